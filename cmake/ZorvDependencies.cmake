@@ -1,0 +1,11 @@
+# Every third-party package the engine builds against, found once here.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(SDL3 REQUIRED CONFIG)
+find_package(Vulkan REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)

@@ -1,0 +1,30 @@
+# zorv_library(<folder-name> [DEPS ...])
+# One static library per engine folder, named zorv_<name>. Sources are the .cpp
+# files of the folder and of its private/ subtree.
+function(zorv_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(zorv_${name} STATIC ${srcs})
+  target_include_directories(zorv_${name} PUBLIC ${ZORV_ROOT}/engine ${ZORV_ROOT})
+  target_link_libraries(zorv_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# zorv_test(<name> LIBS ... LABELS ... [SOURCES ...])
+# One GoogleTest executable; its cases become ctest tests with the given labels.
+# Without SOURCES it takes every .cpp file of the current folder.
+function(zorv_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    ZORV_TEST_FIXTURES="${ZORV_ROOT}/tests/fixtures")
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS "${ARG_LABELS}"
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,151 @@
+#include "core/Log.h"
+
+#include <csignal>
+#include <mutex>
+#include <vector>
+
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include "platform/FileSystem.h"
+
+namespace zorv::core {
+namespace {
+
+constexpr size_t kMaxLogFileBytes = 5u * 1024u * 1024u;
+constexpr size_t kMaxRotatedFiles = 3;
+constexpr const char* kConsolePattern = "[%H:%M:%S.%e] [%^%l%$] %v";
+constexpr const char* kFilePattern = "[%Y-%m-%d %H:%M:%S.%e] [%l] %v";
+
+struct ListenerState {
+    std::recursive_mutex mutex;
+    std::vector<LogSink> sinks;
+    uint32_t nextId = 1;
+};
+
+ListenerState& Listeners() {
+    static ListenerState state;
+    return state;
+}
+
+LogHookFn g_hook = nullptr;
+
+void InstallLogger(std::shared_ptr<spdlog::logger> logger) {
+    logger->set_level(spdlog::level::debug);
+    logger->flush_on(spdlog::level::trace);
+    Logger::Instance() = logger;
+    spdlog::set_default_logger(std::move(logger));
+}
+
+}  // namespace
+
+std::shared_ptr<spdlog::logger>& Logger::Instance() {
+    static std::shared_ptr<spdlog::logger> holder;
+    return holder;
+}
+
+bool Logger::Initialize(std::string_view logsFolder) {
+    (void)platform::CreateDirectories(logsFolder);
+    std::string path = std::string(logsFolder) + "/Engine.log";
+
+    std::shared_ptr<spdlog::sinks::stdout_color_sink_mt> console;
+    try {
+        console = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::automatic);
+        console->set_pattern(kConsolePattern);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "[Core] Logger::Initialize: console sink failed: {}\n", e.what());
+        return false;
+    }
+
+    std::string fileError;
+    std::shared_ptr<spdlog::sinks::rotating_file_sink_mt> file;
+    try {
+        file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogFileBytes, kMaxRotatedFiles, false);
+        file->set_pattern(kFilePattern);
+    } catch (const std::exception& e) {
+        fileError = e.what();
+    }
+
+    std::vector<spdlog::sink_ptr> sinks{console};
+    if (file) sinks.push_back(file);
+    auto logger = std::make_shared<spdlog::logger>("ZorvEngine", sinks.begin(), sinks.end());
+    InstallLogger(logger);
+
+    if (!fileError.empty()) {
+        Log<"Core">(LogLevel::Error, "Logger::Initialize: cannot open '{}': {} (logging to the console only)", path,
+                    fileError);
+        return false;
+    }
+    return true;
+}
+
+void Logger::Shutdown() {
+    auto& holder = Instance();
+    if (holder) {
+        holder->flush();
+        holder.reset();
+    }
+    spdlog::shutdown();
+}
+
+uint32_t Logger::AddListener(LogListenerFn callback, void* userData) {
+    if (!callback) return 0;
+    auto& state = Listeners();
+    std::lock_guard lock(state.mutex);
+    uint32_t id = state.nextId++;
+    state.sinks.push_back(LogSink{id, callback, userData});
+    return id;
+}
+
+void Logger::RemoveListener(uint32_t id) {
+    if (id == 0) return;
+    auto& state = Listeners();
+    std::lock_guard lock(state.mutex);
+    std::erase_if(state.sinks, [id](const LogSink& s) { return s.id == id; });
+}
+
+void Logger::NotifyListeners(uint8_t level, const char* category, const std::string& message) {
+    auto& state = Listeners();
+    std::lock_guard lock(state.mutex);
+    // Walk by index over a snapshot so a listener may add or remove listeners
+    // from inside its callback without invalidating the walk.
+    std::vector<LogSink> snapshot = state.sinks;
+    for (const LogSink& sink : snapshot) {
+        try {
+            sink.callback(level, category, message, sink.userData);
+        } catch (...) {
+            // A failing listener ends this notification but never escapes the log call.
+            return;
+        }
+    }
+}
+
+void Logger::SetHook(LogHookFn hook) { g_hook = hook; }
+
+void Logger::Dispatch(uint8_t level, const char* category, const std::string& message) {
+    auto logger = Instance();
+    if (!logger) return;
+    std::string line = fmt::format("[{}] {}", category, message);
+    if (LogHookFn hook = g_hook) hook(level, line);
+    NotifyListeners(level, category, message);
+    try {
+        switch (level) {
+            case 0: logger->log(spdlog::source_loc{}, spdlog::level::trace, "{}", line); break;
+            case 1: logger->log(spdlog::source_loc{}, spdlog::level::debug, "{}", line); break;
+            case 2: logger->log(spdlog::source_loc{}, spdlog::level::info, "{}", line); break;
+            case 3: logger->log(spdlog::source_loc{}, spdlog::level::warn, "{}", line); break;
+            case 4: logger->log(spdlog::source_loc{}, spdlog::level::err, "{}", line); break;
+            case 5:
+                logger->log(spdlog::source_loc{}, spdlog::level::critical, "{}", line);
+                logger->flush();
+                std::raise(SIGTRAP);
+                break;
+            default: break;
+        }
+    } catch (...) {
+        // spdlog reports its own sink failures through its error handler; nothing escapes here.
+    }
+}
+
+}  // namespace zorv::core

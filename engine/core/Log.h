@@ -1,0 +1,77 @@
+#pragma once
+// Category logging: every message goes to the log hook, the registered
+// listeners and the spdlog logger (console and rotating "Engine.log").
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <fmt/core.h>
+
+namespace spdlog {
+class logger;
+}
+
+namespace zorv::core {
+
+enum class LogLevel : uint8_t {
+    Verbose = 0,
+    Debug = 1,
+    Info = 2,
+    Warning = 3,
+    Error = 4,
+    Fatal = 5,
+};
+
+using LogHookFn = void (*)(uint8_t level, const std::string& line);
+using LogListenerFn = void (*)(uint8_t level, const char* category, const std::string& message, void* userData);
+
+struct LogSink {
+    uint32_t id = 0;
+    LogListenerFn callback = nullptr;
+    void* userData = nullptr;
+};
+
+class Logger {
+public:
+    // Builds the console and file sinks. When "Engine.log" cannot be opened the
+    // logger keeps only the console, logs why, and returns false.
+    static bool Initialize(std::string_view logsFolder);
+    static void Shutdown();
+    static std::shared_ptr<spdlog::logger>& Instance();
+
+    static uint32_t AddListener(LogListenerFn callback, void* userData);
+    static void RemoveListener(uint32_t id);
+    static void NotifyListeners(uint8_t level, const char* category, const std::string& message);
+    static void SetHook(LogHookFn hook);
+
+    // Steps after formatting: hook, listeners, then spdlog at the level.
+    static void Dispatch(uint8_t level, const char* category, const std::string& message);
+};
+
+// A category name fixed where the call is written: Log<"Core">(LogLevel::Info, "...", args).
+template <size_t N>
+struct LogCategory {
+    char text[N]{};
+    constexpr LogCategory(const char (&s)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = s[i];
+    }
+};
+
+template <LogCategory Category, typename... Args>
+inline void Log(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
+    if (!Logger::Instance()) return;
+    std::string message = fmt::format(format, std::forward<Args>(args)...);
+    Logger::Dispatch(static_cast<uint8_t>(level), Category.text, message);
+}
+
+// Same, with a level given as a raw byte (values above 5 reach only the hook and listeners).
+template <LogCategory Category, typename... Args>
+inline void LogRaw(uint8_t level, fmt::format_string<Args...> format, Args&&... args) {
+    if (!Logger::Instance()) return;
+    std::string message = fmt::format(format, std::forward<Args>(args)...);
+    Logger::Dispatch(level, Category.text, message);
+}
+
+}  // namespace zorv::core

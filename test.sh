@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds everything and runs every test.
+#   ./test.sh             bootstrap, configure, build, run all tests (windowed ones under Xvfb)
+#   ./test.sh --sanitize  the same unit tests again, built with ASan and UBSan
+#   ./test.sh --no-bootstrap  skip the dependency check
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+
+sanitize=0
+bootstrap=1
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) sanitize=1 ;;
+    --no-bootstrap) bootstrap=0 ;;
+    *) echo "usage: $0 [--sanitize] [--no-bootstrap]" >&2; exit 2 ;;
+  esac
+done
+
+[ $bootstrap -eq 1 ] && ./tools/bootstrap.sh
+
+# The cache sits outside the repo and is shared by every checkout of it.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zorv-ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
+
+jobs=$(nproc)
+if [ $sanitize -eq 1 ]; then
+  build=build/sanitize
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORV_SANITIZE=ON -DZORV_BUILD_BENCH=OFF >/dev/null
+  # GPU and window tests are left out: lavapipe's JIT and the X client
+  # libraries keep memory until exit by design.
+  labels_exclude='gpu|window'
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+else
+  build=build/release
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  labels_exclude=''
+fi
+cmake --build "$build" -j "$jobs"
+
+ctest_args=(--test-dir "$build" --output-on-failure -j "$jobs" --timeout 300)
+[ -n "$labels_exclude" ] && ctest_args+=(-LE "$labels_exclude")
+
+# One X server for the whole run; tests that open no window ignore it.
+xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" ctest "${ctest_args[@]}"

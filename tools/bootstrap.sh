@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need, from the machine's own
+# Debian mirror. Idempotent: on a ready machine it only checks and returns.
+set -euo pipefail
+
+PREFIX=${ZORV_DEPS_PREFIX:-/opt/zorv-deps}
+CACHE=${ZORV_DEPS_CACHE:-/var/cache/zorv-deps}
+SDL3_VERSION=3.2.10
+STAMP_VERSION=3   # bump when the package list below changes
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+DEBIAN_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git
+  libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers vulkan-tools glslc spirv-tools
+  libspdlog-dev libfmt-dev libglm-dev nlohmann-json3-dev
+  libluajit-5.1-dev python3-dev pybind11-dev
+  libopus-dev libstb-dev liblz4-dev
+  libcpp-httplib-dev libbrotli-dev libssl-dev
+  libassimp-dev assimp-testmodels libsodium-dev libbullet-dev libbullet-extras-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+  libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
+  libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdecor-0-dev
+  libasound2-dev libpulse-dev libdrm-dev libgbm-dev libegl-dev libudev-dev libdbus-1-dev
+  dpkg-dev
+)
+
+log() { printf '[bootstrap] %s\n' "$*"; }
+
+stamp="$PREFIX/.bootstrap-$STAMP_VERSION"
+if [ -f "$stamp" ] && [ -f "$PREFIX/lib/cmake/SDL3/SDL3Config.cmake" ] \
+   && [ -f "$PREFIX/.sdl3-$SDL3_VERSION" ] && command -v glslc >/dev/null; then
+  # Quick check that nothing was removed since the last run.
+  if dpkg-query -W -f='${Status}\n' "${DEBIAN_PACKAGES[@]}" libminiaudio-dev libastcenc-dev 2>/dev/null \
+       | grep -vq 'install ok installed'; then
+    log "some packages are missing; reinstalling"
+  else
+    log "dependencies are ready"
+    exit 0
+  fi
+fi
+
+# --- Debian 12 packages ------------------------------------------------------
+missing=()
+for p in "${DEBIAN_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  log "installing ${#missing[@]} Debian packages"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# --- Packages from the next release, through a private apt state ------------
+mirror=""
+if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  mirror=$(awk '/^URIs:/{print $2; exit}' /etc/apt/sources.list.d/debian.sources)
+fi
+if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
+  mirror=$(awk '$1=="deb"{for(i=2;i<=NF;i++) if ($i ~ /:\/\//) {print $i; exit}}' /etc/apt/sources.list)
+fi
+[ -n "$mirror" ] || { log "cannot find the machine's Debian mirror"; exit 1; }
+
+$SUDO mkdir -p "$CACHE/lists/partial" "$CACHE/archives" "$PREFIX"
+srcfile="$CACHE/sources.list"
+printf 'deb %s trixie main\ndeb %s sid main\ndeb-src %s trixie main\n' "$mirror" "$mirror" "$mirror" \
+  | $SUDO tee "$srcfile" >/dev/null
+APT_OPTS=(-o "Dir::Etc::sourcelist=$srcfile" -o "Dir::Etc::sourceparts=/nonexistent"
+          -o "Dir::State::Lists=$CACHE/lists" -o "Dir::Cache::Archives=$CACHE/archives"
+          -o "APT::Get::AllowUnauthenticated=false")
+updated=0
+next_release_update() {
+  if [ $updated -eq 0 ]; then
+    log "reading the next release's package lists"
+    $SUDO apt-get "${APT_OPTS[@]}" update -qq
+    updated=1
+  fi
+}
+
+newest_version() { # newest version of $1 across trixie and sid
+  apt-cache "${APT_OPTS[@]}" madison "$1" 2>/dev/null | awk -F'|' '{gsub(/ /,"",$2); print $2}' \
+    | sort -V | tail -n 1
+}
+
+# miniaudio (header only): take the newest of trixie and sid.
+if ! dpkg-query -W -f='${Status}' libminiaudio-dev 2>/dev/null | grep -q 'install ok installed'; then
+  next_release_update
+  ver=$(newest_version libminiaudio-dev)
+  log "installing miniaudio $ver"
+  ( cd "$CACHE/archives" && $SUDO apt-get "${APT_OPTS[@]}" download -qq "libminiaudio-dev=$ver" )
+  $SUDO dpkg -i "$CACHE"/archives/libminiaudio-dev_*.deb >/dev/null
+fi
+
+# astcenc library.
+if ! dpkg-query -W -f='${Status}' libastcenc-dev 2>/dev/null | grep -q 'install ok installed'; then
+  next_release_update
+  log "installing astcenc"
+  ( cd "$CACHE/archives" && $SUDO apt-get "${APT_OPTS[@]}" -t trixie download -qq libastcenc-dev libastcenc5d )
+  $SUDO dpkg -i "$CACHE"/archives/libastcenc5d_*.deb "$CACHE"/archives/libastcenc-dev_*.deb >/dev/null
+fi
+
+# SDL3, built from the source package into the prefix.
+if [ ! -f "$PREFIX/.sdl3-$SDL3_VERSION" ] || [ ! -f "$PREFIX/lib/cmake/SDL3/SDL3Config.cmake" ]; then
+  next_release_update
+  work="$CACHE/sdl3-build"
+  $SUDO rm -rf "$work"; $SUDO mkdir -p "$work"
+  log "fetching the SDL3 source package"
+  ( cd "$work" && $SUDO apt-get "${APT_OPTS[@]}" source --download-only -qq libsdl3/trixie )
+  ( cd "$work" && $SUDO dpkg-source --no-check -x ./*.dsc src >/dev/null )
+  srcver=$(sed -n 's/^Version: \([0-9.]*\).*/\1/p' "$work"/*.dsc | head -n 1)
+  log "building SDL3 $srcver"
+  $SUDO cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_INSTALL_LIBDIR=lib >/dev/null
+  $SUDO cmake --build "$work/build" >/dev/null
+  $SUDO cmake --install "$work/build" >/dev/null
+  $SUDO rm -f "$PREFIX"/.sdl3-*
+  $SUDO touch "$PREFIX/.sdl3-$SDL3_VERSION"
+  $SUDO rm -rf "$work"
+fi
+
+$SUDO rm -f "$PREFIX"/.bootstrap-*
+$SUDO touch "$stamp"
+log "dependencies are ready"
