@@ -45,4 +45,4 @@ ctest_args=(--test-dir "$build" --output-on-failure -j "$jobs" --timeout 300)
 [ -n "$labels_exclude" ] && ctest_args+=(-LE "$labels_exclude")
 
 # One X server for the whole run; tests that open no window ignore it.
-xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" ctest "${ctest_args[@]}"
+xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp -noreset" ctest "${ctest_args[@]}"

@@ -9,3 +9,13 @@ find_package(SDL3 REQUIRED CONFIG)
 find_package(Vulkan REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+# Pak compression (LZ4 block API) and SHA-256 / Ed25519 (libsodium).
+if(NOT TARGET PkgConfig::LZ4)
+  pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
+endif()
+if(NOT TARGET PkgConfig::SODIUM)
+  pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+endif()
+# Xlib, only for the window tests: they hold one X connection so Xvfb does not
+# reset between the windows a test process opens and closes.
+find_package(X11 REQUIRED)

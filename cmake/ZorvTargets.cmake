@@ -27,4 +27,7 @@ function(zorv_test name)
     PROPERTIES LABELS "${ARG_LABELS}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests flattens a label list ("platform;window" keeps only
+  # "platform"); the directory property carries every label to its tests.
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})
 endfunction()

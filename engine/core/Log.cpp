@@ -1,5 +1,7 @@
 #include "core/Log.h"
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <mutex>
 #include <vector>
@@ -29,7 +31,8 @@ ListenerState& Listeners() {
     return state;
 }
 
-LogHookFn g_hook = nullptr;
+// Read once per message from any thread while the main thread may set it.
+std::atomic<LogHookFn> g_hook{nullptr};
 
 void InstallLogger(std::shared_ptr<spdlog::logger> logger) {
     logger->set_level(spdlog::level::debug);
@@ -108,10 +111,14 @@ void Logger::RemoveListener(uint32_t id) {
 void Logger::NotifyListeners(uint8_t level, const char* category, const std::string& message) {
     auto& state = Listeners();
     std::lock_guard lock(state.mutex);
-    // Walk by index over a snapshot so a listener may add or remove listeners
-    // from inside its callback without invalidating the walk.
+    // Walk a snapshot so a listener may add or remove listeners from inside its
+    // callback. One added now starts with the next message; one removed now is
+    // not called again, since its user data may already be gone.
     std::vector<LogSink> snapshot = state.sinks;
     for (const LogSink& sink : snapshot) {
+        const bool stillRegistered = std::any_of(state.sinks.begin(), state.sinks.end(),
+                                                 [&](const LogSink& live) { return live.id == sink.id; });
+        if (!stillRegistered) continue;
         try {
             sink.callback(level, category, message, sink.userData);
         } catch (...) {
@@ -121,13 +128,13 @@ void Logger::NotifyListeners(uint8_t level, const char* category, const std::str
     }
 }
 
-void Logger::SetHook(LogHookFn hook) { g_hook = hook; }
+void Logger::SetHook(LogHookFn hook) { g_hook.store(hook, std::memory_order_release); }
 
 void Logger::Dispatch(uint8_t level, const char* category, const std::string& message) {
     auto logger = Instance();
     if (!logger) return;
     std::string line = fmt::format("[{}] {}", category, message);
-    if (LogHookFn hook = g_hook) hook(level, line);
+    if (LogHookFn hook = g_hook.load(std::memory_order_acquire)) hook(level, line);
     NotifyListeners(level, category, message);
     try {
         switch (level) {

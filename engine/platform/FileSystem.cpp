@@ -1,15 +1,317 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zorv::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<std::uint32_t> g_tempCounter{0};
+
+// Largest single write; keeps every call well inside ssize_t.
+constexpr std::size_t kWriteChunk = 1073741824;
+
+std::string HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    struct passwd pw;
+    struct passwd* result = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return {};
+}
+
+// XDG base folders must be absolute to be honoured.
+std::string XdgBase(const char* variable, const char* homeRelative) {
+    if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+    std::string home = HomeDirectory();
+    if (home.empty()) return {};
+    return home + "/" + homeRelative;
+}
+
+bool WriteAll(int fd, std::string_view contents) {
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        std::size_t chunk = std::min(contents.size() - done, kWriteChunk);
+        ssize_t n = ::write(fd, contents.data() + done, chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void SyncFolder(const std::string& folder) {
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    ::fsync(dfd);
+    ::close(dfd);
+}
+
+std::uint32_t DecodeUtf8(std::string_view s, std::size_t& i) {
+    constexpr std::uint32_t kReplacement = 0xFFFD;
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char lead = byte(i++);
+    if (lead < 0x80) return lead;
+    int extra;
+    std::uint32_t cp;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; cp = lead & 0x1F; }
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2; cp = lead & 0x0F;
+        if (lead == 0xE0) lo = 0xA0;       // overlong
+        if (lead == 0xED) hi = 0x9F;       // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3; cp = lead & 0x07;
+        if (lead == 0xF0) lo = 0x90;       // overlong
+        if (lead == 0xF4) hi = 0x8F;       // above U+10FFFF
+    } else {
+        return kReplacement;
+    }
+    for (int k = 0; k < extra; ++k) {
+        // A bad continuation ends the sequence; the bad byte starts the next one.
+        if (i >= s.size() || byte(i) < lo || byte(i) > hi) return kReplacement;
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+        lo = 0x80; hi = 0xBF;
+    }
+    return cp;
+}
+
+}  // namespace
+
+std::string GetExecutablePath() {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return {};
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+std::string GetExecutableDirectory() {
+    std::string exe = GetExecutablePath();
+    if (exe.empty()) return ".";
+    std::size_t slash = exe.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    std::size_t end = exe.find_last_not_of('/', slash);
+    if (end == std::string::npos) return "/";
+    return exe.substr(0, end + 1);
+}
+
+std::string GetDocumentsDirectory() {
+    std::string home = HomeDirectory();
+    if (home.empty()) return {};
+    std::string documents = home + "/Documents";
+    // user-dirs.dirs holds lines like XDG_DOCUMENTS_DIR="$HOME/Docs".
+    std::string config = XdgBase("XDG_CONFIG_HOME", ".config");
+    std::optional<std::string> dirs = ReadFileToString(config + "/user-dirs.dirs");
+    if (!dirs) return documents;
+    std::string_view text = *dirs;
+    constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
+    while (!text.empty()) {
+        std::size_t eol = text.find('\n');
+        std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+        if (line.substr(0, kKey.size()) != kKey) continue;
+        line.remove_prefix(kKey.size());
+        std::size_t quote = line.find('"');
+        if (quote == std::string_view::npos) continue;
+        line = line.substr(0, quote);
+        if (line.substr(0, 5) == "$HOME") {
+            std::string_view rest = line.substr(5);
+            if (!rest.empty() && rest[0] != '/') continue;
+            documents = home + std::string(rest);
+        } else if (!line.empty() && line[0] == '/') {
+            documents = std::string(line);
+        }
+    }
+    return documents;
+}
+
+std::string GetUserDataRoot(std::string_view folderName) {
+    std::string base;
+    if (const char* root = std::getenv("ZORV_USER_DATA_ROOT"); root && *root) {
+        base = root;
+    } else {
+        base = XdgBase("XDG_DATA_HOME", ".local/share");
+        if (base.empty()) return std::string(folderName);
+    }
+    try {
+        fs::path joined = fs::path(base) / fs::path(folderName);
+        std::error_code ec;
+        fs::create_directories(joined, ec);  // ignored: callers see it on first write
+        return joined.string();
+    } catch (...) {
+        return std::string(folderName);
+    }
+}
 
 bool CreateDirectories(std::string_view path) {
     if (path.empty()) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path), ec);
-    return !ec;
+    try {
+        std::error_code ec;
+        fs::create_directories(fs::path(path), ec);
+        return !ec;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IsDirectory(std::string_view path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(std::string_view path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> ReadFileToString(std::string_view path) {
+    if (path.empty()) return std::nullopt;
+    int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string out;
+    // st_size is a hint only: /proc files report 0 and files may grow.
+    if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool WriteFileAtomic(std::string_view path, std::string_view contents) {
+    if (path.empty()) return false;
+    std::string target(path);
+    std::string folder;
+    if (std::size_t slash = target.find_last_of('/'); slash != std::string::npos) {
+        std::size_t end = target.find_last_not_of('/', slash);
+        folder = end == std::string::npos ? "/" : target.substr(0, end + 1);
+        if (!CreateDirectories(folder)) return false;
+    }
+
+    std::uint32_t counter = g_tempCounter.fetch_add(1);
+    std::string temp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter);
+
+    // Exclusive create: a planted link or a stale file of that name (left by a
+    // crashed process with the same pid) is removed, never written through.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), kFlags, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, 0666);
+    if (fd < 0) return false;
+    // A replaced file keeps its permissions (a private file stays private).
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    // The old target is only ever replaced by the rename; any failure before or
+    // at it leaves the target untouched.
+    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename is the commit point; a failed folder sync cannot undo it.
+    SyncFolder(folder);
+    return true;
+}
+
+std::string NormalizePath(std::string_view path) {
+    std::string out(path);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+std::string RelativeToCurrentDirectory(const std::string& path) {
+    try {
+        std::error_code ec;
+        fs::path current = fs::current_path(ec);
+        if (ec) return path;
+        fs::path canonicalPath = fs::weakly_canonical(fs::path(path), ec);
+        if (ec) return path;
+        fs::path canonicalCurrent = fs::weakly_canonical(current, ec);
+        if (ec) return path;
+        std::string relative = canonicalPath.lexically_relative(canonicalCurrent).string();
+        if (relative.empty() || relative[0] == '.') return path;
+        return relative;
+    } catch (...) {
+        return path;
+    }
+}
+
+std::u16string Utf8ToWide(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::uint32_t cp = DecodeUtf8(text, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string WideToUtf8(const char16_t* text) {
+    std::string out;
+    if (!text) return out;
+    for (const char16_t* p = text; *p; ++p) {
+        std::uint32_t cp = *p;
+        if (cp >= 0xD800 && cp <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(p[1]) - 0xDC00);
+            ++p;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;  // unpaired surrogate
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
 }
 
 }  // namespace zorv::platform

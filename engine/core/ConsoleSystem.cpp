@@ -1,0 +1,202 @@
+#include "core/ConsoleSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/ConsoleVariables.h"
+#include "core/FrameAllocator.h"
+#include "core/Log.h"
+
+namespace zorv::core {
+namespace {
+
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+std::string VariableLine(std::string_view name, const ConsoleVariable& variable) {
+    return std::string(name) + " = " + variable.ToString();
+}
+
+std::string ReadOnlyReply(std::string_view name) { return "CVar is read-only: " + std::string(name); }
+
+}  // namespace
+
+ConsoleSystem& ConsoleSystem::Instance() {
+    static ConsoleSystem instance;
+    return instance;
+}
+
+void ConsoleSystem::RegisterCommand(std::string_view name, std::string_view help, ConsoleCommandHandler handler) {
+    ConsoleCommand& command = m_commands[std::string(name)];
+    command.name = std::string(name);
+    command.help = std::string(help);
+    command.handler = std::move(handler);
+}
+
+void ConsoleSystem::UnregisterCommand(std::string_view name) { m_commands.erase(std::string(name)); }
+
+bool ConsoleSystem::HasCommand(std::string_view name) const {
+    return m_commands.find(std::string(name)) != m_commands.end();
+}
+
+void ConsoleSystem::ParseLine(std::string_view line, std::string& name, std::vector<std::string>& args) {
+    name.clear();
+    args.clear();
+    bool first = true;
+    size_t pos = line.find_first_not_of(kWhiteSpace);
+    while (pos != std::string_view::npos) {
+        size_t end = line.find_first_of(kWhiteSpace, pos);
+        std::string_view word = line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        if (first) {
+            name.assign(word);
+            first = false;
+        } else {
+            args.emplace_back(word);
+        }
+        pos = end == std::string_view::npos ? end : line.find_first_not_of(kWhiteSpace, end);
+    }
+}
+
+std::string ConsoleSystem::Execute(std::string_view line) {
+    if (line.empty()) return {};
+    std::string name;
+    std::vector<std::string> args;
+    ParseLine(line, name, args);
+    if (name.empty()) return {};
+    m_history.emplace_back(line);
+    while (m_history.size() > kMaxHistory) m_history.pop_front();
+    return Dispatch(line);
+}
+
+std::string ConsoleSystem::Dispatch(std::string_view line) {
+    if (line.empty()) return {};
+    std::string name;
+    std::vector<std::string> args;
+    ParseLine(line, name, args);
+    if (name.empty()) return {};
+
+    if (auto it = m_commands.find(name); it != m_commands.end()) {
+        // A copy, so a handler may unregister or replace its own command.
+        ConsoleCommandHandler handler = it->second.handler;
+        return handler ? handler(args) : std::string();
+    }
+
+    CVarRegistry& registry = CVarRegistry::Instance();
+    if (ConsoleVariable* variable = registry.Find(name)) {
+        if (args.empty()) return VariableLine(name, *variable);
+        if (variable->IsReadOnly()) return ReadOnlyReply(name);
+        if (!variable->SetFromString(args[0])) return "Failed to set " + name;
+        // Look it up again: a change callback may have replaced the variable.
+        variable = registry.Find(name);
+        return variable ? VariableLine(name, *variable) : std::string();
+    }
+    return "Unknown command: " + name;
+}
+
+std::vector<std::string> ConsoleSystem::GetCompletions(std::string_view prefix) const {
+    std::vector<std::string> names;
+    for (const auto& [name, command] : m_commands) {
+        if (std::string_view(name).starts_with(prefix)) names.push_back(name);
+    }
+    for (const auto& [name, variable] : CVarRegistry::Instance().Entries()) {
+        if (std::string_view(name).starts_with(prefix)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> ConsoleSystem::GetCommandNames() const {
+    std::vector<std::string> names;
+    names.reserve(m_commands.size());
+    for (const auto& [name, command] : m_commands) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void ConsoleSystem::RegisterBuiltinCommands() {
+    RegisterCommand("help", "List all commands", [this](const std::vector<std::string>&) {
+        std::string reply = "Available commands:\n";
+        for (const auto& [name, command] : m_commands) {
+            reply += "  " + name + " \xE2\x80\x94 " + command.help + "\n";
+        }
+        return reply;
+    });
+
+    RegisterCommand("quit", "Exit the application", [](const std::vector<std::string>&) {
+        Log<"App">(LogLevel::Info, "Quit requested via console");
+        if (auto& handler = ConsoleSystem::Instance().m_quitHandler) handler();
+        return std::string("Shutting down...");
+    });
+
+    RegisterCommand("set", "Set a CVar value (set <name> <value>)", [](const std::vector<std::string>& args) {
+        if (args.size() < 2) return std::string("Usage: set <name> <value>");
+        CVarRegistry& registry = CVarRegistry::Instance();
+        ConsoleVariable* variable = registry.Find(args[0]);
+        if (variable && variable->IsReadOnly()) return ReadOnlyReply(args[0]);
+        if (!registry.SetFromString(args[0], args[1])) return "CVar not found: " + args[0];
+        variable = registry.Find(args[0]);
+        return variable ? VariableLine(args[0], *variable) : std::string();
+    });
+
+    RegisterCommand("get", "Get a CVar value (get <name>)", [](const std::vector<std::string>& args) {
+        if (args.empty()) return std::string("Usage: get <name>");
+        ConsoleVariable* variable = CVarRegistry::Instance().Find(args[0]);
+        if (!variable) return "CVar not found: " + args[0];
+        return VariableLine(args[0], *variable);
+    });
+
+    RegisterCommand("list_cvars", "List all registered CVars", [](const std::vector<std::string>&) {
+        const auto& entries = CVarRegistry::Instance().Entries();
+        if (entries.empty()) return std::string("No CVars registered");
+        std::string reply;
+        for (const auto& [name, variable] : entries) reply += "  " + VariableLine(name, *variable) + "\n";
+        return reply;
+    });
+
+    RegisterCommand("stat.memory", "Show frame allocator memory usage", [](const std::vector<std::string>&) {
+        const LinearAllocator* allocator = FrameAllocator::Instance().GetAllocator();
+        if (!allocator) return std::string("Frame allocator not initialized");
+        const float usedKb = static_cast<float>(allocator->Used()) * (1.0f / 1024.0f);
+        const float capacityKb = static_cast<float>(allocator->GetCapacity()) * (1.0f / 1024.0f);
+        // A block that could not be reserved has capacity 0: report 0 % rather than nan.
+        const float percent = allocator->GetCapacity() == 0 ? 0.0f
+                                                            : static_cast<float>(allocator->Used()) /
+                                                                  static_cast<float>(allocator->GetCapacity()) * 100.0f;
+        char buffer[128];
+        std::snprintf(buffer, sizeof(buffer), "Frame Allocator: %.1f / %.0f KB (%.1f%%)", usedKb, capacityKb,
+                      percent);
+        return std::string(buffer);
+    });
+
+    RegisterCommand("echo", "Print text to console", [](const std::vector<std::string>& args) {
+        std::string reply;
+        for (const std::string& arg : args) reply += arg + " ";
+        return reply;
+    });
+
+    RegisterCommand("clear", "Clear the console output",
+                    [](const std::vector<std::string>&) { return std::string("[clear]"); });
+
+    RegisterCommand("stat.fps", "Toggle FPS display", [](const std::vector<std::string>&) {
+        return std::string("FPS display toggled (use View > Show FPS in editor)");
+    });
+
+    RegisterCommand("stat.physics", "Show physics statistics", [](const std::vector<std::string>&) {
+        return std::string("Physics stats: active bodies=0, contacts=0, step=0.0ms");
+    });
+
+    RegisterCommand("exec", "Execute a Lua script file: exec <path>", [](const std::vector<std::string>& args) {
+        if (args.empty()) return std::string("Usage: exec <script.lua>");
+        Log<"Core">(LogLevel::Info, "exec: would run script '{}'", args[0]);
+        return "Executed: " + args[0];
+    });
+
+    RegisterCommand("spawn", "Spawn an entity from prefab: spawn <prefab>", [](const std::vector<std::string>& args) {
+        if (args.empty()) return std::string("Usage: spawn <prefab_name>");
+        Log<"Core">(LogLevel::Info, "spawn: would create prefab '{}'", args[0]);
+        return "Spawned: " + args[0];
+    });
+
+    Log<"Core">(LogLevel::Info, "Built-in console commands registered ({})", m_commands.size());
+}
+
+}  // namespace zorv::core

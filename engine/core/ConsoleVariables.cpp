@@ -1,0 +1,145 @@
+#include "core/ConsoleVariables.h"
+
+#include <locale.h>
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "core/CommandLine.h"
+#include "core/Log.h"
+
+namespace zorv::core {
+namespace {
+
+// Decimal digits with an optional leading "-"; trailing text is ignored, overflow fails.
+bool ParseInt(std::string_view text, int32_t& out) {
+    size_t i = 0;
+    bool negative = false;
+    if (!text.empty() && text[0] == '-') {
+        negative = true;
+        i = 1;
+    }
+    const uint32_t lastDigit = negative ? 8u : 7u;
+    uint32_t accumulated = 0;
+    bool anyDigit = false;
+    bool overflow = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        anyDigit = true;
+        const uint32_t digit = static_cast<uint32_t>(text[i] - '0');
+        if (overflow) continue;
+        if (accumulated < 214748364u || (accumulated == 214748364u && digit <= lastDigit)) {
+            accumulated = accumulated * 10u + digit;
+        } else {
+            overflow = true;
+        }
+    }
+    if (!anyDigit || overflow) return false;
+    out = negative ? static_cast<int32_t>(0u - accumulated) : static_cast<int32_t>(accumulated);
+    return true;
+}
+
+// strtof in the "C" number format whatever the process locale is.
+bool ParseFloat(std::string_view text, float& out) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    std::string copy(text);
+    char* end = nullptr;
+    const float value = cLocale ? strtof_l(copy.c_str(), &end, cLocale) : std::strtof(copy.c_str(), &end);
+    if (end == copy.c_str()) return false;
+    out = value;
+    return true;
+}
+
+bool ParseBool(std::string_view text, bool& out) {
+    if (text == "true" || text == "1" || text == "yes") {
+        out = true;
+        return true;
+    }
+    if (text == "false" || text == "0" || text == "no") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ConsoleVariable::ConsoleVariable(std::string_view name, std::string_view description, uint32_t flags)
+    : m_name(name), m_description(description), m_flags(flags) {
+    CVarRegistry::Instance().Register(this);
+}
+
+ConsoleVariable::~ConsoleVariable() { CVarRegistry::Instance().Unregister(this); }
+
+bool ConsoleVariableInt::SetFromString(std::string_view text) {
+    int32_t parsed = 0;
+    return StoreParsed(ParseInt(text, parsed), parsed);
+}
+
+std::string ConsoleVariableInt::ToString() const { return std::to_string(value); }
+
+bool ConsoleVariableFloat::SetFromString(std::string_view text) {
+    float parsed = 0.0f;
+    return StoreParsed(ParseFloat(text, parsed), parsed);
+}
+
+// printf's %g with the default 6 significant digits.
+std::string ConsoleVariableFloat::ToString() const { return fmt::format("{:g}", static_cast<double>(value)); }
+
+bool ConsoleVariableString::SetFromString(std::string_view text) { return StoreParsed(true, std::string(text)); }
+
+std::string ConsoleVariableString::ToString() const { return value; }
+
+bool ConsoleVariableBool::SetFromString(std::string_view text) {
+    bool parsed = false;
+    return StoreParsed(ParseBool(text, parsed), parsed);
+}
+
+std::string ConsoleVariableBool::ToString() const { return value ? "true" : "false"; }
+
+CVarRegistry& CVarRegistry::Instance() {
+    static CVarRegistry registry;
+    return registry;
+}
+
+void CVarRegistry::Register(ConsoleVariable* variable) {
+    if (!variable) return;
+    m_variables[std::string(variable->GetName())] = variable;
+}
+
+void CVarRegistry::Unregister(ConsoleVariable* variable) {
+    if (!variable) return;
+    auto it = m_variables.find(std::string(variable->GetName()));
+    if (it != m_variables.end() && it->second == variable) m_variables.erase(it);
+}
+
+ConsoleVariable* CVarRegistry::Find(std::string_view name) const {
+    auto it = m_variables.find(std::string(name));
+    return it == m_variables.end() ? nullptr : it->second;
+}
+
+bool CVarRegistry::SetFromString(std::string_view name, std::string_view text) {
+    ConsoleVariable* variable = Find(name);
+    return variable && variable->SetFromString(text);
+}
+
+void CVarRegistry::ApplyCommandLine(const CommandLine& commandLine) {
+    // Collect first: a change callback may register or unregister variables.
+    std::vector<std::pair<std::string, std::string>> requests;
+    for (const auto& [name, variable] : m_variables) {
+        if (auto value = commandLine.Get(name)) requests.emplace_back(name, std::move(*value));
+    }
+    for (const auto& [name, text] : requests) {
+        ConsoleVariable* variable = Find(name);
+        if (!variable) continue;
+        if (variable->IsReadOnly()) {
+            Log<"Config">(LogLevel::Warning, "CVar '{}' is read-only: command line value '{}' ignored", name, text);
+        } else if (variable->SetFromString(text)) {
+            Log<"Config">(LogLevel::Info, "CVar '{}' set to '{}' from command line", name, text);
+        } else {
+            Log<"Config">(LogLevel::Warning, "Failed to parse command line value for CVar '{}'", name);
+        }
+    }
+}
+
+}  // namespace zorv::core

@@ -1,0 +1,186 @@
+#include "core/Profiler.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+#include "platform/Time.h"
+
+namespace zorv::core {
+
+namespace {
+
+double NowMs() { return platform::GetTimeSeconds() * 1000.0; }
+
+using nlohmann::json;
+
+// Trace files come from outside: every member must have the expected type and
+// range, or the whole file is refused.
+bool ReadNumber(const json& obj, const char* key, double& out) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_number()) return false;
+    out = it->get<double>();
+    return true;
+}
+
+bool ReadU32(const json& obj, const char* key, uint32_t& out) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_number_unsigned()) {
+        // Non-negative values parsed as signed integers are fine too.
+        if (!it->is_number_integer() || it->get<int64_t>() < 0) return false;
+    }
+    const uint64_t v = it->get<uint64_t>();
+    if (v > std::numeric_limits<uint32_t>::max()) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool ReadZone(const json& j, ProfileZone& z) {
+    if (!j.is_object()) return false;
+    if (auto it = j.find("name"); it != j.end()) {
+        if (!it->is_string()) return false;
+        z.name = it->get<std::string>();
+    }
+    return ReadNumber(j, "start", z.start) && ReadNumber(j, "dur", z.duration) && ReadU32(j, "depth", z.depth) &&
+           ReadU32(j, "parent", z.parent);
+}
+
+bool ReadStats(const json& j, FrameStats& s) {
+    if (!j.is_object()) return false;
+    return ReadNumber(j, "total", s.total) && ReadNumber(j, "cpu", s.cpu) && ReadNumber(j, "gpu", s.gpu) &&
+           ReadNumber(j, "sim", s.sim) && ReadNumber(j, "rndr", s.rndr) && ReadNumber(j, "pres", s.pres) &&
+           ReadU32(j, "draws", s.draws) && ReadU32(j, "tris", s.tris);
+}
+
+}  // namespace
+
+Profiler& Profiler::Instance() {
+    static Profiler profiler;
+    return profiler;
+}
+
+void Profiler::BeginFrame() {
+    m_zones.clear();  // keeps its storage for the next frame
+    m_depth = 0;
+}
+
+uint32_t Profiler::BeginZone(std::string_view name) {
+    if (!enabled) return kInvalidZone;
+    const uint32_t n = static_cast<uint32_t>(m_zones.size());
+    ProfileZone& zone = m_zones.emplace_back();
+    zone.name.assign(name);
+    zone.start = NowMs();
+    zone.depth = m_depth;
+    zone.parent = (n > 0 && m_depth > 0) ? n - 1 : kInvalidZone;
+    ++m_depth;
+    return n;
+}
+
+void Profiler::EndZone(uint32_t index) {
+    if (!enabled || index >= m_zones.size()) return;
+    ProfileZone& zone = m_zones[index];
+    zone.duration = NowMs() - zone.start;
+    if (m_depth > 0) --m_depth;
+}
+
+void Profiler::SubmitFrameStats(const FrameStats& stats) {
+    m_history[m_historyWrite] = stats;
+    m_historyWrite = (m_historyWrite + 1) % kHistorySize;
+    if (m_historyCount < kHistorySize) ++m_historyCount;
+}
+
+double Profiler::GetAverageFrameMs() const {
+    if (m_historyCount == 0) return 0.0;
+    double sum = 0.0;
+    for (uint32_t i = 0; i < m_historyCount; ++i) sum += m_history[i].total;
+    return sum / static_cast<double>(m_historyCount);
+}
+
+double Profiler::GetFps() const {
+    const double avg = GetAverageFrameMs();
+    return avg > 0.001 ? 1000.0 / avg : 0.0;
+}
+
+bool Profiler::SaveTrace(const std::string& path) const {
+    std::string text;
+    try {
+        json root = json::object();
+        root["type"] = "zorvtrace";
+        json zones = json::array();
+        for (const ProfileZone& z : m_zones) {
+            zones.push_back(
+                {{"name", z.name}, {"start", z.start}, {"dur", z.duration}, {"depth", z.depth}, {"parent", z.parent}});
+        }
+        root["zones"] = std::move(zones);
+        json history = json::array();
+        for (uint32_t i = 0; i < m_historyCount; ++i) {
+            const FrameStats& s = m_history[i];
+            history.push_back({{"total", s.total},
+                               {"cpu", s.cpu},
+                               {"gpu", s.gpu},
+                               {"sim", s.sim},
+                               {"rndr", s.rndr},
+                               {"pres", s.pres},
+                               {"draws", s.draws},
+                               {"tris", s.tris}});
+        }
+        root["history"] = std::move(history);
+        // UTF-8 stays unescaped; a zone name that is not valid UTF-8 gets U+FFFD.
+        text = root.dump(2, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        Log<"Core">(LogLevel::Error, "Profiler::SaveTrace: cannot serialise '{}': {}", path, e.what());
+        return false;
+    }
+    if (!platform::WriteFileAtomic(path, text)) {
+        Log<"Core">(LogLevel::Error, "Profiler::SaveTrace: cannot write '{}'", path);
+        return false;
+    }
+    return true;
+}
+
+bool Profiler::LoadTrace(const std::string& path, std::vector<ProfileZone>& zones, std::vector<FrameStats>& history) {
+    zones.clear();
+    history.clear();
+    std::optional<std::string> text = platform::ReadFileToString(path);
+    if (!text) {
+        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: cannot open '{}'", path);
+        return false;
+    }
+    json root = json::parse(*text, nullptr, false, false);
+    if (root.is_discarded()) {
+        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' is not valid JSON", path);
+        return false;
+    }
+    if (!root.is_object()) return true;
+
+    bool ok = true;
+    if (auto it = root.find("zones"); it != root.end() && it->is_array()) {
+        zones.reserve(it->size());
+        for (const json& j : *it) {
+            ProfileZone z;
+            if (!(ok = ReadZone(j, z))) break;
+            zones.push_back(std::move(z));
+        }
+    }
+    if (auto it = root.find("history"); ok && it != root.end() && it->is_array()) {
+        history.reserve(it->size());
+        for (const json& j : *it) {
+            FrameStats s;
+            if (!(ok = ReadStats(j, s))) break;
+            history.push_back(s);
+        }
+    }
+    if (!ok) {
+        zones.clear();
+        history.clear();
+        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' has a zone or frame entry of the wrong type", path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zorv::core

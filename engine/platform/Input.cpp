@@ -1,0 +1,347 @@
+#include "platform/Input.h"
+
+#include <SDL3/SDL_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace zorv::platform {
+namespace {
+
+constexpr float kMinLookSensitivity = 0.25f;
+constexpr float kMaxLookSensitivity = 3.0f;
+constexpr float kDefaultLookSensitivity = 1.0f;
+
+struct LookSettingsStore {
+    LookSettingsHooks hooks;
+    float sensitivity = kDefaultLookSensitivity; // used while no hook is installed
+    bool inverted = false;
+};
+
+LookSettingsStore& LookStore() {
+    static LookSettingsStore store;
+    return store;
+}
+
+// A NaN would otherwise pass std::clamp and reach every camera.
+float ClampSensitivity(float value) {
+    if (std::isnan(value)) return kDefaultLookSensitivity;
+    return std::clamp(value, kMinLookSensitivity, kMaxLookSensitivity);
+}
+
+template <std::size_t N>
+bool At(const std::array<bool, N>& values, std::size_t index) {
+    return index < N && values[index];
+}
+
+bool EitherDown(const std::array<bool, kKeyCodeCount>& keys, KeyCode a, KeyCode b) {
+    return keys[static_cast<std::size_t>(a)] || keys[static_cast<std::size_t>(b)];
+}
+
+float ShapeAxis(float sum, float deadZone, float saturation) {
+    const float clamped = std::clamp(sum, -1.0f, 1.0f);
+    const float magnitude = std::fabs(clamped);
+    const float sign = clamped >= 0.0f ? 1.0f : -1.0f;
+    if (magnitude < deadZone) return 0.0f;
+    // saturation at or below the dead zone would divide by zero: treat as a step.
+    if (magnitude > saturation || saturation <= deadZone) return sign;
+    return sign * (magnitude - deadZone) / (saturation - deadZone);
+}
+
+} // namespace
+
+Input::Input() = default;
+
+Input& Input::Instance() {
+    static Input instance;
+    return instance;
+}
+
+void Input::BeginFrame() {
+    m_previousKeys = m_keys;
+    m_previousMouseButtons = m_mouseButtons;
+    m_previousGamepadButtons = m_gamepadButtons;
+    m_mouseDeltaX = 0.0f;
+    m_mouseDeltaY = 0.0f;
+    m_wheelDelta = 0.0f;
+    m_textInput.clear();
+    m_backspaceCount = 0;
+    if (m_tapClickPending) {
+        m_tapClickPending = false;
+        m_mouseButtons[static_cast<std::size_t>(MouseButton::Left)] = false;
+    }
+}
+
+void Input::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_EVENT_KEY_DOWN:
+        if (auto key = KeyCodeFromSDLScancode(event.key.scancode)) {
+            m_keys[static_cast<std::size_t>(*key)] = true;
+            if (*key == KeyCode::Backspace) ++m_backspaceCount;
+        }
+        break;
+    case SDL_EVENT_KEY_UP:
+        if (auto key = KeyCodeFromSDLScancode(event.key.scancode)) m_keys[static_cast<std::size_t>(*key)] = false;
+        break;
+    case SDL_EVENT_TEXT_INPUT:
+        if (event.text.text) m_textInput += event.text.text;
+        break;
+    case SDL_EVENT_MOUSE_MOTION:
+        m_mouseX = event.motion.x;
+        m_mouseY = event.motion.y;
+        m_mouseDeltaX += event.motion.xrel;
+        m_mouseDeltaY += event.motion.yrel;
+        break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        m_mouseButtons[static_cast<std::size_t>(MouseButtonFromSDLButton(event.button.button))] = true;
+        m_mouseX = event.button.x;
+        m_mouseY = event.button.y;
+        break;
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        m_mouseButtons[static_cast<std::size_t>(MouseButtonFromSDLButton(event.button.button))] = false;
+        break;
+    case SDL_EVENT_MOUSE_WHEEL:
+        m_wheelDelta += event.wheel.y;
+        break;
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+        if (event.gaxis.axis < kGamepadAxisCount)
+            m_gamepadAxes[event.gaxis.axis] = static_cast<float>(event.gaxis.value) / 32767.0f;
+        break;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+        if (auto button = GamepadButtonFromSDLButton(event.gbutton.button))
+            m_gamepadButtons[static_cast<std::size_t>(*button)] = event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+        break;
+    default:
+        break;
+    }
+}
+
+void Input::EndFrame() {
+    EvaluateActions();
+    EvaluateAxes();
+}
+
+bool Input::IsBindingDownNow(const InputBinding& binding) const {
+    switch (binding.kind) {
+    case BindingKind::Key: {
+        const auto index = static_cast<std::size_t>(binding.key);
+        if (index == 0 || !At(m_keys, index)) return false;
+        if (binding.shift && !EitherDown(m_keys, KeyCode::LeftShift, KeyCode::RightShift)) return false;
+        if (binding.ctrl && !EitherDown(m_keys, KeyCode::LeftCtrl, KeyCode::RightCtrl)) return false;
+        if (binding.alt && !EitherDown(m_keys, KeyCode::LeftAlt, KeyCode::RightAlt)) return false;
+        return true;
+    }
+    case BindingKind::Mouse:
+        return At(m_mouseButtons, static_cast<std::size_t>(binding.mouseButton));
+    case BindingKind::Gamepad:
+        return At(m_gamepadButtons, static_cast<std::size_t>(binding.gamepadButton));
+    }
+    return false;
+}
+
+// Looks at the bound key alone: a modifier pressed late does not make a fresh press.
+bool Input::WasBindingDown(const InputBinding& binding) const {
+    switch (binding.kind) {
+    case BindingKind::Key: {
+        const auto index = static_cast<std::size_t>(binding.key);
+        return index != 0 && At(m_previousKeys, index);
+    }
+    case BindingKind::Mouse:
+        return At(m_previousMouseButtons, static_cast<std::size_t>(binding.mouseButton));
+    case BindingKind::Gamepad:
+        return At(m_previousGamepadButtons, static_cast<std::size_t>(binding.gamepadButton));
+    }
+    return false;
+}
+
+float Input::BindingAxisValue(const InputBinding& binding) const {
+    switch (binding.kind) {
+    case BindingKind::Key: {
+        const auto index = static_cast<std::size_t>(binding.key);
+        return (index != 0 && At(m_keys, index)) ? binding.scale : 0.0f;
+    }
+    case BindingKind::Gamepad: {
+        const auto axis = static_cast<std::size_t>(binding.gamepadAxis);
+        return axis < m_gamepadAxes.size() ? m_gamepadAxes[axis] * binding.scale : 0.0f;
+    }
+    case BindingKind::Mouse:
+        break;
+    }
+    return 0.0f;
+}
+
+void Input::EvaluateActions() {
+    m_actionStates.clear();
+    for (auto it = m_contexts.rbegin(); it != m_contexts.rend(); ++it) {
+        const InputMappingContext& context = **it;
+        for (const InputAction& action : context.GetActions()) {
+            if (m_actionStates.find(action.name) != m_actionStates.end()) continue;
+            bool downNow = false;
+            bool wasDown = false;
+            for (const InputBinding& binding : action.bindings) {
+                downNow = downNow || IsBindingDownNow(binding);
+                wasDown = wasDown || WasBindingDown(binding);
+            }
+            ActionState state = ActionState::Up;
+            if (downNow)
+                state = wasDown ? ActionState::Held : ActionState::Pressed;
+            else if (wasDown)
+                state = ActionState::Released;
+            m_actionStates.emplace(action.name, state);
+        }
+        if (!context.IsPassThrough()) break;
+    }
+}
+
+void Input::EvaluateAxes() {
+    m_axisValues.clear();
+    for (auto it = m_contexts.rbegin(); it != m_contexts.rend(); ++it) {
+        const InputMappingContext& context = **it;
+        for (const InputAxis& axis : context.GetAxes()) {
+            if (m_axisValues.find(axis.name) != m_axisValues.end()) continue;
+            float sum = 0.0f;
+            for (const InputBinding& binding : axis.bindings) sum += BindingAxisValue(binding);
+            m_axisValues.emplace(axis.name, ShapeAxis(sum, axis.deadZone, axis.saturation));
+        }
+        if (!context.IsPassThrough()) break;
+    }
+}
+
+void Input::AddMappingContext(std::shared_ptr<InputMappingContext> context) {
+    if (context) m_contexts.push_back(std::move(context));
+}
+
+void Input::RemoveMappingContext(std::string_view name) {
+    std::erase_if(m_contexts, [name](const auto& context) { return context->GetName() == name; });
+}
+
+void Input::PopMappingContext() {
+    if (!m_contexts.empty()) m_contexts.pop_back();
+}
+
+ActionState Input::GetActionState(std::string_view name) const {
+    if (m_blocked) return ActionState::Up;
+    auto it = m_actionStates.find(name);
+    return it == m_actionStates.end() ? ActionState::Up : it->second;
+}
+
+bool Input::IsActionDown(std::string_view name) const {
+    const ActionState state = GetActionState(name);
+    return state == ActionState::Pressed || state == ActionState::Held;
+}
+
+float Input::GetAxis(std::string_view name) const {
+    if (m_blocked) return 0.0f;
+    auto it = m_axisValues.find(name);
+    return it == m_axisValues.end() ? 0.0f : it->second;
+}
+
+bool Input::IsKeyDown(KeyCode key) const { return !m_blocked && IsKeyDownUnblocked(key); }
+
+bool Input::IsMouseButtonDown(MouseButton button) const { return !m_blocked && IsMouseButtonDownUnblocked(button); }
+
+bool Input::IsGamepadButtonDown(GamepadButton button) const {
+    return !m_blocked && At(m_gamepadButtons, static_cast<std::size_t>(button));
+}
+
+float Input::GetGamepadAxis(GamepadAxis axis) const {
+    const auto index = static_cast<std::size_t>(axis);
+    if (m_blocked || index >= m_gamepadAxes.size()) return 0.0f;
+    return m_gamepadAxes[index];
+}
+
+void Input::GetMouseDelta(float& dx, float& dy) const {
+    if (m_blocked) {
+        dx = 0.0f;
+        dy = 0.0f;
+        return;
+    }
+    GetMouseDeltaUnblocked(dx, dy);
+}
+
+float Input::GetWheelDelta() const { return m_blocked ? 0.0f : m_wheelDelta; }
+
+bool Input::IsKeyDownUnblocked(KeyCode key) const { return At(m_keys, static_cast<std::size_t>(key)); }
+
+bool Input::IsMouseButtonDownUnblocked(MouseButton button) const {
+    return At(m_mouseButtons, static_cast<std::size_t>(button));
+}
+
+void Input::GetMouseDeltaUnblocked(float& dx, float& dy) const {
+    dx = m_mouseDeltaX;
+    dy = m_mouseDeltaY;
+}
+
+void Input::GetMousePosition(float& x, float& y) const {
+    x = m_mouseX;
+    y = m_mouseY;
+}
+
+void Input::SetKeyDown(KeyCode key, bool down) {
+    const auto index = static_cast<std::size_t>(key);
+    if (index >= 1 && index < m_keys.size()) m_keys[index] = down;
+}
+
+void Input::SetMouseButton(MouseButton button, bool down, float x, float y, bool setPosition) {
+    const auto index = static_cast<std::size_t>(button);
+    if (index >= m_mouseButtons.size()) return;
+    m_mouseButtons[index] = down;
+    if (down && setPosition) {
+        m_mouseX = x;
+        m_mouseY = y;
+    }
+}
+
+void Input::MoveMouse(float x, float y, float dx, float dy) {
+    m_mouseX = x;
+    m_mouseY = y;
+    m_mouseDeltaX += dx;
+    m_mouseDeltaY += dy;
+}
+
+void Input::AddWheel(float amount) { m_wheelDelta += amount; }
+
+void Input::SetGamepadButton(GamepadButton button, bool down) {
+    const auto index = static_cast<std::size_t>(button);
+    if (index < m_gamepadButtons.size()) m_gamepadButtons[index] = down;
+}
+
+void Input::SetGamepadAxis(GamepadAxis axis, float value) {
+    const auto index = static_cast<std::size_t>(axis);
+    if (index >= m_gamepadAxes.size()) return;
+    m_gamepadAxes[index] = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::SetLookSettingsHooks(LookSettingsHooks hooks) { LookStore().hooks = std::move(hooks); }
+
+float Input::LookSensitivity() {
+    const auto& store = LookStore();
+    return ClampSensitivity(store.hooks.getSensitivity ? store.hooks.getSensitivity() : store.sensitivity);
+}
+
+void Input::SetLookSensitivity(float sensitivity) {
+    if (std::isnan(sensitivity)) return;
+    const float clamped = ClampSensitivity(sensitivity);
+    auto& store = LookStore();
+    if (store.hooks.setSensitivity)
+        store.hooks.setSensitivity(clamped);
+    else
+        store.sensitivity = clamped;
+}
+
+bool Input::IsLookInverted() {
+    const auto& store = LookStore();
+    return store.hooks.getInverted ? store.hooks.getInverted() : store.inverted;
+}
+
+void Input::SetLookInverted(bool inverted) {
+    auto& store = LookStore();
+    if (store.hooks.setInverted)
+        store.hooks.setInverted(inverted);
+    else
+        store.inverted = inverted;
+}
+
+} // namespace zorv::platform

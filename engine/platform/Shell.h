@@ -1,0 +1,18 @@
+#pragma once
+// Handing documents, folders, web addresses and programs to the desktop.
+
+#include <string>
+#include <vector>
+
+namespace zorv::platform {
+
+// Opens a web address, document or folder with its default handler
+// (xdg-open, given the target as one argument). True when the handler started.
+bool ShellOpen(const std::string& target);
+
+// Starts an executable file with arguments (argv, no shell); a file that is
+// not executable is opened as by ShellOpen, which takes no arguments. True
+// when the request was handed over.
+bool ShellOpenWithArguments(const std::string& file, const std::vector<std::string>& arguments);
+
+}  // namespace zorv::platform

@@ -1,0 +1,26 @@
+#pragma once
+// Monotonic clock, local-time texts and sleeps for frame pacing.
+
+#include <cstdint>
+#include <string>
+
+namespace zorv::platform {
+
+// Monotonic seconds from an arbitrary origin.
+double GetTimeSeconds();
+// Raw monotonic counter and its ticks per second.
+std::int64_t GetPerformanceCounter();
+std::int64_t GetPerformanceFrequency();
+
+// Local date and time for file names: "YYYY-MM-DD_hh-mm-ss".
+std::string GetFileTimestamp();
+// Local time of day: "hh:mm:ss.mmm".
+std::string GetClockTimeText();
+
+// Plain sleep; 0 yields, negative returns at once.
+void SleepMilliseconds(std::int32_t milliseconds);
+// Waits until `seconds` have passed: sleeps to half a millisecond before the
+// deadline, then yields until it.
+void PreciseSleep(double seconds);
+
+}  // namespace zorv::platform

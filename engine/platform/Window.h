@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace zorv::platform {
+
+inline constexpr std::int32_t kWindowPositionUndefined = -100000;
+
+struct WindowDesc {
+    std::string title = "ZorvEngine";
+    std::int32_t width = 1280;  // logical units
+    std::int32_t height = 720;
+    bool resizable = true;
+    bool maximized = false;
+    bool fullscreen = false;
+    std::int32_t x = kWindowPositionUndefined; // both set: placed there, else by the system
+    std::int32_t y = kWindowPositionUndefined;
+};
+
+// The one desktop window, created through SDL3 and able to host a Vulkan
+// surface. Main thread only.
+class Window {
+public:
+    using EventCallback = std::function<void(const SDL_Event&)>;
+
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // On false no window exists and SDL is shut down again.
+    bool Create(const WindowDesc& desc);
+    void Destroy();
+
+    // Drains the SDL event queue, handing each event to the callback before
+    // the window state reacts to it. False once closing has been requested.
+    bool PumpEvents();
+    // Keeps the window responsive during long blocking work on SDL's main
+    // thread: pumps at most once per 100 ms, dispatching nothing.
+    static void PumpEventsThrottled();
+
+    void SetEventCallback(EventCallback callback) { m_eventCallback = std::move(callback); }
+
+    void SetFullscreen(bool on);
+    void SetRelativeMouseMode(bool on);
+    void SetTitle(const std::string& title);
+
+    // 1.0 without a window or when SDL reports nothing sensible.
+    float GetDisplayScale() const;
+    float GetPixelDensity() const;
+
+    // The platform's own window: the X11 window id (as a pointer-sized value)
+    // or the Wayland wl_surface; null without a window.
+    void* GetNativeHandle() const;
+    // For the renderer's surface creation (SDL_Vulkan_CreateSurface).
+    SDL_Window* GetSDLWindow() const { return m_handle; }
+
+    std::int32_t GetPixelWidth() const { return m_pixelWidth; }
+    std::int32_t GetPixelHeight() const { return m_pixelHeight; }
+    bool IsMinimized() const { return m_minimized; }
+    // Stays set until the application clears it (e.g. to confirm unsaved work).
+    bool IsCloseRequested() const { return m_closeRequested; }
+    void ClearCloseRequested() { m_closeRequested = false; }
+    bool IsVulkanCapable() const { return m_vulkanCapable; }
+    bool IsRelativeMouse() const { return m_relativeMouse; }
+    bool IsFullscreen() const { return m_fullscreen; }
+
+private:
+    void HandleWindowEvent(const SDL_Event& event);
+    void RefreshPixelSize();
+
+    SDL_Window* m_handle = nullptr;
+    EventCallback m_eventCallback;
+    std::int32_t m_pixelWidth = 0;
+    std::int32_t m_pixelHeight = 0;
+    bool m_minimized = false;
+    bool m_closeRequested = false;
+    bool m_vulkanCapable = false;
+    bool m_relativeMouse = false;
+    bool m_fullscreen = false;
+};
+
+} // namespace zorv::platform

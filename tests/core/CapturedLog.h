@@ -1,0 +1,55 @@
+#pragma once
+// Test helper: collects log lines through a listener while alive. Starts the
+// logger once on a temporary folder, since Log does nothing without it.
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+
+namespace zorv::test {
+
+struct CapturedLine {
+    uint8_t level;
+    std::string category;
+    std::string message;
+};
+
+class CapturedLog {
+public:
+    CapturedLog() {
+        if (!core::Logger::Instance()) {
+            auto dir = std::filesystem::temp_directory_path() / "zorv_core_tests_logs";
+            core::Logger::Initialize(dir.string());
+        }
+        m_id = core::Logger::AddListener(
+            [](uint8_t level, const char* category, const std::string& message, void* user) {
+                auto* self = static_cast<CapturedLog*>(user);
+                std::lock_guard lock(self->m_mutex);
+                self->m_lines.push_back({level, category, message});
+            },
+            this);
+    }
+    ~CapturedLog() { core::Logger::RemoveListener(m_id); }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+
+    std::vector<CapturedLine> Lines() {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        m_lines.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<CapturedLine> m_lines;
+    uint32_t m_id = 0;
+};
+
+}  // namespace zorv::test

@@ -1,0 +1,295 @@
+#include "core/JobSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CapturedLog.h"
+#include "platform/Thread.h"
+
+using zorv::core::JobCounterRef;
+using zorv::core::JobSystem;
+
+namespace {
+
+// Polls a condition without sleeping; gives up after a generous deadline so a
+// broken scheduler fails the test instead of hanging it.
+template <typename Pred>
+bool PollUntil(Pred pred) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+std::string CurrentThreadName() {
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return name;
+}
+
+class JobSystemTest : public ::testing::Test {
+protected:
+    void TearDown() override { jobs.Shutdown(); }
+    JobSystem jobs;
+};
+
+}  // namespace
+
+TEST(JobSystemDefaults, WorkerCountFromHardwareThreads) {
+    const std::vector<std::pair<uint32_t, uint32_t>> cases = {{8, 7}, {2, 1}, {1, 1}, {0, 1}, {65, 64}};
+    for (auto [hardware, workers] : cases) EXPECT_EQ(JobSystem::DefaultWorkerCount(hardware), workers) << hardware;
+}
+
+TEST(JobSystemDefaults, CountersAndEmptyHandles) {
+    EXPECT_TRUE(JobSystem::IsDone(nullptr));
+    EXPECT_TRUE(JobSystem::IsDone(JobSystem::MakeCounter(0)));
+    EXPECT_TRUE(JobSystem::IsDone(JobSystem::MakeCounter(-2)));
+    EXPECT_FALSE(JobSystem::IsDone(JobSystem::MakeCounter(1)));
+}
+
+TEST_F(JobSystemTest, StartShutdownLifecycle) {
+    jobs.Shutdown();  // before Start: nothing
+    EXPECT_FALSE(jobs.IsStarted());
+    EXPECT_EQ(jobs.WorkerCount(), 0u);
+
+    ASSERT_TRUE(jobs.Start(3));
+    EXPECT_TRUE(jobs.IsStarted());
+    EXPECT_EQ(jobs.WorkerCount(), 3u);
+    ASSERT_TRUE(jobs.Start(5));
+    EXPECT_EQ(jobs.WorkerCount(), 3u) << "a second Start changes nothing";
+
+    jobs.Shutdown();
+    EXPECT_FALSE(jobs.IsStarted());
+    EXPECT_EQ(jobs.WorkerCount(), 0u);
+
+    ASSERT_TRUE(jobs.Start(0));
+    EXPECT_EQ(jobs.WorkerCount(), JobSystem::DefaultWorkerCount(zorv::platform::GetHardwareThreadCount()));
+    std::atomic<int> ran{0};
+    jobs.Wait(jobs.Submit([&] { ++ran; }));
+    EXPECT_EQ(ran, 1) << "a restarted system runs jobs on fresh queues";
+}
+
+TEST_F(JobSystemTest, ParallelForPlacesChunksRoundRobinFromWorkerOne) {
+    struct Case {
+        uint32_t workers, begin, end, chunk;
+        std::vector<size_t> perQueue;  // queue 0 first
+        int32_t chunks;
+    };
+    const std::vector<Case> cases = {
+        {2, 0, 10, 3, {1, 2, 1}, 4},
+        {2, 0, 10, 100, {0, 1, 0}, 1},
+        {3, 0, 8, 1, {2, 2, 2, 2}, 8},
+        {3, 5, 6, 1, {0, 1, 0, 0}, 1},
+        {1, 0, 5, 0, {2, 3}, 5},  // a chunk size of 0 acts as 1
+        {1, UINT32_MAX - 5, UINT32_MAX, UINT32_MAX, {0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers [" << c.begin << "," << c.end << ") chunk "
+                                        << c.chunk);
+        jobs.Shutdown();
+        ASSERT_TRUE(jobs.Start(c.workers));
+        // Hold every chunk back so the placement can be read before anything runs.
+        JobCounterRef gate = JobSystem::MakeCounter(1);
+        const uint32_t count = c.end - c.begin;
+        std::vector<std::atomic<int>> visits(count);
+        JobCounterRef done = jobs.ParallelFor(
+            c.begin, c.end, c.chunk, [&](uint32_t i) { visits[i - c.begin].fetch_add(1); }, gate);
+        EXPECT_EQ(done->count.load(), c.chunks);
+        for (uint32_t q = 0; q <= c.workers; ++q) EXPECT_EQ(jobs.PendingJobs(q), c.perQueue[q]) << "queue " << q;
+
+        gate->count = 0;
+        jobs.Wait(done);
+        EXPECT_TRUE(JobSystem::IsDone(done));
+        for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(visits[i].load(), 1) << "index " << c.begin + i;
+    }
+}
+
+TEST_F(JobSystemTest, EmptyRangeQueuesNothing) {
+    ASSERT_TRUE(jobs.Start(2));
+    bool called = false;
+    JobCounterRef done = jobs.ParallelFor(5, 5, 4, [&](uint32_t) { called = true; });
+    EXPECT_TRUE(JobSystem::IsDone(done));
+    jobs.Wait(done);
+    jobs.Wait(nullptr);
+    for (uint32_t q = 0; q <= 2; ++q) EXPECT_EQ(jobs.PendingJobs(q), 0u);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(JobSystemTest, ParallelForComputesEveryItem) {
+    ASSERT_TRUE(jobs.Start(4));
+    constexpr uint32_t kItems = 100000;
+    std::vector<uint64_t> out(kItems, 0);
+    jobs.Wait(jobs.ParallelFor(0, kItems, 997, [&](uint32_t i) { out[i] = uint64_t(i) * i; }));
+    for (uint32_t i = 0; i < kItems; ++i) ASSERT_EQ(out[i], uint64_t(i) * i) << i;
+}
+
+TEST_F(JobSystemTest, SubmittedJobsLandOnQueueZeroFromAnyNonWorker) {
+    ASSERT_TRUE(jobs.Start(2));
+    JobCounterRef gate = JobSystem::MakeCounter(1);
+    jobs.Submit([] {}, gate);
+    std::thread other([&] { jobs.Submit([] {}, gate); });
+    other.join();
+    EXPECT_EQ(jobs.PendingJobs(0), 2u);
+    EXPECT_EQ(jobs.PendingJobs(1), 0u);
+    EXPECT_EQ(jobs.PendingJobs(2), 0u);
+    gate->count = 0;
+    EXPECT_TRUE(PollUntil([&] { return jobs.PendingJobs(0) == 0; }));
+}
+
+TEST_F(JobSystemTest, OwnQueueNewestFirstAndBlockedJobsStayPut) {
+    ASSERT_TRUE(jobs.Start(2));
+    // Queue 0 holds [blocked, ready]. Workers steal only the front, which is
+    // blocked, so only the owner reaches the ready job at the back.
+    JobCounterRef gate = JobSystem::MakeCounter(1);
+    std::atomic<bool> blockedRan{false};
+    std::thread::id readyThread;
+    JobCounterRef blocked = jobs.Submit([&] { blockedRan = true; }, gate);
+    JobCounterRef ready = jobs.Submit([&] { readyThread = std::this_thread::get_id(); });
+
+    EXPECT_TRUE(jobs.TryRunOne(0));
+    EXPECT_TRUE(JobSystem::IsDone(ready));
+    EXPECT_EQ(readyThread, std::this_thread::get_id());
+
+    EXPECT_FALSE(jobs.TryRunOne(0)) << "the blocked job is passed over";
+    EXPECT_EQ(jobs.PendingJobs(0), 1u) << "and left where it was";
+    EXPECT_FALSE(blockedRan);
+
+    gate->count = 0;
+    jobs.Wait(blocked);
+    EXPECT_TRUE(blockedRan);
+}
+
+TEST_F(JobSystemTest, DependenciesOrderAChain) {
+    ASSERT_TRUE(jobs.Start(3));
+    std::mutex mutex;
+    std::vector<int> order;
+    auto record = [&](int v) {
+        return [&, v] {
+            std::lock_guard lock(mutex);
+            order.push_back(v);
+        };
+    };
+    JobCounterRef a = jobs.Submit(record(1));
+    JobCounterRef b = jobs.ParallelFor(0, 4, 1, [&](uint32_t) { record(2)(); }, a);
+    JobCounterRef c = jobs.Submit(record(3), b);
+    jobs.Wait(c);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 2, 2, 2, 3}));
+}
+
+TEST_F(JobSystemTest, WorkersAreNamed) {
+    constexpr uint32_t kWorkers = 3;
+    ASSERT_TRUE(jobs.Start(kWorkers));
+    std::mutex mutex;
+    std::vector<std::string> names;
+    const auto main = std::this_thread::get_id();
+    JobCounterRef done = jobs.ParallelFor(0, 64, 1, [&](uint32_t) {
+        if (std::this_thread::get_id() == main) return;
+        std::lock_guard lock(mutex);
+        names.push_back(CurrentThreadName());
+    });
+    EXPECT_TRUE(PollUntil([&] { return JobSystem::IsDone(done); }));  // only workers run them
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        bool known = false;
+        for (uint32_t i = 1; i <= kWorkers; ++i) known |= name == "Worker " + std::to_string(i);
+        EXPECT_TRUE(known) << name;
+    }
+}
+
+TEST_F(JobSystemTest, ManySubmittersAndWaitersAtOnce) {
+    ASSERT_TRUE(jobs.Start(3));
+    constexpr int kThreads = 4, kJobs = 300;
+    std::atomic<int> total{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            std::vector<JobCounterRef> counters;
+            for (int j = 0; j < kJobs; ++j) counters.push_back(jobs.Submit([&] { total.fetch_add(1); }));
+            for (auto& c : counters) jobs.Wait(c);
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(total.load(), kThreads * kJobs);
+}
+
+TEST_F(JobSystemTest, ThrowingJobStillCountsDown) {
+    zorv::test::CapturedLog log;
+    ASSERT_TRUE(jobs.Start(2));
+    JobCounterRef c = jobs.Submit([] { throw std::runtime_error("boom"); });
+    jobs.Wait(c);
+    EXPECT_TRUE(JobSystem::IsDone(c));
+    bool logged = false;
+    for (const auto& line : log.Lines()) logged |= line.category == "Jobs" && line.message.find("boom") != std::string::npos;
+    EXPECT_TRUE(logged);
+    std::atomic<int> after{0};
+    jobs.Wait(jobs.Submit([&] { ++after; }));
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(JobSystemTest, ShutdownRunsReadyJobsAndReleasesBlockedOnes) {
+    zorv::test::CapturedLog log;
+    ASSERT_TRUE(jobs.Start(2));
+    JobCounterRef never = JobSystem::MakeCounter(1);
+    JobCounterRef gate = JobSystem::MakeCounter(1);
+    std::atomic<int> readyRan{0}, blockedRan{0};
+
+    std::vector<JobCounterRef> ready;
+    for (int i = 0; i < 20; ++i) ready.push_back(jobs.Submit([&] { ++readyRan; }, gate));  // queue 0
+    ready.push_back(jobs.ParallelFor(0, 30, 5, [&](uint32_t) { ++readyRan; }, gate));     // every queue
+    JobCounterRef blocked = jobs.Submit([&] { ++blockedRan; }, never);
+    JobCounterRef chained = jobs.Submit([&] { ++blockedRan; }, blocked);
+
+    gate->count = 0;  // released just before shutdown: these must still run
+    jobs.Shutdown();
+
+    EXPECT_EQ(readyRan.load(), 20 + 30);
+    for (auto& c : ready) EXPECT_TRUE(JobSystem::IsDone(c));
+    EXPECT_EQ(blockedRan.load(), 0) << "jobs whose dependency never completes are dropped";
+    EXPECT_TRUE(JobSystem::IsDone(blocked));
+    EXPECT_TRUE(JobSystem::IsDone(chained));
+
+    // The fault this guards against: Wait spinning for ever after Shutdown.
+    jobs.Wait(blocked);
+    jobs.Wait(JobSystem::MakeCounter(3));
+
+    bool warned = false;
+    for (const auto& line : log.Lines())
+        warned |= line.level == uint8_t(zorv::core::LogLevel::Warning) &&
+                  line.message.find("dropped 2 job(s)") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
+TEST(JobSystemStopped, CallsWithoutWorkersNeverHang) {
+    zorv::test::CapturedLog log;
+    JobSystem jobs;
+    int ran = 0;
+    JobCounterRef c = jobs.Submit([&] { ++ran; });
+    EXPECT_EQ(ran, 1) << "run on the caller when there are no workers";
+    EXPECT_TRUE(JobSystem::IsDone(c));
+
+    std::vector<int> seen;
+    JobCounterRef p = jobs.ParallelFor(2, 6, 2, [&](uint32_t i) { seen.push_back(int(i)); });
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_TRUE(JobSystem::IsDone(p));
+
+    JobCounterRef blocked = jobs.Submit([&] { ++ran; }, JobSystem::MakeCounter(1));
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(JobSystem::IsDone(blocked)) << "a dropped job is not reported done";
+    jobs.Wait(blocked);
+    EXPECT_FALSE(jobs.TryRunOne(0));
+    EXPECT_EQ(jobs.PendingJobs(0), 0u);
+    EXPECT_FALSE(log.Lines().empty());
+}

@@ -1,0 +1,374 @@
+#include "core/Log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include "tests/core/TempFolder.h"
+
+using zorv::core::Log;
+using zorv::core::Logger;
+using zorv::core::LogLevel;
+using zorv::core::LogRaw;
+using zorv::test::ReadTextFile;
+using zorv::test::TempFolder;
+
+namespace {
+
+// Everything one message did, in the order the receivers saw it.
+struct Received {
+    std::vector<std::string> order;
+    std::vector<std::pair<uint8_t, std::string>> hook;
+    struct ListenerCall {
+        uint8_t level;
+        std::string category;
+        std::string message;
+    };
+    std::vector<ListenerCall> listener;
+    std::vector<std::string> spdlog;  // "<level name>|<payload>"
+};
+
+Received* g_received = nullptr;
+
+void RecordHook(uint8_t level, const std::string& line) {
+    if (!g_received) return;
+    g_received->order.push_back("hook");
+    g_received->hook.emplace_back(level, line);
+}
+
+void RecordListener(uint8_t level, const char* category, const std::string& message, void* user) {
+    auto* received = static_cast<Received*>(user);
+    received->order.push_back("listener");
+    received->listener.push_back({level, category, message});
+}
+
+// A sink added beside the console and file sinks, so a test sees what spdlog writes.
+class RecordingSink final : public spdlog::sinks::base_sink<std::mutex> {
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t formatted;
+        formatter_->format(msg, formatted);
+        std::string line = fmt::to_string(formatted);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (g_received) {
+            g_received->order.push_back("spdlog");
+            g_received->spdlog.push_back(line);
+        }
+    }
+    void flush_() override {}
+};
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Logger::Shutdown();
+        g_received = &received;
+        ASSERT_TRUE(Logger::Initialize(folder / "Logs"));
+        auto sink = std::make_shared<RecordingSink>();
+        sink->set_pattern("%l|%v");
+        Logger::Instance()->sinks().push_back(sink);
+        Logger::SetHook(&RecordHook);
+        listenerId = Logger::AddListener(&RecordListener, &received);
+    }
+    void TearDown() override {
+        Logger::SetHook(nullptr);
+        Logger::RemoveListener(listenerId);
+        Logger::Shutdown();
+        g_received = nullptr;
+    }
+
+    TempFolder folder{"log"};
+    Received received;
+    uint32_t listenerId = 0;
+};
+
+TEST_F(LogTest, HookGetsPrefixedLineListenersGetCategoryAndMessageThenSpdlog) {
+    Log<"Network">(LogLevel::Info, "peer {} joined on port {}", 7u, 27015);
+
+    EXPECT_THAT(received.order, ::testing::ElementsAre("hook", "listener", "spdlog"));
+    ASSERT_EQ(received.hook.size(), 1u);
+    EXPECT_EQ(received.hook[0].first, 2);
+    EXPECT_EQ(received.hook[0].second, "[Network] peer 7 joined on port 27015");
+    ASSERT_EQ(received.listener.size(), 1u);
+    EXPECT_EQ(received.listener[0].level, 2);
+    EXPECT_EQ(received.listener[0].category, "Network");
+    EXPECT_EQ(received.listener[0].message, "peer 7 joined on port 27015");
+    EXPECT_THAT(received.spdlog, ::testing::ElementsAre("info|[Network] peer 7 joined on port 27015"));
+}
+
+TEST_F(LogTest, EveryLevelReachesHookAndListenersButOnlyZeroToFourReachSpdlog) {
+    struct Case {
+        uint8_t level;
+        std::optional<std::string> spdlogLevel;
+    };
+    const std::vector<Case> cases = {
+        {0, std::nullopt},  // Verbose: below the logger's debug level
+        {1, "debug"},       {2, "info"}, {3, "warning"}, {4, "error"},
+        {6, std::nullopt},  {7, std::nullopt}, {255, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.level));
+        received = Received{};
+        LogRaw<"Core">(c.level, "level test");
+        ASSERT_EQ(received.hook.size(), 1u);
+        EXPECT_EQ(received.hook[0].first, c.level);
+        ASSERT_EQ(received.listener.size(), 1u);
+        EXPECT_EQ(received.listener[0].level, c.level);
+        if (c.spdlogLevel) {
+            EXPECT_THAT(received.spdlog, ::testing::ElementsAre(*c.spdlogLevel + "|[Core] level test"));
+        } else {
+            EXPECT_TRUE(received.spdlog.empty());
+        }
+    }
+    received = Received{};
+    Log<"Core">(LogLevel::Verbose, "verbose through the typed call");
+    EXPECT_EQ(received.hook.size(), 1u);
+    EXPECT_EQ(received.listener.size(), 1u);
+    EXPECT_TRUE(received.spdlog.empty());
+}
+
+TEST_F(LogTest, FormatStringKeepsItsBraceMeaningWithoutArguments) {
+    Log<"Core">(LogLevel::Info, "set {{x}} and {{}}");
+    ASSERT_EQ(received.listener.size(), 1u);
+    EXPECT_EQ(received.listener[0].message, "set {x} and {}");
+    EXPECT_EQ(received.hook[0].second, "[Core] set {x} and {}");
+}
+
+TEST_F(LogTest, ListenerIdsAreSequentialNeverReusedAndZeroForEmptyCallback) {
+    EXPECT_EQ(Logger::AddListener(nullptr, &received), 0u);
+
+    Received second;
+    const uint32_t a = Logger::AddListener(&RecordListener, &second);
+    const uint32_t b = Logger::AddListener(&RecordListener, &second);
+    EXPECT_GE(a, 1u);
+    EXPECT_EQ(b, a + 1);
+
+    // The same callback twice is called twice; removing 0 or an unknown id changes nothing.
+    Logger::RemoveListener(0);
+    Logger::RemoveListener(b + 1000);
+    Log<"Core">(LogLevel::Info, "twice");
+    EXPECT_EQ(second.listener.size(), 2u);
+
+    Logger::RemoveListener(a);
+    const uint32_t c = Logger::AddListener(&RecordListener, &second);
+    EXPECT_EQ(c, b + 1);
+    second = Received{};
+    Log<"Core">(LogLevel::Info, "after remove");
+    EXPECT_EQ(second.listener.size(), 2u);  // b and c
+
+    Logger::RemoveListener(b);
+    Logger::RemoveListener(c);
+    second = Received{};
+    Log<"Core">(LogLevel::Info, "all removed");
+    EXPECT_TRUE(second.listener.empty());
+    EXPECT_EQ(received.listener.size(), 3u);  // the fixture's own listener saw all three
+}
+
+// Listeners that change the list or log from inside their callback.
+struct Reentrant {
+    uint32_t victimId = 0;
+    Received* victim = nullptr;
+    int nested = 0;
+    uint32_t addedId = 0;
+    Received added;
+};
+
+void RemovingListener(uint8_t, const char*, const std::string& message, void* user) {
+    auto* r = static_cast<Reentrant*>(user);
+    if (message == "remove") Logger::RemoveListener(r->victimId);
+    if (message == "add" && r->addedId == 0) r->addedId = Logger::AddListener(&RecordListener, &r->added);
+    if (message == "nest" && r->nested++ == 0) Log<"Core">(LogLevel::Info, "nested");
+}
+
+TEST_F(LogTest, ListenerMayRemoveAddAndLogFromItsCallback) {
+    Reentrant r;
+    Received victim;
+    const uint32_t first = Logger::AddListener(&RemovingListener, &r);
+    r.victimId = Logger::AddListener(&RecordListener, &victim);
+
+    // A listener removed by an earlier one is not called again, not even for this message.
+    Log<"Core">(LogLevel::Info, "remove");
+    EXPECT_TRUE(victim.listener.empty());
+
+    // A listener added during a message starts with the next one.
+    Log<"Core">(LogLevel::Info, "add");
+    EXPECT_TRUE(r.added.listener.empty());
+    Log<"Core">(LogLevel::Info, "next");
+    ASSERT_EQ(r.added.listener.size(), 1u);
+    EXPECT_EQ(r.added.listener[0].message, "next");
+
+    // The mutex is recursive: a nested message goes through every step.
+    received = Received{};
+    Log<"Core">(LogLevel::Info, "nest");
+    std::vector<std::string> messages;
+    for (const auto& call : received.listener) messages.push_back(call.message);
+    EXPECT_THAT(messages, ::testing::UnorderedElementsAre("nest", "nested"));
+    EXPECT_EQ(received.spdlog.size(), 2u);
+
+    Logger::RemoveListener(first);
+    Logger::RemoveListener(r.addedId);
+}
+
+void ThrowingListener(uint8_t, const char*, const std::string& message, void* user) {
+    auto* thrown = static_cast<int*>(user);
+    if (message == "throw" && (*thrown)++ == 0) throw std::runtime_error("listener failed");
+}
+
+TEST_F(LogTest, ThrowingListenerNeverEscapesTheLogCall) {
+    int thrown = 0;
+    const uint32_t id = Logger::AddListener(&ThrowingListener, &thrown);
+    Received later;
+    const uint32_t laterId = Logger::AddListener(&RecordListener, &later);
+
+    EXPECT_NO_THROW(Log<"Core">(LogLevel::Error, "throw"));
+    EXPECT_EQ(thrown, 1);
+    EXPECT_TRUE(later.listener.empty());  // the failure ended that notification
+    EXPECT_EQ(received.hook.size(), 1u);
+
+    Log<"Core">(LogLevel::Info, "throw");  // the listener stays registered and now succeeds
+    EXPECT_EQ(later.listener.size(), 1u);
+
+    Logger::RemoveListener(id);
+    Logger::RemoveListener(laterId);
+}
+
+// Tests that drive Initialize and Shutdown themselves.
+class LogLifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Logger::Shutdown();
+        g_received = &received;
+        Logger::SetHook(&RecordHook);
+        listenerId = Logger::AddListener(&RecordListener, &received);
+    }
+    void TearDown() override {
+        Logger::SetHook(nullptr);
+        Logger::RemoveListener(listenerId);
+        Logger::Shutdown();
+        g_received = nullptr;
+    }
+
+    TempFolder folder{"loglife"};
+    Received received;
+    uint32_t listenerId = 0;
+};
+
+TEST_F(LogLifecycleTest, WithoutLoggerNothingReachesAnyReceiver) {
+    Log<"Core">(LogLevel::Error, "before initialize {}", 1);
+    EXPECT_TRUE(received.order.empty());
+
+    ASSERT_TRUE(Logger::Initialize(folder / "Logs"));
+    Log<"Core">(LogLevel::Info, "while running");
+    EXPECT_EQ(received.hook.size(), 1u);
+
+    Logger::Shutdown();
+    EXPECT_FALSE(Logger::Instance());
+    received = Received{};
+    Log<"Core">(LogLevel::Error, "after shutdown");
+    EXPECT_TRUE(received.order.empty());
+
+    // Shutdown again, and without a logger at all, only shuts spdlog down.
+    Logger::Shutdown();
+    Logger::Shutdown();
+    EXPECT_FALSE(Logger::Instance());
+}
+
+TEST_F(LogLifecycleTest, EngineLogIsAppendedOnRestartInTheFileForm) {
+    const std::string logs = folder / "Logs";
+    ASSERT_TRUE(Logger::Initialize(logs));
+    Log<"Core">(LogLevel::Info, "first run");
+    Logger::Shutdown();
+    ASSERT_TRUE(Logger::Initialize(logs));
+    Log<"Rendering">(LogLevel::Warning, "second run {}", 2);
+    Logger::Shutdown();
+
+    const std::string text = ReadTextFile(logs + "/Engine.log");
+    const std::regex first(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[info\] \[Core\] first run\n)");
+    const std::regex second(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[warning\] \[Rendering\] second run 2\n)");
+    std::smatch a, b;
+    ASSERT_TRUE(std::regex_search(text, a, first)) << text;
+    ASSERT_TRUE(std::regex_search(text, b, second)) << text;
+    EXPECT_LT(a.position(0), b.position(0));
+    EXPECT_FALSE(std::filesystem::exists(logs + "/Engine.1.log"));
+}
+
+TEST_F(LogLifecycleTest, UnopenableLogFileFallsBackToConsoleAndReportsFailure) {
+    // The logs folder path is a regular file, so neither the folder nor Engine.log can be made.
+    const std::string blocker = folder / "NotAFolder";
+    zorv::test::WriteTextFile(blocker, "x");
+
+    EXPECT_FALSE(Logger::Initialize(blocker));
+    ASSERT_TRUE(Logger::Instance());
+    EXPECT_EQ(Logger::Instance()->sinks().size(), 1u);  // the console only
+
+    ASSERT_EQ(received.listener.size(), 1u);
+    EXPECT_EQ(received.listener[0].level, static_cast<uint8_t>(LogLevel::Error));
+    EXPECT_EQ(received.listener[0].category, "Core");
+    EXPECT_THAT(received.listener[0].message, ::testing::HasSubstr(blocker + "/Engine.log"));
+
+    received = Received{};
+    Log<"Core">(LogLevel::Info, "still logging");
+    EXPECT_EQ(received.listener.size(), 1u);
+
+    // A later Initialize on a good folder replaces the console-only logger.
+    EXPECT_TRUE(Logger::Initialize(folder / "Logs"));
+    EXPECT_EQ(Logger::Instance()->sinks().size(), 2u);
+}
+
+TEST_F(LogLifecycleTest, EngineLogRotatesAtFiveMebibytesKeepingThreeFiles) {
+    constexpr uintmax_t kLimit = 5u * 1024u * 1024u;
+    const std::string logs = folder / "Logs";
+    ASSERT_TRUE(Logger::Initialize(logs));
+    // Some 20 MB of lines: keep them off the console and away from the fixture's receivers.
+    auto& sinks = Logger::Instance()->sinks();
+    ASSERT_EQ(sinks.size(), 2u);
+    sinks.erase(sinks.begin());
+    Logger::RemoveListener(listenerId);
+    Logger::SetHook(nullptr);
+    listenerId = 0;
+
+    const std::string chunk(64 * 1024, 'x');
+    Log<"Core">(LogLevel::Info, "{}", chunk);
+    const uintmax_t lineSize = std::filesystem::file_size(logs + "/Engine.log");
+    const uintmax_t linesPerFile = kLimit / lineSize;
+    // The lines that fit stay in one file even past 5,000,000 bytes.
+    ASSERT_GT(linesPerFile * lineSize, 5'000'000u);
+    for (uintmax_t i = 1; i < linesPerFile; ++i) Log<"Core">(LogLevel::Info, "{}", chunk);
+    EXPECT_EQ(std::filesystem::file_size(logs + "/Engine.log"), linesPerFile * lineSize);
+    EXPECT_FALSE(std::filesystem::exists(logs + "/Engine.1.log"));
+
+    Log<"Core">(LogLevel::Info, "{}", chunk);
+    EXPECT_EQ(std::filesystem::file_size(logs + "/Engine.1.log"), linesPerFile * lineSize);
+    EXPECT_EQ(std::filesystem::file_size(logs + "/Engine.log"), lineSize);
+
+    for (uintmax_t i = 0; i < 4 * linesPerFile; ++i) Log<"Core">(LogLevel::Info, "{}", chunk);
+    for (const char* name : {"/Engine.log", "/Engine.1.log", "/Engine.2.log", "/Engine.3.log"}) {
+        ASSERT_TRUE(std::filesystem::exists(logs + name)) << name;
+        EXPECT_LE(std::filesystem::file_size(logs + name), kLimit) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(logs + "/Engine.4.log"));
+}
+
+TEST_F(LogLifecycleTest, FatalIsWrittenToTheFileBeforeTheBreak) {
+    const std::string logs = folder / "Logs";
+    EXPECT_EXIT(
+        {
+            Logger::Initialize(logs);
+            Log<"Core">(LogLevel::Fatal, "fatal {}", "stop");
+        },
+        ::testing::KilledBySignal(SIGTRAP), "");
+    EXPECT_THAT(ReadTextFile(logs + "/Engine.log"), ::testing::HasSubstr("[critical] [Core] fatal stop\n"));
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "PlatformTestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace zorv::platform;
+using zorv::test::ScopedCurrentFolder;
+using zorv::test::ScopedEnv;
+using zorv::test::TempFolder;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+std::vector<std::string> Leftovers(const fs::path& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+// Records the names of files created in one folder; the kernel queues the
+// events before the creating call returns, so reading afterwards is exact.
+class CreatedNames {
+public:
+    explicit CreatedNames(const fs::path& folder) {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0) inotify_add_watch(m_fd, folder.c_str(), IN_CREATE);
+    }
+    ~CreatedNames() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool Ok() const { return m_fd >= 0; }
+    std::vector<std::string> Take() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (char* p = buffer; p < buffer + n;) {
+                auto* e = reinterpret_cast<inotify_event*>(p);
+                if (e->len) names.emplace_back(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace
+
+TEST(WriteFileAtomic, WritesExactContentsAndCreatesParents) {
+    TempFolder tmp;
+    ScopedCurrentFolder cwd(tmp.Path());
+    struct Case {
+        std::string path;
+        std::string contents;
+    };
+    const std::vector<Case> cases = {
+        {"bare.txt", "bare name in the current folder"},
+        {"x/y/z.bin", std::string("bin\0ary\r\n", 9)},
+        {"empty.dat", ""},
+        {tmp / "abs/deep/file.json", "{\"a\":1}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(WriteFileAtomic(c.path, c.contents));
+        EXPECT_TRUE(fs::is_regular_file(c.path));
+        EXPECT_EQ(Slurp(c.path), c.contents);
+        std::string name = fs::path(c.path).filename().string();
+        EXPECT_TRUE(Leftovers(fs::absolute(c.path).parent_path(), name + ".tmp").empty());
+    }
+}
+
+TEST(WriteFileAtomic, ReplacesExistingFile) {
+    TempFolder tmp;
+    const std::string target = tmp / "settings.ini";
+    Put(target, "old contents that are longer than the new ones");
+    ASSERT_TRUE(WriteFileAtomic(target, "new"));
+    EXPECT_EQ(Slurp(target), "new");
+}
+
+TEST(WriteFileAtomic, KeepsPermissionsOfTheReplacedFile) {
+    TempFolder tmp;
+    const std::string target = tmp / "private.key";
+    Put(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WriteFileAtomic(target, "new"));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(WriteFileAtomic, NeverWritesThroughAPlantedTempLink) {
+    // Temp names are predictable; whatever sits at the next one must be
+    // replaced, not followed. Plant a link at every name the next writes can use.
+    TempFolder tmp;
+    const std::string victim = tmp / "victim.txt";
+    Put(victim, "untouched");
+    const std::string prefix = tmp / ("t.txt.tmp" + std::to_string(::getpid()) + "_");
+    for (int i = 0; i < 512; ++i) fs::create_symlink(victim, prefix + std::to_string(i));
+    ASSERT_TRUE(WriteFileAtomic(tmp / "t.txt", "written"));
+    EXPECT_EQ(Slurp(tmp / "t.txt"), "written");
+    EXPECT_EQ(Slurp(victim), "untouched");
+}
+
+TEST(WriteFileAtomic, ParentThatIsAFileFailsAndCreatesNothing) {
+    TempFolder tmp;
+    Put(tmp / "x", "i am a file");
+    EXPECT_FALSE(WriteFileAtomic(tmp / "x/y/z.bin", "data"));
+    EXPECT_EQ(Slurp(tmp / "x"), "i am a file");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(WriteFileAtomic, FailedRenameKeepsOldTargetAndRemovesTemp) {
+    // A non-empty folder at the target path cannot be renamed over. The old
+    // contents must survive: no in-place fallback write.
+    TempFolder tmp;
+    const std::string target = tmp / "save.json";
+    fs::create_directories(target);
+    Put(fs::path(target) / "keep.txt", "precious");
+    EXPECT_FALSE(WriteFileAtomic(target, "new"));
+    EXPECT_EQ(Slurp(fs::path(target) / "keep.txt"), "precious");
+    EXPECT_TRUE(Leftovers(tmp.Path(), "save.json.tmp").empty());
+}
+
+TEST(WriteFileAtomic, FailedWriteKeepsOldTargetAndRemovesTemp) {
+    TempFolder tmp;
+    const std::string target = tmp / "big.bin";
+    Put(target, "old");
+    // A file-size limit makes the write fail part-way (EFBIG).
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool result = WriteFileAtomic(target, std::string(1 << 20, 'x'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(Slurp(target), "old");
+    EXPECT_TRUE(Leftovers(tmp.Path(), "big.bin.tmp").empty());
+}
+
+TEST(WriteFileAtomic, TempNamesCarryPidAndCounterAndNeverRepeat) {
+    TempFolder tmp;
+    CreatedNames created(tmp.Path());
+    ASSERT_TRUE(created.Ok());
+    const std::string prefix = "b.json.tmp" + std::to_string(::getpid()) + "_";
+
+    ASSERT_TRUE(WriteFileAtomic(tmp / "b.json", "1"));
+    ASSERT_TRUE(WriteFileAtomic(tmp / "b.json", "2"));
+    std::vector<std::string> names = created.Take();  // a rename is not a create
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& n : names) ASSERT_EQ(n.rfind(prefix, 0), 0u) << n;
+    unsigned long first = std::stoul(names[0].substr(prefix.size()));
+    unsigned long second = std::stoul(names[1].substr(prefix.size()));
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(Slurp(tmp / "b.json"), "2");
+}
+
+TEST(WriteFileAtomic, ConcurrentWritersToOneTargetAllSucceed) {
+    TempFolder tmp;
+    CreatedNames created(tmp.Path());
+    ASSERT_TRUE(created.Ok());
+    const std::string target = tmp / "shared.txt";
+    constexpr int kThreads = 8, kWrites = 25;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kWrites; ++i)
+                if (!WriteFileAtomic(target, "writer " + std::to_string(t))) ++failures;
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failures.load(), 0);
+    std::vector<std::string> names = created.Take();
+    std::set<std::string> unique(names.begin(), names.end());
+    EXPECT_EQ(unique.size(), static_cast<std::size_t>(kThreads * kWrites));
+    EXPECT_EQ(Slurp(target).rfind("writer ", 0), 0u);
+    EXPECT_TRUE(Leftovers(tmp.Path(), "shared.txt.tmp").empty());
+}
+
+TEST(ReadFileToString, ReadsBytesOrReportsAbsence) {
+    TempFolder tmp;
+    const std::string bytes("a\r\nb\0c\n", 7);
+    Put(tmp / "bytes.bin", bytes);
+    Put(tmp / "empty.txt", "");
+    fs::create_directories(tmp / "folder");
+    struct Case {
+        std::string path;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {tmp / "bytes.bin", bytes},
+        {tmp / "empty.txt", std::string()},
+        {tmp / "missing.txt", std::nullopt},
+        {tmp / "folder", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadFileToString(c.path), c.expected) << c.path;
+    // Files whose size the kernel reports as 0 still read in full.
+    std::optional<std::string> statm = ReadFileToString("/proc/self/statm");
+    ASSERT_TRUE(statm.has_value());
+    EXPECT_FALSE(statm->empty());
+}
+
+TEST(FileKinds, AnswerWithoutThrowing) {
+    TempFolder tmp;
+    Put(tmp / "file", "x");
+    fs::create_directories(tmp / "dir");
+    fs::create_symlink(tmp / "dir", tmp / "link-to-dir");
+    struct Case {
+        std::string path;
+        bool directory;
+        bool regular;
+    };
+    const std::vector<Case> cases = {
+        {tmp / "file", false, true},
+        {tmp / "dir", true, false},
+        {tmp / "link-to-dir", true, false},
+        {tmp / "missing", false, false},
+        {tmp / "file/below-a-file", false, false},  // ENOTDIR
+        {"", false, false},
+        {"/dev/null", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsDirectory(c.path), c.directory);
+        EXPECT_EQ(IsRegularFile(c.path), c.regular);
+    }
+}
+
+TEST(CreateDirectories, ExistingEmptyAndBlockedPaths) {
+    TempFolder tmp;
+    Put(tmp / "file", "x");
+    EXPECT_TRUE(CreateDirectories(tmp / "a/b/c"));
+    EXPECT_TRUE(fs::is_directory(tmp / "a/b/c"));
+    EXPECT_TRUE(CreateDirectories(tmp / "a/b/c"));  // already there
+    EXPECT_FALSE(CreateDirectories(""));
+    EXPECT_FALSE(CreateDirectories(tmp / "file/sub"));
+}
+
+TEST(NormalizePath, SeparatorsAndTrailingSlashes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"C:\\Games\\", "C:/Games"}, {"C:/dir/", "C:/dir"}, {"/", "/"},         {"C:/", "C:"},
+        {"", ""},                    {"a\\b/c", "a/b/c"},  {"///", "/"},         {"dir//", "dir"},
+        {"\\", "/"},                 {"plain", "plain"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(NormalizePath(in), out) << in;
+}
+
+TEST(RelativeToCurrentDirectory, InsideGivesRelativeOtherwiseUnchanged) {
+    TempFolder tmp;
+    fs::create_directories(tmp / "project/sub");
+    fs::create_directories(tmp / ".hidden");
+    ScopedCurrentFolder cwd(tmp.Path());
+    const std::string here = fs::current_path().string();
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {here + "/project/sub", "project/sub"},
+        {"project/sub/", "project/sub"},
+        {here + "/project/not-yet/file.txt", "project/not-yet/file.txt"},  // weakly canonical
+        {here, here},
+        {".", "."},
+        {"/", "/"},
+        {"../elsewhere", "../elsewhere"},
+        {here + "/.hidden", here + "/.hidden"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RelativeToCurrentDirectory(c.path), c.expected) << c.path;
+}
+
+TEST(TextConversion, Utf8AndUtf16RoundTripAndReplaceIllFormed) {
+    struct Case {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const std::vector<Case> wellFormed = {
+        {"", u""},
+        {"ascii", u"ascii"},
+        {"caf\xC3\xA9", u"caf\u00E9"},
+        {"\xE2\x82\xAC", u"\u20AC"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},  // surrogate pair
+    };
+    for (const Case& c : wellFormed) {
+        EXPECT_EQ(Utf8ToWide(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(WideToUtf8(c.utf16.c_str()), c.utf8) << c.utf8;
+    }
+    const std::vector<std::pair<std::string, std::u16string>> illFormed = {
+        {"a\xFF" "b", u"a\uFFFDb"},
+        {"\xC3", u"\uFFFD"},                    // truncated at the end
+        {"\xC3" "a", u"\uFFFDa"},               // bad continuation
+        {"\xC0\x80", u"\uFFFD\uFFFD"},          // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+    };
+    for (const auto& [in, out] : illFormed) EXPECT_EQ(Utf8ToWide(in), out);
+    const char16_t lone[] = {u'x', 0xD800, u'y', 0};
+    EXPECT_EQ(WideToUtf8(lone), "x\xEF\xBF\xBDy");
+    EXPECT_EQ(WideToUtf8(nullptr), "");
+}
+
+TEST(ExecutablePath, PointsAtThisProgram) {
+    std::string exe = GetExecutablePath();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_EQ(fs::canonical(exe), fs::canonical("/proc/self/exe"));
+    EXPECT_EQ(fs::path(exe).filename(), "zorv_platform_tests");
+    EXPECT_EQ(GetExecutableDirectory(), fs::path(exe).parent_path().string());
+}
+
+TEST(UserDataRoot, EnvironmentThenXdgDataHome) {
+    TempFolder tmp;
+    ScopedEnv home("HOME", tmp.Path().string());
+    {
+        ScopedEnv root("ZORV_USER_DATA_ROOT", tmp / "root");
+        EXPECT_EQ(GetUserDataRoot("ZorvEngine"), tmp / "root/ZorvEngine");
+        EXPECT_TRUE(fs::is_directory(tmp / "root/ZorvEngine"));
+        // An absolute folder name replaces the base.
+        EXPECT_EQ(GetUserDataRoot((tmp / "abs").c_str()), tmp / "abs");
+    }
+    {
+        ScopedEnv root("ZORV_USER_DATA_ROOT", "");  // empty counts as unset
+        ScopedEnv data("XDG_DATA_HOME", tmp / "xdg");
+        EXPECT_EQ(GetUserDataRoot("Quarnel"), tmp / "xdg/Quarnel");
+        EXPECT_TRUE(fs::is_directory(tmp / "xdg/Quarnel"));
+    }
+    {
+        ScopedEnv root("ZORV_USER_DATA_ROOT", std::nullopt);
+        ScopedEnv data("XDG_DATA_HOME", "relative/is/ignored");
+        EXPECT_EQ(GetUserDataRoot("ZorvEngine"), tmp / ".local/share/ZorvEngine");
+    }
+}
+
+TEST(DocumentsDirectory, FollowsUserDirsElseHomeDocuments) {
+    TempFolder tmp;
+    ScopedEnv home("HOME", tmp.Path().string());
+    ScopedEnv config("XDG_CONFIG_HOME", tmp / "config");
+    EXPECT_EQ(GetDocumentsDirectory(), tmp / "Documents");
+
+    fs::create_directories(tmp / "config");
+    struct Case {
+        std::string line;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"", tmp / "Papers"},
+        {"XDG_DOCUMENTS_DIR=\"/srv/docs\"", "/srv/docs"},
+        {"XDG_DOCUMENTS_DIR=\"relative\"", tmp / "Documents"},
+        {"# XDG_DOCUMENTS_DIR=\"/commented\"", tmp / "Documents"},
+    };
+    for (const Case& c : cases) {
+        Put(tmp / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + c.line + "\n");
+        EXPECT_EQ(GetDocumentsDirectory(), c.expected) << c.line;
+    }
+}
