@@ -1,0 +1,110 @@
+#pragma once
+// Device-layer interfaces: every GPU object the renderer and the effects code
+// use, created through IRHIDevice and handed out as unique pointers (empty on
+// failure, the failure already logged). Every object must be destroyed before
+// the device that made it.
+
+#include <cstdint>
+#include <memory>
+
+#include "rhi/RHITypes.h"
+
+struct SDL_Window;
+
+namespace zorv::rhi {
+
+class IRHISwapchain {
+public:
+    virtual ~IRHISwapchain() = default;
+    virtual bool AcquireNextImage(uint64_t timeoutNs) = 0;
+    virtual bool Present() = 0;
+    virtual void Resize(uint32_t width, uint32_t height) = 0;
+    virtual Format GetFormat() const = 0;
+    virtual Extent2D GetExtent() const = 0;
+    // Differs from GetExtent when the images are pre-rotated by a quarter turn.
+    virtual Extent2D GetImageExtent() const { return GetExtent(); }
+    // Quarter turns clockwise, 0 to 3.
+    virtual uint32_t GetRotation() const { return 0; }
+    virtual uint32_t GetImageCount() const = 0;
+    virtual uint32_t GetCurrentImageIndex() const = 0;
+};
+
+class IRHIBuffer {
+public:
+    virtual ~IRHIBuffer() = default;
+    // Host address of the whole buffer; null for a buffer in device-local memory.
+    virtual void* Map() = 0;
+    virtual void Unmap() = 0;
+    virtual uint64_t GetSize() const = 0;
+    // The range must lie within the buffer.
+    virtual void UpdateData(const void* data, uint64_t size, uint64_t offset) = 0;
+};
+
+class IRHIFence {
+public:
+    virtual ~IRHIFence() = default;
+    virtual void Wait(uint64_t timeoutNs) = 0;
+    virtual void Reset() = 0;
+    virtual bool IsSignaled() const = 0;
+};
+
+class IRHIShaderModule {
+public:
+    virtual ~IRHIShaderModule() = default;
+    virtual uint32_t GetStage() const = 0;
+};
+
+class IRHIPipeline {
+public:
+    virtual ~IRHIPipeline() = default;
+};
+
+class IRHITexture {
+public:
+    virtual ~IRHITexture() = default;
+    virtual uint32_t GetWidth() const = 0;
+    virtual uint32_t GetHeight() const = 0;
+    virtual Format GetFormat() const = 0;
+};
+
+class IRHICommandBuffer {
+public:
+    virtual ~IRHICommandBuffer() = default;
+    virtual void Begin() = 0;
+    virtual void End() = 0;
+    virtual void BeginRendering(const ColorAttachmentDesc& color, const Extent2D& extent) = 0;
+    virtual void EndRendering() = 0;
+    virtual void BindPipeline(IRHIPipeline* pipeline) = 0;
+    virtual void BindVertexBuffer(uint32_t binding, IRHIBuffer* buffer, uint64_t offset) = 0;
+    virtual void Draw(uint32_t vertexCount, uint32_t instanceCount, uint32_t firstVertex, uint32_t firstInstance) = 0;
+    virtual void BindIndexBuffer(IRHIBuffer* buffer, uint64_t offset, bool sixteenBitIndices) = 0;
+    virtual void DrawIndexed(uint32_t indexCount, uint32_t instanceCount, uint32_t firstIndex, int32_t vertexOffset,
+                             uint32_t firstInstance) = 0;
+    virtual void BindDescriptorSet(IRHIPipeline* pipeline, uint32_t setIndex, VkDescriptorSet set) = 0;
+    virtual void SetViewport(const Viewport& viewport) = 0;
+    virtual void SetScissor(const Rect2D& rect) = 0;
+    virtual void PipelineBarrier(const ImageBarrierDesc& barrier) = 0;
+    virtual void BindComputePipeline(IRHIPipeline* pipeline) {}
+    virtual void BindComputeDescriptorSet(IRHIPipeline* pipeline, uint32_t setIndex, VkDescriptorSet set) {}
+    virtual void Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) {}
+};
+
+class IRHIDevice {
+public:
+    virtual ~IRHIDevice() = default;
+    virtual std::unique_ptr<IRHISwapchain> CreateSwapchain(SDL_Window* window, uint32_t width, uint32_t height) = 0;
+    // usage: BufferUsage bits; initialData may be null.
+    virtual std::unique_ptr<IRHIBuffer> CreateBuffer(uint32_t usage, uint64_t size, const void* initialData) = 0;
+    // code is SPIR-V; stage is a ShaderStage value.
+    virtual std::unique_ptr<IRHIShaderModule> CreateShaderModule(uint32_t stage, const uint32_t* code,
+                                                                 uint64_t codeSizeBytes) = 0;
+    virtual std::unique_ptr<IRHIPipeline> CreateGraphicsPipeline(const GraphicsPipelineDesc& desc) = 0;
+    virtual std::unique_ptr<IRHIPipeline> CreateComputePipeline(const ComputePipelineDesc& desc) { return nullptr; }
+    virtual std::unique_ptr<IRHICommandBuffer> CreateCommandBuffer() = 0;
+    virtual std::unique_ptr<IRHIFence> CreateFence(bool signaled) = 0;
+    virtual void WaitIdle() = 0;
+    // fence may be null; otherwise it signals when the work completes.
+    virtual void Submit(IRHICommandBuffer* commandBuffer, IRHIFence* fence) = 0;
+};
+
+}  // namespace zorv::rhi
