@@ -21,6 +21,15 @@ uint64_t EventBus::SubscribeRaw(uint32_t typeId, RawHandler handler) {
     return id;
 }
 
+void EventBus::Unsubscribe(uint64_t subscriptionId) {
+    std::lock_guard lock(m_subscriberMutex);
+    for (auto& [typeId, list] : m_subscribers) {
+        const size_t before = list.size();
+        std::erase_if(list, [subscriptionId](const Subscription& s) { return s.id == subscriptionId; });
+        if (list.size() != before) return;
+    }
+}
+
 void EventBus::EnqueueRaw(QueuedEvent entry) {
     std::lock_guard lock(m_queueMutex);
     m_pending.push_back(std::move(entry));

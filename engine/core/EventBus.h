@@ -37,6 +37,9 @@ public:
         return SubscribeRaw(EventTypeId<E>(), std::move(raw));
     }
 
+    // Removes one subscription; an id no subscription holds changes nothing.
+    void Unsubscribe(uint64_t subscriptionId);
+
     template <typename E>
     void Publish(const E& event) {
         Deliver(EventTypeId<E>(), &event);

@@ -133,3 +133,30 @@ TEST(EventBus, ClearDropsEverythingButKeepsIdsRising) {
     EXPECT_EQ(calls, 0);
     EXPECT_GT(bus.Subscribe<Ping>([](const Ping&) {}), before + 1);
 }
+
+TEST(EventBus, UnsubscribeRemovesOnlyThatSubscription) {
+    EventBus bus;
+    std::vector<std::string> calls;
+    const uint64_t a = bus.Subscribe<Ping>([&](const Ping&) { calls.push_back("a"); });
+    bus.Subscribe<Ping>([&](const Ping&) { calls.push_back("b"); });
+    bus.Subscribe<Pong>([&](const Pong&) { calls.push_back("pong"); });
+
+    bus.Unsubscribe(a);
+    bus.Unsubscribe(a);        // already gone
+    bus.Unsubscribe(0);        // never an id
+    bus.Unsubscribe(12345);    // unknown
+    bus.Publish(Ping{1});
+    bus.Publish(Pong{1});
+    EXPECT_EQ(calls, (std::vector<std::string>{"b", "pong"}));
+
+    // A handler may unsubscribe itself: the delivery in progress still runs on its copy.
+    uint64_t self = 0;
+    int selfCalls = 0;
+    self = bus.Subscribe<Pong>([&](const Pong&) {
+        ++selfCalls;
+        bus.Unsubscribe(self);
+    });
+    bus.Publish(Pong{2});
+    bus.Publish(Pong{3});
+    EXPECT_EQ(selfCalls, 1);
+}

@@ -1,0 +1,35 @@
+#include "world/EntityAllocator.h"
+
+#include "world/WorldAssert.h"
+
+namespace zorv::core {
+
+EntityID EntityAllocator::Allocate() {
+    uint32_t index;
+    if (freeIndices.empty()) {
+        index = static_cast<uint32_t>(slots.size());
+        slots.push_back(EntitySlot{});
+    } else {
+        index = freeIndices.back();
+        freeIndices.pop_back();
+    }
+    EntitySlot& slot = slots[index];
+    slot.generation += 1;
+    // A slot used 2^32 times would wrap to the null generation; skip it so an
+    // issued id is always valid.
+    if (slot.generation == 0) slot.generation = 1;
+    slot.alive = 1;
+    ++liveCount;
+    return EntityID(index, slot.generation);
+}
+
+void EntityAllocator::Release(EntityID id) {
+    ZORV_WORLD_ASSERT(id.index < slots.size(), "Release: index out of range");
+    ZORV_WORLD_ASSERT(slots[id.index].alive && slots[id.index].generation == id.generation,
+                      "Release: entity is not alive");
+    slots[id.index].alive = 0;
+    freeIndices.push_back(id.index);
+    --liveCount;
+}
+
+}  // namespace zorv::core

@@ -1,0 +1,641 @@
+#include "world/EntityJson.h"
+
+#include <nlohmann/json.hpp>
+
+#include "world/ComponentRegistry.h"
+#include "world/Components.h"
+#include "world/FixedText.h"
+#include "world/JsonValues.h"
+#include "world/World.h"
+
+namespace zorv::core {
+
+using nlohmann::json;
+
+std::string DumpDocument(const json& document, int indent) {
+    return document.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+template <size_t N>
+json Text(const char (&t)[N]) {
+    return json(std::string(TextOf(t)));
+}
+
+template <size_t N>
+bool Empty(const char (&t)[N]) {
+    return t[0] == '\0';
+}
+
+}  // namespace
+
+json EntityToJson(World& w, EntityID e) {
+    json j = json::object();
+    j["id"] = e.index;
+
+    if (w.HasComponent<NameComponent>(e)) {
+        const auto& c = w.GetComponent<NameComponent>(e);
+        if (!Empty(c.name)) j["Name"] = Text(c.name);
+    }
+    {
+        const auto& t = w.GetComponent<Transform>(e);
+        j["Transform"] = {{"position", Vec3ToJson(t.position)},
+                          {"rotation", QuatToJson(t.rotation)},
+                          {"scale", Vec3ToJson(t.scale)}};
+    }
+    if (w.HasComponent<MaterialParamsComponent>(e)) {
+        const auto& c = w.GetComponent<MaterialParamsComponent>(e);
+        j["MaterialParams"] = {{"baseColor", Vec4ToJson(c.baseColor)},
+                               {"metallic", FloatToJson(c.metallic)},
+                               {"roughness", FloatToJson(c.roughness)},
+                               {"ao", FloatToJson(c.ao)},
+                               {"transmission", FloatToJson(c.transmission)},
+                               {"emissive", Vec3ToJson(c.emissive)},
+                               {"ior", FloatToJson(c.ior)},
+                               {"clearcoat", FloatToJson(c.clearcoat)},
+                               {"thinFilmThickness", FloatToJson(c.thinFilmThickness)},
+                               {"anisotropy", FloatToJson(c.anisotropy)},
+                               {"subsurface", FloatToJson(c.subsurface)},
+                               {"hair", FloatToJson(c.hair)},
+                               {"cloth", FloatToJson(c.cloth)},
+                               {"eye", FloatToJson(c.eye)},
+                               {"dispersion", FloatToJson(c.dispersion)}};
+    }
+    if (w.HasComponent<MeshComponent>(e)) {
+        const auto& c = w.GetComponent<MeshComponent>(e);
+        j["MeshComponent"] = {
+            {"meshID", c.meshID}, {"materialID", c.materialID}, {"visible", c.visible}, {"useLightmap", c.useLightmap}};
+    }
+    if (w.HasComponent<DirectionalLightComponent>(e)) {
+        const auto& c = w.GetComponent<DirectionalLightComponent>(e);
+        j["DirectionalLight"] = {{"direction", Vec3ToJson(c.direction)},
+                                 {"color", Vec3ToJson(c.color)},
+                                 {"intensity", FloatToJson(c.intensity)},
+                                 {"castShadows", c.castShadows}};
+    }
+    if (w.HasComponent<PointLightComponent>(e)) {
+        const auto& c = w.GetComponent<PointLightComponent>(e);
+        j["PointLight"] = {{"position", Vec3ToJson(c.position)},
+                           {"color", Vec3ToJson(c.color)},
+                           {"intensity", FloatToJson(c.intensity)},
+                           {"radius", FloatToJson(c.radius)}};
+    }
+    if (w.HasComponent<SpotLightComponent>(e)) {
+        const auto& c = w.GetComponent<SpotLightComponent>(e);
+        j["SpotLight"] = {{"position", Vec3ToJson(c.position)},
+                          {"direction", Vec3ToJson(c.direction)},
+                          {"color", Vec3ToJson(c.color)},
+                          {"intensity", FloatToJson(c.intensity)},
+                          {"range", FloatToJson(c.range)},
+                          {"innerConeAngle", FloatToJson(c.innerConeAngle)},
+                          {"outerConeAngle", FloatToJson(c.outerConeAngle)},
+                          {"castShadows", c.castShadows}};
+    }
+    if (w.HasComponent<StormVolumeComponent>(e)) {
+        const auto& c = w.GetComponent<StormVolumeComponent>(e);
+        j["StormVolume"] = {{"radius", FloatToJson(c.radius)},
+                            {"minRadius", FloatToJson(c.minRadius)},
+                            {"shrinkRate", FloatToJson(c.shrinkRate)},
+                            {"graceTime", FloatToJson(c.graceTime)},
+                            {"damagePerSecond", FloatToJson(c.damagePerSecond)}};
+    }
+    if (w.HasComponent<RigidBodyComponent>(e)) {
+        const auto& c = w.GetComponent<RigidBodyComponent>(e);
+        json rb = {{"motionType", c.motionType},     {"layer", c.layer},
+                   {"mass", FloatToJson(c.mass)},    {"isTrigger", c.isTrigger},
+                   {"friction", FloatToJson(c.friction[1])}, {"restitution", FloatToJson(c.restitution)}};
+        if (!Empty(c.physicalMaterial)) rb["physicalMaterial"] = Text(c.physicalMaterial);
+        json shape = {{"type", c.shape.type}};
+        switch (c.shape.type) {
+            case shape_type::Sphere: shape["radius"] = FloatToJson(c.shape.radius); break;
+            case shape_type::Box: shape["half"] = Vec3ToJson(c.shape.half); break;
+            case shape_type::Capsule:
+                shape["radius"] = FloatToJson(c.shape.capsuleRadius);
+                shape["halfHeight"] = FloatToJson(c.shape.halfHeight);
+                break;
+            case shape_type::ConvexHull:
+            case shape_type::Exact: shape["fromModel"] = true; break;
+            default: break;
+        }
+        if (c.shape.offset != glm::vec3(0.0f)) shape["offset"] = Vec3ToJson(c.shape.offset);
+        rb["shape"] = std::move(shape);
+        j["RigidBody"] = std::move(rb);
+    }
+    if (w.HasComponent<ScriptComponent>(e)) {
+        const auto& c = w.GetComponent<ScriptComponent>(e);
+        json s = {{"path", Text(c.path)}, {"enabled", c.enabled}};
+        if (!Empty(c.params)) s["params"] = Text(c.params);
+        j["Script"] = std::move(s);
+    }
+    if (w.HasComponent<PickupComponent>(e)) {
+        const auto& c = w.GetComponent<PickupComponent>(e);
+        j["Pickup"] = {{"itemID", c.itemID},
+                       {"quantity", c.quantity},
+                       {"bobSpeed", FloatToJson(c.bobSpeed)},
+                       {"bobHeight", FloatToJson(c.bobHeight)},
+                       {"spinSpeed", FloatToJson(c.spinSpeed)},
+                       {"respawnTime", FloatToJson(c.respawnTime)}};
+    }
+    if (w.HasComponent<DoorComponent>(e)) {
+        const auto& c = w.GetComponent<DoorComponent>(e);
+        j["Door"] = {{"openAngle", FloatToJson(c.openAngle)},
+                     {"openSpeed", FloatToJson(c.openSpeed)},
+                     {"isOpen", c.isOpen},
+                     {"isLocked", c.isLocked},
+                     {"hingeAxis", Vec3ToJson(c.hingeAxis)}};
+    }
+    if (w.HasComponent<InteractableComponent>(e)) {
+        const auto& c = w.GetComponent<InteractableComponent>(e);
+        j["Interactable"] = {{"type", c.type},
+                             {"radius", FloatToJson(c.radius)},
+                             {"angle", FloatToJson(c.angle)},
+                             {"enabled", c.enabled},
+                             {"requiresKey", c.requiresKey},
+                             {"keyItemID", c.keyItemID},
+                             {"cooldown", FloatToJson(c.cooldown)},
+                             {"singleUse", c.singleUse},
+                             {"prompt", Text(c.prompt)}};
+    }
+    if (w.HasComponent<CharacterComponent>(e)) {
+        const auto& c = w.GetComponent<CharacterComponent>(e);
+        j["Character"] = {{"health", FloatToJson(c.health)},       {"maxHealth", FloatToJson(c.maxHealth)},
+                          {"armor", FloatToJson(c.armor)},         {"moveSpeed", FloatToJson(c.moveSpeed)},
+                          {"jumpHeight", FloatToJson(c.jumpHeight)}, {"class", c.characterClass}};
+    }
+    if (w.HasComponent<MeshAssetComponent>(e)) {
+        const auto& c = w.GetComponent<MeshAssetComponent>(e);
+        if (!Empty(c.path)) j["MeshAsset"] = Text(c.path);
+    }
+    if (w.HasComponent<VFXComponent>(e)) {
+        const auto& c = w.GetComponent<VFXComponent>(e);
+        if (!Empty(c.path))
+            j["VFX"] = {{"path", Text(c.path)}, {"offset", Vec3ToJson(c.offset)}, {"active", c.active}};
+    }
+    if (w.HasComponent<AnimBlueprintComponent>(e)) {
+        const auto& c = w.GetComponent<AnimBlueprintComponent>(e);
+        if (!Empty(c.path)) j["AnimBlueprint"] = Text(c.path);
+    }
+    if (w.HasComponent<SequenceComponent>(e)) {
+        const auto& c = w.GetComponent<SequenceComponent>(e);
+        if (!Empty(c.path)) j["Sequence"] = {{"path", Text(c.path)}, {"autoPlay", c.autoPlay}, {"loop", c.loop}};
+    }
+    if (w.HasComponent<AIControllerComponent>(e)) {
+        const auto& c = w.GetComponent<AIControllerComponent>(e);
+        if (!Empty(c.behaviorTree) || !Empty(c.blackboard))
+            j["AIController"] = {
+                {"behaviorTree", Text(c.behaviorTree)}, {"blackboard", Text(c.blackboard)}, {"active", c.active}};
+    }
+    if (w.HasComponent<BlueprintComponent>(e)) {
+        const auto& c = w.GetComponent<BlueprintComponent>(e);
+        if (!Empty(c.path)) j["Blueprint"] = Text(c.path);
+    }
+    if (w.HasComponent<MaterialComponent>(e)) {
+        // A material taken from the model comes back when the model is resolved.
+        const auto& c = w.GetComponent<MaterialComponent>(e);
+        if (!Empty(c.path) && !c.fromModel) j["Material"] = Text(c.path);
+    }
+    if (w.HasComponent<CameraComponent>(e)) {
+        const auto& c = w.GetComponent<CameraComponent>(e);
+        j["Camera"] = {{"fov", FloatToJson(c.fov)},
+                       {"near", FloatToJson(c.near)},
+                       {"far", FloatToJson(c.far)},
+                       {"orthographic", c.orthographic},
+                       {"orthoSize", FloatToJson(c.orthoSize)},
+                       {"active", c.active}};
+    }
+    if (w.HasComponent<AudioSourceComponent>(e)) {
+        const auto& c = w.GetComponent<AudioSourceComponent>(e);
+        j["AudioSource"] = {{"clip", Text(c.clip)},
+                            {"bus", c.bus},
+                            {"attenuation", c.attenuation},
+                            {"volume", FloatToJson(c.volume)},
+                            {"pitch", FloatToJson(c.pitch)},
+                            {"minDistance", FloatToJson(c.minDistance)},
+                            {"maxDistance", FloatToJson(c.maxDistance)},
+                            {"looping", c.looping},
+                            {"spatialized", c.spatialized},
+                            {"playOnAdd", c.playOnAdd}};
+    }
+    if (w.HasComponent<ParticleEmitterComponent>(e)) {
+        const auto& c = w.GetComponent<ParticleEmitterComponent>(e);
+        j["ParticleEmitter"] = {{"spawnRate", FloatToJson(c.spawnRate)},
+                                {"lifetime", FloatToJson(c.lifetime)},
+                                {"velocityMin", Vec3ToJson(c.velocityMin)},
+                                {"velocityMax", Vec3ToJson(c.velocityMax)},
+                                {"sizeStart", FloatToJson(c.sizeStart)},
+                                {"sizeEnd", FloatToJson(c.sizeEnd)},
+                                {"colorStart", Vec4ToJson(c.colorStart)},
+                                {"colorEnd", Vec4ToJson(c.colorEnd)},
+                                {"gravity", FloatToJson(c.gravity)},
+                                {"drag", FloatToJson(c.drag)},
+                                {"maxParticles", c.maxParticles},
+                                {"active", c.active}};
+    }
+    if (w.HasComponent<AreaLightComponent>(e)) {
+        const auto& c = w.GetComponent<AreaLightComponent>(e);
+        j["AreaLight"] = {{"shape", c.shape},
+                          {"color", Vec3ToJson(c.color)},
+                          {"intensity", FloatToJson(c.intensity)},
+                          {"width", FloatToJson(c.width)},
+                          {"height", FloatToJson(c.height)},
+                          {"radius", FloatToJson(c.radius)},
+                          {"range", FloatToJson(c.range)},
+                          {"falloffExponent", FloatToJson(c.falloffExponent)},
+                          {"castShadows", c.castShadows},
+                          {"twoSided", c.twoSided}};
+    }
+    if (w.HasComponent<ReflectionProbeComponent>(e)) {
+        const auto& c = w.GetComponent<ReflectionProbeComponent>(e);
+        j["ReflectionProbe"] = {{"enabled", c.enabled}, {"influenceRadius", FloatToJson(c.influenceRadius)}};
+    }
+    if (w.HasComponent<ReplicatedComponent>(e)) j["Replicated"] = w.GetComponent<ReplicatedComponent>(e).networkId;
+    if (w.HasComponent<PrefabComponent>(e)) {
+        const auto& c = w.GetComponent<PrefabComponent>(e);
+        if (!Empty(c.path)) j["prefab"] = Text(c.path);
+    }
+    if (w.HasComponent<LayerComponent>(e)) {
+        const uint32_t layer = w.GetComponent<LayerComponent>(e).layer;
+        if (layer != 0) j["layer"] = layer;
+    }
+    if (w.HasComponent<ParentComponent>(e)) {
+        const EntityID p = w.GetComponent<ParentComponent>(e).parent;
+        if (p.IsValid() && w.IsAlive(p)) j["parent"] = p.index;
+    }
+    ComponentRegistry::Instance().ToJsonAll(w, e, j);
+    return j;
+}
+
+// ---------------------------------------------------------------------------
+// Reading. Failures are thrown as the JSON library's errors inside this file
+// and caught once at the public entry point.
+
+namespace {
+
+[[noreturn]] void TypeError(int id, const std::string& text, const json& at) {
+    throw json::type_error::create(id, text, &at);
+}
+
+// A component object whose first key read is required.
+const json& Required(const json& obj, const char* key) {
+    if (!obj.is_object()) TypeError(305, std::string("cannot use operator[] with a string argument with ") + obj.type_name(), obj);
+    auto it = obj.find(key);
+    if (it == obj.end()) throw json::out_of_range::create(403, std::string("key '") + key + "' not found", &obj);
+    return *it;
+}
+
+// An optional key of a component object; null when absent.
+const json* Optional(const json& obj, const char* key) {
+    if (!obj.is_object()) TypeError(306, std::string("cannot use value() with ") + obj.type_name(), obj);
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+bool Bool(const json& v) {
+    if (!v.is_boolean()) TypeError(302, std::string("type must be boolean, but is ") + v.type_name(), v);
+    return v.get<bool>();
+}
+
+template <size_t N>
+void ReadText(char (&dst)[N], const json& v) {
+    if (!v.is_string()) TypeError(302, std::string("type must be string, but is ") + v.type_name(), v);
+    CopyText(dst, v.get_ref<const std::string&>());
+}
+
+uint32_t U32(const json& v) { return static_cast<uint32_t>(JsonToBits(v)); }
+uint8_t U8(const json& v) { return static_cast<uint8_t>(JsonToBits(v)); }
+
+// Optional-field helpers: absent keeps the default.
+void OptFloat(const json& o, const char* k, float& out) {
+    if (const json* v = Optional(o, k)) out = JsonToFloat(*v);
+}
+void OptBool(const json& o, const char* k, bool& out) {
+    if (const json* v = Optional(o, k)) out = Bool(*v);
+}
+void OptU32(const json& o, const char* k, uint32_t& out) {
+    if (const json* v = Optional(o, k)) out = U32(*v);
+}
+void OptU8(const json& o, const char* k, uint8_t& out) {
+    if (const json* v = Optional(o, k)) out = U8(*v);
+}
+void OptVec3(const json& o, const char* k, glm::vec3& out) {
+    if (const json* v = Optional(o, k)) out = Vec3FromJson(*v);
+}
+void OptVec4(const json& o, const char* k, glm::vec4& out) {
+    if (const json* v = Optional(o, k)) out = Vec4FromJson(*v);
+}
+template <size_t N>
+void OptText(const json& o, const char* k, char (&out)[N]) {
+    if (const json* v = Optional(o, k)) ReadText(out, *v);
+}
+
+const json* Member(const json& entity, const char* key) {
+    auto it = entity.find(key);
+    return it == entity.end() ? nullptr : &*it;
+}
+
+void ReadAll(World& w, EntityID e, const json& j) {
+    if (const json* v = Member(j, "Name"); v && v->is_string()) {
+        NameComponent c;
+        CopyText(c.name, v->get_ref<const std::string&>());
+        w.SetComponent(e, c);
+    }
+    // The entity value itself must be an object ("Transform" is read with operator[]).
+    const json& transform = Required(j, "Transform");
+    {
+        Transform t;
+        t.position = Vec3FromJson(Required(transform, "position"));
+        t.rotation = QuatFromJson(Required(transform, "rotation"));
+        t.scale = Vec3FromJson(Required(transform, "scale"));
+        w.SetComponent(e, t);
+    }
+    if (const json* v = Member(j, "MaterialParams")) {
+        MaterialParamsComponent c;
+        c.baseColor = Vec4FromJson(Required(*v, "baseColor"));
+        c.metallic = JsonToFloat(Required(*v, "metallic"));
+        c.roughness = JsonToFloat(Required(*v, "roughness"));
+        c.ao = JsonToFloat(Required(*v, "ao"));
+        c.emissive = Vec3FromJson(Required(*v, "emissive"));
+        OptFloat(*v, "transmission", c.transmission);
+        OptFloat(*v, "ior", c.ior);
+        OptFloat(*v, "clearcoat", c.clearcoat);
+        OptFloat(*v, "thinFilmThickness", c.thinFilmThickness);
+        OptFloat(*v, "anisotropy", c.anisotropy);
+        OptFloat(*v, "subsurface", c.subsurface);
+        OptFloat(*v, "hair", c.hair);
+        OptFloat(*v, "cloth", c.cloth);
+        OptFloat(*v, "eye", c.eye);
+        OptFloat(*v, "dispersion", c.dispersion);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "MeshComponent")) {
+        MeshComponent c;
+        c.meshID = U32(Required(*v, "meshID"));
+        c.materialID = U32(Required(*v, "materialID"));
+        c.visible = Bool(Required(*v, "visible"));
+        OptBool(*v, "useLightmap", c.useLightmap);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "DirectionalLight")) {
+        DirectionalLightComponent c;
+        c.direction = Vec3FromJson(Required(*v, "direction"));
+        c.color = Vec3FromJson(Required(*v, "color"));
+        c.intensity = JsonToFloat(Required(*v, "intensity"));
+        OptBool(*v, "castShadows", c.castShadows);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "PointLight")) {
+        PointLightComponent c;
+        c.position = Vec3FromJson(Required(*v, "position"));
+        c.color = Vec3FromJson(Required(*v, "color"));
+        c.intensity = JsonToFloat(Required(*v, "intensity"));
+        c.radius = JsonToFloat(Required(*v, "radius"));
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "SpotLight")) {
+        SpotLightComponent c;
+        c.position = Vec3FromJson(Required(*v, "position"));
+        c.direction = Vec3FromJson(Required(*v, "direction"));
+        c.color = Vec3FromJson(Required(*v, "color"));
+        c.intensity = JsonToFloat(Required(*v, "intensity"));
+        c.range = JsonToFloat(Required(*v, "range"));
+        c.innerConeAngle = JsonToFloat(Required(*v, "innerConeAngle"));
+        c.outerConeAngle = JsonToFloat(Required(*v, "outerConeAngle"));
+        OptBool(*v, "castShadows", c.castShadows);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "StormVolume")) {
+        StormVolumeComponent c;
+        OptFloat(*v, "radius", c.radius);
+        OptFloat(*v, "minRadius", c.minRadius);
+        OptFloat(*v, "shrinkRate", c.shrinkRate);
+        OptFloat(*v, "graceTime", c.graceTime);
+        OptFloat(*v, "damagePerSecond", c.damagePerSecond);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "RigidBody")) {
+        RigidBodyComponent c;
+        OptU8(*v, "motionType", c.motionType);
+        OptU8(*v, "layer", c.layer);
+        OptFloat(*v, "mass", c.mass);
+        OptBool(*v, "isTrigger", c.isTrigger);
+        float friction = 0.5f;
+        OptFloat(*v, "friction", friction);
+        c.friction[0] = c.friction[1] = friction;
+        OptFloat(*v, "restitution", c.restitution);
+        OptText(*v, "physicalMaterial", c.physicalMaterial);
+        if (const json* s = Optional(*v, "shape")) {
+            uint8_t t = shape_type::Box;
+            OptU8(*s, "type", t);
+            if (t == shape_type::Sphere) {
+                c.shape.type = t;
+                OptFloat(*s, "radius", c.shape.radius);
+            } else if (t == shape_type::Capsule) {
+                c.shape.type = t;
+                OptFloat(*s, "halfHeight", c.shape.halfHeight);
+                OptFloat(*s, "radius", c.shape.capsuleRadius);
+            } else if (t == shape_type::ConvexHull || t == shape_type::Exact) {
+                c.shape.type = t;  // geometry comes from the model
+            } else {
+                c.shape.type = shape_type::Box;
+                OptVec3(*s, "half", c.shape.half);
+            }
+            OptVec3(*s, "offset", c.shape.offset);
+        }
+        w.SetComponent(e, c);
+        w.SetComponent(e, PhysicsBodyTag{});
+    }
+    if (const json* v = Member(j, "Script")) {
+        ScriptComponent c;
+        OptText(*v, "path", c.path);
+        OptBool(*v, "enabled", c.enabled);
+        OptText(*v, "params", c.params);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "Pickup")) {
+        PickupComponent c;
+        OptU32(*v, "itemID", c.itemID);
+        OptU32(*v, "quantity", c.quantity);
+        OptFloat(*v, "bobSpeed", c.bobSpeed);
+        OptFloat(*v, "bobHeight", c.bobHeight);
+        OptFloat(*v, "spinSpeed", c.spinSpeed);
+        OptFloat(*v, "respawnTime", c.respawnTime);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "Door")) {
+        DoorComponent c;
+        OptFloat(*v, "openAngle", c.openAngle);
+        OptFloat(*v, "openSpeed", c.openSpeed);
+        OptBool(*v, "isOpen", c.isOpen);
+        OptBool(*v, "isLocked", c.isLocked);
+        OptVec3(*v, "hingeAxis", c.hingeAxis);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "Interactable")) {
+        InteractableComponent c;
+        OptU8(*v, "type", c.type);
+        OptFloat(*v, "radius", c.radius);
+        OptFloat(*v, "angle", c.angle);
+        OptBool(*v, "enabled", c.enabled);
+        OptBool(*v, "requiresKey", c.requiresKey);
+        OptU32(*v, "keyItemID", c.keyItemID);
+        OptFloat(*v, "cooldown", c.cooldown);
+        OptBool(*v, "singleUse", c.singleUse);
+        OptText(*v, "prompt", c.prompt);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "Character")) {
+        CharacterComponent c;
+        OptFloat(*v, "health", c.health);
+        OptFloat(*v, "maxHealth", c.maxHealth);
+        OptFloat(*v, "armor", c.armor);
+        OptFloat(*v, "moveSpeed", c.moveSpeed);
+        OptFloat(*v, "jumpHeight", c.jumpHeight);
+        OptU8(*v, "class", c.characterClass);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "Replicated")) w.SetComponent(e, ReplicatedComponent{U32(*v)});
+    if (const json* v = Member(j, "prefab"); v && v->is_string()) {
+        PrefabComponent c;
+        CopyText(c.path, v->get_ref<const std::string&>());
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "layer")) w.SetComponent(e, LayerComponent{U32(*v)});
+    if (const json* v = Member(j, "MeshAsset"); v && v->is_string()) {
+        MeshAssetComponent c;
+        CopyText(c.path, v->get_ref<const std::string&>());
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "VFX"); v && v->is_object()) {
+        VFXComponent c;
+        OptText(*v, "path", c.path);
+        OptBool(*v, "active", c.active);
+        OptVec3(*v, "offset", c.offset);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "AnimBlueprint"); v && v->is_string()) {
+        AnimBlueprintComponent c;
+        CopyText(c.path, v->get_ref<const std::string&>());
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "Sequence"); v && v->is_object()) {
+        SequenceComponent c;
+        OptText(*v, "path", c.path);
+        OptBool(*v, "autoPlay", c.autoPlay);
+        OptBool(*v, "loop", c.loop);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "AIController"); v && v->is_object()) {
+        AIControllerComponent c;
+        OptText(*v, "behaviorTree", c.behaviorTree);
+        OptText(*v, "blackboard", c.blackboard);
+        OptBool(*v, "active", c.active);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "Blueprint"); v && v->is_string()) {
+        BlueprintComponent c;
+        CopyText(c.path, v->get_ref<const std::string&>());
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "Material"); v && v->is_string()) {
+        MaterialComponent c;
+        CopyText(c.path, v->get_ref<const std::string&>());
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "Camera")) {
+        CameraComponent c;
+        OptFloat(*v, "fov", c.fov);
+        OptFloat(*v, "near", c.near);
+        OptFloat(*v, "far", c.far);
+        OptBool(*v, "orthographic", c.orthographic);
+        OptFloat(*v, "orthoSize", c.orthoSize);
+        OptBool(*v, "active", c.active);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "AudioSource")) {
+        AudioSourceComponent c;
+        OptText(*v, "clip", c.clip);
+        OptU8(*v, "bus", c.bus);
+        OptU8(*v, "attenuation", c.attenuation);
+        OptFloat(*v, "volume", c.volume);
+        OptFloat(*v, "pitch", c.pitch);
+        OptFloat(*v, "minDistance", c.minDistance);
+        OptFloat(*v, "maxDistance", c.maxDistance);
+        OptBool(*v, "looping", c.looping);
+        OptBool(*v, "spatialized", c.spatialized);
+        OptBool(*v, "playOnAdd", c.playOnAdd);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "ParticleEmitter")) {
+        ParticleEmitterComponent c;
+        OptFloat(*v, "spawnRate", c.spawnRate);
+        OptFloat(*v, "lifetime", c.lifetime);
+        OptFloat(*v, "sizeStart", c.sizeStart);
+        OptFloat(*v, "sizeEnd", c.sizeEnd);
+        OptFloat(*v, "gravity", c.gravity);
+        OptFloat(*v, "drag", c.drag);
+        OptU32(*v, "maxParticles", c.maxParticles);
+        OptBool(*v, "active", c.active);
+        OptVec3(*v, "velocityMin", c.velocityMin);
+        OptVec3(*v, "velocityMax", c.velocityMax);
+        OptVec4(*v, "colorStart", c.colorStart);
+        OptVec4(*v, "colorEnd", c.colorEnd);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "AreaLight")) {
+        AreaLightComponent c;
+        OptU8(*v, "shape", c.shape);
+        OptFloat(*v, "intensity", c.intensity);
+        OptFloat(*v, "width", c.width);
+        OptFloat(*v, "height", c.height);
+        OptFloat(*v, "radius", c.radius);
+        OptFloat(*v, "range", c.range);
+        OptFloat(*v, "falloffExponent", c.falloffExponent);
+        OptBool(*v, "castShadows", c.castShadows);
+        OptBool(*v, "twoSided", c.twoSided);
+        OptVec3(*v, "color", c.color);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "ReflectionProbe")) {
+        ReflectionProbeComponent c;
+        OptBool(*v, "enabled", c.enabled);
+        OptFloat(*v, "influenceRadius", c.influenceRadius);
+        w.SetComponent(e, c);
+    }
+
+    // Registry pass: drop registered components the value does not mention,
+    // unless the value mentions them and their entry cannot read them back.
+    const ComponentRegistry& registry = ComponentRegistry::Instance();
+    for (const ComponentRegistry::Entry& entry : registry.Entries()) {
+        if (!entry.has || !entry.toJson || !entry.has(w, e)) continue;
+        json probe = json::object();
+        entry.toJson(w, e, probe);
+        bool mentioned = false;
+        if (j.is_object())
+            for (auto it = probe.begin(); it != probe.end(); ++it)
+                if (j.contains(it.key())) mentioned = true;
+        if (entry.remove && !(mentioned && !entry.fromJson)) entry.remove(w, e);
+    }
+    registry.FromJsonAll(w, e, j);
+}
+
+}  // namespace
+
+bool ComponentsFromJson(World& world, EntityID e, const json& value, std::string* error) {
+    try {
+        ReadAll(world, e, value);
+        return true;
+    } catch (const json::exception& ex) {
+        if (error) *error = ex.what();
+        return false;
+    } catch (const std::exception& ex) {
+        // Registry callbacks are outside code; whatever they throw stays a failed read.
+        if (error) *error = ex.what();
+        return false;
+    }
+}
+
+}  // namespace zorv::core

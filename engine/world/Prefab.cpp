@@ -1,0 +1,113 @@
+#include "world/Prefab.h"
+
+#include <cstring>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+#include "world/Components.h"
+#include "world/DocumentFiles.h"
+#include "world/EntityDocument.h"
+#include "world/EntityJson.h"
+#include "world/FixedText.h"
+#include "world/SceneFile.h"
+#include "world/World.h"
+#include "world/private/EntityBatch.h"
+
+namespace zorv::core {
+
+using nlohmann::json;
+
+EntityID InstantiatePrefab(World& world, const std::string& path) {
+    json doc;
+    if (!LoadJsonDocument(path, doc)) {
+        Log<"Core">(LogLevel::Error, "InstantiatePrefab: cannot open '{}'", path);
+        return EntityID{};
+    }
+    EntityID root{};
+    auto entities = doc.is_object() ? doc.find("entities") : doc.end();
+    if (doc.is_object() && entities != doc.end() && entities->is_array() && !entities->empty()) {
+        EntityBatchPlan plan;
+        std::string why;
+        if (!ValidateEntityBatch(*entities, true, plan, why)) {
+            Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' is malformed: {}", path, why);
+            return EntityID{};
+        }
+        const EntityBatchResult result = CreateEntityBatch(world, *entities, plan);
+        if (!result.created.empty()) root = result.created.front();
+    } else {
+        const json& object = doc.is_object() && doc.contains("entity") ? doc["entity"] : doc;
+        std::string why;
+        root = CreateEntityFromJson(world, object, &why);
+        if (!root.IsValid() && !why.empty()) {
+            Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' is malformed: {}", path, why);
+            return EntityID{};
+        }
+    }
+    if (!root.IsValid()) {
+        Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' has no valid entity", path);
+        return EntityID{};
+    }
+    PrefabComponent pc;
+    CopyText(pc.path, path);
+    world.SetComponent(root, pc);
+    return root;
+}
+
+bool SavePrefab(World& world, EntityID root, const std::string& path) {
+    if (!world.IsAlive(root) || !world.HasComponent<Transform>(root)) {
+        Log<"Core">(LogLevel::Error, "SavePrefab: entity {} is not alive or has no Transform", root.index);
+        return false;
+    }
+    json doc = {{"prefabVersion", 2}, {"entities", json::array()}};
+    json& entities = doc["entities"];
+    for (EntityID e : CollectSubtree(world, root)) {
+        json object = EntityToJson(world, e);
+        if (e == root) {
+            object.erase("parent");
+            object.erase("prefab");
+        }
+        if (object.contains("Replicated")) object["Replicated"] = 0;
+        entities.push_back(std::move(object));
+    }
+    if (!WriteDocumentFile(path, doc)) {
+        Log<"Core">(LogLevel::Error, "SavePrefab: failed to open '{}' for writing", path);
+        return false;
+    }
+    Log<"Core">(LogLevel::Info, "Prefab saved to '{}'", path);
+    return true;
+}
+
+uint32_t UpdatePrefabInstances(World& world, const std::string& path, EntityID except) {
+    // The stored text is compared over its whole width, as a cut path would be.
+    PrefabComponent wanted;
+    CopyText(wanted.path, path);
+    const bool fits = path.size() < sizeof(wanted.path);
+    std::vector<EntityID> instances;
+    world.Each<PrefabComponent>([&](EntityID e, PrefabComponent& pc) {
+        if (fits && e != except && std::memcmp(pc.path, wanted.path, sizeof pc.path) == 0) instances.push_back(e);
+    });
+    uint32_t count = 0;
+    for (EntityID e : instances)
+        if (RevertPrefabInstance(world, e).IsValid()) ++count;
+    if (count > 0) Log<"Core">(LogLevel::Info, "Prefab '{}': updated {} instance(s)", path, count);
+    return count;
+}
+
+EntityID RevertPrefabInstance(World& world, EntityID instance) {
+    if (!world.IsAlive(instance) || !world.HasComponent<PrefabComponent>(instance)) return EntityID{};
+    const std::string path(TextOf(world.GetComponent<PrefabComponent>(instance).path));
+    const EntityID root = InstantiatePrefab(world, path);
+    if (!root.IsValid()) return EntityID{};
+    if (world.HasComponent<Transform>(instance) && world.HasComponent<Transform>(root))
+        world.GetComponent<Transform>(root) = world.GetComponent<Transform>(instance);
+    const EntityID parent = world.GetParent(instance);
+    if (parent.IsValid() && world.IsAlive(parent)) world.SetParent(root, parent);
+    if (world.HasComponent<LayerComponent>(instance))
+        world.SetComponent(root, LayerComponent{world.GetComponent<LayerComponent>(instance).layer});
+    world.DestroyEntityRecursive(instance);
+    return root;
+}
+
+}  // namespace zorv::core

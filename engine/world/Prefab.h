@@ -1,0 +1,29 @@
+#pragma once
+// Prefab documents ({"entities": [...], "prefabVersion": 2}) and prefab instances.
+
+#include <cstdint>
+#include <string>
+
+#include "world/EntityID.h"
+
+namespace zorv::core {
+
+class World;
+
+// Accepts a non-empty "entities" array, else {"entity": {...}}, else a bare entity
+// object. The root gets a PrefabComponent with the path. The null id on failure
+// (nothing created; one error line).
+EntityID InstantiatePrefab(World& world, const std::string& path);
+
+// Writes root and its subtree atomically (parent folders created); the old file
+// stays intact on failure.
+bool SavePrefab(World& world, EntityID root, const std::string& path);
+
+// Re-instantiates every instance of `path` except `except`; returns how many.
+uint32_t UpdatePrefabInstances(World& world, const std::string& path, EntityID except);
+
+// Replaces an instance by a fresh instantiation, keeping its Transform, parent and
+// layer; the new root, or the null id (instance untouched) on failure.
+EntityID RevertPrefabInstance(World& world, EntityID instance);
+
+}  // namespace zorv::core

@@ -1,0 +1,33 @@
+#pragma once
+// Scene documents: {"entities": [...], "version": 2, "worldSettings": {...}}.
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "world/EntityID.h"
+
+namespace zorv::core {
+
+class World;
+
+// Writes every live entity with a Transform and without TransientComponent, plus
+// the world settings when the world holds them. The write is atomic: on failure
+// the old file is intact. A missing parent folder is not created.
+bool SaveScene(World& world, const std::string& path);
+
+// Adds the document's entities to the world (nothing is removed). The whole
+// document is read and validated first: a missing, unparseable or malformed
+// file returns false with one error line and leaves the world as it was.
+bool LoadScene(World& world, const std::string& path);
+
+// DestroyAllEntities, then LoadScene. The world is only cleared when the new
+// document is valid, so a bad file keeps the old scene.
+bool ClearAndLoadScene(World& world, const std::string& path);
+
+// Creates one entity from an entity object containing "Transform"; the null id
+// (nothing created) otherwise. A malformed object creates nothing either: the
+// cause goes to `error` when given, else it is logged.
+EntityID CreateEntityFromJson(World& world, const nlohmann::json& object, std::string* error = nullptr);
+
+}  // namespace zorv::core

@@ -1,0 +1,248 @@
+#include "world/World.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+
+namespace zorv::core {
+
+namespace {
+const std::vector<EntityID> kNoChildren;
+}
+
+// ---- Entities ----
+
+EntityID World::CreateEntity() {
+    const EntityID id = m_allocator.Allocate();
+    EnsureLocation(id.index);
+    m_locations[id.index] = EntityLocation{};
+    return id;
+}
+
+void World::DestroyEntity(EntityID e) {
+    // A stale id would free its index a second time; refuse it even when asserts are off.
+    if (!IsAlive(e)) {
+        ZORV_WORLD_ASSERT(false, "DestroyEntity: entity is not alive");
+        return;
+    }
+    EntityLocation& loc = m_locations[e.index];
+    if (loc.archetype) {
+        const uint32_t row = loc.row;
+        Archetype* arch = loc.archetype;
+        loc = EntityLocation{};
+        FixMovedRow(arch->RemoveRowSwap(row), row);
+    }
+    m_children.erase(e.index);
+    m_allocator.Release(e);
+}
+
+uint32_t World::DestroyAllEntities() {
+    std::vector<EntityID> live;
+    live.reserve(GetEntityCount());
+    for (uint32_t i = 0; i < GetSlotCount(); ++i) {
+        const EntityID e = GetEntity(i);
+        if (e.IsValid()) live.push_back(e);
+    }
+    for (EntityID e : live) DestroyEntity(e);
+    return static_cast<uint32_t>(live.size());
+}
+
+// ---- Archetypes ----
+
+uint64_t World::SignatureHash(const std::vector<ComponentInfo>& sortedSignature) {
+    uint64_t h = 14695981039346656037ull;
+    for (const ComponentInfo& c : sortedSignature) {
+        h ^= static_cast<uint64_t>(c.typeId);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+namespace {
+bool SameTypes(const std::vector<ComponentInfo>& a, const std::vector<ComponentInfo>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].typeId != b[i].typeId) return false;
+    return true;
+}
+}  // namespace
+
+Archetype* World::FindOrCreateSorted(const std::vector<ComponentInfo>& sortedSignature) {
+    const uint64_t h = SignatureHash(sortedSignature);
+    auto it = m_archetypeLookup.find(h);
+    if (it != m_archetypeLookup.end()) {
+        Archetype* hit = m_archetypes[it->second].get();
+        if (SameTypes(hit->signature, sortedSignature)) return hit;
+        // A hash collision: equal hashes must not merge different component sets.
+        for (const auto& a : m_archetypes)
+            if (SameTypes(a->signature, sortedSignature)) return a.get();
+    }
+    m_archetypes.push_back(std::make_unique<Archetype>(sortedSignature));
+    if (it == m_archetypeLookup.end())
+        m_archetypeLookup.emplace(h, static_cast<uint32_t>(m_archetypes.size() - 1));
+    return m_archetypes.back().get();
+}
+
+Archetype* World::GetOrCreateArchetype(std::vector<ComponentInfo> signature) {
+    std::sort(signature.begin(), signature.end(),
+              [](const ComponentInfo& a, const ComponentInfo& b) { return a.typeId < b.typeId; });
+    return FindOrCreateSorted(signature);
+}
+
+// ---- Systems ----
+
+void World::AddSystem(SystemDescriptor system) {
+    // An empty update would throw from every RunSystems; refuse it here instead.
+    if (!system.update) {
+        Log<"Core">(LogLevel::Error, "AddSystem: system '{}' has no update callable; not added", system.name);
+        return;
+    }
+    m_systems.push_back(std::move(system));
+    m_systemsSorted = false;
+}
+
+void World::RunSystems(double step) {
+    if (!m_systemsSorted) {
+        std::sort(m_systems.begin(), m_systems.end(), [](const SystemDescriptor& a, const SystemDescriptor& b) {
+            if (a.phase != b.phase) return a.phase < b.phase;
+            return a.priority < b.priority;
+        });
+        m_systemsSorted = true;
+    }
+    for (SystemDescriptor& s : m_systems) s.update(*this, step);
+}
+
+// ---- Hierarchy ----
+
+bool World::IsDescendantOrSelf(EntityID candidate, EntityID ancestor) const {
+    // Walk up from candidate; a guard against links that already loop keeps this finite.
+    EntityID e = candidate;
+    for (uint32_t steps = 0; steps <= GetSlotCount(); ++steps) {
+        if (e == ancestor) return true;
+        if (!HasComponent<ParentComponent>(e)) return false;
+        const EntityID p = GetComponent<ParentComponent>(e).parent;
+        if (!p.IsValid() || !IsAlive(p)) return false;
+        e = p;
+    }
+    return true;
+}
+
+bool World::SetParent(EntityID child, EntityID parent) {
+    if (!IsAlive(child) || !IsAlive(parent)) {
+        Log<"Core">(LogLevel::Error, "SetParent: entity {} or parent {} is not alive", child.Value(), parent.Value());
+        return false;
+    }
+    if (child == parent) {
+        Log<"Core">(LogLevel::Error, "SetParent: entity {} cannot be its own parent", child.Value());
+        return false;
+    }
+    // A child without children cannot be an ancestor of anything; skip the walk then.
+    if (!GetChildren(child).empty() && IsDescendantOrSelf(parent, child)) {
+        Log<"Core">(LogLevel::Error, "SetParent: parent {} is a descendant of entity {}; link refused (cycle)",
+                    parent.Value(), child.Value());
+        return false;
+    }
+    if (HasComponent<ParentComponent>(child)) {
+        ParentComponent& pc = GetComponent<ParentComponent>(child);
+        const EntityID old = pc.parent;
+        if (old.IsValid()) {
+            auto it = m_children.find(old.index);
+            if (it != m_children.end()) std::erase(it->second, child);
+        }
+        pc.parent = parent;
+    } else {
+        AddComponent<ParentComponent>(child, ParentComponent{parent});
+    }
+    m_children[parent.index].push_back(child);
+    MarkTransformDirty(child);
+    return true;
+}
+
+void World::ClearParent(EntityID e) {
+    if (!HasComponent<ParentComponent>(e)) return;
+    const EntityID old = GetComponent<ParentComponent>(e).parent;
+    if (old.IsValid()) {
+        auto it = m_children.find(old.index);
+        if (it != m_children.end()) std::erase(it->second, e);
+    }
+    RemoveComponent<ParentComponent>(e);
+    MarkTransformDirty(e);
+}
+
+EntityID World::GetParent(EntityID e) const {
+    return HasComponent<ParentComponent>(e) ? GetComponent<ParentComponent>(e).parent : EntityID{};
+}
+
+const std::vector<EntityID>& World::GetChildren(EntityID e) const {
+    auto it = m_children.find(e.index);
+    return it != m_children.end() ? it->second : kNoChildren;
+}
+
+void World::MarkTransformDirty(EntityID e) {
+    // Depth first, each entity before its children, children in list order; an explicit
+    // stack so deep hierarchies cannot exhaust the call stack.
+    std::vector<EntityID> stack{e};
+    while (!stack.empty()) {
+        const EntityID cur = stack.back();
+        stack.pop_back();
+        if (!IsAlive(cur)) continue;
+        if (!HasComponent<TransformDirtyComponent>(cur)) AddComponent<TransformDirtyComponent>(cur, {});
+        const std::vector<EntityID>& kids = GetChildren(cur);
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+void World::DestroyEntityRecursive(EntityID root) {
+    if (!IsAlive(root)) return;
+    std::vector<EntityID> pending{root};
+    std::vector<EntityID> visited;
+    while (!pending.empty()) {
+        const EntityID e = pending.back();
+        pending.pop_back();
+        visited.push_back(e);
+        for (EntityID c : GetChildren(e))
+            if (IsAlive(c)) pending.push_back(c);
+    }
+    for (auto it = visited.rbegin(); it != visited.rend(); ++it)
+        if (IsAlive(*it)) DestroyEntity(*it);
+}
+
+// ---- Binary block ----
+
+namespace {
+constexpr uint32_t kBinaryMagic = 0x5A4F5256u;  // "VROZ" read as a little-endian u32
+constexpr uint32_t kBinaryVersion = 1;
+}  // namespace
+
+bool World::SerializeBinary(ByteWriter& out) const {
+    const uint32_t count = GetEntityCount();
+    out.WriteU32(kBinaryMagic);
+    out.WriteU32(kBinaryVersion);
+    out.WriteU32(count);
+    Log<"Core">(LogLevel::Debug, "Scene saved (binary header): {} entities", count);
+    return true;
+}
+
+bool World::DeserializeBinary(ByteReader& in) {
+    const uint32_t magic = in.ReadU32();
+    if (magic != kBinaryMagic) {
+        Log<"Core">(LogLevel::Error, "Invalid scene file magic: {:#x}", magic);
+        return false;
+    }
+    const uint32_t version = in.ReadU32();
+    if (version > kBinaryVersion)
+        Log<"Core">(LogLevel::Warning, "Scene version {} is newer than supported ({})", version, kBinaryVersion);
+    const uint32_t count = in.ReadU32();
+    // The block is outside input: a count the world cannot hold is refused before anything is created.
+    const uint64_t room = 0xFFFFFFFFull - GetSlotCount();
+    if (count > kMaxBinaryEntityCount || count > room) {
+        Log<"Core">(LogLevel::Error, "Scene entity count {} in binary header exceeds the limit ({}); nothing loaded",
+                    count, kMaxBinaryEntityCount);
+        return false;
+    }
+    Log<"Core">(LogLevel::Debug, "Loading scene (binary header): {} entities (v{})", count, version);
+    for (uint32_t i = 0; i < count; ++i) CreateEntity();
+    return true;
+}
+
+}  // namespace zorv::core

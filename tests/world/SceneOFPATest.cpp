@@ -1,0 +1,211 @@
+// One-file-per-actor scenes from a table of fixture folders, saves and their
+// failures, the path dispatchers and scene sidecars.
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "WorldTestSupport.h"
+#include "world/Components.h"
+#include "world/FixedText.h"
+#include "world/SceneOFPA.h"
+#include "world/World.h"
+#include "world/WorldSettings.h"
+
+using nlohmann::json;
+using namespace zorv;
+using zorv::core::LogLevel;
+using zorv::core::World;
+using zorv::test::CapturedLog;
+using zorv::test::Fixture;
+using zorv::test::ScratchDir;
+
+namespace {
+
+std::set<std::string> Names(World& w) {
+    std::set<std::string> out;
+    w.Each<NameComponent>([&](EntityID, NameComponent& n) { out.insert(std::string(core::TextOf(n.name))); });
+    return out;
+}
+
+EntityID Named(World& w, const char* name) {
+    const EntityID e = w.CreateEntity();
+    w.AddComponent(e, Transform{});
+    NameComponent n;
+    core::CopyText(n.name, name);
+    w.AddComponent(e, n);
+    return e;
+}
+
+TEST(OFPALoad, FixtureTable) {
+    struct Case {
+        const char* folder;
+        bool ok;
+        std::set<std::string> names;
+        size_t warnings;
+        const char* message;
+    } cases[] = {
+        {"good.ofpa", true, {"root", "child"}, 0, "OFPA scene loaded from '"},
+        {"missing_actor.ofpa", true, {"present"}, 1, "OFPA actor file missing/unparseable, skipping: "},
+        {"malformed_actor.ofpa", true, {"fine"}, 2, "OFPA actor file malformed, skipping: "},
+        {"hostile.ofpa", true, {"allowed"}, 9, "is not an actor file name"},
+        {"no_actors.ofpa", false, {}, 0, "OFPA manifest missing 'actors' array"},
+        {"actors_object.ofpa", false, {}, 0, "OFPA manifest missing 'actors' array"},
+        {"broken_manifest.ofpa", false, {}, 0, "OFPA manifest not found: "},
+        {"absent.ofpa", false, {}, 0, "OFPA manifest not found: "},
+        {"bad_settings.ofpa", false, {}, 0, "worldSettings.gravity"},
+    };
+    for (const Case& c : cases) {
+        CapturedLog log;
+        World w;
+        Named(w, "keeper");
+        WorldSettings before;
+        before.timeScale = 3;
+        w.SetResource(before);
+        EXPECT_EQ(core::LoadSceneOFPA(w, Fixture("ofpa/") + c.folder), c.ok) << c.folder << "\n" << log.Dump();
+        std::set<std::string> expected = c.names;
+        expected.insert("keeper");
+        EXPECT_EQ(Names(w), expected) << c.folder;
+        EXPECT_EQ(w.GetEntityCount(), expected.size()) << c.folder;
+        EXPECT_TRUE(log.Contains(c.message)) << c.folder << "\n" << log.Dump();
+        size_t warnings = 0;
+        for (const auto& line : log.Lines()) warnings += line.level == uint8_t(LogLevel::Warning);
+        EXPECT_EQ(warnings, c.warnings) << c.folder << "\n" << log.Dump();
+        if (!c.ok) {
+            EXPECT_EQ(w.GetOrAddResource<WorldSettings>().timeScale, 3.0f) << c.folder;
+        }
+    }
+}
+
+TEST(OFPALoad, ParentLinksAreNotReadAndSettingsAreApplied) {
+    World w;
+    ASSERT_TRUE(core::LoadSceneOFPA(w, Fixture("ofpa/good.ofpa")));
+    w.Each<NameComponent>([&](EntityID e, NameComponent&) { EXPECT_EQ(w.GetParent(e), EntityID{}); });
+    EXPECT_EQ(w.GetOrAddResource<WorldSettings>().timeScale, 0.25f);
+}
+
+TEST(OFPASave, WritesOneFilePerActorAndAManifest) {
+    ScratchDir dir;
+    const std::string folder = dir / "Maps/Town.ofpa";
+    World w;
+    std::vector<EntityID> e;
+    for (int i = 0; i < 10; ++i) e.push_back(Named(w, ("e" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 10; ++i)
+        if (i != 0 && i != 5 && i != 9) w.DestroyEntity(e[i]);
+    w.SetParent(e[5], e[0]);
+    w.GetOrAddResource<WorldSettings>().killZ = -7;
+
+    CapturedLog log;
+    ASSERT_TRUE(core::SaveScenePath(w, folder)) << log.Dump();
+    EXPECT_TRUE(log.Contains("OFPA scene saved to '" + folder + "' (3 actors)")) << log.Dump();
+    const json manifest = json::parse(test::ReadAll(folder + "/manifest.json"));
+    std::set<std::string> listed(manifest["actors"].begin(), manifest["actors"].end());
+    EXPECT_EQ(listed, (std::set<std::string>{"actor_0.json", "actor_5.json", "actor_9.json"}));
+    EXPECT_EQ(manifest["version"], 1);
+    EXPECT_EQ(manifest["worldSettings"]["killZ"], -7.0);
+    EXPECT_EQ(json::parse(test::ReadAll(folder + "/actor_5.json"))["parent"], 0);
+
+    // Saving again after a destroy leaves the old file, unlisted.
+    w.DestroyEntity(e[9]);
+    ASSERT_TRUE(core::SaveSceneOFPA(w, folder));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/actor_9.json"));
+    World back;
+    ASSERT_TRUE(core::LoadScenePath(back, folder));
+    EXPECT_EQ(Names(back), (std::set<std::string>{"e0", "e5"}));
+    EXPECT_EQ(back.GetOrAddResource<WorldSettings>().killZ, -7.0f);
+}
+
+TEST(OFPASave, FailuresAreReportedAndTheRestIsWritten) {
+    ScratchDir dir;
+    World w;
+    const EntityID a = Named(w, "a");
+    Named(w, "b");
+    {
+        // The folder is taken by a file.
+        test::WriteAll(dir / "file.ofpa", "x");
+        CapturedLog log;
+        EXPECT_FALSE(core::SaveSceneOFPA(w, dir / "file.ofpa"));
+        EXPECT_TRUE(log.Contains("Failed to create OFPA directory '" + (dir / "file.ofpa") + "': ")) << log.Dump();
+        EXPECT_EQ(test::ReadAll(dir / "file.ofpa"), "x");
+    }
+    {
+        // One actor file cannot be replaced: the others and the manifest are still written.
+        const std::string folder = dir / "busy.ofpa";
+        std::filesystem::create_directories(folder + "/actor_" + std::to_string(a.index) + ".json");
+        CapturedLog log;
+        EXPECT_FALSE(core::SaveSceneOFPA(w, folder));
+        EXPECT_TRUE(log.Contains("Failed to write actor file: ")) << log.Dump();
+        const json manifest = json::parse(test::ReadAll(folder + "/manifest.json"));
+        EXPECT_EQ(manifest["actors"], json({"actor_1.json"}));
+    }
+    {
+        // The manifest cannot be replaced.
+        const std::string folder = dir / "nomanifest.ofpa";
+        std::filesystem::create_directories(folder + "/manifest.json");
+        CapturedLog log;
+        EXPECT_FALSE(core::SaveSceneOFPA(w, folder));
+        EXPECT_TRUE(log.Contains("Failed to write OFPA manifest: ")) << log.Dump();
+    }
+}
+
+TEST(OFPAPaths, IsOFPAPathAndActorNames) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "plain");
+    test::WriteAll(dir / "file.json", "{}");
+    struct Case {
+        std::string path;
+        bool ofpa;
+    } paths[] = {{"Maps/Town.ofpa", true},  {"Maps/Town.OFPA", false},  {dir / "plain", true},
+                 {dir / "file.json", false}, {"Maps/Town.json", false}, {".ofpa", true}};
+    for (const Case& c : paths) EXPECT_EQ(core::IsOFPAPath(c.path), c.ofpa) << c.path;
+
+    for (const char* ok : {"actor_0.json", "actor_42.json", "actor_4294967295.json"})
+        EXPECT_TRUE(core::IsOFPAActorFileName(ok)) << ok;
+    for (const char* bad : {"../actor_1.json", "/tmp/actor_1.json", "sub/actor_1.json", "actor_01.json", "actor_.json",
+                            "actor_1.json.bak", "actor_-1.json", "actor_1\\..\\x.json", "Actor_1.json", "",
+                            "actor_12345678901.json"})
+        EXPECT_FALSE(core::IsOFPAActorFileName(bad)) << bad;
+}
+
+TEST(OFPAPaths, SaveScenePathPicksTheLayoutFromThePath) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "Maps");
+    World w;
+    Named(w, "x");
+    ASSERT_TRUE(core::SaveScenePath(w, dir / "Maps/Town.ofpa"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Maps/Town.ofpa/manifest.json"));
+    ASSERT_TRUE(core::SaveScenePath(w, dir / "Maps/Town.json"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Maps/Town.json"));
+    World back;
+    ASSERT_TRUE(core::LoadScenePath(back, dir / "Maps/Town.json"));
+    ASSERT_TRUE(core::LoadScenePath(back, dir / "Maps/Town.ofpa"));
+    EXPECT_EQ(back.GetEntityCount(), 2u);
+}
+
+TEST(Sidecars, PathsWritesAndReads) {
+    EXPECT_EQ(core::SidecarPathFor("Maps/Level1.json"), "Maps/Level1.sidecar.json");
+    EXPECT_EQ(core::SidecarPathFor("Level1.json"), "Level1.sidecar.json");
+    EXPECT_EQ(core::SidecarPathFor("Maps/Town.ofpa"), "Maps/Town.ofpa/sidecar.json");
+
+    ScratchDir dir;
+    const json doc = {{"version", 1}, {"navmesh", {{"cells", 4}}}};
+    ASSERT_TRUE(core::WriteSceneSidecar(dir / "new/Maps/Level1.json", doc));  // parent folders created
+    json back;
+    ASSERT_TRUE(core::ReadSceneSidecar(dir / "new/Maps/Level1.json", back));
+    EXPECT_EQ(back, doc);
+    ASSERT_TRUE(core::WriteSceneSidecar(dir / "Town.ofpa", doc));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Town.ofpa/sidecar.json"));
+
+    CapturedLog log;
+    EXPECT_FALSE(core::ReadSceneSidecar(dir / "none.json", back));
+    EXPECT_TRUE(log.Lines().empty()) << log.Dump();
+
+    test::WriteAll(dir / "blocked", "file in the way");
+    EXPECT_FALSE(core::WriteSceneSidecar(dir / "blocked/Level.json", doc));
+    EXPECT_TRUE(log.Contains("Sidecar: failed to create parent '")) << log.Dump();
+}
+
+}  // namespace
