@@ -19,3 +19,14 @@ endif()
 # Xlib, only for the window tests: they hold one X connection so Xvfb does not
 # reset between the windows a test process opens and closes.
 find_package(X11 REQUIRED)
+# Model import (Assimp) and image decoding (stb_image of libstb-dev) for the render assets.
+if(NOT TARGET assimp::assimp)
+  find_package(assimp REQUIRED)
+endif()
+if(NOT TARGET PkgConfig::STB)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+endif()
+# Physics (Bullet 3: BulletDynamics, BulletCollision, BulletSoftBody, LinearMath).
+if(NOT TARGET PkgConfig::BULLET)
+  pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+endif()

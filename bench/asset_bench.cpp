@@ -1,0 +1,205 @@
+// Pak reading through the virtual file system against the same files read
+// loose from disk, and the pak reader's LZ4 decode against the LZ4 library's
+// own decompress loop. The data set (ZORV_BENCH_PAK_MIB, default 256 MiB of
+// mixed compressible files) is made in a temporary folder and removed at exit.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <lz4.h>
+#include <unistd.h>
+
+#include "asset/PakArchive.h"
+#include "asset/PakWriter.h"
+#include "asset/VirtualFileSystem.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zorv::asset::ByteVector;
+
+std::size_t PakMiB() {
+    const char* value = std::getenv("ZORV_BENCH_PAK_MIB");
+    long mib = value ? std::strtol(value, nullptr, 10) : 256;
+    return mib > 0 ? static_cast<std::size_t>(mib) : 256;
+}
+
+// Text-like (words), structured binary (slowly varying records) and random
+// bytes, so the pak holds both LZ4 blocks and stored entries.
+std::string MakeContent(std::mt19937_64& rng, std::size_t size, int kind) {
+    std::string out;
+    out.reserve(size);
+    if (kind == 0) {
+        static const char* kWords[] = {"mesh ", "texture ", "scene ", "entity ", "transform ", "material ",
+                                       "shader ", "light ", "camera ", "physics ", "{\"id\": ", "0.5, ",
+                                       "\n", "name=", "position ", "rotation "};
+        while (out.size() < size) out += kWords[rng() % std::size(kWords)];
+    } else if (kind == 1) {
+        std::uint32_t value = 0;
+        while (out.size() < size) {
+            value += static_cast<std::uint32_t>(rng() % 4);
+            out.append(reinterpret_cast<const char*>(&value), sizeof value);
+            out.append(8, '\0');
+        }
+    } else {
+        while (out.size() < size) {
+            std::uint64_t r = rng();
+            out.append(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+struct Dataset {
+    fs::path root;
+    std::string pakPath;
+    std::vector<std::string> names;
+    std::uint64_t totalBytes = 0;
+    zorv::asset::PakArchive archive;
+
+    explicit Dataset(std::size_t mib) {
+        root = fs::temp_directory_path() / ("zorv_asset_bench_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "loose");
+        std::mt19937_64 rng(20240611);
+        zorv::asset::PakWriter writer;
+        writer.compress = true;
+        writer.sign = true;
+        const std::uint64_t target = static_cast<std::uint64_t>(mib) << 20;
+        for (int i = 0; totalBytes < target; ++i) {
+            std::size_t size = 4096 + rng() % (1024 * 1024);
+            size = static_cast<std::size_t>(std::min<std::uint64_t>(size, target - totalBytes));
+            std::string name = "content/" + std::to_string(i % 16) + "/file" + std::to_string(i) + ".bin";
+            std::string content = MakeContent(rng, size, i % 3);
+            fs::create_directories((root / "loose" / name).parent_path());
+            std::ofstream(root / "loose" / name, std::ios::binary).write(content.data(), content.size());
+            writer.AddFile((root / "loose" / name).string(), name);
+            names.push_back(name);
+            totalBytes += size;
+        }
+        pakPath = (root / "bench.pak").string();
+        if (!zorv::asset::WritePakFile(writer, pakPath) || !archive.ReadPakFile(pakPath) ||
+            !zorv::asset::VirtualFileSystem::Get().MountPak(pakPath, 0))
+            std::abort();
+    }
+    ~Dataset() {
+        zorv::asset::VirtualFileSystem::Get().Unmount(pakPath);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+Dataset& Data() {
+    static Dataset data(PakMiB());
+    return data;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Ours: every entry through VirtualFileSystem::ReadFile (pak lookup, fresh
+// stream, LZ4, CRC-32). Baseline: the same files read loose.
+void BM_VfsPakVsLooseFiles(benchmark::State& state) {
+    Dataset& data = Data();
+    auto& vfs = zorv::asset::VirtualFileSystem::Get();
+    double vfsSeconds = 0, looseSeconds = 0;
+    std::uint64_t checksum = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const std::string& name : data.names) {
+            std::optional<ByteVector> bytes = vfs.ReadFile(name);
+            if (!bytes) state.SkipWithError("pak entry read failed");
+            else checksum += bytes->size();
+        }
+        vfsSeconds += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        for (const std::string& name : data.names) {
+            std::optional<std::string> bytes = zorv::platform::ReadFileToString((data.root / "loose" / name).string());
+            if (bytes) checksum += bytes->size();
+        }
+        looseSeconds += Seconds(start);
+    }
+    benchmark::DoNotOptimize(checksum);
+    const double mib = static_cast<double>(data.totalBytes) / (1 << 20) * static_cast<double>(state.iterations());
+    state.counters["pak_MiB"] = static_cast<double>(data.totalBytes) / (1 << 20);
+    state.counters["files"] = static_cast<double>(data.names.size());
+    state.counters["vfs_MiB_per_s"] = mib / vfsSeconds;
+    state.counters["loose_MiB_per_s"] = mib / looseSeconds;
+    state.counters["vfs_time_over_loose"] = vfsSeconds / looseSeconds;
+}
+
+// Ours: the reader's decode step (LZ4 into a fresh buffer, then CRC-32).
+// Baseline: LZ4_decompress_safe into one reused buffer.
+void BM_Lz4DecodeVsLibraryLoop(benchmark::State& state) {
+    Dataset& data = Data();
+    struct Block {
+        zorv::asset::PakEntry entry;
+        ByteVector stored;
+    };
+    std::vector<Block> blocks;
+    std::uint64_t rawBytes = 0;
+    for (const std::string& name : data.names) {
+        std::optional<ByteVector> raw = data.archive.ReadPakEntry(name);
+        if (!raw || data.archive.StoredSize(name) == raw->size()) continue;
+        Block b;
+        b.entry.name = name;
+        b.entry.rawSize = raw->size();
+        b.entry.crc32 = zorv::asset::PakCrc32(raw->data(), raw->size());
+        b.stored.resize(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(raw->size()))));
+        int n = LZ4_compress_default(reinterpret_cast<const char*>(raw->data()), reinterpret_cast<char*>(b.stored.data()),
+                                     static_cast<int>(raw->size()), static_cast<int>(b.stored.size()));
+        b.stored.resize(static_cast<std::size_t>(n));
+        b.entry.storedSize = b.stored.size();
+        rawBytes += raw->size();
+        blocks.push_back(std::move(b));
+        if (rawBytes >= (64ull << 20)) break;
+    }
+    ByteVector scratch(1 << 21);
+    double oursSeconds = 0, libSeconds = 0;
+    std::uint64_t checksum = 0;
+    std::vector<ByteVector> inputs(blocks.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < blocks.size(); ++i) inputs[i] = blocks[i].stored;  // the reader's freshly read bytes
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const Block& b = blocks[i];
+            std::optional<ByteVector> out = zorv::asset::DecodePakEntry(b.entry, std::move(inputs[i]), data.pakPath);
+            if (!out) state.SkipWithError("decode failed");
+            else checksum += out->back();
+        }
+        oursSeconds += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        for (const Block& b : blocks) {
+            if (scratch.size() < b.entry.rawSize) scratch.resize(b.entry.rawSize);
+            int n = LZ4_decompress_safe(reinterpret_cast<const char*>(b.stored.data()),
+                                        reinterpret_cast<char*>(scratch.data()), static_cast<int>(b.stored.size()),
+                                        static_cast<int>(b.entry.rawSize));
+            checksum += static_cast<std::uint64_t>(n);
+        }
+        libSeconds += Seconds(start);
+    }
+    benchmark::DoNotOptimize(checksum);
+    const double mib = static_cast<double>(rawBytes) / (1 << 20) * static_cast<double>(state.iterations());
+    state.counters["raw_MiB"] = static_cast<double>(rawBytes) / (1 << 20);
+    state.counters["ours_MiB_per_s"] = mib / oursSeconds;
+    state.counters["lz4_MiB_per_s"] = mib / libSeconds;
+    state.counters["ours_time_over_lz4"] = oursSeconds / libSeconds;
+}
+
+BENCHMARK(BM_VfsPakVsLooseFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Lz4DecodeVsLibraryLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "asset/DeltaPakTrust.h"
+
+#include <cctype>
+
+#include <sodium.h>
+
+#include "core/ConfigFile.h"
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::asset {
+namespace {
+
+using core::LogLevel;
+
+struct TrustState {
+    bool keySet = false;
+    bool misconfigured = false;
+    DeltaPublicKey key{};
+};
+
+TrustState& Trust() {
+    static TrustState state;
+    return state;
+}
+
+void EnsureSodium() {
+    static const int ready = sodium_init();
+    (void)ready;
+}
+
+template <std::size_t N>
+bool ParseHexExact(std::string_view text, std::array<std::uint8_t, N>& out) {
+    if (text.size() != 2 * N) return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    std::size_t written = 0;
+    return sodium_hex2bin(out.data(), N, text.data(), text.size(), nullptr, &written, nullptr) == 0 && written == N;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+DeltaPakCheckReport Refuse(std::string_view path, DeltaPakCheckReport report, std::string error) {
+    report.ok = false;
+    report.delta = DeltaPak{};
+    report.error = std::move(error);
+    core::Log<"Asset">(LogLevel::Error, "Delta pak '{}' refused: {}", path, report.error);
+    return report;
+}
+
+}  // namespace
+
+DeltaSigningKeys::~DeltaSigningKeys() {
+    sodium_memzero(secretKey.data(), secretKey.size());
+}
+
+DeltaSigningKeys GenerateDeltaSigningKeys() {
+    EnsureSodium();
+    DeltaSigningKeys keys;
+    crypto_sign_keypair(keys.publicKey.data(), keys.secretKey.data());
+    return keys;
+}
+
+std::string DeltaPublicKeyToHex(const DeltaPublicKey& key) {
+    char hex[2 * kDeltaPublicKeySize + 1];
+    sodium_bin2hex(hex, sizeof hex, key.data(), key.size());
+    return hex;
+}
+
+bool SetDeltaPakPublicKey(std::string_view hex) {
+    TrustState& trust = Trust();
+    hex = Trim(hex);
+    if (hex.empty()) {
+        trust = TrustState{};
+        return true;
+    }
+    DeltaPublicKey key{};
+    if (!ParseHexExact(hex, key)) {
+        trust.keySet = false;
+        trust.misconfigured = true;
+        core::Log<"Asset">(LogLevel::Error,
+                           "DLC public key is not 64 hexadecimal digits; every delta pak will be refused");
+        return false;
+    }
+    trust.keySet = true;
+    trust.misconfigured = false;
+    trust.key = key;
+    core::Log<"Asset">(LogLevel::Info, "DLC public key set; delta paks must carry an Ed25519 signature");
+    return true;
+}
+
+bool LoadDeltaPakPublicKeyFromConfig(std::string_view iniPath) {
+    core::ConfigFile config;
+    if (!config.Load(iniPath)) return SetDeltaPakPublicKey({});
+    return SetDeltaPakPublicKey(config.Get("dlc", "publicKey"));
+}
+
+bool HasDeltaPakPublicKey() {
+    return Trust().keySet || Trust().misconfigured;
+}
+
+std::string DeltaPakSignaturePath(std::string_view deltaPath) {
+    return std::string(deltaPath) + ".sig";
+}
+
+std::string SignDeltaPakDetached(const ByteVector& fileBytes,
+                                 const std::array<std::uint8_t, kDeltaSecretKeySize>& secretKey) {
+    EnsureSodium();
+    std::uint8_t signature[kDeltaDetachedSignatureSize];
+    crypto_sign_detached(signature, nullptr, fileBytes.data(), fileBytes.size(), secretKey.data());
+    char hex[2 * kDeltaDetachedSignatureSize + 1];
+    sodium_bin2hex(hex, sizeof hex, signature, sizeof signature);
+    return hex;
+}
+
+bool VerifyDeltaPakDetached(const ByteVector& fileBytes, std::string_view signatureText, const DeltaPublicKey& key) {
+    EnsureSodium();
+    std::array<std::uint8_t, kDeltaDetachedSignatureSize> signature{};
+    if (!ParseHexExact(Trim(signatureText), signature)) return false;
+    return crypto_sign_verify_detached(signature.data(), fileBytes.data(), fileBytes.size(), key.data()) == 0;
+}
+
+bool WriteDeltaPakSignatureFile(std::string_view deltaPath,
+                                const std::array<std::uint8_t, kDeltaSecretKeySize>& secretKey) {
+    std::optional<std::string> bytes = platform::ReadFileToString(deltaPath);
+    if (!bytes) {
+        core::Log<"Asset">(LogLevel::Error, "Delta pak signing: cannot read '{}'", deltaPath);
+        return false;
+    }
+    std::string text = SignDeltaPakDetached(ByteVector(bytes->begin(), bytes->end()), secretKey) + "\n";
+    std::string sigPath = DeltaPakSignaturePath(deltaPath);
+    if (!platform::WriteFileAtomic(sigPath, text)) {
+        core::Log<"Asset">(LogLevel::Error, "Delta pak signing: cannot write '{}'", sigPath);
+        return false;
+    }
+    return true;
+}
+
+DeltaPakCheckReport LoadDeltaPak(const ByteVector& bytes, std::string_view path) {
+    DeltaPakCheckReport report;
+    const TrustState& trust = Trust();
+    if (trust.misconfigured) return Refuse(path, std::move(report), "the configured DLC public key is not valid");
+    if (trust.keySet) {
+        std::string sigPath = DeltaPakSignaturePath(path);
+        std::optional<std::string> signature = platform::ReadFileToString(sigPath);
+        if (!signature) return Refuse(path, std::move(report), fmt::format("no Ed25519 signature file '{}'", sigPath));
+        if (!VerifyDeltaPakDetached(bytes, *signature, trust.key))
+            return Refuse(path, std::move(report), "Ed25519 signature does not match the configured public key");
+    }
+
+    report = CheckDeltaPak(bytes);
+    if (!report.ok) {
+        std::string error = report.error;
+        return Refuse(path, std::move(report), std::move(error));
+    }
+    for (const DeltaEntry& e : report.delta.entries) {
+        if (!IsSafePakEntryName(e.name))
+            return Refuse(path, std::move(report),
+                          fmt::format("entry name '{}' is not a relative path inside the pak", e.name));
+    }
+    return report;
+}
+
+DeltaPakCheckReport LoadDeltaPakFile(std::string_view path) {
+    std::optional<std::string> text = platform::ReadFileToString(path);
+    if (!text) return Refuse(path, DeltaPakCheckReport{}, "cannot read the file");
+    ByteVector bytes(text->begin(), text->end());
+    text.reset();
+    return LoadDeltaPak(bytes, path);
+}
+
+}  // namespace zorv::asset

@@ -1,0 +1,97 @@
+#include "asset/HotReloadSystem.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/Log.h"
+#include "platform/Time.h"
+
+namespace zorv::asset {
+namespace {
+
+using core::LogLevel;
+
+// std::filesystem's rule: the last component from its last "." (not a name
+// that only starts with one, nor "." or ".."); both separators count.
+std::string ExtensionOf(const std::string& path) {
+    std::size_t separator = path.find_last_of("/\\");
+    std::string_view name = separator == std::string::npos ? std::string_view(path)
+                                                           : std::string_view(path).substr(separator + 1);
+    if (name == "." || name == "..") return {};
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return std::string(name.substr(dot));
+}
+
+bool HasExtension(const std::vector<std::string>& extensions, const std::string& extension) {
+    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+}  // namespace
+
+HotReloadSystem& HotReloadSystem::Get() {
+    static HotReloadSystem instance;
+    return instance;
+}
+
+void HotReloadSystem::WatchDirectory(const std::string& directory, const std::vector<std::string>& extensions,
+                                     ReloadCallback callback) {
+    DirectoryWatchEntry& entry = m_watches[directory];
+    entry.extensions = extensions;
+    entry.callback = std::move(callback);
+    (void)m_watcher.AddWatch(
+        directory, [this, directory](const FileChangeEvent& event) { OnChange(directory, event); }, true);
+    core::Log<"Core">(LogLevel::Info, "Hot-reload: watching '{}' for {} extensions", directory, extensions.size());
+}
+
+void HotReloadSystem::OnChange(const std::string& directory, const FileChangeEvent& event) {
+    if (event.kind == FileChangeKind::Deleted) return;
+    auto watch = m_watches.find(directory);
+    if (watch == m_watches.end()) return;
+    if (!HasExtension(watch->second.extensions, ExtensionOf(event.path))) return;
+    const double now = platform::GetTimeSeconds();
+    for (PendingReload& p : m_pending) {
+        if (p.path == event.path) {
+            p.lastChangeTime = now;
+            return;
+        }
+    }
+    m_pending.push_back({event.path, now});
+}
+
+void HotReloadSystem::Poll() {
+    m_watcher.Poll();
+    if (m_pending.empty()) return;
+    const double now = platform::GetTimeSeconds();
+    std::vector<std::string> due;
+    std::erase_if(m_pending, [&](PendingReload& p) {
+        if (now - p.lastChangeTime < static_cast<double>(m_debounceSeconds)) return false;
+        due.push_back(std::move(p.path));
+        return true;
+    });
+    for (const std::string& path : due) {
+        // Paths come from the watcher as registered folder + "/" + name, so a
+        // plain prefix test finds their watch.
+        for (auto& [directory, watch] : m_watches) {
+            if (path.compare(0, directory.size(), directory) != 0) continue;
+            if (HasExtension(watch.extensions, ExtensionOf(path))) {
+                core::Log<"Core">(LogLevel::Info, "Hot-reload: reloading '{}'", path);
+                ReloadCallback callback = watch.callback;
+                if (callback) callback(path);
+            }
+            break;
+        }
+    }
+}
+
+void WatchShaderSources(std::function<void()> reloadAllShaders) {
+    HotReloadSystem::Get().WatchDirectory(
+        "engine/rhi/private/vulkan/shaders", {".vert", ".frag", ".glsl", ".comp"},
+        [reload = std::move(reloadAllShaders)](const std::string&) {
+            if (reload) reload();
+            core::Log<"Rendering">(LogLevel::Info, "Shaders reloaded via hot-reload");
+        });
+    core::Log<"App">(LogLevel::Info, "Hot-reload system initialized");
+}
+
+}  // namespace zorv::asset

@@ -1,0 +1,53 @@
+#pragma once
+// Calls back when a file with a watched extension below a watched folder was
+// created or modified and has then stayed unchanged for half a second.
+// Process-wide; main thread only; polled once per frame.
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "asset/FileWatcher.h"
+
+namespace zorv::asset {
+
+class HotReloadSystem {
+public:
+    using ReloadCallback = std::function<void(const std::string&)>;
+
+    static HotReloadSystem& Get();
+
+    // Registers or re-registers a folder (extensions with their dot, matched
+    // byte for byte). A folder that cannot be watched simply never reloads.
+    void WatchDirectory(const std::string& directory, const std::vector<std::string>& extensions,
+                        ReloadCallback callback);
+    void Poll();
+
+    float DebounceSeconds() const { return m_debounceSeconds; }
+    std::size_t PendingCount() const { return m_pending.size(); }
+
+private:
+    struct DirectoryWatchEntry {
+        std::vector<std::string> extensions;
+        ReloadCallback callback;
+    };
+    struct PendingReload {
+        std::string path;
+        double lastChangeTime = 0.0;
+    };
+
+    void OnChange(const std::string& directory, const FileChangeEvent& event);
+
+    FileWatcher m_watcher;
+    std::unordered_map<std::string, DirectoryWatchEntry> m_watches;
+    std::vector<PendingReload> m_pending;
+    float m_debounceSeconds = 0.5f;
+};
+
+// The engine's shader watch: "engine/rhi/private/vulkan/shaders" below the
+// current folder, ".vert", ".frag", ".glsl" and ".comp"; each due change calls
+// `reloadAllShaders` (the shader library's ReloadAll) and logs the reload.
+void WatchShaderSources(std::function<void()> reloadAllShaders);
+
+}  // namespace zorv::asset

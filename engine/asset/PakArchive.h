@@ -1,0 +1,54 @@
+#pragma once
+// Read side of a ZPAK file: the header and entry table are checked and kept in
+// memory; every entry read reopens the file and reads only that entry.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "asset/PakFormat.h"
+
+namespace zorv::asset {
+
+// The in-memory half of an entry read: LZ4 decode when the sizes differ, then
+// the CRC-32 check; `pakPath` only names the file in the log lines.
+std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, ByteVector stored, std::string_view pakPath);
+
+class PakArchive {
+public:
+    // False without a log line when the file cannot be opened; false with one
+    // line naming the cause when the header, table or seal is not sound.
+    // A refused file leaves the archive as it was.
+    bool ReadPakFile(std::string_view path);
+
+    bool Contains(std::string_view name) const;
+    // The raw content; empty optional for an absent name or a failed read
+    // (short read, LZ4 error, CRC-32 mismatch: each logged).
+    std::optional<ByteVector> ReadPakEntry(std::string_view name) const;
+    std::vector<std::string> ListEntries() const;
+    std::uint64_t StoredSize(std::string_view name) const;
+    // Clears the table; path and header stay.
+    void Close();
+
+    const std::string& Path() const { return m_path; }
+    const PakHeader& Header() const { return m_header; }
+    std::size_t EntryCount() const { return m_entries.size(); }
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using EntryMap = std::unordered_map<std::string, PakEntry, NameHash, std::equal_to<>>;
+
+    const PakEntry* Find(std::string_view name) const;
+
+    std::string m_path;
+    PakHeader m_header;
+    EntryMap m_entries;
+};
+
+}  // namespace zorv::asset

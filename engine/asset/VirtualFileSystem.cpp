@@ -1,0 +1,70 @@
+#include "asset/VirtualFileSystem.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::asset {
+
+std::string NormalizePath(std::string_view path) {
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+VirtualFileSystem& VirtualFileSystem::Get() {
+    static VirtualFileSystem instance;
+    return instance;
+}
+
+bool VirtualFileSystem::MountPak(std::string_view path, std::int32_t priority) {
+    MountedPak mounted;
+    if (!mounted.archive.ReadPakFile(path)) return false;
+    mounted.priority = priority;
+    mounted.mountPath = std::string(path);
+    m_paks.push_back(std::move(mounted));
+    std::stable_sort(m_paks.begin(), m_paks.end(),
+                     [](const MountedPak& a, const MountedPak& b) { return a.priority > b.priority; });
+    return true;
+}
+
+void VirtualFileSystem::Unmount(std::string_view mountPath) {
+    std::erase_if(m_paks, [&](MountedPak& p) {
+        if (p.mountPath != mountPath) return false;
+        p.archive.Close();
+        return true;
+    });
+}
+
+bool VirtualFileSystem::Exists(std::string_view path) const {
+    std::string p = NormalizePath(path);
+    DeltaLookup lookup = m_overlay.Lookup(p);
+    if (lookup.result == VfsLookupResult::Removed) return false;
+    if (lookup.result == VfsLookupResult::FoundInDelta) return true;
+    for (const MountedPak& pak : m_paks)
+        if (pak.archive.Contains(p)) return true;
+    return platform::IsRegularFile(p);
+}
+
+std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path) const {
+    std::string p = NormalizePath(path);
+    DeltaLookup lookup = m_overlay.Lookup(p);
+    if (lookup.result == VfsLookupResult::Removed) return std::nullopt;
+    if (lookup.result == VfsLookupResult::FoundInDelta) {
+        const ByteVector& payload = m_overlay.LayerPak(lookup.layerIndex).payload;
+        if (lookup.offset > payload.size() || lookup.size > payload.size() - lookup.offset) {
+            core::Log<"Asset">(core::LogLevel::Warning, "VFS: delta entry '{}' has out-of-range payload range", p);
+            return std::nullopt;
+        }
+        auto begin = payload.begin() + static_cast<std::ptrdiff_t>(lookup.offset);
+        return ByteVector(begin, begin + static_cast<std::ptrdiff_t>(lookup.size));
+    }
+    for (const MountedPak& pak : m_paks)
+        if (pak.archive.Contains(p)) return pak.archive.ReadPakEntry(p);
+    std::optional<std::string> loose = platform::ReadFileToString(p);
+    if (!loose) return std::nullopt;
+    return ByteVector(loose->begin(), loose->end());
+}
+
+}  // namespace zorv::asset

@@ -1,0 +1,44 @@
+#pragma once
+// One read-only view of content: delta layers (newest first), then mounted
+// paks by priority, then loose files. Process-wide; reads may run on several
+// threads while nothing is mounted, unmounted or layered at the same time.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asset/DeltaOverlay.h"
+#include "asset/PakArchive.h"
+
+namespace zorv::asset {
+
+// Every backslash becomes "/"; nothing else changes.
+std::string NormalizePath(std::string_view path);
+
+struct MountedPak {
+    PakArchive archive;
+    std::int32_t priority = 0;
+    std::string mountPath;
+};
+
+class VirtualFileSystem {
+public:
+    static VirtualFileSystem& Get();
+
+    bool MountPak(std::string_view path, std::int32_t priority);
+    void Unmount(std::string_view mountPath);
+    bool Exists(std::string_view path) const;
+    std::optional<ByteVector> ReadFile(std::string_view path) const;
+
+    DeltaOverlay& Overlay() { return m_overlay; }
+    const DeltaOverlay& Overlay() const { return m_overlay; }
+    const std::vector<MountedPak>& Paks() const { return m_paks; }
+
+private:
+    std::vector<MountedPak> m_paks;
+    DeltaOverlay m_overlay;
+};
+
+}  // namespace zorv::asset

@@ -1,0 +1,352 @@
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "AssetTestSupport.h"
+#include "asset/AssetStartup.h"
+#include "asset/DeltaPakTrust.h"
+#include "asset/DlcConsoleCommands.h"
+#include "asset/DlcMountManager.h"
+#include "asset/PakSigning.h"
+#include "core/ConsoleSystem.h"
+#include "asset/PakWriter.h"
+#include "asset/VirtualFileSystem.h"
+
+namespace zorv::asset {
+namespace {
+
+using test::CapturedLog;
+using test::ScratchDir;
+using test::ToString;
+using test::ToVector;
+
+DeltaPak OneFileDelta(const std::string& name, DeltaEntryKind kind, const std::string& content) {
+    DeltaPak d;
+    d.parentId = "game.pak";
+    if (kind != DeltaEntryKind::Remove) d.payload = ToVector(content);
+    d.entries.push_back({name, kind, 0, kind == DeltaEntryKind::Remove ? 0 : content.size()});
+    return d;
+}
+
+// Each test gets the process-wide file system back empty, inside a scratch
+// folder that is also the current directory for loose files.
+class VfsTest : public ::testing::Test {
+protected:
+    VfsTest() : cwd(dir.Path()) {}
+    ~VfsTest() override {
+        for (std::size_t n = vfs.Overlay().LayerCount(); n > 0; --n) vfs.Overlay().PopLayer();
+        while (!vfs.Paks().empty()) vfs.Unmount(vfs.Paks().front().mountPath);
+    }
+
+    std::string WritePak(const std::string& file, const std::vector<std::pair<std::string, std::string>>& entries,
+                         bool compress = true) {
+        PakWriter w;
+        w.compress = compress;
+        for (const auto& [name, content] : entries) w.AddBytes(name, content.data(), content.size());
+        std::string path = dir / file;
+        EXPECT_TRUE(WritePakFile(w, path));
+        return path;
+    }
+
+    std::string Read(const std::string& path) {
+        auto bytes = vfs.ReadFile(path);
+        return bytes ? ToString(*bytes) : "<none>";
+    }
+
+    CapturedLog log;
+    ScratchDir dir;
+    test::CurrentDirectory cwd;
+    VirtualFileSystem& vfs = VirtualFileSystem::Get();
+};
+
+TEST_F(VfsTest, DeltaThenPaksThenLooseFiles) {
+    const std::string compressible(3000, 'z');
+    test::WriteBytes(dir.Path() / "content/a.txt", "loose a");
+    test::WriteBytes(dir.Path() / "content/b.txt", "loose b");
+    test::WriteBytes(dir.Path() / "content/c.txt", "loose c");
+    test::WriteBytes(dir.Path() / "content/gone.txt", "loose gone");
+    ASSERT_TRUE(vfs.MountPak(WritePak("game.pak", {{"content/a.txt", "pak a"},
+                                                   {"content/b.txt", compressible},
+                                                   {"content/gone.txt", "pak gone"}}),
+                             0));
+    DeltaPak delta = OneFileDelta("content/a.txt", DeltaEntryKind::Modify, "delta a");
+    delta.entries.push_back({"content/gone.txt", DeltaEntryKind::Remove, 0, 0});
+    vfs.Overlay().PushLayer("dlc", delta);
+
+    EXPECT_EQ(Read("content/a.txt"), "delta a");
+    EXPECT_EQ(Read("content/b.txt"), compressible);
+    EXPECT_EQ(Read("content/c.txt"), "loose c");
+    EXPECT_EQ(Read("content/gone.txt"), "<none>");
+    EXPECT_FALSE(vfs.Exists("content/gone.txt"));
+    EXPECT_TRUE(vfs.Exists("content/a.txt"));
+    EXPECT_TRUE(vfs.Exists("content/c.txt"));
+    EXPECT_FALSE(vfs.Exists("content/none.txt"));
+    EXPECT_EQ(Read("content/none.txt"), "<none>");
+
+    // Backslashes resolve like slashes; case and dot segments do not.
+    EXPECT_EQ(Read("content\\a.txt"), "delta a");
+    EXPECT_EQ(Read("content\\b.txt"), compressible);
+    EXPECT_EQ(Read("Content/B.txt"), "<none>");
+    EXPECT_EQ(Read("./content/b.txt"), "loose b");
+
+    vfs.Overlay().PopLayer();
+    EXPECT_EQ(Read("content/a.txt"), "pak a");
+    EXPECT_EQ(Read("content/gone.txt"), "pak gone");
+    vfs.Unmount(dir / "game.pak");
+    EXPECT_EQ(Read("content/a.txt"), "loose a");
+    EXPECT_EQ(log.CountAtLeast(core::LogLevel::Warning), 0u) << log.Dump();
+}
+
+TEST_F(VfsTest, LayersNewestFirst) {
+    vfs.Overlay().PushLayer("old", OneFileDelta("x.txt", DeltaEntryKind::Add, "old"));
+    vfs.Overlay().PushLayer("new", OneFileDelta("x.txt", DeltaEntryKind::Remove, ""));
+    DeltaLookup l = vfs.Overlay().Lookup("x.txt");
+    EXPECT_EQ(l.result, VfsLookupResult::Removed);
+    EXPECT_EQ(l.layerIndex, 1u);
+    EXPECT_EQ(l.source, "new");
+    EXPECT_FALSE(vfs.Exists("x.txt"));
+    vfs.Overlay().PopLayer();
+    EXPECT_EQ(Read("x.txt"), "old");
+    vfs.Overlay().PushLayer("newer", OneFileDelta("x.txt", DeltaEntryKind::Modify, "newer"));
+    EXPECT_EQ(Read("x.txt"), "newer");
+
+    vfs.Overlay().PushLayer("empty", OneFileDelta("zero.txt", DeltaEntryKind::Add, ""));
+    EXPECT_TRUE(vfs.Exists("zero.txt"));
+    auto zero = vfs.ReadFile("zero.txt");
+    ASSERT_TRUE(zero.has_value());
+    EXPECT_TRUE(zero->empty());
+
+    DeltaPak bad = OneFileDelta("bad.txt", DeltaEntryKind::Add, "abc");
+    bad.entries[0].offset = 2;
+    bad.entries[0].size = UINT64_MAX;  // offset + size would wrap
+    vfs.Overlay().PushLayer("bad", bad);
+    EXPECT_TRUE(vfs.Exists("bad.txt"));
+    EXPECT_FALSE(vfs.ReadFile("bad.txt").has_value());
+    EXPECT_TRUE(log.Has("VFS: delta entry 'bad.txt' has out-of-range payload range"));
+
+    EXPECT_EQ(vfs.Overlay().Lookup("nothing").result, VfsLookupResult::NotFound);
+    vfs.Overlay().SetBase("base.pak", {{"based.txt", 5, 6}});
+    DeltaLookup base = vfs.Overlay().Lookup("based.txt");
+    EXPECT_EQ(base.result, VfsLookupResult::FoundInBase);
+    EXPECT_EQ(base.source, "base.pak");
+    EXPECT_EQ(base.offset, 5u);
+    vfs.Overlay().SetBase("", {});
+    EXPECT_STREQ(VfsLookupResultName(7), "?");
+    EXPECT_STREQ(VfsLookupResultName(3), "FoundInDelta");
+}
+
+TEST_F(VfsTest, PakPriorityAndMountOrder) {
+    std::string low = WritePak("low.pak", {{"same.txt", "low"}});
+    std::string high = WritePak("high.pak", {{"same.txt", "high"}});
+    std::string second = WritePak("second.pak", {{"same.txt", "second"}});
+    ASSERT_TRUE(vfs.MountPak(low, 0));
+    ASSERT_TRUE(vfs.MountPak(high, 5));
+    EXPECT_EQ(Read("same.txt"), "high");
+    vfs.Unmount(high);
+    ASSERT_TRUE(vfs.MountPak(second, 0));
+    EXPECT_EQ(Read("same.txt"), "low");
+    vfs.Unmount(low);
+    EXPECT_EQ(Read("same.txt"), "second");
+    vfs.Unmount("not-mounted.pak");
+    EXPECT_EQ(vfs.Paks().size(), 1u);
+}
+
+TEST_F(VfsTest, FirstPakHoldingANameAnswersAlone) {
+    std::string damaged = WritePak("damaged.pak", {{"data.bin", std::string(2000, 'd')}});
+    std::string intact = WritePak("intact.pak", {{"data.bin", "intact"}});
+    test::WriteBytes(dir.Path() / "data.bin", "loose");
+    std::string bytes = test::ReadBytes(damaged);
+    std::memset(bytes.data() + 32, 0xFF, 8);
+    test::WriteBytes(damaged, bytes);
+    ASSERT_TRUE(vfs.MountPak(damaged, 1));
+    ASSERT_TRUE(vfs.MountPak(intact, 0));
+    EXPECT_FALSE(vfs.ReadFile("data.bin").has_value());
+    EXPECT_TRUE(log.Has("LZ4 decompress failed for entry 'data.bin'"));
+}
+
+TEST_F(VfsTest, MountFailuresAndDirectories) {
+    EXPECT_FALSE(vfs.MountPak(dir / "missing.pak", 0));
+    EXPECT_EQ(log.CountAtLeast(core::LogLevel::Warning), 0u);
+    test::WriteBytes(dir.Path() / "bad.pak", std::string("XPAK") + std::string(40, '\0'));
+    EXPECT_FALSE(vfs.MountPak(dir / "bad.pak", 0));
+    EXPECT_TRUE(log.Has("Invalid pak file: " + dir / "bad.pak"));
+    EXPECT_TRUE(vfs.Paks().empty());
+
+    std::filesystem::create_directories(dir.Path() / "folder");
+    EXPECT_FALSE(vfs.Exists("folder"));
+    EXPECT_FALSE(vfs.ReadFile("folder").has_value());
+}
+
+TEST_F(VfsTest, ConcurrentReadsOfOnePak) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 16; ++i) entries.push_back({"f" + std::to_string(i), std::string(5000 + i, char('a' + i))});
+    ASSERT_TRUE(vfs.MountPak(WritePak("many.pak", entries), 0));
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20; ++round)
+                for (const auto& [name, content] : entries)
+                    if (auto b = vfs.ReadFile(name); !b || ToString(*b) != content) ++wrong;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+class DlcMountManagerTest : public VfsTest {
+protected:
+    DlcMountManager manager{&vfs.Overlay()};
+    std::vector<DeltaMountEvent> events;
+    void Listen() {
+        manager.Subscribe([this](const DeltaMountEvent& e) { events.push_back(e); });
+    }
+};
+
+TEST_F(DlcMountManagerTest, MountUnmountAndSwapKeepTheLayersInStep) {
+    Listen();
+    ASSERT_TRUE(manager.Mount("A", OneFileDelta("p.txt", DeltaEntryKind::Add, "from A")));
+    ASSERT_TRUE(manager.Mount("B", OneFileDelta("p.txt", DeltaEntryKind::Add, "from B")));
+    EXPECT_EQ(Read("p.txt"), "from B");
+    EXPECT_EQ(manager.ListLabels(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(manager.Mount("A", OneFileDelta("q.txt", DeltaEntryKind::Add, "again")));
+    EXPECT_FALSE(manager.Mount("", OneFileDelta("q.txt", DeltaEntryKind::Add, "nameless")));
+    EXPECT_EQ(vfs.Overlay().LayerCount(), 2u);
+
+    ASSERT_TRUE(manager.Swap("A", OneFileDelta("p.txt", DeltaEntryKind::Remove, "")));
+    EXPECT_EQ(manager.RevisionOf("A"), 2);
+    EXPECT_EQ(manager.IndexOf("A"), 0);
+    EXPECT_EQ(vfs.Overlay().LayerLabel(0), "A");
+    EXPECT_EQ(Read("p.txt"), "from B") << "a swap keeps A below B";
+
+    ASSERT_TRUE(manager.Unmount("B"));
+    EXPECT_FALSE(vfs.Exists("p.txt")) << "A's Remove entry now decides";
+    ASSERT_TRUE(manager.Unmount("A"));
+    EXPECT_FALSE(manager.Unmount("A"));
+    EXPECT_FALSE(manager.Swap("A", DeltaPak{}));
+    EXPECT_EQ(vfs.Overlay().LayerCount(), 0u);
+
+    struct Expected {
+        DeltaMountState state;
+        const char* label;
+        int index, revision;
+    } expected[] = {{DeltaMountState::DeltaMounted, "A", 0, 1},
+                    {DeltaMountState::DeltaMounted, "B", 1, 1},
+                    {DeltaMountState::DeltaSwapped, "A", 0, 2},
+                    {DeltaMountState::DeltaUnmounted, "B", 1, 1},
+                    {DeltaMountState::DeltaUnmounted, "A", 0, 2}};
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].state, expected[i].state) << i;
+        EXPECT_EQ(events[i].label, expected[i].label) << i;
+        EXPECT_EQ(events[i].index, expected[i].index) << i;
+        EXPECT_EQ(events[i].revision, expected[i].revision) << i;
+    }
+    EXPECT_EQ(manager.RevisionOf("A"), 0);
+    EXPECT_EQ(manager.IndexOf("A"), -1);
+    EXPECT_STREQ(DeltaMountStateName(2), "DeltaSwapped");
+    EXPECT_STREQ(DeltaMountStateName(3), "?");
+}
+
+TEST_F(DlcMountManagerTest, ListenersAndShutdown) {
+    int selfCalls = 0, otherCalls = 0;
+    std::int32_t self = 0;
+    self = manager.Subscribe([&](const DeltaMountEvent&) {
+        ++selfCalls;
+        manager.Unsubscribe(self);
+    });
+    manager.Subscribe([&](const DeltaMountEvent&) { ++otherCalls; });
+    manager.Subscribe(nullptr);
+    manager.Unsubscribe(999);
+    ASSERT_TRUE(manager.Mount("A", OneFileDelta("s.txt", DeltaEntryKind::Add, "x")));
+    ASSERT_TRUE(manager.Mount("B", OneFileDelta("t.txt", DeltaEntryKind::Add, "y")));
+    EXPECT_EQ(selfCalls, 1);
+    EXPECT_EQ(otherCalls, 2);
+
+    manager.Shutdown();
+    EXPECT_EQ(manager.Count(), 0u);
+    EXPECT_EQ(vfs.Overlay().LayerCount(), 0u);
+    EXPECT_FALSE(vfs.Exists("s.txt"));
+    ASSERT_TRUE(manager.Mount("C", OneFileDelta("u.txt", DeltaEntryKind::Add, "z")));
+    EXPECT_EQ(otherCalls, 2) << "shutdown drops the listeners";
+
+    DlcMountManager unbound;
+    EXPECT_FALSE(unbound.Mount("A", DeltaPak{}));
+    EXPECT_FALSE(unbound.Unmount("A"));
+    EXPECT_TRUE(unbound.ListLabels().empty());
+}
+
+TEST_F(DlcMountManagerTest, ConsoleCommands) {
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(DlcMountCommand(nullptr, {"a", "b"}), "no DLC mount manager");
+    EXPECT_EQ(DlcUnmountCommand(nullptr, {"a"}), "no DLC mount manager");
+    EXPECT_EQ(DlcListCommand(nullptr, {}), "no DLC mount manager");
+    EXPECT_EQ(DlcMountCommand(&manager, {"only-label"}), "usage: dlc.mount <label> <file>");
+    EXPECT_EQ(DlcMountCommand(&manager, {"a", dir / "none.dpk"}), "cannot read delta pak: " + dir / "none.dpk");
+    EXPECT_EQ(DlcListCommand(&manager, {}), "no DLC mounted");
+
+    DeltaPak delta = OneFileDelta("levels/one.txt", DeltaEntryKind::Add, "one");
+    std::string unsignedPath = dir / "unsigned.dpk";
+    test::WriteBytes(unsignedPath, ToString(WriteDeltaPak(delta)));
+    EXPECT_EQ(DlcMountCommand(&manager, {"base", unsignedPath}), "mounted 'base' (1 entries)");
+    EXPECT_TRUE(log.Has("dlc.mount: " + unsignedPath + " is not signed"));
+    EXPECT_EQ(Read("levels/one.txt"), "one");
+    EXPECT_EQ(DlcMountCommand(&manager, {"base", unsignedPath}), "mount failed (label already mounted?): base");
+
+    std::string sealedPath = dir / "patch1.dpk";
+    ByteVector sealed = SignDeltaPak(WriteDeltaPak(OneFileDelta("levels/one.txt", DeltaEntryKind::Remove, "")));
+    test::WriteBytes(sealedPath, ToString(sealed));
+    log.Clear();
+    EXPECT_EQ(DlcMountCommand(&manager, {"patch1", sealedPath}), "mounted 'patch1' (1 entries)");
+    EXPECT_FALSE(log.Has("is not signed"));
+    EXPECT_FALSE(vfs.Exists("levels/one.txt"));
+    EXPECT_EQ(DlcListCommand(&manager, {}), "mounted DLC (2): base patch1");
+
+    sealed[100] ^= 1;
+    test::WriteBytes(sealedPath, ToString(sealed));
+    EXPECT_EQ(DlcMountCommand(&manager, {"broken", sealedPath}),
+              "signature does not match (the file was changed or damaged): " + sealedPath);
+
+    // With a configured key the unsigned delta is refused before anything is mounted.
+    DeltaSigningKeys keys = GenerateDeltaSigningKeys();
+    ASSERT_TRUE(SetDeltaPakPublicKey(DeltaPublicKeyToHex(keys.publicKey)));
+    EXPECT_EQ(DlcMountCommand(&manager, {"again", unsignedPath}),
+              "no Ed25519 signature file '" + unsignedPath + ".sig': " + unsignedPath);
+    ASSERT_TRUE(WriteDeltaPakSignatureFile(unsignedPath, keys.secretKey));
+    EXPECT_EQ(DlcMountCommand(&manager, {"again", unsignedPath}), "mounted 'again' (1 entries)");
+    SetDeltaPakPublicKey("");
+
+    EXPECT_EQ(DlcUnmountCommand(&manager, Args{}), "usage: dlc.unmount <label>");
+    EXPECT_EQ(DlcUnmountCommand(&manager, {"patch1"}), "unmounted 'patch1'");
+    EXPECT_EQ(DlcUnmountCommand(&manager, {"patch1"}), "not mounted: patch1");
+
+    // Registered commands ask for the manager on every call.
+    DlcMountManager* current = &manager;
+    RegisterDlcConsoleCommands([&] { return current; });
+    EXPECT_EQ(core::ConsoleSystem::Instance().Dispatch("dlc.list"), "mounted DLC (2): base again");
+    current = nullptr;
+    EXPECT_EQ(core::ConsoleSystem::Instance().Dispatch("dlc.list"), "no DLC mount manager");
+    UnregisterDlcConsoleCommands();
+    EXPECT_FALSE(core::ConsoleSystem::Instance().HasCommand("dlc.mount"));
+}
+
+TEST_F(VfsTest, EngineStartupSteps) {
+    std::unique_ptr<DlcMountManager> manager = StartDlcMountManager();
+    ASSERT_TRUE(manager && manager->IsBound());
+    EXPECT_TRUE(log.Has("DLC mount manager live (VFS delta overlay)"));
+    ASSERT_TRUE(manager->Mount("dlc", OneFileDelta("x.txt", DeltaEntryKind::Add, "x")));
+    StopDlcMountManager(manager);
+    EXPECT_EQ(manager, nullptr);
+    EXPECT_EQ(vfs.Overlay().LayerCount(), 0u);
+    EXPECT_TRUE(log.Has("DLC mount manager shut down"));
+
+    std::string pak = WritePak("game.pak", {{"a.txt", "a"}});
+    EXPECT_TRUE(MountGamePak(pak));
+    EXPECT_TRUE(log.Has("Mounted pak '" + pak + "'"));
+    EXPECT_FALSE(MountGamePak(dir / "none.pak"));
+    EXPECT_TRUE(log.Has("Failed to mount pak '" + dir / "none.pak" + "'"));
+}
+
+}  // namespace
+}  // namespace zorv::asset
