@@ -10,11 +10,11 @@ function(zorv_library name)
   target_link_libraries(zorv_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# zorv_test(<name> LIBS ... LABELS ... [SOURCES ...])
+# zorv_test(<name> LIBS ... LABELS ... [SOURCES ...] [PROPERTIES <ctest property> <value> ...])
 # One GoogleTest executable; its cases become ctest tests with the given labels.
 # Without SOURCES it takes every .cpp file of the current folder.
 function(zorv_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;SOURCES;PROPERTIES" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -22,9 +22,14 @@ function(zorv_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ZORV_TEST_FIXTURES="${ZORV_ROOT}/tests/fixtures")
+  # Windowed tests share one X server: a window opened by one test process
+  # takes focus and sends pointer events into another's, so they run one at a time.
+  if("window" IN_LIST ARG_LABELS)
+    list(APPEND ARG_PROPERTIES RESOURCE_LOCK x11_display)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
-    PROPERTIES LABELS "${ARG_LABELS}"
+    PROPERTIES LABELS "${ARG_LABELS}" ${ARG_PROPERTIES}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests flattens a label list ("platform;window" keeps only

@@ -253,6 +253,9 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped()) return;
+        // Other test processes open windows on the same X server and take the
+        // focus; SDL drops gamepad input of unfocused windows unless told not to.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_TRUE(CreateSmall());
         window.SetEventCallback(MakeInputEventCallback(window, input));
         auto context = std::make_shared<InputMappingContext>("Gameplay");
