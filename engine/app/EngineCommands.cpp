@@ -1,0 +1,132 @@
+// Console commands with quick numbers about the running engine, the frame cap
+// and pokes at the ECS world.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Engine.h"
+#include "app/NumberText.h"
+#include "core/ConsoleSystem.h"
+#include "physics/PhysicsWorld.h"
+#include "world/Components.h"
+#include "world/FixedText.h"
+#include "world/World.h"
+
+namespace zorv::app {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string StatFps(const Engine& engine) {
+    const double frameTime = engine.GetFrameDelta();
+    const float fps = frameTime > 0.0 ? static_cast<float>(1.0 / frameTime) : 0.0f;
+    const float ms = static_cast<float>(frameTime * 1000.0);
+    char buffer[128];
+    std::snprintf(buffer, sizeof(buffer), "FPS: %.1f (%.2f ms)  Ticks: %llu  Frames: %llu", fps, ms,
+                  static_cast<unsigned long long>(engine.GetTotalSteps()),
+                  static_cast<unsigned long long>(engine.GetFramesCompleted()));
+    return buffer;
+}
+
+std::string StatFrames(Engine& engine, const Args& args) {
+    double interval = 5.0;
+    if (!args.empty()) {
+        const double value = ReadLeadingDouble(args[0]);
+        interval = value > 0.0 ? std::max(value, 0.5) : 0.0;
+    }
+    engine.GetFrameStats().SetInterval(interval);
+    if (interval <= 0.0) return "frame stats off";
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%f", interval);
+    return std::string("frame stats every ") + buffer + " s";
+}
+
+std::string MaxFps(Engine& engine, const Args& args) {
+    if (!args.empty()) {
+        double requested = ReadLeadingDouble(args[0]);
+        requested = requested > 0.0 ? std::clamp(requested, 5.0, 1000.0) : 0.0;
+        engine.SetUserFrameCap(requested);
+        // The next thermal check re-applies its limit on top of the new cap.
+        engine.SetLastThermalState(-1);
+        engine.SetFrameCap(engine.GetUserFrameCap(), "t.maxfps");
+    }
+    const double cap = engine.GetFrameCap();
+    if (cap > 0.0) return "t.maxfps " + std::to_string(static_cast<long long>(cap));
+    return "t.maxfps 0 (uncapped)";
+}
+
+std::string StatPhysics(const Engine& engine) {
+    const physics::PhysicsWorld* physicsWorld = engine.GetPhysicsWorld();
+    if (!physicsWorld || !physicsWorld->IsInitialized()) return "Physics not initialized";
+    const glm::vec3 g = physicsWorld->GetSettings().gravity;
+    char buffer[256];
+    std::snprintf(buffer, sizeof(buffer), "Physics: gravity=(%.1f, %.1f, %.1f)", g.x, g.y, g.z);
+    return buffer;
+}
+
+std::string StatEntities(const Engine& engine) {
+    const core::World* world = engine.GetWorld();
+    if (!world) return "No ECS world";
+    char buffer[96];
+    std::snprintf(buffer, sizeof(buffer), "Entities: %u  Archetypes: %u", world->GetEntityCount(),
+                  world->GetArchetypeCount());
+    return buffer;
+}
+
+std::string CreateEntity(const Engine& engine, const Args& args) {
+    core::World* world = engine.GetWorld();
+    if (!world) return "No ECS world";
+    const EntityID e = world->CreateEntity();
+    world->AddComponent(e, Transform{});
+    if (!args.empty()) {
+        NameComponent name;
+        core::CopyText(name.name, args[0]);
+        world->AddComponent(e, name);
+    }
+    return "Created entity " + std::to_string(e.index);
+}
+
+std::string DestroyEntity(const Engine& engine, const Args& args) {
+    core::World* world = engine.GetWorld();
+    if (!world) return "No ECS world";
+    if (args.empty()) return "Usage: destroy_entity <index>";
+    const uint64_t index = ReadLeadingUnsigned(args[0]);
+    if (index > 0xFFFFFFFFull) return "Entity not found";
+    const EntityID e = world->GetEntity(static_cast<uint32_t>(index));
+    if (!e.IsValid() || !world->IsAlive(e)) return "Entity not found";
+    world->DestroyEntity(e);
+    return "Entity destroyed";
+}
+
+std::string ListEntities(const Engine& engine) {
+    const core::World* world = engine.GetWorld();
+    if (!world) return "No ECS world";
+    return "Entities: " + std::to_string(world->GetEntityCount()) + "\n";
+}
+
+}  // namespace
+
+void Engine::RegisterEngineCommands() {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    console.RegisterCommand("stat.fps", "Show FPS and frame time", [this](const Args&) { return StatFps(*this); });
+    console.RegisterCommand("stat.frames",
+                            "Log frame-time stats every N seconds (stat.frames 5; 0 = off). Also --frame-stats[=N].",
+                            [this](const Args& args) { return StatFrames(*this, args); });
+    console.RegisterCommand(
+        "t.maxfps",
+        "Frame-rate cap: t.maxfps 30 (0 = uncapped). Mobile tiers default to 30 (Low) / 60. Also --max-fps=N.",
+        [this](const Args& args) { return MaxFps(*this, args); });
+    console.RegisterCommand("stat.physics", "Show physics stats", [this](const Args&) { return StatPhysics(*this); });
+    console.RegisterCommand("stat.entities", "Show ECS entity/archetype count",
+                            [this](const Args&) { return StatEntities(*this); });
+    console.RegisterCommand("create_entity", "Create a blank entity with Transform",
+                            [this](const Args& args) { return CreateEntity(*this, args); });
+    console.RegisterCommand("destroy_entity", "Destroy entity by index",
+                            [this](const Args& args) { return DestroyEntity(*this, args); });
+    console.RegisterCommand("list_entities", "List all entities",
+                            [this](const Args&) { return ListEntities(*this); });
+}
+
+}  // namespace zorv::app

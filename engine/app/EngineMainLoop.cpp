@@ -1,0 +1,214 @@
+// Engine::MainLoop: one iteration per frame until the quit flag is set.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "app/Engine.h"
+#include "app/NumberText.h"
+#include "asset/HotReloadSystem.h"
+#include "core/CommandLine.h"
+#include "core/ConsoleSystem.h"
+#include "core/EventBus.h"
+#include "core/FrameAllocator.h"
+#include "core/Log.h"
+#include "core/Profiler.h"
+#include "platform/Input.h"
+#include "platform/ShutdownSignal.h"
+#include "platform/Time.h"
+#include "world/World.h"
+
+namespace zorv::app {
+namespace {
+
+using core::LogLevel;
+
+// An open profiler zone that can also be closed early.
+class Zone {
+public:
+    explicit Zone(std::string_view name) : m_index(core::Profiler::Instance().BeginZone(name)) {}
+    ~Zone() { Close(); }
+    void Close() {
+        if (m_open) core::Profiler::Instance().EndZone(m_index);
+        m_open = false;
+    }
+
+private:
+    uint32_t m_index;
+    bool m_open = true;
+};
+
+bool IsWaitCommand(const std::string& command) {
+    return command.compare(0, 4, "wait") == 0 && (command.size() == 4 || command[4] == ' ');
+}
+
+}  // namespace
+
+void Engine::QueueExecCommands(std::string_view text) {
+    while (!text.empty()) {
+        const size_t semicolon = text.find(';');
+        std::string_view piece = text.substr(0, semicolon);
+        // Pieces are not trimmed: " wait" is an ordinary console line.
+        if (!piece.empty()) m_execQueue.emplace_back(piece);
+        if (semicolon == std::string_view::npos) break;
+        text.remove_prefix(semicolon + 1);
+    }
+}
+
+void Engine::RunExecQueue() {
+    while (!m_execQueue.empty()) {
+        std::string command = std::move(m_execQueue.front());
+        m_execQueue.pop_front();
+        if (IsWaitCommand(command)) {
+            const int64_t n = command.size() >= 6 ? ReadLeadingInt(std::string_view(command).substr(5)) : 1;
+            m_execResumeFrame = m_framesCompleted + static_cast<uint64_t>(n < 2 ? 1 : n);
+            core::Log<"App">(LogLevel::Info, "--exec: {} (resumes at frame {})", command, m_execResumeFrame);
+            return;
+        }
+        std::string reply = core::ConsoleSystem::Instance().Execute(command);
+        core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", command, reply);
+    }
+}
+
+void Engine::ReadLoopOptions() {
+    const core::CommandLine& commandLine = core::CommandLine::Instance();
+    m_frameLimit = 0;
+    if (std::optional<std::string> frames = commandLine.Get("frames")) {
+        m_frameLimit = ReadLeadingUnsigned(*frames);
+        core::Log<"App">(LogLevel::Info, "--frames={}: auto-quit after {} frames", *frames, m_frameLimit);
+    }
+    if (std::optional<std::string> shot = commandLine.Get("screenshot")) {
+        m_screenshotPath = *shot;
+        if (m_frameLimit == 0) {
+            core::Log<"App">(LogLevel::Warning, "--screenshot needs --frames=<n> to pick a capture frame");
+        }
+        if (m_headless) core::Log<"App">(LogLevel::Warning, "--screenshot ignored in headless mode (no renderer)");
+    }
+    if (m_headless) {
+        if (std::optional<std::string> rate = commandLine.Get("tickrate")) {
+            const int64_t hz = ReadLeadingInt(*rate);
+            if (hz >= 1 && hz <= 240) {
+                m_clock.SetFixedStep(1.0 / static_cast<double>(hz));
+                core::Log<"App">(LogLevel::Info, "--tickrate={}: fixed timestep {:.4f}s", hz, m_clock.FixedStep());
+            } else {
+                core::Log<"App">(LogLevel::Warning, "--tickrate={} out of range [1,240]; keeping {:.0f} Hz", *rate,
+                                 1.0 / m_clock.FixedStep());
+            }
+        }
+    }
+}
+
+void Engine::MainLoop() {
+    m_previousFrameTime = platform::GetTimeSeconds();
+    ReadLoopOptions();
+    m_loopRunning = true;
+    if (std::optional<std::string> exec = core::CommandLine::Instance().Get("exec")) {
+        QueueExecCommands(*exec);
+        RunExecQueue();
+    }
+    platform::InstallShutdownSignalHandlers();
+    if (m_quit) return;
+    m_clock.Reset();
+    m_loopFrameCounter = 0;
+    while (RunFrame()) {
+    }
+}
+
+bool Engine::RunFrame() {
+    if (!m_execQueue.empty() && m_framesCompleted >= m_execResumeFrame) RunExecQueue();
+
+    if (platform::IsShutdownSignalled()) {
+        core::Log<"App">(LogLevel::Info, "Shutdown requested by signal (Ctrl+C / SIGTERM / console close)");
+        RequestQuit();
+        return false;
+    }
+    if (m_frameLimit > 0 && ++m_loopFrameCounter > m_frameLimit) {
+        core::Log<"App">(LogLevel::Info, "--frames limit reached ({}); requesting shutdown", m_frameLimit);
+        RequestQuit();
+        return false;
+    }
+
+    const double now = platform::GetTimeSeconds();
+    const double delta = std::min(SimulationClock::kMaxFrameDelta, now - m_previousFrameTime);
+    m_frameDelta = delta;
+    m_previousFrameTime = now;
+    m_clock.AddFrameTime(delta, GetTimeScale());
+    const double frameStart = now;
+
+    core::Profiler::Instance().BeginFrame();
+    {
+        Zone input("Phase 1: Input");
+        platform::Input& in = platform::Input::Instance();
+        in.BeginFrame();
+        if (!m_headless && m_windowCreated && !m_window.PumpEvents()) {
+            RequestQuit();
+            return false;
+        }
+        in.EndFrame();
+    }
+
+    if (!m_headless && m_windowCreated && m_window.IsMinimized()) {
+        platform::SleepMilliseconds(10);
+        return !m_quit;
+    }
+
+    const bool simulate = !m_simulationPaused;
+    m_simulatingThisFrame = simulate;
+    {
+        Zone zone("Phase 3: Simulate");
+        const uint32_t steps = m_clock.TakeSteps(simulate, false);
+        for (uint32_t i = 0; i < steps; ++i) {
+            RunFixedStep();
+            ++m_totalSteps;
+        }
+    }
+
+    if (!m_pendingScenePath.empty()) {
+        const std::string path = std::move(m_pendingScenePath);
+        m_pendingScenePath.clear();
+        (void)LoadScene(path);
+    }
+
+    TickUserSettingsAutosave(m_frameDelta);
+
+    Zone render("Phase 6: Render");
+    asset::HotReloadSystem::Get().Poll();
+    core::FrameAllocator::Instance().Reset();
+    core::EventBus::Instance().Dispatch();
+    core::Profiler::Instance().EndFrame();
+    ++m_framesCompleted;
+
+    PaceFrame(frameStart);
+    render.Close();
+    return !m_quit;
+}
+
+void Engine::RunFixedStep() {
+    if (m_world) {
+        Zone zone("ECS::RunSystems");
+        m_world->RunSystems(m_clock.FixedStep());
+    }
+    ApplyKillZ();
+}
+
+void Engine::PaceFrame(double frameStart) {
+    if (m_headless && m_framePacing) {
+        const double remaining = m_clock.FixedStep() - (platform::GetTimeSeconds() - frameStart);
+        if (remaining > 0.0) platform::PreciseSleep(remaining);
+    }
+    const double t = platform::GetTimeSeconds();
+    if (!m_headless && m_framePacing && m_frameCap > 0.0) {
+        const double period = 1.0 / m_frameCap;
+        if (m_nextFrameDeadline <= 0.0) m_nextFrameDeadline = frameStart;
+        m_nextFrameDeadline += period;
+        // Late frames do not build up a debt: the schedule restarts from now.
+        if (t >= m_nextFrameDeadline) {
+            m_nextFrameDeadline = t;
+        } else {
+            platform::PreciseSleep(m_nextFrameDeadline - t);
+        }
+    }
+    if (m_frameStats.Interval() > 0.0) LogFrameStats(t, m_frameDelta, t - frameStart);
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,46 @@
+// Scene loading into the engine's world, and the document reads that scenes,
+// prefabs and sidecars take through the virtual file system.
+
+#include <string>
+
+#include "app/Engine.h"
+#include "asset/VirtualFileSystem.h"
+#include "core/Log.h"
+#include "world/DocumentFiles.h"
+#include "world/SceneFile.h"
+#include "world/World.h"
+#include "world/WorldSettings.h"
+
+namespace zorv::app {
+
+using core::LogLevel;
+
+void InstallDocumentReadHooks() {
+    core::SetDocumentFileHooks(
+        [](const std::string& path) -> std::optional<std::string> {
+            std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
+            if (!bytes) return std::nullopt;
+            return std::string(bytes->begin(), bytes->end());
+        },
+        [](const std::string& path) { return asset::VirtualFileSystem::Get().Exists(path); });
+}
+
+void Engine::RequestSceneLoad(std::string path) { m_pendingScenePath = std::move(path); }
+
+bool Engine::LoadScene(const std::string& path) {
+    if (!m_world) return false;
+    // The new document is read and checked before anything of the old scene
+    // goes: a scene that cannot load leaves the running one as it was.
+    const bool hadSettings = m_world->HasResource<WorldSettings>();
+    const WorldSettings previous = hadSettings ? m_world->GetOrAddResource<WorldSettings>() : WorldSettings{};
+    m_world->SetResource(WorldSettings{});
+    if (!core::ClearAndLoadScene(*m_world, path)) {
+        m_world->SetResource(previous);
+        core::Log<"App">(LogLevel::Error, "Scene '{}' failed to load", path);
+        return false;
+    }
+    core::Log<"App">(LogLevel::Info, "Scene '{}' loaded", path);
+    return true;
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,72 @@
+// Engine::Shutdown: the services go in a fixed order, one line each; the
+// logger is flushed after each large subsystem and stops last.
+
+#include <spdlog/logger.h>
+
+#include "app/Engine.h"
+#include "asset/AssetStartup.h"
+#include "asset/DlcMountManager.h"
+#include "core/EventBus.h"
+#include "physics/PhysicsWorld.h"
+#include "core/FrameAllocator.h"
+#include "core/JobSystem.h"
+#include "core/Log.h"
+#include "core/MemoryTracker.h"
+#include "platform/ShutdownSignal.h"
+#include "world/World.h"
+
+namespace zorv::app {
+namespace {
+
+using core::LogLevel;
+
+void FlushLog() {
+    if (const auto& logger = core::Logger::Instance()) logger->flush();
+}
+
+}  // namespace
+
+void Engine::DestroyWorld() { m_world.reset(); }
+
+void Engine::Shutdown() {
+    core::Log<"App">(LogLevel::Info, "Engine shutting down...");
+    core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
+
+    SaveUserSettingsIfChanged(false);
+    FlushLog();
+
+    if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
+
+    if (m_physicsWorld) {
+        // The physics world logs its own "Physics world shut down".
+        m_physicsWorld->Shutdown();
+        m_physicsWorld.reset();
+    }
+    FlushLog();
+
+    DestroyWorld();
+    core::Log<"ECS">(LogLevel::Info, "ECS world destroyed");
+    FlushLog();
+
+    m_window.Destroy();
+    m_windowCreated = false;
+    core::Log<"PAL">(LogLevel::Info, "Window destroyed");
+    FlushLog();
+
+    core::JobSystem::Instance().Shutdown();
+    core::Log<"Jobs">(LogLevel::Info, "Job system shut down");
+    FlushLog();
+
+    core::EventBus::Instance().Clear();
+    core::FrameAllocator::Instance().Shutdown();
+#if !defined(ZORV_RUNTIME)
+    (void)core::MemoryTracker::Instance().ReportLeaks();
+#endif
+
+    core::Log<"App">(LogLevel::Info, "Engine shutdown complete");
+    platform::SetShutdownComplete();
+    core::Logger::Shutdown();
+    m_initialized = false;
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,49 @@
+#pragma once
+// The game viewport and the 1920 x 1080 virtual canvas that runtime UI is
+// laid out on, letterboxed at 16:9 into the viewport.
+
+#include <cstdint>
+#include <optional>
+
+namespace zorv::app {
+
+inline constexpr float kCanvasWidth = 1920.0f;
+inline constexpr float kCanvasHeight = 1080.0f;
+
+struct ViewportRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+struct SafeAreaInsets {
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
+
+// The 16:9 content rectangle of an area, relative to the area's origin.
+ViewportRect ContentRect16x9(float width, float height);
+
+// Canvas scale and the window-space offset of the content (bars plus the area origin).
+struct CanvasMapping {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+};
+CanvasMapping ComputeCanvasMapping(const ViewportRect& area);
+// A window point in canvas units.
+void WindowToCanvas(const CanvasMapping& mapping, float x, float y, float& outX, float& outY);
+
+// The editor's scene viewport while it has a size; else the window, less the
+// insets only when they would cover the 16:9 content.
+ViewportRect ComputeGameViewport(int32_t windowWidth, int32_t windowHeight, const SafeAreaInsets& insets,
+                                 const std::optional<ViewportRect>& editorViewport);
+
+// "--mobile-tier": 0 low, 1 medium, 2 high; none for off, absent or unknown (warns).
+std::optional<int32_t> ParseMobileTierOption();
+
+}  // namespace zorv::app

@@ -1,0 +1,121 @@
+#include "app/WorkspaceLayout.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/CommandLine.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LayoutState {
+    WorkspaceLayout layout;
+    bool resolved = false;
+    std::string samplesRoot;
+    std::string launchDirectory;
+};
+
+LayoutState& State() {
+    static LayoutState state;
+    return state;
+}
+
+bool EntryExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec)) && !ec;
+}
+
+std::string AbsoluteNormal(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = path;
+    return absolute.lexically_normal().generic_string();
+}
+
+}  // namespace
+
+bool IsInstallLayout(std::string_view executableDirectory) {
+    const fs::path dir{std::string(executableDirectory)};
+    if (!EntryExists(dir / "unins000.exe") && !EntryExists(dir / "ZorvEngine.installed")) return false;
+    // A packaged game shipped beside an uninstaller is a game, not an engine install.
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension().string() == ".pak") return false;
+    }
+    // An unreadable listing counts as no pak: the markers already said "installed".
+    return true;
+}
+
+void MakePathOptionsAbsolute(std::string_view baseDirectory) {
+    static constexpr const char* kPathOptions[] = {"project", "package",     "out",  "scene",   "screenshot",
+                                                   "pak",     "runtime-exe", "cook", "cook-out"};
+    core::CommandLine& commandLine = core::CommandLine::Instance();
+    const fs::path base{std::string(baseDirectory)};
+    for (const char* name : kPathOptions) {
+        std::optional<std::string> value = commandLine.Get(name);
+        if (!value || value->empty()) continue;
+        const fs::path path{*value};
+        if (path.is_absolute()) continue;
+        commandLine.Set(name, (base / path).lexically_normal().generic_string());
+    }
+}
+
+void ResolveWorkspaceLayoutInto(WorkspaceLayout& layout, std::string executableDirectory) {
+    layout.executableDirectory = std::move(executableDirectory);
+    const core::CommandLine& commandLine = core::CommandLine::Instance();
+    if (commandLine.Has("no-install-layout") || !IsInstallLayout(layout.executableDirectory)) return;
+
+    layout.installLayout = true;
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    if (!ec) {
+        State().launchDirectory = cwd.generic_string();
+        MakePathOptionsAbsolute(State().launchDirectory);
+    }
+
+    std::string root;
+    if (std::optional<std::string> option = commandLine.Get("workspace"); option && !option->empty()) {
+        root = *option;
+    } else if (std::optional<std::string> env = platform::GetEnvironmentVariable("ZORV_WORKSPACE");
+               env && !env->empty()) {
+        root = *env;
+    } else if (std::string documents = platform::GetDocumentsDirectory(); !documents.empty()) {
+        root = documents + "/ZorvEngine";
+    } else {
+        root = platform::GetUserDataRoot("ZorvEngine") + "/Workspace";
+    }
+    layout.workspace = AbsoluteNormal(root);
+    // Normalising "a/b/" leaves a trailing separator; the workspace is a folder name.
+    while (layout.workspace.size() > 1 && layout.workspace.back() == '/') layout.workspace.pop_back();
+
+    fs::create_directories(fs::path(layout.workspace) / "projects", ec);
+    fs::create_directories(fs::path(layout.workspace) / "MyProjects", ec);
+    fs::current_path(layout.workspace, ec);
+    (void)platform::SetEnvironmentVariable("ZORV_WORKSPACE", layout.workspace);
+
+    layout.savedDirectory = platform::GetUserDataRoot("ZorvEngine") + "/Saved";
+    layout.samplesDirectory = (fs::path(layout.executableDirectory) / "samples").generic_string();
+    SetSamplesRoot(layout.samplesDirectory);
+}
+
+WorkspaceLayout& ResolveWorkspaceLayout() {
+    LayoutState& state = State();
+    if (!state.resolved) {
+        state.resolved = true;
+        ResolveWorkspaceLayoutInto(state.layout, platform::GetExecutableDirectory());
+    }
+    return state.layout;
+}
+
+WorkspaceLayout& GetWorkspaceLayout() { return State().layout; }
+
+const std::string& GetLaunchDirectory() { return State().launchDirectory; }
+
+const std::string& GetSamplesRoot() { return State().samplesRoot; }
+void SetSamplesRoot(std::string root) { State().samplesRoot = std::move(root); }
+
+}  // namespace zorv::app

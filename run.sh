@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds the engine and runs it on the sample project.
+#   ./run.sh                      headless: 600 frames at 60 Hz (about 10 s), then a clean exit
+#   ./run.sh --no-bootstrap       skip the dependency check
+#   ./run.sh -- <engine options>  run with these options instead of the defaults
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+
+bootstrap=1
+engine_args=(--headless --frames=600)
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-bootstrap) bootstrap=0; shift ;;
+    --) shift; engine_args=("$@"); break ;;
+    *) echo "usage: $0 [--no-bootstrap] [-- <engine options>]" >&2; exit 2 ;;
+  esac
+done
+
+[ $bootstrap -eq 1 ] && ./tools/bootstrap.sh
+
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zorv-ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
+
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target ZorvEngine
+
+exec "$build/engine/app/ZorvEngine" "${engine_args[@]}" --project="$root/projects/Sample/Sample.zorvproj"

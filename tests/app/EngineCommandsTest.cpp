@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Engine.h"
+#include "core/ConsoleSystem.h"
+#include "physics/PhysicsWorld.h"
+#include "tests/core/CapturedLog.h"
+#include "world/Components.h"
+#include "world/FixedText.h"
+#include "world/World.h"
+
+namespace {
+
+using zorv::app::Engine;
+
+class EngineCommands : public ::testing::Test {
+protected:
+    void SetUp() override { engine.RegisterEngineCommands(); }
+    std::string Run(const std::string& line) { return zorv::core::ConsoleSystem::Instance().Execute(line); }
+    void GiveWorld() { engine.SetWorldForTesting(std::make_unique<zorv::core::World>()); }
+    Engine engine;
+};
+
+TEST_F(EngineCommands, RepliesWithoutAWorld) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"stat.entities", "No ECS world"},        {"create_entity", "No ECS world"},
+        {"destroy_entity 0", "No ECS world"},     {"list_entities", "No ECS world"},
+        {"stat.physics", "Physics not initialized"},
+        {"stat.fps", "FPS: 0.0 (0.00 ms)  Ticks: 0  Frames: 0"},
+    };
+    for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
+}
+
+TEST_F(EngineCommands, FrameStatsIntervals) {
+    const std::vector<std::tuple<std::string, std::string, double>> cases = {
+        {"stat.frames", "frame stats every 5.000000 s", 5.0},
+        {"stat.frames 0.1", "frame stats every 0.500000 s", 0.5},
+        {"stat.frames 2.5", "frame stats every 2.500000 s", 2.5},
+        {"stat.frames 0", "frame stats off", 0.0},
+        {"stat.frames -1", "frame stats off", 0.0},
+        {"stat.frames abc", "frame stats off", 0.0},
+    };
+    for (const auto& [line, reply, interval] : cases) {
+        EXPECT_EQ(Run(line), reply) << line;
+        EXPECT_EQ(engine.GetFrameStats().Interval(), interval) << line;
+    }
+}
+
+TEST_F(EngineCommands, FrameCapIsClampedAndReported) {
+    zorv::test::CapturedLog log;
+    const std::vector<std::tuple<std::string, std::string, double>> cases = {
+        {"t.maxfps", "t.maxfps 0 (uncapped)", 0.0},  {"t.maxfps 3", "t.maxfps 5", 5.0},
+        {"t.maxfps 5000", "t.maxfps 1000", 1000.0}, {"t.maxfps 59.9", "t.maxfps 59", 59.9},
+        {"t.maxfps", "t.maxfps 59", 59.9},          {"t.maxfps -10", "t.maxfps 0 (uncapped)", 0.0},
+        {"t.maxfps 60", "t.maxfps 60", 60.0},       {"t.maxfps 0", "t.maxfps 0 (uncapped)", 0.0},
+    };
+    for (const auto& [line, reply, cap] : cases) {
+        EXPECT_EQ(Run(line), reply) << line;
+        EXPECT_DOUBLE_EQ(engine.GetFrameCap(), cap) << line;
+    }
+    std::vector<std::string> changes;
+    for (const auto& l : log.Lines()) {
+        if (l.message.rfind("Frame cap ", 0) == 0) changes.push_back(l.message);
+    }
+    const std::vector<std::string> expected = {
+        "Frame cap off -> 5 (t.maxfps)",  "Frame cap 5 -> 1000 (t.maxfps)", "Frame cap 1000 -> 59 (t.maxfps)",
+        "Frame cap 59 -> off (t.maxfps)", "Frame cap off -> 60 (t.maxfps)", "Frame cap 60 -> off (t.maxfps)",
+    };
+    EXPECT_EQ(changes, expected);
+}
+
+TEST_F(EngineCommands, EntityCommandsChangeTheWorld) {
+    GiveWorld();
+    zorv::core::World& world = *engine.GetWorld();
+    EXPECT_EQ(Run("create_entity"), "Created entity 0");
+    const std::string longName(100, 'n');
+    EXPECT_EQ(Run("create_entity " + longName), "Created entity 1");
+    const zorv::EntityID named = world.GetEntity(1);
+    ASSERT_TRUE(world.HasComponent<zorv::NameComponent>(named));
+    EXPECT_EQ(zorv::core::TextOf(world.GetComponent<zorv::NameComponent>(named).name), std::string(63, 'n'));
+    EXPECT_TRUE(world.HasComponent<zorv::Transform>(world.GetEntity(0)));
+    EXPECT_FALSE(world.HasComponent<zorv::NameComponent>(world.GetEntity(0)));
+
+    EXPECT_EQ(Run("stat.entities"), "Entities: 2  Archetypes: " + std::to_string(world.GetArchetypeCount()));
+    EXPECT_EQ(Run("list_entities"), "Entities: 2\n");
+    EXPECT_EQ(Run("destroy_entity"), "Usage: destroy_entity <index>");
+    EXPECT_EQ(Run("destroy_entity 7"), "Entity not found");
+    EXPECT_EQ(Run("destroy_entity 99999999999"), "Entity not found");
+    EXPECT_EQ(Run("destroy_entity 1"), "Entity destroyed");
+    EXPECT_EQ(Run("destroy_entity 1"), "Entity not found");
+    EXPECT_EQ(Run("destroy_entity zero"), "Entity destroyed");  // not a number reads as 0
+    EXPECT_EQ(world.GetEntityCount(), 0u);
+}
+
+TEST_F(EngineCommands, StatPhysicsReportsTheGravityOfAnInitialisedWorld) {
+    auto physicsWorld = std::make_unique<zorv::physics::PhysicsWorld>();
+    zorv::physics::PhysicsWorld* raw = physicsWorld.get();
+    engine.SetPhysicsWorldForTesting(std::move(physicsWorld));
+    EXPECT_EQ(Run("stat.physics"), "Physics not initialized");
+    zorv::physics::PhysicsWorldSettings settings;
+    settings.gravity = {0.0f, -3.72f, 0.3f};
+    ASSERT_TRUE(raw->Initialize(settings));
+    EXPECT_EQ(Run("stat.physics"), "Physics: gravity=(0.0, -3.7, 0.3)");
+    raw->Shutdown();
+    EXPECT_EQ(Run("stat.physics"), "Physics not initialized");
+}
+
+TEST_F(EngineCommands, StatFpsReportsTheLastFrame) {
+    engine.SetFrameDeltaForTesting(0.02);
+    EXPECT_EQ(Run("stat.fps"), "FPS: 50.0 (20.00 ms)  Ticks: 0  Frames: 0");
+}
+
+}  // namespace

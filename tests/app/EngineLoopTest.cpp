@@ -1,0 +1,160 @@
+// The loop's own services driven without Initialize: the exec queue, the quit
+// request, the time scale and the kill plane.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Engine.h"
+#include "core/ConsoleSystem.h"
+#include "core/EventBus.h"
+#include "tests/core/CapturedLog.h"
+#include "world/Components.h"
+#include "world/World.h"
+#include "world/WorldSettings.h"
+
+namespace {
+
+using zorv::app::Engine;
+using zorv::test::CapturedLog;
+
+std::vector<std::string> Messages(CapturedLog& log) {
+    std::vector<std::string> out;
+    for (const auto& l : log.Lines()) out.push_back(l.message);
+    return out;
+}
+
+class ExecQueue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zorv::core::ConsoleSystem::Instance().RegisterCommand("test.echo", "",
+            [this](const std::vector<std::string>& args) {
+                ran.push_back(args.empty() ? "" : args[0]);
+                return "ok " + (args.empty() ? std::string() : args[0]);
+            });
+    }
+    void TearDown() override { zorv::core::ConsoleSystem::Instance().UnregisterCommand("test.echo"); }
+    std::vector<std::string> ran;
+};
+
+TEST_F(ExecQueue, WaitsSplitTheQueueAndResumeAtTheirFrame) {
+    struct Case {
+        const char* exec;
+        std::vector<std::string> ranFirst;
+        uint64_t resumeFrame;  // 0: the queue emptied
+    };
+    const std::vector<Case> cases = {
+        {"test.echo a;wait 3;test.echo b", {"a"}, 3},
+        {"test.echo a;wait;test.echo b", {"a"}, 1},
+        {"wait 0;test.echo b", {}, 1},
+        {"wait 1;test.echo b", {}, 1},
+        {"wait -4;test.echo b", {}, 1},
+        {"wait x;test.echo b", {}, 1},
+        // Not a wait: other characters follow "wait" directly, or a blank comes first.
+        {"waitx;test.echo a", {"a"}, 0},
+        {" wait 5;test.echo a", {"a"}, 0},
+        {";;test.echo a;;", {"a"}, 0},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        ran.clear();
+        engine.QueueExecCommands(c.exec);
+        engine.RunExecQueue();
+        EXPECT_EQ(ran, c.ranFirst) << c.exec;
+        if (c.resumeFrame == 0) {
+            EXPECT_EQ(engine.PendingExecCommands(), 0u) << c.exec;
+        } else {
+            EXPECT_EQ(engine.ExecResumeFrame(), c.resumeFrame) << c.exec;
+            EXPECT_EQ(engine.PendingExecCommands(), 1u) << c.exec;
+        }
+    }
+}
+
+TEST_F(ExecQueue, EachCommandIsLoggedWithItsReply) {
+    CapturedLog log;
+    Engine engine;
+    engine.QueueExecCommands("test.echo hi;wait 2;test.echo later");
+    engine.RunExecQueue();
+    const std::vector<std::string> messages = Messages(log);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "--exec: test.echo hi -> ok hi"), messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "--exec: wait 2 (resumes at frame 2)"), messages.end());
+}
+
+TEST(EngineQuit, RequestQuitSetsTheFlagAndQueuesOneEvent) {
+    Engine engine;
+    int received = 0;
+    auto& bus = zorv::core::EventBus::Instance();
+    bus.Subscribe<zorv::app::QuitRequestedEvent>([&](const zorv::app::QuitRequestedEvent&) { ++received; });
+    EXPECT_FALSE(engine.IsQuitRequested());
+    engine.RequestQuit();
+    EXPECT_TRUE(engine.IsQuitRequested());
+    EXPECT_EQ(received, 0);  // queued, delivered at the end of the frame
+    bus.Dispatch();
+    EXPECT_EQ(received, 1);
+    bus.Clear();
+}
+
+TEST(EngineTimeScale, ClampedToZeroSixteenAndOneWithoutSettings) {
+    Engine engine;
+    EXPECT_EQ(engine.GetTimeScale(), 1.0f);
+    engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
+    EXPECT_EQ(engine.GetTimeScale(), 1.0f);
+    for (auto [value, expected] : std::vector<std::pair<float, float>>{{100.f, 16.f}, {-2.f, 0.f}, {0.5f, 0.5f}}) {
+        zorv::WorldSettings settings;
+        settings.timeScale = value;
+        engine.GetWorld()->SetResource(settings);
+        EXPECT_EQ(engine.GetTimeScale(), expected) << value;
+    }
+}
+
+TEST(EngineKillZ, RemovesOnlyFreeRigidBodiesBelowThePlane) {
+    CapturedLog log;
+    Engine engine;
+    engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
+    zorv::core::World& world = *engine.GetWorld();
+    auto body = [&](float y) {
+        zorv::EntityID e = world.CreateEntity();
+        zorv::Transform t;
+        t.position.y = y;
+        world.AddComponent(e, t);
+        world.AddComponent(e, zorv::RigidBodyComponent{});
+        return e;
+    };
+    const zorv::EntityID low = body(-20.0f);
+    const zorv::EntityID lower = body(-30.0f);
+    const zorv::EntityID high = body(5.0f);
+    const zorv::EntityID child = body(-50.0f);
+    ASSERT_TRUE(world.SetParent(child, high));
+    zorv::EntityID plain = world.CreateEntity();
+    zorv::Transform t;
+    t.position.y = -100.0f;
+    world.AddComponent(plain, t);
+
+    engine.ApplyKillZ();  // no settings: nothing happens
+    EXPECT_TRUE(world.IsAlive(low));
+
+    zorv::WorldSettings settings;
+    settings.killZEnabled = true;
+    settings.killZ = -10.0f;
+    world.SetResource(settings);
+    log.Clear();
+    engine.ApplyKillZ();
+    EXPECT_FALSE(world.IsAlive(low));
+    EXPECT_FALSE(world.IsAlive(lower));
+    EXPECT_TRUE(world.IsAlive(high));
+    EXPECT_TRUE(world.IsAlive(child));
+    EXPECT_TRUE(world.IsAlive(plain));
+    std::vector<std::string> messages = Messages(log);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Kill Z: removed 2 bodies below y = -10"), messages.end());
+
+    body(-11.0f);
+    log.Clear();
+    engine.ApplyKillZ();
+    messages = Messages(log);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Kill Z: removed 1 body below y = -10"), messages.end());
+}
+
+}  // namespace

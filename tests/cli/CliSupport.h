@@ -1,0 +1,200 @@
+#pragma once
+// Runs the built programs the way a user does: a fresh workspace per run, the
+// program copied into its own "bin" folder (so its "Saved" folder lands inside
+// the workspace), a controlled environment, and stdout, stderr and Engine.log
+// read back afterwards.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace zorv::test {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    bool timedOut = false;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The message part of an Engine.log line: "[date time] [level] [Cat] text" -> "[Cat] text".
+inline std::string LogMessage(const std::string& line) {
+    size_t first = line.find("] [");
+    if (first == std::string::npos) return line;
+    size_t second = line.find("] ", first + 3);
+    return second == std::string::npos ? line : line.substr(second + 2);
+}
+
+class Workspace {
+public:
+    Workspace() {
+        std::random_device rd;
+        root = fs::temp_directory_path() / ("zorv_cli_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
+        fs::create_directories(root / "bin");
+        fs::create_directories(root / "home");
+        fs::create_directories(root / "userdata");
+    }
+    ~Workspace() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    // Copies a built program into bin/ (a symlink would resolve back to the build folder).
+    fs::path Install(const fs::path& program) {
+        fs::path target = root / "bin" / program.filename();
+        fs::copy_file(program, target, fs::copy_options::overwrite_existing);
+        return target;
+    }
+
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> env = {
+            "HOME=" + (root / "home").string(),
+            "XDG_DATA_HOME=" + (root / "home" / ".local" / "share").string(),
+            "XDG_CONFIG_HOME=" + (root / "home" / ".config").string(),
+            "ZORV_USER_DATA_ROOT=" + (root / "userdata").string(),
+            "PATH=/usr/bin:/bin",
+        };
+        for (const auto& [key, value] : extraEnv) env.push_back(key + "=" + value);
+        return env;
+    }
+
+    fs::path EngineLog() const { return root / "bin" / "Saved" / "Logs" / "Engine.log"; }
+
+    std::vector<std::string> LogMessages(const fs::path& log) const {
+        std::vector<std::string> messages;
+        for (const std::string& line : SplitLines(ReadWholeFile(log))) messages.push_back(LogMessage(line));
+        return messages;
+    }
+
+    fs::path root;
+    std::map<std::string, std::string> extraEnv;
+};
+
+// Starts the program and returns its pid, or -1. Output goes to the two files.
+inline pid_t Spawn(const std::vector<std::string>& argv, const Workspace& ws, const fs::path& cwd,
+                   const fs::path& outFile, const fs::path& errFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+
+    std::vector<std::string> envStrings = ws.Environment();
+    std::vector<char*> envp;
+    for (std::string& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings = argv;
+    std::vector<char*> args;
+    for (std::string& s : argStrings) args.push_back(s.data());
+    args.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Polls for the exit until the deadline, then kills the child.
+inline int WaitForExit(pid_t pid, std::chrono::seconds limit, bool& timedOut) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (true) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return -1;
+        if (std::chrono::steady_clock::now() > deadline) {
+            timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+inline RunResult RunProgram(const fs::path& program, const std::vector<std::string>& args, const Workspace& ws,
+                     const fs::path& cwd, std::chrono::seconds limit = std::chrono::seconds(120),
+                     const std::function<void(pid_t)>& whileRunning = {}) {
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const fs::path outFile = ws.root / "stdout.txt";
+    const fs::path errFile = ws.root / "stderr.txt";
+    RunResult result;
+    const pid_t pid = Spawn(argv, ws, cwd, outFile, errFile);
+    if (pid < 0) return result;
+    if (whileRunning) whileRunning(pid);
+    result.exitCode = WaitForExit(pid, limit, result.timedOut);
+    result.out = ReadWholeFile(outFile);
+    result.err = ReadWholeFile(errFile);
+    return result;
+}
+
+// True when every wanted text occurs in the lines, in this order, each in a later line than the one before.
+inline bool ContainsInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
+                            std::string* missing) {
+    size_t at = 0;
+    for (const std::string& w : wanted) {
+        bool found = false;
+        while (at < lines.size()) {
+            if (lines[at++].find(w) != std::string::npos) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            if (missing) *missing = w;
+            return false;
+        }
+    }
+    return true;
+}
+
+inline bool ContainsAny(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines) {
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace zorv::test

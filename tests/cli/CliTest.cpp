@@ -1,0 +1,429 @@
+// The built programs, run from a fresh workspace: command line -> exit code,
+// standard streams and Engine.log lines.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/Thread.h"
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+enum class Program { Engine, Server, Runtime };
+enum class LogAt { EngineSaved, WorkingFolder, None };
+
+fs::path ProgramPath(Program program) {
+    switch (program) {
+        case Program::Engine: return ZORV_ENGINE_EXE;
+        case Program::Server: return ZORV_SERVER_EXE;
+        case Program::Runtime: return ZORV_RUNTIME_EXE;
+    }
+    return {};
+}
+
+struct Case {
+    const char* name;
+    Program program;
+    std::vector<std::string> args;
+    int exitCode;
+    LogAt logAt;
+    std::vector<std::string> logInOrder;
+    std::vector<std::string> logAbsent = {};
+    std::vector<std::string> stderrLines = {};  // exact; empty means not checked
+};
+
+std::string ServerWorkers() {
+    const uint32_t hw = zorv::platform::GetHardwareThreadCount();
+    const uint32_t wanted = hw > 1 ? hw - 1 : 1;
+    return std::to_string(std::min<uint32_t>(wanted, 4));
+}
+
+const std::vector<std::string> kShutdownOrder = {
+    "[App] Engine shutting down...", "[App]   Total ticks: ", "[Physics] Physics world shut down",
+    "[ECS] ECS world destroyed",
+    "[PAL] Window destroyed",        "[Jobs] Job system shut down", "[App] Engine shutdown complete",
+};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Case> Cases() {
+    return {
+        {"HeadlessFramesRunsStartupLoopAndShutdownInOrder",
+         Program::Engine,
+         {"--headless", "--frames=3"},
+         0,
+         LogAt::EngineSaved,
+         Join({"[App] ============================================================",
+               "[App]   ZorvEngine v1.7.0",
+               "[App]   Build: Development",
+               "[Core] Frame allocator initialized (16 MB)",
+               "[Core] Event system ready",
+               "[Core] Console commands registered (",
+               "[Jobs] Job system initialized (",
+               "[PAL] Headless mode: no window created, rendering disabled",
+               "[ECS] ECS world initialized",
+               "[Physics] Physics world initialized (max bodies: 10240)",
+               "[App] Engine initialization complete",
+               "[App] No --project supplied; engine running with empty world.",
+               "[App] Entering main loop (headless)",
+               "[App] --frames=3: auto-quit after 3 frames",
+               "[App] --frames limit reached (3); requesting shutdown",
+               "[App] Main loop exited"},
+              Join(kShutdownOrder, {})),
+         {"Renderer shut down", "Network manager shut down"}},
+        {"TotalsCountTheFramesThatRan",
+         Program::Engine,
+         {"--headless", "--frames=5"},
+         0,
+         LogAt::EngineSaved,
+         {"Total frames: 5"}},
+        {"WorkersZeroIsOutOfRange",
+         Program::Engine,
+         {"--headless", "--frames=1", "--workers=0"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] --workers=0 out of range (1..64); using default", "[Jobs] Job system initialized ("}},
+        {"WorkersAboveSixtyFourIsOutOfRange",
+         Program::Engine,
+         {"--headless", "--frames=1", "--workers=65"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] --workers=65 out of range (1..64); using default"}},
+        {"WorkersThatIsNotANumberIsOutOfRange",
+         Program::Engine,
+         {"--headless", "--frames=1", "--workers=lots"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] --workers=lots out of range (1..64); using default"}},
+        {"WorkersInRangeStartsThatMany",
+         Program::Engine,
+         {"--headless", "--frames=1", "--workers=3"},
+         0,
+         LogAt::EngineSaved,
+         {"[Jobs] Job system initialized (3 workers)"},
+         {"out of range"}},
+        {"TickrateZeroKeepsSixtyHertz",
+         Program::Engine,
+         {"--headless", "--frames=1", "--tickrate=0"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] --tickrate=0 out of range [1,240]; keeping 60 Hz"}},
+        {"TickrateAboveTwoHundredFortyKeepsSixtyHertz",
+         Program::Engine,
+         {"--headless", "--frames=1", "--tickrate=241"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] --tickrate=241 out of range [1,240]; keeping 60 Hz"}},
+        {"TickrateInRangeSetsTheFixedStep",
+         Program::Engine,
+         {"--headless", "--frames=1", "--tickrate=30"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] --tickrate=30: fixed timestep 0.0333s"}},
+        {"ExecRunsBeforeTheFirstFrameWaitsAndQuits",
+         Program::Engine,
+         {"--headless", "--exec=stat.fps;wait 3;quit"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] --exec: stat.fps -> FPS: 0.0 (0.00 ms)  Ticks: 0  Frames: 0",
+          "[App] --exec: wait 3 (resumes at frame 3)", "[App] --exec: quit -> ", "[App] Main loop exited",
+          // The frame in which "quit" runs still completes.
+          "Total frames: 4"}},
+        {"ExecWaitAloneResumesAfterOneFrame",
+         Program::Engine,
+         {"--headless", "--exec=wait;stat.fps;quit"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] --exec: wait (resumes at frame 1)", "Frames: 1", "Total frames: 2"}},
+        {"ExecPieceWithLeadingBlankIsAConsoleLineNotAWait",
+         Program::Engine,
+         {"--headless", "--frames=2", "--exec= wait 5;stat.entities"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] --exec:  wait 5 -> ", "[App] --exec: stat.entities -> Entities: 0  Archetypes: "},
+         {"resumes at frame"}},
+        {"FramesThatIsNotANumberMeansNoLimit",
+         Program::Engine,
+         {"--headless", "--frames=abc", "--exec=wait 2;quit"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] --frames=abc: auto-quit after 0 frames", "[App] --exec: quit -> ", "Total frames: 3"},
+         {"--frames limit reached"}},
+        {"EntityCommandsFromExec",
+         Program::Engine,
+         {"--headless", "--frames=1", "--exec=create_entity;create_entity Bob;destroy_entity 0;destroy_entity 0;"
+                                      "list_entities;stat.physics;t.maxfps 3"},
+         0,
+         LogAt::EngineSaved,
+         {"--exec: create_entity -> Created entity 0", "--exec: create_entity Bob -> Created entity 1",
+          "--exec: destroy_entity 0 -> Entity destroyed", "--exec: destroy_entity 0 -> Entity not found",
+          "--exec: list_entities -> Entities: 1", "--exec: stat.physics -> Physics: gravity=(0.0, -9.8, 0.0)",
+          "[App] Frame cap off -> 5 (t.maxfps)", "--exec: t.maxfps 3 -> t.maxfps 5"}},
+        {"RenderTestWithHeadlessStopsBeforeAnyLog",
+         Program::Engine,
+         {"--headless", "--render-test=x"},
+         1,
+         LogAt::None,
+         {},
+         {},
+         {"--render-test requires a GPU and cannot combine with --headless/--server"}},
+        {"CookFlagWithoutValueIsNotACommandlet",
+         Program::Engine,
+         {"--cook", "--headless", "--frames=1"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] Engine initialization complete"}},
+        {"AddPackWithoutProjectFails",
+         Program::Engine,
+         {"--add-pack=pack"},
+         1,
+         LogAt::WorkingFolder,
+         {"[App] --add-pack needs --project=<file.zorvproj>"},
+         {"Engine initialization complete"}},
+        {"CookWithBadTextureListFails",
+         Program::Engine,
+         {"--cook=src", "--cook-textures=bc7,png"},
+         1,
+         LogAt::WorkingFolder,
+         {"[App] --cook-textures='bc7,png': expected a comma list of bc7/astc/etc2, or all/none/default"}},
+        {"PackageWithWrongCaseTierFails",
+         Program::Engine,
+         {"--package=game.zorvproj", "--cook-mobile-tier=Low"},
+         1,
+         LogAt::WorkingFolder,
+         {"[App] --cook-mobile-tier='Low': expected low, medium or high"}},
+        {"CookOfAMissingFolderFails",
+         Program::Engine,
+         {"--cook=no-such-folder"},
+         1,
+         LogAt::WorkingFolder,
+         {"[App] Cook commandlet: 0 cooked, 0 failed -> 'Cooked'"}},
+        {"ValidatePackWithoutManifestFails",
+         Program::Engine,
+         {"--validate-pack=no-such-pack"},
+         1,
+         LogAt::WorkingFolder,
+         {"no pack.json in", "FAILED"}},
+        {"AddPackWithoutInstallerFails",
+         Program::Engine,
+         {"--add-pack=pack", "--project=game.zorvproj"},
+         1,
+         LogAt::WorkingFolder,
+         {"[App] --add-pack: "}},
+        {"PackageWithoutPackagerFails",
+         Program::Engine,
+         {"--package=game.zorvproj"},
+         1,
+         LogAt::WorkingFolder,
+         {"[App] --package: the packager is not part of this build"}},
+        {"OnlyTheFirstCommandletRuns",
+         Program::Engine,
+         {"--add-pack=pack", "--cook=src", "--cook-textures=bogus"},
+         1,
+         LogAt::WorkingFolder,
+         {"[App] --cook-textures='bogus'"},
+         {"--add-pack needs"}},
+        {"ServerStartsInDedicatedServerMode",
+         Program::Server,
+         {"--frames=2"},
+         0,
+         LogAt::EngineSaved,
+         Join({"[Jobs] Job system initialized (" + ServerWorkers() + " workers)",
+               "[PAL] Headless mode (dedicated server): no window created, rendering disabled",
+               "[App] Entering main loop (dedicated server)", "[App] --frames limit reached (2)"},
+              kShutdownOrder)},
+        {"ServerWithListenStaysADedicatedServer",
+         Program::Server,
+         {"--listen", "--frames=1"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] Entering main loop (dedicated server)"}},
+        {"ServerWithRenderTestRefusesToStart",
+         Program::Server,
+         {"--render-test=x"},
+         1,
+         LogAt::None,
+         {},
+         {},
+         {"--render-test requires a GPU and cannot combine with --headless/--server"}},
+        {"ServerRunsCommandletsUnchanged",
+         Program::Server,
+         {"--add-pack=pack"},
+         1,
+         LogAt::WorkingFolder,
+         {"[App] --add-pack needs --project=<file.zorvproj>"}},
+        {"RuntimeRunsHeadlessWithoutTheMemoryReport",
+         Program::Runtime,
+         {"--headless", "--frames=2"},
+         0,
+         LogAt::EngineSaved,
+         Join({"[App] Entering main loop (headless)"}, kShutdownOrder),
+         {"[Memory]"}},
+        {"ProjectWithoutProjectManagerContinuesWithEmptyWorld",
+         Program::Engine,
+         {"--headless", "--frames=1", "--project=projects/Missing/Missing.zorvproj"},
+         0,
+         LogAt::EngineSaved,
+         {"[App] project 'projects/Missing/Missing.zorvproj' failed to load; continuing with empty world",
+          "[App] Entering main loop (headless)"}},
+    };
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class CliCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CliCase, ExitCodeStreamsAndLog) {
+    const Case& c = GetParam();
+    Workspace ws;
+    const fs::path program = ws.Install(ProgramPath(c.program));
+    const RunResult result = RunProgram(program, c.args, ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+
+    if (!c.stderrLines.empty()) {
+        EXPECT_EQ(SplitLines(result.err), c.stderrLines);
+    }
+
+    const fs::path log = c.logAt == LogAt::WorkingFolder ? ws.root / "Saved" / "Logs" / "Engine.log" : ws.EngineLog();
+    if (c.logAt == LogAt::None) {
+        EXPECT_FALSE(fs::exists(ws.EngineLog()));
+        EXPECT_FALSE(fs::exists(ws.root / "Saved"));
+        return;
+    }
+    ASSERT_TRUE(fs::exists(log)) << result.out;
+    const std::vector<std::string> messages = ws.LogMessages(log);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages, c.logInOrder, &missing)) << "missing or out of order: " << missing;
+    for (const std::string& absent : c.logAbsent) EXPECT_FALSE(ContainsAny(messages, absent)) << absent;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CliCase, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(CliEngine, EngineIniIsAppliedAndTheCommandLineWinsOverIt) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "bin" / "Config");
+    std::ofstream(ws.root / "bin" / "Config" / "engine.ini") << "[audio]\nMaster=0.5\nMusic=0.75\nnot.AVariable=3\n";
+    const RunResult result = RunProgram(program, {"--headless", "--frames=1", "--audio.Music=0.25",
+                                           "--exec=get audio.Master;get audio.Music"},
+                                 ws, ws.root);
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages,
+                                {"[Config] Config: audio.Master = 0.5", "[Config] Loaded config from: ",
+                                 "--exec: get audio.Master -> ", "--exec: get audio.Music -> "},
+                                &missing))
+        << missing;
+    for (const std::string& m : messages) {
+        if (m.find("--exec: get audio.Master") != std::string::npos) {
+            EXPECT_NE(m.find("0.5"), std::string::npos) << m;
+        }
+        if (m.find("--exec: get audio.Music") != std::string::npos) {
+            EXPECT_NE(m.find("0.25"), std::string::npos) << m;
+        }
+    }
+    EXPECT_FALSE(ContainsAny(messages, "not.AVariable"));
+}
+
+TEST(CliEngine, LoggerThatCannotStartPrintsOneLineAndExitsWithOne) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    // A file where the Saved folder should be: no log folder can be made.
+    std::ofstream(ws.root / "bin" / "Saved") << "in the way";
+    const RunResult result = RunProgram(program, {"--headless", "--frames=1"}, ws, ws.root);
+    EXPECT_EQ(result.exitCode, 1);
+    const std::vector<std::string> errLines = SplitLines(result.err);
+    ASSERT_EQ(errLines.size(), 1u) << result.err;
+    EXPECT_NE(errLines[0].find("cannot start the log"), std::string::npos) << errLines[0];
+    EXPECT_EQ(result.out.find("Engine initialization complete"), std::string::npos);
+}
+
+TEST(CliEngine, InstallLayoutMovesIntoTheWorkspaceAndLogsUnderUserData) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    std::ofstream(ws.root / "bin" / "ZorvEngine.installed") << "";
+    const RunResult result =
+        RunProgram(program, {"--headless", "--frames=1", "--workspace=mine", "--exec=quit"}, ws, ws.root);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(fs::is_directory(ws.root / "mine" / "projects"));
+    EXPECT_TRUE(fs::is_directory(ws.root / "mine" / "MyProjects"));
+    EXPECT_FALSE(fs::exists(ws.EngineLog()));
+    const fs::path log = ws.root / "userdata" / "ZorvEngine" / "Saved" / "Logs" / "Engine.log";
+    ASSERT_TRUE(fs::exists(log));
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(log), "[App] Engine shutdown complete"));
+}
+
+TEST(CliEngine, InstallLayoutKeepsRelativeProjectPathsRelativeToTheLaunchFolder) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    std::ofstream(ws.root / "bin" / "ZorvEngine.installed") << "";
+    const RunResult result = RunProgram(
+        program, {"--headless", "--frames=1", "--workspace=mine", "--project=games/a.zorvproj"}, ws, ws.root);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path log = ws.root / "userdata" / "ZorvEngine" / "Saved" / "Logs" / "Engine.log";
+    const std::string expected = "project '" + (ws.root / "games" / "a.zorvproj").generic_string() + "' failed to load";
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(log), expected)) << expected;
+}
+
+TEST(CliEngine, InstallLayoutWithoutWorkspaceUsesDocuments) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    std::ofstream(ws.root / "bin" / "unins000.exe") << "";
+    const RunResult result = RunProgram(program, {"--headless", "--frames=1"}, ws, ws.root);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(fs::is_directory(ws.root / "home" / "Documents" / "ZorvEngine" / "projects"));
+}
+
+TEST(CliEngine, PakBesideTheUninstallerIsAGameNotAnInstall) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    std::ofstream(ws.root / "bin" / "unins000.exe") << "";
+    std::ofstream(ws.root / "bin" / "Game.pak") << "";
+    const RunResult result = RunProgram(program, {"--headless", "--frames=1"}, ws, ws.root);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_FALSE(fs::exists(ws.root / "home" / "Documents" / "ZorvEngine"));
+    EXPECT_TRUE(fs::exists(ws.EngineLog()));
+}
+
+TEST(CliEngine, TerminationSignalEndsTheLoopInAnOrderlyShutdown) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path log = ws.EngineLog();
+    const std::vector<std::string> args = {"--headless", "--exec=wait 2;stat.entities"};
+    const RunResult result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(60), [&](pid_t pid) {
+        // Wait (bounded) until frames run, then signal twice: still one shutdown.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline &&
+               ReadWholeFile(log).find("--exec: stat.entities") == std::string::npos) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGTERM);
+        kill(pid, SIGINT);
+    });
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0);
+    const std::vector<std::string> messages = ws.LogMessages(log);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages,
+                                {"[App] Shutdown requested by signal (Ctrl+C / SIGTERM / console close)",
+                                 "[App] Main loop exited", "[App] Engine shutdown complete"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& m) { return m.find("Engine shutting down") != std::string::npos; }),
+              1);
+}
+
+}  // namespace

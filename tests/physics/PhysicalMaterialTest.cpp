@@ -1,0 +1,129 @@
+// Physical materials: file reading, failure memory, stored materials, Apply.
+
+#include <nlohmann/json.hpp>
+
+#include "physics/PhysicalMaterial.h"
+#include "physics/PhysicalMaterialRegistry.h"
+#include "tests/core/TempFolder.h"
+#include "tests/physics/PhysicsTestSupport.h"
+
+namespace zorv::test {
+namespace {
+
+using physics::PhysicalMaterial;
+using physics::PhysicalMaterialRegistry;
+
+struct MaterialFileTest : ::testing::Test {
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = folder / name;
+        WriteTextFile(path, text);
+        return path;
+    }
+    TempFolder folder{"physm"};
+    CapturedLog log;
+    PhysicalMaterialRegistry& registry = PhysicalMaterialRegistry::Instance();
+};
+
+TEST_F(MaterialFileTest, ReadsFilesWithDefaultsForMissingKeys) {
+    const PhysicalMaterial* empty = registry.Load(Write("empty.zorvphysm", "{}"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->name, "");
+    EXPECT_FLOAT_EQ(empty->friction, 0.5f);
+    EXPECT_FLOAT_EQ(empty->restitution, 0.0f);
+    EXPECT_FLOAT_EQ(empty->density, 1000.0f);
+    EXPECT_EQ(empty->surfaceTag, "");
+
+    const std::string ice = Write("ice.zorvphysm",
+                                  R"({"type": "somethingElse", "name": "Ice", "friction": 0.9, "restitution": 0.25,
+                                      "surfaceTag": "ice", "unknown": [1, 2]})");
+    const PhysicalMaterial* m = registry.Load(ice);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->name, "Ice");
+    EXPECT_FLOAT_EQ(m->friction, 0.9f);
+    EXPECT_EQ(registry.Load(ice), m);  // loaded once, same entry
+    EXPECT_EQ(registry.Find(ice), m);
+
+    RigidBodyComponent body;
+    registry.Apply(ice, body);
+    EXPECT_FLOAT_EQ(body.friction[0], 0.9f);
+    EXPECT_FLOAT_EQ(body.friction[1], 0.9f);
+    EXPECT_FLOAT_EQ(body.restitution, 0.25f);
+}
+
+TEST_F(MaterialFileTest, BadFilesAreReportedOnceAndRemembered) {
+    struct Case {
+        std::string name, text, reason;
+    };
+    const Case cases[] = {
+        {"array.zorvphysm", "[1, 2, 3]", "not a physical material file"},
+        {"text.zorvphysm", "this is not json", "not a physical material file"},
+        {"wrongtype.zorvphysm", R"({"friction": "high"})", "\"friction\" is not a number"},
+        {"wrongname.zorvphysm", R"({"name": 5, "friction": 0.2})", "\"name\" is not a string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.name, c.text);
+        log.Clear();
+        EXPECT_EQ(registry.Load(path), nullptr);
+        EXPECT_EQ(CountLines(log, "Physical material " + path + ": " + c.reason), 1u);
+        log.Clear();
+        EXPECT_EQ(registry.Load(path), nullptr);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    const std::string missing = folder / "missing.zorvphysm";
+    EXPECT_EQ(registry.Load(missing), nullptr);
+    EXPECT_EQ(CountLines(log, "Physical material " + missing + ": not found"), 1u);
+    // Still failed after the file appears, until Forget.
+    Write("missing.zorvphysm", R"({"friction": 0.7})");
+    EXPECT_EQ(registry.Load(missing), nullptr);
+    registry.Forget(missing);
+    ASSERT_NE(registry.Load(missing), nullptr);
+    EXPECT_FLOAT_EQ(registry.Load(missing)->friction, 0.7f);
+    EXPECT_EQ(registry.Load(""), nullptr);
+}
+
+TEST_F(MaterialFileTest, StoredMaterialsWinAndApplyNeverLoads) {
+    const std::string path = folder / "stored.zorvphysm";
+    EXPECT_EQ(registry.Load(path), nullptr);  // failed: no file
+    PhysicalMaterial rubber;
+    rubber.friction = 1.1f;
+    rubber.restitution = 0.8f;
+    const size_t before = registry.Count();
+    registry.Store(path, rubber);
+    registry.Store("", rubber);  // ignored
+    EXPECT_EQ(registry.Count(), before + 1);
+    ASSERT_NE(registry.Load(path), nullptr);
+    EXPECT_FLOAT_EQ(registry.Load(path)->restitution, 0.8f);
+
+    const std::string never = Write("never.zorvphysm", R"({"friction": 0.1})");
+    RigidBodyComponent body;
+    registry.Apply(never, body);
+    EXPECT_FLOAT_EQ(body.friction[1], 0.5f);
+    EXPECT_FLOAT_EQ(body.restitution, 0.3f);
+}
+
+TEST(PhysicalMaterialJson, RoundTripsAndToleratesWrongTypesInFromJson) {
+    PhysicalMaterial m;
+    m.name = "Mud";
+    m.friction = 0.8f;
+    m.restitution = 0.05f;
+    m.density = 1600.0f;
+    m.surfaceTag = "mud";
+    const nlohmann::json j = PhysicalMaterial::ToJson(m);
+    EXPECT_EQ(j.size(), 6u);
+    EXPECT_EQ(j["type"], "physicalMaterial");
+    const PhysicalMaterial back = PhysicalMaterial::FromJson(j);
+    EXPECT_EQ(back.name, "Mud");
+    EXPECT_FLOAT_EQ(back.density, 1600.0f);
+    EXPECT_EQ(back.surfaceTag, "mud");
+
+    const PhysicalMaterial odd = PhysicalMaterial::FromJson(nlohmann::json::parse(R"({"friction": "x", "density": 9})"));
+    EXPECT_FLOAT_EQ(odd.friction, 0.5f);
+    EXPECT_FLOAT_EQ(odd.density, 9.0f);
+    std::string why;
+    EXPECT_FALSE(PhysicalMaterial::TryFromJson(nlohmann::json::parse("[]"), why).has_value());
+    EXPECT_EQ(why, "not a physical material file");
+}
+
+}  // namespace
+}  // namespace zorv::test
