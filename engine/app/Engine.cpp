@@ -4,7 +4,11 @@
 
 #include "asset/DlcMountManager.h"
 #include "core/EventBus.h"
+#include "gameplay/ShatterDestructibleManager.h"
+#include "physics/ClothSimulator.h"
+#include "physics/FractureManager.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/RopeSimulator.h"
 #include "core/Log.h"
 #include "core/UserSettings.h"
 #include "world/Components.h"

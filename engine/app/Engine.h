@@ -23,6 +23,12 @@ class DlcMountManager;
 }
 namespace zorv::physics {
 class PhysicsWorld;
+class FractureManager;
+class ClothSimulator;
+class RopeSimulator;
+}  // namespace zorv::physics
+namespace zorv::gameplay {
+class ShatterDestructibleManager;
 }
 
 namespace zorv::app {
@@ -129,6 +135,8 @@ private:
     bool StartJobSystem();
     bool CreateWindowIfNeeded();
     void StartPhysics();
+    void StartDestruction();
+    void StepClothAndRopes();
     void StartUserSettings();
     void FindPackagedGame();
     void OpenFirstProject();
@@ -157,6 +165,10 @@ private:
     std::unique_ptr<core::World> m_world;
     std::unique_ptr<asset::DlcMountManager> m_dlcMountManager;
     std::unique_ptr<physics::PhysicsWorld> m_physicsWorld;
+    std::unique_ptr<physics::FractureManager> m_fractureManager;
+    std::unique_ptr<gameplay::ShatterDestructibleManager> m_destructibleManager;
+    std::unique_ptr<physics::ClothSimulator> m_clothSimulator;
+    std::unique_ptr<physics::RopeSimulator> m_ropeSimulator;
 
     // Timing.
     SimulationClock m_clock;

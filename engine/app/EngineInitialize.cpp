@@ -23,7 +23,11 @@
 #include "asset/PakArchive.h"
 #include "core/BuildInfo.h"
 #include "physics/PhysicsSystems.h"
+#include "gameplay/ShatterDestructibleManager.h"
+#include "physics/ClothSimulator.h"
+#include "physics/FractureManager.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/RopeSimulator.h"
 #include "core/CommandLine.h"
 #include "core/ConfigFile.h"
 #include "core/ConsoleSystem.h"
@@ -208,6 +212,23 @@ void Engine::StartPhysics() {
     core::Log<"Physics">(LogLevel::Info, "Physics system initialized and registered");
 }
 
+// Fracture debris and destructibles run on the ECS world even without a physics
+// world (the destructible manager then refuses new objects).
+void Engine::StartDestruction() {
+    m_fractureManager = std::make_unique<physics::FractureManager>();
+    m_fractureManager->activeDebris = 0;
+    m_fractureManager->seed = 1337;
+    physics::fracture_system::Register(*m_world, *m_fractureManager);
+    m_destructibleManager = std::make_unique<gameplay::ShatterDestructibleManager>(
+        m_world.get(), m_physicsWorld && m_physicsWorld->IsInitialized() ? m_physicsWorld.get() : nullptr);
+    gameplay::shatter_destruction_system::Register(*m_world, *m_destructibleManager);
+    // Cloth and ropes are visual: a headless run has none.
+    if (!m_headless) {
+        m_clothSimulator = std::make_unique<physics::ClothSimulator>();
+        m_ropeSimulator = std::make_unique<physics::RopeSimulator>();
+    }
+}
+
 void Engine::StartUserSettings() {
     m_startTime = platform::GetTimeSeconds();
     m_lastHeartbeat = m_startTime;
@@ -278,6 +299,7 @@ bool Engine::Initialize(int argc, char** argv) {
     core::Log<"ECS">(LogLevel::Info, "ECS world initialized");
 
     StartPhysics();
+    StartDestruction();
 
     StartUserSettings();
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.

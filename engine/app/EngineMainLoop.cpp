@@ -5,6 +5,11 @@
 #include <string>
 
 #include "app/Engine.h"
+
+#include <glm/vec3.hpp>
+
+#include "physics/ClothSimulator.h"
+#include "physics/RopeSimulator.h"
 #include "app/NumberText.h"
 #include "asset/HotReloadSystem.h"
 #include "core/CommandLine.h"
@@ -169,6 +174,7 @@ bool Engine::RunFrame() {
         (void)LoadScene(path);
     }
 
+    StepClothAndRopes();
     TickUserSettingsAutosave(m_frameDelta);
 
     Zone render("Phase 6: Render");
@@ -209,6 +215,15 @@ void Engine::PaceFrame(double frameStart) {
         }
     }
     if (m_frameStats.Interval() > 0.0) LogFrameStats(t, m_frameDelta, t - frameStart);
+}
+
+void Engine::StepClothAndRopes() {
+    // No weather system yet, so the wind is calm.
+    const glm::vec3 gravity(0.0f, -9.81f, 0.0f);
+    const glm::vec3 wind(0.0f);
+    const float dt = static_cast<float>(m_frameDelta);
+    if (m_clothSimulator) m_clothSimulator->Step(dt, gravity, wind);
+    if (m_ropeSimulator) m_ropeSimulator->Step(dt, gravity, wind);
 }
 
 }  // namespace zorv::app

@@ -7,7 +7,11 @@
 #include "asset/AssetStartup.h"
 #include "asset/DlcMountManager.h"
 #include "core/EventBus.h"
+#include "gameplay/ShatterDestructibleManager.h"
+#include "physics/ClothSimulator.h"
+#include "physics/FractureManager.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/RopeSimulator.h"
 #include "core/FrameAllocator.h"
 #include "core/JobSystem.h"
 #include "core/Log.h"
@@ -37,6 +41,10 @@ void Engine::Shutdown() {
 
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
 
+    // Destructible pieces own bodies in the physics world: remove them first.
+    if (m_destructibleManager) m_destructibleManager->Clear();
+    m_clothSimulator.reset();
+    m_ropeSimulator.reset();
     if (m_physicsWorld) {
         // The physics world logs its own "Physics world shut down".
         m_physicsWorld->Shutdown();
@@ -45,6 +53,9 @@ void Engine::Shutdown() {
     FlushLog();
 
     DestroyWorld();
+    // Their systems went with the world.
+    m_destructibleManager.reset();
+    m_fractureManager.reset();
     core::Log<"ECS">(LogLevel::Info, "ECS world destroyed");
     FlushLog();
 
