@@ -27,18 +27,9 @@ static_assert(offsetof(Vertex, normal) == 12 && offsetof(Vertex, texCoord) == 24
               offsetof(Vertex, color) == 44 && offsetof(Vertex, boneIndices) == 60 &&
               offsetof(Vertex, boneWeights) == 76 && offsetof(Vertex, lightmapUV) == 92);
 
-// One attribute of the GPU vertex input: shader location, Vulkan format number, byte offset.
-struct VertexAttributeDesc {
-    uint32_t location;
-    uint32_t format;
-    uint32_t offset;
-};
-
+// The GPU vertex input of this record: binding 0, stride 100, locations 0 to 7 at
+// offsets 0, 12, 24, 32, 60, 76, 92 and 44 (colour is location 7).
 inline constexpr uint32_t kVertexStride = 100;
-// R32G32B32_SFLOAT 106, R32G32_SFLOAT 103, R32G32B32A32_UINT 107, R32G32B32A32_SFLOAT 109.
-inline constexpr VertexAttributeDesc kVertexAttributes[8] = {
-    {0, 106, 0}, {1, 106, 12}, {2, 103, 24}, {3, 106, 32}, {4, 107, 60}, {5, 109, 76}, {6, 103, 92}, {7, 109, 44},
-};
 
 struct MeshData {
     std::vector<Vertex> vertices;

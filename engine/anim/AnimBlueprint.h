@@ -1,0 +1,78 @@
+#pragma once
+// An animation blueprint document (".zorvanimbp"): typed parameters, a state
+// machine of states with guarded transitions, and a flat list of blend-tree nodes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace zorv::anim {
+
+enum class AnimParamType : uint8_t { Float = 0, Bool = 1, Int = 2 };
+enum class AnimRuleOp : uint8_t { Greater = 0, Less = 1, Equal = 2, NotEqual = 3, IsTrue = 4, IsFalse = 5 };
+enum class AnimBTNodeType : uint8_t { ClipPlayer = 0, BlendByFloat = 1, BlendByBool = 2, Additive = 3, Layered = 4 };
+
+struct AnimBlueprintParam {
+    std::string name;
+    uint8_t type = 0;
+    float fdef = 0.0f;
+    bool bdef = false;
+    int32_t idef = 0;
+};
+
+struct AnimTransitionRule {
+    std::string param;
+    uint8_t op = 0;
+    float fv = 0.0f;
+    int32_t iv = 0;
+    bool bv = false;
+};
+
+struct AnimBlueprintTransition {
+    std::string target;
+    float crossfade = 0.2f;
+    std::vector<AnimTransitionRule> rules;
+};
+
+struct AnimBlueprintState {
+    std::string name;
+    uint32_t rootBT = 0;
+    std::vector<AnimBlueprintTransition> transitions;
+};
+
+struct AnimBTChild {
+    uint32_t id = 0;
+    float t = 0.0f;
+};
+
+struct AnimBTNode {
+    uint32_t id = 0;
+    uint8_t type = 0;
+    std::string clipPath;
+    float clipSpeed = 1.0f;
+    bool clipLooping = true;
+    std::string blendParam;
+    std::vector<AnimBTChild> children;
+};
+
+struct AnimBlueprint {
+    std::vector<AnimBlueprintParam> params;
+    std::vector<AnimBlueprintState> states;
+    std::vector<AnimBTNode> btNodes;
+    std::string entryState;
+    uint32_t nextBTID = 1;
+
+    // A document whose values have the wrong JSON type is refused as a whole:
+    // `ok` (when given) becomes false and the result is an empty blueprint.
+    static AnimBlueprint FromJson(const nlohmann::json& document, bool* ok = nullptr);
+
+    uint32_t AddNode(AnimBTNode node);
+    AnimBlueprintState& AddState(AnimBlueprintState state);
+    const AnimBTNode* FindNode(uint32_t id) const;
+    const AnimBlueprintParam* FindParam(const std::string& name) const;
+    const AnimBlueprintState* FindState(const std::string& name) const;
+};
+
+}  // namespace zorv::anim

@@ -1,0 +1,65 @@
+#pragma once
+// One running animation blueprint: parameters, the current state, crossfades
+// and per-node clip times; Update writes a local pose.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "anim/AnimBlueprint.h"
+#include "anim/Pose.h"
+
+namespace zorv::anim {
+
+struct AnimParamStore {
+    std::unordered_map<std::string, float> floats;
+    std::unordered_map<std::string, bool> bools;
+    std::unordered_map<std::string, int32_t> ints;
+
+    void ResetFromBlueprint(const AnimBlueprint& blueprint);
+    float GetFloat(const std::string& name) const;
+    bool GetBool(const std::string& name) const;
+    int32_t GetInt(const std::string& name) const;
+};
+
+class AnimBlueprintInstance {
+public:
+    using ClipResolver = std::function<const rhi::AnimationClip*(const std::string&)>;
+
+    AnimBlueprintInstance();
+    ~AnimBlueprintInstance();
+
+    void SetBlueprint(const AnimBlueprint* blueprint);
+    void Reset();
+    bool SetBindPose(const Pose& pose);
+    void Update(float dt, Pose& out);
+    const std::string& GetStateName() const { return currentState; }
+
+    Pose referencePose;
+    bool hasReferencePose = false;
+    const AnimBlueprint* blueprint = nullptr;
+    ClipResolver clipResolver;
+    AnimParamStore params;
+    std::string currentState;
+    std::string targetState;
+    float crossfadeDuration = 0.0f;
+    float crossfadeElapsed = 0.0f;
+    bool inCrossfade = false;
+    uint32_t boneCount = 0;
+    std::unordered_map<uint32_t, float> clipTimes;
+
+private:
+    void RunStateMachine(float dt, Pose& out);
+    void EvaluateNode(uint32_t id, float dt, Pose& out, uint32_t depth);
+    bool RuleHolds(const AnimTransitionRule& rule) const;
+    Pose& Scratch(uint32_t depth, int which);
+
+    // Temporary poses live on the heap, two per nesting level, so deep trees do not exhaust the stack.
+    std::vector<std::unique_ptr<Pose>> m_scratch;
+    // Node ids on the current evaluation path: a node met again evaluates like a missing one.
+    std::vector<uint32_t> m_active;
+};
+
+}  // namespace zorv::anim

@@ -1,0 +1,53 @@
+#pragma once
+// Plays animation blueprints on skinned models: every entity with both an
+// AnimBlueprintComponent and a MeshAssetComponent gets its own runtime mesh
+// slot and blueprint instance; each rendered frame poses it and hands the
+// bone matrices to the renderer (GPU skinning) or skins the vertices itself.
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "rhi/assets/AnimationDriver.h"
+#include "rhi/assets/RenderAssetHost.h"
+#include "world/EntityID.h"
+
+namespace zorv::core {
+class World;
+}
+
+namespace zorv::rhi {
+
+class AnimatedMeshRuntime {
+public:
+    // The driver (the animation library's blueprints) must outlive the runtime.
+    explicit AnimatedMeshRuntime(const AnimationDriver& driver);
+    ~AnimatedMeshRuntime();
+    AnimatedMeshRuntime(const AnimatedMeshRuntime&) = delete;
+    AnimatedMeshRuntime& operator=(const AnimatedMeshRuntime&) = delete;
+
+    // Once per rendered frame after the mesh-asset and material steps; dt is 0
+    // when the simulation did not advance.
+    void Update(core::World& world, RenderAssetHost& renderer, float dt);
+
+    std::string GetStateName(EntityID entity) const;
+    bool SetFloatParam(EntityID entity, const std::string& name, float value);
+    bool SetBoolParam(EntityID entity, const std::string& name, bool value);
+    bool SetIntParam(EntityID entity, const std::string& name, int32_t value);
+    // Model-space transform of a bone in the pose of the last Update.
+    bool GetBoneTransform(EntityID entity, const std::string& boneName, glm::mat4& out) const;
+    // Unbinds the entities of that blueprint and forgets it; an empty path means all.
+    void InvalidateBlueprint(const std::string& path);
+
+    // Skins on the CPU even when the renderer offers GPU skinning; takes effect for
+    // entities bound afterwards (so both paths can be compared).
+    void SetForceCpuSkinning(bool force);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace zorv::rhi

@@ -1,0 +1,21 @@
+#pragma once
+// Every source image reaches the engine as 8-bit RGBA through this loader:
+// the virtual file system first, then the plain disk path.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zorv::rhi {
+
+// Null on failure (one error line); the out values are then left unchanged.
+// `channels` always receives 4. Release the pixels with FreeImage.
+uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& channels);
+void FreeImage(uint8_t* pixels);
+
+// Images embedded in a model file (GLB buffers, FBX blobs) are named
+// "<model path>#*<index>"; LoadImageRGBA8 decodes them from the model.
+std::string MakeEmbeddedTextureReference(const std::string& modelPath, uint32_t index);
+bool ParseEmbeddedTextureReference(std::string_view reference, std::string& modelPath, uint32_t& index);
+
+}  // namespace zorv::rhi

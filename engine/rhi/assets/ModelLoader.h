@@ -1,0 +1,24 @@
+#pragma once
+// Model files to ModelData: the cooked "<path>.zmesh" first, else the source
+// (glTF, GLB, FBX, OBJ) through Assimp over the virtual file system.
+
+#include <string>
+
+#include "rhi/assets/ModelData.h"
+
+namespace zorv::rhi {
+
+// Never throws; failure is a record with `loaded` false.
+ModelData LoadModel(const std::string& path);
+// True when the cooked file or the source exists in the virtual file system.
+bool ModelFileExists(const std::string& path);
+
+// Steps of the import, exposed for the editor's model tools.
+// Parent folder of `path` ('/' and '\' both separate), empty for a bare name.
+std::string GetModelFolder(const std::string& path);
+// A texture path from a model file: drive-letter paths ("C:\x", "C:/x") and share
+// paths ("\\server\x", "//server/x") stay as written; anything else is joined to
+// `folder` with every backslash turned into '/'.
+std::string ResolveTexturePath(const std::string& folder, const std::string& texturePath);
+
+}  // namespace zorv::rhi

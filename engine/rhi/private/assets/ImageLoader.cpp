@@ -1,0 +1,152 @@
+#include "rhi/assets/ImageLoader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <stb_image.h>
+
+#include "asset/VirtualFileSystem.h"
+#include "core/Log.h"
+#include "rhi/private/assets/VfsIOSystem.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+// Decoded images never exceed this many pixels (64 Mi, a 8192 x 8192 picture);
+// sizes are multiplied in 64 bits.
+constexpr uint64_t kMaxImagePixels = 64ull * 1024 * 1024;
+
+struct Decoded {
+    uint8_t* pixels = nullptr;
+    int width = 0, height = 0, fileChannels = 0;
+    std::string why;
+};
+
+Decoded DecodeMemory(const uint8_t* bytes, size_t size) {
+    Decoded d;
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        d.why = "file too large";
+        return d;
+    }
+    const int len = static_cast<int>(size);
+    if (stbi_info_from_memory(bytes, len, &d.width, &d.height, &d.fileChannels) &&
+        static_cast<uint64_t>(d.width) * static_cast<uint64_t>(d.height) > kMaxImagePixels) {
+        d.why = "image too large";
+        return d;
+    }
+    d.pixels = stbi_load_from_memory(bytes, len, &d.width, &d.height, &d.fileChannels, 4);
+    if (!d.pixels) d.why = stbi_failure_reason() ? stbi_failure_reason() : "decode failed";
+    return d;
+}
+
+Decoded DecodeDisk(const std::string& path) {
+    Decoded d;
+    if (stbi_info(path.c_str(), &d.width, &d.height, &d.fileChannels) &&
+        static_cast<uint64_t>(d.width) * static_cast<uint64_t>(d.height) > kMaxImagePixels) {
+        d.why = "image too large";
+        return d;
+    }
+    d.pixels = stbi_load(path.c_str(), &d.width, &d.height, &d.fileChannels, 4);
+    if (!d.pixels) d.why = stbi_failure_reason() ? stbi_failure_reason() : "decode failed";
+    return d;
+}
+
+// Pulls image `index` out of the model file: compressed blobs go through stb_image,
+// raw texels (BGRA) are reordered.
+Decoded DecodeEmbedded(const std::string& modelPath, uint32_t index) {
+    Decoded d;
+    try {
+        Assimp::Importer importer;
+        importer.SetIOHandler(new VfsIOSystem());
+        const aiScene* scene = importer.ReadFile(modelPath, 0);
+        if (!scene) {
+            d.why = std::string("model did not load: ") + importer.GetErrorString();
+            return d;
+        }
+        if (index >= scene->mNumTextures || !scene->mTextures[index]) {
+            d.why = "no embedded image with that index";
+            return d;
+        }
+        const aiTexture* tex = scene->mTextures[index];
+        if (tex->mHeight == 0) return DecodeMemory(reinterpret_cast<const uint8_t*>(tex->pcData), tex->mWidth);
+        const uint64_t count = static_cast<uint64_t>(tex->mWidth) * tex->mHeight;
+        if (count > kMaxImagePixels) {
+            d.why = "image too large";
+            return d;
+        }
+        d.pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(count) * 4));
+        if (!d.pixels) {
+            d.why = "out of memory";
+            return d;
+        }
+        for (uint64_t i = 0; i < count; ++i) {
+            const aiTexel& t = tex->pcData[i];
+            d.pixels[i * 4 + 0] = t.r;
+            d.pixels[i * 4 + 1] = t.g;
+            d.pixels[i * 4 + 2] = t.b;
+            d.pixels[i * 4 + 3] = t.a;
+        }
+        d.width = static_cast<int>(tex->mWidth);
+        d.height = static_cast<int>(tex->mHeight);
+        d.fileChannels = 4;
+        return d;
+    } catch (const std::exception& e) {
+        d.why = e.what();
+        return d;
+    }
+}
+
+}  // namespace
+
+std::string MakeEmbeddedTextureReference(const std::string& modelPath, uint32_t index) {
+    return modelPath + "#*" + std::to_string(index);
+}
+
+bool ParseEmbeddedTextureReference(std::string_view reference, std::string& modelPath, uint32_t& index) {
+    const size_t pos = reference.rfind("#*");
+    if (pos == std::string_view::npos || pos == 0) return false;
+    const std::string_view digits = reference.substr(pos + 2);
+    if (digits.empty() || digits.size() > 9) return false;
+    uint32_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    modelPath.assign(reference.substr(0, pos));
+    index = value;
+    return true;
+}
+
+uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& channels) {
+    Decoded d;
+    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
+    std::optional<asset::ByteVector> bytes = vfs.ReadFile(path);
+    std::string modelPath;
+    uint32_t embeddedIndex = 0;
+    if (bytes && !bytes->empty()) {
+        d = DecodeMemory(bytes->data(), bytes->size());
+    } else if (ParseEmbeddedTextureReference(path, modelPath, embeddedIndex) && vfs.Exists(modelPath)) {
+        d = DecodeEmbedded(modelPath, embeddedIndex);
+    } else {
+        d = DecodeDisk(path);
+    }
+    if (!d.pixels) {
+        core::Log<"Rendering">(core::LogLevel::Error, "Failed to load image: {} ({})", path, d.why);
+        return nullptr;
+    }
+    core::Log<"Rendering">(core::LogLevel::Debug, "Loaded image: {} ({}x{}, {} ch)", path, d.width, d.height,
+                           d.fileChannels);
+    width = d.width;
+    height = d.height;
+    channels = 4;
+    return d.pixels;
+}
+
+void FreeImage(uint8_t* pixels) {
+    if (pixels) stbi_image_free(pixels);
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,250 @@
+#include "rhi/assets/MeshAssetImport.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "asset/VirtualFileSystem.h"
+#include "core/Log.h"
+#include "rhi/assets/ImageLoader.h"
+#include "rhi/assets/MeshSettings.h"
+#include "rhi/assets/ModelLoader.h"
+#include "world/Components.h"
+#include "world/FixedText.h"
+#include "world/World.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+// Slots of an invalidated import: the merged mesh and its LOD levels.
+struct ReusableSlots {
+    uint32_t meshID = kInvalidMeshId;
+    std::vector<uint32_t> lods;
+};
+
+// Main thread only, like every caller of this module.
+struct ImportState {
+    const RenderAssetHost* renderer = nullptr;
+    std::unordered_map<std::string, ImportedModelMesh> imports;
+    std::unordered_map<std::string, uint32_t> textures;
+    std::unordered_map<std::string, ReusableSlots> slotReuse;
+};
+
+ImportState& State() {
+    static ImportState state;
+    return state;
+}
+
+void ScalePositions(MeshData& mesh, float scale) {
+    for (Vertex& v : mesh.vertices) v.position *= scale;
+}
+
+}  // namespace
+
+namespace MeshAsset {
+
+bool TextureFileExists(const std::string& path) {
+    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
+    for (const char* suffix : {"", ".dds", ".astc.ktx2", ".etc2.ktx2"})
+        if (vfs.Exists(path + suffix)) return true;
+    std::string model;
+    uint32_t index = 0;
+    return ParseEmbeddedTextureReference(path, model, index) && vfs.Exists(model);
+}
+
+bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePath, int32_t* submeshCount,
+                  MeshAtlasImage* atlas) {
+    out = MeshData{};
+    if (!ModelFileExists(path)) {
+        core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: model '{}' not found", path);
+        return false;
+    }
+    ModelData model = LoadModel(path);
+    if (!model.loaded || model.meshes.empty()) {
+        core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: '{}' failed to load", path);
+        return false;
+    }
+    const float scale = GetMeshSettings(path).importScale;
+    if (atlas && BuildTextureAtlas(model, false, out, *atlas)) {
+        ScalePositions(out, scale);
+        if (texturePath) texturePath->clear();
+        if (submeshCount) *submeshCount = static_cast<int32_t>(model.meshes.size());
+        return true;
+    }
+    std::string chosen;
+    for (const ModelMaterial& mat : model.materials) {
+        if (!mat.albedoTexture.empty() && TextureFileExists(mat.albedoTexture)) {
+            chosen = mat.albedoTexture;
+            break;
+        }
+    }
+    for (const ModelMesh& mm : model.meshes) {
+        glm::vec4 multiplier(1.0f);
+        if (chosen.empty() && mm.materialIndex < model.materials.size())
+            multiplier = model.materials[mm.materialIndex].baseColor;
+        const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+        for (Vertex v : mm.mesh.vertices) {
+            v.color *= multiplier;
+            out.vertices.push_back(v);
+        }
+        for (uint32_t i : mm.mesh.indices) out.indices.push_back(i + base);
+    }
+    ScalePositions(out, scale);
+    if (texturePath) *texturePath = chosen;
+    if (submeshCount) *submeshCount = static_cast<int32_t>(model.meshes.size());
+    return true;
+}
+
+}  // namespace MeshAsset
+
+ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& path) {
+    ImportState& st = State();
+    if (st.renderer != &renderer) {
+        st.imports.clear();
+        st.textures.clear();
+        st.slotReuse.clear();
+        st.renderer = &renderer;
+    }
+    if (auto it = st.imports.find(path); it != st.imports.end()) return it->second;
+
+    ImportedModelMesh record;
+    MeshData mesh;
+    std::string texturePath;
+    int32_t submeshCount = 0;
+    MeshAtlasImage atlas;
+    if (!MeshAsset::LoadMeshData(path, mesh, &texturePath, &submeshCount, &atlas)) {
+        st.imports[path] = record;
+        return record;
+    }
+    const MeshSettings& settings = GetMeshSettings(path);
+    const float importScale = settings.importScale;
+    const std::vector<MeshLodSetting> lods = settings.lods;
+    if (!mesh.vertices.empty()) {
+        record.boundsMin = record.boundsMax = mesh.vertices[0].position;
+        for (const Vertex& v : mesh.vertices) {
+            record.boundsMin = glm::min(record.boundsMin, v.position);
+            record.boundsMax = glm::max(record.boundsMax, v.position);
+        }
+    }
+    const MeshData singleSided = mesh;
+    mesh.MakeDoubleSided();
+
+    ReusableSlots reuse;
+    if (auto it = st.slotReuse.find(path); it != st.slotReuse.end()) {
+        reuse = std::move(it->second);
+        st.slotReuse.erase(it);
+        if (renderer.UpdateRuntimeMesh(reuse.meshID, mesh)) record.meshID = reuse.meshID;
+    }
+    if (record.meshID == kInvalidMeshId) record.meshID = renderer.AllocateRuntimeMesh(mesh, false);
+    if (record.meshID == kInvalidMeshId) {
+        core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: no runtime mesh slot left for '{}'", path);
+        st.imports[path] = record;
+        return record;
+    }
+
+    if (!lods.empty()) {
+        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(lods.size(), 3));
+        float reductions[3] = {};
+        float thresholds[4] = {};
+        for (uint32_t i = 0; i < n; ++i) {
+            reductions[i] = lods[i].reduction;
+            thresholds[i] = lods[i].screenSize;
+        }
+        thresholds[n] = 0.0f;
+        const float radius = std::max(glm::length(record.boundsMax - record.boundsMin) * 0.5f, 0.01f);
+        record.lodGroup = BuildRuntimeLODGroup(renderer, record.meshID, singleSided, reductions, n, thresholds, radius,
+                                               [](MeshData& m) { m.MakeDoubleSided(); }, &reuse.lods);
+    }
+
+    if (!atlas.pixels.empty()) {
+        auto [it, inserted] = st.textures.try_emplace(path + "#atlas", 0u);
+        if (inserted || it->second == 0) it->second = renderer.CreateTexture(atlas.width, atlas.height, atlas.pixels.data(), 1);
+        record.textureID = it->second;
+    } else if (!texturePath.empty()) {
+        auto [it, inserted] = st.textures.try_emplace(texturePath, 0u);
+        if (inserted) it->second = renderer.LoadTexture(texturePath, true);
+        record.textureID = it->second;
+    }
+
+    record.loaded = true;
+    const glm::vec3 extent = record.boundsMax - record.boundsMin;
+    const char* kind = !atlas.pixels.empty() ? ", atlas" : (!texturePath.empty() ? ", textured" : "");
+    core::Log<"Rendering">(core::LogLevel::Info,
+                           "MeshAsset: imported '{}' -> mesh {} ({} verts, {} submeshes{}, {:.2f} x {:.2f} x {:.2f}{})",
+                           path, record.meshID, mesh.vertices.size() / 2, submeshCount, kind, extent.x, extent.y,
+                           extent.z, importScale != 1.0f ? ", scaled" : "");
+    st.imports[path] = record;
+    return record;
+}
+
+namespace MeshAsset {
+
+void Update(core::World& world, RenderAssetHost& renderer) {
+    std::vector<EntityID> pending;
+    world.Each<MeshAssetComponent>([&](EntityID e, MeshAssetComponent& c) {
+        if (!c.resolved) pending.push_back(e);
+    });
+    for (EntityID e : pending) {
+        if (!world.HasComponent<MeshAssetComponent>(e)) continue;
+        MeshAssetComponent& asset = world.GetComponent<MeshAssetComponent>(e);
+        asset.resolved = true;
+        const std::string path(core::TextOf(asset.path));
+        if (path.empty()) continue;
+        if (world.HasComponent<AnimBlueprintComponent>(e)) {
+            const AnimBlueprintComponent& bp = world.GetComponent<AnimBlueprintComponent>(e);
+            // The animated-mesh runtime draws entities whose blueprint has not failed.
+            if (!core::TextOf(bp.path).empty() && !bp.resolved) continue;
+        }
+        const ImportedModelMesh record = ImportModelMesh(renderer, path);
+        if (!record.loaded) continue;
+
+        if (!world.HasComponent<MeshComponent>(e)) world.AddComponent(e, MeshComponent{});
+        world.GetComponent<MeshComponent>(e).meshID = record.meshID;
+
+        if (record.lodGroup.levelCount > 1) world.SetComponent(e, record.lodGroup);
+        else if (world.HasComponent<RuntimeLODGroup>(e)) world.RemoveComponent<RuntimeLODGroup>(e);
+
+        if (record.textureID != 0 && !world.HasComponent<MaterialComponent>(e)) {
+            if (!world.HasComponent<MaterialParamsComponent>(e)) world.AddComponent(e, MaterialParamsComponent{});
+            world.GetComponent<MaterialParamsComponent>(e).baseColorTexture = record.textureID;
+        }
+
+        const MeshSettings& settings = GetMeshSettings(path);
+        if (!settings.material.empty() && !world.HasComponent<MaterialComponent>(e)) {
+            MaterialComponent mat{};
+            core::CopyText(mat.path, settings.material);
+            mat.applied = false;
+            mat.fromModel = true;
+            world.AddComponent(e, mat);
+        }
+    }
+}
+
+void Invalidate(core::World& world, const std::string& modelPath) {
+    ImportState& st = State();
+    if (auto it = st.imports.find(modelPath); it != st.imports.end()) {
+        if (it->second.loaded) {
+            ReusableSlots& slots = st.slotReuse[modelPath];
+            slots.meshID = it->second.meshID;
+            slots.lods.clear();
+            const RuntimeLODGroup& g = it->second.lodGroup;
+            for (uint32_t i = 1; i < std::min(g.levelCount, 4u); ++i) slots.lods.push_back(g.levels[i].meshID);
+        }
+        st.imports.erase(it);
+    }
+    InvalidateMeshSettings(modelPath);
+    std::vector<EntityID> affected;
+    world.Each<MeshAssetComponent>([&](EntityID e, MeshAssetComponent& c) {
+        if (core::TextOf(c.path) == modelPath) affected.push_back(e);
+    });
+    for (EntityID e : affected) {
+        world.GetComponent<MeshAssetComponent>(e).resolved = false;
+        if (world.HasComponent<MaterialComponent>(e) && world.GetComponent<MaterialComponent>(e).fromModel)
+            world.RemoveComponent<MaterialComponent>(e);
+    }
+}
+
+}  // namespace MeshAsset
+
+}  // namespace zorv::rhi

@@ -1,0 +1,125 @@
+#include "rhi/assets/MeshSettings.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "asset/VirtualFileSystem.h"
+#include "platform/FileSystem.h"
+#include "rhi/private/assets/JsonRead.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+using nlohmann::json;
+
+std::mutex& CacheMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_map<std::string, MeshSettings>& Cache() {
+    static std::unordered_map<std::string, MeshSettings> cache;
+    return cache;
+}
+
+}  // namespace
+
+const MeshSocket* MeshSettings::FindSocket(const std::string& name) const {
+    for (const MeshSocket& s : sockets)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+std::string GetMeshSettingsPath(const std::string& modelPath) { return modelPath + ".meshsettings"; }
+
+bool ParseMeshSettings(const std::string& text, MeshSettings& out) {
+    out = MeshSettings{};
+    const json doc = json::parse(text, nullptr, false);
+    if (!doc.is_object()) return false;
+
+    if (const json* v = json_read::Member(doc, "importScale"); v && v->is_number()) {
+        const double d = v->get<double>();
+        const float f = static_cast<float>(d);
+        if (d > 0.0 && f > 0.0f && std::isfinite(f)) out.importScale = f;
+    }
+    if (const json* v = json_read::Member(doc, "material"); v && v->is_string()) out.material = v->get<std::string>();
+    if (const json* v = json_read::Member(doc, "sockets"); v && v->is_array()) {
+        for (const json& e : *v) {
+            if (!e.is_object()) continue;
+            MeshSocket s;
+            s.name = json_read::StringOr(json_read::Member(e, "name"));
+            if (s.name.empty()) continue;  // also a name that is not a string
+            s.position = json_read::Vec3OrZero(json_read::Member(e, "position"));
+            s.rotation = json_read::Vec3OrZero(json_read::Member(e, "rotation"));
+            out.sockets.push_back(std::move(s));
+        }
+    }
+    if (const json* v = json_read::Member(doc, "lods"); v && v->is_array()) {
+        for (const json& e : *v) {
+            if (out.lods.size() >= 3) break;
+            if (!e.is_object()) continue;
+            MeshLodSetting lod;
+            json_read::NumberOrBool(json_read::Member(e, "reduction"), lod.reduction);
+            json_read::NumberOrBool(json_read::Member(e, "screenSize"), lod.screenSize);
+            lod.reduction = std::clamp(lod.reduction, 0.01f, 1.0f);
+            lod.screenSize = std::clamp(lod.screenSize, 0.0f, 2.0f);
+            out.lods.push_back(lod);
+        }
+    }
+    return true;
+}
+
+const MeshSettings& GetMeshSettings(const std::string& modelPath) {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    auto& cache = Cache();
+    auto it = cache.find(modelPath);
+    if (it != cache.end()) return it->second;
+    MeshSettings settings;
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(GetMeshSettingsPath(modelPath));
+    if (bytes && !bytes->empty()) ParseMeshSettings(std::string(bytes->begin(), bytes->end()), settings);
+    return cache.emplace(modelPath, std::move(settings)).first->second;
+}
+
+void InvalidateMeshSettings(const std::string& modelPath) {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    if (modelPath.empty()) Cache().clear();
+    else Cache().erase(modelPath);
+}
+
+std::string MeshSettingsToJson(const MeshSettings& settings) {
+    json doc = json::object();
+    doc["type"] = "meshsettings";
+    doc["importScale"] = static_cast<double>(settings.importScale);
+    doc["material"] = settings.material;
+    json sockets = json::array();
+    for (const MeshSocket& s : settings.sockets)
+        sockets.push_back({{"name", s.name},
+                           {"position", json_read::Vec3Json(s.position)},
+                           {"rotation", json_read::Vec3Json(s.rotation)}});
+    doc["sockets"] = std::move(sockets);
+    json lods = json::array();
+    for (const MeshLodSetting& l : settings.lods)
+        lods.push_back({{"reduction", static_cast<double>(l.reduction)}, {"screenSize", static_cast<double>(l.screenSize)}});
+    doc["lods"] = std::move(lods);
+    return json_read::Dump(doc);
+}
+
+bool SaveMeshSettings(const std::string& modelPath, const MeshSettings& settings) {
+    const bool ok = platform::WriteFileAtomic(GetMeshSettingsPath(modelPath), MeshSettingsToJson(settings) + "\n");
+    if (ok) InvalidateMeshSettings(modelPath);
+    return ok;
+}
+
+glm::mat4 GetMeshSocketMatrix(const MeshSocket& socket) {
+    const glm::quat q(socket.rotation * 0.017453292f);
+    return glm::translate(glm::mat4(1.0f), socket.position) * glm::mat4_cast(q);
+}
+
+std::vector<MeshLodSetting> DefaultMeshLods() { return {{0.5f, 0.3f}, {0.25f, 0.15f}, {0.125f, 0.07f}}; }
+
+}  // namespace zorv::rhi

@@ -1,0 +1,190 @@
+#define GLM_ENABLE_EXPERIMENTAL  // glm/gtx/euler_angles.hpp
+#include "rhi/assets/SkeletonAsset.h"
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
+#include "asset/VirtualFileSystem.h"
+#include "platform/FileSystem.h"
+#include "rhi/assets/ModelLoader.h"
+#include "rhi/private/assets/JsonRead.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+using nlohmann::json;
+
+std::mutex& CacheMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_map<std::string, std::unique_ptr<SkeletonAsset>>& Cache() {
+    static std::unordered_map<std::string, std::unique_ptr<SkeletonAsset>> cache;
+    return cache;
+}
+
+}  // namespace
+
+int32_t SkeletonAsset::FindBone(const std::string& name) const {
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+const SkeletonSocket* SkeletonAsset::FindSocket(const std::string& name) const {
+    for (const SkeletonSocket& s : sockets)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+glm::mat4 SkeletonAsset::GetBoneModelMatrix(int32_t index) const {
+    glm::mat4 result(1.0f);
+    const size_t count = bones.size();
+    for (size_t step = 0; index >= 0; ++step) {
+        // A parent cycle ends after at most bone count plus one steps.
+        if (static_cast<size_t>(index) >= count || step > count) break;
+        const SkeletonBone& b = bones[static_cast<size_t>(index)];
+        result = GetSkeletonLocalMatrix(b.position, b.rotation) * result;
+        index = b.parent;
+    }
+    return result;
+}
+
+glm::mat4 GetSkeletonLocalMatrix(const glm::vec3& position, const glm::vec3& rotationDegrees) {
+    const glm::vec3 r = rotationDegrees * 0.017453292f;
+    return glm::translate(glm::mat4(1.0f), position) * glm::eulerAngleXYZ(r.x, r.y, r.z);
+}
+
+std::string GetSkeletonAssetPath(const std::string& modelPath) { return modelPath + ".zorvskel"; }
+
+bool ParseSkeletonAsset(const std::string& text, SkeletonAsset& out) {
+    out = SkeletonAsset{};
+    const json doc = json::parse(text, nullptr, false);
+    if (!doc.is_object()) return false;
+    out.source = json_read::StringOr(json_read::Member(doc, "source"));
+    if (const json* bones = json_read::Member(doc, "bones"); bones && bones->is_array()) {
+        for (const json& e : *bones) {
+            if (!e.is_object()) continue;
+            SkeletonBone b;
+            b.name = json_read::StringOr(json_read::Member(e, "name"));
+            const json* parent = json_read::Member(e, "parent");
+            if (parent && parent->is_number_integer()) {
+                // Out-of-range values are cut to the i32 range.
+                const int64_t p = parent->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(parent->get<uint64_t>(), INT32_MAX))
+                                                               : parent->get<int64_t>();
+                b.parent = static_cast<int32_t>(std::clamp<int64_t>(p, INT32_MIN, INT32_MAX));
+            }
+            b.position = json_read::Vec3OrZero(json_read::Member(e, "position"));
+            b.rotation = json_read::Vec3OrZero(json_read::Member(e, "rotation"));
+            out.bones.push_back(std::move(b));
+        }
+    }
+    if (const json* sockets = json_read::Member(doc, "sockets"); sockets && sockets->is_array()) {
+        for (const json& e : *sockets) {
+            if (!e.is_object()) continue;
+            SkeletonSocket s;
+            s.name = json_read::StringOr(json_read::Member(e, "name"));
+            if (s.name.empty()) continue;
+            const json* bone = json_read::Member(e, "bone");
+            if (bone && bone->is_string()) {
+                s.bone = bone->get<std::string>();
+            } else if (bone && bone->is_number_integer()) {
+                const bool negative = !bone->is_number_unsigned() && bone->get<int64_t>() < 0;
+                if (!negative) {
+                    const uint64_t i = bone->get<uint64_t>();
+                    if (i < out.bones.size()) s.bone = out.bones[i].name;
+                }
+            }
+            s.position = json_read::Vec3OrZero(json_read::Member(e, "position"));
+            s.rotation = json_read::Vec3OrZero(json_read::Member(e, "rotation"));
+            out.sockets.push_back(std::move(s));
+        }
+    }
+    return true;
+}
+
+bool LoadSkeletonAsset(const std::string& path, SkeletonAsset& out) {
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
+    if (!bytes || bytes->empty()) return false;
+    return ParseSkeletonAsset(std::string(bytes->begin(), bytes->end()), out);
+}
+
+const SkeletonAsset* GetSkeletonAsset(const std::string& modelPath) {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    auto [it, inserted] = Cache().try_emplace(modelPath);
+    if (!inserted) return it->second.get();
+    auto record = std::make_unique<SkeletonAsset>();
+    if (LoadSkeletonAsset(GetSkeletonAssetPath(modelPath), *record)) it->second = std::move(record);
+    return it->second.get();
+}
+
+void ClearSkeletonAssetCache() {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    Cache().clear();
+}
+
+std::string SkeletonAssetToJson(const SkeletonAsset& asset) {
+    json doc = json::object();
+    doc["type"] = "skeleton";
+    doc["source"] = asset.source;
+    json bones = json::array();
+    for (const SkeletonBone& b : asset.bones)
+        bones.push_back({{"name", b.name},
+                         {"parent", b.parent},
+                         {"position", json_read::Vec3Json(b.position)},
+                         {"rotation", json_read::Vec3Json(b.rotation)}});
+    doc["bones"] = std::move(bones);
+    json sockets = json::array();
+    for (const SkeletonSocket& s : asset.sockets)
+        sockets.push_back({{"name", s.name},
+                           {"bone", s.bone},
+                           {"position", json_read::Vec3Json(s.position)},
+                           {"rotation", json_read::Vec3Json(s.rotation)}});
+    doc["sockets"] = std::move(sockets);
+    return json_read::Dump(doc);
+}
+
+bool SaveSkeletonAsset(const std::string& path, const SkeletonAsset& asset) {
+    const bool ok = platform::WriteFileAtomic(path, SkeletonAssetToJson(asset) + "\n");
+    if (ok) ClearSkeletonAssetCache();
+    return ok;
+}
+
+bool BuildSkeletonAssetFromModel(const std::string& modelPath, SkeletonAsset& out, std::string* error) {
+    out = SkeletonAsset{};
+    if (!ModelFileExists(modelPath)) {
+        if (error) *error = "model not found: " + modelPath;
+        return false;
+    }
+    const ModelData model = LoadModel(modelPath);
+    if (!model.loaded) {
+        if (error) *error = "model did not load: " + modelPath;
+        return false;
+    }
+    if (!model.hasSkeleton || model.skeleton.boneCount == 0) {
+        if (error) *error = "the model has no skeleton: " + modelPath;
+        return false;
+    }
+    out.source = modelPath;
+    for (uint32_t i = 0; i < std::min(model.skeleton.boneCount, kMaxBones); ++i) {
+        const Bone& b = model.skeleton.bones[i];
+        SkeletonBone sb;
+        sb.name = std::string(b.Name());
+        sb.parent = b.parent;
+        sb.position = b.position;
+        float x = 0, y = 0, z = 0;
+        glm::extractEulerAngleXYZ(glm::mat4_cast(b.rotation), x, y, z);
+        sb.rotation = glm::vec3(x, y, z) * 57.29578f;
+        out.bones.push_back(std::move(sb));
+    }
+    return true;
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,227 @@
+// The animated-mesh runtime on a real rigged FBX: binding, failure flags, slot
+// reuse, "Speed", CPU skinning against the GPU path's bone matrices.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "AssetTestSupport.h"
+#include "anim/BlueprintAnimationDriver.h"
+#include "rhi/assets/AnimatedMeshRuntime.h"
+#include "rhi/assets/ModelLoader.h"
+#include "world/Components.h"
+#include "world/FixedText.h"
+#include "world/World.h"
+
+namespace zorv::rhi {
+namespace {
+
+using nlohmann::json;
+using test::AssetLog;
+using test::RecordingHost;
+using test::ScratchDir;
+
+class AnimatedMeshRuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::HaveTestModels()) GTEST_SKIP() << "assimp-testmodels is not installed";
+        model = test::CopyTestModel(dir, "FBX", "animation_with_skeleton.fbx");
+        const ModelData m = LoadModel(model);
+        ASSERT_TRUE(m.loaded);
+        ASSERT_FALSE(m.clips.empty());
+        clip = m.clips[0].name;
+        blueprint = dir / "hero.zorvanimbp";
+        // Idle plays the clip; Run (same clip, faster) is entered when Speed exceeds 1.
+        test::WriteFile(blueprint, json{{"entryState", "Idle"},
+                                        {"params", {{{"name", "Speed"}, {"type", 0}, {"fdef", 0.0}}}},
+                                        {"states",
+                                         {{{"name", "Idle"},
+                                           {"rootBT", 1},
+                                           {"transitions",
+                                            {{{"target", "Run"}, {"crossfade", 0.1}, {"rules", {{{"param", "Speed"}, {"op", 0}, {"fv", 1.0}}}}}}}},
+                                          {{"name", "Run"}, {"rootBT", 2}}}},
+                                        {"btNodes",
+                                         {{{"id", 1}, {"type", 0}, {"clipPath", clip}},
+                                          {{"id", 2}, {"type", 0}, {"clipPath", clip}, {"clipSpeed", 2.0}}}}}
+                                      .dump());
+    }
+
+    EntityID Spawn(const std::string& meshPath, const std::string& bpPath, core::World* in = nullptr) {
+        core::World& world = in ? *in : this->world;
+        const EntityID e = world.CreateEntity();
+        world.AddComponent(e, Transform{});
+        MeshAssetComponent mesh{};
+        core::CopyText(mesh.path, meshPath);
+        mesh.resolved = true;
+        world.AddComponent(e, mesh);
+        AnimBlueprintComponent bp{};
+        core::CopyText(bp.path, bpPath);
+        world.AddComponent(e, bp);
+        return e;
+    }
+
+    AssetLog log;
+    ScratchDir dir;
+    std::string model, blueprint, clip;
+    core::World world;
+    RecordingHost host;
+};
+
+TEST_F(AnimatedMeshRuntimeTest, BoundEntitiesAreSkinnedOnTheCpuEveryFrame) {
+    AnimatedMeshRuntime runtime(anim::GetBlueprintAnimationDriver());
+    const EntityID e = Spawn(model, blueprint);
+    runtime.Update(world, host, 0.0f);
+    ASSERT_EQ(host.allocations.size(), 1u) << log.Dump();
+    EXPECT_TRUE(host.allocations[0].dynamic);
+    const uint32_t id = host.allocations[0].id;
+    ASSERT_TRUE(world.HasComponent<MeshComponent>(e));
+    EXPECT_EQ(world.GetComponent<MeshComponent>(e).meshID, id);
+    EXPECT_EQ(runtime.GetStateName(e), "Idle");
+    ASSERT_EQ(host.updates.size(), 1u);  // bound and animated in the same call
+
+    const MeshData bind = host.meshes[id];
+    runtime.Update(world, host, 0.3f);
+    ASSERT_EQ(host.updates.size(), 2u);
+    const MeshData& posed = host.meshes[id];
+    ASSERT_EQ(posed.vertices.size(), bind.vertices.size());
+    size_t moved = 0;
+    for (size_t i = 0; i < bind.vertices.size(); ++i)
+        if (glm::distance(bind.vertices[i].position, posed.vertices[i].position) > 1e-4f) ++moved;
+    EXPECT_GT(moved, 0u) << "the clip did not move any vertex";
+    EXPECT_EQ(posed.indices, bind.indices);
+
+    glm::mat4 bone;
+    EXPECT_TRUE(runtime.GetBoneTransform(e, "Bone", bone));
+    EXPECT_FALSE(runtime.GetBoneTransform(e, "bone", bone));  // names compare exactly
+    EXPECT_FALSE(runtime.GetBoneTransform(EntityID(99, 1), "Bone", bone));
+    EXPECT_TRUE(runtime.SetIntParam(e, "Anything", 3));  // undeclared names are simply added
+    EXPECT_FALSE(runtime.SetFloatParam(EntityID(99, 1), "Speed", 1));
+}
+
+TEST_F(AnimatedMeshRuntimeTest, CpuSkinningMatchesTheBoneMatricesTheGpuGets) {
+    host.gpuSkinning = true;
+    AnimatedMeshRuntime gpu(anim::GetBlueprintAnimationDriver());
+    const EntityID a = Spawn(model, blueprint);
+    gpu.Update(world, host, 0.0f);
+    gpu.Update(world, host, 0.25f);
+    ASSERT_EQ(host.skinnedBones.size(), 1u) << log.Dump();
+    const uint32_t gpuId = host.skinnedBones.begin()->first;
+    const std::vector<glm::mat4> bones = host.skinnedBones[gpuId];
+    ASSERT_FALSE(bones.empty());
+    const MeshData bind = host.meshes[gpuId];
+
+    RecordingHost cpuHost;
+    cpuHost.gpuSkinning = true;
+    AnimatedMeshRuntime cpu(anim::GetBlueprintAnimationDriver());
+    cpu.SetForceCpuSkinning(true);
+    core::World other;
+    Spawn(model, blueprint, &other);
+    cpu.Update(other, cpuHost, 0.0f);
+    cpu.Update(other, cpuHost, 0.25f);
+    EXPECT_TRUE(cpuHost.skinnedBones.empty());
+    ASSERT_EQ(cpuHost.allocations.size(), 1u);
+    const MeshData& posed = cpuHost.meshes[cpuHost.allocations[0].id];
+    ASSERT_EQ(posed.vertices.size(), bind.vertices.size());
+    // What the skinning shader does with the uploaded matrices.
+    float worst = 0.0f;
+    for (size_t i = 0; i < bind.vertices.size(); ++i) {
+        const Vertex& v = bind.vertices[i];
+        glm::mat4 m(0.0f);
+        float total = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            if (v.boneWeights[k] > 0.0f && v.boneIndices[k] < bones.size()) {
+                m += v.boneWeights[k] * bones[v.boneIndices[k]];
+                total += v.boneWeights[k];
+            }
+        const glm::vec3 expected = total > 0.0f ? glm::vec3(m * glm::vec4(v.position, 1.0f)) : v.position;
+        worst = std::max(worst, glm::distance(expected, posed.vertices[i].position));
+    }
+    EXPECT_LT(worst, 1e-4f);
+    (void)a;
+}
+
+TEST_F(AnimatedMeshRuntimeTest, SpeedFollowsHorizontalMovementAndDrivesTransitions) {
+    AnimatedMeshRuntime runtime(anim::GetBlueprintAnimationDriver());
+    const EntityID e = Spawn(model, blueprint);
+    runtime.Update(world, host, 0.1f);  // first frame: Speed 0
+    EXPECT_EQ(runtime.GetStateName(e), "Idle");
+    world.GetComponent<Transform>(e).position = glm::vec3(0, 50, 0);  // vertical only
+    runtime.Update(world, host, 0.1f);
+    EXPECT_EQ(runtime.GetStateName(e), "Idle");
+    world.GetComponent<Transform>(e).position = glm::vec3(3, 50, 4);  // 5 units in 0.1 s
+    runtime.Update(world, host, 0.1f);  // crossfade starts
+    runtime.Update(world, host, 0.1f);  // and completes
+    EXPECT_EQ(runtime.GetStateName(e), "Run");
+}
+
+TEST_F(AnimatedMeshRuntimeTest, FailuresFlagTheEntityOnceAndTheStaticModelTakesOver) {
+    AnimatedMeshRuntime runtime(anim::GetBlueprintAnimationDriver());
+    const std::string missing = dir / "missing.zorvanimbp";
+    const EntityID a = Spawn(model, missing);
+    const EntityID b = Spawn(model, missing);
+    test::WriteFile(dir / "array.zorvanimbp", "[1, 2]");
+    test::WriteFile(dir / "typed.zorvanimbp", R"({"states": [{"name": 5}]})");
+    const EntityID c = Spawn(model, dir / "array.zorvanimbp");
+    const EntityID d = Spawn(model, dir / "typed.zorvanimbp");
+    const std::string box = test::CopyTestModel(dir, "glTF2/BoxTextured-glTF", "BoxTextured.gltf");
+    const EntityID rigid = Spawn(box, blueprint);
+    const EntityID noPath = Spawn(model, "");
+    runtime.Update(world, host, 0.1f);
+    for (EntityID e : {a, b, c, d, rigid}) {
+        EXPECT_TRUE(world.GetComponent<AnimBlueprintComponent>(e).resolved);  // failed flag
+        EXPECT_FALSE(world.GetComponent<MeshAssetComponent>(e).resolved);     // static model next frame
+    }
+    EXPECT_FALSE(world.GetComponent<AnimBlueprintComponent>(noPath).resolved);
+    EXPECT_EQ(log.Count("Anim Blueprint " + missing + ": not found"), 1u);
+    EXPECT_EQ(log.Count("Anim Blueprint " + dir / "array.zorvanimbp" + ": not an animation blueprint"), 1u);
+    EXPECT_EQ(log.Count("Anim Blueprint " + dir / "typed.zorvanimbp" + ": not an animation blueprint"), 1u);
+    EXPECT_EQ(log.Count("Anim Blueprint: " + box + " is not a rigged model (no skeleton)"), 1u);
+    // Flagged entities are not selected again; nothing is logged again.
+    runtime.Update(world, host, 0.1f);
+    EXPECT_EQ(log.Count("Anim Blueprint " + missing), 1u);
+    EXPECT_TRUE(host.allocations.empty());
+}
+
+TEST_F(AnimatedMeshRuntimeTest, SlotsGoBackToTheirModelAndLosingTheBlueprintStopsDrawingThem) {
+    AnimatedMeshRuntime runtime(anim::GetBlueprintAnimationDriver());
+    const EntityID a = Spawn(model, blueprint);
+    const EntityID b = Spawn(model, blueprint);
+    runtime.Update(world, host, 0.1f);
+    const uint32_t slotA = world.GetComponent<MeshComponent>(a).meshID;
+    const uint32_t slotB = world.GetComponent<MeshComponent>(b).meshID;
+    EXPECT_NE(slotA, slotB);
+
+    // A destroyed entity's slot goes to the next entity of the same model.
+    world.DestroyEntity(a);
+    runtime.Update(world, host, 0.1f);
+    const EntityID c = Spawn(model, blueprint);
+    runtime.Update(world, host, 0.1f);
+    EXPECT_EQ(world.GetComponent<MeshComponent>(c).meshID, slotA);
+    EXPECT_EQ(host.allocations.size(), 2u);
+
+    // An entity that loses its blueprint no longer names the slot it gave back.
+    world.RemoveComponent<AnimBlueprintComponent>(b);
+    runtime.Update(world, host, 0.1f);
+    EXPECT_FALSE(world.HasComponent<MeshComponent>(b));
+    EXPECT_FALSE(world.GetComponent<MeshAssetComponent>(b).resolved);
+    EXPECT_EQ(runtime.GetStateName(b), "");
+    const EntityID d = Spawn(model, blueprint);
+    runtime.Update(world, host, 0.1f);
+    EXPECT_EQ(world.GetComponent<MeshComponent>(d).meshID, slotB);
+
+    // Editing the path rebinds; invalidating all blueprints unbinds and the next Update rebinds.
+    runtime.InvalidateBlueprint("");
+    EXPECT_EQ(runtime.GetStateName(c), "");
+    runtime.Update(world, host, 0.1f);
+    EXPECT_EQ(runtime.GetStateName(c), "Idle");
+    EXPECT_EQ(host.allocations.size(), 2u);
+
+    // A new renderer drops every binding without returning slots and rebinds in the same call.
+    RecordingHost next;
+    runtime.Update(world, next, 0.1f);
+    EXPECT_EQ(next.allocations.size(), 2u);
+    EXPECT_EQ(runtime.GetStateName(c), "Idle");
+}
+
+}  // namespace
+}  // namespace zorv::rhi

@@ -1,0 +1,252 @@
+// The shader library over glslc, skeleton asset documents, the editor's
+// two-number override reader and scene clearing.
+
+#include <gtest/gtest.h>
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/euler_angles.hpp>
+#include <nlohmann/json.hpp>
+
+#include "AssetTestSupport.h"
+#include "rhi/RHITypes.h"
+#include "rhi/assets/MaterialOverrideReader.h"
+#include "rhi/assets/SceneClearing.h"
+#include "rhi/assets/ShaderLibrary.h"
+#include "rhi/assets/SkeletonAsset.h"
+#include "world/Components.h"
+#include "world/World.h"
+#include "world/WorldSettings.h"
+
+namespace zorv::rhi {
+namespace {
+
+using nlohmann::json;
+using test::AssetLog;
+using test::ScratchDir;
+
+const char* kVertex = "#version 450\nlayout(location = 0) in vec3 p;\nvoid main() { gl_Position = vec4(p, 1.0); }\n";
+const char* kFragment = "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+const char* kCompute = "#version 450\nlayout(local_size_x = 1) in;\nvoid main() {}\n";
+
+TEST(ShaderLibraryTest, ShadersCompileForTheirRealStage) {
+    struct Case {
+        const char* file;
+        const char* source;
+        uint32_t stageArgument;
+        uint32_t stage;
+    };
+    const Case cases[] = {
+        {"a.vert", kVertex, 0, ShaderStage::Vertex},
+        {"b.frag", kFragment, 0, ShaderStage::Fragment},
+        {"c.comp", kCompute, 0, ShaderStage::Compute},
+        {"d.frag.glsl", kFragment, 0, ShaderStage::Fragment},
+        {"e.glsl", kFragment, ShaderStage::Fragment, ShaderStage::Fragment},
+    };
+    AssetLog log;
+    ScratchDir dir;
+    ShaderLibrary lib;
+    uint32_t expectedId = 1;
+    for (const Case& c : cases) {
+        test::WriteFile(dir / c.file, c.source);
+        const ShaderHandle h = lib.LoadShader(c.file, dir / c.file, c.stageArgument);
+        ASSERT_EQ(h.id, expectedId++) << c.file << "\n" << log.Dump();
+        ASSERT_NE(lib.GetModule(h), nullptr);
+        EXPECT_EQ(lib.GetModule(h)->GetStage(), c.stage) << c.file;
+        EXPECT_FALSE(lib.GetBytecode(h)->empty());
+    }
+    EXPECT_EQ(ShaderStageFromPath("x/Y.TASK"), ShaderStage::Task);
+    EXPECT_EQ(ShaderStageFromPath("x/y.mesh"), ShaderStage::Mesh);
+    EXPECT_EQ(ShaderStageFromPath("noext"), ShaderStage::Vertex);
+}
+
+TEST(ShaderLibraryTest, HandlesFailuresReloadAndClear) {
+    AssetLog log;
+    ScratchDir dir;
+    ShaderLibrary lib;
+    test::WriteFile(dir / "a.frag", kFragment);
+    test::WriteFile(dir / "bad.frag", "#version 450\nvoid main() { nonsense }\n");
+    EXPECT_EQ(lib.LoadShader("missing", dir / "none.frag").id, 0u);
+    EXPECT_TRUE(log.Contains("ShaderLibrary: failed to read shader file '" + dir / "none.frag" + "'"));
+    EXPECT_EQ(lib.LoadShader("bad", dir / "bad.frag").id, 0u);
+    EXPECT_TRUE(log.Contains("ShaderLibrary: failed to compile shader 'bad'"));
+    const ShaderHandle a = lib.LoadShader("a", dir / "a.frag");
+    EXPECT_EQ(a.id, 1u);  // failures use no id
+    EXPECT_EQ(lib.LoadShader("a", dir / "bad.frag").id, 1u);
+    EXPECT_TRUE(log.Contains("ShaderLibrary: shader 'a' already loaded, returning existing handle"));
+    EXPECT_EQ(lib.GetHandle("a").id, 1u);
+    EXPECT_EQ(lib.GetHandle("b").id, 0u);
+    EXPECT_EQ(lib.GetModule(ShaderHandle{}), nullptr);
+    EXPECT_EQ(lib.GetModule("a")->GetStage(), ShaderStage::Fragment);
+
+    // Reload keeps the stage; a broken or deleted source keeps the old code.
+    log.Clear();
+    lib.ReloadAll();
+    EXPECT_TRUE(log.Contains("ShaderLibrary: reloaded 'a'"));
+    EXPECT_EQ(lib.GetModule("a")->GetStage(), ShaderStage::Fragment);
+    const std::vector<uint8_t> code = *lib.GetBytecode(a);
+    test::WriteFile(dir / "a.frag", "#version 450\nbroken(");
+    lib.ReloadAll();
+    EXPECT_TRUE(log.Contains("ShaderLibrary: failed to recompile 'a'"));
+    std::filesystem::remove(dir / "a.frag");
+    lib.ReloadAll();
+    EXPECT_TRUE(log.Contains("ShaderLibrary: failed to reload 'a' from '" + dir / "a.frag" + "'"));
+    EXPECT_EQ(*lib.GetBytecode(a), code);
+
+    lib.Clear();
+    EXPECT_EQ(lib.GetShaderCount(), 0u);
+    log.Clear();
+    lib.ReloadAll();
+    EXPECT_TRUE(log.Contains("ShaderLibrary: reloading all 0 shaders..."));
+    EXPECT_TRUE(log.Contains("ShaderLibrary: reload complete"));
+    test::WriteFile(dir / "v.vert", kVertex);
+    EXPECT_EQ(lib.LoadShader("v", dir / "v.vert").id, 1u);
+}
+
+TEST(SkeletonAssetTest, DocumentsReadLenientlyAndWriteExactly) {
+    SkeletonAsset s;
+    ASSERT_TRUE(ParseSkeletonAsset(R"({"source": "hero.glb", "bones": [
+        {"name": "root"}, {"name": "spine", "parent": 0, "position": [0, 1, 0]}, {"parent": 1.0},
+        {"name": "far", "parent": 7}, 3],
+      "sockets": [{"name": "a", "bone": 1}, {"name": "b", "bone": 9}, {"name": "c", "bone": -1},
+                  {"name": "d", "bone": true}, {"name": "", "bone": "spine"}, {"name": "e", "bone": "spine"}]})",
+                                   s));
+    ASSERT_EQ(s.bones.size(), 4u);
+    EXPECT_EQ(s.bones[0].parent, -1);
+    EXPECT_EQ(s.bones[2].parent, -1);  // 1.0 is not an integer
+    EXPECT_EQ(s.bones[2].name, "");
+    EXPECT_EQ(s.bones[3].parent, 7);
+    ASSERT_EQ(s.sockets.size(), 5u);
+    EXPECT_EQ(s.sockets[0].bone, "spine");
+    EXPECT_EQ(s.sockets[1].bone, "");
+    EXPECT_EQ(s.sockets[2].bone, "");
+    EXPECT_EQ(s.sockets[3].bone, "");
+    EXPECT_EQ(s.FindSocket("e")->bone, "spine");
+    EXPECT_EQ(s.FindBone("spine"), 1);
+    EXPECT_EQ(s.FindBone("Spine"), -1);
+    // An out-of-range parent ends the walk: the bone's own local matrix.
+    EXPECT_EQ(s.GetBoneModelMatrix(3), GetSkeletonLocalMatrix(s.bones[3].position, s.bones[3].rotation));
+    EXPECT_EQ(glm::vec3(s.GetBoneModelMatrix(1)[3]), glm::vec3(0, 1, 0));
+    EXPECT_EQ(s.GetBoneModelMatrix(-1), glm::mat4(1.0f));
+    SkeletonAsset cycle;
+    cycle.bones = {{"a", 1, {1, 0, 0}, {}}, {"b", 0, {1, 0, 0}, {}}};
+    EXPECT_EQ(glm::vec3(cycle.GetBoneModelMatrix(0)[3]).x, 3.0f);  // bone count + 1 steps
+    EXPECT_FALSE(ParseSkeletonAsset("[]", s));
+
+    SkeletonAsset w;
+    w.source = "m.glb";
+    w.bones = {{"root", -1, {0, 1, 0}, {0, 90, 0}}};
+    w.sockets = {{"hand", "root", {0, 0, 1}, {}}};
+    EXPECT_EQ(SkeletonAssetToJson(w),
+              "{\n  \"bones\": [\n    {\n      \"name\": \"root\",\n      \"parent\": -1,\n      \"position\": [\n"
+              "        0.0,\n        1.0,\n        0.0\n      ],\n      \"rotation\": [\n        0.0,\n        90.0,\n"
+              "        0.0\n      ]\n    }\n  ],\n  \"sockets\": [\n    {\n      \"bone\": \"root\",\n      \"name\": \"hand\",\n"
+              "      \"position\": [\n        0.0,\n        0.0,\n        1.0\n      ],\n      \"rotation\": [\n        0.0,\n"
+              "        0.0,\n        0.0\n      ]\n    }\n  ],\n  \"source\": \"m.glb\",\n  \"type\": \"skeleton\"\n}");
+}
+
+TEST(SkeletonAssetTest, CacheAndBuildingFromARealModel) {
+    ZORV_REQUIRE_TEST_MODELS();
+    AssetLog log;
+    ScratchDir dir;
+    const std::string model = test::CopyTestModel(dir, "FBX", "animation_with_skeleton.fbx");
+    EXPECT_EQ(GetSkeletonAsset(model), nullptr);
+    SkeletonAsset built;
+    std::string error;
+    ASSERT_TRUE(BuildSkeletonAssetFromModel(model, built, &error)) << error;
+    EXPECT_EQ(built.source, model);
+    ASSERT_GT(built.bones.size(), 1u);
+    EXPECT_EQ(built.bones[1].parent, 0);
+    // Written behind the cache's back: still absent until a save or clear.
+    test::WriteFile(GetSkeletonAssetPath(model), SkeletonAssetToJson(built));
+    EXPECT_EQ(GetSkeletonAsset(model), nullptr);
+    ASSERT_TRUE(SaveSkeletonAsset(GetSkeletonAssetPath(model), built));
+    const SkeletonAsset* cached = GetSkeletonAsset(model);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->bones.size(), built.bones.size());
+
+    struct Bad {
+        std::string path;
+        std::string error;
+    };
+    const std::string box = test::CopyTestModel(dir, "glTF2/BoxTextured-glTF", "BoxTextured.gltf");
+    test::WriteFile(dir / "junk.glb", "junk");
+    const Bad bad[] = {{dir / "none.glb", "model not found: " + dir / "none.glb"},
+                       {dir / "junk.glb", "model did not load: " + dir / "junk.glb"},
+                       {box, "the model has no skeleton: " + box}};
+    for (const Bad& b : bad) {
+        SkeletonAsset out;
+        out.source = "stale";
+        std::string why;
+        EXPECT_FALSE(BuildSkeletonAssetFromModel(b.path, out, &why));
+        EXPECT_EQ(why, b.error);
+        EXPECT_EQ(out.source, "");
+    }
+}
+
+TEST(SkeletonAssetTest, EulerDegreesReproduceTheBoneRotation) {
+    const glm::quat q = glm::normalize(glm::quat(0.8f, 0.3f, -0.4f, 0.2f));
+    float x, y, z;
+    glm::extractEulerAngleXYZ(glm::mat4_cast(q), x, y, z);
+    const glm::mat4 m = GetSkeletonLocalMatrix({0, 0, 0}, glm::vec3(x, y, z) * 57.29578f);
+    const glm::mat4 r = glm::mat4_cast(q);
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[c][k], r[c][k], 1e-4f);
+    EXPECT_LE(std::fabs(y), 1.5708f);
+}
+
+TEST(OverridePairTest, ReadsTheSwitchAndTwoNumbers) {
+    struct Case {
+        const char* doc;
+        bool flag;
+        float a, b;
+    };
+    const Case cases[] = {
+        {R"({"overrides": {"tiling": {"override": true, "value": [2, 3]}}})", true, 2, 3},
+        {R"({"overrides": {"tiling": {"value": [4, 5]}}})", false, 4, 5},
+        {R"({"overrides": {"tiling": {"override": true, "value": [1, 2, 3]}}})", true, 9, 9},
+        {R"({"overrides": {"tiling": {"override": true, "value": 4}}})", true, 9, 9},
+        {R"({"overrides": {"tiling": {"override": true, "value": ["a", 1]}}})", true, 9, 9},
+        {R"({"overrides": {"other": {"override": true, "value": [1, 1]}}})", true, 9, 9},  // untouched
+        {R"({"nothing": 1})", true, 9, 9},
+        {R"({"overrides": {"tiling": 5}})", true, 9, 9},
+    };
+    for (const Case& c : cases) {
+        bool flag = true;
+        float v[2] = {9, 9};
+        editor::ReadOverridePair(json::parse(c.doc), "tiling", &flag, v);
+        EXPECT_EQ(flag, c.flag) << c.doc;
+        EXPECT_EQ(v[0], c.a) << c.doc;
+        EXPECT_EQ(v[1], c.b) << c.doc;
+    }
+}
+
+TEST(SceneClearingTest, DestroysPlacedEntitiesAndResetsTheSettings) {
+    core::World world;
+    const EntityID placed = world.CreateEntity();
+    world.AddComponent(placed, Transform{});
+    const EntityID child = world.CreateEntity();
+    world.AddComponent(child, Transform{});
+    world.SetParent(child, placed);
+    const EntityID bare = world.CreateEntity();
+    world.AddComponent(bare, NameComponent{});
+    WorldSettings custom;
+    custom.timeScale = 3.0f;
+    custom.overrideFog = true;
+    world.SetResource(custom);
+    int cleared = 0;
+    app::SetClearSceneSelectionHook([&] { ++cleared; });
+    app::ClearScene(world);
+    EXPECT_FALSE(world.IsAlive(placed));
+    EXPECT_FALSE(world.IsAlive(child));
+    EXPECT_TRUE(world.IsAlive(bare));
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(world.GetOrAddResource<WorldSettings>(), WorldSettings{});
+    core::World empty;
+    app::ClearScene(empty);
+    EXPECT_EQ(cleared, 2);
+    app::SetClearSceneSelectionHook({});
+}
+
+}  // namespace
+}  // namespace zorv::rhi
