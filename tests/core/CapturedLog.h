@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Log.h"
@@ -20,6 +21,8 @@ struct CapturedLine {
 
 class CapturedLog {
 public:
+    using Line = CapturedLine;
+
     CapturedLog() {
         if (!core::Logger::Instance()) {
             auto dir = std::filesystem::temp_directory_path() / "zorv_core_tests_logs";
@@ -44,6 +47,29 @@ public:
     void Clear() {
         std::lock_guard lock(m_mutex);
         m_lines.clear();
+    }
+    // Lines whose message contains the text.
+    size_t Count(std::string_view text) {
+        size_t n = 0;
+        for (const CapturedLine& l : Lines())
+            if (l.message.find(text) != std::string::npos) ++n;
+        return n;
+    }
+    // Lines at or above a level.
+    size_t Count(core::LogLevel atLeast) {
+        size_t n = 0;
+        for (const CapturedLine& l : Lines())
+            if (l.level >= static_cast<uint8_t>(atLeast)) ++n;
+        return n;
+    }
+    size_t CountAtLeast(core::LogLevel level) { return Count(level); }
+    bool Contains(std::string_view text) { return Count(text) > 0; }
+    bool Has(std::string_view text) { return Count(text) > 0; }
+    // Every line as "[Category] message", for readable failures.
+    std::string Dump() {
+        std::string out;
+        for (const CapturedLine& l : Lines()) out += "[" + l.category + "] " + l.message + "\n";
+        return out;
     }
 
 private:

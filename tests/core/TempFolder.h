@@ -25,6 +25,8 @@ public:
     }
     ~TempFolder() {
         std::error_code ec;
+        // Failure tests make the folder read-only; give it back before removing it.
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ec);
         std::filesystem::remove_all(m_path, ec);
     }
     TempFolder(const TempFolder&) = delete;

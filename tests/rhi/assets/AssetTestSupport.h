@@ -15,79 +15,14 @@
 #include <unistd.h>
 
 #include "core/Log.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
 #include "rhi/assets/RenderAssetHost.h"
 
 namespace zorv::test {
 
-class AssetLog {
-public:
-    struct Line {
-        uint8_t level;
-        std::string category;
-        std::string message;
-    };
-
-    AssetLog() {
-        if (!core::Logger::Instance()) {
-            const auto dir = std::filesystem::temp_directory_path() / ("zorv_render_assets_logs_" + std::to_string(::getpid()));
-            core::Logger::Initialize(dir.string());
-        }
-        m_id = core::Logger::AddListener(
-            [](uint8_t level, const char* category, const std::string& message, void* user) {
-                auto* self = static_cast<AssetLog*>(user);
-                std::lock_guard lock(self->m_mutex);
-                self->m_lines.push_back({level, category, message});
-            },
-            this);
-    }
-    ~AssetLog() { core::Logger::RemoveListener(m_id); }
-    AssetLog(const AssetLog&) = delete;
-    AssetLog& operator=(const AssetLog&) = delete;
-
-    std::vector<Line> Lines() {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-    void Clear() {
-        std::lock_guard lock(m_mutex);
-        m_lines.clear();
-    }
-    size_t Count(const std::string& text) {
-        size_t n = 0;
-        for (const Line& l : Lines())
-            if (l.message.find(text) != std::string::npos) ++n;
-        return n;
-    }
-    bool Contains(const std::string& text) { return Count(text) > 0; }
-    std::string Dump() {
-        std::string out;
-        for (const Line& l : Lines()) out += "[" + l.category + "] " + l.message + "\n";
-        return out;
-    }
-
-private:
-    uint32_t m_id = 0;
-    std::mutex m_mutex;
-    std::vector<Line> m_lines;
-};
-
-// A fresh folder per test, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorv-assets-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) m_path = made;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using AssetLog = CapturedLog;
+using ScratchDir = TempFolder;
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
