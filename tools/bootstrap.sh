@@ -33,8 +33,10 @@ stamp="$PREFIX/.bootstrap-$STAMP_VERSION"
 if [ -f "$stamp" ] && [ -f "$PREFIX/lib/cmake/SDL3/SDL3Config.cmake" ] \
    && [ -f "$PREFIX/.sdl3-$SDL3_VERSION" ] && command -v glslc >/dev/null; then
   # Quick check that nothing was removed since the last run.
-  if dpkg-query -W -f='${Status}\n' "${DEBIAN_PACKAGES[@]}" libminiaudio-dev libastcenc-dev 2>/dev/null \
-       | grep -vq 'install ok installed'; then
+  wanted=$(( ${#DEBIAN_PACKAGES[@]} + 2 ))
+  have=$(dpkg-query -W -f='${Status}\n' "${DEBIAN_PACKAGES[@]}" libminiaudio-dev libastcenc-dev 2>/dev/null \
+           | grep -c 'install ok installed' || true)
+  if [ "$have" -ne "$wanted" ]; then
     log "some packages are missing; reinstalling"
   else
     log "dependencies are ready"
