@@ -12,6 +12,9 @@
 #include "core/Log.h"
 #include "core/UserSettings.h"
 #include "world/Components.h"
+#include "rhi/Renderer.h"
+#include "rhi/assets/RendererStreamedTextures.h"
+#include "world/WorldStreamingSubsystem.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
 
@@ -31,8 +34,7 @@ void Engine::Run() {
     assert(m_initialized && "Engine::Run before a successful Initialize");
     if (m_renderTest) {
         core::Log<"App">(LogLevel::Info, "Entering --render-test loop ({})", m_renderTestOption);
-        // The render regression harness needs the renderer; without one it fails.
-        m_renderTestExitCode = 1;
+        m_renderTestExitCode = RunRenderTest();
         core::Log<"App">(LogLevel::Info, "--render-test loop exited with code {}", m_renderTestExitCode);
         return;
     }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "app/FrameStatsWindow.h"
 #include "app/GameViewport.h"
 #include "app/SimulationClock.h"
@@ -20,6 +22,12 @@ class World;
 }
 namespace zorv::asset {
 class DlcMountManager;
+}
+namespace zorv::rhi {
+class Renderer;
+class RendererStreamedTextures;
+class TextureStreamUploadQueue;
+class TextureStreamer;
 }
 namespace zorv::physics {
 class PhysicsWorld;
@@ -32,6 +40,9 @@ class ShatterDestructibleManager;
 }
 
 namespace zorv::app {
+
+class WorldStreamingSubsystem;
+struct WorldStreamingSettings;
 
 // Points the world's document reads at the virtual file system.
 void InstallDocumentReadHooks();
@@ -111,6 +122,8 @@ public:
     bool IsInitialized() const { return m_initialized; }
     const std::string& GetSavedDirectory() const { return m_savedDirectory; }
     core::World* GetWorld() const { return m_world.get(); }
+    // Absent when headless.
+    rhi::Renderer* GetRenderer() const { return m_renderer.get(); }
     physics::PhysicsWorld* GetPhysicsWorld() const { return m_physicsWorld.get(); }
     platform::Window& GetWindow() { return m_window; }
     SimulationClock& GetSimulationClock() { return m_clock; }
@@ -129,7 +142,37 @@ public:
     // Off: RunFrame never sleeps (benchmarks and tools that drive frames themselves).
     void SetFramePacing(bool on) { m_framePacing = on; }
 
+    // ---- Renderer (EngineRender.cpp) ----
+    // Creates and initialises the renderer unless headless; false (after the
+    // log line and, in attended runs, one message box) when none can run.
+    bool StartRenderer();
+    // The render phase of a frame: camera, lights, scene, submission, "--screenshot".
+    void RenderFrame();
+    // The render regression test in place of the main loop; the process exit code.
+    int RunRenderTest();
+    void ShutdownRenderer();
+
+    // ---- World and texture streaming (EngineStreaming.cpp) ----
+    // Creates the world streaming subsystem (disabled) with the texture streamer and
+    // the streamed-texture table, and registers "r.worldstream" and "r.texstream.test".
+    void StartWorldStreaming();
+    void ShutdownWorldStreaming();
+    // In a rendered frame, after the camera is chosen and before the scene is drawn.
+    void TickWorldStreaming(const glm::vec3& camera);
+    // The project's "worldStreaming" settings.
+    void ApplyWorldStreamingSettings(const WorldStreamingSettings& settings);
+    // Registers a ZTEX file for streaming under a texture id; false without streaming or for a bad header.
+    bool RegisterStreamableTexture(uint32_t textureId, const std::string& path);
+    // Turns the mips streamed since the last frame into GPU textures (after BeginFrame).
+    void UploadStreamedTextures();
+    WorldStreamingSubsystem* GetWorldStreaming() const { return m_worldStreaming.get(); }
+    rhi::TextureStreamer* GetTextureStreamer() const { return m_textureStreamer; }
+    rhi::TextureStreamUploadQueue* GetStreamedTextures() const { return m_streamedTextures.get(); }
+    const glm::vec3& GetStreamingCamera() const { return m_streamingCamera; }
+
 private:
+    void EnsureSceneContent();
+    void GatherFrameLights();
     bool ReadRunMode();
     void ResolveSavedDirectory();
     bool StartJobSystem();
@@ -163,6 +206,16 @@ private:
     platform::Window m_window;
     bool m_windowCreated = false;
     std::unique_ptr<core::World> m_world;
+    std::unique_ptr<rhi::Renderer> m_renderer;
+    std::unique_ptr<WorldStreamingSubsystem> m_worldStreaming;
+    rhi::TextureStreamer* m_textureStreamer = nullptr;  // owned by m_worldStreaming
+    std::shared_ptr<rhi::TextureStreamUploadQueue> m_streamedTextures;
+    std::unique_ptr<rhi::RendererStreamedTextures> m_streamedTextureGpu;
+    glm::vec3 m_streamingCamera{0.0f};
+    bool m_sceneContentChecked = false;
+    // The window pixel size the renderer was last sized for.
+    int32_t m_rendererWindowWidth = 0;
+    int32_t m_rendererWindowHeight = 0;
     std::unique_ptr<asset::DlcMountManager> m_dlcMountManager;
     std::unique_ptr<physics::PhysicsWorld> m_physicsWorld;
     std::unique_ptr<physics::FractureManager> m_fractureManager;

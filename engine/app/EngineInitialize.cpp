@@ -40,6 +40,7 @@
 #include "platform/Input.h"
 #include "platform/Thread.h"
 #include "platform/Time.h"
+#include "rhi/Renderer.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -307,6 +308,9 @@ bool Engine::Initialize(int argc, char** argv) {
     m_dlcMountManager = asset::StartDlcMountManager();
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
 
+    if (!StartRenderer()) return false;
+    StartWorldStreaming();
+
     // Frame cap and frame statistics.
     if (std::optional<std::string> maxFps = commandLine.Get("max-fps")) {
         double cap = ReadLeadingDouble(*maxFps);
@@ -327,6 +331,7 @@ bool Engine::Initialize(int argc, char** argv) {
                                       : "";
         core::Log<"App">(LogLevel::Info, "Frame cap {}{}", cap, stats);
     }
+    if (m_renderer) m_renderer->SetFrameCap(m_frameCap);
 
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;

@@ -178,6 +178,7 @@ bool Engine::RunFrame() {
     TickUserSettingsAutosave(m_frameDelta);
 
     Zone render("Phase 6: Render");
+    RenderFrame();
     asset::HotReloadSystem::Get().Poll();
     core::FrameAllocator::Instance().Reset();
     core::EventBus::Instance().Dispatch();

@@ -10,6 +10,7 @@
 #include "world/SceneFile.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
+#include "world/WorldStreamingSubsystem.h"
 
 namespace zorv::app {
 
@@ -39,6 +40,7 @@ bool Engine::LoadScene(const std::string& path) {
         core::Log<"App">(LogLevel::Error, "Scene '{}' failed to load", path);
         return false;
     }
+    if (m_worldStreaming) m_worldStreaming->Reset();  // the cells it tracked went with the old scene
     core::Log<"App">(LogLevel::Info, "Scene '{}' loaded", path);
     return true;
 }

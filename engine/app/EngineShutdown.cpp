@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
 #include "platform/ShutdownSignal.h"
+#include "rhi/Renderer.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -38,6 +39,9 @@ void Engine::Shutdown() {
 
     SaveUserSettingsIfChanged(false);
     FlushLog();
+
+    ShutdownWorldStreaming();
+    ShutdownRenderer();
 
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
 

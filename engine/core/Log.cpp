@@ -26,9 +26,10 @@ struct ListenerState {
     uint32_t nextId = 1;
 };
 
+// Never destroyed: objects torn down at process exit may still log.
 ListenerState& Listeners() {
-    static ListenerState state;
-    return state;
+    static ListenerState* state = new ListenerState();
+    return *state;
 }
 
 // Read once per message from any thread while the main thread may set it.
@@ -44,8 +45,10 @@ void InstallLogger(std::shared_ptr<spdlog::logger> logger) {
 }  // namespace
 
 std::shared_ptr<spdlog::logger>& Logger::Instance() {
-    static std::shared_ptr<spdlog::logger> holder;
-    return holder;
+    // Never destroyed, so a log call from a destructor that runs at process
+    // exit (after other statics are gone) finds an empty holder, not freed memory.
+    static std::shared_ptr<spdlog::logger>* holder = new std::shared_ptr<spdlog::logger>();
+    return *holder;
 }
 
 bool Logger::Initialize(std::string_view logsFolder) {

@@ -1,0 +1,153 @@
+// Renderer frame cost on this machine's device at 640x360: the CPU time a
+// frame takes to gather, record and submit 1, 1000 and 10000 instances of a
+// built-in mesh, and the frames per second of the whole frame including the
+// GPU work, each against the empty-scene frame measured in the same run.
+// Needs a display: run the benchmark binary under xvfb-run.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/Log.h"
+#include "platform/Environment.h"
+#include "platform/Window.h"
+#include "rhi/Renderer.h"
+#include "world/Components.h"
+#include "world/World.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// CPU time of the calling thread: the renderer's own work, without the GPU
+// (lavapipe runs it on threads of its own) and without blocking waits.
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct RenderBenchEnv {
+    zorv::platform::Window window;
+    std::unique_ptr<zorv::rhi::Renderer> renderer;
+    bool ok = false;
+    double emptyCpuSeconds = 0.0;
+    double emptyFrameSeconds = 0.0;
+
+    static RenderBenchEnv& Get() {
+        static RenderBenchEnv* env = new RenderBenchEnv();
+        return *env;
+    }
+
+private:
+    RenderBenchEnv() {
+        if (!zorv::platform::GetEnvironmentVariable("SDL_VIDEO_DRIVER")) {
+            zorv::platform::SetEnvironmentVariable("SDL_VIDEO_DRIVER", "x11");
+        }
+        zorv::platform::WindowDesc desc;
+        desc.title = "render bench";
+        desc.width = 640;
+        desc.height = 360;
+        desc.resizable = false;
+        if (!window.Create(desc)) return;
+        renderer = std::make_unique<zorv::rhi::Renderer>();
+        ok = renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
+                                  static_cast<uint32_t>(window.GetPixelHeight()));
+    }
+};
+
+// A square grid of spheres (built-in mesh 2) in front of the camera.
+void FillGrid(zorv::core::World& world, int count) {
+    const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
+    for (int i = 0; i < count; ++i) {
+        zorv::EntityID e = world.CreateEntity();
+        zorv::Transform t;
+        t.position = glm::vec3((i % side) * 0.3f - side * 0.15f, 0.2f, (i / side) * 0.3f);
+        t.scale = glm::vec3(0.25f);
+        world.AddComponent(e, t);
+        zorv::MeshComponent m;
+        m.meshID = 2;
+        world.AddComponent(e, m);
+    }
+}
+
+glm::mat4 BenchViewProjection(float aspect, glm::vec3& eye) {
+    eye = glm::vec3(0.0f, 12.0f, -14.0f);
+    glm::mat4 view = glm::lookAtLH(eye, glm::vec3(0.0f, 0.0f, 12.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    glm::mat4 proj = glm::perspectiveLH_ZO(glm::radians(60.0f), aspect, 0.1f, 500.0f);
+    proj[1][1] = -proj[1][1];
+    return proj * view;
+}
+
+// CPU side of a frame: gather, cull, pack, record and submit, as CPU time of
+// the main thread (the wait for the frame slot's fence and the present are
+// GPU time and do not count).
+void BM_RenderFrameCpu(benchmark::State& state) {
+    RenderBenchEnv& env = RenderBenchEnv::Get();
+    if (!env.ok) {
+        state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
+        return;
+    }
+    zorv::rhi::Renderer& r = *env.renderer;
+    zorv::core::World world;
+    FillGrid(world, static_cast<int>(state.range(0)));
+    glm::vec3 eye;
+    const glm::mat4 vp = BenchViewProjection(float(r.displayWidth) / float(r.displayHeight), eye);
+    double total = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        r.BeginFrame();
+        r.DrawScene(world, vp, eye, zorv::EntityID{});
+        r.EndFrame();
+        const double seconds = ThreadCpuSeconds() - start;
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double perFrame = total / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    if (state.range(0) == 0) env.emptyCpuSeconds = perFrame;
+    state.counters["instances_drawn"] = r.lastFrameInstanceCount;
+    state.counters["cpu_ms_per_frame"] = perFrame * 1000.0;
+    if (env.emptyCpuSeconds > 0.0) state.counters["ratio_vs_empty"] = perFrame / env.emptyCpuSeconds;
+}
+// Fixed iteration counts: a software device needs up to a second and a half for a frame of 10000.
+BENCHMARK(BM_RenderFrameCpu)->Arg(0)->Arg(1)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameCpu)->Arg(1000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameCpu)->Arg(10000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Whole frames, GPU included: frames per second.
+void BM_RenderFrameFps(benchmark::State& state) {
+    RenderBenchEnv& env = RenderBenchEnv::Get();
+    if (!env.ok) {
+        state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
+        return;
+    }
+    zorv::rhi::Renderer& r = *env.renderer;
+    zorv::core::World world;
+    FillGrid(world, static_cast<int>(state.range(0)));
+    glm::vec3 eye;
+    const glm::mat4 vp = BenchViewProjection(float(r.displayWidth) / float(r.displayHeight), eye);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        r.BeginFrame();
+        r.DrawScene(world, vp, eye, zorv::EntityID{});
+        r.EndFrame();
+    }
+    r.device->WaitIdle();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double perFrame = seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    if (state.range(0) == 0) env.emptyFrameSeconds = perFrame;
+    state.counters["fps"] = perFrame > 0.0 ? 1.0 / perFrame : 0.0;
+    state.counters["width"] = r.displayWidth;
+    state.counters["height"] = r.displayHeight;
+    if (env.emptyFrameSeconds > 0.0) state.counters["frame_time_ratio_vs_empty"] = perFrame / env.emptyFrameSeconds;
+}
+BENCHMARK(BM_RenderFrameFps)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrameFps)->Arg(1000)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrameFps)->Arg(10000)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,300 @@
+#include "app/RenderTest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+#include "platform/Time.h"
+#include "rhi/Renderer.h"
+#include "world/World.h"
+
+namespace zorv::app {
+
+using core::LogLevel;
+namespace fs = std::filesystem;
+
+std::string ResolveRenderTestPath(const std::string& baseFolder, const std::string& value) {
+    const fs::path p(value);
+    if (p.is_absolute() || p.has_root_name()) return value;
+    return (fs::path(baseFolder) / p).lexically_normal().string();
+}
+
+namespace {
+
+void ReadScenario(const nlohmann::json& j, RenderTestScenario& s) {
+    if (j.contains("name")) s.name = j["name"].get<std::string>();
+    if (j.contains("cameraPos")) {
+        const nlohmann::json& p = j["cameraPos"];
+        if (p.is_array() && p.size() >= 3) s.cameraPos = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+    }
+    if (j.contains("cameraYaw")) s.cameraYaw = j["cameraYaw"].get<float>();
+    if (j.contains("cameraPitch")) s.cameraPitch = j["cameraPitch"].get<float>();
+    if (j.contains("sunElevDeg")) s.sunElevDeg = j["sunElevDeg"].get<float>();
+    if (j.contains("sunAzimDeg")) s.sunAzimDeg = j["sunAzimDeg"].get<float>();
+    if (j.contains("sunIntensity")) s.sunIntensity = j["sunIntensity"].get<float>();
+    if (j.contains("fovDeg")) s.fovDeg = j["fovDeg"].get<float>();
+    if (j.contains("warmupFrames")) s.warmupFrames = j["warmupFrames"].get<int32_t>();
+    if (j.contains("commands")) {
+        for (const nlohmann::json& c : j["commands"]) s.commands.push_back(c.get<std::string>());
+    }
+    if (j.contains("screenshotName")) s.screenshotName = j["screenshotName"].get<std::string>();
+    if (j.contains("baselinePath")) s.baselinePath = j["baselinePath"].get<std::string>();
+    if (s.screenshotName.empty()) s.screenshotName = s.name + ".png";
+}
+
+}  // namespace
+
+bool LoadRenderTestConfig(const std::string& path, RenderTestConfig& config, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Could not open " + path;
+        return false;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        error = std::string("JSON parse error: ") + e.what();
+        return false;
+    }
+    // Values of the wrong type raise inside the library: they become a failed load.
+    try {
+        const std::string base = fs::path(path).parent_path().string();
+        if (doc.is_object()) {
+            if (doc.contains("outputDir")) config.outputDir = ResolveRenderTestPath(base, doc["outputDir"].get<std::string>());
+            if (doc.contains("baselineDir")) {
+                config.baselineDir = ResolveRenderTestPath(base, doc["baselineDir"].get<std::string>());
+            }
+            if (doc.contains("diffDir")) config.diffDir = ResolveRenderTestPath(base, doc["diffDir"].get<std::string>());
+            if (doc.contains("warmupFrames")) config.warmupFrames = doc["warmupFrames"].get<int32_t>();
+            if (doc.contains("maxPixelDelta")) config.maxPixelDelta = doc["maxPixelDelta"].get<int32_t>();
+            if (doc.contains("maxPercentDiff")) config.maxPercentDiff = doc["maxPercentDiff"].get<float>();
+        }
+        if (!doc.is_object() || !doc.contains("scenarios") || !doc["scenarios"].is_array()) {
+            error = "scenarios array missing";
+            return false;
+        }
+        for (const nlohmann::json& element : doc["scenarios"]) {
+            RenderTestScenario s;
+            if (element.is_object()) ReadScenario(element, s);
+            if (s.screenshotName.empty()) s.screenshotName = s.name + ".png";
+            config.scenarios.push_back(std::move(s));
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+bool LoadPngRgba(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) return false;
+    pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    width = w;
+    height = h;
+    return true;
+}
+
+RenderTestResult CompareRenderTestImages(const std::string& name, const std::vector<uint8_t>& current,
+                                         const std::vector<uint8_t>& baseline, uint32_t width, uint32_t height,
+                                         uint32_t maxPixelDelta, float maxPercentDiff, const std::string& diffPath) {
+    RenderTestResult r;
+    r.name = name;
+    r.captured = true;
+    r.hasBaseline = true;
+    r.totalPixels = width * height;
+    if (current.size() != baseline.size() || current.size() != static_cast<size_t>(r.totalPixels) * 4) {
+        r.passed = false;
+        r.message = "size mismatch: current=" + std::to_string(current.size()) +
+                    " baseline=" + std::to_string(baseline.size());
+        return r;
+    }
+    std::vector<uint8_t> diff(current.size());
+    uint64_t sum = 0;
+    for (size_t i = 0; i < current.size(); i += 4) {
+        uint32_t delta = 0;
+        for (int c = 0; c < 3; ++c) {
+            delta = std::max<uint32_t>(delta, static_cast<uint32_t>(std::abs(int(current[i + c]) - int(baseline[i + c]))));
+        }
+        sum += delta;
+        r.maxDelta = std::max(r.maxDelta, delta);
+        if (delta > maxPixelDelta) {
+            ++r.diffPixels;
+            const uint8_t v = static_cast<uint8_t>(std::min<uint32_t>(4 * delta, 255));
+            diff[i] = v;
+            diff[i + 1] = 0;
+            diff[i + 2] = v;
+        } else {
+            diff[i] = current[i] / 3;
+            diff[i + 1] = current[i + 1] / 3;
+            diff[i + 2] = current[i + 2] / 3;
+        }
+        diff[i + 3] = 255;
+    }
+    r.meanDelta = r.totalPixels ? static_cast<double>(sum) / static_cast<double>(r.totalPixels) : 0.0;
+    const float percent = r.totalPixels ? static_cast<float>(r.diffPixels) * 100.0f / static_cast<float>(r.totalPixels) : 0.0f;
+    r.passed = maxPercentDiff >= percent;
+    if (!r.passed) {
+        char text[160];
+        std::snprintf(text, sizeof(text), "%f%% pixels differ (limit %f%%), max delta %u", static_cast<double>(percent),
+                      static_cast<double>(maxPercentDiff), r.maxDelta);
+        r.message = text;
+    }
+    if (!diffPath.empty()) {
+        std::error_code ec;
+        fs::create_directories(fs::path(diffPath).parent_path(), ec);
+        std::string encoded;
+        const int ok = stbi_write_png_to_func(
+            [](void* context, void* data, int size) {
+                static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+            },
+            &encoded, static_cast<int>(width), static_cast<int>(height), 4, diff.data(), static_cast<int>(width * 4));
+        if (!ok || !platform::WriteFileAtomic(diffPath, encoded)) {
+            core::Log<"App">(LogLevel::Warning, "render-test: diff image not written to {}", diffPath);
+        }
+    }
+    return r;
+}
+
+glm::mat4 RenderTestView(const RenderTestScenario& s) {
+    const glm::vec3 f = glm::normalize(glm::vec3(std::sin(s.cameraYaw) * std::cos(s.cameraPitch), -std::sin(s.cameraPitch),
+                                                 std::cos(s.cameraYaw) * std::cos(s.cameraPitch)));
+    return glm::lookAtLH(s.cameraPos, s.cameraPos + f, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+glm::mat4 RenderTestProjection(const RenderTestScenario& s, float aspect) {
+    glm::mat4 p = glm::perspectiveLH_ZO(glm::radians(s.fovDeg), aspect, 0.1f, 500.0f);
+    p[1][1] = -p[1][1];
+    return p;
+}
+
+int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& host,
+                           std::vector<RenderTestResult>* resultsOut) {
+    rhi::Renderer* renderer = host.renderer;
+    if (!renderer || !renderer->IsInitialized() || !host.world) {
+        core::Log<"App">(LogLevel::Error, "render-test: the renderer failed to start, no scenarios run");
+        return 1;
+    }
+    RenderTestConfig config;
+    std::string error;
+    if (!LoadRenderTestConfig(configPath, config, error)) {
+        core::Log<"App">(LogLevel::Error, "render-test: {}", error);
+        return 1;
+    }
+    core::Log<"App">(LogLevel::Info, "render-test: loaded {} scenarios from {}", config.scenarios.size(), configPath);
+    {
+        std::error_code ec;
+        fs::create_directories(config.outputDir, ec);
+        if (!ec) fs::create_directories(config.diffDir, ec);
+        if (ec) {
+            core::Log<"App">(LogLevel::Error, "render-test: create_directories failed: {}", ec.message());
+            return 1;
+        }
+    }
+
+    std::vector<RenderTestResult> results;
+    int failures = 0;
+    for (const RenderTestScenario& s : config.scenarios) {
+        RenderTestResult result;
+        result.name = s.name;
+        renderer->ResetTemporalHistory();
+        for (const std::string& command : s.commands) {
+            const std::string reply = host.executeCommand ? host.executeCommand(command) : std::string();
+            core::Log<"App">(LogLevel::Info, "render-test [{}]: {} -> {}", s.name, command, reply);
+        }
+        renderer->cameraOverride = true;
+        renderer->cameraOverridePos = s.cameraPos;
+        renderer->cameraOverrideYaw = s.cameraYaw;
+        renderer->cameraOverridePitch = s.cameraPitch;
+        const float e = s.sunElevDeg * 0.017453292f, a = s.sunAzimDeg * 0.017453292f;
+        renderer->sunDirection = glm::vec3(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
+        renderer->sunIntensity = s.sunIntensity;
+
+        const uint32_t frames = static_cast<uint32_t>(s.warmupFrames != 0 ? s.warmupFrames : config.warmupFrames);
+        for (uint32_t i = 0; i < frames; ++i) {
+            if (host.pumpEvents && !host.pumpEvents()) break;
+            if (host.isMinimized && host.isMinimized()) {
+                platform::SleepMilliseconds(10);
+                continue;
+            }
+            // The last frame is the one captured: it copies its image before presentation.
+            if (i + 1 == frames) renderer->RequestFrameCapture();
+            renderer->BeginFrame();
+            const glm::mat4 view = RenderTestView(s);
+            const glm::mat4 proj = RenderTestProjection(s, host.aspect ? host.aspect() : 16.0f / 9.0f);
+            renderer->SetViewProjectionMatrices(view, proj);
+            renderer->DrawScene(*host.world, proj * view, s.cameraPos, EntityID{});
+            renderer->EndFrame();
+            if (host.frameDone) host.frameDone();
+        }
+
+        const std::string capturePath = config.outputDir + "/" + s.screenshotName;
+        if (!renderer->CaptureSwapchainToPNG(capturePath)) {
+            result.passed = false;
+            result.message = "capture failed";
+        } else {
+            result.captured = true;
+            const std::string baselinePath =
+                s.baselinePath.empty() ? config.baselineDir + "/" + s.screenshotName : s.baselinePath;
+            std::error_code ec;
+            if (!fs::exists(baselinePath, ec)) {
+                // A scenario without its baseline proves nothing: it fails unless accepting is asked for.
+                if (!host.acceptMissingBaselines) {
+                    result.passed = false;
+                    result.message = "baseline missing: " + baselinePath;
+                }
+            } else {
+                result.hasBaseline = true;
+                std::vector<uint8_t> current, baseline;
+                int cw = 0, ch = 0, bw = 0, bh = 0;
+                if (LoadPngRgba(capturePath, current, cw, ch) && LoadPngRgba(baselinePath, baseline, bw, bh) &&
+                    cw == bw && ch == bh) {
+                    const std::string diffPath = config.diffDir + "/" + s.name + ".diff.png";
+                    result = CompareRenderTestImages(s.name, current, baseline, uint32_t(cw), uint32_t(ch),
+                                                     static_cast<uint32_t>(config.maxPixelDelta), config.maxPercentDiff,
+                                                     diffPath);
+                } else {
+                    result.passed = false;
+                    result.message = "baseline dim mismatch or PNG load failed";
+                }
+            }
+        }
+        if (!result.passed) ++failures;
+        results.push_back(std::move(result));
+    }
+    renderer->cameraOverride = false;
+    renderer->cameraOverridePos = glm::vec3(0.0f);
+    renderer->cameraOverrideYaw = 0.0f;
+    renderer->cameraOverridePitch = 0.0f;
+
+    core::Log<"App">(LogLevel::Info, "render-test summary ({} scenarios, {} failures):", results.size(), failures);
+    for (const RenderTestResult& r : results) {
+        if (!r.captured) {
+            core::Log<"App">(LogLevel::Error, "  [{}] CAPTURE-FAIL \u2014 {}", r.name, r.message);
+        } else if (!r.hasBaseline && r.passed) {
+            core::Log<"App">(LogLevel::Info, "  [{}] no baseline yet \u2014 captured only", r.name);
+        } else if (r.passed) {
+            core::Log<"App">(LogLevel::Info, "  [{}] PASS (maxDelta={} mean={:.2f} diff={}px / {}px)", r.name, r.maxDelta,
+                             r.meanDelta, r.diffPixels, r.totalPixels);
+        } else {
+            core::Log<"App">(LogLevel::Error, "  [{}] FAIL \u2014 {}", r.name, r.message);
+        }
+    }
+    if (resultsOut) *resultsOut = results;
+    return failures > 0 ? 1 : 0;
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,94 @@
+#pragma once
+// The render regression test: scenarios (camera, sun, console lines) from a
+// JSON file, each rendered with the real renderer, captured to PNG and
+// compared pixel by pixel with a baseline image kept in the repository.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace zorv::core {
+class World;
+}
+namespace zorv::rhi {
+class Renderer;
+}
+
+namespace zorv::app {
+
+struct RenderTestScenario {
+    std::string name;
+    glm::vec3 cameraPos{0.0f, 2.0f, 5.0f};
+    float cameraYaw = 0.0f;    // radians
+    float cameraPitch = 0.0f;  // radians
+    float sunElevDeg = 30.0f;
+    float sunAzimDeg = 45.0f;
+    float sunIntensity = 5.0f;
+    float fovDeg = 60.0f;
+    int32_t warmupFrames = 0;  // 0: the configuration's value
+    std::vector<std::string> commands;
+    std::string screenshotName;  // name + ".png" when empty after loading
+    std::string baselinePath;    // empty: baselineDir + "/" + screenshotName
+};
+
+struct RenderTestConfig {
+    std::string outputDir = "tests/render/output";
+    std::string baselineDir = "tests/render/baselines";
+    std::string diffDir = "tests/render/diffs";
+    int32_t warmupFrames = 8;
+    int32_t maxPixelDelta = 8;  // compared as unsigned 32-bit
+    float maxPercentDiff = 0.5f;
+    std::vector<RenderTestScenario> scenarios;
+};
+
+struct RenderTestResult {
+    std::string name;
+    bool captured = false;
+    bool hasBaseline = false;
+    uint32_t totalPixels = 0;
+    uint32_t diffPixels = 0;
+    uint32_t maxDelta = 0;
+    double meanDelta = 0.0;
+    bool passed = true;
+    std::string message;
+};
+
+// base / value, lexically normalised, unless value is absolute.
+std::string ResolveRenderTestPath(const std::string& baseFolder, const std::string& value);
+// Fills the keys present; false with the reason in error.
+bool LoadRenderTestConfig(const std::string& path, RenderTestConfig& config, std::string& error);
+// RGBA8, exactly width x height x 4 bytes; outputs untouched on failure.
+bool LoadPngRgba(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height);
+// Writes the diff image to diffPath when it is not empty, passing or not.
+RenderTestResult CompareRenderTestImages(const std::string& name, const std::vector<uint8_t>& current,
+                                         const std::vector<uint8_t>& baseline, uint32_t width, uint32_t height,
+                                         uint32_t maxPixelDelta, float maxPercentDiff, const std::string& diffPath);
+
+// The camera of a scenario: a left-handed look-at from the position along
+// (sin yaw cos pitch, -sin pitch, cos yaw cos pitch) and a left-handed
+// perspective with depth 0 to 1 and the y axis flipped.
+glm::mat4 RenderTestView(const RenderTestScenario& scenario);
+glm::mat4 RenderTestProjection(const RenderTestScenario& scenario, float aspect);
+
+// What the run needs of the engine around the renderer.
+struct RenderTestHost {
+    rhi::Renderer* renderer = nullptr;
+    core::World* world = nullptr;
+    // Pumps the window; false when the window is closing.
+    std::function<bool()> pumpEvents;
+    std::function<bool()> isMinimized;
+    std::function<float()> aspect;
+    std::function<std::string(const std::string&)> executeCommand;
+    std::function<void()> frameDone;  // the engine's frame counter
+    // A missing baseline fails the scenario unless this is set ("--render-test-accept").
+    bool acceptMissingBaselines = false;
+};
+
+// Loads the configuration, runs every scenario and logs the summary; the exit code (0 all passed).
+int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& host,
+                           std::vector<RenderTestResult>* results = nullptr);
+
+}  // namespace zorv::app

@@ -1,0 +1,528 @@
+#pragma once
+// The engine's Vulkan renderer: one plain object that owns every GPU resource
+// and every rendering setting. The application constructs it (no GPU work),
+// calls Initialize on its window, then once per frame BeginFrame, DrawScene
+// and EndFrame on the main thread, and Shutdown at exit.
+//
+// Mesh ids 0 to 8 are the built-in shapes, 9 to 568 runtime slots handed out
+// in order and never reused. Texture ids index the texture table in creation
+// order; id 0 is the white fallback texture, 0xFFFFFFFF a failed creation.
+//
+// Members are public: the frame code, the set-up code, the render tests and
+// the benchmarks read them directly. Settings are plain fields the passes read
+// each time they record.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <vulkan/vulkan.h>
+
+#include "rhi/DebugLine.h"
+#include "rhi/RHIDevice.h"
+#include "rhi/RHITypes.h"
+#include "world/Components.h"
+#include "world/EntityID.h"
+#include "world/Frustum.h"
+
+struct SDL_Window;
+
+namespace zorv::core {
+class World;
+}
+
+namespace zorv::rhi {
+
+struct MeshData;
+struct AreaLightData;
+struct InstanceData;
+struct DrawIndexedIndirectCommand;
+
+namespace vulkan {
+class VulkanDevice;
+class VulkanSwapchain;
+class VulkanTexture;
+class BindlessTextureRegistry;
+struct StagingBuffer;
+}  // namespace vulkan
+
+inline constexpr uint32_t kMeshSlotCount = 569;
+inline constexpr uint32_t kBuiltinMeshCount = 9;
+inline constexpr uint32_t kInvalidId = 0xFFFFFFFFu;
+inline constexpr uint32_t kFramesInFlight = 2;
+inline constexpr uint32_t kMaxInstancesPerFrame = 4096;
+inline constexpr uint32_t kMaxPointLights = 64;
+inline constexpr uint32_t kMaxSpotLights = 32;
+inline constexpr uint32_t kMaxAreaLights = 16;
+inline constexpr uint32_t kMaxTimerScopes = 44;
+inline constexpr uint32_t kQueriesPerFrame = 90;
+inline constexpr uint32_t kMaxDebugLinesPerCall = 8192;
+
+// A plain Vulkan image the renderer creates itself, with what it owns.
+struct GpuImage {
+    VkImage image = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkImageView view = VK_NULL_HANDLE;
+    VkSampler sampler = VK_NULL_HANDLE;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 1;
+    uint64_t trackedBytes = 0;  // added to the memory tracker under `tag`
+    const char* tag = nullptr;
+};
+
+// One row of the mesh table.
+struct MeshSlot {
+    std::unique_ptr<IRHIBuffer> vertexBuffer;
+    std::unique_ptr<IRHIBuffer> indexBuffer;
+    uint32_t indexCount = 0;
+    uint32_t vertexCount = 0;
+    int32_t megaVertexOffset = 0;
+    uint32_t megaIndexOffset = 0;
+    bool inMegabuffer = false;
+    std::vector<glm::vec3> positions;
+    std::vector<uint32_t> indices;
+    std::vector<glm::vec2> texCoords;
+    glm::vec3 boundsMin{0.0f};
+    glm::vec3 boundsMax{0.0f};
+    bool hasGeometry = false;
+    bool dynamic = false;
+    uint64_t trackedBytes = 0;  // under "RHI/Mesh"
+};
+
+// One row of the texture table.
+struct TextureRecord {
+    std::unique_ptr<vulkan::VulkanTexture> texture;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    int32_t bindlessSlot = -1;
+    std::string name;
+    uint64_t trackedBytes = 0;  // under "RHI/Texture"
+};
+
+// One GPU timer scope of a frame slot.
+struct GpuTimerEntry {
+    const char* name = nullptr;
+    uint8_t depth = 0;
+};
+
+// One row of the per-pass GPU timing table.
+struct GpuPassResult {
+    std::string name;
+    double lastMs = 0.0;
+    double avgMs = 0.0;
+    double minMs = 0.0;
+    double maxMs = 0.0;
+    uint32_t depth = 0;
+};
+
+struct FrameSlot {
+    std::unique_ptr<IRHICommandBuffer> commandBuffer;
+    std::unique_ptr<IRHIFence> fence;
+    std::array<GpuTimerEntry, kMaxTimerScopes> timers{};
+    uint32_t timerCount = 0;
+    bool timestampsWritten = false;
+};
+
+struct GameViewRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool set = false;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // ---- Life ----
+    bool Initialize(SDL_Window* window, uint32_t width, uint32_t height);
+    void Shutdown();
+    void Resize(uint32_t width, uint32_t height);
+    void SyncDisplaySize();
+    bool IsInitialized() const { return initialized; }
+
+    // Before Initialize only (refused with a warning afterwards).
+    void SetShadowMapResolution(uint32_t requested);
+    void SetLocalShadowResolutions(uint32_t spot, uint32_t point);
+    void SetRVTAtlasSize(uint32_t size) { rvtAtlasSize = size; }
+    void SetFrameCap(double fps) { frameCap = fps; }
+
+    // ---- Frame ----
+    void BeginFrame();
+    void DrawScene(core::World& world, const glm::mat4& viewProj, const glm::vec3& cameraPosition,
+                   EntityID selected);
+    void EndFrame();
+    bool IsFrameBegun() const { return frameBegun; }
+    uint32_t BeginGPUTimer(const char* name);
+    void EndGPUTimer(uint32_t index);
+
+    // The camera's unjittered matrices, handed over by the frame loop.
+    void SetViewProjectionMatrices(const glm::mat4& view, const glm::mat4& projection);
+
+    // Light lists of the frame: emptied and refilled by the frame loop.
+    void ClearPointLights() { pointLights.clear(); }
+    void ClearSpotLights() { spotLights.clear(); }
+    void ClearAreaLights();
+    void ClearLightmapAtlas() { lightmapTextureId = kInvalidId; }
+    void SubmitPointLight(const PointLightComponent& light) { pointLights.push_back(light); }
+    void SubmitSpotLight(const SpotLightComponent& light) { spotLights.push_back(light); }
+    void SubmitAreaLight(const AreaLightComponent& light, const glm::vec3& position, const glm::vec3& right,
+                         const glm::vec3& up, const glm::vec3& forward);
+
+    // Single meshes and debug segments inside the open scene pass.
+    void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);
+    void DrawDebugLines(const DebugLine* lines, uint32_t count);
+    void DrawSky();
+    uint32_t LightmapBindlessIndex() const;
+    // The mesh slot to draw for an entity (level-of-detail groups come with the render assets).
+    uint32_t ResolveMeshLOD(core::World& world, EntityID entity, uint32_t defaultSlot, const glm::vec3& position);
+
+    // ---- Meshes ----
+    uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic);
+    bool UpdateRuntimeMesh(uint32_t meshID, const MeshData& mesh);
+    bool UploadMesh(uint32_t meshID, const MeshData& mesh);
+    bool AllocateMeshMegabuffers();
+    void MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
+    uint32_t MeshIndexCount(uint32_t meshID) const;
+    bool RebuildScenePipeline();
+
+    // ---- Textures ----
+    uint32_t CreateGPUTexture(const TextureDesc& desc);
+    uint32_t CreateTexture(int32_t width, int32_t height, const uint8_t* pixels, uint32_t srgb);
+    bool IsBindlessTextureAvailable() const;
+
+    // ---- Descriptors ----
+    VkResult AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, VkDescriptorSet* sets);
+    VkDescriptorSet AllocateTextureDescriptorSet(vulkan::VulkanTexture* texture);
+    // One set of the layout from the main pool (or an overflow pool); null on failure (logged).
+    VkDescriptorSet AllocateSet(VkDescriptorSetLayout layout);
+
+    // ---- Captures ----
+    // The frame recorded next copies its swap-chain image into a host buffer
+    // before it is handed to presentation; CaptureSwapchainToPNG then writes
+    // that copy. A presented image may not be read back.
+    void RequestFrameCapture() { captureRequested = true; }
+    bool HasCapturedFrame() const { return captureReady; }
+    // crop (x, y, w, h) in pixels, ignored unless w and h are positive; maxWidth 0 keeps the width.
+    bool CaptureSwapchainToPNG(const std::string& path, const glm::vec4& crop = glm::vec4(0.0f),
+                               uint32_t maxWidth = 0);
+    // The captured frame as RGBA8 rows in display orientation; false without one.
+    bool ReadCapturedFrame(std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height);
+
+    // Accumulated history (TAA, jitter, path tracer, probes) starts over.
+    void ResetTemporalHistory();
+
+    // ---- Pre-rotation ----
+    VkRect2D TransformScissor(const VkRect2D& rect) const;
+    VkViewport TransformViewport(const VkViewport& viewport) const;
+
+    std::string BuildGPUProfileReport() const;
+
+    // ==== Set-up operations (creation and teardown of each feature) ====
+    bool CreateDescriptorInfrastructure();
+    bool CreateSceneBuffers();
+    bool CreateScenePipeline();
+    bool CreateAtmosphereLUT();
+    bool CreateDepthTarget();
+    bool CreateHDRTarget();
+    bool CreateNormalGBuffer();
+    bool CreateCompositePipeline();
+    bool CreateBuiltinPipelines();
+    bool CreateSkyAndShadowPipelines();
+    bool CreateFrameSlots();
+    void CreateTimestampPool();
+    void RegisterConsoleCommands();
+    void UnregisterConsoleCommands();
+    void UpdateCompositeSkyView();
+    void UpdateCompositeAerial();
+    void DestroyDepthTarget();
+    void DestroyHDRTarget();
+    void DestroyNormalGBuffer();
+    void DestroyAtmosphereLUT();
+    void DestroyDescriptorInfrastructure();
+    void DestroyPipelines();
+    void ReleaseAll();
+
+    // ==== Frame operations ====
+    void BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& cameraPosition);
+    void DispatchSkyView();
+    void DispatchAerial();
+    void CompositeToSwapchain();
+    void BindSceneSets(IRHIPipeline* pipeline);
+    // The per-slot instance counts of a frame: totals and the six heaviest slots.
+    void LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer);
+    void RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex);
+    bool RecordFrameCapture(VkCommandBuffer cmd, VkImage image);
+
+    // ==== Settings (console variables set them; the passes read them) ====
+    bool enableValidation = false;  // device created with the validation layer (tests)
+    bool ssaoEnabled = true;
+    bool ssrEnabled = true;
+    bool fogEnabled = true;
+    bool dofEnabled = false;
+    bool motionBlurEnabled = false;
+    bool chromaticAberrationEnabled = false;
+    bool contactShadowsEnabled = false;
+    glm::vec3 sunDirection{0.3f, 1.0f, 0.5f};
+    glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
+    float sunIntensity = 3.0f;
+    glm::vec3 ambientColor{0.4f, 0.45f, 0.6f};
+    float ambientIntensity = 0.15f;
+    bool sunPinned = false;
+    bool sunCastsShadows = true;
+    float sunSpinRate = 0.0f;  // degrees per second
+    uint32_t shadowMapResolution = 2048;
+    uint32_t cascadeCount = 4;
+    uint32_t spotShadowTileSize = 1024;
+    uint32_t pointShadowFaceSize = 512;
+    uint32_t rvtAtlasSize = 4096;
+    double frameCap = 0.0;
+    bool sceneLiteRequested = false;
+    bool compositeEasu = true;
+    bool skyEnabled = true;
+    float renderScale = 1.0f;
+    bool wireframe = false;
+    uint32_t viewMode = 0;
+    float exposure = 0.0f;
+    float tonemapMode = 0.0f;
+    float gradeSaturation = 1.0f;
+    float gradeContrast = 1.0f;
+    float vignette = 0.4f;
+    float dither = 1.0f / 255.0f;
+    float fogDensity = 0.008f;
+    float fogHeightFalloff = 0.15f;
+    float fogGodRays = 0.0f;
+    float dofFocus = 10.0f;
+    float dofRange = 5.0f;
+    float ssrDistance = 50.0f;
+    bool fxaaEnabled = true;
+    float lensFlare = 0.45f;
+    float iblSpecularScale = 1.0f;
+    float iblDiffuseScale = 1.0f;
+    glm::vec3 ambientMeshColor{0.0f};
+    float ambientMeshIntensity = 0.0f;
+    float materialMetallic = -1.0f;
+    float materialRoughness = -1.0f;
+    bool debugGroundEnabled = false;
+    bool groundPlaneEnabled = true;
+    bool debugFrustumEnabled = false;
+    glm::mat4 frozenFrustumViewProj{1.0f};
+    float cloudCoverage = 0.0f;
+    bool bloomEnabled = true;
+    float bloomIntensity = 0.6f;
+    float bloomThreshold = 1.0f;
+    float bloomRadius = 4.0f;
+    bool taaEnabled = true;
+    bool upscaleEnabled = true;
+    bool aerialEnabled = true;
+    float aerialMaxDistance = 32000.0f;
+    float aerialDensity = 1.0f;
+    bool vsmDebugEnabled = false;
+    uint32_t radiantSDFVizMesh = 0;
+    bool rtaoEnabled = true;
+    bool rtaoViz = false;
+    bool cullEnabled = false;
+    bool cullStatsEnabled = false;
+    bool mdiEnabled = true;
+    int32_t sceneSkipSlot = -1;
+    bool sceneDrawsEnabled = true;
+    bool lightmapEnabled = false;
+    uint32_t visibleLayerMask = 0xFFFFFFFFu;
+    GameViewRect gameView;
+    // Asset preview (editor): only the preview mesh and the debug lines are drawn.
+    bool previewMode = false;
+    uint32_t previewMeshSlot = 0;
+    glm::vec4 previewColor{1.0f};
+    int32_t previewTexture = -1;
+    // Render-test camera override (the harness builds the view itself).
+    bool cameraOverride = false;
+    glm::vec3 cameraOverridePos{0.0f};
+    float cameraOverrideYaw = 0.0f;
+    float cameraOverridePitch = 0.0f;
+
+    // ==== State ====
+    bool initialized = false;
+    std::unique_ptr<IRHIDevice> device;  // first member with GPU objects; released last
+    vulkan::VulkanDevice* vk = nullptr;
+    PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;  // this device's, null without debug utils
+    std::unique_ptr<IRHISwapchain> swapchain;
+    vulkan::VulkanSwapchain* vkSwapchain = nullptr;
+
+    uint32_t displayWidth = 0;
+    uint32_t displayHeight = 0;
+    uint32_t renderWidth = 0;
+    uint32_t renderHeight = 0;
+
+    // Descriptor infrastructure.
+    VkDescriptorSetLayout textureSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout sceneSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout shadowSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout lightingSetLayout = VK_NULL_HANDLE;
+    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
+    std::vector<VkDescriptorPoolSize> poolShape;
+    uint32_t maxSetsPerPool = 0;
+    std::vector<VkDescriptorPool> overflowPools;
+    std::unique_ptr<vulkan::BindlessTextureRegistry> bindlessRegistry;
+
+    // Per-frame buffers and sets (index = frame in flight).
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> sceneUniformBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> pointLightBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> spotLightBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> areaLightBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> clusterRangeBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> lightIndexBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> clusterActiveBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> boneBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> drawIndirectBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> cullInstanceBuffers;
+    std::array<VkDescriptorSet, kFramesInFlight> sceneSets{};
+    // The composite parameters do not fit a push-constant range: one block per frame.
+    VkDescriptorSetLayout compositeParamsSetLayout = VK_NULL_HANDLE;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> compositeParamsBuffers;
+    std::array<VkDescriptorSet, kFramesInFlight> compositeParamsSets{};
+    // Per-instance vertex stream of the instanced paths, one region per frame.
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceVertexBuffers;
+
+    // Render targets.
+    GpuImage depthTarget;
+    GpuImage hdrTarget;
+    GpuImage normalGBuffer;
+    VkSampler hdrSampler = VK_NULL_HANDLE;
+    VkSampler depthSampler = VK_NULL_HANDLE;  // nearest: depth formats need not filter linearly
+    VkDescriptorSetLayout compositeSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSet compositeSet = VK_NULL_HANDLE;
+
+    // Atmosphere.
+    GpuImage transmittanceLut;
+    GpuImage multiScatterLut;
+    GpuImage skyViewLut;
+    GpuImage aerialLut;
+    VkSampler atmosphereSampler = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIShaderModule> skyViewShader;
+    VkDescriptorSetLayout skyViewSetLayout = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIPipeline> skyViewPipeline;
+    VkDescriptorSet skyViewSet = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIShaderModule> aerialShader;
+    VkDescriptorSetLayout aerialSetLayout = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIPipeline> aerialPipeline;
+    VkDescriptorSet aerialSet = VK_NULL_HANDLE;
+    VkDescriptorSetLayout skySampleSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSet skySampleSet = VK_NULL_HANDLE;
+    VkDescriptorSet lightingSet = VK_NULL_HANDLE;
+    bool skyViewNeedsInit = true;
+    bool aerialNeedsInit = true;
+    glm::vec3 skyViewLastSunDir{0.0f};
+    float skyViewLastSunStrength = -1.0f;
+
+    // Pipelines.
+    std::unique_ptr<IRHIShaderModule> sceneVertexShader;
+    std::unique_ptr<IRHIShaderModule> sceneFragmentShader;
+    std::unique_ptr<IRHIPipeline> scenePipeline;
+    std::unique_ptr<IRHIPipeline> wireframePipeline;
+    bool sceneBindless = false;
+    std::unique_ptr<IRHIShaderModule> skyVertexShader;
+    std::unique_ptr<IRHIShaderModule> skyFragmentShader;
+    std::unique_ptr<IRHIPipeline> skyPipeline;
+    std::unique_ptr<IRHIShaderModule> shadowVertexShader;
+    std::unique_ptr<IRHIShaderModule> shadowFragmentShader;
+    std::unique_ptr<IRHIPipeline> shadowPipeline;
+    std::unique_ptr<IRHIShaderModule> pointCloudVertexShader;
+    std::unique_ptr<IRHIShaderModule> pointCloudFragmentShader;
+    std::unique_ptr<IRHIPipeline> pointCloudPipeline;
+    std::unique_ptr<IRHIShaderModule> compositeVertexShader;
+    std::unique_ptr<IRHIShaderModule> compositeFragmentShader;
+    std::unique_ptr<IRHIPipeline> compositePipeline;
+
+    // Textures.
+    std::vector<TextureRecord> textureTable;
+    uint32_t nextTextureId = 0;
+    uint32_t whiteTextureId = kInvalidId;
+    uint32_t ptCheckerTextureId = kInvalidId;
+    uint32_t ptNormalTextureId = kInvalidId;
+    uint32_t ptOrmTextureId = kInvalidId;
+    uint32_t parallaxHeightTextureId = kInvalidId;
+    uint32_t hairGradientTextureId = kInvalidId;
+    uint32_t grassGradientTextureId = kInvalidId;
+    uint32_t lightmapTextureId = kInvalidId;
+    std::unordered_map<VkDescriptorSet, int32_t> setToBindlessSlot;
+
+    // Meshes.
+    std::vector<MeshSlot> meshes;  // kMeshSlotCount rows
+    uint32_t nextRuntimeMesh = kBuiltinMeshCount;
+    std::unique_ptr<IRHIBuffer> megaVertexBuffer;
+    std::unique_ptr<IRHIBuffer> megaIndexBuffer;
+    uint32_t usedVertexSlots = 0;
+    uint32_t usedIndexSlots = 0;
+
+    // Frames.
+    std::array<FrameSlot, kFramesInFlight> frames;
+    uint32_t frameIndex = 0;
+    bool frameBegun = false;
+    bool recording = false;  // the frame slot's command buffer is open
+    uint32_t drawCalls = 0;
+    uint32_t triangles = 0;
+    uint32_t vertices = 0;
+    uint64_t framesSubmitted = 0;
+    uint64_t framesSkipped = 0;
+
+    // GPU timing.
+    VkQueryPool timestampPool = VK_NULL_HANDLE;
+    double timestampPeriod = 1.0;
+    bool gpuTimingAvailable = false;
+    int32_t timerDepth = 0;
+    std::array<double, 4> headlineGpuMs{};  // frame, "Shadows+GI", "Scene", "UI"
+    std::vector<GpuPassResult> passResults;
+    struct TimerRing {
+        std::array<double, 60> samples{};
+        uint32_t position = 0;
+        uint32_t count = 0;
+    };
+    std::unordered_map<std::string, TimerRing> timerRings;
+    int32_t profileReportCountdown = -1;
+    bool consoleCommandsRegistered = false;
+
+    // Camera and lights of the frame.
+    glm::mat4 viewMatrix{1.0f};
+    glm::mat4 projectionMatrix{1.0f};
+    glm::mat4 cameraViewProj{1.0f};
+    glm::mat4 previousViewProj{1.0f};
+    glm::mat4 unjitteredViewProj{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+    glm::vec4 frustumPlanes[6]{};
+    core::World* frameWorld = nullptr;
+    std::vector<PointLightComponent> pointLights;
+    std::vector<SpotLightComponent> spotLights;
+    std::vector<AreaLightData> areaLights;
+    std::vector<DebugLine> debugLines;
+    // Scratch lists of DrawScene, kept between frames so a frame allocates nothing.
+    std::array<Bounds, kMeshSlotCount> scratchBounds{};
+    std::vector<std::vector<InstanceData>> scratchSlotInstances;
+    std::vector<InstanceData> scratchInstances;
+    std::vector<DrawIndexedIndirectCommand> scratchCommands;
+    uint32_t lastFrameInstanceCount = 0;
+    uint32_t cullStatsFrameCounter = 0;
+    bool sunSpinRunning = false;
+    uint64_t sunSpinLastNs = 0;
+    uint32_t jitterIndex = 0;
+
+    // Captures.
+    bool captureRequested = false;
+    bool captureReady = false;
+    std::unique_ptr<vulkan::StagingBuffer> captureBuffer;
+    uint64_t captureBufferSize = 0;
+    uint32_t captureWidth = 0;
+    uint32_t captureHeight = 0;
+    uint32_t captureRotation = 0;
+    Format captureFormat = Format::Undefined;
+};
+
+}  // namespace zorv::rhi

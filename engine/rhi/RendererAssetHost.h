@@ -1,0 +1,30 @@
+#pragma once
+// The renderer as the render assets see it: runtime mesh slots and textures
+// through the RenderAssetHost interface. The renderer itself stays a plain
+// object; the application hands this adapter to the asset code.
+
+#include "rhi/assets/RenderAssetHost.h"
+
+namespace zorv::rhi {
+
+class Renderer;
+
+class RendererAssetHost final : public RenderAssetHost {
+public:
+    explicit RendererAssetHost(Renderer& renderer) : m_renderer(renderer) {}
+
+    uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) override;
+    bool UpdateRuntimeMesh(uint32_t meshId, const MeshData& mesh) override;
+    // GPU skinning is not part of this build: skinned meshes fall back to runtime slots.
+    bool HasGpuSkinning() const override { return false; }
+    int32_t RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) override;
+    void UpdateSkinnedMeshBones(int32_t meshId, const glm::mat4* matrices, uint32_t count) override;
+    // A source image decoded to RGBA8 and uploaded with a mip chain; 0 on failure.
+    uint32_t LoadTexture(const std::string& path, bool srgb) override;
+    uint32_t CreateTexture(uint32_t width, uint32_t height, const uint8_t* rgba8, uint8_t flag) override;
+
+private:
+    Renderer& m_renderer;
+};
+
+}  // namespace zorv::rhi

@@ -1,0 +1,23 @@
+#pragma once
+// The body of the console command "r.texstream.test": bakes a small ZTEX
+// texture into the Saved folder, streams its top mip on a job and uploads it,
+// proving the chain from file to GPU texture in one call.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "rhi/assets/TextureStreamUploadQueue.h"
+
+namespace zorv::rhi {
+
+inline constexpr uint32_t kTextureStreamTestId = 13828097;  // 0xD30001
+inline constexpr const char* kTextureStreamTestHelp =
+    "Streamed-texture smoke: bake a .zorvtex, stream a mip off-thread, and upload it to a real GPU texture. Proves the "
+    "streamer->GPU chain.";
+
+// gpu null: there is no renderer. Returns the text to print.
+std::string RunTextureStreamSmokeTest(const std::shared_ptr<TextureStreamUploadQueue>& queue, TextureStreamer* streamer,
+                                      IStreamedTextureGpu* gpu, const std::string& savedDirectory);
+
+}  // namespace zorv::rhi

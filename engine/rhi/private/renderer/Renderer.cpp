@@ -1,0 +1,443 @@
+// The renderer object: defaults, initialisation in its fixed order, display
+// size and resize, shutdown.
+
+#include "rhi/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+#include "core/MemoryTracker.h"
+#include "rhi/assets/MeshData.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/vulkan/vulkan_bindless_registry.h"
+#include "rhi/private/vulkan/vulkan_buffer.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_swapchain.h"
+#include "rhi/private/vulkan/vulkan_texture.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+
+namespace {
+
+// A later feature's objects are not built yet: the frame runs without it and says so once.
+void LogLeftOut(const char* feature, const char* effect) {
+    core::Log<"Rendering">(LogLevel::Info, "{}: not part of this build yet, {}", feature, effect);
+}
+
+uint8_t UnitByte(float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// The six procedural textures of the path tracer, parallax mapping, hair and grass.
+struct ProceduralTexture {
+    const char* failText;
+    const char* okText;
+    uint32_t width;
+    uint32_t height;
+    Format format;
+    uint32_t Renderer::*id;
+    void (*texel)(uint32_t x, uint32_t y, uint8_t out[4]);
+};
+
+constexpr float kP = 25.132742f;  // 8 pi
+
+uint32_t Checker(uint32_t x, uint32_t y) { return ((x >> 4) ^ (y >> 4)) & 1u; }
+
+const ProceduralTexture kProceduralTextures[] = {
+    {"Path-tracer checker texture create failed", "Path-tracer checker texture created (ID {})", 64, 64,
+     Format::R8G8B8A8_SRGB, &Renderer::ptCheckerTextureId,
+     [](uint32_t x, uint32_t y, uint8_t out[4]) {
+         uint8_t v = Checker(x, y) ? 235 : 70;
+         out[0] = out[1] = out[2] = v;
+     }},
+    {"Path-tracer normal map create failed", "Path-tracer normal map created (ID {})", 64, 64, Format::R8G8B8A8_UNORM,
+     &Renderer::ptNormalTextureId,
+     [](uint32_t x, uint32_t y, uint8_t out[4]) {
+         float a = -0.7f * std::sin((static_cast<float>(x) + 0.5f) / 64.0f * kP);
+         float b = -0.7f * std::sin((static_cast<float>(y) + 0.5f) / 64.0f * kP);
+         float l = std::sqrt(a * a + b * b + 1.0f);
+         out[0] = UnitByte(a / l * 0.5f + 0.5f);
+         out[1] = UnitByte(b / l * 0.5f + 0.5f);
+         out[2] = UnitByte(1.0f / l * 0.5f + 0.5f);
+     }},
+    {"Path-tracer ORM texture create failed", "Path-tracer ORM texture created (ID {})", 64, 64, Format::R8G8B8A8_UNORM,
+     &Renderer::ptOrmTextureId,
+     [](uint32_t x, uint32_t y, uint8_t out[4]) {
+         const bool c = Checker(x, y) != 0;
+         out[0] = 0;
+         out[1] = c ? 38 : 217;
+         out[2] = c ? 255 : 0;
+     }},
+    {"Parallax height map create failed", "Parallax height map created (ID {})", 64, 64, Format::R8G8B8A8_UNORM,
+     &Renderer::parallaxHeightTextureId,
+     [](uint32_t x, uint32_t y, uint8_t out[4]) {
+         float h = 0.5f * std::cos((static_cast<float>(x) + 0.5f) / 64.0f * kP) *
+                       std::cos((static_cast<float>(y) + 0.5f) / 64.0f * kP) +
+                   0.5f;
+         out[0] = out[1] = out[2] = UnitByte(h);
+     }},
+    {"Hair gradient texture create failed", "Hair gradient texture created (ID {})", 1, 64, Format::R8G8B8A8_SRGB,
+     &Renderer::hairGradientTextureId,
+     [](uint32_t, uint32_t y, uint8_t out[4]) {
+         float t = static_cast<float>(y) / 63.0f;
+         out[0] = UnitByte(0.5f * t + 0.1f);
+         out[1] = UnitByte(0.398f * t + 0.062f);
+         out[2] = UnitByte(0.265f * t + 0.035f);
+     }},
+    {"Grass gradient texture create failed", "Grass gradient texture created (ID {})", 8, 64, Format::R8G8B8A8_SRGB,
+     &Renderer::grassGradientTextureId,
+     [](uint32_t x, uint32_t y, uint8_t out[4]) {
+         float t = static_cast<float>(y) / 63.0f, s = static_cast<float>(x) / 7.0f;
+         out[0] = UnitByte(t * (0.345f + (0.16f - 0.345f) * s) + 0.085f + (0.03f - 0.085f) * s);
+         out[1] = UnitByte(t * (0.345f + (0.32f - 0.345f) * s) + 0.125f + (0.1f - 0.125f) * s);
+         out[2] = UnitByte(t * (0.07f + (0.12f - 0.07f) * s) + 0.02f + (0.04f - 0.02f) * s);
+     }},
+};
+
+void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint32_t& outW, uint32_t& outH) {
+    outW = std::max<uint32_t>(1, static_cast<uint32_t>(static_cast<float>(displayW) * scale));
+    outH = std::max<uint32_t>(1, static_cast<uint32_t>(static_cast<float>(displayH) * scale));
+}
+
+}  // namespace
+
+Renderer::Renderer() : meshes(kMeshSlotCount) {}
+
+Renderer::~Renderer() {
+    if (initialized) Shutdown();
+    // A failed Initialize leaves what it made: release it before the device goes.
+    ReleaseAll();
+    swapchain.reset();
+    vkSwapchain = nullptr;
+    device.reset();
+    vk = nullptr;
+}
+
+void Renderer::SetShadowMapResolution(uint32_t requested) {
+    if (initialized) {
+        core::Log<"Rendering">(LogLevel::Warning, "SetShadowMapResolution({}) ignored: call before Initialize()",
+                               requested);
+        return;
+    }
+    uint32_t value = 256;
+    while (value < requested && value < 4096) value *= 2;
+    shadowMapResolution = value;
+}
+
+void Renderer::SetLocalShadowResolutions(uint32_t spot, uint32_t point) {
+    spotShadowTileSize = std::max<uint32_t>(spot, 16);
+    pointShadowFaceSize = std::max<uint32_t>(point, 16);
+}
+
+void Renderer::ClearAreaLights() { areaLights.clear(); }
+
+void Renderer::SubmitAreaLight(const AreaLightComponent& light, const glm::vec3& position, const glm::vec3& right,
+                               const glm::vec3& up, const glm::vec3& forward) {
+    AreaLightData d;
+    d.positionAndShape = glm::vec4(position, static_cast<float>(light.shape));
+    d.rightAndWidth = glm::vec4(right, light.width);
+    d.upAndHeight = glm::vec4(up, light.height);
+    d.forwardAndRadius = glm::vec4(forward, light.radius);
+    d.colorAndIntensity = glm::vec4(light.color, light.intensity);
+    d.rangeFalloffTwoSided = glm::vec4(light.range, light.falloffExponent, light.twoSided ? 1.0f : 0.0f, 0.0f);
+    areaLights.push_back(d);
+}
+
+void Renderer::SetViewProjectionMatrices(const glm::mat4& view, const glm::mat4& projection) {
+    viewMatrix = view;
+    projectionMatrix = projection;
+}
+
+void Renderer::ResetTemporalHistory() {
+    jitterIndex = 0;
+    // The sky view is rebuilt from the current sun on the next frame.
+    skyViewLastSunStrength = -1.0f;
+}
+
+bool Renderer::IsBindlessTextureAvailable() const {
+    return bindlessRegistry && bindlessRegistry->set != VK_NULL_HANDLE;
+}
+
+uint32_t Renderer::MeshIndexCount(uint32_t meshID) const {
+    return meshID < kMeshSlotCount ? meshes[meshID].indexCount : 0;
+}
+
+bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
+    // 1. Both extents start at the window size; the render scale applies on the first sync.
+    displayWidth = renderWidth = width;
+    displayHeight = renderHeight = height;
+
+    // 2. Device.
+    swapchain.reset();
+    vkSwapchain = nullptr;
+    device.reset();
+    {
+        auto created = std::make_unique<vulkan::VulkanDevice>();
+        created->enableValidation = enableValidation;
+        if (!created->Initialize()) {
+            core::Log<"Rendering">(LogLevel::Error, "Failed to create Vulkan device");
+            return false;
+        }
+        vk = created.get();
+        device = std::move(created);
+        // Names only where the instance carries VK_EXT_debug_utils (validation runs).
+        setObjectName = vk->debugMessenger != VK_NULL_HANDLE
+                            ? reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
+                                  vkGetDeviceProcAddr(vk->device, "vkSetDebugUtilsObjectNameEXT"))
+                            : nullptr;
+    }
+
+    // 3. Swap chain.
+    swapchain = device->CreateSwapchain(window, width, height);
+    if (!swapchain) {
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create swap chain");
+        return false;
+    }
+    vkSwapchain = static_cast<vulkan::VulkanSwapchain*>(swapchain.get());
+
+    // 4. Display size follows the swap chain.
+    SyncDisplaySize();
+
+    // 5. Descriptor infrastructure.
+    if (!CreateDescriptorInfrastructure()) {
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create descriptor infrastructure");
+        return false;
+    }
+
+    // 6. Scene pipeline (logs its own cause).
+    if (!CreateScenePipeline()) return false;
+
+    // 7-8. Point-cloud pipeline; its mesh storage comes with the face point clouds.
+    CreateBuiltinPipelines();
+
+    // 9. Look-up tables and probes.
+    (void)CreateAtmosphereLUT();
+    LogLeftOut("BRDF integration LUT", "specular uses the unfiltered sky");
+    LogLeftOut("Reflection probes", "reflections come from the sky-view table");
+
+    // 10-11. Sky and shadow pipelines.
+    CreateSkyAndShadowPipelines();
+
+    // 12. White fallback texture.
+    {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        TextureDesc desc;
+        desc.width = 1;
+        desc.height = 1;
+        desc.format = Format::R8G8B8A8_SRGB;
+        desc.pixels = white;
+        whiteTextureId = CreateGPUTexture(desc);
+        if (whiteTextureId == kInvalidId) {
+            core::Log<"Rendering">(LogLevel::Error, "Failed to create white fallback texture");
+            return false;
+        }
+        core::Log<"Rendering">(LogLevel::Info, "White fallback texture created (ID {})", whiteTextureId);
+    }
+
+    // 13. Procedural textures.
+    for (const ProceduralTexture& t : kProceduralTextures) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(t.width) * t.height * 4);
+        for (uint32_t y = 0; y < t.height; ++y) {
+            for (uint32_t x = 0; x < t.width; ++x) {
+                uint8_t* p = &pixels[(static_cast<size_t>(y) * t.width + x) * 4];
+                p[3] = 255;
+                t.texel(x, y, p);
+            }
+        }
+        TextureDesc desc;
+        desc.width = t.width;
+        desc.height = t.height;
+        desc.format = t.format;
+        desc.pixels = pixels.data();
+        const uint32_t id = CreateGPUTexture(desc);
+        this->*(t.id) = id;
+        if (id == kInvalidId) {
+            core::Log<"Rendering">(LogLevel::Warning, "{}", t.failText);
+        } else {
+            core::Log<"Rendering">(LogLevel::Info, fmt::runtime(t.okText), id);
+        }
+    }
+
+    // 14. Per-frame scene buffers.
+    if (!CreateSceneBuffers()) {
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create scene buffers");
+        return false;
+    }
+
+    // 15. GPU culling, skinning and mesh-shader pipelines.
+    LogLeftOut("GPU culling pipeline", "scene instances are culled on the CPU");
+    LogLeftOut("GPU skinning pipeline", "skinned meshes draw in their bind pose");
+    LogLeftOut("Mesh-shader and meshlet pipelines", "meshes draw through the vertex pipeline");
+
+    // 16. Shadows, virtual shadow maps, Radiant GI, depth.
+    LogLeftOut("Shadow maps (cascades, spot and point atlases)", "rendering without shadows");
+    LogLeftOut("Virtual shadow map atlas", "r.vsm stays inert");
+    LogLeftOut("Radiant distance fields, screen probes and surface cache", "indirect light comes from the harmonics");
+    if (!CreateDepthTarget()) {
+        core::Log<"Rendering">(LogLevel::Warning, "Failed to create depth buffer \u2014 rendering without depth test");
+    }
+
+    // 17. HDR target, composite pipeline and the screen-sized targets.
+    if (CreateHDRTarget()) {
+        (void)CreateCompositePipeline();
+        LogLeftOut("TAA targets and resolve", "frames are not jittered or accumulated");
+        LogLeftOut("Bloom pyramid", "no bloom");
+        LogLeftOut("Motion-vector target", "no motion vectors");
+        (void)CreateNormalGBuffer();
+        LogLeftOut("Upscale targets", "the scene renders at display size");
+        LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
+        LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
+                   "rasterised lighting only");
+        UpdateCompositeSkyView();
+        UpdateCompositeAerial();
+    }
+
+    // 18. Per-frame instance streams.
+    for (uint32_t i = 0; i < kFramesInFlight; ++i) {
+        instanceVertexBuffers[i] = device->CreateBuffer(BufferUsage::Vertex, 458752, nullptr);
+        if (!instanceVertexBuffers[i]) core::Log<"Rendering">(LogLevel::Warning, "Failed to create instance buffer");
+    }
+
+    // 19. Megabuffers.
+    if (!AllocateMeshMegabuffers()) {
+        core::Log<"Rendering">(LogLevel::Warning,
+                               "Megabuffer build failed \u2014 static-batch indirect path will fall back");
+    }
+
+    // 20. Built-in meshes.
+    {
+        const MeshData builtins[kBuiltinMeshCount] = {
+            MeshData::CreateCube(1.0f),
+            MeshData::CreatePlane(1.0f, 1.0f, 1, 1),
+            MeshData::CreateSphere(32, 16, 0.5f),
+            MeshData::CreateCylinder(0.5f, 1.0f, 32),
+            MeshData::CreateGrass(64, 5, 5, 0.7f, 0.9f, 0.02f, 10, 0.12f, 0.0f, 0.0f, 0.0f),
+            MeshData::CreateGrass(500, 5, 4, 6.0f, 1.4f, 0.03f, 70, 0.06f, 0.55f, 0.25f, 0.8f),
+            MeshData::CreateRock(0.5f, 24, 0.35f, 1337),
+            MeshData::CreateTree(2.6f, 0.13f, 4, 2025, false, 0.34f),
+            MeshData::CreateTree(2.6f, 0.13f, 4, 2025, true, 0.34f),
+        };
+        for (uint32_t id = 0; id < kBuiltinMeshCount; ++id) {
+            if (!UploadMesh(id, builtins[id])) return false;
+            if (id == 0) {
+                core::Log<"Rendering">(LogLevel::Info, "Cube mesh: {} verts, {} indices", builtins[0].vertices.size(),
+                                       builtins[0].indices.size());
+            }
+        }
+    }
+
+    // 22. Frame slots.
+    if (!CreateFrameSlots()) {
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create per-frame resources");
+        return false;
+    }
+
+    // 23. GPU timestamps.
+    CreateTimestampPool();
+
+    // 24. Console commands.
+    RegisterConsoleCommands();
+
+    // 25. Initialised.
+    initialized = true;
+
+    // 26-29. Virtual texturing, terrain, particles and the fluid surface.
+    LogLeftOut("Runtime virtual texture", "terrain samples its splat map");
+    LogLeftOut("Terrain pipeline", "landscapes are not drawn");
+    LogLeftOut("Particle pipelines (CPU billboards and GPU particles)", "no particles");
+    LogLeftOut("UI overlay pipeline and font atlas", "no UI over the frame");
+    LogLeftOut("Fluid surface state", "ExtractSurface will no-op");
+
+    core::Log<"Rendering">(LogLevel::Info, "Renderer initialized successfully (indexed PBR vertex format)");
+    return true;
+}
+
+void Renderer::SyncDisplaySize() {
+    if (!swapchain) return;
+    Extent2D extent = swapchain->GetExtent();
+    if (extent.width == 0 || extent.height == 0) return;
+    if (extent.width == displayWidth && extent.height == displayHeight) return;
+    core::Log<"Rendering">(LogLevel::Info, "Display size follows the swapchain: {}x{} -> {}x{}", displayWidth,
+                           displayHeight, extent.width, extent.height);
+    displayWidth = extent.width;
+    displayHeight = extent.height;
+    ComputeRenderExtent(displayWidth, displayHeight, renderScale, renderWidth, renderHeight);
+}
+
+void Renderer::Resize(uint32_t width, uint32_t height) {
+    if (width == 0 || height == 0 || !device) return;
+    device->WaitIdle();
+    displayWidth = width;
+    displayHeight = height;
+    ComputeRenderExtent(displayWidth, displayHeight, renderScale, renderWidth, renderHeight);
+    if (swapchain) swapchain->Resize(width, height);
+    SyncDisplaySize();
+
+    DestroyDepthTarget();
+    (void)CreateDepthTarget();
+    DestroyNormalGBuffer();
+    DestroyHDRTarget();
+    // The composite set survives: the new targets are written into it again.
+    if (CreateHDRTarget()) (void)CreateNormalGBuffer();
+    UpdateCompositeSkyView();
+    UpdateCompositeAerial();
+    // A capture of the old size cannot be read back any more.
+    captureReady = false;
+}
+
+void Renderer::Shutdown() {
+    if (!initialized) return;
+    if (device) device->WaitIdle();
+    UnregisterConsoleCommands();
+    ReleaseAll();
+    swapchain.reset();
+    vkSwapchain = nullptr;
+    initialized = false;
+    core::Log<"Rendering">(LogLevel::Info, "Renderer shut down");
+}
+
+void Renderer::ReleaseAll() {
+    if (!vk || vk->device == VK_NULL_HANDLE) return;
+    vkDeviceWaitIdle(vk->device);
+    DestroyDepthTarget();
+    if (timestampPool) {
+        vkDestroyQueryPool(vk->device, timestampPool, nullptr);
+        timestampPool = VK_NULL_HANDLE;
+    }
+    gpuTimingAvailable = false;
+    for (FrameSlot& slot : frames) {
+        slot.commandBuffer.reset();
+        slot.fence.reset();
+        slot.timestampsWritten = false;
+        slot.timerCount = 0;
+    }
+    for (MeshSlot& slot : meshes) {
+        slot.vertexBuffer.reset();
+        slot.indexBuffer.reset();
+        if (slot.trackedBytes > 0) core::MemoryTracker::Instance().RemoveTaggedBytes("RHI/Mesh", slot.trackedBytes);
+        slot.trackedBytes = 0;
+    }
+    for (TextureRecord& row : textureTable) {
+        row.texture.reset();
+        if (row.trackedBytes > 0) core::MemoryTracker::Instance().RemoveTaggedBytes("RHI/Texture", row.trackedBytes);
+        row.trackedBytes = 0;
+    }
+    textureTable.clear();
+    setToBindlessSlot.clear();
+    DestroyAtmosphereLUT();
+    DestroyNormalGBuffer();
+    DestroyHDRTarget();
+    DestroyPipelines();
+    DestroyDescriptorInfrastructure();
+    megaVertexBuffer.reset();
+    megaIndexBuffer.reset();
+    for (auto& b : instanceVertexBuffers) b.reset();
+    captureBuffer.reset();
+    captureBufferSize = 0;
+    captureReady = false;
+    vk->RetirePendingUploads(true);
+}
+
+}  // namespace zorv::rhi

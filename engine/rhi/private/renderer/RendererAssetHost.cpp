@@ -1,0 +1,37 @@
+#include "rhi/RendererAssetHost.h"
+
+#include <limits>
+
+#include "rhi/Renderer.h"
+#include "rhi/assets/ImageLoader.h"
+
+namespace zorv::rhi {
+
+uint32_t RendererAssetHost::AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) {
+    return m_renderer.AllocateRuntimeMesh(mesh, dynamic);
+}
+
+bool RendererAssetHost::UpdateRuntimeMesh(uint32_t meshId, const MeshData& mesh) {
+    return m_renderer.UpdateRuntimeMesh(meshId, mesh);
+}
+
+int32_t RendererAssetHost::RegisterSkinnedMesh(const MeshData&, uint32_t) { return -1; }
+
+void RendererAssetHost::UpdateSkinnedMeshBones(int32_t, const glm::mat4*, uint32_t) {}
+
+uint32_t RendererAssetHost::LoadTexture(const std::string& path, bool srgb) {
+    int width = 0, height = 0, channels = 0;
+    uint8_t* pixels = LoadImageRGBA8(path, width, height, channels);
+    if (!pixels) return 0;
+    const uint32_t id = m_renderer.CreateTexture(width, height, pixels, srgb ? 1u : 0u);
+    FreeImage(pixels);
+    return id;
+}
+
+uint32_t RendererAssetHost::CreateTexture(uint32_t width, uint32_t height, const uint8_t* rgba8, uint8_t flag) {
+    const uint32_t limit = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+    if (width > limit || height > limit) return 0;
+    return m_renderer.CreateTexture(static_cast<int32_t>(width), static_cast<int32_t>(height), rgba8, flag);
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,389 @@
+// The frame: BeginFrame waits for its slot, acquires a swap-chain image and
+// opens the clearing scene pass; EndFrame records the passes after the scene,
+// composes into the swap-chain image, submits and presents. Also the GPU
+// timer scopes every pass records.
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/vulkan/vulkan_buffer.h"
+#include "rhi/private/vulkan/vulkan_check.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_fence.h"
+#include "rhi/private/vulkan/vulkan_memory.h"
+#include "rhi/private/vulkan/vulkan_render_graph.h"
+#include "rhi/private/vulkan/vulkan_swapchain.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+using vulkan::RenderGraph;
+using vulkan::RGAccess;
+
+namespace {
+
+constexpr uint64_t kFrameTimeoutNs = 2000000000ull;
+
+VkRenderingAttachmentInfo ColorAttachment(VkImageView view, VkAttachmentLoadOp load, float r, float g, float b, float a) {
+    VkRenderingAttachmentInfo info{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    info.imageView = view;
+    info.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    info.loadOp = load;
+    info.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    info.clearValue.color = {{r, g, b, a}};
+    return info;
+}
+
+}  // namespace
+
+bool Renderer::CreateFrameSlots() {
+    for (FrameSlot& slot : frames) {
+        slot.commandBuffer = device->CreateCommandBuffer();
+        slot.fence = device->CreateFence(true);
+        if (!slot.commandBuffer || !slot.fence) return false;
+    }
+    frameIndex = 0;
+    return true;
+}
+
+void Renderer::CreateTimestampPool() {
+    VkPhysicalDeviceProperties props{};
+    vkGetPhysicalDeviceProperties(vk->physicalDevice, &props);
+    if (props.limits.timestampPeriod <= 0.0f || !props.limits.timestampComputeAndGraphics) {
+        core::Log<"Rendering">(LogLevel::Warning, "Device does not support timestamp queries");
+        return;
+    }
+    VkQueryPoolCreateInfo info{VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO};
+    info.queryType = VK_QUERY_TYPE_TIMESTAMP;
+    info.queryCount = kQueriesPerFrame * kFramesInFlight;
+    if (vkCreateQueryPool(vk->device, &info, nullptr, &timestampPool) != VK_SUCCESS) {
+        timestampPool = VK_NULL_HANDLE;
+        core::Log<"Rendering">(LogLevel::Warning, "Failed to create GPU timestamp pool");
+        return;
+    }
+    timestampPeriod = static_cast<double>(props.limits.timestampPeriod);
+    gpuTimingAvailable = true;
+    for (FrameSlot& slot : frames) slot.timestampsWritten = false;
+    core::Log<"Rendering">(LogLevel::Info, "GPU timestamp pool created (period={}ns)", timestampPeriod);
+}
+
+uint32_t Renderer::BeginGPUTimer(const char* name) {
+    if (!gpuTimingAvailable || !recording) return kInvalidId;
+    FrameSlot& slot = frames[frameIndex];
+    if (slot.timerCount >= kMaxTimerScopes) return kInvalidId;
+    const uint32_t i = slot.timerCount++;
+    slot.timers[i] = {name, static_cast<uint8_t>(std::max(timerDepth, 0))};
+    ++timerDepth;
+    const uint32_t q0 = frameIndex * kQueriesPerFrame;
+    vkCmdWriteTimestamp(detail::CommandBufferHandle(slot.commandBuffer.get()), VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                        timestampPool, q0 + 2 + 2 * i);
+    return i;
+}
+
+void Renderer::EndGPUTimer(uint32_t index) {
+    if (index == kInvalidId || !gpuTimingAvailable || !recording) return;
+    if (timerDepth > 0) --timerDepth;
+    FrameSlot& slot = frames[frameIndex];
+    const uint32_t q0 = frameIndex * kQueriesPerFrame;
+    vkCmdWriteTimestamp(detail::CommandBufferHandle(slot.commandBuffer.get()), VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
+                        timestampPool, q0 + 3 + 2 * index);
+}
+
+void Renderer::RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex) {
+    if (!gpuTimingAvailable || !slot.timestampsWritten) return;
+    const uint32_t count = slot.timerCount * 2 + 2;
+    std::vector<uint64_t> ticks(count, 0);
+    const uint32_t q0 = slotIndex * kQueriesPerFrame;
+    if (vkGetQueryPoolResults(vk->device, timestampPool, q0, count, count * sizeof(uint64_t), ticks.data(),
+                              sizeof(uint64_t), VK_QUERY_RESULT_64_BIT) != VK_SUCCESS) {
+        return;
+    }
+    auto ms = [this](uint64_t from, uint64_t to) {
+        return to < from ? 0.0 : static_cast<double>(to - from) * timestampPeriod * 0.000001;
+    };
+    passResults.clear();
+    auto record = [this](const std::string& name, uint32_t depth, double value) {
+        TimerRing& ring = timerRings[name];
+        ring.samples[ring.position] = value;
+        ring.position = (ring.position + 1) % ring.samples.size();
+        ring.count = std::min<uint32_t>(ring.count + 1, static_cast<uint32_t>(ring.samples.size()));
+        GpuPassResult row;
+        row.name = name;
+        row.lastMs = value;
+        row.minMs = row.maxMs = ring.samples[0];
+        double sum = 0.0;
+        for (uint32_t i = 0; i < ring.count; ++i) {
+            sum += ring.samples[i];
+            row.minMs = std::min(row.minMs, ring.samples[i]);
+            row.maxMs = std::max(row.maxMs, ring.samples[i]);
+        }
+        row.avgMs = sum / ring.count;
+        row.depth = depth;
+        passResults.push_back(std::move(row));
+    };
+    const double frameMs = ms(ticks[0], ticks[1]);
+    record("Frame", 0, frameMs);
+    headlineGpuMs = {frameMs, 0.0, 0.0, 0.0};
+    for (uint32_t i = 0; i < slot.timerCount; ++i) {
+        const double t = ms(ticks[2 + 2 * i], ticks[3 + 2 * i]);
+        const std::string name = slot.timers[i].name ? slot.timers[i].name : "?";
+        record(name, slot.timers[i].depth + 1u, t);
+        if (name == "Shadows+GI") headlineGpuMs[1] = t;
+        if (name == "Scene") headlineGpuMs[2] = t;
+        if (name == "UI") headlineGpuMs[3] = t;
+    }
+    if (profileReportCountdown >= 0) {
+        --profileReportCountdown;
+        if (profileReportCountdown < 0) {
+            core::Log<"Rendering">(LogLevel::Info, "r.profilegpu report:\n{}", BuildGPUProfileReport());
+        }
+    }
+}
+
+std::string Renderer::BuildGPUProfileReport() const {
+    std::string out;
+    char line[160];
+    std::snprintf(line, sizeof(line), "%-28s %8s %8s %8s %8s\n", "pass (ms)", "last", "avg", "min", "max");
+    out += line;
+    for (const GpuPassResult& row : passResults) {
+        std::string name(row.depth * 2, ' ');
+        name += row.name;
+        std::snprintf(line, sizeof(line), "%-28s %8.3f %8.3f %8.3f %8.3f\n", name.c_str(), row.lastMs, row.avgMs,
+                      row.minMs, row.maxMs);
+        out += line;
+    }
+    return out;
+}
+
+void Renderer::RegisterConsoleCommands() {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    console.RegisterCommand("r.gpumem", "Live Vulkan device memory by allocation site: r.gpumem [top N, default 20].",
+                            [](const std::vector<std::string>& args) { return vulkan::RunGpuMemCommand(args); });
+    console.RegisterCommand("r.profilegpu", "Print per-pass GPU timings (last/avg/min/max ms over the last 60 frames).",
+                            [this](const std::vector<std::string>&) { return BuildGPUProfileReport(); });
+    console.RegisterCommand(
+        "r.profilegpu.auto", "Log the r.profilegpu table after N frames (default 60). For headless A/B runs.",
+        [this](const std::vector<std::string>& args) {
+            long n = 60;
+            if (!args.empty()) {
+                char* end = nullptr;
+                n = std::strtol(args[0].c_str(), &end, 10);
+                if (end == args[0].c_str()) n = 60;
+            }
+            n = std::max<long>(n, 1);
+            profileReportCountdown = static_cast<int32_t>(std::min<long>(n, INT32_MAX));
+            return "r.profilegpu.auto: reporting in " + std::to_string(n) + " frames";
+        });
+    consoleCommandsRegistered = true;
+}
+
+void Renderer::UnregisterConsoleCommands() {
+    if (!consoleCommandsRegistered) return;
+    // The handlers hold this renderer: they go with it.
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    console.UnregisterCommand("r.gpumem");
+    console.UnregisterCommand("r.profilegpu");
+    console.UnregisterCommand("r.profilegpu.auto");
+    consoleCommandsRegistered = false;
+}
+
+void Renderer::BeginFrame() {
+    drawCalls = triangles = vertices = 0;
+    frameBegun = false;
+    if (!initialized || !swapchain) return;
+    FrameSlot& slot = frames[frameIndex];
+
+    // The slot's command buffer may be re-recorded only once its last submission finished.
+    slot.fence->Wait(kFrameTimeoutNs);
+    if (!slot.fence->IsSignaled()) {
+        ++framesSkipped;
+        core::Log<"Rendering">(LogLevel::Warning, "BeginFrame: frame slot {} still busy after 2 s; frame skipped",
+                               frameIndex);
+        return;
+    }
+    RecordTimerReadback(slot, frameIndex);
+
+    vkSwapchain->frameSlot = frameIndex;
+    if (!swapchain->AcquireNextImage(kFrameTimeoutNs)) {
+        Resize(displayWidth, displayHeight);
+        vkSwapchain->frameSlot = frameIndex;
+        if (!vkSwapchain->swapchain || !swapchain->AcquireNextImage(kFrameTimeoutNs)) {
+            // The fence was not reset, so the next wait on this slot returns at once.
+            ++framesSkipped;
+            return;
+        }
+    }
+    slot.fence->Reset();
+    slot.commandBuffer->Begin();
+    frameBegun = true;
+    recording = true;
+    VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
+
+    if (gpuTimingAvailable) {
+        const uint32_t q0 = frameIndex * kQueriesPerFrame;
+        vkCmdResetQueryPool(cmd, timestampPool, q0, kQueriesPerFrame);
+        vkCmdWriteTimestamp(cmd, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, timestampPool, q0);
+        slot.timestampsWritten = true;
+        slot.timerCount = 0;
+        timerDepth = 0;
+    }
+
+    const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
+    {
+        RenderGraph graph;
+        std::vector<vulkan::RGUse> uses;
+        uses.push_back({graph.ImportImage("frame.swapchain", vkSwapchain->images[imageIndex], VK_IMAGE_ASPECT_COLOR_BIT,
+                                          VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None),
+                        RGAccess::ColorAttachment});
+        if (hdrTarget.image) {
+            uses.push_back({graph.ImportImage("frame.hdr", hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
+                                              VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None),
+                            RGAccess::ColorAttachment});
+        }
+        if (depthTarget.image) {
+            uses.push_back({graph.ImportImage("frame.depth", depthTarget.image, VK_IMAGE_ASPECT_DEPTH_BIT,
+                                              VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None),
+                            RGAccess::DepthAttachment});
+        }
+        graph.AddPass("frame.beginTransitions", std::move(uses), nullptr);
+        graph.Execute(cmd);
+    }
+
+    const uint32_t atmosphere = BeginGPUTimer("AtmosphereLUTs");
+    DispatchSkyView();
+    DispatchAerial();
+    EndGPUTimer(atmosphere);
+
+    const VkRenderingAttachmentInfo colors[2] = {
+        ColorAttachment(hdrTarget.view ? hdrTarget.view : vkSwapchain->imageViews[imageIndex],
+                        VK_ATTACHMENT_LOAD_OP_CLEAR, 0.0f, 0.0f, 0.0f, 1.0f),
+        ColorAttachment(normalGBuffer.view, VK_ATTACHMENT_LOAD_OP_CLEAR, 0.0f, 0.0f, 0.0f, 0.0f),
+    };
+    VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    depth.imageView = depthTarget.view;
+    depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    depth.clearValue.depthStencil = {1.0f, 0};
+    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    rendering.renderArea = {{0, 0}, {renderWidth, renderHeight}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = normalGBuffer.view ? 2 : 1;
+    rendering.pColorAttachments = colors;
+    rendering.pDepthAttachment = depthTarget.view ? &depth : nullptr;
+    vkCmdBeginRendering(cmd, &rendering);
+    const VkViewport viewport{0.0f, 0.0f, static_cast<float>(renderWidth), static_cast<float>(renderHeight), 0.0f, 1.0f};
+    const VkRect2D scissor{{0, 0}, {renderWidth, renderHeight}};
+    vkCmdSetViewport(cmd, 0, 1, &viewport);
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+}
+
+bool Renderer::RecordFrameCapture(VkCommandBuffer cmd, VkImage image) {
+    const Extent2D extent = swapchain->GetImageExtent();
+    const uint64_t size = static_cast<uint64_t>(extent.width) * extent.height * 4;
+    if (!captureBuffer || captureBufferSize != size) {
+        captureBuffer = std::make_unique<vulkan::StagingBuffer>();
+        if (!vulkan::CreateStagingBuffer(*captureBuffer, vk, size, VK_BUFFER_USAGE_TRANSFER_DST_BIT)) {
+            core::Log<"Rendering">(LogLevel::Error, "Frame capture: no host-visible buffer of {} bytes", size);
+            captureBuffer.reset();
+            captureBufferSize = 0;
+            return false;
+        }
+        captureBufferSize = size;
+    }
+    detail::ImageBarrier(cmd, image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                         VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                         VK_PIPELINE_STAGE_TRANSFER_BIT);
+    VkBufferImageCopy copy{};
+    copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    copy.imageExtent = {extent.width, extent.height, 1};
+    vkCmdCopyImageToBuffer(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, captureBuffer->buffer, 1, &copy);
+    // The copy reaches the host once the frame's fence (or the queue) is idle.
+    VkBufferMemoryBarrier toHost{VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER};
+    toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+    toHost.srcQueueFamilyIndex = toHost.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    toHost.buffer = captureBuffer->buffer;
+    toHost.size = VK_WHOLE_SIZE;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr, 1, &toHost, 0,
+                         nullptr);
+    detail::ImageBarrier(cmd, image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                         VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_ACCESS_TRANSFER_READ_BIT, 0, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                         VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+    captureWidth = extent.width;
+    captureHeight = extent.height;
+    captureRotation = swapchain->GetRotation();
+    captureFormat = swapchain->GetFormat();
+    captureReady = true;
+    return true;
+}
+
+void Renderer::EndFrame() {
+    if (!frameBegun) return;
+    frameBegun = false;
+    FrameSlot& slot = frames[frameIndex];
+    VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
+    vkCmdEndRendering(cmd);
+
+    if (depthTarget.image) {
+        detail::ImageBarrier(cmd, depthTarget.image, VK_IMAGE_ASPECT_DEPTH_BIT,
+                             VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
+                             VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                             VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    }
+
+    if (compositePipeline && hdrTarget.image) {
+        const uint32_t t = BeginGPUTimer("Composite");
+        CompositeToSwapchain();
+        EndGPUTimer(t);
+    }
+    previousViewProj = cameraViewProj;
+
+    const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
+    VkImage image = vkSwapchain->images[imageIndex];
+    // A capture copies the image before it is handed to presentation.
+    bool captured = false;
+    if (captureRequested) {
+        captureRequested = false;
+        captureReady = false;
+        captured = RecordFrameCapture(cmd, image);
+    }
+    if (!captured) {
+        RenderGraph graph;
+        const uint32_t r = graph.ImportImage("frame.swapchain", image, VK_IMAGE_ASPECT_COLOR_BIT,
+                                             VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment);
+        graph.AddPass("frame.toPresent", {{r, RGAccess::Present}}, nullptr);
+        graph.Execute(cmd);
+    }
+    if (gpuTimingAvailable) {
+        vkCmdWriteTimestamp(cmd, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, timestampPool, frameIndex * kQueriesPerFrame + 1);
+    }
+    slot.commandBuffer->End();
+    recording = false;
+
+    VkSemaphore wait = vk->imageAvailableSemaphores[frameIndex < vulkan::kSyncSlotCount ? frameIndex : 0];
+    VkSemaphore signal = vk->renderFinishedSemaphores[imageIndex < vulkan::kSyncSlotCount ? imageIndex : 0];
+    const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+    submit.waitSemaphoreCount = 1;
+    submit.pWaitSemaphores = &wait;
+    submit.pWaitDstStageMask = &waitStage;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &cmd;
+    submit.signalSemaphoreCount = 1;
+    submit.pSignalSemaphores = &signal;
+    ZORV_VK_CHECK(vkQueueSubmit(vk->graphicsQueue, 1, &submit, static_cast<vulkan::VulkanFence*>(slot.fence.get())->fence));
+    ++framesSubmitted;
+
+    if (!swapchain->Present()) Resize(displayWidth, displayHeight);
+    frameIndex = (frameIndex + 1) % kFramesInFlight;
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,107 @@
+#pragma once
+// Small Vulkan helpers of the renderer's set-up code: images with their own
+// memory, samplers, descriptor writes and one-time submissions. Every
+// creation helper returns false (after the result check logged the failed
+// call) rather than leaving a half-made object for the caller to use.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <vulkan/vulkan.h>
+
+#include "rhi/RHIDevice.h"
+#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererShaders.h"
+
+namespace zorv::rhi::vulkan {
+class VulkanDevice;
+}
+
+namespace zorv::rhi::detail {
+
+struct ImageSpec {
+    VkImageType type = VK_IMAGE_TYPE_2D;
+    VkImageViewType viewType = VK_IMAGE_VIEW_TYPE_2D;
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    uint32_t width = 1;
+    uint32_t height = 1;
+    uint32_t depth = 1;
+    VkImageUsageFlags usage = 0;
+    VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT;
+    const char* debugName = nullptr;
+    const char* tag = nullptr;      // memory-tracker tag, or none
+    uint64_t trackedBytes = 0;      // added under the tag on success
+    // The device's debug-utils naming entry point (null: no names). Looked up
+    // per device by the renderer: an entry point kept from an earlier device
+    // in the process would call into a destroyed instance.
+    PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;
+};
+
+// Image, device-local memory of its own, bound view. On false everything made is released again.
+bool CreateGpuImage(vulkan::VulkanDevice* vk, const ImageSpec& spec, GpuImage& out);
+// View, image, memory and sampler; removes the tracked bytes. Safe on an empty image.
+void DestroyGpuImage(vulkan::VulkanDevice* vk, GpuImage& image);
+
+struct SamplerSpec {
+    VkFilter filter = VK_FILTER_LINEAR;
+    VkSamplerMipmapMode mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
+    VkSamplerAddressMode addressU = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    VkSamplerAddressMode addressV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    VkSamplerAddressMode addressW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    float maxLod = 0.0f;
+};
+VkSampler CreateSampler(vulkan::VulkanDevice* vk, const SamplerSpec& spec);
+// Linear filtering asked for a format that cannot filter linearly falls back to nearest.
+VkFilter SupportedFilter(vulkan::VulkanDevice* vk, VkFormat format, VkFilter wanted);
+
+void DestroySampler(vulkan::VulkanDevice* vk, VkSampler& sampler);
+void DestroySetLayout(vulkan::VulkanDevice* vk, VkDescriptorSetLayout& layout);
+
+// One binding per entry, count 1 unless given.
+struct LayoutBinding {
+    uint32_t binding;
+    VkDescriptorType type;
+    VkShaderStageFlags stages;
+    uint32_t count = 1;
+};
+VkDescriptorSetLayout CreateSetLayout(vulkan::VulkanDevice* vk, std::initializer_list<LayoutBinding> bindings);
+
+// A write of one combined image sampler or storage image.
+struct ImageWrite {
+    uint32_t binding;
+    VkDescriptorType type;
+    VkImageView view;
+    VkSampler sampler;
+    VkImageLayout layout;
+};
+// One update call for the set; writes nothing when the set or any view is missing.
+void WriteImages(vulkan::VulkanDevice* vk, VkDescriptorSet set, std::initializer_list<ImageWrite> writes);
+
+struct BufferWrite {
+    uint32_t binding;
+    VkDescriptorType type;
+    IRHIBuffer* buffer;
+    VkDeviceSize range;  // VK_WHOLE_SIZE for the whole buffer
+};
+void WriteBuffers(vulkan::VulkanDevice* vk, VkDescriptorSet set, std::initializer_list<BufferWrite> writes);
+
+VkBuffer BufferHandle(IRHIBuffer* buffer);
+VkCommandBuffer CommandBufferHandle(IRHICommandBuffer* commandBuffer);
+VkPipeline PipelineHandle(IRHIPipeline* pipeline);
+VkPipelineLayout PipelineLayoutHandle(IRHIPipeline* pipeline);
+
+// Records through the callable on a transient pool, submits to the graphics
+// queue and waits for it to go idle; false when any step failed (logged).
+bool SubmitOneTime(vulkan::VulkanDevice* vk, const std::function<void(VkCommandBuffer)>& record);
+
+std::unique_ptr<IRHIShaderModule> CreateBuiltinShaderModule(IRHIDevice* device, BuiltinShader shader, uint32_t stage);
+// A compute pipeline over the module with one 128-byte push range; null on failure (logged).
+std::unique_ptr<IRHIPipeline> CreateComputePipeline(vulkan::VulkanDevice* vk, IRHIShaderModule* shader,
+                                                    const std::vector<VkDescriptorSetLayout>& layouts);
+
+void ImageBarrier(VkCommandBuffer cmd, VkImage image, VkImageAspectFlags aspect, VkImageLayout oldLayout,
+                  VkImageLayout newLayout, VkAccessFlags srcAccess, VkAccessFlags dstAccess,
+                  VkPipelineStageFlags srcStages, VkPipelineStageFlags dstStages);
+
+}  // namespace zorv::rhi::detail

@@ -1,0 +1,187 @@
+// The mesh table: built-in shapes in slots 0 to 8, runtime meshes from 9 on,
+// each with buffers of its own and, while there is room, a range in the two
+// megabuffers that let the static scene draw with one indirect call.
+
+#include <algorithm>
+
+#include "core/Log.h"
+#include "core/MemoryTracker.h"
+#include "rhi/Renderer.h"
+#include "rhi/assets/MeshData.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+
+namespace {
+
+constexpr uint32_t kMegaVertexSlots = 786432;
+constexpr uint32_t kMegaIndexSlots = 3145728;
+
+// Half extents of the built-in shapes, the boxes culling uses for them.
+constexpr glm::vec3 kBuiltinHalfExtents[kBuiltinMeshCount] = {
+    {0.5f, 0.5f, 0.5f}, {0.5f, 0.01f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.9f, 1.5f, 0.9f},
+    {4.5f, 2.5f, 4.5f}, {0.8f, 0.8f, 0.8f},  {1.8f, 2.8f, 1.8f}, {2.2f, 3.2f, 2.2f},
+};
+
+}  // namespace
+
+uint32_t Renderer::AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) {
+    if (nextRuntimeMesh >= kMeshSlotCount) {
+        core::Log<"Rendering">(LogLevel::Warning, "AllocateRuntimeMesh: runtime mesh range exhausted ({} slots used)",
+                               kMeshSlotCount - kBuiltinMeshCount);
+        return kInvalidId;
+    }
+    const uint32_t id = nextRuntimeMesh;
+    meshes[id].dynamic = dynamic;
+    if (!UploadMesh(id, mesh)) {
+        core::Log<"Rendering">(LogLevel::Error, "AllocateRuntimeMesh: UploadMesh({}) failed", id);
+        return kInvalidId;
+    }
+    ++nextRuntimeMesh;
+    return id;
+}
+
+bool Renderer::UpdateRuntimeMesh(uint32_t meshID, const MeshData& mesh) {
+    if (meshID >= kBuiltinMeshCount && meshID < nextRuntimeMesh) return UploadMesh(meshID, mesh);
+    core::Log<"Rendering">(LogLevel::Warning, "UpdateRuntimeMesh: meshID {} not in runtime range [{},{})", meshID,
+                           kBuiltinMeshCount, nextRuntimeMesh);
+    return false;
+}
+
+bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
+    if (meshID >= kMeshSlotCount || !device) return false;
+    MeshSlot& slot = meshes[meshID];
+    const uint32_t V = static_cast<uint32_t>(mesh.vertices.size());
+    const uint32_t I = static_cast<uint32_t>(mesh.indices.size());
+    const bool inPlace = slot.dynamic && slot.inMegabuffer && slot.vertexCount == V && slot.indexCount == I && V > 0;
+
+    // Buffers a frame in flight may still read are replaced only after the GPU is idle.
+    if (!inPlace && slot.vertexBuffer) device->WaitIdle();
+
+    slot.vertexCount = V;
+    slot.indexCount = I;
+    slot.positions.resize(V);
+    slot.texCoords.resize(V);
+    for (uint32_t i = 0; i < V; ++i) {
+        slot.positions[i] = mesh.vertices[i].position;
+        slot.texCoords[i] = mesh.vertices[i].texCoord;
+    }
+    slot.indices = mesh.indices;
+    slot.hasGeometry = V > 0;
+    slot.boundsMin = slot.boundsMax = V > 0 ? slot.positions[0] : glm::vec3(0.0f);
+    for (const glm::vec3& p : slot.positions) {
+        slot.boundsMin = glm::min(slot.boundsMin, p);
+        slot.boundsMax = glm::max(slot.boundsMax, p);
+    }
+
+    // Zero-byte GPU buffers do not exist: an empty mesh leaves the slot without geometry.
+    if (V == 0 || I == 0) {
+        slot.vertexBuffer.reset();
+        slot.indexBuffer.reset();
+        slot.inMegabuffer = false;
+        slot.megaVertexOffset = 0;
+        slot.megaIndexOffset = 0;
+        return true;
+    }
+
+    const uint64_t vertexBytes = static_cast<uint64_t>(V) * sizeof(Vertex);
+    const uint64_t indexBytes = static_cast<uint64_t>(I) * sizeof(uint32_t);
+    const bool rayTracing = vk && vk->caps.rayTracing && vk->caps.accelStruct;
+    const uint32_t vertexUsage = BufferUsage::Vertex | BufferUsage::DeviceLocal |
+                                 (rayTracing ? BufferUsage::AccelerationStructureInput : 0u);
+    const uint32_t indexUsage =
+        BufferUsage::Index | BufferUsage::DeviceLocal |
+        (rayTracing ? (BufferUsage::Storage | BufferUsage::AccelerationStructureInput) : 0u);
+
+    if (!inPlace) {
+        auto vb = device->CreateBuffer(vertexUsage, vertexBytes, mesh.vertices.data());
+        if (!vb) {
+            core::Log<"Rendering">(LogLevel::Error, "Failed to create vertex buffer for mesh {}", meshID);
+            return false;
+        }
+        slot.vertexBuffer = std::move(vb);
+        auto ib = device->CreateBuffer(indexUsage, indexBytes, mesh.indices.data());
+        if (!ib) {
+            core::Log<"Rendering">(LogLevel::Error, "Failed to create index buffer for mesh {}", meshID);
+            return false;
+        }
+        slot.indexBuffer = std::move(ib);
+    }
+
+    if (!megaVertexBuffer || !megaIndexBuffer) {
+        slot.megaVertexOffset = 0;
+        slot.megaIndexOffset = 0;
+        slot.inMegabuffer = false;
+    } else if (inPlace) {
+        megaVertexBuffer->UpdateData(mesh.vertices.data(), vertexBytes,
+                                     static_cast<uint64_t>(slot.megaVertexOffset) * sizeof(Vertex));
+        megaIndexBuffer->UpdateData(mesh.indices.data(), indexBytes,
+                                    static_cast<uint64_t>(slot.megaIndexOffset) * sizeof(uint32_t));
+    } else if (static_cast<uint64_t>(usedVertexSlots) + V > kMegaVertexSlots ||
+               static_cast<uint64_t>(usedIndexSlots) + I > kMegaIndexSlots) {
+        slot.megaVertexOffset = 0;
+        slot.megaIndexOffset = 0;
+        slot.inMegabuffer = false;
+        core::Log<"Rendering">(LogLevel::Warning, "Megabuffer overflow on mesh {} \u2014 using legacy path", meshID);
+    } else {
+        slot.megaVertexOffset = static_cast<int32_t>(usedVertexSlots);
+        slot.megaIndexOffset = usedIndexSlots;
+        slot.inMegabuffer = true;
+        megaVertexBuffer->UpdateData(mesh.vertices.data(), vertexBytes,
+                                     static_cast<uint64_t>(usedVertexSlots) * sizeof(Vertex));
+        megaIndexBuffer->UpdateData(mesh.indices.data(), indexBytes,
+                                    static_cast<uint64_t>(usedIndexSlots) * sizeof(uint32_t));
+        usedVertexSlots += V;
+        usedIndexSlots += I;
+    }
+
+    const uint64_t bytes = vertexBytes + indexBytes;
+    core::MemoryTracker::Instance().AddTaggedBytes("RHI/Mesh", bytes);
+    slot.trackedBytes += bytes;
+    // Meshlets and bottom-level acceleration structures come with the
+    // mesh-shader and ray-tracing paths.
+    return true;
+}
+
+bool Renderer::AllocateMeshMegabuffers() {
+    if (!device) return false;
+    megaVertexBuffer = device->CreateBuffer(BufferUsage::Vertex | BufferUsage::Storage | BufferUsage::DeviceLocal,
+                                            static_cast<uint64_t>(kMegaVertexSlots) * sizeof(Vertex), nullptr);
+    megaIndexBuffer = device->CreateBuffer(BufferUsage::Index | BufferUsage::DeviceLocal,
+                                           static_cast<uint64_t>(kMegaIndexSlots) * sizeof(uint32_t), nullptr);
+    if (!megaVertexBuffer || !megaIndexBuffer) {
+        megaVertexBuffer.reset();
+        megaIndexBuffer.reset();
+        return false;
+    }
+    usedVertexSlots = 0;
+    usedIndexSlots = 0;
+    core::Log<"Rendering">(LogLevel::Info, "Mesh megabuffers allocated ({} vert slots, {} index slots)",
+                           kMegaVertexSlots, kMegaIndexSlots);
+    return true;
+}
+
+void Renderer::MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const {
+    if (meshID < kBuiltinMeshCount) {
+        outMin = -kBuiltinHalfExtents[meshID];
+        outMax = kBuiltinHalfExtents[meshID];
+        return;
+    }
+    if (meshID < kMeshSlotCount && meshes[meshID].hasGeometry) {
+        const MeshSlot& slot = meshes[meshID];
+        outMin = slot.boundsMin;
+        outMax = slot.boundsMax;
+        if (slot.dynamic) {
+            const glm::vec3 e = glm::vec3(0.5f) + (outMax - outMin) * 0.5f;
+            outMin -= e;
+            outMax += e;
+        }
+        return;
+    }
+    outMin = glm::vec3(-50.0f);
+    outMax = glm::vec3(50.0f);
+}
+
+}  // namespace zorv::rhi

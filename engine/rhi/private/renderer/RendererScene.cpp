@@ -1,0 +1,390 @@
+// DrawScene: gathers the World's visible meshes into per-slot instance lists,
+// culls them against the camera frustum, packs them into the frame's instance
+// and indirect buffers and draws them, then the sky, the ground plane, the
+// selection highlight and the debug lines. Also the single-mesh draws.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/Log.h"
+#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/vulkan/vulkan_bindless_registry.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "world/Frustum.h"
+#include "world/World.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+constexpr VkShaderStageFlags kPushStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+
+}  // namespace
+
+uint32_t Renderer::LightmapBindlessIndex() const {
+    if (!lightmapEnabled || lightmapTextureId >= textureTable.size()) return kInvalidId;
+    const int32_t slot = textureTable[lightmapTextureId].bindlessSlot;
+    return slot < 0 ? kInvalidId : static_cast<uint32_t>(slot);
+}
+
+uint32_t Renderer::ResolveMeshLOD(core::World&, EntityID, uint32_t defaultSlot, const glm::vec3&) {
+    // No level-of-detail group component exists in the catalogue yet: every entity draws its own mesh.
+    return defaultSlot;
+}
+
+void Renderer::LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer) {
+    struct Heavy {
+        uint32_t slot = 0;
+        uint32_t instances = 0;
+        uint32_t perInstance = 0;
+        uint64_t triangles = 0;
+    };
+    std::array<Heavy, 6> heaviest{};
+    size_t kept = 0;
+    uint64_t instances = 0, trianglesTotal = 0;
+    uint32_t slots = 0, outside = 0;
+    for (uint32_t s = 0; s < kMeshSlotCount && s < slotCounts.size(); ++s) {
+        const MeshSlot& mesh = meshes[s];
+        if (slotCounts[s] == 0 || !mesh.vertexBuffer || !mesh.indexBuffer) continue;
+        const uint64_t tris = uint64_t(slotCounts[s]) * (mesh.indexCount / 3);
+        instances += slotCounts[s];
+        trianglesTotal += tris;
+        ++slots;
+        if (!mesh.inMegabuffer) ++outside;
+        // Insert keeping the list heaviest first; equal weights keep the lower slot ahead.
+        size_t at = kept;
+        while (at > 0 && heaviest[at - 1].triangles < tris) --at;
+        if (at < heaviest.size()) {
+            for (size_t k = std::min(kept, heaviest.size() - 1); k > at; --k) heaviest[k] = heaviest[k - 1];
+            heaviest[at] = {s, slotCounts[s], mesh.indexCount / 3, tris};
+            kept = std::min(kept + 1, heaviest.size());
+        }
+    }
+    core::Log<"Rendering">(core::LogLevel::Info,
+                           "[cull] {} draw slots ({} outside the megabuffer, allInMega={}), {} instances, {} triangles",
+                           slots, outside, allInMegabuffer ? 1 : 0, instances, trianglesTotal);
+    std::string text;
+    char entry[96];
+    for (size_t k = 0; k < kept; ++k) {
+        std::snprintf(entry, sizeof(entry), " slot%u=%ux%u(%llu tris)", heaviest[k].slot, heaviest[k].instances,
+                      heaviest[k].perInstance, static_cast<unsigned long long>(heaviest[k].triangles));
+        text += entry;
+    }
+    core::Log<"Rendering">(core::LogLevel::Info, "[cull] heaviest slots:{}", text);
+}
+
+void Renderer::BindSceneSets(IRHIPipeline* pipeline) {
+    VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
+    VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline);
+    VkDescriptorSet set0 = VK_NULL_HANDLE;
+    if (sceneBindless && bindlessRegistry) {
+        set0 = bindlessRegistry->set;
+    } else if (whiteTextureId < textureTable.size()) {
+        set0 = textureTable[whiteTextureId].set;
+    }
+    if (set0) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set0, 0, nullptr);
+    if (sceneSets[frameIndex]) {
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 1, 1, &sceneSets[frameIndex], 0, nullptr);
+    }
+    if (lightingSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 3, 1, &lightingSet, 0, nullptr);
+}
+
+namespace {
+
+uint32_t DefaultTextureSlot(const Renderer& r) {
+    if (r.whiteTextureId >= r.textureTable.size()) return 0;
+    const int32_t slot = r.textureTable[r.whiteTextureId].bindlessSlot;
+    return slot < 0 ? 0 : static_cast<uint32_t>(slot);
+}
+
+InstanceData MeshBlock(const Renderer& r, const glm::mat4& model, const glm::vec4& color, uint32_t textureSlot) {
+    InstanceData block;
+    block.model = model;
+    block.color = color;
+    block.textureSlot = textureSlot;
+    block.metallic = r.materialMetallic > 0.0f ? r.materialMetallic : 0.0f;
+    block.roughness = r.materialRoughness >= 0.0f ? r.materialRoughness : 0.5f;
+    block.lightmapSlot = r.LightmapBindlessIndex();
+    block.emissive = glm::vec4(0.0f);
+    return block;
+}
+
+}  // namespace
+
+void Renderer::DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID) {
+    if (!frameBegun || meshID >= kMeshSlotCount || !scenePipeline) return;
+    MeshSlot& slot = meshes[meshID];
+    if (!slot.vertexBuffer || !slot.indexBuffer) return;
+    IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
+    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
+    cb->BindPipeline(scenePipeline.get());
+    cb->BindVertexBuffer(0, slot.vertexBuffer.get(), 0);
+    cb->BindIndexBuffer(slot.indexBuffer.get(), 0, false);
+    BindSceneSets(scenePipeline.get());
+    uint32_t row = (textureID >= 0 && static_cast<uint32_t>(textureID) < textureTable.size() &&
+                    textureTable[static_cast<uint32_t>(textureID)].texture)
+                       ? static_cast<uint32_t>(textureID)
+                       : whiteTextureId;
+    uint32_t textureSlot = 0;
+    if (row < textureTable.size() && textureTable[row].bindlessSlot >= 0) {
+        textureSlot = static_cast<uint32_t>(textureTable[row].bindlessSlot);
+    }
+    const InstanceData block = MeshBlock(*this, model, color, textureSlot);
+    vkCmdPushConstants(cmd, detail::PipelineLayoutHandle(scenePipeline.get()), kPushStages, 0, sizeof(block), &block);
+    cb->DrawIndexed(slot.indexCount, 1, 0, 0, 0);
+    drawCalls += 1;
+    triangles += slot.indexCount / 3;
+    vertices += slot.vertexCount;
+}
+
+void Renderer::DrawDebugLines(const DebugLine* lines, uint32_t count) {
+    if (!frameBegun || !lines || count == 0 || !wireframePipeline) return;
+    MeshSlot& cube = meshes[0];
+    if (!cube.vertexBuffer || !cube.indexBuffer) return;
+    IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
+    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
+    cb->BindPipeline(wireframePipeline.get());
+    cb->BindVertexBuffer(0, cube.vertexBuffer.get(), 0);
+    cb->BindIndexBuffer(cube.indexBuffer.get(), 0, false);
+    BindSceneSets(wireframePipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(wireframePipeline.get());
+    const uint32_t textureSlot = DefaultTextureSlot(*this);
+    for (uint32_t i = 0; i < std::min(count, kMaxDebugLinesPerCall); ++i) {
+        const DebugLine& line = lines[i];
+        const glm::vec3 d = line.to - line.from;
+        const float length = glm::length(d);
+        if (length < 0.001f) continue;
+        const glm::vec3 u = d / length;
+        const glm::vec3 a = std::fabs(u.y) < 0.99f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
+        const glm::vec3 s = glm::normalize(glm::cross(u, a));
+        const glm::vec3 t = glm::cross(s, u);
+        glm::mat4 box(1.0f);
+        box[0] = glm::vec4(s * 0.02f, 0.0f);
+        box[1] = glm::vec4(t * 0.02f, 0.0f);
+        box[2] = glm::vec4(u * length, 0.0f);
+        box[3] = glm::vec4((line.from + line.to) * 0.5f, 1.0f);
+        const InstanceData block = MeshBlock(*this, box, line.color, textureSlot);
+        vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(block), &block);
+        cb->DrawIndexed(cube.indexCount, 1, 0, 0, 0);
+    }
+}
+
+void Renderer::DrawSky() {
+    if (!frameBegun || !skyPipeline || !skyEnabled) return;
+    IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
+    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
+    cb->BindPipeline(skyPipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(skyPipeline.get());
+    if (skySampleSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &skySampleSet, 0, nullptr);
+    SkyPushConstants push;
+    push.inverseVP = glm::inverse(cameraViewProj);
+    push.sunDirIntensity = glm::vec4(glm::normalize(sunDirection), sunIntensity * 6.0f);
+    push.cameraPosAndPad = glm::vec4(cameraPosition, cloudCoverage);
+    vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
+    cb->Draw(3, 1, 0, 0);
+}
+
+void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const glm::vec3& position, EntityID selected) {
+    if (!frameBegun) return;
+    IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
+    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
+
+    // 1. Debug overlays that go into the debug-line list.
+    if (debugFrustumEnabled) {
+        const glm::mat4 inv = glm::inverse(frozenFrustumViewProj);
+        glm::vec3 c[8];
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec4 p = inv * glm::vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : 0.0f, 1.0f);
+            c[i] = glm::vec3(p) / p.w;
+        }
+        const int edges[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+        for (const auto& e : edges) debugLines.push_back({c[e[0]], c[e[1]], glm::vec4(1.0f, 0.95f, 0.2f, 1.0f)});
+    }
+
+    // 2-4. Camera (no jitter without a TAA resolve) and the scene constants.
+    unjitteredViewProj = viewProj;
+    frameWorld = &world;
+    BuildSceneConstants(viewProj, position);
+
+    // 5. Asset preview: only the preview mesh and the debug lines.
+    if (previewMode) {
+        if (previewMeshSlot < kMeshSlotCount) DrawMesh(previewMeshSlot, glm::mat4(1.0f), previewColor, previewTexture);
+        DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()));
+        debugLines.clear();
+        return;
+    }
+    // 6-9. Shadow, GI, acceleration-structure and visibility passes run outside the
+    // scene pass; none of them is part of this build, so the pass stays open.
+
+    const uint32_t sceneScope = BeginGPUTimer("Scene");
+    const Frustum frustum = Frustum::FromMatrix(viewProj);
+    for (int i = 0; i < 6; ++i) frustumPlanes[i] = frustum.planes[i];
+
+    // 10. Gather.
+    std::array<Bounds, kMeshSlotCount>& bounds = scratchBounds;
+    for (uint32_t s = 0; s < kMeshSlotCount; ++s) MeshLocalBounds(s, bounds[s].min, bounds[s].max);
+    if (scratchSlotInstances.size() != kMeshSlotCount) scratchSlotInstances.resize(kMeshSlotCount);
+    for (auto& list : scratchSlotInstances) list.clear();
+    const uint32_t defaultSlot = DefaultTextureSlot(*this);
+    world.Each<Transform, MeshComponent>([&](EntityID e, Transform& t, MeshComponent& m) {
+        if (!m.visible) return;
+        uint32_t layer = 0;
+        if (world.HasComponent<LayerComponent>(e)) layer = world.GetComponent<LayerComponent>(e).layer;
+        if (layer < 32 && (visibleLayerMask & (1u << layer)) == 0) return;
+        const uint32_t slot = ResolveMeshLOD(world, e, m.meshID, t.position);
+        if (slot >= kMeshSlotCount) return;
+        const glm::mat4 model = t.ToMatrix();
+        InstanceData inst;
+        inst.model = model;
+        inst.textureSlot = defaultSlot;
+        if (world.HasComponent<MaterialParamsComponent>(e)) {
+            const MaterialParamsComponent& mat = world.GetComponent<MaterialParamsComponent>(e);
+            inst.color = mat.baseColor;
+            inst.metallic = mat.metallic;
+            inst.roughness = mat.roughness;
+            inst.emissive = glm::vec4(mat.emissive, 0.0f);
+            const uint32_t tex = mat.baseColorTexture;
+            if (tex != 0 && tex < textureTable.size() && textureTable[tex].bindlessSlot != -1) {
+                inst.textureSlot = static_cast<uint32_t>(textureTable[tex].bindlessSlot);
+            }
+        }
+        if (materialMetallic >= 0.0f) inst.metallic = materialMetallic;
+        if (materialRoughness >= 0.0f) inst.roughness = materialRoughness;
+        inst.lightmapSlot = m.useLightmap ? LightmapBindlessIndex() : kInvalidId;
+        if (!frustum.IntersectsBox(TransformBounds(bounds[slot], model))) return;
+        scratchSlotInstances[slot].push_back(inst);
+    });
+
+    // 11. Pack into the frame's instance and indirect buffers (at most 4096 instances).
+    scratchInstances.clear();
+    scratchCommands.assign(kMeshSlotCount, DrawIndexedIndirectCommand{});
+    bool allInMega = megaVertexBuffer && megaIndexBuffer;
+    uint32_t total = 0;
+    for (uint32_t s = 0; s < kMeshSlotCount && total < kMaxInstancesPerFrame; ++s) {
+        const auto& list = scratchSlotInstances[s];
+        const MeshSlot& mesh = meshes[s];
+        if (list.empty() || !sceneDrawsEnabled || static_cast<int32_t>(s) == sceneSkipSlot || !mesh.vertexBuffer ||
+            !mesh.indexBuffer) {
+            continue;
+        }
+        const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(list.size()), kMaxInstancesPerFrame - total);
+        scratchInstances.insert(scratchInstances.end(), list.begin(), list.begin() + count);
+        DrawIndexedIndirectCommand& c = scratchCommands[s];
+        c.indexCount = mesh.indexCount;
+        c.instanceCount = count;
+        c.firstIndex = mesh.inMegabuffer ? mesh.megaIndexOffset : 0;
+        c.vertexOffset = mesh.inMegabuffer ? mesh.megaVertexOffset : 0;
+        c.firstInstance = total;
+        if (!mesh.inMegabuffer) allInMega = false;
+        total += count;
+    }
+    if (total > 0 && instanceBuffers[frameIndex] && drawIndirectBuffers[frameIndex]) {
+        instanceBuffers[frameIndex]->UpdateData(scratchInstances.data(), total * sizeof(InstanceData), 0);
+        drawIndirectBuffers[frameIndex]->UpdateData(scratchCommands.data(),
+                                                    kMeshSlotCount * sizeof(DrawIndexedIndirectCommand), 0);
+
+        // 13. Static draws: one multi-draw over all slots when everything sits in the megabuffers.
+        const uint32_t scope = BeginGPUTimer("StaticDraws");
+        cb->BindPipeline(scenePipeline.get());
+        BindSceneSets(scenePipeline.get());
+        InstanceData block = MeshBlock(*this, glm::mat4(1.0f), glm::vec4(0.0f, 0.0f, 0.0f, -1.0f), defaultSlot);
+        vkCmdPushConstants(cmd, detail::PipelineLayoutHandle(scenePipeline.get()), kPushStages, 0, sizeof(block), &block);
+        VkBuffer indirect = detail::BufferHandle(drawIndirectBuffers[frameIndex].get());
+        if (mdiEnabled && vk->caps.multiDrawIndirect && allInMega) {
+            cb->BindVertexBuffer(0, megaVertexBuffer.get(), 0);
+            cb->BindIndexBuffer(megaIndexBuffer.get(), 0, false);
+            vkCmdDrawIndexedIndirect(cmd, indirect, 0, kMeshSlotCount, sizeof(DrawIndexedIndirectCommand));
+            drawCalls += 1;
+        } else {
+            bool megaBound = false;
+            for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+                const MeshSlot& mesh = meshes[s];
+                if (scratchCommands[s].instanceCount == 0 || !mesh.vertexBuffer || !mesh.indexBuffer) continue;
+                if (!mesh.inMegabuffer || !megaVertexBuffer || !megaIndexBuffer) {
+                    cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
+                    cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
+                    megaBound = false;
+                } else if (!megaBound) {
+                    cb->BindVertexBuffer(0, megaVertexBuffer.get(), 0);
+                    cb->BindIndexBuffer(megaIndexBuffer.get(), 0, false);
+                    megaBound = true;
+                }
+                vkCmdDrawIndexedIndirect(cmd, indirect, s * sizeof(DrawIndexedIndirectCommand), 1,
+                                         sizeof(DrawIndexedIndirectCommand));
+                drawCalls += 1;
+            }
+        }
+        for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+            triangles += scratchCommands[s].instanceCount * (scratchCommands[s].indexCount / 3);
+        }
+        EndGPUTimer(scope);
+    }
+    lastFrameInstanceCount = total;
+    if (cullStatsEnabled && total > 0 && ++cullStatsFrameCounter >= 60) {
+        cullStatsFrameCounter = 0;
+        std::vector<uint32_t> counts(kMeshSlotCount);
+        for (uint32_t s = 0; s < kMeshSlotCount; ++s) counts[s] = scratchCommands[s].instanceCount;
+        core::Log<"Rendering">(core::LogLevel::Info, "[cull] cpu: {} instances drawn across slots [{}/{}/{}/{}]", total,
+                               counts[0], counts[1], counts[2], counts[3]);
+        LogCullStats(counts, allInMega);
+    }
+
+    // 14. Sky and ground.
+    {
+        const uint32_t scope = BeginGPUTimer("Sky+Ground");
+        DrawSky();
+        if (groundPlaneEnabled) {
+            DrawMesh(1, glm::scale(glm::mat4(1.0f), glm::vec3(100.0f, 1.0f, 100.0f)), glm::vec4(0.55f, 0.55f, 0.58f, 1.0f),
+                     -1);
+        }
+        if (debugGroundEnabled) {
+            const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.01f, 0.0f)),
+                                           glm::vec3(50.0f, 1.0f, 50.0f));
+            DrawMesh(1, m, glm::vec4(0.75f, 0.78f, 0.82f, 1.0f), -1);
+        }
+        EndGPUTimer(scope);
+    }
+
+    // 16. Selection highlight, debug lines, wireframe.
+    {
+        const uint32_t scope = BeginGPUTimer("Decals+Debug");
+        if (selected.generation != 0 && world.IsAlive(selected) && world.HasComponent<Transform>(selected) &&
+            world.HasComponent<MeshComponent>(selected)) {
+            const MeshComponent& m = world.GetComponent<MeshComponent>(selected);
+            if (m.visible) {
+                glm::mat4 model = world.GetComponent<Transform>(selected).ToMatrix();
+                for (int c = 0; c < 3; ++c) model[c] *= 1.05f;
+                DrawMesh(m.meshID, model, glm::vec4(0.2f, 0.8f, 1.0f, 1.0f), -1);
+            }
+        }
+        DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()));
+        debugLines.clear();
+        if (wireframe && wireframePipeline) {
+            cb->BindPipeline(wireframePipeline.get());
+            BindSceneSets(wireframePipeline.get());
+            const VkPipelineLayout layout = detail::PipelineLayoutHandle(wireframePipeline.get());
+            world.Each<Transform, MeshComponent>([&](EntityID, Transform& t, MeshComponent& m) {
+                if (!m.visible || m.meshID >= kMeshSlotCount) return;
+                const MeshSlot& mesh = meshes[m.meshID];
+                if (!mesh.vertexBuffer || !mesh.indexBuffer) return;
+                InstanceData block = MeshBlock(*this, t.ToMatrix(), glm::vec4(0.0f, 1.0f, 0.0f, 1.0f), defaultSlot);
+                vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(block), &block);
+                cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
+                cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
+                cb->DrawIndexed(mesh.indexCount, 1, 0, 0, 0);
+            });
+        }
+        EndGPUTimer(scope);
+    }
+    EndGPUTimer(sceneScope);
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,115 @@
+// The frame's scene uniform block and light buffers.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "rhi/Renderer.h"
+#include "rhi/private/renderer/AmbientHarmonics.h"
+#include "rhi/private/renderer/RendererGpuTypes.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+uint64_t SteadyNanoseconds() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+}  // namespace
+
+void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& position) {
+    cameraViewProj = viewProj;
+    cameraPosition = position;
+
+    // Sun spin about the vertical axis; the first frame of a spin only starts the clock.
+    if (sunSpinRate != 0.0f) {
+        const uint64_t now = SteadyNanoseconds();
+        if (sunSpinRunning) {
+            const glm::vec3 n = glm::normalize(sunDirection);
+            const float elevation = std::asin(std::clamp(n.y, -1.0f, 1.0f));
+            const float seconds = static_cast<float>(static_cast<double>(now - sunSpinLastNs) * 1e-9);
+            const float azimuth = std::atan2(n.z, n.x) + seconds * sunSpinRate * 3.14159265f / 180.0f;
+            sunDirection = glm::vec3(std::cos(elevation) * std::cos(azimuth), std::sin(elevation),
+                                     std::cos(elevation) * std::sin(azimuth));
+        }
+        sunSpinLastNs = now;
+        sunSpinRunning = true;
+    } else {
+        sunSpinRunning = false;
+    }
+
+    SceneUBO ubo{};
+    ubo.viewProjection = viewProj;
+    ubo.cameraPos = position;
+    const glm::vec3 sun = glm::normalize(sunDirection);
+    ubo.sunDirection = sun;
+    ubo.sunColor = sunColor;
+    ubo.sunIntensity = sunIntensity;
+    ubo.ambientColor = glm::vec4(ambientColor, ambientIntensity);
+
+    const uint32_t f = frameIndex;
+    // Point lights. Point-light shadows come with the shadow atlases: no slot is given yet.
+    const uint32_t pointCount = std::min<uint32_t>(static_cast<uint32_t>(pointLights.size()), kMaxPointLights);
+    if (pointCount > 0 && pointLightBuffers[f]) {
+        std::vector<PointLightData> gpu(pointCount);
+        for (uint32_t i = 0; i < pointCount; ++i) {
+            const PointLightComponent& l = pointLights[i];
+            gpu[i].positionAndRadius = glm::vec4(l.position, l.radius);
+            gpu[i].colorAndIntensity = glm::vec4(l.color, l.intensity);
+            gpu[i].shadowParams = glm::vec4(-1.0f, 0.0f, 0.0f, 0.0f);
+        }
+        pointLightBuffers[f]->UpdateData(gpu.data(), gpu.size() * sizeof(PointLightData), 0);
+    }
+    ubo.pointLightCount = static_cast<int32_t>(pointCount);
+
+    const uint32_t spotCount = std::min<uint32_t>(static_cast<uint32_t>(spotLights.size()), kMaxSpotLights);
+    if (spotCount > 0 && spotLightBuffers[f]) {
+        std::vector<SpotLightData> gpu(spotCount);
+        for (uint32_t i = 0; i < spotCount; ++i) {
+            const SpotLightComponent& l = spotLights[i];
+            glm::vec3 dir = l.direction;
+            const float len = glm::length(dir);
+            if (len > 1e-5f) dir /= len;
+            gpu[i].positionAndRange = glm::vec4(l.position, l.range);
+            gpu[i].directionAndInnerCone = glm::vec4(dir, std::cos(glm::radians(l.innerConeAngle)));
+            gpu[i].colorAndIntensity = glm::vec4(l.color, l.intensity);
+            gpu[i].outerConeAndPad = glm::vec4(std::cos(glm::radians(l.outerConeAngle)), -1.0f, 0.0f, 0.0f);
+        }
+        spotLightBuffers[f]->UpdateData(gpu.data(), gpu.size() * sizeof(SpotLightData), 0);
+    }
+    ubo.spotLightCount = static_cast<int32_t>(spotCount);
+    ubo.spotShadowCount = 0;
+
+    const uint32_t areaCount = std::min<uint32_t>(static_cast<uint32_t>(areaLights.size()), kMaxAreaLights);
+    if (areaCount > 0 && areaLightBuffers[f]) {
+        areaLightBuffers[f]->UpdateData(areaLights.data(), areaCount * sizeof(AreaLightData), 0);
+    }
+    ubo.areaLightCount = static_cast<int32_t>(areaCount);
+
+    // Cascaded shadows need the shadow maps as well as the caster pipeline.
+    ubo.shadowCascadeCount = 0;
+
+    const SkyEnvironment env = SkyEnvironmentForSun(sun.y);
+    const AmbientCoefficients sh = AmbientFromSkyAndGround(env.skyColor, env.groundColor);
+    for (size_t i = 0; i < sh.size(); ++i) ubo.shCoefficients[i] = sh[i] * iblDiffuseScale;
+    ubo.iblSpecular = glm::vec4(env.skyColor * 0.6f, (0.5f * env.day + 0.05f * env.night) * iblSpecularScale);
+
+    ubo.reflectionProbeMode = glm::vec4(0.0f, 6.0f, 1.0f, 0.0f);
+    for (glm::vec4& p : ubo.reflectionProbePositions) p = glm::vec4(0.0f, 2.0f, 0.0f, 500.0f);
+    ubo.radiantIndirect = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
+    ubo.rtReflections = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
+    ubo.rtGI = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
+    // The cluster grid is built with the clustered lighting: until then the
+    // shaders visit every point light (w = 0).
+    ubo.clusterParams = glm::vec4(16.0f, 9.0f, 24.0f, 0.0f);
+    ubo.clusterDepth = glm::vec4(0.1f, 500.0f, static_cast<float>(viewMode <= 2 ? viewMode : 0), 0.0f);
+    ubo.clusterStochastic = glm::vec4(8.0f, 0.0f, 0.0f, 0.0f);
+    ubo.meshAmbient = glm::vec4(ambientMeshColor, ambientMeshIntensity);
+
+    if (sceneUniformBuffers[f]) sceneUniformBuffers[f]->UpdateData(&ubo, sizeof(ubo), 0);
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,102 @@
+#include "rhi/private/renderer/RendererShaders.h"
+
+namespace zorv::rhi {
+namespace {
+
+constexpr uint32_t kSceneNonBindlessVert[] =
+#include "zorv_shaders/scene_nonbindless.vert.inc"
+    ;
+constexpr uint32_t kSceneNonBindlessFrag[] =
+#include "zorv_shaders/scene_nonbindless.frag.inc"
+    ;
+constexpr uint32_t kSceneVert[] =
+#include "zorv_shaders/scene.vert.inc"
+    ;
+constexpr uint32_t kSceneFullFrag[] =
+#include "zorv_shaders/scene_full.frag.inc"
+    ;
+constexpr uint32_t kSceneLiteFrag[] =
+#include "zorv_shaders/scene_lite.frag.inc"
+    ;
+constexpr uint32_t kSkyVert[] =
+#include "zorv_shaders/sky.vert.inc"
+    ;
+constexpr uint32_t kSkyFrag[] =
+#include "zorv_shaders/sky.frag.inc"
+    ;
+constexpr uint32_t kShadowVert[] =
+#include "zorv_shaders/shadow.vert.inc"
+    ;
+constexpr uint32_t kShadowFrag[] =
+#include "zorv_shaders/shadow.frag.inc"
+    ;
+constexpr uint32_t kPointCloudVert[] =
+#include "zorv_shaders/pointcloud.vert.inc"
+    ;
+constexpr uint32_t kPointCloudFrag[] =
+#include "zorv_shaders/pointcloud.frag.inc"
+    ;
+constexpr uint32_t kCompositeVert[] =
+#include "zorv_shaders/composite.vert.inc"
+    ;
+constexpr uint32_t kCompositeFrag[] =
+#include "zorv_shaders/composite.frag.inc"
+    ;
+constexpr uint32_t kAtmosphereTransmittance[] =
+#include "zorv_shaders/atmosphere_transmittance.comp.inc"
+    ;
+constexpr uint32_t kAtmosphereMultiScatter[] =
+#include "zorv_shaders/atmosphere_multiscatter.comp.inc"
+    ;
+constexpr uint32_t kAtmosphereSkyView[] =
+#include "zorv_shaders/atmosphere_skyview.comp.inc"
+    ;
+constexpr uint32_t kAtmosphereAerial[] =
+#include "zorv_shaders/atmosphere_aerial.comp.inc"
+    ;
+
+}  // namespace
+
+ShaderWords GetBuiltinShader(BuiltinShader shader) {
+    switch (shader) {
+        case BuiltinShader::SceneNonBindlessVert:
+            return {kSceneNonBindlessVert, sizeof(kSceneNonBindlessVert), "scene_nonbindless.vert"};
+        case BuiltinShader::SceneNonBindlessFrag:
+            return {kSceneNonBindlessFrag, sizeof(kSceneNonBindlessFrag), "scene_nonbindless.frag"};
+        case BuiltinShader::SceneVert:
+            return {kSceneVert, sizeof(kSceneVert), "scene.vert"};
+        case BuiltinShader::SceneFullFrag:
+            return {kSceneFullFrag, sizeof(kSceneFullFrag), "scene_full.frag"};
+        case BuiltinShader::SceneLiteFrag:
+            return {kSceneLiteFrag, sizeof(kSceneLiteFrag), "scene_lite.frag"};
+        case BuiltinShader::SkyVert:
+            return {kSkyVert, sizeof(kSkyVert), "sky.vert"};
+        case BuiltinShader::SkyFrag:
+            return {kSkyFrag, sizeof(kSkyFrag), "sky.frag"};
+        case BuiltinShader::ShadowVert:
+            return {kShadowVert, sizeof(kShadowVert), "shadow.vert"};
+        case BuiltinShader::ShadowFrag:
+            return {kShadowFrag, sizeof(kShadowFrag), "shadow.frag"};
+        case BuiltinShader::PointCloudVert:
+            return {kPointCloudVert, sizeof(kPointCloudVert), "pointcloud.vert"};
+        case BuiltinShader::PointCloudFrag:
+            return {kPointCloudFrag, sizeof(kPointCloudFrag), "pointcloud.frag"};
+        case BuiltinShader::CompositeVert:
+            return {kCompositeVert, sizeof(kCompositeVert), "composite.vert"};
+        case BuiltinShader::CompositeFrag:
+            return {kCompositeFrag, sizeof(kCompositeFrag), "composite.frag"};
+        case BuiltinShader::AtmosphereTransmittance:
+            return {kAtmosphereTransmittance, sizeof(kAtmosphereTransmittance), "atmosphere_transmittance.comp"};
+        case BuiltinShader::AtmosphereMultiScatter:
+            return {kAtmosphereMultiScatter, sizeof(kAtmosphereMultiScatter), "atmosphere_multiscatter.comp"};
+        case BuiltinShader::AtmosphereSkyView:
+            return {kAtmosphereSkyView, sizeof(kAtmosphereSkyView), "atmosphere_skyview.comp"};
+        case BuiltinShader::AtmosphereAerial:
+            return {kAtmosphereAerial, sizeof(kAtmosphereAerial), "atmosphere_aerial.comp"};
+        case BuiltinShader::Count:
+            break;
+    }
+    return {};
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,39 @@
+#pragma once
+// The renderer's SPIR-V modules, compiled from engine/rhi/private/vulkan/shaders
+// at build time and held in the program.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zorv::rhi {
+
+enum class BuiltinShader : uint32_t {
+    SceneNonBindlessVert,
+    SceneNonBindlessFrag,
+    SceneVert,
+    SceneFullFrag,
+    SceneLiteFrag,
+    SkyVert,
+    SkyFrag,
+    ShadowVert,
+    ShadowFrag,
+    PointCloudVert,
+    PointCloudFrag,
+    CompositeVert,
+    CompositeFrag,
+    AtmosphereTransmittance,
+    AtmosphereMultiScatter,
+    AtmosphereSkyView,
+    AtmosphereAerial,
+    Count,
+};
+
+struct ShaderWords {
+    const uint32_t* words = nullptr;
+    size_t sizeBytes = 0;
+    const char* name = "";
+};
+
+ShaderWords GetBuiltinShader(BuiltinShader shader);
+
+}  // namespace zorv::rhi

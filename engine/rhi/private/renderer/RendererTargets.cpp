@@ -1,0 +1,134 @@
+// The screen-sized render targets: camera depth, HDR colour with the
+// composite set that reads it, and the normal G-buffer.
+
+#include "core/Log.h"
+#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+
+namespace {
+
+constexpr VkDescriptorType kSampler = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+constexpr VkShaderStageFlags kF = VK_SHADER_STAGE_FRAGMENT_BIT;
+// The per-mesh distance-field binding of the composite set holds what the
+// composite shader reads: one placeholder until the distance fields exist.
+// A fixed 569 would break the per-stage sampler limit on small devices (32 here).
+constexpr uint32_t kCompositeMeshSdfDescriptors = 1;
+
+}  // namespace
+
+bool Renderer::CreateDepthTarget() {
+    detail::ImageSpec spec;
+    spec.format = VK_FORMAT_D32_SFLOAT;
+    spec.width = renderWidth;
+    spec.height = renderHeight;
+    spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                 VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
+    spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+    spec.debugName = "CameraDepth";
+    spec.setObjectName = setObjectName;
+    spec.tag = "RHI/DepthTarget";
+    spec.trackedBytes = static_cast<uint64_t>(renderWidth) * renderHeight * 4;
+    if (!detail::CreateGpuImage(vk, spec, depthTarget)) return false;
+    core::Log<"Rendering">(LogLevel::Info, "Depth buffer created ({}x{}, D32_SFLOAT)", renderWidth, renderHeight);
+    return true;
+}
+
+bool Renderer::CreateHDRTarget() {
+    detail::ImageSpec spec;
+    spec.format = VK_FORMAT_R16G16B16A16_SFLOAT;
+    spec.width = renderWidth;
+    spec.height = renderHeight;
+    spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                 VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    spec.debugName = "HDRTarget";
+    spec.setObjectName = setObjectName;
+    spec.tag = "RHI/HDRTarget";
+    spec.trackedBytes = static_cast<uint64_t>(renderWidth) * renderHeight * 8;
+    if (!detail::CreateGpuImage(vk, spec, hdrTarget)) return false;
+
+    if (!hdrSampler) {
+        detail::SamplerSpec s;
+        s.filter = detail::SupportedFilter(vk, VK_FORMAT_R16G16B16A16_SFLOAT, VK_FILTER_LINEAR);
+        s.addressW = VK_SAMPLER_ADDRESS_MODE_REPEAT;
+        s.maxLod = 1.0f;
+        hdrSampler = detail::CreateSampler(vk, s);
+    }
+    if (!depthSampler) {
+        detail::SamplerSpec s;
+        s.filter = VK_FILTER_NEAREST;
+        depthSampler = detail::CreateSampler(vk, s);
+    }
+    // The layout and the set are made once and rewritten with every new target,
+    // so a resize neither leaks sets nor rebuilds the composite pipeline.
+    if (!compositeSetLayout) {
+        compositeSetLayout = detail::CreateSetLayout(
+            vk, {{0, kSampler, kF}, {1, kSampler, kF}, {2, kSampler, kF}, {3, kSampler, kF}, {4, kSampler, kF},
+                 {5, kSampler, kF, kCompositeMeshSdfDescriptors}, {6, kSampler, kF}, {7, kSampler, kF},
+                 {8, kSampler, kF}, {9, kSampler, kF}, {10, kSampler, kF}, {11, kSampler, kF}});
+    }
+    if (!compositeSet) compositeSet = AllocateSet(compositeSetLayout);
+    if (!hdrSampler || !depthSampler || !compositeSetLayout || !compositeSet) {
+        detail::DestroyGpuImage(vk, hdrTarget);
+        return false;
+    }
+    const VkImageView depthView = depthTarget.view ? depthTarget.view : hdrTarget.view;
+    const VkSampler depthSamp = depthTarget.view ? depthSampler : hdrSampler;
+    const VkImageLayout depthLayout =
+        depthTarget.view ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    // Bindings 2 to 11 hold the HDR target until their features write them:
+    // a bound set must not carry unwritten descriptors on drivers that read
+    // every binding at draw time (lavapipe does).
+    auto placeholder = [&](uint32_t binding) {
+        return detail::ImageWrite{binding, kSampler, hdrTarget.view, hdrSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    };
+    detail::WriteImages(vk, compositeSet,
+                        {placeholder(0), {1, kSampler, depthView, depthSamp, depthLayout}, placeholder(2),
+                         placeholder(4), placeholder(5), placeholder(6), placeholder(7), placeholder(8), placeholder(9),
+                         placeholder(10), placeholder(11)});
+    core::Log<"Rendering">(LogLevel::Info, "HDR render target created ({}x{}, R16G16B16A16_SFLOAT)", renderWidth,
+                           renderHeight);
+    return true;
+}
+
+bool Renderer::CreateNormalGBuffer() {
+    detail::ImageSpec spec;
+    spec.format = VK_FORMAT_R8G8B8A8_UNORM;
+    spec.width = renderWidth;
+    spec.height = renderHeight;
+    spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    spec.debugName = "NormalGBuffer";
+    spec.setObjectName = setObjectName;
+    if (!detail::CreateGpuImage(vk, spec, normalGBuffer)) return false;
+    detail::SamplerSpec s;
+    s.filter = VK_FILTER_NEAREST;
+    normalGBuffer.sampler = detail::CreateSampler(vk, s);
+    VkImage image = normalGBuffer.image;
+    const bool moved = normalGBuffer.sampler && detail::SubmitOneTime(vk, [image](VkCommandBuffer cmd) {
+        detail::ImageBarrier(cmd, image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                             VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                             VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+    });
+    if (!moved) {
+        detail::DestroyGpuImage(vk, normalGBuffer);
+        return false;
+    }
+    core::Log<"Rendering">(LogLevel::Info, "Normal G-buffer ready ({}x{} R8G8B8A8_UNORM)", renderWidth, renderHeight);
+    return true;
+}
+
+void Renderer::DestroyDepthTarget() { detail::DestroyGpuImage(vk, depthTarget); }
+
+void Renderer::DestroyNormalGBuffer() { detail::DestroyGpuImage(vk, normalGBuffer); }
+
+void Renderer::DestroyHDRTarget() {
+    detail::DestroyGpuImage(vk, hdrTarget);
+    // The samplers, the composite layout and its set are kept for the next
+    // target; they go with the descriptor infrastructure.
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,57 @@
+// GPU textures: the backend texture, its own descriptor set, its bindless
+// slot, its row in the texture table and its tracked bytes.
+
+#include "core/Log.h"
+#include "core/MemoryTracker.h"
+#include "rhi/Renderer.h"
+#include "rhi/private/vulkan/vulkan_bindless_registry.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_texture.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+
+uint32_t Renderer::CreateGPUTexture(const TextureDesc& desc) {
+    if (!vk) return kInvalidId;
+    auto texture = std::make_unique<vulkan::VulkanTexture>();
+    if (!texture->Create(vk, desc)) {
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create GPU texture ({}x{})", desc.width, desc.height);
+        return kInvalidId;
+    }
+    VkDescriptorSet set = AllocateTextureDescriptorSet(texture.get());
+    int32_t slot = -1;
+    if (bindlessRegistry) {
+        const uint32_t s = bindlessRegistry->Register(texture->view, texture->sampler);
+        slot = s == vulkan::kNoBindlessSlot ? -1 : static_cast<int32_t>(s);
+    }
+    const uint32_t id = nextTextureId++;
+    if (id >= textureTable.size()) textureTable.resize(static_cast<size_t>(id) + 1);
+    TextureRecord& row = textureTable[id];
+    if (row.trackedBytes > 0) core::MemoryTracker::Instance().RemoveTaggedBytes("RHI/Texture", row.trackedBytes);
+    row.texture = std::move(texture);
+    row.set = set;
+    row.bindlessSlot = slot;
+    if (slot != -1 && set) setToBindlessSlot[set] = slot;
+    const uint64_t texels = static_cast<uint64_t>(desc.width) * desc.height;
+    row.trackedBytes = desc.generateMips ? texels * 16 / 3 : texels * 4;
+    core::MemoryTracker::Instance().AddTaggedBytes("RHI/Texture", row.trackedBytes);
+    return id;
+}
+
+uint32_t Renderer::CreateTexture(int32_t width, int32_t height, const uint8_t* pixels, uint32_t srgb) {
+    if (width <= 0 || height <= 0 || !pixels) return 0;
+    TextureDesc desc;
+    desc.width = static_cast<uint32_t>(width);
+    desc.height = static_cast<uint32_t>(height);
+    // Only the low byte counts; any value there other than 0 asks for sRGB.
+    desc.format = (srgb & 0xFFu) != 0 ? Format::R8G8B8A8_SRGB : Format::R8G8B8A8_UNORM;
+    desc.generateMips = true;
+    desc.pixels = pixels;
+    desc.filter = 2;
+    desc.addressMode = 0;
+    const uint32_t id = CreateGPUTexture(desc);
+    return id == kInvalidId ? 0 : id;
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,54 @@
+# The renderer's GLSL sources, compiled to SPIR-V 1.0 at build time with glslc
+# and held in the program as word arrays: each becomes an include file with a
+# braced list of 32-bit words under <build>/generated/zorv_shaders/.
+
+find_program(ZORV_GLSLC glslc REQUIRED)
+
+function(zorv_add_renderer_shaders target)
+  set(src_dir ${ZORV_ROOT}/engine/rhi/private/vulkan/shaders)
+  set(out_dir ${CMAKE_BINARY_DIR}/generated/zorv_shaders)
+  file(MAKE_DIRECTORY ${out_dir})
+  # name | source | extra glslc arguments (";"-free)
+  set(shaders
+    "scene_nonbindless.vert|scene_nonbindless.vert|"
+    "scene_nonbindless.frag|scene_nonbindless.frag|"
+    "scene.vert|scene.vert|"
+    "scene_full.frag|scene.frag|"
+    "scene_lite.frag|scene.frag|-DSCENE_LITE"
+    "sky.vert|sky.vert|"
+    "sky.frag|sky.frag|"
+    "shadow.vert|shadow.vert|"
+    "shadow.frag|shadow.frag|"
+    "pointcloud.vert|pointcloud.vert|"
+    "pointcloud.frag|pointcloud.frag|"
+    "composite.vert|composite.vert|"
+    "composite.frag|composite.frag|"
+    "atmosphere_transmittance.comp|atmosphere_transmittance.comp|"
+    "atmosphere_multiscatter.comp|atmosphere_multiscatter.comp|"
+    "atmosphere_skyview.comp|atmosphere_skyview.comp|"
+    "atmosphere_aerial.comp|atmosphere_aerial.comp|")
+  set(outputs)
+  foreach(entry IN LISTS shaders)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 name)
+    list(GET parts 1 source)
+    list(GET parts 2 extra)
+    set(out ${out_dir}/${name}.inc)
+    set(args)
+    if(extra)
+      set(args ${extra})
+    endif()
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND ${ZORV_GLSLC} --target-env=vulkan1.0 -mfmt=c ${args} -MD -MF ${out}.d -MT ${out}
+              -o ${out} ${src_dir}/${source}
+      DEPENDS ${src_dir}/${source}
+      DEPFILE ${out}.d
+      COMMENT "glslc ${name}"
+      VERBATIM)
+    list(APPEND outputs ${out})
+  endforeach()
+  set_source_files_properties(${outputs} PROPERTIES HEADER_FILE_ONLY ON GENERATED ON)
+  target_sources(${target} PRIVATE ${outputs})
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
+endfunction()

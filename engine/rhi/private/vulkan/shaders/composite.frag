@@ -1,0 +1,339 @@
+#version 450
+// Composition: the frame's HDR colour through anti-aliasing, the screen-space
+// effects, fog, aerial perspective, lens effects, exposure, tone mapping and
+// grading into the swap-chain image. The parameters arrive in a per-frame
+// uniform block (set 1): at 256 bytes they exceed the smallest push-constant
+// range devices offer.
+
+layout(set = 0, binding = 0) uniform sampler2D hdrScene;
+layout(set = 0, binding = 1) uniform sampler2D depthBuffer;
+layout(set = 0, binding = 2) uniform sampler2D skyViewLUT;
+layout(set = 0, binding = 3) uniform sampler3D aerialLUT;
+
+layout(std140, set = 1, binding = 0) uniform CompositePC {
+    float ssaoRadius;
+    float ssaoBias;
+    float ssaoIntensity;
+    float nearPlane;
+    float farPlane;
+    float ssaoEnabled;
+    float ssrEnabled;
+    float ssrMaxDistance;
+    float fogEnabled;
+    float fogDensity;
+    float fogHeightFalloff;
+    float fogGodRayIntensity;
+    float dofEnabled;
+    float dofFocusDistance;
+    float dofFocusRange;
+    float dofBokehRadius;
+    float motionBlurEnabled;
+    float motionBlurIntensity;
+    float chromaticAberrationEnabled;
+    float chromaticAberrationIntensity;
+    float contactShadowsEnabled;
+    float contactShadowLength;
+    float colorSaturation;
+    float colorContrast;
+    float bloomEnabled;
+    float bloomIntensity;
+    float bloomThreshold;
+    float bloomRadius;
+    float tonemapMode;
+    float vignetteIntensity;
+    float ditherStrength;
+    float exposureStops;
+    float fxaaEnabled;
+    float lensFlareIntensity;
+    vec2 sunScreenPos;
+    float sunOnScreen;
+    float radiantSDFVizMesh;
+    float aerialEnabled;
+    float aerialMaxDistance;
+    float vsmDebugEnabled;
+    float renderScale;
+    float rtAOVizEnabled;
+    float preRotation;
+    vec4 radiantCameraPos;
+    mat4 radiantInvViewProj;
+} pc;
+
+layout(location = 0) in vec2 fragUV;
+layout(location = 0) out vec4 outColor;
+
+const float PI = 3.14159265359;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5469); }
+
+float LinearizeDepth(float z) {
+    float n = pc.nearPlane, f = pc.farPlane;
+    return n * f / (f - z * (f - n));
+}
+
+vec2 PreRotateUV(vec2 uv) {
+    int r = int(floor(pc.preRotation + 0.5));
+    if (r == 1) return vec2(uv.y, 1.0 - uv.x);
+    if (r == 2) return vec2(1.0 - uv.x, 1.0 - uv.y);
+    if (r == 3) return vec2(1.0 - uv.y, uv.x);
+    return uv;
+}
+
+vec3 Scene(vec2 p) { return texture(hdrScene, p).rgb; }
+
+vec3 FXAA(vec2 uv, vec2 texel) {
+    float M = Luma(Scene(uv));
+    float N = Luma(Scene(uv + vec2(0.0, -texel.y)));
+    float S = Luma(Scene(uv + vec2(0.0, texel.y)));
+    float W = Luma(Scene(uv + vec2(-texel.x, 0.0)));
+    float E = Luma(Scene(uv + vec2(texel.x, 0.0)));
+    float mx = max(max(max(N, S), max(W, E)), M);
+    float mn = min(min(min(N, S), min(W, E)), M);
+    float range = mx - mn;
+    if (range < max(0.0312, 0.125 * mx)) return Scene(uv);
+    float NW = Luma(Scene(uv + vec2(-texel.x, -texel.y)));
+    float NE = Luma(Scene(uv + vec2(texel.x, -texel.y)));
+    float SW = Luma(Scene(uv + vec2(-texel.x, texel.y)));
+    float SE = Luma(Scene(uv + vec2(texel.x, texel.y)));
+    float edgeH = abs(NW + SW - 2.0 * W) + 2.0 * abs(N + S - 2.0 * M) + abs(NE + SE - 2.0 * E);
+    float edgeV = abs(NW + NE - 2.0 * N) + 2.0 * abs(W + E - 2.0 * M) + abs(SW + SE - 2.0 * S);
+    bool horizontal = edgeH >= edgeV;
+    float blend = clamp(0.5 - 0.25 * M / range, 0.0, 0.5);
+    vec2 offset;
+    if (horizontal) {
+        offset = vec2(0.0, texel.y) * (abs(N - M) >= abs(S - M) ? 1.0 : -1.0);
+    } else {
+        offset = vec2(texel.x, 0.0) * (abs(W - M) >= abs(E - M) ? 1.0 : -1.0);
+    }
+    return Scene(uv + offset * blend);
+}
+
+vec3 FsrEasuLite(vec2 uv) {
+    vec2 size = vec2(textureSize(hdrScene, 0));
+    vec2 p = uv * size - 0.5;
+    ivec2 i0 = ivec2(floor(p));
+    vec2 f = fract(p);
+    ivec2 maxI = ivec2(size) - 1;
+    vec3 a = texelFetch(hdrScene, clamp(i0, ivec2(0), maxI), 0).rgb;
+    vec3 b = texelFetch(hdrScene, clamp(i0 + ivec2(1, 0), ivec2(0), maxI), 0).rgb;
+    vec3 c = texelFetch(hdrScene, clamp(i0 + ivec2(0, 1), ivec2(0), maxI), 0).rgb;
+    vec3 d = texelFetch(hdrScene, clamp(i0 + ivec2(1, 1), ivec2(0), maxI), 0).rgb;
+    vec3 bilinear = mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+    float la = Luma(a), lb = Luma(b), lc = Luma(c), ld = Luma(d);
+    float card = abs(la - lb) + abs(lc - ld);
+    float diag = abs(la - ld) + abs(lb - lc);
+    float edge = clamp((card - 0.5 * diag) / max(card + 0.0001, 0.0001), 0.0, 1.0);
+    vec3 nearest = f.y < 0.5 ? (f.x < 0.5 ? a : b) : (f.x < 0.5 ? c : d);
+    return mix(bilinear, nearest, 0.35 * edge);
+}
+
+float DepthAt(vec2 p) { return texture(depthBuffer, p).r; }
+
+vec3 NormalFromDepth(vec2 uv, vec2 texel, float L) {
+    float lx0 = LinearizeDepth(DepthAt(uv - vec2(texel.x, 0.0)));
+    float lx1 = LinearizeDepth(DepthAt(uv + vec2(texel.x, 0.0)));
+    float ly0 = LinearizeDepth(DepthAt(uv - vec2(0.0, texel.y)));
+    float ly1 = LinearizeDepth(DepthAt(uv + vec2(0.0, texel.y)));
+    float dx = abs(lx1 - L) < abs(L - lx0) ? lx1 - L : L - lx0;
+    float dy = abs(ly1 - L) < abs(L - ly0) ? ly1 - L : L - ly0;
+    return normalize(cross(vec3(1.0, 0.0, dx), vec3(0.0, 1.0, dy)));
+}
+
+float ComputeSSAO(vec2 uv, vec2 texel) {
+    float z = DepthAt(uv);
+    if (z >= 1.0) return 1.0;
+    float L = LinearizeDepth(z);
+    vec3 normal = NormalFromDepth(uv, texel, L);
+    float occlusion = 0.0, weight = 0.0;
+    for (int i = 0; i < 16; ++i) {
+        float angle = Hash(uv * 1000.0 + float(i)) * 6.2831;
+        float radius = Hash(uv * 2000.0 + float(i) + 0.5) * pc.ssaoRadius;
+        vec2 offset = vec2(cos(angle), sin(angle)) * radius * texel * 20.0 / L;
+        float delta = L - LinearizeDepth(DepthAt(uv + offset));
+        float w = max(0.0, dot(normalize(vec3(offset.x, offset.y, -delta)), normal));
+        if (delta > pc.ssaoBias) occlusion += w * smoothstep(5.0 * pc.ssaoRadius, 0.25 * pc.ssaoRadius, delta);
+        weight += w;
+    }
+    float ao = weight > 0.0001 ? occlusion / weight : 0.0;
+    return 1.0 - ao * pc.ssaoIntensity;
+}
+
+float ContactShadow(vec2 uv) {
+    float z = DepthAt(uv);
+    if (z >= 1.0) return 1.0;
+    float L = LinearizeDepth(z);
+    vec2 stepUV = vec2(0.393919, -0.919145) * pc.contactShadowLength / 8.0;
+    vec2 p = uv;
+    for (int i = 0; i < 8; ++i) {
+        p += stepUV;
+        if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) break;
+        float d = L - LinearizeDepth(DepthAt(p));
+        if (d > 0.01 && d < 0.5) return 0.5;
+    }
+    return 1.0;
+}
+
+vec3 ScreenSpaceReflection(vec3 color, vec2 uv, vec2 texel) {
+    float z = DepthAt(uv);
+    if (z >= 1.0) return color;
+    float L = LinearizeDepth(z);
+    vec3 normal = NormalFromDepth(uv, texel, L);
+    vec3 R = reflect(normalize(vec3(uv * 2.0 - 1.0, 1.0)), normal);
+    vec2 p = uv;
+    float marchDepth = L;
+    for (int i = 0; i < 32; ++i) {
+        p += R.xy * 0.01;
+        marchDepth += R.z * pc.ssrMaxDistance / 32.0;
+        if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) break;
+        float sampleDepth = LinearizeDepth(DepthAt(p));
+        float diff = marchDepth - sampleDepth;
+        if (diff > 0.0 && diff < 0.5) {
+            float edge = 1.0 - smoothstep(0.8, 1.0, max(abs(2.0 * p.x - 1.0), abs(2.0 * p.y - 1.0)));
+            float facing = pow(1.0 - abs(normal.z), 3.0);
+            return mix(color, Scene(p), edge * facing * 0.5);
+        }
+    }
+    return color;
+}
+
+vec3 Fog(vec3 color, vec2 uv) {
+    float z = DepthAt(uv);
+    float L = z >= 1.0 ? pc.farPlane : LinearizeDepth(z);
+    float amount = clamp(1.0 - exp(-pc.fogDensity * max(L - 5.0, 0.0)), 0.0, 1.0) *
+                   exp(-pc.fogHeightFalloff * max(uv.y - 0.5, 0.0) * 10.0);
+    vec3 fogColor = texture(skyViewLUT, vec2(uv.x, 0.5)).rgb;
+    if (pc.fogGodRayIntensity > 0.001 && pc.sunOnScreen > 0.5) {
+        vec2 sunUV = clamp(pc.sunScreenPos, vec2(0.001), vec2(0.999));
+        float rays = 0.0;
+        for (int i = 0; i < 16; ++i) {
+            vec2 p = mix(uv, sunUV, float(i) / 16.0);
+            if (DepthAt(p) >= 0.999) rays += 0.0625;
+        }
+        rays *= pc.fogGodRayIntensity * (1.0 - distance(uv, sunUV));
+        fogColor += vec3(1.0, 0.9, 0.7) * rays;
+    }
+    return mix(color, fogColor, amount);
+}
+
+vec3 AerialPerspective(vec3 color, vec2 uv) {
+    float z = DepthAt(uv);
+    if (z >= 1.0) return color;
+    float L = LinearizeDepth(z);
+    float w = sqrt(clamp(L / max(pc.aerialMaxDistance, 1.0), 0.0, 1.0));
+    vec4 A = texture(aerialLUT, vec3(uv, w));
+    return color * A.a + A.rgb;
+}
+
+vec3 DepthOfField(vec2 uv, vec2 texel) {
+    float L = LinearizeDepth(DepthAt(uv));
+    float d = abs(L - pc.dofFocusDistance);
+    float h = 0.5 * pc.dofFocusRange;
+    float coc = d <= h ? 0.0 : clamp((d - h) / pc.dofFocusDistance, 0.0, 1.0);
+    if (coc < 0.01) return Scene(uv);
+    vec3 sum = vec3(0.0);
+    float total = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        float a = 2.0 * PI * float(i) / 12.0;
+        float r = coc * pc.dofBokehRadius * (0.5 + 0.5 * Hash(uv + float(i)));
+        vec2 p = uv + vec2(cos(a), sin(a)) * r * texel;
+        float w = max(smoothstep(0.0, 2.0 * h, abs(LinearizeDepth(DepthAt(p)) - pc.dofFocusDistance)), 0.1);
+        sum += Scene(p) * w;
+        total += w;
+    }
+    return mix(Scene(uv), sum / total, coc);
+}
+
+vec3 Tonemap(vec3 c) {
+    int m = int(pc.tonemapMode);
+    if (m == 1) return c / (1.0 + c);
+    if (m == 2) {
+        mat3 inset = mat3(vec3(0.842479, 0.0423282, 0.0423757), vec3(0.0784336, 0.878469, 0.0784336),
+                          vec3(0.0792237, 0.0791661, 0.879143));
+        vec3 x = inset * c;
+        x = clamp((log2(max(x, vec3(0.00001))) + 12.47393) / 16.5, 0.0, 1.0);
+        vec3 x2 = x * x, x4 = x2 * x2;
+        vec3 r = 15.5 * x4 * x2 - 40.14 * x4 * x + 31.96 * x4 - 6.868 * x2 * x + 0.4298 * x2 + 0.1191 * x - 0.00232;
+        return clamp(r, 0.0, 1.0);
+    }
+    if (m == 3) {
+        const float startCompression = 0.8 - 0.04;
+        const float desaturation = 0.15;
+        float x = min(c.r, min(c.g, c.b));
+        float offset = x < 0.08 ? x - 6.25 * x * x : 0.04;
+        c -= offset;
+        float peak = max(c.r, max(c.g, c.b));
+        if (peak >= startCompression) {
+            float d = 1.0 - startCompression;
+            float newPeak = 1.0 - d * d / (peak + d - startCompression);
+            c *= newPeak / peak;
+            float g = 1.0 - 1.0 / (desaturation * (peak - newPeak) + 1.0);
+            c = mix(c, vec3(newPeak), g);
+        }
+        return clamp(c, 0.0, 1.0);
+    }
+    if (m == 4) return clamp(c, 0.0, 1.0);
+    return clamp(c * (2.51 * c + 0.03) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+}
+
+vec3 EncodeSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    vec3 lo = 12.92 * c;
+    vec3 hi = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
+    return mix(hi, lo, lessThanEqual(c, vec3(0.0031308)));
+}
+
+void main() {
+    vec2 uv = PreRotateUV(fragUV);
+    vec2 texel = 1.0 / vec2(textureSize(hdrScene, 0));
+
+    vec3 color;
+    if (pc.fxaaEnabled > 0.5) color = FXAA(uv, texel);
+    else if (pc.renderScale < 0.999) color = FsrEasuLite(uv);
+    else color = Scene(uv);
+
+    if (pc.ssaoEnabled > 0.5) color *= ComputeSSAO(uv, texel);
+    if (pc.contactShadowsEnabled > 0.5) color *= ContactShadow(uv);
+    if (pc.ssrEnabled > 0.5) color = ScreenSpaceReflection(color, uv, texel);
+    if (pc.fogEnabled > 0.5) color = Fog(color, uv);
+    if (pc.aerialEnabled > 0.5) color = AerialPerspective(color, uv);
+    if (pc.dofEnabled > 0.5) color = DepthOfField(uv, texel);
+    if (pc.motionBlurEnabled > 0.5) {
+        vec3 sum = color;
+        for (int i = 1; i <= 8; ++i) {
+            sum += Scene(clamp(uv - (uv - 0.5) * pc.motionBlurIntensity * 0.01 * float(i) / 8.0, 0.001, 0.999));
+        }
+        color = sum / 9.0;
+    }
+    if (pc.chromaticAberrationEnabled > 0.5) {
+        vec2 delta = uv - 0.5;
+        float o = length(delta) * pc.chromaticAberrationIntensity;
+        color.r = Scene(uv + delta * o).r;
+        color.b = Scene(uv - delta * o).b;
+    }
+    if (pc.lensFlareIntensity > 0.0) {
+        const float weights[8] = float[8](0.197, 0.175, 0.121, 0.066, 0.028, 0.0093, 0.0024, 0.0005);
+        vec3 streak = vec3(0.0);
+        for (int i = -7; i <= 7; ++i) {
+            vec3 s = Scene(uv + vec2(8.0 * float(i) * texel.x, 0.0));
+            streak += max(s - 1.5 * pc.bloomThreshold, vec3(0.0)) * weights[abs(i)];
+        }
+        color += streak * vec3(0.75, 0.85, 1.05) * pc.lensFlareIntensity;
+    }
+    if (pc.exposureStops != 0.0) color *= exp2(pc.exposureStops);
+    if (pc.vignetteIntensity > 0.0) {
+        vec2 d = uv - 0.5;
+        color *= 1.0 - pc.vignetteIntensity * smoothstep(0.4, 1.6, 4.0 * dot(d, d));
+    }
+    color = Tonemap(color);
+    if (pc.colorSaturation != 1.0 || pc.colorContrast != 1.0) {
+        color = pow(max(color, vec3(0.0)) / 0.18, vec3(pc.colorContrast)) * 0.18;
+        color = mix(vec3(Luma(color)), color, pc.colorSaturation);
+        color = clamp(color, 0.0, 1.0);
+    }
+    color = pow(color, vec3(0.454545));
+    if (pc.ditherStrength > 0.0) {
+        color += (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5469) - 0.5) * pc.ditherStrength;
+    }
+    if (pc.radiantCameraPos.w > 0.5) color = EncodeSrgb(color);
+    outColor = vec4(color, 1.0);
+}

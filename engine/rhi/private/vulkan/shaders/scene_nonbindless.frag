@@ -1,0 +1,74 @@
+#version 450
+// Scene fragment stage of the non-bindless pipeline: one base-colour texture,
+// sun, every point and spot light, harmonics ambient and sky-view specular.
+
+#include "scene_common.glsl"
+
+layout(set = 0, binding = 0) uniform sampler2D baseColorTex;
+layout(std430, set = 1, binding = 1) readonly buffer PointLights { PointLightData lights[]; } pointLights;
+layout(std430, set = 1, binding = 4) readonly buffer SpotLights { SpotLightData lights[]; } spotLights;
+layout(set = 3, binding = 0) uniform sampler2D uSkyViewLUT;
+
+layout(location = 0) in vec3 fragWorldPos;
+layout(location = 1) in vec3 fragWorldNormal;
+layout(location = 2) in vec2 fragTexCoord;
+layout(location = 3) in vec4 fragColor;
+
+layout(location = 0) out vec4 outColor;
+layout(location = 1) out vec4 outNormal;
+
+// Cascaded sun shadows join with the shadow maps; without cascades the sun is unshadowed.
+float ComputeShadow(vec3 worldPos) {
+    return 1.0;
+}
+
+void main() {
+    vec4 texColor = texture(baseColorTex, fragTexCoord);
+    vec3 albedo = texColor.rgb * fragColor.rgb;
+    const float metallic = 0.0;
+    const float roughness = 0.5;
+    vec3 N = normalize(fragWorldNormal);
+    vec3 V = normalize(scene.cameraPos - fragWorldPos);
+    vec3 F0 = mix(vec3(0.04), albedo, metallic);
+
+    float shadow = scene.shadowCascadeCount == 0 ? 1.0 : ComputeShadow(fragWorldPos);
+    vec3 Lo = CookTorranceBRDF(N, V, normalize(scene.sunDirection), albedo, metallic, roughness, F0) *
+              scene.sunColor * scene.sunIntensity * shadow;
+
+    for (int i = 0; i < scene.pointLightCount; ++i) {
+        PointLightData light = pointLights.lights[i];
+        vec3 toLight = light.positionAndRadius.xyz - fragWorldPos;
+        float d = length(toLight);
+        if (d < 1e-5) continue;
+        vec3 L = toLight / d;
+        float att = LightAttenuation(d, light.positionAndRadius.w);
+        Lo += CookTorranceBRDF(N, V, L, albedo, metallic, roughness, F0) * light.colorAndIntensity.rgb *
+              light.colorAndIntensity.w * att;
+    }
+
+    for (int i = 0; i < scene.spotLightCount; ++i) {
+        SpotLightData light = spotLights.lights[i];
+        vec3 toLight = light.positionAndRange.xyz - fragWorldPos;
+        float d = length(toLight);
+        if (d < 1e-5) continue;
+        vec3 L = toLight / d;
+        float cone = smoothstep(light.outerConeAndPad.x, light.directionAndInnerCone.w,
+                                dot(-L, light.directionAndInnerCone.xyz));
+        float att = LightAttenuation(d, light.positionAndRange.w) * cone;
+        Lo += CookTorranceBRDF(N, V, L, albedo, metallic, roughness, F0) * light.colorAndIntensity.rgb *
+              light.colorAndIntensity.w * att;
+    }
+
+    float NoV = max(dot(N, V), 0.0);
+    vec3 F = FresnelSchlickRoughness(NoV, F0, roughness);
+    vec3 kD = (vec3(1.0) - F) * (1.0 - metallic);
+    vec3 diffuse = kD * EvaluateSH(N) * albedo;
+
+    vec3 R = ReflectionDir(V, N);
+    vec3 env = textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb + scene.iblSpecular.rgb * scene.iblSpecular.w;
+    vec3 specular = env * F * (1.0 - roughness * roughness);
+
+    outColor = vec4(diffuse + specular + Lo, texColor.a * fragColor.a);
+    // The normal G-buffer gets a defined texel as well, so later passes never read garbage.
+    outNormal = vec4(N * 0.5 + 0.5, roughness);
+}

@@ -1,0 +1,112 @@
+// The engine's world and texture streaming wiring without a renderer: the
+// console commands, texture registration, scene loads forgetting the cells,
+// the project settings and shutdown.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Engine.h"
+#include "core/ConsoleSystem.h"
+#include "core/JobSystem.h"
+#include "rhi/assets/StreamableTexture.h"
+#include "rhi/assets/TestMipChain.h"
+#include "rhi/assets/TextureStreamUploadQueue.h"
+#include "rhi/assets/TextureStreamer.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
+#include "world/SceneFile.h"
+#include "world/World.h"
+#include "world/WorldStreamingSettings.h"
+#include "world/WorldStreamingSubsystem.h"
+
+namespace {
+
+using zorv::app::Engine;
+using zorv::core::ConsoleSystem;
+using zorv::test::TempFolder;
+using zorv::test::WriteTextFile;
+
+class EngineStreaming : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.SetModeForTesting(true, false, dir.Path().string());
+        engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
+        engine.StartWorldStreaming();
+    }
+    void TearDown() override { engine.ShutdownWorldStreaming(); }
+
+    zorv::test::CapturedLog log;
+    TempFolder dir{"streaming"};
+    Engine engine;
+};
+
+}  // namespace
+
+TEST_F(EngineStreaming, ConsoleCommandsAreRegisteredAndAnswer) {
+    ConsoleSystem& console = ConsoleSystem::Instance();
+    EXPECT_EQ(console.Execute("r.worldstream"),
+              "r.worldstream disabled (usage: r.worldstream <cellDir> [cellSize] [ring])");
+    EXPECT_EQ(console.Execute("r.worldstream Cells/ abc"), "r.worldstream enabled: Cells/");
+    ASSERT_NE(engine.GetWorldStreaming(), nullptr);
+    EXPECT_EQ(engine.GetWorldStreaming()->GetCellFolder(), "Cells");
+    EXPECT_EQ(console.Execute("r.worldstream Cells 0.25 99"), "r.worldstream enabled: Cells");
+    EXPECT_EQ(engine.GetWorldStreaming()->GetGrid().Ring(), 8);
+    EXPECT_FLOAT_EQ(engine.GetWorldStreaming()->GetCellSize(), 1.0f);
+    // Headless: there is no renderer to upload to, and no file is written.
+    EXPECT_EQ(console.Execute("r.texstream.test"), "no renderer");
+    EXPECT_FALSE(std::filesystem::exists(dir / "StreamTest/demo.zorvtex"));
+
+    engine.ShutdownWorldStreaming();
+    EXPECT_FALSE(console.HasCommand("r.worldstream"));
+    EXPECT_FALSE(console.HasCommand("r.texstream.test"));
+    engine.StartWorldStreaming();  // TearDown shuts it down again
+}
+
+TEST_F(EngineStreaming, RegisteringStreamableTextures) {
+    WriteTextFile(dir / "bad.zorvtex", "ZTEZ not a texture at all, but long enough to hold a header");
+    EXPECT_FALSE(engine.RegisterStreamableTexture(7, dir / "bad.zorvtex"));
+    EXPECT_TRUE(log.Contains("Streamable texture register failed (bad header): " + (dir / "bad.zorvtex")));
+    EXPECT_EQ(engine.GetStreamedTextures()->textures.count(7), 0u);
+
+    const auto chain = zorv::rhi::MakeTestMipChain(16, 16, 2, 0);
+    ASSERT_TRUE(chain && zorv::rhi::SaveStreamableTexture(*chain, dir / "t.zorvtex"));
+    ASSERT_TRUE(engine.RegisterStreamableTexture(7, dir / "t.zorvtex"));
+    const zorv::rhi::StreamedTextureEntry& entry = engine.GetStreamedTextures()->textures.at(7);
+    EXPECT_EQ(entry.texture.mips.size(), 5u);
+    EXPECT_EQ(entry.gpuTexture, 0u);
+    EXPECT_EQ(engine.GetTextureStreamer()->RegisteredCount(), 1u);
+
+    // Without a renderer a delivered level waits in the table; nothing is uploaded.
+    zorv::core::JobSystem::Instance().Start(1);
+    engine.GetTextureStreamer()->RequestMip(7, 1, 1.0f);
+    for (const auto& c : engine.GetTextureStreamer()->PumpFrame(4)) zorv::core::JobSystem::Instance().Wait(c);
+    zorv::core::JobSystem::Instance().Shutdown();
+    engine.UploadStreamedTextures();
+    EXPECT_EQ(engine.GetStreamedTextures()->CompletedCount(), 1u);
+    EXPECT_EQ(entry.gpuTexture, 0u);
+}
+
+TEST_F(EngineStreaming, SceneLoadsAndProjectSettings) {
+    zorv::core::World author;
+    author.AddComponent(author.CreateEntity(), zorv::Transform{});
+    ASSERT_TRUE(zorv::core::SaveScene(author, dir / "cell_0_0.json"));
+    ASSERT_TRUE(zorv::core::SaveScene(author, dir / "scene.json"));
+
+    engine.ApplyWorldStreamingSettings({true, dir.Path().string(), 100.0f, 0});
+    zorv::app::WorldStreamingSubsystem* streaming = engine.GetWorldStreaming();
+    ASSERT_TRUE(streaming->IsEnabled());
+    engine.TickWorldStreaming({50.0f, 0.0f, 50.0f});
+    EXPECT_EQ(streaming->GetLoadedCells().size(), 1u);
+    EXPECT_EQ(engine.GetStreamingCamera().x, 50.0f);
+
+    // Loading a scene file forgets the cells it replaced.
+    ASSERT_TRUE(engine.LoadScene(dir / "scene.json"));
+    EXPECT_TRUE(streaming->GetLoadedCells().empty());
+    EXPECT_TRUE(streaming->IsEnabled());
+
+    engine.ApplyWorldStreamingSettings({false, "", 100.0f, 1});
+    EXPECT_FALSE(streaming->IsEnabled());
+    EXPECT_TRUE(log.Contains("World streaming disabled"));
+}

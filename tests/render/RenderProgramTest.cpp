@@ -1,0 +1,225 @@
+// ZorvEngine as a user runs it: a game-mode run that writes "--screenshot",
+// and the render regression suite against the committed baselines, with the
+// validation layer on and no validation message allowed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+constexpr const char* kSuiteDir = ZORV_RENDER_SUITE_DIR;
+
+// A workspace whose runs see the display and load the validation layer,
+// reporting errors, warnings and performance warnings on standard output.
+struct RenderWorkspace : Workspace {
+    RenderWorkspace() {
+        for (const char* name : {"DISPLAY", "XAUTHORITY"}) {
+            if (const char* value = std::getenv(name)) extraEnv[name] = value;
+        }
+        const fs::path settings = root / "vk_layer_settings.txt";
+        std::ofstream(settings) << "khronos_validation.report_flags = error,warn,perf\n"
+                                   "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n";
+        extraEnv["VK_INSTANCE_LAYERS"] = "VK_LAYER_KHRONOS_validation";
+        extraEnv["VK_LAYER_SETTINGS_PATH"] = settings.string();
+        // The loader then says on standard error that it inserted the layer.
+        extraEnv["VK_LOADER_DEBUG"] = "layer";
+        program = Install(ZORV_ENGINE_EXE);
+    }
+    RunResult Run(const std::vector<std::string>& args) { return RunProgram(program, args, *this, root, std::chrono::seconds(240)); }
+    fs::path program;
+};
+
+void ExpectNoValidationMessages(const RunResult& r) {
+    EXPECT_NE(r.err.find("Insert instance layer \"VK_LAYER_KHRONOS_validation\""), std::string::npos)
+        << "the validation layer was not loaded";
+    for (const std::string& text : {r.out, r.err}) {
+        for (const char* marker : {"Validation Error", "Validation Warning", "Validation Performance Warning", "VUID-"}) {
+            EXPECT_EQ(text.find(marker), std::string::npos) << marker << " in:\n" << text.substr(0, 4000);
+        }
+    }
+}
+
+// The committed suite with its folders made absolute: baselines from the
+// source tree, captures and diffs inside the workspace.
+std::string WriteSuite(const Workspace& ws, const std::string& name,
+                       const std::function<void(nlohmann::json&)>& change = {}) {
+    std::ifstream in(std::string(kSuiteDir) + "/scenarios.json");
+    nlohmann::json suite = nlohmann::json::parse(in);
+    suite["baselineDir"] = std::string(kSuiteDir) + "/baselines";
+    suite["outputDir"] = (ws.root / "output").string();
+    suite["diffDir"] = (ws.root / "diffs").string();
+    if (change) change(suite);
+    const fs::path path = ws.root / name;
+    std::ofstream(path) << suite.dump(2);
+    return path.string();
+}
+
+struct Pixels {
+    std::vector<unsigned char> rgba;
+    int width = 0, height = 0;
+    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+    double Luma(int y0, int y1) const {
+        double sum = 0.0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < width; ++x) sum += 0.299 * At(x, y)[0] + 0.587 * At(x, y)[1] + 0.114 * At(x, y)[2];
+        return sum / (double(y1 - y0) * width);
+    }
+};
+
+bool LoadPng(const fs::path& path, Pixels& out) {
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
+    if (!data) return false;
+    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+TEST(RenderProgram, GameModeScreenshotShowsSkyGroundAndShapes) {
+    RenderWorkspace ws;
+    const fs::path shot = ws.root / "out.png";
+    const RunResult r = ws.Run({"--game", "--frames=10", "--screenshot=" + shot.string()});
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Rendering] Vulkan device initialized successfully",
+                                 "[Rendering] Descriptor infrastructure created (PBR pipeline)",
+                                 "[Rendering] Atmosphere LUTs ready",
+                                 "[Rendering] Sky pipeline created successfully",
+                                 "[Rendering] White fallback texture created (ID 0)",
+                                 "[Rendering] Scene UBOs, light SSBOs, and bone SSBOs created",
+                                 "[Rendering] Depth buffer created",
+                                 "[Rendering] HDR render target created",
+                                 "[Rendering] Composite pipeline created (HDR -> LDR + FXAA)",
+                                 "[Rendering] Cube mesh: 24 verts, 36 indices",
+                                 "[Rendering] Renderer initialized successfully (indexed PBR vertex format)",
+                                 "[Rendering] Renderer initialized (Vulkan)", "[App] Engine initialization complete",
+                                 "[App] No scene loaded: default scene with the built-in shapes",
+                                 "[Rendering] Captured swapchain to", "[App] --screenshot: wrote",
+                                 "[Rendering] Renderer shut down", "[App] Engine shutdown complete"},
+                                &missing))
+        << "missing or out of order: " << missing;
+
+    // The PNG has the window's size.
+    int windowW = 0, windowH = 0;
+    for (const std::string& line : log) {
+        if (std::sscanf(line.c_str(), "[PAL] Window created: %dx%d", &windowW, &windowH) == 2) break;
+    }
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    EXPECT_EQ(image.width, windowW);
+    EXPECT_EQ(image.height, windowH);
+
+    // Sky above the horizon, a lit ground below it, coloured shapes in between;
+    // not a blank or single-colour image.
+    const int h = image.height;
+    EXPECT_GT(image.Luma(0, h / 10), 100.0);
+    const double ground = image.Luma(h * 9 / 10, h);
+    EXPECT_GT(ground, 80.0);
+    EXPECT_LT(ground, 254.0);
+    size_t coloured = 0;
+    std::vector<uint32_t> keys;
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        const int r0 = image.rgba[i], g0 = image.rgba[i + 1], b0 = image.rgba[i + 2];
+        if (std::max({r0, g0, b0}) - std::min({r0, g0, b0}) > 40) ++coloured;
+        keys.push_back((uint32_t(r0 >> 2) << 12) | (uint32_t(g0 >> 2) << 6) | uint32_t(b0 >> 2));
+    }
+    std::sort(keys.begin(), keys.end());
+    const size_t distinct = size_t(std::unique(keys.begin(), keys.end()) - keys.begin());
+    EXPECT_GT(distinct, 500u);
+    EXPECT_GT(coloured, size_t(image.width) * image.height / 200);  // the shapes cover a visible part
+}
+
+TEST(RenderProgram, RegressionSuitePassesAgainstTheCommittedBaselines) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "suite.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] render-test: loaded 2 scenarios from", "[App] render-test summary (2 scenarios, 0 failures):",
+                                 "[App]   [shapes_front] PASS (maxDelta=", "[App]   [shapes_low_sun] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    EXPECT_TRUE(fs::exists(ws.root / "output" / "shapes_front.png"));
+    EXPECT_TRUE(fs::exists(ws.root / "diffs" / "shapes_front.diff.png"));
+}
+
+TEST(RenderProgram, ChangedSceneFailsWithPerPixelNumbers) {
+    RenderWorkspace ws;
+    // Same capture name and baseline, but the sun moved.
+    const std::string suite = WriteSuite(ws, "changed.json", [](nlohmann::json& s) {
+        s["scenarios"][0]["sunElevDeg"] = 20.0;
+        s["scenarios"][0]["sunAzimDeg"] = 250.0;
+        s["scenarios"].erase(1);
+    });
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 1);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    bool failLine = false;
+    for (const std::string& line : log) {
+        if (line.find("[shapes_front] FAIL \u2014 ") != std::string::npos &&
+            line.find("% pixels differ (limit 0.500000%), max delta ") != std::string::npos) {
+            failLine = true;
+        }
+    }
+    EXPECT_TRUE(failLine) << r.out;
+    EXPECT_TRUE(ContainsAny(log, "render-test summary (1 scenarios, 1 failures):"));
+    EXPECT_TRUE(fs::exists(ws.root / "diffs" / "shapes_front.diff.png"));
+}
+
+TEST(RenderProgram, MissingBaselineFailsUnlessAccepted) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "nobase.json", [&](nlohmann::json& s) {
+        s["baselineDir"] = (ws.root / "no-baselines").string();
+        s["scenarios"].erase(1);
+    });
+    RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[shapes_front] FAIL \u2014 baseline missing: "));
+    r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360", "--render-test-accept"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[shapes_front] no baseline yet \u2014 captured only"));
+    // The run never writes baselines.
+    EXPECT_FALSE(fs::exists(ws.root / "no-baselines"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderProgram, WithoutAUsableDeviceAnUnattendedRunStopsWithoutAMessageBox) {
+    RenderWorkspace ws;
+    // No Vulkan driver the loader can find: the device cannot be created.
+    const fs::path icd = ws.root / "none.json";
+    std::ofstream(icd) << "{}";
+    ws.extraEnv["VK_ICD_FILENAMES"] = icd.string();
+    ws.extraEnv["VK_DRIVER_FILES"] = icd.string();
+    ws.extraEnv.erase("VK_INSTANCE_LAYERS");
+    const RunResult r = ws.Run({"--game", "--frames=5"});
+    // A message box would wait for a click until the time limit.
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 1);
+    // Without a loadable driver SDL already creates the window without Vulkan support.
+    const std::string reason = "No Vulkan driver: the window was created without Vulkan support; cannot start";
+    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[Rendering] " + reason));
+}
+
+}  // namespace

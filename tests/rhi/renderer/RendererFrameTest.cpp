@@ -1,0 +1,420 @@
+// The renderer on a real device: start-up order, frames of a small world with
+// the built-in shapes, captures, resize and shutdown, all with zero
+// validation messages.
+
+#include <SDL3/SDL.h>
+
+#include <filesystem>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "RendererTestSupport.h"
+#include "core/ConsoleSystem.h"
+#include "core/MemoryTracker.h"
+#include "rhi/RendererAssetHost.h"
+#include "rhi/assets/MeshData.h"
+#include "rhi/private/vulkan/vulkan_texture.h"
+
+using namespace zorv;
+using namespace zorv::test;
+
+namespace {
+
+// Index of the first log line containing the text, or -1.
+int LineIndex(const std::vector<LogLine>& lines, const std::string& text) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].message.find(text) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+uint64_t TagBytes(const char* tag) {
+    for (const core::MemoryTagStats& s : core::MemoryTracker::Instance().GetTagStats()) {
+        if (s.tag == tag) return s.liveBytes;
+    }
+    return 0;
+}
+
+// Sky above, the ground plane below and the built-in shapes in front of the camera.
+void FillShowcase(core::World& world) {
+    AddShape(world, 0, {-3.0f, 0.5f, 0.0f}, {0.85f, 0.25f, 0.2f, 1.0f});
+    AddShape(world, 2, {-1.0f, 0.5f, 0.0f}, {0.2f, 0.7f, 0.3f, 1.0f});
+    AddShape(world, 3, {1.0f, 0.5f, 0.0f}, {0.25f, 0.35f, 0.9f, 1.0f});
+    AddShape(world, 6, {3.0f, 0.5f, 0.0f}, {0.6f, 0.55f, 0.5f, 1.0f});
+}
+
+const glm::vec3 kEye{0.0f, 2.5f, -8.0f};
+const glm::vec3 kTarget{0.0f, 0.5f, 0.0f};
+
+}  // namespace
+
+TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything) {
+    Log().Clear();
+    ASSERT_TRUE(InitRenderer());
+    const std::vector<LogLine> lines = Log().Lines();
+    const char* ordered[] = {
+        "Vulkan device initialized successfully",
+        "Swap chain created",
+        "Descriptor infrastructure created (PBR pipeline)",
+        "Wireframe debug pipeline created",
+        "DigitalHuman point-cloud pipeline created",
+        "Atmosphere LUTs ready (T 256x64 + MS 32x32 + sky-view 192x108 + aerial 32x32x32 R16G16B16A16)",
+        "Sky pipeline created successfully",
+        "Shadow pipeline created successfully",
+        "White fallback texture created (ID 0)",
+        "Grass gradient texture created (ID 6)",
+        "Scene UBOs, light SSBOs, and bone SSBOs created",
+        "Depth buffer created (320x180, D32_SFLOAT)",
+        "HDR render target created (320x180, R16G16B16A16_SFLOAT)",
+        "Composite pipeline created (HDR -> LDR + FXAA)",
+        "Normal G-buffer ready (320x180 R8G8B8A8_UNORM)",
+        "Mesh megabuffers allocated (786432 vert slots, 3145728 index slots)",
+        "Cube mesh: 24 verts, 36 indices",
+        "GPU timestamp pool created",
+        "Renderer initialized successfully (indexed PBR vertex format)",
+    };
+    int previous = -1;
+    for (const char* text : ordered) {
+        const int at = LineIndex(lines, text);
+        EXPECT_GT(at, previous) << "missing or out of order: " << text;
+        if (at >= 0) previous = at;
+    }
+    // Every later feature says once that it is not there.
+    EXPECT_EQ(Log().Count("Shadow maps (cascades, spot and point atlases): not part of this build yet"), 1u);
+    EXPECT_EQ(Log().Count("TAA targets and resolve: not part of this build yet"), 1u);
+    EXPECT_EQ(Log().Count("Bloom pyramid: not part of this build yet"), 1u);
+    EXPECT_EQ(Log().Count("Upscale targets: not part of this build yet"), 1u);
+    EXPECT_EQ(Log().Count("Ray tracing (TLAS"), 1u);
+
+    // Built-in textures and meshes.
+    EXPECT_EQ(renderer->whiteTextureId, 0u);
+    EXPECT_EQ(renderer->grassGradientTextureId, 6u);
+    for (uint32_t id = 0; id < rhi::kBuiltinMeshCount; ++id) {
+        EXPECT_TRUE(renderer->meshes[id].vertexBuffer && renderer->meshes[id].indexCount > 0) << "mesh " << id;
+        EXPECT_TRUE(renderer->meshes[id].inMegabuffer) << "mesh " << id;
+    }
+    EXPECT_EQ(renderer->MeshIndexCount(0), 36u);
+    EXPECT_EQ(renderer->MeshIndexCount(600), 0u);
+    EXPECT_EQ(TagBytes("RHI/DepthTarget"), uint64_t(kTestWidth) * kTestHeight * 4);
+    EXPECT_EQ(TagBytes("RHI/HDRTarget"), uint64_t(kTestWidth) * kTestHeight * 8);
+
+    Log().Clear();
+    renderer->Shutdown();
+    EXPECT_TRUE(Log().Contains("Renderer shut down"));
+    EXPECT_FALSE(renderer->IsInitialized());
+    EXPECT_EQ(TagBytes("RHI/DepthTarget"), 0u);
+    EXPECT_EQ(TagBytes("RHI/HDRTarget"), 0u);
+    EXPECT_EQ(TagBytes("RHI/Texture"), 0u);
+    Log().Clear();
+    renderer->Shutdown();
+    EXPECT_FALSE(Log().Contains("Renderer shut down"));
+}
+
+TEST_F(RendererTest, FrameShowsSkyLitGroundAndTheShapes) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    FillShowcase(world);
+    Image image = Render(world, kEye, kTarget, 3);
+    ASSERT_EQ(image.width, kTestWidth);
+    ASSERT_EQ(image.height, kTestHeight);
+
+    // Sky at the top: bright, with blue at least as strong as red (the fog takes
+    // the horizon's colour, so it is a pale blue rather than a deep one).
+    const double skyLuma = image.Luma(0, 0, image.width, 10);
+    EXPECT_GT(skyLuma, 100.0);
+    EXPECT_GE(image.Mean(0, 0, image.width, 10, 2) + 8.0, image.Mean(0, 0, image.width, 10, 0));
+    // Lit ground at the bottom: neither black nor blown out.
+    const double ground = image.Luma(0, image.height - 20, image.width, image.height);
+    EXPECT_GT(ground, 60.0);
+    EXPECT_LT(ground, 254.0);
+    // Each shape sits where the camera projects it and differs from the ground beside it.
+    const glm::mat4 vp = TestViewProjection(kEye, kTarget, float(kTestWidth) / float(kTestHeight));
+    const glm::vec3 centres[] = {{-3.0f, 0.5f, 0.0f}, {-1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}, {3.0f, 0.5f, 0.0f}};
+    const glm::vec3 colours[] = {{0.85f, 0.25f, 0.2f}, {0.2f, 0.7f, 0.3f}, {0.25f, 0.35f, 0.9f}, {0.6f, 0.55f, 0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec4 clip = vp * glm::vec4(centres[i], 1.0f);
+        const uint32_t px = uint32_t((clip.x / clip.w * 0.5f + 0.5f) * kTestWidth);
+        const uint32_t py = uint32_t((clip.y / clip.w * 0.5f + 0.5f) * kTestHeight);
+        ASSERT_LT(px, kTestWidth);
+        ASSERT_LT(py, kTestHeight - 12);
+        const uint8_t* shape = image.At(px, py);
+        const uint8_t* beside = image.At(px, std::min(kTestHeight - 1, py + 12));
+        int diff = 0;
+        for (int c = 0; c < 3; ++c) diff = std::max(diff, std::abs(int(shape[c]) - int(beside[c])));
+        EXPECT_GT(diff, 20) << "shape " << i << " at " << px << "," << py;
+        // Its strongest channel is the material's strongest.
+        const int strongest = int(std::max_element(&colours[i][0], &colours[i][0] + 3) - &colours[i][0]);
+        if (i < 3) {
+            EXPECT_EQ(int(std::max_element(shape, shape + 3) - shape), strongest) << "shape " << i;
+        }
+    }
+    EXPECT_GT(image.DistinctColours(), 100u);
+    EXPECT_EQ(renderer->lastFrameInstanceCount, 4u);
+    EXPECT_GT(renderer->framesSubmitted, 0u);
+}
+
+TEST_F(RendererTest, SceneChangesReachTheImage) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    Image empty = Render(world, kEye, kTarget);
+    EntityID cube = AddShape(world, 0, kTarget, {0.9f, 0.1f, 0.1f, 1.0f}, 2.0f);
+    Image withCube = Render(world, kEye, kTarget);
+    const uint32_t cx = kTestWidth / 2, cy = kTestHeight / 2;
+    const double redBefore = empty.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 0) - empty.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 2);
+    const double redAfter =
+        withCube.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 0) - withCube.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 2);
+    EXPECT_GT(redAfter, redBefore + 30.0);
+
+    // Hidden and off-layer entities are not drawn; a skipped slot neither.
+    world.GetComponent<MeshComponent>(cube).visible = false;
+    Image hidden = Render(world, kEye, kTarget);
+    EXPECT_EQ(renderer->lastFrameInstanceCount, 0u);
+    EXPECT_NEAR(hidden.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 0), empty.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 0), 3.0);
+    world.GetComponent<MeshComponent>(cube).visible = true;
+    world.AddComponent(cube, LayerComponent{3});
+    renderer->visibleLayerMask = ~(1u << 3);
+    (void)Render(world, kEye, kTarget);
+    EXPECT_EQ(renderer->lastFrameInstanceCount, 0u);
+    world.GetComponent<LayerComponent>(cube).layer = 40;  // layers from 32 on are always drawn
+    (void)Render(world, kEye, kTarget);
+    EXPECT_EQ(renderer->lastFrameInstanceCount, 1u);
+}
+
+TEST_F(RendererTest, InstancesBeyondTheFrameLimitAreCutAndCulledOnesDropped) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    for (int i = 0; i < 5000; ++i) AddShape(world, 2, {float(i % 50) * 0.2f - 5.0f, 0.5f, float(i / 50) * 0.2f}, glm::vec4(1.0f), 0.1f);
+    (void)Render(world, kEye, kTarget, 1);
+    EXPECT_EQ(renderer->lastFrameInstanceCount, rhi::kMaxInstancesPerFrame);
+
+    core::World behind;
+    AddShape(behind, 0, {0.0f, 0.5f, -40.0f}, glm::vec4(1.0f));  // behind the camera
+    AddShape(behind, 0, {0.0f, 0.5f, 2.0f}, glm::vec4(1.0f));
+    (void)Render(behind, kEye, kTarget, 1);
+    EXPECT_EQ(renderer->lastFrameInstanceCount, 1u);
+}
+
+TEST_F(RendererTest, CapturesAreTakenBeforePresentationAndWrittenAsPng) {
+    ASSERT_TRUE(InitRenderer());
+    const std::string path = (std::filesystem::temp_directory_path() / "zorv_renderer_capture.png").string();
+    std::filesystem::remove(path);
+    // Nothing was captured yet: refused, no file.
+    EXPECT_FALSE(renderer->CaptureSwapchainToPNG(path));
+    EXPECT_TRUE(Log().Contains("CaptureSwapchainToPNG: no captured frame"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    core::World world;
+    FillShowcase(world);
+    Image image = Render(world, kEye, kTarget);
+    ASSERT_TRUE(renderer->CaptureSwapchainToPNG(path));
+    int w = 0, h = 0, n = 0;
+    unsigned char* decoded = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(uint32_t(w), kTestWidth);
+    EXPECT_EQ(uint32_t(h), kTestHeight);
+    // Same pixels as the read-back, so the BGRA swap happened exactly once.
+    EXPECT_EQ(0, std::memcmp(decoded, image.rgba.data(), image.rgba.size()));
+    stbi_image_free(decoded);
+
+    // Crop and downscale: a 16:9 piece at 64 pixels wide, opaque.
+    ASSERT_TRUE(renderer->CaptureSwapchainToPNG(path, glm::vec4(0.0f, 0.0f, 160.0f, 90.0f), 64));
+    decoded = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 36);
+    stbi_image_free(decoded);
+    std::filesystem::remove(path);
+}
+
+TEST_F(RendererTest, ResizeRebuildsTheTargetsAndRewritesTheSameSets) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    FillShowcase(world);
+    (void)Render(world, kEye, kTarget);
+    const VkDescriptorSet compositeSet = renderer->compositeSet;
+
+    SDL_SetWindowSize(Window().GetSDLWindow(), 240, 160);
+    SDL_SyncWindow(Window().GetSDLWindow());
+    Window().PumpEvents();
+    for (int i = 0; i < 3; ++i) renderer->Resize(uint32_t(Window().GetPixelWidth()), uint32_t(Window().GetPixelHeight()));
+    Image image = Render(world, kEye, kTarget);
+    EXPECT_EQ(image.width, renderer->displayWidth);
+    EXPECT_EQ(image.height, renderer->displayHeight);
+    EXPECT_EQ(renderer->renderWidth, renderer->displayWidth);
+    EXPECT_EQ(renderer->compositeSet, compositeSet);
+    EXPECT_TRUE(renderer->overflowPools.empty());
+    EXPECT_EQ(TagBytes("RHI/DepthTarget"), uint64_t(renderer->renderWidth) * renderer->renderHeight * 4);
+    EXPECT_EQ(TagBytes("RHI/HDRTarget"), uint64_t(renderer->renderWidth) * renderer->renderHeight * 8);
+    EXPECT_GT(image.DistinctColours(), 50u);
+
+    // A minimised window (zero size) changes nothing.
+    const uint32_t before = renderer->displayWidth;
+    renderer->Resize(0, 0);
+    EXPECT_EQ(renderer->displayWidth, before);
+
+    SDL_SetWindowSize(Window().GetSDLWindow(), int(kTestWidth), int(kTestHeight));
+    SDL_SyncWindow(Window().GetSDLWindow());
+    Window().PumpEvents();
+    renderer->Resize(kTestWidth, kTestHeight);
+}
+
+TEST_F(RendererTest, RuntimeMeshesAreHandedOutInOrderAndUpdatedInRange) {
+    ASSERT_TRUE(InitRenderer());
+    const rhi::MeshData cube = rhi::MeshData::CreateCube(2.0f);
+    const uint32_t first = renderer->AllocateRuntimeMesh(cube, false);
+    const uint32_t second = renderer->AllocateRuntimeMesh(cube, true);
+    EXPECT_EQ(first, 9u);
+    EXPECT_EQ(second, 10u);
+    EXPECT_TRUE(renderer->UpdateRuntimeMesh(second, rhi::MeshData::CreateCube(2.0f)));
+    // A dynamic mesh with unchanged counts keeps its megabuffer range.
+    EXPECT_TRUE(renderer->meshes[second].inMegabuffer);
+    struct Case {
+        uint32_t id;
+    };
+    for (const Case& c : {Case{8}, Case{11}, Case{569}}) {
+        Log().Clear();
+        EXPECT_FALSE(renderer->UpdateRuntimeMesh(c.id, cube)) << c.id;
+        EXPECT_TRUE(Log().Contains("not in runtime range [9,11)")) << c.id;
+    }
+    // Bounds: built-in table, a static slot's own box, a dynamic slot widened, anything else +-50.
+    glm::vec3 mn, mx;
+    renderer->MeshLocalBounds(1, mn, mx);
+    EXPECT_EQ(mn, glm::vec3(-0.5f, -0.01f, -0.5f));
+    renderer->MeshLocalBounds(first, mn, mx);
+    EXPECT_EQ(mx, glm::vec3(1.0f));
+    renderer->MeshLocalBounds(second, mn, mx);
+    EXPECT_EQ(mx, glm::vec3(1.0f + 1.5f));
+    renderer->MeshLocalBounds(300, mn, mx);
+    EXPECT_EQ(mx, glm::vec3(50.0f));
+    // An empty mesh is accepted but has nothing to draw.
+    const uint32_t empty = renderer->AllocateRuntimeMesh(rhi::MeshData{}, false);
+    EXPECT_EQ(empty, 11u);
+    EXPECT_FALSE(renderer->meshes[empty].hasGeometry);
+    EXPECT_FALSE(renderer->meshes[empty].vertexBuffer);
+}
+
+TEST_F(RendererTest, TexturesGetConsecutiveIdsAndFailuresConsumeNone) {
+    ASSERT_TRUE(InitRenderer());
+    const uint64_t before = TagBytes("RHI/Texture");
+    std::vector<uint8_t> pixels(256 * 256 * 4, 200);
+    const uint32_t a = renderer->CreateTexture(256, 256, pixels.data(), 1);
+    EXPECT_EQ(a, 7u);
+    EXPECT_EQ(TagBytes("RHI/Texture") - before, 349525u);
+    rhi::TextureDesc bad;  // zero size
+    EXPECT_EQ(renderer->CreateGPUTexture(bad), rhi::kInvalidId);
+    EXPECT_TRUE(Log().Contains("Failed to create GPU texture (0x0)"));
+    EXPECT_EQ(renderer->CreateTexture(0, 4, pixels.data(), 0), 0u);
+    rhi::TextureDesc plain;
+    plain.width = plain.height = 16;
+    plain.pixels = pixels.data();
+    EXPECT_EQ(renderer->CreateGPUTexture(plain), 8u);
+    // Without bindless texturing (this device) no texture has a slot.
+    if (!renderer->IsBindlessTextureAvailable()) {
+        EXPECT_EQ(renderer->textureTable[8].bindlessSlot, -1);
+        EXPECT_TRUE(renderer->setToBindlessSlot.empty());
+    }
+    EXPECT_NE(renderer->textureTable[8].set, VK_NULL_HANDLE);
+}
+
+TEST_F(RendererTest, DestroyingAnUninitialisedRendererReleasesNothing) {
+    Log().Clear();
+    renderer.reset();
+    EXPECT_FALSE(Log().Contains("Renderer shut down"));
+    rhi::Renderer r;
+    r.SetShadowMapResolution(3000);
+    EXPECT_EQ(r.shadowMapResolution, 4096u);
+}
+
+TEST_F(RendererTest, CullStatisticsReportEverySixtiethFrame) {
+    ASSERT_TRUE(InitRenderer());
+    renderer->cullStatsEnabled = true;
+    core::World world;
+    for (int i = 0; i < 3; ++i) AddShape(world, 2, {float(i) - 1.0f, 0.5f, 0.0f}, glm::vec4(1.0f));
+    AddShape(world, 0, {0.0f, 0.5f, 2.0f}, glm::vec4(1.0f));
+    Log().Clear();
+    for (int frame = 0; frame < 59; ++frame) (void)Render(world, kEye, kTarget, 1);
+    EXPECT_FALSE(Log().Contains("[cull] cpu:"));
+    (void)Render(world, kEye, kTarget, 1);
+    EXPECT_TRUE(Log().Contains("[cull] cpu: 4 instances drawn across slots [1/0/3/0]"));
+    EXPECT_TRUE(Log().Contains("[cull] 2 draw slots (0 outside the megabuffer, allInMega=1), 4 instances,"));
+    // Heaviest first: the three spheres before the cube.
+    const uint32_t sphereTris = renderer->MeshIndexCount(2) / 3;
+    EXPECT_TRUE(Log().Contains("[cull] heaviest slots: slot2=3x" + std::to_string(sphereTris) + "(" +
+                               std::to_string(3 * sphereTris) + " tris) slot0=1x12(12 tris)"));
+}
+
+TEST_F(RendererTest, AssetHostLoadsImagesAsTextures) {
+    ASSERT_TRUE(InitRenderer());
+    rhi::RendererAssetHost host(*renderer);
+    const std::string path = (std::filesystem::temp_directory_path() / "zorv_asset_host.png").string();
+    std::vector<uint8_t> pixels(8 * 8 * 4, 128);
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 8, 8, 4, pixels.data(), 8 * 4));
+    const uint32_t id = host.LoadTexture(path, true);
+    EXPECT_EQ(id, 7u);
+    EXPECT_EQ(renderer->textureTable[id].texture->GetFormat(), rhi::Format::R8G8B8A8_SRGB);
+    EXPECT_EQ(host.LoadTexture(path + ".missing", false), 0u);
+    EXPECT_EQ(host.AllocateRuntimeMesh(rhi::MeshData::CreateSphere(8, 4, 1.0f), false), 9u);
+    EXPECT_FALSE(host.HasGpuSkinning());
+    EXPECT_EQ(host.RegisterSkinnedMesh(rhi::MeshData::CreateCube(1.0f), 4), -1);
+    std::filesystem::remove(path);
+}
+
+TEST_F(RendererTest, ConsoleCommandsWorkWhileTheRendererLivesAndGoWithIt) {
+    ASSERT_TRUE(InitRenderer());
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    EXPECT_NE(console.Execute("r.gpumem 3").find("GPU memory (vkAllocateMemory): "), std::string::npos);
+    EXPECT_EQ(console.Execute("r.profilegpu.auto 2"), "r.profilegpu.auto: reporting in 2 frames");
+    EXPECT_EQ(console.Execute("r.profilegpu.auto 0"), "r.profilegpu.auto: reporting in 1 frames");
+    core::World world;
+    FillShowcase(world);
+    Log().Clear();
+    for (int i = 0; i < 4; ++i) (void)Render(world, kEye, kTarget, 1);
+    EXPECT_TRUE(Log().Contains("r.profilegpu report:"));
+    const std::string table = console.Execute("r.profilegpu");
+    for (const char* row : {"pass (ms)", "Frame", "AtmosphereLUTs", "Scene", "StaticDraws", "Sky+Ground", "Composite"}) {
+        EXPECT_NE(table.find(row), std::string::npos) << row << " in\n" << table;
+    }
+    renderer->Shutdown();
+    EXPECT_NE(console.Execute("r.profilegpu").find("Unknown command"), std::string::npos);
+}
+
+TEST_F(RendererTest, SubmittedLightsReachTheGround) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    const glm::vec3 eye{0.0f, 4.0f, -6.0f}, target{0.0f, 0.0f, 2.0f};
+    renderer->sunIntensity = 0.2f;  // a dim sun, so the lights stand out
+    renderer->fogEnabled = false;
+    auto centreRed = [&](const Image& img) {
+        return img.Mean(kTestWidth / 2 - 20, kTestHeight / 2 - 10, kTestWidth / 2 + 20, kTestHeight / 2 + 10, 0) -
+               img.Mean(kTestWidth / 2 - 20, kTestHeight / 2 - 10, kTestWidth / 2 + 20, kTestHeight / 2 + 10, 2);
+    };
+    const double unlit = centreRed(Render(world, eye, target));
+
+    PointLightComponent point;
+    point.position = target + glm::vec3(0.0f, 1.0f, 0.0f);
+    point.color = {1.0f, 0.1f, 0.05f};
+    point.intensity = 40.0f;
+    point.radius = 10.0f;
+    renderer->SubmitPointLight(point);
+    const double pointLit = centreRed(Render(world, eye, target));
+    EXPECT_GT(pointLit, unlit + 20.0);
+
+    renderer->ClearPointLights();
+    SpotLightComponent spot;
+    spot.position = target + glm::vec3(0.0f, 3.0f, 0.0f);
+    spot.direction = {0.0f, -1.0f, 0.0f};
+    spot.color = {1.0f, 0.1f, 0.05f};
+    spot.intensity = 80.0f;
+    spot.innerConeAngle = 25.0f;
+    spot.outerConeAngle = 40.0f;
+    spot.range = 20.0f;
+    renderer->SubmitSpotLight(spot);
+    const double spotLit = centreRed(Render(world, eye, target));
+    EXPECT_GT(spotLit, unlit + 20.0);
+    // Pointing away, the same spot light gives nothing.
+    renderer->ClearSpotLights();
+    spot.direction = {0.0f, 1.0f, 0.0f};
+    renderer->SubmitSpotLight(spot);
+    EXPECT_NEAR(centreRed(Render(world, eye, target)), unlit, 3.0);
+}

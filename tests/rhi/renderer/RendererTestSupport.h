@@ -1,0 +1,158 @@
+#pragma once
+// One window per test process and a renderer on it created with the
+// validation layer on; any validation message during a test fails it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "RhiTestSupport.h"
+#include "platform/Environment.h"
+#include "platform/Window.h"
+#include "rhi/Renderer.h"
+#include "world/Components.h"
+#include "world/World.h"
+
+namespace zorv::test {
+
+inline constexpr uint32_t kTestWidth = 320;
+inline constexpr uint32_t kTestHeight = 180;
+
+class RendererEnvironment {
+public:
+    static RendererEnvironment& Get() {
+        static RendererEnvironment* env = new RendererEnvironment();
+        return *env;
+    }
+    LogCapture& Log() { return m_log; }
+    platform::Window& Window() { return m_window; }
+    bool WindowOk() const { return m_windowOk; }
+
+    std::vector<std::string> ValidationProblems() const {
+        std::vector<std::string> out;
+        for (const std::string& m : m_log.Messages("Rendering", core::LogLevel::Warning)) {
+            if (m.rfind("Vulkan validation: ", 0) == 0 || m.rfind("Vulkan error ", 0) == 0) out.push_back(m);
+        }
+        return out;
+    }
+
+private:
+    RendererEnvironment() {
+        if (!platform::GetEnvironmentVariable("SDL_VIDEO_DRIVER")) platform::SetEnvironmentVariable("SDL_VIDEO_DRIVER", "x11");
+        platform::WindowDesc desc;
+        desc.title = "renderer test";
+        desc.width = static_cast<int32_t>(kTestWidth);
+        desc.height = static_cast<int32_t>(kTestHeight);
+        desc.resizable = true;
+        m_windowOk = m_window.Create(desc);
+    }
+
+    LogCapture m_log;
+    platform::Window m_window;
+    bool m_windowOk = false;
+};
+
+// The camera the tests look through: a left-handed look-at with a Vulkan
+// perspective (depth 0 to 1, y flipped), as the engine's frame builds it.
+inline glm::mat4 TestViewProjection(const glm::vec3& eye, const glm::vec3& target, float aspect) {
+    glm::mat4 view = glm::lookAtLH(eye, target, glm::vec3(0.0f, 1.0f, 0.0f));
+    glm::mat4 proj = glm::perspectiveLH_ZO(glm::radians(60.0f), aspect, 0.1f, 500.0f);
+    proj[1][1] = -proj[1][1];
+    return proj * view;
+}
+
+struct Image {
+    std::vector<uint8_t> rgba;
+    uint32_t width = 0;
+    uint32_t height = 0;
+
+    const uint8_t* At(uint32_t x, uint32_t y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    // Mean of one channel over a rectangle.
+    double Mean(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, int channel) const {
+        double sum = 0.0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x) sum += At(x, y)[channel];
+        return sum / std::max<double>(1.0, double(x1 - x0) * (y1 - y0));
+    }
+    double Luma(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) const {
+        return 0.299 * Mean(x0, y0, x1, y1, 0) + 0.587 * Mean(x0, y0, x1, y1, 1) + 0.114 * Mean(x0, y0, x1, y1, 2);
+    }
+    // Distinct colours after dropping the low 3 bits of each channel.
+    size_t DistinctColours() const {
+        std::vector<uint32_t> keys;
+        keys.reserve(rgba.size() / 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            keys.push_back((uint32_t(rgba[i] >> 3) << 10) | (uint32_t(rgba[i + 1] >> 3) << 5) | (rgba[i + 2] >> 3));
+        }
+        std::sort(keys.begin(), keys.end());
+        return static_cast<size_t>(std::unique(keys.begin(), keys.end()) - keys.begin());
+    }
+};
+
+inline EntityID AddShape(core::World& world, uint32_t mesh, const glm::vec3& position, const glm::vec4& color,
+                         float scale = 1.0f) {
+    EntityID e = world.CreateEntity();
+    Transform t;
+    t.position = position;
+    t.scale = glm::vec3(scale);
+    world.AddComponent(e, t);
+    MeshComponent m;
+    m.meshID = mesh;
+    world.AddComponent(e, m);
+    MaterialParamsComponent mat;
+    mat.baseColor = color;
+    world.AddComponent(e, mat);
+    return e;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RendererEnvironment& env = RendererEnvironment::Get();
+        ASSERT_TRUE(env.WindowOk()) << "no X11 window (run under xvfb-run)";
+        m_problemsBefore = env.ValidationProblems().size();
+        renderer = std::make_unique<rhi::Renderer>();
+        renderer->enableValidation = true;
+    }
+    void TearDown() override {
+        renderer.reset();
+        auto problems = RendererEnvironment::Get().ValidationProblems();
+        for (size_t i = m_problemsBefore; i < problems.size(); ++i) ADD_FAILURE() << problems[i];
+    }
+
+    LogCapture& Log() { return RendererEnvironment::Get().Log(); }
+    platform::Window& Window() { return RendererEnvironment::Get().Window(); }
+
+    bool InitRenderer() {
+        return renderer->Initialize(Window().GetSDLWindow(), static_cast<uint32_t>(Window().GetPixelWidth()),
+                                    static_cast<uint32_t>(Window().GetPixelHeight()));
+    }
+
+    // Renders n frames of the world through the camera; the last one is captured.
+    Image Render(core::World& world, const glm::vec3& eye, const glm::vec3& target, int frames = 2) {
+        Image image;
+        const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
+        const glm::mat4 vp = TestViewProjection(eye, target, aspect);
+        for (int i = 0; i < frames; ++i) {
+            if (i == frames - 1) renderer->RequestFrameCapture();
+            renderer->BeginFrame();
+            renderer->DrawScene(world, vp, eye, EntityID{});
+            renderer->EndFrame();
+        }
+        EXPECT_TRUE(renderer->ReadCapturedFrame(image.rgba, image.width, image.height));
+        return image;
+    }
+
+    std::unique_ptr<rhi::Renderer> renderer;
+
+private:
+    size_t m_problemsBefore = 0;
+};
+
+}  // namespace zorv::test
