@@ -32,9 +32,17 @@ constexpr int32_t kHalfGrid = 8;  // cells -8..8 on both axes
 constexpr int kEntitiesPerCell = 1000;
 constexpr float kCellSize = 100.0f;
 
-// Written once per process into the temporary folder.
+// Written once per process into the temporary folder, removed at exit.
+struct CellFiles {
+    std::string folder;
+    ~CellFiles() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
 const std::string& CellFolder() {
-    static const std::string folder = [] {
+    static const CellFiles files{[] {
         const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zorv_streaming_bench_cells";
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -58,8 +66,8 @@ const std::string& CellFolder() {
             }
         }
         return dir.string();
-    }();
-    return folder;
+    }()};
+    return files.folder;
 }
 
 // What the scene pass does for every mesh entity on the main thread.

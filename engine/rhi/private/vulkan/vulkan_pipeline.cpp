@@ -60,6 +60,26 @@ struct CommonState {
 
 void PumpWindowBeforeCompile() { platform::Window::PumpEventsThrottled(); }
 
+// One push-constant range (none when its size is 0) over the given set layouts;
+// VK_NULL_HANDLE, with one error line naming the pipeline kind, when it fails.
+VkPipelineLayout CreateLayout(VkDevice device, const std::vector<VkDescriptorSetLayout>& setLayouts,
+                              VkShaderStageFlags pushStages, uint32_t pushConstantSize, const char* owner) {
+    VkPushConstantRange push{pushStages, 0, pushConstantSize};
+    VkPipelineLayoutCreateInfo layoutInfo{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+    layoutInfo.setLayoutCount = static_cast<uint32_t>(setLayouts.size());
+    layoutInfo.pSetLayouts = setLayouts.data();
+    layoutInfo.pushConstantRangeCount = pushConstantSize > 0 ? 1 : 0;
+    layoutInfo.pPushConstantRanges = &push;
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    const VkResult result = vkCreatePipelineLayout(device, &layoutInfo, nullptr, &layout);
+    if (result != VK_SUCCESS) {
+        core::Log<"Rendering">(core::LogLevel::Error, "{}: vkCreatePipelineLayout failed ({})", owner,
+                               static_cast<int>(result));
+        return VK_NULL_HANDLE;
+    }
+    return layout;
+}
+
 }  // namespace
 
 uint32_t CountColorAttachments(uint32_t format0, uint32_t format1, uint32_t format2) {
@@ -132,16 +152,9 @@ bool VulkanGraphicsPipeline::Create(VulkanDevice* dev, const GraphicsPipelineDes
 
     // 256 bytes where the device allows it; never above its limit.
     pushConstantSize = PushConstantRangeSize(kGraphicsPushConstantBytes, caps.maxPushConstantsSize);
-    VkPushConstantRange push{VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, pushConstantSize};
-    VkPipelineLayoutCreateInfo layoutInfo{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-    layoutInfo.setLayoutCount = static_cast<uint32_t>(desc.setLayouts.size());
-    layoutInfo.pSetLayouts = desc.setLayouts.data();
-    layoutInfo.pushConstantRangeCount = pushConstantSize > 0 ? 1 : 0;
-    layoutInfo.pPushConstantRanges = &push;
-    if (!ZORV_VK_CHECK(vkCreatePipelineLayout(device->device, &layoutInfo, nullptr, &layout))) {
-        layout = VK_NULL_HANDLE;
-        return false;
-    }
+    layout = CreateLayout(device->device, desc.setLayouts, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
+                          pushConstantSize, "VulkanGraphicsPipeline");
+    if (!layout) return false;
 
     VkPipelineFragmentShadingRateStateCreateInfoKHR shadingRate{
         VK_STRUCTURE_TYPE_PIPELINE_FRAGMENT_SHADING_RATE_STATE_CREATE_INFO_KHR};
@@ -194,17 +207,9 @@ bool VulkanComputePipeline::Initialize(VulkanDevice* dev, IRHIShaderModule* shad
     if (!dev || !shader) return false;
     device = dev;
     pushConstantSize = PushConstantRangeSize(kComputePushConstantBytes, device->caps.maxPushConstantsSize);
-    VkPushConstantRange push{VK_SHADER_STAGE_COMPUTE_BIT, 0, pushConstantSize};
-    VkPipelineLayoutCreateInfo layoutInfo{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-    layoutInfo.setLayoutCount = static_cast<uint32_t>(setLayouts.size());
-    layoutInfo.pSetLayouts = setLayouts.data();
-    layoutInfo.pushConstantRangeCount = pushConstantSize > 0 ? 1 : 0;
-    layoutInfo.pPushConstantRanges = &push;
-    if (vkCreatePipelineLayout(device->device, &layoutInfo, nullptr, &layout) != VK_SUCCESS) {
-        layout = VK_NULL_HANDLE;
-        core::Log<"Rendering">(core::LogLevel::Error, "VulkanComputePipeline: vkCreatePipelineLayout failed");
-        return false;
-    }
+    layout = CreateLayout(device->device, setLayouts, VK_SHADER_STAGE_COMPUTE_BIT, pushConstantSize,
+                          "VulkanComputePipeline");
+    if (!layout) return false;
     VkComputePipelineCreateInfo info{VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO};
     info.stage = Stage(VK_SHADER_STAGE_COMPUTE_BIT, shader);
     info.layout = layout;
@@ -266,17 +271,8 @@ bool VulkanMeshShaderPipeline::Create(VulkanDevice* dev, IRHIShaderModule* meshS
 
     VkShaderStageFlags pushStages = VK_SHADER_STAGE_MESH_BIT_EXT | VK_SHADER_STAGE_FRAGMENT_BIT;
     if (taskShader) pushStages |= VK_SHADER_STAGE_TASK_BIT_EXT;
-    VkPushConstantRange push{pushStages, 0, pushConstantSize};
-    VkPipelineLayoutCreateInfo layoutInfo{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-    layoutInfo.setLayoutCount = static_cast<uint32_t>(setLayouts.size());
-    layoutInfo.pSetLayouts = setLayouts.data();
-    layoutInfo.pushConstantRangeCount = pushConstantSize > 0 ? 1 : 0;
-    layoutInfo.pPushConstantRanges = &push;
-    if (vkCreatePipelineLayout(device->device, &layoutInfo, nullptr, &layout) != VK_SUCCESS) {
-        layout = VK_NULL_HANDLE;
-        core::Log<"Rendering">(core::LogLevel::Error, "VulkanMeshShaderPipeline: vkCreatePipelineLayout failed");
-        return false;
-    }
+    layout = CreateLayout(device->device, setLayouts, pushStages, pushConstantSize, "VulkanMeshShaderPipeline");
+    if (!layout) return false;
 
     VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
     info.pNext = &common.rendering;

@@ -330,10 +330,11 @@ void main() {
         color = mix(vec3(Luma(color)), color, pc.colorSaturation);
         color = clamp(color, 0.0, 1.0);
     }
-    color = pow(color, vec3(0.454545));
+    // Encode exactly once: an _SRGB target encodes on write, so it gets linear
+    // values; only a UNORM target needs the encoding done here.
+    if (pc.radiantCameraPos.w > 0.5) color = EncodeSrgb(color);
     if (pc.ditherStrength > 0.0) {
         color += (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5469) - 0.5) * pc.ditherStrength;
     }
-    if (pc.radiantCameraPos.w > 0.5) color = EncodeSrgb(color);
     outColor = vec4(color, 1.0);
 }
