@@ -98,6 +98,7 @@ struct MeshSlot {
 struct TextureRecord {
     std::unique_ptr<vulkan::VulkanTexture> texture;
     VkDescriptorSet set = VK_NULL_HANDLE;
+    VkDescriptorPool setPool = VK_NULL_HANDLE;  // the pool the set came from, for freeing it
     int32_t bindlessSlot = -1;
     std::string name;
     uint64_t trackedBytes = 0;  // under "RHI/Texture"
@@ -201,9 +202,9 @@ public:
 
     // ---- Descriptors ----
     VkResult AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, VkDescriptorSet* sets);
-    VkDescriptorSet AllocateTextureDescriptorSet(vulkan::VulkanTexture* texture);
+    VkDescriptorSet AllocateTextureDescriptorSet(vulkan::VulkanTexture* texture, VkDescriptorPool* pool = nullptr);
     // One set of the layout from the main pool (or an overflow pool); null on failure (logged).
-    VkDescriptorSet AllocateSet(VkDescriptorSetLayout layout);
+    VkDescriptorSet AllocateSet(VkDescriptorSetLayout layout, VkDescriptorPool* pool = nullptr);
 
     // ---- Captures ----
     // The frame recorded next copies its swap-chain image into a host buffer

@@ -54,11 +54,19 @@ void RendererStreamedTextures::FreeRow(uint32_t gpuTexture) {
     if (!m_renderer.vk || gpuTexture >= m_renderer.textureTable.size()) return;
     TextureRecord& row = m_renderer.textureTable[gpuTexture];
     if (!row.texture) return;
-    // The row stays (texture ids are never reused); whatever still names it samples white.
-    vulkan::VulkanTexture* white = m_renderer.whiteTextureId < m_renderer.textureTable.size()
-                                       ? m_renderer.textureTable[m_renderer.whiteTextureId].texture.get()
-                                       : nullptr;
-    if (row.set && white) {
+    // The row stays (texture ids are never reused); whatever still names it samples
+    // white through the white texture's own set, and this row's set goes back to its pool.
+    const TextureRecord* whiteRow = m_renderer.whiteTextureId < m_renderer.textureTable.size() &&
+                                            m_renderer.whiteTextureId != gpuTexture
+                                        ? &m_renderer.textureTable[m_renderer.whiteTextureId]
+                                        : nullptr;
+    vulkan::VulkanTexture* white = whiteRow ? whiteRow->texture.get() : nullptr;
+    if (row.set) m_renderer.setToBindlessSlot.erase(row.set);
+    if (row.set && row.setPool && whiteRow && whiteRow->set) {
+        vkFreeDescriptorSets(m_renderer.vk->device, row.setPool, 1, &row.set);
+        row.set = whiteRow->set;
+        row.setPool = VK_NULL_HANDLE;
+    } else if (row.set && white) {
         detail::WriteImages(m_renderer.vk, row.set,
                             {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, white->view, white->sampler,
                               VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
@@ -68,7 +76,6 @@ void RendererStreamedTextures::FreeRow(uint32_t gpuTexture) {
         if (white) m_renderer.bindlessRegistry->WriteSlot(slot, white->view, white->sampler);
         m_renderer.bindlessRegistry->Release(slot);
     }
-    if (row.set) m_renderer.setToBindlessSlot.erase(row.set);
     row.bindlessSlot = -1;
     if (row.trackedBytes > 0) core::MemoryTracker::Instance().RemoveTaggedBytes("RHI/Texture", row.trackedBytes);
     row.trackedBytes = 0;

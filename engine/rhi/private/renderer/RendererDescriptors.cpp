@@ -130,7 +130,7 @@ VkResult Renderer::AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, V
     return vkAllocateDescriptorSets(vk->device, &request, sets);
 }
 
-VkDescriptorSet Renderer::AllocateSet(VkDescriptorSetLayout layout) {
+VkDescriptorSet Renderer::AllocateSet(VkDescriptorSetLayout layout, VkDescriptorPool* pool) {
     if (!layout || !descriptorPool) return VK_NULL_HANDLE;
     VkDescriptorSetAllocateInfo request{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
     request.descriptorPool = descriptorPool;
@@ -138,11 +138,13 @@ VkDescriptorSet Renderer::AllocateSet(VkDescriptorSetLayout layout) {
     request.pSetLayouts = &layout;
     VkDescriptorSet set = VK_NULL_HANDLE;
     if (!ZORV_VK_CHECK(AllocateDescriptorSet(request, &set))) return VK_NULL_HANDLE;
+    // AllocateDescriptorSet leaves in the request the pool it really used.
+    if (pool) *pool = request.descriptorPool;
     return set;
 }
 
-VkDescriptorSet Renderer::AllocateTextureDescriptorSet(vulkan::VulkanTexture* texture) {
-    VkDescriptorSet set = AllocateSet(textureSetLayout);
+VkDescriptorSet Renderer::AllocateTextureDescriptorSet(vulkan::VulkanTexture* texture, VkDescriptorPool* pool) {
+    VkDescriptorSet set = AllocateSet(textureSetLayout, pool);
     if (!set) return VK_NULL_HANDLE;
     detail::WriteImages(vk, set, {{0, kSampler, texture->view, texture->sampler,
                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});

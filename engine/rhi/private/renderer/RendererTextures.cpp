@@ -19,7 +19,8 @@ uint32_t Renderer::CreateGPUTexture(const TextureDesc& desc) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create GPU texture ({}x{})", desc.width, desc.height);
         return kInvalidId;
     }
-    VkDescriptorSet set = AllocateTextureDescriptorSet(texture.get());
+    VkDescriptorPool setPool = VK_NULL_HANDLE;
+    VkDescriptorSet set = AllocateTextureDescriptorSet(texture.get(), &setPool);
     int32_t slot = -1;
     if (bindlessRegistry) {
         const uint32_t s = bindlessRegistry->Register(texture->view, texture->sampler);
@@ -31,6 +32,7 @@ uint32_t Renderer::CreateGPUTexture(const TextureDesc& desc) {
     if (row.trackedBytes > 0) core::MemoryTracker::Instance().RemoveTaggedBytes("RHI/Texture", row.trackedBytes);
     row.texture = std::move(texture);
     row.set = set;
+    row.setPool = setPool;
     row.bindlessSlot = slot;
     if (slot != -1 && set) setToBindlessSlot[set] = slot;
     const uint64_t texels = static_cast<uint64_t>(desc.width) * desc.height;

@@ -73,6 +73,9 @@ TEST_F(RendererStreaming, ReplacedLevelsLeaveTheTableAfterTheFramesInFlight) {
     EXPECT_EQ(gpu->PendingReleases(), 1u);
     for (uint32_t i = 0; i < kFramesInFlight + 1; ++i) Frame(1, 0);
     EXPECT_FALSE(Row(coarse).texture);
+    // Its own descriptor set went back to the pool; the row samples white.
+    EXPECT_EQ(Row(coarse).set, Row(renderer->whiteTextureId).set);
+    EXPECT_EQ(Row(coarse).setPool, VK_NULL_HANDLE);
     EXPECT_EQ(Row(coarse).bindlessSlot, -1);
     EXPECT_EQ(Row(coarse).trackedBytes, 0u);
     EXPECT_EQ(gpu->PendingReleases(), 0u);
