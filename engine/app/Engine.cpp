@@ -13,6 +13,8 @@
 #include "core/UserSettings.h"
 #include "world/Components.h"
 #include "rhi/Renderer.h"
+#include "rhi/RendererAssetHost.h"
+#include "rhi/assets/AnimatedMeshRuntime.h"
 #include "rhi/assets/RendererStreamedTextures.h"
 #include "world/WorldStreamingSubsystem.h"
 #include "world/World.h"

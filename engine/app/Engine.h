@@ -24,7 +24,9 @@ namespace zorv::asset {
 class DlcMountManager;
 }
 namespace zorv::rhi {
+class AnimatedMeshRuntime;
 class Renderer;
+class RendererAssetHost;
 class RendererStreamedTextures;
 class TextureStreamUploadQueue;
 class TextureStreamer;
@@ -104,6 +106,8 @@ public:
     bool LoadScene(const std::string& path);
     // Loaded at the end of the next simulation phase.
     void RequestSceneLoad(std::string path);
+    // Project opening and closing (EngineProject.cpp); false, after one log line, when the project cannot run.
+    bool OpenProject(const std::string& path); bool OpenProjectImpl(const std::string& path); void RunProjectStartupCommands(); void CloseProject();
 
     // The rectangle games draw into: the window, less safe-area insets that
     // would cover the 16:9 content (a desktop window has none).
@@ -151,6 +155,15 @@ public:
     // The render regression test in place of the main loop; the process exit code.
     int RunRenderTest();
     void ShutdownRenderer();
+
+    // ---- Render assets (EngineRenderAssets.cpp) ----
+    // In a rendered frame before the renderer begins it: mesh assets, then
+    // materials, then animated meshes (time step 0 when the simulation stood still).
+    void UpdateRenderAssets();
+    // The same with the animations advanced by dt (the render test's fixed poses).
+    void UpdateRenderAssets(float dt);
+    // Null until the first rendered frame.
+    rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const { return m_animatedMeshRuntime.get(); }
 
     // ---- World and texture streaming (EngineStreaming.cpp) ----
     // Creates the world streaming subsystem (disabled) with the texture streamer and
@@ -212,6 +225,10 @@ private:
     std::shared_ptr<rhi::TextureStreamUploadQueue> m_streamedTextures;
     std::unique_ptr<rhi::RendererStreamedTextures> m_streamedTextureGpu;
     glm::vec3 m_streamingCamera{0.0f};
+    // The renderer as the render assets see it, and the animated meshes played on it.
+    std::unique_ptr<rhi::RendererAssetHost> m_renderAssetHost;
+    rhi::Renderer* m_renderAssetRenderer = nullptr;  // the renderer m_renderAssetHost adapts
+    std::unique_ptr<rhi::AnimatedMeshRuntime> m_animatedMeshRuntime;
     bool m_sceneContentChecked = false;
     // The window pixel size the renderer was last sized for.
     int32_t m_rendererWindowWidth = 0;

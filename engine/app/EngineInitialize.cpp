@@ -36,6 +36,7 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "core/UserSettings.h"
+#include "editor/ProjectManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "platform/Thread.h"
@@ -352,13 +353,15 @@ void Engine::OpenFirstProject() {
         if (pak.ReadPakFile(pakPath)) project = ProjectInPak(pak);
         if (!project.empty()) core::Log<"App">(LogLevel::Info, "Derived project '{}' from pak '{}'", project, pakPath);
     }
+    // Where the editor would load it at its creation: opening a project rewrites the list.
+    editor::ProjectManager::Get().LoadRecentProjects();
     if (project.empty()) {
         core::Log<"App">(LogLevel::Info, "No --project supplied; engine running with empty world.");
         return;
     }
-    // Reading project files belongs to the project manager, which this build does not carry yet.
-    core::Log<"App">(LogLevel::Warning, "OpenProject: no project manager in this build; '{}' not opened", project);
-    core::Log<"App">(LogLevel::Warning, "project '{}' failed to load; continuing with empty world", project);
+    if (!OpenProject(project)) {
+        core::Log<"App">(LogLevel::Warning, "project '{}' failed to load; continuing with empty world", project);
+    }
 }
 
 }  // namespace zorv::app

@@ -18,6 +18,7 @@
 #include "core/FrameAllocator.h"
 #include "core/Log.h"
 #include "core/Profiler.h"
+#include "editor/ProjectManager.h"
 #include "platform/Input.h"
 #include "platform/ShutdownSignal.h"
 #include "platform/Time.h"
@@ -106,6 +107,7 @@ void Engine::ReadLoopOptions() {
 void Engine::MainLoop() {
     m_previousFrameTime = platform::GetTimeSeconds();
     ReadLoopOptions();
+    if (editor::ProjectManager::Get().IsOpen()) RunProjectStartupCommands();
     m_loopRunning = true;
     if (std::optional<std::string> exec = core::CommandLine::Instance().Get("exec")) {
         QueueExecCommands(*exec);

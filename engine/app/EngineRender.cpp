@@ -136,6 +136,7 @@ void Engine::RenderFrame() {
     const bool screenshot = !m_screenshotPath.empty() && m_frameLimit > 0 && m_loopFrameCounter == m_frameLimit;
     if (screenshot) m_renderer->RequestFrameCapture();
 
+    UpdateRenderAssets();
     m_renderer->BeginFrame();
     UploadStreamedTextures();
     const FreeCamera camera;
@@ -174,6 +175,7 @@ int Engine::RunRenderTest() {
     };
     host.executeCommand = [](const std::string& line) { return core::ConsoleSystem::Instance().Execute(line); };
     host.frameDone = [this] { ++m_framesCompleted; };
+    host.updateAssets = [this](float dt) { UpdateRenderAssets(dt); };
     host.acceptMissingBaselines = core::CommandLine::Instance().Has("render-test-accept");
     return RunRenderTestScenarios(m_renderTestOption, host);
 }

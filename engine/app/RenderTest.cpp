@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -16,6 +17,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 #include "rhi/Renderer.h"
+#include "world/FixedText.h"
+#include "world/Components.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -31,7 +34,49 @@ std::string ResolveRenderTestPath(const std::string& baseFolder, const std::stri
 
 namespace {
 
-void ReadScenario(const nlohmann::json& j, RenderTestScenario& s) {
+glm::vec3 ReadVec3(const nlohmann::json& p, const glm::vec3& fallback) {
+    if (!p.is_array() || p.size() < 3) return fallback;
+    return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+}
+
+void ReadModels(const nlohmann::json& list, const std::string& base, RenderTestScenario& s) {
+    for (const nlohmann::json& m : list) {
+        RenderTestModel model;
+        if (m.contains("path")) model.path = ResolveRenderTestPath(base, m["path"].get<std::string>());
+        if (m.contains("position")) model.position = ReadVec3(m["position"], model.position);
+        if (m.contains("yawDeg")) model.yawDeg = m["yawDeg"].get<float>();
+        if (m.contains("scale")) model.scale = m["scale"].get<float>();
+        if (m.contains("animBlueprint")) {
+            model.animBlueprint = ResolveRenderTestPath(base, m["animBlueprint"].get<std::string>());
+        }
+        s.models.push_back(std::move(model));
+    }
+}
+
+// The scenario's models as entities; they leave the world after the capture.
+std::vector<EntityID> SpawnModels(core::World& world, const RenderTestScenario& s) {
+    std::vector<EntityID> spawned;
+    for (const RenderTestModel& m : s.models) {
+        const EntityID e = world.CreateEntity();
+        Transform t;
+        t.position = m.position;
+        t.rotation = glm::angleAxis(glm::radians(m.yawDeg), glm::vec3(0.0f, 1.0f, 0.0f));
+        t.scale = glm::vec3(m.scale);
+        world.AddComponent(e, t);
+        MeshAssetComponent mesh;
+        core::CopyText(mesh.path, m.path);
+        world.AddComponent(e, mesh);
+        if (!m.animBlueprint.empty()) {
+            AnimBlueprintComponent bp;
+            core::CopyText(bp.path, m.animBlueprint);
+            world.AddComponent(e, bp);
+        }
+        spawned.push_back(e);
+    }
+    return spawned;
+}
+
+void ReadScenario(const nlohmann::json& j, const std::string& base, RenderTestScenario& s) {
     if (j.contains("name")) s.name = j["name"].get<std::string>();
     if (j.contains("cameraPos")) {
         const nlohmann::json& p = j["cameraPos"];
@@ -47,6 +92,8 @@ void ReadScenario(const nlohmann::json& j, RenderTestScenario& s) {
     if (j.contains("commands")) {
         for (const nlohmann::json& c : j["commands"]) s.commands.push_back(c.get<std::string>());
     }
+    if (j.contains("models")) ReadModels(j["models"], base, s);
+    if (j.contains("animTime")) s.animTime = j["animTime"].get<float>();
     if (j.contains("screenshotName")) s.screenshotName = j["screenshotName"].get<std::string>();
     if (j.contains("baselinePath")) s.baselinePath = j["baselinePath"].get<std::string>();
     if (s.screenshotName.empty()) s.screenshotName = s.name + ".png";
@@ -86,7 +133,7 @@ bool LoadRenderTestConfig(const std::string& path, RenderTestConfig& config, std
         }
         for (const nlohmann::json& element : doc["scenarios"]) {
             RenderTestScenario s;
-            if (element.is_object()) ReadScenario(element, s);
+            if (element.is_object()) ReadScenario(element, base, s);
             if (s.screenshotName.empty()) s.screenshotName = s.name + ".png";
             config.scenarios.push_back(std::move(s));
         }
@@ -222,6 +269,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
         const float e = s.sunElevDeg * 0.017453292f, a = s.sunAzimDeg * 0.017453292f;
         renderer->sunDirection = glm::vec3(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
         renderer->sunIntensity = s.sunIntensity;
+        const std::vector<EntityID> spawned = SpawnModels(*host.world, s);
 
         const uint32_t frames = static_cast<uint32_t>(s.warmupFrames != 0 ? s.warmupFrames : config.warmupFrames);
         for (uint32_t i = 0; i < frames; ++i) {
@@ -232,6 +280,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             }
             // The last frame is the one captured: it copies its image before presentation.
             if (i + 1 == frames) renderer->RequestFrameCapture();
+            if (host.updateAssets) host.updateAssets(i == 0 ? s.animTime : 0.0f);
             renderer->BeginFrame();
             const glm::mat4 view = RenderTestView(s);
             const glm::mat4 proj = RenderTestProjection(s, host.aspect ? host.aspect() : 16.0f / 9.0f);
@@ -241,6 +290,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             if (host.frameDone) host.frameDone();
         }
 
+        for (EntityID e : spawned) host.world->DestroyEntity(e);
         const std::string capturePath = config.outputDir + "/" + s.screenshotName;
         if (!renderer->CaptureSwapchainToPNG(capturePath)) {
             result.passed = false;

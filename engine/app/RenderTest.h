@@ -19,6 +19,16 @@ class Renderer;
 
 namespace zorv::app {
 
+// A model placed for one scenario: imported through the mesh-asset step, or
+// played by the animated-mesh runtime when a blueprint is named.
+struct RenderTestModel {
+    std::string path;           // resolved against the configuration's folder
+    glm::vec3 position{0.0f};
+    float yawDeg = 0.0f;
+    float scale = 1.0f;
+    std::string animBlueprint;  // resolved like path; empty: a static mesh
+};
+
 struct RenderTestScenario {
     std::string name;
     glm::vec3 cameraPos{0.0f, 2.0f, 5.0f};
@@ -30,6 +40,8 @@ struct RenderTestScenario {
     float fovDeg = 60.0f;
     int32_t warmupFrames = 0;  // 0: the configuration's value
     std::vector<std::string> commands;
+    std::vector<RenderTestModel> models;  // spawned before the first frame, removed after the capture
+    float animTime = 0.0f;                // seconds the animations advance in the first frame (the rest hold)
     std::string screenshotName;  // name + ".png" when empty after loading
     std::string baselinePath;    // empty: baselineDir + "/" + screenshotName
 };
@@ -83,6 +95,8 @@ struct RenderTestHost {
     std::function<float()> aspect;
     std::function<std::string(const std::string&)> executeCommand;
     std::function<void()> frameDone;  // the engine's frame counter
+    // Before each frame begins: the render assets (meshes, materials, animations advanced by dt).
+    std::function<void(float dt)> updateAssets;
     // A missing baseline fails the scenario unless this is set ("--render-test-accept").
     bool acceptMissingBaselines = false;
 };

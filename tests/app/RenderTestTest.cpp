@@ -60,6 +60,33 @@ TEST(RenderTestConfig, LoadsKeysResolvesFoldersAndFillsScenarioDefaults) {
     EXPECT_FLOAT_EQ(config.scenarios[2].sunElevDeg, 30.0f);
 }
 
+TEST(RenderTestConfig, ScenarioModelsResolveAgainstTheSuiteFolder) {
+    TempFolder dir("rendertest");
+    const std::string path = dir / "suite.json";
+    WriteTextFile(path, R"({"scenarios": [
+        {"name": "m", "animTime": 0.25, "models": [
+          {"path": "models/box.glb", "position": [1, 2, 3], "yawDeg": 90, "scale": 2},
+          {"path": "/abs/hero.fbx", "animBlueprint": "anim/hero.zorvanimbp"}]},
+        {"name": "none"}]})");
+    RenderTestConfig config;
+    std::string error;
+    ASSERT_TRUE(LoadRenderTestConfig(path, config, error)) << error;
+    ASSERT_EQ(config.scenarios.size(), 2u);
+    const RenderTestScenario& s = config.scenarios[0];
+    EXPECT_FLOAT_EQ(s.animTime, 0.25f);
+    ASSERT_EQ(s.models.size(), 2u);
+    EXPECT_EQ(s.models[0].path, (dir.Path() / "models/box.glb").lexically_normal().string());
+    EXPECT_EQ(s.models[0].position, glm::vec3(1, 2, 3));
+    EXPECT_FLOAT_EQ(s.models[0].yawDeg, 90.0f);
+    EXPECT_FLOAT_EQ(s.models[0].scale, 2.0f);
+    EXPECT_TRUE(s.models[0].animBlueprint.empty());
+    EXPECT_EQ(s.models[1].path, "/abs/hero.fbx");
+    EXPECT_EQ(s.models[1].animBlueprint, (dir.Path() / "anim/hero.zorvanimbp").lexically_normal().string());
+    EXPECT_FLOAT_EQ(s.models[1].scale, 1.0f);
+    EXPECT_TRUE(config.scenarios[1].models.empty());
+    EXPECT_FLOAT_EQ(config.scenarios[1].animTime, 0.0f);
+}
+
 TEST(RenderTestConfig, RefusesBrokenFiles) {
     TempFolder dir("rendertest");
     struct Case {
@@ -73,6 +100,8 @@ TEST(RenderTestConfig, RefusesBrokenFiles) {
         {"{not json", "JSON parse error: "},
         {R"({"scenarios": [{"cameraYaw": "left"}]})", "type must be number"},
         {R"({"scenarios": [{"commands": [1]}]})", "type must be string"},
+        {R"({"scenarios": [{"models": [{"path": "a.glb", "scale": "big"}]}]})", "type must be number"},
+        {R"({"scenarios": [{"models": [{"path": 7}]}]})", "type must be string"},
     };
     for (const Case& c : cases) {
         const std::string path = dir / "bad.json";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -268,13 +269,16 @@ std::vector<Case> Cases() {
          LogAt::EngineSaved,
          Join({"[App] Entering main loop (headless)"}, kShutdownOrder),
          {"[Memory]"}},
-        {"ProjectWithoutProjectManagerContinuesWithEmptyWorld",
+        {"MissingProjectFileContinuesWithEmptyWorld",
          Program::Engine,
          {"--headless", "--frames=1", "--project=projects/Missing/Missing.zorvproj"},
          0,
          LogAt::EngineSaved,
-         {"[App] project 'projects/Missing/Missing.zorvproj' failed to load; continuing with empty world",
-          "[App] Entering main loop (headless)"}},
+         {"[Editor] Failed to read project file: projects/Missing/Missing.zorvproj",
+          "[App] OpenProject: could not read projects/Missing/Missing.zorvproj",
+          "[App] project 'projects/Missing/Missing.zorvproj' failed to load; continuing with empty world",
+          "[App] Entering main loop (headless)"},
+         {"Failed to parse project file", "Project closed"}},
     };
 }
 
@@ -309,6 +313,91 @@ TEST_P(CliCase, ExitCodeStreamsAndLog) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, CliCase, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Projects placed in the workspace: the sample project as shipped, and files
+// the engine must refuse without crashing.
+struct ProjectCase {
+    const char* name;
+    const char* projectText;  // null: the shipped sample project, copied in
+    std::vector<std::string> extraArgs;
+    std::vector<std::string> logInOrder;
+    std::vector<std::string> logAbsent = {};
+};
+
+void PrintTo(const ProjectCase& c, std::ostream* os) { *os << c.name; }
+
+class CliProjectCase : public ::testing::TestWithParam<ProjectCase> {};
+
+TEST_P(CliProjectCase, OpensOrRefusesTheProject) {
+    const ProjectCase& c = GetParam();
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "Sample";
+    fs::create_directories(folder);
+    if (c.projectText) {
+        std::ofstream(folder / "Sample.zorvproj", std::ios::binary) << c.projectText;
+    } else {
+        fs::copy(ZORV_SAMPLE_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    std::vector<std::string> args = {"--headless", "--frames=2", "--project=projects/Sample/Sample.zorvproj"};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    const RunResult result = RunProgram(program, args, ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages, c.logInOrder, &missing)) << "missing or out of order: " << missing;
+    for (const std::string& absent : c.logAbsent) EXPECT_FALSE(ContainsAny(messages, absent)) << absent;
+}
+
+const std::vector<std::string> kRefused = {
+    "[Editor] Failed to read project file: projects/Sample/Sample.zorvproj",
+    "[App] OpenProject: could not read projects/Sample/Sample.zorvproj",
+    "[App] project 'projects/Sample/Sample.zorvproj' failed to load; continuing with empty world",
+    "[App] Entering main loop (headless)", "[App] Engine shutdown complete"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, CliProjectCase,
+    ::testing::Values(
+        ProjectCase{"SampleProjectOpensLoadsItsSceneAndRunsItsCommands",
+                    nullptr,
+                    {},
+                    {"[Editor] Project 'Sample' opened from projects/Sample",
+                     "[App] Project 'Sample' opened (no gameModule set).",
+                     "[App] Scene 'projects/Sample/Scenes/Main.json' loaded", "[App] Entering main loop (headless)",
+                     "[App] project startup: stat.entities -> Entities: 3", "[App] Engine shutdown complete"},
+                    {"failed to load", "Failed to"}},
+        ProjectCase{"SceneOptionWinsOverTheStartupScene",
+                    nullptr,
+                    {"--scene=projects/Sample/Scenes/Missing.json"},
+                    {"[App] Project 'Sample' opened (no gameModule set).",
+                     "[App] Scene 'projects/Sample/Scenes/Missing.json' failed to load"},
+                    {"Scene 'projects/Sample/Scenes/Main.json' loaded"}},
+        ProjectCase{"BrokenProjectFileContinuesWithEmptyWorld",
+                    "{\"name\": \"Sample\", \"settings\": ",
+                    {},
+                    Join({"[Editor] Failed to parse project file: "}, kRefused),
+                    {"opened"}},
+        ProjectCase{"WrongTypesContinueWithEmptyWorld",
+                    R"({"name": "Sample", "settings": {"startupScene": 7, "gravity": [0, "down", 0]}})",
+                    {},
+                    Join({"[Editor] Failed to parse project file: "}, kRefused),
+                    {"opened"}},
+        ProjectCase{"ProjectWithoutStartSceneHasNothingToRun",
+                    R"({"name": "Empty", "settings": {"startupCommands": ["stat.entities", ""]}})",
+                    {},
+                    {"[App] Project 'Empty' opened (no gameModule set).",
+                     "[App] Project 'Empty' has no game module and no startupScene; nothing to run",
+                     "[App] project startup: stat.entities -> Entities: 0"},
+                    {"project startup:  ->"}},
+        ProjectCase{"UnknownGameModuleIsRefused",
+                    R"({"name": "Shooter", "settings": {"gameModule": "ShooterGame", "startupScene": "Scenes/Main.json"}})",
+                    {},
+                    {"[Editor] Project 'Shooter' opened from projects/Sample",
+                     "[App] Project 'Shooter' requests unknown gameModule 'ShooterGame'",
+                     "[App] project 'projects/Sample/Sample.zorvproj' failed to load; continuing with empty world"},
+                    {"Scene '"}}),
+    [](const ::testing::TestParamInfo<ProjectCase>& info) { return info.param.name; });
 
 TEST(CliEngine, EngineIniIsAppliedAndTheCommandLineWinsOverIt) {
     Workspace ws;

@@ -52,8 +52,9 @@ void ExpectNoValidationMessages(const RunResult& r) {
 // The committed suite with its folders made absolute: baselines from the
 // source tree, captures and diffs inside the workspace.
 std::string WriteSuite(const Workspace& ws, const std::string& name,
-                       const std::function<void(nlohmann::json&)>& change = {}) {
-    std::ifstream in(std::string(kSuiteDir) + "/scenarios.json");
+                       const std::function<void(nlohmann::json&)>& change = {},
+                       const std::string& source = "scenarios.json") {
+    std::ifstream in(std::string(kSuiteDir) + "/" + source);
     nlohmann::json suite = nlohmann::json::parse(in);
     suite["baselineDir"] = std::string(kSuiteDir) + "/baselines";
     suite["outputDir"] = (ws.root / "output").string();
@@ -159,6 +160,50 @@ TEST(RenderProgram, RegressionSuitePassesAgainstTheCommittedBaselines) {
         << missing;
     EXPECT_TRUE(fs::exists(ws.root / "output" / "shapes_front.png"));
     EXPECT_TRUE(fs::exists(ws.root / "diffs" / "shapes_front.diff.png"));
+}
+
+// The model suite: an imported GLB with its embedded texture, and a skinned
+// FBX posed part-way through its clip (CPU skinning).
+std::string WriteModelSuite(const Workspace& ws, const std::string& name, float skinnedAnimTime) {
+    return WriteSuite(
+        ws, name,
+        [&](nlohmann::json& suite) {
+            for (nlohmann::json& scenario : suite["scenarios"]) {
+                for (nlohmann::json& model : scenario["models"]) {
+                    if (model.contains("animBlueprint")) {
+                        model["animBlueprint"] = std::string(kSuiteDir) + "/" + model["animBlueprint"].get<std::string>();
+                        scenario["animTime"] = skinnedAnimTime;
+                    }
+                }
+            }
+        },
+        "asset_scenarios.json");
+}
+
+TEST(RenderProgram, ImportedAndSkinnedModelsMatchTheirBaselines) {
+    if (!fs::exists("/usr/share/assimp/models/FBX/animation_with_skeleton.fbx")) {
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    }
+    RenderWorkspace ws;
+    const RunResult r = ws.Run({"--render-test=" + WriteModelSuite(ws, "models.json", 0.5f), "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"BoxTextured.glb#*0 (211x211, 3 ch)", "BoxTextured.glb' -> mesh 9 (24 verts, 1 submeshes, textured",
+                                 "[App]   [model_textured_glb] PASS (maxDelta=",
+                                 "[App]   [model_skinned_mid_animation] PASS (maxDelta="},
+                                &missing))
+        << missing;
+
+    // The bind pose is not the baseline's pose: the animation reaches the image.
+    RenderWorkspace still;
+    const RunResult s = still.Run({"--render-test=" + WriteModelSuite(still, "models.json", 0.0f), "--window=0,0,640,360"});
+    EXPECT_EQ(s.exitCode, 1);
+    EXPECT_TRUE(ContainsInOrder(still.LogMessages(still.EngineLog()),
+                                {"[App]   [model_textured_glb] PASS (maxDelta=", "[App]   [model_skinned_mid_animation] FAIL"},
+                                &missing))
+        << missing;
 }
 
 TEST(RenderProgram, ChangedSceneFailsWithPerPixelNumbers) {

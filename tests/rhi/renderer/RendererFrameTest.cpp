@@ -181,6 +181,55 @@ TEST_F(RendererTest, SceneChangesReachTheImage) {
     EXPECT_EQ(renderer->lastFrameInstanceCount, 1u);
 }
 
+// The swap chain is sRGB: the composite must hand it linear values, or the
+// image is encoded twice and every colour washes out toward grey.
+TEST_F(RendererTest, TheImageIsGammaEncodedOnce) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    // A saturated blue (linear 0.25, 0.35, 0.9) filling the middle of the view.
+    AddShape(world, 0, kTarget, {0.25f, 0.35f, 0.9f, 1.0f}, 2.0f);
+    Image image = Render(world, kEye, kTarget, 3);
+    const uint32_t cx = kTestWidth / 2, cy = kTestHeight / 2;
+    const double red = image.Mean(cx - 8, cy - 8, cx + 8, cy + 8, 0);
+    const double blue = image.Mean(cx - 8, cy - 8, cx + 8, cy + 8, 2);
+    ASSERT_GT(blue, 40.0);
+    // Encoded once, red stays near a quarter of blue here; encoded twice the
+    // ratio passes one half.
+    EXPECT_LT(red / blue, 0.4) << "red " << red << " blue " << blue;
+}
+
+// Each instance draws its own base-colour texture, also without bindless
+// texturing, and instances of one mesh with different textures keep theirs.
+TEST_F(RendererTest, InstancesDrawTheirOwnBaseColourTexture) {
+    ASSERT_TRUE(InitRenderer());
+    const std::vector<uint8_t> red = {230, 20, 20, 255, 230, 20, 20, 255, 230, 20, 20, 255, 230, 20, 20, 255};
+    const std::vector<uint8_t> green = {20, 230, 20, 255, 20, 230, 20, 255, 20, 230, 20, 255, 20, 230, 20, 255};
+    const uint32_t redTex = renderer->CreateTexture(2, 2, red.data(), 1);
+    const uint32_t greenTex = renderer->CreateTexture(2, 2, green.data(), 1);
+    ASSERT_NE(redTex, 0u);
+    ASSERT_NE(greenTex, 0u);
+    core::World world;
+    const glm::vec3 left{-1.6f, 0.5f, 0.0f}, middle{0.0f, 0.5f, 0.0f}, right{1.6f, 0.5f, 0.0f};
+    world.GetComponent<MaterialParamsComponent>(AddShape(world, 0, left, glm::vec4(1.0f))).baseColorTexture = redTex;
+    AddShape(world, 0, middle, glm::vec4(1.0f));
+    world.GetComponent<MaterialParamsComponent>(AddShape(world, 0, right, glm::vec4(1.0f))).baseColorTexture = greenTex;
+    Image image = Render(world, kEye, kTarget, 3);
+    const glm::mat4 vp = TestViewProjection(kEye, kTarget, float(kTestWidth) / float(kTestHeight));
+    struct Case {
+        glm::vec3 centre;
+        int strongest;  // the white one takes the sky's blue
+        bool textured;
+    };
+    for (const Case& c : {Case{left, 0, true}, Case{middle, 2, false}, Case{right, 1, true}}) {
+        const glm::vec4 clip = vp * glm::vec4(c.centre, 1.0f);
+        const uint8_t* p = image.At(uint32_t((clip.x / clip.w * 0.5f + 0.5f) * kTestWidth),
+                                    uint32_t((clip.y / clip.w * 0.5f + 0.5f) * kTestHeight));
+        const std::string rgb = std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+        EXPECT_EQ(int(std::max_element(p, p + 3) - p), c.strongest) << rgb;
+        if (c.textured) EXPECT_GT(*std::max_element(p, p + 3) - *std::min_element(p, p + 3), 80) << rgb;
+    }
+}
+
 TEST_F(RendererTest, InstancesBeyondTheFrameLimitAreCutAndCulledOnesDropped) {
     ASSERT_TRUE(InitRenderer());
     core::World world;

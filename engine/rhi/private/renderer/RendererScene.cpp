@@ -105,6 +105,46 @@ uint32_t DefaultTextureSlot(const Renderer& r) {
     return slot < 0 ? 0 : static_cast<uint32_t>(slot);
 }
 
+// The static draws without bindless textures: each slot's instances in runs
+// of one texture row (held in textureSlot), each run under that row's set.
+void DrawInstancesWithTextureSets(Renderer& r, VkCommandBuffer cmd) {
+    IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
+    VkPipelineLayout layout = detail::PipelineLayoutHandle(r.scenePipeline.get());
+    bool megaBound = false;
+    for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+        const DrawIndexedIndirectCommand& c = r.scratchCommands[s];
+        const MeshSlot& mesh = r.meshes[s];
+        if (c.instanceCount == 0 || !mesh.vertexBuffer || !mesh.indexBuffer) continue;
+        if (!mesh.inMegabuffer || !r.megaVertexBuffer || !r.megaIndexBuffer) {
+            cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
+            cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
+            megaBound = false;
+        } else if (!megaBound) {
+            cb->BindVertexBuffer(0, r.megaVertexBuffer.get(), 0);
+            cb->BindIndexBuffer(r.megaIndexBuffer.get(), 0, false);
+            megaBound = true;
+        }
+        uint32_t first = c.firstInstance;
+        const uint32_t end = c.firstInstance + c.instanceCount;
+        while (first < end) {
+            const uint32_t row = r.scratchInstances[first].textureSlot;
+            uint32_t last = first + 1;
+            while (last < end && r.scratchInstances[last].textureSlot == row) ++last;
+            VkDescriptorSet set = row < r.textureTable.size() ? r.textureTable[row].set : VK_NULL_HANDLE;
+            if (!set && r.whiteTextureId < r.textureTable.size()) set = r.textureTable[r.whiteTextureId].set;
+            if (set) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set, 0, nullptr);
+            vkCmdDrawIndexed(cmd, c.indexCount, last - first, c.firstIndex, c.vertexOffset, first);
+            r.drawCalls += 1;
+            first = last;
+        }
+    }
+    // Later draws expect the default texture in set 0.
+    if (r.whiteTextureId < r.textureTable.size() && r.textureTable[r.whiteTextureId].set) {
+        VkDescriptorSet white = r.textureTable[r.whiteTextureId].set;
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &white, 0, nullptr);
+    }
+}
+
 InstanceData MeshBlock(const Renderer& r, const glm::mat4& model, const glm::vec4& color, uint32_t textureSlot) {
     InstanceData block;
     block.model = model;
@@ -233,7 +273,8 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
     for (uint32_t s = 0; s < kMeshSlotCount; ++s) MeshLocalBounds(s, bounds[s].min, bounds[s].max);
     if (scratchSlotInstances.size() != kMeshSlotCount) scratchSlotInstances.resize(kMeshSlotCount);
     for (auto& list : scratchSlotInstances) list.clear();
-    const uint32_t defaultSlot = DefaultTextureSlot(*this);
+    const uint32_t defaultSlot = sceneBindless ? DefaultTextureSlot(*this) : whiteTextureId;
+    bool texturedWithoutBindless = false;
     world.Each<Transform, MeshComponent>([&](EntityID e, Transform& t, MeshComponent& m) {
         if (!m.visible) return;
         uint32_t layer = 0;
@@ -254,6 +295,11 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
             const uint32_t tex = mat.baseColorTexture;
             if (tex != 0 && tex < textureTable.size() && textureTable[tex].bindlessSlot != -1) {
                 inst.textureSlot = static_cast<uint32_t>(textureTable[tex].bindlessSlot);
+            } else if (!sceneBindless && tex != 0 && tex < textureTable.size() && textureTable[tex].set) {
+                // Without bindless the shader ignores the slot: it carries the
+                // texture row, and the draws bind that row's set.
+                inst.textureSlot = tex;
+                texturedWithoutBindless = true;
             }
         }
         if (materialMetallic >= 0.0f) inst.metallic = materialMetallic;
@@ -298,7 +344,9 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
         InstanceData block = MeshBlock(*this, glm::mat4(1.0f), glm::vec4(0.0f, 0.0f, 0.0f, -1.0f), defaultSlot);
         vkCmdPushConstants(cmd, detail::PipelineLayoutHandle(scenePipeline.get()), kPushStages, 0, sizeof(block), &block);
         VkBuffer indirect = detail::BufferHandle(drawIndirectBuffers[frameIndex].get());
-        if (mdiEnabled && vk->caps.multiDrawIndirect && allInMega) {
+        if (texturedWithoutBindless) {
+            DrawInstancesWithTextureSets(*this, cmd);
+        } else if (mdiEnabled && vk->caps.multiDrawIndirect && allInMega) {
             cb->BindVertexBuffer(0, megaVertexBuffer.get(), 0);
             cb->BindIndexBuffer(megaIndexBuffer.get(), 0, false);
             vkCmdDrawIndexedIndirect(cmd, indirect, 0, kMeshSlotCount, sizeof(DrawIndexedIndirectCommand));

@@ -1,0 +1,127 @@
+// Opening and closing a project: the project manager reads the file, the
+// engine applies its runtime settings, loads its start scene and runs its
+// start-up commands.
+
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "app/Engine.h"
+#include "asset/VirtualFileSystem.h"
+#include "core/CommandLine.h"
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "editor/ProjectManager.h"
+#include "physics/PhysicsWorld.h"
+
+namespace zorv::app {
+namespace {
+
+using core::LogLevel;
+
+constexpr int32_t kCollisionLayers = 8;
+
+bool IsRelative(const std::string& path) {
+    return !path.empty() && path[0] != '/' && path[0] != '\\' && path.find(':') == std::string::npos;
+}
+
+// Scene paths in a project are usually written relative to the project
+// folder; a path that exists as given is taken as it is.
+std::string ResolveProjectScene(const editor::ProjectInfo& project, const std::string& scene) {
+    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
+    if (vfs.Exists(scene) || !IsRelative(scene) || project.rootDir.empty()) return scene;
+    const std::string inProject = project.rootDir + "/" + scene;
+    return vfs.Exists(inProject) ? inProject : scene;
+}
+
+// The runtime part of the project's settings. There is no editor, voice
+// system or game-module registry in this build, so those parts are skipped.
+void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bool gameModuleRunning, bool opening) {
+    const editor::ProjectSettings& s = project.settings;
+    engine.ApplyWorldStreamingSettings(s.worldStreaming);
+
+    if (physics::PhysicsWorld* physicsWorld = engine.GetPhysicsWorld(); physicsWorld && physicsWorld->IsInitialized()) {
+        physicsWorld->SetGravity(glm::vec3(s.gravity[0], s.gravity[1], s.gravity[2]));
+        for (int32_t i = 0; i < kCollisionLayers; ++i) {
+            for (int32_t j = i; j < kCollisionLayers; ++j) {
+                physicsWorld->SetLayerCollision(i, j, ((s.collisionMatrix[static_cast<size_t>(i)] >> j) & 1u) != 0);
+            }
+        }
+    }
+
+    if (engine.GetMobileTier() >= 0 && s.mobileTargetFps > 0 && !core::CommandLine::Instance().Has("max-fps")) {
+        engine.SetUserFrameCap(static_cast<double>(s.mobileTargetFps));
+        engine.SetLastThermalState(-1);
+        engine.SetFrameCap(static_cast<double>(s.mobileTargetFps), "project mobileTargetFps");
+    }
+
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    switch (s.aaMethod) {
+    case 1: console.Execute("r.taa 0"); console.Execute("r.fxaa 1"); break;
+    case 2: console.Execute("r.taa 1"); console.Execute("r.fxaa 0"); break;
+    case 3: console.Execute("r.taa 0"); console.Execute("r.fxaa 0"); break;
+    default: break;
+    }
+    switch (s.shadowQuality) {
+    case 0: console.Execute("r.shadow.cascades 1"); break;
+    case 1: console.Execute("r.shadow.cascades 2"); break;
+    case 2: console.Execute("r.shadow.cascades 4"); break;
+    default: break;
+    }
+
+    if (!opening || gameModuleRunning || !engine.GetWorld()) return;
+    std::string scene = core::CommandLine::Instance().Get("scene").value_or(std::string());
+    if (scene.empty()) scene = s.startupScene;
+    if (scene.empty()) {
+        core::Log<"App">(LogLevel::Warning, "Project '{}' has no game module and no startupScene; nothing to run",
+                         project.name);
+        return;
+    }
+    (void)engine.LoadScene(ResolveProjectScene(project, scene));
+}
+
+}  // namespace
+
+bool Engine::OpenProject(const std::string& path) {
+    const bool opened = OpenProjectImpl(path);
+    // Before the loop starts, the loop runs them itself.
+    if (opened && m_loopRunning) RunProjectStartupCommands();
+    return opened;
+}
+
+bool Engine::OpenProjectImpl(const std::string& path) {
+    editor::ProjectManager& manager = editor::ProjectManager::Get();
+    if (!manager.OpenProject(path)) {
+        core::Log<"App">(LogLevel::Error, "OpenProject: could not read {}", path);
+        return false;
+    }
+    const editor::ProjectInfo& project = manager.GetProject();
+    if (project.settings.gameModule.empty()) {
+        core::Log<"App">(LogLevel::Info, "Project '{}' opened (no gameModule set).", project.name);
+        ApplyProjectSettings(*this, project, false, true);
+        return true;
+    }
+    // No game module is registered in this build, so every name is unknown.
+    core::Log<"App">(LogLevel::Error, "Project '{}' requests unknown gameModule '{}'", project.name,
+                     project.settings.gameModule);
+    return false;
+}
+
+void Engine::RunProjectStartupCommands() {
+    editor::ProjectManager& manager = editor::ProjectManager::Get();
+    if (!manager.IsOpen()) return;
+    // A copy: a command may open another project.
+    const std::vector<std::string> commands = manager.GetProject().settings.startupCommands;
+    for (const std::string& command : commands) {
+        if (command.empty()) continue;
+        const std::string result = core::ConsoleSystem::Instance().Execute(command);
+        core::Log<"App">(LogLevel::Info, "project startup: {} -> {}", command, result);
+    }
+}
+
+void Engine::CloseProject() {
+    editor::ProjectManager::Get().Close();
+    core::Log<"App">(LogLevel::Info, "Project closed.");
+}
+
+}  // namespace zorv::app
