@@ -61,6 +61,22 @@ inline constexpr uint32_t kMaxAreaLights = 16;
 inline constexpr uint32_t kMaxTimerScopes = 44;
 inline constexpr uint32_t kQueriesPerFrame = 90;
 inline constexpr uint32_t kMaxDebugLinesPerCall = 8192;
+inline constexpr uint32_t kMaxSkinnedMeshes = 576;
+
+// One mesh the skinning pass deforms each frame new bone matrices arrive.
+struct SkinnedMeshRecord {
+    uint32_t meshID = kInvalidId;
+    uint32_t vertexCount = 0;
+    uint32_t groupCount = 0;
+    uint32_t boneCount = 0;
+    std::unique_ptr<IRHIBuffer> restVertices;  // bind pose, storage, device-local
+    std::unique_ptr<IRHIBuffer> bones;         // boneCount mat4, storage, written inside the frame
+    std::unique_ptr<IRHIBuffer> layout;        // the shader's Layout block, uniform, host-visible
+    VkDescriptorSet set0 = VK_NULL_HANDLE;
+    VkDescriptorSet set1 = VK_NULL_HANDLE;
+    std::vector<glm::mat4> pendingBones;  // copied into `bones` by the frame that skins next
+    bool dirty = false;
+};
 
 // A plain Vulkan image the renderer creates itself, with what it owns.
 struct GpuImage {
@@ -190,6 +206,10 @@ public:
     uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic);
     bool UpdateRuntimeMesh(uint32_t meshID, const MeshData& mesh);
     bool UploadMesh(uint32_t meshID, const MeshData& mesh);
+    // A dynamic runtime slot whose vertices the GPU skins from the bind pose; kInvalidId on failure.
+    uint32_t RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount);
+    // Copies min(count, boneCount) matrices and marks the mesh for the next skinning pass.
+    void UpdateSkinnedMeshBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count);
     bool AllocateMeshMegabuffers();
     void MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
     uint32_t MeshIndexCount(uint32_t meshID) const;
@@ -239,6 +259,8 @@ public:
     bool CreateBuiltinPipelines();
     bool CreateSkyAndShadowPipelines();
     bool CreateFrameSlots();
+    bool SetupSkinningPipeline();
+    void DestroySkinning();
     void CreateTimestampPool();
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
@@ -256,6 +278,8 @@ public:
     void BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& cameraPosition);
     void DispatchSkyView();
     void DispatchAerial();
+    // Skins every mesh with new bones into the vertex megabuffer, ahead of the scene pass.
+    void DispatchSkinning();
     void CompositeToSwapchain();
     void BindSceneSets(IRHIPipeline* pipeline);
     // The per-slot instance counts of a frame: totals and the six heaviest slots.
@@ -442,6 +466,13 @@ public:
     std::unique_ptr<IRHIShaderModule> compositeVertexShader;
     std::unique_ptr<IRHIShaderModule> compositeFragmentShader;
     std::unique_ptr<IRHIPipeline> compositePipeline;
+
+    // GPU skinning.
+    VkDescriptorSetLayout skinningSetLayout0 = VK_NULL_HANDLE;
+    VkDescriptorSetLayout skinningSetLayout1 = VK_NULL_HANDLE;
+    VkDescriptorPool skinningDescriptorPool = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIPipeline> skinningPipeline;
+    std::vector<SkinnedMeshRecord> skinnedMeshes;
 
     // Textures.
     std::vector<TextureRecord> textureTable;

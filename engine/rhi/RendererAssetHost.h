@@ -15,8 +15,8 @@ public:
 
     uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) override;
     bool UpdateRuntimeMesh(uint32_t meshId, const MeshData& mesh) override;
-    // GPU skinning is not part of this build: skinned meshes fall back to runtime slots.
-    bool HasGpuSkinning() const override { return false; }
+    // True once the renderer's skinning pipeline exists.
+    bool HasGpuSkinning() const override;
     int32_t RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) override;
     void UpdateSkinnedMeshBones(int32_t meshId, const glm::mat4* matrices, uint32_t count) override;
     // A source image decoded to RGBA8 and uploaded with a mip chain; 0 on failure.

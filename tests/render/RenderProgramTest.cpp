@@ -163,7 +163,7 @@ TEST(RenderProgram, RegressionSuitePassesAgainstTheCommittedBaselines) {
 }
 
 // The model suite: an imported GLB with its embedded texture, and a skinned
-// FBX posed part-way through its clip (CPU skinning).
+// FBX posed part-way through its clip (GPU skinning on a device that has it).
 std::string WriteModelSuite(const Workspace& ws, const std::string& name, float skinnedAnimTime) {
     return WriteSuite(
         ws, name,

@@ -404,8 +404,8 @@ TEST_F(RendererTest, AssetHostLoadsImagesAsTextures) {
     EXPECT_EQ(renderer->textureTable[id].texture->GetFormat(), rhi::Format::R8G8B8A8_SRGB);
     EXPECT_EQ(host.LoadTexture(path + ".missing", false), 0u);
     EXPECT_EQ(host.AllocateRuntimeMesh(rhi::MeshData::CreateSphere(8, 4, 1.0f), false), 9u);
-    EXPECT_FALSE(host.HasGpuSkinning());
-    EXPECT_EQ(host.RegisterSkinnedMesh(rhi::MeshData::CreateCube(1.0f), 4), -1);
+    EXPECT_TRUE(host.HasGpuSkinning());
+    EXPECT_EQ(host.RegisterSkinnedMesh(rhi::MeshData::CreateCube(1.0f), 4), 10);
     std::filesystem::remove(path);
 }
 

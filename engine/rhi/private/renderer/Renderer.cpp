@@ -268,7 +268,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
 
     // 15. GPU culling, skinning and mesh-shader pipelines.
     LogLeftOut("GPU culling pipeline", "scene instances are culled on the CPU");
-    LogLeftOut("GPU skinning pipeline", "skinned meshes draw in their bind pose");
+    (void)SetupSkinningPipeline();
     LogLeftOut("Mesh-shader and meshlet pipelines", "meshes draw through the vertex pipeline");
 
     // 16. Shadows, virtual shadow maps, Radiant GI, depth.
@@ -426,6 +426,7 @@ void Renderer::ReleaseAll() {
     }
     textureTable.clear();
     setToBindlessSlot.clear();
+    DestroySkinning();
     DestroyAtmosphereLUT();
     DestroyNormalGBuffer();
     DestroyHDRTarget();

@@ -15,9 +15,16 @@ bool RendererAssetHost::UpdateRuntimeMesh(uint32_t meshId, const MeshData& mesh)
     return m_renderer.UpdateRuntimeMesh(meshId, mesh);
 }
 
-int32_t RendererAssetHost::RegisterSkinnedMesh(const MeshData&, uint32_t) { return -1; }
+bool RendererAssetHost::HasGpuSkinning() const { return m_renderer.skinningPipeline != nullptr; }
 
-void RendererAssetHost::UpdateSkinnedMeshBones(int32_t, const glm::mat4*, uint32_t) {}
+int32_t RendererAssetHost::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
+    const uint32_t id = m_renderer.RegisterSkinnedMesh(mesh, boneCount);
+    return id == kInvalidId ? -1 : static_cast<int32_t>(id);
+}
+
+void RendererAssetHost::UpdateSkinnedMeshBones(int32_t meshId, const glm::mat4* matrices, uint32_t count) {
+    if (meshId >= 0) m_renderer.UpdateSkinnedMeshBones(static_cast<uint32_t>(meshId), matrices, count);
+}
 
 uint32_t RendererAssetHost::LoadTexture(const std::string& path, bool srgb) {
     int width = 0, height = 0, channels = 0;

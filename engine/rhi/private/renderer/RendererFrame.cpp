@@ -258,6 +258,7 @@ void Renderer::BeginFrame() {
     DispatchSkyView();
     DispatchAerial();
     EndGPUTimer(atmosphere);
+    DispatchSkinning();
 
     const VkRenderingAttachmentInfo colors[2] = {
         ColorAttachment(hdrTarget.view ? hdrTarget.view : vkSwapchain->imageViews[imageIndex],

@@ -54,6 +54,9 @@ constexpr uint32_t kAtmosphereSkyView[] =
 constexpr uint32_t kAtmosphereAerial[] =
 #include "zorv_shaders/atmosphere_aerial.comp.inc"
     ;
+constexpr uint32_t kSkinning[] =
+#include "zorv_shaders/skinning.comp.inc"
+    ;
 
 }  // namespace
 
@@ -93,6 +96,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kAtmosphereSkyView, sizeof(kAtmosphereSkyView), "atmosphere_skyview.comp"};
         case BuiltinShader::AtmosphereAerial:
             return {kAtmosphereAerial, sizeof(kAtmosphereAerial), "atmosphere_aerial.comp"};
+        case BuiltinShader::Skinning:
+            return {kSkinning, sizeof(kSkinning), "skinning.comp"};
         case BuiltinShader::Count:
             break;
     }

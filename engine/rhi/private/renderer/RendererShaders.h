@@ -25,6 +25,7 @@ enum class BuiltinShader : uint32_t {
     AtmosphereMultiScatter,
     AtmosphereSkyView,
     AtmosphereAerial,
+    Skinning,
     Count,
 };
 

@@ -26,7 +26,8 @@ function(zorv_add_renderer_shaders target)
     "atmosphere_transmittance.comp|atmosphere_transmittance.comp|"
     "atmosphere_multiscatter.comp|atmosphere_multiscatter.comp|"
     "atmosphere_skyview.comp|atmosphere_skyview.comp|"
-    "atmosphere_aerial.comp|atmosphere_aerial.comp|")
+    "atmosphere_aerial.comp|atmosphere_aerial.comp|"
+    "skinning.comp|skinning.comp|")
   set(outputs)
   foreach(entry IN LISTS shaders)
     string(REPLACE "|" ";" parts "${entry}")
