@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "app/ClothDebugLines.h"
 #include "app/DefaultScene.h"
 #include "app/Engine.h"
 #include "app/RenderTest.h"
@@ -17,6 +18,8 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "platform/Environment.h"
+#include "physics/ClothSimulator.h"
+#include "physics/RopeSimulator.h"
 #include "platform/MessageBox.h"
 #include "rhi/Renderer.h"
 #include "world/Components.h"
@@ -150,6 +153,7 @@ void Engine::RenderFrame() {
     const glm::mat4 viewProjection = projection * view;
     GatherFrameLights();
     m_renderer->SetViewProjectionMatrices(view, projection);
+    AppendClothAndRopeLines(m_clothSimulator.get(), m_ropeSimulator.get(), m_renderer->debugLines);
     if (m_world) m_renderer->DrawScene(*m_world, viewProjection, camera.position, EntityID{});
     m_renderer->EndFrame();
 
