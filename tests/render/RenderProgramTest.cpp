@@ -23,7 +23,8 @@ constexpr const char* kSuiteDir = ZORV_RENDER_SUITE_DIR;
 // reporting errors, warnings and performance warnings on standard output.
 struct RenderWorkspace : Workspace {
     RenderWorkspace() {
-        for (const char* name : {"DISPLAY", "XAUTHORITY"}) {
+        // The test command's choice of Vulkan device reaches the program.
+        for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES", "ZORV_TEST_VK_DEVICE"}) {
             if (const char* value = std::getenv(name)) extraEnv[name] = value;
         }
         const fs::path settings = root / "vk_layer_settings.txt";

@@ -43,6 +43,10 @@ public:
                                                          uint64_t codeSizeBytes) override;
     std::unique_ptr<IRHIPipeline> CreateGraphicsPipeline(const GraphicsPipelineDesc& desc) override;
     std::unique_ptr<IRHIPipeline> CreateComputePipeline(const ComputePipelineDesc& desc) override;
+    std::unique_ptr<IRHIAccelerationStructure> CreateBottomLevelAccelerationStructure(
+        const std::vector<AccelerationStructureGeometry>& geometries) override;
+    std::unique_ptr<IRHIAccelerationStructure> CreateTopLevelAccelerationStructure(
+        const std::vector<AccelerationStructureInstance>& instances) override;
     std::unique_ptr<IRHICommandBuffer> CreateCommandBuffer() override;
     std::unique_ptr<IRHIFence> CreateFence(bool signaled) override;
     void WaitIdle() override;
