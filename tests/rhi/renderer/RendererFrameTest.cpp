@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <stb_image.h>
@@ -109,6 +110,18 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     Log().Clear();
     renderer->Shutdown();
     EXPECT_FALSE(Log().Contains("Renderer shut down"));
+}
+
+// Descriptor indexing decides the scene shader: the bindless one on the
+// built lavapipe, the one-texture fallback on the system lavapipe.
+TEST_F(RendererTest, SceneShaderFollowsTheDevice) {
+    Log().Clear();
+    ASSERT_TRUE(InitRenderer());
+    EXPECT_EQ(renderer->sceneBindless, renderer->IsBindlessTextureAvailable());
+    EXPECT_EQ(Log().Count("Scene shader: full (bindless)"), renderer->sceneBindless ? 1u : 0u);
+    const char* expected = std::getenv("ZORV_TEST_VK_DEVICE");
+    if (expected && std::string(expected) == "rich") EXPECT_TRUE(renderer->sceneBindless);
+    if (expected && std::string(expected) == "system") EXPECT_FALSE(renderer->sceneBindless);
 }
 
 TEST_F(RendererTest, FrameShowsSkyLitGroundAndTheShapes) {
