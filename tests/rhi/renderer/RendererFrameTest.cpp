@@ -122,6 +122,22 @@ TEST_F(RendererTest, SceneShaderFollowsTheDevice) {
     const char* expected = std::getenv("ZORV_TEST_VK_DEVICE");
     if (expected && std::string(expected) == "rich") EXPECT_TRUE(renderer->sceneBindless);
     if (expected && std::string(expected) == "system") EXPECT_FALSE(renderer->sceneBindless);
+    const bool bindless = renderer->sceneBindless;
+
+    // The reduced shader is a bindless variant: without bindless the full one stays.
+    renderer = std::make_unique<rhi::Renderer>();
+    renderer->enableValidation = true;
+    renderer->sceneLiteRequested = true;
+    Log().Clear();
+    ASSERT_TRUE(InitRenderer());
+    EXPECT_EQ(Log().Count("Scene shader: lite (bindless)"), bindless ? 1u : 0u);
+    EXPECT_EQ(Log().Count("Lite scene shader requested but bindless texturing is unavailable; using the full shader"),
+              bindless ? 0u : 1u);
+    core::World world;
+    AddShape(world, 0, kTarget, {0.9f, 0.1f, 0.1f, 1.0f}, 2.0f);
+    Image image = Render(world, kEye, kTarget);
+    const uint32_t cx = kTestWidth / 2, cy = kTestHeight / 2;
+    EXPECT_GT(image.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 0), image.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 2) + 30.0);
 }
 
 TEST_F(RendererTest, FrameShowsSkyLitGroundAndTheShapes) {
