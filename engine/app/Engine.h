@@ -12,6 +12,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/EngineOptions.h"
 #include "app/FrameStatsWindow.h"
 #include "app/GameViewport.h"
 #include "app/SimulationClock.h"
@@ -62,7 +63,9 @@ public:
     static Engine& Instance();
 
     // ---- Life ----
+    // Parses the command line itself; the engine main hands over the options it read.
     bool Initialize(int argc, char** argv);
+    bool Initialize(const EngineOptions& options);
     void Run();
     void Shutdown();
     void MainLoop();
@@ -117,6 +120,7 @@ public:
     void RegisterEngineCommands();
 
     // ---- State read by commands, tests and later subsystems ----
+    const EngineOptions& GetOptions() const { return m_options; }
     bool IsRenderTest() const { return m_renderTest; }
     int RenderTestExitCode() const { return m_renderTestExitCode; }
     bool IsHeadless() const { return m_headless; }
@@ -201,6 +205,7 @@ private:
     void DestroyWorld();
 
     // Run mode.
+    EngineOptions m_options;
     bool m_renderTest = false;
     std::string m_renderTestOption;
     int m_renderTestExitCode = 0;

@@ -75,15 +75,13 @@ std::string ShortestNumber(double value) {
 }  // namespace
 
 bool Engine::ReadRunMode() {
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
-    std::optional<std::string> renderTest = commandLine.Get("render-test");
-    m_renderTest = renderTest.has_value();
-    m_renderTestOption = renderTest.value_or("");
-    m_gameMode = commandLine.Has("game");
-    m_server = commandLine.Has("server");
-    m_listen = !m_server && commandLine.Has("listen");
-    m_headless = m_server || commandLine.Has("headless");
-    m_touchControls = commandLine.Has("touch-controls");
+    m_renderTest = m_options.renderTest.has_value();
+    m_renderTestOption = m_options.renderTest.value_or("");
+    m_gameMode = m_options.game;
+    m_server = m_options.server;
+    m_listen = m_options.listen;
+    m_headless = m_options.headless;
+    m_touchControls = m_options.touchControls;
     if (m_headless && m_renderTest) {
         std::fputs("--render-test requires a GPU and cannot combine with --headless/--server\n", stderr);
         return false;
@@ -98,15 +96,14 @@ void Engine::ResolveSavedDirectory() {
 
     // A packaged game keeps its per-user data under its own program name.
     if (m_headless || layout.installLayout) return;
-    const bool packaged = core::CommandLine::Instance().Get("pak").has_value() || DirectoryHasPak(exeDir);
+    const bool packaged = m_options.pak.has_value() || DirectoryHasPak(exeDir);
     if (!packaged) return;
     const std::string stem = fs::path(platform::GetExecutablePath()).stem().string();
     if (!stem.empty()) m_savedDirectory = platform::GetUserDataRoot(stem) + "/Saved";
 }
 
 void Engine::FindPackagedGame() {
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
-    if (m_gameMode || m_renderTest || commandLine.Get("project") || commandLine.Get("pak")) return;
+    if (m_gameMode || m_renderTest || m_options.project || m_options.pak) return;
     std::error_code ec;
     for (fs::directory_iterator it(platform::GetExecutableDirectory(), ec), end; !ec && it != end;
          it.increment(ec)) {
@@ -125,16 +122,14 @@ void Engine::FindPackagedGame() {
 }
 
 bool Engine::StartJobSystem() {
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
     uint32_t workers = 0;
     bool given = false;
-    if (std::optional<std::string> text = commandLine.Get("workers")) {
-        std::optional<int64_t> value = ReadWholeInt(*text);
-        if (value && *value >= 1 && *value <= 64) {
-            workers = static_cast<uint32_t>(*value);
+    if (const auto& option = m_options.workers) {
+        if (option->value) {
+            workers = *option->value;
             given = true;
         } else {
-            core::Log<"App">(LogLevel::Warning, "--workers={} out of range (1..64); using default", *text);
+            core::Log<"App">(LogLevel::Warning, "--workers={} out of range (1..64); using default", option->text);
         }
     }
     if (!given && m_server) {
@@ -156,7 +151,6 @@ bool Engine::CreateWindowIfNeeded() {
                          m_server ? " (dedicated server)" : "");
         return true;
     }
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
     platform::WindowDesc desc;
     desc.title = "ZorvEngine";
     desc.width = 1280;
@@ -165,24 +159,23 @@ bool Engine::CreateWindowIfNeeded() {
     desc.maximized = !m_gameMode && !m_renderTest;
     desc.fullscreen = m_gameMode;
     if (m_gameMode) {
-        std::string project = commandLine.Get("project").value_or(m_pakProjectName);
+        std::string project = m_options.project.value_or(m_pakProjectName);
         std::string stem = fs::path(project).stem().string();
         if (!stem.empty()) desc.title = stem;
     }
-    if (std::optional<std::string> rect = commandLine.Get("window")) {
-        int x = 0, y = 0, w = 0, h = 0;
-        if (std::sscanf(rect->c_str(), "%d,%d,%d,%d", &x, &y, &w, &h) == 4 && w > 159 && h > 119) {
-            desc.x = x;
-            desc.y = y;
-            desc.width = w;
-            desc.height = h;
+    if (const auto& rect = m_options.window) {
+        if (const std::optional<WindowPlacement>& placement = rect->value) {
+            desc.x = placement->x;
+            desc.y = placement->y;
+            desc.width = placement->width;
+            desc.height = placement->height;
             desc.maximized = false;
             desc.fullscreen = false;
         } else {
-            core::Log<"PAL">(LogLevel::Warning, "--window={} is not x,y,w,h", *rect);
+            core::Log<"PAL">(LogLevel::Warning, "--window={} is not x,y,w,h", rect->text);
         }
     }
-    if (std::optional<std::string> title = commandLine.Get("window-title")) desc.title = *title;
+    if (m_options.windowTitle) desc.title = *m_options.windowTitle;
 
     if (!m_window.Create(desc)) {
         core::Log<"PAL">(LogLevel::Error, "Failed to create window");
@@ -243,11 +236,11 @@ void Engine::StartUserSettings() {
 bool Engine::Initialize(int argc, char** argv) {
     core::CommandLine& commandLine = core::CommandLine::Instance();
     commandLine.Parse(argc, argv);
-    // The fresh parse would undo the layout's rewrite of relative paths after
-    // the move into the workspace: rewrite them against the launch folder again.
-    if (GetWorkspaceLayout().installLayout && !GetLaunchDirectory().empty()) {
-        MakePathOptionsAbsolute(GetLaunchDirectory());
-    }
+    return Initialize(ReadEngineOptions(commandLine));
+}
+
+bool Engine::Initialize(const EngineOptions& options) {
+    m_options = options;
     if (!ReadRunMode()) return false;
     ResolveSavedDirectory();
 
@@ -273,7 +266,8 @@ bool Engine::Initialize(int argc, char** argv) {
 
     (void)core::ApplyEngineConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
 
-    core::CVarRegistry::Instance().ApplyCommandLine(commandLine);
+    // Console variables are named by their options, so they take the parsed command line itself.
+    core::CVarRegistry::Instance().ApplyCommandLine(core::CommandLine::Instance());
     core::Log<"Core">(LogLevel::Info, "Event system ready");
 
     asset::InstallProductionCookers();
@@ -313,18 +307,11 @@ bool Engine::Initialize(int argc, char** argv) {
     StartWorldStreaming();
 
     // Frame cap and frame statistics.
-    if (std::optional<std::string> maxFps = commandLine.Get("max-fps")) {
-        double cap = ReadLeadingDouble(*maxFps);
-        cap = cap > 0.0 ? std::clamp(cap, 5.0, 1000.0) : 0.0;
-        m_userFrameCap = cap;
-        m_frameCap = cap;
+    if (m_options.maxFps) {
+        m_userFrameCap = *m_options.maxFps;
+        m_frameCap = *m_options.maxFps;
     }
-    if (std::optional<std::string> stats = commandLine.Get("frame-stats")) {
-        const double seconds = ReadLeadingDouble(*stats);
-        m_frameStats.SetInterval(seconds > 0.0 ? std::max(seconds, 0.5) : 5.0);
-    } else if (commandLine.Has("frame-stats")) {
-        m_frameStats.SetInterval(5.0);
-    }
+    if (m_options.frameStatsSeconds) m_frameStats.SetInterval(*m_options.frameStatsSeconds);
     if (!m_headless && (m_frameCap > 0.0 || m_frameStats.Interval() > 0.0)) {
         const std::string cap = m_frameCap > 0.0 ? ShortestNumber(m_frameCap) + " fps" : "off";
         const std::string stats = m_frameStats.Interval() > 0.0
@@ -343,11 +330,10 @@ bool Engine::Initialize(int argc, char** argv) {
 }
 
 void Engine::OpenFirstProject() {
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
-    const std::string pakPath = commandLine.Get("pak").value_or(m_pakPath);
+    const std::string pakPath = m_options.pak.value_or(m_pakPath);
     if (!pakPath.empty()) (void)asset::MountGamePak(pakPath);
 
-    std::string project = commandLine.Get("project").value_or(m_pakProjectName);
+    std::string project = m_options.project.value_or(m_pakProjectName);
     if (project.empty() && !pakPath.empty()) {
         asset::PakArchive pak;
         if (pak.ReadPakFile(pakPath)) project = ProjectInPak(pak);

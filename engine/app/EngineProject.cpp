@@ -8,7 +8,6 @@
 
 #include "app/Engine.h"
 #include "asset/VirtualFileSystem.h"
-#include "core/CommandLine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/ProjectManager.h"
@@ -49,7 +48,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
         }
     }
 
-    if (engine.GetMobileTier() >= 0 && s.mobileTargetFps > 0 && !core::CommandLine::Instance().Has("max-fps")) {
+    if (engine.GetMobileTier() >= 0 && s.mobileTargetFps > 0 && !engine.GetOptions().maxFps) {
         engine.SetUserFrameCap(static_cast<double>(s.mobileTargetFps));
         engine.SetLastThermalState(-1);
         engine.SetFrameCap(static_cast<double>(s.mobileTargetFps), "project mobileTargetFps");
@@ -70,7 +69,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
     }
 
     if (!opening || gameModuleRunning || !engine.GetWorld()) return;
-    std::string scene = core::CommandLine::Instance().Get("scene").value_or(std::string());
+    std::string scene = engine.GetOptions().scene.value_or(std::string());
     if (scene.empty()) scene = s.startupScene;
     if (scene.empty()) {
         core::Log<"App">(LogLevel::Warning, "Project '{}' has no game module and no startupScene; nothing to run",

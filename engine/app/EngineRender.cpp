@@ -14,7 +14,6 @@
 #include "app/DefaultScene.h"
 #include "app/Engine.h"
 #include "app/RenderTest.h"
-#include "core/CommandLine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "platform/Environment.h"
@@ -32,10 +31,9 @@ namespace {
 using core::LogLevel;
 
 // Runs nobody watches: a message box would wait for a click forever.
-bool IsUnattendedRun() {
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
-    return commandLine.Get("frames").has_value() || commandLine.Get("render-test").has_value() ||
-           commandLine.Has("frames") || platform::GetEnvironmentVariable("CI").has_value();
+bool IsUnattendedRun(const EngineOptions& options) {
+    return options.framesText.has_value() || options.renderTest.has_value() || options.framesFlag ||
+           platform::GetEnvironmentVariable("CI").has_value();
 }
 
 // The free camera of a frame without an editor or a game camera.
@@ -56,6 +54,7 @@ bool Engine::StartRenderer() {
     const bool vulkanWindow = m_windowCreated && m_window.IsVulkanCapable();
     if (vulkanWindow) {
         m_renderer = std::make_unique<rhi::Renderer>();
+        m_renderer->appleCaps = m_options.appleCaps;
         if (m_renderer->Initialize(m_window.GetSDLWindow(), static_cast<uint32_t>(m_window.GetPixelWidth()),
                                    static_cast<uint32_t>(m_window.GetPixelHeight()))) {
             core::Log<"Rendering">(LogLevel::Info, "Renderer initialized (Vulkan)");
@@ -77,7 +76,7 @@ bool Engine::StartRenderer() {
     if (title.empty()) title = "ZorvEngine";
     m_window.Destroy();
     m_windowCreated = false;
-    if (!IsUnattendedRun()) {
+    if (!IsUnattendedRun(m_options)) {
         const std::string text =
             title + " could not start its graphics.\n\nIt needs a graphics card and driver that support Vulkan 1.3. " +
             "Update your graphics driver from NVIDIA, AMD or Intel (or through Windows Update), then try again." +
@@ -180,7 +179,7 @@ int Engine::RunRenderTest() {
     host.executeCommand = [](const std::string& line) { return core::ConsoleSystem::Instance().Execute(line); };
     host.frameDone = [this] { ++m_framesCompleted; };
     host.updateAssets = [this](float dt) { UpdateRenderAssets(dt); };
-    host.acceptMissingBaselines = core::CommandLine::Instance().Has("render-test-accept");
+    host.acceptMissingBaselines = m_options.renderTestAccept;
     return RunRenderTestScenarios(m_renderTestOption, host);
 }
 
