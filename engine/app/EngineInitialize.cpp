@@ -13,6 +13,11 @@
 #include "app/Engine.h"
 #include "app/AppConsoleVariables.h"
 #include "app/NumberText.h"
+#include "app/GameplayModule.h"
+#include "app/PhysicsModule.h"
+#include "app/ProjectModule.h"
+#include "app/RenderModule.h"
+#include "app/StreamingModule.h"
 #include "app/WorkspaceLayout.h"
 #include "app/private/WindowEventHook.h"
 #include "asset/AssetCommandlets.h"
@@ -22,12 +27,6 @@
 #include "asset/DlcMountManager.h"
 #include "asset/PakArchive.h"
 #include "core/BuildInfo.h"
-#include "physics/PhysicsSystems.h"
-#include "gameplay/ShatterDestructibleManager.h"
-#include "physics/ClothSimulator.h"
-#include "physics/FractureManager.h"
-#include "physics/PhysicsWorld.h"
-#include "physics/RopeSimulator.h"
 #include "core/CommandLine.h"
 #include "core/ConfigFile.h"
 #include "core/ConsoleSystem.h"
@@ -36,7 +35,6 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "core/UserSettings.h"
-#include "editor/ProjectManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "platform/Thread.h"
@@ -58,14 +56,6 @@ bool DirectoryHasPak(const std::string& directory) {
         if (it->path().extension().string() == ".pak") return true;
     }
     return false;
-}
-
-// The first table entry longer than 8 characters that names a project file.
-std::string ProjectInPak(const asset::PakArchive& pak) {
-    for (const std::string& name : pak.ListEntries()) {
-        if (name.size() > 8 && name.ends_with(".zorvproj")) return name;
-    }
-    return {};
 }
 
 std::string ShortestNumber(double value) {
@@ -189,41 +179,6 @@ bool Engine::CreateWindowIfNeeded() {
     return true;
 }
 
-void Engine::StartPhysics() {
-    m_physicsWorld = std::make_unique<physics::PhysicsWorld>();
-    physics::PhysicsWorldSettings settings;
-    settings.gravity = {0.0f, -9.81f, 0.0f};
-    settings.maxBodies = 10240;
-    settings.maxBodyPairs = 10240;
-    settings.maxContactConstraints = 10240;
-    settings.fixedTimeStep = 1.0f / 60.0f;
-    settings.collisionSteps = 1;
-    if (!m_physicsWorld->Initialize(settings)) {
-        core::Log<"Physics">(LogLevel::Warning, "Physics initialization failed — continuing without physics");
-        return;
-    }
-    // Bodies for RigidBodyComponent entities, stepped inside the world's fixed-step systems.
-    physics::physics_system::Register(*m_world, *m_physicsWorld);
-    core::Log<"Physics">(LogLevel::Info, "Physics system initialized and registered");
-}
-
-// Fracture debris and destructibles run on the ECS world even without a physics
-// world (the destructible manager then refuses new objects).
-void Engine::StartDestruction() {
-    m_fractureManager = std::make_unique<physics::FractureManager>();
-    m_fractureManager->activeDebris = 0;
-    m_fractureManager->seed = 1337;
-    physics::fracture_system::Register(*m_world, *m_fractureManager);
-    m_destructibleManager = std::make_unique<gameplay::ShatterDestructibleManager>(
-        m_world.get(), m_physicsWorld && m_physicsWorld->IsInitialized() ? m_physicsWorld.get() : nullptr);
-    gameplay::shatter_destruction_system::Register(*m_world, *m_destructibleManager);
-    // Cloth and ropes are visual: a headless run has none.
-    if (!m_headless) {
-        m_clothSimulator = std::make_unique<physics::ClothSimulator>();
-        m_ropeSimulator = std::make_unique<physics::RopeSimulator>();
-    }
-}
-
 void Engine::StartUserSettings() {
     m_startTime = platform::GetTimeSeconds();
     m_lastHeartbeat = m_startTime;
@@ -294,8 +249,8 @@ bool Engine::Initialize(const EngineOptions& options) {
     m_world->RegisterTransformSystem();
     core::Log<"ECS">(LogLevel::Info, "ECS world initialized");
 
-    StartPhysics();
-    StartDestruction();
+    (void)m_physics->Start(*this);
+    (void)m_gameplay->Start(*this);
 
     StartUserSettings();
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
@@ -303,10 +258,20 @@ bool Engine::Initialize(const EngineOptions& options) {
     m_dlcMountManager = asset::StartDlcMountManager();
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
 
-    if (!StartRenderer()) return false;
-    StartWorldStreaming();
+    if (!m_render->Start(*this)) return false;
+    (void)m_streaming->Start(*this);
+    ApplyFrameCapOptions();
 
-    // Frame cap and frame statistics.
+    platform::SetCurrentThreadName("MainThread");
+    m_initialized = true;
+    core::Log<"App">(LogLevel::Info, "Engine initialization complete");
+
+    (void)m_project->Start(*this);
+    return true;
+}
+
+// Frame cap and frame statistics.
+void Engine::ApplyFrameCapOptions() {
     if (m_options.maxFps) {
         m_userFrameCap = *m_options.maxFps;
         m_frameCap = *m_options.maxFps;
@@ -319,35 +284,7 @@ bool Engine::Initialize(const EngineOptions& options) {
                                       : "";
         core::Log<"App">(LogLevel::Info, "Frame cap {}{}", cap, stats);
     }
-    if (m_renderer) m_renderer->SetFrameCap(m_frameCap);
-
-    platform::SetCurrentThreadName("MainThread");
-    m_initialized = true;
-    core::Log<"App">(LogLevel::Info, "Engine initialization complete");
-
-    OpenFirstProject();
-    return true;
-}
-
-void Engine::OpenFirstProject() {
-    const std::string pakPath = m_options.pak.value_or(m_pakPath);
-    if (!pakPath.empty()) (void)asset::MountGamePak(pakPath);
-
-    std::string project = m_options.project.value_or(m_pakProjectName);
-    if (project.empty() && !pakPath.empty()) {
-        asset::PakArchive pak;
-        if (pak.ReadPakFile(pakPath)) project = ProjectInPak(pak);
-        if (!project.empty()) core::Log<"App">(LogLevel::Info, "Derived project '{}' from pak '{}'", project, pakPath);
-    }
-    // Where the editor would load it at its creation: opening a project rewrites the list.
-    editor::ProjectManager::Get().LoadRecentProjects();
-    if (project.empty()) {
-        core::Log<"App">(LogLevel::Info, "No --project supplied; engine running with empty world.");
-        return;
-    }
-    if (!OpenProject(project)) {
-        core::Log<"App">(LogLevel::Warning, "project '{}' failed to load; continuing with empty world", project);
-    }
+    if (rhi::Renderer* renderer = GetRenderer()) renderer->SetFrameCap(m_frameCap);
 }
 
 }  // namespace zorv::app

@@ -8,8 +8,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "physics/ClothSimulator.h"
-#include "physics/RopeSimulator.h"
+#include "app/EngineModule.h"
 #include "app/NumberText.h"
 #include "asset/HotReloadSystem.h"
 #include "core/ConsoleSystem.h"
@@ -173,11 +172,11 @@ bool Engine::RunFrame() {
         (void)LoadScene(path);
     }
 
-    StepClothAndRopes();
+    for (EngineModule* module : m_modules) module->Frame(*this, m_frameDelta);
     TickUserSettingsAutosave(m_frameDelta);
 
     Zone render("Phase 6: Render");
-    RenderFrame();
+    for (EngineModule* module : m_modules) module->Render(*this);
     asset::HotReloadSystem::Get().Poll();
     core::FrameAllocator::Instance().Reset();
     core::EventBus::Instance().Dispatch();
@@ -194,7 +193,7 @@ void Engine::RunFixedStep() {
         Zone zone("ECS::RunSystems");
         m_world->RunSystems(m_clock.FixedStep());
     }
-    ApplyKillZ();
+    for (EngineModule* module : m_modules) module->FixedStep(*this, m_clock.FixedStep());
 }
 
 void Engine::PaceFrame(double frameStart) {
@@ -215,15 +214,6 @@ void Engine::PaceFrame(double frameStart) {
         }
     }
     if (m_frameStats.Interval() > 0.0) LogFrameStats(t, m_frameDelta, t - frameStart);
-}
-
-void Engine::StepClothAndRopes() {
-    // No weather system yet, so the wind is calm.
-    const glm::vec3 gravity(0.0f, -9.81f, 0.0f);
-    const glm::vec3 wind(0.0f);
-    const float dt = static_cast<float>(m_frameDelta);
-    if (m_clothSimulator) m_clothSimulator->Step(dt, gravity, wind);
-    if (m_ropeSimulator) m_ropeSimulator->Step(dt, gravity, wind);
 }
 
 }  // namespace zorv::app
