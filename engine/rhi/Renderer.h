@@ -289,6 +289,7 @@ public:
 
     // ==== Settings (console variables set them; the passes read them) ====
     bool enableValidation = false;  // device created with the validation layer (tests)
+    bool appleCaps = false;         // device caps clamped to the MoltenVK set ("--apple-caps")
     bool ssaoEnabled = true;
     bool ssrEnabled = true;
     bool fogEnabled = true;

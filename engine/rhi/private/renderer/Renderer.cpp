@@ -176,6 +176,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     {
         auto created = std::make_unique<vulkan::VulkanDevice>();
         created->enableValidation = enableValidation;
+        created->appleCaps = appleCaps;
         if (!created->Initialize()) {
             core::Log<"Rendering">(LogLevel::Error, "Failed to create Vulkan device");
             return false;

@@ -5,7 +5,6 @@
 
 #include <SDL3/SDL_vulkan.h>
 
-#include "core/CommandLine.h"
 #include "core/Log.h"
 #include "rhi/private/vulkan/vulkan_acceleration_structure.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -248,7 +247,7 @@ bool VulkanDevice::CreateLogicalDevice() {
         probe.rayTracingProperties.pNext = nullptr;
     }
     probe.graphicsFamilySparseBinding = (families[graphicsQueueFamily].queueFlags & VK_QUEUE_SPARSE_BINDING_BIT) != 0;
-    probe.appleCaps = core::CommandLine::Instance().Has("apple-caps");
+    probe.appleCaps = appleCaps;
 
     VkPhysicalDeviceFragmentShadingRateFeaturesKHR supportedFsr{
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FRAGMENT_SHADING_RATE_FEATURES_KHR};

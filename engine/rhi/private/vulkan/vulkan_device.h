@@ -71,6 +71,8 @@ public:
     // Off in the engine; when set before Initialize, the instance also loads
     // VK_LAYER_KHRONOS_validation and VK_EXT_debug_utils (tests, debugging).
     bool enableValidation = false;
+    // Set before Initialize: the caps are clamped to what MoltenVK offers.
+    bool appleCaps = false;
     std::array<VkSemaphore, kSyncSlotCount> imageAvailableSemaphores{};
     std::array<VkSemaphore, kSyncSlotCount> renderFinishedSemaphores{};
     DeviceCaps caps;
