@@ -1,9 +1,11 @@
 // Pak reading through the virtual file system against the same files read
-// loose from disk, and the pak reader's LZ4 decode against the LZ4 library's
-// own decompress loop. The data set (ZORV_BENCH_PAK_MIB, default 256 MiB of
-// mixed compressible files) is made in a temporary folder and removed at exit.
+// loose from disk, the pak reader's LZ4 decode against the LZ4 library's own
+// decompress loop, and the SHA-256 that seals paks against OpenSSL's. The data
+// set (ZORV_BENCH_PAK_MIB, default 256 MiB of mixed compressible files) is made
+// in a temporary folder and removed at exit.
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +17,13 @@
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include "asset/PakArchive.h"
 #include "asset/PakWriter.h"
 #include "asset/VirtualFileSystem.h"
+#include "core/Sha256.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -199,7 +203,47 @@ void BM_Lz4DecodeVsLibraryLoop(benchmark::State& state) {
     state.counters["ours_time_over_lz4"] = oursSeconds / libSeconds;
 }
 
+// Ours: Sha256::Hash over the whole buffer. Baseline: OpenSSL's EVP_Digest
+// with SHA-256 called directly. The two alternate which goes first.
+void BM_Sha256VsOpenSsl(benchmark::State& state) {
+    const std::size_t bytes = PakMiB() << 20;
+    std::vector<std::uint8_t> data(bytes);
+    std::mt19937_64 rng(7);
+    for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+        std::uint64_t r = rng();
+        std::memcpy(data.data() + i, &r, 8);
+    }
+    double oursSeconds = 0, peerSeconds = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            auto start = std::chrono::steady_clock::now();
+            if ((side == 0) == oursFirst) {
+                zorv::core::Sha256::Digest d = zorv::core::Sha256::Hash(data.data(), data.size());
+                benchmark::DoNotOptimize(d);
+                oursSeconds += Seconds(start);
+            } else {
+                unsigned char md[EVP_MAX_MD_SIZE];
+                unsigned int length = 0;
+                if (EVP_Digest(data.data(), data.size(), md, &length, EVP_sha256(), nullptr) != 1)
+                    state.SkipWithError("EVP_Digest failed");
+                benchmark::DoNotOptimize(md);
+                peerSeconds += Seconds(start);
+            }
+        }
+        oursFirst = !oursFirst;
+    }
+    const double mib = static_cast<double>(bytes) / (1 << 20) * static_cast<double>(state.iterations());
+    state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
+    state.counters["ours_s"] = oursSeconds / static_cast<double>(state.iterations());
+    state.counters["openssl_s"] = peerSeconds / static_cast<double>(state.iterations());
+    state.counters["ours_MiB_per_s"] = mib / oursSeconds;
+    state.counters["openssl_MiB_per_s"] = mib / peerSeconds;
+    state.counters["ours_time_over_openssl"] = oursSeconds / peerSeconds;
+}
+
 BENCHMARK(BM_VfsPakVsLooseFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Lz4DecodeVsLibraryLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Sha256VsOpenSsl)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
