@@ -5,6 +5,7 @@
 // in a temporary folder and removed at exit.
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -112,12 +113,58 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Ours: every entry through VirtualFileSystem::ReadFile (pak lookup, fresh
-// stream, LZ4, CRC-32). Baseline: the same files read loose.
+// The pak's compressed entries as LZ4 blocks in memory, with the table fields
+// the decode step needs (the writer's own compression of the same content).
+struct Lz4Block {
+    zorv::asset::PakEntry entry;
+    ByteVector stored;
+};
+
+std::vector<Lz4Block> CompressedEntries(Dataset& data, std::uint64_t limitBytes, std::uint64_t& rawBytes) {
+    std::vector<Lz4Block> blocks;
+    rawBytes = 0;
+    for (const std::string& name : data.names) {
+        std::optional<ByteVector> raw = data.archive.ReadPakEntry(name);
+        if (!raw || data.archive.StoredSize(name) == raw->size()) continue;
+        Lz4Block b;
+        b.entry.name = name;
+        b.entry.rawSize = raw->size();
+        b.entry.crc32 = zorv::asset::PakCrc32(raw->data(), raw->size());
+        b.stored.resize(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(raw->size()))));
+        int n = LZ4_compress_default(reinterpret_cast<const char*>(raw->data()), reinterpret_cast<char*>(b.stored.data()),
+                                     static_cast<int>(raw->size()), static_cast<int>(b.stored.size()));
+        b.stored.resize(static_cast<std::size_t>(n));
+        b.entry.storedSize = b.stored.size();
+        rawBytes += raw->size();
+        blocks.push_back(std::move(b));
+        if (rawBytes >= limitBytes) break;
+    }
+    return blocks;
+}
+
+// LZ4_decompress_safe alone over the blocks, into one reused buffer.
+double Lz4LibraryLoop(const std::vector<Lz4Block>& blocks, ByteVector& scratch, std::uint64_t& checksum) {
+    auto start = std::chrono::steady_clock::now();
+    for (const Lz4Block& b : blocks) {
+        if (scratch.size() < b.entry.rawSize) scratch.resize(b.entry.rawSize);
+        int n = LZ4_decompress_safe(reinterpret_cast<const char*>(b.stored.data()), reinterpret_cast<char*>(scratch.data()),
+                                    static_cast<int>(b.stored.size()), static_cast<int>(b.entry.rawSize));
+        checksum += static_cast<std::uint64_t>(n);
+    }
+    return Seconds(start);
+}
+
+// Ours: every entry through VirtualFileSystem::ReadFile (pak lookup, its own
+// descriptor, LZ4, CRC-32). Baseline: the same files read loose. Beside them,
+// lz4's own loop over just the compressed entries: the time no pak read of
+// this data can go below without decoding in parallel.
 void BM_VfsPakVsLooseFiles(benchmark::State& state) {
     Dataset& data = Data();
     auto& vfs = zorv::asset::VirtualFileSystem::Get();
-    double vfsSeconds = 0, looseSeconds = 0;
+    std::uint64_t compressedRawBytes = 0;
+    const std::vector<Lz4Block> blocks = CompressedEntries(data, UINT64_MAX, compressedRawBytes);
+    ByteVector scratch;
+    double vfsSeconds = 0, looseSeconds = 0, lz4Seconds = 0;
     std::uint64_t checksum = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -133,67 +180,44 @@ void BM_VfsPakVsLooseFiles(benchmark::State& state) {
             if (bytes) checksum += bytes->size();
         }
         looseSeconds += Seconds(start);
+        lz4Seconds += Lz4LibraryLoop(blocks, scratch, checksum);
     }
     benchmark::DoNotOptimize(checksum);
     const double mib = static_cast<double>(data.totalBytes) / (1 << 20) * static_cast<double>(state.iterations());
     state.counters["pak_MiB"] = static_cast<double>(data.totalBytes) / (1 << 20);
+    state.counters["compressed_MiB"] = static_cast<double>(compressedRawBytes) / (1 << 20);
     state.counters["files"] = static_cast<double>(data.names.size());
     state.counters["vfs_MiB_per_s"] = mib / vfsSeconds;
     state.counters["loose_MiB_per_s"] = mib / looseSeconds;
     state.counters["vfs_time_over_loose"] = vfsSeconds / looseSeconds;
+    state.counters["lz4_alone_over_loose"] = lz4Seconds / looseSeconds;
 }
 
-// Ours: the reader's decode step (LZ4 into a fresh buffer, then CRC-32).
-// Baseline: LZ4_decompress_safe into one reused buffer.
+// Ours: the reader's decode step (LZ4 from the bytes as read into a fresh
+// result, then CRC-32). Baseline: LZ4_decompress_safe into one reused buffer.
 void BM_Lz4DecodeVsLibraryLoop(benchmark::State& state) {
     Dataset& data = Data();
-    struct Block {
-        zorv::asset::PakEntry entry;
-        ByteVector stored;
-    };
-    std::vector<Block> blocks;
     std::uint64_t rawBytes = 0;
-    for (const std::string& name : data.names) {
-        std::optional<ByteVector> raw = data.archive.ReadPakEntry(name);
-        if (!raw || data.archive.StoredSize(name) == raw->size()) continue;
-        Block b;
-        b.entry.name = name;
-        b.entry.rawSize = raw->size();
-        b.entry.crc32 = zorv::asset::PakCrc32(raw->data(), raw->size());
-        b.stored.resize(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(raw->size()))));
-        int n = LZ4_compress_default(reinterpret_cast<const char*>(raw->data()), reinterpret_cast<char*>(b.stored.data()),
-                                     static_cast<int>(raw->size()), static_cast<int>(b.stored.size()));
-        b.stored.resize(static_cast<std::size_t>(n));
-        b.entry.storedSize = b.stored.size();
-        rawBytes += raw->size();
-        blocks.push_back(std::move(b));
-        if (rawBytes >= (64ull << 20)) break;
-    }
-    ByteVector scratch(1 << 21);
+    const std::vector<Lz4Block> blocks = CompressedEntries(data, 64ull << 20, rawBytes);
+    ByteVector scratch;
     double oursSeconds = 0, libSeconds = 0;
     std::uint64_t checksum = 0;
-    std::vector<ByteVector> inputs(blocks.size());
+    bool oursFirst = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (std::size_t i = 0; i < blocks.size(); ++i) inputs[i] = blocks[i].stored;  // the reader's freshly read bytes
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            const Block& b = blocks[i];
-            std::optional<ByteVector> out = zorv::asset::DecodePakEntry(b.entry, std::move(inputs[i]), data.pakPath);
-            if (!out) state.SkipWithError("decode failed");
-            else checksum += out->back();
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == oursFirst) {
+                auto start = std::chrono::steady_clock::now();
+                for (const Lz4Block& b : blocks) {
+                    std::optional<ByteVector> out = zorv::asset::DecodePakEntry(b.entry, b.stored, data.pakPath);
+                    if (!out) state.SkipWithError("decode failed");
+                    else checksum += out->back();
+                }
+                oursSeconds += Seconds(start);
+            } else {
+                libSeconds += Lz4LibraryLoop(blocks, scratch, checksum);
+            }
         }
-        oursSeconds += Seconds(start);
-        start = std::chrono::steady_clock::now();
-        for (const Block& b : blocks) {
-            if (scratch.size() < b.entry.rawSize) scratch.resize(b.entry.rawSize);
-            int n = LZ4_decompress_safe(reinterpret_cast<const char*>(b.stored.data()),
-                                        reinterpret_cast<char*>(scratch.data()), static_cast<int>(b.stored.size()),
-                                        static_cast<int>(b.entry.rawSize));
-            checksum += static_cast<std::uint64_t>(n);
-        }
-        libSeconds += Seconds(start);
+        oursFirst = !oursFirst;
     }
     benchmark::DoNotOptimize(checksum);
     const double mib = static_cast<double>(rawBytes) / (1 << 20) * static_cast<double>(state.iterations());

@@ -1,5 +1,6 @@
 #include "asset/PakArchive.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -170,24 +171,69 @@ void PakArchive::Close() {
     m_entries.clear();
 }
 
+namespace {
+
+bool CrcMatches(const PakEntry& entry, const ByteVector& content, std::string_view pakPath) {
+    if (PakCrc32(content.data(), content.size()) == entry.crc32) return true;
+    core::Log<"Asset">(LogLevel::Error, "CRC-32 mismatch for entry '{}' in {}", entry.name, pakPath);
+    return false;
+}
+
+// Compressed bytes are read into a buffer each thread keeps, so an entry read
+// allocates only the result it hands out. A block larger than what is kept
+// gets a buffer of its own, released after the read.
+constexpr std::size_t kKeptStoredBytes = std::size_t(4) << 20;
+
+class StoredBytes {
+public:
+    std::uint8_t* Get(std::size_t size) {
+        if (size <= kKeptStoredBytes) {
+            thread_local std::unique_ptr<std::uint8_t[]> kept;
+            thread_local std::size_t keptSize = 0;
+            if (keptSize < size) {
+                kept.reset();
+                keptSize = std::min(kKeptStoredBytes, std::max(size, keptSize * 2));
+                kept = std::make_unique_for_overwrite<std::uint8_t[]>(keptSize);
+            }
+            return kept.get();
+        }
+        m_own = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        return m_own.get();
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> m_own;
+};
+
+}  // namespace
+
 std::optional<ByteVector> PakArchive::ReadPakEntry(std::string_view name) const {
     const PakEntry* e = Find(name);
     if (!e) return std::nullopt;
-    detail::BinaryFile file;
-    if (!file.OpenRead(m_path)) return std::nullopt;
+    auto readStored = [&](void* into) {
+        detail::RangeRead r = detail::ReadFileRange(m_path, e->offset, into, e->storedSize);
+        if (r == detail::RangeRead::Short)
+            core::Log<"Asset">(LogLevel::Error, "Short read of entry '{}' in {}", e->name, m_path);
+        return r == detail::RangeRead::Ok;
+    };
 
-    ByteVector stored(e->storedSize);
-    if (!file.Seek(e->offset) || !file.ReadExact(stored.data(), stored.size())) {
-        core::Log<"Asset">(LogLevel::Error, "Short read of entry '{}' in {}", e->name, m_path);
-        return std::nullopt;
+    if (e->storedSize == e->rawSize) {
+        // Stored as it is: read straight into the result.
+        ByteVector content(e->rawSize);
+        if (!readStored(content.data()) || !CrcMatches(*e, content, m_path)) return std::nullopt;
+        return content;
     }
-    return DecodePakEntry(*e, std::move(stored), m_path);
+    StoredBytes buffer;
+    std::uint8_t* stored = buffer.Get(e->storedSize);
+    if (!readStored(stored)) return std::nullopt;
+    return DecodePakEntry(*e, {stored, e->storedSize}, m_path);
 }
 
-std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, ByteVector stored, std::string_view pakPath) {
+std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, std::span<const std::uint8_t> stored,
+                                         std::string_view pakPath) {
     ByteVector content;
     if (entry.storedSize == entry.rawSize) {
-        content = std::move(stored);
+        content.assign(stored.begin(), stored.end());
     } else {
         // The archive checked these sizes on open; a caller's own entry may not be.
         if (!SizesPlausible(entry) || stored.size() != entry.storedSize) {
@@ -202,10 +248,7 @@ std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, ByteVector store
             return std::nullopt;
         }
     }
-    if (PakCrc32(content.data(), content.size()) != entry.crc32) {
-        core::Log<"Asset">(LogLevel::Error, "CRC-32 mismatch for entry '{}' in {}", entry.name, pakPath);
-        return std::nullopt;
-    }
+    if (!CrcMatches(entry, content, pakPath)) return std::nullopt;
     return content;
 }
 
