@@ -94,7 +94,7 @@ bool PakArchive::ReadPakFile(std::string_view pathView) {
         }
         cursor += 4;
         PakEntry entry;
-        entry.name.assign(reinterpret_cast<const char*>(table.data() + cursor), nameLength);
+        entry.name = NormalizePakEntryName({reinterpret_cast<const char*>(table.data() + cursor), nameLength});
         cursor += nameLength;
         entry.offset = detail::LoadLE64(table.data() + cursor);
         entry.storedSize = detail::LoadLE64(table.data() + cursor + 8);

@@ -218,6 +218,13 @@ bool IsSafePakEntryName(std::string_view name) {
     return true;
 }
 
+std::string NormalizePakEntryName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
 void EncodePakHeader(const PakHeader& h, unsigned char out[kPakHeaderSize]) {
     detail::StoreLE32(out + 0, h.magic);
     detail::StoreLE32(out + 4, h.version);
