@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <lz4.h>
 
@@ -216,21 +217,26 @@ std::optional<ByteVector> PakArchive::ReadPakEntry(std::string_view name) const 
             core::Log<"Asset">(LogLevel::Error, "Short read of entry '{}' in {}", e->name, m_path);
         return r == detail::RangeRead::Ok;
     };
-
-    if (e->storedSize == e->rawSize) {
-        // Stored as it is: read straight into the result.
-        ByteVector content(e->rawSize);
-        if (!readStored(content.data()) || !CrcMatches(*e, content, m_path)) return std::nullopt;
-        return content;
+    try {
+        if (e->storedSize == e->rawSize) {
+            // Stored as it is: read straight into the result.
+            ByteVector content(e->rawSize);
+            if (!readStored(content.data()) || !CrcMatches(*e, content, m_path)) return std::nullopt;
+            return content;
+        }
+        StoredBytes buffer;
+        std::uint8_t* stored = buffer.Get(e->storedSize);
+        if (!readStored(stored)) return std::nullopt;
+        return DecodePakEntry(*e, {stored, e->storedSize}, m_path);
+    } catch (const std::bad_alloc&) {
+        core::Log<"Asset">(LogLevel::Error, "Out of memory reading entry '{}' ({} bytes) in {}", e->name, e->rawSize,
+                           m_path);
+        return std::nullopt;
     }
-    StoredBytes buffer;
-    std::uint8_t* stored = buffer.Get(e->storedSize);
-    if (!readStored(stored)) return std::nullopt;
-    return DecodePakEntry(*e, {stored, e->storedSize}, m_path);
 }
 
 std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, std::span<const std::uint8_t> stored,
-                                         std::string_view pakPath) {
+                                         std::string_view pakPath) try {
     ByteVector content;
     if (entry.storedSize == entry.rawSize) {
         content.assign(stored.begin(), stored.end());
@@ -250,6 +256,10 @@ std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, std::span<const 
     }
     if (!CrcMatches(entry, content, pakPath)) return std::nullopt;
     return content;
+} catch (const std::bad_alloc&) {
+    core::Log<"Asset">(LogLevel::Error, "Out of memory reading entry '{}' ({} bytes) in {}", entry.name, entry.rawSize,
+                       pakPath);
+    return std::nullopt;
 }
 
 }  // namespace zorv::asset
