@@ -156,30 +156,44 @@ double Lz4LibraryLoop(const std::vector<Lz4Block>& blocks, ByteVector& scratch, 
 
 // Ours: every entry through VirtualFileSystem::ReadFile (pak lookup, its own
 // descriptor, LZ4, CRC-32). Baseline: the same files read loose. Beside them,
-// lz4's own loop over just the compressed entries: the time no pak read of
-// this data can go below without decoding in parallel.
+// the same pair over only the entries the pak stores uncompressed (the read
+// route itself), and lz4's own loop over just the compressed entries: the time
+// no pak read of this data can go below without decoding in parallel.
 void BM_VfsPakVsLooseFiles(benchmark::State& state) {
     Dataset& data = Data();
     auto& vfs = zorv::asset::VirtualFileSystem::Get();
     std::uint64_t compressedRawBytes = 0;
     const std::vector<Lz4Block> blocks = CompressedEntries(data, UINT64_MAX, compressedRawBytes);
+    std::vector<std::string> storedNames;
+    for (const std::string& name : data.names) {
+        std::optional<ByteVector> raw = data.archive.ReadPakEntry(name);
+        if (raw && data.archive.StoredSize(name) == raw->size()) storedNames.push_back(name);
+    }
     ByteVector scratch;
-    double vfsSeconds = 0, looseSeconds = 0, lz4Seconds = 0;
+    double vfsSeconds = 0, looseSeconds = 0, lz4Seconds = 0, storedVfsSeconds = 0, storedLooseSeconds = 0;
     std::uint64_t checksum = 0;
-    for (auto _ : state) {
+    auto readVfs = [&](const std::vector<std::string>& names) {
         auto start = std::chrono::steady_clock::now();
-        for (const std::string& name : data.names) {
+        for (const std::string& name : names) {
             std::optional<ByteVector> bytes = vfs.ReadFile(name);
             if (!bytes) state.SkipWithError("pak entry read failed");
             else checksum += bytes->size();
         }
-        vfsSeconds += Seconds(start);
-        start = std::chrono::steady_clock::now();
-        for (const std::string& name : data.names) {
+        return Seconds(start);
+    };
+    auto readLoose = [&](const std::vector<std::string>& names) {
+        auto start = std::chrono::steady_clock::now();
+        for (const std::string& name : names) {
             std::optional<std::string> bytes = zorv::platform::ReadFileToString((data.root / "loose" / name).string());
             if (bytes) checksum += bytes->size();
         }
-        looseSeconds += Seconds(start);
+        return Seconds(start);
+    };
+    for (auto _ : state) {
+        vfsSeconds += readVfs(data.names);
+        looseSeconds += readLoose(data.names);
+        storedVfsSeconds += readVfs(storedNames);
+        storedLooseSeconds += readLoose(storedNames);
         lz4Seconds += Lz4LibraryLoop(blocks, scratch, checksum);
     }
     benchmark::DoNotOptimize(checksum);
@@ -191,6 +205,8 @@ void BM_VfsPakVsLooseFiles(benchmark::State& state) {
     state.counters["loose_MiB_per_s"] = mib / looseSeconds;
     state.counters["vfs_time_over_loose"] = vfsSeconds / looseSeconds;
     state.counters["lz4_alone_over_loose"] = lz4Seconds / looseSeconds;
+    state.counters["stored_entries"] = static_cast<double>(storedNames.size());
+    state.counters["stored_vfs_time_over_loose"] = storedVfsSeconds / storedLooseSeconds;
 }
 
 // Ours: the reader's decode step (LZ4 from the bytes as read into a fresh
