@@ -192,9 +192,11 @@ public:
             thread_local std::unique_ptr<std::uint8_t[]> kept;
             thread_local std::size_t keptSize = 0;
             if (keptSize < size) {
+                std::size_t grown = std::min(kKeptStoredBytes, std::max(size, keptSize * 2));
                 kept.reset();
-                keptSize = std::min(kKeptStoredBytes, std::max(size, keptSize * 2));
-                kept = std::make_unique_for_overwrite<std::uint8_t[]>(keptSize);
+                keptSize = 0;
+                kept = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
+                keptSize = grown;
             }
             return kept.get();
         }
