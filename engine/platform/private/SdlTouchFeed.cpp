@@ -1,0 +1,34 @@
+#include "platform/private/SdlTouchFeed.h"
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_video.h>
+
+#include "platform/NativeTouchQueue.h"
+
+namespace zorv::platform {
+
+void QueueSdlFingerEvent(const SDL_Event& event) {
+    std::uint8_t phase;
+    switch (event.type) {
+        case SDL_EVENT_FINGER_DOWN: phase = 0; break;
+        case SDL_EVENT_FINGER_MOTION: phase = 1; break;
+        case SDL_EVENT_FINGER_UP: phase = 2; break;
+        case SDL_EVENT_FINGER_CANCELED: phase = 3; break;
+        default: return;
+    }
+    SDL_Window* window = SDL_GetWindowFromID(event.tfinger.windowID);
+    int width = 0;
+    int height = 0;
+    if (!window || !SDL_GetWindowSizeInPixels(window, &width, &height)) return;
+    NativeTouch touch;
+    // Finger ids are 64-bit; id 0 is kept for "no finger" by the recogniser's pair.
+    touch.id = static_cast<std::int32_t>(event.tfinger.fingerID & 0x7fffffff);
+    if (touch.id == 0) touch.id = 0x7fffffff;
+    touch.x = event.tfinger.x * static_cast<float>(width);
+    touch.y = event.tfinger.y * static_cast<float>(height);
+    touch.phase = phase;
+    touch.timeMs = static_cast<double>(event.tfinger.timestamp) / 1.0e6;  // SDL stamps in nanoseconds
+    NativeTouchQueue::Push(touch);
+}
+
+}  // namespace zorv::platform
