@@ -189,7 +189,7 @@ void BM_Sha256FileVsSha256sum(benchmark::State& state) {
             std::unique_ptr<zorv::platform::ChildProcess> child = zorv::platform::ChildProcess::Create();
             if (!child || !child->Start({"sha256sum", path})) return;
             child->ReadLine(line);
-            while (child->ReadLine(line)) {}
+            for (std::string rest; child->ReadLine(rest);) {}
             child->Wait();
         });
         if (line.substr(0, 64) != zorv::core::Sha256::ToHex(digest)) {
