@@ -15,6 +15,8 @@
 #include "app/FrameStatsWindow.h"
 #include "app/GameViewport.h"
 #include "app/SimulationClock.h"
+#include "app/ThermalFrameCap.h"
+#include "app/TouchInputRouter.h"
 #include "platform/Window.h"
 
 namespace zorv::core {
@@ -263,6 +265,10 @@ private:
     double m_userFrameCap = 0.0;
     double m_nextFrameDeadline = 0.0;
     int32_t m_lastThermalState = -1;
+    ThermalFrameCap m_thermalFrameCap;
+    // Mobile host state: background pauses the loop; touch reaches Input once a frame.
+    bool m_appInactive = false;
+    TouchInputRouter m_touchInput;
     FrameStatsWindow m_frameStats;
 
     // "--exec" queue.

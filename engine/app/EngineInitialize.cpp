@@ -36,6 +36,8 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "core/UserSettings.h"
+#include "core/Experiments.h"
+#include "core/InstallId.h"
 #include "editor/ProjectManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
@@ -304,6 +306,8 @@ bool Engine::Initialize(int argc, char** argv) {
     StartDestruction();
 
     StartUserSettings();
+    // No online identity or telemetry yet: the install id is the experiments' user.
+    (void)core::StartExperiments(core::Experiments::Instance(), core::LoadOrCreateInstallId(m_savedDirectory));
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();

@@ -12,6 +12,7 @@
 
 #include "app/ClothDebugLines.h"
 #include "app/DefaultScene.h"
+#include "app/MobileRenderTier.h"
 #include "app/Engine.h"
 #include "app/RenderTest.h"
 #include "core/CommandLine.h"
@@ -56,9 +57,18 @@ bool Engine::StartRenderer() {
     const bool vulkanWindow = m_windowCreated && m_window.IsVulkanCapable();
     if (vulkanWindow) {
         m_renderer = std::make_unique<rhi::Renderer>();
+        const std::optional<int32_t> tier = ParseMobileTierOption();
+        const auto mobileTier = static_cast<platform::MobileTier>(tier.value_or(0));
+        const platform::MobileRenderProfile profile = platform::GetMobileRenderProfile(mobileTier);
+        if (tier) {
+            m_mobileTier = *tier;
+            ConfigureRendererForMobileTier(*m_renderer, profile);
+            m_frameCap = m_userFrameCap = static_cast<double>(profile.targetFps);
+        }
         if (m_renderer->Initialize(m_window.GetSDLWindow(), static_cast<uint32_t>(m_window.GetPixelWidth()),
                                    static_cast<uint32_t>(m_window.GetPixelHeight()))) {
             core::Log<"Rendering">(LogLevel::Info, "Renderer initialized (Vulkan)");
+            if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile);
         } else {
             m_renderer.reset();
         }

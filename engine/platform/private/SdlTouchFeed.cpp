@@ -4,6 +4,7 @@
 #include <SDL3/SDL_video.h>
 
 #include "platform/NativeTouchQueue.h"
+#include "platform/Time.h"
 
 namespace zorv::platform {
 
@@ -27,7 +28,8 @@ void QueueSdlFingerEvent(const SDL_Event& event) {
     touch.x = event.tfinger.x * static_cast<float>(width);
     touch.y = event.tfinger.y * static_cast<float>(height);
     touch.phase = phase;
-    touch.timeMs = static_cast<double>(event.tfinger.timestamp) / 1.0e6;  // SDL stamps in nanoseconds
+    // The engine clock, so long presses can be checked against it between events.
+    touch.timeMs = GetTimeSeconds() * 1000.0;
     NativeTouchQueue::Push(touch);
 }
 
