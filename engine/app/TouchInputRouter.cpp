@@ -20,7 +20,7 @@ void TouchInputRouter::Update(platform::Input& input, const ViewportRect& viewpo
         input.SetKeyDown(platform::KeyCode::Escape, true);
         m_escapeHeld = true;
     }
-    const bool mouseIsFinger = touchControls;  // the desktop has no touch screen of its own to try them with
+    const bool mouseIsFinger = touchControls && !m_nativeHost;
     if (!m_loggedMode) {
         m_loggedMode = true;
         core::Log<"App">(core::LogLevel::Info, "Touch input: overlay {} ({})", touchControls ? "enabled" : "disabled",
