@@ -12,6 +12,7 @@ void AddBudgetCheck(std::vector<BudgetCheck>& rows, const std::string& name, std
     row.passed = used <= budget;
     row.value = static_cast<double>(used);
     row.limit = static_cast<double>(budget);
+    if (!unit) unit = "";
     char text[128];
     const auto u = static_cast<unsigned long long>(used);
     const auto b = static_cast<unsigned long long>(budget);

@@ -15,7 +15,10 @@ struct HttpRequestOptions {
     std::int32_t timeoutMs = 30000;  // connect, send and receive
     bool noCache = false;            // "Cache-Control: no-cache" and "Pragma: no-cache"
     // Refuse plain http, also as a redirect target: for anything that is run
-    // once downloaded.
+    // once downloaded. Transport security is not enough on its own: an
+    // installer must also pass a signature check against a key the program
+    // ships with before it is started, since a digest from the same feed
+    // proves nothing if the feed's server is the one compromised.
     bool requireHttps = false;
     // PEM file of extra trusted certificates; empty uses the system's store.
     std::string caCertificatesPath;
