@@ -34,3 +34,9 @@ endif()
 if(NOT TARGET PkgConfig::BULLET)
   pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 endif()
+# HTTP(S) client and the tests' local servers: cpp-httplib is a compiled library,
+# so its users take the definitions of its pkg-config file.
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+find_package(OpenSSL REQUIRED)

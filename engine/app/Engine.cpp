@@ -15,6 +15,8 @@
 #include "core/UserSettings.h"
 #include "gameplay/KillZ.h"
 #include "physics/PhysicsWorld.h"
+#include "platform/MobileHostState.h"
+#include "world/Components.h"
 #include "rhi/Renderer.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
 #include "world/World.h"
@@ -79,8 +81,8 @@ void Engine::SetFrameCap(double fps, std::string_view reason) {
 }
 
 void Engine::LogFrameStats(double now, double frameDelta, double busyTime) {
-    // Desktop builds have no thermal sensor to read: the state stays nominal.
-    if (std::optional<std::string> line = m_frameStats.Update(now, frameDelta, busyTime, "Nominal", m_frameCap)) {
+    const char* thermal = platform::ThermalStateName(m_thermalFrameCap.Current());
+    if (std::optional<std::string> line = m_frameStats.Update(now, frameDelta, busyTime, thermal, m_frameCap)) {
         core::Log<"App">(LogLevel::Info, "{}", *line);
     }
 }
@@ -103,7 +105,10 @@ void Engine::TickUserSettingsAutosave(double frameDelta) {
 }
 
 ViewportRect Engine::GetGameViewportRect() const {
-    return ComputeGameViewport(m_window.GetPixelWidth(), m_window.GetPixelHeight(), SafeAreaInsets{}, std::nullopt);
+    const platform::SafeAreaInsets host = platform::GetSafeAreaInsets();
+    const SafeAreaInsets insets{static_cast<float>(host.left), static_cast<float>(host.right),
+                                static_cast<float>(host.top), static_cast<float>(host.bottom)};
+    return ComputeGameViewport(m_window.GetPixelWidth(), m_window.GetPixelHeight(), insets, std::nullopt);
 }
 
 void Engine::DestroyWindow() {

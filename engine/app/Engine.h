@@ -16,6 +16,8 @@
 #include "app/FrameStatsWindow.h"
 #include "app/GameViewport.h"
 #include "app/SimulationClock.h"
+#include "app/ThermalFrameCap.h"
+#include "app/TouchInputRouter.h"
 #include "platform/Window.h"
 
 namespace zorv::core {
@@ -154,6 +156,11 @@ public:
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
     int32_t GetMobileTier() const { return m_mobileTier; }
+    // A mobile tier also sets the frame cap to the tier's target.
+    void SetMobileTier(int32_t tier, double targetFps) {
+        m_mobileTier = tier;
+        m_frameCap = m_userFrameCap = targetFps;
+    }
 
     // For tests and tools that drive the engine without Initialize.
     void SetWorldForTesting(std::unique_ptr<core::World> world);
@@ -251,6 +258,10 @@ private:
     double m_userFrameCap = 0.0;
     double m_nextFrameDeadline = 0.0;
     int32_t m_lastThermalState = -1;
+    ThermalFrameCap m_thermalFrameCap;
+    // Mobile host state: background pauses the loop; touch reaches Input once a frame.
+    bool m_appInactive = false;
+    TouchInputRouter m_touchInput;
     FrameStatsWindow m_frameStats;
 
     // "--exec" queue.

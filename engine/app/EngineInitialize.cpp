@@ -35,6 +35,8 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "core/UserSettings.h"
+#include "core/Experiments.h"
+#include "core/InstallId.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "platform/Thread.h"
@@ -253,6 +255,8 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_gameplay->Start(*this);
 
     StartUserSettings();
+    // No online identity or telemetry yet: the install id is the experiments' user.
+    (void)core::StartExperiments(core::Experiments::Instance(), core::LoadOrCreateInstallId(m_savedDirectory));
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();

@@ -18,6 +18,7 @@
 #include "core/Profiler.h"
 #include "editor/ProjectManager.h"
 #include "platform/Input.h"
+#include "platform/MobileHostState.h"
 #include "platform/ShutdownSignal.h"
 #include "platform/Time.h"
 #include "world/World.h"
@@ -131,6 +132,21 @@ bool Engine::RunFrame() {
         return false;
     }
 
+    if (!platform::IsAppActive()) {
+        if (!m_appInactive) {
+            m_appInactive = true;
+            core::Log<"App">(LogLevel::Info, "App inactive (background / interruption): pausing simulation, rendering and audio");
+        }
+        platform::SleepMilliseconds(50);
+        m_previousFrameTime = platform::GetTimeSeconds();
+        return !m_quit;
+    }
+    if (m_appInactive) {
+        m_appInactive = false;
+        core::Log<"App">(LogLevel::Info, "App active again: resuming");
+        m_previousFrameTime = platform::GetTimeSeconds();  // the time away is not simulated
+    }
+
     const double now = platform::GetTimeSeconds();
     const double delta = std::min(SimulationClock::kMaxFrameDelta, now - m_previousFrameTime);
     m_frameDelta = delta;
@@ -147,6 +163,8 @@ bool Engine::RunFrame() {
             RequestQuit();
             return false;
         }
+        // No screen manager yet: the game view stands for the HUD the controls show on.
+        if (!m_headless) m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, true, now * 1000.0);
         in.EndFrame();
     }
 
@@ -202,6 +220,11 @@ void Engine::PaceFrame(double frameStart) {
         if (remaining > 0.0) platform::PreciseSleep(remaining);
     }
     const double t = platform::GetTimeSeconds();
+    if (m_mobileTier >= 0 && !m_headless) {
+        if (std::optional<FrameCapChange> change =
+                m_thermalFrameCap.Poll(t, m_lastThermalState, m_userFrameCap, m_frameCap))
+            SetFrameCap(change->cap, change->reason);
+    }
     if (!m_headless && m_framePacing && m_frameCap > 0.0) {
         const double period = 1.0 / m_frameCap;
         if (m_nextFrameDeadline <= 0.0) m_nextFrameDeadline = frameStart;

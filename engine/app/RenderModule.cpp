@@ -11,6 +11,8 @@
 #include "anim/BlueprintAnimationDriver.h"
 #include "app/ClothDebugLines.h"
 #include "app/DefaultScene.h"
+#include "app/GameViewport.h"
+#include "app/MobileRenderTier.h"
 #include "app/Engine.h"
 #include "app/PhysicsModule.h"
 #include "app/StreamingModule.h"
@@ -62,9 +64,17 @@ bool RenderModule::Start(Engine& engine) {
     if (vulkanWindow) {
         m_renderer = std::make_unique<rhi::Renderer>();
         m_renderer->appleCaps = engine.GetOptions().appleCaps;
+        const std::optional<int32_t> tier = ParseMobileTierOption(engine.GetOptions().mobileTier);
+        const auto mobileTier = static_cast<platform::MobileTier>(tier.value_or(0));
+        const platform::MobileRenderProfile profile = platform::GetMobileRenderProfile(mobileTier);
+        if (tier) {
+            engine.SetMobileTier(*tier, static_cast<double>(profile.targetFps));
+            ConfigureRendererForMobileTier(*m_renderer, profile);
+        }
         if (m_renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
                                    static_cast<uint32_t>(window.GetPixelHeight()))) {
             core::Log<"Rendering">(LogLevel::Info, "Renderer initialized (Vulkan)");
+            if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile);
         } else {
             m_renderer.reset();
         }
