@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "world/JsonValues.h"
+
 namespace zorv::physics {
 
 namespace {
@@ -14,7 +16,7 @@ bool ReadNumber(const nlohmann::json& object, const char* key, float& out, std::
         why = std::string("\"") + key + "\" is not a number";
         return false;
     }
-    out = it->get<float>();
+    out = core::JsonToFloat(*it);
     return true;
 }
 
@@ -72,9 +74,9 @@ nlohmann::json PhysicalMaterial::ToJson(const PhysicalMaterial& m) {
     nlohmann::json j = nlohmann::json::object();
     j["type"] = "physicalMaterial";
     j["name"] = m.name;
-    j["friction"] = m.friction;
-    j["restitution"] = m.restitution;
-    j["density"] = m.density;
+    j["friction"] = core::FloatToJson(m.friction);
+    j["restitution"] = core::FloatToJson(m.restitution);
+    j["density"] = core::FloatToJson(m.density);
     j["surfaceTag"] = m.surfaceTag;
     return j;
 }

@@ -1,5 +1,6 @@
 #include "world/JsonValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +24,14 @@ const json& Element(const json& j, size_t i, size_t needed) {
 }
 
 }  // namespace
+
+json FloatToJson(float f) {
+    // A non-finite float would be written as null and the document would not
+    // load again; write the nearest finite value.
+    if (std::isnan(f)) return json(0.0);
+    constexpr float kMax = std::numeric_limits<float>::max();
+    return json(static_cast<double>(std::clamp(f, -kMax, kMax)));
+}
 
 json Vec3ToJson(const glm::vec3& v) { return json::array({FloatToJson(v.x), FloatToJson(v.y), FloatToJson(v.z)}); }
 
@@ -52,11 +61,12 @@ glm::quat QuatFromJson(const json& j) {
 float JsonToFloat(const json& j) {
     switch (j.type()) {
         case json::value_t::number_float: {
+            // Beyond the float range a value would become infinity, which JSON
+            // cannot write back: clamp to the largest finite float instead.
             const double d = j.get<double>();
-            if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
-            if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-            if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
-            return static_cast<float>(d);
+            if (std::isnan(d)) return 0.0f;
+            constexpr double kMax = std::numeric_limits<float>::max();
+            return static_cast<float>(std::clamp(d, -kMax, kMax));
         }
         case json::value_t::number_integer: return static_cast<float>(j.get<int64_t>());
         case json::value_t::number_unsigned: return static_cast<float>(j.get<uint64_t>());

@@ -21,12 +21,14 @@ glm::vec4 Vec4FromJson(const nlohmann::json& j);
 glm::quat QuatFromJson(const nlohmann::json& j);
 
 // Number readers used by every document reader: any JSON number or boolean.
+// A float beyond the float range reads as the largest finite float of its sign.
 // Floats are truncated toward zero for integer widths and only the low bits of
 // the width are kept; out-of-range values never invoke undefined conversions.
 float JsonToFloat(const nlohmann::json& j);
 uint64_t JsonToBits(const nlohmann::json& j);
 
-// A float written as its exact value widened to double.
-inline nlohmann::json FloatToJson(float f) { return nlohmann::json(static_cast<double>(f)); }
+// A float written as its exact value widened to double; infinities become the
+// largest finite float of their sign and NaN becomes 0, so JSON never holds null.
+nlohmann::json FloatToJson(float f);
 
 }  // namespace zorv::core
