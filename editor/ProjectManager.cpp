@@ -260,11 +260,12 @@ bool ProjectManager::WriteProjectFile(const ProjectInfo& info) {
     doc["lastOpenScene"] = info.lastOpenScene;
     doc["recentScenes"] = info.recentScenes;
     doc["settings"] = BuildSettings(info.settings);
-    std::ofstream file(info.projectFile, std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return false;
+    // A project is saved into its own folder, never one made for it.
+    const std::string folder = ParentFolder(info.projectFile);
+    if (!folder.empty() && !platform::IsDirectory(folder)) return false;
     // Text that is not UTF-8 is written with replacement characters rather than failing.
-    file << doc.dump(2, ' ', false, json::error_handler_t::replace);
-    return true;
+    // Replaced whole, so a save cut short leaves the previous file.
+    return platform::WriteFileAtomic(info.projectFile, doc.dump(2, ' ', false, json::error_handler_t::replace));
 }
 
 bool ProjectManager::OpenProject(const std::string& path) {
@@ -316,10 +317,7 @@ void ProjectManager::LoadRecentProjects() {
 
 void ProjectManager::SaveRecentProjects() {
     const std::string path = RecentProjectsFile();
-    (void)platform::CreateDirectories(ParentFolder(path));
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return;
-    file << json(m_recentProjects).dump(2, ' ', false, json::error_handler_t::replace);
+    (void)platform::WriteFileAtomic(path, json(m_recentProjects).dump(2, ' ', false, json::error_handler_t::replace));
 }
 
 }  // namespace zorv::editor
