@@ -38,6 +38,41 @@ bool MakeFolders(const std::string& folder, std::string& why) {
     return true;
 }
 
+constexpr const char* kGenerationKey = "generation";
+constexpr std::string_view kGenerationPrefix = "generation_";
+
+// Each save writes its actors into a folder of its own; the manifest names it.
+std::string GenerationFolder(const std::string& folder, uint64_t generation) {
+    return Join(folder, std::string(kGenerationPrefix) + std::to_string(generation));
+}
+
+// The generation the folder's manifest points at; 0 for none (a missing or old manifest).
+uint64_t CurrentGeneration(const std::string& folder) {
+    json manifest;
+    if (!LoadJsonDocument(Join(folder, "manifest.json"), manifest) || !manifest.is_object()) return 0;
+    auto it = manifest.find(kGenerationKey);
+    return it != manifest.end() && it->is_number_unsigned() ? it->get<uint64_t>() : 0;
+}
+
+// After the manifest switched: the other generations and the actor files of
+// saves from before generations existed. Failures only leave files behind.
+void RemoveOldGenerations(const std::string& folder, uint64_t current) {
+    const std::string keep = std::string(kGenerationPrefix) + std::to_string(current);
+    std::error_code ec;
+    std::vector<fs::path> doomed;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool generation = name.rfind(kGenerationPrefix, 0) == 0 && name != keep &&
+                                name.size() > kGenerationPrefix.size() &&
+                                name.find_first_not_of("0123456789", kGenerationPrefix.size()) == std::string::npos;
+        if (generation || IsOFPAActorFileName(name)) doomed.push_back(it->path());
+    }
+    for (const fs::path& path : doomed) {
+        std::error_code removeError;
+        fs::remove_all(path, removeError);
+    }
+}
+
 }  // namespace
 
 bool IsOFPAPath(const std::string& path) {
@@ -84,19 +119,33 @@ bool SaveSceneOFPA(World& world, const std::string& folder) {
         Log<"Core">(LogLevel::Error, "Failed to create OFPA directory '{}': {}", folder, why);
         return false;
     }
-    json manifest = {{"version", 1}, {"actors", json::array()}};
+    // The new actors go beside the old ones; the atomic manifest write is the
+    // switch, so a save cut short anywhere leaves the previous save whole.
+    const uint64_t generation = CurrentGeneration(folder) + 1;
+    const std::string actorFolder = GenerationFolder(folder, generation);
+    if (!MakeFolders(actorFolder, why)) {
+        Log<"Core">(LogLevel::Error, "Failed to create OFPA directory '{}': {}", actorFolder, why);
+        return false;
+    }
+    json manifest = {{"version", 1}, {"actors", json::array()}, {kGenerationKey, generation}};
     if (world.HasResource<WorldSettings>())
         manifest["worldSettings"] = WorldSettingsToJson(world.GetOrAddResource<WorldSettings>());
     bool failed = false;
-    for (EntityID e : CollectSceneEntities(world)) WriteOFPAActorFile(folder, world, e, manifest, failed);
+    for (EntityID e : CollectSceneEntities(world)) WriteOFPAActorFile(actorFolder, world, e, manifest, failed);
+    if (failed) {
+        Log<"Core">(LogLevel::Error, "OFPA scene not saved to '{}': not every actor file was written; the previous save is kept",
+                    folder);
+        return false;
+    }
 
     const std::string manifestPath = Join(folder, "manifest.json");
     if (!WriteDocumentFile(manifestPath, manifest)) {
         Log<"Core">(LogLevel::Error, "Failed to write OFPA manifest: {}", manifestPath);
         return false;
     }
+    RemoveOldGenerations(folder, generation);
     Log<"Core">(LogLevel::Info, "OFPA scene saved to '{}' ({} actors)", folder, manifest["actors"].size());
-    return !failed;
+    return true;
 }
 
 bool LoadSceneOFPA(World& world, const std::string& folder) {
@@ -110,6 +159,15 @@ bool LoadSceneOFPA(World& world, const std::string& folder) {
     if (!manifest.is_object() || actors == manifest.end() || !actors->is_array()) {
         Log<"Core">(LogLevel::Error, "OFPA manifest missing 'actors' array");
         return false;
+    }
+    // Manifests written before generations existed list actors beside themselves.
+    std::string actorFolder = folder;
+    if (auto it = manifest.find(kGenerationKey); it != manifest.end()) {
+        if (!it->is_number_unsigned()) {
+            Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': 'generation' is not a whole number", folder);
+            return false;
+        }
+        actorFolder = GenerationFolder(folder, it->get<uint64_t>());
     }
     WorldSettings settings;
     const bool hasSettings = manifest.contains("worldSettings");
@@ -132,7 +190,7 @@ bool LoadSceneOFPA(World& world, const std::string& folder) {
             Log<"Core">(LogLevel::Warning, "OFPA manifest entry is not an actor file name, skipping: {}", name);
             continue;
         }
-        const std::string actorPath = Join(folder, name);
+        const std::string actorPath = Join(actorFolder, name);
         json object;
         if (!LoadJsonDocument(actorPath, object)) {
             Log<"Core">(LogLevel::Warning, "OFPA actor file missing/unparseable, skipping: {}", actorPath);
