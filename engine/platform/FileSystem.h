@@ -25,9 +25,10 @@ bool IsRegularFile(std::string_view path);
 
 // Whole file as bytes; empty optional when it cannot be opened or read.
 std::optional<std::string> ReadFileToString(std::string_view path);
-// Replaces the file with exactly `contents` through a unique temporary sibling
-// and a rename. On any failure the old file is left as it was and the
-// temporary file is removed.
+// Replaces the file with exactly `contents` through an AtomicFileWriter: an
+// unnamed file in the target's folder, linked under a unique ".tmp" name and
+// renamed over the target. On any failure (or a kill) the old file is left as
+// it was and no temporary file stays behind.
 bool WriteFileAtomic(std::string_view path, std::string_view contents);
 
 // Backslashes become "/", trailing "/" removed while longer than one char.
