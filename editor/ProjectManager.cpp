@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -299,11 +299,12 @@ bool ProjectManager::SaveProject() {
 }
 
 void ProjectManager::LoadRecentProjects() {
-    std::ifstream file(RecentProjectsFile(), std::ios::binary);
-    if (!file.is_open()) return;
+    const std::optional<std::string> text = platform::ReadRegularFile(RecentProjectsFile());
+    if (!text) return;
     json list;
     try {
-        file >> list;  // one value from the start; whatever follows it is ignored
+        std::istringstream in(*text);
+        in >> list;  // one value from the start; whatever follows it is ignored
     } catch (const std::exception&) {
         return;
     }

@@ -158,6 +158,12 @@ bool IsRegularFile(std::string_view path) {
     return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool PathExists(std::string_view path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(std::string(path).c_str(), &st) == 0;
+}
+
 std::optional<std::string> ReadFileToString(std::string_view path) {
     if (path.empty()) return std::nullopt;
     int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -179,6 +185,44 @@ std::optional<std::string> ReadFileToString(std::string_view path) {
             return std::nullopt;
         }
         if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t maxBytes, std::string* refusal) {
+    if (refusal) refusal->clear();
+    if (path.empty()) return std::nullopt;
+    // Non-blocking, so a pipe with no writer cannot hold the open.
+    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    auto refuse = [&](std::string cause) -> std::optional<std::string> {
+        ::close(fd);
+        if (refusal) *refusal = std::move(cause);
+        return std::nullopt;
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
+    const auto tooLarge = [&] { return "larger than " + std::to_string(maxBytes) + " bytes"; };
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return refuse(tooLarge());
+    std::string out;
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) return refuse(tooLarge());
         out.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
