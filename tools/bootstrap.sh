@@ -6,13 +6,13 @@ set -euo pipefail
 PREFIX=${ZORV_DEPS_PREFIX:-/opt/zorv-deps}
 CACHE=${ZORV_DEPS_CACHE:-/var/cache/zorv-deps}
 SDL3_VERSION=3.2.10
-STAMP_VERSION=3   # bump when the package list below changes
+STAMP_VERSION=4   # bump when the package list below changes
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 DEBIAN_PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git clang
   libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers vulkan-tools glslc spirv-tools
   libspdlog-dev libfmt-dev libglm-dev nlohmann-json3-dev
   libluajit-5.1-dev python3-dev pybind11-dev
