@@ -187,6 +187,7 @@ TEST(OFPASave, ASaveKilledHalfWayLeavesThePreviousSaveWhole) {
     for (int i = 0; i < 6; ++i) core::CopyText(w.GetComponent<NameComponent>(e[i]).name, ("new" + std::to_string(i)).c_str());
     std::filesystem::create_directories(folder + "/generation_2/actor_5.json");
 
+    CapturedLog log;  // started here, so the killed child leaves no log folder of its own
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     const pid_t child = ::fork();
@@ -202,7 +203,6 @@ TEST(OFPASave, ASaveKilledHalfWayLeavesThePreviousSaveWhole) {
                 for (;;) ::pause();
             },
             nullptr);
-        CapturedLog log;  // the logger must run for listeners to hear anything
         core::SaveSceneOFPA(w, folder);
         ::_exit(0);
     }
@@ -217,7 +217,7 @@ TEST(OFPASave, ASaveKilledHalfWayLeavesThePreviousSaveWhole) {
 
     std::filesystem::remove_all(folder + "/generation_2/actor_5.json");
     World back;
-    CapturedLog log;
+    log.Clear();
     ASSERT_TRUE(core::LoadSceneOFPA(back, folder)) << log.Dump();
     std::set<std::string> expected;
     for (int i = 0; i < 6; ++i) expected.insert("old" + std::to_string(i));
