@@ -60,6 +60,11 @@ public:
         }
         return false;
     }
+    // Drops the lines holding `text` (a message a test provoked on purpose).
+    void Forget(const std::string& text) {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_lines, [&](const LogLine& l) { return l.message.find(text) != std::string::npos; });
+    }
     size_t Count(const std::string& text) const {
         size_t n = 0;
         for (const LogLine& l : Lines()) n += l.message.find(text) != std::string::npos;
