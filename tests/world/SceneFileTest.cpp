@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "WorldTestSupport.h"
@@ -99,6 +100,19 @@ TEST(SceneLoad, FixtureTable) {
             EXPECT_EQ(w.GetOrAddResource<WorldSettings>().timeScale, 2.0f) << c.file;
             EXPECT_EQ(w.GetArchetypeCount(), archetypes) << c.file;
         }
+    }
+}
+
+TEST(SceneLoad, DevicesAndPipesAreRefusedWithoutReadingThem) {
+    ScratchDir dir;
+    const std::string fifo = dir / "scene.pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        CapturedLog log;
+        World w;
+        EXPECT_FALSE(core::LoadScene(w, path)) << path;
+        EXPECT_TRUE(log.Contains("Refusing to read document '" + path + "': not a regular file")) << log.Dump();
+        EXPECT_EQ(w.GetEntityCount(), 0u);
     }
 }
 
