@@ -1,7 +1,9 @@
 #pragma once
 // Shared by the fuzz targets: a private scratch folder for parsers that only
-// read files (removed when the process ends), and a hard stop for broken
-// invariants that libFuzzer reports as a crash with its input.
+// read files, and a hard stop for broken invariants that libFuzzer reports as
+// a crash with its input. libFuzzer ends without running exit handlers, so the
+// folder is the one run.sh names in ZORV_FUZZ_SCRATCH and removes afterwards
+// (a folder under the temp folder when run by hand).
 
 #include <unistd.h>
 
@@ -17,12 +19,11 @@ namespace zorv::fuzz {
 
 inline const std::filesystem::path& ScratchFolder() {
     static const std::filesystem::path folder = [] {
-        std::filesystem::path made = std::filesystem::temp_directory_path() / ("zorv_fuzz_" + std::to_string(::getpid()));
+        const char* named = std::getenv("ZORV_FUZZ_SCRATCH");
+        std::filesystem::path made = named && *named ? std::filesystem::path(named)
+                                                     : std::filesystem::temp_directory_path() /
+                                                           ("zorv_fuzz_" + std::to_string(::getpid()));
         std::filesystem::create_directories(made);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(ScratchFolder(), ec);
-        });
         return made;
     }();
     return folder;

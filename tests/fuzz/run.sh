@@ -45,6 +45,7 @@ for target in "${!extra[@]}"; do
   dirs=("$corpus")
   [ -d "$seeds/$target" ] && dirs+=("$seeds/$target")
   for d in ${extra[$target]}; do [ -d "$d" ] && dirs+=("$d"); done
+  ZORV_FUZZ_SCRATCH=$build/fuzz-scratch/$target \
   "$build/tests/fuzz/zorv_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$crashes/" -print_final_stats=1 "${dirs[@]}" >"$build/fuzz-logs/$target.log" 2>&1 &
   pids[$target]=$!
@@ -61,4 +62,5 @@ for target in "${!pids[@]}"; do
     tail -n 40 "$build/fuzz-logs/$target.log"
   fi
 done
+rm -rf "$build/fuzz-scratch"
 [ ${#failed[@]} -eq 0 ] || { echo "fuzz targets that failed: ${failed[*]}"; exit 1; }
