@@ -148,67 +148,104 @@ bool SaveSceneOFPA(World& world, const std::string& folder) {
     return true;
 }
 
-bool LoadSceneOFPA(World& world, const std::string& folder) {
+namespace {
+
+struct OFPARead {
+    WorldSettings settings;
+    bool hasSettings = false;
+    std::vector<json> objects;
+    std::vector<std::string> warnings;  // logged once the read is final
+};
+
+enum class OFPAReadOutcome { Done, Failed, Switched };
+
+// Reads the manifest and every listed actor; errors are logged here. Switched:
+// an actor vanished because a save switched the folder to a newer generation
+// while this read was under way.
+OFPAReadOutcome ReadOFPA(const std::string& folder, OFPARead& read) {
     const std::string manifestPath = Join(folder, "manifest.json");
     json manifest;
     if (!LoadJsonDocument(manifestPath, manifest)) {
         Log<"Core">(LogLevel::Error, "OFPA manifest not found: {}", manifestPath);
-        return false;
+        return OFPAReadOutcome::Failed;
     }
     auto actors = manifest.is_object() ? manifest.find("actors") : manifest.end();
     if (!manifest.is_object() || actors == manifest.end() || !actors->is_array()) {
         Log<"Core">(LogLevel::Error, "OFPA manifest missing 'actors' array");
-        return false;
+        return OFPAReadOutcome::Failed;
     }
     // Manifests written before generations existed list actors beside themselves.
     std::string actorFolder = folder;
+    uint64_t generation = 0;
     if (auto it = manifest.find(kGenerationKey); it != manifest.end()) {
         if (!it->is_number_unsigned()) {
             Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': 'generation' is not a whole number", folder);
-            return false;
+            return OFPAReadOutcome::Failed;
         }
-        actorFolder = GenerationFolder(folder, it->get<uint64_t>());
+        generation = it->get<uint64_t>();
+        actorFolder = GenerationFolder(folder, generation);
     }
-    WorldSettings settings;
-    const bool hasSettings = manifest.contains("worldSettings");
-    if (hasSettings) {
+    read.hasSettings = manifest.contains("worldSettings");
+    if (read.hasSettings) {
         std::string why;
-        settings = WorldSettingsFromJson(manifest["worldSettings"], &why);
+        read.settings = WorldSettingsFromJson(manifest["worldSettings"], &why);
         if (!why.empty()) {
             Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': {}", folder, why);
-            return false;
+            return OFPAReadOutcome::Failed;
         }
     }
 
     // Read and check every actor before the world is touched.
-    std::vector<json> objects;
     World scratch;
     for (const json& entry : *actors) {
         if (!entry.is_string()) continue;
         const std::string& name = entry.get_ref<const std::string&>();
         if (!IsOFPAActorFileName(name)) {
-            Log<"Core">(LogLevel::Warning, "OFPA manifest entry is not an actor file name, skipping: {}", name);
+            read.warnings.push_back("OFPA manifest entry is not an actor file name, skipping: " + name);
             continue;
         }
         const std::string actorPath = Join(actorFolder, name);
         json object;
         if (!LoadJsonDocument(actorPath, object)) {
-            Log<"Core">(LogLevel::Warning, "OFPA actor file missing/unparseable, skipping: {}", actorPath);
+            if (generation != 0 && !DocumentFileExists(actorPath) && CurrentGeneration(folder) != generation)
+                return OFPAReadOutcome::Switched;
+            read.warnings.push_back("OFPA actor file missing/unparseable, skipping: " + actorPath);
             continue;
         }
         if (object.is_object() && object.contains("Transform")) {
             std::string why;
             if (!ComponentsFromJson(scratch, scratch.CreateEntity(), object, &why)) {
-                Log<"Core">(LogLevel::Warning, "OFPA actor file malformed, skipping: {}: {}", actorPath, why);
+                read.warnings.push_back("OFPA actor file malformed, skipping: " + actorPath + ": " + why);
                 continue;
             }
         }
-        objects.push_back(std::move(object));
+        read.objects.push_back(std::move(object));
     }
+    return OFPAReadOutcome::Done;
+}
 
-    if (hasSettings) world.SetResource(settings);
+}  // namespace
+
+bool LoadSceneOFPA(World& world, const std::string& folder) {
+    // A save finishing during the read: read the generation it switched to.
+    constexpr int kAttempts = 3;
+    OFPARead read;
+    OFPAReadOutcome outcome = OFPAReadOutcome::Switched;
+    for (int attempt = 0; attempt < kAttempts && outcome == OFPAReadOutcome::Switched; ++attempt) {
+        read = OFPARead{};
+        outcome = ReadOFPA(folder, read);
+    }
+    if (outcome == OFPAReadOutcome::Failed) return false;
+    if (outcome == OFPAReadOutcome::Switched) {
+        Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': it was saved again {} times while it was read",
+                    folder, kAttempts);
+        return false;
+    }
+    for (const std::string& warning : read.warnings) Log<"Core">(LogLevel::Warning, "{}", warning);
+
+    if (read.hasSettings) world.SetResource(read.settings);
     uint32_t count = 0;
-    for (const json& object : objects)
+    for (const json& object : read.objects)
         if (CreateEntityFromJson(world, object).IsValid()) ++count;
     Log<"Core">(LogLevel::Info, "OFPA scene loaded from '{}' ({} actors)", folder, count);
     return true;

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,6 +15,7 @@
 
 #include "WorldTestSupport.h"
 #include "world/Components.h"
+#include "world/DocumentFiles.h"
 #include "world/FixedText.h"
 #include "world/SceneOFPA.h"
 #include "world/World.h"
@@ -229,6 +231,38 @@ TEST(OFPASave, ASaveKilledHalfWayLeavesThePreviousSaveWhole) {
     ASSERT_TRUE(core::LoadSceneOFPA(again, folder));
     EXPECT_EQ(Names(again).count("new5"), 1u);
     EXPECT_EQ(Names(again).size(), 6u);
+}
+
+// A save that finishes while a load reads the actors (here: the first actor
+// read runs the save) removes the generation the load started on; the load
+// then reads the new one, whole, instead of a scene with actors missing.
+TEST(OFPALoad, ASaveDuringTheLoadGivesTheNewSaveWhole) {
+    ScratchDir dir;
+    const std::string folder = dir / "Busy.ofpa";
+    World first, second;
+    for (int i = 0; i < 4; ++i) Named(first, ("old" + std::to_string(i)).c_str());
+    for (int i = 0; i < 3; ++i) Named(second, ("new" + std::to_string(i)).c_str());
+    ASSERT_TRUE(core::SaveSceneOFPA(first, folder));
+
+    bool saved = false;
+    core::SetDocumentFileHooks(
+        [&](const std::string& path) -> std::optional<std::string> {
+            if (!saved && path.find("/generation_1/actor_") != std::string::npos) {
+                saved = true;
+                EXPECT_TRUE(core::SaveSceneOFPA(second, folder));
+            }
+            if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+            return test::ReadAll(path);
+        },
+        {});
+    CapturedLog log;
+    World back;
+    const bool loaded = core::LoadSceneOFPA(back, folder);
+    core::SetDocumentFileHooks({}, {});
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(loaded) << log.Dump();
+    EXPECT_EQ(Names(back), (std::set<std::string>{"new0", "new1", "new2"})) << log.Dump();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << log.Dump();
 }
 
 TEST(OFPAPaths, IsOFPAPathAndActorNames) {
