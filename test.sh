@@ -2,6 +2,7 @@
 # Sets the machine up, builds everything and runs every test.
 #   ./test.sh             bootstrap, configure, build, run all tests (windowed ones under Xvfb)
 #   ./test.sh --sanitize  the same unit tests again, built with ASan and UBSan
+#   ./test.sh --fuzz      the parsers' libFuzzer targets, built with clang, 20 s each, all at once
 #   ./test.sh --no-bootstrap  skip the dependency check
 # Tests that render run on the Mesa lavapipe the bootstrap builds (ray tracing,
 # mesh shaders, descriptor indexing); the device and renderer tests then run
@@ -12,12 +13,14 @@ cd "$(dirname "$0")"
 root=$(pwd)
 
 sanitize=0
+fuzz=0
 bootstrap=1
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=1 ;;
+    --fuzz) fuzz=1 ;;
     --no-bootstrap) bootstrap=0 ;;
-    *) echo "usage: $0 [--sanitize] [--no-bootstrap]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--sanitize | --fuzz] [--no-bootstrap]" >&2; exit 2 ;;
   esac
 done
 
@@ -30,6 +33,14 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zorv-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
 
 jobs=$(nproc)
+if [ $fuzz -eq 1 ]; then
+  # Its own build folder: every library instrumented for libFuzzer, ASan and UBSan.
+  build=build/fuzz
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_FUZZ=ON \
+    -DZORV_BUILD_TESTS=OFF -DZORV_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build" -j "$jobs" --target zorv_fuzz
+  exec tests/fuzz/run.sh "$build" 20
+fi
 if [ $sanitize -eq 1 ]; then
   build=build/sanitize
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORV_SANITIZE=ON -DZORV_BUILD_BENCH=OFF >/dev/null

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -260,11 +260,12 @@ bool ProjectManager::WriteProjectFile(const ProjectInfo& info) {
     doc["lastOpenScene"] = info.lastOpenScene;
     doc["recentScenes"] = info.recentScenes;
     doc["settings"] = BuildSettings(info.settings);
-    std::ofstream file(info.projectFile, std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return false;
+    // A project is saved into its own folder, never one made for it.
+    const std::string folder = ParentFolder(info.projectFile);
+    if (!folder.empty() && !platform::IsDirectory(folder)) return false;
     // Text that is not UTF-8 is written with replacement characters rather than failing.
-    file << doc.dump(2, ' ', false, json::error_handler_t::replace);
-    return true;
+    // Replaced whole, so a save cut short leaves the previous file.
+    return platform::WriteFileAtomic(info.projectFile, doc.dump(2, ' ', false, json::error_handler_t::replace));
 }
 
 bool ProjectManager::OpenProject(const std::string& path) {
@@ -298,11 +299,12 @@ bool ProjectManager::SaveProject() {
 }
 
 void ProjectManager::LoadRecentProjects() {
-    std::ifstream file(RecentProjectsFile(), std::ios::binary);
-    if (!file.is_open()) return;
+    const std::optional<std::string> text = platform::ReadRegularFile(RecentProjectsFile());
+    if (!text) return;
     json list;
     try {
-        file >> list;  // one value from the start; whatever follows it is ignored
+        std::istringstream in(*text);
+        in >> list;  // one value from the start; whatever follows it is ignored
     } catch (const std::exception&) {
         return;
     }
@@ -316,10 +318,7 @@ void ProjectManager::LoadRecentProjects() {
 
 void ProjectManager::SaveRecentProjects() {
     const std::string path = RecentProjectsFile();
-    (void)platform::CreateDirectories(ParentFolder(path));
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return;
-    file << json(m_recentProjects).dump(2, ' ', false, json::error_handler_t::replace);
+    (void)platform::WriteFileAtomic(path, json(m_recentProjects).dump(2, ' ', false, json::error_handler_t::replace));
 }
 
 }  // namespace zorv::editor

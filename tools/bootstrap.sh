@@ -8,13 +8,13 @@ CACHE=${ZORV_DEPS_CACHE:-/var/cache/zorv-deps}
 SDL3_VERSION=3.2.10
 MESA_VERSION=25.0.7   # lavapipe with ray tracing, mesh shaders and bindless, for the tests
 MESA_PREFIX="$PREFIX/mesa"
-STAMP_VERSION=4   # bump when the package lists below change
+STAMP_VERSION=5   # bump when the package lists below change
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 DEBIAN_PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git clang
   libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers vulkan-tools glslc spirv-tools
   libspdlog-dev libfmt-dev libglm-dev nlohmann-json3-dev
   libluajit-5.1-dev python3-dev pybind11-dev

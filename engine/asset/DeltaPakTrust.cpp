@@ -166,8 +166,9 @@ DeltaPakCheckReport LoadDeltaPak(const ByteVector& bytes, std::string_view path)
 }
 
 DeltaPakCheckReport LoadDeltaPakFile(std::string_view path) {
-    std::optional<std::string> text = platform::ReadFileToString(path);
-    if (!text) return Refuse(path, DeltaPakCheckReport{}, "cannot read the file");
+    std::string refusal;
+    std::optional<std::string> text = platform::ReadRegularFile(path, platform::kMaxWholeFileBytes, &refusal);
+    if (!text) return Refuse(path, DeltaPakCheckReport{}, refusal.empty() ? "cannot read the file" : refusal);
     ByteVector bytes(text->begin(), text->end());
     text.reset();
     return LoadDeltaPak(bytes, path);

@@ -13,8 +13,9 @@ std::string DlcMountCommand(DlcMountManager* manager, const std::vector<std::str
     if (args.size() < 2) return "usage: dlc.mount <label> <file>";
     const std::string& label = args[0];
     const std::string& file = args[1];
-    std::optional<std::string> text = platform::ReadFileToString(file);
-    if (!text) return "cannot read delta pak: " + file;
+    std::string refusal;
+    std::optional<std::string> text = platform::ReadRegularFile(file, platform::kMaxWholeFileBytes, &refusal);
+    if (!text) return "cannot read delta pak: " + file + (refusal.empty() ? "" : ": " + refusal);
     DeltaPakCheckReport report = LoadDeltaPak(ByteVector(text->begin(), text->end()), file);
     if (!report.ok) return report.error + ": " + file;
     if (report.signature == PakSignatureStatus::Unsigned)

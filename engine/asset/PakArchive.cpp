@@ -12,6 +12,7 @@
 #include "asset/private/BinaryFile.h"
 #include "asset/private/ByteOrder.h"
 #include "core/Log.h"
+#include "platform/FileSystem.h"
 
 namespace zorv::asset {
 namespace {
@@ -39,6 +40,11 @@ void LogDamaged(std::string_view path, const std::string& cause) {
 
 bool PakArchive::ReadPakFile(std::string_view pathView) {
     std::string path(pathView);
+    // A device or a pipe is never read as a pak (it could be endless or block).
+    if (!platform::IsRegularFile(path)) {
+        if (platform::PathExists(path)) core::Log<"Asset">(LogLevel::Error, "Invalid pak file: {}: not a regular file", path);
+        return false;
+    }
     detail::BinaryFile file;
     if (!file.OpenRead(path)) return false;
 

@@ -1,34 +1,21 @@
 #include "asset/PakWriter.h"
 
-#include <atomic>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
+#include <vector>
 
 #include <lz4.h>
-#include <unistd.h>
 
 #include "asset/PakSigning.h"
-#include "asset/private/BinaryFile.h"
 #include "asset/private/ByteOrder.h"
 #include "core/Log.h"
+#include "core/Sha256.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::asset {
 namespace {
 
 using core::LogLevel;
-
-std::atomic<std::uint32_t> g_tempCounter{0};
-
-std::string TempSibling(const std::string& path) {
-    return fmt::format("{}.tmp{}.{}", path, static_cast<long>(::getpid()), g_tempCounter.fetch_add(1));
-}
-
-void RemoveQuietly(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
 
 struct TableRecord {
     std::string name;
@@ -39,7 +26,7 @@ struct TableRecord {
 };
 
 // The steps after the output is open; false after one error line.
-bool WriteBody(const PakWriter& writer, detail::BinaryFile& out, const std::string& path, std::uint32_t& recordCount) {
+bool WriteBody(const PakWriter& writer, platform::AtomicFileWriter& out, const std::string& path, std::uint32_t& recordCount) {
     auto writeFailed = [&](std::string_view what) {
         core::Log<"Asset">(LogLevel::Error, "Failed to write pak file {}: {}", path, what);
         return false;
@@ -49,7 +36,7 @@ bool WriteBody(const PakWriter& writer, detail::BinaryFile& out, const std::stri
     header.entryCount = static_cast<std::uint32_t>(writer.entries.size());
     unsigned char rawHeader[kPakHeaderSize];
     EncodePakHeader(header, rawHeader);
-    if (!out.WriteAll(rawHeader, sizeof rawHeader)) return writeFailed("header");
+    if (!out.Write(rawHeader, sizeof rawHeader)) return writeFailed("header");
 
     std::vector<TableRecord> records;
     records.reserve(writer.entries.size());
@@ -81,7 +68,7 @@ bool WriteBody(const PakWriter& writer, detail::BinaryFile& out, const std::stri
                 header.flags |= kPakFlagCompressed;
             }
         }
-        if (!out.WriteAll(stored, record.storedSize)) return writeFailed(fmt::format("entry '{}'", entry.name));
+        if (!out.Write(stored, record.storedSize)) return writeFailed(fmt::format("entry '{}'", entry.name));
         position += record.storedSize;
         records.push_back(std::move(record));
     }
@@ -97,29 +84,35 @@ bool WriteBody(const PakWriter& writer, detail::BinaryFile& out, const std::stri
         detail::AppendLE32(table, r.crc32);
     }
     if (table.size() >= UINT32_MAX) return writeFailed("the entry table would reach 4 GiB");
-    if (!out.WriteAll(table.data(), table.size())) return writeFailed("entry table");
+    if (!out.Write(table.data(), table.size())) return writeFailed("entry table");
 
     header.entryCount = static_cast<std::uint32_t>(records.size());
     header.tableOffset = static_cast<std::uint32_t>(position);
     header.tableSize = static_cast<std::uint32_t>(table.size());
     if (writer.sign) header.flags |= kPakFlagSigned;
     EncodePakHeader(header, rawHeader);
-    if (!out.Seek(0) || !out.WriteAll(rawHeader, sizeof rawHeader)) return writeFailed("final header");
-    if (!out.Finish()) return writeFailed("flush");
+    if (!out.WriteAt(0, rawHeader, sizeof rawHeader)) return writeFailed("final header");
     recordCount = header.entryCount;
     return true;
 }
 
-bool AppendSignature(const std::string& tempPath, const std::string& path) {
-    std::error_code ec;
-    std::uint64_t size = std::filesystem::file_size(tempPath, ec);
-    std::uint8_t digest[32];
-    if (ec || !HashFilePrefix(tempPath, size, digest)) {
-        core::Log<"Asset">(LogLevel::Error, "Sign: failed to hash pak body: {}", path);
-        return false;
+// The seal covers every byte written so far, read back from the unfinished file.
+bool AppendSignature(platform::AtomicFileWriter& out, const std::string& path) {
+    core::Sha256::Context context;
+    core::Sha256::Init(context);
+    std::vector<std::uint8_t> chunk(1 << 16);
+    const std::uint64_t size = out.Size();
+    for (std::uint64_t at = 0; at < size;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size - at, chunk.size()));
+        if (!out.ReadAt(at, chunk.data(), want)) {
+            core::Log<"Asset">(LogLevel::Error, "Sign: failed to hash pak body: {}", path);
+            return false;
+        }
+        core::Sha256::Update(context, chunk.data(), want);
+        at += want;
     }
-    detail::BinaryFile out;
-    if (!out.OpenAppend(tempPath) || !out.WriteAll(digest, sizeof digest) || !out.Finish()) {
+    const core::Sha256::Digest digest = core::Sha256::Final(context);
+    if (!out.Write(digest.data(), digest.size())) {
         core::Log<"Asset">(LogLevel::Error, "Sign: failed to append signature to {}", path);
         return false;
     }
@@ -147,27 +140,18 @@ bool WritePakFile(const PakWriter& writer, std::string_view pathView) {
         }
     }
 
-    std::string tempPath = TempSibling(path);
-    detail::BinaryFile out;
-    if (!out.CreateNew(tempPath)) {
+    // Written beside the old pak and put in place whole: a reader or a kill
+    // never sees half a pak, and a killed write leaves no file behind.
+    platform::AtomicFileWriter out;
+    if (!out.Open(path)) {
         core::Log<"Asset">(LogLevel::Error, "Failed to open pak file for writing: {}", path);
         return false;
     }
     std::uint32_t recordCount = 0;
-    if (!WriteBody(writer, out, path, recordCount)) {
-        out.Close();
-        RemoveQuietly(tempPath);
-        return false;
-    }
-    if (writer.sign && !AppendSignature(tempPath, path)) {
-        RemoveQuietly(tempPath);
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tempPath, path, ec);
-    if (ec) {
-        core::Log<"Asset">(LogLevel::Error, "Failed to write pak file {}: rename failed: {}", path, ec.message());
-        RemoveQuietly(tempPath);
+    if (!WriteBody(writer, out, path, recordCount)) return false;
+    if (writer.sign && !AppendSignature(out, path)) return false;
+    if (!out.Commit()) {
+        core::Log<"Asset">(LogLevel::Error, "Failed to write pak file {}: could not put it in place", path);
         return false;
     }
     core::Log<"Asset">(LogLevel::Info, "Pak file written: {} ({} entries{})", path, recordCount,

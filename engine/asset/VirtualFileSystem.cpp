@@ -62,7 +62,9 @@ std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path) con
     }
     for (const MountedPak& pak : m_paks)
         if (pak.archive.Contains(p)) return pak.archive.ReadPakEntry(p);
-    std::optional<std::string> loose = platform::ReadFileToString(p);
+    std::string refusal;
+    std::optional<std::string> loose = platform::ReadRegularFile(p, platform::kMaxWholeFileBytes, &refusal);
+    if (!refusal.empty()) core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': {}", p, refusal);
     if (!loose) return std::nullopt;
     return ByteVector(loose->begin(), loose->end());
 }

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -78,9 +79,32 @@ bool ConsoleVariableInt::SetFromString(std::string_view text) {
 
 std::string ConsoleVariableInt::ToString() const { return std::to_string(value); }
 
+bool ConsoleVariable::IsAcceptableSetting(std::string_view, std::string&) const { return true; }
+
 bool ConsoleVariableFloat::SetFromString(std::string_view text) {
     float parsed = 0.0f;
+    if (m_ranged) {
+        std::string why;
+        if (!IsAcceptableSetting(text, why)) return false;
+    }
     return StoreParsed(ParseFloat(text, parsed), parsed);
+}
+
+bool ConsoleVariableFloat::IsAcceptableSetting(std::string_view text, std::string& why) const {
+    float parsed = 0.0f;
+    if (!ParseFloat(text, parsed)) {
+        why = "not a number";
+        return false;
+    }
+    if (!std::isfinite(parsed)) {
+        why = "not a finite number";
+        return false;
+    }
+    if (m_ranged && (parsed < m_minimum || parsed > m_maximum)) {
+        why = fmt::format("outside {:g} - {:g}", static_cast<double>(m_minimum), static_cast<double>(m_maximum));
+        return false;
+    }
+    return true;
 }
 
 // printf's %g with the default 6 significant digits.

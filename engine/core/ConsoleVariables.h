@@ -34,6 +34,9 @@ public:
     // parse or the variable is read-only; the value is then unchanged.
     virtual bool SetFromString(std::string_view text) = 0;
     virtual std::string ToString() const = 0;
+    // For values kept from outside (user.ini): true when `text` is a value this
+    // variable takes as a setting; otherwise false with the reason in `why`.
+    virtual bool IsAcceptableSetting(std::string_view text, std::string& why) const;
 
     std::string_view GetName() const { return m_name; }
     const std::string& GetDescription() const { return m_description; }
@@ -97,8 +100,20 @@ class ConsoleVariableFloat final : public TypedConsoleVariable<float> {
 public:
     ConsoleVariableFloat(std::string_view name, float defaultValue, std::string_view description, uint32_t flags = 0)
         : TypedConsoleVariable(name, defaultValue, description, flags) {}
+    // A ranged variable refuses text that is not a finite number in [minimum, maximum].
+    ConsoleVariableFloat(std::string_view name, float defaultValue, std::string_view description, uint32_t flags,
+                         float minimum, float maximum)
+        : TypedConsoleVariable(name, defaultValue, description, flags),
+          m_ranged(true), m_minimum(minimum), m_maximum(maximum) {}
     bool SetFromString(std::string_view text) override;
     std::string ToString() const override;
+    // Never a non-finite number; for a ranged variable, nothing outside its range.
+    bool IsAcceptableSetting(std::string_view text, std::string& why) const override;
+
+private:
+    bool m_ranged = false;
+    float m_minimum = 0.0f;
+    float m_maximum = 0.0f;
 };
 
 class ConsoleVariableString final : public TypedConsoleVariable<std::string> {

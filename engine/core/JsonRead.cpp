@@ -1,5 +1,7 @@
 #include "core/JsonRead.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -98,11 +100,12 @@ bool ReadJsonString(const json& object, const char* key, std::string& out, std::
 float JsonToFloat(const json& j) {
     switch (j.type()) {
         case json::value_t::number_float: {
+            // Beyond the float range a value would become infinity, which JSON
+            // cannot write back: clamp to the largest finite float instead.
             const double d = j.get<double>();
-            if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
-            if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-            if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
-            return static_cast<float>(d);
+            if (std::isnan(d)) return 0.0f;
+            constexpr double kMax = std::numeric_limits<float>::max();
+            return static_cast<float>(std::clamp(d, -kMax, kMax));
         }
         case json::value_t::number_integer: return static_cast<float>(j.get<int64_t>());
         case json::value_t::number_unsigned: return static_cast<float>(j.get<uint64_t>());
@@ -125,6 +128,14 @@ uint64_t JsonToBits(const json& j) {
         case json::value_t::boolean: return j.get<bool>() ? 1u : 0u;
         default: ThrowNotNumber(j);
     }
+}
+
+json FloatToJson(float f) {
+    // A non-finite float would be written as null and the document would not
+    // load again; write the nearest finite value.
+    if (std::isnan(f)) return json(0.0);
+    constexpr float kMax = std::numeric_limits<float>::max();
+    return json(static_cast<double>(std::clamp(f, -kMax, kMax)));
 }
 
 }  // namespace zorv::core

@@ -37,4 +37,8 @@ bool ReadJsonStringValue(const nlohmann::json& value, std::string_view what, std
 float JsonToFloat(const nlohmann::json& j);
 uint64_t JsonToBits(const nlohmann::json& j);
 
+// A float written as its exact value widened to double; infinities become the
+// largest finite float of their sign and NaN becomes 0, so JSON never holds null.
+nlohmann::json FloatToJson(float f);
+
 }  // namespace zorv::core

@@ -44,6 +44,12 @@ bool LoadUserSettings(std::string_view path) {
     for (const auto& [name, value] : file.Entries()) {
         ConsoleVariable* variable = registry.Find(name);
         if (!variable || !variable->IsSaved()) continue;
+        std::string why;
+        if (!variable->IsAcceptableSetting(value, why)) {
+            Log<"Config">(LogLevel::Warning, "User settings: {}={} refused ({}); keeping {}", name, value, why,
+                          variable->ToString());
+            continue;
+        }
         if (registry.SetFromString(name, value)) ++applied;
     }
     Log<"Config">(LogLevel::Info, "User settings: {} value(s) from {}", applied, path);

@@ -51,9 +51,9 @@ nlohmann::json PhysicalMaterial::ToJson(const PhysicalMaterial& m) {
     nlohmann::json j = nlohmann::json::object();
     j["type"] = "physicalMaterial";
     j["name"] = m.name;
-    j["friction"] = m.friction;
-    j["restitution"] = m.restitution;
-    j["density"] = m.density;
+    j["friction"] = core::FloatToJson(m.friction);
+    j["restitution"] = core::FloatToJson(m.restitution);
+    j["density"] = core::FloatToJson(m.density);
     j["surfaceTag"] = m.surfaceTag;
     return j;
 }

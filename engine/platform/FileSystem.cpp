@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/AtomicFileWriter.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -19,10 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::atomic<std::uint32_t> g_tempCounter{0};
-
-// Largest single write; keeps every call well inside ssize_t.
-constexpr std::size_t kWriteChunk = 1073741824;
 
 // XDG base folders must be absolute to be honoured.
 std::string XdgBase(const char* variable, const char* homeRelative) {
@@ -30,25 +28,6 @@ std::string XdgBase(const char* variable, const char* homeRelative) {
     std::string home = GetHomeDirectory();
     if (home.empty()) return {};
     return home + "/" + homeRelative;
-}
-
-bool WriteAll(int fd, std::string_view contents) {
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        std::size_t chunk = std::min(contents.size() - done, kWriteChunk);
-        ssize_t n = ::write(fd, contents.data() + done, chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void SyncFolder(const std::string& folder) {
-    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return;
-    ::fsync(dfd);
-    ::close(dfd);
 }
 
 std::uint32_t DecodeUtf8(std::string_view s, std::size_t& i) {
@@ -180,6 +159,12 @@ bool IsRegularFile(std::string_view path) {
     return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool PathExists(std::string_view path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(std::string(path).c_str(), &st) == 0;
+}
+
 std::optional<std::string> ReadFileToString(std::string_view path) {
     if (path.empty()) return std::nullopt;
     int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -207,39 +192,51 @@ std::optional<std::string> ReadFileToString(std::string_view path) {
     return out;
 }
 
+std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t maxBytes, std::string* refusal) {
+    if (refusal) refusal->clear();
+    if (path.empty()) return std::nullopt;
+    // Non-blocking, so a pipe with no writer cannot hold the open.
+    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    auto refuse = [&](std::string cause) -> std::optional<std::string> {
+        ::close(fd);
+        if (refusal) *refusal = std::move(cause);
+        return std::nullopt;
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
+    const auto tooLarge = [&] { return "larger than " + std::to_string(maxBytes) + " bytes"; };
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return refuse(tooLarge());
+    std::string out;
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) return refuse(tooLarge());
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
 bool WriteFileAtomic(std::string_view path, std::string_view contents) {
     if (path.empty()) return false;
-    std::string target(path);
-    std::string folder;
-    if (std::size_t slash = target.find_last_of('/'); slash != std::string::npos) {
-        std::size_t end = target.find_last_not_of('/', slash);
-        folder = end == std::string::npos ? "/" : target.substr(0, end + 1);
-        if (!CreateDirectories(folder)) return false;
+    if (std::size_t slash = path.find_last_of('/'); slash != std::string_view::npos && slash > 0) {
+        if (!CreateDirectories(path.substr(0, slash))) return false;
     }
-
-    std::uint32_t counter = g_tempCounter.fetch_add(1);
-    std::string temp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter);
-
-    // Exclusive create: a planted link or a stale file of that name (left by a
-    // crashed process with the same pid) is removed, never written through.
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(temp.c_str(), kFlags, 0666);
-    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, 0666);
-    if (fd < 0) return false;
-    // A replaced file keeps its permissions (a private file stays private).
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    // The old target is only ever replaced by the rename; any failure before or
-    // at it leaves the target untouched.
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename is the commit point; a failed folder sync cannot undo it.
-    SyncFolder(folder);
-    return true;
+    AtomicFileWriter writer;
+    return writer.Open(path) && writer.Write(contents) && writer.Commit();
 }
 
 std::string NormalizePath(std::string_view path) {

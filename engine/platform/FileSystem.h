@@ -2,6 +2,7 @@
 // File-system helpers: program and user-data folders, whole-file reads and
 // atomic writes, path texts. No helper logs or throws; results carry failure.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +25,25 @@ std::string GetUserDataRoot(std::string_view folderName);
 bool CreateDirectories(std::string_view path);
 bool IsDirectory(std::string_view path);
 bool IsRegularFile(std::string_view path);
+// True when anything (a file, folder, device, pipe) is at the path.
+bool PathExists(std::string_view path);
 
 // Whole file as bytes; empty optional when it cannot be opened or read.
 std::optional<std::string> ReadFileToString(std::string_view path);
-// Replaces the file with exactly `contents` through a unique temporary sibling
-// and a rename. On any failure the old file is left as it was and the
-// temporary file is removed.
+
+// The size limit for documents, scenes, projects and paks read whole.
+inline constexpr std::uint64_t kMaxWholeFileBytes = 1ull << 31;
+// Whole file as bytes, for files from outside: only a regular file of at most
+// `maxBytes` is read (a device, pipe or folder never is). Empty optional on
+// failure; `refusal`, when given, gets the cause when the path names something
+// that was refused ("not a regular file", "larger than N bytes") and stays
+// empty when the file cannot be opened or read.
+std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t maxBytes = kMaxWholeFileBytes,
+                                           std::string* refusal = nullptr);
+// Replaces the file with exactly `contents` through an AtomicFileWriter: an
+// unnamed file in the target's folder, linked under a unique ".tmp" name and
+// renamed over the target. On any failure (or a kill) the old file is left as
+// it was and no temporary file stays behind.
 bool WriteFileAtomic(std::string_view path, std::string_view contents);
 
 // Backslashes become "/", trailing "/" removed while longer than one char.

@@ -29,7 +29,10 @@ void SetDocumentFileHooks(DocumentReadFn read, DocumentExistsFn exists) {
 
 std::optional<std::string> ReadDocumentFile(const std::string& path) {
     if (GetHooks().read) return GetHooks().read(path);
-    return platform::ReadFileToString(path);
+    std::string refusal;
+    std::optional<std::string> bytes = platform::ReadRegularFile(path, platform::kMaxWholeFileBytes, &refusal);
+    if (!refusal.empty()) Log<"Core">(LogLevel::Error, "Refusing to read document '{}': {}", path, refusal);
+    return bytes;
 }
 
 bool DocumentFileExists(const std::string& path) {

@@ -1,6 +1,9 @@
 #include "world/JsonValues.h"
 
 #include <string>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zorv::core {
 

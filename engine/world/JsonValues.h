@@ -22,7 +22,5 @@ glm::vec3 Vec3FromJson(const nlohmann::json& j);
 glm::vec4 Vec4FromJson(const nlohmann::json& j);
 glm::quat QuatFromJson(const nlohmann::json& j);
 
-// A float written as its exact value widened to double.
-inline nlohmann::json FloatToJson(float f) { return nlohmann::json(static_cast<double>(f)); }
 
 }  // namespace zorv::core

@@ -38,6 +38,41 @@ bool MakeFolders(const std::string& folder, std::string& why) {
     return true;
 }
 
+constexpr const char* kGenerationKey = "generation";
+constexpr std::string_view kGenerationPrefix = "generation_";
+
+// Each save writes its actors into a folder of its own; the manifest names it.
+std::string GenerationFolder(const std::string& folder, uint64_t generation) {
+    return Join(folder, std::string(kGenerationPrefix) + std::to_string(generation));
+}
+
+// The generation the folder's manifest points at; 0 for none (a missing or old manifest).
+uint64_t CurrentGeneration(const std::string& folder) {
+    json manifest;
+    if (!LoadJsonDocument(Join(folder, "manifest.json"), manifest) || !manifest.is_object()) return 0;
+    auto it = manifest.find(kGenerationKey);
+    return it != manifest.end() && it->is_number_unsigned() ? it->get<uint64_t>() : 0;
+}
+
+// After the manifest switched: the other generations and the actor files of
+// saves from before generations existed. Failures only leave files behind.
+void RemoveOldGenerations(const std::string& folder, uint64_t current) {
+    const std::string keep = std::string(kGenerationPrefix) + std::to_string(current);
+    std::error_code ec;
+    std::vector<fs::path> doomed;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool generation = name.rfind(kGenerationPrefix, 0) == 0 && name != keep &&
+                                name.size() > kGenerationPrefix.size() &&
+                                name.find_first_not_of("0123456789", kGenerationPrefix.size()) == std::string::npos;
+        if (generation || IsOFPAActorFileName(name)) doomed.push_back(it->path());
+    }
+    for (const fs::path& path : doomed) {
+        std::error_code removeError;
+        fs::remove_all(path, removeError);
+    }
+}
+
 }  // namespace
 
 bool IsOFPAPath(const std::string& path) {
@@ -84,73 +119,133 @@ bool SaveSceneOFPA(World& world, const std::string& folder) {
         Log<"Core">(LogLevel::Error, "Failed to create OFPA directory '{}': {}", folder, why);
         return false;
     }
-    json manifest = {{"version", 1}, {"actors", json::array()}};
+    // The new actors go beside the old ones; the atomic manifest write is the
+    // switch, so a save cut short anywhere leaves the previous save whole.
+    const uint64_t generation = CurrentGeneration(folder) + 1;
+    const std::string actorFolder = GenerationFolder(folder, generation);
+    if (!MakeFolders(actorFolder, why)) {
+        Log<"Core">(LogLevel::Error, "Failed to create OFPA directory '{}': {}", actorFolder, why);
+        return false;
+    }
+    json manifest = {{"version", 1}, {"actors", json::array()}, {kGenerationKey, generation}};
     if (world.HasResource<WorldSettings>())
         manifest["worldSettings"] = WorldSettingsToJson(world.GetOrAddResource<WorldSettings>());
     bool failed = false;
-    for (EntityID e : CollectSceneEntities(world)) WriteOFPAActorFile(folder, world, e, manifest, failed);
+    for (EntityID e : CollectSceneEntities(world)) WriteOFPAActorFile(actorFolder, world, e, manifest, failed);
+    if (failed) {
+        Log<"Core">(LogLevel::Error, "OFPA scene not saved to '{}': not every actor file was written; the previous save is kept",
+                    folder);
+        return false;
+    }
 
     const std::string manifestPath = Join(folder, "manifest.json");
     if (!WriteDocumentFile(manifestPath, manifest)) {
         Log<"Core">(LogLevel::Error, "Failed to write OFPA manifest: {}", manifestPath);
         return false;
     }
+    RemoveOldGenerations(folder, generation);
     Log<"Core">(LogLevel::Info, "OFPA scene saved to '{}' ({} actors)", folder, manifest["actors"].size());
-    return !failed;
+    return true;
 }
 
-bool LoadSceneOFPA(World& world, const std::string& folder) {
+namespace {
+
+struct OFPARead {
+    WorldSettings settings;
+    bool hasSettings = false;
+    std::vector<json> objects;
+    std::vector<std::string> warnings;  // logged once the read is final
+};
+
+enum class OFPAReadOutcome { Done, Failed, Switched };
+
+// Reads the manifest and every listed actor; errors are logged here. Switched:
+// an actor vanished because a save switched the folder to a newer generation
+// while this read was under way.
+OFPAReadOutcome ReadOFPA(const std::string& folder, OFPARead& read) {
     const std::string manifestPath = Join(folder, "manifest.json");
     json manifest;
     if (!LoadJsonDocument(manifestPath, manifest)) {
         Log<"Core">(LogLevel::Error, "OFPA manifest not found: {}", manifestPath);
-        return false;
+        return OFPAReadOutcome::Failed;
     }
     auto actors = manifest.is_object() ? manifest.find("actors") : manifest.end();
     if (!manifest.is_object() || actors == manifest.end() || !actors->is_array()) {
         Log<"Core">(LogLevel::Error, "OFPA manifest missing 'actors' array");
-        return false;
+        return OFPAReadOutcome::Failed;
     }
-    WorldSettings settings;
-    const bool hasSettings = manifest.contains("worldSettings");
-    if (hasSettings) {
+    // Manifests written before generations existed list actors beside themselves.
+    std::string actorFolder = folder;
+    uint64_t generation = 0;
+    if (auto it = manifest.find(kGenerationKey); it != manifest.end()) {
+        if (!it->is_number_unsigned()) {
+            Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': 'generation' is not a whole number", folder);
+            return OFPAReadOutcome::Failed;
+        }
+        generation = it->get<uint64_t>();
+        actorFolder = GenerationFolder(folder, generation);
+    }
+    read.hasSettings = manifest.contains("worldSettings");
+    if (read.hasSettings) {
         std::string why;
-        settings = WorldSettingsFromJson(manifest["worldSettings"], &why);
+        read.settings = WorldSettingsFromJson(manifest["worldSettings"], &why);
         if (!why.empty()) {
             Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': {}", folder, why);
-            return false;
+            return OFPAReadOutcome::Failed;
         }
     }
 
     // Read and check every actor before the world is touched.
-    std::vector<json> objects;
     World scratch;
     for (const json& entry : *actors) {
         if (!entry.is_string()) continue;
         const std::string& name = entry.get_ref<const std::string&>();
         if (!IsOFPAActorFileName(name)) {
-            Log<"Core">(LogLevel::Warning, "OFPA manifest entry is not an actor file name, skipping: {}", name);
+            read.warnings.push_back("OFPA manifest entry is not an actor file name, skipping: " + name);
             continue;
         }
-        const std::string actorPath = Join(folder, name);
+        const std::string actorPath = Join(actorFolder, name);
         json object;
         if (!LoadJsonDocument(actorPath, object)) {
-            Log<"Core">(LogLevel::Warning, "OFPA actor file missing/unparseable, skipping: {}", actorPath);
+            if (generation != 0 && !DocumentFileExists(actorPath) && CurrentGeneration(folder) != generation)
+                return OFPAReadOutcome::Switched;
+            read.warnings.push_back("OFPA actor file missing/unparseable, skipping: " + actorPath);
             continue;
         }
         if (object.is_object() && object.contains("Transform")) {
             std::string why;
             if (!ComponentsFromJson(scratch, scratch.CreateEntity(), object, &why)) {
-                Log<"Core">(LogLevel::Warning, "OFPA actor file malformed, skipping: {}: {}", actorPath, why);
+                read.warnings.push_back("OFPA actor file malformed, skipping: " + actorPath + ": " + why);
                 continue;
             }
         }
-        objects.push_back(std::move(object));
+        read.objects.push_back(std::move(object));
     }
+    return OFPAReadOutcome::Done;
+}
 
-    if (hasSettings) world.SetResource(settings);
+}  // namespace
+
+bool LoadSceneOFPA(World& world, const std::string& folder) {
+    // A save finishing during the read: read the generation it switched to.
+    constexpr int kAttempts = 3;
+    OFPARead read;
+    OFPAReadOutcome outcome = OFPAReadOutcome::Switched;
+    for (int attempt = 0; attempt < kAttempts && outcome == OFPAReadOutcome::Switched; ++attempt) {
+        read = OFPARead{};
+        outcome = ReadOFPA(folder, read);
+    }
+    if (outcome == OFPAReadOutcome::Failed) return false;
+    if (outcome == OFPAReadOutcome::Switched) {
+        Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': it was saved again {} times while it was read",
+                    folder, kAttempts);
+        return false;
+    }
+    for (const std::string& warning : read.warnings) Log<"Core">(LogLevel::Warning, "{}", warning);
+
+    if (read.hasSettings) world.SetResource(read.settings);
     uint32_t count = 0;
-    for (const json& object : objects)
+    for (const json& object : read.objects)
         if (CreateEntityFromJson(world, object).IsValid()) ++count;
     Log<"Core">(LogLevel::Info, "OFPA scene loaded from '{}' ({} actors)", folder, count);
     return true;

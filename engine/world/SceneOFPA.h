@@ -1,6 +1,8 @@
 #pragma once
 // One-file-per-actor scenes (a folder with "manifest.json" and one
 // "actor_<index>.json" per entity), the path dispatchers, and scene sidecars.
+// Each save writes its actors into "generation_<n>" and switches the manifest
+// to it last; manifests without "generation" list actors beside themselves.
 
 #include <string>
 
@@ -18,7 +20,9 @@ bool IsOFPAPath(const std::string& path);
 bool LoadScenePath(World& world, const std::string& path);
 bool SaveScenePath(World& world, const std::string& path);
 
-// Every actor file and the manifest are written atomically; true only when all were.
+// Every actor file and the manifest are written atomically; true only when all
+// were. The manifest is only replaced once every actor file is written; older
+// generations are removed after it.
 bool SaveSceneOFPA(World& world, const std::string& folder);
 // Reads the manifest and every listed actor first; the world is only changed
 // once all of them are read. Manifest entries must be plain actor file names

@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -250,6 +255,39 @@ TEST(PakWriterTest, FailedWriteLeavesTargetUnsealedAndUntouched) {
     EXPECT_EQ(test::ReadBytes(path), "previous contents");
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A pak writer killed half-way (stopped while it opens a source that is a pipe
+// nobody writes yet) leaves the previous pak and no temporary file.
+TEST(PakWriterTest, AKilledWriteLeavesThePreviousPakAndNoTemporary) {
+    ScratchDir dir;
+    const std::string path = dir / "kept.pak";
+    test::WriteBytes(path, "previous contents");
+    const std::string fifo = dir / "source.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PakWriter w;
+    const std::string big = RandomBytes(256 * 1024, 5);
+    w.AddBytes("first.bin", big.data(), big.size());
+    w.AddFile(fifo, "second.bin");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WritePakFile(w, path);
+        ::_exit(0);
+    }
+    // Opening the pipe's other end returns once the writer is inside the pak.
+    const int end = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (end >= 0) ::close(end);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(test::ReadBytes(path), "previous contents");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"kept.pak", "source.fifo"}));
 }
 
 // Damage applied to the bytes of a freshly written sample pak.

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -239,6 +241,26 @@ TEST_F(VfsTest, MountFailuresAndDirectories) {
     std::filesystem::create_directories(dir.Path() / "folder");
     EXPECT_FALSE(vfs.Exists("folder"));
     EXPECT_FALSE(vfs.ReadFile("folder").has_value());
+}
+
+// Devices and pipes are never read: an endless or blocking source is refused
+// with one line by the loose-file read, the pak mount and the DLC mount.
+TEST_F(VfsTest, DevicesAndPipesAreRefusedWithOneLine) {
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(path);
+        log.Clear();
+        EXPECT_FALSE(vfs.ReadFile(path).has_value());
+        EXPECT_TRUE(log.Has("VFS: refusing to read '" + path + "': not a regular file")) << log.Dump();
+        EXPECT_FALSE(vfs.MountPak(path, 0));
+        EXPECT_TRUE(log.Has("Invalid pak file: " + path + ": not a regular file")) << log.Dump();
+        EXPECT_EQ(log.CountAtLeast(core::LogLevel::Warning), 2u) << log.Dump();
+        DlcMountManager manager{&vfs.Overlay()};
+        EXPECT_EQ(DlcMountCommand(&manager, {"z", path}), "cannot read delta pak: " + path + ": not a regular file");
+        EXPECT_FALSE(LoadDeltaPakFile(path).ok);
+        EXPECT_TRUE(log.Has("not a regular file")) << log.Dump();
+    }
 }
 
 TEST_F(VfsTest, ConcurrentReadsOfOnePak) {

@@ -14,7 +14,7 @@ using namespace zorv::test;
 const fs::path kModels = "/usr/share/assimp/models";
 
 TEST(CliCook, CooksAFolderOfRealFilesAndReportsTheCounts) {
-    if (!fs::exists(kModels / "OBJ" / "box.obj")) GTEST_SKIP() << "assimp-testmodels is not installed";
+    ASSERT_TRUE(fs::exists(kModels / "OBJ" / "box.obj")) << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     const fs::path src = ws.root / "src";

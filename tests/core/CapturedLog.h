@@ -2,7 +2,10 @@
 // Test helper: collects log lines through a listener while alive. Starts the
 // logger once on a temporary folder, since Log does nothing without it.
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -25,8 +28,16 @@ public:
 
     CapturedLog() {
         if (!core::Logger::Instance()) {
-            auto dir = std::filesystem::temp_directory_path() / "zorv_core_tests_logs";
-            core::Logger::Initialize(dir.string());
+            // One folder per process, removed (the logger stopped first) when it ends.
+            static std::filesystem::path s_folder;
+            s_folder = std::filesystem::temp_directory_path() / ("zorv_test_logs_" + std::to_string(::getpid()));
+            if (core::Logger::Initialize(s_folder.string())) {
+                std::atexit([] {
+                    core::Logger::Shutdown();
+                    std::error_code ec;
+                    std::filesystem::remove_all(s_folder, ec);
+                });
+            }
         }
         m_id = core::Logger::AddListener(
             [](uint8_t level, const char* category, const std::string& message, void* user) {

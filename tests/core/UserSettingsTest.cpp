@@ -83,6 +83,46 @@ TEST(UserSettings, SaveAndLoadRoundTripTheSavedVariables) {
     EXPECT_EQ(log.Lines()[0].message, "User settings: 4 value(s) from " + path);
 }
 
+// Values a player's file cannot hold: not finite anywhere, or outside the
+// variable's range. Each is refused with a warning naming the variable and the
+// default stays.
+TEST(UserSettings, NonFiniteAndOutOfRangeValuesAreRefusedAndKeepTheDefault) {
+    CapturedLog log;
+    TempFolder folder("usrange");
+    const std::string path = folder / "user.ini";
+    ConsoleVariableFloat look("usrange.LookSensitivity", 1.0f, "", CVarFlag_Saved, 0.25f, 3.0f);
+    ConsoleVariableFloat master("usrange.Master", 1.0f, "", CVarFlag_Saved, 0.0f, 1.0f);
+    ConsoleVariableFloat music("usrange.Music", 1.0f, "", CVarFlag_Saved, 0.0f, 1.0f);
+    ConsoleVariableFloat gain("usrange.Gain", 1.0f, "", CVarFlag_Saved);  // no range: any finite number
+    ConsoleVariableFloat threshold("usrange.Threshold", -45.0f, "", CVarFlag_Saved);
+    ConsoleVariableFloat effects("usrange.Effects", 1.0f, "", CVarFlag_Saved, 0.0f, 1.0f);
+    WriteTextFile(path,
+                  "[usrange]\nLookSensitivity=NaN\nMaster=-5\nMusic=1e39\nGain=inf\nThreshold=-60\nEffects=0.5\n");
+
+    ASSERT_TRUE(LoadUserSettings(path));
+    EXPECT_EQ(look.Get(), 1.0f);
+    EXPECT_EQ(master.Get(), 1.0f);
+    EXPECT_EQ(music.Get(), 1.0f);
+    EXPECT_EQ(gain.Get(), 1.0f);
+    EXPECT_EQ(threshold.Get(), -60.0f);
+    EXPECT_EQ(effects.Get(), 0.5f);
+    for (const char* line : {"User settings: usrange.LookSensitivity=NaN refused (not a finite number); keeping 1",
+                             "User settings: usrange.Master=-5 refused (outside 0 - 1); keeping 1",
+                             "User settings: usrange.Music=1e39 refused (not a finite number); keeping 1",
+                             "User settings: usrange.Gain=inf refused (not a finite number); keeping 1"}) {
+        EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Dump();
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4u) << log.Dump();
+    EXPECT_TRUE(log.Contains("User settings: 2 value(s) from " + path)) << log.Dump();
+
+    // A ranged variable refuses the same values from the console and the command line.
+    EXPECT_FALSE(master.SetFromString("-5"));
+    EXPECT_FALSE(master.SetFromString("nan"));
+    EXPECT_TRUE(master.SetFromString("0.25"));
+    EXPECT_EQ(master.Get(), 0.25f);
+    EXPECT_TRUE(gain.SetFromString("inf"));  // unranged variables take what strtof gives
+}
+
 TEST(UserSettings, LoadSkipsUnknownUnsavedRejectedAndReadOnlyEntries) {
     CapturedLog log;
     TempFolder folder("usload");

@@ -334,6 +334,35 @@ TEST_F(ProjectManagerTest, WrittenFileKeepsItsLayout) {
     EXPECT_FALSE(ProjectManager::WriteProjectFile(info));
 }
 
+// Both files are replaced whole, never rewritten in place: a second name for the
+// old file (a hard link) still holds the complete old text after the save, as a
+// save killed half-way would have left it.
+TEST_F(ProjectManagerTest, SavesReplaceTheProjectAndRecentFilesInsteadOfRewritingThem) {
+    ProjectManager& manager = ProjectManager::Get();
+    const std::string path = Write("Replace/Replace.zorvproj", R"({"name": "Before"})");
+    const fs::path recent = s_root / "userdata" / "Quarnel" / "recent_projects.json";
+    Write("userdata/Quarnel/recent_projects.json", R"(["old.zorvproj"])");
+    const fs::path projectLink = s_root / "Replace" / "old-project";
+    const fs::path recentLink = s_root / "userdata" / "recent-old";
+    fs::remove(projectLink);
+    fs::remove(recentLink);
+    fs::create_hard_link(path, projectLink);
+    fs::create_hard_link(recent, recentLink);
+
+    ASSERT_TRUE(manager.OpenProject(path));  // rewrites the recent list
+    ASSERT_TRUE(manager.SaveProject());
+    EXPECT_EQ(ReadText(projectLink), R"({"name": "Before"})");
+    EXPECT_EQ(ReadText(recentLink), R"(["old.zorvproj"])");
+    EXPECT_EQ(json::parse(ReadText(path))["name"], "Before");
+    EXPECT_EQ(json::parse(ReadText(recent)).front(), path);
+    for (const fs::path& folder : {s_root / "Replace", s_root / "userdata" / "Quarnel"}) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+    fs::remove(projectLink);
+    fs::remove(recentLink);
+}
+
 TEST_F(ProjectManagerTest, RecentProjectsStayUniqueNewestFirstAndAtMostTen) {
     ProjectManager& manager = ProjectManager::Get();
     std::vector<std::string> paths;

@@ -49,8 +49,15 @@ TEST(ClothHang, PinnedSheetHangsSwingsInTheWindAndDoesNotExplode) {
     sim.CreateCloth(12, 8, 3.3f, 2.1f, 1.0f, true);
     const Cloth& c = *sim.GetCloth(0);
     const std::vector<physics::ClothParticle> top(c.particles.begin(), c.particles.begin() + 12);
-    for (int i = 0; i < 600; ++i) sim.Step(1.0f / 60.0f, kGravity, glm::vec3(0, 0, i < 300 ? 2.0f : 0.0f));
+    // The sway is the furthest the sheet is blown along the wind while it blows.
+    float sway = 0.0f;
+    for (int i = 0; i < 600; ++i) {
+        sim.Step(1.0f / 60.0f, kGravity, glm::vec3(0, 0, i < 300 ? 2.0f : 0.0f));
+        if (i < 300)
+            for (const auto& p : c.particles) sway = std::max(sway, p.position.z);
+    }
     for (uint32_t col = 0; col < 12; ++col) EXPECT_EQ(c.GetParticlePosition(col, 0), top[col].position);
+    EXPECT_GT(sway, 1.0f) << "the wind never moved the sheet";
     float lowest = 0.0f, maxZ = 0.0f;
     for (const auto& p : c.particles) {
         ASSERT_TRUE(std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z));
@@ -63,7 +70,8 @@ TEST(ClothHang, PinnedSheetHangsSwingsInTheWindAndDoesNotExplode) {
     EXPECT_GT(lowest, -2.6f);
     // Nearly at rest after the wind stopped.
     for (const auto& p : c.particles) EXPECT_LT(glm::length(p.position - p.previousPosition), 0.02f);
-    (void)maxZ;
+    // Back near the plane of the pins once it stops.
+    EXPECT_LT(maxZ, sway);
 }
 
 TEST(ClothStep, ZeroStepOnlyCollidesAndCollidersPushParticlesOut) {

@@ -1,5 +1,7 @@
 // Physical materials: file reading, failure memory, stored materials, Apply.
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "physics/PhysicalMaterial.h"
@@ -123,6 +125,25 @@ TEST(PhysicalMaterialJson, RoundTripsAndToleratesWrongTypesInFromJson) {
     std::string why;
     EXPECT_FALSE(PhysicalMaterial::TryFromJson(nlohmann::json::parse("[]"), why).has_value());
     EXPECT_EQ(why, "not a physical material file");
+}
+
+TEST(PhysicalMaterialJson, NumbersBeyondTheFloatRangeAreClampedAndNeverWrittenAsNull) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    std::string why;
+    const auto read = PhysicalMaterial::TryFromJson(
+        nlohmann::json::parse(R"({"friction": 1e300, "restitution": -1e39, "density": 2})"), why);
+    ASSERT_TRUE(read.has_value()) << why;
+    EXPECT_EQ(read->friction, kMax);
+    EXPECT_EQ(read->restitution, -kMax);
+
+    PhysicalMaterial m = *read;
+    m.density = std::numeric_limits<float>::infinity();
+    const std::string text = PhysicalMaterial::ToJson(m).dump();
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+    const auto back = PhysicalMaterial::TryFromJson(nlohmann::json::parse(text), why);
+    ASSERT_TRUE(back.has_value()) << why;
+    EXPECT_EQ(back->friction, kMax);
+    EXPECT_EQ(back->density, kMax);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "PlatformTestSupport.h"
@@ -397,5 +398,40 @@ TEST(DocumentsDirectory, FollowsUserDirsElseHomeDocuments) {
     for (const Case& c : cases) {
         Put(tmp / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + c.line + "\n");
         EXPECT_EQ(GetDocumentsDirectory(), c.expected) << c.line;
+    }
+}
+
+// Whole-file reads of outside data: only regular files within the limit, and a
+// device, pipe or folder is refused at once (a pipe with no writer never blocks).
+TEST(ReadRegularFile, ReadsRegularFilesAndRefusesEverythingElse) {
+    TempFolder tmp;
+    Put(tmp / "doc.json", "{\"a\": 1}");
+    Put(tmp / "big.bin", std::string(100, 'x'));
+    const std::string fifo = tmp / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::uint64_t limit;
+        bool reads;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {tmp / "doc.json", 1024, true, ""},
+        {tmp / "big.bin", 100, true, ""},
+        {tmp / "big.bin", 99, false, "larger than 99 bytes"},
+        {"/dev/zero", kMaxWholeFileBytes, false, "not a regular file"},
+        {"/dev/null", kMaxWholeFileBytes, false, "not a regular file"},
+        {fifo, kMaxWholeFileBytes, false, "not a regular file"},
+        {tmp.Path().string(), kMaxWholeFileBytes, false, "not a regular file"},
+        {tmp / "missing.json", kMaxWholeFileBytes, false, ""},
+        {"", kMaxWholeFileBytes, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " limit " + std::to_string(c.limit));
+        std::string refusal = "stale";
+        const std::optional<std::string> bytes = ReadRegularFile(c.path, c.limit, &refusal);
+        EXPECT_EQ(bytes.has_value(), c.reads);
+        if (bytes) EXPECT_EQ(*bytes, Slurp(c.path));
+        EXPECT_EQ(refusal, c.refusal);
     }
 }

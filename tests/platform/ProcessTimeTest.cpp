@@ -47,13 +47,16 @@ TEST(Sleep, NeverReturnsBeforeTheDeadline) {
 }
 
 TEST(Sleep, NonPositiveAndNanReturnAtOnce) {
-    // These would hang (or sleep for ages) if mistaken for long waits.
+    // These would hang (or sleep for ages) if mistaken for long waits; the
+    // bound is far above any scheduling delay and far below such a wait.
+    const double start = GetTimeSeconds();
     PreciseSleep(0.0);
     PreciseSleep(-5.0);
     PreciseSleep(std::numeric_limits<double>::quiet_NaN());
+    PreciseSleep(-std::numeric_limits<double>::infinity());
     SleepMilliseconds(0);
     SleepMilliseconds(-100);
-    SUCCEED();
+    EXPECT_LT(GetTimeSeconds() - start, 2.0);
 }
 
 TEST(LocalTimeTexts, FormatsMatchAndAgreeWithTheClock) {

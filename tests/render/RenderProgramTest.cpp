@@ -198,9 +198,8 @@ std::string WriteModelSuite(const Workspace& ws, const std::string& name, float 
 }
 
 TEST(RenderProgram, ImportedAndSkinnedModelsMatchTheirBaselines) {
-    if (!fs::exists("/usr/share/assimp/models/FBX/animation_with_skeleton.fbx")) {
-        GTEST_SKIP() << "assimp-testmodels is not installed";
-    }
+    ASSERT_TRUE(fs::exists("/usr/share/assimp/models/FBX/animation_with_skeleton.fbx"))
+        << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
     RenderWorkspace ws;
     const RunResult r = ws.Run({"--render-test=" + WriteModelSuite(ws, "models.json", 0.5f), "--window=0,0,640,360"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -27,7 +27,7 @@ public:
     LogCapture() {
         std::string pattern = (std::filesystem::temp_directory_path() / "zorv-rhi-XXXXXX").string();
         if (char* made = ::mkdtemp(pattern.data())) m_folder = made;
-        if (!core::Logger::Instance()) core::Logger::Initialize(m_folder.string());
+        if (!core::Logger::Instance() && core::Logger::Initialize(m_folder.string())) RemoveAtExit(m_folder);
         m_id = core::Logger::AddListener(&LogCapture::OnLine, this);
     }
     ~LogCapture() {
@@ -60,6 +60,11 @@ public:
         }
         return false;
     }
+    // Drops the lines holding `text` (a message a test provoked on purpose).
+    void Forget(const std::string& text) {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_lines, [&](const LogLine& l) { return l.message.find(text) != std::string::npos; });
+    }
     size_t Count(const std::string& text) const {
         size_t n = 0;
         for (const LogLine& l : Lines()) n += l.message.find(text) != std::string::npos;
@@ -67,6 +72,20 @@ public:
     }
 
 private:
+    // The logger keeps its folder until the process ends (some captures are
+    // never destroyed); it goes then, with the logger stopped first.
+    static void RemoveAtExit(const std::filesystem::path& folder) {
+        static std::vector<std::filesystem::path> s_folders;
+        if (s_folders.empty()) {
+            std::atexit([] {
+                core::Logger::Shutdown();
+                std::error_code ec;
+                for (const auto& f : s_folders) std::filesystem::remove_all(f, ec);
+            });
+        }
+        s_folders.push_back(folder);
+    }
+
     static void OnLine(uint8_t level, const char* category, const std::string& message, void* self) {
         auto* capture = static_cast<LogCapture*>(self);
         std::lock_guard lock(capture->m_mutex);

@@ -2,10 +2,12 @@
 // the world as it was), saving atomically, round trips, world settings.
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "WorldTestSupport.h"
@@ -98,6 +100,19 @@ TEST(SceneLoad, FixtureTable) {
             EXPECT_EQ(w.GetOrAddResource<WorldSettings>().timeScale, 2.0f) << c.file;
             EXPECT_EQ(w.GetArchetypeCount(), archetypes) << c.file;
         }
+    }
+}
+
+TEST(SceneLoad, DevicesAndPipesAreRefusedWithoutReadingThem) {
+    ScratchDir dir;
+    const std::string fifo = dir / "scene.pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        CapturedLog log;
+        World w;
+        EXPECT_FALSE(core::LoadScene(w, path)) << path;
+        EXPECT_TRUE(log.Contains("Refusing to read document '" + path + "': not a regular file")) << log.Dump();
+        EXPECT_EQ(w.GetEntityCount(), 0u);
     }
 }
 
@@ -299,6 +314,37 @@ TEST(SceneSave, OverwritesAnExistingSceneWithoutLeavingTemporaries) {
         ++files;
     }
     EXPECT_EQ(files, 1u);
+}
+
+TEST(SceneSave, NumbersBeyondTheFloatRangeSurviveALoadAndSaveRoundTrip) {
+    ScratchDir dir;
+    test::WriteAll(dir / "huge.json", R"({"version": 2, "entities": [
+        {"id": 1, "Name": "far", "Transform": {"position": [1e39, -1e300, 2], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+         "Camera": {"fov": 1e39}}],
+        "worldSettings": {"killZ": -1e39}})");
+    World w;
+    ASSERT_TRUE(core::LoadScene(w, dir / "huge.json"));
+    const EntityID far = FindByName(w, "far");
+    ASSERT_TRUE(far.IsValid());
+    constexpr float kMax = std::numeric_limits<float>::max();
+    EXPECT_EQ(w.GetComponent<Transform>(far).position, glm::vec3(kMax, -kMax, 2.0f));
+
+    // Values made infinite or NaN in the running world are written as finite numbers too.
+    w.GetComponent<CameraComponent>(far).near = std::numeric_limits<float>::infinity();
+    w.GetComponent<CameraComponent>(far).far = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(core::SaveScene(w, dir / "saved.json"));
+    const std::string text = test::ReadAll(dir / "saved.json");
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+
+    World again;
+    ASSERT_TRUE(core::LoadScene(again, dir / "saved.json"));
+    const EntityID back = FindByName(again, "far");
+    ASSERT_TRUE(back.IsValid());
+    EXPECT_EQ(again.GetComponent<Transform>(back).position, glm::vec3(kMax, -kMax, 2.0f));
+    EXPECT_EQ(again.GetComponent<CameraComponent>(back).fov, kMax);
+    EXPECT_EQ(again.GetComponent<CameraComponent>(back).near, kMax);
+    EXPECT_EQ(again.GetComponent<CameraComponent>(back).far, 0.0f);
+    EXPECT_EQ(again.GetOrAddResource<WorldSettings>().killZ, -kMax);
 }
 
 TEST(WorldSettingsJson, ReadsDefaultsFromAnythingButAnObjectAndTakesOnlyWholeVectors) {

@@ -1,15 +1,21 @@
 // One-file-per-actor scenes from a table of fixture folders, saves and their
 // failures, the path dispatchers and scene sidecars.
 
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "WorldTestSupport.h"
 #include "world/Components.h"
+#include "world/DocumentFiles.h"
 #include "world/FixedText.h"
 #include "world/SceneOFPA.h"
 #include "world/World.h"
@@ -106,12 +112,19 @@ TEST(OFPASave, WritesOneFilePerActorAndAManifest) {
     EXPECT_EQ(listed, (std::set<std::string>{"actor_0.json", "actor_5.json", "actor_9.json"}));
     EXPECT_EQ(manifest["version"], 1);
     EXPECT_EQ(manifest["worldSettings"]["killZ"], -7.0);
-    EXPECT_EQ(json::parse(test::ReadAll(folder + "/actor_5.json"))["parent"], 0);
+    EXPECT_EQ(manifest["generation"], 1);
+    EXPECT_EQ(json::parse(test::ReadAll(folder + "/generation_1/actor_5.json"))["parent"], 0);
 
-    // Saving again after a destroy leaves the old file, unlisted.
+    // Saving again writes a new generation and removes the old one, with the
+    // actor files of a save from before generations.
+    test::WriteAll(folder + "/actor_77.json", "{}");
     w.DestroyEntity(e[9]);
     ASSERT_TRUE(core::SaveSceneOFPA(w, folder));
-    EXPECT_TRUE(std::filesystem::exists(folder + "/actor_9.json"));
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files.insert(std::filesystem::relative(entry.path(), folder).string());
+    EXPECT_EQ(files, (std::set<std::string>{"manifest.json", "generation_2", "generation_2/actor_0.json",
+                                            "generation_2/actor_5.json"}));
     World back;
     ASSERT_TRUE(core::LoadScenePath(back, folder));
     EXPECT_EQ(Names(back), (std::set<std::string>{"e0", "e5"}));
@@ -132,14 +145,26 @@ TEST(OFPASave, FailuresAreReportedAndTheRestIsWritten) {
         EXPECT_EQ(test::ReadAll(dir / "file.ofpa"), "x");
     }
     {
-        // One actor file cannot be replaced: the others and the manifest are still written.
-        const std::string folder = dir / "busy.ofpa";
+        // One actor file cannot be written: it is reported and not listed.
+        const std::string folder = dir / "busy";
         std::filesystem::create_directories(folder + "/actor_" + std::to_string(a.index) + ".json");
+        CapturedLog log;
+        json manifest = {{"actors", json::array()}};
+        bool failed = false;
+        core::WriteOFPAActorFile(folder, w, a, manifest, failed);
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(log.Contains("Failed to write actor file: ")) << log.Dump();
+        EXPECT_EQ(manifest["actors"], json::array());
+    }
+    {
+        // A save that could not write every actor does not switch the manifest.
+        const std::string folder = dir / "busy.ofpa";
+        std::filesystem::create_directories(folder + "/generation_1/actor_" + std::to_string(a.index) + ".json");
         CapturedLog log;
         EXPECT_FALSE(core::SaveSceneOFPA(w, folder));
         EXPECT_TRUE(log.Contains("Failed to write actor file: ")) << log.Dump();
-        const json manifest = json::parse(test::ReadAll(folder + "/manifest.json"));
-        EXPECT_EQ(manifest["actors"], json({"actor_1.json"}));
+        EXPECT_TRUE(log.Contains("OFPA scene not saved to '" + folder + "'")) << log.Dump();
+        EXPECT_FALSE(std::filesystem::exists(folder + "/manifest.json"));
     }
     {
         // The manifest cannot be replaced.
@@ -149,6 +174,95 @@ TEST(OFPASave, FailuresAreReportedAndTheRestIsWritten) {
         EXPECT_FALSE(core::SaveSceneOFPA(w, folder));
         EXPECT_TRUE(log.Contains("Failed to write OFPA manifest: ")) << log.Dump();
     }
+}
+
+// A save killed while it writes actors: the folder still loads as the previous
+// save, whole. The child stops at a failing actor write (the last one in save
+// order), tells the parent through a pipe and waits to be killed.
+TEST(OFPASave, ASaveKilledHalfWayLeavesThePreviousSaveWhole) {
+    ScratchDir dir;
+    const std::string folder = dir / "Killed.ofpa";
+    World w;
+    std::vector<EntityID> e;
+    for (int i = 0; i < 6; ++i) e.push_back(Named(w, ("old" + std::to_string(i)).c_str()));
+    ASSERT_TRUE(core::SaveSceneOFPA(w, folder));
+    for (int i = 0; i < 6; ++i) core::CopyText(w.GetComponent<NameComponent>(e[i]).name, ("new" + std::to_string(i)).c_str());
+    std::filesystem::create_directories(folder + "/generation_2/actor_5.json");
+
+    CapturedLog log;  // started here, so the killed child leaves no log folder of its own
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        static int signalFd = pipeFds[1];
+        core::Logger::AddListener(
+            [](uint8_t, const char*, const std::string& message, void*) {
+                if (message.rfind("Failed to write actor file: ", 0) != 0) return;
+                const char byte = 1;
+                (void)!::write(signalFd, &byte, 1);
+                for (;;) ::pause();
+            },
+            nullptr);
+        core::SaveSceneOFPA(w, folder);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    char byte = 0;
+    const bool stopped = ::read(pipeFds[0], &byte, 1) == 1;
+    ::close(pipeFds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(stopped) << "the save never reached its last actor";
+
+    std::filesystem::remove_all(folder + "/generation_2/actor_5.json");
+    World back;
+    log.Clear();
+    ASSERT_TRUE(core::LoadSceneOFPA(back, folder)) << log.Dump();
+    std::set<std::string> expected;
+    for (int i = 0; i < 6; ++i) expected.insert("old" + std::to_string(i));
+    EXPECT_EQ(Names(back), expected) << log.Dump();
+
+    // The next save finishes and is what loads.
+    ASSERT_TRUE(core::SaveSceneOFPA(w, folder));
+    World again;
+    ASSERT_TRUE(core::LoadSceneOFPA(again, folder));
+    EXPECT_EQ(Names(again).count("new5"), 1u);
+    EXPECT_EQ(Names(again).size(), 6u);
+}
+
+// A save that finishes while a load reads the actors (here: the first actor
+// read runs the save) removes the generation the load started on; the load
+// then reads the new one, whole, instead of a scene with actors missing.
+TEST(OFPALoad, ASaveDuringTheLoadGivesTheNewSaveWhole) {
+    ScratchDir dir;
+    const std::string folder = dir / "Busy.ofpa";
+    World first, second;
+    for (int i = 0; i < 4; ++i) Named(first, ("old" + std::to_string(i)).c_str());
+    for (int i = 0; i < 3; ++i) Named(second, ("new" + std::to_string(i)).c_str());
+    ASSERT_TRUE(core::SaveSceneOFPA(first, folder));
+
+    bool saved = false;
+    core::SetDocumentFileHooks(
+        [&](const std::string& path) -> std::optional<std::string> {
+            if (!saved && path.find("/generation_1/actor_") != std::string::npos) {
+                saved = true;
+                EXPECT_TRUE(core::SaveSceneOFPA(second, folder));
+            }
+            if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+            return test::ReadAll(path);
+        },
+        {});
+    CapturedLog log;
+    World back;
+    const bool loaded = core::LoadSceneOFPA(back, folder);
+    core::SetDocumentFileHooks({}, {});
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(loaded) << log.Dump();
+    EXPECT_EQ(Names(back), (std::set<std::string>{"new0", "new1", "new2"})) << log.Dump();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << log.Dump();
 }
 
 TEST(OFPAPaths, IsOFPAPathAndActorNames) {

@@ -24,7 +24,7 @@ using test::ScratchDir;
 class AnimatedMeshRuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::HaveTestModels()) GTEST_SKIP() << "assimp-testmodels is not installed";
+        ZORV_REQUIRE_TEST_MODELS();
         model = test::CopyTestModel(dir, "FBX", "animation_with_skeleton.fbx");
         const ModelData m = LoadModel(model);
         ASSERT_TRUE(m.loaded);

@@ -39,8 +39,9 @@ inline std::string ReadFile(const std::string& path) {
 // Debian's assimp-testmodels.
 inline std::filesystem::path TestModelsRoot() { return "/usr/share/assimp/models"; }
 inline bool HaveTestModels() { return std::filesystem::exists(TestModelsRoot() / "glTF2"); }
+// The bootstrap installs them: their absence is a failure, not a reason to skip.
 #define ZORV_REQUIRE_TEST_MODELS() \
-    if (!::zorv::test::HaveTestModels()) GTEST_SKIP() << "assimp-testmodels is not installed"
+    if (!::zorv::test::HaveTestModels()) FAIL() << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)"
 
 // Copies a model folder of the test models into `dir` so cooked files can sit beside it.
 inline std::string CopyTestModel(const ScratchDir& dir, const std::string& relativeFolder, const std::string& file) {

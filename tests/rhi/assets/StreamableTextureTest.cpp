@@ -138,6 +138,14 @@ TEST(StreamableTextureTest, DamagedHeadersAndTablesAreRefusedByEveryReader) {
         {"offset that wraps in 32 bits", [](std::string& b) { PutU32(b, 32 + 8, 0xFFFFFFF0u); }, false},
         {"mip count larger than the file", [](std::string& b) { PutU32(b, 16, 0x10000000u); }, false},
         {"table cut", [](std::string& b) { b.resize(32 + 16 * 2); }, false},
+        // Levels must be the header's size shifted by their index, inside the texture limits.
+        {"level 0 of 1 x 16", [](std::string& b) { PutU32(b, 32, 1); PutU32(b, 32 + 4, 16); }, false},
+        {"level 0 of 1 x 16384 with a matching size",
+         [](std::string& b) { PutU32(b, 32, 1); PutU32(b, 32 + 4, 16384); PutU32(b, 32 + 12, 4 * 16384); }, false},
+        {"level 1 as big as level 0", [](std::string& b) { PutU32(b, 48, 4); PutU32(b, 48 + 4, 4); }, false},
+        {"level 2 of 2 x 2 (not 1 x 1)", [](std::string& b) { PutU32(b, 64, 2); PutU32(b, 64 + 4, 2); }, false},
+        {"width beyond 16384", [](std::string& b) { PutU32(b, 8, 16385); }, false},
+        {"more levels than the size has", [](std::string& b) { PutU32(b, 16, 4); }, false},
         {"size that wraps in 32 bits",
          [](std::string& b) {
              PutU32(b, 32, 0x8000);  // 4 x 0x8000 x 0x8000 wraps to 0 in 32 bits

@@ -160,10 +160,17 @@ TEST_F(DeviceTest, BindlessRegistryFollowsTheCaps) {
     EXPECT_EQ(registry.Register(VK_NULL_HANDLE, VK_NULL_HANDLE), kNoBindlessSlot);
 }
 
+// The layer names objects in what it reports: a submit with a fence that is
+// already signalled (a mistake made on purpose) is reported with the name.
 TEST_F(DeviceTest, ObjectNamesReachTheDebugExtension) {
-    auto fence = device->CreateFence(false);
+    auto fence = device->CreateFence(true);
     auto* vkFence = static_cast<VulkanFence*>(fence.get());
     SetObjectName(device->device, VK_OBJECT_TYPE_FENCE, reinterpret_cast<uint64_t>(vkFence->fence), "FramePacer");
+    const size_t before = Log().Count("name = FramePacer");
+    vkQueueSubmit(device->graphicsQueue, 0, nullptr, vkFence->fence);
+    device->WaitIdle();
+    EXPECT_GT(Log().Count("name = FramePacer"), before);
+    Log().Forget("name = FramePacer");
 }
 
 TEST_F(DeviceTest, MemoryReportListsLiveSitesLargestFirst) {

@@ -119,7 +119,7 @@ constexpr const char* kRiggedModel = "/usr/share/assimp/models/FBX/animation_wit
 class RendererSkinningModelTest : public RendererTest {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kRiggedModel)) GTEST_SKIP() << "assimp-testmodels is not installed";
+        ASSERT_TRUE(std::filesystem::exists(kRiggedModel)) << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
         RendererTest::SetUp();
         blueprint = (std::filesystem::temp_directory_path() /
                      ("zorv_skinning_" + std::to_string(::getpid()) + ".zorvanimbp"))

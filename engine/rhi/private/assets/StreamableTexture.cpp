@@ -1,5 +1,6 @@
 #include "rhi/assets/StreamableTexture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,17 @@ namespace {
 
 constexpr uint32_t kHeaderBytes = 32;
 constexpr uint32_t kRecordBytes = 16;
+// The largest side a texture may have, the same bound the DDS and KTX2 readers take.
+constexpr uint32_t kMaxDimension = 16384;
+
+// Level i of a w x h texture is (w >> i) x (h >> i), each side at least 1.
+uint32_t LevelSide(uint32_t side, uint32_t level) { return level >= 32 ? 1u : std::max(side >> level, 1u); }
+
+uint32_t FullChainLength(uint32_t width, uint32_t height) {
+    uint32_t levels = 1;
+    for (uint32_t side = std::max(width, height); side > 1; side >>= 1) ++levels;
+    return levels;
+}
 
 uint32_t ReadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -36,7 +48,8 @@ bool ParseStreamableHeader(const uint8_t* data, size_t size, Header& h) {
     h.mipCount = ReadU32(data + 16);
     h.format = ReadU32(data + 20);
     h.total = ReadU32(data + 28);  // offset 24 is reserved
-    return h.width != 0 && h.height != 0 && h.mipCount != 0 && StreamableBytesPerPixel(h.format) != 0;
+    if (h.width == 0 || h.height == 0 || h.width > kMaxDimension || h.height > kMaxDimension) return false;
+    return h.mipCount != 0 && h.mipCount <= FullChainLength(h.width, h.height) && StreamableBytesPerPixel(h.format) != 0;
 }
 
 // Every size, offset and sum is checked in 64 bits so no record can wrap past the total.
@@ -51,6 +64,7 @@ bool ParseStreamableMipTable(const uint8_t* data, size_t size, const Header& h, 
         m.height = ReadU32(r + 4);
         m.offset = ReadU32(r + 8);
         m.size = ReadU32(r + 12);
+        if (m.width != LevelSide(h.width, i) || m.height != LevelSide(h.height, i)) return false;
         const uint64_t expected = static_cast<uint64_t>(StreamableBytesPerPixel(h.format)) * m.width * m.height;
         if (m.size != expected) return false;
         if (static_cast<uint64_t>(m.offset) + m.size > h.total) return false;

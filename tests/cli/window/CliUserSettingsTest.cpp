@@ -1,0 +1,51 @@
+// The engine with a window, from a fresh workspace: the player's user.ini is
+// read at start-up and values a variable cannot hold are refused.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+TEST(CliUserSettings, ValuesThatAreNotFiniteOrOutOfRangeKeepTheDefault) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "the windowed tests run under the test command's X server";
+    Workspace ws;
+    ws.extraEnv["DISPLAY"] = display;
+    if (const char* auth = std::getenv("XAUTHORITY")) ws.extraEnv["XAUTHORITY"] = auth;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "bin" / "Saved" / "Config");
+    std::ofstream(ws.root / "bin" / "Saved" / "Config" / "user.ini")
+        << "[audio]\nMaster=-5\nMusic=0.5\nEffects=inf\n[input]\nLookSensitivity=NaN\n";
+    const RunResult result = RunProgram(
+        program, {"--frames=3", "--exec=get audio.Master;get audio.Music;get audio.Effects;get input.LookSensitivity"},
+        ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    // The file's entries come in no particular order.
+    for (const char* refused : {"[Config] User settings: audio.Effects=inf refused (not a finite number); keeping 1",
+                                "[Config] User settings: audio.Master=-5 refused (outside 0 - 1); keeping 1",
+                                "[Config] User settings: input.LookSensitivity=NaN refused (not a finite number); "
+                                "keeping 1"}) {
+        EXPECT_TRUE(ContainsAny(messages, refused)) << refused;
+    }
+    EXPECT_TRUE(ContainsInOrder(messages,
+                                {"[Config] User settings: 1 value(s) from ",
+                                 "[App] --exec: get audio.Master -> audio.Master = 1",
+                                 "[App] --exec: get audio.Music -> audio.Music = 0.5",
+                                 "[App] --exec: get audio.Effects -> audio.Effects = 1",
+                                 "[App] --exec: get input.LookSensitivity -> input.LookSensitivity = 1"},
+                                &missing))
+        << "missing or out of order: " << missing;
+}
+
+}  // namespace

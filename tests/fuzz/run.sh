@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a fixed time, all at once.
+#   tests/fuzz/run.sh <fuzz build folder> [seconds per target, default 20]
+# Each target starts from its corpus in the build folder, the seeds kept in
+# tests/fuzz/seeds/<target> and the test fixtures of its format. A crash
+# leaves its input in <build>/fuzz-crashes/<target>/; add it to the seeds
+# when the fault is mended.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+seconds=${2:-20}
+fixtures=$root/tests/fixtures
+seeds=$root/tests/fuzz/seeds
+generated=$build/fuzz-generated
+
+# Seed folders of each target beyond its own kept seeds.
+declare -A extra=(
+  [pak]="$generated/pak"
+  [delta_pak]="$generated/delta_pak"
+  [zmsh]="$generated/zmsh"
+  [ztex]="$generated/ztex"
+  [dds]="$generated/dds"
+  [ktx2]="$generated/ktx2"
+  [scene_json]="$fixtures/world/scenes $root/projects/Sample/Scenes"
+  [vroz]="$generated/vroz"
+  [prefab]="$fixtures/world/prefabs"
+  [entity_document]="$fixtures/world/scenes $fixtures/world/prefabs"
+  [ofpa_scene]="$generated/ofpa_scene"
+  [project_file]="$root/projects/Sample"
+  [physical_material]=""
+  [config]=""
+  [user_settings]=""
+  [command_line]=""
+)
+
+rm -rf "$generated"
+"$build/tests/fuzz/zorv_fuzz_make_seeds" "$generated" "$fixtures"
+
+mkdir -p "$build/fuzz-logs"
+declare -A pids=()
+for target in "${!extra[@]}"; do
+  corpus=$build/fuzz-corpus/$target
+  crashes=$build/fuzz-crashes/$target
+  mkdir -p "$corpus" "$crashes"
+  dirs=("$corpus")
+  [ -d "$seeds/$target" ] && dirs+=("$seeds/$target")
+  for d in ${extra[$target]}; do [ -d "$d" ] && dirs+=("$d"); done
+  ZORV_FUZZ_SCRATCH=$build/fuzz-scratch/$target \
+  "$build/tests/fuzz/zorv_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$crashes/" -print_final_stats=1 "${dirs[@]}" >"$build/fuzz-logs/$target.log" 2>&1 &
+  pids[$target]=$!
+done
+
+failed=()
+for target in "${!pids[@]}"; do
+  if wait "${pids[$target]}"; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$target.log" | grep -o '[0-9]*$' || echo '?')
+    echo "fuzz $target: ok ($runs inputs)"
+  else
+    failed+=("$target")
+    echo "fuzz $target: FAILED, input kept in $build/fuzz-crashes/$target/"
+    tail -n 40 "$build/fuzz-logs/$target.log"
+  fi
+done
+rm -rf "$build/fuzz-scratch"
+[ ${#failed[@]} -eq 0 ] || { echo "fuzz targets that failed: ${failed[*]}"; exit 1; }
