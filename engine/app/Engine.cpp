@@ -15,7 +15,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/RendererAssetHost.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
-#include "rhi/assets/RendererStreamedTextures.h"
+#include "rhi/RendererStreamedTextures.h"
 #include "world/WorldStreamingSubsystem.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"

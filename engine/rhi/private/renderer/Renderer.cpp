@@ -11,6 +11,7 @@
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/RendererSurface.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -173,9 +174,12 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     swapchain.reset();
     vkSwapchain = nullptr;
     device.reset();
+    WindowSurface surface;
+    if (!detail::MakeWindowSurface(window, surface)) return false;
     {
         auto created = std::make_unique<vulkan::VulkanDevice>();
         created->enableValidation = enableValidation;
+        created->windowInstanceExtensions = surface.instanceExtensions;
         if (!created->Initialize()) {
             core::Log<"Rendering">(LogLevel::Error, "Failed to create Vulkan device");
             return false;
@@ -190,7 +194,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     }
 
     // 3. Swap chain.
-    swapchain = device->CreateSwapchain(window, width, height);
+    swapchain = device->CreateSwapchain(surface, width, height);
     if (!swapchain) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create swap chain");
         return false;

@@ -8,9 +8,9 @@
 #include "StreamingTestSupport.h"
 #include "core/MemoryTracker.h"
 #include "rhi/Renderer.h"
-#include "rhi/assets/RendererStreamedTextures.h"
-#include "rhi/assets/TextureStreamSmokeTest.h"
-#include "rhi/assets/TextureStreamUploadQueue.h"
+#include "rhi/RendererStreamedTextures.h"
+#include "rhi/TextureStreamSmokeTest.h"
+#include "rhi/TextureStreamUploadQueue.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
 using namespace zorv;
