@@ -16,6 +16,7 @@
 #include "app/GameViewport.h"
 #include "app/SimulationClock.h"
 #include "platform/Window.h"
+#include "rhi/FrameView.h"
 
 namespace zorv::core {
 class World;
@@ -185,7 +186,6 @@ public:
 
 private:
     void EnsureSceneContent();
-    void GatherFrameLights();
     bool ReadRunMode();
     void ResolveSavedDirectory();
     bool StartJobSystem();
@@ -220,6 +220,7 @@ private:
     bool m_windowCreated = false;
     std::unique_ptr<core::World> m_world;
     std::unique_ptr<rhi::Renderer> m_renderer;
+    rhi::FrameView m_frameView;  // rebuilt by scene extraction every frame; kept for its lists
     std::unique_ptr<WorldStreamingSubsystem> m_worldStreaming;
     rhi::TextureStreamer* m_textureStreamer = nullptr;  // owned by m_worldStreaming
     std::shared_ptr<rhi::TextureStreamUploadQueue> m_streamedTextures;

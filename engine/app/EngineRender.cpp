@@ -22,6 +22,7 @@
 #include "physics/RopeSimulator.h"
 #include "platform/MessageBox.h"
 #include "rhi/Renderer.h"
+#include "rhi/SceneExtraction.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -37,14 +38,6 @@ bool IsUnattendedRun() {
     return commandLine.Get("frames").has_value() || commandLine.Get("render-test").has_value() ||
            commandLine.Has("frames") || platform::GetEnvironmentVariable("CI").has_value();
 }
-
-// The free camera of a frame without an editor or a game camera.
-struct FreeCamera {
-    glm::vec3 position{0.0f, 10.0f, -15.0f};
-    float yaw = 0.0f;
-    float pitch = 0.3f;
-    float fovDegrees = 60.0f;
-};
 
 }  // namespace
 
@@ -98,28 +91,6 @@ void Engine::EnsureSceneContent() {
     core::Log<"App">(LogLevel::Info, "No scene loaded: default scene with the built-in shapes ({} entities)", count);
 }
 
-void Engine::GatherFrameLights() {
-    m_renderer->ClearAreaLights();
-    m_renderer->ClearPointLights();
-    m_renderer->ClearSpotLights();
-    if (!m_world) return;
-    m_world->Each<Transform, PointLightComponent>([&](EntityID, Transform& t, PointLightComponent& light) {
-        PointLightComponent copy = light;
-        copy.position = light.position + t.position;
-        m_renderer->SubmitPointLight(copy);
-    });
-    m_world->Each<Transform, SpotLightComponent>([&](EntityID, Transform& t, SpotLightComponent& light) {
-        SpotLightComponent copy = light;
-        copy.position = light.position + t.position;
-        copy.direction = t.rotation * light.direction;
-        m_renderer->SubmitSpotLight(copy);
-    });
-    m_world->Each<Transform, AreaLightComponent>([&](EntityID, Transform& t, AreaLightComponent& light) {
-        m_renderer->SubmitAreaLight(light, t.position, t.rotation * glm::vec3(1.0f, 0.0f, 0.0f),
-                                    t.rotation * glm::vec3(0.0f, 1.0f, 0.0f), t.rotation * glm::vec3(0.0f, 0.0f, 1.0f));
-    });
-}
-
 void Engine::RenderFrame() {
     if (!m_renderer) return;
     EnsureSceneContent();
@@ -142,19 +113,17 @@ void Engine::RenderFrame() {
     UpdateRenderAssets();
     m_renderer->BeginFrame();
     UploadStreamedTextures();
-    const FreeCamera camera;
-    TickWorldStreaming(camera.position);
-    const glm::vec3 dir(std::sin(camera.yaw) * std::cos(camera.pitch), -std::sin(camera.pitch),
-                        std::cos(camera.yaw) * std::cos(camera.pitch));
-    const glm::mat4 view = glm::lookAtLH(camera.position, camera.position + dir, glm::vec3(0.0f, 1.0f, 0.0f));
+    // One hand-off: the world becomes the frame view (camera entity or the free camera).
     const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
-    glm::mat4 projection = glm::perspectiveLH_ZO(glm::radians(camera.fovDegrees), aspect, 0.1f, 500.0f);
-    projection[1][1] = -projection[1][1];
-    const glm::mat4 viewProjection = projection * view;
-    GatherFrameLights();
-    m_renderer->SetViewProjectionMatrices(view, projection);
+    if (m_world) {
+        rhi::ExtractFrameView(*m_world, rhi::FreeCamera{}, aspect, m_frameView);
+    } else {
+        m_frameView = rhi::FrameView{};
+        m_frameView.camera = rhi::MakeFreeFrameCamera(rhi::FreeCamera{}, aspect);
+    }
+    TickWorldStreaming(m_frameView.camera.position);
     AppendClothAndRopeLines(m_clothSimulator.get(), m_ropeSimulator.get(), m_renderer->debugLines);
-    if (m_world) m_renderer->DrawScene(*m_world, viewProjection, camera.position, EntityID{});
+    if (m_world) m_renderer->DrawScene(m_frameView);
     m_renderer->EndFrame();
 
     if (screenshot) {

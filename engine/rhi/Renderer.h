@@ -23,6 +23,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/DebugLine.h"
+#include "rhi/FrameView.h"
 #include "rhi/RHIDevice.h"
 #include "rhi/RHITypes.h"
 #include "world/Components.h"
@@ -30,10 +31,6 @@
 #include "world/Frustum.h"
 
 struct SDL_Window;
-
-namespace zorv::core {
-class World;
-}
 
 namespace zorv::rhi {
 
@@ -174,33 +171,23 @@ public:
 
     // ---- Frame ----
     void BeginFrame();
-    void DrawScene(core::World& world, const glm::mat4& viewProj, const glm::vec3& cameraPosition,
-                   EntityID selected);
+    // Draws the frame view scene extraction built (rhi/SceneExtraction.h): its
+    // camera, its lights and its instances at their world matrices.
+    void DrawScene(const FrameView& view);
     void EndFrame();
     bool IsFrameBegun() const { return frameBegun; }
     uint32_t BeginGPUTimer(const char* name);
     void EndGPUTimer(uint32_t index);
 
-    // The camera's unjittered matrices, handed over by the frame loop.
-    void SetViewProjectionMatrices(const glm::mat4& view, const glm::mat4& projection);
-
-    // Light lists of the frame: emptied and refilled by the frame loop.
-    void ClearPointLights() { pointLights.clear(); }
-    void ClearSpotLights() { spotLights.clear(); }
-    void ClearAreaLights();
     void ClearLightmapAtlas() { lightmapTextureId = kInvalidId; }
-    void SubmitPointLight(const PointLightComponent& light) { pointLights.push_back(light); }
-    void SubmitSpotLight(const SpotLightComponent& light) { spotLights.push_back(light); }
-    void SubmitAreaLight(const AreaLightComponent& light, const glm::vec3& position, const glm::vec3& right,
-                         const glm::vec3& up, const glm::vec3& forward);
 
     // Single meshes and debug segments inside the open scene pass.
     void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);
     void DrawDebugLines(const DebugLine* lines, uint32_t count);
     void DrawSky();
     uint32_t LightmapBindlessIndex() const;
-    // The mesh slot to draw for an entity (level-of-detail groups come with the render assets).
-    uint32_t ResolveMeshLOD(core::World& world, EntityID entity, uint32_t defaultSlot, const glm::vec3& position);
+    // The mesh slot to draw for an instance (level-of-detail groups come with the render assets).
+    uint32_t ResolveMeshLOD(const FrameInstance& instance, uint32_t defaultSlot);
 
     // ---- Meshes ----
     uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic);
@@ -367,11 +354,6 @@ public:
     uint32_t previewMeshSlot = 0;
     glm::vec4 previewColor{1.0f};
     int32_t previewTexture = -1;
-    // Render-test camera override (the harness builds the view itself).
-    bool cameraOverride = false;
-    glm::vec3 cameraOverridePos{0.0f};
-    float cameraOverrideYaw = 0.0f;
-    float cameraOverridePitch = 0.0f;
 
     // ==== State ====
     bool initialized = false;
@@ -530,7 +512,7 @@ public:
     glm::mat4 unjitteredViewProj{1.0f};
     glm::vec3 cameraPosition{0.0f};
     glm::vec4 frustumPlanes[6]{};
-    core::World* frameWorld = nullptr;
+    // The frame view's lights as the scene constants upload them.
     std::vector<PointLightComponent> pointLights;
     std::vector<SpotLightComponent> spotLights;
     std::vector<AreaLightData> areaLights;

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <glm/gtc/constants.hpp>
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -428,7 +430,32 @@ TEST_F(RendererTest, ConsoleCommandsWorkWhileTheRendererLivesAndGoWithIt) {
     EXPECT_NE(console.Execute("r.profilegpu").find("Unknown command"), std::string::npos);
 }
 
-TEST_F(RendererTest, SubmittedLightsReachTheGround) {
+TEST_F(RendererTest, AChildIsDrawnWhereItsWorldMatrixPutsIt) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    // The parent is moved and turned half round: the child's local offset (-4, 0, 0)
+    // lands at world (2, 0.5, 0), far from the local placement (-4, 0, 0).
+    const EntityID parent = AddShape(world, 0, {-2.0f, 0.5f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+    world.GetComponent<Transform>(parent).rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
+    const EntityID child = AddShape(world, 0, {-4.0f, 0.0f, 0.0f}, {0.1f, 0.9f, 0.1f, 1.0f});
+    ASSERT_TRUE(world.SetParent(child, parent));
+
+    const Image image = Render(world, kEye, kTarget, 2);
+    const float aspect = float(image.width) / float(std::max(1u, image.height));
+    const glm::mat4 vp = TestViewProjection(kEye, kTarget, aspect);
+    auto green = [&](const glm::vec3& p) {
+        const glm::vec4 clip = vp * glm::vec4(p, 1.0f);
+        const uint32_t x = uint32_t((clip.x / clip.w * 0.5f + 0.5f) * float(image.width));
+        const uint32_t y = uint32_t((clip.y / clip.w * 0.5f + 0.5f) * float(image.height));
+        const double g = image.Mean(x - 3, y - 3, x + 3, y + 3, 1);
+        return g - std::max(image.Mean(x - 3, y - 3, x + 3, y + 3, 0), image.Mean(x - 3, y - 3, x + 3, y + 3, 2));
+    };
+    EXPECT_GT(green({2.0f, 0.5f, 0.0f}), 40.0) << "the child is missing from its world placement";
+    EXPECT_LT(green({-4.0f, 0.3f, 0.0f}), 10.0) << "the child is drawn at its local placement";
+    EXPECT_LT(green({-2.0f, 0.5f, 0.0f}), 0.0) << "the parent (red) is not at its own placement";
+}
+
+TEST_F(RendererTest, LightEntitiesReachTheGroundAtTheirWorldPlacement) {
     ASSERT_TRUE(InitRenderer());
     core::World world;
     const glm::vec3 eye{0.0f, 4.0f, -6.0f}, target{0.0f, 0.0f, 2.0f};
@@ -440,30 +467,40 @@ TEST_F(RendererTest, SubmittedLightsReachTheGround) {
     };
     const double unlit = centreRed(Render(world, eye, target));
 
+    // The point light is the child of a parent at the target: it shines from the parent's placement.
+    const EntityID parent = world.CreateEntity();
+    Transform parentPlace;
+    parentPlace.position = target;
+    world.AddComponent(parent, parentPlace);
+    const EntityID pointEntity = world.CreateEntity();
+    Transform above;
+    above.position = {0.0f, 1.0f, 0.0f};
+    world.AddComponent(pointEntity, above);
+    ASSERT_TRUE(world.SetParent(pointEntity, parent));
     PointLightComponent point;
-    point.position = target + glm::vec3(0.0f, 1.0f, 0.0f);
     point.color = {1.0f, 0.1f, 0.05f};
     point.intensity = 40.0f;
     point.radius = 10.0f;
-    renderer->SubmitPointLight(point);
+    world.AddComponent(pointEntity, point);
     const double pointLit = centreRed(Render(world, eye, target));
     EXPECT_GT(pointLit, unlit + 20.0);
 
-    renderer->ClearPointLights();
+    world.DestroyEntity(pointEntity);
+    const EntityID spotEntity = world.CreateEntity();
+    Transform spotPlace;
+    spotPlace.position = target + glm::vec3(0.0f, 3.0f, 0.0f);
+    world.AddComponent(spotEntity, spotPlace);
     SpotLightComponent spot;
-    spot.position = target + glm::vec3(0.0f, 3.0f, 0.0f);
     spot.direction = {0.0f, -1.0f, 0.0f};
     spot.color = {1.0f, 0.1f, 0.05f};
     spot.intensity = 80.0f;
     spot.innerConeAngle = 25.0f;
     spot.outerConeAngle = 40.0f;
     spot.range = 20.0f;
-    renderer->SubmitSpotLight(spot);
+    world.AddComponent(spotEntity, spot);
     const double spotLit = centreRed(Render(world, eye, target));
     EXPECT_GT(spotLit, unlit + 20.0);
-    // Pointing away, the same spot light gives nothing.
-    renderer->ClearSpotLights();
-    spot.direction = {0.0f, 1.0f, 0.0f};
-    renderer->SubmitSpotLight(spot);
+    // Turned upside down by its entity's rotation, the same spot light points away and gives nothing.
+    world.GetComponent<Transform>(spotEntity).rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
     EXPECT_NEAR(centreRed(Render(world, eye, target)), unlit, 3.0);
 }

@@ -33,9 +33,8 @@ std::vector<rhi::Vertex> ReadMegabufferVertices(rhi::Renderer& r, uint32_t meshI
 }
 
 void RenderEmptyFrame(rhi::Renderer& r) {
-    core::World empty;
     r.BeginFrame();
-    r.DrawScene(empty, glm::mat4(1.0f), glm::vec3(0.0f), EntityID{});
+    r.DrawScene(rhi::FrameView{});
     r.EndFrame();
 }
 

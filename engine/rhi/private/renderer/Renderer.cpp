@@ -132,25 +132,6 @@ void Renderer::SetLocalShadowResolutions(uint32_t spot, uint32_t point) {
     pointShadowFaceSize = std::max<uint32_t>(point, 16);
 }
 
-void Renderer::ClearAreaLights() { areaLights.clear(); }
-
-void Renderer::SubmitAreaLight(const AreaLightComponent& light, const glm::vec3& position, const glm::vec3& right,
-                               const glm::vec3& up, const glm::vec3& forward) {
-    AreaLightData d;
-    d.positionAndShape = glm::vec4(position, static_cast<float>(light.shape));
-    d.rightAndWidth = glm::vec4(right, light.width);
-    d.upAndHeight = glm::vec4(up, light.height);
-    d.forwardAndRadius = glm::vec4(forward, light.radius);
-    d.colorAndIntensity = glm::vec4(light.color, light.intensity);
-    d.rangeFalloffTwoSided = glm::vec4(light.range, light.falloffExponent, light.twoSided ? 1.0f : 0.0f, 0.0f);
-    areaLights.push_back(d);
-}
-
-void Renderer::SetViewProjectionMatrices(const glm::mat4& view, const glm::mat4& projection) {
-    viewMatrix = view;
-    projectionMatrix = projection;
-}
-
 void Renderer::ResetTemporalHistory() {
     jitterIndex = 0;
     // The sky view is rebuilt from the current sun on the next frame.

@@ -1,4 +1,4 @@
-// DrawScene: gathers the World's visible meshes into per-slot instance lists,
+// DrawScene: sorts the frame view's instances into per-slot instance lists,
 // culls them against the camera frustum, packs them into the frame's instance
 // and indirect buffers and draws them, then the sky, the ground plane, the
 // selection highlight and the debug lines. Also the single-mesh draws.
@@ -19,7 +19,6 @@
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "world/Frustum.h"
-#include "world/World.h"
 
 namespace zorv::rhi {
 
@@ -35,7 +34,7 @@ uint32_t Renderer::LightmapBindlessIndex() const {
     return slot < 0 ? kInvalidId : static_cast<uint32_t>(slot);
 }
 
-uint32_t Renderer::ResolveMeshLOD(core::World&, EntityID, uint32_t defaultSlot, const glm::vec3&) {
+uint32_t Renderer::ResolveMeshLOD(const FrameInstance&, uint32_t defaultSlot) {
     // No level-of-detail group component exists in the catalogue yet: every entity draws its own mesh.
     return defaultSlot;
 }
@@ -232,8 +231,25 @@ void Renderer::DrawSky() {
     cb->Draw(3, 1, 0, 0);
 }
 
-void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const glm::vec3& position, EntityID selected) {
+void Renderer::DrawScene(const FrameView& view) {
     if (!frameBegun) return;
+    const glm::mat4& viewProj = view.camera.viewProjection;
+    viewMatrix = view.camera.view;
+    projectionMatrix = view.camera.projection;
+    pointLights.assign(view.pointLights.begin(), view.pointLights.end());
+    spotLights.assign(view.spotLights.begin(), view.spotLights.end());
+    areaLights.clear();
+    for (const FrameAreaLight& area : view.areaLights) {
+        const AreaLightComponent& light = area.light;
+        AreaLightData d;
+        d.positionAndShape = glm::vec4(area.position, static_cast<float>(light.shape));
+        d.rightAndWidth = glm::vec4(area.right, light.width);
+        d.upAndHeight = glm::vec4(area.up, light.height);
+        d.forwardAndRadius = glm::vec4(area.forward, light.radius);
+        d.colorAndIntensity = glm::vec4(light.color, light.intensity);
+        d.rangeFalloffTwoSided = glm::vec4(light.range, light.falloffExponent, light.twoSided ? 1.0f : 0.0f, 0.0f);
+        areaLights.push_back(d);
+    }
     IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
 
@@ -251,8 +267,7 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
 
     // 2-4. Camera (no jitter without a TAA resolve) and the scene constants.
     unjitteredViewProj = viewProj;
-    frameWorld = &world;
-    BuildSceneConstants(viewProj, position);
+    BuildSceneConstants(viewProj, view.camera.position);
 
     // 5. Asset preview: only the preview mesh and the debug lines.
     if (previewMode) {
@@ -275,19 +290,17 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
     for (auto& list : scratchSlotInstances) list.clear();
     const uint32_t defaultSlot = sceneBindless ? DefaultTextureSlot(*this) : whiteTextureId;
     bool texturedWithoutBindless = false;
-    world.Each<Transform, MeshComponent>([&](EntityID e, Transform& t, MeshComponent& m) {
-        if (!m.visible) return;
-        uint32_t layer = 0;
-        if (world.HasComponent<LayerComponent>(e)) layer = world.GetComponent<LayerComponent>(e).layer;
-        if (layer < 32 && (visibleLayerMask & (1u << layer)) == 0) return;
-        const uint32_t slot = ResolveMeshLOD(world, e, m.meshID, t.position);
-        if (slot >= kMeshSlotCount) return;
-        const glm::mat4 model = t.ToMatrix();
+    for (const FrameInstance& instance : view.instances) {
+        const uint32_t layer = instance.layer;
+        if (layer < 32 && (visibleLayerMask & (1u << layer)) == 0) continue;
+        const uint32_t slot = ResolveMeshLOD(instance, instance.meshID);
+        if (slot >= kMeshSlotCount) continue;
+        const glm::mat4& model = instance.world;
         InstanceData inst;
         inst.model = model;
         inst.textureSlot = defaultSlot;
-        if (world.HasComponent<MaterialParamsComponent>(e)) {
-            const MaterialParamsComponent& mat = world.GetComponent<MaterialParamsComponent>(e);
+        if (instance.hasMaterial) {
+            const MaterialParamsComponent& mat = instance.material;
             inst.color = mat.baseColor;
             inst.metallic = mat.metallic;
             inst.roughness = mat.roughness;
@@ -304,10 +317,10 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
         }
         if (materialMetallic >= 0.0f) inst.metallic = materialMetallic;
         if (materialRoughness >= 0.0f) inst.roughness = materialRoughness;
-        inst.lightmapSlot = m.useLightmap ? LightmapBindlessIndex() : kInvalidId;
-        if (!frustum.IntersectsBox(TransformBounds(bounds[slot], model))) return;
+        inst.lightmapSlot = instance.useLightmap ? LightmapBindlessIndex() : kInvalidId;
+        if (!frustum.IntersectsBox(TransformBounds(bounds[slot], model))) continue;
         scratchSlotInstances[slot].push_back(inst);
-    });
+    }
 
     // 11. Pack into the frame's instance and indirect buffers (at most 4096 instances).
     scratchInstances.clear();
@@ -404,13 +417,13 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
     // 16. Selection highlight, debug lines, wireframe.
     {
         const uint32_t scope = BeginGPUTimer("Decals+Debug");
-        if (selected.generation != 0 && world.IsAlive(selected) && world.HasComponent<Transform>(selected) &&
-            world.HasComponent<MeshComponent>(selected)) {
-            const MeshComponent& m = world.GetComponent<MeshComponent>(selected);
-            if (m.visible) {
-                glm::mat4 model = world.GetComponent<Transform>(selected).ToMatrix();
+        if (view.selected.IsValid()) {
+            for (const FrameInstance& instance : view.instances) {
+                if (instance.entity != view.selected) continue;
+                glm::mat4 model = instance.world;
                 for (int c = 0; c < 3; ++c) model[c] *= 1.05f;
-                DrawMesh(m.meshID, model, glm::vec4(0.2f, 0.8f, 1.0f, 1.0f), -1);
+                DrawMesh(instance.meshID, model, glm::vec4(0.2f, 0.8f, 1.0f, 1.0f), -1);
+                break;
             }
         }
         DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()));
@@ -419,16 +432,16 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
             cb->BindPipeline(wireframePipeline.get());
             BindSceneSets(wireframePipeline.get());
             const VkPipelineLayout layout = detail::PipelineLayoutHandle(wireframePipeline.get());
-            world.Each<Transform, MeshComponent>([&](EntityID, Transform& t, MeshComponent& m) {
-                if (!m.visible || m.meshID >= kMeshSlotCount) return;
-                const MeshSlot& mesh = meshes[m.meshID];
-                if (!mesh.vertexBuffer || !mesh.indexBuffer) return;
-                InstanceData block = MeshBlock(*this, t.ToMatrix(), glm::vec4(0.0f, 1.0f, 0.0f, 1.0f), defaultSlot);
+            for (const FrameInstance& instance : view.instances) {
+                if (instance.meshID >= kMeshSlotCount) continue;
+                const MeshSlot& mesh = meshes[instance.meshID];
+                if (!mesh.vertexBuffer || !mesh.indexBuffer) continue;
+                InstanceData block = MeshBlock(*this, instance.world, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f), defaultSlot);
                 vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(block), &block);
                 cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
                 cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
                 cb->DrawIndexed(mesh.indexCount, 1, 0, 0, 0);
-            });
+            }
         }
         EndGPUTimer(scope);
     }

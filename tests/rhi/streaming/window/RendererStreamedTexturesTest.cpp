@@ -40,7 +40,7 @@ protected:
         gpu->AdvanceFrame();
         (void)UploadStreamedTextures(*queue, streamer, *gpu);
         const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
-        renderer->DrawScene(world, TestViewProjection({0, 2, -5}, {0, 0, 0}, aspect), {0, 2, -5}, EntityID{});
+        renderer->DrawScene(TestFrameView(world, {0, 2, -5}, {0, 0, 0}, aspect));
         renderer->EndFrame();
     }
     TextureRecord& Row(uint32_t gpuTexture) { return renderer->textureTable.at(gpuTexture); }
