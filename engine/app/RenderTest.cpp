@@ -292,8 +292,8 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             core::Log<"App">(LogLevel::Info, "render-test [{}]: {} -> {}", s.name, command, reply);
         }
         const float e = s.sunElevDeg * 0.017453292f, a = s.sunAzimDeg * 0.017453292f;
-        renderer->sunDirection = glm::vec3(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
-        renderer->sunIntensity = s.sunIntensity;
+        renderer->settings.sunDirection = glm::vec3(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
+        renderer->settings.sunIntensity = s.sunIntensity;
         const std::vector<EntityID> spawned = SpawnModels(*host.world, s);
 
         const uint32_t frames = static_cast<uint32_t>(s.warmupFrames != 0 ? s.warmupFrames : config.warmupFrames);

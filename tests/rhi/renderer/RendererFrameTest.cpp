@@ -175,7 +175,7 @@ TEST_F(RendererTest, SceneChangesReachTheImage) {
     EXPECT_NEAR(hidden.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 0), empty.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 0), 3.0);
     world.GetComponent<MeshComponent>(cube).visible = true;
     world.AddComponent(cube, LayerComponent{3});
-    renderer->visibleLayerMask = ~(1u << 3);
+    renderer->settings.visibleLayerMask = ~(1u << 3);
     (void)Render(world, kEye, kTarget);
     EXPECT_EQ(renderer->lastFrameInstanceCount, 0u);
     world.GetComponent<LayerComponent>(cube).layer = 40;  // layers from 32 on are always drawn
@@ -374,12 +374,12 @@ TEST_F(RendererTest, DestroyingAnUninitialisedRendererReleasesNothing) {
     EXPECT_FALSE(Log().Contains("Renderer shut down"));
     rhi::Renderer r;
     r.SetShadowMapResolution(3000);
-    EXPECT_EQ(r.shadowMapResolution, 4096u);
+    EXPECT_EQ(r.settings.shadowMapResolution, 4096u);
 }
 
 TEST_F(RendererTest, CullStatisticsReportEverySixtiethFrame) {
     ASSERT_TRUE(InitRenderer());
-    renderer->cullStatsEnabled = true;
+    renderer->settings.cullStatsEnabled = true;
     core::World world;
     for (int i = 0; i < 3; ++i) AddShape(world, 2, {float(i) - 1.0f, 0.5f, 0.0f}, glm::vec4(1.0f));
     AddShape(world, 0, {0.0f, 0.5f, 2.0f}, glm::vec4(1.0f));
@@ -459,8 +459,8 @@ TEST_F(RendererTest, LightEntitiesReachTheGroundAtTheirWorldPlacement) {
     ASSERT_TRUE(InitRenderer());
     core::World world;
     const glm::vec3 eye{0.0f, 4.0f, -6.0f}, target{0.0f, 0.0f, 2.0f};
-    renderer->sunIntensity = 0.2f;  // a dim sun, so the lights stand out
-    renderer->fogEnabled = false;
+    renderer->settings.sunIntensity = 0.2f;  // a dim sun, so the lights stand out
+    renderer->settings.fogEnabled = false;
     auto centreRed = [&](const Image& img) {
         return img.Mean(kTestWidth / 2 - 20, kTestHeight / 2 - 10, kTestWidth / 2 + 20, kTestHeight / 2 + 10, 0) -
                img.Mean(kTestWidth / 2 - 20, kTestHeight / 2 - 10, kTestWidth / 2 + 20, kTestHeight / 2 + 10, 2);

@@ -124,12 +124,12 @@ void Renderer::SetShadowMapResolution(uint32_t requested) {
     }
     uint32_t value = 256;
     while (value < requested && value < 4096) value *= 2;
-    shadowMapResolution = value;
+    settings.shadowMapResolution = value;
 }
 
 void Renderer::SetLocalShadowResolutions(uint32_t spot, uint32_t point) {
-    spotShadowTileSize = std::max<uint32_t>(spot, 16);
-    pointShadowFaceSize = std::max<uint32_t>(point, 16);
+    settings.spotShadowTileSize = std::max<uint32_t>(spot, 16);
+    settings.pointShadowFaceSize = std::max<uint32_t>(point, 16);
 }
 
 void Renderer::ResetTemporalHistory() {
@@ -348,7 +348,7 @@ void Renderer::SyncDisplaySize() {
                            displayHeight, extent.width, extent.height);
     displayWidth = extent.width;
     displayHeight = extent.height;
-    ComputeRenderExtent(displayWidth, displayHeight, renderScale, renderWidth, renderHeight);
+    ComputeRenderExtent(displayWidth, displayHeight, settings.renderScale, renderWidth, renderHeight);
 }
 
 void Renderer::Resize(uint32_t width, uint32_t height) {
@@ -356,7 +356,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     device->WaitIdle();
     displayWidth = width;
     displayHeight = height;
-    ComputeRenderExtent(displayWidth, displayHeight, renderScale, renderWidth, renderHeight);
+    ComputeRenderExtent(displayWidth, displayHeight, settings.renderScale, renderWidth, renderHeight);
     if (swapchain) swapchain->Resize(width, height);
     SyncDisplaySize();
 

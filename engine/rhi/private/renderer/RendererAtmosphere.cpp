@@ -246,8 +246,8 @@ void Renderer::DestroyAtmosphereLUT() {
 
 void Renderer::DispatchSkyView() {
     if (!skyViewPipeline || !skyViewLut.image) return;
-    const glm::vec3 n = glm::normalize(sunDirection);
-    const float s = sunIntensity * 6.0f;
+    const glm::vec3 n = glm::normalize(settings.sunDirection);
+    const float s = settings.sunIntensity * 6.0f;
     if (!skyViewNeedsInit && glm::dot(n, skyViewLastSunDir) >= 0.99999f &&
         std::fabs(s - skyViewLastSunStrength) <= 0.01f * std::max(std::fabs(skyViewLastSunStrength), 1.0f)) {
         return;
@@ -268,8 +268,8 @@ void Renderer::DispatchAerial() {
     AerialPushData push;
     push.invViewProj = glm::inverse(cameraViewProj);
     push.cameraWorldPos = glm::vec4(cameraPosition, 1.0f);
-    push.sunDirIntensity = glm::vec4(glm::normalize(sunDirection), sunIntensity * 6.0f);
-    push.params = glm::vec4(aerialMaxDistance, aerialDensity, 0.0f, 0.0f);
+    push.sunDirIntensity = glm::vec4(glm::normalize(settings.sunDirection), settings.sunIntensity * 6.0f);
+    push.params = glm::vec4(settings.aerialMaxDistance, settings.aerialDensity, 0.0f, 0.0f);
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     RecordLutDispatch(cmd, "aerial.toStorage", aerialLut.image, aerialNeedsInit, aerialPipeline.get(), aerialSet,
                       &push, sizeof(push), 4, 4, 32, RGAccess::FragmentSampled, "aerial.toStorage", "aerial.toSampled");

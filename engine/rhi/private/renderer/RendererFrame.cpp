@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/RendererSettingsCommands.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -179,6 +180,7 @@ void Renderer::RegisterConsoleCommands() {
             profileReportCountdown = static_cast<int32_t>(std::min<long>(n, INT32_MAX));
             return "r.profilegpu.auto: reporting in " + std::to_string(n) + " frames";
         });
+    detail::RegisterSettingsCommands(settings, [this] { ResetTemporalHistory(); });
     consoleCommandsRegistered = true;
 }
 
@@ -189,6 +191,7 @@ void Renderer::UnregisterConsoleCommands() {
     console.UnregisterCommand("r.gpumem");
     console.UnregisterCommand("r.profilegpu");
     console.UnregisterCommand("r.profilegpu.auto");
+    detail::UnregisterSettingsCommands();
     consoleCommandsRegistered = false;
 }
 

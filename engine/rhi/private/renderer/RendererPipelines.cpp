@@ -35,8 +35,8 @@ void AddMeshVertexInput(GraphicsPipelineDesc& desc, bool withLightmapAndColor) {
 
 bool Renderer::CreateScenePipeline() {
     sceneBindless = IsBindlessTextureAvailable();
-    const bool lite = sceneLiteRequested && sceneBindless;
-    if (sceneLiteRequested && !sceneBindless) {
+    const bool lite = settings.sceneLiteRequested && sceneBindless;
+    if (settings.sceneLiteRequested && !sceneBindless) {
         core::Log<"Rendering">(LogLevel::Warning,
                                "Lite scene shader requested but bindless texturing is unavailable; using the full shader");
     }

@@ -29,7 +29,7 @@ constexpr VkShaderStageFlags kPushStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADE
 }  // namespace
 
 uint32_t Renderer::LightmapBindlessIndex() const {
-    if (!lightmapEnabled || lightmapTextureId >= textureTable.size()) return kInvalidId;
+    if (!settings.lightmapEnabled || lightmapTextureId >= textureTable.size()) return kInvalidId;
     const int32_t slot = textureTable[lightmapTextureId].bindlessSlot;
     return slot < 0 ? kInvalidId : static_cast<uint32_t>(slot);
 }
@@ -149,8 +149,8 @@ InstanceData MeshBlock(const Renderer& r, const glm::mat4& model, const glm::vec
     block.model = model;
     block.color = color;
     block.textureSlot = textureSlot;
-    block.metallic = r.materialMetallic > 0.0f ? r.materialMetallic : 0.0f;
-    block.roughness = r.materialRoughness >= 0.0f ? r.materialRoughness : 0.5f;
+    block.metallic = r.settings.materialMetallic > 0.0f ? r.settings.materialMetallic : 0.0f;
+    block.roughness = r.settings.materialRoughness >= 0.0f ? r.settings.materialRoughness : 0.5f;
     block.lightmapSlot = r.LightmapBindlessIndex();
     block.emissive = glm::vec4(0.0f);
     return block;
@@ -217,7 +217,7 @@ void Renderer::DrawDebugLines(const DebugLine* lines, uint32_t count) {
 }
 
 void Renderer::DrawSky() {
-    if (!frameBegun || !skyPipeline || !skyEnabled) return;
+    if (!frameBegun || !skyPipeline || !settings.skyEnabled) return;
     IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
     cb->BindPipeline(skyPipeline.get());
@@ -225,8 +225,8 @@ void Renderer::DrawSky() {
     if (skySampleSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &skySampleSet, 0, nullptr);
     SkyPushConstants push;
     push.inverseVP = glm::inverse(cameraViewProj);
-    push.sunDirIntensity = glm::vec4(glm::normalize(sunDirection), sunIntensity * 6.0f);
-    push.cameraPosAndPad = glm::vec4(cameraPosition, cloudCoverage);
+    push.sunDirIntensity = glm::vec4(glm::normalize(settings.sunDirection), settings.sunIntensity * 6.0f);
+    push.cameraPosAndPad = glm::vec4(cameraPosition, settings.cloudCoverage);
     vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
     cb->Draw(3, 1, 0, 0);
 }
@@ -254,7 +254,7 @@ void Renderer::DrawScene(const FrameView& view) {
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
 
     // 1. Debug overlays that go into the debug-line list.
-    if (debugFrustumEnabled) {
+    if (settings.debugFrustumEnabled) {
         const glm::mat4 inv = glm::inverse(frozenFrustumViewProj);
         glm::vec3 c[8];
         for (int i = 0; i < 8; ++i) {
@@ -292,7 +292,7 @@ void Renderer::DrawScene(const FrameView& view) {
     bool texturedWithoutBindless = false;
     for (const FrameInstance& instance : view.instances) {
         const uint32_t layer = instance.layer;
-        if (layer < 32 && (visibleLayerMask & (1u << layer)) == 0) continue;
+        if (layer < 32 && (settings.visibleLayerMask & (1u << layer)) == 0) continue;
         const uint32_t slot = ResolveMeshLOD(instance, instance.meshID);
         if (slot >= kMeshSlotCount) continue;
         const glm::mat4& model = instance.world;
@@ -315,8 +315,8 @@ void Renderer::DrawScene(const FrameView& view) {
                 texturedWithoutBindless = true;
             }
         }
-        if (materialMetallic >= 0.0f) inst.metallic = materialMetallic;
-        if (materialRoughness >= 0.0f) inst.roughness = materialRoughness;
+        if (settings.materialMetallic >= 0.0f) inst.metallic = settings.materialMetallic;
+        if (settings.materialRoughness >= 0.0f) inst.roughness = settings.materialRoughness;
         inst.lightmapSlot = instance.useLightmap ? LightmapBindlessIndex() : kInvalidId;
         if (!frustum.IntersectsBox(TransformBounds(bounds[slot], model))) continue;
         scratchSlotInstances[slot].push_back(inst);
@@ -330,7 +330,7 @@ void Renderer::DrawScene(const FrameView& view) {
     for (uint32_t s = 0; s < kMeshSlotCount && total < kMaxInstancesPerFrame; ++s) {
         const auto& list = scratchSlotInstances[s];
         const MeshSlot& mesh = meshes[s];
-        if (list.empty() || !sceneDrawsEnabled || static_cast<int32_t>(s) == sceneSkipSlot || !mesh.vertexBuffer ||
+        if (list.empty() || !settings.sceneDrawsEnabled || static_cast<int32_t>(s) == settings.sceneSkipSlot || !mesh.vertexBuffer ||
             !mesh.indexBuffer) {
             continue;
         }
@@ -359,7 +359,7 @@ void Renderer::DrawScene(const FrameView& view) {
         VkBuffer indirect = detail::BufferHandle(drawIndirectBuffers[frameIndex].get());
         if (texturedWithoutBindless) {
             DrawInstancesWithTextureSets(*this, cmd);
-        } else if (mdiEnabled && vk->caps.multiDrawIndirect && allInMega) {
+        } else if (settings.mdiEnabled && vk->caps.multiDrawIndirect && allInMega) {
             cb->BindVertexBuffer(0, megaVertexBuffer.get(), 0);
             cb->BindIndexBuffer(megaIndexBuffer.get(), 0, false);
             vkCmdDrawIndexedIndirect(cmd, indirect, 0, kMeshSlotCount, sizeof(DrawIndexedIndirectCommand));
@@ -389,7 +389,7 @@ void Renderer::DrawScene(const FrameView& view) {
         EndGPUTimer(scope);
     }
     lastFrameInstanceCount = total;
-    if (cullStatsEnabled && total > 0 && ++cullStatsFrameCounter >= 60) {
+    if (settings.cullStatsEnabled && total > 0 && ++cullStatsFrameCounter >= 60) {
         cullStatsFrameCounter = 0;
         std::vector<uint32_t> counts(kMeshSlotCount);
         for (uint32_t s = 0; s < kMeshSlotCount; ++s) counts[s] = scratchCommands[s].instanceCount;
@@ -402,11 +402,11 @@ void Renderer::DrawScene(const FrameView& view) {
     {
         const uint32_t scope = BeginGPUTimer("Sky+Ground");
         DrawSky();
-        if (groundPlaneEnabled) {
+        if (settings.groundPlaneEnabled) {
             DrawMesh(1, glm::scale(glm::mat4(1.0f), glm::vec3(100.0f, 1.0f, 100.0f)), glm::vec4(0.55f, 0.55f, 0.58f, 1.0f),
                      -1);
         }
-        if (debugGroundEnabled) {
+        if (settings.debugGroundEnabled) {
             const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.01f, 0.0f)),
                                            glm::vec3(50.0f, 1.0f, 50.0f));
             DrawMesh(1, m, glm::vec4(0.75f, 0.78f, 0.82f, 1.0f), -1);
@@ -428,7 +428,7 @@ void Renderer::DrawScene(const FrameView& view) {
         }
         DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()));
         debugLines.clear();
-        if (wireframe && wireframePipeline) {
+        if (settings.wireframe && wireframePipeline) {
             cb->BindPipeline(wireframePipeline.get());
             BindSceneSets(wireframePipeline.get());
             const VkPipelineLayout layout = detail::PipelineLayoutHandle(wireframePipeline.get());
