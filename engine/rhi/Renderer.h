@@ -39,6 +39,8 @@ struct MeshData;
 struct AreaLightData;
 struct InstanceData;
 struct DrawIndexedIndirectCommand;
+class AtmospherePass;
+class SkinningPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -59,22 +61,6 @@ inline constexpr uint32_t kMaxAreaLights = 16;
 inline constexpr uint32_t kMaxTimerScopes = 44;
 inline constexpr uint32_t kQueriesPerFrame = 90;
 inline constexpr uint32_t kMaxDebugLinesPerCall = 8192;
-inline constexpr uint32_t kMaxSkinnedMeshes = 576;
-
-// One mesh the skinning pass deforms each frame new bone matrices arrive.
-struct SkinnedMeshRecord {
-    uint32_t meshID = kInvalidId;
-    uint32_t vertexCount = 0;
-    uint32_t groupCount = 0;
-    uint32_t boneCount = 0;
-    std::unique_ptr<IRHIBuffer> restVertices;  // bind pose, storage, device-local
-    std::unique_ptr<IRHIBuffer> bones;         // boneCount mat4, storage, written inside the frame
-    std::unique_ptr<IRHIBuffer> layout;        // the shader's Layout block, uniform, host-visible
-    VkDescriptorSet set0 = VK_NULL_HANDLE;
-    VkDescriptorSet set1 = VK_NULL_HANDLE;
-    std::vector<glm::mat4> pendingBones;  // copied into `bones` by the frame that skins next
-    bool dirty = false;
-};
 
 // A plain Vulkan image the renderer creates itself, with what it owns.
 struct GpuImage {
@@ -198,6 +184,7 @@ public:
     uint32_t RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount);
     // Copies min(count, boneCount) matrices and marks the mesh for the next skinning pass.
     void UpdateSkinnedMeshBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count);
+    bool HasGpuSkinning() const;
     bool AllocateMeshMegabuffers();
     void MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
     uint32_t MeshIndexCount(uint32_t meshID) const;
@@ -239,7 +226,6 @@ public:
     bool CreateDescriptorInfrastructure();
     bool CreateSceneBuffers();
     bool CreateScenePipeline();
-    bool CreateAtmosphereLUT();
     bool CreateDepthTarget();
     bool CreateHDRTarget();
     bool CreateNormalGBuffer();
@@ -247,8 +233,6 @@ public:
     bool CreateBuiltinPipelines();
     bool CreateSkyAndShadowPipelines();
     bool CreateFrameSlots();
-    bool SetupSkinningPipeline();
-    void DestroySkinning();
     void CreateTimestampPool();
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
@@ -257,17 +241,12 @@ public:
     void DestroyDepthTarget();
     void DestroyHDRTarget();
     void DestroyNormalGBuffer();
-    void DestroyAtmosphereLUT();
     void DestroyDescriptorInfrastructure();
     void DestroyPipelines();
     void ReleaseAll();
 
     // ==== Frame operations ====
     void BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& cameraPosition);
-    void DispatchSkyView();
-    void DispatchAerial();
-    // Skins every mesh with new bones into the vertex megabuffer, ahead of the scene pass.
-    void DispatchSkinning();
     void CompositeToSwapchain();
     void BindSceneSets(IRHIPipeline* pipeline);
     // The per-slot instance counts of a frame: totals and the six heaviest slots.
@@ -339,27 +318,8 @@ public:
     VkDescriptorSetLayout compositeSetLayout = VK_NULL_HANDLE;
     VkDescriptorSet compositeSet = VK_NULL_HANDLE;
 
-    // Atmosphere.
-    GpuImage transmittanceLut;
-    GpuImage multiScatterLut;
-    GpuImage skyViewLut;
-    GpuImage aerialLut;
-    VkSampler atmosphereSampler = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIShaderModule> skyViewShader;
-    VkDescriptorSetLayout skyViewSetLayout = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIPipeline> skyViewPipeline;
-    VkDescriptorSet skyViewSet = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIShaderModule> aerialShader;
-    VkDescriptorSetLayout aerialSetLayout = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIPipeline> aerialPipeline;
-    VkDescriptorSet aerialSet = VK_NULL_HANDLE;
-    VkDescriptorSetLayout skySampleSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSet skySampleSet = VK_NULL_HANDLE;
+    // Written by the atmosphere pass, bound as set 3 of the scene.
     VkDescriptorSet lightingSet = VK_NULL_HANDLE;
-    bool skyViewNeedsInit = true;
-    bool aerialNeedsInit = true;
-    glm::vec3 skyViewLastSunDir{0.0f};
-    float skyViewLastSunStrength = -1.0f;
 
     // Pipelines.
     std::unique_ptr<IRHIShaderModule> sceneVertexShader;
@@ -380,12 +340,9 @@ public:
     std::unique_ptr<IRHIShaderModule> compositeFragmentShader;
     std::unique_ptr<IRHIPipeline> compositePipeline;
 
-    // GPU skinning.
-    VkDescriptorSetLayout skinningSetLayout0 = VK_NULL_HANDLE;
-    VkDescriptorSetLayout skinningSetLayout1 = VK_NULL_HANDLE;
-    VkDescriptorPool skinningDescriptorPool = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIPipeline> skinningPipeline;
-    std::vector<SkinnedMeshRecord> skinnedMeshes;
+    // Passes, each with its own pipelines and targets; the frame code runs them in order.
+    std::unique_ptr<AtmospherePass> atmosphere;
+    std::unique_ptr<SkinningPass> skinning;
 
     // Textures.
     std::vector<TextureRecord> textureTable;

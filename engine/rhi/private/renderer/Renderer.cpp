@@ -11,7 +11,9 @@
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererSurface.h"
+#include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -104,7 +106,18 @@ void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint
 
 }  // namespace
 
-Renderer::Renderer() : meshes(kMeshSlotCount) {}
+Renderer::Renderer()
+    : atmosphere(std::make_unique<AtmospherePass>()), skinning(std::make_unique<SkinningPass>()), meshes(kMeshSlotCount) {}
+
+uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
+    return skinning->Register(*this, mesh, boneCount);
+}
+
+void Renderer::UpdateSkinnedMeshBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count) {
+    skinning->UpdateBones(meshID, matrices, count);
+}
+
+bool Renderer::HasGpuSkinning() const { return skinning->IsAvailable(); }
 
 Renderer::~Renderer() {
     if (initialized) Shutdown();
@@ -135,7 +148,7 @@ void Renderer::SetLocalShadowResolutions(uint32_t spot, uint32_t point) {
 void Renderer::ResetTemporalHistory() {
     jitterIndex = 0;
     // The sky view is rebuilt from the current sun on the next frame.
-    skyViewLastSunStrength = -1.0f;
+    atmosphere->ResetHistory();
 }
 
 bool Renderer::IsBindlessTextureAvailable() const {
@@ -198,7 +211,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     CreateBuiltinPipelines();
 
     // 9. Look-up tables and probes.
-    (void)CreateAtmosphereLUT();
+    (void)atmosphere->Create(*this);
     LogLeftOut("BRDF integration LUT", "specular uses the unfiltered sky");
     LogLeftOut("Reflection probes", "reflections come from the sky-view table");
 
@@ -253,7 +266,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
 
     // 15. GPU culling, skinning and mesh-shader pipelines.
     LogLeftOut("GPU culling pipeline", "scene instances are culled on the CPU");
-    (void)SetupSkinningPipeline();
+    (void)skinning->Create(*this);
     LogLeftOut("Mesh-shader and meshlet pipelines", "meshes draw through the vertex pipeline");
 
     // 16. Shadows, virtual shadow maps, Radiant GI, depth.
@@ -411,8 +424,8 @@ void Renderer::ReleaseAll() {
     }
     textureTable.clear();
     setToBindlessSlot.clear();
-    DestroySkinning();
-    DestroyAtmosphereLUT();
+    skinning->Destroy(*this);
+    atmosphere->Destroy(*this);
     DestroyNormalGBuffer();
     DestroyHDRTarget();
     DestroyPipelines();

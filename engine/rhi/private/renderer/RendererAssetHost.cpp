@@ -15,7 +15,7 @@ bool RendererAssetHost::UpdateRuntimeMesh(uint32_t meshId, const MeshData& mesh)
     return m_renderer.UpdateRuntimeMesh(meshId, mesh);
 }
 
-bool RendererAssetHost::HasGpuSkinning() const { return m_renderer.skinningPipeline != nullptr; }
+bool RendererAssetHost::HasGpuSkinning() const { return m_renderer.HasGpuSkinning(); }
 
 int32_t RendererAssetHost::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     const uint32_t id = m_renderer.RegisterSkinnedMesh(mesh, boneCount);

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -58,7 +59,7 @@ VkViewport Renderer::TransformViewport(const VkViewport& v) const {
 
 void Renderer::CompositeToSwapchain() {
     // The composite shader reads the atmosphere tables; without them its set is incomplete.
-    if (!compositePipeline || !hdrTarget.image || !compositeSet || !skyViewLut.view || !aerialLut.view) return;
+    if (!compositePipeline || !hdrTarget.image || !compositeSet || !atmosphere->skyViewLut.view || !atmosphere->aerialLut.view) return;
     FrameSlot& slot = frames[frameIndex];
     IRHICommandBuffer* cb = slot.commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);

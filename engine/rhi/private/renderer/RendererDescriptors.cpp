@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -205,15 +206,15 @@ bool Renderer::CreateSceneBuffers() {
 }
 
 void Renderer::UpdateCompositeSkyView() {
-    if (!skyViewLut.view || !hdrSampler) return;
+    if (!atmosphere->skyViewLut.view || !hdrSampler) return;
     detail::WriteImages(vk, compositeSet,
-                        {{2, kSampler, skyViewLut.view, hdrSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
+                        {{2, kSampler, atmosphere->skyViewLut.view, hdrSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 }
 
 void Renderer::UpdateCompositeAerial() {
-    if (!aerialLut.view || !hdrSampler) return;
+    if (!atmosphere->aerialLut.view || !hdrSampler) return;
     detail::WriteImages(vk, compositeSet,
-                        {{3, kSampler, aerialLut.view, hdrSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
+                        {{3, kSampler, atmosphere->aerialLut.view, hdrSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 }
 
 void Renderer::DestroyDescriptorInfrastructure() {
@@ -245,7 +246,7 @@ void Renderer::DestroyDescriptorInfrastructure() {
     // Every set died with its pool.
     compositeSet = VK_NULL_HANDLE;
     lightingSet = VK_NULL_HANDLE;
-    skySampleSet = skyViewSet = aerialSet = VK_NULL_HANDLE;
+    atmosphere->ForgetSets();
     for (TextureRecord& row : textureTable) row.set = VK_NULL_HANDLE;
     detail::DestroySetLayout(vk, textureSetLayout);
     detail::DestroySetLayout(vk, sceneSetLayout);

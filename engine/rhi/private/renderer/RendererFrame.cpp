@@ -11,7 +11,9 @@
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererSettingsCommands.h"
+#include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -257,11 +259,12 @@ void Renderer::BeginFrame() {
         graph.Execute(cmd);
     }
 
-    const uint32_t atmosphere = BeginGPUTimer("AtmosphereLUTs");
-    DispatchSkyView();
-    DispatchAerial();
-    EndGPUTimer(atmosphere);
-    DispatchSkinning();
+    // Frame order: atmosphere tables, skinning, then the scene pass.
+    const uint32_t atmosphereTimer = BeginGPUTimer("AtmosphereLUTs");
+    atmosphere->DispatchSkyView(*this);
+    atmosphere->DispatchAerial(*this);
+    EndGPUTimer(atmosphereTimer);
+    skinning->Record(*this);
 
     const VkRenderingAttachmentInfo colors[2] = {
         ColorAttachment(hdrTarget.view ? hdrTarget.view : vkSwapchain->imageViews[imageIndex],

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/assets/MeshData.h"
+#include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -126,7 +127,7 @@ bool Renderer::CreateBuiltinPipelines() {
 bool Renderer::CreateSkyAndShadowPipelines() {
     skyVertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyVert, ShaderStage::Vertex);
     skyFragmentShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyFrag, ShaderStage::Fragment);
-    if (skyVertexShader && skyFragmentShader && skySampleSetLayout) {
+    if (skyVertexShader && skyFragmentShader && atmosphere->skySampleSetLayout) {
         GraphicsPipelineDesc desc;
         desc.vertexShader = skyVertexShader.get();
         desc.fragmentShader = skyFragmentShader.get();
@@ -137,7 +138,7 @@ bool Renderer::CreateSkyAndShadowPipelines() {
         desc.depthTest = true;
         desc.depthWrite = false;
         desc.depthCompare = CompareOp::LessOrEqual;
-        desc.setLayouts = {skySampleSetLayout};
+        desc.setLayouts = {atmosphere->skySampleSetLayout};
         skyPipeline = device->CreateGraphicsPipeline(desc);
         if (skyPipeline) core::Log<"Rendering">(LogLevel::Info, "Sky pipeline created successfully");
     }

@@ -14,6 +14,7 @@
 
 #include "core/Log.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -222,7 +223,7 @@ void Renderer::DrawSky() {
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
     cb->BindPipeline(skyPipeline.get());
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(skyPipeline.get());
-    if (skySampleSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &skySampleSet, 0, nullptr);
+    if (atmosphere->skySampleSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &atmosphere->skySampleSet, 0, nullptr);
     SkyPushConstants push;
     push.inverseVP = glm::inverse(cameraViewProj);
     push.sunDirIntensity = glm::vec4(glm::normalize(settings.sunDirection), settings.sunIntensity * 6.0f);
