@@ -1,16 +1,19 @@
 #pragma once
-// The engine's Vulkan renderer: one plain object that owns every GPU resource
-// and every rendering setting. The application constructs it (no GPU work),
+// The engine's Vulkan renderer. The application constructs it (no GPU work),
 // calls Initialize on its window, then once per frame BeginFrame, DrawScene
-// and EndFrame on the main thread, and Shutdown at exit.
+// with the frame view scene extraction built, and EndFrame on the main
+// thread, and Shutdown at exit.
+//
+// The renderer keeps the frame order and what the passes share (device, swap
+// chain, frame slots, scene buffers, mesh and texture tables, HDR and depth
+// targets). Each feature is a pass in its own file under private/renderer
+// that owns its pipelines and targets: AtmospherePass, SkinningPass,
+// CompositePass. Every tuning value lives in `settings` (RendererSettings).
+// The renderer talks to the Vulkan classes of rhi/private/vulkan directly.
 //
 // Mesh ids 0 to 8 are the built-in shapes, 9 to 568 runtime slots handed out
 // in order and never reused. Texture ids index the texture table in creation
-// order; id 0 is the white fallback texture, 0xFFFFFFFF a failed creation.
-//
-// Members are public: the frame code, the set-up code, the render tests and
-// the benchmarks read them directly. Settings are plain fields the passes read
-// each time they record.
+// order; id 0 is the white fallback texture, kInvalidId a failed creation.
 
 #include <array>
 #include <cstdint>
@@ -40,6 +43,7 @@ struct AreaLightData;
 struct InstanceData;
 struct DrawIndexedIndirectCommand;
 class AtmospherePass;
+class CompositePass;
 class SkinningPass;
 
 namespace vulkan {
@@ -229,15 +233,12 @@ public:
     bool CreateDepthTarget();
     bool CreateHDRTarget();
     bool CreateNormalGBuffer();
-    bool CreateCompositePipeline();
     bool CreateBuiltinPipelines();
     bool CreateSkyAndShadowPipelines();
     bool CreateFrameSlots();
     void CreateTimestampPool();
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
-    void UpdateCompositeSkyView();
-    void UpdateCompositeAerial();
     void DestroyDepthTarget();
     void DestroyHDRTarget();
     void DestroyNormalGBuffer();
@@ -247,7 +248,6 @@ public:
 
     // ==== Frame operations ====
     void BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& cameraPosition);
-    void CompositeToSwapchain();
     void BindSceneSets(IRHIPipeline* pipeline);
     // The per-slot instance counts of a frame: totals and the six heaviest slots.
     void LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer);
@@ -302,10 +302,6 @@ public:
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> drawIndirectBuffers;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> cullInstanceBuffers;
     std::array<VkDescriptorSet, kFramesInFlight> sceneSets{};
-    // The composite parameters do not fit a push-constant range: one block per frame.
-    VkDescriptorSetLayout compositeParamsSetLayout = VK_NULL_HANDLE;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> compositeParamsBuffers;
-    std::array<VkDescriptorSet, kFramesInFlight> compositeParamsSets{};
     // Per-instance vertex stream of the instanced paths, one region per frame.
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceVertexBuffers;
 
@@ -315,8 +311,6 @@ public:
     GpuImage normalGBuffer;
     VkSampler hdrSampler = VK_NULL_HANDLE;
     VkSampler depthSampler = VK_NULL_HANDLE;  // nearest: depth formats need not filter linearly
-    VkDescriptorSetLayout compositeSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSet compositeSet = VK_NULL_HANDLE;
 
     // Written by the atmosphere pass, bound as set 3 of the scene.
     VkDescriptorSet lightingSet = VK_NULL_HANDLE;
@@ -336,12 +330,10 @@ public:
     std::unique_ptr<IRHIShaderModule> pointCloudVertexShader;
     std::unique_ptr<IRHIShaderModule> pointCloudFragmentShader;
     std::unique_ptr<IRHIPipeline> pointCloudPipeline;
-    std::unique_ptr<IRHIShaderModule> compositeVertexShader;
-    std::unique_ptr<IRHIShaderModule> compositeFragmentShader;
-    std::unique_ptr<IRHIPipeline> compositePipeline;
 
     // Passes, each with its own pipelines and targets; the frame code runs them in order.
     std::unique_ptr<AtmospherePass> atmosphere;
+    std::unique_ptr<CompositePass> composite;
     std::unique_ptr<SkinningPass> skinning;
 
     // Textures.

@@ -15,6 +15,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/MemoryTracker.h"
 #include "rhi/RendererAssetHost.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
@@ -283,7 +284,7 @@ TEST_F(RendererTest, ResizeRebuildsTheTargetsAndRewritesTheSameSets) {
     core::World world;
     FillShowcase(world);
     (void)Render(world, kEye, kTarget);
-    const VkDescriptorSet compositeSet = renderer->compositeSet;
+    const VkDescriptorSet compositeSet = renderer->composite->set;
 
     SDL_SetWindowSize(Window().GetSDLWindow(), 240, 160);
     SDL_SyncWindow(Window().GetSDLWindow());
@@ -293,7 +294,7 @@ TEST_F(RendererTest, ResizeRebuildsTheTargetsAndRewritesTheSameSets) {
     EXPECT_EQ(image.width, renderer->displayWidth);
     EXPECT_EQ(image.height, renderer->displayHeight);
     EXPECT_EQ(renderer->renderWidth, renderer->displayWidth);
-    EXPECT_EQ(renderer->compositeSet, compositeSet);
+    EXPECT_EQ(renderer->composite->set, compositeSet);
     EXPECT_TRUE(renderer->overflowPools.empty());
     EXPECT_EQ(TagBytes("RHI/DepthTarget"), uint64_t(renderer->renderWidth) * renderer->renderHeight * 4);
     EXPECT_EQ(TagBytes("RHI/HDRTarget"), uint64_t(renderer->renderWidth) * renderer->renderHeight * 8);

@@ -9,6 +9,7 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_check.h"
@@ -217,8 +218,7 @@ bool AtmospherePass::Create(Renderer& r) {
     detail::WriteImages(vk, r.lightingSet, {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)});
 
     // 12. Publish to the composite sets.
-    r.UpdateCompositeSkyView();
-    r.UpdateCompositeAerial();
+    r.composite->PublishAtmosphere(r);
     skyViewNeedsInit = true;
     aerialNeedsInit = true;
     core::Log<"Rendering">(LogLevel::Info,

@@ -12,6 +12,7 @@
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererSurface.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -107,7 +108,9 @@ void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint
 }  // namespace
 
 Renderer::Renderer()
-    : atmosphere(std::make_unique<AtmospherePass>()), skinning(std::make_unique<SkinningPass>()), meshes(kMeshSlotCount) {}
+    : atmosphere(std::make_unique<AtmospherePass>()),
+      composite(std::make_unique<CompositePass>()),
+      skinning(std::make_unique<SkinningPass>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -279,7 +282,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
 
     // 17. HDR target, composite pipeline and the screen-sized targets.
     if (CreateHDRTarget()) {
-        (void)CreateCompositePipeline();
+        (void)composite->CreatePipeline(*this);
         LogLeftOut("TAA targets and resolve", "frames are not jittered or accumulated");
         LogLeftOut("Bloom pyramid", "no bloom");
         LogLeftOut("Motion-vector target", "no motion vectors");
@@ -288,8 +291,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
         LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
         LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
                    "rasterised lighting only");
-        UpdateCompositeSkyView();
-        UpdateCompositeAerial();
+        composite->PublishAtmosphere(*this);
     }
 
     // 18. Per-frame instance streams.
@@ -379,8 +381,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     DestroyHDRTarget();
     // The composite set survives: the new targets are written into it again.
     if (CreateHDRTarget()) (void)CreateNormalGBuffer();
-    UpdateCompositeSkyView();
-    UpdateCompositeAerial();
+    composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
     captureReady = false;
 }

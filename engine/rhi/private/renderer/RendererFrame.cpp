@@ -12,6 +12,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererSettingsCommands.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -346,9 +347,9 @@ void Renderer::EndFrame() {
                              VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     }
 
-    if (compositePipeline && hdrTarget.image) {
+    if (composite->pipeline && hdrTarget.image) {
         const uint32_t t = BeginGPUTimer("Composite");
-        CompositeToSwapchain();
+        composite->Record(*this);
         EndGPUTimer(t);
     }
     previousViewProj = cameraViewProj;

@@ -6,6 +6,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -163,32 +164,8 @@ bool Renderer::CreateSkyAndShadowPipelines() {
     return true;
 }
 
-bool Renderer::CreateCompositePipeline() {
-    compositePipeline.reset();
-    compositeFragmentShader.reset();
-    compositeVertexShader.reset();
-    compositeVertexShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
-    compositeFragmentShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::CompositeFrag, ShaderStage::Fragment);
-    if (!compositeVertexShader || !compositeFragmentShader || !swapchain) return false;
-    GraphicsPipelineDesc desc;
-    desc.vertexShader = compositeVertexShader.get();
-    desc.fragmentShader = compositeFragmentShader.get();
-    desc.cullMode = CullMode::None;
-    desc.frontFace = FrontFace::CounterClockwise;
-    desc.colorFormats[0] = Fmt(swapchain->GetFormat());
-    desc.setLayouts = {compositeSetLayout, compositeParamsSetLayout};
-    compositePipeline = device->CreateGraphicsPipeline(desc);
-    if (!compositePipeline) return false;
-    core::Log<"Rendering">(LogLevel::Info, "Composite pipeline created (HDR -> LDR + FXAA)");
-    return true;
-}
-
 void Renderer::DestroyPipelines() {
-    compositePipeline.reset();
-    compositeFragmentShader.reset();
-    compositeVertexShader.reset();
+    composite->DestroyPipeline();
     shadowPipeline.reset();
     shadowFragmentShader.reset();
     shadowVertexShader.reset();
