@@ -11,9 +11,10 @@
 // CompositePass. Every tuning value lives in `settings` (RendererSettings).
 // The renderer talks to the Vulkan classes of rhi/private/vulkan directly.
 //
-// Mesh ids 0 to 8 are the built-in shapes, 9 to 568 runtime slots handed out
-// in order and never reused. Texture ids index the texture table in creation
-// order; id 0 is the white fallback texture, kInvalidId a failed creation.
+// Mesh ids and their failure value are those of rhi/assets/RenderIds.h.
+// Texture ids index the texture table in creation order; id 0 is the white
+// fallback texture. CreateGPUTexture fails with kInvalidId, CreateTexture (the
+// render assets' path) with kNoTexture.
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "rhi/RHIDevice.h"
 #include "rhi/RHITypes.h"
 #include "rhi/RendererSettings.h"
+#include "rhi/assets/RenderIds.h"
 #include "world/Components.h"
 #include "world/EntityID.h"
 #include "world/Frustum.h"
@@ -54,9 +56,6 @@ class BindlessTextureRegistry;
 struct StagingBuffer;
 }  // namespace vulkan
 
-inline constexpr uint32_t kMeshSlotCount = 569;
-inline constexpr uint32_t kBuiltinMeshCount = 9;
-inline constexpr uint32_t kInvalidId = 0xFFFFFFFFu;
 inline constexpr uint32_t kFramesInFlight = 2;
 inline constexpr uint32_t kMaxInstancesPerFrame = 4096;
 inline constexpr uint32_t kMaxPointLights = 64;
