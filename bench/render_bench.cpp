@@ -18,6 +18,7 @@
 #include "platform/Window.h"
 #include "rhi/Renderer.h"
 #include "rhi/SceneExtraction.h"
+#include "rhi/private/vulkan/vulkan_device.h"
 #include "world/Components.h"
 #include "world/World.h"
 

@@ -266,7 +266,9 @@ public:
 
     // ==== State ====
     bool initialized = false;
-    std::unique_ptr<IRHIDevice> device;  // first member with GPU objects; released last
+    // The Vulkan device itself: the renderer uses its IRHIDevice operations and
+    // its Vulkan handles alike. `vk` is the same object, kept for brevity.
+    std::unique_ptr<vulkan::VulkanDevice> device;  // first member with GPU objects; released last
     vulkan::VulkanDevice* vk = nullptr;
     PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;  // this device's, null without debug utils
     std::unique_ptr<IRHISwapchain> swapchain;
