@@ -55,6 +55,7 @@ void ReadModels(const nlohmann::json& list, const std::string& base, RenderTestS
 }
 
 void ReadCameraEntity(const nlohmann::json& j, RenderTestCameraEntity& c) {
+    if (!j.is_object()) return;  // no camera entity
     c.present = true;
     if (j.contains("position")) c.position = ReadVec3(j["position"], c.position);
     if (j.contains("yawDeg")) c.yawDeg = j["yawDeg"].get<float>();
