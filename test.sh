@@ -3,6 +3,10 @@
 #   ./test.sh             bootstrap, configure, build, run all tests (windowed ones under Xvfb)
 #   ./test.sh --sanitize  the same unit tests again, built with ASan and UBSan
 #   ./test.sh --no-bootstrap  skip the dependency check
+# Tests that render run on the Mesa lavapipe the bootstrap builds (ray tracing,
+# mesh shaders, descriptor indexing); the device and renderer tests then run
+# again on the system's older lavapipe, which has none of those, so the
+# fallback paths stay tested. ZORV_TEST_VK_DEVICE tells the tests which one.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -44,5 +48,18 @@ cmake --build "$build" -j "$jobs"
 ctest_args=(--test-dir "$build" --output-on-failure -j "$jobs" --timeout 300)
 [ -n "$labels_exclude" ] && ctest_args+=(-LE "$labels_exclude")
 
+rich_icd="${ZORV_DEPS_PREFIX:-/opt/zorv-deps}/mesa/share/vulkan/icd.d/lvp_icd.x86_64.json"
+system_icd=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json
+for icd in "$rich_icd" "$system_icd"; do
+  [ -f "$icd" ] || { echo "test.sh: missing Vulkan device $icd (run tools/bootstrap.sh)" >&2; exit 1; }
+done
+xvfb=(xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp -noreset")
+
 # One X server for the whole run; tests that open no window ignore it.
-xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp -noreset" ctest "${ctest_args[@]}"
+VK_DRIVER_FILES="$rich_icd" ZORV_TEST_VK_DEVICE=rich "${xvfb[@]}" ctest "${ctest_args[@]}"
+
+if [ $sanitize -eq 0 ]; then
+  echo "test.sh: device and renderer tests again on the system lavapipe (fallback paths)"
+  VK_DRIVER_FILES="$system_icd" ZORV_TEST_VK_DEVICE=system "${xvfb[@]}" \
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 -L gpu
+fi

@@ -1,9 +1,12 @@
 // Pak reading through the virtual file system against the same files read
-// loose from disk, and the pak reader's LZ4 decode against the LZ4 library's
-// own decompress loop. The data set (ZORV_BENCH_PAK_MIB, default 256 MiB of
-// mixed compressible files) is made in a temporary folder and removed at exit.
+// loose from disk, the pak reader's LZ4 decode against the LZ4 library's own
+// decompress loop, and the SHA-256 that seals paks against OpenSSL's. The data
+// set (ZORV_BENCH_PAK_MIB, default 256 MiB of mixed compressible files) is made
+// in a temporary folder and removed at exit.
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +18,13 @@
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include "asset/PakArchive.h"
 #include "asset/PakWriter.h"
 #include "asset/VirtualFileSystem.h"
+#include "core/Sha256.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -108,51 +113,20 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Ours: every entry through VirtualFileSystem::ReadFile (pak lookup, fresh
-// stream, LZ4, CRC-32). Baseline: the same files read loose.
-void BM_VfsPakVsLooseFiles(benchmark::State& state) {
-    Dataset& data = Data();
-    auto& vfs = zorv::asset::VirtualFileSystem::Get();
-    double vfsSeconds = 0, looseSeconds = 0;
-    std::uint64_t checksum = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        for (const std::string& name : data.names) {
-            std::optional<ByteVector> bytes = vfs.ReadFile(name);
-            if (!bytes) state.SkipWithError("pak entry read failed");
-            else checksum += bytes->size();
-        }
-        vfsSeconds += Seconds(start);
-        start = std::chrono::steady_clock::now();
-        for (const std::string& name : data.names) {
-            std::optional<std::string> bytes = zorv::platform::ReadFileToString((data.root / "loose" / name).string());
-            if (bytes) checksum += bytes->size();
-        }
-        looseSeconds += Seconds(start);
-    }
-    benchmark::DoNotOptimize(checksum);
-    const double mib = static_cast<double>(data.totalBytes) / (1 << 20) * static_cast<double>(state.iterations());
-    state.counters["pak_MiB"] = static_cast<double>(data.totalBytes) / (1 << 20);
-    state.counters["files"] = static_cast<double>(data.names.size());
-    state.counters["vfs_MiB_per_s"] = mib / vfsSeconds;
-    state.counters["loose_MiB_per_s"] = mib / looseSeconds;
-    state.counters["vfs_time_over_loose"] = vfsSeconds / looseSeconds;
-}
+// The pak's compressed entries as LZ4 blocks in memory, with the table fields
+// the decode step needs (the writer's own compression of the same content).
+struct Lz4Block {
+    zorv::asset::PakEntry entry;
+    ByteVector stored;
+};
 
-// Ours: the reader's decode step (LZ4 into a fresh buffer, then CRC-32).
-// Baseline: LZ4_decompress_safe into one reused buffer.
-void BM_Lz4DecodeVsLibraryLoop(benchmark::State& state) {
-    Dataset& data = Data();
-    struct Block {
-        zorv::asset::PakEntry entry;
-        ByteVector stored;
-    };
-    std::vector<Block> blocks;
-    std::uint64_t rawBytes = 0;
+std::vector<Lz4Block> CompressedEntries(Dataset& data, std::uint64_t limitBytes, std::uint64_t& rawBytes) {
+    std::vector<Lz4Block> blocks;
+    rawBytes = 0;
     for (const std::string& name : data.names) {
         std::optional<ByteVector> raw = data.archive.ReadPakEntry(name);
         if (!raw || data.archive.StoredSize(name) == raw->size()) continue;
-        Block b;
+        Lz4Block b;
         b.entry.name = name;
         b.entry.rawSize = raw->size();
         b.entry.crc32 = zorv::asset::PakCrc32(raw->data(), raw->size());
@@ -163,33 +137,103 @@ void BM_Lz4DecodeVsLibraryLoop(benchmark::State& state) {
         b.entry.storedSize = b.stored.size();
         rawBytes += raw->size();
         blocks.push_back(std::move(b));
-        if (rawBytes >= (64ull << 20)) break;
+        if (rawBytes >= limitBytes) break;
     }
-    ByteVector scratch(1 << 21);
+    return blocks;
+}
+
+// LZ4_decompress_safe alone over the blocks, into one reused buffer.
+double Lz4LibraryLoop(const std::vector<Lz4Block>& blocks, ByteVector& scratch, std::uint64_t& checksum) {
+    auto start = std::chrono::steady_clock::now();
+    for (const Lz4Block& b : blocks) {
+        if (scratch.size() < b.entry.rawSize) scratch.resize(b.entry.rawSize);
+        int n = LZ4_decompress_safe(reinterpret_cast<const char*>(b.stored.data()), reinterpret_cast<char*>(scratch.data()),
+                                    static_cast<int>(b.stored.size()), static_cast<int>(b.entry.rawSize));
+        checksum += static_cast<std::uint64_t>(n);
+    }
+    return Seconds(start);
+}
+
+// Ours: every entry through VirtualFileSystem::ReadFile (pak lookup, its own
+// descriptor, LZ4, CRC-32). Baseline: the same files read loose. Beside them,
+// the same pair over only the entries the pak stores uncompressed (the read
+// route itself), and lz4's own loop over just the compressed entries: the time
+// no pak read of this data can go below without decoding in parallel.
+void BM_VfsPakVsLooseFiles(benchmark::State& state) {
+    Dataset& data = Data();
+    auto& vfs = zorv::asset::VirtualFileSystem::Get();
+    std::uint64_t compressedRawBytes = 0;
+    const std::vector<Lz4Block> blocks = CompressedEntries(data, UINT64_MAX, compressedRawBytes);
+    std::vector<std::string> storedNames;
+    for (const std::string& name : data.names) {
+        std::optional<ByteVector> raw = data.archive.ReadPakEntry(name);
+        if (raw && data.archive.StoredSize(name) == raw->size()) storedNames.push_back(name);
+    }
+    ByteVector scratch;
+    double vfsSeconds = 0, looseSeconds = 0, lz4Seconds = 0, storedVfsSeconds = 0, storedLooseSeconds = 0;
+    std::uint64_t checksum = 0;
+    auto readVfs = [&](const std::vector<std::string>& names) {
+        auto start = std::chrono::steady_clock::now();
+        for (const std::string& name : names) {
+            std::optional<ByteVector> bytes = vfs.ReadFile(name);
+            if (!bytes) state.SkipWithError("pak entry read failed");
+            else checksum += bytes->size();
+        }
+        return Seconds(start);
+    };
+    auto readLoose = [&](const std::vector<std::string>& names) {
+        auto start = std::chrono::steady_clock::now();
+        for (const std::string& name : names) {
+            std::optional<std::string> bytes = zorv::platform::ReadFileToString((data.root / "loose" / name).string());
+            if (bytes) checksum += bytes->size();
+        }
+        return Seconds(start);
+    };
+    for (auto _ : state) {
+        vfsSeconds += readVfs(data.names);
+        looseSeconds += readLoose(data.names);
+        storedVfsSeconds += readVfs(storedNames);
+        storedLooseSeconds += readLoose(storedNames);
+        lz4Seconds += Lz4LibraryLoop(blocks, scratch, checksum);
+    }
+    benchmark::DoNotOptimize(checksum);
+    const double mib = static_cast<double>(data.totalBytes) / (1 << 20) * static_cast<double>(state.iterations());
+    state.counters["pak_MiB"] = static_cast<double>(data.totalBytes) / (1 << 20);
+    state.counters["compressed_MiB"] = static_cast<double>(compressedRawBytes) / (1 << 20);
+    state.counters["files"] = static_cast<double>(data.names.size());
+    state.counters["vfs_MiB_per_s"] = mib / vfsSeconds;
+    state.counters["loose_MiB_per_s"] = mib / looseSeconds;
+    state.counters["vfs_time_over_loose"] = vfsSeconds / looseSeconds;
+    state.counters["lz4_alone_over_loose"] = lz4Seconds / looseSeconds;
+    state.counters["stored_entries"] = static_cast<double>(storedNames.size());
+    state.counters["stored_vfs_time_over_loose"] = storedVfsSeconds / storedLooseSeconds;
+}
+
+// Ours: the reader's decode step (LZ4 from the bytes as read into a fresh
+// result, then CRC-32). Baseline: LZ4_decompress_safe into one reused buffer.
+void BM_Lz4DecodeVsLibraryLoop(benchmark::State& state) {
+    Dataset& data = Data();
+    std::uint64_t rawBytes = 0;
+    const std::vector<Lz4Block> blocks = CompressedEntries(data, 64ull << 20, rawBytes);
+    ByteVector scratch;
     double oursSeconds = 0, libSeconds = 0;
     std::uint64_t checksum = 0;
-    std::vector<ByteVector> inputs(blocks.size());
+    bool oursFirst = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (std::size_t i = 0; i < blocks.size(); ++i) inputs[i] = blocks[i].stored;  // the reader's freshly read bytes
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            const Block& b = blocks[i];
-            std::optional<ByteVector> out = zorv::asset::DecodePakEntry(b.entry, std::move(inputs[i]), data.pakPath);
-            if (!out) state.SkipWithError("decode failed");
-            else checksum += out->back();
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == oursFirst) {
+                auto start = std::chrono::steady_clock::now();
+                for (const Lz4Block& b : blocks) {
+                    std::optional<ByteVector> out = zorv::asset::DecodePakEntry(b.entry, b.stored, data.pakPath);
+                    if (!out) state.SkipWithError("decode failed");
+                    else checksum += out->back();
+                }
+                oursSeconds += Seconds(start);
+            } else {
+                libSeconds += Lz4LibraryLoop(blocks, scratch, checksum);
+            }
         }
-        oursSeconds += Seconds(start);
-        start = std::chrono::steady_clock::now();
-        for (const Block& b : blocks) {
-            if (scratch.size() < b.entry.rawSize) scratch.resize(b.entry.rawSize);
-            int n = LZ4_decompress_safe(reinterpret_cast<const char*>(b.stored.data()),
-                                        reinterpret_cast<char*>(scratch.data()), static_cast<int>(b.stored.size()),
-                                        static_cast<int>(b.entry.rawSize));
-            checksum += static_cast<std::uint64_t>(n);
-        }
-        libSeconds += Seconds(start);
+        oursFirst = !oursFirst;
     }
     benchmark::DoNotOptimize(checksum);
     const double mib = static_cast<double>(rawBytes) / (1 << 20) * static_cast<double>(state.iterations());
@@ -199,7 +243,47 @@ void BM_Lz4DecodeVsLibraryLoop(benchmark::State& state) {
     state.counters["ours_time_over_lz4"] = oursSeconds / libSeconds;
 }
 
+// Ours: Sha256::Hash over the whole buffer. Baseline: OpenSSL's EVP_Digest
+// with SHA-256 called directly. The two alternate which goes first.
+void BM_Sha256VsOpenSsl(benchmark::State& state) {
+    const std::size_t bytes = PakMiB() << 20;
+    std::vector<std::uint8_t> data(bytes);
+    std::mt19937_64 rng(7);
+    for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+        std::uint64_t r = rng();
+        std::memcpy(data.data() + i, &r, 8);
+    }
+    double oursSeconds = 0, peerSeconds = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            auto start = std::chrono::steady_clock::now();
+            if ((side == 0) == oursFirst) {
+                zorv::core::Sha256::Digest d = zorv::core::Sha256::Hash(data.data(), data.size());
+                benchmark::DoNotOptimize(d);
+                oursSeconds += Seconds(start);
+            } else {
+                unsigned char md[EVP_MAX_MD_SIZE];
+                unsigned int length = 0;
+                if (EVP_Digest(data.data(), data.size(), md, &length, EVP_sha256(), nullptr) != 1)
+                    state.SkipWithError("EVP_Digest failed");
+                benchmark::DoNotOptimize(md);
+                peerSeconds += Seconds(start);
+            }
+        }
+        oursFirst = !oursFirst;
+    }
+    const double mib = static_cast<double>(bytes) / (1 << 20) * static_cast<double>(state.iterations());
+    state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
+    state.counters["ours_s"] = oursSeconds / static_cast<double>(state.iterations());
+    state.counters["openssl_s"] = peerSeconds / static_cast<double>(state.iterations());
+    state.counters["ours_MiB_per_s"] = mib / oursSeconds;
+    state.counters["openssl_MiB_per_s"] = mib / peerSeconds;
+    state.counters["ours_time_over_openssl"] = oursSeconds / peerSeconds;
+}
+
 BENCHMARK(BM_VfsPakVsLooseFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Lz4DecodeVsLibraryLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Sha256VsOpenSsl)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

@@ -8,11 +8,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/JobSystem.h"
 #include "core/LinearAllocator.h"
 #include "core/Log.h"
+#include "core/Sha256.h"
+#include "platform/ChildProcess.h"
 
 using zorv::core::JobCounterRef;
 using zorv::core::JobSystem;
@@ -152,3 +160,48 @@ void BM_SuppressedLogVsEmptyCall(benchmark::State& state) {
 BENCHMARK(BM_SuppressedLogVsEmptyCall)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+
+// SHA-256 of a 256 MiB file: ours through Sha256::HashFile, the baseline the
+// coreutils `sha256sum` program on the same file (its start-up included, a
+// few milliseconds against a second of hashing). Both digests must agree.
+void BM_Sha256FileVsSha256sum(benchmark::State& state) {
+    constexpr std::size_t kBytes = 256u * 1024u * 1024u;
+    const std::string path = std::filesystem::temp_directory_path() / ("zorv_bench_sha_" + std::to_string(::getpid()));
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::vector<char> block(1 << 20);
+        std::uint32_t x = 1;
+        for (std::size_t done = 0; done < kBytes; done += block.size()) {
+            for (char& c : block) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+        if (!out) {
+            state.SkipWithError("could not write the test file");
+            return;
+        }
+    }
+    double oursNs = 0, baselineNs = 0;
+    for (auto _ : state) {
+        zorv::core::Sha256::Digest digest{};
+        oursNs += ElapsedNs([&] { benchmark::DoNotOptimize(zorv::core::Sha256::HashFile(path, digest)); });
+        std::string line;
+        baselineNs += ElapsedNs([&] {
+            std::unique_ptr<zorv::platform::ChildProcess> child = zorv::platform::ChildProcess::Create();
+            if (!child || !child->Start({"sha256sum", path})) return;
+            child->ReadLine(line);
+            for (std::string rest; child->ReadLine(rest);) {}
+            child->Wait();
+        });
+        if (line.substr(0, 64) != zorv::core::Sha256::ToHex(digest)) {
+            state.SkipWithError("digests differ from sha256sum");
+            break;
+        }
+    }
+    std::filesystem::remove(path);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = oursNs / n / 1e6;
+    state.counters["sha256sum_ms"] = baselineNs / n / 1e6;
+    state.counters["ours_MBps"] = static_cast<double>(kBytes) / (oursNs / n / 1e9) / 1e6;
+    state.counters["ratio_vs_sha256sum"] = oursNs / baselineNs;
+}
+BENCHMARK(BM_Sha256FileVsSha256sum)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,6 +16,10 @@ endif()
 if(NOT TARGET PkgConfig::SODIUM)
   pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 endif()
+# SHA-256 through libcrypto's EVP interface (it uses the CPU's SHA instructions).
+if(NOT TARGET OpenSSL::Crypto)
+  find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+endif()
 # Xlib, only for the window tests: they hold one X connection so Xvfb does not
 # reset between the windows a test process opens and closes.
 find_package(X11 REQUIRED)
@@ -30,3 +34,9 @@ endif()
 if(NOT TARGET PkgConfig::BULLET)
   pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 endif()
+# HTTP(S) client and the tests' local servers: cpp-httplib is a compiled library,
+# so its users take the definitions of its pkg-config file.
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+find_package(OpenSSL REQUIRED)

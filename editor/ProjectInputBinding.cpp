@@ -5,14 +5,18 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/JsonRead.h"
+
 namespace zorv::editor {
 namespace {
 
 constexpr const char* kInputBindingsKey = "inputBindings";
 
+// A member that is not a string reads as empty.
 std::string StringField(const nlohmann::json& row, const char* key) {
-    auto it = row.find(key);
-    return (it != row.end() && it->is_string()) ? it->get<std::string>() : std::string();
+    std::string out;
+    (void)core::ReadJsonString(row, key, out);
+    return out;
 }
 
 // Writes 0.1f as 0.1 rather than as the double nearest the float, so the

@@ -10,6 +10,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/BuildInfo.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -23,16 +24,15 @@ using nlohmann::json;
     throw std::runtime_error(std::string("\"") + key + "\": " + why);
 }
 
-// Absent keys keep the field; a value of the wrong type throws the converter's error.
-template <typename T>
-void ReadKey(const json& object, const char* key, T& field) {
-    auto it = object.find(key);
-    if (it == object.end()) return;
-    try {
-        field = it->get<T>();
-    } catch (const json::exception& e) {
-        WrongType(key, e.what());
-    }
+// Absent keys keep the field; a value of the wrong type fails the whole file.
+void ReadKey(const json& object, const char* key, std::string& field) {
+    std::string why;
+    if (!core::ReadJsonString(object, key, field, &why)) throw std::runtime_error(why);
+}
+
+void ReadKey(const json& object, const char* key, bool& field) {
+    std::string why;
+    if (!core::ReadJsonBool(object, key, field, &why)) throw std::runtime_error(why);
 }
 
 // Numbers far outside the field's range would make the conversion undefined:

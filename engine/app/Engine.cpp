@@ -2,29 +2,39 @@
 
 #include <cassert>
 
+#include "app/GameplayModule.h"
+#include "app/PhysicsModule.h"
+#include "app/ProjectModule.h"
+#include "app/RenderModule.h"
+#include "app/RenderTest.h"
+#include "app/StreamingModule.h"
 #include "asset/DlcMountManager.h"
+#include "core/ConsoleSystem.h"
 #include "core/EventBus.h"
-#include "gameplay/ShatterDestructibleManager.h"
-#include "physics/ClothSimulator.h"
-#include "physics/FractureManager.h"
-#include "physics/PhysicsWorld.h"
-#include "physics/RopeSimulator.h"
 #include "core/Log.h"
 #include "core/UserSettings.h"
+#include "gameplay/KillZ.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/MobileHostState.h"
 #include "world/Components.h"
 #include "rhi/Renderer.h"
-#include "rhi/RendererAssetHost.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
-#include "rhi/RendererStreamedTextures.h"
-#include "world/WorldStreamingSubsystem.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
+#include "world/WorldStreamingSubsystem.h"
 
 namespace zorv::app {
 
 using core::LogLevel;
 
-Engine::Engine() = default;
+Engine::Engine()
+    : m_physics(std::make_unique<PhysicsModule>()),
+      m_gameplay(std::make_unique<GameplayModule>()),
+      m_render(std::make_unique<RenderModule>()),
+      m_streaming(std::make_unique<StreamingModule>()),
+      m_project(std::make_unique<ProjectModule>()),
+      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_project.get()} {}
+
 Engine::~Engine() = default;
 
 Engine& Engine::Instance() {
@@ -60,23 +70,7 @@ float Engine::GetTimeScale() const {
 }
 
 void Engine::ApplyKillZ() {
-    if (!m_world || !m_world->HasResource<WorldSettings>()) return;
-    const WorldSettings& settings = m_world->GetOrAddResource<WorldSettings>();
-    if (!settings.killZEnabled) return;
-    const float killZ = settings.killZ;
-    std::vector<EntityID> below;
-    m_world->Each<Transform, RigidBodyComponent>(
-        [&](EntityID e, Transform& t, RigidBodyComponent&) {
-            if (t.position.y < killZ) below.push_back(e);
-        },
-        core::Exclude<ParentComponent>{});
-    for (EntityID e : below) {
-        if (m_world->IsAlive(e)) m_world->DestroyEntity(e);
-    }
-    if (!below.empty()) {
-        core::Log<"App">(LogLevel::Info, "Kill Z: removed {} bod{} below y = {}", below.size(),
-                         below.size() == 1 ? "y" : "ies", killZ);
-    }
+    if (m_world) (void)gameplay::ApplyKillZ(*m_world);
 }
 
 void Engine::SetFrameCap(double fps, std::string_view reason) {
@@ -87,8 +81,8 @@ void Engine::SetFrameCap(double fps, std::string_view reason) {
 }
 
 void Engine::LogFrameStats(double now, double frameDelta, double busyTime) {
-    // Desktop builds have no thermal sensor to read: the state stays nominal.
-    if (std::optional<std::string> line = m_frameStats.Update(now, frameDelta, busyTime, "Nominal", m_frameCap)) {
+    const char* thermal = platform::ThermalStateName(m_thermalFrameCap.Current());
+    if (std::optional<std::string> line = m_frameStats.Update(now, frameDelta, busyTime, thermal, m_frameCap)) {
         core::Log<"App">(LogLevel::Info, "{}", *line);
     }
 }
@@ -111,13 +105,62 @@ void Engine::TickUserSettingsAutosave(double frameDelta) {
 }
 
 ViewportRect Engine::GetGameViewportRect() const {
-    return ComputeGameViewport(m_window.GetPixelWidth(), m_window.GetPixelHeight(), SafeAreaInsets{}, std::nullopt);
+    const platform::SafeAreaInsets host = platform::GetSafeAreaInsets();
+    const SafeAreaInsets insets{static_cast<float>(host.left), static_cast<float>(host.right),
+                                static_cast<float>(host.top), static_cast<float>(host.bottom)};
+    return ComputeGameViewport(m_window.GetPixelWidth(), m_window.GetPixelHeight(), insets, std::nullopt);
+}
+
+void Engine::DestroyWindow() {
+    m_window.Destroy();
+    m_windowCreated = false;
+}
+
+rhi::Renderer* Engine::GetRenderer() const { return m_render->GetRenderer(); }
+physics::PhysicsWorld* Engine::GetPhysicsWorld() const { return m_physics->GetPhysicsWorld(); }
+rhi::AnimatedMeshRuntime* Engine::GetAnimatedMeshRuntime() const { return m_render->GetAnimatedMeshRuntime(); }
+
+bool Engine::OpenProject(const std::string& path) { return m_project->OpenProject(*this, path); }
+bool Engine::OpenProjectImpl(const std::string& path) { return m_project->OpenProjectImpl(*this, path); }
+void Engine::RunProjectStartupCommands() { m_project->RunProjectStartupCommands(); }
+void Engine::CloseProject() { m_project->CloseProject(); }
+
+void Engine::ApplyWorldStreamingSettings(const WorldStreamingSettings& settings) {
+    m_streaming->ApplySettings(m_world.get(), settings);
+}
+bool Engine::RegisterStreamableTexture(uint32_t textureId, const std::string& path) {
+    return m_streaming->RegisterStreamableTexture(textureId, path);
+}
+void Engine::UploadStreamedTextures() {
+    if (GetRenderer()) m_streaming->UploadStreamedTextures();
+}
+WorldStreamingSubsystem* Engine::GetWorldStreaming() const { return m_streaming->GetWorldStreaming(); }
+rhi::TextureStreamer* Engine::GetTextureStreamer() const { return m_streaming->GetTextureStreamer(); }
+rhi::TextureStreamUploadQueue* Engine::GetStreamedTextures() const { return m_streaming->GetStreamedTextures(); }
+const glm::vec3& Engine::GetStreamingCamera() const { return m_streaming->GetCamera(); }
+
+int Engine::RunRenderTest() {
+    m_render->EnsureSceneContent(*this);
+    RenderTestHost host;
+    host.renderer = GetRenderer();
+    host.world = m_world.get();
+    host.pumpEvents = [this] { return !m_windowCreated || m_window.PumpEvents(); };
+    host.isMinimized = [this] { return m_windowCreated && m_window.IsMinimized(); };
+    host.aspect = [this] {
+        const int32_t h = m_window.GetPixelHeight();
+        return h > 0 ? static_cast<float>(m_window.GetPixelWidth()) / static_cast<float>(h) : 16.0f / 9.0f;
+    };
+    host.executeCommand = [](const std::string& line) { return core::ConsoleSystem::Instance().Execute(line); };
+    host.frameDone = [this] { ++m_framesCompleted; };
+    host.updateAssets = [this](float dt) { m_render->UpdateRenderAssets(*this, dt); };
+    host.acceptMissingBaselines = m_options.renderTestAccept;
+    return RunRenderTestScenarios(m_renderTestOption, host);
 }
 
 void Engine::SetWorldForTesting(std::unique_ptr<core::World> world) { m_world = std::move(world); }
 
 void Engine::SetPhysicsWorldForTesting(std::unique_ptr<physics::PhysicsWorld> physicsWorld) {
-    m_physicsWorld = std::move(physicsWorld);
+    m_physics->SetPhysicsWorldForTesting(std::move(physicsWorld));
 }
 
 void Engine::SetModeForTesting(bool headless, bool renderTest, std::string savedDirectory) {

@@ -1,6 +1,6 @@
 #pragma once
-// The application object: owns the engine's long-lived services, starts them
-// in order, runs the frame loop and tears everything down again.
+// The application object: the engine's modules and the services that are not
+// modules yet, started in order, run by the frame loop and torn down again.
 // Main thread only.
 
 #include <cstdint>
@@ -12,11 +12,13 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/EngineOptions.h"
 #include "app/FrameStatsWindow.h"
 #include "app/GameViewport.h"
 #include "app/SimulationClock.h"
+#include "app/ThermalFrameCap.h"
+#include "app/TouchInputRouter.h"
 #include "platform/Window.h"
-#include "rhi/FrameView.h"
 
 namespace zorv::core {
 class World;
@@ -27,23 +29,21 @@ class DlcMountManager;
 namespace zorv::rhi {
 class AnimatedMeshRuntime;
 class Renderer;
-class RendererAssetHost;
-class RendererStreamedTextures;
 class TextureStreamUploadQueue;
 class TextureStreamer;
 }
 namespace zorv::physics {
 class PhysicsWorld;
-class FractureManager;
-class ClothSimulator;
-class RopeSimulator;
-}  // namespace zorv::physics
-namespace zorv::gameplay {
-class ShatterDestructibleManager;
 }
 
 namespace zorv::app {
 
+class EngineModule;
+class GameplayModule;
+class PhysicsModule;
+class ProjectModule;
+class RenderModule;
+class StreamingModule;
 class WorldStreamingSubsystem;
 struct WorldStreamingSettings;
 
@@ -63,7 +63,9 @@ public:
     static Engine& Instance();
 
     // ---- Life ----
+    // Parses the command line itself; the engine main hands over the options it read.
     bool Initialize(int argc, char** argv);
+    bool Initialize(const EngineOptions& options);
     void Run();
     void Shutdown();
     void MainLoop();
@@ -78,7 +80,7 @@ public:
     uint64_t ExecResumeFrame() const { return m_execResumeFrame; }
     // The world's time scale clamped to [0, 16]; 1 without world settings.
     float GetTimeScale() const;
-    // The kill plane of the world settings, once per fixed step.
+    // The kill plane of the world settings (a gameplay rule), once per fixed step.
     void ApplyKillZ();
 
     // One frame of the loop; false once the loop must end.
@@ -107,8 +109,12 @@ public:
     bool LoadScene(const std::string& path);
     // Loaded at the end of the next simulation phase.
     void RequestSceneLoad(std::string path);
-    // Project opening and closing (EngineProject.cpp); false, after one log line, when the project cannot run.
-    bool OpenProject(const std::string& path); bool OpenProjectImpl(const std::string& path); void RunProjectStartupCommands(); void CloseProject();
+    bool HasPendingSceneLoad() const { return !m_pendingScenePath.empty(); }
+    // Project opening and closing (the project module); false, after one log line, when the project cannot run.
+    bool OpenProject(const std::string& path);
+    bool OpenProjectImpl(const std::string& path);
+    void RunProjectStartupCommands();
+    void CloseProject();
 
     // The rectangle games draw into: the window, less safe-area insets that
     // would cover the 16:9 content (a desktop window has none).
@@ -118,6 +124,7 @@ public:
     void RegisterEngineCommands();
 
     // ---- State read by commands, tests and later subsystems ----
+    const EngineOptions& GetOptions() const { return m_options; }
     bool IsRenderTest() const { return m_renderTest; }
     int RenderTestExitCode() const { return m_renderTestExitCode; }
     bool IsHeadless() const { return m_headless; }
@@ -126,11 +133,22 @@ public:
     bool IsGameMode() const { return m_gameMode; }
     bool IsInitialized() const { return m_initialized; }
     const std::string& GetSavedDirectory() const { return m_savedDirectory; }
+    // The packaged game found beside the program at start; empty when none.
+    const std::string& GetPackagedGamePak() const { return m_pakPath; }
+    const std::string& GetPackagedGameProject() const { return m_pakProjectName; }
     core::World* GetWorld() const { return m_world.get(); }
     // Absent when headless.
-    rhi::Renderer* GetRenderer() const { return m_renderer.get(); }
-    physics::PhysicsWorld* GetPhysicsWorld() const { return m_physicsWorld.get(); }
+    rhi::Renderer* GetRenderer() const;
+    physics::PhysicsWorld* GetPhysicsWorld() const;
     platform::Window& GetWindow() { return m_window; }
+    bool IsWindowCreated() const { return m_windowCreated; }
+    // When the renderer cannot start, the window goes with it.
+    void DestroyWindow();
+    bool IsLoopRunning() const { return m_loopRunning; }
+    bool IsSimulatingThisFrame() const { return m_simulatingThisFrame; }
+    // "--screenshot": the frame that reaches the "--frames" limit captures.
+    const std::string& GetScreenshotPath() const { return m_screenshotPath; }
+    bool IsFrameLimitFrame() const { return m_frameLimit > 0 && m_loopFrameCounter == m_frameLimit; }
     SimulationClock& GetSimulationClock() { return m_clock; }
     uint64_t GetTotalSteps() const { return m_totalSteps; }
     uint64_t GetFramesCompleted() const { return m_framesCompleted; }
@@ -138,6 +156,11 @@ public:
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
     int32_t GetMobileTier() const { return m_mobileTier; }
+    // A mobile tier also sets the frame cap to the tier's target.
+    void SetMobileTier(int32_t tier, double targetFps) {
+        m_mobileTier = tier;
+        m_frameCap = m_userFrameCap = targetFps;
+    }
 
     // For tests and tools that drive the engine without Initialize.
     void SetWorldForTesting(std::unique_ptr<core::World> world);
@@ -147,60 +170,43 @@ public:
     // Off: RunFrame never sleeps (benchmarks and tools that drive frames themselves).
     void SetFramePacing(bool on) { m_framePacing = on; }
 
-    // ---- Renderer (EngineRender.cpp) ----
-    // Creates and initialises the renderer unless headless; false (after the
-    // log line and, in attended runs, one message box) when none can run.
-    bool StartRenderer();
-    // The render phase of a frame: camera, lights, scene, submission, "--screenshot".
-    void RenderFrame();
+    // ---- Modules ----
+    PhysicsModule& Physics() const { return *m_physics; }
+    GameplayModule& Gameplay() const { return *m_gameplay; }
+    RenderModule& Render() const { return *m_render; }
+    StreamingModule& Streaming() const { return *m_streaming; }
+    ProjectModule& Project() const { return *m_project; }
+
     // The render regression test in place of the main loop; the process exit code.
     int RunRenderTest();
-    void ShutdownRenderer();
+    rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const;
 
-    // ---- Render assets (EngineRenderAssets.cpp) ----
-    // In a rendered frame before the renderer begins it: mesh assets, then
-    // materials, then animated meshes (time step 0 when the simulation stood still).
-    void UpdateRenderAssets();
-    // The same with the animations advanced by dt (the render test's fixed poses).
-    void UpdateRenderAssets(float dt);
-    // Null until the first rendered frame.
-    rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const { return m_animatedMeshRuntime.get(); }
-
-    // ---- World and texture streaming (EngineStreaming.cpp) ----
-    // Creates the world streaming subsystem (disabled) with the texture streamer and
-    // the streamed-texture table, and registers "r.worldstream" and "r.texstream.test".
-    void StartWorldStreaming();
-    void ShutdownWorldStreaming();
-    // In a rendered frame, after the camera is chosen and before the scene is drawn.
-    void TickWorldStreaming(const glm::vec3& camera);
+    // ---- World and texture streaming (the streaming module) ----
     // The project's "worldStreaming" settings.
     void ApplyWorldStreamingSettings(const WorldStreamingSettings& settings);
     // Registers a ZTEX file for streaming under a texture id; false without streaming or for a bad header.
     bool RegisterStreamableTexture(uint32_t textureId, const std::string& path);
     // Turns the mips streamed since the last frame into GPU textures (after BeginFrame).
     void UploadStreamedTextures();
-    WorldStreamingSubsystem* GetWorldStreaming() const { return m_worldStreaming.get(); }
-    rhi::TextureStreamer* GetTextureStreamer() const { return m_textureStreamer; }
-    rhi::TextureStreamUploadQueue* GetStreamedTextures() const { return m_streamedTextures.get(); }
-    const glm::vec3& GetStreamingCamera() const { return m_streamingCamera; }
+    WorldStreamingSubsystem* GetWorldStreaming() const;
+    rhi::TextureStreamer* GetTextureStreamer() const;
+    rhi::TextureStreamUploadQueue* GetStreamedTextures() const;
+    const glm::vec3& GetStreamingCamera() const;
 
 private:
-    void EnsureSceneContent();
     bool ReadRunMode();
     void ResolveSavedDirectory();
     bool StartJobSystem();
     bool CreateWindowIfNeeded();
-    void StartPhysics();
-    void StartDestruction();
-    void StepClothAndRopes();
     void StartUserSettings();
     void FindPackagedGame();
-    void OpenFirstProject();
+    void ApplyFrameCapOptions();
     void ReadLoopOptions();
     void PaceFrame(double frameStart);
     void DestroyWorld();
 
     // Run mode.
+    EngineOptions m_options;
     bool m_renderTest = false;
     std::string m_renderTestOption;
     int m_renderTestExitCode = 0;
@@ -215,31 +221,19 @@ private:
     std::string m_pakProjectName;
     bool m_initialized = false;
 
-    // Services.
+    // Services that are not modules.
     platform::Window m_window;
     bool m_windowCreated = false;
     std::unique_ptr<core::World> m_world;
-    std::unique_ptr<rhi::Renderer> m_renderer;
-    rhi::FrameView m_frameView;  // rebuilt by scene extraction every frame; kept for its lists
-    std::unique_ptr<WorldStreamingSubsystem> m_worldStreaming;
-    rhi::TextureStreamer* m_textureStreamer = nullptr;  // owned by m_worldStreaming
-    std::shared_ptr<rhi::TextureStreamUploadQueue> m_streamedTextures;
-    std::unique_ptr<rhi::RendererStreamedTextures> m_streamedTextureGpu;
-    glm::vec3 m_streamingCamera{0.0f};
-    // The renderer as the render assets see it, and the animated meshes played on it.
-    std::unique_ptr<rhi::RendererAssetHost> m_renderAssetHost;
-    rhi::Renderer* m_renderAssetRenderer = nullptr;  // the renderer m_renderAssetHost adapts
-    std::unique_ptr<rhi::AnimatedMeshRuntime> m_animatedMeshRuntime;
-    bool m_sceneContentChecked = false;
-    // The window pixel size the renderer was last sized for.
-    int32_t m_rendererWindowWidth = 0;
-    int32_t m_rendererWindowHeight = 0;
     std::unique_ptr<asset::DlcMountManager> m_dlcMountManager;
-    std::unique_ptr<physics::PhysicsWorld> m_physicsWorld;
-    std::unique_ptr<physics::FractureManager> m_fractureManager;
-    std::unique_ptr<gameplay::ShatterDestructibleManager> m_destructibleManager;
-    std::unique_ptr<physics::ClothSimulator> m_clothSimulator;
-    std::unique_ptr<physics::RopeSimulator> m_ropeSimulator;
+
+    // Modules, and the order the frame runs their steps in (the start-up order).
+    std::unique_ptr<PhysicsModule> m_physics;
+    std::unique_ptr<GameplayModule> m_gameplay;
+    std::unique_ptr<RenderModule> m_render;
+    std::unique_ptr<StreamingModule> m_streaming;
+    std::unique_ptr<ProjectModule> m_project;
+    std::vector<EngineModule*> m_modules;
 
     // Timing.
     SimulationClock m_clock;
@@ -264,6 +258,10 @@ private:
     double m_userFrameCap = 0.0;
     double m_nextFrameDeadline = 0.0;
     int32_t m_lastThermalState = -1;
+    ThermalFrameCap m_thermalFrameCap;
+    // Mobile host state: background pauses the loop; touch reaches Input once a frame.
+    bool m_appInactive = false;
+    TouchInputRouter m_touchInput;
     FrameStatsWindow m_frameStats;
 
     // "--exec" queue.

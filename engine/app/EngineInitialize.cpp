@@ -13,6 +13,11 @@
 #include "app/Engine.h"
 #include "app/AppConsoleVariables.h"
 #include "app/NumberText.h"
+#include "app/GameplayModule.h"
+#include "app/PhysicsModule.h"
+#include "app/ProjectModule.h"
+#include "app/RenderModule.h"
+#include "app/StreamingModule.h"
 #include "app/WorkspaceLayout.h"
 #include "app/private/WindowEventHook.h"
 #include "asset/AssetCommandlets.h"
@@ -22,12 +27,6 @@
 #include "asset/DlcMountManager.h"
 #include "asset/PakArchive.h"
 #include "core/BuildInfo.h"
-#include "physics/PhysicsSystems.h"
-#include "gameplay/ShatterDestructibleManager.h"
-#include "physics/ClothSimulator.h"
-#include "physics/FractureManager.h"
-#include "physics/PhysicsWorld.h"
-#include "physics/RopeSimulator.h"
 #include "core/CommandLine.h"
 #include "core/ConfigFile.h"
 #include "core/ConsoleSystem.h"
@@ -36,7 +35,8 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "core/UserSettings.h"
-#include "editor/ProjectManager.h"
+#include "core/Experiments.h"
+#include "core/InstallId.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "platform/Thread.h"
@@ -60,14 +60,6 @@ bool DirectoryHasPak(const std::string& directory) {
     return false;
 }
 
-// The first table entry longer than 8 characters that names a project file.
-std::string ProjectInPak(const asset::PakArchive& pak) {
-    for (const std::string& name : pak.ListEntries()) {
-        if (name.size() > 8 && name.ends_with(".zorvproj")) return name;
-    }
-    return {};
-}
-
 std::string ShortestNumber(double value) {
     return fmt::format("{}", value);
 }
@@ -75,15 +67,13 @@ std::string ShortestNumber(double value) {
 }  // namespace
 
 bool Engine::ReadRunMode() {
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
-    std::optional<std::string> renderTest = commandLine.Get("render-test");
-    m_renderTest = renderTest.has_value();
-    m_renderTestOption = renderTest.value_or("");
-    m_gameMode = commandLine.Has("game");
-    m_server = commandLine.Has("server");
-    m_listen = !m_server && commandLine.Has("listen");
-    m_headless = m_server || commandLine.Has("headless");
-    m_touchControls = commandLine.Has("touch-controls");
+    m_renderTest = m_options.renderTest.has_value();
+    m_renderTestOption = m_options.renderTest.value_or("");
+    m_gameMode = m_options.game;
+    m_server = m_options.server;
+    m_listen = m_options.listen;
+    m_headless = m_options.headless;
+    m_touchControls = m_options.touchControls;
     if (m_headless && m_renderTest) {
         std::fputs("--render-test requires a GPU and cannot combine with --headless/--server\n", stderr);
         return false;
@@ -98,15 +88,14 @@ void Engine::ResolveSavedDirectory() {
 
     // A packaged game keeps its per-user data under its own program name.
     if (m_headless || layout.installLayout) return;
-    const bool packaged = core::CommandLine::Instance().Get("pak").has_value() || DirectoryHasPak(exeDir);
+    const bool packaged = m_options.pak.has_value() || DirectoryHasPak(exeDir);
     if (!packaged) return;
     const std::string stem = fs::path(platform::GetExecutablePath()).stem().string();
     if (!stem.empty()) m_savedDirectory = platform::GetUserDataRoot(stem) + "/Saved";
 }
 
 void Engine::FindPackagedGame() {
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
-    if (m_gameMode || m_renderTest || commandLine.Get("project") || commandLine.Get("pak")) return;
+    if (m_gameMode || m_renderTest || m_options.project || m_options.pak) return;
     std::error_code ec;
     for (fs::directory_iterator it(platform::GetExecutableDirectory(), ec), end; !ec && it != end;
          it.increment(ec)) {
@@ -125,16 +114,14 @@ void Engine::FindPackagedGame() {
 }
 
 bool Engine::StartJobSystem() {
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
     uint32_t workers = 0;
     bool given = false;
-    if (std::optional<std::string> text = commandLine.Get("workers")) {
-        std::optional<int64_t> value = ReadWholeInt(*text);
-        if (value && *value >= 1 && *value <= 64) {
-            workers = static_cast<uint32_t>(*value);
+    if (const auto& option = m_options.workers) {
+        if (option->value) {
+            workers = *option->value;
             given = true;
         } else {
-            core::Log<"App">(LogLevel::Warning, "--workers={} out of range (1..64); using default", *text);
+            core::Log<"App">(LogLevel::Warning, "--workers={} out of range (1..64); using default", option->text);
         }
     }
     if (!given && m_server) {
@@ -156,7 +143,6 @@ bool Engine::CreateWindowIfNeeded() {
                          m_server ? " (dedicated server)" : "");
         return true;
     }
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
     platform::WindowDesc desc;
     desc.title = "ZorvEngine";
     desc.width = 1280;
@@ -165,24 +151,23 @@ bool Engine::CreateWindowIfNeeded() {
     desc.maximized = !m_gameMode && !m_renderTest;
     desc.fullscreen = m_gameMode;
     if (m_gameMode) {
-        std::string project = commandLine.Get("project").value_or(m_pakProjectName);
+        std::string project = m_options.project.value_or(m_pakProjectName);
         std::string stem = fs::path(project).stem().string();
         if (!stem.empty()) desc.title = stem;
     }
-    if (std::optional<std::string> rect = commandLine.Get("window")) {
-        int x = 0, y = 0, w = 0, h = 0;
-        if (std::sscanf(rect->c_str(), "%d,%d,%d,%d", &x, &y, &w, &h) == 4 && w > 159 && h > 119) {
-            desc.x = x;
-            desc.y = y;
-            desc.width = w;
-            desc.height = h;
+    if (const auto& rect = m_options.window) {
+        if (const std::optional<WindowPlacement>& placement = rect->value) {
+            desc.x = placement->x;
+            desc.y = placement->y;
+            desc.width = placement->width;
+            desc.height = placement->height;
             desc.maximized = false;
             desc.fullscreen = false;
         } else {
-            core::Log<"PAL">(LogLevel::Warning, "--window={} is not x,y,w,h", *rect);
+            core::Log<"PAL">(LogLevel::Warning, "--window={} is not x,y,w,h", rect->text);
         }
     }
-    if (std::optional<std::string> title = commandLine.Get("window-title")) desc.title = *title;
+    if (m_options.windowTitle) desc.title = *m_options.windowTitle;
 
     if (!m_window.Create(desc)) {
         core::Log<"PAL">(LogLevel::Error, "Failed to create window");
@@ -194,41 +179,6 @@ bool Engine::CreateWindowIfNeeded() {
                      m_window.IsVulkanCapable() ? "yes" : "no");
     m_window.SetEventCallback(MakeWindowEventHook(*this, platform::Input::Instance(), m_uiText));
     return true;
-}
-
-void Engine::StartPhysics() {
-    m_physicsWorld = std::make_unique<physics::PhysicsWorld>();
-    physics::PhysicsWorldSettings settings;
-    settings.gravity = {0.0f, -9.81f, 0.0f};
-    settings.maxBodies = 10240;
-    settings.maxBodyPairs = 10240;
-    settings.maxContactConstraints = 10240;
-    settings.fixedTimeStep = 1.0f / 60.0f;
-    settings.collisionSteps = 1;
-    if (!m_physicsWorld->Initialize(settings)) {
-        core::Log<"Physics">(LogLevel::Warning, "Physics initialization failed — continuing without physics");
-        return;
-    }
-    // Bodies for RigidBodyComponent entities, stepped inside the world's fixed-step systems.
-    physics::physics_system::Register(*m_world, *m_physicsWorld);
-    core::Log<"Physics">(LogLevel::Info, "Physics system initialized and registered");
-}
-
-// Fracture debris and destructibles run on the ECS world even without a physics
-// world (the destructible manager then refuses new objects).
-void Engine::StartDestruction() {
-    m_fractureManager = std::make_unique<physics::FractureManager>();
-    m_fractureManager->activeDebris = 0;
-    m_fractureManager->seed = 1337;
-    physics::fracture_system::Register(*m_world, *m_fractureManager);
-    m_destructibleManager = std::make_unique<gameplay::ShatterDestructibleManager>(
-        m_world.get(), m_physicsWorld && m_physicsWorld->IsInitialized() ? m_physicsWorld.get() : nullptr);
-    gameplay::shatter_destruction_system::Register(*m_world, *m_destructibleManager);
-    // Cloth and ropes are visual: a headless run has none.
-    if (!m_headless) {
-        m_clothSimulator = std::make_unique<physics::ClothSimulator>();
-        m_ropeSimulator = std::make_unique<physics::RopeSimulator>();
-    }
 }
 
 void Engine::StartUserSettings() {
@@ -243,11 +193,11 @@ void Engine::StartUserSettings() {
 bool Engine::Initialize(int argc, char** argv) {
     core::CommandLine& commandLine = core::CommandLine::Instance();
     commandLine.Parse(argc, argv);
-    // The fresh parse would undo the layout's rewrite of relative paths after
-    // the move into the workspace: rewrite them against the launch folder again.
-    if (GetWorkspaceLayout().installLayout && !GetLaunchDirectory().empty()) {
-        MakePathOptionsAbsolute(GetLaunchDirectory());
-    }
+    return Initialize(ReadEngineOptions(commandLine));
+}
+
+bool Engine::Initialize(const EngineOptions& options) {
+    m_options = options;
     if (!ReadRunMode()) return false;
     ResolveSavedDirectory();
 
@@ -273,7 +223,8 @@ bool Engine::Initialize(int argc, char** argv) {
 
     (void)core::ApplyEngineConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
 
-    core::CVarRegistry::Instance().ApplyCommandLine(commandLine);
+    // Console variables are named by their options, so they take the parsed command line itself.
+    core::CVarRegistry::Instance().ApplyCommandLine(core::CommandLine::Instance());
     core::Log<"Core">(LogLevel::Info, "Event system ready");
 
     asset::InstallProductionCookers();
@@ -300,31 +251,36 @@ bool Engine::Initialize(int argc, char** argv) {
     m_world->RegisterTransformSystem();
     core::Log<"ECS">(LogLevel::Info, "ECS world initialized");
 
-    StartPhysics();
-    StartDestruction();
+    (void)m_physics->Start(*this);
+    (void)m_gameplay->Start(*this);
 
     StartUserSettings();
+    // No online identity or telemetry yet: the install id is the experiments' user.
+    (void)core::StartExperiments(core::Experiments::Instance(), core::LoadOrCreateInstallId(m_savedDirectory));
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
 
-    if (!StartRenderer()) return false;
-    StartWorldStreaming();
+    if (!m_render->Start(*this)) return false;
+    (void)m_streaming->Start(*this);
+    ApplyFrameCapOptions();
 
-    // Frame cap and frame statistics.
-    if (std::optional<std::string> maxFps = commandLine.Get("max-fps")) {
-        double cap = ReadLeadingDouble(*maxFps);
-        cap = cap > 0.0 ? std::clamp(cap, 5.0, 1000.0) : 0.0;
-        m_userFrameCap = cap;
-        m_frameCap = cap;
+    platform::SetCurrentThreadName("MainThread");
+    m_initialized = true;
+    core::Log<"App">(LogLevel::Info, "Engine initialization complete");
+
+    (void)m_project->Start(*this);
+    return true;
+}
+
+// Frame cap and frame statistics.
+void Engine::ApplyFrameCapOptions() {
+    if (m_options.maxFps) {
+        m_userFrameCap = *m_options.maxFps;
+        m_frameCap = *m_options.maxFps;
     }
-    if (std::optional<std::string> stats = commandLine.Get("frame-stats")) {
-        const double seconds = ReadLeadingDouble(*stats);
-        m_frameStats.SetInterval(seconds > 0.0 ? std::max(seconds, 0.5) : 5.0);
-    } else if (commandLine.Has("frame-stats")) {
-        m_frameStats.SetInterval(5.0);
-    }
+    if (m_options.frameStatsSeconds) m_frameStats.SetInterval(*m_options.frameStatsSeconds);
     if (!m_headless && (m_frameCap > 0.0 || m_frameStats.Interval() > 0.0)) {
         const std::string cap = m_frameCap > 0.0 ? ShortestNumber(m_frameCap) + " fps" : "off";
         const std::string stats = m_frameStats.Interval() > 0.0
@@ -332,36 +288,7 @@ bool Engine::Initialize(int argc, char** argv) {
                                       : "";
         core::Log<"App">(LogLevel::Info, "Frame cap {}{}", cap, stats);
     }
-    if (m_renderer) m_renderer->SetFrameCap(m_frameCap);
-
-    platform::SetCurrentThreadName("MainThread");
-    m_initialized = true;
-    core::Log<"App">(LogLevel::Info, "Engine initialization complete");
-
-    OpenFirstProject();
-    return true;
-}
-
-void Engine::OpenFirstProject() {
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
-    const std::string pakPath = commandLine.Get("pak").value_or(m_pakPath);
-    if (!pakPath.empty()) (void)asset::MountGamePak(pakPath);
-
-    std::string project = commandLine.Get("project").value_or(m_pakProjectName);
-    if (project.empty() && !pakPath.empty()) {
-        asset::PakArchive pak;
-        if (pak.ReadPakFile(pakPath)) project = ProjectInPak(pak);
-        if (!project.empty()) core::Log<"App">(LogLevel::Info, "Derived project '{}' from pak '{}'", project, pakPath);
-    }
-    // Where the editor would load it at its creation: opening a project rewrites the list.
-    editor::ProjectManager::Get().LoadRecentProjects();
-    if (project.empty()) {
-        core::Log<"App">(LogLevel::Info, "No --project supplied; engine running with empty world.");
-        return;
-    }
-    if (!OpenProject(project)) {
-        core::Log<"App">(LogLevel::Warning, "project '{}' failed to load; continuing with empty world", project);
-    }
+    if (rhi::Renderer* renderer = GetRenderer()) renderer->SetFrameCap(m_frameCap);
 }
 
 }  // namespace zorv::app

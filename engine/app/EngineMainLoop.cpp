@@ -8,11 +8,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "physics/ClothSimulator.h"
-#include "physics/RopeSimulator.h"
+#include "app/EngineModule.h"
 #include "app/NumberText.h"
 #include "asset/HotReloadSystem.h"
-#include "core/CommandLine.h"
 #include "core/ConsoleSystem.h"
 #include "core/EventBus.h"
 #include "core/FrameAllocator.h"
@@ -20,6 +18,7 @@
 #include "core/Profiler.h"
 #include "editor/ProjectManager.h"
 #include "platform/Input.h"
+#include "platform/MobileHostState.h"
 #include "platform/ShutdownSignal.h"
 #include "platform/Time.h"
 #include "world/World.h"
@@ -77,28 +76,26 @@ void Engine::RunExecQueue() {
 }
 
 void Engine::ReadLoopOptions() {
-    const core::CommandLine& commandLine = core::CommandLine::Instance();
     m_frameLimit = 0;
-    if (std::optional<std::string> frames = commandLine.Get("frames")) {
-        m_frameLimit = ReadLeadingUnsigned(*frames);
-        core::Log<"App">(LogLevel::Info, "--frames={}: auto-quit after {} frames", *frames, m_frameLimit);
+    if (m_options.framesText) {
+        m_frameLimit = m_options.frameLimit;
+        core::Log<"App">(LogLevel::Info, "--frames={}: auto-quit after {} frames", *m_options.framesText, m_frameLimit);
     }
-    if (std::optional<std::string> shot = commandLine.Get("screenshot")) {
-        m_screenshotPath = *shot;
+    if (m_options.screenshot) {
+        m_screenshotPath = *m_options.screenshot;
         if (m_frameLimit == 0) {
             core::Log<"App">(LogLevel::Warning, "--screenshot needs --frames=<n> to pick a capture frame");
         }
         if (m_headless) core::Log<"App">(LogLevel::Warning, "--screenshot ignored in headless mode (no renderer)");
     }
     if (m_headless) {
-        if (std::optional<std::string> rate = commandLine.Get("tickrate")) {
-            const int64_t hz = ReadLeadingInt(*rate);
-            if (hz >= 1 && hz <= 240) {
-                m_clock.SetFixedStep(1.0 / static_cast<double>(hz));
-                core::Log<"App">(LogLevel::Info, "--tickrate={}: fixed timestep {:.4f}s", hz, m_clock.FixedStep());
+        if (const auto& rate = m_options.tickRate) {
+            if (const std::optional<int32_t>& hz = rate->value) {
+                m_clock.SetFixedStep(1.0 / static_cast<double>(*hz));
+                core::Log<"App">(LogLevel::Info, "--tickrate={}: fixed timestep {:.4f}s", *hz, m_clock.FixedStep());
             } else {
-                core::Log<"App">(LogLevel::Warning, "--tickrate={} out of range [1,240]; keeping {:.0f} Hz", *rate,
-                                 1.0 / m_clock.FixedStep());
+                core::Log<"App">(LogLevel::Warning, "--tickrate={} out of range [1,240]; keeping {:.0f} Hz",
+                                 rate->text, 1.0 / m_clock.FixedStep());
             }
         }
     }
@@ -109,8 +106,8 @@ void Engine::MainLoop() {
     ReadLoopOptions();
     if (editor::ProjectManager::Get().IsOpen()) RunProjectStartupCommands();
     m_loopRunning = true;
-    if (std::optional<std::string> exec = core::CommandLine::Instance().Get("exec")) {
-        QueueExecCommands(*exec);
+    if (m_options.exec) {
+        QueueExecCommands(*m_options.exec);
         RunExecQueue();
     }
     platform::InstallShutdownSignalHandlers();
@@ -135,6 +132,21 @@ bool Engine::RunFrame() {
         return false;
     }
 
+    if (!platform::IsAppActive()) {
+        if (!m_appInactive) {
+            m_appInactive = true;
+            core::Log<"App">(LogLevel::Info, "App inactive (background / interruption): pausing simulation, rendering and audio");
+        }
+        platform::SleepMilliseconds(50);
+        m_previousFrameTime = platform::GetTimeSeconds();
+        return !m_quit;
+    }
+    if (m_appInactive) {
+        m_appInactive = false;
+        core::Log<"App">(LogLevel::Info, "App active again: resuming");
+        m_previousFrameTime = platform::GetTimeSeconds();  // the time away is not simulated
+    }
+
     const double now = platform::GetTimeSeconds();
     const double delta = std::min(SimulationClock::kMaxFrameDelta, now - m_previousFrameTime);
     m_frameDelta = delta;
@@ -151,6 +163,8 @@ bool Engine::RunFrame() {
             RequestQuit();
             return false;
         }
+        // No screen manager yet: the game view stands for the HUD the controls show on.
+        if (!m_headless) m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, true, now * 1000.0);
         in.EndFrame();
     }
 
@@ -176,11 +190,11 @@ bool Engine::RunFrame() {
         (void)LoadScene(path);
     }
 
-    StepClothAndRopes();
+    for (EngineModule* module : m_modules) module->Frame(*this, m_frameDelta);
     TickUserSettingsAutosave(m_frameDelta);
 
     Zone render("Phase 6: Render");
-    RenderFrame();
+    for (EngineModule* module : m_modules) module->Render(*this);
     asset::HotReloadSystem::Get().Poll();
     core::FrameAllocator::Instance().Reset();
     core::EventBus::Instance().Dispatch();
@@ -197,7 +211,7 @@ void Engine::RunFixedStep() {
         Zone zone("ECS::RunSystems");
         m_world->RunSystems(m_clock.FixedStep());
     }
-    ApplyKillZ();
+    for (EngineModule* module : m_modules) module->FixedStep(*this, m_clock.FixedStep());
 }
 
 void Engine::PaceFrame(double frameStart) {
@@ -206,6 +220,11 @@ void Engine::PaceFrame(double frameStart) {
         if (remaining > 0.0) platform::PreciseSleep(remaining);
     }
     const double t = platform::GetTimeSeconds();
+    if (m_mobileTier >= 0 && !m_headless) {
+        if (std::optional<FrameCapChange> change =
+                m_thermalFrameCap.Poll(t, m_lastThermalState, m_userFrameCap, m_frameCap))
+            SetFrameCap(change->cap, change->reason);
+    }
     if (!m_headless && m_framePacing && m_frameCap > 0.0) {
         const double period = 1.0 / m_frameCap;
         if (m_nextFrameDeadline <= 0.0) m_nextFrameDeadline = frameStart;
@@ -218,15 +237,6 @@ void Engine::PaceFrame(double frameStart) {
         }
     }
     if (m_frameStats.Interval() > 0.0) LogFrameStats(t, m_frameDelta, t - frameStart);
-}
-
-void Engine::StepClothAndRopes() {
-    // No weather system yet, so the wind is calm.
-    const glm::vec3 gravity(0.0f, -9.81f, 0.0f);
-    const glm::vec3 wind(0.0f);
-    const float dt = static_cast<float>(m_frameDelta);
-    if (m_clothSimulator) m_clothSimulator->Step(dt, gravity, wind);
-    if (m_ropeSimulator) m_ropeSimulator->Step(dt, gravity, wind);
 }
 
 }  // namespace zorv::app

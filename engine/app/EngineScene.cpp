@@ -4,13 +4,13 @@
 #include <string>
 
 #include "app/Engine.h"
+#include "app/StreamingModule.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
-#include "world/WorldStreamingSubsystem.h"
 
 namespace zorv::app {
 
@@ -40,7 +40,7 @@ bool Engine::LoadScene(const std::string& path) {
         core::Log<"App">(LogLevel::Error, "Scene '{}' failed to load", path);
         return false;
     }
-    if (m_worldStreaming) m_worldStreaming->Reset();  // the cells it tracked went with the old scene
+    m_streaming->ForgetCells();
     core::Log<"App">(LogLevel::Info, "Scene '{}' loaded", path);
     return true;
 }

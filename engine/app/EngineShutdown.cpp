@@ -4,20 +4,17 @@
 #include <spdlog/logger.h>
 
 #include "app/Engine.h"
+#include "app/PhysicsModule.h"
+#include "app/RenderModule.h"
+#include "app/StreamingModule.h"
 #include "asset/AssetStartup.h"
 #include "asset/DlcMountManager.h"
 #include "core/EventBus.h"
-#include "gameplay/ShatterDestructibleManager.h"
-#include "physics/ClothSimulator.h"
-#include "physics/FractureManager.h"
-#include "physics/PhysicsWorld.h"
-#include "physics/RopeSimulator.h"
 #include "core/FrameAllocator.h"
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
 #include "platform/ShutdownSignal.h"
-#include "rhi/Renderer.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -40,31 +37,21 @@ void Engine::Shutdown() {
     SaveUserSettingsIfChanged(false);
     FlushLog();
 
-    ShutdownWorldStreaming();
-    ShutdownRenderer();
+    m_streaming->Stop(*this);
+    m_render->Stop(*this);
 
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
 
-    // Destructible pieces own bodies in the physics world: remove them first.
-    if (m_destructibleManager) m_destructibleManager->Clear();
-    m_clothSimulator.reset();
-    m_ropeSimulator.reset();
-    if (m_physicsWorld) {
-        // The physics world logs its own "Physics world shut down".
-        m_physicsWorld->Shutdown();
-        m_physicsWorld.reset();
-    }
+    m_physics->Stop(*this);
     FlushLog();
 
     DestroyWorld();
     // Their systems went with the world.
-    m_destructibleManager.reset();
-    m_fractureManager.reset();
+    m_physics->Release();
     core::Log<"ECS">(LogLevel::Info, "ECS world destroyed");
     FlushLog();
 
-    m_window.Destroy();
-    m_windowCreated = false;
+    DestroyWindow();
     core::Log<"PAL">(LogLevel::Info, "Window destroyed");
     FlushLog();
 

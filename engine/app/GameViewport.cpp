@@ -3,7 +3,6 @@
 #include <cctype>
 #include <string>
 
-#include "core/CommandLine.h"
 #include "core/Log.h"
 
 namespace zorv::app {
@@ -58,8 +57,7 @@ ViewportRect ComputeGameViewport(int32_t windowWidth, int32_t windowHeight, cons
     return ViewportRect{insets.left, insets.top, w - insets.left - insets.right, h - insets.top - insets.bottom};
 }
 
-std::optional<int32_t> ParseMobileTierOption() {
-    std::optional<std::string> value = core::CommandLine::Instance().Get("mobile-tier");
+std::optional<int32_t> ParseMobileTierOption(const std::optional<std::string>& value) {
     if (!value || value->empty()) return std::nullopt;
     std::string lower = *value;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace zorv::app {
 
@@ -44,6 +45,6 @@ ViewportRect ComputeGameViewport(int32_t windowWidth, int32_t windowHeight, cons
                                  const std::optional<ViewportRect>& editorViewport);
 
 // "--mobile-tier": 0 low, 1 medium, 2 high; none for off, absent or unknown (warns).
-std::optional<int32_t> ParseMobileTierOption();
+std::optional<int32_t> ParseMobileTierOption(const std::optional<std::string>& value);
 
 }  // namespace zorv::app

@@ -16,7 +16,6 @@ struct LayoutState {
     WorkspaceLayout layout;
     bool resolved = false;
     std::string samplesRoot;
-    std::string launchDirectory;
 };
 
 LayoutState& State() {
@@ -72,10 +71,7 @@ void ResolveWorkspaceLayoutInto(WorkspaceLayout& layout, std::string executableD
     layout.installLayout = true;
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
-    if (!ec) {
-        State().launchDirectory = cwd.generic_string();
-        MakePathOptionsAbsolute(State().launchDirectory);
-    }
+    if (!ec) MakePathOptionsAbsolute(cwd.generic_string());
 
     std::string root;
     if (std::optional<std::string> option = commandLine.Get("workspace"); option && !option->empty()) {
@@ -112,8 +108,6 @@ WorkspaceLayout& ResolveWorkspaceLayout() {
 }
 
 WorkspaceLayout& GetWorkspaceLayout() { return State().layout; }
-
-const std::string& GetLaunchDirectory() { return State().launchDirectory; }
 
 const std::string& GetSamplesRoot() { return State().samplesRoot; }
 void SetSamplesRoot(std::string root) { State().samplesRoot = std::move(root); }

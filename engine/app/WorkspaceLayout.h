@@ -26,11 +26,6 @@ bool IsInstallLayout(std::string_view executableDirectory);
 // Rewrites the relative path options of the command line against the base.
 void MakePathOptionsAbsolute(std::string_view baseDirectory);
 
-// The working directory the process started in, when the install layout moved
-// away from it (empty otherwise). A later parse of the same command line
-// rewrites its path options against it again.
-const std::string& GetLaunchDirectory();
-
 const std::string& GetSamplesRoot();
 void SetSamplesRoot(std::string root);
 

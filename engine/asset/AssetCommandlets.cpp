@@ -7,7 +7,6 @@
 
 #include "asset/CookPipeline.h"
 #include "asset/PackManifest.h"
-#include "core/CommandLine.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -53,14 +52,13 @@ void InstallProductionCookers() {
     state.cookers.registerCookers();
 }
 
-int RunCookCommandlet(const core::CommandLine& commandLine) {
-    const std::string source = commandLine.Get("cook").value_or("");
-    if (State().cookers.parseCookOptions && !State().cookers.parseCookOptions(commandLine)) return 1;
+int RunCookCommandlet(const CookCommandletOptions& options) {
     InstallProductionCookers();
 
-    const std::string output = commandLine.Get("cook-out").value_or("Cooked");
+    const std::string& source = options.source;
+    const std::string& output = options.output;
     CookPipeline pipeline;
-    if (std::optional<std::string> platformName = commandLine.Get("cook-platform")) {
+    if (const std::optional<std::string>& platformName = options.platform) {
         const bool apple = *platformName == "macos" || *platformName == "macOS" || *platformName == "mac";
         pipeline.SetTargetPlatform(apple ? CookPlatform::MacOS : CookPlatform::Windows);
     }
@@ -138,9 +136,7 @@ void SetContentPackInstaller(ContentPackInstaller installer) {
     State().installer = std::move(installer);
 }
 
-int RunAddPackCommandlet(const core::CommandLine& commandLine) {
-    const std::string pack = commandLine.Get("add-pack").value_or("");
-    std::optional<std::string> project = commandLine.Get("project");
+int RunAddPackCommandlet(std::string_view pack, const std::optional<std::string>& project) {
     if (!project) {
         core::Log<"App">(LogLevel::Error, "--add-pack needs --project=<file.zorvproj>");
         return 1;

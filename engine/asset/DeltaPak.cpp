@@ -112,7 +112,7 @@ DeltaPakParseResult ParseDeltaPak(std::span<const std::uint8_t> body) {
         if (!in.U32(nameLength) || !in.Bytes(nameLength, name) || !in.U8(kind) || !in.U64(offset) || !in.U64(size))
             return failInTable();
         DeltaEntry entry;
-        entry.name.assign(reinterpret_cast<const char*>(name), nameLength);
+        entry.name = NormalizePakEntryName({reinterpret_cast<const char*>(name), nameLength});
         entry.kind = static_cast<DeltaEntryKind>(kind);
         if (entry.kind != DeltaEntryKind::Remove) {
             if (offset < kDeltaHeaderSize || offset > tableOffset || size > tableOffset - offset) return failInTable();
@@ -141,7 +141,7 @@ ByteVector WriteDeltaPak(const DeltaPak& pak) {
     const auto tableOffset = static_cast<std::uint32_t>(out.size());
     for (const DeltaEntry& e : pak.entries) {
         detail::AppendLE32(out, static_cast<std::uint32_t>(e.name.size()));
-        out += e.name;
+        out += NormalizePakEntryName(e.name);
         out.push_back(static_cast<char>(e.kind));
         bool removed = e.kind == DeltaEntryKind::Remove;
         detail::AppendLE64(out, removed ? 0 : kDeltaHeaderSize + e.offset);
@@ -155,23 +155,33 @@ ByteVector WriteDeltaPak(const DeltaPak& pak) {
 
 DeltaPak BuildDeltaPak(const std::vector<DeltaSourceFile>& before, const std::vector<DeltaSourceFile>& after,
                        const std::string& parentId, DeltaBuildStats* stats) {
-    // The last occurrence of a name stands for it.
-    auto index = [](const std::vector<DeltaSourceFile>& list) {
+    // Names compare as the tables will store them; the last occurrence of a
+    // name stands for it.
+    auto names = [](const std::vector<DeltaSourceFile>& list) {
+        std::vector<std::string> out;
+        out.reserve(list.size());
+        for (const DeltaSourceFile& f : list) out.push_back(NormalizePakEntryName(f.name));
+        return out;
+    };
+    const std::vector<std::string> beforeNames = names(before);
+    const std::vector<std::string> afterNames = names(after);
+    auto index = [](const std::vector<std::string>& list) {
         std::unordered_map<std::string_view, std::size_t> map;
         map.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) map[list[i].name] = i;
+        for (std::size_t i = 0; i < list.size(); ++i) map[list[i]] = i;
         return map;
     };
-    auto beforeIndex = index(before);
-    auto afterIndex = index(after);
+    auto beforeIndex = index(beforeNames);
+    auto afterIndex = index(afterNames);
 
     DeltaPak pak;
     pak.parentId = parentId;
     DeltaBuildStats counts;
     for (std::size_t i = 0; i < after.size(); ++i) {
         const DeltaSourceFile& file = after[i];
-        if (afterIndex[file.name] != i) continue;
-        auto old = beforeIndex.find(file.name);
+        const std::string& name = afterNames[i];
+        if (afterIndex[name] != i) continue;
+        auto old = beforeIndex.find(name);
         DeltaEntryKind kind = DeltaEntryKind::Add;
         if (old != beforeIndex.end()) {
             if (before[old->second].bytes == file.bytes) {
@@ -180,16 +190,16 @@ DeltaPak BuildDeltaPak(const std::vector<DeltaSourceFile>& before, const std::ve
             }
             kind = DeltaEntryKind::Modify;
         }
-        pak.entries.push_back({file.name, kind, pak.payload.size(), file.bytes.size()});
+        pak.entries.push_back({name, kind, pak.payload.size(), file.bytes.size()});
         pak.payload.insert(pak.payload.end(), file.bytes.begin(), file.bytes.end());
         ++(kind == DeltaEntryKind::Add ? counts.added : counts.modified);
         counts.payloadBytes += file.bytes.size();
     }
     for (std::size_t i = 0; i < before.size(); ++i) {
-        const DeltaSourceFile& file = before[i];
-        if (beforeIndex[file.name] != i) continue;
-        if (afterIndex.count(file.name) == 0) {
-            pak.entries.push_back({file.name, DeltaEntryKind::Remove, 0, 0});
+        const std::string& name = beforeNames[i];
+        if (beforeIndex[name] != i) continue;
+        if (afterIndex.count(name) == 0) {
+            pak.entries.push_back({name, DeltaEntryKind::Remove, 0, 0});
             ++counts.removed;
         }
     }

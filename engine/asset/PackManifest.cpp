@@ -5,14 +5,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
+
 namespace zorv::asset {
 namespace {
 
 using nlohmann::json;
 
+// A member that is not a string reads as empty; the checks name what is missing.
 std::string StringOf(const json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+    std::string out;
+    (void)core::ReadJsonString(object, key, out);
+    return out;
 }
 
 void ReadStringArray(const json& object, const char* key, std::vector<std::string>& out,

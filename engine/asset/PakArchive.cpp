@@ -1,8 +1,10 @@
 #include "asset/PakArchive.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <lz4.h>
 
@@ -93,7 +95,7 @@ bool PakArchive::ReadPakFile(std::string_view pathView) {
         }
         cursor += 4;
         PakEntry entry;
-        entry.name.assign(reinterpret_cast<const char*>(table.data() + cursor), nameLength);
+        entry.name = NormalizePakEntryName({reinterpret_cast<const char*>(table.data() + cursor), nameLength});
         cursor += nameLength;
         entry.offset = detail::LoadLE64(table.data() + cursor);
         entry.storedSize = detail::LoadLE64(table.data() + cursor + 8);
@@ -170,24 +172,76 @@ void PakArchive::Close() {
     m_entries.clear();
 }
 
+namespace {
+
+bool CrcMatches(const PakEntry& entry, const ByteVector& content, std::string_view pakPath) {
+    if (PakCrc32(content.data(), content.size()) == entry.crc32) return true;
+    core::Log<"Asset">(LogLevel::Error, "CRC-32 mismatch for entry '{}' in {}", entry.name, pakPath);
+    return false;
+}
+
+// Compressed bytes are read into a buffer each thread keeps, so an entry read
+// allocates only the result it hands out. A block larger than what is kept
+// gets a buffer of its own, released after the read.
+constexpr std::size_t kKeptStoredBytes = std::size_t(4) << 20;
+
+class StoredBytes {
+public:
+    std::uint8_t* Get(std::size_t size) {
+        if (size <= kKeptStoredBytes) {
+            thread_local std::unique_ptr<std::uint8_t[]> kept;
+            thread_local std::size_t keptSize = 0;
+            if (keptSize < size) {
+                std::size_t grown = std::min(kKeptStoredBytes, std::max(size, keptSize * 2));
+                kept.reset();
+                keptSize = 0;
+                kept = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
+                keptSize = grown;
+            }
+            return kept.get();
+        }
+        m_own = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        return m_own.get();
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> m_own;
+};
+
+}  // namespace
+
 std::optional<ByteVector> PakArchive::ReadPakEntry(std::string_view name) const {
     const PakEntry* e = Find(name);
     if (!e) return std::nullopt;
-    detail::BinaryFile file;
-    if (!file.OpenRead(m_path)) return std::nullopt;
-
-    ByteVector stored(e->storedSize);
-    if (!file.Seek(e->offset) || !file.ReadExact(stored.data(), stored.size())) {
-        core::Log<"Asset">(LogLevel::Error, "Short read of entry '{}' in {}", e->name, m_path);
+    auto readStored = [&](void* into) {
+        detail::RangeRead r = detail::ReadFileRange(m_path, e->offset, into, e->storedSize);
+        if (r == detail::RangeRead::Short)
+            core::Log<"Asset">(LogLevel::Error, "Short read of entry '{}' in {}", e->name, m_path);
+        return r == detail::RangeRead::Ok;
+    };
+    try {
+        if (e->storedSize == e->rawSize) {
+            // Stored as it is: read straight into the result.
+            ByteVector content(e->rawSize);
+            if (!readStored(content.data()) || !CrcMatches(*e, content, m_path)) return std::nullopt;
+            return content;
+        }
+        StoredBytes buffer;
+        std::uint8_t* stored = buffer.Get(e->storedSize);
+        if (!readStored(stored)) return std::nullopt;
+        return DecodePakEntry(*e, {stored, e->storedSize}, m_path);
+    } catch (const std::bad_alloc&) {
+        core::Log<"Asset">(LogLevel::Error, "Out of memory reading entry '{}' ({} bytes) in {}", e->name, e->rawSize,
+                           m_path);
         return std::nullopt;
     }
-    return DecodePakEntry(*e, std::move(stored), m_path);
 }
 
-std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, ByteVector stored, std::string_view pakPath) {
+std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, std::span<const std::uint8_t> stored,
+                                         std::string_view pakPath) try {
     ByteVector content;
     if (entry.storedSize == entry.rawSize) {
-        content = std::move(stored);
+        content.assign(stored.begin(), stored.end());
     } else {
         // The archive checked these sizes on open; a caller's own entry may not be.
         if (!SizesPlausible(entry) || stored.size() != entry.storedSize) {
@@ -202,11 +256,12 @@ std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, ByteVector store
             return std::nullopt;
         }
     }
-    if (PakCrc32(content.data(), content.size()) != entry.crc32) {
-        core::Log<"Asset">(LogLevel::Error, "CRC-32 mismatch for entry '{}' in {}", entry.name, pakPath);
-        return std::nullopt;
-    }
+    if (!CrcMatches(entry, content, pakPath)) return std::nullopt;
     return content;
+} catch (const std::bad_alloc&) {
+    core::Log<"Asset">(LogLevel::Error, "Out of memory reading entry '{}' ({} bytes) in {}", entry.name, entry.rawSize,
+                       pakPath);
+    return std::nullopt;
 }
 
 }  // namespace zorv::asset

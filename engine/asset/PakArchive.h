@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,9 +14,11 @@
 
 namespace zorv::asset {
 
-// The in-memory half of an entry read: LZ4 decode when the sizes differ, then
-// the CRC-32 check; `pakPath` only names the file in the log lines.
-std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, ByteVector stored, std::string_view pakPath);
+// The in-memory half of an entry read: LZ4 decode when the sizes differ (a
+// copy when they are equal), then the CRC-32 check; `pakPath` only names the
+// file in the log lines.
+std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, std::span<const std::uint8_t> stored,
+                                         std::string_view pakPath);
 
 class PakArchive {
 public:

@@ -48,11 +48,36 @@ std::uint32_t TableCrcUpdate(std::uint32_t c, const unsigned char* p, std::uint6
 }
 
 #if defined(__x86_64__)
-// Carry-less multiply folding (four 16-byte lanes, 64 bytes per step) down to
-// 16 bytes whose CRC equals the remainder of everything folded; the table
-// finishes them and the tail. The folding constants are x^(512+-32) and
-// x^(128+-32) modulo the bit-reflected polynomial.
+// Carry-less multiply folding: 16-byte lanes are folded forward onto the data
+// that lies a fixed distance ahead until 16 bytes remain whose CRC equals the
+// remainder of everything folded; the table finishes them and the tail.
+// Folding a lane over `bits` multiplies its halves by x^(bits+32) and
+// x^(bits-32) modulo the polynomial, in the reflected, shifted form below.
+constexpr std::uint64_t FoldConstant(unsigned power) {
+    std::uint64_t r = 1;  // x^power mod P, P = 0x104C11DB7 in normal bit order
+    for (unsigned i = 0; i < power; ++i) {
+        r <<= 1;
+        if (r & 0x100000000ull) r ^= 0x104C11DB7ull;
+    }
+    std::uint64_t reflected = 0;
+    for (int i = 0; i < 32; ++i)
+        if ((r >> i) & 1u) reflected |= 1ull << (31 - i);
+    return reflected << 1;
+}
+
+struct FoldPair {
+    std::uint64_t low, high;
+};
+constexpr FoldPair FoldOver(unsigned bits) {
+    return {FoldConstant(bits + 32), FoldConstant(bits - 32)};
+}
+constexpr FoldPair kFold16 = FoldOver(128);   // one 16-byte lane
+constexpr FoldPair kFold64 = FoldOver(512);   // four lanes
+constexpr FoldPair kFold256 = FoldOver(2048); // four 64-byte registers
+static_assert(kFold16.low == 0x1751997d0ull && kFold16.high == 0x0ccaa009eull);
+
 #define ZORV_CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))
+#define ZORV_VPCLMUL_TARGET __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1")))
 
 ZORV_CLMUL_TARGET inline __m128i Load128(const unsigned char* q) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
@@ -62,28 +87,11 @@ ZORV_CLMUL_TARGET inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
     return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
 }
 
-ZORV_CLMUL_TARGET std::uint32_t ClmulCrcUpdate(std::uint32_t c, const unsigned char* p, std::uint64_t length) {
-    const __m128i fold4 = _mm_set_epi64x(0x00000001c6e41596ll, 0x0000000154442bd4ll);
-    const __m128i fold1 = _mm_set_epi64x(0x00000000ccaa009ell, 0x00000001751997d0ll);
-    auto load = Load128;
-    auto fold = Fold;
-    __m128i x0 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
-    __m128i x1 = load(p + 16), x2 = load(p + 32), x3 = load(p + 48);
-    p += 64;
-    length -= 64;
-    while (length >= 64) {
-        x0 = fold(x0, fold4, load(p));
-        x1 = fold(x1, fold4, load(p + 16));
-        x2 = fold(x2, fold4, load(p + 32));
-        x3 = fold(x3, fold4, load(p + 48));
-        p += 64;
-        length -= 64;
-    }
-    __m128i x = fold(x0, fold1, x1);
-    x = fold(x, fold1, x2);
-    x = fold(x, fold1, x3);
+// Folds one 16-byte remainder lane over what is left and finishes it.
+ZORV_CLMUL_TARGET std::uint32_t FinishLanes(__m128i x, const unsigned char* p, std::uint64_t length) {
+    const __m128i fold16 = _mm_set_epi64x(static_cast<long long>(kFold16.high), static_cast<long long>(kFold16.low));
     while (length >= 16) {
-        x = fold(x, fold1, load(p));
+        x = Fold(x, fold16, Load128(p));
         p += 16;
         length -= 16;
     }
@@ -92,8 +100,84 @@ ZORV_CLMUL_TARGET std::uint32_t ClmulCrcUpdate(std::uint32_t c, const unsigned c
     return TableCrcUpdate(TableCrcUpdate(0, rest, 16), p, length);
 }
 
+// 64 bytes or more.
+ZORV_CLMUL_TARGET std::uint32_t ClmulCrcUpdate(std::uint32_t c, const unsigned char* p, std::uint64_t length) {
+    const __m128i fold64 = _mm_set_epi64x(static_cast<long long>(kFold64.high), static_cast<long long>(kFold64.low));
+    const __m128i fold16 = _mm_set_epi64x(static_cast<long long>(kFold16.high), static_cast<long long>(kFold16.low));
+    __m128i x0 = _mm_xor_si128(Load128(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+    __m128i x1 = Load128(p + 16), x2 = Load128(p + 32), x3 = Load128(p + 48);
+    p += 64;
+    length -= 64;
+    while (length >= 64) {
+        x0 = Fold(x0, fold64, Load128(p));
+        x1 = Fold(x1, fold64, Load128(p + 16));
+        x2 = Fold(x2, fold64, Load128(p + 32));
+        x3 = Fold(x3, fold64, Load128(p + 48));
+        p += 64;
+        length -= 64;
+    }
+    __m128i x = Fold(x0, fold16, x1);
+    x = Fold(x, fold16, x2);
+    x = Fold(x, fold16, x3);
+    return FinishLanes(x, p, length);
+}
+
+ZORV_VPCLMUL_TARGET inline __m512i Load512(const unsigned char* q) {
+    return _mm512_loadu_si512(q);
+}
+
+ZORV_VPCLMUL_TARGET inline __m512i Fold512(__m512i x, __m512i k, __m512i next) {
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x00), _mm512_clmulepi64_epi128(x, k, 0x11), next,
+                                     0x96);  // three-way XOR
+}
+
+ZORV_VPCLMUL_TARGET inline __m512i Broadcast(FoldPair k) {
+    const auto lo = static_cast<long long>(k.low), hi = static_cast<long long>(k.high);
+    return _mm512_set_epi64(hi, lo, hi, lo, hi, lo, hi, lo);
+}
+
+// 256 bytes or more: the same folding four lanes to a register, four registers
+// at a time, which keeps every entry's CRC a small share of its LZ4 decode.
+ZORV_VPCLMUL_TARGET std::uint32_t WideClmulCrcUpdate(std::uint32_t c, const unsigned char* p, std::uint64_t length) {
+    const __m512i fold256 = Broadcast(kFold256);
+    const __m512i fold64 = Broadcast(kFold64);
+    const __m512i seed = _mm512_inserti32x4(_mm512_setzero_si512(), _mm_cvtsi32_si128(static_cast<int>(c)), 0);
+    __m512i x0 = _mm512_xor_si512(Load512(p), seed);
+    __m512i x1 = Load512(p + 64), x2 = Load512(p + 128), x3 = Load512(p + 192);
+    p += 256;
+    length -= 256;
+    while (length >= 256) {
+        x0 = Fold512(x0, fold256, Load512(p));
+        x1 = Fold512(x1, fold256, Load512(p + 64));
+        x2 = Fold512(x2, fold256, Load512(p + 128));
+        x3 = Fold512(x3, fold256, Load512(p + 192));
+        p += 256;
+        length -= 256;
+    }
+    __m512i x = Fold512(x0, fold64, x1);
+    x = Fold512(x, fold64, x2);
+    x = Fold512(x, fold64, x3);
+    while (length >= 64) {
+        x = Fold512(x, fold64, Load512(p));
+        p += 64;
+        length -= 64;
+    }
+    const __m128i fold16 = _mm_set_epi64x(static_cast<long long>(kFold16.high), static_cast<long long>(kFold16.low));
+    __m128i lane = _mm512_maskz_extracti32x4_epi32(0xF, x, 0);
+    lane = Fold(lane, fold16, _mm512_maskz_extracti32x4_epi32(0xF, x, 1));
+    lane = Fold(lane, fold16, _mm512_maskz_extracti32x4_epi32(0xF, x, 2));
+    lane = Fold(lane, fold16, _mm512_maskz_extracti32x4_epi32(0xF, x, 3));
+    return FinishLanes(lane, p, length);
+}
+
 bool HasClmul() {
     static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return has;
+}
+
+bool HasWideClmul() {
+    static const bool has = HasClmul() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                            __builtin_cpu_supports("vpclmulqdq");
     return has;
 }
 #endif
@@ -113,6 +197,7 @@ const char* PakSignatureStatusName(std::uint8_t value) {
 std::uint32_t PakCrc32(const void* data, std::uint64_t length) {
     const auto* p = static_cast<const unsigned char*>(data);
 #if defined(__x86_64__)
+    if (length >= 256 && HasWideClmul()) return WideClmulCrcUpdate(0xFFFFFFFFu, p, length) ^ 0xFFFFFFFFu;
     if (length >= 64 && HasClmul()) return ClmulCrcUpdate(0xFFFFFFFFu, p, length) ^ 0xFFFFFFFFu;
 #endif
     return TableCrcUpdate(0xFFFFFFFFu, p, length) ^ 0xFFFFFFFFu;
@@ -131,6 +216,13 @@ bool IsSafePakEntryName(std::string_view name) {
         start = end + 1;
     }
     return true;
+}
+
+std::string NormalizePakEntryName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
 }
 
 void EncodePakHeader(const PakHeader& h, unsigned char out[kPakHeaderSize]) {

@@ -57,6 +57,11 @@ std::uint32_t PakCrc32(const void* data, std::uint64_t length);
 // absolute ("/x", "\x", "C:..."), and no ".." component with either separator.
 bool IsSafePakEntryName(std::string_view name);
 
+// Pak and delta-pak names as tables hold them in memory and writers store
+// them: every backslash a "/", the separator the file system looks up with.
+// Readers apply it too, so a table written with backslashes stays readable.
+std::string NormalizePakEntryName(std::string_view name);
+
 // Little-endian header bytes <-> PakHeader.
 void EncodePakHeader(const PakHeader& header, unsigned char out[kPakHeaderSize]);
 PakHeader DecodePakHeader(const unsigned char in[kPakHeaderSize]);

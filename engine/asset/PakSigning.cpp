@@ -13,14 +13,14 @@ bool HashFilePrefix(std::string_view path, std::uint64_t byteCount, std::uint8_t
     detail::BinaryFile file;
     if (!file.OpenRead(std::string(path))) return false;
     core::Sha256::Context context;
-    core::Sha256::Init(context);
+    if (!core::Sha256::Init(context)) return false;
     constexpr std::size_t kChunk = 8192;
     std::vector<std::uint8_t> chunk(kChunk);
     while (byteCount > 0) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(byteCount, kChunk));
         std::size_t got = file.ReadSome(chunk.data(), want);
         if (got == 0) return false;
-        core::Sha256::Update(context, chunk.data(), got);
+        if (!core::Sha256::Update(context, chunk.data(), got)) return false;
         byteCount -= got;
     }
     core::Sha256::Digest digest = core::Sha256::Final(context);

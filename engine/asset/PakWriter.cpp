@@ -67,7 +67,7 @@ bool WriteBody(const PakWriter& writer, detail::BinaryFile& out, const std::stri
             fromFile.assign(data->begin(), data->end());
             content = &fromFile;
         }
-        TableRecord record{entry.name, position, content->size(), content->size(),
+        TableRecord record{NormalizePakEntryName(entry.name), position, content->size(), content->size(),
                            PakCrc32(content->data(), content->size())};
         const void* stored = content->data();
         if (writer.compress && !content->empty() && content->size() <= static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE)) {

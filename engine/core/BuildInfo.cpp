@@ -22,7 +22,22 @@ const char* GetVersion() {
 
 const char* GetConfiguration() { return "Development"; }
 
-const char* GetPlatform() { return "Linux x64"; }
+// The platform this file was compiled for.
+const char* GetPlatform() {
+#if defined(_WIN32) && defined(_M_X64)
+    return "Windows x64";
+#elif defined(__linux__) && defined(__x86_64__)
+    return "Linux x64";
+#elif defined(__linux__) && defined(__aarch64__)
+    return "Linux arm64";
+#elif defined(__APPLE__) && defined(__aarch64__)
+    return "macOS arm64";
+#elif defined(__APPLE__) && defined(__x86_64__)
+    return "macOS x64";
+#else
+    return "unknown platform";
+#endif
+}
 
 const char* GetCompiler() {
     static char buffer[64];

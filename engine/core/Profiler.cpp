@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
@@ -18,42 +19,19 @@ using nlohmann::json;
 
 // Trace files come from outside: every member must have the expected type and
 // range, or the whole file is refused.
-bool ReadNumber(const json& obj, const char* key, double& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_number()) return false;
-    out = it->get<double>();
-    return true;
-}
-
-bool ReadU32(const json& obj, const char* key, uint32_t& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_number_unsigned()) {
-        // Non-negative values parsed as signed integers are fine too.
-        if (!it->is_number_integer() || it->get<int64_t>() < 0) return false;
-    }
-    const uint64_t v = it->get<uint64_t>();
-    if (v > std::numeric_limits<uint32_t>::max()) return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
-
 bool ReadZone(const json& j, ProfileZone& z) {
     if (!j.is_object()) return false;
-    if (auto it = j.find("name"); it != j.end()) {
-        if (!it->is_string()) return false;
-        z.name = it->get<std::string>();
-    }
-    return ReadNumber(j, "start", z.start) && ReadNumber(j, "dur", z.duration) && ReadU32(j, "depth", z.depth) &&
-           ReadU32(j, "parent", z.parent);
+    return ReadJsonString(j, "name", z.name) && ReadJsonNumber(j, "start", z.start) &&
+           ReadJsonNumber(j, "dur", z.duration) && ReadJsonInteger(j, "depth", z.depth) &&
+           ReadJsonInteger(j, "parent", z.parent);
 }
 
 bool ReadStats(const json& j, FrameStats& s) {
     if (!j.is_object()) return false;
-    return ReadNumber(j, "total", s.total) && ReadNumber(j, "cpu", s.cpu) && ReadNumber(j, "gpu", s.gpu) &&
-           ReadNumber(j, "sim", s.sim) && ReadNumber(j, "rndr", s.rndr) && ReadNumber(j, "pres", s.pres) &&
-           ReadU32(j, "draws", s.draws) && ReadU32(j, "tris", s.tris);
+    return ReadJsonNumber(j, "total", s.total) && ReadJsonNumber(j, "cpu", s.cpu) && ReadJsonNumber(j, "gpu", s.gpu) &&
+           ReadJsonNumber(j, "sim", s.sim) && ReadJsonNumber(j, "rndr", s.rndr) &&
+           ReadJsonNumber(j, "pres", s.pres) && ReadJsonInteger(j, "draws", s.draws) &&
+           ReadJsonInteger(j, "tris", s.tris);
 }
 
 }  // namespace

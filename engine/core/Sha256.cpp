@@ -4,16 +4,33 @@
 #include <memory>
 #include <vector>
 
-#include <sodium/crypto_hash_sha256.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include "core/Log.h"
 
 namespace zorv::core {
 namespace {
 
-static_assert(sizeof(crypto_hash_sha256_state) <= sizeof(Sha256::Context::state));
-static_assert(alignof(crypto_hash_sha256_state) <= 8);
+// Fetched once: an implicit fetch on every Init would look the algorithm up
+// (under a lock) each time. Held until the process ends.
+const EVP_MD* Sha256Method() {
+    static const EVP_MD* method = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+    return method;
+}
 
-crypto_hash_sha256_state* State(Sha256::Context& context) {
-    return reinterpret_cast<crypto_hash_sha256_state*>(context.state);
+// The oldest queued library error as text, and the queue emptied.
+std::string TakeCryptoError() {
+    unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    if (code == 0) return "no error detail";
+    char text[256];
+    ERR_error_string_n(code, text, sizeof text);
+    return text;
+}
+
+void LogFailure(const char* step) {
+    Log<"Core">(LogLevel::Error, "SHA-256: {} failed: {}", step, TakeCryptoError());
 }
 
 int HexValue(char c) {
@@ -29,27 +46,92 @@ struct FileCloser {
 
 }  // namespace
 
-void Sha256::Init(Context& context) {
-    crypto_hash_sha256_init(State(context));
+Sha256::Context::~Context() {
+    EVP_MD_CTX_free(m_ctx);
 }
 
-void Sha256::Update(Context& context, const void* data, std::size_t length) {
-    if (length == 0) return;
-    crypto_hash_sha256_update(State(context), static_cast<const unsigned char*>(data),
-                              static_cast<unsigned long long>(length));
+Sha256::Context::Context(Context&& other) noexcept : m_ctx(other.m_ctx), m_running(other.m_running) {
+    other.m_ctx = nullptr;
+    other.m_running = false;
+}
+
+Sha256::Context& Sha256::Context::operator=(Context&& other) noexcept {
+    if (this != &other) {
+        EVP_MD_CTX_free(m_ctx);
+        m_ctx = other.m_ctx;
+        m_running = other.m_running;
+        other.m_ctx = nullptr;
+        other.m_running = false;
+    }
+    return *this;
+}
+
+bool Sha256::Init(Context& context) {
+    context.m_running = false;
+    const EVP_MD* method = Sha256Method();
+    if (!method) {
+        LogFailure("fetching the algorithm");
+        return false;
+    }
+    if (!context.m_ctx) context.m_ctx = EVP_MD_CTX_new();
+    if (!context.m_ctx) {
+        LogFailure("allocating a context");
+        return false;
+    }
+    if (EVP_DigestInit_ex2(context.m_ctx, method, nullptr) != 1) {
+        LogFailure("EVP_DigestInit_ex2");
+        return false;
+    }
+    context.m_running = true;
+    return true;
+}
+
+bool Sha256::Update(Context& context, const void* data, std::size_t length) {
+    if (!context.m_running) {
+        Log<"Core">(LogLevel::Error, "SHA-256: update on a context that was not started");
+        return false;
+    }
+    if (length == 0) return true;
+    if (EVP_DigestUpdate(context.m_ctx, data, length) != 1) {
+        context.m_running = false;
+        LogFailure("EVP_DigestUpdate");
+        return false;
+    }
+    return true;
+}
+
+bool Sha256::Finish(Context& context, Digest& out) {
+    out.fill(0);
+    if (!context.m_running) return false;
+    context.m_running = false;
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.m_ctx, out.data(), &length) != 1 || length != out.size()) {
+        LogFailure("EVP_DigestFinal_ex");
+        out.fill(0);
+        return false;
+    }
+    return true;
 }
 
 Sha256::Digest Sha256::Final(Context& context) {
-    Digest digest{};
-    crypto_hash_sha256_final(State(context), digest.data());
+    Digest digest;
+    Finish(context, digest);
     return digest;
 }
 
 Sha256::Digest Sha256::Hash(const void* data, std::size_t length) {
-    Context context;
-    Init(context);
-    Update(context, data, length);
-    return Final(context);
+    Digest digest{};
+    const EVP_MD* method = Sha256Method();
+    unsigned int written = 0;
+    // EVP_Digest wants a readable pointer even for no bytes.
+    static const unsigned char kNothing = 0;
+    if (length == 0) data = &kNothing;
+    if (!method || EVP_Digest(data, length, digest.data(), &written, method, nullptr) != 1 ||
+        written != digest.size()) {
+        LogFailure("EVP_Digest");
+        digest.fill(0);
+    }
+    return digest;
 }
 
 Sha256::Digest Sha256::Hash(std::string_view bytes) {
@@ -62,14 +144,16 @@ bool Sha256::HashFile(const std::string& path, Digest& out) {
     constexpr std::size_t kBufferBytes = 1048576;
     std::vector<unsigned char> buffer(kBufferBytes, 0);
     Context context;
-    Init(context);
+    if (!Init(context)) return false;
     for (;;) {
         std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
-        if (n > 0) Update(context, buffer.data(), n);
+        if (n > 0 && !Update(context, buffer.data(), n)) return false;
         if (n < buffer.size()) break;
     }
     if (std::ferror(file.get())) return false;
-    out = Final(context);
+    Digest digest;
+    if (!Finish(context, digest)) return false;
+    out = digest;
     return true;
 }
 

@@ -2,32 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
+
 namespace zorv::physics {
 
 namespace {
-
-// Reads one key; false (with why set) when it is present with the wrong type.
-bool ReadNumber(const nlohmann::json& object, const char* key, float& out, std::string& why) {
-    const auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (!it->is_number()) {
-        why = std::string("\"") + key + "\" is not a number";
-        return false;
-    }
-    out = it->get<float>();
-    return true;
-}
-
-bool ReadString(const nlohmann::json& object, const char* key, std::string& out, std::string& why) {
-    const auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (!it->is_string()) {
-        why = std::string("\"") + key + "\" is not a string";
-        return false;
-    }
-    out = it->get<std::string>();
-    return true;
-}
 
 // Reads every key it can; returns false after the first key of the wrong type (the rest still read).
 bool ReadAll(const nlohmann::json& object, PhysicalMaterial& m, std::string& why) {
@@ -39,11 +18,11 @@ bool ReadAll(const nlohmann::json& object, PhysicalMaterial& m, std::string& why
             first = why;
         }
     };
-    note(ReadString(object, "name", m.name, why));
-    note(ReadNumber(object, "friction", m.friction, why));
-    note(ReadNumber(object, "restitution", m.restitution, why));
-    note(ReadNumber(object, "density", m.density, why));
-    note(ReadString(object, "surfaceTag", m.surfaceTag, why));
+    note(core::ReadJsonString(object, "name", m.name, &why));
+    note(core::ReadJsonNumber(object, "friction", m.friction, &why));
+    note(core::ReadJsonNumber(object, "restitution", m.restitution, &why));
+    note(core::ReadJsonNumber(object, "density", m.density, &why));
+    note(core::ReadJsonString(object, "surfaceTag", m.surfaceTag, &why));
     why = first;
     return ok;
 }

@@ -24,20 +24,10 @@ std::atomic<std::uint32_t> g_tempCounter{0};
 // Largest single write; keeps every call well inside ssize_t.
 constexpr std::size_t kWriteChunk = 1073741824;
 
-std::string HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    struct passwd pw;
-    struct passwd* result = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &result) == 0 && result && result->pw_dir)
-        return result->pw_dir;
-    return {};
-}
-
 // XDG base folders must be absolute to be honoured.
 std::string XdgBase(const char* variable, const char* homeRelative) {
     if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
-    std::string home = HomeDirectory();
+    std::string home = GetHomeDirectory();
     if (home.empty()) return {};
     return home + "/" + homeRelative;
 }
@@ -109,8 +99,18 @@ std::string GetExecutableDirectory() {
     return exe.substr(0, end + 1);
 }
 
+std::string GetHomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    struct passwd pw;
+    struct passwd* result = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return {};
+}
+
 std::string GetDocumentsDirectory() {
-    std::string home = HomeDirectory();
+    std::string home = GetHomeDirectory();
     if (home.empty()) return {};
     std::string documents = home + "/Documents";
     // user-dirs.dirs holds lines like XDG_DOCUMENTS_DIR="$HOME/Docs".

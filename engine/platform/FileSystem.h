@@ -12,6 +12,8 @@ namespace zorv::platform {
 std::string GetExecutablePath();
 // Folder of the running program; "." when its path cannot be read.
 std::string GetExecutableDirectory();
+// The user's home folder: $HOME, else the password database; empty when neither has one.
+std::string GetHomeDirectory();
 // The user's Documents folder (XDG user dirs); empty when there is no home.
 std::string GetDocumentsDirectory();
 // Per-user data folder for `folderName` under ZORV_USER_DATA_ROOT or the XDG

@@ -1,5 +1,7 @@
 #include "platform/Input.h"
 
+#include "platform/private/SdlTouchFeed.h"
+
 #include <SDL3/SDL_events.h>
 
 #include <algorithm>
@@ -87,18 +89,28 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_EVENT_TEXT_INPUT:
         if (event.text.text) m_textInput += event.text.text;
         break;
+    case SDL_EVENT_FINGER_DOWN:
+    case SDL_EVENT_FINGER_MOTION:
+    case SDL_EVENT_FINGER_UP:
+    case SDL_EVENT_FINGER_CANCELED:
+        QueueSdlFingerEvent(event);
+        break;
     case SDL_EVENT_MOUSE_MOTION:
+        // Touch reaches the mouse through HandleTouch; SDL's copy would move it twice.
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
         m_mouseX = event.motion.x;
         m_mouseY = event.motion.y;
         m_mouseDeltaX += event.motion.xrel;
         m_mouseDeltaY += event.motion.yrel;
         break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        if (event.button.which == SDL_TOUCH_MOUSEID) break;
         m_mouseButtons[static_cast<std::size_t>(MouseButtonFromSDLButton(event.button.button))] = true;
         m_mouseX = event.button.x;
         m_mouseY = event.button.y;
         break;
     case SDL_EVENT_MOUSE_BUTTON_UP:
+        if (event.button.which == SDL_TOUCH_MOUSEID) break;
         m_mouseButtons[static_cast<std::size_t>(MouseButtonFromSDLButton(event.button.button))] = false;
         break;
     case SDL_EVENT_MOUSE_WHEEL:
@@ -118,7 +130,46 @@ void Input::HandleEvent(const SDL_Event& event) {
     }
 }
 
+void Input::HandleTouch(std::int32_t finger, std::uint8_t phase, float x, float y, double timeMs) {
+    if (phase > 3) return;
+    m_gestures.ProcessTouch(TouchSample{finger, x, y, phase, timeMs});
+    auto it = std::find_if(m_touches.begin(), m_touches.end(), [&](const TouchPoint& t) { return t.finger == finger; });
+    const auto p = static_cast<TouchPhase>(phase);
+    if (p == TouchPhase::Began) {
+        if (it == m_touches.end()) {
+            m_touches.push_back(TouchPoint{finger, x, y, x, y, timeMs, m_touches.empty()});
+            it = std::prev(m_touches.end());
+        } else {
+            it->x = it->startX = x;
+            it->y = it->startY = y;
+            it->startTime = timeMs;
+        }
+        if (it->primary && m_touchEmulatesMouse) MoveMouse(x, y, 0.0f, 0.0f);
+        return;
+    }
+    if (it == m_touches.end()) return;
+    if (p == TouchPhase::Moved) {
+        const float oldX = it->x;
+        const float oldY = it->y;
+        it->x = x;
+        it->y = y;
+        if (it->primary && m_touchEmulatesMouse) MoveMouse(x, y, x - oldX, y - oldY);
+        return;
+    }
+    const TouchPoint removed = *it;
+    m_touches.erase(it);
+    if (removed.primary && !m_touches.empty()) m_touches.front().primary = true;
+    const TouchGestureSettings& s = m_gestures.Settings();
+    if (p == TouchPhase::Ended && removed.primary && m_touchEmulatesMouse &&
+        std::hypot(x - removed.startX, y - removed.startY) <= s.tapMaxMovement &&
+        timeMs - removed.startTime <= s.tapMaxDuration) {
+        SetMouseButton(MouseButton::Left, true, x, y, true);
+        m_tapClickPending = true;
+    }
+}
+
 void Input::EndFrame() {
+    m_frameGestures = m_gestures.TakeGestureEvents();
     EvaluateActions();
     EvaluateAxes();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/InputCodes.h"
 #include "platform/InputMappingContext.h"
+#include "platform/TouchGestureRecognizer.h"
 
 #include <array>
 #include <cstdint>
@@ -15,6 +16,17 @@
 union SDL_Event;
 
 namespace zorv::platform {
+
+// One finger on the screen, in touch-down order; at most one is primary.
+struct TouchPoint {
+    std::int32_t finger = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float startX = 0.0f;
+    float startY = 0.0f;
+    double startTime = 0.0;  // milliseconds
+    bool primary = false;
+};
 
 enum class ActionState : std::uint8_t {
     Up = 0,
@@ -99,6 +111,16 @@ public:
     bool IsTapClickPending() const { return m_tapClickPending; }
     void SetTapClickPending(bool pending) { m_tapClickPending = pending; }
 
+    // One touch sample (phase 0 began .. 3 cancelled, time in milliseconds):
+    // the gesture recogniser sees it first; the primary finger drives the
+    // mouse and a short still touch of it is a one-frame left click.
+    void HandleTouch(std::int32_t finger, std::uint8_t phase, float x, float y, double timeMs);
+    const std::vector<TouchPoint>& GetTouches() const { return m_touches; }
+    TouchGestureRecognizer& GetGestureRecognizer() { return m_gestures; }
+    // Gestures recognised up to this frame's EndFrame; replaced every frame so
+    // nothing piles up when no one reads them.
+    const std::vector<GestureEvent>& GetFrameGestures() const { return m_frameGestures; }
+
     // Look settings; sensitivity is clamped to [0.25, 3].
     static void SetLookSettingsHooks(LookSettingsHooks hooks);
     static float LookSensitivity();
@@ -138,6 +160,9 @@ private:
     int m_backspaceCount = 0;
     bool m_touchEmulatesMouse = true;
     bool m_tapClickPending = false;
+    std::vector<TouchPoint> m_touches;
+    TouchGestureRecognizer m_gestures;
+    std::vector<GestureEvent> m_frameGestures;
     NameMap<ActionState> m_actionStates;
     NameMap<float> m_axisValues;
 };

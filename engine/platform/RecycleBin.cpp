@@ -9,9 +9,10 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/FileSystem.h"
 
 namespace zorv::platform {
 
@@ -24,20 +25,10 @@ struct TrashLocation {
     std::string pathBase;   // prefix stripped from Path= ("" for absolute)
 };
 
-std::string HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    struct passwd pw;
-    struct passwd* result = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &result) == 0 && result && result->pw_dir)
-        return result->pw_dir;
-    return {};
-}
-
 std::string HomeTrash() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
         return std::string(data) + "/Trash";
-    std::string home = HomeDirectory();
+    std::string home = GetHomeDirectory();
     return home.empty() ? std::string() : home + "/.local/share/Trash";
 }
 

@@ -82,6 +82,15 @@ public:
     virtual Format GetFormat() const = 0;
 };
 
+// A bottom- or top-level acceleration structure, built on the device when it
+// is created; ray queries and ray-tracing shaders read it.
+class IRHIAccelerationStructure {
+public:
+    virtual ~IRHIAccelerationStructure() = default;
+    virtual bool IsTopLevel() const = 0;
+    virtual uint64_t GetDeviceAddress() const = 0;
+};
+
 class IRHICommandBuffer {
 public:
     virtual ~IRHICommandBuffer() = default;
@@ -102,6 +111,8 @@ public:
     virtual void BindComputePipeline(IRHIPipeline* pipeline) {}
     virtual void BindComputeDescriptorSet(IRHIPipeline* pipeline, uint32_t setIndex, VkDescriptorSet set) {}
     virtual void Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) {}
+    // Task workgroups with a task shader bound, mesh workgroups otherwise.
+    virtual void DrawMeshTasks(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) {}
 };
 
 class IRHIDevice {
@@ -117,6 +128,16 @@ public:
                                                                  uint64_t codeSizeBytes) = 0;
     virtual std::unique_ptr<IRHIPipeline> CreateGraphicsPipeline(const GraphicsPipelineDesc& desc) = 0;
     virtual std::unique_ptr<IRHIPipeline> CreateComputePipeline(const ComputePipelineDesc& desc) { return nullptr; }
+    // Built and finished on the device before they return; empty (logged) on a
+    // device without acceleration structures or on bad input.
+    virtual std::unique_ptr<IRHIAccelerationStructure> CreateBottomLevelAccelerationStructure(
+        const std::vector<AccelerationStructureGeometry>& geometries) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<IRHIAccelerationStructure> CreateTopLevelAccelerationStructure(
+        const std::vector<AccelerationStructureInstance>& instances) {
+        return nullptr;
+    }
     virtual std::unique_ptr<IRHICommandBuffer> CreateCommandBuffer() = 0;
     virtual std::unique_ptr<IRHIFence> CreateFence(bool signaled) = 0;
     virtual void WaitIdle() = 0;

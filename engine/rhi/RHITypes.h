@@ -9,6 +9,8 @@
 namespace zorv::rhi {
 
 class IRHIShaderModule;
+class IRHIBuffer;
+class IRHIAccelerationStructure;
 
 // Texture and attachment formats shared by textures, pipelines and the swap chain.
 enum class Format : uint32_t {
@@ -184,6 +186,10 @@ struct VertexAttributeDesc {
 struct GraphicsPipelineDesc {
     IRHIShaderModule* vertexShader = nullptr;
     IRHIShaderModule* fragmentShader = nullptr;
+    // A mesh shader (and optionally a task shader) replaces the vertex shader
+    // and the vertex input; refused on devices without the feature.
+    IRHIShaderModule* meshShader = nullptr;
+    IRHIShaderModule* taskShader = nullptr;
     std::vector<VertexBindingDesc> vertexBindings;
     std::vector<VertexAttributeDesc> vertexAttributes;
     uint32_t topology = PrimitiveTopology::TriangleList;
@@ -209,6 +215,28 @@ struct GraphicsPipelineDesc {
 struct ComputePipelineDesc {
     IRHIShaderModule* shader = nullptr;
     std::vector<VkDescriptorSetLayout> setLayouts;
+};
+
+// Triangles for a bottom-level acceleration structure: positions as three
+// floats at the start of each vertex, 32-bit indices. Both buffers need
+// BufferUsage::AccelerationStructureInput.
+struct AccelerationStructureGeometry {
+    IRHIBuffer* vertexBuffer = nullptr;
+    uint64_t vertexOffset = 0;  // bytes
+    uint32_t vertexStride = 12;
+    uint32_t vertexCount = 0;
+    IRHIBuffer* indexBuffer = nullptr;
+    uint64_t indexOffset = 0;  // bytes
+    uint32_t indexCount = 0;
+    bool opaque = true;
+};
+
+// One placement of a bottom-level structure in a top-level one.
+struct AccelerationStructureInstance {
+    IRHIAccelerationStructure* bottomLevel = nullptr;
+    float transform[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};  // row-major 3x4
+    uint32_t customIndex = 0;  // 24 bits, gl_InstanceCustomIndexEXT / rayQueryGetIntersectionInstanceCustomIndexEXT
+    uint8_t mask = 0xFF;
 };
 
 // One prepared mip level; entry k of a list is level k.

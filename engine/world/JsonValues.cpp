@@ -1,17 +1,12 @@
 #include "world/JsonValues.h"
 
-#include <cmath>
-#include <limits>
+#include <string>
 
 namespace zorv::core {
 
 using nlohmann::json;
 
 namespace {
-
-[[noreturn]] void ThrowNotNumber(const json& j) {
-    throw json::type_error::create(302, std::string("type must be number, but is ") + j.type_name(), &j);
-}
 
 const json& Element(const json& j, size_t i, size_t needed) {
     if (!j.is_array())
@@ -47,38 +42,6 @@ glm::quat QuatFromJson(const json& j) {
     // Stored scalar first; glm's constructor takes (w, x, y, z).
     return glm::quat(JsonToFloat(Element(j, 0, 4)), JsonToFloat(Element(j, 1, 4)), JsonToFloat(Element(j, 2, 4)),
                      JsonToFloat(Element(j, 3, 4)));
-}
-
-float JsonToFloat(const json& j) {
-    switch (j.type()) {
-        case json::value_t::number_float: {
-            const double d = j.get<double>();
-            if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
-            if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-            if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
-            return static_cast<float>(d);
-        }
-        case json::value_t::number_integer: return static_cast<float>(j.get<int64_t>());
-        case json::value_t::number_unsigned: return static_cast<float>(j.get<uint64_t>());
-        case json::value_t::boolean: return j.get<bool>() ? 1.0f : 0.0f;
-        default: ThrowNotNumber(j);
-    }
-}
-
-uint64_t JsonToBits(const json& j) {
-    switch (j.type()) {
-        case json::value_t::number_float: {
-            const double d = std::trunc(j.get<double>());
-            // Beyond the 64-bit range (or NaN) the low bits are not defined; take 0.
-            if (!(d > -9223372036854775808.0 && d < 18446744073709551616.0)) return 0;
-            if (d < 0) return static_cast<uint64_t>(static_cast<int64_t>(d));
-            return static_cast<uint64_t>(d);
-        }
-        case json::value_t::number_integer: return static_cast<uint64_t>(j.get<int64_t>());
-        case json::value_t::number_unsigned: return j.get<uint64_t>();
-        case json::value_t::boolean: return j.get<bool>() ? 1u : 0u;
-        default: ThrowNotNumber(j);
-    }
 }
 
 }  // namespace zorv::core

@@ -8,6 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
+
 namespace zorv::core {
 
 nlohmann::json Vec3ToJson(const glm::vec3& v);
@@ -19,12 +21,6 @@ nlohmann::json QuatToJson(const glm::quat& q);
 glm::vec3 Vec3FromJson(const nlohmann::json& j);
 glm::vec4 Vec4FromJson(const nlohmann::json& j);
 glm::quat QuatFromJson(const nlohmann::json& j);
-
-// Number readers used by every document reader: any JSON number or boolean.
-// Floats are truncated toward zero for integer widths and only the low bits of
-// the width are kept; out-of-range values never invoke undefined conversions.
-float JsonToFloat(const nlohmann::json& j);
-uint64_t JsonToBits(const nlohmann::json& j);
 
 // A float written as its exact value widened to double.
 inline nlohmann::json FloatToJson(float f) { return nlohmann::json(static_cast<double>(f)); }

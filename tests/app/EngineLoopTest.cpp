@@ -110,51 +110,23 @@ TEST(EngineTimeScale, ClampedToZeroSixteenAndOneWithoutSettings) {
     }
 }
 
-TEST(EngineKillZ, RemovesOnlyFreeRigidBodiesBelowThePlane) {
-    CapturedLog log;
+TEST(EngineKillZ, TheFixedStepAppliesTheKillPlane) {
     Engine engine;
     engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
     zorv::core::World& world = *engine.GetWorld();
-    auto body = [&](float y) {
-        zorv::EntityID e = world.CreateEntity();
-        zorv::Transform t;
-        t.position.y = y;
-        world.AddComponent(e, t);
-        world.AddComponent(e, zorv::RigidBodyComponent{});
-        return e;
-    };
-    const zorv::EntityID low = body(-20.0f);
-    const zorv::EntityID lower = body(-30.0f);
-    const zorv::EntityID high = body(5.0f);
-    const zorv::EntityID child = body(-50.0f);
-    ASSERT_TRUE(world.SetParent(child, high));
-    zorv::EntityID plain = world.CreateEntity();
+    const zorv::EntityID e = world.CreateEntity();
     zorv::Transform t;
-    t.position.y = -100.0f;
-    world.AddComponent(plain, t);
-
-    engine.ApplyKillZ();  // no settings: nothing happens
-    EXPECT_TRUE(world.IsAlive(low));
-
+    t.position.y = -20.0f;
+    world.AddComponent(e, t);
+    world.AddComponent(e, zorv::RigidBodyComponent{});
+    engine.RunFixedStep();
+    EXPECT_TRUE(world.IsAlive(e)) << "no world settings, no kill plane";
     zorv::WorldSettings settings;
     settings.killZEnabled = true;
     settings.killZ = -10.0f;
     world.SetResource(settings);
-    log.Clear();
-    engine.ApplyKillZ();
-    EXPECT_FALSE(world.IsAlive(low));
-    EXPECT_FALSE(world.IsAlive(lower));
-    EXPECT_TRUE(world.IsAlive(high));
-    EXPECT_TRUE(world.IsAlive(child));
-    EXPECT_TRUE(world.IsAlive(plain));
-    std::vector<std::string> messages = Messages(log);
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "Kill Z: removed 2 bodies below y = -10"), messages.end());
-
-    body(-11.0f);
-    log.Clear();
-    engine.ApplyKillZ();
-    messages = Messages(log);
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "Kill Z: removed 1 body below y = -10"), messages.end());
+    engine.RunFixedStep();
+    EXPECT_FALSE(world.IsAlive(e));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Engine.h"
+#include "app/StreamingModule.h"
 #include "core/ConsoleSystem.h"
 #include "core/JobSystem.h"
 #include "rhi/assets/StreamableTexture.h"
@@ -33,9 +34,9 @@ protected:
     void SetUp() override {
         engine.SetModeForTesting(true, false, dir.Path().string());
         engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
-        engine.StartWorldStreaming();
+        (void)engine.Streaming().Start(engine);
     }
-    void TearDown() override { engine.ShutdownWorldStreaming(); }
+    void TearDown() override { engine.Streaming().Stop(engine); }
 
     zorv::test::CapturedLog log;
     TempFolder dir{"streaming"};
@@ -58,10 +59,10 @@ TEST_F(EngineStreaming, ConsoleCommandsAreRegisteredAndAnswer) {
     EXPECT_EQ(console.Execute("r.texstream.test"), "no renderer");
     EXPECT_FALSE(std::filesystem::exists(dir / "StreamTest/demo.zorvtex"));
 
-    engine.ShutdownWorldStreaming();
+    engine.Streaming().Stop(engine);
     EXPECT_FALSE(console.HasCommand("r.worldstream"));
     EXPECT_FALSE(console.HasCommand("r.texstream.test"));
-    engine.StartWorldStreaming();  // TearDown shuts it down again
+    (void)engine.Streaming().Start(engine);  // TearDown shuts it down again
 }
 
 TEST_F(EngineStreaming, RegisteringStreamableTextures) {
@@ -97,7 +98,7 @@ TEST_F(EngineStreaming, SceneLoadsAndProjectSettings) {
     engine.ApplyWorldStreamingSettings({true, dir.Path().string(), 100.0f, 0});
     zorv::app::WorldStreamingSubsystem* streaming = engine.GetWorldStreaming();
     ASSERT_TRUE(streaming->IsEnabled());
-    engine.TickWorldStreaming({50.0f, 0.0f, 50.0f});
+    engine.Streaming().Tick(*engine.GetWorld(), {50.0f, 0.0f, 50.0f});
     EXPECT_EQ(streaming->GetLoadedCells().size(), 1u);
     EXPECT_EQ(engine.GetStreamingCamera().x, 50.0f);
 

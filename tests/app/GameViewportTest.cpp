@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EngineOptions.h"
 #include "core/CommandLine.h"
 #include "tests/core/CapturedLog.h"
 
@@ -78,8 +79,9 @@ TEST(GameViewport, MobileTierOption) {
     for (const auto& [arg, tier] : cases) {
         std::vector<const char*> argv = {"ZorvEngine"};
         if (!arg.empty()) argv.push_back(arg.c_str());
-        zorv::core::CommandLine::Instance().Parse(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(ParseMobileTierOption(), tier) << arg;
+        zorv::core::CommandLine commandLine;
+        commandLine.Parse(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(ParseMobileTierOption(ReadEngineOptions(commandLine).mobileTier), tier) << arg;
     }
     int warnings = 0;
     for (const auto& l : log.Lines()) {

@@ -12,11 +12,15 @@ namespace {
 
 using namespace zorv::app;
 
+EngineOptions parsed;
+
 void ParseArgs(std::vector<std::string> args) {
     args.insert(args.begin(), "ZorvEngine");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    zorv::core::CommandLine::Instance().Parse(static_cast<int>(argv.size()), argv.data());
+    zorv::core::CommandLine commandLine;
+    commandLine.Parse(static_cast<int>(argv.size()), argv.data());
+    parsed = ReadEngineOptions(commandLine);
 }
 
 TEST(ParseCookOptions, TextureListsAndTiers) {
@@ -43,7 +47,7 @@ TEST(ParseCookOptions, TextureListsAndTiers) {
     for (const Case& c : cases) {
         GetCookOptions() = CookOptions{};
         ParseArgs(c.args);
-        EXPECT_EQ(ParseCookOptions(), c.ok) << c.args[0];
+        EXPECT_EQ(ParseCookOptions(parsed), c.ok) << c.args[0];
         if (c.ok) {
             EXPECT_EQ(GetCookOptions().textureFormats, c.mask) << c.args[0];
             EXPECT_EQ(GetCookOptions().mobileTier, c.tier) << c.args[0];
@@ -55,13 +59,13 @@ TEST(ParseCookOptions, BadValuesLogOneErrorAndAbsentOptionsKeepTheStoredValues) 
     zorv::test::CapturedLog log;
     GetCookOptions() = CookOptions{CookTexture_ETC2, 2};
     ParseArgs({"--cook=src"});
-    EXPECT_TRUE(ParseCookOptions());
+    EXPECT_TRUE(ParseCookOptions(parsed));
     EXPECT_EQ(GetCookOptions().textureFormats, CookTexture_ETC2);
     EXPECT_EQ(GetCookOptions().mobileTier, 2);
 
     log.Clear();
     ParseArgs({"--cook-textures=bc7,png"});
-    EXPECT_FALSE(ParseCookOptions());
+    EXPECT_FALSE(ParseCookOptions(parsed));
     auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, 4);
@@ -70,7 +74,7 @@ TEST(ParseCookOptions, BadValuesLogOneErrorAndAbsentOptionsKeepTheStoredValues) 
 
     log.Clear();
     ParseArgs({"--cook-mobile-tier=ultra"});
-    EXPECT_FALSE(ParseCookOptions());
+    EXPECT_FALSE(ParseCookOptions(parsed));
     lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message, "--cook-mobile-tier='ultra': expected low, medium or high");

@@ -172,7 +172,11 @@ int RunCook(std::vector<std::string> args) {
     for (const std::string& a : args) argv.push_back(a.c_str());
     core::CommandLine commandLine;
     commandLine.Parse(static_cast<int>(argv.size()), argv.data());
-    return RunCookCommandlet(commandLine);
+    CookCommandletOptions options;
+    options.source = commandLine.Get("cook").value_or("");
+    options.output = commandLine.Get("cook-out").value_or("Cooked");
+    options.platform = commandLine.Get("cook-platform");
+    return RunCookCommandlet(options);
 }
 
 TEST_F(CookTest, CookCommandletExitCodes) {
@@ -205,9 +209,7 @@ TEST_F(CookTest, CookCommandletExitCodes) {
 
 TEST_F(CookTest, ProductionCookerHooks) {
     int registered = 0;
-    bool optionsOk = true;
-    SetProductionCookerHooks({[&](const core::CommandLine&) { return optionsOk; },
-                              [&] {
+    SetProductionCookerHooks({[&] {
                                   ++registered;
                                   ImporterRegistry::RegisterGlobalImporter(".hooktex", [](std::string_view,
                                                                                           std::string_view dst) {
@@ -216,10 +218,6 @@ TEST_F(CookTest, ProductionCookerHooks) {
                                   });
                               }});
     Source("t.hooktex", "raw");
-    optionsOk = false;
-    EXPECT_EQ(RunCook({"--cook=" + dir / "src", "--cook-out=" + dir / "out"}), 1);
-    EXPECT_EQ(registered, 0);
-    optionsOk = true;
     EXPECT_EQ(RunCook({"--cook=" + dir / "src", "--cook-out=" + dir / "out"}), 0);
     EXPECT_EQ(RunCook({"--cook=" + dir / "src", "--cook-out=" + dir / "out"}), 0);
     InstallProductionCookers();

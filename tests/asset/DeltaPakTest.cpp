@@ -152,6 +152,27 @@ TEST(DeltaPakTest, BuildFromTwoFileLists) {
     EXPECT_EQ(ParseDeltaPak(WriteDeltaPak(d)).pak, d);
 }
 
+// Names are compared and stored with "/" only: a backslash name in either list
+// is the same file as its "/" form, and a written table holds no backslash.
+TEST(DeltaPakTest, BackslashNamesBuildAndWriteAsSlashNames) {
+    std::vector<DeltaSourceFile> before = {File("dir\\same.txt", "1"), File("dir\\gone.txt", "2")};
+    std::vector<DeltaSourceFile> after = {File("dir/same.txt", "1"), File("dir\\sub\\new.txt", "3")};
+    DeltaBuildStats stats;
+    DeltaPak d = BuildDeltaPak(before, after, "p", &stats);
+    std::vector<DeltaEntry> expected = {{"dir/sub/new.txt", DeltaEntryKind::Add, 0, 1},
+                                        {"dir/gone.txt", DeltaEntryKind::Remove, 0, 0}};
+    EXPECT_EQ(d.entries, expected);
+    EXPECT_EQ(stats.unchanged, 1u);
+
+    DeltaPak handMade;
+    handMade.entries = {{"a\\b.txt", DeltaEntryKind::Remove, 0, 0}};
+    ByteVector body = WriteDeltaPak(handMade);
+    std::string text(body.begin(), body.end());
+    EXPECT_NE(text.find("a/b.txt"), std::string::npos);
+    EXPECT_EQ(text.find('\\'), std::string::npos);
+    EXPECT_EQ(ParseDeltaPak(body).pak.entries.at(0).name, "a/b.txt");
+}
+
 TEST(DeltaPakTest, EnumNames) {
     EXPECT_STREQ(DeltaEntryKindName(2), "Remove");
     EXPECT_STREQ(DeltaEntryKindName(3), "?");

@@ -173,7 +173,7 @@ TEST(PackCommandletTest, AddPack) {
     auto run = [](std::vector<const char*> argv) {
         core::CommandLine commandLine;
         commandLine.Parse(static_cast<int>(argv.size()), argv.data());
-        return RunAddPackCommandlet(commandLine);
+        return RunAddPackCommandlet(commandLine.Get("add-pack").value_or(""), commandLine.Get("project"));
     };
     EXPECT_EQ(run({"ZorvEngine", "--add-pack=packs/x"}), 1);
     EXPECT_TRUE(log.Has("--add-pack needs --project=<file.zorvproj>"));

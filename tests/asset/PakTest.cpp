@@ -3,7 +3,9 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -90,9 +92,9 @@ Layout LayoutOf(const std::string& pak) {
 TEST(PakFormatTest, Crc32MatchesTheBitwiseDefinition) {
     EXPECT_EQ(PakCrc32("123456789", 9), 0xCBF43926u);
     EXPECT_EQ(PakCrc32(nullptr, 0), 0u);
-    // Lengths around the 16- and 64-byte steps of the fast paths.
-    for (std::size_t n : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 1000u, 4097u,
-                          65536u + 13u}) {
+    // Lengths around the 16-, 64- and 256-byte steps of the fast paths.
+    for (std::size_t n : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 255u, 256u, 257u,
+                          271u, 319u, 320u, 511u, 512u, 513u, 577u, 1000u, 4097u, 65536u + 13u}) {
         std::string s = RandomBytes(n, static_cast<unsigned>(n));
         EXPECT_EQ(PakCrc32(s.data(), s.size()), BitwiseCrc32(s)) << n;
         EXPECT_EQ(PakCrc32(s.data() + 1, s.size() - 1), BitwiseCrc32(s.substr(1))) << "unaligned " << n;
@@ -375,6 +377,84 @@ TEST(PakDamageTest, DamagedEntriesFailTheirReadOnly) {
         EXPECT_TRUE(log.Has(c.expectedLine)) << log.Dump();
         EXPECT_TRUE(pak.ReadPakEntry(other).has_value()) << "the archive stays usable";
     }
+}
+
+// Where a named entry's record fields start (offset, stored size, raw size, CRC-32).
+std::size_t RecordFieldsOf(const std::string& pak, const std::string& name) {
+    std::size_t at = Le32(pak, 12);
+    for (std::uint32_t i = 0; i < Le32(pak, 8); ++i) {
+        std::size_t length = Le32(pak, at);
+        if (pak.compare(at + 4, length, name) == 0) return at + 4 + length;
+        at += 4 + length + 28;
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return 0;
+}
+
+// Mostly random with a run in every 32 bytes: compressed, but only to ~80 %.
+std::string HalfCompressible(std::size_t n, unsigned seed) {
+    std::string s = RandomBytes(n, seed);
+    for (std::size_t i = 0; i + 32 <= n; i += 32) std::memset(s.data() + i + 24, 'z', 8);
+    return s;
+}
+
+// Compressed bytes are read into a buffer kept between reads: entries of
+// other sizes, a block too large to keep and a failed check must not leave
+// anything behind in it, on any thread.
+TEST(PakReadTest, EntriesOfEverySizeReadInAnyOrderAfterAFailedCheck) {
+    CapturedLog log;
+    ScratchDir dir;
+    const std::map<std::string, std::string> contents = {
+        {"small.txt", Repetitive(5000)},
+        {"medium.txt", Repetitive(300 * 1024).replace(0, 6, "MEDIUM")},
+        {"large.bin", HalfCompressible(8 << 20, 5)},  // stored beyond the kept buffer
+        {"raw.bin", RandomBytes(70000, 9)},
+        {"damaged.txt", Repetitive(200 * 1024).replace(0, 7, "DAMAGED")},  // decodes, fails its CRC-32
+        {"broken.txt", Repetitive(100 * 1024).replace(0, 6, "BROKEN")},    // fails LZ4
+    };
+    PakWriter w;
+    w.compress = true;
+    for (const auto& [name, bytes] : contents) w.AddBytes(name, bytes.data(), bytes.size());
+    std::string path = dir / "sizes.pak";
+    ASSERT_TRUE(WritePakFile(w, path));
+    std::string bytes = test::ReadBytes(path);
+    bytes[RecordFieldsOf(bytes, "damaged.txt") + 24] ^= 0x01;
+    std::size_t broken = RecordFieldsOf(bytes, "broken.txt");
+    std::uint64_t brokenOffset, brokenStored;
+    std::memcpy(&brokenOffset, bytes.data() + broken, 8);
+    std::memcpy(&brokenStored, bytes.data() + broken + 8, 8);
+    std::memset(bytes.data() + brokenOffset, 0xFF, brokenStored);
+    test::WriteBytes(path, bytes);
+
+    PakArchive pak;
+    ASSERT_TRUE(pak.ReadPakFile(path));
+    for (const auto& [name, content] : contents)
+        if (name != "raw.bin") {
+            EXPECT_LT(pak.StoredSize(name), content.size()) << name << " is stored compressed";
+        }
+    EXPECT_GT(pak.StoredSize("large.bin"), 4u << 20);
+
+    const char* order[] = {"medium.txt", "small.txt", "large.bin",   "small.txt",  "damaged.txt", "small.txt",
+                           "broken.txt", "medium.txt", "raw.bin", "damaged.txt", "large.bin",   "medium.txt"};
+    auto readAll = [&](int& wrong) {
+        for (const char* name : order) {
+            std::optional<ByteVector> got = pak.ReadPakEntry(name);
+            bool expectFailure = std::string(name) == "damaged.txt" || std::string(name) == "broken.txt";
+            if (got.has_value() == expectFailure || (got && test::ToString(*got) != contents.at(name))) ++wrong;
+        }
+    };
+    int wrong = 0;
+    readAll(wrong);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(log.Count("CRC-32 mismatch for entry 'damaged.txt'"), 2u) << log.Dump();
+    EXPECT_EQ(log.Count("LZ4 decompress failed for entry 'broken.txt'"), 1u) << log.Dump();
+    EXPECT_EQ(log.CountAtLeast(core::LogLevel::Error), 3u) << log.Dump();
+
+    int wrongOnThreads[3] = {};
+    std::vector<std::thread> threads;
+    for (int& w : wrongOnThreads) threads.emplace_back([&readAll, &w] { readAll(w); });
+    for (std::thread& t : threads) t.join();
+    for (int w : wrongOnThreads) EXPECT_EQ(w, 0);
 }
 
 TEST(PakDamageTest, FileCutAfterOpeningFailsTheShortRead) {

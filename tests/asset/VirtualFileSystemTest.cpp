@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "asset/DlcMountManager.h"
 #include "asset/PakSigning.h"
 #include "core/ConsoleSystem.h"
+#include "core/Sha256.h"
 #include "asset/PakWriter.h"
 #include "asset/VirtualFileSystem.h"
 
@@ -96,6 +98,66 @@ TEST_F(VfsTest, DeltaThenPaksThenLooseFiles) {
     EXPECT_EQ(Read("content/gone.txt"), "pak gone");
     vfs.Unmount(dir / "game.pak");
     EXPECT_EQ(Read("content/a.txt"), "loose a");
+    EXPECT_EQ(log.CountAtLeast(core::LogLevel::Warning), 0u) << log.Dump();
+}
+
+// The first occurrence of `from` in the bytes becomes `to` (same length).
+void Patch(std::string& bytes, const std::string& from, const std::string& to) {
+    std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+}
+
+// The file system looks up with "/" only, so pak and delta tables hold their
+// names that way: what a writer is given with backslashes, and what older
+// files (sealed ones too) hold with backslashes, reads by the "/" name.
+TEST_F(VfsTest, BackslashEntryNamesReadByTheirSlashName) {
+    const std::string compressible(4000, 'q');
+    std::string written = WritePak("new.pak", {{"content\\new.txt", "new pak"}});
+    std::string bytes = test::ReadBytes(written);
+    EXPECT_NE(bytes.find("content/new.txt"), std::string::npos);
+    EXPECT_EQ(bytes.find("content\\new.txt"), std::string::npos);
+
+    // An older pak, signed, whose table holds backslashes.
+    PakWriter w;
+    w.sign = true;
+    w.compress = true;
+    w.AddBytes("content/old.txt", "old pak", 7);
+    w.AddBytes("content/deep/z.bin", compressible.data(), compressible.size());
+    std::string older = dir / "older.pak";
+    ASSERT_TRUE(WritePakFile(w, older));
+    bytes = test::ReadBytes(older);
+    Patch(bytes, "content/old.txt", "content\\old.txt");
+    Patch(bytes, "content/deep/z.bin", "content\\deep\\z.bin");
+    bytes.resize(bytes.size() - 32);
+    core::Sha256::Digest seal = core::Sha256::Hash(bytes);
+    bytes.append(reinterpret_cast<const char*>(seal.data()), seal.size());
+    test::WriteBytes(older, bytes);
+    ASSERT_EQ(VerifyPakSignature(older), PakSignatureStatus::Valid);
+
+    ASSERT_TRUE(vfs.MountPak(written, 0));
+    ASSERT_TRUE(vfs.MountPak(older, 0)) << log.Dump();
+    for (const char* path : {"content/new.txt", "content\\new.txt"}) EXPECT_EQ(Read(path), "new pak");
+    EXPECT_EQ(Read("content/old.txt"), "old pak");
+    EXPECT_EQ(Read("content/deep/z.bin"), compressible);
+    EXPECT_TRUE(vfs.Exists("content/deep/z.bin"));
+    std::vector<std::string> names = vfs.Paks()[1].archive.ListEntries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"content/deep/z.bin", "content/old.txt"}));
+
+    // An older delta pak with backslash names: its Remove hides the pak entry.
+    DeltaPak delta = OneFileDelta("dlc/extra.txt", DeltaEntryKind::Add, "from dlc");
+    delta.entries.push_back({"content/old.txt", DeltaEntryKind::Remove, 0, 0});
+    ByteVector body = WriteDeltaPak(delta);
+    std::string text = ToString(body);
+    Patch(text, "dlc/extra.txt", "dlc\\extra.txt");
+    Patch(text, "content/old.txt", "content\\old.txt");
+    DeltaPakParseResult parsed = ParseDeltaPak(ToVector(text));
+    ASSERT_EQ(parsed.status, DeltaPakStatus::Ok);
+    EXPECT_EQ(parsed.pak, delta);
+    vfs.Overlay().PushLayer("dlc", std::move(parsed.pak));
+    EXPECT_EQ(Read("dlc/extra.txt"), "from dlc");
+    EXPECT_FALSE(vfs.Exists("content/old.txt"));
     EXPECT_EQ(log.CountAtLeast(core::LogLevel::Warning), 0u) << log.Dump();
 }
 

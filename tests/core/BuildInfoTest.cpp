@@ -38,3 +38,15 @@ TEST(BuildInfo, BannerHasSevenFramedLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuildInfo, PlatformNamesTheBuildTarget) {
+#if defined(__linux__) && defined(__x86_64__)
+    EXPECT_STREQ(zorv::core::BuildInfo::GetPlatform(), "Linux x64");
+#else
+    EXPECT_STRNE(zorv::core::BuildInfo::GetPlatform(), "unknown platform");
+#endif
+}
+
+}  // namespace

@@ -1,10 +1,15 @@
 #include "core/Sha256.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
+
+#include "tests/core/CapturedLog.h"
 
 namespace zorv::core {
 namespace {
@@ -38,6 +43,48 @@ TEST(Sha256Test, KnownDigestsOneShotAndByteByByte) {
         Sha256::Update(context, nullptr, 0);
         EXPECT_EQ(Sha256::ToHex(Sha256::Final(context)), k.hex);
     }
+}
+
+// The FIPS million-'a' message fed in uneven pieces, so updates start and end
+// anywhere inside a 64-byte block and some pieces span many blocks.
+TEST(Sha256Test, MillionAsInUnevenPiecesAndContextReuse) {
+    const std::string message(1000000, 'a');
+    const char* expected = "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0";
+    EXPECT_EQ(Sha256::ToHex(Sha256::Hash(message)), expected);
+
+    std::mt19937 rng(11);
+    Sha256::Context context;
+    for (int round = 0; round < 2; ++round) {  // the second round restarts the same context
+        ASSERT_TRUE(Sha256::Init(context));
+        std::size_t at = 0;
+        while (at < message.size()) {
+            std::size_t piece = std::min<std::size_t>(message.size() - at, 1 + rng() % 5000);
+            ASSERT_TRUE(Sha256::Update(context, message.data() + at, piece));
+            at += piece;
+        }
+        EXPECT_EQ(Sha256::ToHex(Sha256::Final(context)), expected) << "round " << round;
+    }
+
+    // A digest half done goes on in the context it was moved to.
+    Sha256::Context first;
+    ASSERT_TRUE(Sha256::Init(first));
+    ASSERT_TRUE(Sha256::Update(first, "ab", 2));
+    Sha256::Context moved(std::move(first));
+    ASSERT_TRUE(Sha256::Update(moved, "c", 1));
+    EXPECT_EQ(Sha256::ToHex(Sha256::Final(moved)), kKnown[1].hex);
+}
+
+TEST(Sha256Test, ContextThatIsNotRunningRefusesUpdates) {
+    test::CapturedLog log;
+    Sha256::Context never;
+    EXPECT_FALSE(Sha256::Update(never, "abc", 3));
+    EXPECT_EQ(Sha256::Final(never), Sha256::Digest{});
+
+    Sha256::Context finished;
+    ASSERT_TRUE(Sha256::Init(finished));
+    EXPECT_EQ(Sha256::ToHex(Sha256::Final(finished)), kKnown[0].hex);
+    EXPECT_FALSE(Sha256::Update(finished, "abc", 3)) << "a finished digest needs Init again";
+    EXPECT_EQ(log.Count("SHA-256: update on a context that was not started"), 2u) << log.Dump();
 }
 
 TEST(Sha256Test, HexRoundTripAndRejects) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -360,6 +361,19 @@ TEST(UserDataRoot, EnvironmentThenXdgDataHome) {
         ScopedEnv root("ZORV_USER_DATA_ROOT", std::nullopt);
         ScopedEnv data("XDG_DATA_HOME", "relative/is/ignored");
         EXPECT_EQ(GetUserDataRoot("ZorvEngine"), tmp / ".local/share/ZorvEngine");
+    }
+}
+
+TEST(FileSystem, HomeDirectoryComesFromHomeThenThePasswordDatabase) {
+    {
+        ScopedEnv home("HOME", "/srv/someone");
+        EXPECT_EQ(GetHomeDirectory(), "/srv/someone");
+    }
+    const struct passwd* entry = ::getpwuid(::getuid());
+    const std::string expected = entry && entry->pw_dir ? entry->pw_dir : "";
+    for (const std::optional<std::string>& value : {std::optional<std::string>(""), std::optional<std::string>()}) {
+        ScopedEnv home("HOME", value);
+        EXPECT_EQ(GetHomeDirectory(), expected) << (value ? "empty HOME" : "no HOME");
     }
 }
 

@@ -23,7 +23,8 @@ constexpr const char* kSuiteDir = ZORV_RENDER_SUITE_DIR;
 // reporting errors, warnings and performance warnings on standard output.
 struct RenderWorkspace : Workspace {
     RenderWorkspace() {
-        for (const char* name : {"DISPLAY", "XAUTHORITY"}) {
+        // The test command's choice of Vulkan device reaches the program.
+        for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES", "ZORV_TEST_VK_DEVICE"}) {
             if (const char* value = std::getenv(name)) extraEnv[name] = value;
         }
         const fs::path settings = root / "vk_layer_settings.txt";
@@ -49,6 +50,21 @@ void ExpectNoValidationMessages(const RunResult& r) {
     }
 }
 
+// Baselines are the built lavapipe's (bindless scene shader, the test
+// command's default device). Where the system lavapipe's images differ beyond
+// the tolerance (materials through the non-bindless shader, older filtering),
+// its own are in baselines/system, used when every scenario of the suite has
+// one there and the test command names that device.
+std::string BaselineDirFor(const nlohmann::json& suite) {
+    const std::string common = std::string(kSuiteDir) + "/baselines";
+    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
+    if (!device || std::string(device) != "system") return common;
+    for (const nlohmann::json& scenario : suite["scenarios"]) {
+        if (!fs::exists(common + "/system/" + scenario["name"].get<std::string>() + ".png")) return common;
+    }
+    return common + "/system";
+}
+
 // The committed suite with its folders made absolute: baselines from the
 // source tree, captures and diffs inside the workspace.
 std::string WriteSuite(const Workspace& ws, const std::string& name,
@@ -56,10 +72,11 @@ std::string WriteSuite(const Workspace& ws, const std::string& name,
                        const std::string& source = "scenarios.json") {
     std::ifstream in(std::string(kSuiteDir) + "/" + source);
     nlohmann::json suite = nlohmann::json::parse(in);
-    suite["baselineDir"] = std::string(kSuiteDir) + "/baselines";
     suite["outputDir"] = (ws.root / "output").string();
     suite["diffDir"] = (ws.root / "diffs").string();
     if (change) change(suite);
+    // A change may point the suite at its own baselines.
+    if (suite.value("baselineDir", "") == "baselines") suite["baselineDir"] = BaselineDirFor(suite);
     const fs::path path = ws.root / name;
     std::ofstream(path) << suite.dump(2);
     return path.string();

@@ -92,14 +92,18 @@ DeviceProbe FullProbe() {
     p.features12.bufferDeviceAddress = VK_TRUE;
     p.features12.drawIndirectCount = VK_TRUE;
     p.meshShaderFeature = p.taskShaderFeature = true;
-    p.accelerationStructureFeature = p.rayTracingPipelineFeature = true;
+    p.accelerationStructureFeature = p.rayTracingPipelineFeature = p.rayQueryFeature = true;
     p.rayTracingProperties.shaderGroupHandleSize = 32;
     p.limits.maxPerStageDescriptorSampledImages = 500000;
     p.limits.maxSamplerAnisotropy = 16.0f;
     p.limits.maxPushConstantsSize = 256;
     p.extensions = {"VK_EXT_mesh_shader", "VK_KHR_acceleration_structure", "VK_KHR_ray_tracing_pipeline",
-                    "VK_KHR_deferred_host_operations"};
+                    "VK_KHR_deferred_host_operations", "VK_KHR_ray_query"};
     return p;
+}
+
+void DropExtension(DeviceProbe& p, const char* ext) {
+    p.extensions.erase(std::find(p.extensions.begin(), p.extensions.end(), std::string(ext)));
 }
 
 bool Enables(const DeviceCaps& caps, const char* ext) {
@@ -112,7 +116,7 @@ bool Enables(const DeviceCaps& caps, const char* ext) {
 TEST(RhiDeviceCaps, FullGpuEnablesMeshAndRayTracing) {
     LogCapture log;
     DeviceCaps caps = ComputeDeviceCaps(FullProbe());
-    EXPECT_TRUE(caps.meshShader && caps.taskShader && caps.accelStruct && caps.rayTracing);
+    EXPECT_TRUE(caps.meshShader && caps.taskShader && caps.accelStruct && caps.rayTracing && caps.rayQuery);
     EXPECT_EQ(caps.shaderGroupHandleSize, 32u);
     EXPECT_EQ(caps.bindlessSlots, 4096u);
     EXPECT_EQ(caps.maxPerStageDescriptorSampledImages, 500000u);
@@ -120,6 +124,7 @@ TEST(RhiDeviceCaps, FullGpuEnablesMeshAndRayTracing) {
     EXPECT_FLOAT_EQ(caps.maxSamplerAnisotropy, 16.0f);
     EXPECT_TRUE(Enables(caps, "VK_EXT_mesh_shader"));
     EXPECT_TRUE(Enables(caps, "VK_KHR_ray_tracing_pipeline"));
+    EXPECT_TRUE(Enables(caps, "VK_KHR_ray_query"));
     EXPECT_TRUE(Enables(caps, "VK_KHR_swapchain"));
     // All four core flags are there, so the first device-caps line stays quiet.
     EXPECT_FALSE(log.Contains("missing ones use the fallback paths"));
@@ -132,7 +137,7 @@ TEST(RhiDeviceCaps, AppleCapsClampsTheMoltenVkSet) {
     DeviceCaps caps = ComputeDeviceCaps(p);
     EXPECT_TRUE(log.Contains("--apple-caps: clamping device caps to the MoltenVK set"));
     EXPECT_FALSE(caps.meshShader || caps.taskShader || caps.bufferDeviceAddress || caps.rayTracing ||
-                 caps.accelStruct || caps.drawIndirectCount || caps.sparseResidency);
+                 caps.rayQuery || caps.accelStruct || caps.drawIndirectCount || caps.sparseResidency);
     EXPECT_TRUE(caps.bindless);
     EXPECT_TRUE(caps.samplerAnisotropy);
     EXPECT_EQ(DeviceExtensionsFor(caps).size(), 1u);
@@ -142,25 +147,37 @@ TEST(RhiDeviceCaps, OptionalFeatureRules) {
     struct Case {
         const char* label;
         void (*change)(DeviceProbe&);
-        bool accelStruct, rayTracing, meshShader, fragmentShadingRate;
+        bool accelStruct, rayQuery, rayTracing, meshShader, taskShader, fragmentShadingRate;
     };
     const Case cases[] = {
         {"no buffer device address", [](DeviceProbe& p) { p.features12.bufferDeviceAddress = VK_FALSE; }, false,
-         false, true, false},
+         false, false, true, true, false},
         {"acceleration structures without the pipeline", [](DeviceProbe& p) { p.rayTracingPipelineFeature = false; },
-         true, false, true, false},
-        {"mesh feature without the extension",
-         [](DeviceProbe& p) { p.extensions.erase(p.extensions.begin()); }, true, true, false, false},
+         true, true, false, true, true, false},
+        {"ray queries without the pipeline extension",
+         [](DeviceProbe& p) { DropExtension(p, "VK_KHR_ray_tracing_pipeline"); }, true, true, false, true, true, false},
+        {"ray query feature without the extension", [](DeviceProbe& p) { DropExtension(p, "VK_KHR_ray_query"); }, true,
+         false, true, true, true, false},
+        {"ray query extension without the feature", [](DeviceProbe& p) { p.rayQueryFeature = false; }, true, false,
+         true, true, true, false},
+        {"no deferred host operations", [](DeviceProbe& p) { DropExtension(p, "VK_KHR_deferred_host_operations"); },
+         false, false, false, true, true, false},
+        {"acceleration structure feature off", [](DeviceProbe& p) { p.accelerationStructureFeature = false; },
+         false, false, false, true, true, false},
+        {"mesh feature without the extension", [](DeviceProbe& p) { DropExtension(p, "VK_EXT_mesh_shader"); }, true, true,
+         true, false, false, false},
+        {"mesh shaders without task shaders", [](DeviceProbe& p) { p.taskShaderFeature = false; }, true, true, true,
+         true, false, false},
         {"shading rate with a 0 x 16 texel", [](DeviceProbe& p) {
              p.extensions.push_back("VK_KHR_fragment_shading_rate");
              p.attachmentFragmentShadingRateFeature = true;
              p.maxShadingRateTexelSize = {0, 16};
-         }, true, true, true, false},
+         }, true, true, true, true, true, false},
         {"shading rate with a 16 x 16 texel", [](DeviceProbe& p) {
              p.extensions.push_back("VK_KHR_fragment_shading_rate");
              p.attachmentFragmentShadingRateFeature = true;
              p.maxShadingRateTexelSize = {16, 16};
-         }, true, true, true, true},
+         }, true, true, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -168,11 +185,17 @@ TEST(RhiDeviceCaps, OptionalFeatureRules) {
         c.change(p);
         DeviceCaps caps = ComputeDeviceCaps(p);
         EXPECT_EQ(caps.accelStruct, c.accelStruct);
+        EXPECT_EQ(caps.rayQuery, c.rayQuery);
         EXPECT_EQ(caps.rayTracing, c.rayTracing);
         EXPECT_EQ(caps.meshShader, c.meshShader);
+        EXPECT_EQ(caps.taskShader, c.taskShader);
         EXPECT_EQ(caps.fragmentShadingRate, c.fragmentShadingRate);
         EXPECT_EQ(Enables(caps, "VK_KHR_ray_tracing_pipeline"), c.rayTracing);
-        EXPECT_EQ(Enables(caps, "VK_KHR_acceleration_structure"), c.rayTracing);
+        EXPECT_EQ(Enables(caps, "VK_KHR_ray_query"), c.rayQuery);
+        // Every enabled ray feature needs its acceleration structures enabled too.
+        EXPECT_EQ(Enables(caps, "VK_KHR_acceleration_structure"), c.accelStruct);
+        EXPECT_EQ(Enables(caps, "VK_KHR_deferred_host_operations"), c.accelStruct);
+        EXPECT_EQ(Enables(caps, "VK_EXT_mesh_shader"), c.meshShader);
         EXPECT_EQ(Enables(caps, "VK_KHR_fragment_shading_rate"), c.fragmentShadingRate);
     }
 }

@@ -87,6 +87,18 @@ TEST(Hierarchy, SetParentMarksTheChildSubtreeDirtyButNotTheParent) {
     EXPECT_FALSE(Dirty(w, p));
 }
 
+TEST(Hierarchy, MarkTransformDirtyDescendsThroughAnAlreadyTaggedEntity) {
+    World w;
+    const EntityID p = w.CreateEntity(), c = w.CreateEntity(), g = w.CreateEntity();
+    w.SetParent(c, p);
+    w.SetParent(g, c);
+    w.RemoveComponent<TransformDirtyComponent>(g);
+    w.MarkTransformDirty(p);  // p untagged, c still tagged from SetParent
+    EXPECT_TRUE(Dirty(w, p));
+    EXPECT_TRUE(Dirty(w, c));
+    EXPECT_TRUE(Dirty(w, g));
+}
+
 TEST(Hierarchy, MarkTransformDirtyOnADeadEntityTouchesNothing) {
     World w;
     const EntityID p = w.CreateEntity(), c = w.CreateEntity();

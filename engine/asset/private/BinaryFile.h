@@ -2,6 +2,7 @@
 // A small owned C stream for the pak code: every read is checked for length,
 // every write for completion. No logging here; callers name the file.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -83,5 +84,30 @@ private:
 
     std::FILE* m_file = nullptr;
 };
+
+enum class RangeRead : std::uint8_t { Ok, NotOpened, Short };
+
+// Exactly `length` bytes from `offset` straight into `data`, through a
+// descriptor of its own: no stream, no buffer in between, one call for most
+// ranges. Any number of threads may read one file this way at once.
+inline RangeRead ReadFileRange(const std::string& path, std::uint64_t offset, void* data, std::uint64_t length) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return RangeRead::NotOpened;
+    auto* out = static_cast<unsigned char*>(data);
+    RangeRead result = RangeRead::Ok;
+    while (length > 0) {
+        ssize_t n = ::pread(fd, out, static_cast<std::size_t>(length), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            result = RangeRead::Short;
+            break;
+        }
+        out += n;
+        offset += static_cast<std::uint64_t>(n);
+        length -= static_cast<std::uint64_t>(n);
+    }
+    ::close(fd);
+    return result;
+}
 
 }  // namespace zorv::asset::detail

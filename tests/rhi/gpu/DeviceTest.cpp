@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "GpuTestSupport.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -63,6 +65,47 @@ TEST_F(DeviceTest, CapsRecordTheDeviceLimitsAndFallbacks) {
     for (uint32_t i = 0; i < kSyncSlotCount; ++i) {
         EXPECT_NE(device->imageAvailableSemaphores[i], VK_NULL_HANDLE);
         EXPECT_NE(device->renderFinishedSemaphores[i], VK_NULL_HANDLE);
+    }
+}
+
+// The test command names the device it points the loader at: the Mesa
+// lavapipe the bootstrap builds ("rich") or the system's older one ("system").
+// Without a name only the rules between the caps are checked.
+TEST_F(DeviceTest, CapsMatchTheDeviceTheTestsExpect) {
+    const DeviceCaps& c = device->caps;
+    EXPECT_TRUE(!c.rayQuery || c.accelStruct);
+    EXPECT_TRUE(!c.rayTracing || c.accelStruct);
+    EXPECT_TRUE(!c.accelStruct || c.bufferDeviceAddress);
+    EXPECT_EQ(device->vkCmdBuildAccelerationStructuresKHR != nullptr, c.accelStruct);
+    EXPECT_EQ(device->vkGetAccelerationStructureBuildSizesKHR != nullptr, c.accelStruct);
+
+    const char* expected = std::getenv("ZORV_TEST_VK_DEVICE");
+    if (!expected) return;
+    const bool indexing = c.bindless && c.runtimeDescriptorArray && c.descriptorBindingPartiallyBound &&
+                          c.descriptorBindingSampledImageUpdateAfterBind &&
+                          c.descriptorBindingStorageBufferUpdateAfterBind &&
+                          c.shaderSampledImageArrayNonUniformIndexing && c.shaderStorageBufferArrayNonUniformIndexing;
+    const std::string which = expected;
+    if (which == "rich") {
+        EXPECT_TRUE(c.accelStruct);
+        EXPECT_TRUE(c.rayQuery);
+        EXPECT_TRUE(c.rayTracing);
+        EXPECT_TRUE(c.meshShader);
+        EXPECT_TRUE(c.taskShader);
+        EXPECT_TRUE(indexing);
+        EXPECT_TRUE(c.bufferDeviceAddress);
+        EXPECT_EQ(c.maxPushConstantsSize, 256u);
+        EXPECT_GT(c.shaderGroupHandleSize, 0u);
+    } else if (which == "system") {
+        EXPECT_FALSE(c.accelStruct);
+        EXPECT_FALSE(c.rayQuery);
+        EXPECT_FALSE(c.rayTracing);
+        EXPECT_FALSE(c.meshShader);
+        EXPECT_FALSE(c.taskShader);
+        EXPECT_FALSE(c.bindless);
+        EXPECT_EQ(c.maxPushConstantsSize, 128u);
+    } else {
+        ADD_FAILURE() << "ZORV_TEST_VK_DEVICE is \"" << which << "\"; expected rich or system";
     }
 }
 

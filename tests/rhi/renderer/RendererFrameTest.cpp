@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <glm/gtc/constants.hpp>
@@ -112,6 +113,34 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     Log().Clear();
     renderer->Shutdown();
     EXPECT_FALSE(Log().Contains("Renderer shut down"));
+}
+
+// Descriptor indexing decides the scene shader: the bindless one on the
+// built lavapipe, the one-texture fallback on the system lavapipe.
+TEST_F(RendererTest, SceneShaderFollowsTheDevice) {
+    Log().Clear();
+    ASSERT_TRUE(InitRenderer());
+    EXPECT_EQ(renderer->sceneBindless, renderer->IsBindlessTextureAvailable());
+    EXPECT_EQ(Log().Count("Scene shader: full (bindless)"), renderer->sceneBindless ? 1u : 0u);
+    const char* expected = std::getenv("ZORV_TEST_VK_DEVICE");
+    if (expected && std::string(expected) == "rich") EXPECT_TRUE(renderer->sceneBindless);
+    if (expected && std::string(expected) == "system") EXPECT_FALSE(renderer->sceneBindless);
+    const bool bindless = renderer->sceneBindless;
+
+    // The reduced shader is a bindless variant: without bindless the full one stays.
+    renderer = std::make_unique<rhi::Renderer>();
+    renderer->enableValidation = true;
+    renderer->settings.sceneLiteRequested = true;
+    Log().Clear();
+    ASSERT_TRUE(InitRenderer());
+    EXPECT_EQ(Log().Count("Scene shader: lite (bindless)"), bindless ? 1u : 0u);
+    EXPECT_EQ(Log().Count("Lite scene shader requested but bindless texturing is unavailable; using the full shader"),
+              bindless ? 0u : 1u);
+    core::World world;
+    AddShape(world, 0, kTarget, {0.9f, 0.1f, 0.1f, 1.0f}, 2.0f);
+    Image image = Render(world, kEye, kTarget);
+    const uint32_t cx = kTestWidth / 2, cy = kTestHeight / 2;
+    EXPECT_GT(image.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 0), image.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 2) + 30.0);
 }
 
 TEST_F(RendererTest, FrameShowsSkyLitGroundAndTheShapes) {

@@ -1,35 +1,32 @@
 #pragma once
-// Lenient typed reads of sidecar documents: a value of the wrong JSON type
-// leaves the caller's default. None of them throws.
+// Lenient typed reads of sidecar documents over the engine's strict JSON
+// reader: a value of the wrong JSON type leaves the caller's default. None of
+// them throws.
 
-#include <cmath>
 #include <string>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
+
 namespace zorv::rhi::json_read {
 
-inline const nlohmann::json* Member(const nlohmann::json& obj, const char* key) {
-    if (!obj.is_object()) return nullptr;
-    auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &*it;
-}
+inline const nlohmann::json* Member(const nlohmann::json& obj, const char* key) { return core::JsonMember(obj, key); }
 
 // Exactly three numbers (integer or real), else zero.
 inline glm::vec3 Vec3OrZero(const nlohmann::json* v) {
     if (!v || !v->is_array() || v->size() != 3) return glm::vec3(0.0f);
     glm::vec3 out;
     for (int i = 0; i < 3; ++i) {
-        const nlohmann::json& e = (*v)[static_cast<size_t>(i)];
-        if (!e.is_number()) return glm::vec3(0.0f);
-        out[i] = e.get<float>();
+        if (!core::ReadJsonNumberValue((*v)[static_cast<size_t>(i)], "vec3", out[i], nullptr)) return glm::vec3(0.0f);
     }
     return out;
 }
 
 inline std::string StringOr(const nlohmann::json* v, std::string fallback = {}) {
-    return v && v->is_string() ? v->get<std::string>() : fallback;
+    if (v) (void)core::ReadJsonStringValue(*v, "value", fallback, nullptr);
+    return fallback;
 }
 
 // Numbers, and true or false as 1 or 0.
@@ -39,11 +36,7 @@ inline bool NumberOrBool(const nlohmann::json* v, float& out) {
         out = v->get<bool>() ? 1.0f : 0.0f;
         return true;
     }
-    if (v->is_number()) {
-        out = v->get<float>();
-        return true;
-    }
-    return false;
+    return core::ReadJsonNumberValue(*v, "value", out, nullptr);
 }
 
 // Sidecars: two-space indent, sorted keys (the library's object order), UTF-8 unescaped.

@@ -176,6 +176,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     {
         auto created = std::make_unique<vulkan::VulkanDevice>();
         created->enableValidation = enableValidation;
+        created->appleCaps = appleCaps;
         created->windowInstanceExtensions = surface.instanceExtensions;
         if (!created->Initialize()) {
             core::Log<"Rendering">(LogLevel::Error, "Failed to create Vulkan device");
@@ -235,6 +236,15 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
             return false;
         }
         core::Log<"Rendering">(LogLevel::Info, "White fallback texture created (ID {})", whiteTextureId);
+        // The bindless scene shader multiplies its diffuse light by the
+        // occlusion binding of the lighting set: until an occlusion pass
+        // writes it, it holds white (nothing occluded), not the sky table.
+        const vulkan::VulkanTexture* whiteTexture = textureTable[whiteTextureId].texture.get();
+        if (lightingSet && whiteTexture) {
+            detail::WriteImages(vk, lightingSet,
+                                {{4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, whiteTexture->view, whiteTexture->sampler,
+                                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
+        }
     }
 
     // 13. Procedural textures.

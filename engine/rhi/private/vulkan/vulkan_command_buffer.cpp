@@ -142,4 +142,12 @@ void VulkanCommandBuffer::Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t 
     vkCmdDispatch(commandBuffer, groupsX, groupsY, groupsZ);
 }
 
+void VulkanCommandBuffer::DrawMeshTasks(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) {
+    if (!device->vkCmdDrawMeshTasksEXT) {
+        core::Log<"Rendering">(core::LogLevel::Error, "DrawMeshTasks: the device has no mesh shaders; draw skipped");
+        return;
+    }
+    device->vkCmdDrawMeshTasksEXT(commandBuffer, groupsX, groupsY, groupsZ);
+}
+
 }  // namespace zorv::rhi::vulkan

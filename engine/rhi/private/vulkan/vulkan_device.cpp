@@ -4,8 +4,8 @@
 #include <string>
 
 
-#include "core/CommandLine.h"
 #include "core/Log.h"
+#include "rhi/private/vulkan/vulkan_acceleration_structure.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_command_buffer.h"
@@ -188,6 +188,7 @@ bool VulkanDevice::CreateLogicalDevice() {
     const bool hasMesh = HasExtension(probe.extensions, "VK_EXT_mesh_shader");
     const bool hasAccel = HasExtension(probe.extensions, "VK_KHR_acceleration_structure");
     const bool hasRtPipeline = HasExtension(probe.extensions, "VK_KHR_ray_tracing_pipeline");
+    const bool hasRayQuery = HasExtension(probe.extensions, "VK_KHR_ray_query");
     const bool hasFsr = HasExtension(probe.extensions, "VK_KHR_fragment_shading_rate");
 
     // Extension structures are chained only for extensions the GPU has, so
@@ -197,6 +198,7 @@ bool VulkanDevice::CreateLogicalDevice() {
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_FEATURES_KHR};
     VkPhysicalDeviceAccelerationStructureFeaturesKHR supportedAccel{
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR};
+    VkPhysicalDeviceRayQueryFeaturesKHR supportedRayQuery{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_QUERY_FEATURES_KHR};
     VkPhysicalDeviceMeshShaderFeaturesEXT supportedMesh{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MESH_SHADER_FEATURES_EXT};
     VkPhysicalDeviceFeatures2 supported{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
     supported.pNext = &probe.features12;
@@ -210,6 +212,10 @@ bool VulkanDevice::CreateLogicalDevice() {
         *tail = &supportedAccel;
         tail = &supportedAccel.pNext;
     }
+    if (hasRayQuery) {
+        *tail = &supportedRayQuery;
+        tail = &supportedRayQuery.pNext;
+    }
     if (hasMesh) {
         *tail = &supportedMesh;
         tail = &supportedMesh.pNext;
@@ -221,6 +227,7 @@ bool VulkanDevice::CreateLogicalDevice() {
     probe.taskShaderFeature = supportedMesh.taskShader;
     probe.accelerationStructureFeature = supportedAccel.accelerationStructure;
     probe.rayTracingPipelineFeature = supportedRt.rayTracingPipeline;
+    probe.rayQueryFeature = supportedRayQuery.rayQuery;
 
     VkPhysicalDeviceProperties props{};
     vkGetPhysicalDeviceProperties(physicalDevice, &props);
@@ -232,7 +239,7 @@ bool VulkanDevice::CreateLogicalDevice() {
         probe.rayTracingProperties.pNext = nullptr;
     }
     probe.graphicsFamilySparseBinding = (families[graphicsQueueFamily].queueFlags & VK_QUEUE_SPARSE_BINDING_BIT) != 0;
-    probe.appleCaps = core::CommandLine::Instance().Has("apple-caps");
+    probe.appleCaps = appleCaps;
 
     VkPhysicalDeviceFragmentShadingRateFeaturesKHR supportedFsr{
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FRAGMENT_SHADING_RATE_FEATURES_KHR};
@@ -295,6 +302,7 @@ bool VulkanDevice::CreateLogicalDevice() {
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_FEATURES_KHR};
     VkPhysicalDeviceAccelerationStructureFeaturesKHR enabledAccel{
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR};
+    VkPhysicalDeviceRayQueryFeaturesKHR enabledRayQuery{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_QUERY_FEATURES_KHR};
     VkPhysicalDeviceFragmentShadingRateFeaturesKHR enabledFsr{
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FRAGMENT_SHADING_RATE_FEATURES_KHR};
     tail = &enabled13.pNext;
@@ -304,12 +312,20 @@ bool VulkanDevice::CreateLogicalDevice() {
         *tail = &enabledMesh;
         tail = &enabledMesh.pNext;
     }
+    if (caps.accelStruct) {
+        enabledAccel.accelerationStructure = VK_TRUE;
+        *tail = &enabledAccel;
+        tail = &enabledAccel.pNext;
+    }
     if (caps.rayTracing) {
         enabledRt.rayTracingPipeline = VK_TRUE;
-        enabledAccel.accelerationStructure = VK_TRUE;
         *tail = &enabledRt;
-        enabledRt.pNext = &enabledAccel;
-        tail = &enabledAccel.pNext;
+        tail = &enabledRt.pNext;
+    }
+    if (caps.rayQuery) {
+        enabledRayQuery.rayQuery = VK_TRUE;
+        *tail = &enabledRayQuery;
+        tail = &enabledRayQuery.pNext;
     }
     if (caps.fragmentShadingRate) {
         enabledFsr.attachmentFragmentShadingRate = VK_TRUE;
@@ -364,17 +380,27 @@ void VulkanDevice::LoadExtensionEntryPoints() {
             caps.taskShader = false;
         }
     }
-    if (caps.rayTracing) {
-        auto load = [this](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(vkGetDeviceProcAddr(device, name));
-            return fn != nullptr;
-        };
+    auto load = [this](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(vkGetDeviceProcAddr(device, name));
+        return fn != nullptr;
+    };
+    if (caps.accelStruct) {
         bool all = true;
         all &= load(vkGetAccelerationStructureBuildSizesKHR, "vkGetAccelerationStructureBuildSizesKHR");
         all &= load(vkCreateAccelerationStructureKHR, "vkCreateAccelerationStructureKHR");
         all &= load(vkDestroyAccelerationStructureKHR, "vkDestroyAccelerationStructureKHR");
         all &= load(vkCmdBuildAccelerationStructuresKHR, "vkCmdBuildAccelerationStructuresKHR");
         all &= load(vkGetAccelerationStructureDeviceAddressKHR, "vkGetAccelerationStructureDeviceAddressKHR");
+        if (!all) {
+            core::Log<"Rendering">(core::LogLevel::Warning,
+                                   "Acceleration-structure entry points missing despite the cap; disabling.");
+            caps.accelStruct = false;
+            caps.rayQuery = false;
+            caps.rayTracing = false;
+        }
+    }
+    if (caps.rayTracing) {
+        bool all = true;
         all &= load(vkCreateRayTracingPipelinesKHR, "vkCreateRayTracingPipelinesKHR");
         all &= load(vkGetRayTracingShaderGroupHandlesKHR, "vkGetRayTracingShaderGroupHandlesKHR");
         all &= load(vkCmdTraceRaysKHR, "vkCmdTraceRaysKHR");
@@ -382,7 +408,6 @@ void VulkanDevice::LoadExtensionEntryPoints() {
             core::Log<"Rendering">(core::LogLevel::Warning,
                                    "RT entry points missing despite rayTracingPipeline cap; disabling.");
             caps.rayTracing = false;
-            caps.accelStruct = false;
         }
     }
 }
@@ -429,6 +454,20 @@ std::unique_ptr<IRHIPipeline> VulkanDevice::CreateComputePipeline(const ComputeP
     auto pipeline = std::make_unique<VulkanComputePipeline>();
     if (!pipeline->Initialize(this, desc.shader, desc.setLayouts)) return nullptr;
     return pipeline;
+}
+
+std::unique_ptr<IRHIAccelerationStructure> VulkanDevice::CreateBottomLevelAccelerationStructure(
+    const std::vector<AccelerationStructureGeometry>& geometries) {
+    auto as = std::make_unique<VulkanAccelerationStructure>();
+    if (!as->CreateBottomLevel(this, geometries)) return nullptr;
+    return as;
+}
+
+std::unique_ptr<IRHIAccelerationStructure> VulkanDevice::CreateTopLevelAccelerationStructure(
+    const std::vector<AccelerationStructureInstance>& instances) {
+    auto as = std::make_unique<VulkanAccelerationStructure>();
+    if (!as->CreateTopLevel(this, instances)) return nullptr;
+    return as;
 }
 
 std::unique_ptr<IRHICommandBuffer> VulkanDevice::CreateCommandBuffer() {

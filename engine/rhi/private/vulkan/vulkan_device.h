@@ -44,6 +44,10 @@ public:
                                                          uint64_t codeSizeBytes) override;
     std::unique_ptr<IRHIPipeline> CreateGraphicsPipeline(const GraphicsPipelineDesc& desc) override;
     std::unique_ptr<IRHIPipeline> CreateComputePipeline(const ComputePipelineDesc& desc) override;
+    std::unique_ptr<IRHIAccelerationStructure> CreateBottomLevelAccelerationStructure(
+        const std::vector<AccelerationStructureGeometry>& geometries) override;
+    std::unique_ptr<IRHIAccelerationStructure> CreateTopLevelAccelerationStructure(
+        const std::vector<AccelerationStructureInstance>& instances) override;
     std::unique_ptr<IRHICommandBuffer> CreateCommandBuffer() override;
     std::unique_ptr<IRHIFence> CreateFence(bool signaled) override;
     void WaitIdle() override;
@@ -68,6 +72,8 @@ public:
     // Off in the engine; when set before Initialize, the instance also loads
     // VK_LAYER_KHRONOS_validation and VK_EXT_debug_utils (tests, debugging).
     bool enableValidation = false;
+    // Set before Initialize: the caps are clamped to what MoltenVK offers.
+    bool appleCaps = false;
     // Set before Initialize: the window's instance extensions (WindowSurface); none for a device without one.
     std::vector<const char*> windowInstanceExtensions;
     std::array<VkSemaphore, kSyncSlotCount> imageAvailableSemaphores{};

@@ -101,11 +101,12 @@ DeviceCaps ComputeDeviceCaps(const DeviceProbe& p) {
     bool meshExt = HasExtension(p.extensions, "VK_EXT_mesh_shader");
     caps.meshShader = meshExt && p.meshShaderFeature;
     caps.taskShader = meshExt && p.taskShaderFeature;
-    bool rtExts = HasExtension(p.extensions, "VK_KHR_acceleration_structure") &&
-                  HasExtension(p.extensions, "VK_KHR_ray_tracing_pipeline") &&
-                  HasExtension(p.extensions, "VK_KHR_deferred_host_operations");
-    caps.accelStruct = rtExts && caps.bufferDeviceAddress && p.accelerationStructureFeature;
-    caps.rayTracing = caps.accelStruct && p.rayTracingPipelineFeature;
+    caps.accelStruct = HasExtension(p.extensions, "VK_KHR_acceleration_structure") &&
+                       HasExtension(p.extensions, "VK_KHR_deferred_host_operations") && caps.bufferDeviceAddress &&
+                       p.accelerationStructureFeature;
+    caps.rayQuery = caps.accelStruct && HasExtension(p.extensions, "VK_KHR_ray_query") && p.rayQueryFeature;
+    caps.rayTracing = caps.accelStruct && HasExtension(p.extensions, "VK_KHR_ray_tracing_pipeline") &&
+                      p.rayTracingPipelineFeature;
     if (caps.rayTracing) {
         caps.shaderGroupHandleSize = p.rayTracingProperties.shaderGroupHandleSize;
         caps.shaderGroupBaseAlignment = p.rayTracingProperties.shaderGroupBaseAlignment;
@@ -120,6 +121,7 @@ DeviceCaps ComputeDeviceCaps(const DeviceProbe& p) {
         caps.taskShader = false;
         caps.bufferDeviceAddress = false;
         caps.rayTracing = false;
+        caps.rayQuery = false;
         caps.accelStruct = false;
         caps.drawIndirectCount = false;
         caps.sparseResidency = false;
@@ -137,11 +139,12 @@ DeviceCaps ComputeDeviceCaps(const DeviceProbe& p) {
 std::vector<const char*> DeviceExtensionsFor(const DeviceCaps& caps) {
     std::vector<const char*> out{VK_KHR_SWAPCHAIN_EXTENSION_NAME};
     if (caps.meshShader || caps.taskShader) out.push_back("VK_EXT_mesh_shader");
-    if (caps.rayTracing) {
+    if (caps.accelStruct) {
         out.push_back("VK_KHR_deferred_host_operations");
         out.push_back("VK_KHR_acceleration_structure");
-        out.push_back("VK_KHR_ray_tracing_pipeline");
     }
+    if (caps.rayTracing) out.push_back("VK_KHR_ray_tracing_pipeline");
+    if (caps.rayQuery) out.push_back("VK_KHR_ray_query");
     if (caps.fragmentShadingRate) out.push_back("VK_KHR_fragment_shading_rate");
     return out;
 }

@@ -31,7 +31,10 @@ struct DeviceCaps {
     bool textureCompressionETC2 = false;
     bool drawIndirectCount = false;
     bool sparseResidency = false;
+    // Acceleration structures, built on the device; ray queries and the
+    // ray-tracing pipeline each need them.
     bool accelStruct = false;
+    bool rayQuery = false;
     bool rayTracing = false;
     bool asyncCompute = false;
     bool fragmentShadingRate = false;
@@ -80,6 +83,7 @@ struct DeviceProbe {
     bool meshShaderFeature = false;
     bool taskShaderFeature = false;
     bool accelerationStructureFeature = false;
+    bool rayQueryFeature = false;
     bool rayTracingPipelineFeature = false;
     bool attachmentFragmentShadingRateFeature = false;
     VkExtent2D maxShadingRateTexelSize{0, 0};

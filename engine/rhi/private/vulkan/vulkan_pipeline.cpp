@@ -100,8 +100,28 @@ bool VulkanGraphicsPipeline::Create(VulkanDevice* dev, const GraphicsPipelineDes
     device = dev;
     const DeviceCaps& caps = device->caps;
 
+    // Mesh pipelines: no vertex stage and no vertex input, and only on
+    // devices that have the stages.
+    const bool meshPipeline = desc.meshShader != nullptr;
+    const char* refusal = nullptr;
+    if (desc.taskShader && !meshPipeline) {
+        refusal = "a task shader needs a mesh shader";
+    } else if (meshPipeline && desc.vertexShader) {
+        refusal = "a mesh pipeline takes no vertex shader";
+    } else if (meshPipeline && !caps.meshShader) {
+        refusal = "the device has no mesh shaders";
+    } else if (desc.taskShader && !caps.taskShader) {
+        refusal = "the device has no task shaders";
+    }
+    if (refusal) {
+        core::Log<"Rendering">(core::LogLevel::Error, "Graphics pipeline refused: {}", refusal);
+        return false;
+    }
+
     std::vector<VkPipelineShaderStageCreateInfo> stages;
     if (desc.vertexShader) stages.push_back(Stage(VK_SHADER_STAGE_VERTEX_BIT, desc.vertexShader));
+    if (desc.taskShader) stages.push_back(Stage(VK_SHADER_STAGE_TASK_BIT_EXT, desc.taskShader));
+    if (desc.meshShader) stages.push_back(Stage(VK_SHADER_STAGE_MESH_BIT_EXT, desc.meshShader));
     if (desc.fragmentShader) stages.push_back(Stage(VK_SHADER_STAGE_FRAGMENT_BIT, desc.fragmentShader));
 
     std::vector<VkVertexInputBindingDescription> bindings;
@@ -152,8 +172,14 @@ bool VulkanGraphicsPipeline::Create(VulkanDevice* dev, const GraphicsPipelineDes
 
     // 256 bytes where the device allows it; never above its limit.
     pushConstantSize = PushConstantRangeSize(kGraphicsPushConstantBytes, caps.maxPushConstantsSize);
-    layout = CreateLayout(device->device, desc.setLayouts, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
-                          pushConstantSize, "VulkanGraphicsPipeline");
+    pushStages = VK_SHADER_STAGE_FRAGMENT_BIT;
+    if (meshPipeline) {
+        pushStages |= VK_SHADER_STAGE_MESH_BIT_EXT;
+        if (desc.taskShader) pushStages |= VK_SHADER_STAGE_TASK_BIT_EXT;
+    } else {
+        pushStages |= VK_SHADER_STAGE_VERTEX_BIT;
+    }
+    layout = CreateLayout(device->device, desc.setLayouts, pushStages, pushConstantSize, "VulkanGraphicsPipeline");
     if (!layout) return false;
 
     VkPipelineFragmentShadingRateStateCreateInfoKHR shadingRate{
@@ -172,8 +198,8 @@ bool VulkanGraphicsPipeline::Create(VulkanDevice* dev, const GraphicsPipelineDes
     info.flags = caps.fragmentShadingRate ? VK_PIPELINE_CREATE_RENDERING_FRAGMENT_SHADING_RATE_ATTACHMENT_BIT_KHR : 0;
     info.stageCount = static_cast<uint32_t>(stages.size());
     info.pStages = stages.data();
-    info.pVertexInputState = &vertexInput;
-    info.pInputAssemblyState = &inputAssembly;
+    info.pVertexInputState = meshPipeline ? nullptr : &vertexInput;
+    info.pInputAssemblyState = meshPipeline ? nullptr : &inputAssembly;
     info.pViewportState = &common.viewport;
     info.pRasterizationState = &raster;
     info.pMultisampleState = &common.multisample;
@@ -242,6 +268,11 @@ bool VulkanMeshShaderPipeline::Create(VulkanDevice* dev, IRHIShaderModule* meshS
         core::Log<"Rendering">(core::LogLevel::Error,
                                "VulkanMeshShaderPipeline: push constants of {} bytes exceed the device limit of {}",
                                pushConstantSize, device->caps.maxPushConstantsSize);
+        return false;
+    }
+    if (!device->caps.meshShader || (taskShader && !device->caps.taskShader)) {
+        core::Log<"Rendering">(core::LogLevel::Error, "VulkanMeshShaderPipeline: the device has no {} shaders",
+                               device->caps.meshShader ? "task" : "mesh");
         return false;
     }
 

@@ -34,6 +34,8 @@ public:
     VkPipeline pipeline = VK_NULL_HANDLE;
     VkPipelineLayout layout = VK_NULL_HANDLE;
     uint32_t pushConstantSize = 0;
+    // The stages the push-constant range covers (mesh and task in place of vertex for mesh pipelines).
+    VkShaderStageFlags pushStages = 0;
 };
 
 class VulkanComputePipeline final : public IRHIPipeline {

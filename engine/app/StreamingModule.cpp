@@ -1,8 +1,4 @@
-// World and texture streaming in the engine: the one world streaming
-// subsystem with its texture streamer, the table of streamed textures their
-// read jobs deliver into, the console commands "r.worldstream" and
-// "r.texstream.test", the per-frame tick and upload, and the project's
-// world streaming settings.
+#include "app/StreamingModule.h"
 
 #include "app/Engine.h"
 #include "core/ConsoleSystem.h"
@@ -17,27 +13,35 @@
 
 namespace zorv::app {
 
-void Engine::StartWorldStreaming() {
+StreamingModule::StreamingModule() = default;
+StreamingModule::~StreamingModule() = default;
+
+bool StreamingModule::Start(Engine& engine) {
     m_worldStreaming = std::make_unique<WorldStreamingSubsystem>();
     auto streamer = std::make_unique<rhi::TextureStreamer>();
     m_textureStreamer = streamer.get();
     m_worldStreaming->SetTextureStreamer(std::move(streamer));
     m_streamedTextures = std::make_shared<rhi::TextureStreamUploadQueue>();
-    if (m_renderer) m_streamedTextureGpu = std::make_unique<rhi::RendererStreamedTextures>(*m_renderer);
+    if (rhi::Renderer* renderer = engine.GetRenderer()) {
+        m_streamedTextureGpu = std::make_unique<rhi::RendererStreamedTextures>(*renderer);
+    }
 
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.RegisterCommand(WorldStreamingSubsystem::kConsoleCommand, WorldStreamingSubsystem::kConsoleHelp,
-                            [this](const std::vector<std::string>& args) {
-                                return m_worldStreaming ? m_worldStreaming->RunConsoleCommand(m_world.get(), args)
+                            [this, &engine](const std::vector<std::string>& args) {
+                                return m_worldStreaming ? m_worldStreaming->RunConsoleCommand(engine.GetWorld(), args)
                                                         : std::string("r.worldstream disabled");
                             });
-    console.RegisterCommand("r.texstream.test", rhi::kTextureStreamTestHelp, [this](const std::vector<std::string>&) {
-        return rhi::RunTextureStreamSmokeTest(m_streamedTextures, m_textureStreamer, m_streamedTextureGpu.get(),
-                                              m_savedDirectory);
-    });
+    console.RegisterCommand("r.texstream.test", rhi::kTextureStreamTestHelp,
+                            [this, &engine](const std::vector<std::string>&) {
+                                return rhi::RunTextureStreamSmokeTest(m_streamedTextures, m_textureStreamer,
+                                                                      m_streamedTextureGpu.get(),
+                                                                      engine.GetSavedDirectory());
+                            });
+    return true;
 }
 
-void Engine::ShutdownWorldStreaming() {
+void StreamingModule::Stop(Engine&) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.UnregisterCommand(WorldStreamingSubsystem::kConsoleCommand);
     console.UnregisterCommand("r.texstream.test");
@@ -51,26 +55,30 @@ void Engine::ShutdownWorldStreaming() {
     m_streamedTextures.reset();
 }
 
-void Engine::TickWorldStreaming(const glm::vec3& camera) {
-    if (!m_worldStreaming || !m_world) return;
-    m_streamingCamera = camera;
-    m_worldStreaming->Tick(*m_world, camera);
+void StreamingModule::Tick(core::World& world, const glm::vec3& camera) {
+    if (!m_worldStreaming) return;
+    m_camera = camera;
+    m_worldStreaming->Tick(world, camera);
 }
 
-void Engine::ApplyWorldStreamingSettings(const WorldStreamingSettings& settings) {
-    if (m_worldStreaming) m_worldStreaming->ApplySettings(m_world.get(), settings);
+void StreamingModule::ApplySettings(core::World* world, const WorldStreamingSettings& settings) {
+    if (m_worldStreaming) m_worldStreaming->ApplySettings(world, settings);
 }
 
-bool Engine::RegisterStreamableTexture(uint32_t textureId, const std::string& path) {
+bool StreamingModule::RegisterStreamableTexture(uint32_t textureId, const std::string& path) {
     if (!m_streamedTextures || !m_worldStreaming || !m_textureStreamer) return false;
     return rhi::RegisterStreamedTexture(m_streamedTextures, *m_textureStreamer, m_streamedTextureGpu.get(), textureId,
                                         path);
 }
 
-void Engine::UploadStreamedTextures() {
-    if (!m_renderer || !m_streamedTextures || !m_textureStreamer || !m_streamedTextureGpu) return;
+void StreamingModule::UploadStreamedTextures() {
+    if (!m_streamedTextures || !m_textureStreamer || !m_streamedTextureGpu) return;
     m_streamedTextureGpu->AdvanceFrame();
     (void)rhi::UploadStreamedTextures(*m_streamedTextures, *m_textureStreamer, *m_streamedTextureGpu);
+}
+
+void StreamingModule::ForgetCells() {
+    if (m_worldStreaming) m_worldStreaming->Reset();
 }
 
 }  // namespace zorv::app

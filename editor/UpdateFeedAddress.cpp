@@ -1,4 +1,4 @@
-#include "app/UpdateFeedAddress.h"
+#include "editor/UpdateFeedAddress.h"
 
 namespace zorv::editor::update {
 namespace {

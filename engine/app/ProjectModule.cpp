@@ -2,14 +2,17 @@
 // engine applies its runtime settings, loads its start scene and runs its
 // start-up commands.
 
+#include "app/ProjectModule.h"
+
 #include <string>
 #include <string_view>
 
 #include <glm/vec3.hpp>
 
 #include "app/Engine.h"
+#include "asset/AssetStartup.h"
+#include "asset/PakArchive.h"
 #include "asset/VirtualFileSystem.h"
-#include "core/CommandLine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/ProjectManager.h"
@@ -50,7 +53,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
         }
     }
 
-    if (engine.GetMobileTier() >= 0 && s.mobileTargetFps > 0 && !core::CommandLine::Instance().Has("max-fps")) {
+    if (engine.GetMobileTier() >= 0 && s.mobileTargetFps > 0 && !engine.GetOptions().maxFps) {
         engine.SetUserFrameCap(static_cast<double>(s.mobileTargetFps));
         engine.SetLastThermalState(-1);
         engine.SetFrameCap(static_cast<double>(s.mobileTargetFps), "project mobileTargetFps");
@@ -75,7 +78,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
     }
 
     if (!opening || gameModuleRunning || !engine.GetWorld()) return;
-    std::string scene = core::CommandLine::Instance().Get("scene").value_or(std::string());
+    std::string scene = engine.GetOptions().scene.value_or(std::string());
     if (scene.empty()) scene = s.startupScene;
     if (scene.empty()) {
         core::Log<"App">(LogLevel::Warning, "Project '{}' has no game module and no startupScene; nothing to run",
@@ -87,14 +90,44 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
 
 }  // namespace
 
-bool Engine::OpenProject(const std::string& path) {
-    const bool opened = OpenProjectImpl(path);
+std::string ProjectInPak(const asset::PakArchive& pak) {
+    for (const std::string& name : pak.ListEntries()) {
+        if (name.size() > 8 && name.ends_with(".zorvproj")) return name;
+    }
+    return {};
+}
+
+bool ProjectModule::Start(Engine& engine) {
+    const EngineOptions& options = engine.GetOptions();
+    const std::string pakPath = options.pak.value_or(engine.GetPackagedGamePak());
+    if (!pakPath.empty()) (void)asset::MountGamePak(pakPath);
+
+    std::string project = options.project.value_or(engine.GetPackagedGameProject());
+    if (project.empty() && !pakPath.empty()) {
+        asset::PakArchive pak;
+        if (pak.ReadPakFile(pakPath)) project = ProjectInPak(pak);
+        if (!project.empty()) core::Log<"App">(LogLevel::Info, "Derived project '{}' from pak '{}'", project, pakPath);
+    }
+    // Where the editor would load it at its creation: opening a project rewrites the list.
+    editor::ProjectManager::Get().LoadRecentProjects();
+    if (project.empty()) {
+        core::Log<"App">(LogLevel::Info, "No --project supplied; engine running with empty world.");
+        return true;
+    }
+    if (!OpenProject(engine, project)) {
+        core::Log<"App">(LogLevel::Warning, "project '{}' failed to load; continuing with empty world", project);
+    }
+    return true;
+}
+
+bool ProjectModule::OpenProject(Engine& engine, const std::string& path) {
+    const bool opened = OpenProjectImpl(engine, path);
     // Before the loop starts, the loop runs them itself.
-    if (opened && m_loopRunning) RunProjectStartupCommands();
+    if (opened && engine.IsLoopRunning()) RunProjectStartupCommands();
     return opened;
 }
 
-bool Engine::OpenProjectImpl(const std::string& path) {
+bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     editor::ProjectManager& manager = editor::ProjectManager::Get();
     if (!manager.OpenProject(path)) {
         core::Log<"App">(LogLevel::Error, "OpenProject: could not read {}", path);
@@ -103,7 +136,7 @@ bool Engine::OpenProjectImpl(const std::string& path) {
     const editor::ProjectInfo& project = manager.GetProject();
     if (project.settings.gameModule.empty()) {
         core::Log<"App">(LogLevel::Info, "Project '{}' opened (no gameModule set).", project.name);
-        ApplyProjectSettings(*this, project, false, true);
+        ApplyProjectSettings(engine, project, false, true);
         return true;
     }
     // No game module is registered in this build, so every name is unknown.
@@ -112,7 +145,7 @@ bool Engine::OpenProjectImpl(const std::string& path) {
     return false;
 }
 
-void Engine::RunProjectStartupCommands() {
+void ProjectModule::RunProjectStartupCommands() {
     editor::ProjectManager& manager = editor::ProjectManager::Get();
     if (!manager.IsOpen()) return;
     // A copy: a command may open another project.
@@ -124,7 +157,7 @@ void Engine::RunProjectStartupCommands() {
     }
 }
 
-void Engine::CloseProject() {
+void ProjectModule::CloseProject() {
     editor::ProjectManager::Get().Close();
     core::Log<"App">(LogLevel::Info, "Project closed.");
 }

@@ -1,4 +1,4 @@
-#include "app/OutputLog.h"
+#include "editor/OutputLog.h"
 
 #include <atomic>
 #include <string_view>

@@ -1,0 +1,101 @@
+#pragma once
+// The command line read once into typed settings: the engine main builds this
+// after the workspace layout has rewritten the path options, and every
+// subsystem's start-up receives the part it needs. Nothing below the
+// application reads the command line itself.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zorv::core {
+class CommandLine;
+}
+
+namespace zorv::app {
+
+// An option whose text is also quoted in its step's log line: the value is
+// absent when the text is not an accepted value.
+template <typename T>
+struct CheckedOption {
+    std::string text;
+    std::optional<T> value;
+};
+
+// Cook settings read from "--cook-textures" and "--cook-mobile-tier".
+enum CookTextureFormat : uint32_t {
+    CookTexture_BC7 = 1u << 0,
+    CookTexture_ASTC = 1u << 1,
+    CookTexture_ETC2 = 1u << 2,
+};
+
+struct CookOptions {
+    uint32_t textureFormats = CookTexture_BC7 | CookTexture_ASTC;
+    int32_t mobileTier = 1;  // 0 low, 1 medium, 2 high
+};
+
+struct WindowPlacement {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+struct EngineOptions {
+    // Commandlets: present only when given with "=".
+    std::optional<std::string> cook;
+    std::optional<std::string> cookOut;
+    std::optional<std::string> cookPlatform;
+    std::optional<std::string> validatePack;
+    std::optional<std::string> addPack;
+    std::optional<std::string> package;
+    // The raw cook option texts; ParseCookOptions checks them.
+    std::optional<std::string> cookTextures;
+    std::optional<std::string> cookMobileTier;
+
+    // Run mode.
+    std::optional<std::string> renderTest;
+    bool renderTestAccept = false;
+    bool game = false;
+    bool server = false;
+    bool listen = false;    // only without server
+    bool headless = false;  // server implies it
+    bool touchControls = false;
+    bool appleCaps = false;
+
+    // Content.
+    std::optional<std::string> project;
+    std::optional<std::string> pak;
+    std::optional<std::string> scene;
+
+    // Start-up.
+    std::optional<CheckedOption<uint32_t>> workers;  // 1..64
+    std::optional<CheckedOption<WindowPlacement>> window;  // x,y,w,h with w >= 160, h >= 120
+    std::optional<std::string> windowTitle;
+    std::optional<double> maxFps;             // clamped to [5, 1000]; 0 uncapped
+    std::optional<double> frameStatsSeconds;  // the flag alone: 5 s
+    std::optional<std::string> mobileTier;    // read by ParseMobileTierOption
+
+    // Main loop.
+    std::optional<std::string> framesText;
+    uint64_t frameLimit = 0;
+    bool framesFlag = false;
+    std::optional<std::string> screenshot;
+    std::optional<CheckedOption<int32_t>> tickRate;  // Hz, 1..240
+    std::optional<std::string> exec;
+};
+
+// Reads every option the engine knows. Bad values are kept as absent; the
+// steps that use them log their own lines.
+EngineOptions ReadEngineOptions(const core::CommandLine& commandLine);
+
+// The options of this run, set by the engine main.
+const EngineOptions& GetEngineOptions();
+void SetEngineOptions(EngineOptions options);
+
+// Checks "--cook-textures" and "--cook-mobile-tier" and stores them; false
+// (one ERR line) on a bad value. Absent options keep the stored values.
+bool ParseCookOptions(const EngineOptions& options);
+CookOptions& GetCookOptions();
+
+}  // namespace zorv::app

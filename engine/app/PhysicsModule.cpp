@@ -1,0 +1,91 @@
+#include "app/PhysicsModule.h"
+
+#include <glm/vec3.hpp>
+
+#include "app/Engine.h"
+#include "core/Log.h"
+#include "gameplay/ShatterDestructibleManager.h"
+#include "physics/ClothSimulator.h"
+#include "physics/FractureManager.h"
+#include "physics/PhysicsSystems.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/RopeSimulator.h"
+#include "world/World.h"
+
+namespace zorv::app {
+
+using core::LogLevel;
+
+PhysicsModule::PhysicsModule() = default;
+PhysicsModule::~PhysicsModule() = default;
+
+bool PhysicsModule::Start(Engine& engine) {
+    core::World& world = *engine.GetWorld();
+    m_physicsWorld = std::make_unique<physics::PhysicsWorld>();
+    physics::PhysicsWorldSettings settings;
+    settings.gravity = {0.0f, -9.81f, 0.0f};
+    settings.maxBodies = 10240;
+    settings.maxBodyPairs = 10240;
+    settings.maxContactConstraints = 10240;
+    settings.fixedTimeStep = 1.0f / 60.0f;
+    settings.collisionSteps = 1;
+    if (m_physicsWorld->Initialize(settings)) {
+        // Bodies for RigidBodyComponent entities, stepped inside the world's fixed-step systems.
+        physics::physics_system::Register(world, *m_physicsWorld);
+        core::Log<"Physics">(LogLevel::Info, "Physics system initialized and registered");
+    } else {
+        core::Log<"Physics">(LogLevel::Warning, "Physics initialization failed — continuing without physics");
+    }
+    StartDestruction(engine);
+    return true;
+}
+
+// Fracture debris and destructibles run on the ECS world even without a physics
+// world (the destructible manager then refuses new objects).
+void PhysicsModule::StartDestruction(Engine& engine) {
+    core::World& world = *engine.GetWorld();
+    m_fractureManager = std::make_unique<physics::FractureManager>();
+    m_fractureManager->activeDebris = 0;
+    m_fractureManager->seed = 1337;
+    physics::fracture_system::Register(world, *m_fractureManager);
+    m_destructibleManager = std::make_unique<gameplay::ShatterDestructibleManager>(
+        &world, m_physicsWorld && m_physicsWorld->IsInitialized() ? m_physicsWorld.get() : nullptr);
+    gameplay::shatter_destruction_system::Register(world, *m_destructibleManager);
+    // Cloth and ropes are visual: a headless run has none.
+    if (!engine.IsHeadless()) {
+        m_clothSimulator = std::make_unique<physics::ClothSimulator>();
+        m_ropeSimulator = std::make_unique<physics::RopeSimulator>();
+    }
+}
+
+void PhysicsModule::Frame(Engine&, double frameDelta) {
+    // No weather system yet, so the wind is calm.
+    const glm::vec3 gravity(0.0f, -9.81f, 0.0f);
+    const glm::vec3 wind(0.0f);
+    const float dt = static_cast<float>(frameDelta);
+    if (m_clothSimulator) m_clothSimulator->Step(dt, gravity, wind);
+    if (m_ropeSimulator) m_ropeSimulator->Step(dt, gravity, wind);
+}
+
+void PhysicsModule::Stop(Engine&) {
+    // Destructible pieces own bodies in the physics world: remove them first.
+    if (m_destructibleManager) m_destructibleManager->Clear();
+    m_clothSimulator.reset();
+    m_ropeSimulator.reset();
+    if (m_physicsWorld) {
+        // The physics world logs its own "Physics world shut down".
+        m_physicsWorld->Shutdown();
+        m_physicsWorld.reset();
+    }
+}
+
+void PhysicsModule::Release() {
+    m_destructibleManager.reset();
+    m_fractureManager.reset();
+}
+
+void PhysicsModule::SetPhysicsWorldForTesting(std::unique_ptr<physics::PhysicsWorld> physicsWorld) {
+    m_physicsWorld = std::move(physicsWorld);
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,47 @@
+#pragma once
+// Physics in the engine: the physics world and its ECS systems, fracture
+// debris and destructibles, and the visual cloth and ropes stepped each frame.
+
+#include <memory>
+
+#include "app/EngineModule.h"
+
+namespace zorv::physics {
+class PhysicsWorld;
+class FractureManager;
+class ClothSimulator;
+class RopeSimulator;
+}  // namespace zorv::physics
+namespace zorv::gameplay {
+class ShatterDestructibleManager;
+}
+
+namespace zorv::app {
+
+class PhysicsModule final : public EngineModule {
+public:
+    PhysicsModule();
+    ~PhysicsModule() override;
+
+    // A physics world that fails to start is logged and left out; the run goes on.
+    bool Start(Engine& engine) override;
+    void Frame(Engine& engine, double frameDelta) override;
+    void Stop(Engine& engine) override;
+    void Release() override;
+
+    physics::PhysicsWorld* GetPhysicsWorld() const { return m_physicsWorld.get(); }
+    const physics::ClothSimulator* GetClothSimulator() const { return m_clothSimulator.get(); }
+    const physics::RopeSimulator* GetRopeSimulator() const { return m_ropeSimulator.get(); }
+    void SetPhysicsWorldForTesting(std::unique_ptr<physics::PhysicsWorld> physicsWorld);
+
+private:
+    void StartDestruction(Engine& engine);
+
+    std::unique_ptr<physics::PhysicsWorld> m_physicsWorld;
+    std::unique_ptr<physics::FractureManager> m_fractureManager;
+    std::unique_ptr<gameplay::ShatterDestructibleManager> m_destructibleManager;
+    std::unique_ptr<physics::ClothSimulator> m_clothSimulator;
+    std::unique_ptr<physics::RopeSimulator> m_ropeSimulator;
+};
+
+}  // namespace zorv::app

@@ -1,0 +1,32 @@
+#pragma once
+// Projects in the engine: the first project opened at the end of start-up
+// (the packaged game's, or "--project"), opening and closing later ones, and
+// the project's start-up commands.
+
+#include <string>
+
+#include "app/EngineModule.h"
+
+namespace zorv::asset {
+class PakArchive;
+}
+
+namespace zorv::app {
+
+// The first table entry longer than 8 characters that names a project file; empty when none.
+std::string ProjectInPak(const asset::PakArchive& pak);
+
+class ProjectModule final : public EngineModule {
+public:
+    // Mounts the game pak and opens the first project; a project that fails
+    // to load leaves the engine running with an empty world.
+    bool Start(Engine& engine) override;
+
+    // False, after one log line, when the project cannot run.
+    bool OpenProject(Engine& engine, const std::string& path);
+    bool OpenProjectImpl(Engine& engine, const std::string& path);
+    void RunProjectStartupCommands();
+    void CloseProject();
+};
+
+}  // namespace zorv::app

@@ -1,0 +1,183 @@
+#include "app/RenderModule.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "anim/BlueprintAnimationDriver.h"
+#include "app/ClothDebugLines.h"
+#include "app/DefaultScene.h"
+#include "app/GameViewport.h"
+#include "app/MobileRenderTier.h"
+#include "app/Engine.h"
+#include "app/PhysicsModule.h"
+#include "app/StreamingModule.h"
+#include "core/Log.h"
+#include "physics/ClothSimulator.h"
+#include "physics/RopeSimulator.h"
+#include "platform/Environment.h"
+#include "platform/MessageBox.h"
+#include "rhi/Renderer.h"
+#include "rhi/SceneExtraction.h"
+#include "rhi/RendererAssetHost.h"
+#include "rhi/assets/AnimatedMeshRuntime.h"
+#include "rhi/assets/MaterialLibrary.h"
+#include "rhi/assets/MeshAssetImport.h"
+#include "world/Components.h"
+#include "world/World.h"
+
+namespace zorv::app {
+
+namespace {
+
+using core::LogLevel;
+
+// Runs nobody watches: a message box would wait for a click forever.
+bool IsUnattendedRun(const EngineOptions& options) {
+    return options.framesText.has_value() || options.renderTest.has_value() || options.framesFlag ||
+           platform::GetEnvironmentVariable("CI").has_value();
+}
+
+}  // namespace
+
+RenderModule::RenderModule() = default;
+RenderModule::~RenderModule() = default;
+
+bool RenderModule::Start(Engine& engine) {
+    platform::Window& window = engine.GetWindow();
+    if (engine.IsHeadless()) {
+        core::Log<"Rendering">(LogLevel::Info, "Headless mode \u2014 renderer not created");
+        return true;
+    }
+    const bool vulkanWindow = engine.IsWindowCreated() && window.IsVulkanCapable();
+    if (vulkanWindow) {
+        m_renderer = std::make_unique<rhi::Renderer>();
+        m_renderer->appleCaps = engine.GetOptions().appleCaps;
+        const std::optional<int32_t> tier = ParseMobileTierOption(engine.GetOptions().mobileTier);
+        const auto mobileTier = static_cast<platform::MobileTier>(tier.value_or(0));
+        const platform::MobileRenderProfile profile = platform::GetMobileRenderProfile(mobileTier);
+        if (tier) {
+            engine.SetMobileTier(*tier, static_cast<double>(profile.targetFps));
+            ConfigureRendererForMobileTier(*m_renderer, profile);
+        }
+        if (m_renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
+                                   static_cast<uint32_t>(window.GetPixelHeight()))) {
+            core::Log<"Rendering">(LogLevel::Info, "Renderer initialized (Vulkan)");
+            if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile);
+        } else {
+            m_renderer.reset();
+        }
+    }
+    if (m_renderer) {
+        if (engine.IsRenderTest()) core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "--render-test");
+        return true;
+    }
+
+    const char* reason = vulkanWindow
+                             ? "Renderer initialization failed (no usable Vulkan 1.3 device or swap chain); cannot start"
+                             : "No Vulkan driver: the window was created without Vulkan support; cannot start";
+    core::Log<"Rendering">(LogLevel::Error, "{}", reason);
+    std::fprintf(stderr, "ZorvEngine: %s\n", reason);
+    std::string title = engine.IsWindowCreated() ? platform::GetWindowTitle(window) : std::string();
+    if (title.empty()) title = "ZorvEngine";
+    engine.DestroyWindow();
+    if (!IsUnattendedRun(engine.GetOptions())) {
+        const std::string text =
+            title + " could not start its graphics.\n\nIt needs a graphics card and driver that support Vulkan 1.3. " +
+            "Update your graphics driver from NVIDIA, AMD or Intel (or through Windows Update), then try again." +
+            "\n\n" +
+            (vulkanWindow ? "The Vulkan driver was found, but it could not start the renderer."
+                          : "No Vulkan driver was found on this computer.") +
+            " The log file has the details.";
+        (void)platform::ShowErrorMessageBox(title, text);
+    }
+    return false;
+}
+
+void RenderModule::EnsureSceneContent(Engine& engine) {
+    core::World* world = engine.GetWorld();
+    if (m_sceneContentChecked || !world || !m_renderer) return;
+    m_sceneContentChecked = true;
+    if (world->GetEntityCount() != 0 || engine.HasPendingSceneLoad()) return;
+    const int count = FillDefaultScene(*world);
+    core::Log<"App">(LogLevel::Info, "No scene loaded: default scene with the built-in shapes ({} entities)", count);
+}
+
+void RenderModule::Render(Engine& engine) {
+    if (!m_renderer) return;
+    EnsureSceneContent(engine);
+    core::World* world = engine.GetWorld();
+    StreamingModule& streaming = engine.Streaming();
+    const PhysicsModule& physics = engine.Physics();
+    // The swap chain follows the window's pixel size (once per change: the
+    // swap chain may settle on another extent than the one asked for).
+    const platform::Window& window = engine.GetWindow();
+    const int32_t w = window.GetPixelWidth(), h = window.GetPixelHeight();
+    if (m_windowWidth == 0) {
+        m_windowWidth = w;
+        m_windowHeight = h;
+    }
+    if (w > 0 && h > 0 && (w != m_windowWidth || h != m_windowHeight)) {
+        m_windowWidth = w;
+        m_windowHeight = h;
+        m_renderer->Resize(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+    }
+    // "--screenshot": the frame that reaches the "--frames" limit copies its image before presentation.
+    const std::string& screenshotPath = engine.GetScreenshotPath();
+    const bool screenshot = !screenshotPath.empty() && engine.IsFrameLimitFrame();
+    if (screenshot) m_renderer->RequestFrameCapture();
+
+    UpdateRenderAssets(engine, engine.IsSimulatingThisFrame() ? static_cast<float>(engine.GetFrameDelta()) : 0.0f);
+    m_renderer->BeginFrame();
+    streaming.UploadStreamedTextures();
+    // One hand-off: the world becomes the frame view (camera entity or the free camera).
+    const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
+    if (world) {
+        rhi::ExtractFrameView(*world, rhi::FreeCamera{}, aspect, m_frameView);
+    } else {
+        m_frameView = rhi::FrameView{};
+        m_frameView.camera = rhi::MakeFreeFrameCamera(rhi::FreeCamera{}, aspect);
+    }
+    if (world) streaming.Tick(*world, m_frameView.camera.position);
+    AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);
+    if (world) m_renderer->DrawScene(m_frameView);
+    m_renderer->EndFrame();
+
+    if (screenshot) {
+        if (m_renderer->CaptureSwapchainToPNG(screenshotPath)) {
+            core::Log<"App">(LogLevel::Info, "--screenshot: wrote {}", screenshotPath);
+        } else {
+            core::Log<"App">(LogLevel::Warning, "--screenshot: capture failed ({})", screenshotPath);
+        }
+    }
+}
+
+void RenderModule::UpdateRenderAssets(Engine& engine, float dt) {
+    core::World* world = engine.GetWorld();
+    if (!m_renderer || !world) return;
+    if (!m_renderAssetHost || m_renderAssetRenderer != m_renderer.get()) {
+        // The new adapter exists before the old one goes, so its address differs
+        // and the asset caches see a renderer change.
+        auto host = std::make_unique<rhi::RendererAssetHost>(*m_renderer);
+        m_renderAssetHost = std::move(host);
+        m_renderAssetRenderer = m_renderer.get();
+    }
+    if (!m_animatedMeshRuntime) {
+        m_animatedMeshRuntime = std::make_unique<rhi::AnimatedMeshRuntime>(anim::GetBlueprintAnimationDriver());
+    }
+    rhi::MeshAsset::Update(*world, *m_renderAssetHost);
+    rhi::UpdateMaterialComponents(*world, *m_renderAssetHost);
+    m_animatedMeshRuntime->Update(*world, *m_renderAssetHost, dt);
+}
+
+void RenderModule::Stop(Engine&) {
+    if (!m_renderer) return;
+    m_renderer->Shutdown();
+    m_renderer.reset();
+}
+
+}  // namespace zorv::app

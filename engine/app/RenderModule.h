@@ -1,0 +1,56 @@
+#pragma once
+// The renderer's place in the engine: its start-up (or the stop when there is
+// no usable Vulkan device), the render assets and the render phase of every
+// frame with the "--screenshot" capture, and its shutdown.
+
+#include <cstdint>
+#include <memory>
+
+#include "app/EngineModule.h"
+#include "rhi/FrameView.h"
+
+namespace zorv::rhi {
+class AnimatedMeshRuntime;
+class Renderer;
+class RendererAssetHost;
+}  // namespace zorv::rhi
+
+namespace zorv::app {
+
+class RenderModule final : public EngineModule {
+public:
+    RenderModule();
+    ~RenderModule() override;
+
+    // Creates and initialises the renderer unless headless; false (after the
+    // log line and, in attended runs, one message box) when none can run.
+    bool Start(Engine& engine) override;
+    // Camera, lights, scene, submission, "--screenshot".
+    void Render(Engine& engine) override;
+    void Stop(Engine& engine) override;
+
+    // In a rendered frame before the renderer begins it: mesh assets, then
+    // materials, then animated meshes advanced by dt.
+    void UpdateRenderAssets(Engine& engine, float dt);
+    // The built-in shapes once, when the first rendered frame finds the world empty.
+    void EnsureSceneContent(Engine& engine);
+
+    // Absent when headless.
+    rhi::Renderer* GetRenderer() const { return m_renderer.get(); }
+    // Null until the first rendered frame.
+    rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const { return m_animatedMeshRuntime.get(); }
+
+private:
+    std::unique_ptr<rhi::Renderer> m_renderer;
+    rhi::FrameView m_frameView;  // rebuilt by scene extraction every frame; kept for its lists
+    // The renderer as the render assets see it, and the animated meshes played on it.
+    std::unique_ptr<rhi::RendererAssetHost> m_renderAssetHost;
+    rhi::Renderer* m_renderAssetRenderer = nullptr;  // the renderer m_renderAssetHost adapts
+    std::unique_ptr<rhi::AnimatedMeshRuntime> m_animatedMeshRuntime;
+    bool m_sceneContentChecked = false;
+    // The window pixel size the renderer was last sized for.
+    int32_t m_windowWidth = 0;
+    int32_t m_windowHeight = 0;
+};
+
+}  // namespace zorv::app

@@ -1,0 +1,66 @@
+#include "app/TouchInputRouter.h"
+
+#include "core/Log.h"
+#include "platform/Input.h"
+#include "platform/MobileHostState.h"
+#include "platform/NativeTouchQueue.h"
+#include "platform/TouchCanvasMapping.h"
+
+namespace zorv::app {
+
+void TouchInputRouter::Update(platform::Input& input, const ViewportRect& viewport, bool touchControls,
+                              bool overlayActive, double nowMs) {
+    using platform::TouchPhase;
+    if (m_escapeHeld) {
+        input.SetKeyDown(platform::KeyCode::Escape, false);
+        m_escapeHeld = false;
+    }
+    // No menu screen hands the press to the host's back action yet: it is an Escape press.
+    if (platform::ConsumeBackButtonPress()) {
+        input.SetKeyDown(platform::KeyCode::Escape, true);
+        m_escapeHeld = true;
+    }
+    const bool mouseIsFinger = touchControls && !m_nativeHost;
+    if (!m_loggedMode) {
+        m_loggedMode = true;
+        core::Log<"App">(core::LogLevel::Info, "Touch input: overlay {} ({})", touchControls ? "enabled" : "disabled",
+                         mouseIsFinger ? "desktop: mouse emulates finger 0" : "native touch queue");
+    }
+
+    const bool active = touchControls && overlayActive;
+    m_overlay.SetCanvasMapping(
+        platform::ComputeCanvasMappingForRect(viewport.x, viewport.y, viewport.width, viewport.height));
+
+    if (mouseIsFinger) {
+        float x = 0.0f, y = 0.0f;
+        input.GetMousePosition(x, y);
+        const bool left = input.IsMouseButtonDown(platform::MouseButton::Left);
+        const auto finger0 = [&](TouchPhase phase) {
+            return m_overlay.HandleTouch(0, static_cast<std::uint8_t>(phase), x, y);
+        };
+        if (left && !m_previousLeft) m_capturedFinger0 = active && finger0(TouchPhase::Began);
+        else if (left && m_capturedFinger0) finger0(TouchPhase::Moved);
+        else if (!left && m_previousLeft && m_capturedFinger0) {
+            finger0(TouchPhase::Ended);
+            m_capturedFinger0 = false;
+        }
+        m_previousLeft = left;
+        platform::NativeTouchQueue::Clear();  // the mouse stands in for touch in this mode
+    } else {
+        for (const platform::NativeTouch& t : platform::NativeTouchQueue::TakeAll()) {
+            if (active && m_overlay.HandleTouch(t.id, t.phase, t.x, t.y)) continue;
+            input.HandleTouch(t.id, t.phase, t.x, t.y, t.timeMs);
+        }
+    }
+    input.GetGestureRecognizer().CheckLongPress(nowMs);
+
+    if (active) {
+        m_overlay.WriteToInput(input);
+    } else if (m_wasActive) {
+        m_overlay.Reset();
+        m_overlay.WriteToInput(input);  // releases the virtual stick and buttons
+    }
+    m_wasActive = active;
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,130 @@
+#include "core/JsonRead.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zorv::core {
+namespace {
+
+using nlohmann::json;
+
+bool Refuse(std::string_view what, const char* expected, std::string* why) {
+    if (why) *why = "\"" + std::string(what) + "\" is not " + expected;
+    return false;
+}
+
+template <typename T>
+bool ReadIntegerValue(const json& value, std::string_view what, T& out, std::string* why) {
+    if (value.is_number_unsigned()) {
+        const uint64_t v = value.get<uint64_t>();
+        if (v > static_cast<uint64_t>(std::numeric_limits<T>::max())) return Refuse(what, "in range", why);
+        out = static_cast<T>(v);
+        return true;
+    }
+    if (value.is_number_integer()) {
+        const int64_t v = value.get<int64_t>();
+        if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+            (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+            return Refuse(what, "in range", why);
+        out = static_cast<T>(v);
+        return true;
+    }
+    return Refuse(what, "an integer", why);
+}
+
+[[noreturn]] void ThrowNotNumber(const json& j) {
+    throw json::type_error::create(302, std::string("type must be number, but is ") + j.type_name(), &j);
+}
+
+}  // namespace
+
+const json* JsonMember(const json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+bool ReadJsonNumber(const json& object, const char* key, double& out, std::string* why) {
+    const json* v = JsonMember(object, key);
+    if (!v) return true;
+    if (!v->is_number()) return Refuse(key, "a number", why);
+    out = v->get<double>();
+    return true;
+}
+
+bool ReadJsonNumberValue(const json& value, std::string_view what, float& out, std::string* why) {
+    if (!value.is_number()) return Refuse(what, "a number", why);
+    const double d = value.get<double>();
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    out = std::isnan(d) ? std::numeric_limits<float>::quiet_NaN()
+                        : static_cast<float>(d > kLargest ? kLargest : (d < -kLargest ? -kLargest : d));
+    return true;
+}
+
+bool ReadJsonNumber(const json& object, const char* key, float& out, std::string* why) {
+    const json* v = JsonMember(object, key);
+    return !v || ReadJsonNumberValue(*v, key, out, why);
+}
+
+bool ReadJsonInteger(const json& object, const char* key, int32_t& out, std::string* why) {
+    const json* v = JsonMember(object, key);
+    return !v || ReadIntegerValue(*v, key, out, why);
+}
+
+bool ReadJsonInteger(const json& object, const char* key, uint32_t& out, std::string* why) {
+    const json* v = JsonMember(object, key);
+    return !v || ReadIntegerValue(*v, key, out, why);
+}
+
+bool ReadJsonBool(const json& object, const char* key, bool& out, std::string* why) {
+    const json* v = JsonMember(object, key);
+    if (!v) return true;
+    if (!v->is_boolean()) return Refuse(key, "a boolean", why);
+    out = v->get<bool>();
+    return true;
+}
+
+bool ReadJsonStringValue(const json& value, std::string_view what, std::string& out, std::string* why) {
+    if (!value.is_string()) return Refuse(what, "a string", why);
+    out = value.get<std::string>();
+    return true;
+}
+
+bool ReadJsonString(const json& object, const char* key, std::string& out, std::string* why) {
+    const json* v = JsonMember(object, key);
+    return !v || ReadJsonStringValue(*v, key, out, why);
+}
+
+float JsonToFloat(const json& j) {
+    switch (j.type()) {
+        case json::value_t::number_float: {
+            const double d = j.get<double>();
+            if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+            if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+            if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+            return static_cast<float>(d);
+        }
+        case json::value_t::number_integer: return static_cast<float>(j.get<int64_t>());
+        case json::value_t::number_unsigned: return static_cast<float>(j.get<uint64_t>());
+        case json::value_t::boolean: return j.get<bool>() ? 1.0f : 0.0f;
+        default: ThrowNotNumber(j);
+    }
+}
+
+uint64_t JsonToBits(const json& j) {
+    switch (j.type()) {
+        case json::value_t::number_float: {
+            const double d = std::trunc(j.get<double>());
+            // Beyond the 64-bit range (or NaN) the low bits are not defined; take 0.
+            if (!(d > -9223372036854775808.0 && d < 18446744073709551616.0)) return 0;
+            if (d < 0) return static_cast<uint64_t>(static_cast<int64_t>(d));
+            return static_cast<uint64_t>(d);
+        }
+        case json::value_t::number_integer: return static_cast<uint64_t>(j.get<int64_t>());
+        case json::value_t::number_unsigned: return j.get<uint64_t>();
+        case json::value_t::boolean: return j.get<bool>() ? 1u : 0u;
+        default: ThrowNotNumber(j);
+    }
+}
+
+}  // namespace zorv::core

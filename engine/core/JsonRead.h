@@ -1,0 +1,40 @@
+#pragma once
+// The one strict reader of typed JSON values for documents that come from
+// outside. A member that is absent keeps the caller's value; one of the wrong
+// type or out of range leaves it too and is refused with a reason. Nothing
+// here throws, except the two scene scalars below, as documented.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace zorv::core {
+
+// The member of an object; null when `object` is not an object or has no such key.
+const nlohmann::json* JsonMember(const nlohmann::json& object, std::string_view key);
+
+// Optional members: true when absent (out unchanged) or read; false when
+// present with another type, with `why` (when given) set to "\"key\" is not a ...".
+bool ReadJsonNumber(const nlohmann::json& object, const char* key, double& out, std::string* why = nullptr);
+// Doubles beyond the float range are clamped to it.
+bool ReadJsonNumber(const nlohmann::json& object, const char* key, float& out, std::string* why = nullptr);
+// An integer (not a fraction) in the range of the type.
+bool ReadJsonInteger(const nlohmann::json& object, const char* key, int32_t& out, std::string* why = nullptr);
+bool ReadJsonInteger(const nlohmann::json& object, const char* key, uint32_t& out, std::string* why = nullptr);
+bool ReadJsonBool(const nlohmann::json& object, const char* key, bool& out, std::string* why = nullptr);
+bool ReadJsonString(const nlohmann::json& object, const char* key, std::string& out, std::string* why = nullptr);
+
+// A value itself rather than a member: the same rules, `what` names it in `why`.
+bool ReadJsonNumberValue(const nlohmann::json& value, std::string_view what, float& out, std::string* why);
+bool ReadJsonStringValue(const nlohmann::json& value, std::string_view what, std::string& out, std::string* why);
+
+// Number readers of scene documents: any JSON number or boolean. Floats are
+// truncated toward zero for integer widths and only the low bits of the width
+// are kept; out-of-range values never invoke undefined conversions. Any other
+// type raises the JSON library's type error, which the document readers catch.
+float JsonToFloat(const nlohmann::json& j);
+uint64_t JsonToBits(const nlohmann::json& j);
+
+}  // namespace zorv::core

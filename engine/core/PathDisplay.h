@@ -1,0 +1,18 @@
+#pragma once
+// Lexical path helpers for display and safety checks: the short form relative
+// to the current folder, and whether one path lies inside another.
+
+#include <string>
+#include <string_view>
+
+namespace zorv::core {
+
+// Normalised, relative to the current folder when inside it, "/" separators,
+// no trailing "/" (a lone "/" stays) and no leading "./".
+std::string MakeCwdRelativePath(std::string_view path);
+// The same against an explicit folder in place of the current one.
+std::string MakeRelativePathTo(std::string_view path, std::string_view currentFolder);
+// By whole path elements; a folder counts as inside itself.
+bool IsPathInside(std::string_view path, std::string_view folder);
+
+}  // namespace zorv::core

@@ -1,0 +1,269 @@
+#include "platform/HttpClient.h"
+
+#include <httplib.h>
+#include <netdb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "platform/FileSystem.h"
+#include "platform/HttpProxy.h"
+#include "platform/HttpUrl.h"
+
+namespace zorv::platform {
+namespace {
+
+constexpr int kMaxRedirects = 10;
+constexpr std::size_t kMaxMessage = 159;
+
+constexpr const char* kReadingAddress = "Reading the address";
+constexpr const char* kStartingSession = "Starting the HTTP session";
+constexpr const char* kConnecting = "Connecting";
+constexpr const char* kContacting = "Contacting the server";
+constexpr const char* kReceiving = "Receiving data";
+
+std::string Cut(std::string text) {
+    if (text.size() > kMaxMessage) text.resize(kMaxMessage);
+    return text;
+}
+
+std::string StepReason(const char* step, const char* reason) { return Cut(std::string(step) + ": " + reason); }
+
+std::string StepCode(const char* step, int code) {
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s failed (error %d)", step, code);
+    return text;
+}
+
+// What one request hands back to its caller while it runs.
+struct Sink {
+    // Headers arrived: status and Content-Length (0 when none). False stops.
+    std::function<bool(std::uint32_t, std::uint64_t)> onHeaders;
+    // A chunk of a 2xx body. False stops.
+    std::function<bool(const char*, std::size_t)> onData;
+    // Set by the sink when it stops the transfer on purpose.
+    std::string stopReason;
+};
+
+bool NameResolves(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (found) ::freeaddrinfo(found);
+    return rc == 0;
+}
+
+std::string DescribeFailure(httplib::Error error, bool headersSeen, bool timedOut, const std::string& host) {
+    using E = httplib::Error;
+    switch (error) {
+        case E::Connection:
+            if (!NameResolves(host)) return StepReason(kConnecting, "the server name could not be resolved");
+            return StepReason(kConnecting, timedOut ? "the server did not answer in time" : "could not connect to the server");
+        case E::ConnectionTimeout: return StepReason(kConnecting, "the server did not answer in time");
+        case E::Read:
+        case E::Write:
+            if (timedOut) return StepReason(headersSeen ? kReceiving : kContacting, "the server did not answer in time");
+            return StepReason(headersSeen ? kReceiving : kContacting, "the connection was reset");
+        case E::SSLConnection:
+        case E::SSLServerVerification:
+            return StepReason(kContacting, "the server's certificate could not be verified");
+        case E::SSLLoadingCerts: return StepCode(kStartingSession, static_cast<int>(error));
+        default: return StepCode(headersSeen ? kReceiving : kContacting, static_cast<int>(error));
+    }
+}
+
+bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+// Runs the GET, following redirects; fills status and error of `result`.
+void Transfer(const std::string& address, const HttpRequestOptions& options, Sink& sink, HttpResult& result) {
+    std::optional<HttpUrl> url = ParseHttpUrl(address);
+    if (!url) {
+        result.error = StepReason(kReadingAddress, "the address is not a valid http(s) URL");
+        return;
+    }
+    if (options.requireHttps && !url->secure) {
+        result.error = StepReason(kReadingAddress, "this download must use a secure (https) address");
+        return;
+    }
+    const std::int32_t timeoutMs = options.timeoutMs > 0 ? options.timeoutMs : 30000;
+    const time_t sec = timeoutMs / 1000;
+    const time_t usec = static_cast<time_t>(timeoutMs % 1000) * 1000;
+
+    for (int hop = 0;; ++hop) {
+        std::unique_ptr<httplib::ClientImpl> client;
+        if (url->secure) {
+            auto ssl = std::make_unique<httplib::SSLClient>(url->host, url->port);
+            ssl->enable_server_certificate_verification(true);
+            if (!options.caCertificatesPath.empty()) ssl->set_ca_cert_path(options.caCertificatesPath.c_str());
+            if (!ssl->is_valid()) {
+                result.error = StepCode(kStartingSession, 0);
+                return;
+            }
+            client = std::move(ssl);
+        } else {
+            client = std::make_unique<httplib::ClientImpl>(url->host, url->port);
+        }
+        client->set_connection_timeout(sec, usec);
+        client->set_read_timeout(sec, usec);
+        client->set_write_timeout(sec, usec);
+        client->set_follow_location(false);
+        client->set_keep_alive(false);
+        client->set_decompress(false);
+        if (std::optional<HttpProxy> proxy = ProxyForRequest(url->secure, url->host)) {
+            client->set_proxy(proxy->host, proxy->port);
+            if (!proxy->user.empty()) client->set_proxy_basic_auth(proxy->user, proxy->password);
+        }
+
+        // Identity encoding keeps the body byte for byte and Content-Length meaningful.
+        httplib::Headers headers{{"User-Agent", options.userAgent}, {"Accept-Encoding", "identity"}};
+        if (options.noCache) {
+            headers.emplace("Cache-Control", "no-cache");
+            headers.emplace("Pragma", "no-cache");
+        }
+
+        bool headersSeen = false;
+        bool passBody = false;
+        std::string location;
+        int status = 0;
+        const auto started = std::chrono::steady_clock::now();
+        httplib::Result res = client->Get(
+            url->target, headers,
+            [&](const httplib::Response& response) {
+                headersSeen = true;
+                status = response.status;
+                if (IsRedirect(status)) {
+                    location = response.get_header_value("Location");
+                    return false;
+                }
+                if (status < 200 || status > 299) return false;
+                std::uint64_t total = 0;
+                if (response.has_header("Content-Length")) {
+                    const std::string text = response.get_header_value("Content-Length");
+                    total = std::strtoull(text.c_str(), nullptr, 10);
+                }
+                passBody = true;
+                return sink.onHeaders(static_cast<std::uint32_t>(status), total);
+            },
+            [&](const char* data, std::size_t length) { return !passBody || sink.onData(data, length); });
+        const auto elapsedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+
+        if (status == 0 && res) status = res->status;  // answers without a body skip the handler
+        if (status != 0) result.status = static_cast<std::uint32_t>(status);
+        if (IsRedirect(status)) {
+            result.status = 0;  // no final answer was received
+            std::optional<HttpUrl> next = ResolveHttpRedirect(*url, location);
+            if (!next) {
+                result.error = StepReason(kContacting, "the server redirected to an invalid address");
+                return;
+            }
+            if ((url->secure || options.requireHttps) && !next->secure) {
+                result.error = StepReason(kContacting, "the server redirected to an unsafe address");
+                return;
+            }
+            if (hop + 1 > kMaxRedirects) {
+                result.error = StepReason(kContacting, "the server redirected too many times");
+                return;
+            }
+            url = std::move(next);
+            continue;
+        }
+        if (headersSeen && (status < 200 || status > 299)) {
+            char text[64];
+            std::snprintf(text, sizeof(text), "The server answered HTTP %d", status);
+            result.error = text;
+            return;
+        }
+        if (!sink.stopReason.empty()) {
+            result.error = sink.stopReason;
+            return;
+        }
+        if (!res) {
+            // The library reports a time-out as a plain read or connect failure.
+            const bool timedOut = elapsedMs + 50 >= timeoutMs;
+            result.error = DescribeFailure(res.error(), headersSeen, timedOut, url->host);
+            return;
+        }
+        result.ok = true;
+        return;
+    }
+}
+
+}  // namespace
+
+HttpResult HttpGet(const std::string& url, const HttpRequestOptions& options) {
+    HttpResult result;
+    Sink sink;
+    sink.onHeaders = [](std::uint32_t, std::uint64_t) { return true; };
+    sink.onData = [&](const char* data, std::size_t length) {
+        if (result.body.size() + length > kHttpMaxBodyBytes) {
+            sink.stopReason = "The server's answer is too large";
+            return false;
+        }
+        result.body.append(data, length);
+        return true;
+    };
+    Transfer(url, options, sink, result);
+    if (!result.error.empty()) result.ok = false;
+    return result;
+}
+
+HttpResult HttpDownloadToFile(const std::string& url, const std::string& path, const HttpProgressCallback& progress,
+                              const HttpRequestOptions& options) {
+    HttpResult result;
+    std::FILE* file = nullptr;
+    std::uint64_t received = 0;
+    std::uint64_t total = 0;
+    bool fileMade = false;
+    Sink sink;
+    sink.onHeaders = [&](std::uint32_t, std::uint64_t length) {
+        total = length;
+        file = std::fopen(path.c_str(), "wb");
+        if (!file) {
+            sink.stopReason = Cut("Could not create " + path);
+            return false;
+        }
+        fileMade = true;
+        if (progress && !progress(0, total)) {
+            sink.stopReason = "Cancelled";
+            return false;
+        }
+        return true;
+    };
+    sink.onData = [&](const char* data, std::size_t length) {
+        if (std::fwrite(data, 1, length, file) != length) {
+            sink.stopReason = "Could not write the file (is the disk full?)";
+            return false;
+        }
+        received += length;
+        if (progress && !progress(received, total)) {
+            sink.stopReason = "Cancelled";
+            return false;
+        }
+        return true;
+    };
+    Transfer(url, options, sink, result);
+
+    bool closedCleanly = true;
+    if (file) closedCleanly = std::fclose(file) == 0;
+    if (result.ok && !closedCleanly) {
+        result.ok = false;
+        result.error = "Could not write the file";
+    }
+    if (result.ok && total != 0 && received != total) {
+        result.ok = false;
+        result.error = "The download ended early";
+    }
+    // A short body under a Content-Length shows up as a read failure of the library.
+    if (!result.ok && fileMade && total != 0 && received < total && result.error.starts_with(kReceiving) &&
+        result.error.ends_with("reset"))
+        result.error = "The download ended early";
+    // Only a plain file is removed: a device or pipe given as the target stays.
+    if (!result.ok && fileMade && IsRegularFile(path)) std::remove(path.c_str());
+    return result;
+}
+
+}  // namespace zorv::platform

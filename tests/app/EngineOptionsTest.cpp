@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/EngineOptions.h"
+#include "core/CommandLine.h"
+
+namespace {
+
+using namespace zorv::app;
+
+EngineOptions Read(std::vector<std::string> args) {
+    args.insert(args.begin(), "ZorvEngine");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    zorv::core::CommandLine commandLine;
+    commandLine.Parse(static_cast<int>(argv.size()), argv.data());
+    return ReadEngineOptions(commandLine);
+}
+
+TEST(EngineOptions, RunModeFlags) {
+    EngineOptions o = Read({"--server", "--listen"});
+    EXPECT_TRUE(o.server);
+    EXPECT_TRUE(o.headless) << "a server is headless";
+    EXPECT_FALSE(o.listen) << "listen only without server";
+    o = Read({"--listen", "-game", "--render-test=", "--render-test-accept", "--apple-caps"});
+    EXPECT_TRUE(o.listen);
+    EXPECT_TRUE(o.game);
+    EXPECT_FALSE(o.headless);
+    ASSERT_TRUE(o.renderTest.has_value());
+    EXPECT_EQ(*o.renderTest, "");
+    EXPECT_TRUE(o.renderTestAccept);
+    EXPECT_TRUE(o.appleCaps);
+    o = Read({"--render-test", "--cook"});
+    EXPECT_FALSE(o.renderTest.has_value()) << "a flag is not the option";
+    EXPECT_FALSE(o.cook.has_value());
+}
+
+TEST(EngineOptions, CheckedNumbersKeepTheirText) {
+    struct Case {
+        std::string arg;
+        bool valid;
+    };
+    for (const Case& c : std::vector<Case>{{"1", true}, {"64", true}, {"0", false}, {"65", false}, {"3x", false}}) {
+        const EngineOptions o = Read({"--workers=" + c.arg});
+        ASSERT_TRUE(o.workers.has_value());
+        EXPECT_EQ(o.workers->text, c.arg);
+        EXPECT_EQ(o.workers->value.has_value(), c.valid) << c.arg;
+    }
+    for (const Case& c : std::vector<Case>{{"1", true}, {"240", true}, {"0", false}, {"241", false}, {"30hz", true}}) {
+        const EngineOptions o = Read({"--tickrate=" + c.arg});
+        ASSERT_TRUE(o.tickRate.has_value());
+        EXPECT_EQ(o.tickRate->value.has_value(), c.valid) << c.arg;
+    }
+    EngineOptions o = Read({"--window=10,20,160,120"});
+    ASSERT_TRUE(o.window && o.window->value);
+    EXPECT_EQ(o.window->value->x, 10);
+    EXPECT_EQ(o.window->value->height, 120);
+    o = Read({"--window=10,20,159,120"});
+    ASSERT_TRUE(o.window.has_value());
+    EXPECT_FALSE(o.window->value.has_value());
+    EXPECT_FALSE(Read({}).workers.has_value());
+}
+
+TEST(EngineOptions, FrameCapStatsAndFrames) {
+    EXPECT_EQ(*Read({"--max-fps=2"}).maxFps, 5.0);
+    EXPECT_EQ(*Read({"--max-fps=5000"}).maxFps, 1000.0);
+    EXPECT_EQ(*Read({"--max-fps=-3"}).maxFps, 0.0);
+    EXPECT_FALSE(Read({"--max-fps"}).maxFps.has_value());
+    EXPECT_EQ(*Read({"--frame-stats"}).frameStatsSeconds, 5.0);
+    EXPECT_EQ(*Read({"--frame-stats=0.1"}).frameStatsSeconds, 0.5);
+    EXPECT_EQ(*Read({"--frame-stats=abc"}).frameStatsSeconds, 5.0);
+    EngineOptions o = Read({"--frames=12abc"});
+    EXPECT_EQ(o.frameLimit, 12u);
+    EXPECT_EQ(*o.framesText, "12abc");
+    EXPECT_FALSE(o.framesFlag);
+    o = Read({"--frames"});
+    EXPECT_TRUE(o.framesFlag);
+    EXPECT_EQ(o.frameLimit, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// The thermal check: polled every 2 s, acting only on a change of level.
+#include "app/ThermalFrameCap.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/core/CapturedLog.h"
+
+namespace {
+
+using zorv::app::ThermalFrameCap;
+
+TEST(ThermalFrameCap, DesktopStaysNominalAndKeepsTheUserCap) {
+    zorv::test::CapturedLog log;
+    ThermalFrameCap thermal;
+    std::int32_t last = -1;
+    // First poll: a change from "none"; the user cap is already in force.
+    EXPECT_FALSE(thermal.Poll(10.0, last, 30.0, 30.0));
+    EXPECT_EQ(last, 0);
+    EXPECT_TRUE(log.Has("Device thermal state Nominal"));
+    // A console change of the cap resets the level: the next poll (2 s on) restores the user cap.
+    last = -1;
+    EXPECT_FALSE(thermal.Poll(11.0, last, 60.0, 45.0));  // too soon
+    EXPECT_EQ(last, -1);
+    auto change = thermal.Poll(12.0, last, 60.0, 45.0);
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->cap, 60.0);
+    EXPECT_EQ(change->reason, "thermal Nominal");
+    EXPECT_FALSE(thermal.Poll(20.0, last, 60.0, 45.0));  // same level: nothing
+    EXPECT_STREQ(zorv::platform::ThermalStateName(thermal.Current()), "Nominal");
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "core/JsonRead.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+using namespace zorv::core;
+
+TEST(JsonRead, MembersOfObjectsOnly) {
+    const json object = json::parse(R"({"a": 1})");
+    ASSERT_NE(JsonMember(object, "a"), nullptr);
+    EXPECT_EQ(*JsonMember(object, "a"), 1);
+    EXPECT_EQ(JsonMember(object, "b"), nullptr);
+    EXPECT_EQ(JsonMember(json::array({1}), "a"), nullptr);
+    EXPECT_EQ(JsonMember(json("a"), "a"), nullptr);
+}
+
+// Absent keeps the value and succeeds; the wrong type keeps it, fails and names the key.
+TEST(JsonRead, StrictMembersKeepTheValueWhenAbsentOrRefused) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* why;
+    };
+    const std::vector<Case> numbers = {
+        {R"({})", true, ""},
+        {R"({"v": 2.5})", true, ""},
+        {R"({"v": "2.5"})", false, "\"v\" is not a number"},
+        {R"({"v": true})", false, "\"v\" is not a number"},
+        {R"({"v": null})", false, "\"v\" is not a number"},
+    };
+    for (const Case& c : numbers) {
+        float f = -1.0f;
+        double d = -1.0;
+        std::string why;
+        EXPECT_EQ(ReadJsonNumber(json::parse(c.text), "v", f, &why), c.ok) << c.text;
+        EXPECT_EQ(why, c.why) << c.text;
+        EXPECT_EQ(ReadJsonNumber(json::parse(c.text), "v", d), c.ok) << c.text;
+        const bool read = c.ok && std::string(c.text) != "{}";
+        EXPECT_EQ(f, read ? 2.5f : -1.0f) << c.text;
+        EXPECT_EQ(d, read ? 2.5 : -1.0) << c.text;
+    }
+
+    std::string s = "keep";
+    std::string why;
+    EXPECT_FALSE(ReadJsonString(json::parse(R"({"s": 5})"), "s", s, &why));
+    EXPECT_EQ(s, "keep");
+    EXPECT_EQ(why, "\"s\" is not a string");
+    EXPECT_TRUE(ReadJsonString(json::parse(R"({"s": "x"})"), "s", s));
+    EXPECT_EQ(s, "x");
+    bool b = false;
+    EXPECT_FALSE(ReadJsonBool(json::parse(R"({"b": 1})"), "b", b, &why));
+    EXPECT_EQ(why, "\"b\" is not a boolean");
+    EXPECT_TRUE(ReadJsonBool(json::parse(R"({"b": true})"), "b", b));
+    EXPECT_TRUE(b);
+}
+
+TEST(JsonRead, IntegersAreRangeChecked) {
+    struct Case {
+        const char* value;
+        bool okSigned;
+        bool okUnsigned;
+    };
+    const std::vector<Case> cases = {
+        {"0", true, true},
+        {"-1", true, false},
+        {"2147483647", true, true},
+        {"2147483648", false, true},
+        {"-2147483648", true, false},
+        {"-2147483649", false, false},
+        {"4294967295", false, true},
+        {"4294967296", false, false},
+        {"1.5", false, false},
+        {"\"3\"", false, false},
+    };
+    for (const Case& c : cases) {
+        const json object = json::parse(std::string(R"({"n": )") + c.value + "}");
+        int32_t i = 7;
+        uint32_t u = 7;
+        EXPECT_EQ(ReadJsonInteger(object, "n", i), c.okSigned) << c.value;
+        EXPECT_EQ(ReadJsonInteger(object, "n", u), c.okUnsigned) << c.value;
+        if (!c.okSigned) EXPECT_EQ(i, 7) << c.value;
+        if (!c.okUnsigned) EXPECT_EQ(u, 7u) << c.value;
+    }
+}
+
+TEST(JsonRead, FloatsBeyondTheirRangeAreClamped) {
+    float f = 0.0f;
+    ASSERT_TRUE(ReadJsonNumber(json::parse(R"({"f": 1e300})"), "f", f));
+    EXPECT_EQ(f, std::numeric_limits<float>::max());
+    ASSERT_TRUE(ReadJsonNumber(json::parse(R"({"f": -1e300})"), "f", f));
+    EXPECT_EQ(f, -std::numeric_limits<float>::max());
+}
+
+}  // namespace
