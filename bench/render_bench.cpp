@@ -17,6 +17,8 @@
 #include "platform/Environment.h"
 #include "platform/Window.h"
 #include "rhi/Renderer.h"
+#include "rhi/SceneExtraction.h"
+#include "rhi/private/vulkan/vulkan_device.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -84,6 +86,13 @@ glm::mat4 BenchViewProjection(float aspect, glm::vec3& eye) {
     return proj * view;
 }
 
+// Scene extraction is part of a frame's CPU work: it runs inside the measured loop.
+void ExtractBenchView(zorv::core::World& world, const glm::mat4& vp, const glm::vec3& eye, zorv::rhi::FrameView& view) {
+    zorv::rhi::ExtractFrameView(world, zorv::rhi::FreeCamera{}, 1.0f, view);
+    view.camera.viewProjection = vp;
+    view.camera.position = eye;
+}
+
 // CPU side of a frame: gather, cull, pack, record and submit, as CPU time of
 // the main thread (the wait for the frame slot's fence and the present are
 // GPU time and do not count).
@@ -98,11 +107,13 @@ void BM_RenderFrameCpu(benchmark::State& state) {
     FillGrid(world, static_cast<int>(state.range(0)));
     glm::vec3 eye;
     const glm::mat4 vp = BenchViewProjection(float(r.displayWidth) / float(r.displayHeight), eye);
+    zorv::rhi::FrameView view;
     double total = 0.0;
     for (auto _ : state) {
         const double start = ThreadCpuSeconds();
         r.BeginFrame();
-        r.DrawScene(world, vp, eye, zorv::EntityID{});
+        ExtractBenchView(world, vp, eye, view);
+        r.DrawScene(view);
         r.EndFrame();
         const double seconds = ThreadCpuSeconds() - start;
         total += seconds;
@@ -131,10 +142,12 @@ void BM_RenderFrameFps(benchmark::State& state) {
     FillGrid(world, static_cast<int>(state.range(0)));
     glm::vec3 eye;
     const glm::mat4 vp = BenchViewProjection(float(r.displayWidth) / float(r.displayHeight), eye);
+    zorv::rhi::FrameView view;
     const auto start = Clock::now();
     for (auto _ : state) {
         r.BeginFrame();
-        r.DrawScene(world, vp, eye, zorv::EntityID{});
+        ExtractBenchView(world, vp, eye, view);
+        r.DrawScene(view);
         r.EndFrame();
     }
     r.device->WaitIdle();

@@ -5,6 +5,7 @@
 #include "app/ProjectModule.h"
 
 #include <string>
+#include <string_view>
 
 #include <glm/vec3.hpp>
 
@@ -58,17 +59,21 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
         engine.SetFrameCap(static_cast<double>(s.mobileTargetFps), "project mobileTargetFps");
     }
 
+    // The renderer owns these commands: without one (headless) nothing is sent.
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    auto run = [&console](std::string_view command, std::string_view line) {
+        if (console.HasCommand(command)) console.Execute(line);
+    };
     switch (s.aaMethod) {
-    case 1: console.Execute("r.taa 0"); console.Execute("r.fxaa 1"); break;
-    case 2: console.Execute("r.taa 1"); console.Execute("r.fxaa 0"); break;
-    case 3: console.Execute("r.taa 0"); console.Execute("r.fxaa 0"); break;
+    case 1: run("r.taa", "r.taa 0"); run("r.fxaa", "r.fxaa 1"); break;
+    case 2: run("r.taa", "r.taa 1"); run("r.fxaa", "r.fxaa 0"); break;
+    case 3: run("r.taa", "r.taa 0"); run("r.fxaa", "r.fxaa 0"); break;
     default: break;
     }
     switch (s.shadowQuality) {
-    case 0: console.Execute("r.shadow.cascades 1"); break;
-    case 1: console.Execute("r.shadow.cascades 2"); break;
-    case 2: console.Execute("r.shadow.cascades 4"); break;
+    case 0: run("r.shadow.cascades", "r.shadow.cascades 1"); break;
+    case 1: run("r.shadow.cascades", "r.shadow.cascades 2"); break;
+    case 2: run("r.shadow.cascades", "r.shadow.cascades 4"); break;
     default: break;
     }
 

@@ -22,6 +22,7 @@
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "rhi/Renderer.h"
+#include "rhi/SceneExtraction.h"
 #include "rhi/RendererAssetHost.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
 #include "rhi/assets/MaterialLibrary.h"
@@ -40,14 +41,6 @@ bool IsUnattendedRun(const EngineOptions& options) {
     return options.framesText.has_value() || options.renderTest.has_value() || options.framesFlag ||
            platform::GetEnvironmentVariable("CI").has_value();
 }
-
-// The free camera of a frame without an editor or a game camera.
-struct FreeCamera {
-    glm::vec3 position{0.0f, 10.0f, -15.0f};
-    float yaw = 0.0f;
-    float pitch = 0.3f;
-    float fovDegrees = 60.0f;
-};
 
 }  // namespace
 
@@ -114,29 +107,6 @@ void RenderModule::EnsureSceneContent(Engine& engine) {
     core::Log<"App">(LogLevel::Info, "No scene loaded: default scene with the built-in shapes ({} entities)", count);
 }
 
-void RenderModule::GatherFrameLights(Engine& engine) {
-    m_renderer->ClearAreaLights();
-    m_renderer->ClearPointLights();
-    m_renderer->ClearSpotLights();
-    core::World* world = engine.GetWorld();
-    if (!world) return;
-    world->Each<Transform, PointLightComponent>([&](EntityID, Transform& t, PointLightComponent& light) {
-        PointLightComponent copy = light;
-        copy.position = light.position + t.position;
-        m_renderer->SubmitPointLight(copy);
-    });
-    world->Each<Transform, SpotLightComponent>([&](EntityID, Transform& t, SpotLightComponent& light) {
-        SpotLightComponent copy = light;
-        copy.position = light.position + t.position;
-        copy.direction = t.rotation * light.direction;
-        m_renderer->SubmitSpotLight(copy);
-    });
-    world->Each<Transform, AreaLightComponent>([&](EntityID, Transform& t, AreaLightComponent& light) {
-        m_renderer->SubmitAreaLight(light, t.position, t.rotation * glm::vec3(1.0f, 0.0f, 0.0f),
-                                    t.rotation * glm::vec3(0.0f, 1.0f, 0.0f), t.rotation * glm::vec3(0.0f, 0.0f, 1.0f));
-    });
-}
-
 void RenderModule::Render(Engine& engine) {
     if (!m_renderer) return;
     EnsureSceneContent(engine);
@@ -164,19 +134,17 @@ void RenderModule::Render(Engine& engine) {
     UpdateRenderAssets(engine, engine.IsSimulatingThisFrame() ? static_cast<float>(engine.GetFrameDelta()) : 0.0f);
     m_renderer->BeginFrame();
     streaming.UploadStreamedTextures();
-    const FreeCamera camera;
-    if (world) streaming.Tick(*world, camera.position);
-    const glm::vec3 dir(std::sin(camera.yaw) * std::cos(camera.pitch), -std::sin(camera.pitch),
-                        std::cos(camera.yaw) * std::cos(camera.pitch));
-    const glm::mat4 view = glm::lookAtLH(camera.position, camera.position + dir, glm::vec3(0.0f, 1.0f, 0.0f));
+    // One hand-off: the world becomes the frame view (camera entity or the free camera).
     const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
-    glm::mat4 projection = glm::perspectiveLH_ZO(glm::radians(camera.fovDegrees), aspect, 0.1f, 500.0f);
-    projection[1][1] = -projection[1][1];
-    const glm::mat4 viewProjection = projection * view;
-    GatherFrameLights(engine);
-    m_renderer->SetViewProjectionMatrices(view, projection);
+    if (world) {
+        rhi::ExtractFrameView(*world, rhi::FreeCamera{}, aspect, m_frameView);
+    } else {
+        m_frameView = rhi::FrameView{};
+        m_frameView.camera = rhi::MakeFreeFrameCamera(rhi::FreeCamera{}, aspect);
+    }
+    if (world) streaming.Tick(*world, m_frameView.camera.position);
     AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);
-    if (world) m_renderer->DrawScene(*world, viewProjection, camera.position, EntityID{});
+    if (world) m_renderer->DrawScene(m_frameView);
     m_renderer->EndFrame();
 
     if (screenshot) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/EngineModule.h"
+#include "rhi/FrameView.h"
 
 namespace zorv::rhi {
 class AnimatedMeshRuntime;
@@ -40,9 +41,8 @@ public:
     rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const { return m_animatedMeshRuntime.get(); }
 
 private:
-    void GatherFrameLights(Engine& engine);
-
     std::unique_ptr<rhi::Renderer> m_renderer;
+    rhi::FrameView m_frameView;  // rebuilt by scene extraction every frame; kept for its lists
     // The renderer as the render assets see it, and the animated meshes played on it.
     std::unique_ptr<rhi::RendererAssetHost> m_renderAssetHost;
     rhi::Renderer* m_renderAssetRenderer = nullptr;  // the renderer m_renderAssetHost adapts

@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 #include "rhi/Renderer.h"
+#include "rhi/SceneExtraction.h"
 #include "world/FixedText.h"
 #include "world/Components.h"
 #include "world/World.h"
@@ -53,9 +54,31 @@ void ReadModels(const nlohmann::json& list, const std::string& base, RenderTestS
     }
 }
 
-// The scenario's models as entities; they leave the world after the capture.
+void ReadCameraEntity(const nlohmann::json& j, RenderTestCameraEntity& c) {
+    if (!j.is_object()) return;  // no camera entity
+    c.present = true;
+    if (j.contains("position")) c.position = ReadVec3(j["position"], c.position);
+    if (j.contains("yawDeg")) c.yawDeg = j["yawDeg"].get<float>();
+    if (j.contains("pitchDeg")) c.pitchDeg = j["pitchDeg"].get<float>();
+    if (j.contains("fovDeg")) c.fovDeg = j["fovDeg"].get<float>();
+}
+
+// The scenario's models (and camera entity) as entities; they leave the world after the capture.
 std::vector<EntityID> SpawnModels(core::World& world, const RenderTestScenario& s) {
     std::vector<EntityID> spawned;
+    if (s.cameraEntity.present) {
+        const EntityID e = world.CreateEntity();
+        Transform t;
+        t.position = s.cameraEntity.position;
+        // Forward is the rotation applied to +z: yaw about y after pitch about x.
+        t.rotation = glm::angleAxis(glm::radians(s.cameraEntity.yawDeg), glm::vec3(0.0f, 1.0f, 0.0f)) *
+                     glm::angleAxis(glm::radians(s.cameraEntity.pitchDeg), glm::vec3(1.0f, 0.0f, 0.0f));
+        world.AddComponent(e, t);
+        CameraComponent camera;
+        camera.fov = s.cameraEntity.fovDeg;
+        world.AddComponent(e, camera);
+        spawned.push_back(e);
+    }
     for (const RenderTestModel& m : s.models) {
         const EntityID e = world.CreateEntity();
         Transform t;
@@ -93,6 +116,7 @@ void ReadScenario(const nlohmann::json& j, const std::string& base, RenderTestSc
         for (const nlohmann::json& c : j["commands"]) s.commands.push_back(c.get<std::string>());
     }
     if (j.contains("models")) ReadModels(j["models"], base, s);
+    if (j.contains("cameraEntity")) ReadCameraEntity(j["cameraEntity"], s.cameraEntity);
     if (j.contains("animTime")) s.animTime = j["animTime"].get<float>();
     if (j.contains("screenshotName")) s.screenshotName = j["screenshotName"].get<std::string>();
     if (j.contains("baselinePath")) s.baselinePath = j["baselinePath"].get<std::string>();
@@ -216,17 +240,22 @@ RenderTestResult CompareRenderTestImages(const std::string& name, const std::vec
     return r;
 }
 
-glm::mat4 RenderTestView(const RenderTestScenario& s) {
-    const glm::vec3 f = glm::normalize(glm::vec3(std::sin(s.cameraYaw) * std::cos(s.cameraPitch), -std::sin(s.cameraPitch),
-                                                 std::cos(s.cameraYaw) * std::cos(s.cameraPitch)));
-    return glm::lookAtLH(s.cameraPos, s.cameraPos + f, glm::vec3(0.0f, 1.0f, 0.0f));
+namespace {
+
+rhi::FreeCamera RenderTestFreeCamera(const RenderTestScenario& s) {
+    rhi::FreeCamera camera;
+    camera.position = s.cameraPos;
+    camera.yaw = s.cameraYaw;
+    camera.pitch = s.cameraPitch;
+    camera.fovDegrees = s.fovDeg;
+    return camera;
 }
 
-glm::mat4 RenderTestProjection(const RenderTestScenario& s, float aspect) {
-    glm::mat4 p = glm::perspectiveLH_ZO(glm::radians(s.fovDeg), aspect, 0.1f, 500.0f);
-    p[1][1] = -p[1][1];
-    return p;
-}
+}  // namespace
+
+glm::mat4 RenderTestView(const RenderTestScenario& s) { return rhi::MakeFreeFrameCamera(RenderTestFreeCamera(s), 1.0f).view; }
+
+glm::mat4 RenderTestProjection(const RenderTestScenario& s, float aspect) { return rhi::FrameProjection(s.fovDeg, aspect); }
 
 int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& host,
                            std::vector<RenderTestResult>* resultsOut) {
@@ -254,6 +283,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
 
     std::vector<RenderTestResult> results;
     int failures = 0;
+    rhi::FrameView frameView;
     for (const RenderTestScenario& s : config.scenarios) {
         RenderTestResult result;
         result.name = s.name;
@@ -262,13 +292,9 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             const std::string reply = host.executeCommand ? host.executeCommand(command) : std::string();
             core::Log<"App">(LogLevel::Info, "render-test [{}]: {} -> {}", s.name, command, reply);
         }
-        renderer->cameraOverride = true;
-        renderer->cameraOverridePos = s.cameraPos;
-        renderer->cameraOverrideYaw = s.cameraYaw;
-        renderer->cameraOverridePitch = s.cameraPitch;
         const float e = s.sunElevDeg * 0.017453292f, a = s.sunAzimDeg * 0.017453292f;
-        renderer->sunDirection = glm::vec3(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
-        renderer->sunIntensity = s.sunIntensity;
+        renderer->settings.sunDirection = glm::vec3(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
+        renderer->settings.sunIntensity = s.sunIntensity;
         const std::vector<EntityID> spawned = SpawnModels(*host.world, s);
 
         const uint32_t frames = static_cast<uint32_t>(s.warmupFrames != 0 ? s.warmupFrames : config.warmupFrames);
@@ -282,10 +308,10 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             if (i + 1 == frames) renderer->RequestFrameCapture();
             if (host.updateAssets) host.updateAssets(i == 0 ? s.animTime : 0.0f);
             renderer->BeginFrame();
-            const glm::mat4 view = RenderTestView(s);
-            const glm::mat4 proj = RenderTestProjection(s, host.aspect ? host.aspect() : 16.0f / 9.0f);
-            renderer->SetViewProjectionMatrices(view, proj);
-            renderer->DrawScene(*host.world, proj * view, s.cameraPos, EntityID{});
+            // The scenario's camera is the free camera: a camera entity in the world wins over it.
+            rhi::ExtractFrameView(*host.world, RenderTestFreeCamera(s), host.aspect ? host.aspect() : 16.0f / 9.0f,
+                                  frameView);
+            renderer->DrawScene(frameView);
             renderer->EndFrame();
             if (host.frameDone) host.frameDone();
         }
@@ -325,10 +351,6 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
         if (!result.passed) ++failures;
         results.push_back(std::move(result));
     }
-    renderer->cameraOverride = false;
-    renderer->cameraOverridePos = glm::vec3(0.0f);
-    renderer->cameraOverrideYaw = 0.0f;
-    renderer->cameraOverridePitch = 0.0f;
 
     core::Log<"App">(LogLevel::Info, "render-test summary ({} scenarios, {} failures):", results.size(), failures);
     for (const RenderTestResult& r : results) {

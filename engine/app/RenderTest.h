@@ -29,6 +29,15 @@ struct RenderTestModel {
     std::string animBlueprint;  // resolved like path; empty: a static mesh
 };
 
+// A camera entity the scenario places in the world: the frame is drawn from it.
+struct RenderTestCameraEntity {
+    bool present = false;
+    glm::vec3 position{0.0f};
+    float yawDeg = 0.0f;
+    float pitchDeg = 0.0f;
+    float fovDeg = 60.0f;
+};
+
 struct RenderTestScenario {
     std::string name;
     glm::vec3 cameraPos{0.0f, 2.0f, 5.0f};
@@ -41,6 +50,7 @@ struct RenderTestScenario {
     int32_t warmupFrames = 0;  // 0: the configuration's value
     std::vector<std::string> commands;
     std::vector<RenderTestModel> models;  // spawned before the first frame, removed after the capture
+    RenderTestCameraEntity cameraEntity;  // spawned and removed like the models
     float animTime = 0.0f;                // seconds the animations advance in the first frame (the rest hold)
     std::string screenshotName;  // name + ".png" when empty after loading
     std::string baselinePath;    // empty: baselineDir + "/" + screenshotName

@@ -1,18 +1,32 @@
 #pragma once
-// Device-layer interfaces: every GPU object the renderer and the effects code
-// use, created through IRHIDevice and handed out as unique pointers (empty on
+// Device-layer interfaces: the GPU objects every user of the device shares,
+// created through IRHIDevice and handed out as unique pointers (empty on
 // failure, the failure already logged). Every object must be destroyed before
 // the device that made it.
+//
+// The device layer is Vulkan and says so: these interfaces are the common
+// operations, not an opaque boundary. Values carry Vulkan handles (image
+// views, descriptor sets) and the renderer works with the Vulkan classes of
+// rhi/private/vulkan directly for everything the interfaces do not cover.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "rhi/RHITypes.h"
 
-struct SDL_Window;
-
 namespace zorv::rhi {
+
+// A window to present to, as the device layer needs it. The platform layer
+// knows the windowing system and supplies both parts; the device layer never
+// sees a window type.
+struct WindowSurface {
+    // Instance extensions the windowing system needs: given to the device before it starts.
+    std::vector<const char*> instanceExtensions;
+    // The presentation surface on the device's instance; VK_NULL_HANDLE on failure (logged).
+    std::function<VkSurfaceKHR(VkInstance)> createSurface;
+};
 
 class IRHISwapchain {
 public:
@@ -104,7 +118,9 @@ public:
 class IRHIDevice {
 public:
     virtual ~IRHIDevice() = default;
-    virtual std::unique_ptr<IRHISwapchain> CreateSwapchain(SDL_Window* window, uint32_t width, uint32_t height) = 0;
+    // The swap chain takes over the surface `window` makes.
+    virtual std::unique_ptr<IRHISwapchain> CreateSwapchain(const WindowSurface& window, uint32_t width,
+                                                           uint32_t height) = 0;
     // usage: BufferUsage bits; initialData may be null.
     virtual std::unique_ptr<IRHIBuffer> CreateBuffer(uint32_t usage, uint64_t size, const void* initialData) = 0;
     // code is SPIR-V; stage is a ShaderStage value.

@@ -1,16 +1,20 @@
 #pragma once
-// The engine's Vulkan renderer: one plain object that owns every GPU resource
-// and every rendering setting. The application constructs it (no GPU work),
+// The engine's Vulkan renderer. The application constructs it (no GPU work),
 // calls Initialize on its window, then once per frame BeginFrame, DrawScene
-// and EndFrame on the main thread, and Shutdown at exit.
+// with the frame view scene extraction built, and EndFrame on the main
+// thread, and Shutdown at exit.
 //
-// Mesh ids 0 to 8 are the built-in shapes, 9 to 568 runtime slots handed out
-// in order and never reused. Texture ids index the texture table in creation
-// order; id 0 is the white fallback texture, 0xFFFFFFFF a failed creation.
+// The renderer keeps the frame order and what the passes share (device, swap
+// chain, frame slots, scene buffers, mesh and texture tables, HDR and depth
+// targets). Each feature is a pass in its own file under private/renderer
+// that owns its pipelines and targets: AtmospherePass, SkinningPass,
+// CompositePass. Every tuning value lives in `settings` (RendererSettings).
+// The renderer talks to the Vulkan classes of rhi/private/vulkan directly.
 //
-// Members are public: the frame code, the set-up code, the render tests and
-// the benchmarks read them directly. Settings are plain fields the passes read
-// each time they record.
+// Mesh ids and their failure value are those of rhi/assets/RenderIds.h.
+// Texture ids index the texture table in creation order; id 0 is the white
+// fallback texture. CreateGPUTexture fails with kInvalidId, CreateTexture (the
+// render assets' path) with kNoTexture.
 
 #include <array>
 #include <cstdint>
@@ -23,17 +27,16 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/DebugLine.h"
+#include "rhi/FrameView.h"
 #include "rhi/RHIDevice.h"
 #include "rhi/RHITypes.h"
+#include "rhi/RendererSettings.h"
+#include "rhi/assets/RenderIds.h"
 #include "world/Components.h"
 #include "world/EntityID.h"
 #include "world/Frustum.h"
 
 struct SDL_Window;
-
-namespace zorv::core {
-class World;
-}
 
 namespace zorv::rhi {
 
@@ -41,6 +44,9 @@ struct MeshData;
 struct AreaLightData;
 struct InstanceData;
 struct DrawIndexedIndirectCommand;
+class AtmospherePass;
+class CompositePass;
+class SkinningPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -50,9 +56,6 @@ class BindlessTextureRegistry;
 struct StagingBuffer;
 }  // namespace vulkan
 
-inline constexpr uint32_t kMeshSlotCount = 569;
-inline constexpr uint32_t kBuiltinMeshCount = 9;
-inline constexpr uint32_t kInvalidId = 0xFFFFFFFFu;
 inline constexpr uint32_t kFramesInFlight = 2;
 inline constexpr uint32_t kMaxInstancesPerFrame = 4096;
 inline constexpr uint32_t kMaxPointLights = 64;
@@ -61,22 +64,6 @@ inline constexpr uint32_t kMaxAreaLights = 16;
 inline constexpr uint32_t kMaxTimerScopes = 44;
 inline constexpr uint32_t kQueriesPerFrame = 90;
 inline constexpr uint32_t kMaxDebugLinesPerCall = 8192;
-inline constexpr uint32_t kMaxSkinnedMeshes = 576;
-
-// One mesh the skinning pass deforms each frame new bone matrices arrive.
-struct SkinnedMeshRecord {
-    uint32_t meshID = kInvalidId;
-    uint32_t vertexCount = 0;
-    uint32_t groupCount = 0;
-    uint32_t boneCount = 0;
-    std::unique_ptr<IRHIBuffer> restVertices;  // bind pose, storage, device-local
-    std::unique_ptr<IRHIBuffer> bones;         // boneCount mat4, storage, written inside the frame
-    std::unique_ptr<IRHIBuffer> layout;        // the shader's Layout block, uniform, host-visible
-    VkDescriptorSet set0 = VK_NULL_HANDLE;
-    VkDescriptorSet set1 = VK_NULL_HANDLE;
-    std::vector<glm::mat4> pendingBones;  // copied into `bones` by the frame that skins next
-    bool dirty = false;
-};
 
 // A plain Vulkan image the renderer creates itself, with what it owns.
 struct GpuImage {
@@ -169,38 +156,28 @@ public:
     // Before Initialize only (refused with a warning afterwards).
     void SetShadowMapResolution(uint32_t requested);
     void SetLocalShadowResolutions(uint32_t spot, uint32_t point);
-    void SetRVTAtlasSize(uint32_t size) { rvtAtlasSize = size; }
-    void SetFrameCap(double fps) { frameCap = fps; }
+    void SetRVTAtlasSize(uint32_t size) { settings.rvtAtlasSize = size; }
+    void SetFrameCap(double fps) { settings.frameCap = fps; }
 
     // ---- Frame ----
     void BeginFrame();
-    void DrawScene(core::World& world, const glm::mat4& viewProj, const glm::vec3& cameraPosition,
-                   EntityID selected);
+    // Draws the frame view scene extraction built (rhi/SceneExtraction.h): its
+    // camera, its lights and its instances at their world matrices.
+    void DrawScene(const FrameView& view);
     void EndFrame();
     bool IsFrameBegun() const { return frameBegun; }
     uint32_t BeginGPUTimer(const char* name);
     void EndGPUTimer(uint32_t index);
 
-    // The camera's unjittered matrices, handed over by the frame loop.
-    void SetViewProjectionMatrices(const glm::mat4& view, const glm::mat4& projection);
-
-    // Light lists of the frame: emptied and refilled by the frame loop.
-    void ClearPointLights() { pointLights.clear(); }
-    void ClearSpotLights() { spotLights.clear(); }
-    void ClearAreaLights();
     void ClearLightmapAtlas() { lightmapTextureId = kInvalidId; }
-    void SubmitPointLight(const PointLightComponent& light) { pointLights.push_back(light); }
-    void SubmitSpotLight(const SpotLightComponent& light) { spotLights.push_back(light); }
-    void SubmitAreaLight(const AreaLightComponent& light, const glm::vec3& position, const glm::vec3& right,
-                         const glm::vec3& up, const glm::vec3& forward);
 
     // Single meshes and debug segments inside the open scene pass.
     void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);
     void DrawDebugLines(const DebugLine* lines, uint32_t count);
     void DrawSky();
     uint32_t LightmapBindlessIndex() const;
-    // The mesh slot to draw for an entity (level-of-detail groups come with the render assets).
-    uint32_t ResolveMeshLOD(core::World& world, EntityID entity, uint32_t defaultSlot, const glm::vec3& position);
+    // The mesh slot to draw for an instance (level-of-detail groups come with the render assets).
+    uint32_t ResolveMeshLOD(const FrameInstance& instance, uint32_t defaultSlot);
 
     // ---- Meshes ----
     uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic);
@@ -210,6 +187,7 @@ public:
     uint32_t RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount);
     // Copies min(count, boneCount) matrices and marks the mesh for the next skinning pass.
     void UpdateSkinnedMeshBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count);
+    bool HasGpuSkinning() const;
     bool AllocateMeshMegabuffers();
     void MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
     uint32_t MeshIndexCount(uint32_t meshID) const;
@@ -251,132 +229,47 @@ public:
     bool CreateDescriptorInfrastructure();
     bool CreateSceneBuffers();
     bool CreateScenePipeline();
-    bool CreateAtmosphereLUT();
     bool CreateDepthTarget();
     bool CreateHDRTarget();
     bool CreateNormalGBuffer();
-    bool CreateCompositePipeline();
     bool CreateBuiltinPipelines();
     bool CreateSkyAndShadowPipelines();
     bool CreateFrameSlots();
-    bool SetupSkinningPipeline();
-    void DestroySkinning();
     void CreateTimestampPool();
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
-    void UpdateCompositeSkyView();
-    void UpdateCompositeAerial();
     void DestroyDepthTarget();
     void DestroyHDRTarget();
     void DestroyNormalGBuffer();
-    void DestroyAtmosphereLUT();
     void DestroyDescriptorInfrastructure();
     void DestroyPipelines();
     void ReleaseAll();
 
     // ==== Frame operations ====
     void BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& cameraPosition);
-    void DispatchSkyView();
-    void DispatchAerial();
-    // Skins every mesh with new bones into the vertex megabuffer, ahead of the scene pass.
-    void DispatchSkinning();
-    void CompositeToSwapchain();
     void BindSceneSets(IRHIPipeline* pipeline);
     // The per-slot instance counts of a frame: totals and the six heaviest slots.
     void LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer);
     void RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex);
     bool RecordFrameCapture(VkCommandBuffer cmd, VkImage image);
 
-    // ==== Settings (console variables set them; the passes read them) ====
+    // ==== Settings (console commands set them; the passes read them) ====
+    RendererSettings settings;
     bool enableValidation = false;  // device created with the validation layer (tests)
     bool appleCaps = false;         // device caps clamped to the MoltenVK set ("--apple-caps")
-    bool ssaoEnabled = true;
-    bool ssrEnabled = true;
-    bool fogEnabled = true;
-    bool dofEnabled = false;
-    bool motionBlurEnabled = false;
-    bool chromaticAberrationEnabled = false;
-    bool contactShadowsEnabled = false;
-    glm::vec3 sunDirection{0.3f, 1.0f, 0.5f};
-    glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
-    float sunIntensity = 3.0f;
-    glm::vec3 ambientColor{0.4f, 0.45f, 0.6f};
-    float ambientIntensity = 0.15f;
-    bool sunPinned = false;
-    bool sunCastsShadows = true;
-    float sunSpinRate = 0.0f;  // degrees per second
-    uint32_t shadowMapResolution = 2048;
-    uint32_t cascadeCount = 4;
-    uint32_t spotShadowTileSize = 1024;
-    uint32_t pointShadowFaceSize = 512;
-    uint32_t rvtAtlasSize = 4096;
-    double frameCap = 0.0;
-    bool sceneLiteRequested = false;
-    bool compositeEasu = true;
-    bool skyEnabled = true;
-    float renderScale = 1.0f;
-    bool wireframe = false;
-    uint32_t viewMode = 0;
-    float exposure = 0.0f;
-    float tonemapMode = 0.0f;
-    float gradeSaturation = 1.0f;
-    float gradeContrast = 1.0f;
-    float vignette = 0.4f;
-    float dither = 1.0f / 255.0f;
-    float fogDensity = 0.008f;
-    float fogHeightFalloff = 0.15f;
-    float fogGodRays = 0.0f;
-    float dofFocus = 10.0f;
-    float dofRange = 5.0f;
-    float ssrDistance = 50.0f;
-    bool fxaaEnabled = true;
-    float lensFlare = 0.45f;
-    float iblSpecularScale = 1.0f;
-    float iblDiffuseScale = 1.0f;
-    glm::vec3 ambientMeshColor{0.0f};
-    float ambientMeshIntensity = 0.0f;
-    float materialMetallic = -1.0f;
-    float materialRoughness = -1.0f;
-    bool debugGroundEnabled = false;
-    bool groundPlaneEnabled = true;
-    bool debugFrustumEnabled = false;
     glm::mat4 frozenFrustumViewProj{1.0f};
-    float cloudCoverage = 0.0f;
-    bool bloomEnabled = true;
-    float bloomIntensity = 0.6f;
-    float bloomThreshold = 1.0f;
-    float bloomRadius = 4.0f;
-    bool taaEnabled = true;
-    bool upscaleEnabled = true;
-    bool aerialEnabled = true;
-    float aerialMaxDistance = 32000.0f;
-    float aerialDensity = 1.0f;
-    bool vsmDebugEnabled = false;
-    uint32_t radiantSDFVizMesh = 0;
-    bool rtaoEnabled = true;
-    bool rtaoViz = false;
-    bool cullEnabled = false;
-    bool cullStatsEnabled = false;
-    bool mdiEnabled = true;
-    int32_t sceneSkipSlot = -1;
-    bool sceneDrawsEnabled = true;
-    bool lightmapEnabled = false;
-    uint32_t visibleLayerMask = 0xFFFFFFFFu;
     GameViewRect gameView;
     // Asset preview (editor): only the preview mesh and the debug lines are drawn.
     bool previewMode = false;
     uint32_t previewMeshSlot = 0;
     glm::vec4 previewColor{1.0f};
     int32_t previewTexture = -1;
-    // Render-test camera override (the harness builds the view itself).
-    bool cameraOverride = false;
-    glm::vec3 cameraOverridePos{0.0f};
-    float cameraOverrideYaw = 0.0f;
-    float cameraOverridePitch = 0.0f;
 
     // ==== State ====
     bool initialized = false;
-    std::unique_ptr<IRHIDevice> device;  // first member with GPU objects; released last
+    // The Vulkan device itself: the renderer uses its IRHIDevice operations and
+    // its Vulkan handles alike. `vk` is the same object, kept for brevity.
+    std::unique_ptr<vulkan::VulkanDevice> device;  // first member with GPU objects; released last
     vulkan::VulkanDevice* vk = nullptr;
     PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;  // this device's, null without debug utils
     std::unique_ptr<IRHISwapchain> swapchain;
@@ -411,10 +304,6 @@ public:
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> drawIndirectBuffers;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> cullInstanceBuffers;
     std::array<VkDescriptorSet, kFramesInFlight> sceneSets{};
-    // The composite parameters do not fit a push-constant range: one block per frame.
-    VkDescriptorSetLayout compositeParamsSetLayout = VK_NULL_HANDLE;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> compositeParamsBuffers;
-    std::array<VkDescriptorSet, kFramesInFlight> compositeParamsSets{};
     // Per-instance vertex stream of the instanced paths, one region per frame.
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceVertexBuffers;
 
@@ -424,30 +313,9 @@ public:
     GpuImage normalGBuffer;
     VkSampler hdrSampler = VK_NULL_HANDLE;
     VkSampler depthSampler = VK_NULL_HANDLE;  // nearest: depth formats need not filter linearly
-    VkDescriptorSetLayout compositeSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSet compositeSet = VK_NULL_HANDLE;
 
-    // Atmosphere.
-    GpuImage transmittanceLut;
-    GpuImage multiScatterLut;
-    GpuImage skyViewLut;
-    GpuImage aerialLut;
-    VkSampler atmosphereSampler = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIShaderModule> skyViewShader;
-    VkDescriptorSetLayout skyViewSetLayout = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIPipeline> skyViewPipeline;
-    VkDescriptorSet skyViewSet = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIShaderModule> aerialShader;
-    VkDescriptorSetLayout aerialSetLayout = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIPipeline> aerialPipeline;
-    VkDescriptorSet aerialSet = VK_NULL_HANDLE;
-    VkDescriptorSetLayout skySampleSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSet skySampleSet = VK_NULL_HANDLE;
+    // Written by the atmosphere pass, bound as set 3 of the scene.
     VkDescriptorSet lightingSet = VK_NULL_HANDLE;
-    bool skyViewNeedsInit = true;
-    bool aerialNeedsInit = true;
-    glm::vec3 skyViewLastSunDir{0.0f};
-    float skyViewLastSunStrength = -1.0f;
 
     // Pipelines.
     std::unique_ptr<IRHIShaderModule> sceneVertexShader;
@@ -464,16 +332,11 @@ public:
     std::unique_ptr<IRHIShaderModule> pointCloudVertexShader;
     std::unique_ptr<IRHIShaderModule> pointCloudFragmentShader;
     std::unique_ptr<IRHIPipeline> pointCloudPipeline;
-    std::unique_ptr<IRHIShaderModule> compositeVertexShader;
-    std::unique_ptr<IRHIShaderModule> compositeFragmentShader;
-    std::unique_ptr<IRHIPipeline> compositePipeline;
 
-    // GPU skinning.
-    VkDescriptorSetLayout skinningSetLayout0 = VK_NULL_HANDLE;
-    VkDescriptorSetLayout skinningSetLayout1 = VK_NULL_HANDLE;
-    VkDescriptorPool skinningDescriptorPool = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIPipeline> skinningPipeline;
-    std::vector<SkinnedMeshRecord> skinnedMeshes;
+    // Passes, each with its own pipelines and targets; the frame code runs them in order.
+    std::unique_ptr<AtmospherePass> atmosphere;
+    std::unique_ptr<CompositePass> composite;
+    std::unique_ptr<SkinningPass> skinning;
 
     // Textures.
     std::vector<TextureRecord> textureTable;
@@ -531,7 +394,7 @@ public:
     glm::mat4 unjitteredViewProj{1.0f};
     glm::vec3 cameraPosition{0.0f};
     glm::vec4 frustumPlanes[6]{};
-    core::World* frameWorld = nullptr;
+    // The frame view's lights as the scene constants upload them.
     std::vector<PointLightComponent> pointLights;
     std::vector<SpotLightComponent> spotLights;
     std::vector<AreaLightData> areaLights;

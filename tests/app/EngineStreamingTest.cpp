@@ -13,7 +13,7 @@
 #include "core/JobSystem.h"
 #include "rhi/assets/StreamableTexture.h"
 #include "rhi/assets/TestMipChain.h"
-#include "rhi/assets/TextureStreamUploadQueue.h"
+#include "rhi/TextureStreamUploadQueue.h"
 #include "rhi/assets/TextureStreamer.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"

@@ -64,7 +64,8 @@ TEST(RenderTestConfig, ScenarioModelsResolveAgainstTheSuiteFolder) {
     TempFolder dir("rendertest");
     const std::string path = dir / "suite.json";
     WriteTextFile(path, R"({"scenarios": [
-        {"name": "m", "animTime": 0.25, "models": [
+        {"name": "m", "animTime": 0.25, "cameraEntity": {"position": [4, 5, 6], "yawDeg": -30, "pitchDeg": 10},
+         "models": [
           {"path": "models/box.glb", "position": [1, 2, 3], "yawDeg": 90, "scale": 2},
           {"path": "/abs/hero.fbx", "animBlueprint": "anim/hero.zorvanimbp"}]},
         {"name": "none"}]})");
@@ -85,6 +86,13 @@ TEST(RenderTestConfig, ScenarioModelsResolveAgainstTheSuiteFolder) {
     EXPECT_FLOAT_EQ(s.models[1].scale, 1.0f);
     EXPECT_TRUE(config.scenarios[1].models.empty());
     EXPECT_FLOAT_EQ(config.scenarios[1].animTime, 0.0f);
+    // A camera entity only where the scenario names one; its field of view defaults to 60.
+    ASSERT_TRUE(s.cameraEntity.present);
+    EXPECT_EQ(s.cameraEntity.position, glm::vec3(4, 5, 6));
+    EXPECT_FLOAT_EQ(s.cameraEntity.yawDeg, -30.0f);
+    EXPECT_FLOAT_EQ(s.cameraEntity.pitchDeg, 10.0f);
+    EXPECT_FLOAT_EQ(s.cameraEntity.fovDeg, 60.0f);
+    EXPECT_FALSE(config.scenarios[1].cameraEntity.present);
 }
 
 TEST(RenderTestConfig, RefusesBrokenFiles) {

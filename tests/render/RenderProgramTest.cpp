@@ -171,12 +171,27 @@ TEST(RenderProgram, RegressionSuitePassesAgainstTheCommittedBaselines) {
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[App] render-test: loaded 2 scenarios from", "[App] render-test summary (2 scenarios, 0 failures):",
-                                 "[App]   [shapes_front] PASS (maxDelta=", "[App]   [shapes_low_sun] PASS (maxDelta="},
+                                {"[App] render-test: loaded 3 scenarios from", "[App] render-test summary (3 scenarios, 0 failures):",
+                                 "[App]   [shapes_front] PASS (maxDelta=", "[App]   [shapes_low_sun] PASS (maxDelta=",
+                                 "[App]   [camera_entity] PASS (maxDelta="},
                                 &missing))
         << missing;
     EXPECT_TRUE(fs::exists(ws.root / "output" / "shapes_front.png"));
     EXPECT_TRUE(fs::exists(ws.root / "diffs" / "shapes_front.diff.png"));
+}
+
+// The camera_entity scenario's own camera looks elsewhere: only a frame drawn
+// from its camera entity matches the baseline.
+TEST(RenderProgram, ASceneWithACameraEntityIsDrawnFromThatCamera) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "nocamera.json", [](nlohmann::json& s) {
+        nlohmann::json scenario = s["scenarios"][2];
+        scenario.erase("cameraEntity");
+        s["scenarios"] = nlohmann::json::array({scenario});
+    });
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[camera_entity] FAIL \u2014 ")) << r.out;
 }
 
 // The model suite: an imported GLB with its embedded texture, and a skinned
@@ -228,7 +243,7 @@ TEST(RenderProgram, ChangedSceneFailsWithPerPixelNumbers) {
     const std::string suite = WriteSuite(ws, "changed.json", [](nlohmann::json& s) {
         s["scenarios"][0]["sunElevDeg"] = 20.0;
         s["scenarios"][0]["sunAzimDeg"] = 250.0;
-        s["scenarios"].erase(1);
+        while (s["scenarios"].size() > 1) s["scenarios"].erase(1);
     });
     const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
     EXPECT_EQ(r.exitCode, 1);
@@ -249,7 +264,7 @@ TEST(RenderProgram, MissingBaselineFailsUnlessAccepted) {
     RenderWorkspace ws;
     const std::string suite = WriteSuite(ws, "nobase.json", [&](nlohmann::json& s) {
         s["baselineDir"] = (ws.root / "no-baselines").string();
-        s["scenarios"].erase(1);
+        while (s["scenarios"].size() > 1) s["scenarios"].erase(1);
     });
     RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
     EXPECT_EQ(r.exitCode, 1);

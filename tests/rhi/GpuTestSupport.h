@@ -14,6 +14,7 @@
 
 #include "RhiTestSupport.h"
 #include "platform/Environment.h"
+#include "platform/VulkanSurface.h"
 #include "platform/Window.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -30,6 +31,16 @@ public:
 
     LogCapture& Log() { return m_log; }
     platform::Window& Window() { return m_window; }
+    // The test window as the device layer takes it.
+    rhi::WindowSurface Surface() {
+        rhi::WindowSurface surface;
+        surface.instanceExtensions = platform::VulkanInstanceExtensions();
+        SDL_Window* window = m_window.GetSDLWindow();
+        surface.createSurface = [window](VkInstance instance) {
+            return reinterpret_cast<VkSurfaceKHR>(platform::CreateVulkanSurface(window, instance));
+        };
+        return surface;
+    }
     rhi::vulkan::VulkanDevice* Device() { return m_device.get(); }
     // What the log held right after the device was created.
     const std::vector<LogLine>& StartupLines() const { return m_startupLines; }
@@ -61,6 +72,7 @@ private:
         m_windowOk = m_window.Create(desc);
         m_device = std::make_unique<rhi::vulkan::VulkanDevice>();
         m_device->enableValidation = true;
+        if (m_windowOk) m_device->windowInstanceExtensions = Surface().instanceExtensions;
         if (!m_windowOk || !m_device->Initialize()) m_device.reset();
         m_startupLines = m_log.Lines();
     }

@@ -46,7 +46,7 @@ TEST(RendererRulesTest, ShadowResolutionRoundsToAPowerOfTwoBeforeInitialize) {
                           Case{9000, 4096}}) {
         Renderer r;
         r.SetShadowMapResolution(c.requested);
-        EXPECT_EQ(r.shadowMapResolution, c.stored) << c.requested;
+        EXPECT_EQ(r.settings.shadowMapResolution, c.stored) << c.requested;
     }
     test::LogCapture log;
     Renderer r;
@@ -54,11 +54,11 @@ TEST(RendererRulesTest, ShadowResolutionRoundsToAPowerOfTwoBeforeInitialize) {
     r.initialized = true;  // as after Initialize
     r.SetShadowMapResolution(1024);
     r.initialized = false;
-    EXPECT_EQ(r.shadowMapResolution, 512u);
+    EXPECT_EQ(r.settings.shadowMapResolution, 512u);
     EXPECT_TRUE(log.Contains("SetShadowMapResolution(1024) ignored: call before Initialize()"));
     r.SetLocalShadowResolutions(4, 300);
-    EXPECT_EQ(r.spotShadowTileSize, 16u);
-    EXPECT_EQ(r.pointShadowFaceSize, 300u);
+    EXPECT_EQ(r.settings.spotShadowTileSize, 16u);
+    EXPECT_EQ(r.settings.pointShadowFaceSize, 300u);
 }
 
 TEST(RendererRulesTest, PreRotatedRectanglesFollowTheQuarterTurns) {

@@ -10,8 +10,8 @@
 #include "RhiTestSupport.h"
 #include "StreamingTestSupport.h"
 #include "rhi/assets/TestMipChain.h"
-#include "rhi/assets/TextureStreamSmokeTest.h"
-#include "rhi/assets/TextureStreamUploadQueue.h"
+#include "rhi/TextureStreamSmokeTest.h"
+#include "rhi/TextureStreamUploadQueue.h"
 
 using namespace zorv;
 using namespace zorv::rhi;

@@ -16,7 +16,7 @@
 #include "core/JobSystem.h"
 #include "rhi/assets/StreamableTexture.h"
 #include "rhi/assets/TestMipChain.h"
-#include "rhi/assets/TextureStreamUploadQueue.h"
+#include "rhi/TextureStreamUploadQueue.h"
 
 namespace zorv::test {
 

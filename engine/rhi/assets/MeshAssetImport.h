@@ -17,7 +17,7 @@ class World;
 namespace zorv::rhi {
 
 struct ImportedModelMesh {
-    uint32_t meshID = kInvalidMeshId;
+    uint32_t meshID = kInvalidId;
     uint32_t textureID = 0;
     bool loaded = false;
     glm::vec3 boundsMin{0.0f, 0.0f, 0.0f};

@@ -9,18 +9,15 @@
 #include <glm/glm.hpp>
 
 #include "rhi/assets/MeshData.h"
+#include "rhi/assets/RenderIds.h"
 
 namespace zorv::rhi {
-
-inline constexpr uint32_t kInvalidMeshId = 0xFFFFFFFFu;
-inline constexpr uint32_t kFirstRuntimeMeshId = 9;     // ids 0 to 8 are the built-in shapes
-inline constexpr uint32_t kRuntimeMeshIdLimit = 569;   // runtime slots are 9 to 568
 
 class RenderAssetHost {
 public:
     virtual ~RenderAssetHost() = default;
 
-    // Next free runtime slot (never reused); kInvalidMeshId when none is left or the upload fails.
+    // Next free runtime slot (never reused); kInvalidId when none is left or the upload fails.
     virtual uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) = 0;
     // Uploads again into an allocated slot; false outside the allocated range.
     virtual bool UpdateRuntimeMesh(uint32_t meshId, const MeshData& mesh) = 0;
@@ -28,7 +25,7 @@ public:
     // A dynamic runtime slot with a bone buffer; -1 on failure.
     virtual int32_t RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) = 0;
     virtual void UpdateSkinnedMeshBones(int32_t meshId, const glm::mat4* matrices, uint32_t count) = 0;
-    // Texture ids: 0 means "no texture" (failure).
+    // Texture ids: kNoTexture on failure.
     virtual uint32_t LoadTexture(const std::string& path, bool srgb) = 0;
     virtual uint32_t CreateTexture(uint32_t width, uint32_t height, const uint8_t* rgba8, uint8_t flag) = 0;
 };

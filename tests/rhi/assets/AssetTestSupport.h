@@ -65,9 +65,9 @@ public:
     uint32_t AllocateRuntimeMesh(const rhi::MeshData& mesh, bool dynamic) override {
         if (failAllocations > 0) {
             --failAllocations;
-            return rhi::kInvalidMeshId;
+            return rhi::kInvalidId;
         }
-        if (nextId >= rhi::kRuntimeMeshIdLimit) return rhi::kInvalidMeshId;
+        if (nextId >= rhi::kMeshSlotCount) return rhi::kInvalidId;
         const uint32_t id = nextId++;
         meshes.resize(id + 1);
         meshes[id] = mesh;
@@ -75,7 +75,7 @@ public:
         return id;
     }
     bool UpdateRuntimeMesh(uint32_t id, const rhi::MeshData& mesh) override {
-        if (id < rhi::kFirstRuntimeMeshId || id >= nextId) return false;
+        if (id < rhi::kBuiltinMeshCount || id >= nextId) return false;
         meshes[id] = mesh;
         updates.push_back({id, mesh.vertices.size(), mesh.indices.size(), false});
         return true;
@@ -84,7 +84,7 @@ public:
     int32_t RegisterSkinnedMesh(const rhi::MeshData& mesh, uint32_t boneCount) override {
         if (!gpuSkinning || boneCount == 0 || mesh.vertices.empty()) return -1;
         const uint32_t id = AllocateRuntimeMesh(mesh, true);
-        if (id == rhi::kInvalidMeshId) return -1;
+        if (id == rhi::kInvalidId) return -1;
         skinnedBones[id] = {};
         return static_cast<int32_t>(id);
     }
@@ -104,7 +104,7 @@ public:
         return ++nextTexture;
     }
 
-    uint32_t nextId = rhi::kFirstRuntimeMeshId;
+    uint32_t nextId = rhi::kBuiltinMeshCount;
     uint32_t nextTexture = 0;
     int failAllocations = 0;
     bool failTextures = false;

@@ -331,7 +331,7 @@ TEST(RuntimeLodTest, LevelsAreSimplifiedUploadedAndDroppedOnFailure) {
     struct FailSecond : RecordingHost {
         int calls = 0;
         uint32_t AllocateRuntimeMesh(const MeshData& m, bool d) override {
-            return ++calls == 2 ? kInvalidMeshId : RecordingHost::AllocateRuntimeMesh(m, d);
+            return ++calls == 2 ? kInvalidId : RecordingHost::AllocateRuntimeMesh(m, d);
         }
     } second;
     RuntimeLODGroup dropped = BuildRuntimeLODGroup(second, 7, src, ratios, 3, sizes, 1.0f, {});
@@ -412,7 +412,7 @@ TEST(MeshAssetImportTest, EntitiesGetTheirMeshTextureAndSettings) {
     MeshAsset::Update(world, host);
     ASSERT_TRUE(world.HasComponent<MeshComponent>(a)) << log.Dump();
     const uint32_t mesh = world.GetComponent<MeshComponent>(a).meshID;
-    EXPECT_EQ(mesh, kFirstRuntimeMeshId);
+    EXPECT_EQ(mesh, kBuiltinMeshCount);
     EXPECT_EQ(world.GetComponent<MeshComponent>(b).meshID, mesh);
     EXPECT_TRUE(world.GetComponent<MeshAssetComponent>(a).resolved);
     EXPECT_TRUE(world.GetComponent<MeshAssetComponent>(empty).resolved);
@@ -503,10 +503,10 @@ TEST(MeshAssetImportTest, FailuresAreCachedAndAnimatedEntitiesAreLeftAlone) {
 
     // No slot left: the record is cached unloaded with its bounds.
     RecordingHost full;
-    full.nextId = kRuntimeMeshIdLimit;
+    full.nextId = kMeshSlotCount;
     const ImportedModelMesh r = ImportModelMesh(full, path);
     EXPECT_FALSE(r.loaded);
-    EXPECT_EQ(r.meshID, kInvalidMeshId);
+    EXPECT_EQ(r.meshID, kInvalidId);
     EXPECT_NE(r.boundsMax, r.boundsMin);
     EXPECT_TRUE(log.Contains("MeshAsset: no runtime mesh slot left for '" + path + "'"));
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <glm/gtc/constants.hpp>
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -14,6 +16,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/MemoryTracker.h"
 #include "rhi/RendererAssetHost.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
@@ -127,7 +130,7 @@ TEST_F(RendererTest, SceneShaderFollowsTheDevice) {
     // The reduced shader is a bindless variant: without bindless the full one stays.
     renderer = std::make_unique<rhi::Renderer>();
     renderer->enableValidation = true;
-    renderer->sceneLiteRequested = true;
+    renderer->settings.sceneLiteRequested = true;
     Log().Clear();
     ASSERT_TRUE(InitRenderer());
     EXPECT_EQ(Log().Count("Scene shader: lite (bindless)"), bindless ? 1u : 0u);
@@ -202,7 +205,7 @@ TEST_F(RendererTest, SceneChangesReachTheImage) {
     EXPECT_NEAR(hidden.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 0), empty.Mean(cx - 10, cy - 10, cx + 10, cy + 10, 0), 3.0);
     world.GetComponent<MeshComponent>(cube).visible = true;
     world.AddComponent(cube, LayerComponent{3});
-    renderer->visibleLayerMask = ~(1u << 3);
+    renderer->settings.visibleLayerMask = ~(1u << 3);
     (void)Render(world, kEye, kTarget);
     EXPECT_EQ(renderer->lastFrameInstanceCount, 0u);
     world.GetComponent<LayerComponent>(cube).layer = 40;  // layers from 32 on are always drawn
@@ -310,7 +313,7 @@ TEST_F(RendererTest, ResizeRebuildsTheTargetsAndRewritesTheSameSets) {
     core::World world;
     FillShowcase(world);
     (void)Render(world, kEye, kTarget);
-    const VkDescriptorSet compositeSet = renderer->compositeSet;
+    const VkDescriptorSet compositeSet = renderer->composite->set;
 
     SDL_SetWindowSize(Window().GetSDLWindow(), 240, 160);
     SDL_SyncWindow(Window().GetSDLWindow());
@@ -320,7 +323,7 @@ TEST_F(RendererTest, ResizeRebuildsTheTargetsAndRewritesTheSameSets) {
     EXPECT_EQ(image.width, renderer->displayWidth);
     EXPECT_EQ(image.height, renderer->displayHeight);
     EXPECT_EQ(renderer->renderWidth, renderer->displayWidth);
-    EXPECT_EQ(renderer->compositeSet, compositeSet);
+    EXPECT_EQ(renderer->composite->set, compositeSet);
     EXPECT_TRUE(renderer->overflowPools.empty());
     EXPECT_EQ(TagBytes("RHI/DepthTarget"), uint64_t(renderer->renderWidth) * renderer->renderHeight * 4);
     EXPECT_EQ(TagBytes("RHI/HDRTarget"), uint64_t(renderer->renderWidth) * renderer->renderHeight * 8);
@@ -401,12 +404,12 @@ TEST_F(RendererTest, DestroyingAnUninitialisedRendererReleasesNothing) {
     EXPECT_FALSE(Log().Contains("Renderer shut down"));
     rhi::Renderer r;
     r.SetShadowMapResolution(3000);
-    EXPECT_EQ(r.shadowMapResolution, 4096u);
+    EXPECT_EQ(r.settings.shadowMapResolution, 4096u);
 }
 
 TEST_F(RendererTest, CullStatisticsReportEverySixtiethFrame) {
     ASSERT_TRUE(InitRenderer());
-    renderer->cullStatsEnabled = true;
+    renderer->settings.cullStatsEnabled = true;
     core::World world;
     for (int i = 0; i < 3; ++i) AddShape(world, 2, {float(i) - 1.0f, 0.5f, 0.0f}, glm::vec4(1.0f));
     AddShape(world, 0, {0.0f, 0.5f, 2.0f}, glm::vec4(1.0f));
@@ -457,42 +460,77 @@ TEST_F(RendererTest, ConsoleCommandsWorkWhileTheRendererLivesAndGoWithIt) {
     EXPECT_NE(console.Execute("r.profilegpu").find("Unknown command"), std::string::npos);
 }
 
-TEST_F(RendererTest, SubmittedLightsReachTheGround) {
+TEST_F(RendererTest, AChildIsDrawnWhereItsWorldMatrixPutsIt) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    // The parent is moved and turned half round: the child's local offset (-4, 0, 0)
+    // lands at world (2, 0.5, 0), far from the local placement (-4, 0, 0).
+    const EntityID parent = AddShape(world, 0, {-2.0f, 0.5f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+    world.GetComponent<Transform>(parent).rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
+    const EntityID child = AddShape(world, 0, {-4.0f, 0.0f, 0.0f}, {0.1f, 0.9f, 0.1f, 1.0f});
+    ASSERT_TRUE(world.SetParent(child, parent));
+
+    const Image image = Render(world, kEye, kTarget, 2);
+    const float aspect = float(image.width) / float(std::max(1u, image.height));
+    const glm::mat4 vp = TestViewProjection(kEye, kTarget, aspect);
+    auto green = [&](const glm::vec3& p) {
+        const glm::vec4 clip = vp * glm::vec4(p, 1.0f);
+        const uint32_t x = uint32_t((clip.x / clip.w * 0.5f + 0.5f) * float(image.width));
+        const uint32_t y = uint32_t((clip.y / clip.w * 0.5f + 0.5f) * float(image.height));
+        const double g = image.Mean(x - 3, y - 3, x + 3, y + 3, 1);
+        return g - std::max(image.Mean(x - 3, y - 3, x + 3, y + 3, 0), image.Mean(x - 3, y - 3, x + 3, y + 3, 2));
+    };
+    EXPECT_GT(green({2.0f, 0.5f, 0.0f}), 40.0) << "the child is missing from its world placement";
+    EXPECT_LT(green({-4.0f, 0.3f, 0.0f}), 10.0) << "the child is drawn at its local placement";
+    EXPECT_LT(green({-2.0f, 0.5f, 0.0f}), 0.0) << "the parent (red) is not at its own placement";
+}
+
+TEST_F(RendererTest, LightEntitiesReachTheGroundAtTheirWorldPlacement) {
     ASSERT_TRUE(InitRenderer());
     core::World world;
     const glm::vec3 eye{0.0f, 4.0f, -6.0f}, target{0.0f, 0.0f, 2.0f};
-    renderer->sunIntensity = 0.2f;  // a dim sun, so the lights stand out
-    renderer->fogEnabled = false;
+    renderer->settings.sunIntensity = 0.2f;  // a dim sun, so the lights stand out
+    renderer->settings.fogEnabled = false;
     auto centreRed = [&](const Image& img) {
         return img.Mean(kTestWidth / 2 - 20, kTestHeight / 2 - 10, kTestWidth / 2 + 20, kTestHeight / 2 + 10, 0) -
                img.Mean(kTestWidth / 2 - 20, kTestHeight / 2 - 10, kTestWidth / 2 + 20, kTestHeight / 2 + 10, 2);
     };
     const double unlit = centreRed(Render(world, eye, target));
 
+    // The point light is the child of a parent at the target: it shines from the parent's placement.
+    const EntityID parent = world.CreateEntity();
+    Transform parentPlace;
+    parentPlace.position = target;
+    world.AddComponent(parent, parentPlace);
+    const EntityID pointEntity = world.CreateEntity();
+    Transform above;
+    above.position = {0.0f, 1.0f, 0.0f};
+    world.AddComponent(pointEntity, above);
+    ASSERT_TRUE(world.SetParent(pointEntity, parent));
     PointLightComponent point;
-    point.position = target + glm::vec3(0.0f, 1.0f, 0.0f);
     point.color = {1.0f, 0.1f, 0.05f};
     point.intensity = 40.0f;
     point.radius = 10.0f;
-    renderer->SubmitPointLight(point);
+    world.AddComponent(pointEntity, point);
     const double pointLit = centreRed(Render(world, eye, target));
     EXPECT_GT(pointLit, unlit + 20.0);
 
-    renderer->ClearPointLights();
+    world.DestroyEntity(pointEntity);
+    const EntityID spotEntity = world.CreateEntity();
+    Transform spotPlace;
+    spotPlace.position = target + glm::vec3(0.0f, 3.0f, 0.0f);
+    world.AddComponent(spotEntity, spotPlace);
     SpotLightComponent spot;
-    spot.position = target + glm::vec3(0.0f, 3.0f, 0.0f);
     spot.direction = {0.0f, -1.0f, 0.0f};
     spot.color = {1.0f, 0.1f, 0.05f};
     spot.intensity = 80.0f;
     spot.innerConeAngle = 25.0f;
     spot.outerConeAngle = 40.0f;
     spot.range = 20.0f;
-    renderer->SubmitSpotLight(spot);
+    world.AddComponent(spotEntity, spot);
     const double spotLit = centreRed(Render(world, eye, target));
     EXPECT_GT(spotLit, unlit + 20.0);
-    // Pointing away, the same spot light gives nothing.
-    renderer->ClearSpotLights();
-    spot.direction = {0.0f, 1.0f, 0.0f};
-    renderer->SubmitSpotLight(spot);
+    // Turned upside down by its entity's rotation, the same spot light points away and gives nothing.
+    world.GetComponent<Transform>(spotEntity).rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
     EXPECT_NEAR(centreRed(Render(world, eye, target)), unlit, 3.0);
 }

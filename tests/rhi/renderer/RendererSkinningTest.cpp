@@ -15,6 +15,7 @@
 #include "rhi/assets/AnimatedMeshRuntime.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/assets/ModelLoader.h"
+#include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "world/FixedText.h"
 
@@ -33,16 +34,15 @@ std::vector<rhi::Vertex> ReadMegabufferVertices(rhi::Renderer& r, uint32_t meshI
 }
 
 void RenderEmptyFrame(rhi::Renderer& r) {
-    core::World empty;
     r.BeginFrame();
-    r.DrawScene(empty, glm::mat4(1.0f), glm::vec3(0.0f), EntityID{});
+    r.DrawScene(rhi::FrameView{});
     r.EndFrame();
 }
 
 TEST_F(RendererTest, SkinningPassBlendsFourInfluencesAndSkipsTheInvalidOnes) {
     ASSERT_TRUE(InitRenderer());
     EXPECT_TRUE(Log().Contains("GPU skinning pipeline online"));
-    ASSERT_TRUE(renderer->skinningPipeline);
+    ASSERT_TRUE(renderer->skinning->pipeline);
 
     struct Influence {
         glm::uvec4 indices;
@@ -182,9 +182,9 @@ TEST_F(RendererSkinningModelTest, GpuSkinningMatchesForcedCpuSkinningOfTheSameMi
     const uint32_t gpuId = gpuWorld.GetComponent<MeshComponent>(g).meshID;
     const uint32_t cpuId = cpuWorld.GetComponent<MeshComponent>(c).meshID;
     ASSERT_NE(gpuId, cpuId);
-    ASSERT_EQ(renderer->skinnedMeshes.size(), 1u);
-    EXPECT_EQ(renderer->skinnedMeshes[0].meshID, gpuId);
-    EXPECT_TRUE(renderer->skinnedMeshes[0].dirty);
+    ASSERT_EQ(renderer->skinning->meshes.size(), 1u);
+    EXPECT_EQ(renderer->skinning->meshes[0].meshID, gpuId);
+    EXPECT_TRUE(renderer->skinning->meshes[0].dirty);
 
     glm::vec3 lo, hi;
     renderer->MeshLocalBounds(cpuId, lo, hi);
@@ -192,7 +192,7 @@ TEST_F(RendererSkinningModelTest, GpuSkinningMatchesForcedCpuSkinningOfTheSameMi
     const float radius = std::max(0.5f, glm::length(hi - lo) * 0.35f);
     const glm::vec3 view = centre + glm::vec3(0.0f, radius * 0.3f, -radius * 2.5f);
     const Image gpuImage = Render(gpuWorld, view, centre, 2);
-    EXPECT_FALSE(renderer->skinnedMeshes[0].dirty);
+    EXPECT_FALSE(renderer->skinning->meshes[0].dirty);
 
     const std::vector<rhi::Vertex> gpuVerts = ReadMegabufferVertices(*renderer, gpuId);
     const std::vector<rhi::Vertex> cpuVerts = ReadMegabufferVertices(*renderer, cpuId);
@@ -200,7 +200,7 @@ TEST_F(RendererSkinningModelTest, GpuSkinningMatchesForcedCpuSkinningOfTheSameMi
     ASSERT_FALSE(gpuVerts.empty());
     float worstPosition = 0.0f, worstNormal = 0.0f, moved = 0.0f;
     std::vector<rhi::Vertex> bind(gpuVerts.size());
-    ASSERT_TRUE(static_cast<rhi::vulkan::VulkanBuffer*>(renderer->skinnedMeshes[0].restVertices.get())
+    ASSERT_TRUE(static_cast<rhi::vulkan::VulkanBuffer*>(renderer->skinning->meshes[0].restVertices.get())
                     ->ReadbackData(bind.data(), bind.size() * sizeof(rhi::Vertex), 0));
     for (size_t i = 0; i < gpuVerts.size(); ++i) {
         worstPosition = std::max(worstPosition, glm::distance(gpuVerts[i].position, cpuVerts[i].position));

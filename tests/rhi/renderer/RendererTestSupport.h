@@ -16,6 +16,7 @@
 #include "platform/Environment.h"
 #include "platform/Window.h"
 #include "rhi/Renderer.h"
+#include "rhi/SceneExtraction.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -65,6 +66,17 @@ inline glm::mat4 TestViewProjection(const glm::vec3& eye, const glm::vec3& targe
     glm::mat4 proj = glm::perspectiveLH_ZO(glm::radians(60.0f), aspect, 0.1f, 500.0f);
     proj[1][1] = -proj[1][1];
     return proj * view;
+}
+
+// The world's frame view seen from eye towards target (instead of its own camera).
+inline rhi::FrameView TestFrameView(core::World& world, const glm::vec3& eye, const glm::vec3& target, float aspect) {
+    rhi::FrameView view;
+    rhi::ExtractFrameView(world, rhi::FreeCamera{}, aspect, view);
+    view.camera.view = glm::lookAtLH(eye, target, glm::vec3(0.0f, 1.0f, 0.0f));
+    view.camera.projection = rhi::FrameProjection(60.0f, aspect);
+    view.camera.viewProjection = TestViewProjection(eye, target, aspect);
+    view.camera.position = eye;
+    return view;
 }
 
 struct Image {
@@ -138,11 +150,11 @@ protected:
     Image Render(core::World& world, const glm::vec3& eye, const glm::vec3& target, int frames = 2) {
         Image image;
         const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
-        const glm::mat4 vp = TestViewProjection(eye, target, aspect);
+        const rhi::FrameView view = TestFrameView(world, eye, target, aspect);
         for (int i = 0; i < frames; ++i) {
             if (i == frames - 1) renderer->RequestFrameCapture();
             renderer->BeginFrame();
-            renderer->DrawScene(world, vp, eye, EntityID{});
+            renderer->DrawScene(view);
             renderer->EndFrame();
         }
         EXPECT_TRUE(renderer->ReadCapturedFrame(image.rgba, image.width, image.height));

@@ -10,8 +10,8 @@
 #include "GpuTestSupport.h"
 #include "StreamingTestSupport.h"
 #include "rhi/assets/StreamableTexture.h"
-#include "rhi/assets/TextureStreamSmokeTest.h"
-#include "rhi/assets/TextureStreamUploadQueue.h"
+#include "rhi/TextureStreamSmokeTest.h"
+#include "rhi/TextureStreamUploadQueue.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
 using namespace zorv;

@@ -92,7 +92,7 @@ TEST_F(SwapchainTest, PresentsClearedFramesAndRebuildsOnResize) {
     uint32_t h = static_cast<uint32_t>(window.GetPixelHeight());
     ASSERT_GT(w, 0u);
     Log().Clear();
-    auto created = device->CreateSwapchain(window.GetSDLWindow(), w, h);
+    auto created = device->CreateSwapchain(zorv::test::GpuEnvironment::Get().Surface(), w, h);
     ASSERT_NE(created, nullptr);
     auto* swapchain = static_cast<VulkanSwapchain*>(created.get());
     EXPECT_TRUE(Log().Contains("Swap chain format "));

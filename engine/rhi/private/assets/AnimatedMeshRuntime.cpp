@@ -195,7 +195,7 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
         b.meshId = host.RegisterSkinnedMesh(model.mesh, model.skeleton.boneCount);
     } else {
         const uint32_t id = host.AllocateRuntimeMesh(model.mesh, true);
-        b.meshId = id == kInvalidMeshId ? -1 : static_cast<int32_t>(id);
+        b.meshId = id == kInvalidId ? -1 : static_cast<int32_t>(id);
     }
     if (b.meshId == -1) {
         core::Log<"Rendering">(core::LogLevel::Warning, "Anim Blueprint: no mesh slot left for {}", meshPath);
@@ -224,13 +224,13 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
     if (!world.HasComponent<MeshComponent>(e)) world.AddComponent(e, MeshComponent{});
     world.GetComponent<MeshComponent>(e).meshID = static_cast<uint32_t>(b.meshId);
 
-    if (!model.atlas.pixels.empty() && model.textureId == 0) {
+    if (!model.atlas.pixels.empty() && model.textureId == kNoTexture) {
         model.textureId = host.CreateTexture(model.atlas.width, model.atlas.height, model.atlas.pixels.data(), 1);
-        if (model.textureId != 0) std::vector<uint8_t>().swap(model.atlas.pixels);
+        if (model.textureId != kNoTexture) std::vector<uint8_t>().swap(model.atlas.pixels);
     }
     uint32_t texture = model.textureId;
-    if (texture == 0 && !model.texturePath.empty()) texture = host.LoadTexture(model.texturePath, true);
-    if (texture != 0 && !world.HasComponent<MaterialComponent>(e)) {
+    if (texture == kNoTexture && !model.texturePath.empty()) texture = host.LoadTexture(model.texturePath, true);
+    if (texture != kNoTexture && !world.HasComponent<MaterialComponent>(e)) {
         if (!world.HasComponent<MaterialParamsComponent>(e)) world.AddComponent(e, MaterialParamsComponent{});
         world.GetComponent<MaterialParamsComponent>(e).baseColorTexture = texture;
     }

@@ -118,7 +118,7 @@ uint32_t MaterialLibrary::ResolveTexture(const std::string& path, bool srgb) {
     if (!m_renderer) return 0;  // nothing to load into before the first frame
     const uint32_t id = m_renderer->LoadTexture(path, srgb);
     m_textureIds.emplace(key, id);
-    if (id == 0) core::Log<"Rendering">(core::LogLevel::Warning, "Material texture {} did not load", path);
+    if (id == kNoTexture) core::Log<"Rendering">(core::LogLevel::Warning, "Material texture {} did not load", path);
     return id;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 // Slots of an invalidated import: the merged mesh and its LOD levels.
 struct ReusableSlots {
-    uint32_t meshID = kInvalidMeshId;
+    uint32_t meshID = kInvalidId;
     std::vector<uint32_t> lods;
 };
 
@@ -136,8 +136,8 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
         st.slotReuse.erase(it);
         if (renderer.UpdateRuntimeMesh(reuse.meshID, mesh)) record.meshID = reuse.meshID;
     }
-    if (record.meshID == kInvalidMeshId) record.meshID = renderer.AllocateRuntimeMesh(mesh, false);
-    if (record.meshID == kInvalidMeshId) {
+    if (record.meshID == kInvalidId) record.meshID = renderer.AllocateRuntimeMesh(mesh, false);
+    if (record.meshID == kInvalidId) {
         core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: no runtime mesh slot left for '{}'", path);
         st.imports[path] = record;
         return record;
@@ -159,7 +159,7 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
 
     if (!atlas.pixels.empty()) {
         auto [it, inserted] = st.textures.try_emplace(path + "#atlas", 0u);
-        if (inserted || it->second == 0) it->second = renderer.CreateTexture(atlas.width, atlas.height, atlas.pixels.data(), 1);
+        if (inserted || it->second == kNoTexture) it->second = renderer.CreateTexture(atlas.width, atlas.height, atlas.pixels.data(), 1);
         record.textureID = it->second;
     } else if (!texturePath.empty()) {
         auto [it, inserted] = st.textures.try_emplace(texturePath, 0u);

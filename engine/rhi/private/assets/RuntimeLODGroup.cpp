@@ -39,14 +39,14 @@ RuntimeLODGroup BuildRuntimeLODGroup(RenderAssetHost& renderer, uint32_t baseMes
         MeshData mesh = SimplifyMesh(source, ratios[i]);
         const uint32_t tris = static_cast<uint32_t>(mesh.indices.size() / 3);
         if (prepare) prepare(mesh);
-        uint32_t id = kInvalidMeshId;
+        uint32_t id = kInvalidId;
         if (reusableSlots && !reusableSlots->empty()) {
             const uint32_t slot = reusableSlots->front();
             reusableSlots->erase(reusableSlots->begin());
             if (renderer.UpdateRuntimeMesh(slot, mesh)) id = slot;
         }
-        if (id == kInvalidMeshId) id = renderer.AllocateRuntimeMesh(mesh, false);
-        if (id == kInvalidMeshId) {
+        if (id == kInvalidId) id = renderer.AllocateRuntimeMesh(mesh, false);
+        if (id == kInvalidId) {
             core::Log<"Rendering">(core::LogLevel::Warning,
                                    "BuildRuntimeLODGroup: LOD{} (ratio {:.2f}, {} tris) failed to allocate, dropped", i + 1,
                                    ratios[i], tris);

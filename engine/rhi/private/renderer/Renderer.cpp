@@ -11,6 +11,10 @@
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/RendererSurface.h"
+#include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -103,7 +107,20 @@ void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint
 
 }  // namespace
 
-Renderer::Renderer() : meshes(kMeshSlotCount) {}
+Renderer::Renderer()
+    : atmosphere(std::make_unique<AtmospherePass>()),
+      composite(std::make_unique<CompositePass>()),
+      skinning(std::make_unique<SkinningPass>()), meshes(kMeshSlotCount) {}
+
+uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
+    return skinning->Register(*this, mesh, boneCount);
+}
+
+void Renderer::UpdateSkinnedMeshBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count) {
+    skinning->UpdateBones(meshID, matrices, count);
+}
+
+bool Renderer::HasGpuSkinning() const { return skinning->IsAvailable(); }
 
 Renderer::~Renderer() {
     if (initialized) Shutdown();
@@ -123,37 +140,18 @@ void Renderer::SetShadowMapResolution(uint32_t requested) {
     }
     uint32_t value = 256;
     while (value < requested && value < 4096) value *= 2;
-    shadowMapResolution = value;
+    settings.shadowMapResolution = value;
 }
 
 void Renderer::SetLocalShadowResolutions(uint32_t spot, uint32_t point) {
-    spotShadowTileSize = std::max<uint32_t>(spot, 16);
-    pointShadowFaceSize = std::max<uint32_t>(point, 16);
-}
-
-void Renderer::ClearAreaLights() { areaLights.clear(); }
-
-void Renderer::SubmitAreaLight(const AreaLightComponent& light, const glm::vec3& position, const glm::vec3& right,
-                               const glm::vec3& up, const glm::vec3& forward) {
-    AreaLightData d;
-    d.positionAndShape = glm::vec4(position, static_cast<float>(light.shape));
-    d.rightAndWidth = glm::vec4(right, light.width);
-    d.upAndHeight = glm::vec4(up, light.height);
-    d.forwardAndRadius = glm::vec4(forward, light.radius);
-    d.colorAndIntensity = glm::vec4(light.color, light.intensity);
-    d.rangeFalloffTwoSided = glm::vec4(light.range, light.falloffExponent, light.twoSided ? 1.0f : 0.0f, 0.0f);
-    areaLights.push_back(d);
-}
-
-void Renderer::SetViewProjectionMatrices(const glm::mat4& view, const glm::mat4& projection) {
-    viewMatrix = view;
-    projectionMatrix = projection;
+    settings.spotShadowTileSize = std::max<uint32_t>(spot, 16);
+    settings.pointShadowFaceSize = std::max<uint32_t>(point, 16);
 }
 
 void Renderer::ResetTemporalHistory() {
     jitterIndex = 0;
     // The sky view is rebuilt from the current sun on the next frame.
-    skyViewLastSunStrength = -1.0f;
+    atmosphere->ResetHistory();
 }
 
 bool Renderer::IsBindlessTextureAvailable() const {
@@ -173,10 +171,13 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     swapchain.reset();
     vkSwapchain = nullptr;
     device.reset();
+    WindowSurface surface;
+    if (!detail::MakeWindowSurface(window, surface)) return false;
     {
         auto created = std::make_unique<vulkan::VulkanDevice>();
         created->enableValidation = enableValidation;
         created->appleCaps = appleCaps;
+        created->windowInstanceExtensions = surface.instanceExtensions;
         if (!created->Initialize()) {
             core::Log<"Rendering">(LogLevel::Error, "Failed to create Vulkan device");
             return false;
@@ -191,7 +192,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     }
 
     // 3. Swap chain.
-    swapchain = device->CreateSwapchain(window, width, height);
+    swapchain = device->CreateSwapchain(surface, width, height);
     if (!swapchain) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create swap chain");
         return false;
@@ -214,7 +215,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     CreateBuiltinPipelines();
 
     // 9. Look-up tables and probes.
-    (void)CreateAtmosphereLUT();
+    (void)atmosphere->Create(*this);
     LogLeftOut("BRDF integration LUT", "specular uses the unfiltered sky");
     LogLeftOut("Reflection probes", "reflections come from the sky-view table");
 
@@ -278,7 +279,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
 
     // 15. GPU culling, skinning and mesh-shader pipelines.
     LogLeftOut("GPU culling pipeline", "scene instances are culled on the CPU");
-    (void)SetupSkinningPipeline();
+    (void)skinning->Create(*this);
     LogLeftOut("Mesh-shader and meshlet pipelines", "meshes draw through the vertex pipeline");
 
     // 16. Shadows, virtual shadow maps, Radiant GI, depth.
@@ -291,7 +292,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
 
     // 17. HDR target, composite pipeline and the screen-sized targets.
     if (CreateHDRTarget()) {
-        (void)CreateCompositePipeline();
+        (void)composite->CreatePipeline(*this);
         LogLeftOut("TAA targets and resolve", "frames are not jittered or accumulated");
         LogLeftOut("Bloom pyramid", "no bloom");
         LogLeftOut("Motion-vector target", "no motion vectors");
@@ -300,8 +301,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
         LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
         LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
                    "rasterised lighting only");
-        UpdateCompositeSkyView();
-        UpdateCompositeAerial();
+        composite->PublishAtmosphere(*this);
     }
 
     // 18. Per-frame instance streams.
@@ -373,7 +373,7 @@ void Renderer::SyncDisplaySize() {
                            displayHeight, extent.width, extent.height);
     displayWidth = extent.width;
     displayHeight = extent.height;
-    ComputeRenderExtent(displayWidth, displayHeight, renderScale, renderWidth, renderHeight);
+    ComputeRenderExtent(displayWidth, displayHeight, settings.renderScale, renderWidth, renderHeight);
 }
 
 void Renderer::Resize(uint32_t width, uint32_t height) {
@@ -381,7 +381,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     device->WaitIdle();
     displayWidth = width;
     displayHeight = height;
-    ComputeRenderExtent(displayWidth, displayHeight, renderScale, renderWidth, renderHeight);
+    ComputeRenderExtent(displayWidth, displayHeight, settings.renderScale, renderWidth, renderHeight);
     if (swapchain) swapchain->Resize(width, height);
     SyncDisplaySize();
 
@@ -391,8 +391,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     DestroyHDRTarget();
     // The composite set survives: the new targets are written into it again.
     if (CreateHDRTarget()) (void)CreateNormalGBuffer();
-    UpdateCompositeSkyView();
-    UpdateCompositeAerial();
+    composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
     captureReady = false;
 }
@@ -436,8 +435,8 @@ void Renderer::ReleaseAll() {
     }
     textureTable.clear();
     setToBindlessSlot.clear();
-    DestroySkinning();
-    DestroyAtmosphereLUT();
+    skinning->Destroy(*this);
+    atmosphere->Destroy(*this);
     DestroyNormalGBuffer();
     DestroyHDRTarget();
     DestroyPipelines();

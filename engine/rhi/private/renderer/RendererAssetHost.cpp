@@ -15,7 +15,7 @@ bool RendererAssetHost::UpdateRuntimeMesh(uint32_t meshId, const MeshData& mesh)
     return m_renderer.UpdateRuntimeMesh(meshId, mesh);
 }
 
-bool RendererAssetHost::HasGpuSkinning() const { return m_renderer.skinningPipeline != nullptr; }
+bool RendererAssetHost::HasGpuSkinning() const { return m_renderer.HasGpuSkinning(); }
 
 int32_t RendererAssetHost::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     const uint32_t id = m_renderer.RegisterSkinnedMesh(mesh, boneCount);
@@ -29,7 +29,7 @@ void RendererAssetHost::UpdateSkinnedMeshBones(int32_t meshId, const glm::mat4* 
 uint32_t RendererAssetHost::LoadTexture(const std::string& path, bool srgb) {
     int width = 0, height = 0, channels = 0;
     uint8_t* pixels = LoadImageRGBA8(path, width, height, channels);
-    if (!pixels) return 0;
+    if (!pixels) return kNoTexture;
     const uint32_t id = m_renderer.CreateTexture(width, height, pixels, srgb ? 1u : 0u);
     FreeImage(pixels);
     return id;
@@ -37,7 +37,7 @@ uint32_t RendererAssetHost::LoadTexture(const std::string& path, bool srgb) {
 
 uint32_t RendererAssetHost::CreateTexture(uint32_t width, uint32_t height, const uint8_t* rgba8, uint8_t flag) {
     const uint32_t limit = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
-    if (width > limit || height > limit) return 0;
+    if (width > limit || height > limit) return kNoTexture;
     return m_renderer.CreateTexture(static_cast<int32_t>(width), static_cast<int32_t>(height), rgba8, flag);
 }
 

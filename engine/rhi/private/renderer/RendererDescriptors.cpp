@@ -7,6 +7,8 @@
 
 #include "core/Log.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -84,10 +86,10 @@ bool Renderer::CreateDescriptorInfrastructure() {
         vk, {{0, kSampler, lightingStages}, {1, kSampler, lightingStages}, {2, kSampler, lightingStages},
              {3, kSampler, lightingStages}, {4, kSampler, lightingStages}, {5, kSampler, lightingStages},
              {6, kSampler, lightingStages}, {7, kSampler, lightingStages}});
-    compositeParamsSetLayout = detail::CreateSetLayout(vk, {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kF}});
+    composite->paramsSetLayout = detail::CreateSetLayout(vk, {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kF}});
 
     const bool ok = textureSetLayout && sceneSetLayout && descriptorPool && shadowSetLayout && lightingSetLayout &&
-                    compositeParamsSetLayout;
+                    composite->paramsSetLayout;
     if (!ok) return false;
     core::Log<"Rendering">(LogLevel::Info, "Descriptor infrastructure created (PBR pipeline)");
 
@@ -172,7 +174,7 @@ bool Renderer::CreateSceneBuffers() {
             {instanceBuffers[i], BufferUsage::Storage, kInstanceBytes, nullptr},
             {drawIndirectBuffers[i], BufferUsage::Storage | BufferUsage::Indirect, kIndirectBytes, nullptr},
             {cullInstanceBuffers[i], BufferUsage::Storage, kCullInstanceBytes, nullptr},
-            {compositeParamsBuffers[i], BufferUsage::Uniform, sizeof(CompositePC), nullptr},
+            {composite->paramsBuffers[i], BufferUsage::Uniform, sizeof(CompositePC), nullptr},
         };
         for (const Entry& e : entries) {
             e.buffer = device->CreateBuffer(e.usage, e.size, e.data);
@@ -184,8 +186,8 @@ bool Renderer::CreateSceneBuffers() {
         clusterActiveBuffers[i]->UpdateData(zeros.data(), kClusterActiveBytes, 0);
 
         if (!sceneSets[i]) sceneSets[i] = AllocateSet(sceneSetLayout);
-        if (!compositeParamsSets[i]) compositeParamsSets[i] = AllocateSet(compositeParamsSetLayout);
-        if (!sceneSets[i] || !compositeParamsSets[i]) return false;
+        if (!composite->paramsSets[i]) composite->paramsSets[i] = AllocateSet(composite->paramsSetLayout);
+        if (!sceneSets[i] || !composite->paramsSets[i]) return false;
         detail::WriteBuffers(vk, sceneSets[i],
                              {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, sceneUniformBuffers[i].get(), kSceneUboBytes},
                               {1, kStorage, pointLightBuffers[i].get(), kPointLightBytes},
@@ -196,24 +198,12 @@ bool Renderer::CreateSceneBuffers() {
                               {6, kStorage, clusterRangeBuffers[i].get(), kClusterRangeBytes},
                               {7, kStorage, lightIndexBuffers[i].get(), kLightIndexBytes},
                               {8, kStorage, clusterActiveBuffers[i].get(), kClusterActiveBytes}});
-        detail::WriteBuffers(vk, compositeParamsSets[i],
-                             {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, compositeParamsBuffers[i].get(),
+        detail::WriteBuffers(vk, composite->paramsSets[i],
+                             {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, composite->paramsBuffers[i].get(),
                                sizeof(CompositePC)}});
     }
     core::Log<"Rendering">(LogLevel::Info, "Scene UBOs, light SSBOs, and bone SSBOs created");
     return true;
-}
-
-void Renderer::UpdateCompositeSkyView() {
-    if (!skyViewLut.view || !hdrSampler) return;
-    detail::WriteImages(vk, compositeSet,
-                        {{2, kSampler, skyViewLut.view, hdrSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
-}
-
-void Renderer::UpdateCompositeAerial() {
-    if (!aerialLut.view || !hdrSampler) return;
-    detail::WriteImages(vk, compositeSet,
-                        {{3, kSampler, aerialLut.view, hdrSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 }
 
 void Renderer::DestroyDescriptorInfrastructure() {
@@ -234,25 +224,25 @@ void Renderer::DestroyDescriptorInfrastructure() {
         instanceBuffers[i].reset();
         drawIndirectBuffers[i].reset();
         cullInstanceBuffers[i].reset();
-        compositeParamsBuffers[i].reset();
+        composite->paramsBuffers[i].reset();
         sceneSets[i] = VK_NULL_HANDLE;
-        compositeParamsSets[i] = VK_NULL_HANDLE;
+        composite->paramsSets[i] = VK_NULL_HANDLE;
     }
     for (VkDescriptorPool pool : overflowPools) vkDestroyDescriptorPool(vk->device, pool, nullptr);
     overflowPools.clear();
     if (descriptorPool) vkDestroyDescriptorPool(vk->device, descriptorPool, nullptr);
     descriptorPool = VK_NULL_HANDLE;
     // Every set died with its pool.
-    compositeSet = VK_NULL_HANDLE;
+    composite->set = VK_NULL_HANDLE;
     lightingSet = VK_NULL_HANDLE;
-    skySampleSet = skyViewSet = aerialSet = VK_NULL_HANDLE;
+    atmosphere->ForgetSets();
     for (TextureRecord& row : textureTable) row.set = VK_NULL_HANDLE;
     detail::DestroySetLayout(vk, textureSetLayout);
     detail::DestroySetLayout(vk, sceneSetLayout);
     detail::DestroySetLayout(vk, shadowSetLayout);
     detail::DestroySetLayout(vk, lightingSetLayout);
-    detail::DestroySetLayout(vk, compositeParamsSetLayout);
-    detail::DestroySetLayout(vk, compositeSetLayout);
+    detail::DestroySetLayout(vk, composite->paramsSetLayout);
+    detail::DestroySetLayout(vk, composite->setLayout);
     detail::DestroySampler(vk, hdrSampler);
     detail::DestroySampler(vk, depthSampler);
 }

@@ -11,9 +11,14 @@
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/RendererSettingsCommands.h"
+#include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
 #include "rhi/private/vulkan/vulkan_fence.h"
 #include "rhi/private/vulkan/vulkan_memory.h"
 #include "rhi/private/vulkan/vulkan_render_graph.h"
@@ -179,6 +184,7 @@ void Renderer::RegisterConsoleCommands() {
             profileReportCountdown = static_cast<int32_t>(std::min<long>(n, INT32_MAX));
             return "r.profilegpu.auto: reporting in " + std::to_string(n) + " frames";
         });
+    detail::RegisterSettingsCommands(settings, [this] { ResetTemporalHistory(); });
     consoleCommandsRegistered = true;
 }
 
@@ -189,6 +195,7 @@ void Renderer::UnregisterConsoleCommands() {
     console.UnregisterCommand("r.gpumem");
     console.UnregisterCommand("r.profilegpu");
     console.UnregisterCommand("r.profilegpu.auto");
+    detail::UnregisterSettingsCommands();
     consoleCommandsRegistered = false;
 }
 
@@ -254,11 +261,12 @@ void Renderer::BeginFrame() {
         graph.Execute(cmd);
     }
 
-    const uint32_t atmosphere = BeginGPUTimer("AtmosphereLUTs");
-    DispatchSkyView();
-    DispatchAerial();
-    EndGPUTimer(atmosphere);
-    DispatchSkinning();
+    // Frame order: atmosphere tables, skinning, then the scene pass.
+    const uint32_t atmosphereTimer = BeginGPUTimer("AtmosphereLUTs");
+    atmosphere->DispatchSkyView(*this);
+    atmosphere->DispatchAerial(*this);
+    EndGPUTimer(atmosphereTimer);
+    skinning->Record(*this);
 
     const VkRenderingAttachmentInfo colors[2] = {
         ColorAttachment(hdrTarget.view ? hdrTarget.view : vkSwapchain->imageViews[imageIndex],
@@ -297,10 +305,11 @@ bool Renderer::RecordFrameCapture(VkCommandBuffer cmd, VkImage image) {
         }
         captureBufferSize = size;
     }
-    detail::ImageBarrier(cmd, image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-                         VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                         VK_PIPELINE_STAGE_TRANSFER_BIT);
+    vulkan::RecordImageBarrier(cmd,
+        {image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+         VK_ACCESS_TRANSFER_READ_BIT, {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1}},
+        VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
     VkBufferImageCopy copy{};
     copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     copy.imageExtent = {extent.width, extent.height, 1};
@@ -314,9 +323,11 @@ bool Renderer::RecordFrameCapture(VkCommandBuffer cmd, VkImage image) {
     toHost.size = VK_WHOLE_SIZE;
     vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr, 1, &toHost, 0,
                          nullptr);
-    detail::ImageBarrier(cmd, image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                         VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_ACCESS_TRANSFER_READ_BIT, 0, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                         VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+    vulkan::RecordImageBarrier(cmd,
+        {image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+         VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_ACCESS_TRANSFER_READ_BIT,
+         0, {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1}},
+        VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
     captureWidth = extent.width;
     captureHeight = extent.height;
     captureRotation = swapchain->GetRotation();
@@ -333,16 +344,16 @@ void Renderer::EndFrame() {
     vkCmdEndRendering(cmd);
 
     if (depthTarget.image) {
-        detail::ImageBarrier(cmd, depthTarget.image, VK_IMAGE_ASPECT_DEPTH_BIT,
-                             VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
-                             VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-                             VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
-                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+        vulkan::RecordImageBarrier(cmd,
+            {depthTarget.image, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
+             VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+             VK_ACCESS_SHADER_READ_BIT, {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}},
+            VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     }
 
-    if (compositePipeline && hdrTarget.image) {
+    if (composite->pipeline && hdrTarget.image) {
         const uint32_t t = BeginGPUTimer("Composite");
-        CompositeToSwapchain();
+        composite->Record(*this);
         EndGPUTimer(t);
     }
     previousViewProj = cameraViewProj;

@@ -259,19 +259,4 @@ std::unique_ptr<IRHIPipeline> CreateComputePipeline(vulkan::VulkanDevice* vk, IR
     return pipeline;
 }
 
-void ImageBarrier(VkCommandBuffer cmd, VkImage image, VkImageAspectFlags aspect, VkImageLayout oldLayout,
-                  VkImageLayout newLayout, VkAccessFlags srcAccess, VkAccessFlags dstAccess,
-                  VkPipelineStageFlags srcStages, VkPipelineStageFlags dstStages) {
-    VkImageMemoryBarrier b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    b.srcAccessMask = srcAccess;
-    b.dstAccessMask = dstAccess;
-    b.oldLayout = oldLayout;
-    b.newLayout = newLayout;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image;
-    b.subresourceRange = {aspect, 0, 1, 0, 1};
-    vkCmdPipelineBarrier(cmd, srcStages, dstStages, 0, 0, nullptr, 0, nullptr, 1, &b);
-}
-
 }  // namespace zorv::rhi::detail

@@ -100,8 +100,4 @@ std::unique_ptr<IRHIShaderModule> CreateBuiltinShaderModule(IRHIDevice* device, 
 std::unique_ptr<IRHIPipeline> CreateComputePipeline(vulkan::VulkanDevice* vk, IRHIShaderModule* shader,
                                                     const std::vector<VkDescriptorSetLayout>& layouts);
 
-void ImageBarrier(VkCommandBuffer cmd, VkImage image, VkImageAspectFlags aspect, VkImageLayout oldLayout,
-                  VkImageLayout newLayout, VkAccessFlags srcAccess, VkAccessFlags dstAccess,
-                  VkPipelineStageFlags srcStages, VkPipelineStageFlags dstStages);
-
 }  // namespace zorv::rhi::detail

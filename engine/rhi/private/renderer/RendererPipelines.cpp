@@ -5,6 +5,8 @@
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/assets/MeshData.h"
+#include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -35,8 +37,8 @@ void AddMeshVertexInput(GraphicsPipelineDesc& desc, bool withLightmapAndColor) {
 
 bool Renderer::CreateScenePipeline() {
     sceneBindless = IsBindlessTextureAvailable();
-    const bool lite = sceneLiteRequested && sceneBindless;
-    if (sceneLiteRequested && !sceneBindless) {
+    const bool lite = settings.sceneLiteRequested && sceneBindless;
+    if (settings.sceneLiteRequested && !sceneBindless) {
         core::Log<"Rendering">(LogLevel::Warning,
                                "Lite scene shader requested but bindless texturing is unavailable; using the full shader");
     }
@@ -126,7 +128,7 @@ bool Renderer::CreateBuiltinPipelines() {
 bool Renderer::CreateSkyAndShadowPipelines() {
     skyVertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyVert, ShaderStage::Vertex);
     skyFragmentShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyFrag, ShaderStage::Fragment);
-    if (skyVertexShader && skyFragmentShader && skySampleSetLayout) {
+    if (skyVertexShader && skyFragmentShader && atmosphere->skySampleSetLayout) {
         GraphicsPipelineDesc desc;
         desc.vertexShader = skyVertexShader.get();
         desc.fragmentShader = skyFragmentShader.get();
@@ -137,7 +139,7 @@ bool Renderer::CreateSkyAndShadowPipelines() {
         desc.depthTest = true;
         desc.depthWrite = false;
         desc.depthCompare = CompareOp::LessOrEqual;
-        desc.setLayouts = {skySampleSetLayout};
+        desc.setLayouts = {atmosphere->skySampleSetLayout};
         skyPipeline = device->CreateGraphicsPipeline(desc);
         if (skyPipeline) core::Log<"Rendering">(LogLevel::Info, "Sky pipeline created successfully");
     }
@@ -162,32 +164,8 @@ bool Renderer::CreateSkyAndShadowPipelines() {
     return true;
 }
 
-bool Renderer::CreateCompositePipeline() {
-    compositePipeline.reset();
-    compositeFragmentShader.reset();
-    compositeVertexShader.reset();
-    compositeVertexShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
-    compositeFragmentShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::CompositeFrag, ShaderStage::Fragment);
-    if (!compositeVertexShader || !compositeFragmentShader || !swapchain) return false;
-    GraphicsPipelineDesc desc;
-    desc.vertexShader = compositeVertexShader.get();
-    desc.fragmentShader = compositeFragmentShader.get();
-    desc.cullMode = CullMode::None;
-    desc.frontFace = FrontFace::CounterClockwise;
-    desc.colorFormats[0] = Fmt(swapchain->GetFormat());
-    desc.setLayouts = {compositeSetLayout, compositeParamsSetLayout};
-    compositePipeline = device->CreateGraphicsPipeline(desc);
-    if (!compositePipeline) return false;
-    core::Log<"Rendering">(LogLevel::Info, "Composite pipeline created (HDR -> LDR + FXAA)");
-    return true;
-}
-
 void Renderer::DestroyPipelines() {
-    compositePipeline.reset();
-    compositeFragmentShader.reset();
-    compositeVertexShader.reset();
+    composite->DestroyPipeline();
     shadowPipeline.reset();
     shadowFragmentShader.reset();
     shadowVertexShader.reset();

@@ -1,4 +1,4 @@
-// DrawScene: gathers the World's visible meshes into per-slot instance lists,
+// DrawScene: sorts the frame view's instances into per-slot instance lists,
 // culls them against the camera frustum, packs them into the frame's instance
 // and indirect buffers and draws them, then the sky, the ground plane, the
 // selection highlight and the debug lines. Also the single-mesh draws.
@@ -14,12 +14,12 @@
 
 #include "core/Log.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "world/Frustum.h"
-#include "world/World.h"
 
 namespace zorv::rhi {
 
@@ -30,12 +30,12 @@ constexpr VkShaderStageFlags kPushStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADE
 }  // namespace
 
 uint32_t Renderer::LightmapBindlessIndex() const {
-    if (!lightmapEnabled || lightmapTextureId >= textureTable.size()) return kInvalidId;
+    if (!settings.lightmapEnabled || lightmapTextureId >= textureTable.size()) return kInvalidId;
     const int32_t slot = textureTable[lightmapTextureId].bindlessSlot;
     return slot < 0 ? kInvalidId : static_cast<uint32_t>(slot);
 }
 
-uint32_t Renderer::ResolveMeshLOD(core::World&, EntityID, uint32_t defaultSlot, const glm::vec3&) {
+uint32_t Renderer::ResolveMeshLOD(const FrameInstance&, uint32_t defaultSlot) {
     // No level-of-detail group component exists in the catalogue yet: every entity draws its own mesh.
     return defaultSlot;
 }
@@ -150,8 +150,8 @@ InstanceData MeshBlock(const Renderer& r, const glm::mat4& model, const glm::vec
     block.model = model;
     block.color = color;
     block.textureSlot = textureSlot;
-    block.metallic = r.materialMetallic > 0.0f ? r.materialMetallic : 0.0f;
-    block.roughness = r.materialRoughness >= 0.0f ? r.materialRoughness : 0.5f;
+    block.metallic = r.settings.materialMetallic > 0.0f ? r.settings.materialMetallic : 0.0f;
+    block.roughness = r.settings.materialRoughness >= 0.0f ? r.settings.materialRoughness : 0.5f;
     block.lightmapSlot = r.LightmapBindlessIndex();
     block.emissive = glm::vec4(0.0f);
     return block;
@@ -218,27 +218,44 @@ void Renderer::DrawDebugLines(const DebugLine* lines, uint32_t count) {
 }
 
 void Renderer::DrawSky() {
-    if (!frameBegun || !skyPipeline || !skyEnabled) return;
+    if (!frameBegun || !skyPipeline || !settings.skyEnabled) return;
     IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
     cb->BindPipeline(skyPipeline.get());
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(skyPipeline.get());
-    if (skySampleSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &skySampleSet, 0, nullptr);
+    if (atmosphere->skySampleSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &atmosphere->skySampleSet, 0, nullptr);
     SkyPushConstants push;
     push.inverseVP = glm::inverse(cameraViewProj);
-    push.sunDirIntensity = glm::vec4(glm::normalize(sunDirection), sunIntensity * 6.0f);
-    push.cameraPosAndPad = glm::vec4(cameraPosition, cloudCoverage);
+    push.sunDirIntensity = glm::vec4(glm::normalize(settings.sunDirection), settings.sunIntensity * 6.0f);
+    push.cameraPosAndPad = glm::vec4(cameraPosition, settings.cloudCoverage);
     vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
     cb->Draw(3, 1, 0, 0);
 }
 
-void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const glm::vec3& position, EntityID selected) {
+void Renderer::DrawScene(const FrameView& view) {
     if (!frameBegun) return;
+    const glm::mat4& viewProj = view.camera.viewProjection;
+    viewMatrix = view.camera.view;
+    projectionMatrix = view.camera.projection;
+    pointLights.assign(view.pointLights.begin(), view.pointLights.end());
+    spotLights.assign(view.spotLights.begin(), view.spotLights.end());
+    areaLights.clear();
+    for (const FrameAreaLight& area : view.areaLights) {
+        const AreaLightComponent& light = area.light;
+        AreaLightData d;
+        d.positionAndShape = glm::vec4(area.position, static_cast<float>(light.shape));
+        d.rightAndWidth = glm::vec4(area.right, light.width);
+        d.upAndHeight = glm::vec4(area.up, light.height);
+        d.forwardAndRadius = glm::vec4(area.forward, light.radius);
+        d.colorAndIntensity = glm::vec4(light.color, light.intensity);
+        d.rangeFalloffTwoSided = glm::vec4(light.range, light.falloffExponent, light.twoSided ? 1.0f : 0.0f, 0.0f);
+        areaLights.push_back(d);
+    }
     IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
 
     // 1. Debug overlays that go into the debug-line list.
-    if (debugFrustumEnabled) {
+    if (settings.debugFrustumEnabled) {
         const glm::mat4 inv = glm::inverse(frozenFrustumViewProj);
         glm::vec3 c[8];
         for (int i = 0; i < 8; ++i) {
@@ -251,8 +268,7 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
 
     // 2-4. Camera (no jitter without a TAA resolve) and the scene constants.
     unjitteredViewProj = viewProj;
-    frameWorld = &world;
-    BuildSceneConstants(viewProj, position);
+    BuildSceneConstants(viewProj, view.camera.position);
 
     // 5. Asset preview: only the preview mesh and the debug lines.
     if (previewMode) {
@@ -275,19 +291,17 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
     for (auto& list : scratchSlotInstances) list.clear();
     const uint32_t defaultSlot = sceneBindless ? DefaultTextureSlot(*this) : whiteTextureId;
     bool texturedWithoutBindless = false;
-    world.Each<Transform, MeshComponent>([&](EntityID e, Transform& t, MeshComponent& m) {
-        if (!m.visible) return;
-        uint32_t layer = 0;
-        if (world.HasComponent<LayerComponent>(e)) layer = world.GetComponent<LayerComponent>(e).layer;
-        if (layer < 32 && (visibleLayerMask & (1u << layer)) == 0) return;
-        const uint32_t slot = ResolveMeshLOD(world, e, m.meshID, t.position);
-        if (slot >= kMeshSlotCount) return;
-        const glm::mat4 model = t.ToMatrix();
+    for (const FrameInstance& instance : view.instances) {
+        const uint32_t layer = instance.layer;
+        if (layer < 32 && (settings.visibleLayerMask & (1u << layer)) == 0) continue;
+        const uint32_t slot = ResolveMeshLOD(instance, instance.meshID);
+        if (slot >= kMeshSlotCount) continue;
+        const glm::mat4& model = instance.world;
         InstanceData inst;
         inst.model = model;
         inst.textureSlot = defaultSlot;
-        if (world.HasComponent<MaterialParamsComponent>(e)) {
-            const MaterialParamsComponent& mat = world.GetComponent<MaterialParamsComponent>(e);
+        if (instance.hasMaterial) {
+            const MaterialParamsComponent& mat = instance.material;
             inst.color = mat.baseColor;
             inst.metallic = mat.metallic;
             inst.roughness = mat.roughness;
@@ -302,12 +316,12 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
                 texturedWithoutBindless = true;
             }
         }
-        if (materialMetallic >= 0.0f) inst.metallic = materialMetallic;
-        if (materialRoughness >= 0.0f) inst.roughness = materialRoughness;
-        inst.lightmapSlot = m.useLightmap ? LightmapBindlessIndex() : kInvalidId;
-        if (!frustum.IntersectsBox(TransformBounds(bounds[slot], model))) return;
+        if (settings.materialMetallic >= 0.0f) inst.metallic = settings.materialMetallic;
+        if (settings.materialRoughness >= 0.0f) inst.roughness = settings.materialRoughness;
+        inst.lightmapSlot = instance.useLightmap ? LightmapBindlessIndex() : kInvalidId;
+        if (!frustum.IntersectsBox(TransformBounds(bounds[slot], model))) continue;
         scratchSlotInstances[slot].push_back(inst);
-    });
+    }
 
     // 11. Pack into the frame's instance and indirect buffers (at most 4096 instances).
     scratchInstances.clear();
@@ -317,7 +331,7 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
     for (uint32_t s = 0; s < kMeshSlotCount && total < kMaxInstancesPerFrame; ++s) {
         const auto& list = scratchSlotInstances[s];
         const MeshSlot& mesh = meshes[s];
-        if (list.empty() || !sceneDrawsEnabled || static_cast<int32_t>(s) == sceneSkipSlot || !mesh.vertexBuffer ||
+        if (list.empty() || !settings.sceneDrawsEnabled || static_cast<int32_t>(s) == settings.sceneSkipSlot || !mesh.vertexBuffer ||
             !mesh.indexBuffer) {
             continue;
         }
@@ -346,7 +360,7 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
         VkBuffer indirect = detail::BufferHandle(drawIndirectBuffers[frameIndex].get());
         if (texturedWithoutBindless) {
             DrawInstancesWithTextureSets(*this, cmd);
-        } else if (mdiEnabled && vk->caps.multiDrawIndirect && allInMega) {
+        } else if (settings.mdiEnabled && vk->caps.multiDrawIndirect && allInMega) {
             cb->BindVertexBuffer(0, megaVertexBuffer.get(), 0);
             cb->BindIndexBuffer(megaIndexBuffer.get(), 0, false);
             vkCmdDrawIndexedIndirect(cmd, indirect, 0, kMeshSlotCount, sizeof(DrawIndexedIndirectCommand));
@@ -376,7 +390,7 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
         EndGPUTimer(scope);
     }
     lastFrameInstanceCount = total;
-    if (cullStatsEnabled && total > 0 && ++cullStatsFrameCounter >= 60) {
+    if (settings.cullStatsEnabled && total > 0 && ++cullStatsFrameCounter >= 60) {
         cullStatsFrameCounter = 0;
         std::vector<uint32_t> counts(kMeshSlotCount);
         for (uint32_t s = 0; s < kMeshSlotCount; ++s) counts[s] = scratchCommands[s].instanceCount;
@@ -389,11 +403,11 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
     {
         const uint32_t scope = BeginGPUTimer("Sky+Ground");
         DrawSky();
-        if (groundPlaneEnabled) {
+        if (settings.groundPlaneEnabled) {
             DrawMesh(1, glm::scale(glm::mat4(1.0f), glm::vec3(100.0f, 1.0f, 100.0f)), glm::vec4(0.55f, 0.55f, 0.58f, 1.0f),
                      -1);
         }
-        if (debugGroundEnabled) {
+        if (settings.debugGroundEnabled) {
             const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.01f, 0.0f)),
                                            glm::vec3(50.0f, 1.0f, 50.0f));
             DrawMesh(1, m, glm::vec4(0.75f, 0.78f, 0.82f, 1.0f), -1);
@@ -404,31 +418,31 @@ void Renderer::DrawScene(core::World& world, const glm::mat4& viewProj, const gl
     // 16. Selection highlight, debug lines, wireframe.
     {
         const uint32_t scope = BeginGPUTimer("Decals+Debug");
-        if (selected.generation != 0 && world.IsAlive(selected) && world.HasComponent<Transform>(selected) &&
-            world.HasComponent<MeshComponent>(selected)) {
-            const MeshComponent& m = world.GetComponent<MeshComponent>(selected);
-            if (m.visible) {
-                glm::mat4 model = world.GetComponent<Transform>(selected).ToMatrix();
+        if (view.selected.IsValid()) {
+            for (const FrameInstance& instance : view.instances) {
+                if (instance.entity != view.selected) continue;
+                glm::mat4 model = instance.world;
                 for (int c = 0; c < 3; ++c) model[c] *= 1.05f;
-                DrawMesh(m.meshID, model, glm::vec4(0.2f, 0.8f, 1.0f, 1.0f), -1);
+                DrawMesh(instance.meshID, model, glm::vec4(0.2f, 0.8f, 1.0f, 1.0f), -1);
+                break;
             }
         }
         DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()));
         debugLines.clear();
-        if (wireframe && wireframePipeline) {
+        if (settings.wireframe && wireframePipeline) {
             cb->BindPipeline(wireframePipeline.get());
             BindSceneSets(wireframePipeline.get());
             const VkPipelineLayout layout = detail::PipelineLayoutHandle(wireframePipeline.get());
-            world.Each<Transform, MeshComponent>([&](EntityID, Transform& t, MeshComponent& m) {
-                if (!m.visible || m.meshID >= kMeshSlotCount) return;
-                const MeshSlot& mesh = meshes[m.meshID];
-                if (!mesh.vertexBuffer || !mesh.indexBuffer) return;
-                InstanceData block = MeshBlock(*this, t.ToMatrix(), glm::vec4(0.0f, 1.0f, 0.0f, 1.0f), defaultSlot);
+            for (const FrameInstance& instance : view.instances) {
+                if (instance.meshID >= kMeshSlotCount) continue;
+                const MeshSlot& mesh = meshes[instance.meshID];
+                if (!mesh.vertexBuffer || !mesh.indexBuffer) continue;
+                InstanceData block = MeshBlock(*this, instance.world, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f), defaultSlot);
                 vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(block), &block);
                 cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
                 cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
                 cb->DrawIndexed(mesh.indexCount, 1, 0, 0, 0);
-            });
+            }
         }
         EndGPUTimer(scope);
     }

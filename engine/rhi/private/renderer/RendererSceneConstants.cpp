@@ -25,14 +25,14 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     cameraPosition = position;
 
     // Sun spin about the vertical axis; the first frame of a spin only starts the clock.
-    if (sunSpinRate != 0.0f) {
+    if (settings.sunSpinRate != 0.0f) {
         const uint64_t now = SteadyNanoseconds();
         if (sunSpinRunning) {
-            const glm::vec3 n = glm::normalize(sunDirection);
+            const glm::vec3 n = glm::normalize(settings.sunDirection);
             const float elevation = std::asin(std::clamp(n.y, -1.0f, 1.0f));
             const float seconds = static_cast<float>(static_cast<double>(now - sunSpinLastNs) * 1e-9);
-            const float azimuth = std::atan2(n.z, n.x) + seconds * sunSpinRate * 3.14159265f / 180.0f;
-            sunDirection = glm::vec3(std::cos(elevation) * std::cos(azimuth), std::sin(elevation),
+            const float azimuth = std::atan2(n.z, n.x) + seconds * settings.sunSpinRate * 3.14159265f / 180.0f;
+            settings.sunDirection = glm::vec3(std::cos(elevation) * std::cos(azimuth), std::sin(elevation),
                                      std::cos(elevation) * std::sin(azimuth));
         }
         sunSpinLastNs = now;
@@ -44,11 +44,11 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     SceneUBO ubo{};
     ubo.viewProjection = viewProj;
     ubo.cameraPos = position;
-    const glm::vec3 sun = glm::normalize(sunDirection);
+    const glm::vec3 sun = glm::normalize(settings.sunDirection);
     ubo.sunDirection = sun;
-    ubo.sunColor = sunColor;
-    ubo.sunIntensity = sunIntensity;
-    ubo.ambientColor = glm::vec4(ambientColor, ambientIntensity);
+    ubo.sunColor = settings.sunColor;
+    ubo.sunIntensity = settings.sunIntensity;
+    ubo.ambientColor = glm::vec4(settings.ambientColor, settings.ambientIntensity);
 
     const uint32_t f = frameIndex;
     // Point lights. Point-light shadows come with the shadow atlases: no slot is given yet.
@@ -94,8 +94,8 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
 
     const SkyEnvironment env = SkyEnvironmentForSun(sun.y);
     const AmbientCoefficients sh = AmbientFromSkyAndGround(env.skyColor, env.groundColor);
-    for (size_t i = 0; i < sh.size(); ++i) ubo.shCoefficients[i] = sh[i] * iblDiffuseScale;
-    ubo.iblSpecular = glm::vec4(env.skyColor * 0.6f, (0.5f * env.day + 0.05f * env.night) * iblSpecularScale);
+    for (size_t i = 0; i < sh.size(); ++i) ubo.shCoefficients[i] = sh[i] * settings.iblDiffuseScale;
+    ubo.iblSpecular = glm::vec4(env.skyColor * 0.6f, (0.5f * env.day + 0.05f * env.night) * settings.iblSpecularScale);
 
     ubo.reflectionProbeMode = glm::vec4(0.0f, 6.0f, 1.0f, 0.0f);
     for (glm::vec4& p : ubo.reflectionProbePositions) p = glm::vec4(0.0f, 2.0f, 0.0f, 500.0f);
@@ -105,9 +105,9 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     // The cluster grid is built with the clustered lighting: until then the
     // shaders visit every point light (w = 0).
     ubo.clusterParams = glm::vec4(16.0f, 9.0f, 24.0f, 0.0f);
-    ubo.clusterDepth = glm::vec4(0.1f, 500.0f, static_cast<float>(viewMode <= 2 ? viewMode : 0), 0.0f);
+    ubo.clusterDepth = glm::vec4(0.1f, 500.0f, static_cast<float>(settings.viewMode <= 2 ? settings.viewMode : 0), 0.0f);
     ubo.clusterStochastic = glm::vec4(8.0f, 0.0f, 0.0f, 0.0f);
-    ubo.meshAmbient = glm::vec4(ambientMeshColor, ambientMeshIntensity);
+    ubo.meshAmbient = glm::vec4(settings.ambientMeshColor, settings.ambientMeshIntensity);
 
     if (sceneUniformBuffers[f]) sceneUniformBuffers[f]->UpdateData(&ubo, sizeof(ubo), 0);
 }

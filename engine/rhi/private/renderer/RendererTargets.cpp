@@ -3,8 +3,10 @@
 
 #include "core/Log.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
 
 namespace zorv::rhi {
 
@@ -65,14 +67,14 @@ bool Renderer::CreateHDRTarget() {
     }
     // The layout and the set are made once and rewritten with every new target,
     // so a resize neither leaks sets nor rebuilds the composite pipeline.
-    if (!compositeSetLayout) {
-        compositeSetLayout = detail::CreateSetLayout(
+    if (!composite->setLayout) {
+        composite->setLayout = detail::CreateSetLayout(
             vk, {{0, kSampler, kF}, {1, kSampler, kF}, {2, kSampler, kF}, {3, kSampler, kF}, {4, kSampler, kF},
                  {5, kSampler, kF, kCompositeMeshSdfDescriptors}, {6, kSampler, kF}, {7, kSampler, kF},
                  {8, kSampler, kF}, {9, kSampler, kF}, {10, kSampler, kF}, {11, kSampler, kF}});
     }
-    if (!compositeSet) compositeSet = AllocateSet(compositeSetLayout);
-    if (!hdrSampler || !depthSampler || !compositeSetLayout || !compositeSet) {
+    if (!composite->set) composite->set = AllocateSet(composite->setLayout);
+    if (!hdrSampler || !depthSampler || !composite->setLayout || !composite->set) {
         detail::DestroyGpuImage(vk, hdrTarget);
         return false;
     }
@@ -86,7 +88,7 @@ bool Renderer::CreateHDRTarget() {
     auto placeholder = [&](uint32_t binding) {
         return detail::ImageWrite{binding, kSampler, hdrTarget.view, hdrSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     };
-    detail::WriteImages(vk, compositeSet,
+    detail::WriteImages(vk, composite->set,
                         {placeholder(0), {1, kSampler, depthView, depthSamp, depthLayout}, placeholder(2),
                          placeholder(4), placeholder(5), placeholder(6), placeholder(7), placeholder(8), placeholder(9),
                          placeholder(10), placeholder(11)});
@@ -109,9 +111,11 @@ bool Renderer::CreateNormalGBuffer() {
     normalGBuffer.sampler = detail::CreateSampler(vk, s);
     VkImage image = normalGBuffer.image;
     const bool moved = normalGBuffer.sampler && detail::SubmitOneTime(vk, [image](VkCommandBuffer cmd) {
-        detail::ImageBarrier(cmd, image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-                             VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-                             VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+        vulkan::RecordImageBarrier(cmd,
+            {image, VK_IMAGE_LAYOUT_UNDEFINED,
+             VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0,
+             VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1}},
+            VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     });
     if (!moved) {
         detail::DestroyGpuImage(vk, normalGBuffer);

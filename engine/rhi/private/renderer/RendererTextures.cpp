@@ -42,7 +42,7 @@ uint32_t Renderer::CreateGPUTexture(const TextureDesc& desc) {
 }
 
 uint32_t Renderer::CreateTexture(int32_t width, int32_t height, const uint8_t* pixels, uint32_t srgb) {
-    if (width <= 0 || height <= 0 || !pixels) return 0;
+    if (width <= 0 || height <= 0 || !pixels) return kNoTexture;
     TextureDesc desc;
     desc.width = static_cast<uint32_t>(width);
     desc.height = static_cast<uint32_t>(height);
@@ -53,7 +53,7 @@ uint32_t Renderer::CreateTexture(int32_t width, int32_t height, const uint8_t* p
     desc.filter = 2;
     desc.addressMode = 0;
     const uint32_t id = CreateGPUTexture(desc);
-    return id == kInvalidId ? 0 : id;
+    return id == kInvalidId ? kNoTexture : id;
 }
 
 }  // namespace zorv::rhi

@@ -5,6 +5,7 @@
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_conversions.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
 #include "rhi/private/vulkan/vulkan_pipeline.h"
 
 namespace zorv::rhi::vulkan {
@@ -21,16 +22,13 @@ VkRenderingAttachmentInfo MakeColorAttachmentInfo(const ColorAttachmentDesc& col
 }
 
 VkImageMemoryBarrier MakeImageBarrier(const ImageBarrierDesc& barrier) {
-    VkImageMemoryBarrier b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    b.srcAccessMask = ToVkAccess(barrier.srcAccess);
-    b.dstAccessMask = ToVkAccess(barrier.dstAccess);
-    b.oldLayout = ToVkImageLayout(barrier.oldLayout);
-    b.newLayout = ToVkImageLayout(barrier.newLayout);
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = barrier.image;
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    return b;
+    ImageTransition t;
+    t.image = barrier.image;
+    t.from = ToVkImageLayout(barrier.oldLayout);
+    t.to = ToVkImageLayout(barrier.newLayout);
+    t.srcAccess = ToVkAccess(barrier.srcAccess);
+    t.dstAccess = ToVkAccess(barrier.dstAccess);
+    return MakeImageBarrier(t);
 }
 
 VulkanCommandBuffer::~VulkanCommandBuffer() {

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include <SDL3/SDL_vulkan.h>
 
 #include "core/Log.h"
 #include "rhi/private/vulkan/vulkan_acceleration_structure.h"
@@ -92,14 +91,7 @@ bool VulkanDevice::Initialize() {
 }
 
 bool VulkanDevice::CreateInstance() {
-    Uint32 sdlCount = 0;
-    const char* const* sdlExtensions = SDL_Vulkan_GetInstanceExtensions(&sdlCount);
-    if (!sdlExtensions || sdlCount == 0) {
-        core::Log<"Rendering">(core::LogLevel::Error,
-                               "SDL_Vulkan_GetInstanceExtensions failed \u2014 Vulkan not available");
-        return false;
-    }
-    std::vector<const char*> extensions(sdlExtensions, sdlExtensions + sdlCount);
+    std::vector<const char*> extensions = windowInstanceExtensions;
     std::vector<const char*> layers;
     if (enableValidation) {
         const bool haveLayer = InstanceLayerAvailable(kValidationLayer);
@@ -439,7 +431,8 @@ bool VulkanDevice::CreateSyncObjects() {
     return ok;
 }
 
-std::unique_ptr<IRHISwapchain> VulkanDevice::CreateSwapchain(SDL_Window* window, uint32_t width, uint32_t height) {
+std::unique_ptr<IRHISwapchain> VulkanDevice::CreateSwapchain(const WindowSurface& window, uint32_t width,
+                                                            uint32_t height) {
     return MakeCreated<IRHISwapchain, VulkanSwapchain>(this, window, width, height);
 }
 

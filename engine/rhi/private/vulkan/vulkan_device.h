@@ -37,7 +37,8 @@ public:
 
     bool Initialize();
 
-    std::unique_ptr<IRHISwapchain> CreateSwapchain(SDL_Window* window, uint32_t width, uint32_t height) override;
+    std::unique_ptr<IRHISwapchain> CreateSwapchain(const WindowSurface& window, uint32_t width,
+                                                   uint32_t height) override;
     std::unique_ptr<IRHIBuffer> CreateBuffer(uint32_t usage, uint64_t size, const void* initialData) override;
     std::unique_ptr<IRHIShaderModule> CreateShaderModule(uint32_t stage, const uint32_t* code,
                                                          uint64_t codeSizeBytes) override;
@@ -73,6 +74,8 @@ public:
     bool enableValidation = false;
     // Set before Initialize: the caps are clamped to what MoltenVK offers.
     bool appleCaps = false;
+    // Set before Initialize: the window's instance extensions (WindowSurface); none for a device without one.
+    std::vector<const char*> windowInstanceExtensions;
     std::array<VkSemaphore, kSyncSlotCount> imageAvailableSemaphores{};
     std::array<VkSemaphore, kSyncSlotCount> renderFinishedSemaphores{};
     DeviceCaps caps;

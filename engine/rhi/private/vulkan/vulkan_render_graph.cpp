@@ -1,5 +1,7 @@
 #include "rhi/private/vulkan/vulkan_render_graph.h"
 
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
+
 namespace zorv::rhi::vulkan {
 namespace {
 
@@ -92,16 +94,9 @@ void RenderGraph::ExecuteWith(VkCommandBuffer cmd, const BarrierRecorder& record
                 continue;
             }
             if (res.isImage) {
-                VkImageMemoryBarrier b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-                b.srcAccessMask = from.access;
-                b.dstAccessMask = to.access;
-                b.oldLayout = static_cast<VkImageLayout>(res.layout);
-                b.newLayout = to.layout;
-                b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-                b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-                b.image = res.image;
-                b.subresourceRange = {res.aspectMask, 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
-                imageBarriers.push_back(b);
+                imageBarriers.push_back(MakeImageBarrier(
+                    {res.image, static_cast<VkImageLayout>(res.layout), to.layout, from.access, to.access,
+                     {res.aspectMask, 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS}}));
                 res.layout = to.layout;
             } else {
                 batch.memoryBarrier.srcAccessMask |= from.access;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include <SDL3/SDL_error.h>
-#include <SDL3/SDL_vulkan.h>
 
 #include "core/Log.h"
 #include "rhi/PreRotationSetting.h"
@@ -102,12 +100,11 @@ VulkanSwapchain::~VulkanSwapchain() {
     if (surface && device) vkDestroySurfaceKHR(device->instance, surface, nullptr);
 }
 
-bool VulkanSwapchain::Create(VulkanDevice* dev, SDL_Window* win, uint32_t width, uint32_t height) {
+bool VulkanSwapchain::Create(VulkanDevice* dev, const WindowSurface& window, uint32_t width, uint32_t height) {
     device = dev;
-    window = win;
-    if (!SDL_Vulkan_CreateSurface(window, device->instance, nullptr, &surface)) {
-        surface = VK_NULL_HANDLE;
-        core::Log<"Rendering">(core::LogLevel::Error, "SDL_Vulkan_CreateSurface failed: {}", SDL_GetError());
+    surface = window.createSurface ? window.createSurface(device->instance) : VK_NULL_HANDLE;
+    if (surface == VK_NULL_HANDLE) {
+        core::Log<"Rendering">(core::LogLevel::Error, "Swap chain creation failed: the window gave no surface");
         return false;
     }
     VkBool32 presentSupport = VK_FALSE;

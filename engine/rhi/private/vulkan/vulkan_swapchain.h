@@ -35,7 +35,7 @@ public:
     VulkanSwapchain(const VulkanSwapchain&) = delete;
     VulkanSwapchain& operator=(const VulkanSwapchain&) = delete;
 
-    bool Create(VulkanDevice* device, SDL_Window* window, uint32_t width, uint32_t height);
+    bool Create(VulkanDevice* device, const WindowSurface& window, uint32_t width, uint32_t height);
 
     bool AcquireNextImage(uint64_t timeoutNs) override;
     bool Present() override;
@@ -59,7 +59,6 @@ public:
     std::vector<VkImageView> imageViews;
     uint32_t currentImageIndex = 0;
     uint32_t frameSlot = 0;  // written by the renderer before each acquire
-    SDL_Window* window = nullptr;
 
     // False (logged) when there are more images than the device has semaphore pairs.
     bool CheckImageCount() const;

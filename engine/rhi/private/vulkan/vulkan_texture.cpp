@@ -8,6 +8,7 @@
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_conversions.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
 #include "rhi/private/vulkan/vulkan_memory.h"
 
 namespace zorv::rhi::vulkan {
@@ -20,16 +21,7 @@ struct MipUploadContext {
 
 VkImageMemoryBarrier LevelBarrier(VkImage image, uint32_t level, VkImageLayout from, VkImageLayout to,
                                   VkAccessFlags srcAccess, VkAccessFlags dstAccess) {
-    VkImageMemoryBarrier b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    b.srcAccessMask = srcAccess;
-    b.dstAccessMask = dstAccess;
-    b.oldLayout = from;
-    b.newLayout = to;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image;
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1};
-    return b;
+    return MakeImageBarrier({image, from, to, srcAccess, dstAccess, {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1}});
 }
 
 }  // namespace
@@ -159,13 +151,8 @@ bool VulkanTexture::CreateSampler(uint8_t filter, uint8_t addressMode) {
 }
 
 void VulkanTexture::TransitionLayout(VkCommandBuffer cmd, VkImageLayout oldLayout, VkImageLayout newLayout) {
-    VkImageMemoryBarrier b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    b.oldLayout = oldLayout;
-    b.newLayout = newLayout;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image;
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, mipLevels, 0, 1};
+    VkImageMemoryBarrier b =
+        MakeImageBarrier({image, oldLayout, newLayout, 0, 0, {VK_IMAGE_ASPECT_COLOR_BIT, 0, mipLevels, 0, 1}});
     VkPipelineStageFlags src = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
     VkPipelineStageFlags dst = VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT;
     if (oldLayout == VK_IMAGE_LAYOUT_UNDEFINED && newLayout == VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL) {

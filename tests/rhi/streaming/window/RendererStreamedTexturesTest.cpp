@@ -8,9 +8,9 @@
 #include "StreamingTestSupport.h"
 #include "core/MemoryTracker.h"
 #include "rhi/Renderer.h"
-#include "rhi/assets/RendererStreamedTextures.h"
-#include "rhi/assets/TextureStreamSmokeTest.h"
-#include "rhi/assets/TextureStreamUploadQueue.h"
+#include "rhi/RendererStreamedTextures.h"
+#include "rhi/TextureStreamSmokeTest.h"
+#include "rhi/TextureStreamUploadQueue.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
 using namespace zorv;
@@ -40,7 +40,7 @@ protected:
         gpu->AdvanceFrame();
         (void)UploadStreamedTextures(*queue, streamer, *gpu);
         const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
-        renderer->DrawScene(world, TestViewProjection({0, 2, -5}, {0, 0, 0}, aspect), {0, 2, -5}, EntityID{});
+        renderer->DrawScene(TestFrameView(world, {0, 2, -5}, {0, 0, 0}, aspect));
         renderer->EndFrame();
     }
     TextureRecord& Row(uint32_t gpuTexture) { return renderer->textureTable.at(gpuTexture); }

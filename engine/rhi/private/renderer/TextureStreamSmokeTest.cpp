@@ -1,4 +1,4 @@
-#include "rhi/assets/TextureStreamSmokeTest.h"
+#include "rhi/TextureStreamSmokeTest.h"
 
 #include "core/JobSystem.h"
 #include "rhi/assets/TestMipChain.h"

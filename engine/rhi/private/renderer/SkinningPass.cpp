@@ -1,12 +1,11 @@
-// GPU skinning: a compute pass that blends each registered mesh's bind-pose
-// vertices with its bone matrices and writes position and normal into the
-// mesh's range of the vertex megabuffer, which the scene then draws as is.
+// GPU skinning: position and normal of each registered mesh are written into
+// the mesh's range of the vertex megabuffer, which the scene then draws as is.
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_check.h"
@@ -40,15 +39,16 @@ static_assert(sizeof(SkinningLayout) == 36);
 
 }  // namespace
 
-bool Renderer::SetupSkinningPipeline() {
-    if (!vk || !device) return false;
-    skinningSetLayout0 = detail::CreateSetLayout(vk, {{0, kStorage, kC}, {1, kStorage, kC}, {2, kStorage, kC}});
-    if (!skinningSetLayout0) {
+bool SkinningPass::Create(Renderer& r) {
+    vulkan::VulkanDevice* vk = r.vk;
+    if (!vk || !r.device) return false;
+    setLayout0 = detail::CreateSetLayout(vk, {{0, kStorage, kC}, {1, kStorage, kC}, {2, kStorage, kC}});
+    if (!setLayout0) {
         core::Log<"Rendering">(LogLevel::Warning, "Skinning: set0 layout failed");
         return false;
     }
-    skinningSetLayout1 = detail::CreateSetLayout(vk, {{0, kUniform, kC}});
-    if (!skinningSetLayout1) {
+    setLayout1 = detail::CreateSetLayout(vk, {{0, kUniform, kC}});
+    if (!setLayout1) {
         core::Log<"Rendering">(LogLevel::Warning, "Skinning: set1 layout failed");
         return false;
     }
@@ -57,48 +57,49 @@ bool Renderer::SetupSkinningPipeline() {
     poolInfo.maxSets = kMaxSkinnedMeshes * 2;
     poolInfo.poolSizeCount = 2;
     poolInfo.pPoolSizes = sizes;
-    if (!ZORV_VK_CHECK(vkCreateDescriptorPool(vk->device, &poolInfo, nullptr, &skinningDescriptorPool))) {
-        skinningDescriptorPool = VK_NULL_HANDLE;
+    if (!ZORV_VK_CHECK(vkCreateDescriptorPool(vk->device, &poolInfo, nullptr, &descriptorPool))) {
+        descriptorPool = VK_NULL_HANDLE;
         core::Log<"Rendering">(LogLevel::Warning, "Skinning: descriptor pool failed");
         return false;
     }
     // The module is released on every path: the pipeline keeps what it needs.
     std::unique_ptr<IRHIShaderModule> shader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::Skinning, ShaderStage::Compute);
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::Skinning, ShaderStage::Compute);
     if (!shader) {
         core::Log<"Rendering">(LogLevel::Warning, "Skinning: shader create failed");
         return false;
     }
-    std::unique_ptr<IRHIPipeline> pipeline =
-        detail::CreateComputePipeline(vk, shader.get(), {skinningSetLayout0, skinningSetLayout1});
-    if (!pipeline) {
+    std::unique_ptr<IRHIPipeline> created = detail::CreateComputePipeline(vk, shader.get(), {setLayout0, setLayout1});
+    if (!created) {
         core::Log<"Rendering">(LogLevel::Warning, "Skinning: pipeline init failed");
         return false;
     }
-    skinningPipeline = std::move(pipeline);
+    pipeline = std::move(created);
     core::Log<"Rendering">(LogLevel::Info, "GPU skinning pipeline online");
     return true;
 }
 
-void Renderer::DestroySkinning() {
-    skinnedMeshes.clear();
-    skinningPipeline.reset();
-    if (vk && vk->device && skinningDescriptorPool) {
-        vkDestroyDescriptorPool(vk->device, skinningDescriptorPool, nullptr);
+void SkinningPass::Destroy(Renderer& r) {
+    vulkan::VulkanDevice* vk = r.vk;
+    meshes.clear();
+    pipeline.reset();
+    if (vk && vk->device && descriptorPool) {
+        vkDestroyDescriptorPool(vk->device, descriptorPool, nullptr);
     }
-    skinningDescriptorPool = VK_NULL_HANDLE;
-    detail::DestroySetLayout(vk, skinningSetLayout0);
-    detail::DestroySetLayout(vk, skinningSetLayout1);
+    descriptorPool = VK_NULL_HANDLE;
+    detail::DestroySetLayout(vk, setLayout0);
+    detail::DestroySetLayout(vk, setLayout1);
 }
 
-uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
-    if (!skinningPipeline || !megaVertexBuffer || skinnedMeshes.size() >= kMaxSkinnedMeshes || boneCount == 0 ||
+uint32_t SkinningPass::Register(Renderer& r, const MeshData& mesh, uint32_t boneCount) {
+    vulkan::VulkanDevice* vk = r.vk;
+    if (!pipeline || !r.megaVertexBuffer || meshes.size() >= kMaxSkinnedMeshes || boneCount == 0 ||
         mesh.vertices.empty()) {
         return kInvalidId;
     }
-    const uint32_t id = AllocateRuntimeMesh(mesh, true);
+    const uint32_t id = r.AllocateRuntimeMesh(mesh, true);
     if (id == kInvalidId) return kInvalidId;
-    const MeshSlot& slot = meshes[id];
+    const MeshSlot& slot = r.meshes[id];
     if (!slot.inMegabuffer) {
         core::Log<"Rendering">(LogLevel::Warning, "RegisterSkinnedMesh: mesh {} not in megabuffer", id);
         return kInvalidId;
@@ -111,22 +112,22 @@ uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount)
     record.boneCount = boneCount;
     const SkinningLayout block{record.vertexCount, 4, kVertexStride, 0, 12, 60, 76, boneCount,
                                static_cast<uint32_t>(slot.megaVertexOffset) * kDwordsPerVertex};
-    record.restVertices = device->CreateBuffer(BufferUsage::Storage | BufferUsage::DeviceLocal,
+    record.restVertices = r.device->CreateBuffer(BufferUsage::Storage | BufferUsage::DeviceLocal,
                                                static_cast<uint64_t>(record.vertexCount) * kVertexStride,
                                                mesh.vertices.data());
     // Written by the frame's command buffer, not the host: a frame still in flight may be reading it.
-    record.bones = device->CreateBuffer(BufferUsage::Storage | BufferUsage::DeviceLocal,
+    record.bones = r.device->CreateBuffer(BufferUsage::Storage | BufferUsage::DeviceLocal,
                                         static_cast<uint64_t>(boneCount) * sizeof(glm::mat4), nullptr);
-    record.layout = device->CreateBuffer(BufferUsage::Uniform, sizeof(block), &block);
+    record.layout = r.device->CreateBuffer(BufferUsage::Uniform, sizeof(block), &block);
     if (!record.restVertices || !record.bones || !record.layout) {
         core::Log<"Rendering">(LogLevel::Warning, "RegisterSkinnedMesh: buffer alloc failed");
         return kInvalidId;
     }
 
     VkDescriptorSetAllocateInfo request{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-    request.descriptorPool = skinningDescriptorPool;
+    request.descriptorPool = descriptorPool;
     request.descriptorSetCount = 1;
-    request.pSetLayouts = &skinningSetLayout0;
+    request.pSetLayouts = &setLayout0;
     if (!ZORV_VK_CHECK(vkAllocateDescriptorSets(vk->device, &request, &record.set0))) {
         core::Log<"Rendering">(LogLevel::Warning, "RegisterSkinnedMesh: set0 alloc failed");
         return kInvalidId;
@@ -134,8 +135,8 @@ uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount)
     detail::WriteBuffers(vk, record.set0,
                          {{0, kStorage, record.restVertices.get(), VK_WHOLE_SIZE},
                           {1, kStorage, record.bones.get(), VK_WHOLE_SIZE},
-                          {2, kStorage, megaVertexBuffer.get(), VK_WHOLE_SIZE}});
-    request.pSetLayouts = &skinningSetLayout1;
+                          {2, kStorage, r.megaVertexBuffer.get(), VK_WHOLE_SIZE}});
+    request.pSetLayouts = &setLayout1;
     if (!ZORV_VK_CHECK(vkAllocateDescriptorSets(vk->device, &request, &record.set1))) {
         core::Log<"Rendering">(LogLevel::Warning, "RegisterSkinnedMesh: set1 alloc failed");
         return kInvalidId;
@@ -144,26 +145,26 @@ uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount)
 
     core::Log<"Rendering">(LogLevel::Info, "Skinned mesh registered: id {} ({} verts, {} bones)", id,
                            record.vertexCount, boneCount);
-    skinnedMeshes.push_back(std::move(record));
+    meshes.push_back(std::move(record));
     return id;
 }
 
-void Renderer::UpdateSkinnedMeshBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count) {
-    auto it = std::find_if(skinnedMeshes.begin(), skinnedMeshes.end(),
-                           [meshID](const SkinnedMeshRecord& r) { return r.meshID == meshID; });
-    if (it == skinnedMeshes.end()) return;
+void SkinningPass::UpdateBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count) {
+    auto it = std::find_if(meshes.begin(), meshes.end(),
+                           [meshID](const SkinnedMeshRecord& m) { return m.meshID == meshID; });
+    if (it == meshes.end()) return;
     const uint32_t n = matrices ? std::min(count, it->boneCount) : 0u;
     if (n > 0) it->pendingBones.assign(matrices, matrices + n);
     it->dirty = true;
 }
 
-void Renderer::DispatchSkinning() {
-    if (!skinningPipeline || !megaVertexBuffer || !recording) return;
+void SkinningPass::Record(Renderer& r) {
+    if (!pipeline || !r.megaVertexBuffer || !r.recording) return;
     bool any = false;
-    for (const SkinnedMeshRecord& r : skinnedMeshes) any = any || r.dirty;
+    for (const SkinnedMeshRecord& m : meshes) any = any || m.dirty;
     if (!any) return;
-    VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
-    const VkBuffer mega = detail::BufferHandle(megaVertexBuffer.get());
+    VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
+    const VkBuffer mega = detail::BufferHandle(r.megaVertexBuffer.get());
 
     // Earlier frames still reading the bones or drawing from the megabuffer, and
     // uploads, finish before this frame writes either.
@@ -176,16 +177,16 @@ void Renderer::DispatchSkinning() {
                          VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1, &before, 0,
                          nullptr, 0, nullptr);
     bool copied = false;
-    for (SkinnedMeshRecord& r : skinnedMeshes) {
-        if (!r.dirty || r.pendingBones.empty()) continue;
+    for (SkinnedMeshRecord& m : meshes) {
+        if (!m.dirty || m.pendingBones.empty()) continue;
         // vkCmdUpdateBuffer takes at most 65536 bytes per call.
-        const uint64_t bytes = r.pendingBones.size() * sizeof(glm::mat4);
-        const uint8_t* data = reinterpret_cast<const uint8_t*>(r.pendingBones.data());
+        const uint64_t bytes = m.pendingBones.size() * sizeof(glm::mat4);
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(m.pendingBones.data());
         for (uint64_t offset = 0; offset < bytes; offset += 65536) {
             const uint64_t chunk = std::min<uint64_t>(65536, bytes - offset);
-            vkCmdUpdateBuffer(cmd, detail::BufferHandle(r.bones.get()), offset, chunk, data + offset);
+            vkCmdUpdateBuffer(cmd, detail::BufferHandle(m.bones.get()), offset, chunk, data + offset);
         }
-        r.pendingBones.clear();
+        m.pendingBones.clear();
         copied = true;
     }
     if (copied) {
@@ -196,17 +197,17 @@ void Renderer::DispatchSkinning() {
                              nullptr, 0, nullptr);
     }
 
-    const uint32_t timer = BeginGPUTimer("Skinning");
-    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(skinningPipeline.get()));
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(skinningPipeline.get());
-    for (SkinnedMeshRecord& r : skinnedMeshes) {
-        if (!r.dirty) continue;
-        const VkDescriptorSet sets[2] = {r.set0, r.set1};
+    const uint32_t timer = r.BeginGPUTimer("Skinning");
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(pipeline.get()));
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
+    for (SkinnedMeshRecord& m : meshes) {
+        if (!m.dirty) continue;
+        const VkDescriptorSet sets[2] = {m.set0, m.set1};
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 2, sets, 0, nullptr);
-        vkCmdDispatch(cmd, r.groupCount, 1, 1);
-        r.dirty = false;
+        vkCmdDispatch(cmd, m.groupCount, 1, 1);
+        m.dirty = false;
     }
-    EndGPUTimer(timer);
+    r.EndGPUTimer(timer);
 
     VkBufferMemoryBarrier after{VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER};
     after.srcQueueFamilyIndex = after.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;

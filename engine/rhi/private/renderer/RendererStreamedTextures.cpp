@@ -1,4 +1,4 @@
-#include "rhi/assets/RendererStreamedTextures.h"
+#include "rhi/RendererStreamedTextures.h"
 
 #include "core/MemoryTracker.h"
 #include "rhi/Renderer.h"

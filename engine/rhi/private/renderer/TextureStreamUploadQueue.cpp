@@ -1,4 +1,4 @@
-#include "rhi/assets/TextureStreamUploadQueue.h"
+#include "rhi/TextureStreamUploadQueue.h"
 
 #include "core/Log.h"
 

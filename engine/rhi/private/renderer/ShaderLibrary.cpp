@@ -1,4 +1,4 @@
-#include "rhi/assets/ShaderLibrary.h"
+#include "rhi/ShaderLibrary.h"
 
 #include <cctype>
 

@@ -1,5 +1,4 @@
-// Composition into the swap-chain image, pre-rotated rectangles and the
-// swap-chain capture to PNG.
+// Pre-rotated rectangles and the swap-chain capture read back and written to PNG.
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +20,6 @@
 namespace zorv::rhi {
 
 using core::LogLevel;
-using vulkan::RenderGraph;
-using vulkan::RGAccess;
 
 VkRect2D Renderer::TransformScissor(const VkRect2D& rect) const {
     const uint32_t r = swapchain ? swapchain->GetRotation() : 0;
@@ -53,118 +50,6 @@ VkViewport Renderer::TransformViewport(const VkViewport& v) const {
             return {dw - v.x - v.width, dh - v.y - v.height, v.width, v.height, v.minDepth, v.maxDepth};
         default:
             return {v.y, dw - v.x - v.width, v.height, v.width, v.minDepth, v.maxDepth};
-    }
-}
-
-void Renderer::CompositeToSwapchain() {
-    // The composite shader reads the atmosphere tables; without them its set is incomplete.
-    if (!compositePipeline || !hdrTarget.image || !compositeSet || !skyViewLut.view || !aerialLut.view) return;
-    FrameSlot& slot = frames[frameIndex];
-    IRHICommandBuffer* cb = slot.commandBuffer.get();
-    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-
-    {
-        RenderGraph graph;
-        const uint32_t color = graph.ImportImage("composite.color", hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
-                                                 VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment);
-        std::vector<vulkan::RGUse> uses{{color, RGAccess::FragmentSampled}};
-        if (depthTarget.image) {
-            const uint32_t depth =
-                graph.ImportImage("composite.depth", depthTarget.image, VK_IMAGE_ASPECT_DEPTH_BIT,
-                                  VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL, RGAccess::DepthSampled);
-            uses.push_back({depth, RGAccess::DepthSampled});
-        }
-        graph.AddPass("composite.toSampled", std::move(uses), nullptr);
-        graph.Execute(cmd);
-    }
-
-    const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
-    const Extent2D extent = swapchain->GetImageExtent();
-    VkRenderingAttachmentInfo target{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    target.imageView = vkSwapchain->imageViews[imageIndex];
-    target.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    target.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-    target.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    target.clearValue.color = {{0.0116f, 0.0116f, 0.0116f, 1.0f}};
-    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    rendering.renderArea = {{0, 0}, {extent.width, extent.height}};
-    rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachments = &target;
-    vkCmdBeginRendering(cmd, &rendering);
-
-    VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f};
-    VkRect2D scissor{{0, 0}, {extent.width, extent.height}};
-    if (gameView.set && gameView.width > 1.0f && gameView.height > 1.0f) {
-        viewport = TransformViewport({gameView.x, gameView.y, gameView.width, gameView.height, 0.0f, 1.0f});
-        scissor = TransformScissor({{static_cast<int32_t>(gameView.x), static_cast<int32_t>(gameView.y)},
-                                    {static_cast<uint32_t>(gameView.width), static_cast<uint32_t>(gameView.height)}});
-    }
-    vkCmdSetViewport(cmd, 0, 1, &viewport);
-    vkCmdSetScissor(cmd, 0, 1, &scissor);
-    cb->BindPipeline(compositePipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(compositePipeline.get());
-    const VkDescriptorSet sets[2] = {compositeSet, compositeParamsSets[frameIndex]};
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 2, sets, 0, nullptr);
-
-    CompositePC pc;
-    pc.ssaoEnabled = ssaoEnabled ? 1.0f : 0.0f;
-    pc.ssrEnabled = ssrEnabled ? 1.0f : 0.0f;
-    pc.ssrMaxDistance = ssrDistance;
-    pc.fogEnabled = fogEnabled ? 1.0f : 0.0f;
-    pc.fogDensity = fogDensity;
-    pc.fogHeightFalloff = fogHeightFalloff;
-    pc.fogGodRayIntensity = fogGodRays;
-    pc.dofEnabled = dofEnabled ? 1.0f : 0.0f;
-    pc.dofFocusDistance = dofFocus;
-    pc.dofFocusRange = dofRange;
-    pc.motionBlurEnabled = motionBlurEnabled ? 1.0f : 0.0f;
-    pc.chromaticAberrationEnabled = chromaticAberrationEnabled ? 1.0f : 0.0f;
-    pc.contactShadowsEnabled = contactShadowsEnabled ? 1.0f : 0.0f;
-    pc.colorSaturation = gradeSaturation;
-    pc.colorContrast = gradeContrast;
-    pc.bloomEnabled = 0.0f;
-    pc.bloomIntensity = bloomIntensity;
-    pc.bloomThreshold = bloomThreshold;
-    pc.bloomRadius = bloomRadius;
-    pc.tonemapMode = tonemapMode;
-    pc.vignetteIntensity = vignette;
-    pc.ditherStrength = dither;
-    pc.exposureStops = exposure;
-    pc.fxaaEnabled = fxaaEnabled ? 1.0f : 0.0f;
-    pc.lensFlareIntensity = lensFlare;
-    // Sun position on screen for the god rays.
-    const glm::vec3 sun = glm::normalize(sunDirection);
-    const glm::vec4 clip = cameraViewProj * glm::vec4(cameraPosition + sun * 100000.0f, 1.0f);
-    if (clip.w > 0.0001f) {
-        const glm::vec2 uv = glm::vec2(clip.x, clip.y) / clip.w * 0.5f + 0.5f;
-        pc.sunScreenPos = uv;
-        pc.sunOnScreen = (sun.y > 0.0f && uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f) ? 1.0f : 0.0f;
-    } else {
-        pc.sunScreenPos = glm::vec2(0.5f);
-        pc.sunOnScreen = 0.0f;
-    }
-    pc.radiantSDFVizMesh = static_cast<float>(radiantSDFVizMesh);
-    pc.aerialEnabled = aerialEnabled ? 1.0f : 0.0f;
-    pc.aerialMaxDistance = aerialMaxDistance;
-    pc.vsmDebugEnabled = vsmDebugEnabled ? 1.0f : 0.0f;
-    pc.renderScale = compositeEasu ? renderScale : 1.0f;
-    pc.rtAOVizEnabled = 0.0f;
-    pc.preRotation = static_cast<float>(swapchain->GetRotation());
-    const Format format = swapchain->GetFormat();
-    const bool srgb = format == Format::R8G8B8A8_SRGB || format == Format::B8G8R8A8_SRGB;
-    pc.radiantCameraPos = glm::vec4(cameraPosition, srgb ? 0.0f : 1.0f);
-    pc.radiantInvViewProj = glm::inverse(cameraViewProj);
-    compositeParamsBuffers[frameIndex]->UpdateData(&pc, sizeof(pc), 0);
-    cb->Draw(3, 1, 0, 0);
-    vkCmdEndRendering(cmd);
-
-    {
-        RenderGraph graph;
-        const uint32_t color = graph.ImportImage("composite.color", hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
-                                                 VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, RGAccess::FragmentSampled);
-        graph.AddPass("composite.toAttachment", {{color, RGAccess::ColorAttachment}}, nullptr);
-        graph.Execute(cmd);
     }
 }
 

@@ -8,7 +8,8 @@
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_check.h"
@@ -97,21 +98,22 @@ void RecordLutDispatch(VkCommandBuffer cmd, const char* name, VkImage image, boo
 
 }  // namespace
 
-bool Renderer::CreateAtmosphereLUT() {
+bool AtmospherePass::Create(Renderer& r) {
+    vulkan::VulkanDevice* vk = r.vk;
     if (!vk) return false;
     // 1. Transmittance image and the one sampler of all four tables.
     if (!MakeLut(vk, transmittanceLut, 256, 64, 1)) return false;
-    if (!atmosphereSampler) {
+    if (!sampler) {
         detail::SamplerSpec s;
         s.filter = detail::SupportedFilter(vk, VK_FORMAT_R16G16B16A16_SFLOAT, VK_FILTER_LINEAR);
         s.addressW = VK_SAMPLER_ADDRESS_MODE_REPEAT;
-        atmosphereSampler = detail::CreateSampler(vk, s);
-        if (!atmosphereSampler) return false;
+        sampler = detail::CreateSampler(vk, s);
+        if (!sampler) return false;
     }
 
     // 2. Transmittance pipeline and its temporary set.
     auto transmittanceShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::AtmosphereTransmittance, ShaderStage::Compute);
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::AtmosphereTransmittance, ShaderStage::Compute);
     if (!transmittanceShader) return false;
     VkDescriptorSetLayout tLayout = detail::CreateSetLayout(vk, {{0, kStorageImage, kC}});
     auto tPipeline = tLayout ? detail::CreateComputePipeline(vk, transmittanceShader.get(), {tLayout}) : nullptr;
@@ -119,7 +121,7 @@ bool Renderer::CreateAtmosphereLUT() {
         detail::DestroySetLayout(vk, tLayout);
         return false;
     }
-    TemporarySet tSet = AllocateTemporary(*this, tLayout);
+    TemporarySet tSet = AllocateTemporary(r, tLayout);
     detail::WriteImages(vk, tSet.set, {{0, kStorageImage, transmittanceLut.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL}});
 
     // 5. Multiple-scattering image, pipeline and set.
@@ -130,13 +132,13 @@ bool Renderer::CreateAtmosphereLUT() {
     bool ok = tSet.set && MakeLut(vk, multiScatterLut, 32, 32, 1);
     if (ok) {
         msShader =
-            detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::AtmosphereMultiScatter, ShaderStage::Compute);
+            detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::AtmosphereMultiScatter, ShaderStage::Compute);
         msLayout = msShader ? detail::CreateSetLayout(vk, {{0, kStorageImage, kC}, {1, kSampler, kC}}) : VK_NULL_HANDLE;
         msPipeline = msLayout ? detail::CreateComputePipeline(vk, msShader.get(), {msLayout}) : nullptr;
-        msSet = msPipeline ? AllocateTemporary(*this, msLayout) : TemporarySet{};
+        msSet = msPipeline ? AllocateTemporary(r, msLayout) : TemporarySet{};
         detail::WriteImages(vk, msSet.set,
                             {{0, kStorageImage, multiScatterLut.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
-                             {1, kSampler, transmittanceLut.view, atmosphereSampler,
+                             {1, kSampler, transmittanceLut.view, sampler,
                               VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
         ok = msSet.set != VK_NULL_HANDLE;
     }
@@ -166,46 +168,46 @@ bool Renderer::CreateAtmosphereLUT() {
     // 7. Sky view.
     if (!MakeLut(vk, skyViewLut, 192, 108, 1)) return false;
     skyViewShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::AtmosphereSkyView, ShaderStage::Compute);
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::AtmosphereSkyView, ShaderStage::Compute);
     if (!skyViewShader) return false;
     skyViewSetLayout = detail::CreateSetLayout(vk, {{0, kStorageImage, kC}, {1, kSampler, kC}, {2, kSampler, kC}});
     if (!skyViewSetLayout) return false;
     skyViewPipeline = detail::CreateComputePipeline(vk, skyViewShader.get(), {skyViewSetLayout});
     if (!skyViewPipeline) return false;
-    skyViewSet = AllocateSet(skyViewSetLayout);
+    skyViewSet = r.AllocateSet(skyViewSetLayout);
     if (!skyViewSet) return false;
     detail::WriteImages(vk, skyViewSet,
                         {{0, kStorageImage, skyViewLut.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
-                         {1, kSampler, transmittanceLut.view, atmosphereSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
-                         {2, kSampler, multiScatterLut.view, atmosphereSampler,
+                         {1, kSampler, transmittanceLut.view, sampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+                         {2, kSampler, multiScatterLut.view, sampler,
                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 
     // 8. Aerial perspective.
     if (!MakeLut(vk, aerialLut, 32, 32, 32)) return false;
-    aerialShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::AtmosphereAerial, ShaderStage::Compute);
+    aerialShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::AtmosphereAerial, ShaderStage::Compute);
     if (!aerialShader) return false;
     aerialSetLayout = detail::CreateSetLayout(vk, {{0, kStorageImage, kC}, {1, kSampler, kC}});
     if (!aerialSetLayout) return false;
     aerialPipeline = detail::CreateComputePipeline(vk, aerialShader.get(), {aerialSetLayout});
     if (!aerialPipeline) return false;
-    aerialSet = AllocateSet(aerialSetLayout);
+    aerialSet = r.AllocateSet(aerialSetLayout);
     if (!aerialSet) return false;
     detail::WriteImages(vk, aerialSet,
                         {{0, kStorageImage, aerialLut.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
-                         {1, kSampler, transmittanceLut.view, atmosphereSampler,
+                         {1, kSampler, transmittanceLut.view, sampler,
                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 
     // 10. The sky's own one-binding set.
     skySampleSetLayout = detail::CreateSetLayout(vk, {{0, kSampler, VK_SHADER_STAGE_FRAGMENT_BIT}});
-    skySampleSet = skySampleSetLayout ? AllocateSet(skySampleSetLayout) : VK_NULL_HANDLE;
+    skySampleSet = skySampleSetLayout ? r.AllocateSet(skySampleSetLayout) : VK_NULL_HANDLE;
     if (!skySampleSet) return false;
     detail::WriteImages(vk, skySampleSet,
-                        {{0, kSampler, skyViewLut.view, atmosphereSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
+                        {{0, kSampler, skyViewLut.view, sampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 
     // 11. The lighting set: the sky-view table wherever a later feature has not written yet.
-    lightingSet = AllocateSet(lightingSetLayout);
-    if (!lightingSet) return false;
-    const detail::ImageWrite sky{0, kSampler, skyViewLut.view, atmosphereSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    r.lightingSet = r.AllocateSet(r.lightingSetLayout);
+    if (!r.lightingSet) return false;
+    const detail::ImageWrite sky{0, kSampler, skyViewLut.view, sampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     auto at = [&](uint32_t binding) {
         detail::ImageWrite w = sky;
         w.binding = binding;
@@ -213,11 +215,10 @@ bool Renderer::CreateAtmosphereLUT() {
     };
     // Bindings 1 and 2 (probes, BRDF table) are written by their features; until
     // then they hold the sky view too, so no descriptor of the set is invalid.
-    detail::WriteImages(vk, lightingSet, {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)});
+    detail::WriteImages(vk, r.lightingSet, {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)});
 
     // 12. Publish to the composite sets.
-    UpdateCompositeSkyView();
-    UpdateCompositeAerial();
+    r.composite->PublishAtmosphere(r);
     skyViewNeedsInit = true;
     aerialNeedsInit = true;
     core::Log<"Rendering">(LogLevel::Info,
@@ -225,7 +226,8 @@ bool Renderer::CreateAtmosphereLUT() {
     return true;
 }
 
-void Renderer::DestroyAtmosphereLUT() {
+void AtmospherePass::Destroy(Renderer& r) {
+    vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !vk->device) return;
     skyViewPipeline.reset();
     aerialPipeline.reset();
@@ -234,7 +236,7 @@ void Renderer::DestroyAtmosphereLUT() {
     detail::DestroySetLayout(vk, skyViewSetLayout);
     detail::DestroySetLayout(vk, aerialSetLayout);
     detail::DestroySetLayout(vk, skySampleSetLayout);
-    detail::DestroySampler(vk, atmosphereSampler);
+    detail::DestroySampler(vk, sampler);
     detail::DestroyGpuImage(vk, transmittanceLut);
     detail::DestroyGpuImage(vk, multiScatterLut);
     detail::DestroyGpuImage(vk, skyViewLut);
@@ -244,10 +246,10 @@ void Renderer::DestroyAtmosphereLUT() {
     aerialNeedsInit = true;
 }
 
-void Renderer::DispatchSkyView() {
+void AtmospherePass::DispatchSkyView(Renderer& r) {
     if (!skyViewPipeline || !skyViewLut.image) return;
-    const glm::vec3 n = glm::normalize(sunDirection);
-    const float s = sunIntensity * 6.0f;
+    const glm::vec3 n = glm::normalize(r.settings.sunDirection);
+    const float s = r.settings.sunIntensity * 6.0f;
     if (!skyViewNeedsInit && glm::dot(n, skyViewLastSunDir) >= 0.99999f &&
         std::fabs(s - skyViewLastSunStrength) <= 0.01f * std::max(std::fabs(skyViewLastSunStrength), 1.0f)) {
         return;
@@ -256,21 +258,21 @@ void Renderer::DispatchSkyView() {
     skyViewLastSunStrength = s;
     SkyViewPushData push;
     push.sunDirIntensity = glm::vec4(n, s);
-    VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
+    VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
     RecordLutDispatch(cmd, "skyView.toStorage", skyViewLut.image, skyViewNeedsInit, skyViewPipeline.get(), skyViewSet,
                       &push, sizeof(push), 24, 14, 1, RGAccess::FragmentSampled, "skyView.toStorage",
                       "skyView.toSampled");
     skyViewNeedsInit = false;
 }
 
-void Renderer::DispatchAerial() {
+void AtmospherePass::DispatchAerial(Renderer& r) {
     if (!aerialPipeline || !aerialLut.image) return;
     AerialPushData push;
-    push.invViewProj = glm::inverse(cameraViewProj);
-    push.cameraWorldPos = glm::vec4(cameraPosition, 1.0f);
-    push.sunDirIntensity = glm::vec4(glm::normalize(sunDirection), sunIntensity * 6.0f);
-    push.params = glm::vec4(aerialMaxDistance, aerialDensity, 0.0f, 0.0f);
-    VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
+    push.invViewProj = glm::inverse(r.cameraViewProj);
+    push.cameraWorldPos = glm::vec4(r.cameraPosition, 1.0f);
+    push.sunDirIntensity = glm::vec4(glm::normalize(r.settings.sunDirection), r.settings.sunIntensity * 6.0f);
+    push.params = glm::vec4(r.settings.aerialMaxDistance, r.settings.aerialDensity, 0.0f, 0.0f);
+    VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
     RecordLutDispatch(cmd, "aerial.toStorage", aerialLut.image, aerialNeedsInit, aerialPipeline.get(), aerialSet,
                       &push, sizeof(push), 4, 4, 32, RGAccess::FragmentSampled, "aerial.toStorage", "aerial.toSampled");
     aerialNeedsInit = false;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rhi/assets/TextureStreamUploadQueue.h"
+#include "rhi/TextureStreamUploadQueue.h"
 
 namespace zorv::rhi {
 

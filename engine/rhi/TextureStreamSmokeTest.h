@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "rhi/assets/TextureStreamUploadQueue.h"
+#include "rhi/TextureStreamUploadQueue.h"
 
 namespace zorv::rhi {
 

@@ -1,0 +1,78 @@
+#pragma once
+// The plain frame view the renderer draws: the camera, the lights and the
+// mesh instances of one frame, all in world space. Scene extraction builds it
+// from the world (rhi/SceneExtraction.h); the renderer reads nothing else of
+// the world.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "world/Components.h"
+#include "world/EntityID.h"
+
+namespace zorv::rhi {
+
+// The camera of a frame without a camera entity: a position, yaw and pitch
+// (radians) and a vertical field of view. Looks along
+// (sin yaw cos pitch, -sin pitch, cos yaw cos pitch).
+struct FreeCamera {
+    glm::vec3 position{0.0f, 10.0f, -15.0f};
+    float yaw = 0.0f;
+    float pitch = 0.3f;
+    float fovDegrees = 60.0f;
+};
+
+struct FrameCamera {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 position{0.0f};
+    float fovDegrees = 60.0f;
+    EntityID entity{};  // the camera entity the view comes from; none for the free camera
+};
+
+// One mesh to draw. `world` is the entity's world matrix (parents applied).
+struct FrameInstance {
+    EntityID entity{};
+    uint32_t meshID = 0;
+    uint32_t layer = 0;
+    bool useLightmap = true;
+    bool hasMaterial = false;
+    MaterialParamsComponent material;
+    glm::mat4 world{1.0f};
+};
+
+// An area light with its frame in world space.
+struct FrameAreaLight {
+    AreaLightComponent light;
+    glm::vec3 position{0.0f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+};
+
+struct FrameView {
+    FrameCamera camera;
+    // Positions and directions in world space.
+    std::vector<PointLightComponent> pointLights;
+    std::vector<SpotLightComponent> spotLights;
+    std::vector<FrameAreaLight> areaLights;
+    std::vector<FrameInstance> instances;  // visible mesh components only
+    EntityID selected{};                   // drawn highlighted when it is one of the instances
+};
+
+// Near and far planes of every frame camera.
+inline constexpr float kCameraNear = 0.1f;
+inline constexpr float kCameraFar = 500.0f;
+
+// Perspective projection (left-handed, depth 0 to 1, y flipped for Vulkan).
+glm::mat4 FrameProjection(float fovDegrees, float aspect);
+// The camera looking from `position` along the free camera's direction.
+FrameCamera MakeFreeFrameCamera(const FreeCamera& camera, float aspect);
+// The camera at a world position and rotation (forward = rotation applied to +z).
+FrameCamera MakeFrameCamera(const glm::vec3& position, const glm::quat& rotation, float fovDegrees, float aspect);
+
+}  // namespace zorv::rhi

@@ -1,0 +1,86 @@
+#pragma once
+// Every tuning value of the renderer in one structure. The passes read it each
+// time they record; console commands bound to its fields change it
+// (RendererSettingsCommands.h). Plain values, main thread only.
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+namespace zorv::rhi {
+
+struct RendererSettings {
+    bool ssaoEnabled = true;
+    bool ssrEnabled = true;
+    bool fogEnabled = true;
+    bool dofEnabled = false;
+    bool motionBlurEnabled = false;
+    bool chromaticAberrationEnabled = false;
+    bool contactShadowsEnabled = false;
+    glm::vec3 sunDirection{0.3f, 1.0f, 0.5f};
+    glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
+    float sunIntensity = 3.0f;
+    glm::vec3 ambientColor{0.4f, 0.45f, 0.6f};
+    float ambientIntensity = 0.15f;
+    bool sunPinned = false;
+    bool sunCastsShadows = true;
+    float sunSpinRate = 0.0f;  // degrees per second
+    uint32_t shadowMapResolution = 2048;
+    uint32_t cascadeCount = 4;
+    uint32_t spotShadowTileSize = 1024;
+    uint32_t pointShadowFaceSize = 512;
+    uint32_t rvtAtlasSize = 4096;
+    double frameCap = 0.0;
+    bool sceneLiteRequested = false;
+    bool compositeEasu = true;
+    bool skyEnabled = true;
+    float renderScale = 1.0f;
+    bool wireframe = false;
+    uint32_t viewMode = 0;
+    float exposure = 0.0f;
+    float tonemapMode = 0.0f;
+    float gradeSaturation = 1.0f;
+    float gradeContrast = 1.0f;
+    float vignette = 0.4f;
+    float dither = 1.0f / 255.0f;
+    float fogDensity = 0.008f;
+    float fogHeightFalloff = 0.15f;
+    float fogGodRays = 0.0f;
+    float dofFocus = 10.0f;
+    float dofRange = 5.0f;
+    float ssrDistance = 50.0f;
+    bool fxaaEnabled = true;
+    float lensFlare = 0.45f;
+    float iblSpecularScale = 1.0f;
+    float iblDiffuseScale = 1.0f;
+    glm::vec3 ambientMeshColor{0.0f};
+    float ambientMeshIntensity = 0.0f;
+    float materialMetallic = -1.0f;
+    float materialRoughness = -1.0f;
+    bool debugGroundEnabled = false;
+    bool groundPlaneEnabled = true;
+    bool debugFrustumEnabled = false;
+    float cloudCoverage = 0.0f;
+    bool bloomEnabled = true;
+    float bloomIntensity = 0.6f;
+    float bloomThreshold = 1.0f;
+    float bloomRadius = 4.0f;
+    bool taaEnabled = true;
+    bool upscaleEnabled = true;
+    bool aerialEnabled = true;
+    float aerialMaxDistance = 32000.0f;
+    float aerialDensity = 1.0f;
+    bool vsmDebugEnabled = false;
+    uint32_t radiantSDFVizMesh = 0;
+    bool rtaoEnabled = true;
+    bool rtaoViz = false;
+    bool cullEnabled = false;
+    bool cullStatsEnabled = false;
+    bool mdiEnabled = true;
+    int32_t sceneSkipSlot = -1;
+    bool sceneDrawsEnabled = true;
+    bool lightmapEnabled = false;
+    uint32_t visibleLayerMask = 0xFFFFFFFFu;
+};
+
+}  // namespace zorv::rhi

@@ -1,0 +1,176 @@
+// Composition of the HDR target into the swap-chain image: tone mapping, grading,
+// fog, aerial perspective and FXAA in one full-screen pass.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "core/Log.h"
+#include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/vulkan/vulkan_buffer.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_render_graph.h"
+#include "rhi/private/vulkan/vulkan_swapchain.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+using vulkan::RenderGraph;
+using vulkan::RGAccess;
+
+bool CompositePass::CreatePipeline(Renderer& r) {
+    DestroyPipeline();
+    vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
+    fragmentShader =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeFrag, ShaderStage::Fragment);
+    if (!vertexShader || !fragmentShader || !r.swapchain) return false;
+    GraphicsPipelineDesc desc;
+    desc.vertexShader = vertexShader.get();
+    desc.fragmentShader = fragmentShader.get();
+    desc.cullMode = CullMode::None;
+    desc.frontFace = FrontFace::CounterClockwise;
+    desc.colorFormats[0] = static_cast<uint32_t>(r.swapchain->GetFormat());
+    desc.setLayouts = {setLayout, paramsSetLayout};
+    pipeline = r.device->CreateGraphicsPipeline(desc);
+    if (!pipeline) return false;
+    core::Log<"Rendering">(LogLevel::Info, "Composite pipeline created (HDR -> LDR + FXAA)");
+    return true;
+}
+
+void CompositePass::DestroyPipeline() {
+    pipeline.reset();
+    fragmentShader.reset();
+    vertexShader.reset();
+}
+
+void CompositePass::PublishAtmosphere(Renderer& r) {
+    constexpr VkDescriptorType kSampler = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    if (!r.hdrSampler) return;
+    if (r.atmosphere->skyViewLut.view) {
+        detail::WriteImages(r.vk, set, {{2, kSampler, r.atmosphere->skyViewLut.view, r.hdrSampler,
+                                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
+    }
+    if (r.atmosphere->aerialLut.view) {
+        detail::WriteImages(r.vk, set, {{3, kSampler, r.atmosphere->aerialLut.view, r.hdrSampler,
+                                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
+    }
+}
+
+void CompositePass::Record(Renderer& r) {
+    // The composite shader reads the atmosphere tables; without them its set is incomplete.
+    if (!pipeline || !r.hdrTarget.image || !set || !r.atmosphere->skyViewLut.view || !r.atmosphere->aerialLut.view) return;
+    FrameSlot& slot = r.frames[r.frameIndex];
+    IRHICommandBuffer* cb = slot.commandBuffer.get();
+    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
+
+    {
+        RenderGraph graph;
+        const uint32_t color = graph.ImportImage("composite.color", r.hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
+                                                 VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment);
+        std::vector<vulkan::RGUse> uses{{color, RGAccess::FragmentSampled}};
+        if (r.depthTarget.image) {
+            const uint32_t depth =
+                graph.ImportImage("composite.depth", r.depthTarget.image, VK_IMAGE_ASPECT_DEPTH_BIT,
+                                  VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL, RGAccess::DepthSampled);
+            uses.push_back({depth, RGAccess::DepthSampled});
+        }
+        graph.AddPass("composite.toSampled", std::move(uses), nullptr);
+        graph.Execute(cmd);
+    }
+
+    const uint32_t imageIndex = r.swapchain->GetCurrentImageIndex();
+    const Extent2D extent = r.swapchain->GetImageExtent();
+    VkRenderingAttachmentInfo target{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    target.imageView = r.vkSwapchain->imageViews[imageIndex];
+    target.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    target.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    target.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    target.clearValue.color = {{0.0116f, 0.0116f, 0.0116f, 1.0f}};
+    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    rendering.renderArea = {{0, 0}, {extent.width, extent.height}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachments = &target;
+    vkCmdBeginRendering(cmd, &rendering);
+
+    VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f};
+    VkRect2D scissor{{0, 0}, {extent.width, extent.height}};
+    if (r.gameView.set && r.gameView.width > 1.0f && r.gameView.height > 1.0f) {
+        viewport = r.TransformViewport({r.gameView.x, r.gameView.y, r.gameView.width, r.gameView.height, 0.0f, 1.0f});
+        scissor = r.TransformScissor({{static_cast<int32_t>(r.gameView.x), static_cast<int32_t>(r.gameView.y)},
+                                    {static_cast<uint32_t>(r.gameView.width), static_cast<uint32_t>(r.gameView.height)}});
+    }
+    vkCmdSetViewport(cmd, 0, 1, &viewport);
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    cb->BindPipeline(pipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
+    const VkDescriptorSet sets[2] = {set, paramsSets[r.frameIndex]};
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 2, sets, 0, nullptr);
+
+    CompositePC pc;
+    pc.ssaoEnabled = r.settings.ssaoEnabled ? 1.0f : 0.0f;
+    pc.ssrEnabled = r.settings.ssrEnabled ? 1.0f : 0.0f;
+    pc.ssrMaxDistance = r.settings.ssrDistance;
+    pc.fogEnabled = r.settings.fogEnabled ? 1.0f : 0.0f;
+    pc.fogDensity = r.settings.fogDensity;
+    pc.fogHeightFalloff = r.settings.fogHeightFalloff;
+    pc.fogGodRayIntensity = r.settings.fogGodRays;
+    pc.dofEnabled = r.settings.dofEnabled ? 1.0f : 0.0f;
+    pc.dofFocusDistance = r.settings.dofFocus;
+    pc.dofFocusRange = r.settings.dofRange;
+    pc.motionBlurEnabled = r.settings.motionBlurEnabled ? 1.0f : 0.0f;
+    pc.chromaticAberrationEnabled = r.settings.chromaticAberrationEnabled ? 1.0f : 0.0f;
+    pc.contactShadowsEnabled = r.settings.contactShadowsEnabled ? 1.0f : 0.0f;
+    pc.colorSaturation = r.settings.gradeSaturation;
+    pc.colorContrast = r.settings.gradeContrast;
+    pc.bloomEnabled = 0.0f;
+    pc.bloomIntensity = r.settings.bloomIntensity;
+    pc.bloomThreshold = r.settings.bloomThreshold;
+    pc.bloomRadius = r.settings.bloomRadius;
+    pc.tonemapMode = r.settings.tonemapMode;
+    pc.vignetteIntensity = r.settings.vignette;
+    pc.ditherStrength = r.settings.dither;
+    pc.exposureStops = r.settings.exposure;
+    pc.fxaaEnabled = r.settings.fxaaEnabled ? 1.0f : 0.0f;
+    pc.lensFlareIntensity = r.settings.lensFlare;
+    // Sun position on screen for the god rays.
+    const glm::vec3 sun = glm::normalize(r.settings.sunDirection);
+    const glm::vec4 clip = r.cameraViewProj * glm::vec4(r.cameraPosition + sun * 100000.0f, 1.0f);
+    if (clip.w > 0.0001f) {
+        const glm::vec2 uv = glm::vec2(clip.x, clip.y) / clip.w * 0.5f + 0.5f;
+        pc.sunScreenPos = uv;
+        pc.sunOnScreen = (sun.y > 0.0f && uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f) ? 1.0f : 0.0f;
+    } else {
+        pc.sunScreenPos = glm::vec2(0.5f);
+        pc.sunOnScreen = 0.0f;
+    }
+    pc.radiantSDFVizMesh = static_cast<float>(r.settings.radiantSDFVizMesh);
+    pc.aerialEnabled = r.settings.aerialEnabled ? 1.0f : 0.0f;
+    pc.aerialMaxDistance = r.settings.aerialMaxDistance;
+    pc.vsmDebugEnabled = r.settings.vsmDebugEnabled ? 1.0f : 0.0f;
+    pc.renderScale = r.settings.compositeEasu ? r.settings.renderScale : 1.0f;
+    pc.rtAOVizEnabled = 0.0f;
+    pc.preRotation = static_cast<float>(r.swapchain->GetRotation());
+    const Format format = r.swapchain->GetFormat();
+    const bool srgb = format == Format::R8G8B8A8_SRGB || format == Format::B8G8R8A8_SRGB;
+    pc.radiantCameraPos = glm::vec4(r.cameraPosition, srgb ? 0.0f : 1.0f);
+    pc.radiantInvViewProj = glm::inverse(r.cameraViewProj);
+    paramsBuffers[r.frameIndex]->UpdateData(&pc, sizeof(pc), 0);
+    cb->Draw(3, 1, 0, 0);
+    vkCmdEndRendering(cmd);
+
+    {
+        RenderGraph graph;
+        const uint32_t color = graph.ImportImage("composite.color", r.hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
+                                                 VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, RGAccess::FragmentSampled);
+        graph.AddPass("composite.toAttachment", {{color, RGAccess::ColorAttachment}}, nullptr);
+        graph.Execute(cmd);
+    }
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,119 @@
+#include "rhi/SceneExtraction.h"
+
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "world/World.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+// An entity's placement in world space.
+struct WorldPose {
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 position{0.0f};
+};
+
+// World poses along the parent chain, each entity worked out once per frame.
+class PoseResolver {
+public:
+    explicit PoseResolver(core::World& world) : m_world(world) {}
+
+    WorldPose Resolve(EntityID e, const Transform& local) {
+        const EntityID parent = m_world.GetParent(e);
+        if (!parent.IsValid()) return Local(local);
+        if (auto it = m_cache.find(e.index); it != m_cache.end()) return it->second;
+        WorldPose pose = Local(local);
+        // SetParent refuses cycles, so the walk ends; a dead parent ends it as well.
+        if (m_world.IsAlive(parent)) {
+            const WorldPose above = m_world.HasComponent<Transform>(parent)
+                                        ? Resolve(parent, m_world.GetComponent<Transform>(parent))
+                                        : Resolve(parent, Transform{});
+            pose.matrix = above.matrix * pose.matrix;
+            pose.rotation = above.rotation * pose.rotation;
+            pose.position = glm::vec3(pose.matrix[3]);
+        }
+        m_cache.emplace(e.index, pose);
+        return pose;
+    }
+
+private:
+    static WorldPose Local(const Transform& t) {
+        WorldPose pose;
+        pose.matrix = t.ToMatrix();
+        pose.rotation = t.rotation;
+        pose.position = t.position;
+        return pose;
+    }
+
+    core::World& m_world;
+    std::unordered_map<uint32_t, WorldPose> m_cache;
+};
+
+}  // namespace
+
+void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float aspect, FrameView& out) {
+    out.pointLights.clear();
+    out.spotLights.clear();
+    out.areaLights.clear();
+    out.instances.clear();
+    PoseResolver poses(world);
+
+    // Camera: the active camera entity with the lowest index, else the free camera.
+    EntityID cameraEntity{};
+    world.Each<Transform, CameraComponent>([&](EntityID e, Transform&, CameraComponent& camera) {
+        if (!camera.active) return;
+        if (!cameraEntity.IsValid() || e.index < cameraEntity.index) cameraEntity = e;
+    });
+    if (cameraEntity.IsValid()) {
+        const WorldPose pose = poses.Resolve(cameraEntity, world.GetComponent<Transform>(cameraEntity));
+        const CameraComponent& camera = world.GetComponent<CameraComponent>(cameraEntity);
+        out.camera = MakeFrameCamera(pose.position, pose.rotation, camera.fov, aspect);
+        out.camera.entity = cameraEntity;
+    } else {
+        out.camera = MakeFreeFrameCamera(freeCamera, aspect);
+    }
+
+    world.Each<Transform, PointLightComponent>([&](EntityID e, Transform& t, PointLightComponent& light) {
+        PointLightComponent copy = light;
+        copy.position = light.position + poses.Resolve(e, t).position;
+        out.pointLights.push_back(copy);
+    });
+    world.Each<Transform, SpotLightComponent>([&](EntityID e, Transform& t, SpotLightComponent& light) {
+        const WorldPose pose = poses.Resolve(e, t);
+        SpotLightComponent copy = light;
+        copy.position = light.position + pose.position;
+        copy.direction = pose.rotation * light.direction;
+        out.spotLights.push_back(copy);
+    });
+    world.Each<Transform, AreaLightComponent>([&](EntityID e, Transform& t, AreaLightComponent& light) {
+        const WorldPose pose = poses.Resolve(e, t);
+        FrameAreaLight area;
+        area.light = light;
+        area.position = pose.position;
+        area.right = pose.rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+        area.up = pose.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+        area.forward = pose.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+        out.areaLights.push_back(area);
+    });
+
+    world.Each<Transform, MeshComponent>([&](EntityID e, Transform& t, MeshComponent& mesh) {
+        if (!mesh.visible) return;
+        FrameInstance instance;
+        instance.entity = e;
+        instance.meshID = mesh.meshID;
+        instance.useLightmap = mesh.useLightmap;
+        if (world.HasComponent<LayerComponent>(e)) instance.layer = world.GetComponent<LayerComponent>(e).layer;
+        if (world.HasComponent<MaterialParamsComponent>(e)) {
+            instance.hasMaterial = true;
+            instance.material = world.GetComponent<MaterialParamsComponent>(e);
+        }
+        instance.world = poses.Resolve(e, t).matrix;
+        out.instances.push_back(instance);
+    });
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,170 @@
+// Scene extraction: the world becomes the frame view the renderer draws, with
+// world placements along the parent chain and the camera entity chosen over
+// the free camera.
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "rhi/SceneExtraction.h"
+#include "world/World.h"
+
+namespace zorv::rhi {
+namespace {
+
+constexpr float kAspect = 16.0f / 9.0f;
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, const char* what) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-4f) << what << " [" << i << "]";
+}
+
+void ExpectNear(const glm::mat4& a, const glm::mat4& b, const char* what) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(a[c][r], b[c][r], 1e-4f) << what << " [" << c << "][" << r << "]";
+}
+
+class SceneExtractionTest : public ::testing::Test {
+protected:
+    EntityID Place(const glm::vec3& position, float yawRadians = 0.0f, float scale = 1.0f) {
+        const EntityID e = world.CreateEntity();
+        Transform t;
+        t.position = position;
+        t.rotation = glm::angleAxis(yawRadians, glm::vec3(0.0f, 1.0f, 0.0f));
+        t.scale = glm::vec3(scale);
+        world.AddComponent(e, t);
+        return e;
+    }
+    EntityID Mesh(const glm::vec3& position, uint32_t meshID, float yawRadians = 0.0f, float scale = 1.0f) {
+        const EntityID e = Place(position, yawRadians, scale);
+        MeshComponent m;
+        m.meshID = meshID;
+        world.AddComponent(e, m);
+        return e;
+    }
+    const FrameInstance* Instance(EntityID e) const {
+        for (const FrameInstance& i : view.instances)
+            if (i.entity == e) return &i;
+        return nullptr;
+    }
+    glm::mat4 Local(EntityID e) { return world.GetComponent<Transform>(e).ToMatrix(); }
+
+    core::World world;
+    FrameView view;
+};
+
+TEST_F(SceneExtractionTest, ChildrenOfMovedParentsAreAtTheirWorldMatrix) {
+    const EntityID parent = Mesh({-2.0f, 0.5f, 0.0f}, 0, glm::pi<float>(), 2.0f);
+    const EntityID child = Mesh({-4.0f, 0.0f, 0.0f}, 1, 0.5f);
+    const EntityID grandchild = Mesh({0.0f, 1.0f, 3.0f}, 2);
+    ASSERT_TRUE(world.SetParent(child, parent));
+    ASSERT_TRUE(world.SetParent(grandchild, child));
+
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.instances.size(), 3u);
+    ExpectNear(Instance(parent)->world, Local(parent), "parent");
+    ExpectNear(Instance(child)->world, Local(parent) * Local(child), "child");
+    ExpectNear(Instance(grandchild)->world, Local(parent) * Local(child) * Local(grandchild), "grandchild");
+    // The turned, doubled parent puts the child's (-4, 0, 0) at (6, 0.5, 0), not at its local placement.
+    ExpectNear(glm::vec3(Instance(child)->world[3]), {6.0f, 0.5f, 0.0f}, "child position");
+
+    // Moving the parent moves the child on the next extraction; an unparented child is back at its local placement.
+    world.GetComponent<Transform>(parent).position = {10.0f, 0.0f, 0.0f};
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ExpectNear(glm::vec3(Instance(child)->world[3]), {18.0f, 0.0f, 0.0f}, "child after the move");
+    world.ClearParent(child);
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ExpectNear(Instance(child)->world, Local(child), "unparented child");
+}
+
+TEST_F(SceneExtractionTest, InstancesCarryWhatTheRendererNeedsAndHiddenMeshesStayOut) {
+    const EntityID shown = Mesh({1.0f, 0.0f, 0.0f}, 4);
+    world.AddComponent(shown, LayerComponent{3});
+    MaterialParamsComponent material;
+    material.baseColor = {0.2f, 0.3f, 0.4f, 1.0f};
+    world.AddComponent(shown, material);
+    const EntityID hidden = Mesh({2.0f, 0.0f, 0.0f}, 5);
+    world.GetComponent<MeshComponent>(hidden).visible = false;
+    Place({3.0f, 0.0f, 0.0f});  // no mesh
+
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.instances.size(), 1u);
+    const FrameInstance& i = view.instances[0];
+    EXPECT_EQ(i.entity, shown);
+    EXPECT_EQ(i.meshID, 4u);
+    EXPECT_EQ(i.layer, 3u);
+    EXPECT_TRUE(i.hasMaterial);
+    EXPECT_EQ(i.material.baseColor, material.baseColor);
+
+    // The lists are rebuilt, not appended to.
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    EXPECT_EQ(view.instances.size(), 1u);
+}
+
+TEST_F(SceneExtractionTest, TheActiveCameraEntityWinsOverTheFreeCamera) {
+    FreeCamera free;
+    ExtractFrameView(world, free, kAspect, view);
+    EXPECT_FALSE(view.camera.entity.IsValid());
+    ExpectNear(view.camera.position, {0.0f, 10.0f, -15.0f}, "free camera");
+    ExpectNear(view.camera.viewProjection, MakeFreeFrameCamera(free, kAspect).viewProjection, "free view");
+
+    // An inactive camera does not count.
+    const EntityID off = Place({5.0f, 5.0f, 5.0f});
+    CameraComponent inactive;
+    inactive.active = false;
+    world.AddComponent(off, inactive);
+    ExtractFrameView(world, free, kAspect, view);
+    EXPECT_FALSE(view.camera.entity.IsValid());
+
+    // A camera child of a moved parent looks from its world position along its world rotation.
+    const EntityID rig = Place({0.0f, 2.0f, 0.0f}, glm::half_pi<float>());
+    const EntityID eye = Place({0.0f, 1.0f, -3.0f});
+    ASSERT_TRUE(world.SetParent(eye, rig));
+    CameraComponent camera;
+    camera.fov = 75.0f;
+    world.AddComponent(eye, camera);
+    ExtractFrameView(world, free, kAspect, view);
+    EXPECT_EQ(view.camera.entity, eye);
+    EXPECT_FLOAT_EQ(view.camera.fovDegrees, 75.0f);
+    // The rig's quarter turn about y takes (0, 1, -3) to (-3, 3, 0) and the view direction +z to +x.
+    ExpectNear(view.camera.position, {-3.0f, 3.0f, 0.0f}, "camera position");
+    const glm::vec4 ahead = view.camera.view * glm::vec4(7.0f, 3.0f, 0.0f, 1.0f);
+    ExpectNear(glm::vec3(ahead), {0.0f, 0.0f, 10.0f}, "a point ten ahead");
+    ExpectNear(view.camera.viewProjection, view.camera.projection * view.camera.view, "view projection");
+
+    // Of two active cameras the one with the lower entity index is used.
+    const EntityID later = Place({9.0f, 9.0f, 9.0f});
+    world.AddComponent(later, CameraComponent{});
+    ExtractFrameView(world, free, kAspect, view);
+    EXPECT_EQ(view.camera.entity, eye);
+}
+
+TEST_F(SceneExtractionTest, LightsAreMovedToTheirEntitysWorldPlacement) {
+    const EntityID parent = Place({4.0f, 0.0f, 0.0f}, glm::half_pi<float>());
+    const EntityID pointEntity = Place({0.0f, 2.0f, 1.0f});
+    ASSERT_TRUE(world.SetParent(pointEntity, parent));
+    PointLightComponent point;
+    point.position = {0.0f, 0.5f, 0.0f};  // an offset from the entity
+    world.AddComponent(pointEntity, point);
+    const EntityID spotEntity = Place({0.0f, 3.0f, 0.0f}, glm::half_pi<float>());
+    SpotLightComponent spot;
+    spot.direction = {0.0f, 0.0f, 1.0f};
+    world.AddComponent(spotEntity, spot);
+    const EntityID areaEntity = Place({1.0f, 1.0f, 1.0f});
+    ASSERT_TRUE(world.SetParent(areaEntity, parent));
+    world.AddComponent(areaEntity, AreaLightComponent{});
+
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.pointLights.size(), 1u);
+    ASSERT_EQ(view.spotLights.size(), 1u);
+    ASSERT_EQ(view.areaLights.size(), 1u);
+    // The parent's quarter turn takes the child's (0, 2, 1) to (1, 2, 0), then (4, 0, 0) is added.
+    ExpectNear(view.pointLights[0].position, {5.0f, 2.5f, 0.0f}, "point light");
+    ExpectNear(view.spotLights[0].position, {0.0f, 3.0f, 0.0f}, "spot light");
+    ExpectNear(view.spotLights[0].direction, {1.0f, 0.0f, 0.0f}, "spot direction");
+    ExpectNear(view.areaLights[0].position, {5.0f, 1.0f, -1.0f}, "area light");
+    ExpectNear(view.areaLights[0].forward, {1.0f, 0.0f, 0.0f}, "area forward");
+}
+
+}  // namespace
+}  // namespace zorv::rhi
