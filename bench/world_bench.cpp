@@ -1,10 +1,12 @@
 // ECS benchmarks: component iteration against a plain vector baseline,
-// entity churn, archetype moves, and scene save/load.
+// entity churn, archetype moves against a plain loop and a map-of-vectors
+// store, and scene save/load.
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -89,6 +91,206 @@ void BM_World_AddRemoveComponent100k(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * ids.size() * 2, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_World_AddRemoveComponent100k)->Unit(benchmark::kMillisecond);
+
+// ---- Component add, remove and create of 1M entities, next to two peers ----
+//
+// "plain": a loop writing the same component into a fresh vector, the floor
+// any store has to pay. "map": one hash map (entity -> row) plus packed vectors
+// per component, swap-removing on remove. Every side starts from a fresh store
+// each iteration so growth is counted alike; the side that runs first alternates.
+
+constexpr int kMoveCount = 1'000'000;
+
+double SecondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+template <typename T>
+struct MapColumn {
+    std::unordered_map<uint64_t, uint32_t> rowOf;
+    std::vector<T> values;
+    std::vector<uint64_t> owners;
+
+    void Add(uint64_t e, const T& value) {
+        rowOf.emplace(e, static_cast<uint32_t>(values.size()));
+        values.push_back(value);
+        owners.push_back(e);
+    }
+    void Remove(uint64_t e) {
+        auto it = rowOf.find(e);
+        if (it == rowOf.end()) return;
+        const uint32_t row = it->second;
+        rowOf.erase(it);
+        if (row + 1 != values.size()) {
+            values[row] = values.back();
+            owners[row] = owners.back();
+            rowOf[owners[row]] = row;
+        }
+        values.pop_back();
+        owners.pop_back();
+    }
+};
+
+Velocity VelocityOf(int i) { return Velocity{glm::vec3(float(i), 1.0f, 2.0f)}; }
+Transform TransformOf(int i) {
+    Transform t;
+    t.position = glm::vec3(float(i), 0.0f, 0.0f);
+    return t;
+}
+
+double PlainWriteVelocities() {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<Velocity> velocities;
+    for (int i = 0; i < kMoveCount; ++i) velocities.push_back(VelocityOf(i));
+    benchmark::DoNotOptimize(velocities.data());
+    benchmark::ClobberMemory();
+    return SecondsSince(t0);
+}
+
+void ReportMoves(benchmark::State& state, double ours, double plain, double map) {
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours * 1e3 / n;
+    state.counters["plain_ms"] = plain * 1e3 / n;
+    state.counters["map_ms"] = map * 1e3 / n;
+    state.counters["ratio_vs_plain"] = plain > 0 ? ours / plain : 0;
+    state.counters["ratio_vs_map"] = map > 0 ? ours / map : 0;
+}
+
+// 1M entities holding a Transform each get a Velocity.
+void BM_World_AddComponent1M_vs_Peers(benchmark::State& state) {
+    std::vector<EntityID> ids(kMoveCount);
+    double ours = 0, plain = 0, map = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double o = 0, p = 0, m = 0;
+        auto runOurs = [&] {
+            World world;
+            for (int i = 0; i < kMoveCount; ++i) {
+                ids[i] = world.CreateEntity();
+                world.AddComponent(ids[i], TransformOf(i));
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kMoveCount; ++i) world.AddComponent(ids[i], VelocityOf(i));
+            o = SecondsSince(t0);
+        };
+        auto runPeers = [&] {
+            p = PlainWriteVelocities();
+            MapColumn<Transform> transforms;
+            MapColumn<Velocity> velocities;
+            for (int i = 0; i < kMoveCount; ++i) transforms.Add(ids[i].Value(), TransformOf(i));
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kMoveCount; ++i) velocities.Add(ids[i].Value(), VelocityOf(i));
+            benchmark::DoNotOptimize(velocities.values.data());
+            m = SecondsSince(t0);
+        };
+        if (oursFirst) { runOurs(); runPeers(); } else { runPeers(); runOurs(); }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(o);
+        ours += o;
+        plain += p;
+        map += m;
+    }
+    ReportMoves(state, ours, plain, map);
+}
+BENCHMARK(BM_World_AddComponent1M_vs_Peers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 1M entities holding a Transform and a Velocity lose the Velocity.
+void BM_World_RemoveComponent1M_vs_Peers(benchmark::State& state) {
+    std::vector<EntityID> ids(kMoveCount);
+    double ours = 0, plain = 0, map = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double o = 0, p = 0, m = 0;
+        auto runOurs = [&] {
+            World world;
+            for (int i = 0; i < kMoveCount; ++i) {
+                ids[i] = world.CreateEntity();
+                world.AddComponent(ids[i], TransformOf(i));
+                world.AddComponent(ids[i], VelocityOf(i));
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kMoveCount; ++i) world.RemoveComponent<Velocity>(ids[i]);
+            o = SecondsSince(t0);
+        };
+        auto runPeers = [&] {
+            p = PlainWriteVelocities();
+            MapColumn<Transform> transforms;
+            MapColumn<Velocity> velocities;
+            for (int i = 0; i < kMoveCount; ++i) {
+                transforms.Add(ids[i].Value(), TransformOf(i));
+                velocities.Add(ids[i].Value(), VelocityOf(i));
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kMoveCount; ++i) velocities.Remove(ids[i].Value());
+            benchmark::DoNotOptimize(velocities.values.data());
+            m = SecondsSince(t0);
+        };
+        if (oursFirst) { runOurs(); runPeers(); } else { runPeers(); runOurs(); }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(o);
+        ours += o;
+        plain += p;
+        map += m;
+    }
+    ReportMoves(state, ours, plain, map);
+}
+BENCHMARK(BM_World_RemoveComponent1M_vs_Peers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 1M new entities, each given a Transform and a Velocity. The plain peer writes
+// the id and both components into three vectors.
+void BM_World_Create1MWithTwoComponents_vs_Peers(benchmark::State& state) {
+    double ours = 0, plain = 0, map = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double o = 0, p = 0, m = 0;
+        auto runOurs = [&] {
+            World world;
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kMoveCount; ++i) {
+                const EntityID e = world.CreateEntity();
+                world.AddComponent(e, TransformOf(i));
+                world.AddComponent(e, VelocityOf(i));
+            }
+            o = SecondsSince(t0);
+        };
+        auto runPeers = [&] {
+            {
+                const auto t0 = std::chrono::steady_clock::now();
+                std::vector<uint64_t> entities;
+                std::vector<Transform> transforms;
+                std::vector<Velocity> velocities;
+                for (int i = 0; i < kMoveCount; ++i) {
+                    entities.push_back(EntityID(uint32_t(i), 1).Value());
+                    transforms.push_back(TransformOf(i));
+                    velocities.push_back(VelocityOf(i));
+                }
+                benchmark::DoNotOptimize(entities.data());
+                benchmark::DoNotOptimize(transforms.data());
+                benchmark::DoNotOptimize(velocities.data());
+                benchmark::ClobberMemory();
+                p = SecondsSince(t0);
+            }
+            MapColumn<Transform> transforms;
+            MapColumn<Velocity> velocities;
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kMoveCount; ++i) {
+                const uint64_t e = EntityID(uint32_t(i), 1).Value();
+                transforms.Add(e, TransformOf(i));
+                velocities.Add(e, VelocityOf(i));
+            }
+            benchmark::DoNotOptimize(velocities.values.data());
+            m = SecondsSince(t0);
+        };
+        if (oursFirst) { runOurs(); runPeers(); } else { runPeers(); runOurs(); }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(o);
+        ours += o;
+        plain += p;
+        map += m;
+    }
+    ReportMoves(state, ours, plain, map);
+}
+BENCHMARK(BM_World_Create1MWithTwoComponents_vs_Peers)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void FillScene(World& world, int count) {
     for (int i = 0; i < count; ++i) {
