@@ -1,10 +1,14 @@
 // ECS benchmarks: component iteration against a plain vector baseline,
-// entity churn, archetype moves, and scene save/load.
+// entity churn, archetype moves against a plain loop, a map-of-vectors store
+// and the move written by hand, and scene save/load.
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -89,6 +93,437 @@ void BM_World_AddRemoveComponent100k(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * ids.size() * 2, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_World_AddRemoveComponent100k)->Unit(benchmark::kMillisecond);
+
+// ---- Component add, remove and create of 1M entities, next to two peers ----
+// (and, for add and remove, the same move written out by hand: HandArchetypes)
+//
+// "plain": a loop writing the same component into a vector, the floor any store
+// has to pay. "map": one hash map (entity -> row) plus packed vectors per
+// component, swap-removing on remove. Two ways to start each iteration, the same
+// for every side:
+//   steady:0  a fresh store (a new World, new vectors, new maps), so growth and
+//             first-touch page faults are counted;
+//   steady:1  the store of the previous iteration put back untimed (components
+//             added back, entities destroyed, vectors cleared), keeping its memory.
+// The side that runs first alternates.
+
+constexpr int kMoveCount = 1'000'000;
+
+double SecondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+template <typename T>
+struct MapColumn {
+    std::unordered_map<uint64_t, uint32_t> rowOf;
+    std::vector<T> values;
+    std::vector<uint64_t> owners;
+
+    void Add(uint64_t e, const T& value) {
+        rowOf.emplace(e, static_cast<uint32_t>(values.size()));
+        values.push_back(value);
+        owners.push_back(e);
+    }
+    void Remove(uint64_t e) {
+        auto it = rowOf.find(e);
+        if (it == rowOf.end()) return;
+        const uint32_t row = it->second;
+        rowOf.erase(it);
+        if (row + 1 != values.size()) {
+            values[row] = values.back();
+            owners[row] = owners.back();
+            rowOf[owners[row]] = row;
+        }
+        values.pop_back();
+        owners.pop_back();
+    }
+    void Clear() {
+        rowOf.clear();
+        values.clear();
+        owners.clear();
+    }
+};
+
+Velocity VelocityOf(int i) { return Velocity{glm::vec3(float(i), 1.0f, 2.0f)}; }
+Transform TransformOf(int i) {
+    Transform t;
+    t.position = glm::vec3(float(i), 0.0f, 0.0f);
+    return t;
+}
+uint64_t PeerEntity(int i) { return EntityID(uint32_t(i), 1).Value(); }
+
+template <typename Fn>
+double Timed(Fn&& fn) {
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    benchmark::ClobberMemory();
+    return SecondsSince(t0);
+}
+
+struct PlainVelocityWrite {
+    std::vector<Velocity> velocities;
+    void Prepare(bool fresh) {
+        if (fresh) std::vector<Velocity>().swap(velocities);
+        else velocities.clear();
+    }
+    double Run() {
+        return Timed([&] {
+            for (int i = 0; i < kMoveCount; ++i) velocities.push_back(VelocityOf(i));
+            benchmark::DoNotOptimize(velocities.data());
+        });
+    }
+};
+
+struct OursAdd {
+    std::unique_ptr<World> world;
+    std::vector<EntityID> ids = std::vector<EntityID>(kMoveCount);
+    void Prepare(bool fresh) {
+        if (!fresh && world) {
+            for (EntityID e : ids) world->RemoveComponent<Velocity>(e);
+            return;
+        }
+        world.reset();
+        world = std::make_unique<World>();
+        for (int i = 0; i < kMoveCount; ++i) {
+            ids[i] = world->CreateEntity();
+            world->AddComponent(ids[i], TransformOf(i));
+        }
+    }
+    double Run() {
+        return Timed([&] {
+            for (int i = 0; i < kMoveCount; ++i) world->AddComponent(ids[i], VelocityOf(i));
+        });
+    }
+};
+
+struct MapAdd {
+    std::unique_ptr<MapColumn<Transform>> transforms;
+    std::unique_ptr<MapColumn<Velocity>> velocities;
+    void Prepare(bool fresh) {
+        if (!fresh && velocities) {
+            velocities->Clear();
+            return;
+        }
+        transforms.reset();
+        velocities.reset();
+        transforms = std::make_unique<MapColumn<Transform>>();
+        velocities = std::make_unique<MapColumn<Velocity>>();
+        for (int i = 0; i < kMoveCount; ++i) transforms->Add(PeerEntity(i), TransformOf(i));
+    }
+    double Run() {
+        return Timed([&] {
+            for (int i = 0; i < kMoveCount; ++i) velocities->Add(PeerEntity(i), VelocityOf(i));
+            benchmark::DoNotOptimize(velocities->values.data());
+        });
+    }
+};
+
+struct OursRemove {
+    std::unique_ptr<World> world;
+    std::vector<EntityID> ids = std::vector<EntityID>(kMoveCount);
+    void Prepare(bool fresh) {
+        if (!fresh && world) {
+            for (int i = 0; i < kMoveCount; ++i) world->AddComponent(ids[i], VelocityOf(i));
+            return;
+        }
+        world.reset();
+        world = std::make_unique<World>();
+        for (int i = 0; i < kMoveCount; ++i) {
+            ids[i] = world->CreateEntity();
+            world->AddComponent(ids[i], TransformOf(i));
+            world->AddComponent(ids[i], VelocityOf(i));
+        }
+    }
+    double Run() {
+        return Timed([&] {
+            for (EntityID e : ids) world->RemoveComponent<Velocity>(e);
+        });
+    }
+};
+
+struct MapRemove {
+    std::unique_ptr<MapColumn<Transform>> transforms;
+    std::unique_ptr<MapColumn<Velocity>> velocities;
+    void Prepare(bool fresh) {
+        if (!fresh && velocities) {
+            for (int i = 0; i < kMoveCount; ++i) velocities->Add(PeerEntity(i), VelocityOf(i));
+            return;
+        }
+        transforms.reset();
+        velocities.reset();
+        transforms = std::make_unique<MapColumn<Transform>>();
+        velocities = std::make_unique<MapColumn<Velocity>>();
+        for (int i = 0; i < kMoveCount; ++i) {
+            transforms->Add(PeerEntity(i), TransformOf(i));
+            velocities->Add(PeerEntity(i), VelocityOf(i));
+        }
+    }
+    double Run() {
+        return Timed([&] {
+            for (int i = 0; i < kMoveCount; ++i) velocities->Remove(PeerEntity(i));
+            benchmark::DoNotOptimize(velocities->values.data());
+        });
+    }
+};
+
+struct OursCreate {
+    std::unique_ptr<World> world;
+    void Prepare(bool fresh) {
+        if (!fresh && world) {
+            world->DestroyAllEntities();
+            return;
+        }
+        world.reset();
+        world = std::make_unique<World>();
+    }
+    double Run() {
+        return Timed([&] {
+            for (int i = 0; i < kMoveCount; ++i) {
+                const EntityID e = world->CreateEntity();
+                world->AddComponent(e, TransformOf(i));
+                world->AddComponent(e, VelocityOf(i));
+            }
+        });
+    }
+};
+
+// The id and both components written into three vectors.
+struct PlainCreate {
+    std::vector<uint64_t> entities;
+    std::vector<Transform> transforms;
+    std::vector<Velocity> velocities;
+    void Prepare(bool fresh) {
+        if (fresh) {
+            std::vector<uint64_t>().swap(entities);
+            std::vector<Transform>().swap(transforms);
+            std::vector<Velocity>().swap(velocities);
+        } else {
+            entities.clear();
+            transforms.clear();
+            velocities.clear();
+        }
+    }
+    double Run() {
+        return Timed([&] {
+            for (int i = 0; i < kMoveCount; ++i) {
+                entities.push_back(PeerEntity(i));
+                transforms.push_back(TransformOf(i));
+                velocities.push_back(VelocityOf(i));
+            }
+            benchmark::DoNotOptimize(entities.data());
+            benchmark::DoNotOptimize(transforms.data());
+            benchmark::DoNotOptimize(velocities.data());
+        });
+    }
+};
+
+struct MapCreate {
+    std::unique_ptr<MapColumn<Transform>> transforms;
+    std::unique_ptr<MapColumn<Velocity>> velocities;
+    void Prepare(bool fresh) {
+        if (!fresh && velocities) {
+            transforms->Clear();
+            velocities->Clear();
+            return;
+        }
+        transforms.reset();
+        velocities.reset();
+        transforms = std::make_unique<MapColumn<Transform>>();
+        velocities = std::make_unique<MapColumn<Velocity>>();
+    }
+    double Run() {
+        return Timed([&] {
+            for (int i = 0; i < kMoveCount; ++i) {
+                transforms->Add(PeerEntity(i), TransformOf(i));
+                velocities->Add(PeerEntity(i), VelocityOf(i));
+            }
+            benchmark::DoNotOptimize(velocities->values.data());
+        });
+    }
+};
+
+// The archetype move itself written out for exactly these two types: a packed
+// vector per column, swap-removal and the location fix-up, nothing generic. What
+// this costs is the floor of the design; ours / by_hand is what the generic
+// byte columns and the edge lookup add on top.
+struct HandArchetypes {
+    struct Location {
+        void* table = nullptr;
+        uint32_t row = 0;
+    };
+    struct TransformOnly {
+        std::vector<uint64_t> entities;
+        std::vector<Transform> transforms;
+    } one;
+    struct TransformVelocity {
+        std::vector<uint64_t> entities;
+        std::vector<Transform> transforms;
+        std::vector<Velocity> velocities;
+    } two;
+    std::vector<Location> locations;
+
+    void Reset(bool fresh, bool withVelocity) {
+        if (fresh) {
+            one = {};
+            two = {};
+            std::vector<Location>().swap(locations);
+        } else {
+            one.entities.clear();
+            one.transforms.clear();
+            two.entities.clear();
+            two.transforms.clear();
+            two.velocities.clear();
+            locations.clear();
+        }
+        for (int i = 0; i < kMoveCount; ++i) {
+            if (withVelocity) {
+                locations.push_back({&two, uint32_t(two.entities.size())});
+                two.entities.push_back(uint64_t(i));
+                two.transforms.push_back(TransformOf(i));
+                two.velocities.push_back(VelocityOf(i));
+            } else {
+                locations.push_back({&one, uint32_t(one.entities.size())});
+                one.entities.push_back(uint64_t(i));
+                one.transforms.push_back(TransformOf(i));
+            }
+        }
+    }
+    void AddVelocity(int i) {
+        const uint32_t row = locations[i].row;
+        const uint32_t newRow = uint32_t(two.entities.size());
+        two.entities.push_back(uint64_t(i));
+        two.transforms.push_back(one.transforms[row]);
+        two.velocities.push_back(VelocityOf(i));
+        const uint32_t last = uint32_t(one.entities.size()) - 1;
+        if (row != last) {
+            one.transforms[row] = one.transforms[last];
+            one.entities[row] = one.entities[last];
+            locations[one.entities[row]].row = row;
+        }
+        one.transforms.pop_back();
+        one.entities.pop_back();
+        locations[i] = {&two, newRow};
+    }
+    void RemoveVelocity(int i) {
+        const uint32_t row = locations[i].row;
+        const uint32_t newRow = uint32_t(one.entities.size());
+        one.entities.push_back(uint64_t(i));
+        one.transforms.push_back(two.transforms[row]);
+        const uint32_t last = uint32_t(two.entities.size()) - 1;
+        if (row != last) {
+            two.transforms[row] = two.transforms[last];
+            two.velocities[row] = two.velocities[last];
+            two.entities[row] = two.entities[last];
+            locations[two.entities[row]].row = row;
+        }
+        two.transforms.pop_back();
+        two.velocities.pop_back();
+        two.entities.pop_back();
+        locations[i] = {&one, newRow};
+    }
+};
+
+struct HandAdd {
+    HandArchetypes tables;
+    void Prepare(bool fresh) { tables.Reset(fresh, false); }
+    double Run() {
+        return Timed([&] {
+            for (int i = 0; i < kMoveCount; ++i) tables.AddVelocity(i);
+            benchmark::DoNotOptimize(tables.two.velocities.data());
+        });
+    }
+};
+
+struct HandRemove {
+    HandArchetypes tables;
+    void Prepare(bool fresh) { tables.Reset(fresh, true); }
+    double Run() {
+        return Timed([&] {
+            for (int i = 0; i < kMoveCount; ++i) tables.RemoveVelocity(i);
+            benchmark::DoNotOptimize(tables.one.transforms.data());
+        });
+    }
+};
+
+// Hand = void: no written-out move to compare with.
+template <typename Ours, typename Plain, typename Map, typename Hand = void>
+void RunMoveBenchmark(benchmark::State& state) {
+    const bool steady = state.range(0) != 0;
+    Ours ours;
+    Plain plain;
+    Map map;
+    struct NoHand {
+        void Prepare(bool) {}
+        double Run() { return 0; }
+    };
+    std::conditional_t<std::is_void_v<Hand>, NoHand, Hand> hand;
+    if (steady) {
+        // One untimed round so every store has reached its size.
+        ours.Prepare(true);
+        ours.Run();
+        plain.Prepare(true);
+        plain.Run();
+        map.Prepare(true);
+        map.Run();
+        hand.Prepare(true);
+        hand.Run();
+    }
+    double oursTotal = 0, plainTotal = 0, mapTotal = 0, handTotal = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double o = 0;
+        auto runOurs = [&] {
+            ours.Prepare(!steady);
+            o = ours.Run();
+        };
+        auto runPeers = [&] {
+            plain.Prepare(!steady);
+            plainTotal += plain.Run();
+            map.Prepare(!steady);
+            mapTotal += map.Run();
+            hand.Prepare(!steady);
+            handTotal += hand.Run();
+        };
+        if (oursFirst) {
+            runOurs();
+            runPeers();
+        } else {
+            runPeers();
+            runOurs();
+        }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(o);
+        oursTotal += o;
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = oursTotal * 1e3 / n;
+    state.counters["plain_ms"] = plainTotal * 1e3 / n;
+    state.counters["map_ms"] = mapTotal * 1e3 / n;
+    state.counters["ratio_vs_plain"] = plainTotal > 0 ? oursTotal / plainTotal : 0;
+    state.counters["ratio_vs_map"] = mapTotal > 0 ? oursTotal / mapTotal : 0;
+    if constexpr (!std::is_void_v<Hand>) {
+        state.counters["by_hand_ms"] = handTotal * 1e3 / n;
+        state.counters["ratio_vs_by_hand"] = handTotal > 0 ? oursTotal / handTotal : 0;
+    }
+}
+
+// 1M entities holding a Transform each get a Velocity.
+void BM_World_AddComponent1M_vs_Peers(benchmark::State& state) {
+    RunMoveBenchmark<OursAdd, PlainVelocityWrite, MapAdd, HandAdd>(state);
+}
+BENCHMARK(BM_World_AddComponent1M_vs_Peers)->ArgName("steady")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 1M entities holding a Transform and a Velocity lose the Velocity.
+void BM_World_RemoveComponent1M_vs_Peers(benchmark::State& state) {
+    RunMoveBenchmark<OursRemove, PlainVelocityWrite, MapRemove, HandRemove>(state);
+}
+BENCHMARK(BM_World_RemoveComponent1M_vs_Peers)->ArgName("steady")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 1M new entities, each given a Transform and a Velocity.
+void BM_World_Create1MWithTwoComponents_vs_Peers(benchmark::State& state) {
+    RunMoveBenchmark<OursCreate, PlainCreate, MapCreate>(state);
+}
+BENCHMARK(BM_World_Create1MWithTwoComponents_vs_Peers)->ArgName("steady")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void FillScene(World& world, int count) {
     for (int i = 0; i < count; ++i) {

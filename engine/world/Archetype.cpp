@@ -4,32 +4,28 @@
 
 namespace zorv::core {
 
-Archetype::Archetype(std::vector<ComponentInfo> sortedSignature)
-    : signature(std::move(sortedSignature)), columns(signature.size()) {}
+Archetype::Archetype(std::vector<ComponentInfo> sortedSignature) : signature(std::move(sortedSignature)) {
+    columns.reserve(signature.size());
+    for (const ComponentInfo& c : signature) columns.emplace_back(static_cast<size_t>(c.size));
+}
 
 uint32_t Archetype::AddRow(EntityID e) {
-    const uint32_t row = static_cast<uint32_t>(entities.size());
-    entities.push_back(e);
-    for (size_t i = 0; i < columns.size(); ++i) columns[i].resize(columns[i].size() + signature[i].size);
+    const uint32_t row = AddRowUnwritten(e);
+    for (ComponentColumn& c : columns) std::memset(c.Element(row), 0, c.GetElementSize());
     return row;
 }
 
-EntityID Archetype::RemoveRowSwap(uint32_t row) {
-    ZORV_WORLD_ASSERT(row < entities.size(), "RemoveRowSwap: row out of range");
-    const uint32_t last = static_cast<uint32_t>(entities.size()) - 1;
-    EntityID moved{};
-    if (row != last) {
-        moved = entities[last];
-        entities[row] = moved;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const size_t size = signature[i].size;
-            if (size == 0) continue;
-            std::memcpy(columns[i].data() + row * size, columns[i].data() + last * size, size);
-        }
-    }
-    entities.pop_back();
-    for (size_t i = 0; i < columns.size(); ++i) columns[i].resize(columns[i].size() - signature[i].size);
-    return moved;
+void Archetype::GrowRows() {
+    const uint64_t doubled = m_rowCapacity < 16 ? 16 : uint64_t(m_rowCapacity) * 2;
+    const uint32_t rows = doubled > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(doubled);
+    for (ComponentColumn& c : columns) c.Reallocate(rows);
+    entities.reserve(rows);
+    m_rowCapacity = rows;
+}
+
+void Archetype::SetEdge(uint32_t typeId, const ArchetypeEdge& edge) {
+    if (typeId >= edges.size()) edges.resize(static_cast<size_t>(typeId) + 1);
+    edges[typeId] = edge;
 }
 
 }  // namespace zorv::core

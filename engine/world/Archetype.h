@@ -6,17 +6,37 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/ComponentColumn.h"
 #include "world/ComponentTypeId.h"
 #include "world/EntityID.h"
 #include "world/WorldAssert.h"
 
 namespace zorv::core {
 
+class Archetype;
+
+// Where adding or removing one component type leads from an archetype. Learnt on
+// the first move and kept: archetypes never move or die while their World lives.
+struct ArchetypeEdge {
+    enum class Kind : uint8_t { Unknown, Add, Remove };
+    Archetype* target = nullptr;  // null for a remove that leaves no component
+    uint32_t column = 0;          // the type's column: in the target for Add, in this archetype for Remove
+    Kind kind = Kind::Unknown;
+};
+
 class Archetype {
 public:
     explicit Archetype(std::vector<ComponentInfo> sortedSignature);
 
+    // Appends a row with every element zero-filled.
     uint32_t AddRow(EntityID e);
+    // Appends a row whose every element the caller writes next (archetype moves).
+    uint32_t AddRowUnwritten(EntityID e) {
+        const uint32_t row = static_cast<uint32_t>(entities.size());
+        if (row == m_rowCapacity) GrowRows();
+        entities.push_back(e);
+        return row;
+    }
     // Linear scan: signatures are short.
     int32_t FindColumn(uint32_t typeId) const {
         for (size_t i = 0; i < signature.size(); ++i)
@@ -26,16 +46,58 @@ public:
     void* ComponentPtr(uint32_t column, uint32_t row) {
         ZORV_WORLD_ASSERT(column < signature.size(), "ComponentPtr: column out of range");
         ZORV_WORLD_ASSERT(row < entities.size(), "ComponentPtr: row out of range");
-        return columns[column].data() + static_cast<size_t>(row) * signature[column].size;
+        return columns[column].Element(row);
     }
     // Fills the row with the last row's data; returns the entity that moved, or the null id.
-    EntityID RemoveRowSwap(uint32_t row);
+    EntityID RemoveRowSwap(uint32_t row) {
+        ZORV_WORLD_ASSERT(row < entities.size(), "RemoveRowSwap: row out of range");
+        const uint32_t last = static_cast<uint32_t>(entities.size()) - 1;
+        EntityID moved{};
+        if (row != last) {
+            moved = entities[last];
+            entities[row] = moved;
+            for (ComponentColumn& c : columns) CopyElement(c.Element(row), c.Element(last), c.GetElementSize());
+        }
+        entities.pop_back();
+        return moved;
+    }
+
+    // The entity-list half of RemoveRowSwap, for callers that already refilled every
+    // column's row from the last row.
+    EntityID DropRowFilledFromLast(uint32_t row) {
+        ZORV_WORLD_ASSERT(row < entities.size(), "DropRowFilledFromLast: row out of range");
+        const uint32_t last = static_cast<uint32_t>(entities.size()) - 1;
+        EntityID moved{};
+        if (row != last) {
+            moved = entities[last];
+            entities[row] = moved;
+        }
+        entities.pop_back();
+        return moved;
+    }
 
     uint32_t GetEntityCount() const { return static_cast<uint32_t>(entities.size()); }
 
+    // The cached edge for typeId, or null when none is known yet.
+    const ArchetypeEdge* FindEdge(uint32_t typeId, ArchetypeEdge::Kind kind) const {
+        if (typeId >= edges.size() || edges[typeId].kind != kind) return nullptr;
+        return &edges[typeId];
+    }
+    void SetEdge(uint32_t typeId, const ArchetypeEdge& edge);
+
     std::vector<ComponentInfo> signature;
-    std::vector<std::vector<std::byte>> columns;
+    // columns[i] holds signature[i] for rows [0, entities.size()).
+    std::vector<ComponentColumn> columns;
     std::vector<EntityID> entities;
+    // Indexed by component type id (ids are small and dense); a type in the
+    // signature can only have a Remove edge, any other type only an Add edge.
+    std::vector<ArchetypeEdge> edges;
+
+private:
+    // Doubles the rows every column has room for.
+    void GrowRows();
+
+    uint32_t m_rowCapacity = 0;
 };
 
 }  // namespace zorv::core

@@ -83,6 +83,117 @@ Archetype* World::FindOrCreateSorted(const std::vector<ComponentInfo>& sortedSig
     return m_archetypes.back().get();
 }
 
+void World::CacheEdgePair(Archetype* from, Archetype* to, uint32_t typeId, uint32_t column) {
+    // from + type = to, so to - type = from: one lookup teaches both directions.
+    if (from) from->SetEdge(typeId, ArchetypeEdge{to, column, ArchetypeEdge::Kind::Add});
+    else {
+        if (typeId >= m_singleTypeArchetypes.size()) m_singleTypeArchetypes.resize(static_cast<size_t>(typeId) + 1);
+        m_singleTypeArchetypes[typeId] = to;
+    }
+    to->SetEdge(typeId, ArchetypeEdge{from, column, ArchetypeEdge::Kind::Remove});
+}
+
+ArchetypeEdge World::LearnAddEdge(Archetype* source, const ComponentInfo& info) {
+    // Insert into the (already sorted) source signature at its place.
+    m_scratchSignature.clear();
+    uint32_t column = 0;
+    if (source) {
+        m_scratchSignature.reserve(source->signature.size() + 1);
+        for (const ComponentInfo& c : source->signature) {
+            if (c.typeId < info.typeId) ++column;
+            m_scratchSignature.push_back(c);
+        }
+    }
+    m_scratchSignature.insert(m_scratchSignature.begin() + column, info);
+    Archetype* target = FindOrCreateSorted(m_scratchSignature);
+    ZORV_WORLD_ASSERT(target->FindColumn(info.typeId) == static_cast<int32_t>(column),
+                      "LearnAddEdge: target column of the added type is not where it sorts");
+    CacheEdgePair(source, target, info.typeId, column);
+    return ArchetypeEdge{target, column, ArchetypeEdge::Kind::Add};
+}
+
+ArchetypeEdge World::LearnRemoveEdge(Archetype* source, uint32_t typeId) {
+    const int32_t found = source->FindColumn(typeId);
+    ZORV_WORLD_ASSERT(found >= 0, "LearnRemoveEdge: source archetype lacks the type");
+    const uint32_t column = static_cast<uint32_t>(found);
+    Archetype* target = nullptr;  // removing the only component leaves the entity without an archetype
+    if (source->signature.size() > 1) {
+        m_scratchSignature.clear();
+        for (const ComponentInfo& c : source->signature)
+            if (c.typeId != typeId) m_scratchSignature.push_back(c);
+        target = FindOrCreateSorted(m_scratchSignature);
+    }
+    CacheEdgePair(target, source, typeId, column);
+    return ArchetypeEdge{target, column, ArchetypeEdge::Kind::Remove};
+}
+
+// Column bytes may alias anything, so the loops below work from local copies of
+// every pointer and count rather than re-reading them through the archetypes.
+
+uint32_t World::MoveRowForAdd(EntityID e, const ArchetypeEdge& edge) {
+    EntityLocation& loc = m_locations[e.index];
+    Archetype* const source = loc.archetype;
+    Archetype* const target = edge.target;
+    ZORV_WORLD_ASSERT(target->signature.size() == (source ? source->signature.size() : 0) + 1,
+                      "AddComponent: edge target is not the source plus one type");
+    const uint32_t newRow = target->AddRowUnwritten(e);
+    if (source) {
+        const uint32_t row = loc.row;
+        const uint32_t last = source->GetEntityCount() - 1;
+        ComponentColumn* const from = source->columns.data();
+        ComponentColumn* const to = target->columns.data();
+        const size_t count = source->columns.size();
+        const size_t added = edge.column;
+        // Both signatures are sorted: source column i lands at i, or i + 1 past the added
+        // column. Each column is copied out and refilled from the last row in one pass.
+        for (size_t i = 0; i < count; ++i) {
+            const size_t size = from[i].GetElementSize();
+            const size_t at = i < added ? i : i + 1;
+            ZORV_WORLD_ASSERT(target->signature[at].typeId == source->signature[i].typeId,
+                              "AddComponent: target archetype lacks a source column");
+            std::byte* const bytes = from[i].Element(row);
+            CopyElement(to[at].Element(newRow), bytes, size);
+            if (row != last) CopyElement(bytes, from[i].Element(last), size);
+        }
+        FixMovedRow(source->DropRowFilledFromLast(row), row);
+    }
+    m_locations[e.index] = EntityLocation{target, newRow};
+    return newRow;
+}
+
+void World::MoveRowForRemove(EntityID e, const ArchetypeEdge& edge) {
+    EntityLocation& loc = m_locations[e.index];
+    Archetype* const source = loc.archetype;
+    const uint32_t row = loc.row;
+    Archetype* const target = edge.target;
+    if (!target) {
+        loc = EntityLocation{};
+        FixMovedRow(source->RemoveRowSwap(row), row);
+        return;
+    }
+    ZORV_WORLD_ASSERT(target->signature.size() + 1 == source->signature.size(),
+                      "RemoveComponent: edge target is not the source less one type");
+    const uint32_t newRow = target->AddRowUnwritten(e);
+    const uint32_t last = source->GetEntityCount() - 1;
+    ComponentColumn* const from = source->columns.data();
+    ComponentColumn* const to = target->columns.data();
+    const size_t count = source->columns.size();
+    const size_t removed = edge.column;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t size = from[i].GetElementSize();
+        std::byte* const bytes = from[i].Element(row);
+        if (i != removed) {
+            const size_t at = i < removed ? i : i - 1;
+            ZORV_WORLD_ASSERT(source->signature[i].typeId == target->signature[at].typeId,
+                              "RemoveComponent: source archetype lacks a target column");
+            CopyElement(to[at].Element(newRow), bytes, size);
+        }
+        if (row != last) CopyElement(bytes, from[i].Element(last), size);
+    }
+    FixMovedRow(source->DropRowFilledFromLast(row), row);
+    m_locations[e.index] = EntityLocation{target, newRow};
+}
+
 Archetype* World::GetOrCreateArchetype(std::vector<ComponentInfo> signature) {
     std::sort(signature.begin(), signature.end(),
               [](const ComponentInfo& a, const ComponentInfo& b) { return a.typeId < b.typeId; });

@@ -134,6 +134,26 @@ public:
 private:
     static uint64_t SignatureHash(const std::vector<ComponentInfo>& sortedSignature);
     Archetype* FindOrCreateSorted(const std::vector<ComponentInfo>& sortedSignature);
+    // The cached add edge from source (null: an entity without components), if known.
+    bool FindAddEdge(const Archetype* source, uint32_t typeId, ArchetypeEdge& edge) const {
+        if (source) {
+            const ArchetypeEdge* known = source->FindEdge(typeId, ArchetypeEdge::Kind::Add);
+            if (!known) return false;
+            edge = *known;
+            return true;
+        }
+        if (typeId >= m_singleTypeArchetypes.size() || !m_singleTypeArchetypes[typeId]) return false;
+        edge = ArchetypeEdge{m_singleTypeArchetypes[typeId], 0, ArchetypeEdge::Kind::Add};
+        return true;
+    }
+    // Finds or creates the target of a move not taken before and caches the edge
+    // both ways. The source must lack (add) or hold (remove) the type.
+    ArchetypeEdge LearnAddEdge(Archetype* source, const ComponentInfo& info);
+    ArchetypeEdge LearnRemoveEdge(Archetype* source, uint32_t typeId);
+    void CacheEdgePair(Archetype* from, Archetype* to, uint32_t typeId, uint32_t column);
+    // Move e's row along the edge; the added column of the new row is left for the caller.
+    uint32_t MoveRowForAdd(EntityID e, const ArchetypeEdge& edge);
+    void MoveRowForRemove(EntityID e, const ArchetypeEdge& edge);
     void FixMovedRow(EntityID moved, uint32_t row) {
         if (moved.IsValid()) m_locations[moved.index].row = row;
     }
@@ -149,7 +169,9 @@ private:
     bool m_systemsSorted = false;
     std::unordered_map<uint32_t, std::vector<EntityID>, EntityIndexHash> m_children;
 
-    std::vector<ComponentInfo> m_scratchSignature;  // reused by add/remove to avoid allocating
+    std::vector<ComponentInfo> m_scratchSignature;  // reused when a move is first taken
+    // Add edges of entities without components: type id -> the archetype of that type alone.
+    std::vector<Archetype*> m_singleTypeArchetypes;
 };
 
 // ---------------------------------------------------------------------------
@@ -157,44 +179,28 @@ private:
 template <typename T>
 T& World::AddComponent(EntityID e, const T& value) {
     static_assert(alignof(T) <= alignof(std::max_align_t), "components must not be over-aligned");
+    const ComponentInfo info = MakeComponentInfo<T>();
     ZORV_WORLD_ASSERT(IsAlive(e), "AddComponent: entity is not alive");
     EnsureLocation(e.index);
-    const ComponentInfo info = MakeComponentInfo<T>();
     Archetype* source = m_locations[e.index].archetype;
-    const uint32_t sourceRow = m_locations[e.index].row;
-
-    // Insert into the (already sorted) source signature at its place.
-    m_scratchSignature.clear();
-    if (source) {
-        ZORV_WORLD_ASSERT(source->FindColumn(info.typeId) < 0, "AddComponent: entity already has the component");
-        m_scratchSignature.reserve(source->signature.size() + 1);
-        bool inserted = false;
-        for (const ComponentInfo& c : source->signature) {
-            if (!inserted && info.typeId < c.typeId) {
-                m_scratchSignature.push_back(info);
-                inserted = true;
+    ArchetypeEdge edge;
+    if (!FindAddEdge(source, info.typeId, edge)) {
+        // An add edge exists only for types the source lacks, so only a miss needs this check.
+        if (source) {
+            const int32_t held = source->FindColumn(info.typeId);
+            if (held >= 0) {
+                // A second copy of a type would break the signature; overwrite in place instead.
+                ZORV_WORLD_ASSERT(false, "AddComponent: entity already has the component");
+                T* stored = static_cast<T*>(source->ComponentPtr(static_cast<uint32_t>(held), m_locations[e.index].row));
+                std::memcpy(static_cast<void*>(stored), &value, sizeof(T));
+                return *stored;
             }
-            m_scratchSignature.push_back(c);
         }
-        if (!inserted) m_scratchSignature.push_back(info);
-    } else {
-        m_scratchSignature.push_back(info);
+        edge = LearnAddEdge(source, info);
     }
-    Archetype* target = FindOrCreateSorted(m_scratchSignature);
-    const uint32_t newRow = target->AddRow(e);
-    if (source) {
-        for (size_t i = 0; i < source->signature.size(); ++i) {
-            const int32_t f = target->FindColumn(source->signature[i].typeId);
-            ZORV_WORLD_ASSERT(f >= 0, "AddComponent: target archetype lacks a source column");
-            const size_t size = source->signature[i].size;
-            std::memcpy(target->columns[f].data() + static_cast<size_t>(newRow) * size,
-                        source->columns[i].data() + static_cast<size_t>(sourceRow) * size, size);
-        }
-        FixMovedRow(source->RemoveRowSwap(sourceRow), sourceRow);
-    }
-    T* slot = static_cast<T*>(target->ComponentPtr(static_cast<uint32_t>(target->FindColumn(info.typeId)), newRow));
+    const uint32_t row = MoveRowForAdd(e, edge);
+    T* slot = reinterpret_cast<T*>(edge.target->columns[edge.column].Element(row));
     std::memcpy(static_cast<void*>(slot), &value, sizeof(T));
-    m_locations[e.index] = EntityLocation{target, newRow};
     return *slot;
 }
 
@@ -223,33 +229,20 @@ bool World::HasComponent(EntityID e) const {
 template <typename T>
 void World::RemoveComponent(EntityID e) {
     // Broken preconditions stop in debug builds and change nothing in release ones.
-    if (!HasComponent<T>(e)) {
-        ZORV_WORLD_ASSERT(false, "RemoveComponent: entity is not alive or lacks the component");
-        return;
-    }
-    Archetype* source = m_locations[e.index].archetype;
     const uint32_t id = ComponentTypeId<T>();
-    const uint32_t sourceRow = m_locations[e.index].row;
-
-    m_scratchSignature.clear();
-    for (const ComponentInfo& c : source->signature)
-        if (c.typeId != id) m_scratchSignature.push_back(c);
-    if (m_scratchSignature.empty()) {
-        FixMovedRow(source->RemoveRowSwap(sourceRow), sourceRow);
-        m_locations[e.index] = EntityLocation{};
-        return;
+    Archetype* source = IsAlive(e) && e.index < m_locations.size() ? m_locations[e.index].archetype : nullptr;
+    if (source) {
+        // A remove edge exists only for types the source holds.
+        if (const ArchetypeEdge* known = source->FindEdge(id, ArchetypeEdge::Kind::Remove)) {
+            MoveRowForRemove(e, *known);
+            return;
+        }
+        if (source->FindColumn(id) >= 0) {
+            MoveRowForRemove(e, LearnRemoveEdge(source, id));
+            return;
+        }
     }
-    Archetype* target = FindOrCreateSorted(m_scratchSignature);
-    const uint32_t newRow = target->AddRow(e);
-    for (size_t i = 0; i < target->signature.size(); ++i) {
-        const int32_t d = source->FindColumn(target->signature[i].typeId);
-        ZORV_WORLD_ASSERT(d >= 0, "RemoveComponent: source archetype lacks a target column");
-        const size_t size = target->signature[i].size;
-        std::memcpy(target->columns[i].data() + static_cast<size_t>(newRow) * size,
-                    source->columns[d].data() + static_cast<size_t>(sourceRow) * size, size);
-    }
-    FixMovedRow(source->RemoveRowSwap(sourceRow), sourceRow);
-    m_locations[e.index] = EntityLocation{target, newRow};
+    ZORV_WORLD_ASSERT(false, "RemoveComponent: entity is not alive or lacks the component");
 }
 
 template <typename T>

@@ -1,0 +1,69 @@
+// Byte columns of an archetype: element copies of every size, growth that keeps
+// rows, and zero-filled rows where a caller asks for them.
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "world/Archetype.h"
+#include "world/ComponentColumn.h"
+
+using zorv::EntityID;
+using zorv::core::Archetype;
+using zorv::core::ComponentInfo;
+using zorv::core::CopyElement;
+
+namespace {
+
+// The copy is built from overlapping fixed-size pieces; it must write exactly
+// `size` bytes, whatever the size class, and nothing around them.
+TEST(ComponentColumn, CopyElementWritesExactlyTheElementForEverySize) {
+    constexpr size_t kGuard = 64;
+    for (size_t size = 0; size <= 130; ++size) {
+        std::vector<std::byte> src(size + 2 * kGuard), dst(size + 2 * kGuard, std::byte{0xEE});
+        for (size_t k = 0; k < src.size(); ++k) src[k] = static_cast<std::byte>(k * 13 + 5);
+        CopyElement(dst.data() + kGuard, src.data() + kGuard, size);
+        for (size_t k = 0; k < dst.size(); ++k) {
+            const bool inside = k >= kGuard && k < kGuard + size;
+            ASSERT_EQ(dst[k], inside ? src[k] : std::byte{0xEE}) << "size " << size << " byte " << k;
+        }
+    }
+}
+
+TEST(ComponentColumn, GrowingKeepsEveryRowAndAddRowZeroFills) {
+    // Sizes from different copy classes, and an odd one.
+    Archetype a({ComponentInfo{1, 3, 1}, ComponentInfo{2, 40, 4}, ComponentInfo{3, 100, 4}});
+    constexpr uint32_t kRows = 5000;  // many doublings
+    for (uint32_t r = 0; r < kRows; ++r) {
+        ASSERT_EQ(a.AddRowUnwritten(EntityID(r, 1)), r);
+        for (uint32_t c = 0; c < 3; ++c) std::memset(a.ComponentPtr(c, r), int(r % 251) + 1, a.signature[c].size);
+    }
+    for (uint32_t r = 0; r < kRows; ++r) {
+        ASSERT_EQ(a.entities[r], EntityID(r, 1));
+        for (uint32_t c = 0; c < 3; ++c) {
+            const auto* bytes = static_cast<const uint8_t*>(a.ComponentPtr(c, r));
+            for (size_t k = 0; k < a.signature[c].size; ++k) ASSERT_EQ(bytes[k], r % 251 + 1) << r << " " << c;
+        }
+    }
+    // Rows left behind by removal hold old bytes; AddRow must still hand out zeros.
+    for (int i = 0; i < 10; ++i) a.RemoveRowSwap(a.GetEntityCount() - 1);
+    const uint32_t row = a.AddRow(EntityID(9999, 1));
+    for (uint32_t c = 0; c < 3; ++c) {
+        const auto* bytes = static_cast<const uint8_t*>(a.ComponentPtr(c, row));
+        for (size_t k = 0; k < a.signature[c].size; ++k) EXPECT_EQ(bytes[k], 0u);
+    }
+}
+
+TEST(ComponentColumn, ZeroSizedElementsStillHaveAnAddress) {
+    Archetype a({ComponentInfo{7, 0, 1}});
+    const uint32_t r0 = a.AddRow(EntityID(0, 1));
+    const uint32_t r1 = a.AddRowUnwritten(EntityID(1, 1));
+    EXPECT_NE(a.ComponentPtr(0, r0), nullptr);
+    EXPECT_EQ(a.RemoveRowSwap(r0), EntityID(1, 1));
+    EXPECT_EQ(a.GetEntityCount(), 1u);
+    (void)r1;
+}
+
+}  // namespace
