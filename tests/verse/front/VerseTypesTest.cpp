@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "verse/VerseChecker.h"
 
 namespace zorv::verse {
 namespace {
+
+std::string Texts(const std::vector<Diagnostic>& diagnostics) {
+    std::string out;
+    for (const Diagnostic& d : diagnostics) out += FormatDiagnostic(d) + "\n";
+    return out;
+}
 
 TEST(VerseTypes, BuiltinsAndNames) {
     TypeTable table;
@@ -90,6 +97,35 @@ TEST(VerseTypes, FindFieldWalksSuperclassesAndStopsOnCycles) {
     EXPECT_EQ(FindField(t.Int(), "x"), nullptr);
     base->superclass = derived;  // a loop made by hand
     EXPECT_EQ(FindField(derived, "missing"), nullptr);
+}
+
+struct ResolveCase {
+    const char* text;
+    const char* printed;
+    const char* diagnostics;
+};
+
+TEST(VerseTypes, ResolveWrittenTypes) {
+    const ResolveCase cases[] = {
+        {"", "?", ""},
+        {"[]", "[]?", ""},
+        {"[int]", "[int]?", ""},
+        {"[[]int]string", "[[]int]string", ""},
+        {"[][]int", "[][]int", ""},
+        {"[string][]float", "[string][]float", ""},
+        {"[int", "<error>", "[2:3] malformed array/map type '[int'\n"},
+        {"int[]", "<error>", "[2:3] unknown type 'int[]'\n"},
+        {"?", "<error>", "[2:3] unknown type '?'\n"},
+        {"Int", "<error>", "[2:3] unknown type 'Int'\n"},
+        {"[Foo]Bar", "[<error>]<error>", "[2:3] unknown type 'Bar'\n[2:3] unknown type 'Foo'\n"},
+    };
+    for (const ResolveCase& c : cases) {
+        TypeTable table;
+        TypeChecker checker(table, nullptr);
+        EXPECT_EQ(TypeName(checker.ResolveType(c.text, SourcePos{2, 3})), c.printed) << c.text;
+        EXPECT_EQ(Texts(checker.Reported()), c.diagnostics) << c.text;
+        EXPECT_EQ(Texts(checker.Check({})), "") << "Check starts afresh";
+    }
 }
 
 }  // namespace
