@@ -85,6 +85,8 @@ private:
     // reports instead of recursing, so hostile input cannot exhaust the stack.
     static constexpr int kMaxNesting = 200;
     bool EnterNesting();
+    static constexpr int kMaxOperators = 2000;
+    bool CountOperator(SourcePos at);
     struct NestingScope {  // restores the depth when a parse function returns
         explicit NestingScope(int& depth) : depth(depth), saved(depth) {}
         ~NestingScope() { depth = saved; }
@@ -96,6 +98,8 @@ private:
     uint64_t pos = 0;
     bool panic = false;
     int depth = 0;
+    int expressionDepth = 0;
+    int operatorCount = 0;
 };
 
 }  // namespace zorv::verse

@@ -68,19 +68,33 @@ bool Parser::EnterNesting() {
     return false;
 }
 
-NodePtr Parser::ParseExpression() { return ParseOr(); }
+NodePtr Parser::ParseExpression() {
+    // Operator chains are built in a loop but grow the tree's depth, which
+    // every later walk recurses over; the count is kept per outermost expression.
+    if (expressionDepth++ == 0) operatorCount = 0;
+    NodePtr expr = ParseOr();
+    --expressionDepth;
+    return expr;
+}
+
+bool Parser::CountOperator(SourcePos at) {
+    if (++operatorCount <= kMaxOperators) return true;
+    Error(at, "expression too long (more than " + std::to_string(kMaxOperators) + " operators)");
+    return false;
+}
 
 namespace {
 
 // One left-associative binary level: `next` parses the operands, `opOf` maps
 // the current token to the stored operator (or nothing).
-template <class Next, class OpOf>
-NodePtr BinaryLevel(Next next, OpOf opOf) {
+template <class Next, class OpOf, class Count>
+NodePtr BinaryLevel(Next next, OpOf opOf, Count count) {
     NodePtr left = next();
     if (!left) return nullptr;
     TokenKind op;
     SourcePos at;
     while (opOf(op, at)) {
+        if (!count(at)) return nullptr;
         NodePtr right = next();
         if (!right) return nullptr;
         left = std::make_unique<BinaryExpr>(op, std::move(left), std::move(right), at);
@@ -97,7 +111,8 @@ NodePtr BinaryLevel(Next next, OpOf opOf) {
                                const TokenKind k = Peek().kind;                \
                                MAP                                             \
                                return false;                                   \
-                           });                                                 \
+                           },                                                  \
+                           [this](SourcePos at) { return CountOperator(at); }); \
     }
 #define ZORV_VERSE_OP(from, to)      \
     if (k == TokenKind::from) {      \

@@ -224,6 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "[5:1] match case of type D is not comparable with subject of type C\n"}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
+TEST(VerseChecker, LongestAcceptedChainChecks) {
+    std::string source = "x: string = 0";
+    for (int i = 0; i < 2000; ++i) source += " + 1";
+    const TypeCheckResult result = CheckSource(source, nullptr);
+    EXPECT_TRUE(result.parseMessages.empty());
+    EXPECT_EQ(Texts(result.diagnostics), "[1:1] cannot initialize 'x' of type string with int\n");
+}
+
 TEST(VerseChecker, WithoutNativesCallsAreUndeclared) {
     const TypeCheckResult result = CheckSource("Print(1)", nullptr);
     EXPECT_EQ(Texts(result.diagnostics), "[1:1] undeclared identifier 'Print'\n");

@@ -139,16 +139,19 @@ TEST(VerseExpressionParser, DeepNestingIsReportedNotRecursed) {
     EXPECT_EQ(diagnostics[0], "[1:201] nesting too deep (more than 200 levels)");
 }
 
-TEST(VerseExpressionParser, LongOperatorChainsParseAndFree) {
+TEST(VerseExpressionParser, LongOperatorChainsAreCapped) {
     std::string source = "0";
-    for (int i = 0; i < 5000; ++i) source += " + 1";
+    for (int i = 0; i < 2000; ++i) source += i % 2 ? " * 1" : " + 1";
     std::vector<std::string> diagnostics;
     NodePtr expr = ParseExpressionSource(source, diagnostics);
     ASSERT_NE(expr, nullptr);
     EXPECT_TRUE(diagnostics.empty());
-    int depth = 0;
-    for (const Node* n = expr.get(); As<BinaryExpr>(n); n = As<BinaryExpr>(n)->left.get()) ++depth;
-    EXPECT_EQ(depth, 5000);
+    // One more operator anywhere in the same expression, here inside a call.
+    source = "f(" + source + ") - 1";
+    diagnostics.clear();
+    EXPECT_EQ(ParseExpressionSource(source, diagnostics), nullptr);
+    ASSERT_EQ(diagnostics.size(), 1u);
+    EXPECT_EQ(diagnostics[0], "[1:" + std::to_string(source.size() - 2) + "] expression too long (more than 2000 operators)");
 }
 
 }  // namespace
