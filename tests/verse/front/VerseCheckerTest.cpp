@@ -276,3 +276,39 @@ TEST(VerseChecker, FixtureProgramDiagnosticsInOrder) {
 
 }  // namespace
 }  // namespace zorv::verse
+
+namespace zorv::verse {
+namespace {
+
+// Token soup from a fixed seed: every source must parse and check to the end
+// without hanging or crashing, whatever the recovery paths do.
+TEST(VerseChecker, ArbitraryTokenSoupTerminates) {
+    const char* const pieces[] = {
+        "x", "Point", "f", "(", ")", "{", "}", "[", "]", ":", ":=", ",", ".", ";", "=", "=>", "+", "-", "*",
+        "/", "==", "<>", "<", ">=", "and", "or", "not", "!", "&", "|", "1", "2.5", "\"s{x}\"", "\"{\"", "var",
+        "set", "if", "else", "for", "while", "loop", "return", "break", "continue", "class", "enum", "map",
+        "match", "true", "int", "[]int", "<#", "#>", "\n",
+    };
+    const size_t count = sizeof(pieces) / sizeof(pieces[0]);
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string source;
+        const int length = static_cast<int>(next() % 60);
+        for (int i = 0; i < length; ++i) {
+            source += pieces[next() % count];
+            source += ' ';
+        }
+        const TypeCheckResult result = CheckSource(source, &kNatives);
+        (void)result;
+    }
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace zorv::verse
