@@ -3,6 +3,7 @@
 // ExecResult; runtime errors read "[chunk@offset] message". One thread at a time.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "verse/VerseValue.h"
 
 namespace zorv::verse {
+
+class ValueStack;
 
 struct ExecResult {
     Value value;
@@ -26,8 +29,10 @@ public:
     // instead of overflowing it.
     static constexpr uint32_t kMaxCallDepth = 512;
 
-    VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudget = kDefaultStepBudget)
-        : stepBudget(stepBudget), program(program), natives(natives) {}
+    VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudget = kDefaultStepBudget);
+    ~VM();
+    VM(const VM&) = delete;
+    VM& operator=(const VM&) = delete;
 
     uint64_t stepBudget;
     const Program* program;
@@ -41,7 +46,11 @@ public:
     int32_t FieldSlot(uint32_t classIndex, std::string_view name) const;
 
 private:
+    struct CalleeLocals;
+
     uint32_t depth_ = 0;
+    std::unique_ptr<ValueStack> stack_;
+    std::vector<std::vector<Value>> localsPool_ = std::vector<std::vector<Value>>(kMaxCallDepth);
 };
 
 }  // namespace zorv::verse

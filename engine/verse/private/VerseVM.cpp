@@ -1,13 +1,55 @@
 #include "verse/VerseVM.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
+
+#include "verse/private/VerseValueStack.h"
 
 namespace zorv::verse {
 
 namespace {
 
 ExecResult Fail(std::string error) { return ExecResult{Value{}, false, std::move(error)}; }
+
+// OperandBytes as a table, looked up once per instruction.
+constexpr auto kOperandBytes = [] {
+    std::array<uint8_t, 256> table{};  // invalid opcodes read no operands
+    for (uint8_t op = 0; op <= kLastOpCode; ++op) {
+        switch (static_cast<OpCode>(op)) {
+            case OpCode::Call:
+            case OpCode::CallNative:
+            case OpCode::CallMethod: table[op] = 3; break;
+            case OpCode::PushConst:
+            case OpCode::LoadLocal:
+            case OpCode::StoreLocal:
+            case OpCode::LoadGlobal:
+            case OpCode::StoreGlobal:
+            case OpCode::Jump:
+            case OpCode::JumpIfFalse:
+            case OpCode::NewObject:
+            case OpCode::GetField:
+            case OpCode::SetField:
+            case OpCode::NewArray:
+            case OpCode::NewMap: table[op] = 2; break;
+            default: table[op] = 0; break;
+        }
+    }
+    return table;
+}();
+
+// Moves src into dst; between scalars only the scalar members are written.
+inline void MoveInto(Value& dst, Value& src) {
+    if (!src.items && src.stringValue.empty() && !dst.items && dst.stringValue.empty()) {
+        dst.kind = src.kind;
+        dst.intValue = src.intValue;
+        dst.floatValue = src.floatValue;
+        dst.logicValue = src.logicValue;
+        dst.classIndex = src.classIndex;
+    } else {
+        dst = std::move(src);
+    }
+}
 
 struct DepthGuard {
     explicit DepthGuard(uint32_t& depth) : depth(depth) { ++depth; }
@@ -83,6 +125,21 @@ bool Order(OpCode op, const Value& left, const Value& right) {
 
 }  // namespace
 
+// The locals of a nested call come from a vector kept per depth, so a call
+// reuses storage instead of allocating it; they are emptied when it returns.
+struct VM::CalleeLocals {
+    CalleeLocals(VM& vm, size_t count) : slots(vm.localsPool_[vm.depth_]) {
+        slots.resize(count);
+    }
+    ~CalleeLocals() { slots.clear(); }
+    std::vector<Value>& slots;
+};
+
+VM::VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudget)
+    : stepBudget(stepBudget), program(program), natives(natives), stack_(std::make_unique<ValueStack>()) {}
+
+VM::~VM() = default;
+
 ExecResult VM::RunMain() {
     globals.assign(program ? program->globalNames.size() : 0, Value{});
     stepsExecuted = 0;
@@ -122,8 +179,16 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
     const uint8_t* code = codeVec.data();
     const DepthGuard depthGuard(depth_);
 
-    std::vector<Value> stack;
-    stack.reserve(16);
+    // Every execution works on its own top part of the machine's value stack;
+    // leaving, whichever way, drops what it pushed.
+    ValueStack& stack = *stack_;
+    const size_t base = stack.size();
+    struct StackGuard {
+        ValueStack& stack;
+        size_t base;
+        ~StackGuard() { stack.resize(base); }
+    } const stackGuard{stack, base};
+    auto height = [&] { return stack.size() - base; };
     size_t pc = 0;
 
     auto fail = [&](const std::string& message) {
@@ -134,8 +199,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
     for (;;) {
         if (++stepsExecuted > stepBudget) return fail("execution step budget exceeded");
         const uint8_t byte = code[pc++];
-        if (byte > kLastOpCode) return fail("unknown opcode");
-        const size_t operandBytes = OperandBytes(byte);
+        const size_t operandBytes = kOperandBytes[byte];
         if (pc + operandBytes > size) {
             pc = size;
             return fail("truncated instruction");
@@ -156,7 +220,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
             case OpCode::PushFalse: stack.push_back(Value::MakeLogic(false)); break;
             case OpCode::PushVoid: stack.emplace_back(); break;
             case OpCode::Pop:
-                if (stack.empty()) return fail("stack underflow on Pop");
+                if (height() == 0) return fail("stack underflow on Pop");
                 stack.pop_back();
                 break;
             case OpCode::LoadLocal:
@@ -164,9 +228,9 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 stack.push_back(locals[operand]);
                 break;
             case OpCode::StoreLocal:
-                if (stack.empty()) return fail("stack underflow on StoreLocal");
+                if (height() == 0) return fail("stack underflow on StoreLocal");
                 if (operand >= locals.size()) return fail("bad local slot");
-                locals[operand] = std::move(stack.back());
+                MoveInto(locals[operand], stack.back());
                 stack.pop_back();
                 break;
             case OpCode::LoadGlobal:
@@ -174,22 +238,31 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 stack.push_back(globals[operand]);
                 break;
             case OpCode::StoreGlobal:
-                if (stack.empty()) return fail("stack underflow on StoreGlobal");
+                if (height() == 0) return fail("stack underflow on StoreGlobal");
                 if (operand >= globals.size()) return fail("bad global index");
-                globals[operand] = std::move(stack.back());
+                MoveInto(globals[operand], stack.back());
                 stack.pop_back();
                 break;
             case OpCode::Add:
             case OpCode::Sub:
             case OpCode::Mul:
             case OpCode::Div: {
-                if (stack.size() < 2) return fail("stack underflow on arithmetic");
-                if (const char* error = Arithmetic(op, stack[stack.size() - 2], stack.back())) return fail(error);
+                if (height() < 2) return fail("stack underflow on arithmetic");
+                Value& left = stack[stack.size() - 2];
+                const Value& right = stack.back();
+                if (left.kind == ValueKind::Int && right.kind == ValueKind::Int && op != OpCode::Div) {
+                    // The common case, kept out of the general routine.
+                    const int64_t a = left.intValue;
+                    const int64_t b = right.intValue;
+                    left.intValue = op == OpCode::Add ? WrapAdd(a, b) : op == OpCode::Sub ? WrapSub(a, b) : WrapMul(a, b);
+                } else if (const char* error = Arithmetic(op, left, right)) {
+                    return fail(error);
+                }
                 stack.pop_back();
                 break;
             }
             case OpCode::Neg: {
-                if (stack.empty()) return fail("stack underflow on Neg");
+                if (height() == 0) return fail("stack underflow on Neg");
                 Value& v = stack.back();
                 if (v.kind == ValueKind::Int) v.intValue = WrapNeg(v.intValue);
                 else if (v.kind == ValueKind::Float) v.floatValue = -v.floatValue;
@@ -197,14 +270,14 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 break;
             }
             case OpCode::ToStr: {
-                if (stack.empty()) return fail("stack underflow on ToStr");
+                if (height() == 0) return fail("stack underflow on ToStr");
                 Value& v = stack.back();
                 if (v.kind != ValueKind::String) v = Value::MakeString(DisplayText(v));
                 break;
             }
             case OpCode::Eq:
             case OpCode::Ne: {
-                if (stack.size() < 2) return fail("stack underflow on compare");
+                if (height() < 2) return fail("stack underflow on compare");
                 const bool equal = stack[stack.size() - 2].Equals(stack.back());
                 stack.pop_back();
                 stack.back() = Value::MakeLogic(op == OpCode::Eq ? equal : !equal);
@@ -214,23 +287,25 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
             case OpCode::Gt:
             case OpCode::Le:
             case OpCode::Ge: {
-                if (stack.size() < 2) return fail("stack underflow on compare");
+                if (height() < 2) return fail("stack underflow on compare");
                 const Value& left = stack[stack.size() - 2];
                 const Value& right = stack.back();
                 if (!left.IsNumber() || !right.IsNumber()) return fail("comparison on non-numeric value");
                 const bool r = Order(op, left, right);
                 stack.pop_back();
-                stack.back() = Value::MakeLogic(r);
+                Value& top = stack.back();
+                top.kind = ValueKind::Logic;  // numbers hold no text or storage to drop
+                top.logicValue = r;
                 break;
             }
             case OpCode::Not: {
-                if (stack.empty()) return fail("stack underflow on Not");
+                if (height() == 0) return fail("stack underflow on Not");
                 stack.back() = Value::MakeLogic(!stack.back().IsTruthy());
                 break;
             }
             case OpCode::Jump: pc = operand; break;
             case OpCode::JumpIfFalse: {
-                if (stack.empty()) return fail("stack underflow on JumpIfFalse");
+                if (height() == 0) return fail("stack underflow on JumpIfFalse");
                 const bool truthy = stack.back().IsTruthy();
                 stack.pop_back();
                 if (!truthy) pc = operand;
@@ -244,7 +319,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
             }
             case OpCode::GetField: {
                 if (operand >= chunk.constants.size()) return fail("bad field-name constant");
-                if (stack.empty()) return fail("stack underflow on GetField");
+                if (height() == 0) return fail("stack underflow on GetField");
                 const std::string& name = ConstantName(chunk, operand);
                 Value target = std::move(stack.back());
                 stack.pop_back();
@@ -267,7 +342,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
             }
             case OpCode::SetField: {
                 if (operand >= chunk.constants.size()) return fail("bad field-name constant");
-                if (stack.size() < 2) return fail("stack underflow on SetField");
+                if (height() < 2) return fail("stack underflow on SetField");
                 const std::string& name = ConstantName(chunk, operand);
                 Value value = std::move(stack.back());
                 stack.pop_back();
@@ -281,7 +356,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 break;
             }
             case OpCode::NewArray: {
-                if (stack.size() < operand) return fail("stack underflow on NewArray");
+                if (height() < operand) return fail("stack underflow on NewArray");
                 std::vector<Value> elements(std::make_move_iterator(stack.end() - operand),
                                             std::make_move_iterator(stack.end()));
                 stack.resize(stack.size() - operand);
@@ -290,7 +365,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
             }
             case OpCode::NewMap: {
                 const size_t count = size_t{operand} * 2;
-                if (stack.size() < count) return fail("stack underflow on NewMap");
+                if (height() < count) return fail("stack underflow on NewMap");
                 std::vector<Value> pairs(std::make_move_iterator(stack.end() - static_cast<std::ptrdiff_t>(count)),
                                          std::make_move_iterator(stack.end()));
                 stack.resize(stack.size() - count);
@@ -298,7 +373,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 break;
             }
             case OpCode::Index: {
-                if (stack.size() < 2) return fail("stack underflow on Index");
+                if (height() < 2) return fail("stack underflow on Index");
                 Value index = std::move(stack.back());
                 stack.pop_back();
                 Value container = std::move(stack.back());
@@ -326,7 +401,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 break;
             }
             case OpCode::SetIndex: {
-                if (stack.size() < 3) return fail("stack underflow on SetIndex");
+                if (height() < 3) return fail("stack underflow on SetIndex");
                 Value value = std::move(stack.back());
                 stack.pop_back();
                 Value index = std::move(stack.back());
@@ -359,7 +434,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 break;
             }
             case OpCode::ArrayLen: {
-                if (stack.empty()) return fail("stack underflow on ArrayLen");
+                if (height() == 0) return fail("stack underflow on ArrayLen");
                 Value& c = stack.back();
                 if (c.kind == ValueKind::Array && c.items) {
                     c = Value::MakeInt(static_cast<int64_t>(c.items->size()));
@@ -371,7 +446,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 break;
             }
             case OpCode::IterAt: {
-                if (stack.size() < 2) return fail("stack underflow on IterAt");
+                if (height() < 2) return fail("stack underflow on IterAt");
                 Value index = std::move(stack.back());
                 stack.pop_back();
                 Value container = std::move(stack.back());
@@ -390,22 +465,22 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
             }
             case OpCode::Call: {
                 if (!program || operand >= program->functions.size()) return fail("bad function index");
-                if (stack.size() < argCount) return fail("stack underflow on Call");
+                if (height() < argCount) return fail("stack underflow on Call");
                 if (depth_ >= kMaxCallDepth) {
                     return fail("call depth limit exceeded (" + std::to_string(kMaxCallDepth) + ")");
                 }
                 const Chunk& callee = program->functions[operand];
-                std::vector<Value> calleeLocals(std::max<size_t>(callee.localCount, argCount));
-                std::move(stack.end() - argCount, stack.end(), calleeLocals.begin());
+                const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, argCount));
+                std::move(stack.end() - argCount, stack.end(), calleeLocals.slots.begin());
                 stack.resize(stack.size() - argCount);
-                ExecResult r = Execute(callee, calleeLocals);
+                ExecResult r = Execute(callee, calleeLocals.slots);
                 if (!r.ok) return r;
                 stack.push_back(std::move(r.value));
                 break;
             }
             case OpCode::CallNative: {
                 if (!natives || operand >= natives->Count()) return fail("bad native function index");
-                if (stack.size() < argCount) return fail("stack underflow on CallNative");
+                if (height() < argCount) return fail("stack underflow on CallNative");
                 std::vector<Value> args(std::make_move_iterator(stack.end() - argCount),
                                         std::make_move_iterator(stack.end()));
                 stack.resize(stack.size() - argCount);
@@ -416,7 +491,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
             }
             case OpCode::CallMethod: {
                 if (operand >= chunk.constants.size()) return fail("bad method-name constant");
-                if (stack.size() < size_t{argCount} + 1) return fail("stack underflow on CallMethod");
+                if (height() < size_t{argCount} + 1) return fail("stack underflow on CallMethod");
                 const std::string& name = ConstantName(chunk, operand);
                 const Value& receiver = stack[stack.size() - argCount - 1];
                 if (receiver.kind != ValueKind::Object) return fail("method call on a non-object value");
@@ -435,18 +510,21 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                     return fail("call depth limit exceeded (" + std::to_string(kMaxCallDepth) + ")");
                 }
                 const Chunk& callee = program->functions[method->functionIndex];
-                std::vector<Value> calleeLocals(std::max<size_t>(callee.localCount, size_t{argCount} + 1));
-                std::move(stack.end() - argCount - 1, stack.end(), calleeLocals.begin());
+                const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, size_t{argCount} + 1));
+                std::move(stack.end() - argCount - 1, stack.end(), calleeLocals.slots.begin());
                 stack.resize(stack.size() - argCount - 1);
-                ExecResult r = Execute(callee, calleeLocals);
+                ExecResult r = Execute(callee, calleeLocals.slots);
                 if (!r.ok) return r;
                 stack.push_back(std::move(r.value));
                 break;
             }
-            case OpCode::Return:
-                if (stack.empty()) return ExecResult{};
-                return ExecResult{std::move(stack.back()), true, {}};
+            case OpCode::Return: {
+                ExecResult result;
+                if (height() > 0) MoveInto(result.value, stack.back());
+                return result;
+            }
             case OpCode::Halt: return ExecResult{};
+            default: return fail("unknown opcode");
         }
         if (pc >= size) return ExecResult{};
     }

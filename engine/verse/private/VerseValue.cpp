@@ -6,29 +6,6 @@
 
 namespace zorv::verse {
 
-Value Value::MakeVoid() { return Value{}; }
-
-Value Value::MakeInt(int64_t v) {
-    Value r;
-    r.kind = ValueKind::Int;
-    r.intValue = v;
-    return r;
-}
-
-Value Value::MakeFloat(double v) {
-    Value r;
-    r.kind = ValueKind::Float;
-    r.floatValue = v;
-    return r;
-}
-
-Value Value::MakeLogic(bool v) {
-    Value r;
-    r.kind = ValueKind::Logic;
-    r.logicValue = v;
-    return r;
-}
-
 Value Value::MakeString(std::string text) {
     Value r;
     r.kind = ValueKind::String;
@@ -56,15 +33,6 @@ Value Value::MakeObject(uint32_t classIndex, uint32_t fieldCount) {
     r.classIndex = classIndex;
     r.items = std::make_shared<std::vector<Value>>(fieldCount);
     return r;
-}
-
-bool Value::IsTruthy() const {
-    switch (kind) {
-        case ValueKind::Int: return intValue != 0;
-        case ValueKind::Float: return floatValue != 0.0;  // NaN is true, -0.0 false
-        case ValueKind::Logic: return logicValue;
-        default: return false;
-    }
 }
 
 bool Value::Equals(const Value& other) const {
@@ -111,20 +79,6 @@ std::string DescribeValue(const Value& value) {
     if (static_cast<uint8_t>(value.kind) > static_cast<uint8_t>(ValueKind::Map)) return "?";
     return DisplayText(value);
 }
-
-int64_t WrapAdd(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
-int64_t WrapSub(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-}
-
-int64_t WrapMul(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
-
-int64_t WrapNeg(int64_t a) { return static_cast<int64_t>(0 - static_cast<uint64_t>(a)); }
 
 int64_t WrapDiv(int64_t a, int64_t b) {
     if (b == -1) return WrapNeg(a);  // the hardware divide traps on the smallest Int by -1
