@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -486,6 +487,33 @@ TEST(VerseVM, NativesAreCalledByIndexWithArgumentsInOrder) {
     Program beyond;
     Assembler(beyond.main).Call(OpCode::CallNative, 3, 0);
     EXPECT_EQ(RunMainOf(beyond, &natives).error, "[<main>@4] bad native function index");
+}
+
+}  // namespace
+}  // namespace zorv::verse
+
+namespace zorv::verse {
+namespace {
+
+// A native that throws leaves through every execution it is nested in; the
+// machine unwinds its stack and call depth and stays usable.
+TEST(VerseVM, AThrowingNativeLeavesTheMachineUsable) {
+    NativeRegistry natives;
+    bool raise = true;
+    natives.Register("Boom", {}, "int", [&raise](const std::vector<Value>&) {
+        if (raise) throw std::runtime_error("boom");
+        return Value::MakeInt(1);
+    });
+    Program program;
+    const uint32_t inner = AddFunction(program, "inner", 0, 0);
+    Assembler(program.functions[inner]).Str("pending").Call(OpCode::CallNative, 0, 0).Op(OpCode::Add).Op(
+        OpCode::Return);
+    Assembler(program.main).Int(5).Call(OpCode::Call, inner, 0).Op(OpCode::Return);
+    VM vm(&program, &natives);
+    EXPECT_THROW(vm.RunMain(), std::runtime_error);
+    raise = false;
+    const ExecResult r = vm.RunMain();
+    EXPECT_EQ(r.error, "[inner@8] arithmetic on non-numeric value");
 }
 
 }  // namespace
