@@ -191,13 +191,20 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
     auto height = [&] { return stack.size() - base; };
     size_t pc = 0;
 
+    // The count lives in a register here and goes back to the member before
+    // anything that can leave this execution or read it: nested calls,
+    // natives (which may throw) and every return.
+    uint64_t steps = stepsExecuted;
+    const uint64_t budget = stepBudget;
+
     auto fail = [&](const std::string& message) {
+        stepsExecuted = steps;
         return Fail("[" + chunk.name + "@" + std::to_string(pc) + "] " + message);
     };
     auto u16At = [&](size_t at) { return static_cast<uint16_t>(code[at] | (code[at + 1] << 8)); };
 
     for (;;) {
-        if (++stepsExecuted > stepBudget) return fail("execution step budget exceeded");
+        if (++steps > budget) return fail("execution step budget exceeded");
         const uint8_t byte = code[pc++];
         const size_t operandBytes = kOperandBytes[byte];
         if (pc + operandBytes > size) {
@@ -473,7 +480,9 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, argCount));
                 std::move(stack.end() - argCount, stack.end(), calleeLocals.slots.begin());
                 stack.resize(stack.size() - argCount);
+                stepsExecuted = steps;
                 ExecResult r = Execute(callee, calleeLocals.slots);
+                steps = stepsExecuted;
                 if (!r.ok) return r;
                 stack.push_back(std::move(r.value));
                 break;
@@ -485,6 +494,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                                         std::make_move_iterator(stack.end()));
                 stack.resize(stack.size() - argCount);
                 const NativeFn& fn = natives->entries[operand].fn;
+                stepsExecuted = steps;
                 if (fn) stack.push_back(fn(args));
                 else stack.emplace_back();
                 break;
@@ -513,7 +523,9 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, size_t{argCount} + 1));
                 std::move(stack.end() - argCount - 1, stack.end(), calleeLocals.slots.begin());
                 stack.resize(stack.size() - argCount - 1);
+                stepsExecuted = steps;
                 ExecResult r = Execute(callee, calleeLocals.slots);
+                steps = stepsExecuted;
                 if (!r.ok) return r;
                 stack.push_back(std::move(r.value));
                 break;
@@ -521,12 +533,18 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
             case OpCode::Return: {
                 ExecResult result;
                 if (height() > 0) MoveInto(result.value, stack.back());
+                stepsExecuted = steps;
                 return result;
             }
-            case OpCode::Halt: return ExecResult{};
+            case OpCode::Halt:
+                stepsExecuted = steps;
+                return ExecResult{};
             default: return fail("unknown opcode");
         }
-        if (pc >= size) return ExecResult{};
+        if (pc >= size) {
+            stepsExecuted = steps;
+            return ExecResult{};
+        }
     }
 }
 
