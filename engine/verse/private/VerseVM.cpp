@@ -126,12 +126,27 @@ bool Order(OpCode op, const Value& left, const Value& right) {
 }  // namespace
 
 // The locals of a nested call come from a vector kept per depth, so a call
-// reuses storage instead of allocating it; they are emptied when it returns.
+// reuses its slots instead of allocating them. On return the slots let go of
+// their text and storage; the next call at that depth resets what the
+// arguments do not fill to Void.
 struct VM::CalleeLocals {
-    CalleeLocals(VM& vm, size_t count) : slots(vm.localsPool_[vm.depth_]) {
-        slots.resize(count);
+    CalleeLocals(VM& vm, size_t count, size_t filled) : slots(vm.localsPool_[vm.depth_]) {
+        if (slots.size() != count) slots.resize(count);
+        for (size_t i = filled; i < count; ++i) {
+            Value& v = slots[i];
+            v.kind = ValueKind::Void;
+            v.intValue = 0;
+            v.floatValue = 0.0;
+            v.logicValue = false;
+            v.classIndex = 0;
+        }
     }
-    ~CalleeLocals() { slots.clear(); }
+    ~CalleeLocals() {
+        for (Value& v : slots) {
+            if (v.items) v.items.reset();
+            if (!v.stringValue.empty()) v.stringValue.clear();
+        }
+    }
     std::vector<Value>& slots;
 };
 
@@ -477,7 +492,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                     return fail("call depth limit exceeded (" + std::to_string(kMaxCallDepth) + ")");
                 }
                 const Chunk& callee = program->functions[operand];
-                const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, argCount));
+                const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, argCount), argCount);
                 std::move(stack.end() - argCount, stack.end(), calleeLocals.slots.begin());
                 stack.resize(stack.size() - argCount);
                 stepsExecuted = steps;
@@ -520,7 +535,8 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                     return fail("call depth limit exceeded (" + std::to_string(kMaxCallDepth) + ")");
                 }
                 const Chunk& callee = program->functions[method->functionIndex];
-                const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, size_t{argCount} + 1));
+                const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, size_t{argCount} + 1),
+                                                size_t{argCount} + 1);
                 std::move(stack.end() - argCount - 1, stack.end(), calleeLocals.slots.begin());
                 stack.resize(stack.size() - argCount - 1);
                 stepsExecuted = steps;

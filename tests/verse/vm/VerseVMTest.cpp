@@ -518,3 +518,28 @@ TEST(VerseVM, AThrowingNativeLeavesTheMachineUsable) {
 
 }  // namespace
 }  // namespace zorv::verse
+
+namespace zorv::verse {
+namespace {
+
+// Calls at one depth reuse their slots: each call still starts with every slot
+// the arguments do not fill at Void.
+TEST(VerseVM, EveryCallStartsWithVoidLocals) {
+    Program program;
+    const uint32_t g = AddFunction(program, "g", 1, 2);
+    // return the incoming slot 1, then leave the argument in it
+    Assembler(program.functions[g]).Op(OpCode::LoadLocal, 1).Op(OpCode::LoadLocal, 0).Op(OpCode::StoreLocal, 1).Op(
+        OpCode::Return);
+    Assembler(program.main)
+        .Int(5).Call(OpCode::Call, g, 1)
+        .Str("text").Call(OpCode::Call, g, 1)
+        .Op(OpCode::NewArray, 0).Call(OpCode::Call, g, 1)
+        .Int(6).Call(OpCode::Call, g, 1)
+        .Op(OpCode::NewArray, 4).Op(OpCode::Return);
+    const ExecResult r = RunMainOf(program);
+    ASSERT_TRUE(r.ok) << r.error;
+    for (const Value& v : *r.value.items) EXPECT_EQ(v.kind, ValueKind::Void) << DescribeValue(v);
+}
+
+}  // namespace
+}  // namespace zorv::verse
