@@ -26,7 +26,7 @@ class VM {
 public:
     static constexpr uint64_t kDefaultStepBudget = 10000000;
     // Nested verse calls run on the native stack; past this depth a call fails
-    // instead of overflowing it.
+    // instead of overflowing it. The failure text names the limit.
     static constexpr uint32_t kMaxCallDepth = 512;
 
     VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudget = kDefaultStepBudget);

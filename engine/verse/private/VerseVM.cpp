@@ -51,6 +51,17 @@ inline void MoveInto(Value& dst, Value& src) {
     }
 }
 
+constexpr const char* kDepthMessage = "call depth limit exceeded (512)";
+static_assert(VM::kMaxCallDepth == 512, "the depth message names the limit");
+
+// "[chunk@pc] message", with " 'name'" after the message when a name is given.
+[[gnu::noinline, gnu::cold]] ExecResult ErrorAt(const Chunk& chunk, size_t pc, const char* message,
+                                                 const std::string* name) {
+    std::string text = "[" + chunk.name + "@" + std::to_string(pc) + "] " + message;
+    if (name) text += " '" + *name + "'";
+    return Fail(std::move(text));
+}
+
 struct DepthGuard {
     explicit DepthGuard(uint32_t& depth) : depth(depth) { ++depth; }
     ~DepthGuard() { --depth; }
@@ -212,9 +223,11 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
     uint64_t steps = stepsExecuted;
     const uint64_t budget = stepBudget;
 
-    auto fail = [&](const std::string& message) {
+    // Error texts are built out of line so the dispatch frame stays small:
+    // nested calls stack one such frame per level.
+    auto fail = [&](const char* message, const std::string* name = nullptr) {
         stepsExecuted = steps;
-        return Fail("[" + chunk.name + "@" + std::to_string(pc) + "] " + message);
+        return ErrorAt(chunk, pc, message, name);
     };
     auto u16At = [&](size_t at) { return static_cast<uint16_t>(code[at] | (code[at + 1] << 8)); };
 
@@ -346,15 +359,15 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 Value target = std::move(stack.back());
                 stack.pop_back();
                 if (target.kind == ValueKind::Array && target.items) {
-                    if (name != "Length") return fail("arrays have no field '" + name + "'");
+                    if (name != "Length") return fail("arrays have no field", &name);
                     stack.push_back(Value::MakeInt(static_cast<int64_t>(target.items->size())));
                 } else if (target.kind == ValueKind::Map && target.items) {
-                    if (name != "Length") return fail("maps have no field '" + name + "'");
+                    if (name != "Length") return fail("maps have no field", &name);
                     stack.push_back(Value::MakeInt(static_cast<int64_t>(target.items->size() / 2)));
                 } else if (target.kind == ValueKind::Object && target.items) {
                     const int32_t slot = FieldSlot(target.classIndex, name);
                     if (slot < 0 || static_cast<size_t>(slot) >= target.items->size()) {
-                        return fail("object has no field '" + name + "'");
+                        return fail("object has no field", &name);
                     }
                     stack.push_back((*target.items)[static_cast<size_t>(slot)]);
                 } else {
@@ -372,7 +385,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 if (target.kind != ValueKind::Object || !target.items) return fail("field set on a non-object value");
                 const int32_t slot = FieldSlot(target.classIndex, name);
                 if (slot < 0 || static_cast<size_t>(slot) >= target.items->size()) {
-                    return fail("object has no field '" + name + "'");
+                    return fail("object has no field", &name);
                 }
                 (*target.items)[static_cast<size_t>(slot)] = std::move(value);
                 break;
@@ -489,7 +502,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                 if (!program || operand >= program->functions.size()) return fail("bad function index");
                 if (height() < argCount) return fail("stack underflow on Call");
                 if (depth_ >= kMaxCallDepth) {
-                    return fail("call depth limit exceeded (" + std::to_string(kMaxCallDepth) + ")");
+                    return fail(kDepthMessage);
                 }
                 const Chunk& callee = program->functions[operand];
                 const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, argCount), argCount);
@@ -529,10 +542,10 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                         }
                     }
                 }
-                if (!method) return fail("object has no method '" + name + "'");
+                if (!method) return fail("object has no method", &name);
                 if (method->functionIndex >= program->functions.size()) return fail("bad function index");
                 if (depth_ >= kMaxCallDepth) {
-                    return fail("call depth limit exceeded (" + std::to_string(kMaxCallDepth) + ")");
+                    return fail(kDepthMessage);
                 }
                 const Chunk& callee = program->functions[method->functionIndex];
                 const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, size_t{argCount} + 1),
