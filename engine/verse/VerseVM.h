@@ -1,0 +1,56 @@
+#pragma once
+// Stack virtual machine for compiled verse programs. Every outcome is an
+// ExecResult; runtime errors read "[chunk@offset] message". One thread at a time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "verse/VerseChunk.h"
+#include "verse/VerseNativeRegistry.h"
+#include "verse/VerseValue.h"
+
+namespace zorv::verse {
+
+class ValueStack;
+
+struct ExecResult {
+    Value value;
+    bool ok = true;
+    std::string error;
+};
+
+class VM {
+public:
+    static constexpr uint64_t kDefaultStepBudget = 10000000;
+    // Nested verse calls run on the native stack; past this depth a call fails
+    // instead of overflowing it. The failure text names the limit.
+    static constexpr uint32_t kMaxCallDepth = 512;
+
+    VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudget = kDefaultStepBudget);
+    ~VM();
+    VM(const VM&) = delete;
+    VM& operator=(const VM&) = delete;
+
+    uint64_t stepBudget;
+    const Program* program;
+    const NativeRegistry* natives;
+    std::vector<Value> globals;
+    uint64_t stepsExecuted = 0;
+
+    ExecResult RunMain();
+    ExecResult Call(const std::string& name, const std::vector<Value>& args);
+    ExecResult Execute(const Chunk& chunk, std::vector<Value>& locals);
+    int32_t FieldSlot(uint32_t classIndex, std::string_view name) const;
+
+private:
+    struct CalleeLocals;
+
+    uint32_t depth_ = 0;
+    std::unique_ptr<ValueStack> stack_;
+    std::vector<std::vector<Value>> localsPool_ = std::vector<std::vector<Value>>(kMaxCallDepth);
+};
+
+}  // namespace zorv::verse

@@ -1,0 +1,118 @@
+#pragma once
+// The one runtime value of verse: a tagged record whose Object, Array and Map
+// storage is shared by reference counting. Used on the thread that runs the VM.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zorv::verse {
+
+enum class ValueKind : uint8_t {
+    Int = 0,
+    Float = 1,
+    Logic = 2,
+    String = 3,
+    Void = 4,
+    Object = 5,
+    Array = 6,
+    Map = 7,
+};
+
+struct Value {
+    ValueKind kind = ValueKind::Void;
+    int64_t intValue = 0;
+    double floatValue = 0.0;
+    bool logicValue = false;
+    std::string stringValue;
+    std::shared_ptr<std::vector<Value>> items;  // Object fields, Array elements, Map key/value pairs
+    uint32_t classIndex = 0;
+
+    Value() = default;
+    // Copies skip the text when it is empty, which it is for every non-String:
+    // values are copied on every push and load of the VM.
+    Value(const Value& o)
+        : kind(o.kind), intValue(o.intValue), floatValue(o.floatValue), logicValue(o.logicValue), items(o.items),
+          classIndex(o.classIndex) {
+        if (!o.stringValue.empty()) stringValue = o.stringValue;
+    }
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value& o) {
+        if (this == &o) return *this;
+        kind = o.kind;
+        intValue = o.intValue;
+        floatValue = o.floatValue;
+        logicValue = o.logicValue;
+        if (o.stringValue.empty()) stringValue.clear();
+        else stringValue = o.stringValue;
+        items = o.items;
+        classIndex = o.classIndex;
+        return *this;
+    }
+    Value& operator=(Value&&) noexcept = default;
+    ~Value() = default;
+
+    static Value MakeVoid() { return Value{}; }
+    static Value MakeInt(int64_t v) {
+        Value r;
+        r.kind = ValueKind::Int;
+        r.intValue = v;
+        return r;
+    }
+    static Value MakeFloat(double v) {
+        Value r;
+        r.kind = ValueKind::Float;
+        r.floatValue = v;
+        return r;
+    }
+    static Value MakeLogic(bool v) {
+        Value r;
+        r.kind = ValueKind::Logic;
+        r.logicValue = v;
+        return r;
+    }
+    static Value MakeString(std::string text);
+    static Value MakeArray(std::vector<Value> elements);
+    static Value MakeMap(std::vector<Value> alternatingKeysAndValues);
+    static Value MakeObject(uint32_t classIndex, uint32_t fieldCount);
+
+    bool IsNumber() const { return kind == ValueKind::Int || kind == ValueKind::Float; }
+    double AsFloat() const { return kind == ValueKind::Float ? floatValue : static_cast<double>(intValue); }
+    bool IsTruthy() const {
+        switch (kind) {
+            case ValueKind::Int: return intValue != 0;
+            case ValueKind::Float: return floatValue != 0.0;  // NaN is true, -0.0 false
+            case ValueKind::Logic: return logicValue;
+            default: return false;
+        }
+    }
+    // Eq, Ne and map keys. Two Ints compare exactly; other number pairs as f64.
+    bool Equals(const Value& other) const;
+};
+
+// Display text (ToStr and interpolation) and listing text (strings quoted).
+std::string DisplayText(const Value& value);
+std::string DescribeValue(const Value& value);
+
+// Integer and conversion rules shared by the VM and the natives. None of them
+// traps: overflowing results wrap, out-of-range conversions saturate.
+inline int64_t WrapAdd(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+inline int64_t WrapSub(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+inline int64_t WrapMul(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+inline int64_t WrapNeg(int64_t a) { return static_cast<int64_t>(0 - static_cast<uint64_t>(a)); }
+// Truncating division; the divisor must not be 0. The smallest Int by -1 wraps to itself.
+int64_t WrapDiv(int64_t a, int64_t b);
+// Absolute value; the smallest Int has none and stays itself, as its negation does.
+int64_t WrapAbs(int64_t a);
+// Float to Int, truncating toward zero: NaN gives 0, values beyond the range
+// saturate to the largest or smallest Int.
+int64_t SaturatingFloatToInt(double v);
+
+}  // namespace zorv::verse

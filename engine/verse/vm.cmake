@@ -1,0 +1,10 @@
+# Runtime half of verse: values, native registry, chunks and the stack VM.
+# Sources are listed so the front end's library in this folder stays separate.
+add_library(zorv_verse_vm STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseValue.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseNativeRegistry.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseChunk.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseChunkWriter.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseVM.cpp
+)
+target_include_directories(zorv_verse_vm PUBLIC ${ZORV_ROOT}/engine ${ZORV_ROOT})
