@@ -30,24 +30,19 @@ ServerIdentity ServerIdentity::Generate() {
     return identity;
 }
 
-std::string ToHex(const std::uint8_t* bytes, std::size_t size) {
-    std::string text(size * 2 + 1, '\0');
-    sodium_bin2hex(text.data(), text.size(), bytes, size);
+std::string BytesToHex(const std::uint8_t* bytes, std::size_t count) {
+    std::string text(count * 2 + 1, '\0');
+    sodium_bin2hex(text.data(), text.size(), bytes, count);
     text.pop_back();
     return text;
 }
 
-std::optional<Key32> ParseKeyHex(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    if (text.size() != 64) return std::nullopt;
-    Key32 key;
+bool HexToBytes(std::string_view text, std::uint8_t* out, std::size_t count) {
+    if (text.size() != count * 2) return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     std::size_t written = 0;
-    const char* end = nullptr;
-    if (sodium_hex2bin(key.data(), key.size(), text.data(), text.size(), nullptr, &written, &end) != 0 ||
-        written != key.size() || end != text.data() + text.size())
-        return std::nullopt;
-    return key;
+    return sodium_hex2bin(out, count, text.data(), text.size(), nullptr, &written, nullptr) == 0 && written == count;
 }
 
 }  // namespace zorv::net

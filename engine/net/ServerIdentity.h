@@ -2,7 +2,6 @@
 // The server's long-term X25519 key pair, derived from a 32-byte seed (the only
 // value ever stored), and the hex texts keys are shown and typed as.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,10 +24,10 @@ struct ServerIdentity {
     static ServerIdentity Generate();
 };
 
-// Lower-case hex of the bytes.
-std::string ToHex(const std::uint8_t* bytes, std::size_t size);
-inline std::string KeyToHex(const Key32& key) { return ToHex(key.data(), key.size()); }
-// Exactly 64 hex digits of either case, surrounding blanks ignored; nothing else.
-std::optional<Key32> ParseKeyHex(std::string_view text);
+// Lower-case hex, two digits per byte.
+std::string BytesToHex(const std::uint8_t* bytes, std::size_t count);
+inline std::string KeyToHex(const Key32& key) { return BytesToHex(key.data(), key.size()); }
+// True only for exactly 2 x count hex digits of either case; nothing is ignored.
+bool HexToBytes(std::string_view text, std::uint8_t* out, std::size_t count);
 
 }  // namespace zorv::net

@@ -20,7 +20,7 @@ constexpr int kMaxPacketsPerFlush = 256;
 
 bool g_loggedFirstSendFailure = false;
 
-std::string ShortKeyHex(const Key32& key) { return ToHex(key.data(), 8); }
+std::string ShortKeyHex(const Key32& key) { return BytesToHex(key.data(), 8); }
 
 bool SameKey(const std::uint8_t* a, const Key32& b) { return sodium_memcmp(a, b.data(), b.size()) == 0; }
 
@@ -401,7 +401,7 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
                 if (!m_keyMismatchReported) {
                     m_keyMismatchReported = true;
                     Log<"Network">(LogLevel::Error, "Server key {} does not match the pinned key {} - refusing to connect",
-                                   ToHex(key, kKeySize), KeyToHex(m_pinnedServerKey));
+                                   BytesToHex(key, kKeySize), KeyToHex(m_pinnedServerKey));
                 }
                 break;
             }
@@ -422,6 +422,7 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
             Log<"Network">(LogLevel::Info, "Secure session with server {} ({})", ShortKeyHex(m_serverKey),
                            m_hasPinnedServerKey ? "pinned, authenticated" : "not pinned - unauthenticated");
             SendHandshake();
+            if (!m_hasPinnedServerKey && m_onUnpinnedKey) m_onUnpinnedKey(m_serverKey);
             return;
         }
         case DatagramType::Data:

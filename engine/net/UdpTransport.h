@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     void SetServerIdentity(const ServerIdentity& identity) { m_identity = identity; }
     void SetPinnedServerKey(const Key32& key);
     void SetPeerLimit(std::uint32_t limit) { m_peerLimit = limit; }
+    // Called once a session is up with a server key that was not pinned.
+    void SetServerKeyRecordedHandler(std::function<void(const Key32&)> handler) { m_onUnpinnedKey = std::move(handler); }
 
     std::uint64_t RejectedDatagrams() const { return m_rejectedDatagrams; }
     std::uint64_t DatagramsSent() const { return m_datagramsSent; }
@@ -141,6 +144,7 @@ private:
     std::uint64_t m_simulatedDrops = 0;
     std::uint64_t m_rngState = 0x9E3779B97F4A7C15ULL;
     std::vector<DelayedDatagram> m_delayed;
+    std::function<void(const Key32&)> m_onUnpinnedKey;
 };
 
 }  // namespace zorv::net

@@ -207,7 +207,11 @@ std::optional<std::string> ReadFileToString(std::string_view path) {
     return out;
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view contents) {
+namespace {
+
+// forcedMode < 0: a replaced file keeps its permissions, a new one gets 0666
+// less the umask. Otherwise the file always ends with exactly that mode.
+bool WriteAtomic(std::string_view path, std::string_view contents, int forcedMode) {
     if (path.empty()) return false;
     std::string target(path);
     std::string folder;
@@ -223,12 +227,22 @@ bool WriteFileAtomic(std::string_view path, std::string_view contents) {
     // Exclusive create: a planted link or a stale file of that name (left by a
     // crashed process with the same pid) is removed, never written through.
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(temp.c_str(), kFlags, 0666);
-    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, 0666);
+    const mode_t createMode = forcedMode >= 0 ? static_cast<mode_t>(forcedMode) : 0666;
+    int fd = ::open(temp.c_str(), kFlags, createMode);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, createMode);
     if (fd < 0) return false;
-    // A replaced file keeps its permissions (a private file stays private).
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    if (forcedMode >= 0) {
+        // Private from the first byte written: the umask cannot widen it.
+        if (::fchmod(fd, static_cast<mode_t>(forcedMode)) != 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+    } else {
+        // A replaced file keeps its permissions (a private file stays private).
+        struct stat old;
+        if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    }
     bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     // The old target is only ever replaced by the rename; any failure before or
@@ -240,6 +254,14 @@ bool WriteFileAtomic(std::string_view path, std::string_view contents) {
     // The rename is the commit point; a failed folder sync cannot undo it.
     SyncFolder(folder);
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(std::string_view path, std::string_view contents) { return WriteAtomic(path, contents, -1); }
+
+bool WritePrivateFileAtomic(std::string_view path, std::string_view contents) {
+    return WriteAtomic(path, contents, 0600);
 }
 
 std::string NormalizePath(std::string_view path) {

@@ -29,6 +29,9 @@ std::optional<std::string> ReadFileToString(std::string_view path);
 // and a rename. On any failure the old file is left as it was and the
 // temporary file is removed.
 bool WriteFileAtomic(std::string_view path, std::string_view contents);
+// The same for secrets: the file is readable and writable by its owner alone
+// (mode 0600), whatever an older file's mode or the umask.
+bool WritePrivateFileAtomic(std::string_view path, std::string_view contents);
 
 // Backslashes become "/", trailing "/" removed while longer than one char.
 std::string NormalizePath(std::string_view path);

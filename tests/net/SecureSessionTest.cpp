@@ -150,12 +150,17 @@ TEST(ServerIdentityTest, HexTexts) {
     const std::string hex = KeyToHex(key);
     EXPECT_EQ(hex.size(), 64u);
     EXPECT_EQ(hex.substr(0, 6), "000912");
-    EXPECT_EQ(ParseKeyHex(hex), key);
+    Key32 back{};
+    ASSERT_TRUE(HexToBytes(hex, back.data(), back.size()));
+    EXPECT_EQ(back, key);
     std::string upper = hex;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(ParseKeyHex("  " + upper + "\n"), key);
-    for (std::string bad : {hex.substr(1), hex + "0", hex.substr(0, 63) + "g", std::string("")})
-        EXPECT_FALSE(ParseKeyHex(bad).has_value()) << bad;
+    back.fill(0);
+    ASSERT_TRUE(HexToBytes(upper, back.data(), back.size()));
+    EXPECT_EQ(back, key);
+    for (std::string bad : {hex.substr(2), hex + "00", hex.substr(0, 63) + "g", " " + hex.substr(1), hex.substr(0, 63) + " ",
+                            std::string("")})
+        EXPECT_FALSE(HexToBytes(bad, back.data(), back.size())) << bad;
 }
 
 }  // namespace
