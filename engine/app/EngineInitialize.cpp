@@ -12,6 +12,7 @@
 
 #include "app/Engine.h"
 #include "app/AppConsoleVariables.h"
+#include "app/EngineNetwork.h"
 #include "app/NumberText.h"
 #include "app/WorkspaceLayout.h"
 #include "app/private/WindowEventHook.h"
@@ -308,6 +309,8 @@ bool Engine::Initialize(int argc, char** argv) {
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
+
+    if (!StartEngineNetwork(commandLine, m_savedDirectory, *m_world)) return false;
 
     if (!StartRenderer()) return false;
     StartWorldStreaming();
