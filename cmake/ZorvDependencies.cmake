@@ -16,6 +16,10 @@ endif()
 if(NOT TARGET PkgConfig::SODIUM)
   pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 endif()
+# ENet: only the network benchmark's baseline links it.
+if(ZORV_BUILD_BENCH AND NOT TARGET PkgConfig::ENET)
+  pkg_check_modules(ENET IMPORTED_TARGET libenet)
+endif()
 # Xlib, only for the window tests: they hold one X connection so Xvfb does not
 # reset between the windows a test process opens and closes.
 find_package(X11 REQUIRED)
