@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kMaxPacketsPerFlush = 256;
 
-bool g_loggedFirstSendFailure = false;
-
 std::string ShortKeyHex(const Key32& key) { return BytesToHex(key.data(), 8); }
 
 bool SameKey(const std::uint8_t* a, const Key32& b) { return sodium_memcmp(a, b.data(), b.size()) == 0; }
@@ -231,8 +229,7 @@ bool UdpTransport::SendRaw(std::uint32_t address, std::uint16_t port, const std:
     }
     m_lastSendError = platform::LastSocketError();
     ++m_sendFailures;
-    if (!g_loggedFirstSendFailure) {
-        g_loggedFirstSendFailure = true;
+    if (m_sendFailures == 1) {
         Log<"Network">(LogLevel::Warning,
                        "sendto failed (OS error {}); that datagram is dropped. Further failures are only counted "
                        "(net.status sendFailures)",

@@ -419,6 +419,17 @@ TEST_F(UdpTransportTest, ListenOnATakenPortFails) {
     EXPECT_FALSE(client.Send(1, nullptr, 0, true));
 }
 
+TEST_F(UdpTransportTest, SendFailuresAreLoggedOnceThenCounted) {
+    // A broadcast address without SO_BROADCAST: every send fails.
+    UdpTransport client;
+    ASSERT_TRUE(client.Connect("255.255.255.255", 9));
+    EXPECT_EQ(client.SendFailures(), 1u);
+    EXPECT_NE(client.LastSendError(), 0);
+    for (int i = 0; i < 4; ++i) client.Update(kHelloRetryInterval);
+    EXPECT_EQ(client.SendFailures(), 5u);
+    EXPECT_EQ(log.Count("sendto failed (OS error"), 1u);
+}
+
 TEST_F(UdpTransportTest, EphemeralIdentityIsAnnounced) {
     UdpTransport bare;
     ASSERT_TRUE(bare.Listen(0));
