@@ -20,6 +20,10 @@ endif()
 if(NOT TARGET OpenSSL::Crypto)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 endif()
+# ENet: only the network benchmark's baseline links it.
+if(ZORV_BUILD_BENCH AND NOT TARGET PkgConfig::ENET)
+  pkg_check_modules(ENET IMPORTED_TARGET libenet)
+endif()
 # Xlib, only for the window tests: they hold one X connection so Xvfb does not
 # reset between the windows a test process opens and closes.
 find_package(X11 REQUIRED)

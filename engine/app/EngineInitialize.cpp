@@ -12,6 +12,7 @@
 
 #include "app/Engine.h"
 #include "app/AppConsoleVariables.h"
+#include "app/EngineNetwork.h"
 #include "app/NumberText.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
@@ -261,6 +262,8 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
+
+    if (!StartEngineNetwork(m_options.network, m_savedDirectory, *m_world)) return false;
 
     if (!m_render->Start(*this)) return false;
     (void)m_streaming->Start(*this);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Engine.h"
+#include "app/EngineNetwork.h"
 
 #include <glm/vec3.hpp>
 
@@ -172,6 +173,8 @@ bool Engine::RunFrame() {
         platform::SleepMilliseconds(10);
         return !m_quit;
     }
+
+    UpdateEngineNetwork(delta);  // Phase 2: Network
 
     const bool simulate = !m_simulationPaused;
     m_simulatingThisFrame = simulate;

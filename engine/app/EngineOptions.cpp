@@ -61,6 +61,28 @@ EngineOptions& Current() {
 
 }  // namespace
 
+namespace {
+
+net::NetworkStartOptions ReadNetworkOptions(const core::CommandLine& commandLine) {
+    net::NetworkStartOptions options;
+    options.server = commandLine.Has("server");
+    options.listen = !options.server && commandLine.Has("listen");
+    if (!options.server && !options.listen) options.connect = commandLine.Get("connect");
+    options.port = commandLine.Get("port");
+    options.maxConnections = commandLine.Get("max-connections");
+    options.replication = commandLine.Get("replication");
+    options.snapshotRate = commandLine.Get("snapshot-rate");
+    options.netProfile = commandLine.Has("net-profile");
+    options.simLoss = commandLine.Get("sim-loss");
+    options.simLatency = commandLine.Get("sim-latency");
+    options.simJitter = commandLine.Get("sim-jitter");
+    options.serverIdentity = commandLine.Get("server-identity");
+    options.serverKey = commandLine.Get("server-key");
+    return options;
+}
+
+}  // namespace
+
 EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     EngineOptions o;
     o.cook = commandLine.Get("cook");
@@ -106,6 +128,7 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.screenshot = commandLine.Get("screenshot");
     o.tickRate = ReadTickRate(commandLine);
     o.exec = commandLine.Get("exec");
+    o.network = ReadNetworkOptions(commandLine);
     return o;
 }
 

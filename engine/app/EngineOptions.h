@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "net/NetworkStartup.h"
+
 namespace zorv::core {
 class CommandLine;
 }
@@ -83,6 +85,7 @@ struct EngineOptions {
     std::optional<std::string> screenshot;
     std::optional<CheckedOption<int32_t>> tickRate;  // Hz, 1..240
     std::optional<std::string> exec;
+    net::NetworkStartOptions network;  // "--server", "--listen", "--connect" and their settings
 };
 
 // Reads every option the engine knows. Bad values are kept as absent; the

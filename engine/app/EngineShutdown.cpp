@@ -4,6 +4,7 @@
 #include <spdlog/logger.h>
 
 #include "app/Engine.h"
+#include "app/EngineNetwork.h"
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
@@ -34,6 +35,7 @@ void Engine::Shutdown() {
     core::Log<"App">(LogLevel::Info, "Engine shutting down...");
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
 
+    StopEngineNetwork();  // before the world: the network systems hold the managers
     SaveUserSettingsIfChanged(false);
     FlushLog();
 

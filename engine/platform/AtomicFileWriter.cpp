@@ -56,7 +56,7 @@ bool LinkUnnamed(int fd, const std::string& path) {
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
-bool AtomicFileWriter::Open(std::string_view targetPath) {
+bool AtomicFileWriter::Open(std::string_view targetPath, int forcedMode) {
     Discard();
     if (targetPath.empty()) return false;
     m_target.assign(targetPath);
@@ -69,6 +69,11 @@ bool AtomicFileWriter::Open(std::string_view targetPath) {
     }
     m_size = 0;
     m_failed = false;
+    m_forcedMode = forcedMode;
+    if (m_fd >= 0 && forcedMode >= 0 && ::fchmod(m_fd, static_cast<mode_t>(forcedMode)) != 0) {
+        Discard();
+        return false;
+    }
     return m_fd >= 0;
 }
 
@@ -109,7 +114,8 @@ bool AtomicFileWriter::Commit() {
     if (m_fd < 0) return false;
     // A replaced file keeps its permissions (a private file stays private).
     struct stat old;
-    if (::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(m_fd, old.st_mode & 07777);
+    if (m_forcedMode < 0 && ::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(m_fd, old.st_mode & 07777);
     bool ok = !m_failed && ::fsync(m_fd) == 0;
     std::string named = m_namedTemp;
     if (ok && named.empty()) {

@@ -19,7 +19,9 @@ public:
 
     // Creates the unnamed file in the target's folder, which must exist. On a
     // file system without unnamed files, a unique ".tmp" sibling stands in.
-    bool Open(std::string_view targetPath);
+    // With a forced mode the file has exactly that mode from its first byte
+    // (the umask and an older file's mode do not apply).
+    bool Open(std::string_view targetPath, int forcedMode = -1);
     bool IsOpen() const { return m_fd >= 0; }
 
     // Appends at the end of what was written so far.
@@ -44,6 +46,7 @@ private:
     std::string m_folder;
     std::string m_namedTemp;  // only when unnamed files are not available
     std::uint64_t m_size = 0;
+    int m_forcedMode = -1;
     bool m_failed = false;
 };
 

@@ -230,13 +230,25 @@ std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t 
     return out;
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view contents) {
+namespace {
+
+// forcedMode < 0: a replaced file keeps its permissions, a new one gets 0666
+// less the umask. Otherwise the file always ends with exactly that mode.
+bool WriteAtomic(std::string_view path, std::string_view contents, int forcedMode) {
     if (path.empty()) return false;
     if (std::size_t slash = path.find_last_of('/'); slash != std::string_view::npos && slash > 0) {
         if (!CreateDirectories(path.substr(0, slash))) return false;
     }
     AtomicFileWriter writer;
-    return writer.Open(path) && writer.Write(contents) && writer.Commit();
+    return writer.Open(path, forcedMode) && writer.Write(contents) && writer.Commit();
+}
+
+}  // namespace
+
+bool WriteFileAtomic(std::string_view path, std::string_view contents) { return WriteAtomic(path, contents, -1); }
+
+bool WritePrivateFileAtomic(std::string_view path, std::string_view contents) {
+    return WriteAtomic(path, contents, 0600);
 }
 
 std::string NormalizePath(std::string_view path) {

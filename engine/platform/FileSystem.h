@@ -45,6 +45,9 @@ std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t 
 // renamed over the target. On any failure (or a kill) the old file is left as
 // it was and no temporary file stays behind.
 bool WriteFileAtomic(std::string_view path, std::string_view contents);
+// The same for secrets: the file is readable and writable by its owner alone
+// (mode 0600), whatever an older file's mode or the umask.
+bool WritePrivateFileAtomic(std::string_view path, std::string_view contents);
 
 // Backslashes become "/", trailing "/" removed while longer than one char.
 std::string NormalizePath(std::string_view path);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Thread.h"
+#include "platform/UdpSocket.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -54,6 +55,16 @@ const std::vector<std::string> kShutdownOrder = {
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// A UDP port the system just handed out, so server cases running side by side
+// (and other servers on the machine) never compete for the default port.
+std::string FreeServerPortOption() {
+    zorv::platform::SocketHandle s = zorv::platform::OpenUdpSocket();
+    std::uint16_t port = 0;
+    if (zorv::platform::BindUdpSocket(s, 0)) port = zorv::platform::GetLocalPort(s).value_or(0);
+    zorv::platform::CloseSocket(s);
+    return "--port=" + std::to_string(port);
 }
 
 std::vector<Case> Cases() {
@@ -248,7 +259,7 @@ std::vector<Case> Cases() {
          {"--add-pack needs"}},
         {"ServerStartsInDedicatedServerMode",
          Program::Server,
-         {"--frames=2"},
+         {"--frames=2", FreeServerPortOption()},
          0,
          LogAt::EngineSaved,
          Join({"[Jobs] Job system initialized (" + ServerWorkers() + " workers)",
@@ -257,7 +268,7 @@ std::vector<Case> Cases() {
               kShutdownOrder)},
         {"ServerWithListenStaysADedicatedServer",
          Program::Server,
-         {"--listen", "--frames=1"},
+         {"--listen", "--frames=1", FreeServerPortOption()},
          0,
          LogAt::EngineSaved,
          {"[App] Entering main loop (dedicated server)"}},

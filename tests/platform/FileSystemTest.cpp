@@ -120,6 +120,25 @@ TEST(WriteFileAtomic, KeepsPermissionsOfTheReplacedFile) {
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST(WriteFileAtomic, PrivateFilesAreOwnerOnlyWhateverTheUmaskOrOldMode) {
+    TempFolder tmp;
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const mode_t oldMask = ::umask(0);  // the widest umask must not widen a private file
+    const std::string fresh = tmp / "Net/fresh.key";
+    const bool wroteFresh = WritePrivateFileAtomic(fresh, "secret");
+    ::umask(oldMask);
+    ASSERT_TRUE(wroteFresh);
+    EXPECT_EQ(fs::status(fresh).permissions(), ownerOnly);
+    EXPECT_EQ(Slurp(fresh), "secret");
+
+    const std::string shared = tmp / "shared.key";
+    Put(shared, "old");
+    fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(WritePrivateFileAtomic(shared, "new"));
+    EXPECT_EQ(fs::status(shared).permissions(), ownerOnly);
+    EXPECT_EQ(Slurp(shared), "new");
+}
+
 TEST(WriteFileAtomic, NeverWritesThroughAPlantedTempLink) {
     // Temp names are predictable; whatever sits at the next one must be
     // replaced, not followed. Plant a link at every name the next writes can use.

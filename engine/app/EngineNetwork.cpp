@@ -1,0 +1,54 @@
+#include "app/EngineNetwork.h"
+
+#include <memory>
+
+#include "net/KnownServers.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkStartup.h"
+
+namespace zorv::app {
+
+namespace {
+
+// The module's state. The session object stays until process end so the
+// console commands that refer to it turn inert instead of dangling.
+struct NetworkModule {
+    net::NetworkSession session;
+    bool running = false;
+};
+
+NetworkModule& Module() {
+    static NetworkModule module;
+    return module;
+}
+
+}  // namespace
+
+bool StartEngineNetwork(const net::NetworkStartOptions& options, const std::string& savedDirectory,
+                        core::World& world) {
+    if (!options.Wanted()) return true;
+    NetworkModule& module = Module();
+    if (!net::StartNetworkSession(options, savedDirectory, net::KnownServers::DefaultPath(), world, module.session))
+        return false;
+    module.running = true;
+    return true;
+}
+
+void UpdateEngineNetwork(double frameDelta) {
+    NetworkModule& module = Module();
+    if (module.running && module.session.network) module.session.network->Update(frameDelta);
+}
+
+void StopEngineNetwork() {
+    NetworkModule& module = Module();
+    if (!module.running) return;
+    net::StopNetworkSession(module.session);
+    module.running = false;
+}
+
+net::NetworkSession* GetEngineNetworkSession() {
+    NetworkModule& module = Module();
+    return module.running ? &module.session : nullptr;
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,27 @@
+#pragma once
+// The engine's network module: started from the engine options when "--server",
+// "--listen" or "--connect" is given, updated in the frame's network phase,
+// stopped before the world is destroyed. Main thread only.
+
+#include <string>
+
+namespace zorv::core {
+class World;
+}  // namespace zorv::core
+
+namespace zorv::net {
+struct NetworkSession;
+struct NetworkStartOptions;
+}
+
+namespace zorv::app {
+
+// True when networking was not asked for or started; false fails the start-up.
+bool StartEngineNetwork(const net::NetworkStartOptions& options, const std::string& savedDirectory, core::World& world);
+// The frame's time step, clamped but not scaled by time dilation.
+void UpdateEngineNetwork(double frameDelta);
+void StopEngineNetwork();
+// Null while no session runs.
+net::NetworkSession* GetEngineNetworkSession();
+
+}  // namespace zorv::app

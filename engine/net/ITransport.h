@@ -1,0 +1,37 @@
+#pragma once
+// The datagram transport under the connection manager: one role at a time
+// (a listening server or a client with one peer), connections named by u32
+// ids handed out from 1. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorv::net {
+
+constexpr std::uint32_t kInvalidConnectionId = 0xFFFFFFFFu;
+
+struct ReceivedMessage {
+    std::uint32_t connectionId = kInvalidConnectionId;
+    std::vector<std::uint8_t> data;
+};
+
+class ITransport {
+public:
+    virtual ~ITransport() = default;
+    virtual bool Listen(std::uint16_t port) = 0;
+    virtual bool Connect(const std::string& host, std::uint16_t port) = 0;
+    virtual void Disconnect() = 0;
+    virtual void ClosePeer(std::uint32_t connectionId) = 0;
+    virtual bool Send(std::uint32_t connectionId, const std::uint8_t* data, std::size_t size, bool reliable) = 0;
+    virtual std::vector<ReceivedMessage> Poll() = 0;
+    // Most recent first; kInvalidConnectionId when none is left.
+    virtual std::uint32_t PopNewConnection() = 0;
+    virtual std::uint32_t PopDisconnected() = 0;
+    virtual void Update(double seconds) {}
+    virtual std::string_view GetName() const { return "unknown"; }
+};
+
+}  // namespace zorv::net

@@ -1,0 +1,24 @@
+#pragma once
+// Settings of one network session, parsed once from the command line by the
+// network start-up and copied into the connection manager.
+
+#include <cstdint>
+#include <string>
+
+namespace zorv::net {
+
+struct NetworkConfig {
+    std::uint32_t maxConnections = 32;
+    std::uint32_t tickRate = 30;
+    float simLatency = 0.0f;  // ms
+    float simLoss = 0.0f;     // fraction 0..1
+    float simJitter = 0.0f;   // ms
+    std::uint16_t port = 27015;
+    float timeoutSeconds = 10.0f;
+    float reconnectDelaySeconds = 2.0f;
+    std::int32_t maxReconnectAttempts = 5;
+    bool deltaReplication = true;
+    std::string serverKey;
+};
+
+}  // namespace zorv::net

@@ -1,0 +1,410 @@
+#include "net/NetworkManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/EventBus.h"
+#include "core/Log.h"
+#include "net/NetProfiler.h"
+#include "net/NetworkEvents.h"
+
+namespace zorv::net {
+
+using core::Log;
+using core::LogLevel;
+
+namespace {
+
+void PublishDisconnected(std::uint8_t playerId, const char* reason) {
+    PlayerDisconnectedEvent event;
+    event.playerId = playerId;
+    std::strncpy(event.reason, reason, sizeof event.reason - 1);
+    core::EventBus::Instance().Publish(event);
+}
+
+void PublishReconnect(std::int32_t attempt, std::int32_t max, bool succeeded, bool gaveUp) {
+    core::EventBus::Instance().Publish(ReconnectEvent{attempt, max, succeeded, gaveUp});
+}
+
+}  // namespace
+
+NetworkManager::~NetworkManager() {
+    if (m_active) Shutdown();
+    m_transport.reset();
+}
+
+void NetworkManager::Initialize(const NetworkConfig& config, std::unique_ptr<ITransport> transport) {
+    m_config = config;
+    m_transport = std::move(transport);
+    Log<"Network">(LogLevel::Info, "NetworkManager initialized (maxConnections={}, tickRate={})",
+                   m_config.maxConnections, m_config.tickRate);
+}
+
+bool NetworkManager::StartServer(std::uint16_t port) {
+    if (!m_transport) {
+        Log<"Network">(LogLevel::Error, "Cannot start server: no transport initialized");
+        return false;
+    }
+    if (!m_transport->Listen(port)) {
+        Log<"Network">(LogLevel::Error, "Failed to start server on port {}", port);
+        return false;
+    }
+    m_role = NetworkRole::Server;
+    m_active = true;
+    m_localPlayerId = 0;
+    m_nextPlayerId = 1;
+    Log<"Network">(LogLevel::Info, "Server started on port {}", port);
+    return true;
+}
+
+bool NetworkManager::Connect(const std::string& host, std::uint16_t port) {
+    if (!m_transport) {
+        Log<"Network">(LogLevel::Error, "Cannot connect: no transport initialized");
+        return false;
+    }
+    m_serverHost = host;
+    m_serverPort = port;
+    m_reconnecting = false;
+    m_reconnectAttempt = 0;
+    return ConnectToServer();
+}
+
+bool NetworkManager::ConnectToServer() {
+    if (!m_transport->Connect(m_serverHost, m_serverPort)) {
+        Log<"Network">(LogLevel::Error, "Failed to connect to {}:{}", m_serverHost, m_serverPort);
+        return false;
+    }
+    m_role = NetworkRole::Client;
+    m_active = true;
+    m_localPlayerId = kNoPlayerId;
+    m_serverConnectionId = 1;
+    m_connections.clear();
+    AddConnection(m_serverConnectionId);
+    SendControl(m_serverConnectionId, MessageType::ConnReq, true);
+    Log<"Network">(LogLevel::Info, "Connecting to {}:{}{}", m_serverHost, m_serverPort,
+                   m_reconnecting ? " (reconnect)" : "");
+    return true;
+}
+
+Connection& NetworkManager::AddConnection(std::uint32_t id) {
+    Connection& connection = m_connections[id];
+    connection = Connection{};
+    connection.id = id;
+    connection.lastReceiveAt = m_now;
+    return connection;
+}
+
+void NetworkManager::Update(double dt) {
+    if (!m_active || !m_transport) return;
+    NetProfileScope scope(NetProfileZone::Tick);
+    m_now += dt;
+    m_transport->Update(dt);
+    if (m_role == NetworkRole::Server) AcceptNewConnections();
+    ProcessIncoming();
+    while (m_active) {
+        const std::uint32_t id = m_transport->PopDisconnected();
+        if (id == kInvalidConnectionId) break;
+        HandleDisconnect(id, "Disconnected");
+    }
+    if (!m_active) return;
+    CheckTimeouts();
+    if (m_active && m_role == NetworkRole::Client) UpdateReconnect();
+    if (m_active) SendPings();
+}
+
+void NetworkManager::AcceptNewConnections() {
+    for (std::uint32_t id = m_transport->PopNewConnection(); id != kInvalidConnectionId;
+         id = m_transport->PopNewConnection()) {
+        if (m_connections.contains(id)) continue;
+        if (m_connections.size() < m_config.maxConnections) {
+            AddConnection(id);
+            Log<"Network">(LogLevel::Info, "New connection pending: {}", id);
+        } else {
+            Log<"Network">(LogLevel::Warning, "Peer {} rejected: server full", id);
+            RejectConnection(id);
+        }
+    }
+}
+
+void NetworkManager::ProcessIncoming() {
+    std::vector<ReceivedMessage> received = m_transport->Poll();
+    for (const ReceivedMessage& item : received) {
+        if (!m_active) break;
+        std::optional<NetMessage> message = NetMessage::Parse(item.data.data(), item.data.size());
+        if (!message) continue;
+        m_bytesReceived += item.data.size();
+        ++m_messagesReceived;
+        if (message->type < kMessageKindCount) ++m_receivedByKind[message->type];
+        if (auto known = m_connections.find(item.connectionId); known != m_connections.end())
+            known->second.lastReceiveAt = m_now;
+        HandleMessage(item.connectionId, *message);
+    }
+}
+
+void NetworkManager::HandleMessage(std::uint32_t id, const NetMessage& message) {
+    switch (static_cast<MessageType>(message.type)) {
+        case MessageType::ConnReq: HandleConnectRequest(id); return;
+        case MessageType::ConnAcc: HandleConnectAccept(id, message); return;
+        case MessageType::ConnDeny: HandleConnectDenied(id); return;
+        case MessageType::Disconnect: HandleDisconnect(id, "Disconnected"); return;
+        case MessageType::Ping: HandlePing(id, message); return;
+        case MessageType::Pong: HandlePong(id); return;
+        default: break;
+    }
+    // Game traffic only from admitted connections: a peer that has not finished
+    // the admission handshake reaches no replication, RPC or voice code.
+    if (GetConnectionState(id) != ConnectionState::Connected) return;
+    if (auto handler = m_handlers.find(message.type); handler != m_handlers.end() && handler->second)
+        handler->second(id, message);
+}
+
+void NetworkManager::HandleConnectRequest(std::uint32_t id) {
+    if (m_role != NetworkRole::Server) return;
+    auto found = m_connections.find(id);
+    if (found == m_connections.end()) {
+        if (m_connections.size() >= m_config.maxConnections) {
+            Log<"Network">(LogLevel::Warning, "Connection request from {} rejected: server full", id);
+            RejectConnection(id);
+            return;
+        }
+        AddConnection(id);
+        Log<"Network">(LogLevel::Info, "New connection pending (late accept): {}", id);
+        found = m_connections.find(id);
+    }
+    Connection& connection = found->second;
+    // A repeated request (a resent or duplicated ConnReq) keeps the player's id.
+    if (connection.state == ConnectionState::Connected && connection.playerId != kNoPlayerId) {
+        SendControl(id, MessageType::ConnAcc, true, 0, {connection.playerId});
+        return;
+    }
+    // Ids are never reused within a run; 255 means none and 0 is the server.
+    if (m_nextPlayerId == kNoPlayerId || m_nextPlayerId == 0) {
+        Log<"Network">(LogLevel::Warning, "Connection request from {} rejected: no player ids left", id);
+        m_connections.erase(id);
+        RejectConnection(id);
+        return;
+    }
+    connection.playerId = m_nextPlayerId++;
+    connection.state = ConnectionState::Connected;
+    Log<"Network">(LogLevel::Info, "Connection accepted: connID={}, playerID={}", id, connection.playerId);
+    SendControl(id, MessageType::ConnAcc, true, 0, {connection.playerId});
+    core::EventBus::Instance().Publish(PlayerConnectedEvent{connection.playerId, true});
+}
+
+void NetworkManager::HandleConnectAccept(std::uint32_t id, const NetMessage& message) {
+    if (m_role != NetworkRole::Client || id != m_serverConnectionId) return;
+    m_localPlayerId = message.payload.empty() ? 0 : message.payload[0];
+    if (auto server = m_connections.find(id); server != m_connections.end()) {
+        server->second.playerId = 0;
+        server->second.state = ConnectionState::Connected;
+    }
+    ++m_sessionGeneration;
+    if (m_reconnecting) {
+        Log<"Network">(LogLevel::Info, "Reconnected to {}:{} on attempt {}/{}, assigned playerID={}", m_serverHost,
+                       m_serverPort, m_reconnectAttempt, m_config.maxReconnectAttempts, m_localPlayerId);
+        PublishReconnect(m_reconnectAttempt, m_config.maxReconnectAttempts, true, false);
+        m_reconnectAttempt = 0;
+        m_reconnecting = false;
+    } else {
+        Log<"Network">(LogLevel::Info, "Connected to server, assigned playerID={}", m_localPlayerId);
+    }
+    core::EventBus::Instance().Publish(PlayerConnectedEvent{m_localPlayerId, true});
+}
+
+void NetworkManager::HandleConnectDenied(std::uint32_t id) {
+    if (m_role != NetworkRole::Client || id != m_serverConnectionId) return;
+    if (m_reconnecting) {
+        Log<"Network">(LogLevel::Error, "Reconnect attempt {}/{} to {}:{} denied by the server (full) - giving up",
+                       m_reconnectAttempt, m_config.maxReconnectAttempts, m_serverHost, m_serverPort);
+        PublishReconnect(m_reconnectAttempt, m_config.maxReconnectAttempts, false, true);
+    } else {
+        Log<"Network">(LogLevel::Error, "Connection to {}:{} denied by the server (full)", m_serverHost, m_serverPort);
+        PublishDisconnected(kNoPlayerId, "Denied");
+    }
+    m_connections.erase(id);
+    Shutdown();
+}
+
+void NetworkManager::HandleDisconnect(std::uint32_t id, const char* reason) {
+    auto found = m_connections.find(id);
+    if (found == m_connections.end()) return;
+    Connection& connection = found->second;
+    connection.state = ConnectionState::Disconnected;
+    const bool serverLink = m_role == NetworkRole::Client && id == m_serverConnectionId;
+    if (serverLink && m_reconnecting) {
+        Log<"Network">(LogLevel::Warning, "Reconnect attempt {}/{} failed: {}", m_reconnectAttempt,
+                       m_config.maxReconnectAttempts, reason);
+    } else {
+        Log<"Network">(LogLevel::Info, "Connection {} (player {}) disconnected: {}", id, connection.playerId, reason);
+        PublishDisconnected(connection.playerId, reason);
+    }
+    m_connections.erase(found);
+    m_transport->ClosePeer(id);
+    if (serverLink && m_config.maxReconnectAttempts > 0) ScheduleReconnect();
+}
+
+void NetworkManager::HandlePing(std::uint32_t id, const NetMessage& message) {
+    SendControl(id, MessageType::Pong, false, message.sequence);
+}
+
+void NetworkManager::HandlePong(std::uint32_t id) {
+    auto found = m_connections.find(id);
+    if (found == m_connections.end()) return;
+    found->second.lastPongAt = m_now;
+    found->second.rttMs = static_cast<float>((m_now - found->second.lastPingSentAt) * 1000.0);
+}
+
+void NetworkManager::RejectConnection(std::uint32_t id) {
+    SendControl(id, MessageType::ConnDeny, false);
+    m_transport->ClosePeer(id);
+}
+
+void NetworkManager::CheckTimeouts() {
+    if (m_config.timeoutSeconds <= 0.0f) return;
+    std::vector<std::uint32_t> silent;
+    for (const auto& [id, connection] : m_connections)
+        if (m_now - connection.lastReceiveAt > m_config.timeoutSeconds) silent.push_back(id);
+    std::sort(silent.begin(), silent.end());
+    for (std::uint32_t id : silent) {
+        if (!m_active) break;
+        auto found = m_connections.find(id);
+        if (found == m_connections.end()) continue;
+        if (m_role == NetworkRole::Client && id == m_serverConnectionId) {
+            Log<"Network">(LogLevel::Warning, "Lost connection to server: no traffic for {:.1f}s",
+                           m_config.timeoutSeconds);
+        } else {
+            Log<"Network">(LogLevel::Warning, "Connection {} (player {}) timed out after {:.1f}s of silence{}", id,
+                           found->second.playerId, m_config.timeoutSeconds,
+                           found->second.state == ConnectionState::Connecting ? " (handshake never completed)" : "");
+        }
+        HandleDisconnect(id, "Timed out");
+    }
+}
+
+void NetworkManager::ScheduleReconnect() {
+    if (m_reconnectAttempt < m_config.maxReconnectAttempts) {
+        ++m_reconnectAttempt;
+        m_reconnecting = true;
+        m_nextReconnectAt = m_now + m_config.reconnectDelaySeconds;
+        Log<"Network">(LogLevel::Info, "Reconnect attempt {}/{} to {}:{} in {:.1f}s", m_reconnectAttempt,
+                       m_config.maxReconnectAttempts, m_serverHost, m_serverPort, m_config.reconnectDelaySeconds);
+        return;
+    }
+    Log<"Network">(LogLevel::Error, "Giving up on {}:{} after {} reconnect attempt(s)", m_serverHost, m_serverPort,
+                   m_reconnectAttempt);
+    PublishReconnect(m_reconnectAttempt, m_config.maxReconnectAttempts, false, true);
+    Shutdown();
+}
+
+void NetworkManager::UpdateReconnect() {
+    if (!m_reconnecting || m_now < m_nextReconnectAt || m_connections.contains(m_serverConnectionId)) return;
+    PublishReconnect(m_reconnectAttempt, m_config.maxReconnectAttempts, false, false);
+    if (!ConnectToServer()) ScheduleReconnect();
+}
+
+void NetworkManager::SendPings() {
+    if (m_now - m_lastPingRound < m_pingInterval) return;
+    m_lastPingRound = m_now;
+    std::vector<std::uint32_t> connected;
+    for (auto& [id, connection] : m_connections)
+        if (connection.state == ConnectionState::Connected) connected.push_back(id);
+    for (std::uint32_t id : connected) {
+        Connection& connection = m_connections[id];
+        connection.lastPingSentAt = m_now;
+        SendControl(id, MessageType::Ping, false, connection.nextPingSequence++);
+    }
+}
+
+void NetworkManager::SendControl(std::uint32_t id, MessageType kind, bool reliable, std::uint16_t sequence,
+                                 const std::vector<std::uint8_t>& payload) {
+    NetMessage message(kind);
+    message.sequence = sequence;
+    message.writeBuffer = payload;
+    message.Finalize();
+    SendTo(id, message, reliable);
+}
+
+void NetworkManager::CountSent(const NetMessage& message, std::size_t size, std::uint64_t destinations) {
+    m_bytesSent += size * destinations;
+    m_messagesSent += destinations;
+    if (message.type < kMessageKindCount) m_sentByKind[message.type] += destinations;
+}
+
+void NetworkManager::SendTo(std::uint32_t connectionId, const NetMessage& message, bool reliable) {
+    if (!m_transport) return;
+    const std::vector<std::uint8_t> bytes = message.Serialize();
+    m_transport->Send(connectionId, bytes.data(), bytes.size(), reliable);
+    CountSent(message, bytes.size(), 1);
+}
+
+void NetworkManager::Broadcast(const NetMessage& message, bool reliable) {
+    if (!m_transport) return;
+    const std::vector<std::uint8_t> bytes = message.Serialize();
+    NetProfileScope scope(NetProfileZone::Broadcast);
+    AddNetProfileBytes(NetProfileZone::Broadcast, bytes.size());
+    std::vector<std::uint32_t> targets;
+    for (const auto& [id, connection] : m_connections)
+        if (connection.state == ConnectionState::Connected) targets.push_back(id);
+    for (std::uint32_t id : targets) m_transport->Send(id, bytes.data(), bytes.size(), reliable);
+    if (!targets.empty()) CountSent(message, bytes.size(), targets.size());
+}
+
+void NetworkManager::Disconnect() {
+    if (m_active && m_transport) {
+        NetMessage bye(MessageType::Disconnect);
+        bye.Finalize();
+        if (m_role == NetworkRole::Client)
+            SendTo(m_serverConnectionId, bye, true);
+        else if (m_role == NetworkRole::Server)
+            Broadcast(bye, true);
+    }
+    Shutdown();
+}
+
+void NetworkManager::Shutdown() {
+    if (m_transport) m_transport->Disconnect();
+    m_connections.clear();
+    m_role = NetworkRole::None;
+    m_active = false;
+    m_now = 0.0;
+    m_lastPingRound = 0.0;
+    m_reconnecting = false;
+    m_reconnectAttempt = 0;
+    m_serverHost.clear();
+    m_serverConnectionId = kInvalidConnectionId;
+    m_localPlayerId = kNoPlayerId;
+    m_nextPlayerId = 0;
+    m_serverPort = 0;
+    Log<"Network">(LogLevel::Info, "NetworkManager shut down");
+}
+
+void NetworkManager::SetMessageHandler(std::uint8_t kind, MessageHandler handler) {
+    m_handlers[kind] = std::move(handler);
+}
+
+std::vector<Connection> NetworkManager::GetConnections() const {
+    std::vector<Connection> out;
+    out.reserve(m_connections.size());
+    for (const auto& [id, connection] : m_connections) out.push_back(connection);
+    std::sort(out.begin(), out.end(), [](const Connection& a, const Connection& b) { return a.id < b.id; });
+    return out;
+}
+
+std::uint32_t NetworkManager::GetConnectedCount() const {
+    return static_cast<std::uint32_t>(std::count_if(m_connections.begin(), m_connections.end(), [](const auto& entry) {
+        return entry.second.state == ConnectionState::Connected;
+    }));
+}
+
+ConnectionState NetworkManager::GetConnectionState(std::uint32_t connectionId) const {
+    auto found = m_connections.find(connectionId);
+    return found == m_connections.end() ? ConnectionState::Disconnected : found->second.state;
+}
+
+void NetworkManager::ResetStats() {
+    m_bytesSent = m_bytesReceived = m_messagesSent = m_messagesReceived = 0;
+    m_sentByKind.fill(0);
+    m_receivedByKind.fill(0);
+}
+
+}  // namespace zorv::net

@@ -1,0 +1,112 @@
+#pragma once
+// The connection manager: turns a transport's connections into a game session
+// (a server admitting clients under player ids, or a client of one server),
+// with keep-alive pings, time-outs, reconnects and per-kind message handlers.
+// Main thread only; its clock is the sum of the steps given to Update.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/Connection.h"
+#include "net/ITransport.h"
+#include "net/NetMessage.h"
+#include "net/NetworkConfig.h"
+
+namespace zorv::net {
+
+class NetworkManager {
+public:
+    NetworkManager() = default;
+    ~NetworkManager();
+    NetworkManager(const NetworkManager&) = delete;
+    NetworkManager& operator=(const NetworkManager&) = delete;
+
+    void Initialize(const NetworkConfig& config, std::unique_ptr<ITransport> transport);
+    bool StartServer(std::uint16_t port);
+    bool Connect(const std::string& host, std::uint16_t port);
+    void Update(double dt);
+    void Disconnect();
+    void Shutdown();
+
+    void SendTo(std::uint32_t connectionId, const NetMessage& message, bool reliable);
+    void Broadcast(const NetMessage& message, bool reliable);
+    void SetMessageHandler(std::uint8_t kind, MessageHandler handler);
+    void SetMessageHandler(MessageType kind, MessageHandler handler) {
+        SetMessageHandler(static_cast<std::uint8_t>(kind), std::move(handler));
+    }
+
+    std::vector<Connection> GetConnections() const;
+    std::uint32_t GetConnectedCount() const;
+    ConnectionState GetConnectionState(std::uint32_t connectionId) const;
+    void ResetStats();
+
+    NetworkRole GetRole() const { return m_role; }
+    bool IsActive() const { return m_active; }
+    ITransport* GetTransport() const { return m_transport.get(); }
+    const NetworkConfig& GetConfig() const { return m_config; }
+    std::uint8_t GetLocalPlayerId() const { return m_localPlayerId; }
+    std::uint32_t GetServerConnectionId() const { return m_serverConnectionId; }
+    bool IsReconnecting() const { return m_reconnecting; }
+    std::int32_t GetReconnectAttempt() const { return m_reconnectAttempt; }
+    std::uint32_t GetSessionGeneration() const { return m_sessionGeneration; }
+    double GetClock() const { return m_now; }
+
+    std::uint64_t BytesSent() const { return m_bytesSent; }
+    std::uint64_t BytesReceived() const { return m_bytesReceived; }
+    std::uint64_t MessagesSent() const { return m_messagesSent; }
+    std::uint64_t MessagesReceived() const { return m_messagesReceived; }
+    const std::array<std::uint64_t, kMessageKindCount>& SentByKind() const { return m_sentByKind; }
+    const std::array<std::uint64_t, kMessageKindCount>& ReceivedByKind() const { return m_receivedByKind; }
+
+private:
+    bool ConnectToServer();
+    void AcceptNewConnections();
+    void ProcessIncoming();
+    void HandleMessage(std::uint32_t id, const NetMessage& message);
+    void HandleConnectRequest(std::uint32_t id);
+    void HandleConnectAccept(std::uint32_t id, const NetMessage& message);
+    void HandleConnectDenied(std::uint32_t id);
+    void HandleDisconnect(std::uint32_t id, const char* reason);
+    void HandlePing(std::uint32_t id, const NetMessage& message);
+    void HandlePong(std::uint32_t id);
+    void RejectConnection(std::uint32_t id);
+    void CheckTimeouts();
+    void ScheduleReconnect();
+    void UpdateReconnect();
+    void SendPings();
+    void SendControl(std::uint32_t id, MessageType kind, bool reliable, std::uint16_t sequence = 0,
+                     const std::vector<std::uint8_t>& payload = {});
+    void CountSent(const NetMessage& message, std::size_t size, std::uint64_t destinations);
+    Connection& AddConnection(std::uint32_t id);
+
+    NetworkConfig m_config;
+    NetworkRole m_role = NetworkRole::None;
+    bool m_active = false;
+    std::unique_ptr<ITransport> m_transport;
+    std::unordered_map<std::uint32_t, Connection> m_connections;
+    std::uint32_t m_serverConnectionId = kInvalidConnectionId;
+    std::uint8_t m_localPlayerId = kNoPlayerId;
+    std::uint8_t m_nextPlayerId = 0;
+    double m_now = 0.0;
+    double m_pingInterval = 1.0;
+    double m_lastPingRound = 0.0;
+    std::string m_serverHost;
+    std::uint16_t m_serverPort = 0;
+    bool m_reconnecting = false;
+    std::int32_t m_reconnectAttempt = 0;
+    double m_nextReconnectAt = 0.0;
+    std::uint32_t m_sessionGeneration = 0;
+    std::unordered_map<std::uint8_t, MessageHandler> m_handlers;
+    std::uint64_t m_bytesSent = 0;
+    std::uint64_t m_bytesReceived = 0;
+    std::uint64_t m_messagesSent = 0;
+    std::uint64_t m_messagesReceived = 0;
+    std::array<std::uint64_t, kMessageKindCount> m_sentByKind{};
+    std::array<std::uint64_t, kMessageKindCount> m_receivedByKind{};
+};
+
+}  // namespace zorv::net

@@ -1,0 +1,177 @@
+#include "net/NetworkStartup.h"
+
+#include <cstdlib>
+
+#include "core/Log.h"
+#include "net/KnownServers.h"
+#include "net/NetProfiler.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkSystems.h"
+#include "net/RPCManager.h"
+#include "net/ReplicationManager.h"
+#include "net/ServerIdentityFile.h"
+#include "net/UdpTransport.h"
+#include "world/World.h"
+
+namespace zorv::net {
+
+using core::Log;
+using core::LogLevel;
+
+namespace {
+
+// Unsigned base-10 from the start of the text; anything else reads as 0.
+std::uint64_t ReadDecimal(const std::string& text) {
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > 0xFFFFFFFFull) return value;
+    }
+    return value;
+}
+
+float ReadFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+
+}  // namespace
+
+NetworkSession::NetworkSession() = default;
+NetworkSession::~NetworkSession() = default;
+
+bool StartNetworkSession(const NetworkStartOptions& options, const std::string& savedDirectory,
+                         const std::string& knownServersPath, core::World& world, NetworkSession& session) {
+    NetworkConfig config;
+    std::uint16_t port = 27015;
+    if (options.port) {
+        const std::uint64_t value = ReadDecimal(*options.port);
+        if (value >= 1 && value <= 65535)
+            port = static_cast<std::uint16_t>(value);
+        else
+            Log<"Network">(LogLevel::Warning, "--port={} out of range; using {}", *options.port, port);
+    }
+    if (options.maxConnections) {
+        const std::uint64_t value = ReadDecimal(*options.maxConnections);
+        if (value >= 1 && value <= 1024)
+            config.maxConnections = static_cast<std::uint32_t>(value);
+        else
+            Log<"Network">(LogLevel::Warning, "--max-connections={} out of range (1-1024); using {}",
+                           *options.maxConnections, config.maxConnections);
+    }
+    if (options.replication) {
+        if (*options.replication == "delta")
+            config.deltaReplication = true;
+        else if (*options.replication == "full")
+            config.deltaReplication = false;
+        else
+            Log<"Network">(LogLevel::Warning, "--replication={} unknown (delta|full); keeping {}", *options.replication,
+                           config.deltaReplication ? "delta" : "full");
+    }
+    if (options.snapshotRate) {
+        const std::uint64_t value = ReadDecimal(*options.snapshotRate);
+        if (value >= 1 && value <= 240)
+            config.tickRate = static_cast<std::uint32_t>(value);
+        else
+            Log<"Network">(LogLevel::Warning, "--snapshot-rate={} out of range (1-240); using {}", *options.snapshotRate,
+                           config.tickRate);
+    }
+    if (options.netProfile) {
+        StartNetProfiler();
+        Log<"Network">(LogLevel::Info, "--net-profile: network CPU profile enabled");
+    }
+    config.port = port;
+
+    auto transport = std::make_unique<UdpTransport>();
+    transport->SetPeerLimit(config.maxConnections + 8);
+    if (options.simLoss) config.simLoss = ReadFloat(*options.simLoss);
+    if (options.simLatency) config.simLatency = ReadFloat(*options.simLatency);
+    if (options.simJitter) config.simJitter = ReadFloat(*options.simJitter);
+    transport->SetSimulatedConditions(config.simLoss, config.simLatency, config.simJitter);
+
+    const bool serving = options.server || options.listen;
+    std::string host;
+    std::uint16_t connectPort = port;
+    if (serving) {
+        const std::string path = options.serverIdentity && !options.serverIdentity->empty()
+                                     ? *options.serverIdentity
+                                     : DefaultServerIdentityPath(savedDirectory);
+        ServerIdentity identity;
+        if (!PrepareServerIdentity(path, identity)) return false;
+        transport->SetServerIdentity(identity);
+    } else {
+        const std::string& target = *options.connect;
+        host = target;
+        if (std::size_t colon = target.rfind(':'); colon != std::string::npos) {
+            host = target.substr(0, colon);
+            const std::uint64_t value = ReadDecimal(target.substr(colon + 1));
+            if (value >= 1 && value <= 65535) connectPort = static_cast<std::uint16_t>(value);
+        }
+        config.serverKey = options.serverKey.value_or("");
+        session.knownServers = std::make_unique<KnownServers>(knownServersPath);
+        session.knownServers->Load();
+        if (!ConfigureClientPinning(*transport, config.serverKey, host + ":" + std::to_string(connectPort),
+                                    session.knownServers.get()))
+            return false;
+    }
+
+    session.transport = transport.get();
+    session.network = std::make_unique<NetworkManager>();
+    session.network->Initialize(config, std::move(transport));
+
+    if (serving) {
+        if (!session.network->StartServer(port)) {
+            Log<"Network">(LogLevel::Error, "Failed to bind UDP port {} — cannot start server", port);
+            session.network.reset();
+            session.transport = nullptr;
+            return false;
+        }
+        Log<"Network">(LogLevel::Info, "{} listening on UDP {} (max {} connections)",
+                       options.server ? "Dedicated server" : "Listen server", port, config.maxConnections);
+    } else {
+        if (host.empty() || !session.network->Connect(host, connectPort)) {
+            Log<"Network">(LogLevel::Error, "Failed to start connecting to '{}:{}'", host, connectPort);
+            session.network.reset();
+            session.transport = nullptr;
+            return false;
+        }
+        Log<"Network">(LogLevel::Info, "Connecting to {}:{} ...", host, connectPort);
+    }
+
+    session.replication = std::make_unique<ReplicationManager>();
+    session.replication->RegisterType<Transform>("Transform");
+    session.rpc = std::make_unique<RPCManager>();
+    network_system::Register(world, *session.network, session.replication.get(), session.rpc.get(), false);
+    RegisterNetworkCommands(session, world);
+    return true;
+}
+
+void StopNetworkSession(NetworkSession& session) {
+    if (session.network) {
+        const NetworkManager& n = *session.network;
+        std::string transportPart;
+        if (session.transport)
+            transportPart = fmt::format(" rejected={} datagramsSent={} datagramsReceived={} sendFailures={}",
+                                        session.transport->RejectedDatagrams(), session.transport->DatagramsSent(),
+                                        session.transport->DatagramsReceived(), session.transport->SendFailures());
+        std::string replicationPart;
+        if (const ReplicationManager* r = session.replication.get())
+            replicationPart = fmt::format(
+                " snapshotsOut={} entitiesOut={} lastEntitiesOut={} snapshotsIn={} entitiesIn={} lastEntitiesIn={} "
+                "deltasOut={} bytesOut={} deltasApplied={}",
+                r->snapshotsOut, r->entitiesOut, r->lastEntitiesOut, r->snapshotsIn, r->entitiesIn, r->lastEntitiesIn,
+                r->deltasOut, r->bytesOut, r->deltasApplied);
+        Log<"Network">(LogLevel::Info, "Network session summary: sent={}B recv={}B{}{}", n.BytesSent(),
+                       n.BytesReceived(), transportPart, replicationPart);
+        Log<"Network">(LogLevel::Info, "Reliable channels at shutdown: {}",
+                       session.transport ? session.transport->GetChannelStats().size() : 0);
+        if (IsNetProfilerEnabled()) Log<"Network">(LogLevel::Info, "{}", FormatNetProfileReport(-1.0));
+        session.network->Disconnect();
+        session.network.reset();
+        session.transport = nullptr;
+        Log<"Network">(LogLevel::Info, "Network manager shut down");
+    }
+    session.replication.reset();
+    session.rpc.reset();
+    session.knownServers.reset();
+}
+
+}  // namespace zorv::net

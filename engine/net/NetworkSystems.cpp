@@ -1,0 +1,153 @@
+#include "net/NetworkSystems.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Log.h"
+#include "net/NetProfiler.h"
+#include "net/NetworkManager.h"
+#include "net/RPCManager.h"
+#include "net/ReplicationManager.h"
+#include "world/World.h"
+
+namespace zorv::net::network_system {
+
+using core::Log;
+using core::LogLevel;
+
+namespace {
+
+struct PendingReplication {
+    bool isDelta = false;
+    std::vector<std::uint8_t> bytes;
+};
+
+const ReplicationState& EmptyState() {
+    static const ReplicationState empty;
+    return empty;
+}
+
+struct SendState {
+    double snapshotAccumulator = 0.0;
+    std::unordered_map<std::uint32_t, std::shared_ptr<const ReplicationState>> peerBaselines;
+};
+
+// True when this step sends; at most one send per step, and a long step
+// leaves at most one interval behind so a stall is not followed by a burst.
+bool PassRateGate(SendState& state, std::uint32_t tickRate, double dt) {
+    if (tickRate == 0) return true;
+    const double interval = 1.0 / static_cast<double>(tickRate);
+    state.snapshotAccumulator += dt;
+    if (interval > state.snapshotAccumulator + 1e-6) return false;
+    state.snapshotAccumulator -= interval;
+    if (state.snapshotAccumulator > interval) state.snapshotAccumulator = interval;
+    return true;
+}
+
+void SendReplication(core::World& world, NetworkManager& network, ReplicationManager& replication, SendState& state,
+                     double dt) {
+    if (network.GetRole() != NetworkRole::Server || network.GetConnectedCount() == 0) return;
+    world.Each<ReplicatedComponent>([&](EntityID, ReplicatedComponent& r) {
+        if (r.networkId == 0) r.networkId = replication.nextNetId++;
+    });
+    if (!PassRateGate(state, network.GetConfig().tickRate, dt)) return;
+
+    if (!network.GetConfig().deltaReplication) {
+        NetMessage message(MessageType::Replication);
+        {
+            NetProfileScope scope(NetProfileZone::Serialize);
+            replication.SerializeSnapshot(world, message.writeBuffer);
+            AddNetProfileBytes(NetProfileZone::Serialize, message.writeBuffer.size());
+        }
+        if (message.writeBuffer.empty()) return;
+        message.Finalize();
+        network.Broadcast(message, false);
+        return;
+    }
+
+    std::shared_ptr<const ReplicationState> current;
+    {
+        NetProfileScope scope(NetProfileZone::Serialize);
+        current = std::make_shared<const ReplicationState>(replication.CaptureState(world));
+    }
+    const std::vector<Connection> connections = network.GetConnections();
+    std::erase_if(state.peerBaselines, [&](const auto& entry) {
+        for (const Connection& c : connections)
+            if (c.id == entry.first && c.state == ConnectionState::Connected) return false;
+        return true;
+    });
+    for (const Connection& connection : connections) {
+        if (connection.state != ConnectionState::Connected) continue;
+        auto found = state.peerBaselines.find(connection.id);
+        const ReplicationState& baseline = found != state.peerBaselines.end() ? *found->second : EmptyState();
+        NetMessage message(MessageType::RepDelta);
+        if (replication.SerializeDelta(message.writeBuffer, baseline, *current) > 0) {
+            AddNetProfileBytes(NetProfileZone::Serialize, message.writeBuffer.size());
+            message.Finalize();
+            network.SendTo(connection.id, message, true);
+        }
+        state.peerBaselines[connection.id] = current;
+    }
+}
+
+}  // namespace
+
+void Register(core::World& world, NetworkManager& network, ReplicationManager* replication, RPCManager* rpc,
+              bool tick) {
+    if (tick) {
+        world.AddSystem({"NetworkTick", 0, -100, [&network](core::World&, double dt) { network.Update(dt); }});
+    }
+    if (replication) {
+        auto sendState = std::make_shared<SendState>();
+        world.AddSystem({"NetworkReplicationSend", 2, 100,
+                         [&network, replication, sendState](core::World& w, double dt) {
+                             SendReplication(w, network, *replication, *sendState, dt);
+                         }});
+        auto inbox = std::make_shared<std::vector<PendingReplication>>();
+        network.SetMessageHandler(MessageType::Replication, [inbox](std::uint32_t, const NetMessage& message) {
+            inbox->push_back({false, message.payload});
+        });
+        network.SetMessageHandler(MessageType::RepDelta, [inbox](std::uint32_t, const NetMessage& message) {
+            inbox->push_back({true, message.payload});
+        });
+        auto lastSessionGeneration = std::make_shared<std::uint32_t>(0);
+        world.AddSystem({"NetworkReplicationApply", 0, -90,
+                         [&network, replication, inbox, lastSessionGeneration](core::World& w, double) {
+                             if (inbox->empty()) return;
+                             if (network.GetRole() != NetworkRole::Client) {
+                                 inbox->clear();
+                                 return;
+                             }
+                             const std::uint32_t generation = network.GetSessionGeneration();
+                             if (generation != *lastSessionGeneration) {
+                                 if (*lastSessionGeneration != 0) {
+                                     const std::uint32_t dropped = replication->ClearReplicatedEntities(w);
+                                     Log<"Network">(LogLevel::Info,
+                                                    "New session (generation {}): dropped {} replicated entities "
+                                                    "from the old one",
+                                                    generation, dropped);
+                                 }
+                                 *lastSessionGeneration = generation;
+                             }
+                             for (const PendingReplication& entry : *inbox) {
+                                 ByteReader reader(entry.bytes.data(), entry.bytes.size());
+                                 if (entry.isDelta)
+                                     replication->ApplyDelta(w, reader);
+                                 else
+                                     replication->ApplySnapshot(w, reader);
+                             }
+                             inbox->clear();
+                         }});
+    }
+    if (rpc) {
+        network.SetMessageHandler(MessageType::RPC, [rpc](std::uint32_t connectionId, const NetMessage& message) {
+            ByteReader reader(message.payload.data(), message.payload.size());
+            if (!rpc->Receive(connectionId, reader)) Log<"Network">(LogLevel::Warning, "Unknown RPC received");
+        });
+    }
+    Log<"Network">(LogLevel::Info, "Network systems registered with ECS world (tick={}, replication={}, rpc={})", tick,
+                   replication != nullptr, rpc != nullptr);
+}
+
+}  // namespace zorv::net::network_system

@@ -1,0 +1,351 @@
+#include "net/ReliableChannel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "core/Log.h"
+#include "net/private/WireBytes.h"
+
+namespace zorv::net {
+
+using core::Log;
+using core::LogLevel;
+
+namespace {
+
+// Unreliable groups are a best-effort service: their piece count and the bytes
+// held over all open groups are capped so a peer cannot pin memory with them.
+constexpr std::size_t kMaxUnreliableGroups = 32;
+constexpr std::uint16_t kMaxUnreliablePieces = 4096;
+constexpr std::size_t kMaxUnreliableHeldBytes = ReliableChannel::kMaxMessageBytes;
+
+bool ParseFragment(const Bytes& payload, FragmentHeader& header) {
+    if (payload.size() < ReliableChannel::kFragmentHeaderSize) return false;
+    header.group = wire::GetU16(payload.data());
+    header.index = wire::GetU16(payload.data() + 2);
+    header.count = wire::GetU16(payload.data() + 4);
+    return header.count != 0 && header.index < header.count;
+}
+
+}  // namespace
+
+bool SequenceGreaterThan(std::uint16_t a, std::uint16_t b) {
+    return (a > b && a - b <= 32768) || (a < b && b - a > 32768);
+}
+
+bool ReliableChannel::Fragment(const std::uint8_t* data, std::size_t size, std::vector<StoredEntry>& pieces) {
+    const std::size_t limit = static_cast<std::size_t>(m_maxPacketSize);
+    if (size <= limit - kPacketHeaderSize - kEntryHeaderSize) {
+        pieces.push_back({Bytes(data, data + size), false});
+        return true;
+    }
+    if (size > kMaxMessageBytes) {
+        Log<"Network">(LogLevel::Error, "Refusing to queue a {}-byte message (max {})", size, kMaxMessageBytes);
+        return false;
+    }
+    const std::size_t pieceSize = limit - kPacketHeaderSize - kEntryHeaderSize - kFragmentHeaderSize;
+    const std::size_t count = (size + pieceSize - 1) / pieceSize;
+    if (count > 65535) {
+        Log<"Network">(LogLevel::Error, "Refusing to queue a {}-byte message: {} fragments (max 65535)", size, count);
+        return false;
+    }
+    const std::uint16_t group = m_nextFragmentGroup++;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t begin = i * pieceSize;
+        const std::size_t end = std::min(size, begin + pieceSize);
+        StoredEntry piece;
+        piece.fragment = true;
+        piece.data.reserve(kFragmentHeaderSize + end - begin);
+        wire::PutU16(piece.data, group);
+        wire::PutU16(piece.data, static_cast<std::uint16_t>(i));
+        wire::PutU16(piece.data, static_cast<std::uint16_t>(count));
+        piece.data.insert(piece.data.end(), data + begin, data + end);
+        pieces.push_back(std::move(piece));
+    }
+    return true;
+}
+
+bool ReliableChannel::QueueReliable(const std::uint8_t* data, std::size_t size) {
+    std::vector<StoredEntry> pieces;
+    if (!Fragment(data, size, pieces)) return false;
+    for (StoredEntry& piece : pieces) {
+        ReliableEntry entry;
+        entry.id = m_nextReliableId++;
+        entry.data = std::move(piece.data);
+        entry.fragment = piece.fragment;
+        m_reliableQueue.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool ReliableChannel::QueueUnreliable(const std::uint8_t* data, std::size_t size) {
+    std::vector<StoredEntry> pieces;
+    if (!Fragment(data, size, pieces)) return false;
+    for (StoredEntry& piece : pieces) m_unreliableQueue.push_back({std::move(piece.data), piece.fragment});
+    return true;
+}
+
+double ReliableChannel::ResendInterval() const {
+    return std::min(1.0, std::max(m_minResendInterval, 2.0 * static_cast<double>(m_rtt)));
+}
+
+bool ReliableChannel::HasPendingSend(double now) const {
+    if (!m_unreliableQueue.empty()) return true;
+    const double interval = ResendInterval();
+    for (const ReliableEntry& entry : m_reliableQueue)
+        if (!entry.acked && now - entry.lastSent >= interval) return true;
+    return false;
+}
+
+std::uint32_t ReliableChannel::UnackedCount() const {
+    return static_cast<std::uint32_t>(
+        std::count_if(m_reliableQueue.begin(), m_reliableQueue.end(), [](const ReliableEntry& e) { return !e.acked; }));
+}
+
+void ReliableChannel::SetMaxPacketSize(std::uint64_t size) { m_maxPacketSize = std::max<std::uint64_t>(size, 22); }
+
+std::uint32_t ReliableChannel::AckBits() const {
+    if (!m_hasReceived) return 0;
+    std::uint32_t bits = 0;
+    for (std::uint32_t i = 0; i < 32; ++i) {
+        const std::uint16_t seq = static_cast<std::uint16_t>(m_remoteSequence - 1 - i);
+        const ReceivedPacket& slot = m_receivedPackets[seq % 256];
+        if (slot.valid && slot.sequence == seq) bits |= 1u << i;
+    }
+    return bits;
+}
+
+Bytes ReliableChannel::BuildPacket(double now) {
+    std::erase_if(m_reliableQueue, [](const ReliableEntry& e) { return e.acked; });
+
+    const std::uint16_t sequence = m_localSequence++;
+    m_sentPackets[sequence % 256] = {sequence, now, false, true};
+    m_ackPending = false;
+
+    Bytes packet;
+    packet.reserve(static_cast<std::size_t>(m_maxPacketSize));
+    wire::PutU16(packet, sequence);
+    // Before anything arrived the ack names the sequence before 0: an ack of 0
+    // would tell the peer its first packet arrived when it may have been lost.
+    wire::PutU16(packet, m_hasReceived ? m_remoteSequence : kNoAck);
+    wire::PutU32(packet, AckBits());
+
+    const double interval = ResendInterval();
+    std::uint64_t used = kPacketHeaderSize;
+    std::vector<std::size_t> reliableAdded;
+    for (std::size_t i = 0; i < m_reliableQueue.size(); ++i) {
+        ReliableEntry& entry = m_reliableQueue[i];
+        if (now - entry.lastSent < interval) continue;
+        if (used + entry.data.size() + kEntryHeaderSize > m_maxPacketSize) break;
+        if (entry.lastSent > -1e8) ++m_resendCount;
+        entry.lastSent = now;
+        used += entry.data.size() + kEntryHeaderSize;
+        reliableAdded.push_back(i);
+    }
+    std::size_t unreliableAdded = 0;
+    for (const UnreliableEntry& entry : m_unreliableQueue) {
+        if (used + entry.data.size() + kEntryHeaderSize > m_maxPacketSize) break;
+        used += entry.data.size() + kEntryHeaderSize;
+        ++unreliableAdded;
+    }
+
+    wire::PutU16(packet, static_cast<std::uint16_t>(reliableAdded.size() + unreliableAdded));
+    auto writeEntry = [&packet](std::uint8_t flags, std::uint16_t id, const Bytes& data) {
+        packet.push_back(flags);
+        wire::PutU16(packet, id);
+        wire::PutU16(packet, static_cast<std::uint16_t>(data.size()));
+        packet.insert(packet.end(), data.begin(), data.end());
+    };
+    std::vector<std::uint16_t> ids;
+    ids.reserve(reliableAdded.size());
+    for (std::size_t index : reliableAdded) {
+        const ReliableEntry& entry = m_reliableQueue[index];
+        writeEntry(entry.fragment ? 3 : 1, entry.id, entry.data);
+        ids.push_back(entry.id);
+    }
+    for (std::size_t i = 0; i < unreliableAdded; ++i) {
+        const UnreliableEntry& entry = m_unreliableQueue[i];
+        writeEntry(entry.fragment ? 2 : 0, 0, entry.data);
+    }
+    m_unreliableQueue.erase(m_unreliableQueue.begin(), m_unreliableQueue.begin() + static_cast<std::ptrdiff_t>(unreliableAdded));
+    if (!ids.empty()) m_packetContents[sequence] = std::move(ids);
+    return packet;
+}
+
+void ReliableChannel::AckPacket(std::uint16_t sequence, double now) {
+    SentPacket& slot = m_sentPackets[sequence % 256];
+    if (!slot.valid || slot.sequence != sequence || slot.acked) return;
+    slot.acked = true;
+    m_newlyAcked.push_back(sequence);
+    const float sample = static_cast<float>(now - slot.sendTime);
+    if (sample < 0.0f) return;
+    m_rtt = m_rtt == 0.0f ? sample : m_rtt + 0.1f * (sample - m_rtt);
+}
+
+std::vector<Bytes> ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, double now) {
+    std::vector<Bytes> out;
+    if (size < kPacketHeaderSize) return out;
+
+    for (auto it = m_unreliableGroups.begin(); it != m_unreliableGroups.end();) {
+        if (now - it->second.firstSeen > 1.0) {
+            ++m_droppedFragmentGroups;
+            auto next = std::next(it);
+            EraseUnreliableGroup(it);
+            it = next;
+        } else {
+            ++it;
+        }
+    }
+
+    const std::uint16_t sequence = wire::GetU16(data);
+    const std::uint16_t ack = wire::GetU16(data + 2);
+    const std::uint32_t ackBits = wire::GetU32(data + 4);
+    AckPacket(ack, now);
+    for (std::uint32_t i = 0; i < 32; ++i)
+        if (ackBits & (1u << i)) AckPacket(static_cast<std::uint16_t>(ack - 1 - i), now);
+
+    std::vector<std::uint16_t> acked;
+    acked.swap(m_newlyAcked);
+    for (std::uint16_t seq : acked) {
+        auto found = m_packetContents.find(seq);
+        if (found == m_packetContents.end()) continue;
+        for (std::uint16_t id : found->second) {
+            auto entry = std::find_if(m_reliableQueue.begin(), m_reliableQueue.end(),
+                                      [id](const ReliableEntry& e) { return e.id == id; });
+            if (entry != m_reliableQueue.end()) entry->acked = true;
+        }
+        m_packetContents.erase(found);
+    }
+
+    // A reliable entry too far ahead to be stored leaves the packet unacknowledged,
+    // so the sender resends it instead of believing it delivered.
+    bool acceptWhole = true;
+    const std::uint16_t count = wire::GetU16(data + 8);
+    std::size_t pos = kPacketHeaderSize;
+    for (std::uint16_t n = 0; n < count; ++n) {
+        if (size - pos < kEntryHeaderSize) break;
+        const std::uint8_t flags = data[pos];
+        const std::uint16_t id = wire::GetU16(data + pos + 1);
+        const std::uint16_t length = wire::GetU16(data + pos + 3);
+        pos += kEntryHeaderSize;
+        if (size - pos < length) break;
+        Bytes payload(data + pos, data + pos + length);
+        pos += length;
+        const bool fragment = (flags & MessageFlags::kFragment) != 0;
+        if (flags & MessageFlags::kReliable) {
+            m_ackPending = true;
+            if (id == m_nextExpectedId) {
+                DeliverReliable(std::move(payload), fragment, out);
+                ++m_nextExpectedId;
+                for (auto stored = m_outOfOrder.find(m_nextExpectedId); stored != m_outOfOrder.end();
+                     stored = m_outOfOrder.find(m_nextExpectedId)) {
+                    DeliverReliable(std::move(stored->second.data), stored->second.fragment, out);
+                    m_outOfOrder.erase(stored);
+                    ++m_nextExpectedId;
+                }
+            } else if (SequenceGreaterThan(id, m_nextExpectedId)) {
+                if (static_cast<std::uint16_t>(id - m_nextExpectedId) >= kMaxOutOfOrder) {
+                    acceptWhole = false;
+                } else if (!m_outOfOrder.contains(id)) {
+                    m_outOfOrder.emplace(id, StoredEntry{std::move(payload), fragment});
+                }
+            } else {
+                ++m_duplicateCount;
+            }
+        } else {
+            DeliverUnreliable(std::move(payload), fragment, now, out);
+        }
+    }
+
+    if (!acceptWhole) {
+        ++m_refusedPackets;
+        return out;
+    }
+    m_receivedPackets[sequence % 256] = {sequence, true};
+    if (!m_hasReceived || SequenceGreaterThan(sequence, m_remoteSequence)) {
+        m_remoteSequence = sequence;
+        m_hasReceived = true;
+    }
+    return out;
+}
+
+void ReliableChannel::DeliverReliable(Bytes&& payload, bool fragment, std::vector<Bytes>& out) {
+    if (!fragment) {
+        out.push_back(std::move(payload));
+        return;
+    }
+    FragmentHeader header;
+    if (!ParseFragment(payload, header)) return;
+    if (header.index == 0) {
+        m_fragmentBuffer.clear();
+        m_fragmentGroup = header.group;
+        m_nextFragmentIndex = 0;
+    } else if (header.group != m_fragmentGroup || header.index != m_nextFragmentIndex) {
+        Log<"Network">(LogLevel::Warning, "Reliable fragment out of sequence (group {} index {}); dropping message",
+                       header.group, header.index);
+        m_fragmentBuffer.clear();
+        m_nextFragmentIndex = 0;
+        return;
+    }
+    const std::size_t piece = payload.size() - kFragmentHeaderSize;
+    if (m_fragmentBuffer.size() + piece > kMaxMessageBytes) {
+        Log<"Network">(LogLevel::Warning, "Reliable fragment group {} exceeds {} bytes; dropping message", header.group,
+                       kMaxMessageBytes);
+        m_fragmentBuffer.clear();
+        m_fragmentBuffer.shrink_to_fit();
+        m_nextFragmentIndex = 0;
+        return;
+    }
+    m_fragmentBuffer.insert(m_fragmentBuffer.end(), payload.begin() + kFragmentHeaderSize, payload.end());
+    m_nextFragmentIndex = static_cast<std::uint16_t>(header.index + 1);
+    if (header.index + 1 == header.count) {
+        out.push_back(std::move(m_fragmentBuffer));
+        m_fragmentBuffer.clear();
+        m_nextFragmentIndex = 0;
+    }
+}
+
+void ReliableChannel::DeliverUnreliable(Bytes&& payload, bool fragment, double now, std::vector<Bytes>& out) {
+    if (!fragment) {
+        out.push_back(std::move(payload));
+        return;
+    }
+    FragmentHeader header;
+    if (!ParseFragment(payload, header) || header.count > kMaxUnreliablePieces) return;
+
+    auto group = m_unreliableGroups.find(header.group);
+    if (group == m_unreliableGroups.end()) {
+        if (m_unreliableGroups.size() >= kMaxUnreliableGroups) {
+            auto oldest = m_unreliableGroups.begin();
+            for (auto it = m_unreliableGroups.begin(); it != m_unreliableGroups.end(); ++it)
+                if (it->second.firstSeen < oldest->second.firstSeen) oldest = it;
+            EraseUnreliableGroup(oldest);
+            ++m_droppedFragmentGroups;
+        }
+        UnreliableGroup fresh;
+        fresh.count = header.count;
+        fresh.firstSeen = now;
+        fresh.parts.resize(header.count);
+        group = m_unreliableGroups.emplace(header.group, std::move(fresh)).first;
+    }
+    UnreliableGroup& open = group->second;
+    if (header.count != open.count || !open.parts[header.index].empty()) return;
+
+    if (m_unreliableHeldBytes + payload.size() > kMaxUnreliableHeldBytes) return;
+
+    m_unreliableHeldBytes += payload.size();
+    open.parts[header.index] = std::move(payload);
+    if (++open.received < open.count) return;
+    Bytes message;
+    for (const Bytes& part : open.parts) message.insert(message.end(), part.begin() + kFragmentHeaderSize, part.end());
+    EraseUnreliableGroup(group);
+    out.push_back(std::move(message));
+}
+
+void ReliableChannel::EraseUnreliableGroup(std::unordered_map<std::uint16_t, UnreliableGroup>::iterator group) {
+    for (const Bytes& part : group->second.parts) m_unreliableHeldBytes -= part.size();
+    m_unreliableGroups.erase(group);
+}
+
+}  // namespace zorv::net

@@ -1,0 +1,139 @@
+#pragma once
+// Per-connection sequencing over an unreliable datagram service: packet acks,
+// resent reliable messages delivered once and in order, unreliable messages and
+// fragments. Never touches a socket or a clock; time comes in as `now`.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace zorv::net {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Wrap-around order of 16-bit sequences and ids: a is newer than b.
+bool SequenceGreaterThan(std::uint16_t a, std::uint16_t b);
+
+namespace MessageFlags {
+constexpr std::uint8_t kReliable = 1;
+constexpr std::uint8_t kFragment = 2;
+}  // namespace MessageFlags
+
+struct PacketHeader {
+    std::uint16_t sequence = 0;
+    std::uint16_t ack = 0;
+    std::uint32_t ackBits = 0;
+};
+
+struct FragmentHeader {
+    std::uint16_t group = 0;
+    std::uint16_t index = 0;
+    std::uint16_t count = 0;
+};
+
+class ReliableChannel {
+public:
+    static constexpr std::size_t kPacketHeaderSize = 10;
+    static constexpr std::size_t kEntryHeaderSize = 5;
+    static constexpr std::size_t kFragmentHeaderSize = 6;
+    static constexpr std::uint16_t kNoAck = 0xFFFF;
+    // Bounds on what one peer can make us hold: reliable entries stored ahead of
+    // the next expected id, and the size of a message rebuilt from fragments.
+    static constexpr std::size_t kMaxOutOfOrder = 1024;
+    static constexpr std::size_t kMaxMessageBytes = 8u << 20;
+
+    // False (and one log line) when the message is too large to be fragmented.
+    bool QueueReliable(const std::uint8_t* data, std::size_t size);
+    bool QueueUnreliable(const std::uint8_t* data, std::size_t size);
+    bool QueueReliable(const Bytes& message) { return QueueReliable(message.data(), message.size()); }
+    bool QueueUnreliable(const Bytes& message) { return QueueUnreliable(message.data(), message.size()); }
+
+    Bytes BuildPacket(double now);
+    std::vector<Bytes> ReadPacket(const std::uint8_t* data, std::size_t size, double now);
+    std::vector<Bytes> ReadPacket(const Bytes& packet, double now) { return ReadPacket(packet.data(), packet.size(), now); }
+
+    bool HasPendingSend(double now) const;
+    double ResendInterval() const;
+    std::uint32_t UnackedCount() const;
+    void SetMaxPacketSize(std::uint64_t size);
+
+    float Rtt() const { return m_rtt; }
+    std::uint64_t ResendCount() const { return m_resendCount; }
+    std::uint64_t DuplicateCount() const { return m_duplicateCount; }
+    std::uint64_t DroppedFragmentGroups() const { return m_droppedFragmentGroups; }
+    std::uint64_t RefusedPackets() const { return m_refusedPackets; }
+    bool AckPending() const { return m_ackPending; }
+    std::uint64_t MaxPacketSize() const { return m_maxPacketSize; }
+    std::size_t OutOfOrderCount() const { return m_outOfOrder.size(); }
+
+private:
+    struct SentPacket {
+        std::uint16_t sequence = 0;
+        double sendTime = 0.0;
+        bool acked = false;
+        bool valid = false;
+    };
+    struct ReceivedPacket {
+        std::uint16_t sequence = 0;
+        bool valid = false;
+    };
+    struct ReliableEntry {
+        std::uint16_t id = 0;
+        Bytes data;
+        double lastSent = -1e9;
+        bool acked = false;
+        bool fragment = false;
+    };
+    struct UnreliableEntry {
+        Bytes data;
+        bool fragment = false;
+    };
+    struct StoredEntry {
+        Bytes data;
+        bool fragment = false;
+    };
+    struct UnreliableGroup {
+        std::uint16_t count = 0;
+        std::uint16_t received = 0;
+        double firstSeen = 0.0;
+        std::vector<Bytes> parts;
+    };
+
+    bool Fragment(const std::uint8_t* data, std::size_t size, std::vector<StoredEntry>& pieces);
+    std::uint32_t AckBits() const;
+    void AckPacket(std::uint16_t sequence, double now);
+    void DeliverReliable(Bytes&& payload, bool fragment, std::vector<Bytes>& out);
+    void DeliverUnreliable(Bytes&& payload, bool fragment, double now, std::vector<Bytes>& out);
+    void EraseUnreliableGroup(std::unordered_map<std::uint16_t, UnreliableGroup>::iterator group);
+
+    std::array<SentPacket, 256> m_sentPackets{};
+    std::array<ReceivedPacket, 256> m_receivedPackets{};
+    std::uint16_t m_localSequence = 0;
+    std::uint16_t m_remoteSequence = 0;
+    bool m_hasReceived = false;
+    float m_rtt = 0.0f;
+    std::vector<std::uint16_t> m_newlyAcked;
+    std::vector<ReliableEntry> m_reliableQueue;
+    std::vector<UnreliableEntry> m_unreliableQueue;
+    std::uint16_t m_nextReliableId = 0;
+    std::uint16_t m_nextFragmentGroup = 0;
+    double m_minResendInterval = 0.1;
+    std::uint64_t m_maxPacketSize = 1200;
+    std::unordered_map<std::uint16_t, std::vector<std::uint16_t>> m_packetContents;
+    std::uint16_t m_nextExpectedId = 0;
+    std::unordered_map<std::uint16_t, StoredEntry> m_outOfOrder;
+    Bytes m_fragmentBuffer;
+    std::uint16_t m_fragmentGroup = 0;
+    std::uint16_t m_nextFragmentIndex = 0;
+    std::unordered_map<std::uint16_t, UnreliableGroup> m_unreliableGroups;
+    std::uint64_t m_droppedFragmentGroups = 0;
+    std::uint64_t m_resendCount = 0;
+    std::uint64_t m_duplicateCount = 0;
+    std::uint64_t m_refusedPackets = 0;
+    std::size_t m_unreliableHeldBytes = 0;
+    bool m_ackPending = false;
+};
+
+}  // namespace zorv::net

@@ -1,0 +1,94 @@
+#pragma once
+// Turns the replicated part of a world into snapshot and per-peer delta
+// payloads on the server, and back into mirrored entities on the client.
+// Does no networking. Received payloads are checked whole before the world
+// is touched: counts that the payload's length cannot hold refuse it.
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "net/ByteReader.h"
+#include "world/Components.h"
+#include "world/World.h"
+
+namespace zorv::net {
+
+constexpr std::uint32_t kFirstSceneNetId = kSceneNetworkIdBase;
+
+struct ReplicatedTypeInfo {
+    std::uint32_t componentTypeId = 0;
+    std::string name;
+    std::size_t size = 0;
+    std::function<void(core::World&, EntityID, std::vector<std::uint8_t>&)> serialize;
+    std::function<void(core::World&, EntityID, ByteReader&)> deserialize;
+    std::function<bool(core::World&, EntityID)> has;
+};
+
+// net id -> wire id -> component bytes; ordered, as deltas list both ascending.
+using ReplicationState = std::map<std::uint32_t, std::map<std::uint32_t, std::vector<std::uint8_t>>>;
+using NetIdSet = std::unordered_set<std::uint32_t>;
+
+class ReplicationManager {
+public:
+    template <typename T>
+    void RegisterType(std::string_view name);
+
+    void SerializeSnapshot(core::World& world, std::vector<std::uint8_t>& out, const NetIdSet* relevant = nullptr);
+    ReplicationState CaptureState(core::World& world, const NetIdSet* relevant = nullptr);
+    std::uint32_t SerializeDelta(std::vector<std::uint8_t>& out, const ReplicationState& baseline,
+                                 const ReplicationState& current);
+    // Both refuse a payload whose counts or sizes do not fit it, changing nothing.
+    void ApplySnapshot(core::World& world, ByteReader& reader);
+    std::uint32_t ApplyDelta(core::World& world, ByteReader& reader);
+    EntityID ResolveEntity(core::World& world, std::uint32_t netId);
+    std::uint32_t ClearReplicatedEntities(core::World& world);
+
+    const std::vector<ReplicatedTypeInfo>& Types() const { return types; }
+
+    std::vector<ReplicatedTypeInfo> types;
+    std::uint32_t nextNetId = 1;
+    std::uint64_t snapshotsOut = 0;
+    std::uint64_t entitiesOut = 0;
+    std::uint64_t snapshotsIn = 0;
+    std::uint64_t entitiesIn = 0;
+    std::uint32_t lastEntitiesOut = 0;
+    std::uint32_t lastEntitiesIn = 0;
+    std::uint64_t deltasOut = 0;
+    std::uint64_t bytesOut = 0;
+    std::uint64_t deltasApplied = 0;
+    std::uint64_t rejectedPayloads = 0;
+    std::unordered_map<std::uint32_t, EntityID> netToLocal;
+};
+
+// Gives scene entities unique ids from kFirstSceneNetId up; returns how many changed.
+std::uint32_t AssignSceneNetIds(core::World& world);
+
+template <typename T>
+void ReplicationManager::RegisterType(std::string_view name) {
+    static_assert(std::is_trivially_copyable_v<T>, "replicated components travel as raw bytes");
+    ReplicatedTypeInfo info;
+    info.componentTypeId = core::ComponentTypeId<T>();
+    info.name = std::string(name);
+    info.size = sizeof(T);
+    info.serialize = [](core::World& world, EntityID e, std::vector<std::uint8_t>& out) {
+        const T& value = world.GetComponent<T>(e);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+        out.insert(out.end(), bytes, bytes + sizeof(T));
+    };
+    info.deserialize = [](core::World& world, EntityID e, ByteReader& reader) {
+        T value;
+        reader.ReadBytes(&value, sizeof(T));
+        world.SetComponent<T>(e, value);
+    };
+    info.has = [](core::World& world, EntityID e) { return world.HasComponent<T>(e); };
+    types.push_back(std::move(info));
+}
+
+}  // namespace zorv::net

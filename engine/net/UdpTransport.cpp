@@ -1,0 +1,519 @@
+#include "net/UdpTransport.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <sodium.h>
+
+#include "core/Log.h"
+#include "net/NetProfiler.h"
+#include "net/private/Cookie.h"
+
+namespace zorv::net {
+
+using core::Log;
+using core::LogLevel;
+
+namespace {
+
+constexpr int kMaxPacketsPerFlush = 256;
+
+std::string ShortKeyHex(const Key32& key) { return BytesToHex(key.data(), 8); }
+
+bool SameKey(const std::uint8_t* a, const Key32& b) { return sodium_memcmp(a, b.data(), b.size()) == 0; }
+
+}  // namespace
+
+UdpTransport::UdpTransport() {
+    static const bool socketsReady = platform::InitSockets();
+    (void)socketsReady;
+    if (IsEncryptionAvailable()) randombytes_buf(m_cookieSecret.data(), m_cookieSecret.size());
+}
+
+UdpTransport::~UdpTransport() {
+    Disconnect();
+    sodium_memzero(m_cookieSecret.data(), m_cookieSecret.size());
+}
+
+bool UdpTransport::Listen(std::uint16_t port) {
+    if (!IsEncryptionAvailable()) {
+        Log<"Network">(LogLevel::Error,
+                       "Cannot listen on port {}: this build has no encryption (ZORV_ENCRYPTION=OFF, a single-player "
+                       "build), so online play is unavailable",
+                       port);
+        return false;
+    }
+    platform::SocketHandle socket = platform::OpenUdpSocket();
+    if (socket == platform::kInvalidSocket) {
+        Log<"Network">(LogLevel::Error, "Failed to create UDP socket");
+        return false;
+    }
+    if (!platform::BindUdpSocket(socket, port)) {
+        Log<"Network">(LogLevel::Error, "Failed to bind UDP socket on port {}", port);
+        platform::CloseSocket(socket);
+        return false;
+    }
+    m_socket = socket;
+    if (!m_identity.valid) {
+        m_identity = ServerIdentity::Generate();
+        Log<"Network">(LogLevel::Warning, "No server identity set - using an ephemeral key (clients cannot pin it): {}",
+                       KeyToHex(m_identity.publicKey));
+    }
+    // Port 0 asks the system for one; report the port really bound.
+    m_port = port != 0 ? port : platform::GetLocalPort(m_socket).value_or(0);
+    m_active = true;
+    m_server = true;
+    Log<"Network">(LogLevel::Info, "UDP transport listening on port {} (encrypted; server key {})", m_port,
+                   KeyToHex(m_identity.publicKey));
+    return true;
+}
+
+bool UdpTransport::Connect(const std::string& host, std::uint16_t port) {
+    if (m_socket != platform::kInvalidSocket) Disconnect();
+    if (!IsEncryptionAvailable()) {
+        Log<"Network">(LogLevel::Error,
+                       "Cannot connect to {}:{}: this build has no encryption (ZORV_ENCRYPTION=OFF, a single-player "
+                       "build), so online play is unavailable",
+                       host, port);
+        return false;
+    }
+    m_socket = platform::OpenUdpSocket();
+    if (m_socket == platform::kInvalidSocket) return false;
+    if (!platform::BindUdpSocket(m_socket, 0)) {
+        platform::CloseSocket(m_socket);
+        return false;
+    }
+    m_port = platform::GetLocalPort(m_socket).value_or(0);
+    std::optional<std::uint32_t> address = platform::ResolveIPv4(host);
+    if (!address) {
+        Log<"Network">(LogLevel::Error, "UDP transport: cannot resolve '{}' to an IPv4 address", host);
+        platform::CloseSocket(m_socket);
+        return false;
+    }
+    UdpPeer server;
+    server.address = *address;
+    server.port = port;
+    server.connectionId = m_nextConnectionId++;
+    m_peers[server.connectionId] = server;
+    m_active = true;
+    m_server = false;
+    m_hasServerKey = false;
+    m_hasCookie = false;
+    m_keyMismatchReported = false;
+    Log<"Network">(LogLevel::Info, "UDP transport connecting to {}:{}{}", host, port,
+                   m_hasPinnedServerKey ? " (server key pinned)" : "");
+    SendHello();
+    return true;
+}
+
+void UdpTransport::Disconnect() {
+    if (m_socket != platform::kInvalidSocket)
+        for (const DelayedDatagram& held : m_delayed) SendRaw(held.address, held.port, held.bytes.data(), held.bytes.size());
+    const bool wasOpen = m_socket != platform::kInvalidSocket || m_active;
+    m_delayed.clear();
+    platform::CloseSocket(m_socket);
+    m_active = false;
+    m_peers.clear();
+    m_channels.clear();
+    m_newConnections.clear();
+    m_disconnected.clear();
+    m_nextConnectionId = 1;
+    if (wasOpen) Log<"Network">(LogLevel::Info, "UDP transport disconnected");
+}
+
+void UdpTransport::ClosePeer(std::uint32_t connectionId) {
+    if (auto channel = m_channels.find(connectionId); channel != m_channels.end()) {
+        const ReliableChannel& c = channel->second;
+        Log<"Network">(LogLevel::Info,
+                       "Peer {} channel closing: rtt {:.1f} ms, resend after {:.0f} ms, {} resends, {} unacked, {} "
+                       "duplicates received",
+                       connectionId, c.Rtt() * 1000.0f, c.ResendInterval() * 1000.0, c.ResendCount(), c.UnackedCount(),
+                       c.DuplicateCount());
+        m_channels.erase(channel);
+    }
+    m_peers.erase(connectionId);
+    m_disconnected.push_back(connectionId);
+}
+
+bool UdpTransport::Send(std::uint32_t connectionId, const std::uint8_t* data, std::size_t size, bool reliable) {
+    if (!m_active || m_socket == platform::kInvalidSocket) return false;
+    auto peer = m_peers.find(connectionId);
+    if (peer == m_peers.end()) return false;
+    ReliableChannel& channel = GetOrCreateChannel(connectionId);
+    {
+        NetProfileScope scope(NetProfileZone::ChannelSend);
+        AddNetProfileBytes(NetProfileZone::ChannelSend, size);
+        const bool queued = reliable ? channel.QueueReliable(data, size) : channel.QueueUnreliable(data, size);
+        if (!queued) return false;
+    }
+    return FlushPeer(peer->second, channel);
+}
+
+ReliableChannel& UdpTransport::GetOrCreateChannel(std::uint32_t connectionId) {
+    auto [it, created] = m_channels.try_emplace(connectionId);
+    if (created) it->second.SetMaxPacketSize(kMaxChannelPacket);
+    return it->second;
+}
+
+bool UdpTransport::FlushPeer(UdpPeer& peer, ReliableChannel& channel) {
+    NetProfileScope scope(NetProfileZone::Flush);
+    bool sent = false;
+    for (int n = 0; n < kMaxPacketsPerFlush; ++n) {
+        Bytes packet;
+        {
+            NetProfileScope build(NetProfileZone::BuildPacket);
+            packet = channel.BuildPacket(m_clock);
+        }
+        sent = SendSealed(peer, packet);
+        if (!sent || !channel.HasPendingSend(m_clock)) break;
+    }
+    return sent;
+}
+
+bool UdpTransport::SendSealed(UdpPeer& peer, const Bytes& packet) {
+    NetProfileScope scope(NetProfileZone::SendData);
+    if (packet.empty() || !peer.session.established) return false;
+    AddNetProfileBytes(NetProfileZone::SendData, packet.size());
+    std::vector<std::uint8_t> sealed;
+    {
+        NetProfileScope seal(NetProfileZone::Seal);
+        sealed = peer.session.Seal(packet.data(), packet.size());
+    }
+    return SendDatagram(peer.address, peer.port, DatagramType::Data, sealed.data(), sealed.size());
+}
+
+double UdpTransport::NextRandom() {
+    std::uint64_t x = m_rngState;
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    m_rngState = x;
+    return static_cast<double>(x >> 11) * (1.0 / 9007199254740992.0);
+}
+
+bool UdpTransport::SendDatagram(std::uint32_t address, std::uint16_t port, DatagramType type,
+                                const std::uint8_t* payload, std::size_t size) {
+    if (m_socket == platform::kInvalidSocket) return false;
+    if (kFrameHeaderSize + size > kMaxDatagramSize) {
+        Log<"Network">(LogLevel::Error, "Refusing to send a {}-byte datagram (max {})", kFrameHeaderSize + size,
+                       kMaxDatagramSize);
+        return false;
+    }
+    std::vector<std::uint8_t> datagram(kFrameHeaderSize + size);
+    std::memcpy(datagram.data(), kProtocolMagic, 4);
+    datagram[4] = kProtocolVersion;
+    datagram[5] = static_cast<std::uint8_t>(type);
+    if (size) std::memcpy(datagram.data() + kFrameHeaderSize, payload, size);
+
+    if (m_lossFraction > 0.0f || m_latency > 0.0) {
+        if (static_cast<double>(m_lossFraction) > NextRandom()) {
+            ++m_simulatedDrops;
+            return true;
+        }
+        if (m_latency > 0.0) {
+            const double v = NextRandom() * 2.0 - 1.0;
+            m_delayed.push_back({m_clock + std::max(m_latency + v * m_jitter, 0.0), address, port, std::move(datagram)});
+            return true;
+        }
+    }
+    return SendRaw(address, port, datagram.data(), datagram.size());
+}
+
+bool UdpTransport::SendRaw(std::uint32_t address, std::uint16_t port, const std::uint8_t* bytes, std::size_t size) {
+    NetProfileScope scope(NetProfileZone::Sendto);
+    const long sent = platform::SendTo(m_socket, bytes, size, {address, port});
+    if (sent > 0) {
+        ++m_datagramsSent;
+        AddNetProfileBytes(NetProfileZone::Sendto, static_cast<std::uint64_t>(sent));
+        return true;
+    }
+    m_lastSendError = platform::LastSocketError();
+    ++m_sendFailures;
+    if (m_sendFailures == 1) {
+        Log<"Network">(LogLevel::Warning,
+                       "sendto failed (OS error {}); that datagram is dropped. Further failures are only counted "
+                       "(net.status sendFailures)",
+                       m_lastSendError);
+    }
+    return false;
+}
+
+void UdpTransport::SendHello() {
+    UdpPeer* server = ServerPeer();
+    if (!server) return;
+    std::uint8_t zeros[kHelloSize - kFrameHeaderSize] = {};
+    SendDatagram(server->address, server->port, DatagramType::Hello, zeros, sizeof zeros);
+    m_lastHandshakeSendTime = m_clock;
+}
+
+void UdpTransport::SendHandshake() {
+    UdpPeer* server = ServerPeer();
+    if (!server) return;
+    std::uint8_t payload[kCookieSize + kHandshakePacketSize];
+    std::memcpy(payload, m_cookie.data(), kCookieSize);
+    std::memcpy(payload + kCookieSize, m_handshakePacket.data(), kHandshakePacketSize);
+    SendDatagram(server->address, server->port, DatagramType::Handshake, payload, sizeof payload);
+    m_lastHandshakeSendTime = m_clock;
+}
+
+UdpPeer* UdpTransport::ServerPeer() {
+    if (m_server || m_peers.empty()) return nullptr;
+    return &m_peers.begin()->second;
+}
+
+std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, const SecureSession& session) {
+    const std::uint32_t id = m_nextConnectionId++;
+    UdpPeer peer;
+    peer.address = address;
+    peer.port = port;
+    peer.connectionId = id;
+    peer.session = session;
+    m_peers[id] = peer;
+    m_channels.erase(id);
+    GetOrCreateChannel(id);
+    m_newConnections.push_back(id);
+    Log<"Network">(LogLevel::Info, "New UDP peer: connection {} (secure session established)", id);
+    return id;
+}
+
+std::uint32_t UdpTransport::FindPeerByAddress(std::uint32_t address, std::uint16_t port) const {
+    for (const auto& [id, peer] : m_peers)
+        if (peer.address == address && peer.port == port) return id;
+    return kInvalidConnectionId;
+}
+
+std::uint32_t UdpTransport::PopNewConnection() {
+    if (m_newConnections.empty()) return kInvalidConnectionId;
+    const std::uint32_t id = m_newConnections.back();
+    m_newConnections.pop_back();
+    return id;
+}
+
+std::uint32_t UdpTransport::PopDisconnected() {
+    if (m_disconnected.empty()) return kInvalidConnectionId;
+    const std::uint32_t id = m_disconnected.back();
+    m_disconnected.pop_back();
+    return id;
+}
+
+std::vector<ReceivedMessage> UdpTransport::Poll() {
+    NetProfileScope scope(NetProfileZone::Poll);
+    std::vector<ReceivedMessage> out;
+    if (!m_active || m_socket == platform::kInvalidSocket) return out;
+    std::uint8_t buffer[kMaxDatagramSize];
+    for (;;) {
+        platform::UdpEndpoint from;
+        long got;
+        {
+            NetProfileScope recv(NetProfileZone::Recvfrom);
+            got = platform::ReceiveFrom(m_socket, buffer, sizeof buffer, from);
+            if (got > 0) AddNetProfileBytes(NetProfileZone::Recvfrom, static_cast<std::uint64_t>(got));
+        }
+        if (got < 0) break;  // nothing waiting, or an error
+        ++m_datagramsReceived;
+        // An empty or oversize datagram is refused, and the drain goes on.
+        if (got == 0 || static_cast<std::size_t>(got) > sizeof buffer) {
+            ++m_rejectedDatagrams;
+            continue;
+        }
+        HandleDatagram(buffer, static_cast<std::size_t>(got), from, out);
+        if (!m_active) break;
+    }
+    return out;
+}
+
+void UdpTransport::HandleDatagram(const std::uint8_t* data, std::size_t size, const platform::UdpEndpoint& from,
+                                  std::vector<ReceivedMessage>& out) {
+    if (size < kFrameHeaderSize || std::memcmp(data, kProtocolMagic, 4) != 0) {
+        ++m_rejectedDatagrams;
+        return;
+    }
+    if (data[4] != kProtocolVersion) {
+        ++m_rejectedDatagrams;
+        Log<"Network">(LogLevel::Debug, "Dropped datagram with protocol version {} (ours is {})", data[4],
+                       kProtocolVersion);
+        return;
+    }
+    const std::uint32_t peerId = FindPeerByAddress(from.address, from.port);
+    const auto type = static_cast<DatagramType>(data[5]);
+    if (m_server)
+        HandleServerDatagram(type, data, size, from, peerId, out);
+    else
+        HandleClientDatagram(type, data, size, from, peerId, out);
+}
+
+void UdpTransport::HandleServerDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
+                                        const platform::UdpEndpoint& from, std::uint32_t peerId,
+                                        std::vector<ReceivedMessage>& out) {
+    switch (type) {
+        case DatagramType::Hello: {
+            if (size < kHelloSize) break;
+            std::uint8_t reply[kHelloReplySize - kFrameHeaderSize];
+            std::memcpy(reply, m_identity.publicKey.data(), kKeySize);
+            const Cookie cookie = MakeCookie(m_cookieSecret, from.address, from.port);
+            std::memcpy(reply + kKeySize, cookie.data(), kCookieSize);
+            SendDatagram(from.address, from.port, DatagramType::HelloReply, reply, sizeof reply);
+            return;
+        }
+        case DatagramType::Handshake: {
+            if (size != kHandshakeSize) break;
+            if (!VerifyCookie(m_cookieSecret, data + kFrameHeaderSize, from.address, from.port)) break;
+            SecureSession session;
+            if (!ServerHandshake(session, m_identity, data + kFrameHeaderSize + kCookieSize)) break;
+            if (peerId != kInvalidConnectionId) {
+                Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
+                ClosePeer(peerId);
+            }
+            if (m_peers.size() >= m_peerLimit) break;
+            AddPeer(from.address, from.port, session);
+            return;
+        }
+        case DatagramType::Data: {
+            auto peer = m_peers.find(peerId);
+            if (peer == m_peers.end()) break;
+            HandleData(peer->second, data, size, out);
+            return;
+        }
+        default:
+            break;
+    }
+    ++m_rejectedDatagrams;
+}
+
+void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
+                                        const platform::UdpEndpoint& from, std::uint32_t peerId,
+                                        std::vector<ReceivedMessage>& out) {
+    auto serverIt = m_peers.find(peerId);
+    if (serverIt == m_peers.end()) {
+        ++m_rejectedDatagrams;
+        return;
+    }
+    UdpPeer& server = serverIt->second;
+    switch (type) {
+        case DatagramType::HelloReply: {
+            if (size != kHelloReplySize) break;
+            const std::uint8_t* key = data + kFrameHeaderSize;
+            const std::uint8_t* cookie = key + kKeySize;
+            if (m_hasPinnedServerKey && !SameKey(key, m_pinnedServerKey)) {
+                if (!m_keyMismatchReported) {
+                    m_keyMismatchReported = true;
+                    Log<"Network">(LogLevel::Error, "Server key {} does not match the pinned key {} - refusing to connect",
+                                   BytesToHex(key, kKeySize), KeyToHex(m_pinnedServerKey));
+                }
+                break;
+            }
+            if (m_hasServerKey) {
+                // Once a key is recorded for this attempt, the same key is a harmless
+                // repeat and any other key is someone else answering: neither may
+                // replace the session.
+                if (SameKey(key, m_serverKey) && server.session.established) return;
+                if (!SameKey(key, m_serverKey)) break;
+            }
+            SecureSession session;
+            if (!ClientHandshake(session, key, m_handshakePacket.data())) break;
+            server.session = session;
+            std::memcpy(m_serverKey.data(), key, kKeySize);
+            m_hasServerKey = true;
+            std::memcpy(m_cookie.data(), cookie, kCookieSize);
+            m_hasCookie = true;
+            Log<"Network">(LogLevel::Info, "Secure session with server {} ({})", ShortKeyHex(m_serverKey),
+                           m_hasPinnedServerKey ? "pinned, authenticated" : "not pinned - unauthenticated");
+            SendHandshake();
+            if (!m_hasPinnedServerKey && m_onUnpinnedKey) m_onUnpinnedKey(m_serverKey);
+            return;
+        }
+        case DatagramType::Data:
+            if (!server.session.established) break;
+            HandleData(server, data, size, out);
+            return;
+        default:
+            break;
+    }
+    ++m_rejectedDatagrams;
+}
+
+void UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size,
+                              std::vector<ReceivedMessage>& out) {
+    Bytes plaintext;
+    bool opened;
+    {
+        NetProfileScope open(NetProfileZone::Open);
+        opened = peer.session.Open(data + kFrameHeaderSize, size - kFrameHeaderSize, plaintext);
+    }
+    if (!opened) {
+        ++m_rejectedDatagrams;
+        return;
+    }
+    const std::uint32_t id = peer.connectionId;
+    std::vector<Bytes> messages;
+    {
+        NetProfileScope recv(NetProfileZone::ChannelRecv);
+        messages = GetOrCreateChannel(id).ReadPacket(plaintext, m_clock);
+    }
+    for (Bytes& message : messages) out.push_back({id, std::move(message)});
+}
+
+void UdpTransport::Update(double seconds) {
+    m_clock += seconds;
+    if (!m_active || m_socket == platform::kInvalidSocket) return;
+
+    for (std::size_t i = 0; i < m_delayed.size();) {
+        if (m_delayed[i].due <= m_clock) {
+            SendRaw(m_delayed[i].address, m_delayed[i].port, m_delayed[i].bytes.data(), m_delayed[i].bytes.size());
+            m_delayed[i] = std::move(m_delayed.back());
+            m_delayed.pop_back();
+        } else {
+            ++i;
+        }
+    }
+
+    if (UdpPeer* server = ServerPeer(); server && !server->session.established && !m_keyMismatchReported &&
+                                        m_clock - m_lastHandshakeSendTime >= kHelloRetryInterval)
+        SendHello();
+
+    for (auto& [id, channel] : m_channels) {
+        if (!channel.HasPendingSend(m_clock) && !channel.AckPending()) continue;
+        auto peer = m_peers.find(id);
+        if (peer != m_peers.end()) FlushPeer(peer->second, channel);
+    }
+}
+
+void UdpTransport::SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs) {
+    m_lossFraction = std::clamp(lossFraction, 0.0f, 1.0f);
+    m_latency = std::max(static_cast<double>(latencyMs) / 1000.0, 0.0);
+    m_jitter = std::max(static_cast<double>(jitterMs) / 1000.0, 0.0);
+    if (m_lossFraction > 0.0f || m_latency > 0.0)
+        Log<"Network">(LogLevel::Warning,
+                       "SIMULATED network conditions on this transport's outbound datagrams: loss {:.1f}%, latency "
+                       "{:.0f} ms +/- {:.0f} ms",
+                       m_lossFraction * 100.0f, m_latency * 1000.0, m_jitter * 1000.0);
+}
+
+void UdpTransport::SetPinnedServerKey(const Key32& key) {
+    m_pinnedServerKey = key;
+    m_hasPinnedServerKey = true;
+}
+
+std::uint64_t UdpTransport::TotalFragmentGroupsDropped() const {
+    std::uint64_t total = 0;
+    for (const auto& [id, channel] : m_channels) total += channel.DroppedFragmentGroups();
+    return total;
+}
+
+std::uint64_t UdpTransport::TotalResends() const {
+    std::uint64_t total = 0;
+    for (const auto& [id, channel] : m_channels) total += channel.ResendCount();
+    return total;
+}
+
+std::vector<PeerChannelStats> UdpTransport::GetChannelStats() const {
+    std::vector<PeerChannelStats> stats;
+    for (const auto& [id, c] : m_channels)
+        stats.push_back({id, c.Rtt() * 1000.0f, static_cast<float>(c.ResendInterval() * 1000.0), c.ResendCount(),
+                         c.UnackedCount(), c.DuplicateCount()});
+    std::sort(stats.begin(), stats.end(),
+              [](const PeerChannelStats& a, const PeerChannelStats& b) { return a.connectionId < b.connectionId; });
+    return stats;
+}
+
+}  // namespace zorv::net

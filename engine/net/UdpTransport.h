@@ -1,0 +1,150 @@
+#pragma once
+// The encrypted UDP transport: hello/cookie/handshake admission, sealed data
+// datagrams carrying reliable-channel packets, optional simulated loss and
+// latency on outbound datagrams, and the counters the status views show.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "net/DatagramProtocol.h"
+#include "net/ITransport.h"
+#include "net/ReliableChannel.h"
+#include "net/SecureSession.h"
+#include "net/ServerIdentity.h"
+#include "platform/UdpSocket.h"
+
+namespace zorv::net {
+
+struct UdpPeer {
+    std::uint32_t address = 0;  // network order
+    std::uint16_t port = 0;     // host order
+    std::uint32_t connectionId = kInvalidConnectionId;
+    SecureSession session;
+};
+
+struct DelayedDatagram {
+    double due = 0.0;
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct PeerChannelStats {
+    std::uint32_t connectionId = 0;
+    float rttMs = 0.0f;
+    float resendIntervalMs = 0.0f;
+    std::uint64_t resends = 0;
+    std::uint64_t unacked = 0;
+    std::uint64_t duplicates = 0;
+};
+
+class UdpTransport final : public ITransport {
+public:
+    UdpTransport();
+    ~UdpTransport() override;
+    UdpTransport(const UdpTransport&) = delete;
+    UdpTransport& operator=(const UdpTransport&) = delete;
+
+    bool Listen(std::uint16_t port) override;
+    bool Connect(const std::string& host, std::uint16_t port) override;
+    void Disconnect() override;
+    void ClosePeer(std::uint32_t connectionId) override;
+    bool Send(std::uint32_t connectionId, const std::uint8_t* data, std::size_t size, bool reliable) override;
+    std::vector<ReceivedMessage> Poll() override;
+    std::uint32_t PopNewConnection() override;
+    std::uint32_t PopDisconnected() override;
+    void Update(double seconds) override;
+    std::string_view GetName() const override { return "udp"; }
+
+    void SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs);
+    void SetServerIdentity(const ServerIdentity& identity) { m_identity = identity; }
+    void SetPinnedServerKey(const Key32& key);
+    void SetPeerLimit(std::uint32_t limit) { m_peerLimit = limit; }
+    // Called once a session is up with a server key that was not pinned.
+    void SetServerKeyRecordedHandler(std::function<void(const Key32&)> handler) { m_onUnpinnedKey = std::move(handler); }
+
+    std::uint64_t RejectedDatagrams() const { return m_rejectedDatagrams; }
+    std::uint64_t DatagramsSent() const { return m_datagramsSent; }
+    std::uint64_t DatagramsReceived() const { return m_datagramsReceived; }
+    std::uint64_t SendFailures() const { return m_sendFailures; }
+    std::int32_t LastSendError() const { return m_lastSendError; }
+    std::uint64_t SimulatedDrops() const { return m_simulatedDrops; }
+    std::size_t HeldDatagrams() const { return m_delayed.size(); }
+    bool IsSimulating() const { return m_lossFraction > 0.0f || m_latency > 0.0; }
+    const Key32& PublicKey() const { return m_identity.publicKey; }
+    bool HasServerKey() const { return m_hasServerKey; }
+    const Key32& ServerKey() const { return m_serverKey; }
+    bool HasPinnedServerKey() const { return m_hasPinnedServerKey; }
+    std::uint16_t Port() const { return m_port; }
+    bool IsActive() const { return m_active; }
+    bool IsServer() const { return m_server; }
+    std::size_t PeerCount() const { return m_peers.size(); }
+    double Clock() const { return m_clock; }
+    std::uint64_t TotalFragmentGroupsDropped() const;
+    std::uint64_t TotalResends() const;
+    std::vector<PeerChannelStats> GetChannelStats() const;
+
+private:
+    // Frames (magic, version, type) and sends, through the simulated conditions.
+    bool SendDatagram(std::uint32_t address, std::uint16_t port, DatagramType type, const std::uint8_t* payload,
+                      std::size_t size);
+    bool SendRaw(std::uint32_t address, std::uint16_t port, const std::uint8_t* bytes, std::size_t size);
+    void SendHello();
+    void SendHandshake();
+    bool SendSealed(UdpPeer& peer, const Bytes& packet);
+    bool FlushPeer(UdpPeer& peer, ReliableChannel& channel);
+    std::uint32_t AddPeer(std::uint32_t address, std::uint16_t port, const SecureSession& session);
+    ReliableChannel& GetOrCreateChannel(std::uint32_t connectionId);
+    std::uint32_t FindPeerByAddress(std::uint32_t address, std::uint16_t port) const;
+    void HandleDatagram(const std::uint8_t* data, std::size_t size, const platform::UdpEndpoint& from,
+                        std::vector<ReceivedMessage>& out);
+    void HandleServerDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
+                              const platform::UdpEndpoint& from, std::uint32_t peerId,
+                              std::vector<ReceivedMessage>& out);
+    void HandleClientDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
+                              const platform::UdpEndpoint& from, std::uint32_t peerId,
+                              std::vector<ReceivedMessage>& out);
+    void HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size, std::vector<ReceivedMessage>& out);
+    UdpPeer* ServerPeer();
+    double NextRandom();
+
+    platform::SocketHandle m_socket = platform::kInvalidSocket;
+    std::uint16_t m_port = 0;
+    bool m_active = false;
+    bool m_server = false;
+    std::unordered_map<std::uint32_t, UdpPeer> m_peers;
+    std::uint32_t m_nextConnectionId = 1;
+    std::vector<std::uint32_t> m_newConnections;
+    std::vector<std::uint32_t> m_disconnected;
+    std::unordered_map<std::uint32_t, ReliableChannel> m_channels;
+    double m_clock = 0.0;
+    ServerIdentity m_identity;
+    Key32 m_cookieSecret{};
+    Key32 m_pinnedServerKey{};
+    bool m_hasPinnedServerKey = false;
+    Key32 m_serverKey{};
+    bool m_hasServerKey = false;
+    std::array<std::uint8_t, kCookieSize> m_cookie{};
+    bool m_hasCookie = false;
+    std::array<std::uint8_t, kHandshakePacketSize> m_handshakePacket{};
+    double m_lastHandshakeSendTime = -1.0;
+    bool m_keyMismatchReported = false;
+    std::uint32_t m_peerLimit = 64;
+    std::uint64_t m_rejectedDatagrams = 0;
+    std::uint64_t m_datagramsSent = 0;
+    std::uint64_t m_datagramsReceived = 0;
+    std::uint64_t m_sendFailures = 0;
+    std::int32_t m_lastSendError = 0;
+    float m_lossFraction = 0.0f;
+    double m_latency = 0.0;
+    double m_jitter = 0.0;
+    std::uint64_t m_simulatedDrops = 0;
+    std::uint64_t m_rngState = 0x9E3779B97F4A7C15ULL;
+    std::vector<DelayedDatagram> m_delayed;
+    std::function<void(const Key32&)> m_onUnpinnedKey;
+};
+
+}  // namespace zorv::net

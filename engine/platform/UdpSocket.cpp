@@ -1,0 +1,114 @@
+#include "platform/UdpSocket.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zorv::platform {
+
+namespace {
+thread_local int t_lastError = 0;
+
+int Fail() {
+    t_lastError = errno;
+    return -1;
+}
+}  // namespace
+
+bool InitSockets() { return true; }
+
+SocketHandle OpenUdpSocket() {
+    SocketHandle s = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_UDP);
+    if (s < 0) {
+        Fail();
+        return kInvalidSocket;
+    }
+    return s;
+}
+
+bool BindUdpSocket(SocketHandle socket, std::uint16_t port) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port = htons(port);
+    if (::bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) return Fail() == 0;
+    return true;
+}
+
+void CloseSocket(SocketHandle& socket) {
+    if (socket != kInvalidSocket) ::close(socket);
+    socket = kInvalidSocket;
+}
+
+std::optional<std::uint16_t> GetLocalPort(SocketHandle socket) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+        Fail();
+        return std::nullopt;
+    }
+    return ntohs(local.sin_port);
+}
+
+long SendTo(SocketHandle socket, const std::uint8_t* data, std::size_t size, const UdpEndpoint& to) {
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr.s_addr = to.address;
+    remote.sin_port = htons(to.port);
+    ssize_t sent;
+    do {
+        sent = ::sendto(socket, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+    } while (sent < 0 && errno == EINTR);
+    return sent < 0 ? Fail() : static_cast<long>(sent);
+}
+
+long ReceiveFrom(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, UdpEndpoint& from) {
+    sockaddr_in remote{};
+    socklen_t length = sizeof remote;
+    ssize_t got;
+    do {
+        // MSG_TRUNC reports a datagram's real length, so an oversize one is seen as such.
+        got = ::recvfrom(socket, buffer, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&remote), &length);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return Fail();
+    from.address = remote.sin_addr.s_addr;
+    from.port = ntohs(remote.sin_port);
+    return static_cast<long>(got);
+}
+
+int LastSocketError() { return t_lastError; }
+
+std::optional<std::uint32_t> ResolveIPv4(std::string_view host) {
+    const std::string name(host);
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, name.c_str(), &parsed) == 1) return parsed.s_addr;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* results = nullptr;
+    if (::getaddrinfo(name.c_str(), nullptr, &hints, &results) != 0 || !results) return std::nullopt;
+    std::optional<std::uint32_t> address;
+    for (addrinfo* it = results; it; it = it->ai_next) {
+        if (it->ai_family == AF_INET && it->ai_addr) {
+            address = reinterpret_cast<const sockaddr_in*>(it->ai_addr)->sin_addr.s_addr;
+            break;
+        }
+    }
+    ::freeaddrinfo(results);
+    return address;
+}
+
+std::string_view FormatIPv4(std::uint32_t address, char (&buffer)[16]) {
+    in_addr a{};
+    a.s_addr = address;
+    if (!::inet_ntop(AF_INET, &a, buffer, sizeof buffer)) buffer[0] = '\0';
+    return buffer;
+}
+
+}  // namespace zorv::platform

@@ -1,0 +1,45 @@
+#pragma once
+// Non-blocking IPv4 UDP sockets for the network transport. Addresses are the
+// four bytes of the socket address (network order); ports are in host order.
+// Failures return the invalid handle or -1; LastSocketError gives errno.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zorv::platform {
+
+using SocketHandle = int;
+constexpr SocketHandle kInvalidSocket = -1;
+
+struct UdpEndpoint {
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+};
+
+// The socket layer needs no process-wide start-up here; kept so callers can
+// ask once, as the transport does, and get an answer.
+bool InitSockets();
+
+// A non-blocking, close-on-exec IPv4 UDP socket.
+SocketHandle OpenUdpSocket();
+// Binds to any local address and `port` (0 lets the system choose).
+bool BindUdpSocket(SocketHandle socket, std::uint16_t port);
+void CloseSocket(SocketHandle& socket);
+std::optional<std::uint16_t> GetLocalPort(SocketHandle socket);
+
+// Bytes the system accepted, or -1.
+long SendTo(SocketHandle socket, const std::uint8_t* data, std::size_t size, const UdpEndpoint& to);
+// One datagram: its full length (may exceed `capacity`, then only `capacity`
+// bytes were stored), 0 for an empty datagram, -1 when none is waiting or on error.
+long ReceiveFrom(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, UdpEndpoint& from);
+
+int LastSocketError();
+
+// A dotted quad as it is, otherwise the first IPv4 result of a name lookup.
+std::optional<std::uint32_t> ResolveIPv4(std::string_view host);
+// Dotted-quad text of an address.
+std::string_view FormatIPv4(std::uint32_t address, char (&buffer)[16]);
+
+}  // namespace zorv::platform

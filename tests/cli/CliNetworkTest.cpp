@@ -1,0 +1,144 @@
+// Real processes over 127.0.0.1: a dedicated server and headless clients.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/UdpSocket.h"
+#include "tests/cli/CliSupport.h"
+
+using namespace zorv::test;
+
+namespace {
+
+// A port the system just handed out; released again for the server to take.
+std::uint16_t FreeUdpPort() {
+    zorv::platform::SocketHandle s = zorv::platform::OpenUdpSocket();
+    std::uint16_t port = 0;
+    if (zorv::platform::BindUdpSocket(s, 0)) port = zorv::platform::GetLocalPort(s).value_or(0);
+    zorv::platform::CloseSocket(s);
+    return port;
+}
+
+// One running program with its own output file.
+class Process {
+public:
+    Process(const Workspace& ws, const fs::path& program, std::vector<std::string> args, const std::string& name)
+        : m_out(ws.root / (name + ".out")) {
+        std::vector<std::string> argv{program.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        m_pid = Spawn(argv, ws, ws.root, m_out, ws.root / (name + ".err"));
+    }
+    ~Process() {
+        if (m_pid > 0 && !m_exited) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Started() const { return m_pid > 0; }
+    std::string Output() const { return ReadWholeFile(m_out); }
+    // Polls the output for a text until the deadline.
+    bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20)) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    int Wait(std::chrono::seconds limit = std::chrono::seconds(30)) {
+        bool timedOut = false;
+        const int code = WaitForExit(m_pid, limit, timedOut);
+        m_exited = true;
+        return code;
+    }
+    int Stop() {
+        kill(m_pid, SIGTERM);
+        return Wait();
+    }
+
+private:
+    fs::path m_out;
+    pid_t m_pid = -1;
+    bool m_exited = false;
+};
+
+TEST(CliNetwork, ServerAdmitsTwoPinnedClientsRefusesAWrongKeyAndDeniesAThird) {
+    Workspace ws;
+    const fs::path server = ws.Install(ZORV_SERVER_EXE);
+    const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
+    const std::uint16_t port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string address = "--connect=127.0.0.1:" + std::to_string(port);
+
+    Process host(ws, server,
+                 {"--port=" + std::to_string(port), "--max-connections=2",
+                  "--server-identity=" + (ws.root / "id.key").string(), "--frames=100000", "--exec=net.reptest 3 1"},
+                 "server");
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(host.WaitFor("Dedicated server listening on UDP " + std::to_string(port))) << host.Output();
+    std::smatch match;
+    const std::string hostOut = host.Output();
+    ASSERT_TRUE(std::regex_search(hostOut, match, std::regex("Server public key: ([0-9a-f]{64})")));
+    const std::string key = match[1];
+    EXPECT_EQ(fs::status(ws.root / "id.key").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::vector<std::string> client = {"--headless", "--game", address, "--server-key=" + key, "--frames=600",
+                                             "--exec=wait 240;net.status"};
+    Process first(ws, engine, client, "client1");
+    ASSERT_TRUE(first.WaitFor("Connected to server, assigned playerID=1")) << first.Output();
+    Process second(ws, engine, client, "client2");
+    ASSERT_TRUE(second.WaitFor("Connected to server, assigned playerID=2")) << second.Output();
+
+    std::string wrongKey = key;
+    wrongKey[0] = wrongKey[0] == '0' ? '1' : '0';
+    Process impostor(ws, engine, {"--headless", "--game", address, "--server-key=" + wrongKey, "--frames=60"},
+                     "wrongkey");
+    Process third(ws, engine, {"--headless", "--game", address, "--server-key=" + key, "--frames=600"}, "client3");
+    ASSERT_TRUE(third.WaitFor("denied by the server (full)")) << third.Output();
+    EXPECT_EQ(third.Wait(), 0);
+    EXPECT_EQ(impostor.Wait(), 0);
+    EXPECT_NE(impostor.Output().find("Server key " + key + " does not match the pinned key " + wrongKey +
+                                     " - refusing to connect"),
+              std::string::npos)
+        << impostor.Output();
+    EXPECT_EQ(impostor.Output().find("assigned playerID"), std::string::npos);
+
+    // The server's moving entities reach both clients as deltas.
+    for (Process* p : {&first, &second}) {
+        ASSERT_TRUE(p->WaitFor("--exec: net.status -> role=client")) << p->Output();
+        const std::string out = p->Output();
+        ASSERT_TRUE(std::regex_search(out, match, std::regex("deltasApplied=([0-9]+)")));
+        EXPECT_GT(std::stoi(match[1]), 1);
+        EXPECT_NE(out.find("(pinned)"), std::string::npos);
+        EXPECT_EQ(p->Wait(), 0);
+    }
+    ASSERT_TRUE(host.WaitFor("Connection 2 (player 2) disconnected: Disconnected")) << host.Output();
+    EXPECT_EQ(host.Stop(), 0);
+    EXPECT_NE(host.Output().find("Network manager shut down"), std::string::npos);
+}
+
+TEST(CliNetwork, MalformedKeyOrIdentityStopsTheStart) {
+    Workspace ws;
+    const fs::path server = ws.Install(ZORV_SERVER_EXE);
+    const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
+    RunResult badKey = RunProgram(engine, {"--headless", "--game", "--connect=127.0.0.1:9", "--server-key=abcd"}, ws,
+                                  ws.root, std::chrono::seconds(60));
+    EXPECT_EQ(badKey.exitCode, 1);
+    EXPECT_NE(badKey.out.find("--server-key must be 64 hex characters; got 'abcd'"), std::string::npos) << badKey.out;
+
+    const fs::path identity = ws.root / "broken.key";
+    { std::ofstream(identity) << "not a key\n"; }
+    RunResult broken = RunProgram(server, {"--port=" + std::to_string(FreeUdpPort()), "--server-identity=" + identity.string()},
+                                  ws, ws.root, std::chrono::seconds(60));
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.out.find("is not a 64-hex-digit seed; refusing to start"), std::string::npos) << broken.out;
+    EXPECT_EQ(ReadWholeFile(identity), "not a key\n");
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+#include "net/NetworkManager.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "core/EventBus.h"
+#include "net/NetworkEvents.h"
+#include "net/UdpTransport.h"
+#include "tests/core/CapturedLog.h"
+#include "FakeTransport.h"
+
+namespace zorv::net {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using test::FakeTransport;
+
+// Collects the manager's events while alive.
+struct EventLog {
+    EventLog() {
+        auto& bus = core::EventBus::Instance();
+        ids.push_back(bus.Subscribe<PlayerConnectedEvent>([this](const PlayerConnectedEvent& e) { connected.push_back(e); }));
+        ids.push_back(
+            bus.Subscribe<PlayerDisconnectedEvent>([this](const PlayerDisconnectedEvent& e) { disconnected.push_back(e); }));
+        ids.push_back(bus.Subscribe<ReconnectEvent>([this](const ReconnectEvent& e) { reconnects.push_back(e); }));
+    }
+    ~EventLog() {
+        for (std::uint64_t id : ids) core::EventBus::Instance().Unsubscribe(id);
+    }
+    std::vector<std::uint64_t> ids;
+    std::vector<PlayerConnectedEvent> connected;
+    std::vector<PlayerDisconnectedEvent> disconnected;
+    std::vector<ReconnectEvent> reconnects;
+};
+
+class NetworkManagerTest : public ::testing::Test {
+protected:
+    FakeTransport* Make(NetworkConfig config = {}) {
+        auto transport = std::make_unique<FakeTransport>();
+        FakeTransport* raw = transport.get();
+        manager.Initialize(config, std::move(transport));
+        return raw;
+    }
+    void Run(double seconds, double step = 0.1) {
+        for (double t = 0; t < seconds - 1e-9; t += step) manager.Update(step);
+    }
+
+    test::CapturedLog log;
+    EventLog events;
+    NetworkManager manager;
+};
+
+TEST_F(NetworkManagerTest, ServerAdmitsUnderPlayerIdsAndDeniesWhenFull) {
+    NetworkConfig config;
+    config.maxConnections = 2;
+    FakeTransport* t = Make(config);
+    ASSERT_TRUE(manager.StartServer(27015));
+    EXPECT_EQ(log.Count("Server started on port 27015"), 1u);
+
+    t->newConnections = {1, 2};
+    t->Deliver(2, MessageType::ConnReq);
+    t->Deliver(1, MessageType::ConnReq);
+    manager.Update(0.1);
+    auto sent = t->TakeSent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].id, 2u);
+    EXPECT_EQ(sent[0].message.type, static_cast<std::uint8_t>(MessageType::ConnAcc));
+    EXPECT_EQ(sent[0].message.payload, Bytes{1});
+    EXPECT_TRUE(sent[0].reliable);
+    EXPECT_EQ(sent[1].message.payload, Bytes{2});
+    EXPECT_EQ(manager.GetConnectedCount(), 2u);
+    ASSERT_EQ(events.connected.size(), 2u);
+
+    // A repeated request keeps its id and is not announced again.
+    t->Deliver(2, MessageType::ConnReq);
+    manager.Update(0.1);
+    sent = t->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message.payload, Bytes{1});
+    EXPECT_EQ(events.connected.size(), 2u);
+
+    // Full: a new transport connection and an early request are both turned away.
+    t->newConnections = {3};
+    t->Deliver(4, MessageType::ConnReq);
+    manager.Update(0.1);
+    sent = t->TakeSent();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& s : sent) {
+        EXPECT_EQ(s.message.type, static_cast<std::uint8_t>(MessageType::ConnDeny));
+        EXPECT_FALSE(s.reliable);
+    }
+    EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{3, 4}));
+    EXPECT_EQ(log.Count("Peer 3 rejected: server full"), 1u);
+    EXPECT_EQ(log.Count("Connection request from 4 rejected: server full"), 1u);
+
+    // Ids are not reused after a departure.
+    t->Deliver(1, MessageType::Disconnect);
+    manager.Update(0.1);
+    EXPECT_EQ(log.Count("Connection 1 (player 2) disconnected: Disconnected"), 1u);
+    t->Deliver(5, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(log.Count("New connection pending (late accept): 5"), 1u);
+    EXPECT_EQ(log.Count("Connection accepted: connID=5, playerID=3"), 1u);
+}
+
+TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
+    NetworkConfig config;
+    config.maxConnections = 1024;
+    FakeTransport* t = Make(config);
+    ASSERT_TRUE(manager.StartServer(1));
+    for (std::uint32_t id = 1; id <= 254; ++id) t->Deliver(id, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(manager.GetConnectedCount(), 254u);
+    t->TakeSent();
+    t->Deliver(255, MessageType::ConnReq);
+    manager.Update(0.1);
+    auto sent = t->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message.type, static_cast<std::uint8_t>(MessageType::ConnDeny));
+    EXPECT_EQ(manager.GetConnectionState(255), ConnectionState::Disconnected);
+    EXPECT_EQ(log.Count("Connection request from 255 rejected: no player ids left"), 1u);
+}
+
+TEST_F(NetworkManagerTest, HandlersSeeOnlyAdmittedConnectionsAndTheirIds) {
+    FakeTransport* t = Make();
+    ASSERT_TRUE(manager.StartServer(1));
+    std::vector<std::pair<std::uint32_t, Bytes>> rpcs;
+    int controlHandlerCalls = 0;
+    manager.SetMessageHandler(MessageType::RPC, [&](std::uint32_t id, const NetMessage& m) { rpcs.push_back({id, m.payload}); });
+    manager.SetMessageHandler(MessageType::Disconnect, [&](std::uint32_t, const NetMessage&) { ++controlHandlerCalls; });
+    manager.SetMessageHandler(MessageType::Ping, [&](std::uint32_t, const NetMessage&) { ++controlHandlerCalls; });
+
+    t->newConnections = {1, 2};
+    t->Deliver(1, MessageType::ConnReq);
+    t->Deliver(1, MessageType::RPC, {7});
+    t->Deliver(2, MessageType::RPC, {8});  // still connecting: dropped
+    t->Deliver(9, MessageType::RPC, {9});  // unknown: dropped
+    t->Deliver(1, MessageType::Game, {1});
+    t->Deliver(1, MessageType::Ping, {}, 42);
+    manager.Update(0.1);
+    ASSERT_EQ(rpcs.size(), 1u);
+    EXPECT_EQ(rpcs[0].first, 1u);
+    EXPECT_EQ(rpcs[0].second, Bytes{7});
+    EXPECT_EQ(controlHandlerCalls, 0);
+    EXPECT_EQ(manager.ReceivedByKind()[static_cast<std::size_t>(MessageType::Game)], 1u);
+    EXPECT_EQ(manager.ReceivedByKind()[static_cast<std::size_t>(MessageType::RPC)], 3u);
+    auto sent = t->TakeSent();
+    ASSERT_EQ(sent.size(), 2u);  // ConnAcc, Pong
+    EXPECT_EQ(sent[1].message.type, static_cast<std::uint8_t>(MessageType::Pong));
+    EXPECT_EQ(sent[1].message.sequence, 42);
+
+    // A 4-byte message is neither counted nor a sign of life.
+    const std::uint64_t received = manager.MessagesReceived();
+    t->incoming.push_back({1, Bytes{5, 0, 0, 0}});
+    manager.Update(0.1);
+    EXPECT_EQ(manager.MessagesReceived(), received);
+}
+
+TEST_F(NetworkManagerTest, PingsMeasureRoundTripsAndBroadcastCountsPerDestination) {
+    FakeTransport* t = Make();
+    ASSERT_TRUE(manager.StartServer(1));
+    NetMessage hello(MessageType::Game);
+    hello.Finalize();
+    manager.Broadcast(hello, true);
+    EXPECT_TRUE(t->sent.empty());
+    EXPECT_EQ(manager.MessagesSent(), 0u);
+
+    t->Deliver(1, MessageType::ConnReq);
+    t->Deliver(2, MessageType::ConnReq);
+    manager.Update(0.5);
+    t->TakeSent();
+    manager.Update(0.5);  // clock 1.0: first ping round
+    auto pings = t->TakeSent();
+    ASSERT_EQ(pings.size(), 2u);
+    EXPECT_EQ(pings[0].message.type, static_cast<std::uint8_t>(MessageType::Ping));
+    t->Deliver(1, MessageType::Pong, {}, pings[0].message.sequence);
+    manager.Update(0.05);
+    auto connections = manager.GetConnections();
+    ASSERT_EQ(connections.size(), 2u);
+    EXPECT_NEAR(connections[0].rttMs, 50.0f, 0.01f);
+
+    manager.ResetStats();
+    manager.Broadcast(hello, false);
+    EXPECT_EQ(manager.MessagesSent(), 2u);
+    EXPECT_EQ(manager.BytesSent(), 10u);
+    EXPECT_EQ(manager.SentByKind()[static_cast<std::size_t>(MessageType::Game)], 2u);
+}
+
+TEST_F(NetworkManagerTest, ClientLosesItsServerAndGivesUpAfterFiveAttempts) {
+    FakeTransport* t = Make();
+    ASSERT_TRUE(manager.Connect("10.0.0.1", 4000));
+    auto sent = t->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message.type, static_cast<std::uint8_t>(MessageType::ConnReq));
+    EXPECT_TRUE(sent[0].reliable);
+    t->Deliver(1, MessageType::ConnAcc, {4});
+    manager.Update(0.1);
+    EXPECT_EQ(manager.GetLocalPlayerId(), 4);
+    EXPECT_EQ(manager.GetSessionGeneration(), 1u);
+    EXPECT_EQ(log.Count("Connected to server, assigned playerID=4"), 1u);
+
+    Run(10.1);
+    EXPECT_EQ(log.Count("Lost connection to server: no traffic for 10.0s"), 1u);
+    EXPECT_EQ(log.Count("Connection 1 (player 0) disconnected: Timed out"), 1u);
+    EXPECT_EQ(log.Count("Reconnect attempt 1/5 to 10.0.0.1:4000 in 2.0s"), 1u);
+    ASSERT_EQ(events.disconnected.size(), 1u);
+    EXPECT_STREQ(events.disconnected[0].reason, "Timed out");
+
+    Run(70.0);
+    EXPECT_EQ(t->connects, 6);
+    EXPECT_EQ(log.Count("Connecting to 10.0.0.1:4000 (reconnect)"), 5u);
+    EXPECT_EQ(log.Count("failed: Timed out"), 5u);
+    EXPECT_EQ(log.Count("Giving up on 10.0.0.1:4000 after 5 reconnect attempt(s)"), 1u);
+    ASSERT_FALSE(events.reconnects.empty());
+    const ReconnectEvent last = events.reconnects.back();
+    EXPECT_EQ(last.attempt, 5);
+    EXPECT_EQ(last.maxAttempts, 5);
+    EXPECT_TRUE(last.gaveUp);
+    EXPECT_FALSE(manager.IsActive());
+    EXPECT_EQ(manager.GetRole(), NetworkRole::None);
+}
+
+TEST_F(NetworkManagerTest, ClientReconnectsAfterTheServerLeaves) {
+    FakeTransport* t = Make();
+    ASSERT_TRUE(manager.Connect("host", 1));
+    t->Deliver(1, MessageType::ConnAcc, {1});
+    manager.Update(0.1);
+    t->Deliver(1, MessageType::Disconnect);
+    manager.Update(0.1);
+    EXPECT_TRUE(manager.IsReconnecting());
+    Run(2.0);
+    EXPECT_EQ(t->connects, 2);
+    t->Deliver(1, MessageType::ConnAcc, {7});
+    manager.Update(0.1);
+    EXPECT_EQ(log.Count("Reconnected to host:1 on attempt 1/5, assigned playerID=7"), 1u);
+    EXPECT_FALSE(manager.IsReconnecting());
+    EXPECT_EQ(manager.GetSessionGeneration(), 2u);
+    ASSERT_FALSE(events.reconnects.empty());
+    EXPECT_TRUE(events.reconnects.back().succeeded);
+}
+
+TEST_F(NetworkManagerTest, DeniedClientStopsWithoutRetrying) {
+    FakeTransport* t = Make();
+    ASSERT_TRUE(manager.Connect("host", 1));
+    t->Deliver(1, MessageType::ConnDeny);
+    manager.Update(0.1);
+    EXPECT_FALSE(manager.IsActive());
+    EXPECT_EQ(log.Count("Connection to host:1 denied by the server (full)"), 1u);
+    ASSERT_EQ(events.disconnected.size(), 1u);
+    EXPECT_EQ(events.disconnected[0].playerId, 255);
+    EXPECT_STREQ(events.disconnected[0].reason, "Denied");
+    Run(5.0);
+    EXPECT_EQ(t->connects, 1);
+}
+
+TEST_F(NetworkManagerTest, TimeoutsAndReconnectsCanBeSwitchedOff) {
+    NetworkConfig config;
+    config.timeoutSeconds = 0.0f;
+    config.maxReconnectAttempts = 0;
+    FakeTransport* t = Make(config);
+    ASSERT_TRUE(manager.Connect("host", 1));
+    Run(30.0, 1.0);
+    EXPECT_EQ(manager.GetConnectionState(1), ConnectionState::Connecting);
+    t->disconnected = {1};
+    manager.Update(0.1);
+    EXPECT_EQ(log.Count("Connection 1 (player 255) disconnected: Disconnected"), 1u);
+    EXPECT_TRUE(manager.IsActive());
+    EXPECT_EQ(manager.GetRole(), NetworkRole::Client);
+    EXPECT_TRUE(manager.GetConnections().empty());
+}
+
+TEST_F(NetworkManagerTest, FailuresWithoutATransport) {
+    EXPECT_FALSE(manager.StartServer(1));
+    EXPECT_FALSE(manager.Connect("h", 1));
+    EXPECT_EQ(log.Count("Cannot start server: no transport initialized"), 1u);
+    EXPECT_EQ(log.Count("Cannot connect: no transport initialized"), 1u);
+    FakeTransport* t = Make();
+    t->listenOk = false;
+    t->connectOk = false;
+    EXPECT_FALSE(manager.StartServer(9));
+    EXPECT_FALSE(manager.Connect("h", 2));
+    EXPECT_EQ(log.Count("Failed to start server on port 9"), 1u);
+    EXPECT_EQ(log.Count("Failed to connect to h:2"), 1u);
+}
+
+// Real processes' worth of transports in one: a server with room for two and
+// three clients over 127.0.0.1.
+TEST(NetworkManagerLoopbackTest, TwoClientsJoinAndAThirdIsDenied) {
+    test::CapturedLog log;
+    ServerIdentity identity = ServerIdentity::FromSeed([] {
+        Key32 seed;
+        seed.fill(0x33);
+        return seed;
+    }());
+    NetworkConfig config;
+    config.maxConnections = 2;
+    NetworkManager server;
+    auto serverTransport = std::make_unique<UdpTransport>();
+    serverTransport->SetServerIdentity(identity);
+    UdpTransport* serverUdp = serverTransport.get();
+    server.Initialize(config, std::move(serverTransport));
+    ASSERT_TRUE(server.StartServer(0));
+
+    NetworkManager clients[3];
+    auto connect = [&](NetworkManager& client) {
+        auto transport = std::make_unique<UdpTransport>();
+        transport->SetPinnedServerKey(identity.publicKey);
+        client.Initialize(config, std::move(transport));
+        ASSERT_TRUE(client.Connect("127.0.0.1", serverUdp->Port()));
+    };
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            server.Update(0.01);
+            for (NetworkManager& c : clients) c.Update(0.01);
+            std::this_thread::yield();
+        }
+        return done();
+    };
+    std::vector<std::pair<std::uint32_t, Bytes>> rpcs;
+    server.SetMessageHandler(MessageType::RPC, [&](std::uint32_t id, const NetMessage& m) { rpcs.push_back({id, m.payload}); });
+
+    connect(clients[0]);
+    ASSERT_TRUE(pumpUntil([&] { return clients[0].GetLocalPlayerId() == 1; }));
+    connect(clients[1]);
+    ASSERT_TRUE(pumpUntil([&] { return clients[1].GetLocalPlayerId() == 2; }));
+    EXPECT_EQ(server.GetConnectedCount(), 2u);
+
+    connect(clients[2]);
+    ASSERT_TRUE(pumpUntil([&] { return !clients[2].IsActive(); }));
+    EXPECT_EQ(log.Count("denied by the server (full)"), 1u);
+    EXPECT_EQ(server.GetConnectedCount(), 2u);
+
+    NetMessage call(MessageType::RPC);
+    call.writeBuffer = {1, 2, 3};
+    call.Finalize();
+    clients[1].SendTo(clients[1].GetServerConnectionId(), call, true);
+    ASSERT_TRUE(pumpUntil([&] { return !rpcs.empty(); }));
+    EXPECT_EQ(rpcs[0].second, (Bytes{1, 2, 3}));
+    EXPECT_EQ(server.GetConnections()[1].id, rpcs[0].first);
+    EXPECT_EQ(server.GetConnections()[1].playerId, 2);
+
+    clients[0].Disconnect();
+    ASSERT_TRUE(pumpUntil([&] { return server.GetConnectedCount() == 1; }));
+    EXPECT_EQ(log.Count("(player 1) disconnected: Disconnected"), 1u);
+}
+
+}  // namespace
+}  // namespace zorv::net

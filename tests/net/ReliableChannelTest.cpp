@@ -1,0 +1,338 @@
+#include "net/ReliableChannel.h"
+
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "NetTestSupport.h"
+
+namespace zorv::net {
+namespace {
+
+using test::MakeFragment;
+using test::MakePacket;
+using test::TestEntry;
+
+Bytes Filled(std::size_t n, std::uint8_t seed) {
+    Bytes out(n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return out;
+}
+
+struct ParsedEntry {
+    std::uint8_t flags;
+    std::uint16_t id;
+    std::size_t length;
+};
+
+std::vector<ParsedEntry> Entries(const Bytes& packet) {
+    std::vector<ParsedEntry> out;
+    std::size_t count = packet[8] | (packet[9] << 8);
+    std::size_t pos = 10;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t len = packet[pos + 3] | (packet[pos + 4] << 8);
+        out.push_back({packet[pos], static_cast<std::uint16_t>(packet[pos + 1] | (packet[pos + 2] << 8)), len});
+        pos += 5 + len;
+    }
+    EXPECT_EQ(pos, packet.size());
+    return out;
+}
+
+TEST(ReliableChannelTest, SequenceOrderAcrossTheWrap) {
+    struct Case {
+        std::uint16_t a, b;
+        bool newer;
+    } cases[] = {{1, 0, true}, {0, 1, false}, {0, 65535, true}, {32768, 0, true},
+                 {32769, 0, false}, {0, 32769, true}, {7, 7, false}};
+    for (const Case& c : cases) EXPECT_EQ(SequenceGreaterThan(c.a, c.b), c.newer) << c.a << " vs " << c.b;
+}
+
+TEST(ReliableChannelTest, FirstPacketWireBytes) {
+    ReliableChannel channel;
+    channel.QueueReliable(Bytes{0xAA, 0xBB, 0xCC});
+    Bytes packet = channel.BuildPacket(0.0);
+    // Nothing received yet: the ack names the sequence before 0, never packet 0.
+    const Bytes expected{0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 1, 0, 0, 3, 0, 0xAA, 0xBB, 0xCC};
+    EXPECT_EQ(packet, expected);
+}
+
+TEST(ReliableChannelTest, FragmentBoundaryAtTheTransportLimit) {
+    for (bool reliable : {false, true}) {
+        ReliableChannel sender;
+        sender.SetMaxPacketSize(1350);
+        Bytes whole = Filled(1335, 1);
+        Bytes split = Filled(1336, 2);
+        reliable ? sender.QueueReliable(whole) : sender.QueueUnreliable(whole);
+        Bytes p0 = sender.BuildPacket(0.0);
+        auto first = Entries(p0);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].flags, reliable ? 1 : 0);
+        EXPECT_EQ(first[0].length, 1335u);
+
+        reliable ? sender.QueueReliable(split) : sender.QueueUnreliable(split);
+        Bytes p1 = sender.BuildPacket(0.0);
+        Bytes p2 = sender.BuildPacket(0.0);
+        auto a = Entries(p1), b = Entries(p2);
+        ASSERT_EQ(a.size(), 1u);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(a[0].flags, reliable ? 3 : 2);
+        EXPECT_EQ(a[0].length, 1335u);
+        EXPECT_EQ(b[0].length, 13u);
+
+        ReliableChannel receiver;
+        receiver.SetMaxPacketSize(1350);
+        std::vector<Bytes> got;
+        // The second piece arrives first; reassembly still yields the message.
+        for (const Bytes* p : {&p0, &p2, &p1})
+            for (Bytes& m : receiver.ReadPacket(*p, 0.0)) got.push_back(std::move(m));
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_TRUE(got[0] == whole);
+        EXPECT_TRUE(got[1] == split);
+    }
+}
+
+TEST(ReliableChannelTest, EmptyMessageIsDelivered) {
+    ReliableChannel a, b;
+    a.QueueReliable(Bytes{});
+    auto got = b.ReadPacket(a.BuildPacket(0.0), 0.0);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].empty());
+}
+
+TEST(ReliableChannelTest, AckBitsAcknowledgeOlderPackets) {
+    ReliableChannel channel;
+    for (int i = 0; i < 6; ++i) {
+        channel.QueueReliable(Bytes{static_cast<std::uint8_t>(i)});
+        channel.BuildPacket(0.0);
+    }
+    EXPECT_EQ(channel.UnackedCount(), 6u);
+    channel.ReadPacket(MakePacket(0, 5, 3, {}), 0.05);
+    EXPECT_EQ(channel.UnackedCount(), 3u);  // 5, 4 and 3 acknowledged
+    EXPECT_FLOAT_EQ(channel.Rtt(), 0.05f);
+}
+
+TEST(ReliableChannelTest, ResendIntervalFollowsRoundTrip) {
+    struct Case {
+        double rtt, interval;
+    } cases[] = {{0.02, 0.1}, {0.3, 0.6}, {0.8, 1.0}};
+    for (const Case& c : cases) {
+        ReliableChannel channel;
+        channel.BuildPacket(0.0);
+        channel.ReadPacket(MakePacket(0, 0, 0, {}), c.rtt);
+        EXPECT_NEAR(channel.ResendInterval(), c.interval, 1e-6) << c.rtt;
+    }
+}
+
+TEST(ReliableChannelTest, ResendsCountOnlyRepeats) {
+    ReliableChannel channel;
+    channel.QueueReliable(Bytes{1});
+    EXPECT_EQ(Entries(channel.BuildPacket(0.0)).size(), 1u);
+    EXPECT_FALSE(channel.HasPendingSend(0.05));
+    EXPECT_TRUE(Entries(channel.BuildPacket(0.05)).empty());
+    EXPECT_TRUE(channel.HasPendingSend(0.1));
+    EXPECT_EQ(Entries(channel.BuildPacket(0.1)).size(), 1u);
+    EXPECT_EQ(Entries(channel.BuildPacket(0.2)).size(), 1u);
+    EXPECT_EQ(channel.ResendCount(), 2u);
+}
+
+TEST(ReliableChannelTest, ReliableEntriesDeliverInIdOrderOnce) {
+    ReliableChannel channel;
+    auto rel = [](std::uint16_t id) { return TestEntry{1, id, Bytes{static_cast<std::uint8_t>(id)}}; };
+    EXPECT_EQ(channel.ReadPacket(MakePacket(0, 0, 0, {rel(0)}), 0.0).size(), 1u);
+    EXPECT_TRUE(channel.ReadPacket(MakePacket(1, 0, 0, {rel(2)}), 0.0).empty());
+    EXPECT_TRUE(channel.ReadPacket(MakePacket(2, 0, 0, {rel(2)}), 0.0).empty());
+    EXPECT_EQ(channel.DuplicateCount(), 0u);  // a second early copy is dropped uncounted
+    auto got = channel.ReadPacket(MakePacket(3, 0, 0, {rel(1)}), 0.0);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], Bytes{1});
+    EXPECT_EQ(got[1], Bytes{2});
+    EXPECT_TRUE(channel.ReadPacket(MakePacket(4, 0, 0, {rel(1)}), 0.0).empty());
+    EXPECT_EQ(channel.DuplicateCount(), 1u);
+    EXPECT_TRUE(channel.AckPending());
+}
+
+TEST(ReliableChannelTest, EntriesTooFarAheadLeaveThePacketUnacknowledged) {
+    ReliableChannel channel;
+    auto rel = [](std::uint16_t id) { return TestEntry{1, id, Bytes(100, 7)}; };
+    // Within the bound: stored and acknowledged.
+    channel.ReadPacket(MakePacket(0, 0, 0, {rel(5)}), 0.0);
+    EXPECT_EQ(channel.OutOfOrderCount(), 1u);
+    // Beyond it: not stored, and packet 1 must not be acknowledged.
+    channel.ReadPacket(MakePacket(1, 0, 0, {rel(static_cast<std::uint16_t>(ReliableChannel::kMaxOutOfOrder + 3))}), 0.0);
+    EXPECT_EQ(channel.OutOfOrderCount(), 1u);
+    EXPECT_EQ(channel.RefusedPackets(), 1u);
+    Bytes reply = channel.BuildPacket(0.0);
+    EXPECT_EQ(reply[2] | (reply[3] << 8), 0);  // ack stays at packet 0
+    EXPECT_EQ(reply[4], 0);
+    // A flood of distinct future ids cannot grow the store past the bound.
+    for (std::uint16_t id = 1; id < 4000; ++id) channel.ReadPacket(MakePacket(id + 1, 0, 0, {rel(id)}), 0.0);
+    EXPECT_LT(channel.OutOfOrderCount(), ReliableChannel::kMaxOutOfOrder);
+}
+
+TEST(ReliableChannelTest, MalformedInputChangesNothingOrStopsTheEntryWalk) {
+    ReliableChannel channel;
+    Bytes nine(9, 0xFF);
+    EXPECT_TRUE(channel.ReadPacket(nine, 0.0).empty());
+    Bytes reply = channel.BuildPacket(0.0);
+    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 8), (Bytes{0, 0, 0xFF, 0xFF, 0, 0, 0, 0}));  // nothing acknowledged
+
+    // Second entry claims more bytes than remain: the first is still delivered.
+    Bytes packet = MakePacket(0, 0, 0, {TestEntry{0, 0, Bytes{9}}, TestEntry{0, 0, Bytes(20, 1)}});
+    packet.resize(packet.size() - 5);
+    EXPECT_EQ(channel.ReadPacket(packet, 0.0).size(), 1u);
+
+    // Invalid fragments (short, count 0, index past count) are dropped.
+    for (Bytes bad : {Bytes{1, 2, 3}, MakeFragment(0, 0, 0, {1}), MakeFragment(0, 3, 2, {1})})
+        EXPECT_TRUE(channel.ReadPacket(MakePacket(1, 0, 0, {TestEntry{2, 0, bad}}), 0.0).empty());
+}
+
+TEST(ReliableChannelTest, UnreliableFragmentGroupsAgeOutAndAreBounded) {
+    ReliableChannel channel;
+    std::uint16_t seq = 0;
+    auto frag = [&](std::uint16_t group, std::uint16_t index, std::uint16_t count, double now) {
+        return channel.ReadPacket(MakePacket(seq++, 0, 0, {TestEntry{2, 0, MakeFragment(group, index, count, {7})}}), now);
+    };
+    frag(1, 0, 2, 0.0);
+    EXPECT_TRUE(frag(2, 0, 2, 1.5).empty());  // ages group 1 out
+    EXPECT_EQ(channel.DroppedFragmentGroups(), 1u);
+    EXPECT_TRUE(frag(1, 1, 2, 1.5).empty());  // its late piece opens a new group
+    EXPECT_EQ(frag(2, 1, 2, 1.6).size(), 1u);
+
+    // A 33rd open group evicts the oldest.
+    for (std::uint16_t g = 10; g < 43; ++g) frag(g, 0, 2, 2.0 + g * 0.001);
+    EXPECT_EQ(channel.DroppedFragmentGroups(), 3u);
+    // A piece count beyond the cap is refused outright.
+    EXPECT_TRUE(frag(100, 0, 60000, 2.1).empty());
+}
+
+TEST(ReliableChannelTest, ReliableFragmentsOutOfSequenceDropTheMessage) {
+    ReliableChannel channel;
+    auto rel = [](std::uint16_t id, Bytes frag) { return TestEntry{3, id, std::move(frag)}; };
+    channel.ReadPacket(MakePacket(0, 0, 0, {rel(0, MakeFragment(4, 0, 3, {1}))}), 0.0);
+    // The next id carries index 2 of the group: the message is lost, later ones are fine.
+    EXPECT_TRUE(channel.ReadPacket(MakePacket(1, 0, 0, {rel(1, MakeFragment(4, 2, 3, {3}))}), 0.0).empty());
+    auto got = channel.ReadPacket(MakePacket(2, 0, 0, {TestEntry{1, 2, Bytes{42}}}), 0.0);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], Bytes{42});
+}
+
+TEST(ReliableChannelTest, OversizeMessagesAreRefused) {
+    ReliableChannel channel;
+    Bytes huge(ReliableChannel::kMaxMessageBytes + 1, 0);
+    EXPECT_FALSE(channel.QueueReliable(huge));
+    EXPECT_FALSE(channel.QueueUnreliable(huge));
+    EXPECT_FALSE(channel.HasPendingSend(0.0));
+}
+
+// Two channels over a link with loss and one-way delay, driven by simulated time.
+class LossyLink {
+public:
+    LossyLink(double loss, double latency, double jitter, std::uint64_t seed)
+        : m_loss(loss), m_latency(latency), m_jitter(jitter), m_rng(seed) {
+        m_a.SetMaxPacketSize(1350);
+        m_b.SetMaxPacketSize(1350);
+    }
+
+    ReliableChannel& A() { return m_a; }
+    ReliableChannel& B() { return m_b; }
+
+    void Step(double now, std::vector<Bytes>& deliveredToA, std::vector<Bytes>& deliveredToB) {
+        Flush(m_a, now, m_toB);
+        Flush(m_b, now, m_toA);
+        Deliver(m_toB, m_b, now, deliveredToB);
+        Deliver(m_toA, m_a, now, deliveredToA);
+    }
+
+private:
+    struct InFlight {
+        double due;
+        Bytes packet;
+    };
+
+    void Flush(ReliableChannel& channel, double now, std::vector<InFlight>& out) {
+        if (!channel.HasPendingSend(now) && !channel.AckPending()) return;
+        for (int i = 0; i < 256; ++i) {
+            Bytes packet = channel.BuildPacket(now);
+            if (m_rng.Next() >= m_loss)
+                out.push_back({now + m_latency + (m_rng.Next() * 2.0 - 1.0) * m_jitter, std::move(packet)});
+            if (!channel.HasPendingSend(now)) break;
+        }
+    }
+
+    void Deliver(std::vector<InFlight>& flight, ReliableChannel& to, double now, std::vector<Bytes>& delivered) {
+        // Due packets arrive in the order of their due times, which jitter shuffles.
+        std::stable_sort(flight.begin(), flight.end(), [](const InFlight& x, const InFlight& y) { return x.due < y.due; });
+        std::size_t n = 0;
+        while (n < flight.size() && flight[n].due <= now) {
+            for (Bytes& m : to.ReadPacket(flight[n].packet, now)) delivered.push_back(std::move(m));
+            ++n;
+        }
+        flight.erase(flight.begin(), flight.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+
+    double m_loss, m_latency, m_jitter;
+    test::TestRng m_rng;
+    ReliableChannel m_a, m_b;
+    std::vector<InFlight> m_toA, m_toB;
+};
+
+TEST(ReliableChannelTest, LossAndLatencyDeliverEveryReliableMessageOnceInOrder) {
+    struct Case {
+        double loss, latency, jitter;
+    } cases[] = {{0.2, 0.1, 0.0}, {0.2, 0.1, 0.03}, {0.4, 0.05, 0.02}};
+    for (const Case& c : cases) {
+        LossyLink link(c.loss, c.latency, c.jitter, 0x1234567ULL);
+        std::vector<Bytes> sentAB, sentBA;
+        for (int i = 0; i < 400; ++i) {
+            // Every tenth message is large enough to be fragmented.
+            Bytes m = Filled(i % 10 == 0 ? 3000 + i : 20 + i % 50, static_cast<std::uint8_t>(i));
+            m[0] = static_cast<std::uint8_t>(i);
+            sentAB.push_back(m);
+            if (i % 2 == 0) sentBA.push_back(Filled(40, static_cast<std::uint8_t>(i + 1)));
+        }
+        std::vector<Bytes> gotA, gotB;
+        double now = 0.0;
+        std::size_t queuedAB = 0, queuedBA = 0;
+        for (int step = 0; step < 6000 && (gotB.size() < sentAB.size() || gotA.size() < sentBA.size()); ++step) {
+            now = step * 0.01;
+            // Messages enter over the first two seconds, a few per step.
+            for (int k = 0; k < 2 && queuedAB < sentAB.size(); ++k) link.A().QueueReliable(sentAB[queuedAB++]);
+            if (queuedBA < sentBA.size()) link.B().QueueReliable(sentBA[queuedBA++]);
+            link.Step(now, gotA, gotB);
+        }
+        ASSERT_EQ(gotB.size(), sentAB.size()) << "loss " << c.loss << " jitter " << c.jitter;
+        ASSERT_EQ(gotA.size(), sentBA.size()) << "loss " << c.loss << " jitter " << c.jitter;
+        EXPECT_TRUE(gotB == sentAB);
+        EXPECT_TRUE(gotA == sentBA);
+        EXPECT_GT(link.A().ResendCount(), 0u);
+        // Everything is eventually acknowledged.
+        for (int step = 0; step < 500 && (link.A().UnackedCount() || link.B().UnackedCount()); ++step)
+            link.Step(now += 0.01, gotA, gotB);
+        EXPECT_EQ(link.A().UnackedCount(), 0u);
+        EXPECT_EQ(link.B().UnackedCount(), 0u);
+        EXPECT_EQ(gotB.size(), sentAB.size());
+    }
+}
+
+}  // namespace
+}  // namespace zorv::net
+
+namespace zorv::net {
+namespace {
+
+// A peer that has received nothing must not acknowledge our first packet.
+TEST(ReliableChannelTest, SilentPeerDoesNotAcknowledgeFirstPacket) {
+    ReliableChannel a, b;
+    a.QueueReliable(Bytes{5});
+    a.BuildPacket(0.0);  // lost
+    a.ReadPacket(b.BuildPacket(0.0), 0.05);
+    EXPECT_EQ(a.UnackedCount(), 1u);
+    auto got = b.ReadPacket(a.BuildPacket(0.2), 0.2);  // the resend
+    ASSERT_EQ(got.size(), 1u);
+    a.ReadPacket(b.BuildPacket(0.2), 0.25);
+    EXPECT_EQ(a.UnackedCount(), 0u);
+}
+
+}  // namespace
+}  // namespace zorv::net

@@ -1,0 +1,441 @@
+#include "net/UdpTransport.h"
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "net/private/Cookie.h"
+#include "platform/UdpSocket.h"
+#include "tests/core/CapturedLog.h"
+
+namespace zorv::net {
+namespace {
+
+constexpr double kStep = 0.01;
+const std::uint32_t kLoopback = *platform::ResolveIPv4("127.0.0.1");
+
+Key32 SeedOf(std::uint8_t v) {
+    Key32 seed;
+    seed.fill(v);
+    return seed;
+}
+
+// Advances every transport by one simulated step and drains it, until `done`
+// holds or the wall-clock deadline passes.
+class Pump {
+public:
+    explicit Pump(std::vector<UdpTransport*> transports) : m_transports(std::move(transports)) {}
+
+    bool Until(const std::function<bool()>& done, double seconds = 5.0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Step();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    void Step() {
+        for (UdpTransport* t : m_transports) {
+            t->Update(kStep);
+            for (ReceivedMessage& m : t->Poll()) received[t].push_back(std::move(m));
+        }
+    }
+    std::unordered_map<UdpTransport*, std::vector<ReceivedMessage>> received;
+
+private:
+    std::vector<UdpTransport*> m_transports;
+};
+
+class UdpTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        identity = ServerIdentity::FromSeed(SeedOf(11));
+        server.SetServerIdentity(identity);
+        ASSERT_TRUE(server.Listen(0));
+        ASSERT_NE(server.Port(), 0);
+    }
+
+    // Connects a client with the server's key pinned and waits for admission.
+    std::uint32_t ConnectClient(UdpTransport& client, Pump& pump) {
+        client.SetPinnedServerKey(identity.publicKey);
+        EXPECT_TRUE(client.Connect("127.0.0.1", server.Port()));
+        std::uint32_t id = kInvalidConnectionId;
+        EXPECT_TRUE(pump.Until([&] {
+            if (id == kInvalidConnectionId) id = server.PopNewConnection();
+            return id != kInvalidConnectionId && client.HasServerKey();
+        }));
+        return id;
+    }
+
+    test::CapturedLog log;
+    ServerIdentity identity;
+    UdpTransport server;
+};
+
+TEST_F(UdpTransportTest, MessagesTravelBothWaysEncrypted) {
+    UdpTransport client;
+    Pump pump({&server, &client});
+    client.SetPinnedServerKey(identity.publicKey);
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    // Sent before the session exists: refused for now, delivered once it is ready.
+    const Bytes early{'e', 'a', 'r', 'l', 'y'};
+    EXPECT_FALSE(client.Send(1, early.data(), early.size(), true));
+
+    std::uint32_t id = kInvalidConnectionId;
+    ASSERT_TRUE(pump.Until([&] {
+        if (id == kInvalidConnectionId) id = server.PopNewConnection();
+        return !pump.received[&server].empty();
+    }));
+    EXPECT_EQ(id, 1u);
+    EXPECT_EQ(pump.received[&server][0].data, early);
+    EXPECT_EQ(pump.received[&server][0].connectionId, id);
+    EXPECT_EQ(log.Count("Secure session with server"), 1u);
+    EXPECT_EQ(log.Count("pinned, authenticated"), 1u);
+
+    Bytes big(5000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 31);
+    ASSERT_TRUE(server.Send(id, big.data(), big.size(), true));
+    ASSERT_TRUE(server.Send(id, early.data(), early.size(), false));
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&client].size() == 2; }));
+    EXPECT_TRUE(pump.received[&client][0].data == big);
+    EXPECT_EQ(pump.received[&client][1].data, early);
+    EXPECT_EQ(server.RejectedDatagrams(), 0u);
+    EXPECT_EQ(client.RejectedDatagrams(), 0u);
+
+    auto stats = server.GetChannelStats();
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].connectionId, id);
+}
+
+TEST_F(UdpTransportTest, PinnedKeyMismatchStopsTheAttempt) {
+    UdpTransport client;
+    Pump pump({&server, &client});
+    client.SetPinnedServerKey(ServerIdentity::FromSeed(SeedOf(12)).publicKey);
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(pump.Until([&] { return client.RejectedDatagrams() >= 1; }));
+    const std::uint64_t sent = client.DatagramsSent();
+    for (int i = 0; i < 100; ++i) pump.Step();  // a full simulated second
+    EXPECT_EQ(client.DatagramsSent(), sent);  // no more hellos
+    EXPECT_FALSE(client.HasServerKey());
+    EXPECT_EQ(server.PeerCount(), 0u);
+    EXPECT_EQ(log.Count("does not match the pinned key"), 1u);
+    EXPECT_EQ(log.Count(KeyToHex(identity.publicKey) + " does not match"), 1u);
+}
+
+// A raw socket speaking the protocol by hand, for datagrams no transport would send.
+class RawPeer {
+public:
+    RawPeer() : m_socket(platform::OpenUdpSocket()) {
+        EXPECT_TRUE(platform::BindUdpSocket(m_socket, 0));
+        m_port = platform::GetLocalPort(m_socket).value_or(0);
+    }
+    ~RawPeer() { platform::CloseSocket(m_socket); }
+
+    void Send(std::uint16_t port, const Bytes& datagram) {
+        platform::SendTo(m_socket, datagram.data(), datagram.size(), {kLoopback, port});
+    }
+    std::optional<Bytes> Receive() {
+        std::uint8_t buffer[2048];
+        platform::UdpEndpoint from;
+        long got = platform::ReceiveFrom(m_socket, buffer, sizeof buffer, from);
+        if (got < 0) return std::nullopt;
+        return Bytes(buffer, buffer + got);
+    }
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    platform::SocketHandle m_socket;
+    std::uint16_t m_port = 0;
+};
+
+Bytes Frame(DatagramType type, const Bytes& payload, std::uint8_t version = kProtocolVersion) {
+    Bytes out(kFrameHeaderSize + payload.size());
+    std::memcpy(out.data(), kProtocolMagic, 4);
+    out[4] = version;
+    out[5] = static_cast<std::uint8_t>(type);
+    std::copy(payload.begin(), payload.end(), out.begin() + kFrameHeaderSize);
+    return out;
+}
+
+TEST_F(UdpTransportTest, BadDatagramsAreCountedAndNeverCreateAPeer) {
+    RawPeer raw;
+    Pump pump({&server});
+    auto handshakeWith = [&](const Cookie& cookie) {
+        SecureSession session;
+        Bytes payload(cookie.begin(), cookie.end());
+        payload.resize(kCookieSize + kHandshakePacketSize);
+        EXPECT_TRUE(ClientHandshake(session, identity.publicKey.data(), payload.data() + kCookieSize));
+        return Frame(DatagramType::Handshake, payload);
+    };
+    Key32 wrongSecret = SeedOf(1);
+    Bytes goodHandshakeOtherPort = handshakeWith(MakeCookie(wrongSecret, kLoopback, raw.Port()));
+
+    struct Case {
+        const char* name;
+        Bytes datagram;
+    } cases[] = {
+        {"empty", {}},
+        {"short frame", {'Z', 'O', 'R'}},
+        {"bad magic", Bytes{'Z', 'O', 'R', 'X', 2, 1}},
+        {"wrong version", Frame(DatagramType::Hello, Bytes(64, 0), 3)},
+        {"short hello", Frame(DatagramType::Hello, Bytes(63, 0))},
+        {"unknown type", Frame(static_cast<DatagramType>(9), Bytes(64, 0))},
+        {"reply to a server", Frame(DatagramType::HelloReply, Bytes(48, 0))},
+        {"short handshake", Frame(DatagramType::Handshake, Bytes(63, 0))},
+        {"long handshake", Frame(DatagramType::Handshake, Bytes(65, 0))},
+        {"forged cookie", goodHandshakeOtherPort},
+        {"data from a stranger", Frame(DatagramType::Data, Bytes(60, 0))},
+    };
+    std::uint64_t rejected = server.RejectedDatagrams();
+    for (const Case& c : cases) {
+        raw.Send(server.Port(), c.datagram);
+        ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == rejected + 1; })) << c.name;
+        rejected = server.RejectedDatagrams();
+        EXPECT_EQ(server.PeerCount(), 0u) << c.name;
+        EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId) << c.name;
+        EXPECT_FALSE(raw.Receive().has_value()) << c.name;  // nothing is ever answered
+    }
+    EXPECT_EQ(log.Count("Dropped datagram with protocol version 3 (ours is 2)"), 1u);
+
+    // A well-formed hello of 70 bytes or more is answered with a 54-byte reply.
+    raw.Send(server.Port(), Frame(DatagramType::Hello, Bytes(80, 0)));
+    std::optional<Bytes> reply;
+    ASSERT_TRUE(pump.Until([&] { return (reply = raw.Receive()).has_value(); }));
+    EXPECT_EQ(reply->size(), kHelloReplySize);
+    EXPECT_EQ(server.PeerCount(), 0u);  // the server keeps no record of a hello
+}
+
+TEST_F(UdpTransportTest, ReplayedAndTamperedDataIsRefused) {
+    RawPeer raw;
+    Pump pump({&server});
+    raw.Send(server.Port(), Frame(DatagramType::Hello, Bytes(64, 0)));
+    std::optional<Bytes> reply;
+    ASSERT_TRUE(pump.Until([&] { return (reply = raw.Receive()).has_value(); }));
+    ASSERT_EQ(reply->size(), kHelloReplySize);
+    EXPECT_EQ(std::memcmp(reply->data() + 6, identity.publicKey.data(), 32), 0);
+
+    SecureSession session;
+    Bytes payload(reply->begin() + 38, reply->end());  // the cookie
+    payload.resize(kCookieSize + kHandshakePacketSize);
+    ASSERT_TRUE(ClientHandshake(session, reply->data() + 6, payload.data() + kCookieSize));
+    raw.Send(server.Port(), Frame(DatagramType::Handshake, payload));
+    std::uint32_t id = kInvalidConnectionId;
+    ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+
+    ReliableChannel channel;
+    auto sealedPacket = [&](Bytes message) {
+        channel.QueueUnreliable(message);
+        Bytes packet = channel.BuildPacket(0.0);
+        return Frame(DatagramType::Data, session.Seal(packet.data(), packet.size()));
+    };
+    Bytes first = sealedPacket({1, 2, 3});
+    raw.Send(server.Port(), first);
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 1; }));
+
+    const std::uint64_t rejected = server.RejectedDatagrams();
+    raw.Send(server.Port(), first);  // replayed counter
+    Bytes flipped = sealedPacket({4, 5, 6});
+    flipped.back() ^= 0x01;  // one ciphertext byte
+    raw.Send(server.Port(), flipped);
+    Bytes shortData = Frame(DatagramType::Data, Bytes(43, 0));
+    raw.Send(server.Port(), shortData);
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == rejected + 3; }));
+    EXPECT_EQ(pump.received[&server].size(), 1u);
+    EXPECT_EQ(server.PeerCount(), 1u);
+
+    // The session still works after the refusals.
+    raw.Send(server.Port(), sealedPacket({7}));
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 2; }));
+    EXPECT_EQ(pump.received[&server][1].data, Bytes{7});
+}
+
+TEST_F(UdpTransportTest, RecordedServerKeyIsNotReplacedByALaterReply) {
+    // The raw socket plays the server the client talks to.
+    RawPeer fake;
+    UdpTransport client;
+    Pump pump({&client});
+    ASSERT_TRUE(client.Connect("127.0.0.1", fake.Port()));
+    std::optional<Bytes> hello;
+    ASSERT_TRUE(pump.Until([&] { return (hello = fake.Receive()).has_value(); }));
+    EXPECT_EQ(hello->size(), kHelloSize);
+
+    auto replyWith = [](const Key32& key) {
+        Bytes payload(key.begin(), key.end());
+        payload.resize(kKeySize + kCookieSize, 0xC0);
+        return Frame(DatagramType::HelloReply, payload);
+    };
+    ServerIdentity first = ServerIdentity::FromSeed(SeedOf(21)), second = ServerIdentity::FromSeed(SeedOf(22));
+    fake.Send(client.Port(), replyWith(first.publicKey));
+    std::optional<Bytes> handshake;
+    ASSERT_TRUE(pump.Until([&] {
+        handshake = fake.Receive();
+        return handshake && handshake->size() == kHandshakeSize;
+    }));
+    EXPECT_EQ(log.Count("not pinned - unauthenticated"), 1u);
+
+    const std::uint64_t rejected = client.RejectedDatagrams();
+    fake.Send(client.Port(), replyWith(second.publicKey));
+    ASSERT_TRUE(pump.Until([&] { return client.RejectedDatagrams() == rejected + 1; }));
+    EXPECT_EQ(client.ServerKey(), first.publicKey);
+    // A repeat of the recorded key is ignored, neither counted nor answered.
+    fake.Send(client.Port(), replyWith(first.publicKey));
+    for (int i = 0; i < 20; ++i) pump.Step();
+    EXPECT_EQ(client.RejectedDatagrams(), rejected + 1);
+    std::optional<Bytes> extra;
+    while ((extra = fake.Receive())) EXPECT_NE(extra->size(), kHandshakeSize);
+    EXPECT_EQ(log.Count("Secure session with server"), 1u);
+
+    // Datagrams from anyone but the server are refused.
+    RawPeer stranger;
+    stranger.Send(client.Port(), replyWith(first.publicKey));
+    ASSERT_TRUE(pump.Until([&] { return client.RejectedDatagrams() == rejected + 2; }));
+}
+
+TEST_F(UdpTransportTest, RehandshakeReplacesTheConnection) {
+    RawPeer raw;
+    Pump pump({&server});
+    std::vector<std::uint32_t> ids;
+    for (int round = 0; round < 2; ++round) {
+        raw.Send(server.Port(), Frame(DatagramType::Hello, Bytes(64, 0)));
+        std::optional<Bytes> reply;
+        ASSERT_TRUE(pump.Until([&] { return (reply = raw.Receive()).has_value(); }));
+        SecureSession session;
+        Bytes payload(reply->begin() + 38, reply->end());
+        payload.resize(kCookieSize + kHandshakePacketSize);
+        ASSERT_TRUE(ClientHandshake(session, reply->data() + 6, payload.data() + kCookieSize));
+        raw.Send(server.Port(), Frame(DatagramType::Handshake, payload));
+        std::uint32_t id = kInvalidConnectionId;
+        ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(server.PopDisconnected(), 1u);
+    EXPECT_EQ(server.PeerCount(), 1u);
+    EXPECT_EQ(log.Count("Peer 1 re-handshaked; replacing its session"), 1u);
+}
+
+TEST_F(UdpTransportTest, PeerLimitTurnsAwayExtraClients) {
+    server.SetPeerLimit(1);
+    UdpTransport a, b;
+    Pump pump({&server, &a, &b});
+    EXPECT_EQ(ConnectClient(a, pump), 1u);
+    b.SetPinnedServerKey(identity.publicKey);
+    ASSERT_TRUE(b.Connect("127.0.0.1", server.Port()));
+    const std::uint64_t rejected = server.RejectedDatagrams();
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() > rejected; }));
+    EXPECT_EQ(server.PeerCount(), 1u);
+    EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
+}
+
+TEST_F(UdpTransportTest, SimulatedLossAndLatencyStillDeliverReliableMessagesInOrder) {
+    UdpTransport client;
+    Pump pump({&server, &client});
+    const std::uint32_t id = ConnectClient(client, pump);
+    ASSERT_NE(id, kInvalidConnectionId);
+    server.SetSimulatedConditions(0.2f, 100.0f, 0.0f);
+    client.SetSimulatedConditions(0.2f, 100.0f, 0.0f);
+    EXPECT_EQ(log.Count("SIMULATED network conditions"), 2u);
+
+    std::vector<Bytes> sent;
+    for (int i = 0; i < 300; ++i) {
+        Bytes m(i % 25 == 0 ? 4000 : 30, static_cast<std::uint8_t>(i));
+        m[0] = static_cast<std::uint8_t>(i >> 8);
+        sent.push_back(m);
+        server.Send(id, m.data(), m.size(), true);
+        if (i % 10 == 0) pump.Step();
+    }
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&client].size() >= sent.size(); }, 20.0));
+    ASSERT_EQ(pump.received[&client].size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) ASSERT_TRUE(pump.received[&client][i].data == sent[i]) << i;
+    EXPECT_GT(server.SimulatedDrops(), 0u);
+    EXPECT_GT(server.TotalResends(), 0u);
+}
+
+TEST_F(UdpTransportTest, LatencyHoldsDatagramsUntilTheirDueTime) {
+    UdpTransport client;
+    client.SetSimulatedConditions(0.0f, 100.0f, 0.0f);
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    EXPECT_EQ(client.HeldDatagrams(), 1u);  // the first hello
+    EXPECT_EQ(client.DatagramsSent(), 0u);
+    client.Update(0.05);
+    EXPECT_EQ(client.DatagramsSent(), 0u);
+    client.Update(0.05);
+    EXPECT_EQ(client.DatagramsSent(), 1u);
+    // Disconnect releases what is still held.
+    client.Update(0.2);  // a retry hello, held again
+    EXPECT_EQ(client.HeldDatagrams(), 1u);
+    client.Disconnect();
+    EXPECT_EQ(client.DatagramsSent(), 2u);
+
+    UdpTransport lossy;
+    lossy.SetSimulatedConditions(1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(lossy.Connect("127.0.0.1", server.Port()));
+    for (int i = 0; i < 10; ++i) lossy.Update(0.25);
+    EXPECT_EQ(lossy.DatagramsSent(), 0u);
+    EXPECT_EQ(lossy.SimulatedDrops(), 11u);
+}
+
+TEST_F(UdpTransportTest, ConnectionListsAndRoleChanges) {
+    server.ClosePeer(77);  // never admitted, still reported
+    EXPECT_EQ(server.PopDisconnected(), 77u);
+    EXPECT_EQ(server.PopDisconnected(), kInvalidConnectionId);
+
+    UdpTransport a, b;
+    Pump pump({&server, &a, &b});
+    a.SetPinnedServerKey(identity.publicKey);
+    b.SetPinnedServerKey(identity.publicKey);
+    ASSERT_TRUE(a.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(pump.Until([&] { return server.PeerCount() == 1; }));
+    ASSERT_TRUE(b.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(pump.Until([&] { return server.PeerCount() == 2; }));
+    EXPECT_EQ(server.PopNewConnection(), 2u);
+    EXPECT_EQ(server.PopNewConnection(), 1u);
+    EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
+
+    // A listening transport that connects drops its role and starts at id 1.
+    UdpTransport other;
+    other.SetServerIdentity(ServerIdentity::FromSeed(SeedOf(30)));
+    ASSERT_TRUE(other.Listen(0));
+    ASSERT_TRUE(other.Connect("127.0.0.1", server.Port()));
+    EXPECT_FALSE(other.IsServer());
+    Pump pump2({&server, &other});
+    ASSERT_TRUE(pump2.Until([&] { return other.HasServerKey(); }));
+    const Bytes hi{'h'};
+    ASSERT_TRUE(pump2.Until([&] { return other.Send(1, hi.data(), hi.size(), true); }));
+}
+
+TEST_F(UdpTransportTest, ListenOnATakenPortFails) {
+    UdpTransport second;
+    second.SetServerIdentity(identity);
+    EXPECT_FALSE(second.Listen(server.Port()));
+    EXPECT_EQ(log.Count("Failed to bind UDP socket on port " + std::to_string(server.Port())), 1u);
+    UdpTransport client;
+    EXPECT_FALSE(client.Connect("no-such-host.invalid", 9));
+    EXPECT_EQ(log.Count("cannot resolve 'no-such-host.invalid'"), 1u);
+    EXPECT_FALSE(client.Send(1, nullptr, 0, true));
+}
+
+TEST_F(UdpTransportTest, SendFailuresAreLoggedOnceThenCounted) {
+    // A broadcast address without SO_BROADCAST: every send fails.
+    UdpTransport client;
+    ASSERT_TRUE(client.Connect("255.255.255.255", 9));
+    EXPECT_EQ(client.SendFailures(), 1u);
+    EXPECT_NE(client.LastSendError(), 0);
+    for (int i = 0; i < 4; ++i) client.Update(kHelloRetryInterval);
+    EXPECT_EQ(client.SendFailures(), 5u);
+    EXPECT_EQ(log.Count("sendto failed (OS error"), 1u);
+}
+
+TEST_F(UdpTransportTest, EphemeralIdentityIsAnnounced) {
+    UdpTransport bare;
+    ASSERT_TRUE(bare.Listen(0));
+    EXPECT_EQ(log.Count("No server identity set - using an ephemeral key"), 1u);
+    EXPECT_EQ(log.Count("UDP transport listening on port " + std::to_string(bare.Port())), 1u);
+}
+
+}  // namespace
+}  // namespace zorv::net

@@ -1,0 +1,63 @@
+#include "platform/UdpSocket.h"
+
+#include <cerrno>
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+namespace zorv::platform {
+namespace {
+
+// Loopback datagrams arrive almost at once; poll briefly rather than sleep.
+long ReceiveWithDeadline(SocketHandle s, std::uint8_t* buffer, std::size_t capacity, UdpEndpoint& from) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    long got;
+    while ((got = ReceiveFrom(s, buffer, capacity, from)) < 0 && std::chrono::steady_clock::now() < deadline) {
+    }
+    return got;
+}
+
+TEST(UdpSocketTest, NonBlockingLoopbackDatagrams) {
+    SocketHandle a = OpenUdpSocket(), b = OpenUdpSocket();
+    ASSERT_NE(a, kInvalidSocket);
+    ASSERT_TRUE(BindUdpSocket(a, 0));
+    ASSERT_TRUE(BindUdpSocket(b, 0));
+    const std::uint16_t portA = GetLocalPort(a).value_or(0), portB = GetLocalPort(b).value_or(0);
+    ASSERT_NE(portA, 0);
+
+    std::uint8_t buffer[8];
+    UdpEndpoint from;
+    EXPECT_EQ(ReceiveFrom(a, buffer, sizeof buffer, from), -1);  // nothing waiting: no block
+    EXPECT_TRUE(LastSocketError() == EAGAIN || LastSocketError() == EWOULDBLOCK);
+
+    const std::uint32_t loopback = *ResolveIPv4("127.0.0.1");
+    const std::uint8_t data[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(SendTo(b, data, 3, {loopback, portA}), 3);
+    EXPECT_EQ(ReceiveWithDeadline(a, buffer, sizeof buffer, from), 3);
+    EXPECT_EQ(from.address, loopback);
+    EXPECT_EQ(from.port, portB);
+    // An empty datagram reads as 0; an oversize one reports its real length.
+    EXPECT_EQ(SendTo(b, data, 0, {loopback, portA}), 0);
+    EXPECT_EQ(ReceiveWithDeadline(a, buffer, sizeof buffer, from), 0);
+    EXPECT_EQ(SendTo(b, data, sizeof data, {loopback, portA}), 12);
+    EXPECT_EQ(ReceiveWithDeadline(a, buffer, sizeof buffer, from), 12);
+
+    // The port is taken while a holds it.
+    SocketHandle c = OpenUdpSocket();
+    EXPECT_FALSE(BindUdpSocket(c, portA));
+    EXPECT_EQ(LastSocketError(), EADDRINUSE);
+    CloseSocket(a);
+    CloseSocket(b);
+    CloseSocket(c);
+    EXPECT_EQ(a, kInvalidSocket);
+}
+
+TEST(UdpSocketTest, AddressTexts) {
+    char text[16];
+    EXPECT_EQ(FormatIPv4(*ResolveIPv4("10.1.2.3"), text), "10.1.2.3");
+    EXPECT_TRUE(ResolveIPv4("localhost").has_value());
+    EXPECT_FALSE(ResolveIPv4("300.1.1.1.invalid").has_value());
+}
+
+}  // namespace
+}  // namespace zorv::platform
