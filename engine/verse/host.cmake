@@ -1,0 +1,9 @@
+# Compiler and script host of verse: joins the front end and the runtime.
+add_library(zorv_verse_host STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseCompiler.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseCompilerExpressions.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseCompilerStatements.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseCompileSource.cpp
+)
+target_include_directories(zorv_verse_host PUBLIC ${ZORV_ROOT}/engine ${ZORV_ROOT})
+target_link_libraries(zorv_verse_host PUBLIC zorv_verse zorv_verse_vm)
