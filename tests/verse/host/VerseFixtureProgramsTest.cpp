@@ -29,6 +29,7 @@ TEST(VerseFixturePrograms, PrintExactlyWhatIsExpected) {
         {"recursion", 0},     // recursion, 64-bit wrap, forward references
         {"classes", 0},       // inheritance, overrides, methods updating fields
         {"loops", 0},         // while, loop, for over arrays and maps, match on enums
+        {"defaults", 0},      // zero values of bindings and fields without initializers
         {"ecs", 0},           // entities created, moved and destroyed in a world
         {"runtime_error", 1}, // "[chunk@pc]" runtime error after earlier output
         {"budget", 1},        // an endless loop stopped by the step budget
