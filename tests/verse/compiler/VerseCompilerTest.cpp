@@ -1,7 +1,5 @@
 #include "verse/VerseCompiler.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "verse/VerseCompileSource.h"
@@ -205,11 +203,23 @@ TEST(VerseCompiler, StatementsJumpToAbsoluteTargets) {
               "  39: LoadLocal 2\n  42: StoreLocal 3\n"
               "  45: LoadLocal 1\n  48: PushConst 0  ; 1\n  51: Add\n  52: StoreLocal 1\n  55: Jump 18\n"
               "  58: PushVoid\n  59: Return\n");
-    // Three cases without natives: each body is an unknown call; every exit lands after the else body.
-    const Chunk& match = Fn(p, "h");
-    const auto ops = ListOpCodes(match.code);
-    EXPECT_EQ(std::count(ops.begin(), ops.end(), "Eq"), 2);
+    // Without natives each case body is an unknown call.
     EXPECT_EQ(g.result.errors.size(), 3u);
+
+    // The subject is evaluated once; every case's exit lands after the else body.
+    NativeRegistry natives = PrintRegistry();
+    auto m = Generate("h(x: int): void = {\n    match (x) { 1 => { Print(\"a\") } 2 => { Print(\"b\") } else => { Print(\"c\") } }\n}\n",
+                      &natives);
+    EXPECT_EQ(ListChunk(Fn(m.result.program, "h")),
+              "chunk 'h' (locals=2, params=1)\n"
+              "  0: LoadLocal 0\n  3: StoreLocal 1\n"
+              "  6: LoadLocal 1\n  9: PushConst 0  ; 1\n  12: Eq\n  13: JumpIfFalse 27\n"
+              "  16: PushConst 1  ; \"a\"\n  19: CallNative 1 1\n  23: Pop\n  24: Jump 56\n"
+              "  27: LoadLocal 1\n  30: PushConst 2  ; 2\n  33: Eq\n  34: JumpIfFalse 48\n"
+              "  37: PushConst 3  ; \"b\"\n  40: CallNative 1 1\n  44: Pop\n  45: Jump 56\n"
+              "  48: PushConst 4  ; \"c\"\n  51: CallNative 1 1\n  55: Pop\n"
+              "  56: PushVoid\n  57: Return\n");
+    EXPECT_TRUE(m.result.errors.empty());
 }
 
 TEST(VerseCompiler, BodyFaultsAreReportedAndTheRestCompiles) {
