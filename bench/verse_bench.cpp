@@ -1,5 +1,5 @@
-// Verse VM benchmarks: hand-assembled programs against the same programs in
-// LuaJIT's interpreter (JIT off), each pair timed in the same run.
+// Verse benchmarks: programs compiled from verse source against the same
+// programs in LuaJIT's interpreter (JIT off), each pair timed in the same run.
 
 #include <chrono>
 #include <cstdint>
@@ -9,84 +9,32 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include "verse/VerseChunk.h"
-#include "verse/VerseChunkWriter.h"
+#include "verse/VerseCompileSource.h"
 #include "verse/VerseVM.h"
 
 using namespace zorv::verse;
 
 namespace {
 
-constexpr int64_t kFibArgument = 27;
 constexpr int64_t kLoopCount = 10'000'000;
 
-// fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2); main returns fib(27).
-Program MakeFibProgram() {
-    Program program;
-    Chunk fib;
-    fib.name = "fib";
-    fib.paramCount = 1;
-    fib.localCount = 1;
-    program.functions.push_back(fib);
-    program.functionIndex["fib"] = 0;
-    ChunkWriter w(program.functions[0]);
-    w.Emit(OpCode::LoadLocal, 0);
-    w.EmitConstant(Value::MakeInt(2));
-    w.Emit(OpCode::Lt);
-    const size_t recurse = w.EmitJump(OpCode::JumpIfFalse);
-    w.Emit(OpCode::LoadLocal, 0);
-    w.Emit(OpCode::Return);
-    w.PatchJump(recurse);
-    w.Emit(OpCode::LoadLocal, 0);
-    w.EmitConstant(Value::MakeInt(1));
-    w.Emit(OpCode::Sub);
-    w.EmitCall(OpCode::Call, 0, 1);
-    w.Emit(OpCode::LoadLocal, 0);
-    w.EmitConstant(Value::MakeInt(2));
-    w.Emit(OpCode::Sub);
-    w.EmitCall(OpCode::Call, 0, 1);
-    w.Emit(OpCode::Add);
-    w.Emit(OpCode::Return);
-
-    ChunkWriter m(program.main);
-    m.EmitConstant(Value::MakeInt(kFibArgument));
-    m.EmitCall(OpCode::Call, 0, 1);
-    m.Emit(OpCode::Return);
-    return program;
-}
-
-// i = 0; sum = 0; while i < 10000000 { sum = sum + i * 3 - 1; i = i + 1 }; return sum
-Program MakeLoopProgram() {
-    Program program;
-    program.main.localCount = 2;
-    ChunkWriter w(program.main);
-    w.EmitConstant(Value::MakeInt(0));
-    w.Emit(OpCode::StoreLocal, 0);
-    w.EmitConstant(Value::MakeInt(0));
-    w.Emit(OpCode::StoreLocal, 1);
-    const size_t head = w.CodeSize();
-    w.Emit(OpCode::LoadLocal, 0);
-    w.EmitConstant(Value::MakeInt(kLoopCount));
-    w.Emit(OpCode::Lt);
-    const size_t exit = w.EmitJump(OpCode::JumpIfFalse);
-    w.Emit(OpCode::LoadLocal, 1);
-    w.Emit(OpCode::LoadLocal, 0);
-    w.EmitConstant(Value::MakeInt(3));
-    w.Emit(OpCode::Mul);
-    w.Emit(OpCode::Add);
-    w.EmitConstant(Value::MakeInt(1));
-    w.Emit(OpCode::Sub);
-    w.Emit(OpCode::StoreLocal, 1);
-    w.Emit(OpCode::LoadLocal, 0);
-    w.EmitConstant(Value::MakeInt(1));
-    w.Emit(OpCode::Add);
-    w.Emit(OpCode::StoreLocal, 0);
-    w.EmitJumpTo(OpCode::Jump, head);
-    w.PatchJump(exit);
-    w.Emit(OpCode::LoadLocal, 1);
-    w.Emit(OpCode::Return);
-    return program;
-}
+// The same programs as the Lua ones below, compiled from verse source.
+constexpr const char* kVerseFib =
+    "fib(n: int): int = {\n"
+    "    if (n < 2) { return n }\n"
+    "    return fib(n - 1) + fib(n - 2)\n"
+    "}\n"
+    "Main(): int = fib(27)\n";
+constexpr const char* kVerseLoop =
+    "Main(): int = {\n"
+    "    var i: int = 0\n"
+    "    var sum: int = 0\n"
+    "    while (i < 10000000) {\n"
+    "        set sum = sum + i * 3 - 1\n"
+    "        set i = i + 1\n"
+    "    }\n"
+    "    return sum\n"
+    "}\n";
 
 constexpr const char* kLuaFib =
     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
@@ -114,8 +62,17 @@ struct LuaInterpreter {
     }
 };
 
-void RunPair(benchmark::State& state, const Program& program, const char* luaSource, double expected) {
-    VM vm(&program, nullptr, std::numeric_limits<uint64_t>::max());
+void RunPair(benchmark::State& state, const char* verseSource, const char* luaSource, double expected) {
+    const CompileResult compiled = CompileSource(verseSource, nullptr);
+    if (!compiled.Ok()) {
+        state.SkipWithError("the verse program does not compile");
+        return;
+    }
+    VM vm(&compiled.program, nullptr, std::numeric_limits<uint64_t>::max());
+    if (!vm.RunMain().ok) {
+        state.SkipWithError("the verse top level fails");
+        return;
+    }
     LuaInterpreter lua;
     if (!lua.Load(luaSource)) {
         state.SkipWithError("the Lua program does not compile");
@@ -124,7 +81,7 @@ void RunPair(benchmark::State& state, const Program& program, const char* luaSou
     double verseSeconds = 0, luaSeconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const ExecResult r = vm.RunMain();
+        const ExecResult r = vm.Call("Main", {});
         const auto t1 = std::chrono::steady_clock::now();
         const double luaResult = lua.Run();
         const auto t2 = std::chrono::steady_clock::now();
@@ -142,15 +99,13 @@ void RunPair(benchmark::State& state, const Program& program, const char* luaSou
 }
 
 void BM_Verse_Fib27_vs_LuaJITInterpreter(benchmark::State& state) {
-    static const Program program = MakeFibProgram();
-    RunPair(state, program, kLuaFib, 196418.0);
+    RunPair(state, kVerseFib, kLuaFib, 196418.0);
 }
 BENCHMARK(BM_Verse_Fib27_vs_LuaJITInterpreter)->Unit(benchmark::kMillisecond);
 
 void BM_Verse_ArithmeticLoop10M_vs_LuaJITInterpreter(benchmark::State& state) {
-    static const Program program = MakeLoopProgram();
     const double n = static_cast<double>(kLoopCount);
-    RunPair(state, program, kLuaLoop, 3.0 * n * (n - 1) / 2 - n);
+    RunPair(state, kVerseLoop, kLuaLoop, 3.0 * n * (n - 1) / 2 - n);
 }
 BENCHMARK(BM_Verse_ArithmeticLoop10M_vs_LuaJITInterpreter)->Unit(benchmark::kMillisecond);
 

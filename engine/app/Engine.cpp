@@ -8,6 +8,9 @@
 #include "app/RenderModule.h"
 #include "app/RenderTest.h"
 #include "app/StreamingModule.h"
+#if !defined(ZORV_RUNTIME)
+#include "app/VerseModule.h"
+#endif
 #include "asset/DlcMountManager.h"
 #include "core/ConsoleSystem.h"
 #include "core/EventBus.h"
@@ -33,6 +36,9 @@ Engine::Engine()
       m_render(std::make_unique<RenderModule>()),
       m_streaming(std::make_unique<StreamingModule>()),
       m_project(std::make_unique<ProjectModule>()),
+#if !defined(ZORV_RUNTIME)
+      m_verse(std::make_unique<VerseModule>()),
+#endif
       m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_project.get()} {}
 
 Engine::~Engine() = default;

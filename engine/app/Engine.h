@@ -44,6 +44,9 @@ class PhysicsModule;
 class ProjectModule;
 class RenderModule;
 class StreamingModule;
+#if !defined(ZORV_RUNTIME)
+class VerseModule;
+#endif
 class WorldStreamingSubsystem;
 struct WorldStreamingSettings;
 
@@ -176,6 +179,10 @@ public:
     RenderModule& Render() const { return *m_render; }
     StreamingModule& Streaming() const { return *m_streaming; }
     ProjectModule& Project() const { return *m_project; }
+#if !defined(ZORV_RUNTIME)
+    // Verse is part of the engine and the server, not of the packaged runtime.
+    VerseModule& Verse() const { return *m_verse; }
+#endif
 
     // The render regression test in place of the main loop; the process exit code.
     int RunRenderTest();
@@ -233,6 +240,9 @@ private:
     std::unique_ptr<RenderModule> m_render;
     std::unique_ptr<StreamingModule> m_streaming;
     std::unique_ptr<ProjectModule> m_project;
+#if !defined(ZORV_RUNTIME)
+    std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called
+#endif
     std::vector<EngineModule*> m_modules;
 
     // Timing.

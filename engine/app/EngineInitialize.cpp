@@ -19,6 +19,9 @@
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
+#if !defined(ZORV_RUNTIME)
+#include "app/VerseModule.h"
+#endif
 #include "app/WorkspaceLayout.h"
 #include "app/private/WindowEventHook.h"
 #include "asset/AssetCommandlets.h"
@@ -254,6 +257,9 @@ bool Engine::Initialize(const EngineOptions& options) {
 
     (void)m_physics->Start(*this);
     (void)m_gameplay->Start(*this);
+#if !defined(ZORV_RUNTIME)
+    (void)m_verse->Start(*this);
+#endif
 
     StartUserSettings();
     // No online identity or telemetry yet: the install id is the experiments' user.

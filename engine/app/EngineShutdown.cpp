@@ -8,6 +8,9 @@
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
+#if !defined(ZORV_RUNTIME)
+#include "app/VerseModule.h"
+#endif
 #include "asset/AssetStartup.h"
 #include "asset/DlcMountManager.h"
 #include "core/EventBus.h"
@@ -45,6 +48,9 @@ void Engine::Shutdown() {
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
 
     m_physics->Stop(*this);
+#if !defined(ZORV_RUNTIME)
+    m_verse->Stop(*this);  // its natives point at the world
+#endif
     FlushLog();
 
     DestroyWorld();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "verse/VerseAst.h"
@@ -48,6 +49,9 @@ public:
     // What was reported so far (Check moves the list out when it ends).
     const std::vector<Diagnostic>& Reported() const { return diagnostics; }
     Type* ResolveType(const std::string& text, SourcePos pos);
+
+    // Int elements of list literals typed as float lists; the compiler widens them.
+    std::unordered_set<const Node*> widenToFloat;
 
     Type* CheckExpr(const Node* node);
     Type* CheckBinary(const BinaryExpr& node);

@@ -172,8 +172,11 @@ Type* TypeChecker::CheckArray(const ArrayLiteral& node) {
     if (node.elements.empty()) return types->ArrayOf(types->Unknown());
     Type* first = CheckExpr(node.elements.front().get());
     Type* element = first;
+    std::vector<const Node*> ints;
+    if (first && first->kind == TypeKind::Int) ints.push_back(node.elements.front().get());
     for (size_t i = 1; i < node.elements.size(); ++i) {
         Type* type = CheckExpr(node.elements[i].get());
+        if (type && type->kind == TypeKind::Int) ints.push_back(node.elements[i].get());
         // Ints and floats together make a float list, so no float is
         // typed as an int element.
         if (IsNumeric(element) && IsNumeric(type) && type->kind == TypeKind::Float) element = types->Float();
@@ -181,6 +184,8 @@ Type* TypeChecker::CheckArray(const ArrayLiteral& node) {
             Report(node.pos, "array elements have differing types (" + TypeName(first) + " vs " + TypeName(type) + ")");
         }
     }
+    // The compiler widens these, so the list holds floats only.
+    if (element && element->kind == TypeKind::Float) widenToFloat.insert(ints.begin(), ints.end());
     return types->ArrayOf(element);
 }
 

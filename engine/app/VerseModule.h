@@ -1,0 +1,36 @@
+#pragma once
+// Verse scripting in the engine and the server: one native registry with the
+// ECS natives bound to the engine's world and the standard natives (Print goes
+// to the log), and the script host that the editor's verse panel drives.
+// Nothing of it runs in the frame: verse runs only when its owner calls it.
+
+#include <memory>
+
+#include "app/EngineModule.h"
+
+namespace zorv::verse {
+struct NativeRegistry;
+class ScriptHost;
+}  // namespace zorv::verse
+
+namespace zorv::app {
+
+class VerseModule final : public EngineModule {
+public:
+    VerseModule();
+    ~VerseModule() override;
+
+    // Needs the engine's world; without one there is nothing to bind and it stays empty.
+    bool Start(Engine& engine) override;
+    // The natives point at the world, so they go before it.
+    void Stop(Engine& engine) override;
+
+    verse::ScriptHost* Host() const { return m_host.get(); }
+    const verse::NativeRegistry* Natives() const { return m_natives.get(); }
+
+private:
+    std::unique_ptr<verse::NativeRegistry> m_natives;
+    std::unique_ptr<verse::ScriptHost> m_host;  // destroyed before the registry it reads
+};
+
+}  // namespace zorv::app

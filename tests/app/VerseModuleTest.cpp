@@ -1,0 +1,52 @@
+// The engine's verse module: the host it holds runs scripts whose natives reach
+// the engine's world and whose prints reach the log.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Engine.h"
+#include "app/VerseModule.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
+#include "verse/VerseNativeRegistry.h"
+#include "verse/VerseScriptHost.h"
+#include "world/World.h"
+
+namespace {
+
+using zorv::app::Engine;
+
+TEST(EngineVerse, ScriptsReachTheEngineWorldAndTheLog) {
+    zorv::test::CapturedLog log;
+    zorv::test::TempFolder dir{"verse"};
+    Engine engine;
+    engine.SetModeForTesting(true, false, dir.Path().string());
+    engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
+    ASSERT_TRUE(engine.Verse().Start(engine));
+    zorv::verse::ScriptHost* host = engine.Verse().Host();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(engine.Verse().Natives()->Count(), 32u);
+
+    const uint32_t before = engine.GetWorld()->GetEntityCount();
+    ASSERT_TRUE(host->Load("e := SpawnEntity()\nMove(): float = {\n    SetPosition(e, 4.0, 0.0, 0.0)\n"
+                           "    Print(\"moved\")\n    return GetPositionX(e)\n}\n")
+                    .ok);
+    EXPECT_EQ(engine.GetWorld()->GetEntityCount(), before + 1);
+    const zorv::verse::ExecResult moved = host->Call("Move", {});
+    ASSERT_TRUE(moved.ok) << moved.error;
+    EXPECT_EQ(moved.value.floatValue, 4.0);
+    EXPECT_TRUE(log.Contains("moved"));
+
+    engine.Verse().Stop(engine);
+    EXPECT_EQ(engine.Verse().Host(), nullptr);
+}
+
+TEST(EngineVerse, WithoutAWorldNothingIsBound) {
+    zorv::test::CapturedLog log;
+    Engine engine;
+    EXPECT_TRUE(engine.Verse().Start(engine));
+    EXPECT_EQ(engine.Verse().Host(), nullptr);
+}
+
+}  // namespace
