@@ -76,9 +76,14 @@ void Engine::RunExecQueue() {
 
 void Engine::ReadLoopOptions() {
     m_frameLimit = 0;
-    if (m_options.framesText) {
+    if (m_options.framesText && m_options.frameLimit > 0) {
         m_frameLimit = m_options.frameLimit;
         core::Log<"App">(LogLevel::Info, "--frames={}: auto-quit after {} frames", *m_options.framesText, m_frameLimit);
+    } else if (m_options.framesText) {
+        core::Log<"App">(LogLevel::Warning, "--frames={} is not a positive whole number; running without a frame limit",
+                         *m_options.framesText);
+    } else if (m_options.framesFlag) {
+        core::Log<"App">(LogLevel::Warning, "--frames needs a value (--frames=<n>); running without a frame limit");
     }
     if (m_options.screenshot) {
         m_screenshotPath = *m_options.screenshot;
