@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/Engine.h"
+#include "app/ProjectInput.h"
 #include "asset/AssetStartup.h"
 #include "asset/PakArchive.h"
 #include "asset/VirtualFileSystem.h"
@@ -16,6 +17,8 @@
 #include "core/Log.h"
 #include "editor/ProjectManager.h"
 #include "physics/PhysicsWorld.h"
+#include "platform/Input.h"
+#include "platform/InputMappingContext.h"
 
 namespace zorv::app {
 namespace {
@@ -39,7 +42,8 @@ std::string ResolveProjectScene(const editor::ProjectInfo& project, const std::s
 
 // The runtime part of the project's settings. There is no editor, voice
 // system or game-module registry in this build, so those parts are skipped.
-void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bool gameModuleRunning, bool opening) {
+void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bool gameModuleRunning, bool opening,
+                          std::shared_ptr<platform::InputMappingContext>& inputContext) {
     const editor::ProjectSettings& s = project.settings;
     engine.ApplyWorldStreamingSettings(s.worldStreaming);
 
@@ -71,6 +75,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
     case 2: console.Execute("r.shadow.cascades 4"); break;
     default: break;
     }
+    ApplyProjectInput(platform::Input::Instance(), inputContext, s.inputBindings, gameModuleRunning);
 
     if (!opening || gameModuleRunning || !engine.GetWorld()) return;
     std::string scene = engine.GetOptions().scene.value_or(std::string());
@@ -131,7 +136,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     const editor::ProjectInfo& project = manager.GetProject();
     if (project.settings.gameModule.empty()) {
         core::Log<"App">(LogLevel::Info, "Project '{}' opened (no gameModule set).", project.name);
-        ApplyProjectSettings(engine, project, false, true);
+        ApplyProjectSettings(engine, project, false, true, m_inputContext);
         return true;
     }
     // No game module is registered in this build, so every name is unknown.
