@@ -8,6 +8,7 @@
 
 #include "app/Engine.h"
 #include "app/NumberText.h"
+#include "app/PhysicsTestCommands.h"
 #include "core/ConsoleSystem.h"
 #include "physics/PhysicsWorld.h"
 #include "world/Components.h"
@@ -127,6 +128,8 @@ void Engine::RegisterEngineCommands() {
                             [this](const Args& args) { return DestroyEntity(*this, args); });
     console.RegisterCommand("list_entities", "List all entities",
                             [this](const Args&) { return ListEntities(*this); });
+    RegisterFractureTestCommand(*this);
+    RegisterShatterTestCommand(*this);
 }
 
 }  // namespace zorv::app

@@ -29,6 +29,7 @@ TEST_F(EngineCommands, RepliesWithoutAWorld) {
         {"stat.entities", "No ECS world"},        {"create_entity", "No ECS world"},
         {"destroy_entity 0", "No ECS world"},     {"list_entities", "No ECS world"},
         {"stat.physics", "Physics not initialized"},
+        {"r.fracture.test", "no world / fracture manager"}, {"r.shatter.test", "no world / shatter manager"},
         {"stat.fps", "FPS: 0.0 (0.00 ms)  Ticks: 0  Frames: 0"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
