@@ -13,6 +13,7 @@
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "core/UserSettings.h"
+#include "editor/ProjectManager.h"
 #include "gameplay/KillZ.h"
 #include "physics/PhysicsWorld.h"
 #include "rhi/Renderer.h"
@@ -69,6 +70,15 @@ float Engine::GetTimeScale() const {
 
 void Engine::ApplyKillZ() {
     if (m_world) (void)gameplay::ApplyKillZ(*m_world);
+}
+
+void Engine::ApplyWorldSettings() {
+    glm::vec3 projectGravity(0.0f, -9.81f, 0.0f);
+    if (editor::ProjectManager& projects = editor::ProjectManager::Get(); projects.IsOpen()) {
+        const auto& g = projects.GetProject().settings.gravity;
+        projectGravity = glm::vec3(g[0], g[1], g[2]);
+    }
+    m_worldOverrides.Apply(m_world.get(), GetPhysicsWorld(), GetRenderer(), projectGravity);
 }
 
 void Engine::SetFrameCap(double fps, std::string_view reason) {

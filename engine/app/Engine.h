@@ -16,6 +16,7 @@
 #include "app/FrameStatsWindow.h"
 #include "app/GameViewport.h"
 #include "app/SimulationClock.h"
+#include "app/WorldSettingsOverrides.h"
 #include "platform/Window.h"
 
 namespace zorv::core {
@@ -80,6 +81,8 @@ public:
     float GetTimeScale() const;
     // The kill plane of the world settings (a gameplay rule), once per fixed step.
     void ApplyKillZ();
+    // Once per rendered frame: the world settings' gravity, ambient and fog overrides.
+    void ApplyWorldSettings();
 
     // One frame of the loop; false once the loop must end.
     bool RunFrame();
@@ -256,6 +259,8 @@ private:
     // "--exec" queue.
     std::deque<std::string> m_execQueue;
     uint64_t m_execResumeFrame = 0;
+
+    WorldSettingsOverrides m_worldOverrides;
 
     // Scene to load at the end of the simulation phase.
     std::string m_pendingScenePath;

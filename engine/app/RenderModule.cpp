@@ -163,6 +163,7 @@ void RenderModule::Render(Engine& engine) {
     glm::mat4 projection = glm::perspectiveLH_ZO(glm::radians(camera.fovDegrees), aspect, 0.1f, 500.0f);
     projection[1][1] = -projection[1][1];
     const glm::mat4 viewProjection = projection * view;
+    engine.ApplyWorldSettings();
     GatherFrameLights(engine);
     m_renderer->SetViewProjectionMatrices(view, projection);
     AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);

@@ -171,6 +171,16 @@ public:
     void SetLocalShadowResolutions(uint32_t spot, uint32_t point);
     void SetRVTAtlasSize(uint32_t size) { rvtAtlasSize = size; }
     void SetFrameCap(double fps) { frameCap = fps; }
+    // The scene's world-settings overrides, once per frame.
+    void SetAmbient(const glm::vec3& color, float intensity) {
+        ambientColor = color;
+        ambientIntensity = intensity;
+    }
+    void SetFog(bool enabled, float density, float heightFalloff) {
+        fogEnabled = enabled;
+        fogDensity = density;
+        fogHeightFalloff = heightFalloff;
+    }
 
     // ---- Frame ----
     void BeginFrame();

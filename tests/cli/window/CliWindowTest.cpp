@@ -1,0 +1,76 @@
+// The engine with a window and a renderer, run from a fresh workspace: what
+// only a rendered frame does.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+// A dynamic ball at rest height 0 above a kill plane at -5; the scene's own
+// gravity (when it overrides) points up.
+std::string FallScene(bool overrideGravity) {
+    return std::string(R"({"version": 2, "worldSettings": {"overrideGravity": )") +
+           (overrideGravity ? "true" : "false") + R"(, "gravity": [0, 9.81, 0], "killZEnabled": true, "killZ": -5},
+  "entities": [{"id": 0, "Name": "Ball",
+    "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+    "RigidBody": {"motionType": 2, "mass": 1, "shape": {"type": 0, "radius": 0.5}}}]})";
+}
+
+struct Rendered {
+    RunResult result;
+    std::vector<std::string> log;
+};
+
+// The frame cap makes every frame last at least 1/30 s, so 60 frames simulate
+// at least two seconds whatever the machine's speed.
+Rendered RunProject(Workspace& ws, const std::string& sceneText, const std::vector<std::string>& extra = {}) {
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    // The X server and the Vulkan driver choice of the test's own environment.
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_ICD_FILENAMES", "VK_DRIVER_FILES", "VK_LOADER_LAYERS_ENABLE"}) {
+        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
+    }
+    fs::create_directories(ws.root / "runtime");
+    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+    const fs::path folder = ws.root / "projects" / "Fall";
+    fs::create_directories(folder / "Scenes");
+    std::ofstream(folder / "Scenes" / "Fall.json", std::ios::binary) << sceneText;
+    std::ofstream(folder / "Fall.zorvproj", std::ios::binary)
+        << R"({"name": "Fall", "settings": {"startupScene": "Scenes/Fall.json"}})";
+    std::vector<std::string> args = {"--project=projects/Fall/Fall.zorvproj", "--window=0,0,320,240", "--max-fps=30",
+                                     "--frames=200", "--exec=wait 60;stat.entities;quit"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Rendered r;
+    r.result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+    r.log = ws.LogMessages(ws.EngineLog());
+    return r;
+}
+
+TEST(CliWindow, SceneGravityOverrideChangesTheFallingBodysPath) {
+    Workspace falls;
+    const Rendered down = RunProject(falls, FallScene(false));
+    ASSERT_FALSE(down.result.timedOut);
+    ASSERT_EQ(down.result.exitCode, 0) << down.result.out << down.result.err;
+    ASSERT_TRUE(ContainsAny(down.log, "Renderer initialized (Vulkan)"));
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(down.log, {"[App] Kill Z: removed 1 body below y = -5",
+                                           "[App] --exec: stat.entities -> Entities: 0"},
+                                &missing))
+        << missing;
+
+    Workspace rises;
+    const Rendered up = RunProject(rises, FallScene(true));
+    ASSERT_EQ(up.result.exitCode, 0) << up.result.out << up.result.err;
+    EXPECT_FALSE(ContainsAny(up.log, "Kill Z"));
+    EXPECT_TRUE(ContainsAny(up.log, "[App] --exec: stat.entities -> Entities: 1"));
+}
+
+}  // namespace
