@@ -7,6 +7,7 @@
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/RenderTest.h"
+#include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
 #include "asset/DlcMountManager.h"
 #include "core/ConsoleSystem.h"
@@ -32,7 +33,8 @@ Engine::Engine()
       m_render(std::make_unique<RenderModule>()),
       m_streaming(std::make_unique<StreamingModule>()),
       m_project(std::make_unique<ProjectModule>()),
-      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_project.get()} {}
+      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_project.get()},
+      m_landscape(std::make_unique<SceneLandscape>()) {}
 
 Engine::~Engine() = default;
 

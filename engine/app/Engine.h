@@ -42,6 +42,7 @@ class GameplayModule;
 class PhysicsModule;
 class ProjectModule;
 class RenderModule;
+class SceneLandscape;
 class StreamingModule;
 class WorldStreamingSubsystem;
 struct WorldStreamingSettings;
@@ -108,6 +109,9 @@ public:
     // Replaces the world's content with the scene file; false (the old scene
     // kept) when the file cannot be read or is not a valid scene.
     bool LoadScene(const std::string& path);
+    // The landscape stored in a scene file (the navigation mesh comes with the AI).
+    void LoadSceneTerrainAndNavMesh(const std::string& path);
+    SceneLandscape& GetLandscape() const { return *m_landscape; }
     // Loaded at the end of the next simulation phase.
     void RequestSceneLoad(std::string path);
     bool HasPendingSceneLoad() const { return !m_pendingScenePath.empty(); }
@@ -261,6 +265,7 @@ private:
     uint64_t m_execResumeFrame = 0;
 
     WorldSettingsOverrides m_worldOverrides;
+    std::unique_ptr<SceneLandscape> m_landscape;
 
     // Scene to load at the end of the simulation phase.
     std::string m_pendingScenePath;

@@ -360,7 +360,18 @@ struct ProjectCase {
     std::vector<std::string> extraArgs;
     std::vector<std::string> logInOrder;
     std::vector<std::string> logAbsent = {};
+    std::vector<std::pair<std::string, std::string>> files = {};  // beside the project file
 };
+
+std::string LandScene() {
+    std::string heights;
+    for (int i = 0; i < 64; ++i) heights += i ? ", 2" : "2";
+    return R"({"version": 2, "worldSettings": {"killZEnabled": true, "killZ": 1},
+  "landscape": {"cellsX": 8, "cellsZ": 8, "cellSize": 2, "heights": [)" + heights + R"(]},
+  "entities": [{"id": 0, "Name": "Ball",
+    "Transform": {"position": [7, 5, 7], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+    "RigidBody": {"motionType": 2, "mass": 1, "shape": {"type": 0, "radius": 0.5}}}]})";
+}
 
 void PrintTo(const ProjectCase& c, std::ostream* os) { *os << c.name; }
 
@@ -374,6 +385,10 @@ TEST_P(CliProjectCase, OpensOrRefusesTheProject) {
     fs::create_directories(folder);
     if (c.projectText) {
         std::ofstream(folder / "Sample.zorvproj", std::ios::binary) << c.projectText;
+        for (const auto& [name, text] : c.files) {
+            fs::create_directories((folder / name).parent_path());
+            std::ofstream(folder / name, std::ios::binary) << text;
+        }
     } else {
         fs::copy(ZORV_SAMPLE_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
@@ -434,6 +449,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "[App] Project axis 'Move': 'Pad:A' is a pad button, not an axis",
                      "[App] Project input 'Nope': unknown source 'NoSuchKey'",
                      "[App] Project input: 2 actions, 1 axes"}},
+        // The ball starts above a flat landscape at height 2 with the kill plane at 1:
+        // it survives only by landing on the landscape.
+        ProjectCase{"SceneLandscapeIsLoadedAndABodyLandsOnIt",
+                    R"({"name": "Land", "settings": {"startupScene": "Scenes/Land.json"}})",
+                    {"--frames=150", "--exec=wait 120;stat.entities"},
+                    {"[App] Scene '", "[App] Landscape 8 x 8 loaded with the scene",
+                     "[App] --exec: stat.entities -> Entities: 1"},
+                    {"Kill Z"},
+                    {{"Scenes/Land.json", LandScene()}}},
         ProjectCase{"ProjectWithoutStartSceneHasNothingToRun",
                     R"({"name": "Empty", "settings": {"startupCommands": ["stat.entities", ""]}})",
                     {},
