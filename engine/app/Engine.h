@@ -160,6 +160,9 @@ public:
     double GetFrameDelta() const { return m_frameDelta; }
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
+    // While paused, the next frame runs exactly one fixed step.
+    void RequestSingleStep() { m_singleStepRequested = true; }
+    bool IsSingleStepRequested() const { return m_singleStepRequested; }
     int32_t GetMobileTier() const { return m_mobileTier; }
 
     // For tests and tools that drive the engine without Initialize.
@@ -248,6 +251,7 @@ private:
     double m_lastHeartbeat = 0.0;
     bool m_simulatingThisFrame = false;
     bool m_simulationPaused = false;
+    bool m_singleStepRequested = false;
     bool m_loopRunning = false;
     bool m_quit = false;
     std::string m_screenshotPath;

@@ -160,11 +160,15 @@ bool Engine::RunFrame() {
         return !m_quit;
     }
 
-    const bool simulate = !m_simulationPaused;
+    bool simulate = !m_simulationPaused;
+    // A step asked for while paused runs this frame; unpaused there is nothing to single out.
+    const bool singleStep = m_singleStepRequested && !simulate;
+    m_singleStepRequested = false;
+    if (singleStep) simulate = true;
     m_simulatingThisFrame = simulate;
     {
         Zone zone("Phase 3: Simulate");
-        const uint32_t steps = m_clock.TakeSteps(simulate, false);
+        const uint32_t steps = m_clock.TakeSteps(simulate, singleStep);
         for (uint32_t i = 0; i < steps; ++i) {
             RunFixedStep();
             ++m_totalSteps;
