@@ -88,6 +88,7 @@ void Engine::SetFrameCap(double fps, std::string_view reason) {
     core::Log<"App">(LogLevel::Info, "Frame cap {} -> {} ({})", FrameCapText(m_frameCap), FrameCapText(fps), reason);
     m_frameCap = fps;
     m_nextFrameDeadline = 0.0;
+    if (rhi::Renderer* renderer = GetRenderer()) renderer->SetFrameCap(fps);
 }
 
 void Engine::LogFrameStats(double now, double frameDelta, double busyTime) {

@@ -204,6 +204,7 @@ private:
     void StartUserSettings();
     void FindPackagedGame();
     void ApplyFrameCapOptions();
+    void ReadMobileOptions();
     void ReadLoopOptions();
     void PaceFrame(double frameStart);
     void DestroyWorld();

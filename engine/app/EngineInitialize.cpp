@@ -13,6 +13,7 @@
 #include "app/Engine.h"
 #include "app/AppConsoleVariables.h"
 #include "app/NumberText.h"
+#include "app/GameViewport.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
@@ -258,6 +259,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     m_dlcMountManager = asset::StartDlcMountManager();
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
 
+    if (!m_headless) ReadMobileOptions();
     if (!m_render->Start(*this)) return false;
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
@@ -268,6 +270,23 @@ bool Engine::Initialize(const EngineOptions& options) {
 
     (void)m_project->Start(*this);
     return true;
+}
+
+// "--mobile-tier" and "--touch-controls" with a renderer. The mobile render
+// profiles and the touch overlay live in platform; until they are there the
+// options are refused with a warning rather than silently dropped.
+// HOOK(mobile profiles, touch overlay): apply the profile of `tier` to the
+// renderer and the frame cap here, and create the overlay when touch controls are on.
+void Engine::ReadMobileOptions() {
+    if (const std::optional<int32_t> tier = ParseMobileTierOption(m_options.mobileTier)) {
+        core::Log<"App">(LogLevel::Warning,
+                         "--mobile-tier={}: mobile render profiles are not part of this build; desktop rendering kept",
+                         *m_options.mobileTier);
+    }
+    if (m_touchControls) {
+        core::Log<"App">(LogLevel::Warning, "--touch-controls: the touch overlay is not part of this build; ignored");
+        m_touchControls = false;
+    }
 }
 
 // Frame cap and frame statistics.

@@ -29,9 +29,7 @@ struct Rendered {
     std::vector<std::string> log;
 };
 
-// The frame cap makes every frame last at least 1/30 s, so 60 frames simulate
-// at least two seconds whatever the machine's speed.
-Rendered RunProject(Workspace& ws, const std::string& sceneText, const std::vector<std::string>& extra = {}) {
+fs::path InstallEngine(Workspace& ws) {
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     // The X server and the Vulkan driver choice of the test's own environment.
     for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_ICD_FILENAMES", "VK_DRIVER_FILES", "VK_LOADER_LAYERS_ENABLE"}) {
@@ -40,6 +38,20 @@ Rendered RunProject(Workspace& ws, const std::string& sceneText, const std::vect
     fs::create_directories(ws.root / "runtime");
     fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+    return program;
+}
+
+Rendered RunEngine(Workspace& ws, const std::vector<std::string>& args) {
+    const fs::path program = InstallEngine(ws);
+    Rendered r;
+    r.result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+    r.log = ws.LogMessages(ws.EngineLog());
+    return r;
+}
+
+// The frame cap makes every frame last at least 1/30 s, so 60 frames simulate
+// at least two seconds whatever the machine's speed.
+Rendered RunProject(Workspace& ws, const std::string& sceneText, const std::vector<std::string>& extra = {}) {
     const fs::path folder = ws.root / "projects" / "Fall";
     fs::create_directories(folder / "Scenes");
     std::ofstream(folder / "Scenes" / "Fall.json", std::ios::binary) << sceneText;
@@ -48,10 +60,7 @@ Rendered RunProject(Workspace& ws, const std::string& sceneText, const std::vect
     std::vector<std::string> args = {"--project=projects/Fall/Fall.zorvproj", "--window=0,0,320,240", "--max-fps=30",
                                      "--frames=200", "--exec=wait 60;stat.entities;quit"};
     args.insert(args.end(), extra.begin(), extra.end());
-    Rendered r;
-    r.result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
-    r.log = ws.LogMessages(ws.EngineLog());
-    return r;
+    return RunEngine(ws, args);
 }
 
 TEST(CliWindow, SceneGravityOverrideChangesTheFallingBodysPath) {
@@ -71,6 +80,25 @@ TEST(CliWindow, SceneGravityOverrideChangesTheFallingBodysPath) {
     ASSERT_EQ(up.result.exitCode, 0) << up.result.out << up.result.err;
     EXPECT_FALSE(ContainsAny(up.log, "Kill Z"));
     EXPECT_TRUE(ContainsAny(up.log, "[App] --exec: stat.entities -> Entities: 1"));
+}
+
+// Options a rendered run reads: none may be dropped without a word.
+TEST(CliWindow, MobileTierAndTouchControlsAreReadAndAnswered) {
+    Workspace bad;
+    const Rendered r = RunEngine(bad, {"--window=0,0,320,240", "--frames=3", "--mobile-tier=ultra", "--touch-controls"});
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(r.log, {"[App] --mobile-tier=ultra: expected low|medium|high|off",
+                                        "[App] --touch-controls: the touch overlay is not part of this build; ignored",
+                                        "[Rendering] Renderer initialized (Vulkan)"},
+                                &missing))
+        << missing;
+
+    Workspace low;
+    const Rendered l = RunEngine(low, {"--window=0,0,320,240", "--frames=3", "--mobile-tier=low"});
+    ASSERT_EQ(l.result.exitCode, 0) << l.result.out << l.result.err;
+    EXPECT_TRUE(ContainsAny(l.log, "[App] --mobile-tier=low: mobile render profiles are not part of this build"));
+    EXPECT_FALSE(ContainsAny(l.log, "expected low|medium|high|off"));
 }
 
 }  // namespace
