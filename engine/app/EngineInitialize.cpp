@@ -20,6 +20,7 @@
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
 #include "app/WorkspaceLayout.h"
+#include "app/private/DisplayArea.h"
 #include "app/private/WindowEventHook.h"
 #include "asset/AssetCommandlets.h"
 #include "asset/AssetStartup.h"
@@ -160,6 +161,11 @@ bool Engine::CreateWindowIfNeeded() {
             desc.y = placement->y;
             desc.width = placement->width;
             desc.height = placement->height;
+            if (const std::optional<DisplayArea> area = QueryDisplayArea(desc.x, desc.y);
+                area && ClampToDisplayArea(desc.width, desc.height, *area)) {
+                core::Log<"PAL">(LogLevel::Warning, "--window={}: larger than the display ({}x{}); clamped to {}x{}",
+                                 rect->text, area->width, area->height, desc.width, desc.height);
+            }
             desc.maximized = false;
             desc.fullscreen = false;
         } else {

@@ -101,4 +101,20 @@ TEST(CliWindow, MobileTierAndTouchControlsAreReadAndAnswered) {
     EXPECT_FALSE(ContainsAny(l.log, "expected low|medium|high|off"));
 }
 
+// A window beyond the display would need a swap chain the device cannot back.
+TEST(CliWindow, WindowLargerThanTheDisplayIsClamped) {
+    Workspace ws;
+    const Rendered r = RunEngine(ws, {"--window=0,0,20000,20000", "--frames=3"});
+    ASSERT_FALSE(r.result.timedOut);
+    EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(r.log, {"[PAL] --window=0,0,20000,20000: larger than the display (",
+                                        "[PAL] Window created: ", "[Rendering] Renderer initialized (Vulkan)",
+                                        "[App] Engine shutdown complete"},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(r.log, "Window created: 20000x20000"));
+    EXPECT_FALSE(ContainsAny(r.log, "Vulkan error"));
+}
+
 }  // namespace
