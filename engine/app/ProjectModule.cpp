@@ -4,7 +4,9 @@
 
 #include "app/ProjectModule.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <glm/vec3.hpp>
 
@@ -23,6 +25,7 @@
 namespace zorv::app {
 namespace {
 
+namespace fs = std::filesystem;
 using core::LogLevel;
 
 constexpr int32_t kCollisionLayers = 8;
@@ -31,13 +34,12 @@ bool IsRelative(const std::string& path) {
     return !path.empty() && path[0] != '/' && path[0] != '\\' && path.find(':') == std::string::npos;
 }
 
-// Scene paths in a project are usually written relative to the project
-// folder; a path that exists as given is taken as it is.
+// Scene paths in a project are written relative to the project folder; one
+// that is not there is taken as given (a "--scene" relative to the current folder).
 std::string ResolveProjectScene(const editor::ProjectInfo& project, const std::string& scene) {
-    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
-    if (vfs.Exists(scene) || !IsRelative(scene) || project.rootDir.empty()) return scene;
+    if (!IsRelative(scene) || project.rootDir.empty()) return scene;
     const std::string inProject = project.rootDir + "/" + scene;
-    return vfs.Exists(inProject) ? inProject : scene;
+    return asset::VirtualFileSystem::Get().Exists(inProject) ? inProject : scene;
 }
 
 // The runtime part of the project's settings. There is no editor, voice
@@ -134,6 +136,10 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
         return false;
     }
     const editor::ProjectInfo& project = manager.GetProject();
+    // Project content is found through the project folder, wherever the program was started.
+    std::error_code ec;
+    const fs::path root = project.rootDir.empty() ? fs::path() : fs::absolute(project.rootDir, ec);
+    asset::VirtualFileSystem::Get().SetLooseRoot(ec ? std::string() : root.lexically_normal().generic_string());
     if (project.settings.gameModule.empty()) {
         core::Log<"App">(LogLevel::Info, "Project '{}' opened (no gameModule set).", project.name);
         ApplyProjectSettings(engine, project, false, true, m_inputContext);
@@ -159,6 +165,7 @@ void ProjectModule::RunProjectStartupCommands() {
 
 void ProjectModule::CloseProject() {
     editor::ProjectManager::Get().Close();
+    asset::VirtualFileSystem::Get().SetLooseRoot({});
     core::Log<"App">(LogLevel::Info, "Project closed.");
 }
 

@@ -474,6 +474,32 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Scene '"}}),
     [](const ::testing::TestParamInfo<ProjectCase>& info) { return info.param.name; });
 
+// Started from another folder with an absolute project path, the scene and the
+// model its collider is built from are both found through the project folder.
+TEST(CliEngine, ProjectContentResolvesAgainstTheProjectFolder) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path game = ws.root / "game";
+    fs::create_directories(game / "Scenes");
+    fs::create_directories(game / "Models");
+    fs::create_directories(ws.root / "elsewhere");
+    std::ofstream(game / "Game.zorvproj") << R"({"name": "Game", "settings": {"startupScene": "Scenes/Main.json"}})";
+    std::ofstream(game / "Scenes" / "Main.json") << R"({"version": 2, "entities": [{"id": 0, "Name": "Rock",
+        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+        "MeshAsset": "Models/rock.obj", "RigidBody": {"motionType": 0, "shape": {"type": 3}}}]})";
+    std::ofstream(game / "Models" / "rock.obj")
+        << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\nf 1 3 4\nf 2 3 4\n";
+    const RunResult result = RunProgram(
+        program, {"--headless", "--frames=3", "--project=" + (game / "Game.zorvproj").string()}, ws, ws.root / "elsewhere");
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsAny(messages, "Scene '" + (game / "Scenes" / "Main.json").string() + "' loaded"));
+    EXPECT_FALSE(ContainsAny(messages, "has no geometry"));
+    EXPECT_FALSE(ContainsAny(messages, "its collider needs a model"));
+    EXPECT_FALSE(ContainsAny(messages, "failed to load"));
+}
+
 TEST(CliEngine, EngineIniIsAppliedAndTheCommandLineWinsOverIt) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
