@@ -9,6 +9,7 @@
 #include "app/Engine.h"
 #include "app/NumberText.h"
 #include "app/PhysicsTestCommands.h"
+#include "app/TestCasterCommands.h"
 #include "core/ConsoleSystem.h"
 #include "physics/PhysicsWorld.h"
 #include "world/Components.h"
@@ -128,8 +129,10 @@ void Engine::RegisterEngineCommands() {
                             [this](const Args& args) { return DestroyEntity(*this, args); });
     console.RegisterCommand("list_entities", "List all entities",
                             [this](const Args&) { return ListEntities(*this); });
+    RegisterTestCasterCommands(*this);
     RegisterFractureTestCommand(*this);
     RegisterShatterTestCommand(*this);
+    RegisterTestCasterMaterialCommands(*this);
 }
 
 }  // namespace zorv::app

@@ -115,3 +115,49 @@ TEST_F(EngineCommands, StatFpsReportsTheLastFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+class TestCasterCommands : public EngineCommands {};
+
+// Without a renderer the texture commands say so; the others work on the world.
+TEST_F(TestCasterCommands, AddedCastersTakeTheMaterialCommands) {
+    EXPECT_EQ(Run("r.vsm.testcaster.add clear"), "no ECS world");
+    GiveWorld();
+    EXPECT_EQ(Run("r.vsm.testcaster.add clear"), "r.vsm.testcaster.add cleared (0 removed)");
+    EXPECT_EQ(Run("r.vsm.testcaster.hair"), "r.vsm.testcaster.hair: no caster to set");
+    EXPECT_EQ(Run("r.vsm.testcaster.aotex 1"), "no renderer");
+    EXPECT_EQ(Run("r.vsm.testcaster.add 1 2 3"), "r.vsm.testcaster.add (1.00, 2.00, 3.00) mesh=0 (total casters = 1)");
+    EXPECT_EQ(Run("r.vsm.testcaster.add 0 0 0 2 3"), "r.vsm.testcaster.add (0.00, 0.00, 0.00) mesh=2 (total casters = 2)");
+    zorv::core::World& world = *engine.GetWorld();
+    const zorv::EntityID last = world.GetEntity(1);
+    ASSERT_TRUE(world.IsAlive(last));
+    EXPECT_EQ(world.GetComponent<zorv::Transform>(last).scale, glm::vec3(3.0f));
+    EXPECT_FALSE(world.HasComponent<zorv::MaterialParamsComponent>(last));
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"r.vsm.testcaster.hair", "usage: r.vsm.testcaster.hair <exponent>"},
+        {"r.vsm.testcaster.hair -3", "r.vsm.testcaster.hair = 0.0"},
+        {"r.vsm.testcaster.hair 12.5", "r.vsm.testcaster.hair = 12.5"},
+        {"r.vsm.testcaster.basecolor 1 2", "usage: r.vsm.testcaster.basecolor <r> <g> <b>"},
+        {"r.vsm.testcaster.basecolor 0.5 0.25 1", "r.vsm.testcaster.basecolor (0.50, 0.25, 1.00)"},
+    };
+    for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
+    const auto& material = world.GetComponent<zorv::MaterialParamsComponent>(last);
+    EXPECT_EQ(material.hair, 12.5f);
+    EXPECT_EQ(material.baseColor, glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+
+    world.DestroyEntity(last);
+    EXPECT_EQ(Run("r.vsm.testcaster.hair 1"), "r.vsm.testcaster.hair: last caster not alive");
+    EXPECT_EQ(Run("r.vsm.testcaster.add clear"), "r.vsm.testcaster.add cleared (1 removed)");
+
+    EXPECT_EQ(Run("r.vsm.testcaster"), "usage: r.vsm.testcaster <x> <y> <z> | off");
+    EXPECT_EQ(Run("r.vsm.testcaster 0 1 0"), "r.vsm.testcaster at (0.00, 1.00, 0.00)");
+    EXPECT_EQ(world.GetEntityCount(), 1u);
+    EXPECT_EQ(Run("r.vsm.testcaster 0 2 0"), "r.vsm.testcaster at (0.00, 2.00, 0.00)");
+    EXPECT_EQ(world.GetEntityCount(), 1u) << "a new single caster replaces the old one";
+    EXPECT_EQ(Run("r.vsm.testcaster off"), "r.vsm.testcaster off");
+    EXPECT_EQ(world.GetEntityCount(), 0u);
+}
+
+}  // namespace
