@@ -500,6 +500,27 @@ TEST(CliEngine, ProjectContentResolvesAgainstTheProjectFolder) {
     EXPECT_FALSE(ContainsAny(messages, "failed to load"));
 }
 
+// The packaged runtime applies the same configuration without the debug lines.
+TEST(CliEngine, RuntimeAppliesEngineIniWithoutItsDebugLines) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_RUNTIME_EXE);
+    fs::create_directories(ws.root / "bin" / "Config");
+    std::ofstream(ws.root / "bin" / "Config" / "engine.ini") << "[audio]\nMaster=0.5\n";
+    const RunResult result = RunProgram(program, {"--headless", "--frames=1", "--exec=get audio.Master"}, ws, ws.root);
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsAny(messages, "[Config] Loaded config from: "));
+    EXPECT_TRUE(ContainsAny(messages, "--exec: get audio.Master -> audio.Master = 0.5"));
+    EXPECT_FALSE(ContainsAny(messages, "Config: audio.Master = 0.5"));
+
+    fs::remove(ws.root / "bin" / "Config" / "engine.ini");
+    ASSERT_EQ(RunProgram(program, {"--headless", "--frames=1"}, ws, ws.root).exitCode, 0);
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "No config file found at"));
+    const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
+    ASSERT_EQ(RunProgram(engine, {"--headless", "--frames=1"}, ws, ws.root).exitCode, 0);
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "No config file found at"));
+}
+
 TEST(CliEngine, EngineIniIsAppliedAndTheCommandLineWinsOverIt) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
