@@ -141,11 +141,24 @@ TEST_F(TestCasterCommands, AddedCastersTakeTheMaterialCommands) {
         {"r.vsm.testcaster.hair 12.5", "r.vsm.testcaster.hair = 12.5"},
         {"r.vsm.testcaster.basecolor 1 2", "usage: r.vsm.testcaster.basecolor <r> <g> <b>"},
         {"r.vsm.testcaster.basecolor 0.5 0.25 1", "r.vsm.testcaster.basecolor (0.50, 0.25, 1.00)"},
+        {"r.vsm.testcaster.mat 1 0 0 0.5", "r.vsm.testcaster.mat (1.00, 0.00, 0.00) transmission 0.50 metallic 0.00 "
+                                           "roughness 0.50"},
+        {"r.vsm.testcaster.emissive 2 -1 0", "r.vsm.testcaster.emissive (2.00, 0.00, 0.00)"},
+        {"r.vsm.testcaster.uvtransform 2 2 0.5", "usage: r.vsm.testcaster.uvtransform <scaleU> <scaleV> <offsetU> "
+                                                 "<offsetV> [rotDeg]"},
+        {"r.vsm.testcaster.uvtransform 2 3 0.5 0 90",
+         "r.vsm.testcaster.uvtransform scale (2.00, 3.00) offset (0.50, 0.00) rotation 90.0"},
+        {"r.vsm.testcaster.triplanar 0", "r.vsm.testcaster.triplanar = off"},
+        {"r.vsm.testcaster.triplanar 4 8", "r.vsm.testcaster.triplanar = 4.00 (sharpness 8.00)"},
+        {"r.vsm.testcaster.basecolor 0.5 0.25 1", "r.vsm.testcaster.basecolor (0.50, 0.25, 1.00)"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
     const auto& material = world.GetComponent<zorv::MaterialParamsComponent>(last);
     EXPECT_EQ(material.hair, 12.5f);
     EXPECT_EQ(material.baseColor, glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(material.transmission, 0.5f);
+    EXPECT_NEAR(material.uvRotation, 1.5707963f, 1e-6f);
+    EXPECT_EQ(material.triplanarSharpness, 8.0f);
 
     world.DestroyEntity(last);
     EXPECT_EQ(Run("r.vsm.testcaster.hair 1"), "r.vsm.testcaster.hair: last caster not alive");

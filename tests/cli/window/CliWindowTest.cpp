@@ -122,13 +122,16 @@ TEST(CliWindow, TestCasterTextureCommandsUseTheRenderersTextures) {
     Workspace ws;
     const Rendered r = RunEngine(ws, {"--window=0,0,320,240", "--frames=3",
                                       "--exec=r.vsm.testcaster.add 0 1 0;r.vsm.testcaster.aotex 1;"
-                                      "r.vsm.testcaster.detailalbedo 1 4;r.vsm.testcaster.layerblend 0.5"});
+                                      "r.vsm.testcaster.detailalbedo 1 4;r.vsm.testcaster.layerblend 0.5;"
+                                      "r.vsm.testcaster.normaltex 1;r.vsm.testcaster.hairgradient 0;"
+                                      "r.vsm.testcaster.heighttex 1 0.05"});
     ASSERT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         r.log, {"-> r.vsm.testcaster.add (0.00, 1.00, 0.00) mesh=0 (total casters = 1)",
                 "-> r.vsm.testcaster.aotex = checker", "-> r.vsm.testcaster.detailalbedo = checker (tiling 4.0)",
-                "-> r.vsm.testcaster.layerblend = 0.50"},
+                "-> r.vsm.testcaster.layerblend = 0.50", "-> r.vsm.testcaster.normaltex = wavy",
+                "-> r.vsm.testcaster.hairgradient = off", "-> r.vsm.testcaster.heighttex = domes (scale 0.050)"},
         &missing))
         << missing;
 }
