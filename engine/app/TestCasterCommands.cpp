@@ -11,6 +11,7 @@
 #include "app/Engine.h"
 #include "core/ConsoleSystem.h"
 #include "rhi/Renderer.h"
+#include "rhi/assets/ImageLoader.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -335,6 +336,32 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
             if (m.triplanarBlend == 0.0f) return std::string("r.vsm.testcaster.triplanar = off");
             return Printed("r.vsm.testcaster.triplanar = %.2f (sharpness %.2f)", m.triplanarBlend,
                            m.triplanarSharpness);
+        });
+    RegisterMaterialCommand(
+        engine, "r.vsm.testcaster.loadtex",
+        "Load an image file as a test caster texture map. Usage: r.vsm.testcaster.loadtex [albedo|emissive|normal|orm] "
+        "<path>",
+        "usage: r.vsm.testcaster.loadtex [albedo|emissive|normal|orm] <path>", 1, true,
+        [](MaterialParamsComponent& m, const Args& a, Engine& e) {
+            const std::string slot = a.size() >= 2 ? a[0] : "albedo";
+            const std::string& path = a.size() >= 2 ? a[1] : a[0];
+            uint32_t* field = slot == "albedo"     ? &m.baseColorTexture
+                              : slot == "emissive" ? &m.emissiveTexture
+                              : slot == "normal"   ? &m.normalTexture
+                              : slot == "orm"      ? &m.occlusionRoughnessMetallicTexture
+                                                   : nullptr;
+            if (!field) return "r.vsm.testcaster.loadtex: unknown map '" + slot + "' (albedo, emissive, normal or orm)";
+            int width = 0, height = 0, channels = 0;
+            uint8_t* pixels = rhi::LoadImageRGBA8(path, width, height, channels);
+            if (!pixels) return "r.vsm.testcaster.loadtex: cannot read image " + path;
+            // Colour maps are sRGB; normal and ORM maps hold data.
+            const uint32_t srgb = slot == "albedo" || slot == "emissive" ? 1u : 0u;
+            const uint32_t id = e.GetRenderer()->CreateTexture(width, height, pixels, srgb);
+            rhi::FreeImage(pixels);
+            if (id == rhi::kInvalidId) return "r.vsm.testcaster.loadtex: the renderer refused " + path;
+            *field = id;
+            return Printed("r.vsm.testcaster.loadtex %s = %s (%dx%d, texture %u)", slot.c_str(), path.c_str(), width,
+                           height, id);
         });
 }
 

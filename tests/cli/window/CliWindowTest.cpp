@@ -120,8 +120,10 @@ TEST(CliWindow, WindowLargerThanTheDisplayIsClamped) {
 // The texture commands need the renderer's built-in test textures.
 TEST(CliWindow, TestCasterTextureCommandsUseTheRenderersTextures) {
     Workspace ws;
+    std::ofstream(ws.root / "tile.ppm", std::ios::binary) << std::string("P6\n2 2\n255\n") + std::string(12, '\x7f');
     const Rendered r = RunEngine(ws, {"--window=0,0,320,240", "--frames=3",
                                       "--exec=r.vsm.testcaster.add 0 1 0;r.vsm.testcaster.aotex 1;"
+                                      "r.vsm.testcaster.loadtex normal tile.ppm;r.vsm.testcaster.loadtex nope.png;"
                                       "r.vsm.testcaster.detailalbedo 1 4;r.vsm.testcaster.layerblend 0.5;"
                                       "r.vsm.testcaster.normaltex 1;r.vsm.testcaster.hairgradient 0;"
                                       "r.vsm.testcaster.heighttex 1 0.05"});
@@ -129,7 +131,8 @@ TEST(CliWindow, TestCasterTextureCommandsUseTheRenderersTextures) {
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         r.log, {"-> r.vsm.testcaster.add (0.00, 1.00, 0.00) mesh=0 (total casters = 1)",
-                "-> r.vsm.testcaster.aotex = checker", "-> r.vsm.testcaster.detailalbedo = checker (tiling 4.0)",
+                "-> r.vsm.testcaster.aotex = checker", "-> r.vsm.testcaster.loadtex normal = tile.ppm (2x2, texture ",
+                "-> r.vsm.testcaster.loadtex: cannot read image nope.png", "-> r.vsm.testcaster.detailalbedo = checker (tiling 4.0)",
                 "-> r.vsm.testcaster.layerblend = 0.50", "-> r.vsm.testcaster.normaltex = wavy",
                 "-> r.vsm.testcaster.hairgradient = off", "-> r.vsm.testcaster.heighttex = domes (scale 0.050)"},
         &missing))
