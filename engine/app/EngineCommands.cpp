@@ -10,6 +10,8 @@
 #include "app/NumberText.h"
 #include "app/PhysicsTestCommands.h"
 #include "app/TestCasterCommands.h"
+#include "asset/DlcConsoleCommands.h"
+#include "asset/DlcMountManager.h"
 #include "core/ConsoleSystem.h"
 #include "physics/PhysicsWorld.h"
 #include "world/Components.h"
@@ -132,6 +134,8 @@ void Engine::RegisterEngineCommands() {
     RegisterTestCasterCommands(*this);
     RegisterFractureTestCommand(*this);
     RegisterShatterTestCommand(*this);
+    // The manager is asked on every call: it is created later in start-up.
+    asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
     RegisterTestCasterMaterialCommands(*this);
 }
 

@@ -263,7 +263,6 @@ bool Engine::Initialize(const EngineOptions& options) {
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();
-    asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
 
     if (!m_headless) ReadMobileOptions();
     if (!m_render->Start(*this)) return false;

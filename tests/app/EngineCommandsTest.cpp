@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,30 @@ TEST_F(TestCasterCommands, AddedCastersTakeTheMaterialCommands) {
     EXPECT_EQ(world.GetEntityCount(), 1u) << "a new single caster replaces the old one";
     EXPECT_EQ(Run("r.vsm.testcaster off"), "r.vsm.testcaster off");
     EXPECT_EQ(world.GetEntityCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up commands of every subsystem this build has; those of subsystems
+// not built yet stay out until they land.
+TEST_F(EngineCommands, StartupCommandsOfTheBuiltSubsystemsAreRegistered) {
+    const zorv::core::ConsoleSystem& console = zorv::core::ConsoleSystem::Instance();
+    const std::vector<std::string> names = console.GetCommandNames();
+    for (const char* name :
+         {"stat.fps", "stat.frames", "t.maxfps", "stat.physics", "stat.entities", "create_entity", "destroy_entity",
+          "list_entities", "r.vsm.testcaster", "r.vsm.testcaster.add", "r.fracture.test", "r.shatter.test", "dlc.mount",
+          "dlc.unmount", "dlc.list", "r.vsm.testcaster.mat", "r.vsm.testcaster.emissive", "r.vsm.testcaster.hair",
+          "r.vsm.testcaster.hairgradient", "r.vsm.testcaster.grassgradient", "r.vsm.testcaster.basecolor",
+          "r.vsm.testcaster.albedotex", "r.vsm.testcaster.emissivetex", "r.vsm.testcaster.normaltex",
+          "r.vsm.testcaster.ormtex", "r.vsm.testcaster.heighttex", "r.vsm.testcaster.detailnormal",
+          "r.vsm.testcaster.uvtransform", "r.vsm.testcaster.detailalbedo", "r.vsm.testcaster.aotex",
+          "r.vsm.testcaster.detailrough", "r.vsm.testcaster.layerblend", "r.vsm.testcaster.triplanar",
+          "r.vsm.testcaster.loadtex"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    EXPECT_EQ(Run("dlc.list"), "no DLC mount manager");
 }
 
 }  // namespace
