@@ -7,6 +7,7 @@
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/RenderTest.h"
+#include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
@@ -16,6 +17,7 @@
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "core/UserSettings.h"
+#include "editor/ProjectManager.h"
 #include "gameplay/KillZ.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MobileHostState.h"
@@ -39,7 +41,8 @@ Engine::Engine()
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif
-      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_project.get()} {}
+      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_project.get()},
+      m_landscape(std::make_unique<SceneLandscape>()) {}
 
 Engine::~Engine() = default;
 
@@ -79,11 +82,21 @@ void Engine::ApplyKillZ() {
     if (m_world) (void)gameplay::ApplyKillZ(*m_world);
 }
 
+void Engine::ApplyWorldSettings() {
+    glm::vec3 projectGravity(0.0f, -9.81f, 0.0f);
+    if (editor::ProjectManager& projects = editor::ProjectManager::Get(); projects.IsOpen()) {
+        const auto& g = projects.GetProject().settings.gravity;
+        projectGravity = glm::vec3(g[0], g[1], g[2]);
+    }
+    m_worldOverrides.Apply(m_world.get(), GetPhysicsWorld(), GetRenderer(), projectGravity);
+}
+
 void Engine::SetFrameCap(double fps, std::string_view reason) {
     if (fps == m_frameCap) return;
     core::Log<"App">(LogLevel::Info, "Frame cap {} -> {} ({})", FrameCapText(m_frameCap), FrameCapText(fps), reason);
     m_frameCap = fps;
     m_nextFrameDeadline = 0.0;
+    if (rhi::Renderer* renderer = GetRenderer()) renderer->SetFrameCap(fps);
 }
 
 void Engine::LogFrameStats(double now, double frameDelta, double busyTime) {

@@ -18,6 +18,7 @@
 #include "app/SimulationClock.h"
 #include "app/ThermalFrameCap.h"
 #include "app/TouchInputRouter.h"
+#include "app/WorldSettingsOverrides.h"
 #include "platform/Window.h"
 
 namespace zorv::core {
@@ -43,6 +44,7 @@ class GameplayModule;
 class PhysicsModule;
 class ProjectModule;
 class RenderModule;
+class SceneLandscape;
 class StreamingModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
@@ -85,6 +87,8 @@ public:
     float GetTimeScale() const;
     // The kill plane of the world settings (a gameplay rule), once per fixed step.
     void ApplyKillZ();
+    // Once per rendered frame: the world settings' gravity, ambient and fog overrides.
+    void ApplyWorldSettings();
 
     // One frame of the loop; false once the loop must end.
     bool RunFrame();
@@ -110,6 +114,9 @@ public:
     // Replaces the world's content with the scene file; false (the old scene
     // kept) when the file cannot be read or is not a valid scene.
     bool LoadScene(const std::string& path);
+    // The landscape stored in a scene file (the navigation mesh comes with the AI).
+    void LoadSceneTerrainAndNavMesh(const std::string& path);
+    SceneLandscape& GetLandscape() const { return *m_landscape; }
     // Loaded at the end of the next simulation phase.
     void RequestSceneLoad(std::string path);
     bool HasPendingSceneLoad() const { return !m_pendingScenePath.empty(); }
@@ -158,6 +165,9 @@ public:
     double GetFrameDelta() const { return m_frameDelta; }
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
+    // While paused, the next frame runs exactly one fixed step.
+    void RequestSingleStep() { m_singleStepRequested = true; }
+    bool IsSingleStepRequested() const { return m_singleStepRequested; }
     int32_t GetMobileTier() const { return m_mobileTier; }
     // A mobile tier also sets the frame cap to the tier's target.
     void SetMobileTier(int32_t tier, double targetFps) {
@@ -258,6 +268,7 @@ private:
     double m_lastHeartbeat = 0.0;
     bool m_simulatingThisFrame = false;
     bool m_simulationPaused = false;
+    bool m_singleStepRequested = false;
     bool m_loopRunning = false;
     bool m_quit = false;
     std::string m_screenshotPath;
@@ -277,6 +288,9 @@ private:
     // "--exec" queue.
     std::deque<std::string> m_execQueue;
     uint64_t m_execResumeFrame = 0;
+
+    WorldSettingsOverrides m_worldOverrides;
+    std::unique_ptr<SceneLandscape> m_landscape;
 
     // Scene to load at the end of the simulation phase.
     std::string m_pendingScenePath;

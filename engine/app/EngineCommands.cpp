@@ -8,6 +8,10 @@
 
 #include "app/Engine.h"
 #include "app/NumberText.h"
+#include "app/PhysicsTestCommands.h"
+#include "app/TestCasterCommands.h"
+#include "asset/DlcConsoleCommands.h"
+#include "asset/DlcMountManager.h"
 #include "core/ConsoleSystem.h"
 #include "physics/PhysicsWorld.h"
 #include "world/Components.h"
@@ -127,6 +131,12 @@ void Engine::RegisterEngineCommands() {
                             [this](const Args& args) { return DestroyEntity(*this, args); });
     console.RegisterCommand("list_entities", "List all entities",
                             [this](const Args&) { return ListEntities(*this); });
+    RegisterTestCasterCommands(*this);
+    RegisterFractureTestCommand(*this);
+    RegisterShatterTestCommand(*this);
+    // The manager is asked on every call: it is created later in start-up.
+    asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
+    RegisterTestCasterMaterialCommands(*this);
 }
 
 }  // namespace zorv::app

@@ -14,6 +14,7 @@
 #include "app/AppConsoleVariables.h"
 #include "app/EngineNetwork.h"
 #include "app/NumberText.h"
+#include "app/GameViewport.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
@@ -23,6 +24,7 @@
 #include "app/VerseModule.h"
 #endif
 #include "app/WorkspaceLayout.h"
+#include "app/private/DisplayArea.h"
 #include "app/private/WindowEventHook.h"
 #include "asset/AssetCommandlets.h"
 #include "asset/AssetStartup.h"
@@ -165,6 +167,11 @@ bool Engine::CreateWindowIfNeeded() {
             desc.y = placement->y;
             desc.width = placement->width;
             desc.height = placement->height;
+            if (const std::optional<DisplayArea> area = QueryDisplayArea(desc.x, desc.y);
+                area && ClampToDisplayArea(desc.width, desc.height, *area)) {
+                core::Log<"PAL">(LogLevel::Warning, "--window={}: larger than the display ({}x{}); clamped to {}x{}",
+                                 rect->text, area->width, area->height, desc.width, desc.height);
+            }
             desc.maximized = false;
             desc.fullscreen = false;
         } else {
@@ -267,7 +274,6 @@ bool Engine::Initialize(const EngineOptions& options) {
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();
-    asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
 
     if (!StartEngineNetwork(m_options.network, m_savedDirectory, *m_world)) return false;
 

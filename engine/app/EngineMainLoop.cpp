@@ -78,9 +78,14 @@ void Engine::RunExecQueue() {
 
 void Engine::ReadLoopOptions() {
     m_frameLimit = 0;
-    if (m_options.framesText) {
+    if (m_options.framesText && m_options.frameLimit > 0) {
         m_frameLimit = m_options.frameLimit;
         core::Log<"App">(LogLevel::Info, "--frames={}: auto-quit after {} frames", *m_options.framesText, m_frameLimit);
+    } else if (m_options.framesText) {
+        core::Log<"App">(LogLevel::Warning, "--frames={} is not a positive whole number; running without a frame limit",
+                         *m_options.framesText);
+    } else if (m_options.framesFlag) {
+        core::Log<"App">(LogLevel::Warning, "--frames needs a value (--frames=<n>); running without a frame limit");
     }
     if (m_options.screenshot) {
         m_screenshotPath = *m_options.screenshot;
@@ -176,11 +181,15 @@ bool Engine::RunFrame() {
 
     UpdateEngineNetwork(delta);  // Phase 2: Network
 
-    const bool simulate = !m_simulationPaused;
+    bool simulate = !m_simulationPaused;
+    // A step asked for while paused runs this frame; unpaused there is nothing to single out.
+    const bool singleStep = m_singleStepRequested && !simulate;
+    m_singleStepRequested = false;
+    if (singleStep) simulate = true;
     m_simulatingThisFrame = simulate;
     {
         Zone zone("Phase 3: Simulate");
-        const uint32_t steps = m_clock.TakeSteps(simulate, false);
+        const uint32_t steps = m_clock.TakeSteps(simulate, singleStep);
         for (uint32_t i = 0; i < steps; ++i) {
             RunFixedStep();
             ++m_totalSteps;

@@ -123,7 +123,11 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.mobileTier = commandLine.Get("mobile-tier");
 
     o.framesText = commandLine.Get("frames");
-    if (o.framesText) o.frameLimit = ReadLeadingUnsigned(*o.framesText);
+    // Only a whole positive number is a limit: "3abc", "0" or an overflow would
+    // otherwise read as a limit of 0 or 3 and the run would not end as asked.
+    if (o.framesText) {
+        if (std::optional<int64_t> n = ReadWholeInt(*o.framesText); n && *n > 0) o.frameLimit = static_cast<uint64_t>(*n);
+    }
     o.framesFlag = commandLine.Has("frames");
     o.screenshot = commandLine.Get("screenshot");
     o.tickRate = ReadTickRate(commandLine);

@@ -80,7 +80,7 @@ struct EngineOptions {
 
     // Main loop.
     std::optional<std::string> framesText;
-    uint64_t frameLimit = 0;
+    uint64_t frameLimit = 0;  // 0 unless the text is a whole number above 0
     bool framesFlag = false;
     std::optional<std::string> screenshot;
     std::optional<CheckedOption<int32_t>> tickRate;  // Hz, 1..240

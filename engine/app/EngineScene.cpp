@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Engine.h"
+#include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
@@ -42,7 +43,10 @@ bool Engine::LoadScene(const std::string& path) {
     }
     m_streaming->ForgetCells();
     core::Log<"App">(LogLevel::Info, "Scene '{}' loaded", path);
+    LoadSceneTerrainAndNavMesh(path);
     return true;
 }
+
+void Engine::LoadSceneTerrainAndNavMesh(const std::string& path) { m_landscape->LoadFromScene(path, GetPhysicsWorld()); }
 
 }  // namespace zorv::app

@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/Engine.h"
+#include "app/MeshColliderShapes.h"
 #include "core/Log.h"
 #include "gameplay/ShatterDestructibleManager.h"
 #include "physics/ClothSimulator.h"
@@ -32,6 +33,11 @@ bool PhysicsModule::Start(Engine& engine) {
     if (m_physicsWorld->Initialize(settings)) {
         // Bodies for RigidBodyComponent entities, stepped inside the world's fixed-step systems.
         physics::physics_system::Register(world, *m_physicsWorld);
+        m_meshShapes = std::make_unique<MeshColliderShapes>(*m_physicsWorld);
+        physics::physics_system::SetColliderShapeProvider(
+            [shapes = m_meshShapes.get()](core::World& w, EntityID e, RigidBodyComponent& body) {
+                return shapes->Build(w, e, body);
+            });
         core::Log<"Physics">(LogLevel::Info, "Physics system initialized and registered");
     } else {
         core::Log<"Physics">(LogLevel::Warning, "Physics initialization failed — continuing without physics");
@@ -72,6 +78,9 @@ void PhysicsModule::Stop(Engine&) {
     if (m_destructibleManager) m_destructibleManager->Clear();
     m_clothSimulator.reset();
     m_ropeSimulator.reset();
+    // The cached shapes die with the physics world.
+    physics::physics_system::SetColliderShapeProvider({});
+    m_meshShapes.reset();
     if (m_physicsWorld) {
         // The physics world logs its own "Physics world shut down".
         m_physicsWorld->Shutdown();

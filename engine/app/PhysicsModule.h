@@ -18,6 +18,8 @@ class ShatterDestructibleManager;
 
 namespace zorv::app {
 
+class MeshColliderShapes;
+
 class PhysicsModule final : public EngineModule {
 public:
     PhysicsModule();
@@ -30,6 +32,8 @@ public:
     void Release() override;
 
     physics::PhysicsWorld* GetPhysicsWorld() const { return m_physicsWorld.get(); }
+    physics::FractureManager* GetFractureManager() const { return m_fractureManager.get(); }
+    gameplay::ShatterDestructibleManager* GetDestructibleManager() const { return m_destructibleManager.get(); }
     const physics::ClothSimulator* GetClothSimulator() const { return m_clothSimulator.get(); }
     const physics::RopeSimulator* GetRopeSimulator() const { return m_ropeSimulator.get(); }
     void SetPhysicsWorldForTesting(std::unique_ptr<physics::PhysicsWorld> physicsWorld);
@@ -38,6 +42,7 @@ private:
     void StartDestruction(Engine& engine);
 
     std::unique_ptr<physics::PhysicsWorld> m_physicsWorld;
+    std::unique_ptr<MeshColliderShapes> m_meshShapes;
     std::unique_ptr<physics::FractureManager> m_fractureManager;
     std::unique_ptr<gameplay::ShatterDestructibleManager> m_destructibleManager;
     std::unique_ptr<physics::ClothSimulator> m_clothSimulator;

@@ -4,12 +4,15 @@
 
 #include "app/ProjectModule.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <glm/vec3.hpp>
 
 #include "app/Engine.h"
+#include "app/ProjectInput.h"
 #include "asset/AssetStartup.h"
 #include "asset/PakArchive.h"
 #include "asset/VirtualFileSystem.h"
@@ -17,10 +20,13 @@
 #include "core/Log.h"
 #include "editor/ProjectManager.h"
 #include "physics/PhysicsWorld.h"
+#include "platform/Input.h"
+#include "platform/InputMappingContext.h"
 
 namespace zorv::app {
 namespace {
 
+namespace fs = std::filesystem;
 using core::LogLevel;
 
 constexpr int32_t kCollisionLayers = 8;
@@ -29,18 +35,18 @@ bool IsRelative(const std::string& path) {
     return !path.empty() && path[0] != '/' && path[0] != '\\' && path.find(':') == std::string::npos;
 }
 
-// Scene paths in a project are usually written relative to the project
-// folder; a path that exists as given is taken as it is.
+// Scene paths in a project are written relative to the project folder; one
+// that is not there is taken as given (a "--scene" relative to the current folder).
 std::string ResolveProjectScene(const editor::ProjectInfo& project, const std::string& scene) {
-    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
-    if (vfs.Exists(scene) || !IsRelative(scene) || project.rootDir.empty()) return scene;
+    if (!IsRelative(scene) || project.rootDir.empty()) return scene;
     const std::string inProject = project.rootDir + "/" + scene;
-    return vfs.Exists(inProject) ? inProject : scene;
+    return asset::VirtualFileSystem::Get().Exists(inProject) ? inProject : scene;
 }
 
 // The runtime part of the project's settings. There is no editor, voice
 // system or game-module registry in this build, so those parts are skipped.
-void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bool gameModuleRunning, bool opening) {
+void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bool gameModuleRunning, bool opening,
+                          std::shared_ptr<platform::InputMappingContext>& inputContext) {
     const editor::ProjectSettings& s = project.settings;
     engine.ApplyWorldStreamingSettings(s.worldStreaming);
 
@@ -76,6 +82,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
     case 2: run("r.shadow.cascades", "r.shadow.cascades 4"); break;
     default: break;
     }
+    ApplyProjectInput(platform::Input::Instance(), inputContext, s.inputBindings, gameModuleRunning);
 
     if (!opening || gameModuleRunning || !engine.GetWorld()) return;
     std::string scene = engine.GetOptions().scene.value_or(std::string());
@@ -134,9 +141,13 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
         return false;
     }
     const editor::ProjectInfo& project = manager.GetProject();
+    // Project content is found through the project folder, wherever the program was started.
+    std::error_code ec;
+    const fs::path root = project.rootDir.empty() ? fs::path() : fs::absolute(project.rootDir, ec);
+    asset::VirtualFileSystem::Get().SetLooseRoot(ec ? std::string() : root.lexically_normal().generic_string());
     if (project.settings.gameModule.empty()) {
         core::Log<"App">(LogLevel::Info, "Project '{}' opened (no gameModule set).", project.name);
-        ApplyProjectSettings(engine, project, false, true);
+        ApplyProjectSettings(engine, project, false, true, m_inputContext);
         return true;
     }
     // No game module is registered in this build, so every name is unknown.
@@ -159,6 +170,7 @@ void ProjectModule::RunProjectStartupCommands() {
 
 void ProjectModule::CloseProject() {
     editor::ProjectManager::Get().Close();
+    asset::VirtualFileSystem::Get().SetLooseRoot({});
     core::Log<"App">(LogLevel::Info, "Project closed.");
 }
 

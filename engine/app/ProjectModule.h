@@ -3,12 +3,17 @@
 // (the packaged game's, or "--project"), opening and closing later ones, and
 // the project's start-up commands.
 
+#include <memory>
 #include <string>
 
 #include "app/EngineModule.h"
 
 namespace zorv::asset {
 class PakArchive;
+}
+
+namespace zorv::platform {
+class InputMappingContext;
 }
 
 namespace zorv::app {
@@ -27,6 +32,12 @@ public:
     bool OpenProjectImpl(Engine& engine, const std::string& path);
     void RunProjectStartupCommands();
     void CloseProject();
+
+    // The "Project" input context while it is registered with the input system.
+    const std::shared_ptr<platform::InputMappingContext>& GetInputContext() const { return m_inputContext; }
+
+private:
+    std::shared_ptr<platform::InputMappingContext> m_inputContext;
 };
 
 }  // namespace zorv::app

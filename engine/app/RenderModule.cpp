@@ -98,6 +98,18 @@ bool RenderModule::Start(Engine& engine) {
     return false;
 }
 
+void RenderModule::ResizeToWindow(int32_t width, int32_t height) {
+    if (!m_renderer) return;
+    if (m_windowWidth == 0) {
+        m_windowWidth = width;
+        m_windowHeight = height;
+    }
+    if (width <= 0 || height <= 0 || (width == m_windowWidth && height == m_windowHeight)) return;
+    m_windowWidth = width;
+    m_windowHeight = height;
+    m_renderer->Resize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+}
+
 void RenderModule::EnsureSceneContent(Engine& engine) {
     core::World* world = engine.GetWorld();
     if (m_sceneContentChecked || !world || !m_renderer) return;
@@ -113,19 +125,9 @@ void RenderModule::Render(Engine& engine) {
     core::World* world = engine.GetWorld();
     StreamingModule& streaming = engine.Streaming();
     const PhysicsModule& physics = engine.Physics();
-    // The swap chain follows the window's pixel size (once per change: the
-    // swap chain may settle on another extent than the one asked for).
     const platform::Window& window = engine.GetWindow();
     const int32_t w = window.GetPixelWidth(), h = window.GetPixelHeight();
-    if (m_windowWidth == 0) {
-        m_windowWidth = w;
-        m_windowHeight = h;
-    }
-    if (w > 0 && h > 0 && (w != m_windowWidth || h != m_windowHeight)) {
-        m_windowWidth = w;
-        m_windowHeight = h;
-        m_renderer->Resize(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
-    }
+    ResizeToWindow(w, h);
     // "--screenshot": the frame that reaches the "--frames" limit copies its image before presentation.
     const std::string& screenshotPath = engine.GetScreenshotPath();
     const bool screenshot = !screenshotPath.empty() && engine.IsFrameLimitFrame();
@@ -136,6 +138,7 @@ void RenderModule::Render(Engine& engine) {
     streaming.UploadStreamedTextures();
     // One hand-off: the world becomes the frame view (camera entity or the free camera).
     const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
+    engine.ApplyWorldSettings();
     if (world) {
         rhi::ExtractFrameView(*world, rhi::FreeCamera{}, aspect, m_frameView);
     } else {

@@ -32,6 +32,9 @@ public:
     // In a rendered frame before the renderer begins it: mesh assets, then
     // materials, then animated meshes advanced by dt.
     void UpdateRenderAssets(Engine& engine, float dt);
+    // The swap chain follows the window's pixel size, once per change (it may
+    // settle on another extent than the one asked for). Nothing without a renderer.
+    void ResizeToWindow(int32_t width, int32_t height);
     // The built-in shapes once, when the first rendered frame finds the world empty.
     void EnsureSceneContent(Engine& engine);
 

@@ -37,6 +37,15 @@ void VirtualFileSystem::Unmount(std::string_view mountPath) {
     });
 }
 
+// Content written relative to the project keeps working from any current folder;
+// paths that only exist relative to the current folder (command-line options) still do.
+std::string VirtualFileSystem::LoosePath(const std::string& path) const {
+    const bool relative = !path.empty() && path[0] != '/' && path.find(':') == std::string::npos;
+    if (m_looseRoot.empty() || !relative) return path;
+    std::string rooted = m_looseRoot + "/" + path;
+    return platform::IsRegularFile(rooted) || !platform::IsRegularFile(path) ? rooted : path;
+}
+
 bool VirtualFileSystem::Exists(std::string_view path) const {
     std::string p = NormalizePath(path);
     DeltaLookup lookup = m_overlay.Lookup(p);
@@ -44,7 +53,7 @@ bool VirtualFileSystem::Exists(std::string_view path) const {
     if (lookup.result == VfsLookupResult::FoundInDelta) return true;
     for (const MountedPak& pak : m_paks)
         if (pak.archive.Contains(p)) return true;
-    return platform::IsRegularFile(p);
+    return platform::IsRegularFile(LoosePath(p));
 }
 
 std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path) const {
@@ -63,7 +72,7 @@ std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path) con
     for (const MountedPak& pak : m_paks)
         if (pak.archive.Contains(p)) return pak.archive.ReadPakEntry(p);
     std::string refusal;
-    std::optional<std::string> loose = platform::ReadRegularFile(p, platform::kMaxWholeFileBytes, &refusal);
+    std::optional<std::string> loose = platform::ReadRegularFile(LoosePath(p), platform::kMaxWholeFileBytes, &refusal);
     if (!refusal.empty()) core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': {}", p, refusal);
     if (!loose) return std::nullopt;
     return ByteVector(loose->begin(), loose->end());

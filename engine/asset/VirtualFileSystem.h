@@ -32,13 +32,21 @@ public:
     bool Exists(std::string_view path) const;
     std::optional<ByteVector> ReadFile(std::string_view path) const;
 
+    // Relative loose paths are looked up under this folder first (the open
+    // project's), then as given; empty: only as given.
+    void SetLooseRoot(std::string root) { m_looseRoot = std::move(root); }
+    const std::string& GetLooseRoot() const { return m_looseRoot; }
+
     DeltaOverlay& Overlay() { return m_overlay; }
     const DeltaOverlay& Overlay() const { return m_overlay; }
     const std::vector<MountedPak>& Paks() const { return m_paks; }
 
 private:
+    std::string LoosePath(const std::string& path) const;
+
     std::vector<MountedPak> m_paks;
     DeltaOverlay m_overlay;
+    std::string m_looseRoot;
 };
 
 }  // namespace zorv::asset

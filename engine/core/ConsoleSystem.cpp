@@ -186,14 +186,15 @@ void ConsoleSystem::RegisterBuiltinCommands() {
 
     RegisterCommand("exec", "Execute a Lua script file: exec <path>", [](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("Usage: exec <script.lua>");
-        Log<"Core">(LogLevel::Info, "exec: would run script '{}'", args[0]);
-        return "Executed: " + args[0];
+        // No script host is built in: saying "Executed" would report a run that never happened.
+        Log<"Core">(LogLevel::Warning, "exec: cannot run script '{}': no script host in this build", args[0]);
+        return "exec failed: no script host in this build (" + args[0] + " not run)";
     });
 
     RegisterCommand("spawn", "Spawn an entity from prefab: spawn <prefab>", [](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("Usage: spawn <prefab_name>");
-        Log<"Core">(LogLevel::Info, "spawn: would create prefab '{}'", args[0]);
-        return "Spawned: " + args[0];
+        Log<"Core">(LogLevel::Warning, "spawn: cannot create prefab '{}': no prefab spawner in this build", args[0]);
+        return "spawn failed: no prefab spawner in this build (" + args[0] + " not created)";
     });
 
     Log<"Core">(LogLevel::Info, "Built-in console commands registered ({})", m_commands.size());

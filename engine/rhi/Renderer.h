@@ -158,6 +158,16 @@ public:
     void SetLocalShadowResolutions(uint32_t spot, uint32_t point);
     void SetRVTAtlasSize(uint32_t size) { settings.rvtAtlasSize = size; }
     void SetFrameCap(double fps) { settings.frameCap = fps; }
+    // The scene's world-settings overrides, once per frame.
+    void SetAmbient(const glm::vec3& color, float intensity) {
+        settings.ambientColor = color;
+        settings.ambientIntensity = intensity;
+    }
+    void SetFog(bool enabled, float density, float heightFalloff) {
+        settings.fogEnabled = enabled;
+        settings.fogDensity = density;
+        settings.fogHeightFalloff = heightFalloff;
+    }
 
     // ---- Frame ----
     void BeginFrame();

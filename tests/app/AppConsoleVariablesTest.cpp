@@ -22,23 +22,32 @@ TEST(AppConsoleVariables, PlayerOptionsAreRegisteredWithTheirTypesDefaultsAndFla
         const std::type_info& type;
         const char* defaultText;
         uint32_t flags;
+        const char* description;
     };
     const std::vector<Case> cases = {
-        {"audio.Master", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved},
-        {"audio.Music", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved},
-        {"audio.Effects", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved},
-        {"display.Fullscreen", typeid(ConsoleVariableInt), "-1", CVarFlag_Saved},
-        {"input.InvertLook", typeid(ConsoleVariableBool), "false", CVarFlag_Saved},
-        {"input.LookSensitivity", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved},
-        {"voice.Device", typeid(ConsoleVariableString), "", CVarFlag_Saved},
-        {"voice.Enabled", typeid(ConsoleVariableBool), "false", CVarFlag_Saved},
-        {"voice.InputGain", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved},
-        {"voice.Mode", typeid(ConsoleVariableInt), "0", CVarFlag_Saved},
-        {"voice.NoticeSeen", typeid(ConsoleVariableBool), "false", CVarFlag_Saved},
-        {"voice.PushToTalk", typeid(ConsoleVariableString), "", CVarFlag_Saved},
-        {"voice.Threshold", typeid(ConsoleVariableFloat), "-45", CVarFlag_Saved},
-        {"voice.Volume", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved},
-        {"voice.Allowed", typeid(ConsoleVariableBool), "false", 0},
+        {"voice.Allowed", typeid(ConsoleVariableBool), "false", 0,
+         "The game uses voice chat (project settings.voice.enabled)"},
+        {"voice.Device", typeid(ConsoleVariableString), "", CVarFlag_Saved,
+         "Microphone by name (empty = the system default)"},
+        {"voice.Enabled", typeid(ConsoleVariableBool), "false", CVarFlag_Saved,
+         "Voice chat on (the player's choice; off by default)"},
+        {"voice.InputGain", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved, "Microphone volume (1 = unchanged)"},
+        {"voice.Mode", typeid(ConsoleVariableInt), "0", CVarFlag_Saved, "Voice transmit: 0 push-to-talk, 1 open mic"},
+        {"voice.NoticeSeen", typeid(ConsoleVariableBool), "false", CVarFlag_Saved,
+         "The player has seen the game's first-use voice notice"},
+        {"voice.PushToTalk", typeid(ConsoleVariableString), "", CVarFlag_Saved,
+         "Push-to-talk input (\"V\", \"Mouse:Button4\"; empty = the game's)"},
+        {"voice.Threshold", typeid(ConsoleVariableFloat), "-45", CVarFlag_Saved,
+         "Open mic: louder than this (dBFS) transmits"},
+        {"voice.Volume", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved, "Volume of other players' voices"},
+        {"audio.Master", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved, "Master volume (0 - 1)"},
+        {"audio.Music", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved, "Music volume (0 - 1)"},
+        {"audio.Effects", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved, "Sound effects volume (0 - 1)"},
+        {"display.Fullscreen", typeid(ConsoleVariableInt), "-1", CVarFlag_Saved,
+         "-1 the game decides, 0 windowed, 1 fullscreen"},
+        {"input.InvertLook", typeid(ConsoleVariableBool), "false", CVarFlag_Saved, "Up looks down (mouse and stick)"},
+        {"input.LookSensitivity", typeid(ConsoleVariableFloat), "1", CVarFlag_Saved,
+         "Look speed multiplier (1 = the game's own; 0.25 - 3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,10 +56,8 @@ TEST(AppConsoleVariables, PlayerOptionsAreRegisteredWithTheirTypesDefaultsAndFla
         EXPECT_EQ(typeid(*variable), c.type);
         EXPECT_EQ(variable->ToString(), c.defaultText);
         EXPECT_EQ(variable->GetFlags(), c.flags);
+        EXPECT_EQ(variable->GetDescription(), c.description);
     }
-    EXPECT_EQ(zorv::app::CVarInputInvertLook.GetDescription(), "Up looks down (mouse and stick)");
-    EXPECT_EQ(zorv::app::CVarInputLookSensitivity.GetDescription(),
-              "Look speed multiplier (1 = the game's own; 0.25 - 3)");
 }
 
 TEST(AppConsoleVariables, DefaultUserSettingsFile) {

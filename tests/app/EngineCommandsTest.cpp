@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ TEST_F(EngineCommands, RepliesWithoutAWorld) {
         {"stat.entities", "No ECS world"},        {"create_entity", "No ECS world"},
         {"destroy_entity 0", "No ECS world"},     {"list_entities", "No ECS world"},
         {"stat.physics", "Physics not initialized"},
+        {"r.fracture.test", "no world / fracture manager"}, {"r.shatter.test", "no world / shatter manager"},
         {"stat.fps", "FPS: 0.0 (0.00 ms)  Ticks: 0  Frames: 0"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
@@ -111,6 +113,89 @@ TEST_F(EngineCommands, StatPhysicsReportsTheGravityOfAnInitialisedWorld) {
 TEST_F(EngineCommands, StatFpsReportsTheLastFrame) {
     engine.SetFrameDeltaForTesting(0.02);
     EXPECT_EQ(Run("stat.fps"), "FPS: 50.0 (20.00 ms)  Ticks: 0  Frames: 0");
+}
+
+}  // namespace
+
+namespace {
+
+class TestCasterCommands : public EngineCommands {};
+
+// Without a renderer the texture commands say so; the others work on the world.
+TEST_F(TestCasterCommands, AddedCastersTakeTheMaterialCommands) {
+    EXPECT_EQ(Run("r.vsm.testcaster.add clear"), "no ECS world");
+    GiveWorld();
+    EXPECT_EQ(Run("r.vsm.testcaster.add clear"), "r.vsm.testcaster.add cleared (0 removed)");
+    EXPECT_EQ(Run("r.vsm.testcaster.hair"), "r.vsm.testcaster.hair: no caster to set");
+    EXPECT_EQ(Run("r.vsm.testcaster.aotex 1"), "no renderer");
+    EXPECT_EQ(Run("r.vsm.testcaster.add 1 2 3"), "r.vsm.testcaster.add (1.00, 2.00, 3.00) mesh=0 (total casters = 1)");
+    EXPECT_EQ(Run("r.vsm.testcaster.add 0 0 0 2 3"), "r.vsm.testcaster.add (0.00, 0.00, 0.00) mesh=2 (total casters = 2)");
+    zorv::core::World& world = *engine.GetWorld();
+    const zorv::EntityID last = world.GetEntity(1);
+    ASSERT_TRUE(world.IsAlive(last));
+    EXPECT_EQ(world.GetComponent<zorv::Transform>(last).scale, glm::vec3(3.0f));
+    EXPECT_FALSE(world.HasComponent<zorv::MaterialParamsComponent>(last));
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"r.vsm.testcaster.hair", "usage: r.vsm.testcaster.hair <exponent>"},
+        {"r.vsm.testcaster.hair -3", "r.vsm.testcaster.hair = 0.0"},
+        {"r.vsm.testcaster.hair 12.5", "r.vsm.testcaster.hair = 12.5"},
+        {"r.vsm.testcaster.basecolor 1 2", "usage: r.vsm.testcaster.basecolor <r> <g> <b>"},
+        {"r.vsm.testcaster.basecolor 0.5 0.25 1", "r.vsm.testcaster.basecolor (0.50, 0.25, 1.00)"},
+        {"r.vsm.testcaster.mat 1 0 0 0.5", "r.vsm.testcaster.mat (1.00, 0.00, 0.00) transmission 0.50 metallic 0.00 "
+                                           "roughness 0.50"},
+        {"r.vsm.testcaster.emissive 2 -1 0", "r.vsm.testcaster.emissive (2.00, 0.00, 0.00)"},
+        {"r.vsm.testcaster.uvtransform 2 2 0.5", "usage: r.vsm.testcaster.uvtransform <scaleU> <scaleV> <offsetU> "
+                                                 "<offsetV> [rotDeg]"},
+        {"r.vsm.testcaster.uvtransform 2 3 0.5 0 90",
+         "r.vsm.testcaster.uvtransform scale (2.00, 3.00) offset (0.50, 0.00) rotation 90.0"},
+        {"r.vsm.testcaster.triplanar 0", "r.vsm.testcaster.triplanar = off"},
+        {"r.vsm.testcaster.triplanar 4 8", "r.vsm.testcaster.triplanar = 4.00 (sharpness 8.00)"},
+        {"r.vsm.testcaster.basecolor 0.5 0.25 1", "r.vsm.testcaster.basecolor (0.50, 0.25, 1.00)"},
+    };
+    for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
+    const auto& material = world.GetComponent<zorv::MaterialParamsComponent>(last);
+    EXPECT_EQ(material.hair, 12.5f);
+    EXPECT_EQ(material.baseColor, glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(material.transmission, 0.5f);
+    EXPECT_NEAR(material.uvRotation, 1.5707963f, 1e-6f);
+    EXPECT_EQ(material.triplanarSharpness, 8.0f);
+
+    world.DestroyEntity(last);
+    EXPECT_EQ(Run("r.vsm.testcaster.hair 1"), "r.vsm.testcaster.hair: last caster not alive");
+    EXPECT_EQ(Run("r.vsm.testcaster.add clear"), "r.vsm.testcaster.add cleared (1 removed)");
+
+    EXPECT_EQ(Run("r.vsm.testcaster"), "usage: r.vsm.testcaster <x> <y> <z> | off");
+    EXPECT_EQ(Run("r.vsm.testcaster 0 1 0"), "r.vsm.testcaster at (0.00, 1.00, 0.00)");
+    EXPECT_EQ(world.GetEntityCount(), 1u);
+    EXPECT_EQ(Run("r.vsm.testcaster 0 2 0"), "r.vsm.testcaster at (0.00, 2.00, 0.00)");
+    EXPECT_EQ(world.GetEntityCount(), 1u) << "a new single caster replaces the old one";
+    EXPECT_EQ(Run("r.vsm.testcaster off"), "r.vsm.testcaster off");
+    EXPECT_EQ(world.GetEntityCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up commands of every subsystem this build has; those of subsystems
+// not built yet stay out until they land.
+TEST_F(EngineCommands, StartupCommandsOfTheBuiltSubsystemsAreRegistered) {
+    const zorv::core::ConsoleSystem& console = zorv::core::ConsoleSystem::Instance();
+    const std::vector<std::string> names = console.GetCommandNames();
+    for (const char* name :
+         {"stat.fps", "stat.frames", "t.maxfps", "stat.physics", "stat.entities", "create_entity", "destroy_entity",
+          "list_entities", "r.vsm.testcaster", "r.vsm.testcaster.add", "r.fracture.test", "r.shatter.test", "dlc.mount",
+          "dlc.unmount", "dlc.list", "r.vsm.testcaster.mat", "r.vsm.testcaster.emissive", "r.vsm.testcaster.hair",
+          "r.vsm.testcaster.hairgradient", "r.vsm.testcaster.grassgradient", "r.vsm.testcaster.basecolor",
+          "r.vsm.testcaster.albedotex", "r.vsm.testcaster.emissivetex", "r.vsm.testcaster.normaltex",
+          "r.vsm.testcaster.ormtex", "r.vsm.testcaster.heighttex", "r.vsm.testcaster.detailnormal",
+          "r.vsm.testcaster.uvtransform", "r.vsm.testcaster.detailalbedo", "r.vsm.testcaster.aotex",
+          "r.vsm.testcaster.detailrough", "r.vsm.testcaster.layerblend", "r.vsm.testcaster.triplanar",
+          "r.vsm.testcaster.loadtex"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    EXPECT_EQ(Run("dlc.list"), "no DLC mount manager");
 }
 
 }  // namespace

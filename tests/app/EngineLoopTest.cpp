@@ -130,3 +130,37 @@ TEST(EngineKillZ, TheFixedStepAppliesTheKillPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paused, frames run no step; a single-step request makes the next frame run
+// exactly one, whatever time accumulated, and is used up by it.
+TEST(EngineSingleStep, APausedLoopRunsOneStepPerRequest) {
+    Engine engine;
+    engine.SetModeForTesting(true, false, "");
+    engine.SetFramePacing(false);
+    engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
+    engine.SetSimulationPaused(true);
+    ASSERT_TRUE(engine.RunFrame());
+    EXPECT_EQ(engine.GetTotalSteps(), 0u);
+    EXPECT_FALSE(engine.IsSimulatingThisFrame());
+
+    engine.RequestSingleStep();
+    ASSERT_TRUE(engine.RunFrame());
+    EXPECT_EQ(engine.GetTotalSteps(), 1u);
+    EXPECT_TRUE(engine.IsSimulatingThisFrame());
+    EXPECT_FALSE(engine.IsSingleStepRequested());
+    ASSERT_TRUE(engine.RunFrame());
+    EXPECT_EQ(engine.GetTotalSteps(), 1u);
+
+    // Unpaused, a request adds nothing and does not linger until the next pause.
+    engine.SetSimulationPaused(false);
+    engine.RequestSingleStep();
+    ASSERT_TRUE(engine.RunFrame());
+    engine.SetSimulationPaused(true);
+    const uint64_t steps = engine.GetTotalSteps();
+    ASSERT_TRUE(engine.RunFrame());
+    EXPECT_EQ(engine.GetTotalSteps(), steps);
+}
+
+}  // namespace

@@ -72,9 +72,13 @@ TEST(EngineOptions, FrameCapStatsAndFrames) {
     EXPECT_EQ(*Read({"--frame-stats=0.1"}).frameStatsSeconds, 0.5);
     EXPECT_EQ(*Read({"--frame-stats=abc"}).frameStatsSeconds, 5.0);
     EngineOptions o = Read({"--frames=12abc"});
-    EXPECT_EQ(o.frameLimit, 12u);
+    EXPECT_EQ(o.frameLimit, 0u);
     EXPECT_EQ(*o.framesText, "12abc");
     EXPECT_FALSE(o.framesFlag);
+    EXPECT_EQ(Read({"--frames=12"}).frameLimit, 12u);
+    for (const char* bad : {"--frames=0", "--frames=-1", "--frames=", "--frames=99999999999999999999", "--frames= 3"}) {
+        EXPECT_EQ(Read({bad}).frameLimit, 0u) << bad;
+    }
     o = Read({"--frames"});
     EXPECT_TRUE(o.framesFlag);
     EXPECT_EQ(o.frameLimit, 0u);

@@ -263,6 +263,22 @@ TEST_F(VfsTest, DevicesAndPipesAreRefusedWithOneLine) {
     }
 }
 
+// Relative loose paths look under the root first, then where they are; absolute ones only where they are.
+TEST_F(VfsTest, LooseRootComesBeforeTheCurrentFolder) {
+    std::filesystem::create_directories(dir.Path() / "game");
+    test::WriteBytes(dir.Path() / "game" / "a.txt", "game a");
+    test::WriteBytes(dir.Path() / "a.txt", "cwd a");
+    test::WriteBytes(dir.Path() / "b.txt", "cwd b");
+    vfs.SetLooseRoot((dir.Path() / "game").string());
+    EXPECT_EQ(Read("a.txt"), "game a");
+    EXPECT_EQ(Read("b.txt"), "cwd b");
+    EXPECT_EQ(Read(dir / "a.txt"), "cwd a");
+    EXPECT_TRUE(vfs.Exists("a.txt"));
+    EXPECT_FALSE(vfs.Exists("c.txt"));
+    vfs.SetLooseRoot({});
+    EXPECT_EQ(Read("a.txt"), "cwd a");
+}
+
 TEST_F(VfsTest, ConcurrentReadsOfOnePak) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < 16; ++i) entries.push_back({"f" + std::to_string(i), std::string(5000 + i, char('a' + i))});

@@ -130,6 +130,37 @@ std::vector<Case> Cases() {
          LogAt::EngineSaved,
          {"[Jobs] Job system initialized (3 workers)"},
          {"out of range"}},
+        // A frame count that is not a whole number above 0 is refused and the run
+        // goes on without a limit ("quit" ends it here).
+        // A frame count that is not a whole number above 0 is refused and the run
+        // goes on without a limit ("quit" ends it here).
+        {"FramesNegativeIsIgnored", Program::Engine, {"--headless", "--frames=-1", "--exec=quit"}, 0,
+         LogAt::EngineSaved, {"[App] --frames=-1 is not a positive whole number"}, {"auto-quit", "limit reached"}},
+        {"FramesZeroIsIgnored", Program::Engine, {"--headless", "--frames=0", "--exec=quit"}, 0,
+         LogAt::EngineSaved, {"[App] --frames=0 is not a positive whole number"}, {"auto-quit", "limit reached"}},
+        {"FramesEmptyIsIgnored", Program::Engine, {"--headless", "--frames=", "--exec=quit"}, 0,
+         LogAt::EngineSaved, {"[App] --frames= is not a positive whole number"}, {"auto-quit", "limit reached"}},
+        {"FramesOverflowIsIgnored", Program::Engine, {"--headless", "--frames=99999999999999999999", "--exec=quit"}, 0,
+         LogAt::EngineSaved, {"[App] --frames=99999999999999999999 is not a positive whole number"},
+         {"auto-quit", "limit reached"}},
+        {"FramesWithTrailingTextIsNotThree", Program::Engine, {"--headless", "--frames=3abc", "--exec=quit"}, 0,
+         LogAt::EngineSaved, {"[App] --frames=3abc is not a positive whole number"}, {"auto-quit", "limit reached"}},
+        {"BareFramesIsIgnored", Program::Engine, {"--headless", "--frames", "--exec=quit"}, 0, LogAt::EngineSaved,
+         {"[App] --frames needs a value (--frames=<n>); running without a frame limit"}, {"auto-quit", "limit reached"}},
+        {"FramesWithSpacedValueIsIgnored", Program::Engine, {"--headless", "--frames", "3", "--exec=quit"}, 0,
+         LogAt::EngineSaved, {"[App] --frames needs a value (--frames=<n>)"}, {"auto-quit", "limit reached"}},
+        {"SpawnThatCreatesNothingSaysSo", Program::Engine, {"--headless", "--frames=1", "--exec=spawn nope"}, 0,
+         LogAt::EngineSaved, {"[App] --exec: spawn nope -> spawn failed: no prefab spawner in this build (nope not created)"},
+         {"Spawned: nope"}},
+        {"FractureAndShatterTestsReply", Program::Engine,
+         {"--headless", "--frames=3", "--exec=r.fracture.test;r.fracture.test 1 2 3 5;r.fracture.test clear;"
+                                      "r.shatter.test;r.shatter.test clear"},
+         0, LogAt::EngineSaved,
+         {"[App] --exec: r.fracture.test -> r.fracture.test spawned 24 debris fragments at (0.0, 8.0, 0.0)",
+          "[App] --exec: r.fracture.test 1 2 3 5 -> r.fracture.test spawned 5 debris fragments at (1.0, 2.0, 3.0)",
+          "[App] --exec: r.fracture.test clear -> r.fracture.test cleared (5 removed)",
+          "[App] --exec: r.shatter.test -> r.shatter.test detonated box at (0.0, 6.0, 0.0): ",
+          "[App] --exec: r.shatter.test clear -> r.shatter.test cleared"}},
         {"TickrateZeroKeepsSixtyHertz",
          Program::Engine,
          {"--headless", "--frames=1", "--tickrate=0"},
@@ -175,8 +206,9 @@ std::vector<Case> Cases() {
          {"--headless", "--frames=abc", "--exec=wait 2;quit"},
          0,
          LogAt::EngineSaved,
-         {"[App] --frames=abc: auto-quit after 0 frames", "[App] --exec: quit -> ", "Total frames: 3"},
-         {"--frames limit reached"}},
+         {"[App] --frames=abc is not a positive whole number; running without a frame limit", "[App] --exec: quit -> ",
+          "Total frames: 3"},
+         {"--frames limit reached", "auto-quit"}},
         {"EntityCommandsFromExec",
          Program::Engine,
          {"--headless", "--frames=1", "--exec=create_entity;create_entity Bob;destroy_entity 0;destroy_entity 0;"
@@ -360,7 +392,18 @@ struct ProjectCase {
     std::vector<std::string> extraArgs;
     std::vector<std::string> logInOrder;
     std::vector<std::string> logAbsent = {};
+    std::vector<std::pair<std::string, std::string>> files = {};  // beside the project file
 };
+
+std::string LandScene() {
+    std::string heights;
+    for (int i = 0; i < 64; ++i) heights += i ? ", 2" : "2";
+    return R"({"version": 2, "worldSettings": {"killZEnabled": true, "killZ": 1},
+  "landscape": {"cellsX": 8, "cellsZ": 8, "cellSize": 2, "heights": [)" + heights + R"(]},
+  "entities": [{"id": 0, "Name": "Ball",
+    "Transform": {"position": [7, 5, 7], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+    "RigidBody": {"motionType": 2, "mass": 1, "shape": {"type": 0, "radius": 0.5}}}]})";
+}
 
 void PrintTo(const ProjectCase& c, std::ostream* os) { *os << c.name; }
 
@@ -374,6 +417,10 @@ TEST_P(CliProjectCase, OpensOrRefusesTheProject) {
     fs::create_directories(folder);
     if (c.projectText) {
         std::ofstream(folder / "Sample.zorvproj", std::ios::binary) << c.projectText;
+        for (const auto& [name, text] : c.files) {
+            fs::create_directories((folder / name).parent_path());
+            std::ofstream(folder / name, std::ios::binary) << text;
+        }
     } else {
         fs::copy(ZORV_SAMPLE_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
@@ -402,6 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"[Editor] Project 'Sample' opened from projects/Sample",
                      "[App] Project 'Sample' opened (no gameModule set).",
+                     "[App] Project input: 5 actions, 4 axes",
                      "[App] Scene 'projects/Sample/Scenes/Main.json' loaded", "[App] Entering main loop (headless)",
                      "[App] project startup: stat.entities -> Entities: 3", "[App] Engine shutdown complete"},
                     {"failed to load", "Failed to"}},
@@ -428,6 +476,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     Join({"[Editor] Failed to parse project file: "}, kRefused),
                     {"opened"}},
+        ProjectCase{"ProjectInputRowsBecomeActionsAndAxes",
+                    R"({"name": "Input", "settings": {"inputBindings": [
+                        {"name": "Jump", "axis": false, "source": "Space", "scale": 1},
+                        {"name": "Fire", "axis": false, "source": "Mouse:Left", "scale": 1},
+                        {"name": "Move", "axis": true, "source": "W", "scale": 1},
+                        {"name": "Move", "axis": true, "source": "Pad:A", "scale": -1},
+                        {"name": "Nope", "axis": false, "source": "NoSuchKey", "scale": 1}]}})",
+                    {},
+                    {"[App] Project 'Input' opened (no gameModule set).",
+                     "[App] Project axis 'Move': 'Pad:A' is a pad button, not an axis",
+                     "[App] Project input 'Nope': unknown source 'NoSuchKey'",
+                     "[App] Project input: 2 actions, 1 axes"}},
+        // The ball starts above a flat landscape at height 2 with the kill plane at 1:
+        // it survives only by landing on the landscape.
+        ProjectCase{"SceneLandscapeIsLoadedAndABodyLandsOnIt",
+                    R"({"name": "Land", "settings": {"startupScene": "Scenes/Land.json"}})",
+                    {"--frames=150", "--exec=wait 120;stat.entities"},
+                    {"[App] Scene '", "[App] Landscape 8 x 8 loaded with the scene",
+                     "[App] --exec: stat.entities -> Entities: 1"},
+                    {"Kill Z"},
+                    {{"Scenes/Land.json", LandScene()}}},
         ProjectCase{"ProjectWithoutStartSceneHasNothingToRun",
                     R"({"name": "Empty", "settings": {"startupCommands": ["stat.entities", ""]}})",
                     {},
@@ -443,6 +512,53 @@ INSTANTIATE_TEST_SUITE_P(
                      "[App] project 'projects/Sample/Sample.zorvproj' failed to load; continuing with empty world"},
                     {"Scene '"}}),
     [](const ::testing::TestParamInfo<ProjectCase>& info) { return info.param.name; });
+
+// Started from another folder with an absolute project path, the scene and the
+// model its collider is built from are both found through the project folder.
+TEST(CliEngine, ProjectContentResolvesAgainstTheProjectFolder) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path game = ws.root / "game";
+    fs::create_directories(game / "Scenes");
+    fs::create_directories(game / "Models");
+    fs::create_directories(ws.root / "elsewhere");
+    std::ofstream(game / "Game.zorvproj") << R"({"name": "Game", "settings": {"startupScene": "Scenes/Main.json"}})";
+    std::ofstream(game / "Scenes" / "Main.json") << R"({"version": 2, "entities": [{"id": 0, "Name": "Rock",
+        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+        "MeshAsset": "Models/rock.obj", "RigidBody": {"motionType": 0, "shape": {"type": 3}}}]})";
+    std::ofstream(game / "Models" / "rock.obj")
+        << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\nf 1 3 4\nf 2 3 4\n";
+    const RunResult result = RunProgram(
+        program, {"--headless", "--frames=3", "--project=" + (game / "Game.zorvproj").string()}, ws, ws.root / "elsewhere");
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsAny(messages, "Scene '" + (game / "Scenes" / "Main.json").string() + "' loaded"));
+    EXPECT_FALSE(ContainsAny(messages, "has no geometry"));
+    EXPECT_FALSE(ContainsAny(messages, "its collider needs a model"));
+    EXPECT_FALSE(ContainsAny(messages, "failed to load"));
+}
+
+// The packaged runtime applies the same configuration without the debug lines.
+TEST(CliEngine, RuntimeAppliesEngineIniWithoutItsDebugLines) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_RUNTIME_EXE);
+    fs::create_directories(ws.root / "bin" / "Config");
+    std::ofstream(ws.root / "bin" / "Config" / "engine.ini") << "[audio]\nMaster=0.5\n";
+    const RunResult result = RunProgram(program, {"--headless", "--frames=1", "--exec=get audio.Master"}, ws, ws.root);
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsAny(messages, "[Config] Loaded config from: "));
+    EXPECT_TRUE(ContainsAny(messages, "--exec: get audio.Master -> audio.Master = 0.5"));
+    EXPECT_FALSE(ContainsAny(messages, "Config: audio.Master = 0.5"));
+
+    fs::remove(ws.root / "bin" / "Config" / "engine.ini");
+    ASSERT_EQ(RunProgram(program, {"--headless", "--frames=1"}, ws, ws.root).exitCode, 0);
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "No config file found at"));
+    const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
+    ASSERT_EQ(RunProgram(engine, {"--headless", "--frames=1"}, ws, ws.root).exitCode, 0);
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "No config file found at"));
+}
 
 TEST(CliEngine, EngineIniIsAppliedAndTheCommandLineWinsOverIt) {
     Workspace ws;

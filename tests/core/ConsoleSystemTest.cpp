@@ -70,14 +70,15 @@ TEST_F(ConsoleSystemTest, RepliesOfBuiltinsAndVariableLines) {
     EXPECT_EQ(locked.Get(), 1);
 }
 
-TEST_F(ConsoleSystemTest, ExecAndSpawnLogWhatTheyWouldDo) {
+// Both do nothing in this build, so both say they failed.
+TEST_F(ConsoleSystemTest, ExecAndSpawnReportThatNothingHappened) {
     CapturedLog log;
-    EXPECT_EQ(console.Dispatch("exec a.lua extra"), "Executed: a.lua");
-    EXPECT_EQ(console.Dispatch("spawn crate"), "Spawned: crate");
+    EXPECT_EQ(console.Dispatch("exec a.lua extra"), "exec failed: no script host in this build (a.lua not run)");
+    EXPECT_EQ(console.Dispatch("spawn crate"), "spawn failed: no prefab spawner in this build (crate not created)");
     std::vector<std::string> lines;
     for (const auto& line : log.Lines()) lines.push_back(line.category + " " + line.message);
-    EXPECT_THAT(lines, ::testing::ElementsAre("Core exec: would run script 'a.lua'",
-                                              "Core spawn: would create prefab 'crate'"));
+    EXPECT_THAT(lines, ::testing::ElementsAre("Core exec: cannot run script 'a.lua': no script host in this build",
+                                              "Core spawn: cannot create prefab 'crate': no prefab spawner in this build"));
 }
 
 TEST_F(ConsoleSystemTest, QuitLogsAndRaisesTheInstalledQuitRequest) {

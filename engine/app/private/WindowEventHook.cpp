@@ -4,6 +4,7 @@
 #include <SDL3/SDL_keyboard.h>
 
 #include "app/Engine.h"
+#include "app/RenderModule.h"
 #include "platform/Input.h"
 #include "platform/InputEventCallback.h"
 
@@ -41,8 +42,10 @@ WindowEventEffect HandleWindowEvent(const SDL_Event& event, platform::Window& wi
 
 platform::Window::EventCallback MakeWindowEventHook(Engine& engine, platform::Input& input, std::string& uiText) {
     return [&engine, &input, &uiText](const SDL_Event& event) {
-        // A resize reaches the renderer once there is one; the window keeps its own size.
-        (void)HandleWindowEvent(event, engine.GetWindow(), input, uiText);
+        platform::Window& window = engine.GetWindow();
+        if (HandleWindowEvent(event, window, input, uiText) == WindowEventEffect::Resized) {
+            engine.Render().ResizeToWindow(window.GetPixelWidth(), window.GetPixelHeight());
+        }
     };
 }
 

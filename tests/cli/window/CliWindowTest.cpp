@@ -1,0 +1,143 @@
+// The engine with a window and a renderer, run from a fresh workspace: what
+// only a rendered frame does.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+// A dynamic ball at rest height 0 above a kill plane at -5; the scene's own
+// gravity (when it overrides) points up.
+std::string FallScene(bool overrideGravity) {
+    return std::string(R"({"version": 2, "worldSettings": {"overrideGravity": )") +
+           (overrideGravity ? "true" : "false") + R"(, "gravity": [0, 9.81, 0], "killZEnabled": true, "killZ": -5},
+  "entities": [{"id": 0, "Name": "Ball",
+    "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+    "RigidBody": {"motionType": 2, "mass": 1, "shape": {"type": 0, "radius": 0.5}}}]})";
+}
+
+struct Rendered {
+    RunResult result;
+    std::vector<std::string> log;
+};
+
+fs::path InstallEngine(Workspace& ws) {
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    // The X server and the Vulkan driver choice of the test's own environment.
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_ICD_FILENAMES", "VK_DRIVER_FILES", "VK_LOADER_LAYERS_ENABLE"}) {
+        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
+    }
+    fs::create_directories(ws.root / "runtime");
+    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+    return program;
+}
+
+Rendered RunEngine(Workspace& ws, const std::vector<std::string>& args) {
+    const fs::path program = InstallEngine(ws);
+    Rendered r;
+    r.result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+    r.log = ws.LogMessages(ws.EngineLog());
+    return r;
+}
+
+// The frame cap makes every frame last at least 1/30 s, so 60 frames simulate
+// at least two seconds whatever the machine's speed.
+Rendered RunProject(Workspace& ws, const std::string& sceneText, const std::vector<std::string>& extra = {}) {
+    const fs::path folder = ws.root / "projects" / "Fall";
+    fs::create_directories(folder / "Scenes");
+    std::ofstream(folder / "Scenes" / "Fall.json", std::ios::binary) << sceneText;
+    std::ofstream(folder / "Fall.zorvproj", std::ios::binary)
+        << R"({"name": "Fall", "settings": {"startupScene": "Scenes/Fall.json"}})";
+    std::vector<std::string> args = {"--project=projects/Fall/Fall.zorvproj", "--window=0,0,320,240", "--max-fps=30",
+                                     "--frames=200", "--exec=wait 60;stat.entities;quit"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunEngine(ws, args);
+}
+
+TEST(CliWindow, SceneGravityOverrideChangesTheFallingBodysPath) {
+    Workspace falls;
+    const Rendered down = RunProject(falls, FallScene(false));
+    ASSERT_FALSE(down.result.timedOut);
+    ASSERT_EQ(down.result.exitCode, 0) << down.result.out << down.result.err;
+    ASSERT_TRUE(ContainsAny(down.log, "Renderer initialized (Vulkan)"));
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(down.log, {"[App] Kill Z: removed 1 body below y = -5",
+                                           "[App] --exec: stat.entities -> Entities: 0"},
+                                &missing))
+        << missing;
+
+    Workspace rises;
+    const Rendered up = RunProject(rises, FallScene(true));
+    ASSERT_EQ(up.result.exitCode, 0) << up.result.out << up.result.err;
+    EXPECT_FALSE(ContainsAny(up.log, "Kill Z"));
+    EXPECT_TRUE(ContainsAny(up.log, "[App] --exec: stat.entities -> Entities: 1"));
+}
+
+// Options a rendered run reads: none may be dropped without a word.
+TEST(CliWindow, MobileTierAndTouchControlsAreReadAndAnswered) {
+    Workspace bad;
+    const Rendered r = RunEngine(bad, {"--window=0,0,320,240", "--frames=3", "--mobile-tier=ultra", "--touch-controls"});
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(r.log, {"[App] --mobile-tier=ultra: expected low|medium|high|off",
+                                        "[Rendering] Renderer initialized (Vulkan)",
+                                        "[App] Touch input: overlay enabled (desktop: mouse emulates finger 0)"},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(r.log, "Mobile render tier "));
+
+    Workspace low;
+    const Rendered l = RunEngine(low, {"--window=0,0,320,240", "--frames=3", "--mobile-tier=low"});
+    ASSERT_EQ(l.result.exitCode, 0) << l.result.out << l.result.err;
+    EXPECT_TRUE(ContainsAny(l.log, "[App] Mobile render tier Low: "));
+    EXPECT_FALSE(ContainsAny(l.log, "expected low|medium|high|off"));
+}
+
+// A window beyond the display would need a swap chain the device cannot back.
+TEST(CliWindow, WindowLargerThanTheDisplayIsClamped) {
+    Workspace ws;
+    const Rendered r = RunEngine(ws, {"--window=0,0,20000,20000", "--frames=3"});
+    ASSERT_FALSE(r.result.timedOut);
+    EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(r.log, {"[PAL] --window=0,0,20000,20000: larger than the display (",
+                                        "[PAL] Window created: ", "[Rendering] Renderer initialized (Vulkan)",
+                                        "[App] Engine shutdown complete"},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(r.log, "Window created: 20000x20000"));
+    EXPECT_FALSE(ContainsAny(r.log, "Vulkan error"));
+}
+
+// The texture commands need the renderer's built-in test textures.
+TEST(CliWindow, TestCasterTextureCommandsUseTheRenderersTextures) {
+    Workspace ws;
+    std::ofstream(ws.root / "tile.ppm", std::ios::binary) << std::string("P6\n2 2\n255\n") + std::string(12, '\x7f');
+    const Rendered r = RunEngine(ws, {"--window=0,0,320,240", "--frames=3",
+                                      "--exec=r.vsm.testcaster.add 0 1 0;r.vsm.testcaster.aotex 1;"
+                                      "r.vsm.testcaster.loadtex normal tile.ppm;r.vsm.testcaster.loadtex nope.png;"
+                                      "r.vsm.testcaster.detailalbedo 1 4;r.vsm.testcaster.layerblend 0.5;"
+                                      "r.vsm.testcaster.normaltex 1;r.vsm.testcaster.hairgradient 0;"
+                                      "r.vsm.testcaster.heighttex 1 0.05"});
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        r.log, {"-> r.vsm.testcaster.add (0.00, 1.00, 0.00) mesh=0 (total casters = 1)",
+                "-> r.vsm.testcaster.aotex = checker", "-> r.vsm.testcaster.loadtex normal = tile.ppm (2x2, texture ",
+                "-> r.vsm.testcaster.loadtex: cannot read image nope.png", "-> r.vsm.testcaster.detailalbedo = checker (tiling 4.0)",
+                "-> r.vsm.testcaster.layerblend = 0.50", "-> r.vsm.testcaster.normaltex = wavy",
+                "-> r.vsm.testcaster.hairgradient = off", "-> r.vsm.testcaster.heighttex = domes (scale 0.050)"},
+        &missing))
+        << missing;
+}
+
+}  // namespace
