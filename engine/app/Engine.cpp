@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "app/AudioModule.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
@@ -32,8 +33,10 @@ Engine::Engine()
       m_gameplay(std::make_unique<GameplayModule>()),
       m_render(std::make_unique<RenderModule>()),
       m_streaming(std::make_unique<StreamingModule>()),
+      m_audio(std::make_unique<AudioModule>()),
       m_project(std::make_unique<ProjectModule>()),
-      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_project.get()} {}
+      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_audio.get(),
+                m_project.get()} {}
 
 Engine::~Engine() = default;
 

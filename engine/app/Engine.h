@@ -38,6 +38,7 @@ class PhysicsWorld;
 
 namespace zorv::app {
 
+class AudioModule;
 class EngineModule;
 class GameplayModule;
 class PhysicsModule;
@@ -176,6 +177,7 @@ public:
     RenderModule& Render() const { return *m_render; }
     StreamingModule& Streaming() const { return *m_streaming; }
     ProjectModule& Project() const { return *m_project; }
+    AudioModule& Audio() const { return *m_audio; }
 
     // The render regression test in place of the main loop; the process exit code.
     int RunRenderTest();
@@ -232,6 +234,7 @@ private:
     std::unique_ptr<GameplayModule> m_gameplay;
     std::unique_ptr<RenderModule> m_render;
     std::unique_ptr<StreamingModule> m_streaming;
+    std::unique_ptr<AudioModule> m_audio;
     std::unique_ptr<ProjectModule> m_project;
     std::vector<EngineModule*> m_modules;
 

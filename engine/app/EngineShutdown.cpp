@@ -4,6 +4,7 @@
 #include <spdlog/logger.h>
 
 #include "app/Engine.h"
+#include "app/AudioModule.h"
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
@@ -35,6 +36,9 @@ void Engine::Shutdown() {
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
 
     SaveUserSettingsIfChanged(false);
+    FlushLog();
+
+    m_audio->Stop(*this);
     FlushLog();
 
     m_streaming->Stop(*this);
