@@ -50,6 +50,17 @@ void ApplyPlayParams(ma_sound& sound, const AudioPlayParams& params) {
     ma_sound_set_looping(&sound, params.looping ? MA_TRUE : MA_FALSE);
 }
 
+// miniaudio 0.11.25's resource manager reads a freed node when a file it loads
+// for the first time fails to open or decode, so a clip's file is opened with a
+// decoder of its own before miniaudio first sees it.
+ma_result ProbeClipFile(AudioEngineState& s, const std::string& path) {
+    ma_decoder_config config = ma_decoder_config_init(ma_format_f32, 0, 0);
+    ma_decoder decoder;
+    const ma_result result = ma_decoder_init_vfs(&s.fileLayer, path.c_str(), &config, &decoder);
+    if (result == MA_SUCCESS) ma_decoder_uninit(&decoder);
+    return result;
+}
+
 std::optional<ma_attenuation_model> AttenuationModel(uint8_t selector) {
     switch (static_cast<AudioAttenuation>(selector)) {
         case AudioAttenuation::Linear: return ma_attenuation_model_linear;
@@ -194,11 +205,16 @@ AudioSoundHandle AudioEngine::Play(AudioClipHandle clip, const AudioPlayParams& 
     const AudioSoundHandle handle = s.nextSoundHandle++;
     AudioSoundInstance& instance = s.sounds[handle];
     instance.bus = bus;
-    const ma_uint32 flags = clipIt->second.streaming ? MA_SOUND_FLAG_STREAM : MA_SOUND_FLAG_DECODE;
-    const ma_result result = ma_sound_init_from_file(&s.engine, clipIt->second.path.c_str(), flags,
-                                                     &s.busGroups[bus], nullptr, &instance.sound);
+    AudioClipRecord& record = clipIt->second;
+    ma_result result = record.verified ? MA_SUCCESS : ProbeClipFile(s, record.path);
+    if (result == MA_SUCCESS) {
+        record.verified = true;
+        const ma_uint32 flags = record.streaming ? MA_SOUND_FLAG_STREAM : MA_SOUND_FLAG_DECODE;
+        result = ma_sound_init_from_file(&s.engine, record.path.c_str(), flags, &s.busGroups[bus], nullptr,
+                                         &instance.sound);
+    }
     if (result != MA_SUCCESS) {
-        core::Log<"Audio">(LogLevel::Error, "Failed to init sound from '{}' (error: {})", clipIt->second.path,
+        core::Log<"Audio">(LogLevel::Error, "Failed to init sound from '{}' (error: {})", record.path,
                            static_cast<int>(result));
         s.sounds.erase(handle);
         return 0;

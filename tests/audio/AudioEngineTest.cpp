@@ -96,6 +96,12 @@ TEST_F(AudioEngineTest, MissingFilesFailOnceAndHandlesAreNeverReused) {
     // The failed play took sound handle 1; the next sound gets 2.
     const AudioClipHandle tone = engine.LoadClip({Tone("b"), false});
     EXPECT_EQ(engine.Play(tone, FlatParams(AudioBus::SFX)), 2u);
+    // Bytes that are no sound fail the same way, and nothing is left behind.
+    const std::string junk = folder / "junk.wav";
+    test::WriteTextFile(junk, "RIFF but not really a sound file");
+    EXPECT_EQ(engine.Play(engine.LoadClip({junk, false}), FlatParams(AudioBus::SFX)), 0u);
+    EXPECT_EQ(log.Count("Failed to init sound from '" + junk + "'"), 1u);
+    EXPECT_EQ(engine.GetActiveSoundCount(), 1u);
 
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(engine.PlaySound(missing, FlatParams(AudioBus::SFX), {}).empty());
     EXPECT_EQ(log.Count("Cannot load sound '" + missing + "'"), 1u);

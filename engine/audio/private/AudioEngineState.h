@@ -20,6 +20,8 @@ class AudioGraph;
 struct AudioClipRecord {
     std::string path;
     bool streaming = false;
+    // The file opened and decoded once; see AudioEngine::Play.
+    bool verified = false;
 };
 
 struct AudioSoundInstance {
