@@ -14,6 +14,7 @@
 #include "audio/SoundCueGraph.h"
 #include "audio/private/AudioEngineState.h"
 #include "audio/private/AudioFileLayer.h"
+#include "audio/private/AudioProbeMemory.h"
 #include "core/Log.h"
 
 namespace zorv::audio {
@@ -51,14 +52,13 @@ void ApplyPlayParams(ma_sound& sound, const AudioPlayParams& params) {
 }
 
 // miniaudio 0.11.25's resource manager reads a freed node when a file it loads
-// for the first time fails to open or decode, so a clip's file is opened with a
-// decoder of its own before miniaudio first sees it.
-ma_result ProbeClipFile(AudioEngineState& s, const std::string& path) {
-    ma_decoder_config config = ma_decoder_config_init(ma_format_f32, 0, 0);
-    ma_decoder decoder;
-    const ma_result result = ma_decoder_init_vfs(&s.fileLayer, path.c_str(), &config, &decoder);
-    if (result == MA_SUCCESS) ma_decoder_uninit(&decoder);
-    return result;
+// for the first time fails to open or decode, so a clip's file passes the
+// engine's own decode check before miniaudio first sees it.
+ma_result ProbeClipFile(const std::string& path) {
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
+    if (!bytes) return MA_DOES_NOT_EXIST;
+    AudioProbeInfo info;
+    return ProbeAudioMemory(bytes->data(), bytes->size(), info);
 }
 
 std::optional<ma_attenuation_model> AttenuationModel(uint8_t selector) {
@@ -206,7 +206,7 @@ AudioSoundHandle AudioEngine::Play(AudioClipHandle clip, const AudioPlayParams& 
     AudioSoundInstance& instance = s.sounds[handle];
     instance.bus = bus;
     AudioClipRecord& record = clipIt->second;
-    ma_result result = record.verified ? MA_SUCCESS : ProbeClipFile(s, record.path);
+    ma_result result = record.verified ? MA_SUCCESS : ProbeClipFile(record.path);
     if (result == MA_SUCCESS) {
         record.verified = true;
         const ma_uint32 flags = record.streaming ? MA_SOUND_FLAG_STREAM : MA_SOUND_FLAG_DECODE;
