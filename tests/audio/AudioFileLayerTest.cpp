@@ -7,6 +7,8 @@
 #include "asset/DeltaPak.h"
 #include "asset/PakWriter.h"
 #include "asset/VirtualFileSystem.h"
+#include "AudioTestSupport.h"
+#include "audio/AudioEngine.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 
@@ -19,12 +21,18 @@ protected:
         asset::PakWriter writer;
         writer.AddBytes("Audio/InPak.bin", "0123456789", 10);
         writer.AddBytes("Audio/Removed.bin", "old", 3);
+        const std::string tone = folder / "tone.wav";
+        test::WriteSineWav(tone, 0.5f, 441.0f, test::kTestRate / 4);
+        const std::string wav = test::ReadTextFile(tone);
+        writer.AddBytes("Audio/PakTone.wav", wav.data(), wav.size());
+        writer.AddBytes("Audio/Hidden.wav", wav.data(), wav.size());
         pak = folder / "content.pak";
         EXPECT_TRUE(asset::WritePakFile(writer, pak));
         EXPECT_TRUE(vfs.MountPak(pak, 0));
         asset::DeltaPak delta;
         delta.parentId = "content.pak";
         delta.entries.push_back({"Audio/Removed.bin", asset::DeltaEntryKind::Remove, 0, 0});
+        delta.entries.push_back({"Audio/Hidden.wav", asset::DeltaEntryKind::Remove, 0, 0});
         vfs.Overlay().PushLayer("patch", delta);
     }
     ~AudioFileLayerTest() override {
@@ -96,6 +104,22 @@ TEST_F(AudioFileLayerTest, ReadsAndSeeksStayInsideTheFile) {
     EXPECT_EQ(callbacks.onWrite(&callbacks, file, buffer, 1, &written), MA_ACCESS_DENIED);
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(callbacks.onClose(&callbacks, file), MA_SUCCESS);
+}
+
+TEST_F(AudioFileLayerTest, TheEnginePlaysSoundsThatLiveOnlyInAPak) {
+    AudioEngine engine;
+    ASSERT_TRUE(engine.Initialize(test::OfflineConfig()));
+    ASSERT_EQ(engine.PlaySound("Audio/PakTone.wav", test::FlatParams(AudioBus::SFX), {}).size(), 1u) << log.Dump();
+    EXPECT_NEAR(test::RenderPeak(engine, 4410), 0.5f, 0.002f);
+    // Removed by the overlay: the pak's older copy is not played.
+    EXPECT_TRUE(engine.PlaySound("Audio/Hidden.wav", test::FlatParams(AudioBus::SFX), {}).empty());
+    EXPECT_TRUE(log.Has("Cannot load sound 'Audio/Hidden.wav'"));
+    // Streamed clips read through the same layer, on miniaudio's own thread.
+    const AudioClipHandle streamed = engine.LoadClip({"Audio/PakTone.wav", true});
+    (void)test::RenderPeak(engine, test::kTestRate);  // the decoded one ends
+    ASSERT_NE(engine.Play(streamed, test::FlatParams(AudioBus::Music)), 0u) << log.Dump();
+    EXPECT_NEAR(test::RenderPeak(engine, 4410), 0.5f, 0.002f);
+    engine.Shutdown();
 }
 
 }  // namespace
