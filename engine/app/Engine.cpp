@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "app/AudioModule.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
@@ -37,11 +38,13 @@ Engine::Engine()
       m_gameplay(std::make_unique<GameplayModule>()),
       m_render(std::make_unique<RenderModule>()),
       m_streaming(std::make_unique<StreamingModule>()),
+      m_audio(std::make_unique<AudioModule>()),
       m_project(std::make_unique<ProjectModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif
-      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_project.get()},
+      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_audio.get(),
+                m_project.get()},
       m_landscape(std::make_unique<SceneLandscape>()) {}
 
 Engine::~Engine() = default;

@@ -39,6 +39,7 @@ class PhysicsWorld;
 
 namespace zorv::app {
 
+class AudioModule;
 class EngineModule;
 class GameplayModule;
 class PhysicsModule;
@@ -189,6 +190,7 @@ public:
     RenderModule& Render() const { return *m_render; }
     StreamingModule& Streaming() const { return *m_streaming; }
     ProjectModule& Project() const { return *m_project; }
+    AudioModule& Audio() const { return *m_audio; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }
@@ -249,6 +251,7 @@ private:
     std::unique_ptr<GameplayModule> m_gameplay;
     std::unique_ptr<RenderModule> m_render;
     std::unique_ptr<StreamingModule> m_streaming;
+    std::unique_ptr<AudioModule> m_audio;
     std::unique_ptr<ProjectModule> m_project;
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called

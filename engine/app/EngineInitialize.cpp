@@ -12,6 +12,7 @@
 
 #include "app/Engine.h"
 #include "app/AppConsoleVariables.h"
+#include "app/AudioModule.h"
 #include "app/EngineNetwork.h"
 #include "app/NumberText.h"
 #include "app/GameViewport.h"
@@ -280,6 +281,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     if (!m_render->Start(*this)) return false;
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
+    (void)m_audio->Start(*this);
 
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Engine.h"
+#include "app/AudioModule.h"
 #include "app/EngineNetwork.h"
 
 #include <glm/vec3.hpp>
@@ -142,6 +143,7 @@ bool Engine::RunFrame() {
         if (!m_appInactive) {
             m_appInactive = true;
             core::Log<"App">(LogLevel::Info, "App inactive (background / interruption): pausing simulation, rendering and audio");
+            m_audio->SetSuspended(true);
         }
         platform::SleepMilliseconds(50);
         m_previousFrameTime = platform::GetTimeSeconds();
@@ -150,6 +152,7 @@ bool Engine::RunFrame() {
     if (m_appInactive) {
         m_appInactive = false;
         core::Log<"App">(LogLevel::Info, "App active again: resuming");
+        m_audio->SetSuspended(false);
         m_previousFrameTime = platform::GetTimeSeconds();  // the time away is not simulated
     }
 

@@ -4,6 +4,7 @@
 #include <spdlog/logger.h>
 
 #include "app/Engine.h"
+#include "app/AudioModule.h"
 #include "app/EngineNetwork.h"
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
@@ -40,6 +41,9 @@ void Engine::Shutdown() {
 
     StopEngineNetwork();  // before the world: the network systems hold the managers
     SaveUserSettingsIfChanged(false);
+    FlushLog();
+
+    m_audio->Stop(*this);
     FlushLog();
 
     m_streaming->Stop(*this);

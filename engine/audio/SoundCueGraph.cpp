@@ -1,0 +1,200 @@
+#include "audio/SoundCueGraph.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+namespace zorv::audio {
+namespace {
+
+using nlohmann::json;
+
+// Each reader returns false when the key is present with the wrong type.
+bool ReadUnsigned(const json& object, const char* key, uint32_t& out) {
+    auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (!it->is_number_unsigned() || it->get<uint64_t>() > 0xFFFFFFFFull) return false;
+    out = it->get<uint32_t>();
+    return true;
+}
+
+bool ReadFloat(const json& object, const char* key, float& out) {
+    auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (!it->is_number()) return false;
+    out = it->get<float>();
+    return true;
+}
+
+bool ReadBool(const json& object, const char* key, bool& out) {
+    auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (!it->is_boolean()) return false;
+    out = it->get<bool>();
+    return true;
+}
+
+bool ReadString(const json& object, const char* key, std::string& out) {
+    auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (!it->is_string()) return false;
+    out = it->get<std::string>();
+    return true;
+}
+
+bool ReadNode(const json& object, SoundCueNode& node) {
+    if (!object.is_object()) return false;
+    uint32_t kind = 0;
+    bool ok = ReadUnsigned(object, "id", node.id) && ReadUnsigned(object, "type", kind) && kind <= 0xFF &&
+              ReadFloat(object, "x", node.x) && ReadFloat(object, "y", node.y);
+    if (!ok) return false;
+    node.kind = static_cast<SoundCueNodeKind>(kind);
+    switch (node.kind) {
+        case SoundCueNodeKind::WavPlayer:
+            ok = ReadString(object, "clip", node.clip) && ReadFloat(object, "volume", node.volume) &&
+                 ReadFloat(object, "pitch", node.pitch) && ReadBool(object, "spatial", node.spatial) &&
+                 ReadBool(object, "loop", node.loop);
+            break;
+        case SoundCueNodeKind::Switch:
+        case SoundCueNodeKind::DistanceCrossfade: ok = ReadString(object, "param", node.param); break;
+        case SoundCueNodeKind::Attenuation: ok = ReadFloat(object, "att", node.att); break;
+        default: break;
+    }
+    if (!ok) return false;
+    auto children = object.find("children");
+    if (children == object.end() || !children->is_array()) return true;
+    for (const json& entry : *children) {
+        if (!entry.is_object()) return false;
+        SoundCueChild child;
+        if (!ReadUnsigned(entry, "id", child.id) || !ReadFloat(entry, "w", child.weight)) return false;
+        node.children.push_back(child);
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* SoundCueNodeKindName(SoundCueNodeKind kind) {
+    switch (kind) {
+        case SoundCueNodeKind::Output: return "Output";
+        case SoundCueNodeKind::WavPlayer: return "WavPlayer";
+        case SoundCueNodeKind::Random: return "Random";
+        case SoundCueNodeKind::Mixer: return "Mixer";
+        case SoundCueNodeKind::Switch: return "Switch";
+        case SoundCueNodeKind::Attenuation: return "Attenuation";
+        case SoundCueNodeKind::DistanceCrossfade: return "DistanceCrossfade";
+    }
+    return "?";
+}
+
+std::optional<SoundCueGraph> SoundCueGraph::FromJson(const json& document) {
+    if (!document.is_object()) return std::nullopt;
+    SoundCueGraph graph;
+    if (!ReadUnsigned(document, "outputID", graph.outputId) || !ReadUnsigned(document, "nextID", graph.nextId))
+        return std::nullopt;
+    auto nodes = document.find("nodes");
+    if (nodes == document.end() || !nodes->is_array()) return graph;
+    for (const json& entry : *nodes) {
+        SoundCueNode node;
+        if (!ReadNode(entry, node)) return std::nullopt;
+        graph.nodes.push_back(std::move(node));
+    }
+    return graph;
+}
+
+json SoundCueGraph::ToJson() const {
+    json document = json::object();
+    document["type"] = "soundCue";
+    document["outputID"] = outputId;
+    document["nextID"] = nextId;
+    json list = json::array();
+    for (const SoundCueNode& node : nodes) {
+        json entry = json::object();
+        entry["id"] = node.id;
+        entry["type"] = static_cast<uint32_t>(node.kind);
+        entry["x"] = node.x;
+        entry["y"] = node.y;
+        switch (node.kind) {
+            case SoundCueNodeKind::WavPlayer:
+                entry["clip"] = node.clip;
+                entry["volume"] = node.volume;
+                entry["pitch"] = node.pitch;
+                entry["spatial"] = node.spatial;
+                entry["loop"] = node.loop;
+                break;
+            case SoundCueNodeKind::Switch:
+            case SoundCueNodeKind::DistanceCrossfade: entry["param"] = node.param; break;
+            case SoundCueNodeKind::Attenuation: entry["att"] = node.att; break;
+            default: break;
+        }
+        json children = json::array();
+        for (const SoundCueChild& child : node.children) children.push_back({{"id", child.id}, {"w", child.weight}});
+        entry["children"] = std::move(children);
+        list.push_back(std::move(entry));
+    }
+    document["nodes"] = std::move(list);
+    return document;
+}
+
+uint32_t SoundCueGraph::AddNode(SoundCueNode node) {
+    node.id = nextId++;
+    if (outputId == 0 && node.kind == SoundCueNodeKind::Output) outputId = node.id;
+    nodes.push_back(std::move(node));
+    return nodes.back().id;
+}
+
+bool SoundCueGraph::Connect(uint32_t parent, uint32_t child, float weight) {
+    SoundCueNode* from = FindNode(parent);
+    if (from == nullptr || FindNode(child) == nullptr || parent == child) return false;
+    if (from->kind == SoundCueNodeKind::WavPlayer) return false;
+    for (const SoundCueChild& link : from->children)
+        if (link.id == child) return false;
+    from->children.push_back({child, weight});
+    return true;
+}
+
+void SoundCueGraph::Disconnect(uint32_t parent, uint32_t child) {
+    if (SoundCueNode* from = FindNode(parent)) {
+        std::erase_if(from->children, [child](const SoundCueChild& link) { return link.id == child; });
+    }
+}
+
+void SoundCueGraph::RemoveNode(uint32_t id) {
+    if (id == 0) return;
+    if (outputId == id) outputId = 0;
+    std::erase_if(nodes, [id](const SoundCueNode& node) { return node.id == id; });
+    for (SoundCueNode& node : nodes)
+        std::erase_if(node.children, [id](const SoundCueChild& link) { return link.id == id; });
+}
+
+SoundCueNode* SoundCueGraph::FindNode(uint32_t id) {
+    for (SoundCueNode& node : nodes)
+        if (node.id == id) return &node;
+    return nullptr;
+}
+
+const SoundCueNode* SoundCueGraph::FindNode(uint32_t id) const {
+    for (const SoundCueNode& node : nodes)
+        if (node.id == id) return &node;
+    return nullptr;
+}
+
+SoundCueGraph MakeDefaultSoundCue() {
+    SoundCueGraph graph;
+    SoundCueNode output;
+    output.kind = SoundCueNodeKind::Output;
+    output.x = 360.0f;
+    output.y = 80.0f;
+    const uint32_t outputId = graph.AddNode(std::move(output));
+    SoundCueNode player;
+    player.kind = SoundCueNodeKind::WavPlayer;
+    player.x = 80.0f;
+    player.y = 80.0f;
+    player.clip = "Assets/Audio/Placeholder.wav";
+    const uint32_t playerId = graph.AddNode(std::move(player));
+    graph.outputId = outputId;
+    graph.Connect(outputId, playerId, 1.0f);
+    return graph;
+}
+
+}  // namespace zorv::audio
