@@ -24,8 +24,9 @@ endif()
 if(ZORV_BUILD_BENCH AND NOT TARGET PkgConfig::ENET)
   pkg_check_modules(ENET IMPORTED_TARGET libenet)
 endif()
-# Xlib, only for the window tests: they hold one X connection so Xvfb does not
-# reset between the windows a test process opens and closes.
+# Xlib: the platform library's X error handler, and the window tests, which
+# hold one X connection so Xvfb does not reset between the windows a test
+# process opens and closes.
 find_package(X11 REQUIRED)
 # Model import (Assimp) and image decoding (stb_image of libstb-dev) for the render assets.
 if(NOT TARGET assimp::assimp)

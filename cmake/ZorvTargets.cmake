@@ -27,12 +27,14 @@ function(zorv_test name)
   if("window" IN_LIST ARG_LABELS)
     list(APPEND ARG_PROPERTIES RESOURCE_LOCK x11_display)
   endif()
+  # gtest_discover_tests flattens every list in PROPERTIES, so a label list
+  # there would pair up with the wrong values ("LABELS platform window
+  # RESOURCE_LOCK x11_display" loses the lock). The directory property carries
+  # the labels to its tests instead.
   include(GoogleTest)
   gtest_discover_tests(${name}
-    PROPERTIES LABELS "${ARG_LABELS}" ${ARG_PROPERTIES}
+    PROPERTIES ${ARG_PROPERTIES}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
-  # gtest_discover_tests flattens a label list ("platform;window" keeps only
-  # "platform"); the directory property carries every label to its tests.
   set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})
 endfunction()

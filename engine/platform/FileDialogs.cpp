@@ -11,6 +11,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/private/SdlFailure.h"
+#include "platform/private/X11ErrorFilter.h"
 
 namespace zorv::platform {
 
@@ -62,6 +63,7 @@ std::string RunDialog(SDL_FileDialogType type, const std::vector<FileDialogFilte
                       const std::string& location, const std::string& title) {
     // Video is reference-counted in SDL; this keeps it alive for the dialog
     // and fails cleanly where there is no display.
+    detail::InstallX11ErrorFilter();
     if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
         detail::ReportSdlFailure("SDL_InitSubSystem(video) for a file dialog");
         return {};

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/private/MouseCursorCache.h"
+#include "platform/private/X11ErrorFilter.h"
 
 #include <SDL3/SDL.h>
 
@@ -27,6 +28,7 @@ bool Window::Create(const WindowDesc& desc) {
         std::fprintf(stderr, "[PAL] Window::Create: a window already exists\n");
         return false;
     }
+    detail::InstallX11ErrorFilter();
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "[PAL] SDL_Init(SDL_INIT_VIDEO) failed: %s\n", SDL_GetError());
         return false;
