@@ -256,6 +256,7 @@ public:
     // ==== Settings (console commands set them; the passes read them) ====
     RendererSettings settings;
     bool enableValidation = false;  // device created with the validation layer (tests)
+    bool enableSynchronizationValidation = false;  // with enableValidation: hazards reported too (tests)
     bool appleCaps = false;         // device caps clamped to the MoltenVK set ("--apple-caps")
     glm::mat4 frozenFrustumViewProj{1.0f};
     GameViewRect gameView;

@@ -176,6 +176,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     {
         auto created = std::make_unique<vulkan::VulkanDevice>();
         created->enableValidation = enableValidation;
+        created->enableSynchronizationValidation = enableSynchronizationValidation;
         created->appleCaps = appleCaps;
         created->windowInstanceExtensions = surface.instanceExtensions;
         if (!created->Initialize()) {

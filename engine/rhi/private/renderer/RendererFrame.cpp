@@ -245,7 +245,7 @@ void Renderer::BeginFrame() {
         RenderGraph graph;
         std::vector<vulkan::RGUse> uses;
         uses.push_back({graph.ImportImage("frame.swapchain", vkSwapchain->images[imageIndex], VK_IMAGE_ASPECT_COLOR_BIT,
-                                          VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None),
+                                          VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::SwapchainAcquired),
                         RGAccess::ColorAttachment});
         if (hdrTarget.image) {
             uses.push_back({graph.ImportImage("frame.hdr", hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
