@@ -47,6 +47,7 @@ struct DrawIndexedIndirectCommand;
 class AtmospherePass;
 class CompositePass;
 class SkinningPass;
+class MeshUploadQueue;
 
 namespace vulkan {
 class VulkanDevice;
@@ -338,6 +339,7 @@ public:
     std::unique_ptr<AtmospherePass> atmosphere;
     std::unique_ptr<CompositePass> composite;
     std::unique_ptr<SkinningPass> skinning;
+    std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
 
     // Textures.
     std::vector<TextureRecord> textureTable;

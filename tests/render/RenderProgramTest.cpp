@@ -237,6 +237,42 @@ TEST(RenderProgram, ImportedAndSkinnedModelsMatchTheirBaselines) {
         << missing;
 }
 
+// The skinned model again with CPU skinning forced by its console variable,
+// compared against the GPU-skinned scenario's baseline.
+TEST(RenderProgram, ForcedCpuSkinningMatchesTheGpuSkinnedBaseline) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(
+        ws, "cpu_skinning.json",
+        [&](nlohmann::json& s) {
+            const std::string baselines = BaselineDirFor(s);
+            nlohmann::json scenario;
+            for (const nlohmann::json& candidate : s["scenarios"]) {
+                if (candidate["name"] == "model_skinned_mid_animation") scenario = candidate;
+            }
+            ASSERT_TRUE(scenario.is_object());
+            for (nlohmann::json& model : scenario["models"]) {
+                model["animBlueprint"] = std::string(kSuiteDir) + "/" + model["animBlueprint"].get<std::string>();
+            }
+            scenario["name"] = "model_skinned_cpu";
+            scenario["commands"] = nlohmann::json::array({"r.skinning.forceCpu 1"});
+            scenario["baselinePath"] = baselines + "/model_skinned_mid_animation.png";
+            s["scenarios"] = nlohmann::json::array({scenario});
+        },
+        "asset_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"render-test [model_skinned_cpu]: r.skinning.forceCpu 1 -> r.skinning.forceCpu = ",
+                                 "[App]   [model_skinned_cpu] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    // Nothing went through the GPU skinning pass.
+    EXPECT_FALSE(ContainsAny(log, "Skinned mesh registered"));
+}
+
 TEST(RenderProgram, ChangedSceneFailsWithPerPixelNumbers) {
     RenderWorkspace ws;
     // Same capture name and baseline, but the sun moved.

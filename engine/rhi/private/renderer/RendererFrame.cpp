@@ -14,6 +14,7 @@
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererSettingsCommands.h"
+#include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
@@ -261,11 +262,12 @@ void Renderer::BeginFrame() {
         graph.Execute(cmd);
     }
 
-    // Frame order: atmosphere tables, skinning, then the scene pass.
+    // Frame order: atmosphere tables, in-place mesh updates, skinning, then the scene pass.
     const uint32_t atmosphereTimer = BeginGPUTimer("AtmosphereLUTs");
     atmosphere->DispatchSkyView(*this);
     atmosphere->DispatchAerial(*this);
     EndGPUTimer(atmosphereTimer);
+    meshUploads->Record(*this);
     skinning->Record(*this);
 
     const VkRenderingAttachmentInfo colors[2] = {
