@@ -177,8 +177,9 @@ public:
     void DrawDebugLines(const DebugLine* lines, uint32_t count);
     void DrawSky();
     uint32_t LightmapBindlessIndex() const;
-    // The mesh slot to draw for an instance (level-of-detail groups come with the render assets).
-    uint32_t ResolveMeshLOD(const FrameInstance& instance, uint32_t defaultSlot);
+    // The mesh slot to draw for an instance: its level-of-detail group's level for the
+    // projected size of the group's radius at the current camera, else defaultSlot.
+    uint32_t ResolveMeshLOD(const FrameInstance& instance, uint32_t defaultSlot) const;
 
     // ---- Meshes ----
     uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic);

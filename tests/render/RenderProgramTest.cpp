@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
@@ -271,6 +273,70 @@ TEST(RenderProgram, ForcedCpuSkinningMatchesTheGpuSkinnedBaseline) {
         << missing;
     // Nothing went through the GPU skinning pass.
     EXPECT_FALSE(ContainsAny(log, "Skinned mesh registered"));
+}
+
+// A smooth unit sphere as an OBJ with normals: its simplified levels are plainly faceted.
+void WriteSphereObj(const fs::path& path, int segments, int rings) {
+    std::ofstream out(path);
+    // Fixed decimals: the simplified level, and so the image, depends on every digit.
+    out << std::fixed << std::setprecision(5);
+    for (int r = 0; r <= rings; ++r) {
+        const double phi = 3.14159265358979 * r / rings;
+        for (int s = 0; s <= segments; ++s) {
+            const double theta = 2.0 * 3.14159265358979 * s / segments;
+            const double x = std::sin(phi) * std::cos(theta), y = std::cos(phi), z = std::sin(phi) * std::sin(theta);
+            out << "v " << x << ' ' << y << ' ' << z << "\nvn " << x << ' ' << y << ' ' << z << '\n';
+        }
+    }
+    const auto at = [&](int r, int s) { return r * (segments + 1) + s + 1; };
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            const int a = at(r, s), b = at(r + 1, s), c = at(r + 1, s + 1), d = at(r, s + 1);
+            out << "f " << a << "//" << a << ' ' << b << "//" << b << ' ' << c << "//" << c << '\n';
+            out << "f " << a << "//" << a << ' ' << c << "//" << c << ' ' << d << "//" << d << '\n';
+        }
+    }
+}
+
+// Two copies of one sphere whose ".meshsettings" gives it a coarse level: the
+// near one covers more of the view than the threshold and draws full detail,
+// the far one (scaled up, the group's radius is not) draws the coarse level.
+std::string WriteLodSuite(const RenderWorkspace& ws) {
+    WriteSphereObj(ws.root / "sphere.obj", 64, 32);
+    nlohmann::json scenario{{"name", "lod_switching"},
+                            {"cameraPos", {0.0, 1.5, -4.0}},
+                            {"cameraYaw", 0.0},
+                            {"cameraPitch", 0.1},
+                            {"sunElevDeg", 40.0},
+                            {"sunAzimDeg", 200.0},
+                            {"sunIntensity", 3.0}};
+    scenario["models"] = nlohmann::json::array(
+        {{{"path", "sphere.obj"}, {"position", {-1.4, 1.2, 0.0}}, {"yawDeg", 0.0}, {"scale", 1.0}},
+         {{"path", "sphere.obj"}, {"position", {2.5, 2.0, 8.0}}, {"yawDeg", 0.0}, {"scale", 2.5}}});
+    return WriteSuite(ws, "lod.json", [&](nlohmann::json& s) {
+        s["scenarios"] = nlohmann::json::array({scenario});
+        s["baselineDir"] = "baselines";
+    });
+}
+
+TEST(RenderProgram, LevelOfDetailSwitchesWithDistance) {
+    RenderWorkspace ws;
+    const std::string suite = WriteLodSuite(ws);
+    std::ofstream(ws.root / "sphere.obj.meshsettings") << R"({"lods": [{"reduction": 0.01, "screenSize": 0.25}]})";
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"BuildRuntimeLODGroup: LOD1 = runtime mesh", "[App]   [lod_switching] PASS (maxDelta="},
+                                &missing))
+        << missing;
+
+    // Without the coarse level both spheres are smooth: the far one no longer matches.
+    RenderWorkspace smooth;
+    const RunResult s = smooth.Run({"--render-test=" + WriteLodSuite(smooth), "--window=0,0,640,360"});
+    EXPECT_EQ(s.exitCode, 1);
+    EXPECT_TRUE(ContainsAny(smooth.LogMessages(smooth.EngineLog()), "[lod_switching] FAIL"));
 }
 
 TEST(RenderProgram, ChangedSceneFailsWithPerPixelNumbers) {
