@@ -105,6 +105,8 @@ struct TextureRecord {
     VkDescriptorPool setPool = VK_NULL_HANDLE;  // the pool the set came from, for freeing it
     int32_t bindlessSlot = -1;
     std::string name;
+    std::string sourcePath;  // the path LoadTexture was given; empty for textures made from memory
+    bool srgb = false;       // the caller's flag, before the sidecar's override
     uint64_t trackedBytes = 0;  // under "RHI/Texture"
 };
 
@@ -198,6 +200,10 @@ public:
     // ---- Textures ----
     uint32_t CreateGPUTexture(const TextureDesc& desc);
     uint32_t CreateTexture(int32_t width, int32_t height, const uint8_t* pixels, uint32_t srgb);
+    // A texture from an image path with its ".texsettings" sidecar applied; a cooked
+    // sibling (".dds", ".astc.ktx2", ".etc2.ktx2") the device can sample wins over the
+    // source image. 0 (the white texture) on failure.
+    uint32_t LoadTexture(const std::string& path, bool srgb);
     bool IsBindlessTextureAvailable() const;
 
     // ---- Descriptors ----

@@ -339,6 +339,76 @@ TEST(RenderProgram, LevelOfDetailSwitchesWithDistance) {
     EXPECT_TRUE(ContainsAny(smooth.LogMessages(smooth.EngineLog()), "[lod_switching] FAIL"));
 }
 
+// A cube whose material samples a 64x64 red and white checker of 4-pixel
+// squares (an uncompressed TGA), written into the workspace.
+void WriteCheckerCube(const fs::path& folder) {
+    std::ofstream tga(folder / "checker.tga", std::ios::binary);
+    const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 64, 0, 24, 0};
+    tga.write(reinterpret_cast<const char*>(header), sizeof(header));
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool white = ((x / 4) + (y / 4)) % 2 == 0;
+            const unsigned char bgr[3] = {white ? (unsigned char)255 : (unsigned char)30,
+                                          white ? (unsigned char)255 : (unsigned char)30, 255};
+            tga.write(reinterpret_cast<const char*>(bgr), 3);
+        }
+    }
+    std::ofstream(folder / "checker.mtl") << "newmtl checker\nKd 1 1 1\nmap_Kd checker.tga\n";
+    std::ofstream obj(folder / "checker.obj");
+    obj << "mtllib checker.mtl\nusemtl checker\n";
+    for (int i = 0; i < 8; ++i) {
+        obj << "v " << ((i & 1) ? "0.5" : "-0.5") << ' ' << ((i & 2) ? "0.5" : "-0.5") << ' ' << ((i & 4) ? "0.5" : "-0.5")
+            << '\n';
+    }
+    obj << "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    // Corners of each face, counter-clockwise seen from outside.
+    const int faces[6][4] = {{1, 3, 7, 5}, {2, 6, 8, 4}, {3, 4, 8, 7}, {1, 5, 6, 2}, {5, 7, 8, 6}, {1, 2, 4, 3}};
+    for (const auto& f : faces) {
+        obj << "f " << f[0] << "/1 " << f[1] << "/2 " << f[2] << "/3 " << f[3] << "/4\n";
+    }
+}
+
+std::string WriteTexturedSuite(const RenderWorkspace& ws) {
+    WriteCheckerCube(ws.root);
+    nlohmann::json scenario{{"name", "model_texsettings"},
+                            {"cameraPos", {0.0, 1.6, -3.6}},
+                            {"cameraYaw", 0.0},
+                            {"cameraPitch", 0.2},
+                            {"sunElevDeg", 50.0},
+                            {"sunAzimDeg", 120.0},
+                            {"sunIntensity", 3.0}};
+    scenario["models"] = nlohmann::json::array(
+        {{{"path", "checker.obj"}, {"position", {0.0, 1.0, -1.5}}, {"yawDeg", 30.0}, {"scale", 1.0}}});
+    return WriteSuite(ws, "textured.json", [&](nlohmann::json& s) {
+        s["scenarios"] = nlohmann::json::array({scenario});
+        s["baselineDir"] = "baselines";
+    });
+}
+
+// The sidecar limits the checker to 8x8 (its squares average out) and samples
+// it without filtering: the image shows that, not the checker.
+TEST(RenderProgram, ATexturedModelIsDrawnWithItsTextureSettings) {
+    RenderWorkspace ws;
+    const std::string suite = WriteTexturedSuite(ws);
+    std::ofstream(ws.root / "checker.tga.texsettings")
+        << R"({"filter": "nearest", "wrap": "clamp", "maxSize": 8, "generateMips": false, "srgb": "on"})";
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"checker.tga (8x8) -> ID ", "[App]   [model_texsettings] PASS (maxDelta="}, &missing))
+        << missing;
+
+    // The same model without the sidecar shows its checker and fails the baseline.
+    RenderWorkspace plain;
+    const RunResult p = plain.Run({"--render-test=" + WriteTexturedSuite(plain), "--window=0,0,640,360"});
+    EXPECT_EQ(p.exitCode, 1);
+    const std::vector<std::string> log = plain.LogMessages(plain.EngineLog());
+    EXPECT_TRUE(ContainsAny(log, "checker.tga (64x64) -> ID "));
+    EXPECT_TRUE(ContainsAny(log, "[model_texsettings] FAIL"));
+}
+
 TEST(RenderProgram, ChangedSceneFailsWithPerPixelNumbers) {
     RenderWorkspace ws;
     // Same capture name and baseline, but the sun moved.
