@@ -14,6 +14,7 @@
 #include <stb_image.h>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/rhi/assets/GltfTestModel.h"
 
 namespace {
 
@@ -407,6 +408,49 @@ TEST(RenderProgram, ATexturedModelIsDrawnWithItsTextureSettings) {
     const std::vector<std::string> log = plain.LogMessages(plain.EngineLog());
     EXPECT_TRUE(ContainsAny(log, "checker.tga (64x64) -> ID "));
     EXPECT_TRUE(ContainsAny(log, "[model_texsettings] FAIL"));
+}
+
+// A glTF quad that lies on the model's +z side, high above the default scene
+// and seen from +x: drawn the right way round it is on the left of the image
+// (a right-handed viewer there sees +z on its left), mirrored on the right.
+TEST(RenderProgram, ARightHandedModelIsDrawnTheRightWayRound) {
+    RenderWorkspace ws;
+    zorv::test::WriteMarkerGltf(ws.root / "marker.gltf");
+    nlohmann::json scenario{{"name", "model_handedness"},
+                            {"cameraPos", {4.0, 30.5, 0.0}},
+                            {"cameraYaw", -1.5707963},
+                            {"cameraPitch", 0.0},
+                            {"sunElevDeg", 50.0},
+                            {"sunAzimDeg", 0.0},
+                            {"sunIntensity", 3.0}};
+    scenario["models"] =
+        nlohmann::json::array({{{"path", "marker.gltf"}, {"position", {0.0, 30.0, 0.0}}, {"yawDeg", 0.0}, {"scale", 1.0}}});
+    const std::string suite = WriteSuite(ws, "handedness.json", [&](nlohmann::json& s) {
+        s["scenarios"] = nlohmann::json::array({scenario});
+        s["baselineDir"] = "baselines";
+    });
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App]   [model_handedness] PASS (maxDelta="));
+
+    Pixels image;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "model_handedness.png", image));
+    // The marker is the only dark or red thing against the sky (the ground is far
+    // below); the bindless scene shader draws it black, the other one red.
+    double sumX = 0.0;
+    size_t marker = 0;
+    for (int y = 0; y < image.height * 9 / 10; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.At(x, y);
+            if (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 60.0 || (p[0] > 90 && p[0] > 2 * p[1])) {
+                sumX += x;
+                ++marker;
+            }
+        }
+    }
+    ASSERT_GT(marker, size_t(image.width) * image.height / 100) << "the marker is not in view";
+    EXPECT_LT(sumX / double(marker), image.width * 0.45) << "the model is drawn mirrored";
 }
 
 TEST(RenderProgram, ChangedSceneFailsWithPerPixelNumbers) {
