@@ -16,6 +16,7 @@
 #include "app/Engine.h"
 #include "app/PhysicsModule.h"
 #include "app/StreamingModule.h"
+#include "core/ConsoleVariables.h"
 #include "core/Log.h"
 #include "physics/ClothSimulator.h"
 #include "physics/RopeSimulator.h"
@@ -35,6 +36,10 @@ namespace zorv::app {
 namespace {
 
 using core::LogLevel;
+
+// Lets the CPU skinning path be seen and compared on a device with GPU skinning.
+core::ConsoleVariableBool CVarForceCpuSkinning(
+    "r.skinning.forceCpu", false, "Skin animated meshes on the CPU even where the GPU can (0/1); meshes bound afterwards");
 
 // Runs nobody watches: a message box would wait for a click forever.
 bool IsUnattendedRun(const EngineOptions& options) {
@@ -174,6 +179,7 @@ void RenderModule::UpdateRenderAssets(Engine& engine, float dt) {
     }
     rhi::MeshAsset::Update(*world, *m_renderAssetHost);
     rhi::UpdateMaterialComponents(*world, *m_renderAssetHost);
+    m_animatedMeshRuntime->SetForceCpuSkinning(CVarForceCpuSkinning.Get());
     m_animatedMeshRuntime->Update(*world, *m_renderAssetHost, dt);
 }
 

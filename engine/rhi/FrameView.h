@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "rhi/assets/RuntimeLODGroup.h"
 #include "world/Components.h"
 #include "world/EntityID.h"
 
@@ -43,6 +44,8 @@ struct FrameInstance {
     bool hasMaterial = false;
     MaterialParamsComponent material;
     glm::mat4 world{1.0f};
+    bool hasLod = false;  // the entity's level-of-detail group chooses the slot drawn
+    RuntimeLODGroup lod;
 };
 
 // An area light with its frame in world space.

@@ -47,6 +47,7 @@ struct DrawIndexedIndirectCommand;
 class AtmospherePass;
 class CompositePass;
 class SkinningPass;
+class MeshUploadQueue;
 
 namespace vulkan {
 class VulkanDevice;
@@ -104,6 +105,8 @@ struct TextureRecord {
     VkDescriptorPool setPool = VK_NULL_HANDLE;  // the pool the set came from, for freeing it
     int32_t bindlessSlot = -1;
     std::string name;
+    std::string sourcePath;  // the path LoadTexture was given; empty for textures made from memory
+    bool srgb = false;       // the caller's flag, before the sidecar's override
     uint64_t trackedBytes = 0;  // under "RHI/Texture"
 };
 
@@ -186,8 +189,9 @@ public:
     void DrawDebugLines(const DebugLine* lines, uint32_t count);
     void DrawSky();
     uint32_t LightmapBindlessIndex() const;
-    // The mesh slot to draw for an instance (level-of-detail groups come with the render assets).
-    uint32_t ResolveMeshLOD(const FrameInstance& instance, uint32_t defaultSlot);
+    // The mesh slot to draw for an instance: its level-of-detail group's level for the
+    // projected size of the group's radius at the current camera, else defaultSlot.
+    uint32_t ResolveMeshLOD(const FrameInstance& instance, uint32_t defaultSlot) const;
 
     // ---- Meshes ----
     uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic);
@@ -206,6 +210,10 @@ public:
     // ---- Textures ----
     uint32_t CreateGPUTexture(const TextureDesc& desc);
     uint32_t CreateTexture(int32_t width, int32_t height, const uint8_t* pixels, uint32_t srgb);
+    // A texture from an image path with its ".texsettings" sidecar applied; a cooked
+    // sibling (".dds", ".astc.ktx2", ".etc2.ktx2") the device can sample wins over the
+    // source image. 0 (the white texture) on failure.
+    uint32_t LoadTexture(const std::string& path, bool srgb);
     bool IsBindlessTextureAvailable() const;
 
     // ---- Descriptors ----
@@ -266,6 +274,7 @@ public:
     // ==== Settings (console commands set them; the passes read them) ====
     RendererSettings settings;
     bool enableValidation = false;  // device created with the validation layer (tests)
+    bool enableSynchronizationValidation = false;  // with enableValidation: hazards reported too (tests)
     bool appleCaps = false;         // device caps clamped to the MoltenVK set ("--apple-caps")
     glm::mat4 frozenFrustumViewProj{1.0f};
     GameViewRect gameView;
@@ -347,6 +356,7 @@ public:
     std::unique_ptr<AtmospherePass> atmosphere;
     std::unique_ptr<CompositePass> composite;
     std::unique_ptr<SkinningPass> skinning;
+    std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
 
     // Textures.
     std::vector<TextureRecord> textureTable;

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/rhi/assets/GltfTestModel.h"
 
 namespace {
 
@@ -235,6 +238,219 @@ TEST(RenderProgram, ImportedAndSkinnedModelsMatchTheirBaselines) {
                                 {"[App]   [model_textured_glb] PASS (maxDelta=", "[App]   [model_skinned_mid_animation] FAIL"},
                                 &missing))
         << missing;
+}
+
+// The skinned model again with CPU skinning forced by its console variable,
+// compared against the GPU-skinned scenario's baseline.
+TEST(RenderProgram, ForcedCpuSkinningMatchesTheGpuSkinnedBaseline) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(
+        ws, "cpu_skinning.json",
+        [&](nlohmann::json& s) {
+            const std::string baselines = BaselineDirFor(s);
+            nlohmann::json scenario;
+            for (const nlohmann::json& candidate : s["scenarios"]) {
+                if (candidate["name"] == "model_skinned_mid_animation") scenario = candidate;
+            }
+            ASSERT_TRUE(scenario.is_object());
+            for (nlohmann::json& model : scenario["models"]) {
+                model["animBlueprint"] = std::string(kSuiteDir) + "/" + model["animBlueprint"].get<std::string>();
+            }
+            scenario["name"] = "model_skinned_cpu";
+            scenario["commands"] = nlohmann::json::array({"r.skinning.forceCpu 1"});
+            scenario["baselinePath"] = baselines + "/model_skinned_mid_animation.png";
+            s["scenarios"] = nlohmann::json::array({scenario});
+        },
+        "asset_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"render-test [model_skinned_cpu]: r.skinning.forceCpu 1 -> r.skinning.forceCpu = ",
+                                 "[App]   [model_skinned_cpu] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    // Nothing went through the GPU skinning pass.
+    EXPECT_FALSE(ContainsAny(log, "Skinned mesh registered"));
+}
+
+// A smooth unit sphere as an OBJ with normals: its simplified levels are plainly faceted.
+void WriteSphereObj(const fs::path& path, int segments, int rings) {
+    std::ofstream out(path);
+    // Fixed decimals: the simplified level, and so the image, depends on every digit.
+    out << std::fixed << std::setprecision(5);
+    for (int r = 0; r <= rings; ++r) {
+        const double phi = 3.14159265358979 * r / rings;
+        for (int s = 0; s <= segments; ++s) {
+            const double theta = 2.0 * 3.14159265358979 * s / segments;
+            const double x = std::sin(phi) * std::cos(theta), y = std::cos(phi), z = std::sin(phi) * std::sin(theta);
+            out << "v " << x << ' ' << y << ' ' << z << "\nvn " << x << ' ' << y << ' ' << z << '\n';
+        }
+    }
+    const auto at = [&](int r, int s) { return r * (segments + 1) + s + 1; };
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            const int a = at(r, s), b = at(r + 1, s), c = at(r + 1, s + 1), d = at(r, s + 1);
+            out << "f " << a << "//" << a << ' ' << b << "//" << b << ' ' << c << "//" << c << '\n';
+            out << "f " << a << "//" << a << ' ' << c << "//" << c << ' ' << d << "//" << d << '\n';
+        }
+    }
+}
+
+// Two copies of one sphere whose ".meshsettings" gives it a coarse level: the
+// near one covers more of the view than the threshold and draws full detail,
+// the far one (scaled up, the group's radius is not) draws the coarse level.
+std::string WriteLodSuite(const RenderWorkspace& ws) {
+    WriteSphereObj(ws.root / "sphere.obj", 64, 32);
+    nlohmann::json scenario{{"name", "lod_switching"},
+                            {"cameraPos", {0.0, 1.5, -4.0}},
+                            {"cameraYaw", 0.0},
+                            {"cameraPitch", 0.1},
+                            {"sunElevDeg", 40.0},
+                            {"sunAzimDeg", 200.0},
+                            {"sunIntensity", 3.0}};
+    scenario["models"] = nlohmann::json::array(
+        {{{"path", "sphere.obj"}, {"position", {-1.4, 1.2, 0.0}}, {"yawDeg", 0.0}, {"scale", 1.0}},
+         {{"path", "sphere.obj"}, {"position", {2.5, 2.0, 8.0}}, {"yawDeg", 0.0}, {"scale", 2.5}}});
+    return WriteSuite(ws, "lod.json", [&](nlohmann::json& s) {
+        s["scenarios"] = nlohmann::json::array({scenario});
+        s["baselineDir"] = "baselines";
+    });
+}
+
+TEST(RenderProgram, LevelOfDetailSwitchesWithDistance) {
+    RenderWorkspace ws;
+    const std::string suite = WriteLodSuite(ws);
+    std::ofstream(ws.root / "sphere.obj.meshsettings") << R"({"lods": [{"reduction": 0.01, "screenSize": 0.25}]})";
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"BuildRuntimeLODGroup: LOD1 = runtime mesh", "[App]   [lod_switching] PASS (maxDelta="},
+                                &missing))
+        << missing;
+
+    // Without the coarse level both spheres are smooth: the far one no longer matches.
+    RenderWorkspace smooth;
+    const RunResult s = smooth.Run({"--render-test=" + WriteLodSuite(smooth), "--window=0,0,640,360"});
+    EXPECT_EQ(s.exitCode, 1);
+    EXPECT_TRUE(ContainsAny(smooth.LogMessages(smooth.EngineLog()), "[lod_switching] FAIL"));
+}
+
+// A cube whose material samples a 64x64 red and white checker of 4-pixel
+// squares (an uncompressed TGA), written into the workspace.
+void WriteCheckerCube(const fs::path& folder) {
+    std::ofstream tga(folder / "checker.tga", std::ios::binary);
+    const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 64, 0, 24, 0};
+    tga.write(reinterpret_cast<const char*>(header), sizeof(header));
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool white = ((x / 4) + (y / 4)) % 2 == 0;
+            const unsigned char bgr[3] = {white ? (unsigned char)255 : (unsigned char)30,
+                                          white ? (unsigned char)255 : (unsigned char)30, 255};
+            tga.write(reinterpret_cast<const char*>(bgr), 3);
+        }
+    }
+    std::ofstream(folder / "checker.mtl") << "newmtl checker\nKd 1 1 1\nmap_Kd checker.tga\n";
+    std::ofstream obj(folder / "checker.obj");
+    obj << "mtllib checker.mtl\nusemtl checker\n";
+    for (int i = 0; i < 8; ++i) {
+        obj << "v " << ((i & 1) ? "0.5" : "-0.5") << ' ' << ((i & 2) ? "0.5" : "-0.5") << ' ' << ((i & 4) ? "0.5" : "-0.5")
+            << '\n';
+    }
+    obj << "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    // Corners of each face, counter-clockwise seen from outside.
+    const int faces[6][4] = {{1, 3, 7, 5}, {2, 6, 8, 4}, {3, 4, 8, 7}, {1, 5, 6, 2}, {5, 7, 8, 6}, {1, 2, 4, 3}};
+    for (const auto& f : faces) {
+        obj << "f " << f[0] << "/1 " << f[1] << "/2 " << f[2] << "/3 " << f[3] << "/4\n";
+    }
+}
+
+std::string WriteTexturedSuite(const RenderWorkspace& ws) {
+    WriteCheckerCube(ws.root);
+    nlohmann::json scenario{{"name", "model_texsettings"},
+                            {"cameraPos", {0.0, 1.6, -3.6}},
+                            {"cameraYaw", 0.0},
+                            {"cameraPitch", 0.2},
+                            {"sunElevDeg", 50.0},
+                            {"sunAzimDeg", 120.0},
+                            {"sunIntensity", 3.0}};
+    scenario["models"] = nlohmann::json::array(
+        {{{"path", "checker.obj"}, {"position", {0.0, 1.0, -1.5}}, {"yawDeg", 30.0}, {"scale", 1.0}}});
+    return WriteSuite(ws, "textured.json", [&](nlohmann::json& s) {
+        s["scenarios"] = nlohmann::json::array({scenario});
+        s["baselineDir"] = "baselines";
+    });
+}
+
+// The sidecar limits the checker to 8x8 (its squares average out) and samples
+// it without filtering: the image shows that, not the checker.
+TEST(RenderProgram, ATexturedModelIsDrawnWithItsTextureSettings) {
+    RenderWorkspace ws;
+    const std::string suite = WriteTexturedSuite(ws);
+    std::ofstream(ws.root / "checker.tga.texsettings")
+        << R"({"filter": "nearest", "wrap": "clamp", "maxSize": 8, "generateMips": false, "srgb": "on"})";
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"checker.tga (8x8) -> ID ", "[App]   [model_texsettings] PASS (maxDelta="}, &missing))
+        << missing;
+
+    // The same model without the sidecar shows its checker and fails the baseline.
+    RenderWorkspace plain;
+    const RunResult p = plain.Run({"--render-test=" + WriteTexturedSuite(plain), "--window=0,0,640,360"});
+    EXPECT_EQ(p.exitCode, 1);
+    const std::vector<std::string> log = plain.LogMessages(plain.EngineLog());
+    EXPECT_TRUE(ContainsAny(log, "checker.tga (64x64) -> ID "));
+    EXPECT_TRUE(ContainsAny(log, "[model_texsettings] FAIL"));
+}
+
+// A glTF quad that lies on the model's +z side, high above the default scene
+// and seen from +x: drawn the right way round it is on the left of the image
+// (a right-handed viewer there sees +z on its left), mirrored on the right.
+TEST(RenderProgram, ARightHandedModelIsDrawnTheRightWayRound) {
+    RenderWorkspace ws;
+    zorv::test::WriteMarkerGltf(ws.root / "marker.gltf");
+    nlohmann::json scenario{{"name", "model_handedness"},
+                            {"cameraPos", {4.0, 30.5, 0.0}},
+                            {"cameraYaw", -1.5707963},
+                            {"cameraPitch", 0.0},
+                            {"sunElevDeg", 50.0},
+                            {"sunAzimDeg", 0.0},
+                            {"sunIntensity", 3.0}};
+    scenario["models"] =
+        nlohmann::json::array({{{"path", "marker.gltf"}, {"position", {0.0, 30.0, 0.0}}, {"yawDeg", 0.0}, {"scale", 1.0}}});
+    const std::string suite = WriteSuite(ws, "handedness.json", [&](nlohmann::json& s) {
+        s["scenarios"] = nlohmann::json::array({scenario});
+        s["baselineDir"] = "baselines";
+    });
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App]   [model_handedness] PASS (maxDelta="));
+
+    Pixels image;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "model_handedness.png", image));
+    // The marker is the only dark or red thing against the sky (the ground is far
+    // below); the bindless scene shader draws it black, the other one red.
+    double sumX = 0.0;
+    size_t marker = 0;
+    for (int y = 0; y < image.height * 9 / 10; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.At(x, y);
+            if (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 60.0 || (p[0] > 90 && p[0] > 2 * p[1])) {
+                sumX += x;
+                ++marker;
+            }
+        }
+    }
+    ASSERT_GT(marker, size_t(image.width) * image.height / 100) << "the marker is not in view";
+    EXPECT_LT(sumX / double(marker), image.width * 0.45) << "the model is drawn mirrored";
 }
 
 TEST(RenderProgram, ChangedSceneFailsWithPerPixelNumbers) {

@@ -121,3 +121,22 @@ TEST(RhiRenderGraph, OneBarrierPerPassBeforeItsCallback) {
     g.Reset();
     EXPECT_TRUE(g.Resources().empty());
 }
+
+// The acquire semaphore is waited on at colour-attachment output; the first
+// layout change of a swap-chain image must start at that stage to follow it.
+TEST(RhiRenderGraph, AcquiredSwapchainImageWaitsAtColorOutput) {
+    RenderGraph g;
+    uint32_t img = g.ImportImage("swapchain", kImage, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                                 RGAccess::SwapchainAcquired);
+    g.AddPass("begin", {{img, RGAccess::ColorAttachment}}, nullptr);
+    g.AddPass("present", {{img, RGAccess::Present}}, nullptr);
+    auto r = RunGraph(g);
+    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r[0].images.size(), 1u);
+    EXPECT_EQ(r[0].src, static_cast<VkPipelineStageFlags>(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT));
+    EXPECT_EQ(r[0].dst, static_cast<VkPipelineStageFlags>(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT));
+    EXPECT_EQ(r[0].images[0].oldLayout, VK_IMAGE_LAYOUT_UNDEFINED);
+    EXPECT_EQ(r[0].images[0].newLayout, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    EXPECT_EQ(r[0].images[0].srcAccessMask, 0u);
+    EXPECT_EQ(r[1].images[0].newLayout, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
+}

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AssetTestSupport.h"
+#include "GltfTestModel.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/ModelLoader.h"
 #include "rhi/assets/ZmshFormat.h"
@@ -108,6 +109,36 @@ TEST(ModelLoaderTest, RealModelsImportWithTheirMaterialsSkeletonsAndClips) {
     }
     EXPECT_GE(textured, 2);
     ExpectIndicesInRange(spider);
+}
+
+// glTF is right-handed, the engine left-handed: z is mirrored on import, and
+// the faces keep the winding the engine's other meshes have (front faces
+// clockwise about their normal in model space).
+TEST(ModelLoaderTest, RightHandedModelsAreConvertedNotMirrored) {
+    AssetLog log;
+    ScratchDir dir;
+    const std::string path = (dir.Path() / "marker.gltf").string();
+    zorv::test::WriteMarkerGltf(path);
+    const ModelData model = LoadModel(path);
+    ASSERT_TRUE(model.loaded) << log.Dump();
+    ASSERT_EQ(model.meshes.size(), 1u);
+    const MeshData& mesh = model.meshes[0].mesh;
+    ASSERT_EQ(mesh.vertices.size(), 4u);
+    ASSERT_EQ(mesh.indices.size(), 6u);
+    for (const Vertex& v : mesh.vertices) {
+        bool matched = false;
+        for (const auto& c : zorv::test::kMarkerQuad) {
+            matched = matched || glm::distance(v.position, glm::vec3(c[0], c[1], -c[2])) < 1e-5f;
+        }
+        EXPECT_TRUE(matched) << v.position.x << ' ' << v.position.y << ' ' << v.position.z;
+        EXPECT_LT(v.position.z, 0.0f) << "the quad lies on the source's +z side";
+        EXPECT_GT(v.normal.x, 0.99f);
+    }
+    for (size_t t = 0; t < 6; t += 3) {
+        const glm::vec3 a = mesh.vertices[mesh.indices[t]].position, b = mesh.vertices[mesh.indices[t + 1]].position,
+                        c = mesh.vertices[mesh.indices[t + 2]].position;
+        EXPECT_LT(glm::dot(glm::cross(b - a, c - a), mesh.vertices[mesh.indices[t]].normal), 0.0f) << "triangle " << t / 3;
+    }
 }
 
 TEST(ModelLoaderTest, GlbEmbeddedTexturesAreDecodedFromTheModel) {

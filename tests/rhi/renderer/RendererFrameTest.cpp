@@ -186,6 +186,23 @@ TEST_F(RendererTest, FrameShowsSkyLitGroundAndTheShapes) {
     EXPECT_GT(renderer->framesSubmitted, 0u);
 }
 
+// Synchronisation validation over whole frames: the swap-chain image's first
+// layout change must follow the acquire, and no pass may race another.
+TEST_F(RendererTest, FramesPassSynchronizationValidation) {
+    renderer->enableSynchronizationValidation = true;
+    Log().Clear();
+    ASSERT_TRUE(InitRenderer());
+    EXPECT_EQ(Log().Count("Synchronization validation requested but the validation layer does not offer it"), 0u);
+    core::World world;
+    FillShowcase(world);
+    // Enough frames that every swap-chain image comes back after a present.
+    Image image = Render(world, kEye, kTarget, 12);
+    EXPECT_EQ(image.width, kTestWidth);
+    for (const std::string& m : RendererEnvironment::Get().ValidationProblems()) {
+        EXPECT_EQ(m.find("SYNC-HAZARD"), std::string::npos) << m;
+    }
+}
+
 TEST_F(RendererTest, SceneChangesReachTheImage) {
     ASSERT_TRUE(InitRenderer());
     core::World world;

@@ -15,8 +15,10 @@
 #include "rhi/assets/AnimatedMeshRuntime.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/assets/ModelLoader.h"
+#include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
+#include "rhi/private/vulkan/vulkan_device.h"
 #include "world/FixedText.h"
 
 namespace zorv::test {
@@ -221,6 +223,48 @@ TEST_F(RendererSkinningModelTest, GpuSkinningMatchesForcedCpuSkinningOfTheSameMi
         if (std::abs(int(gpuImage.rgba[i]) - int(cpuImage.rgba[i])) > 8) ++differing;
     EXPECT_LE(differing, gpuImage.rgba.size() / 1000) << "channels differing by more than 8 levels";
     EXPECT_GT(cpuImage.DistinctColours(), 4u) << "the model is not in view";
+}
+
+// CPU skinning never writes buffers a frame in flight may read: the pose waits
+// for the next frame, which copies it into the slot's own buffer (single-mesh,
+// wireframe and selection draws) and its megabuffer range alike.
+TEST_F(RendererSkinningModelTest, CpuSkinnedPoseReachesBothVertexBuffersThroughTheNextFrame) {
+    ASSERT_TRUE(InitRenderer());
+    rhi::RendererAssetHost host(*renderer);
+    core::World world;
+    const EntityID e = Spawn(world);
+    rhi::AnimatedMeshRuntime cpu(anim::GetBlueprintAnimationDriver());
+    cpu.SetForceCpuSkinning(true);
+    cpu.Update(world, host, 0.0f);
+    ASSERT_TRUE(world.HasComponent<MeshComponent>(e));
+    const uint32_t id = world.GetComponent<MeshComponent>(e).meshID;
+    const rhi::MeshSlot& slot = renderer->meshes[id];
+    ASSERT_TRUE(slot.inMegabuffer);
+    const std::vector<glm::vec3> bindPositions = slot.positions;
+    RenderEmptyFrame(*renderer);
+
+    cpu.Update(world, host, 0.4f);
+    EXPECT_EQ(renderer->meshUploads->PendingCount(), 1u);
+    EXPECT_TRUE(renderer->skinning->meshes.empty());
+    // The bounds follow the pose at once: culling and picking see it.
+    float moved = 0.0f;
+    for (size_t i = 0; i < bindPositions.size(); ++i) moved = std::max(moved, glm::distance(bindPositions[i], slot.positions[i]));
+    ASSERT_GT(moved, 1e-3f) << "the pose equals the bind pose: nothing was tested";
+
+    RenderEmptyFrame(*renderer);
+    EXPECT_EQ(renderer->meshUploads->PendingCount(), 0u);
+    renderer->device->WaitIdle();
+    std::vector<rhi::Vertex> own(slot.vertexCount);
+    ASSERT_TRUE(static_cast<rhi::vulkan::VulkanBuffer*>(slot.vertexBuffer.get())
+                    ->ReadbackData(own.data(), own.size() * sizeof(rhi::Vertex), 0));
+    const std::vector<rhi::Vertex> mega = ReadMegabufferVertices(*renderer, id);
+    ASSERT_EQ(own.size(), slot.positions.size());
+    ASSERT_EQ(mega.size(), slot.positions.size());
+    for (size_t i = 0; i < own.size(); ++i) {
+        SCOPED_TRACE("vertex " + std::to_string(i));
+        ASSERT_EQ(own[i].position, slot.positions[i]);
+        ASSERT_EQ(mega[i].position, slot.positions[i]);
+    }
 }
 
 }  // namespace

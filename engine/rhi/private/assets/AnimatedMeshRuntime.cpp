@@ -67,7 +67,9 @@ namespace {
 glm::mat4 g_skinningScratch[kMaxBones];
 
 void ReleaseMeshSlot(AnimatedMeshBinding& b) {
-    if (b.model && b.meshId != -1) b.model->freeSlots.push_back(static_cast<uint32_t>(b.meshId));
+    if (b.model && b.meshId != -1) {
+        (b.gpuSkinning ? b.model->freeGpuSlots : b.model->freeCpuSlots).push_back(static_cast<uint32_t>(b.meshId));
+    }
     b.meshId = -1;
 }
 
@@ -188,9 +190,10 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
     b.model = &model;
     b.blueprint = blueprint;
     b.gpuSkinning = host.HasGpuSkinning() && !forceCpuSkinning;
-    if (!model.freeSlots.empty()) {
-        b.meshId = static_cast<int32_t>(model.freeSlots.back());
-        model.freeSlots.pop_back();
+    std::vector<uint32_t>& freeSlots = b.gpuSkinning ? model.freeGpuSlots : model.freeCpuSlots;
+    if (!freeSlots.empty()) {
+        b.meshId = static_cast<int32_t>(freeSlots.back());
+        freeSlots.pop_back();
     } else if (b.gpuSkinning) {
         b.meshId = host.RegisterSkinnedMesh(model.mesh, model.skeleton.boneCount);
     } else {

@@ -22,12 +22,13 @@ namespace zorv::rhi {
 
 namespace {
 
-// aiProcess_CalcTangentSpace | JoinIdenticalVertices | Triangulate | GenNormals |
-// LimitBoneWeights | OptimizeMeshes | FlipUVs | FlipWindingOrder.
-constexpr unsigned kImportFlags = 0x1A0022B;
-static_assert(kImportFlags == (aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
-                               aiProcess_GenNormals | aiProcess_LimitBoneWeights | aiProcess_OptimizeMeshes |
-                               aiProcess_FlipUVs | aiProcess_FlipWindingOrder));
+// Assimp hands every format over right-handed; the engine is left-handed, so
+// z is mirrored (positions, normals, node and bone transforms, animation keys).
+// The mirror alone turns the faces the way the engine's front faces turn, so
+// the winding is not flipped as well.
+constexpr unsigned kImportFlags = aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
+                                  aiProcess_GenNormals | aiProcess_LimitBoneWeights | aiProcess_OptimizeMeshes |
+                                  aiProcess_FlipUVs | aiProcess_MakeLeftHanded;
 
 using BoneMap = std::unordered_map<std::string, uint32_t>;
 

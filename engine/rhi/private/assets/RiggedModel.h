@@ -17,7 +17,10 @@ struct RiggedModel {
     std::string texturePath;
     MeshAtlasImage atlas;
     uint32_t textureId = 0;
-    std::vector<uint32_t> freeSlots;  // reused last in, first out
+    // Released slots, reused last in, first out; a GPU-skinned slot is registered
+    // with the skinning pass, so each kind is reused only by its own kind.
+    std::vector<uint32_t> freeGpuSlots;
+    std::vector<uint32_t> freeCpuSlots;
     bool usable = false;
 };
 

@@ -14,6 +14,7 @@
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererSurface.h"
+#include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -110,7 +111,7 @@ void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint
 Renderer::Renderer()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
-      skinning(std::make_unique<SkinningPass>()), meshes(kMeshSlotCount) {}
+      skinning(std::make_unique<SkinningPass>()), meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -176,6 +177,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     {
         auto created = std::make_unique<vulkan::VulkanDevice>();
         created->enableValidation = enableValidation;
+        created->enableSynchronizationValidation = enableSynchronizationValidation;
         created->appleCaps = appleCaps;
         created->windowInstanceExtensions = surface.instanceExtensions;
         if (!created->Initialize()) {
@@ -436,6 +438,7 @@ void Renderer::ReleaseAll() {
     textureTable.clear();
     setToBindlessSlot.clear();
     skinning->Destroy(*this);
+    meshUploads->Destroy();
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();
     DestroyHDRTarget();

@@ -26,14 +26,7 @@ void RendererAssetHost::UpdateSkinnedMeshBones(int32_t meshId, const glm::mat4* 
     if (meshId >= 0) m_renderer.UpdateSkinnedMeshBones(static_cast<uint32_t>(meshId), matrices, count);
 }
 
-uint32_t RendererAssetHost::LoadTexture(const std::string& path, bool srgb) {
-    int width = 0, height = 0, channels = 0;
-    uint8_t* pixels = LoadImageRGBA8(path, width, height, channels);
-    if (!pixels) return kNoTexture;
-    const uint32_t id = m_renderer.CreateTexture(width, height, pixels, srgb ? 1u : 0u);
-    FreeImage(pixels);
-    return id;
-}
+uint32_t RendererAssetHost::LoadTexture(const std::string& path, bool srgb) { return m_renderer.LoadTexture(path, srgb); }
 
 uint32_t RendererAssetHost::CreateTexture(uint32_t width, uint32_t height, const uint8_t* rgba8, uint8_t flag) {
     const uint32_t limit = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());

@@ -14,6 +14,7 @@
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererSettingsCommands.h"
+#include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
@@ -245,7 +246,7 @@ void Renderer::BeginFrame() {
         RenderGraph graph;
         std::vector<vulkan::RGUse> uses;
         uses.push_back({graph.ImportImage("frame.swapchain", vkSwapchain->images[imageIndex], VK_IMAGE_ASPECT_COLOR_BIT,
-                                          VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None),
+                                          VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::SwapchainAcquired),
                         RGAccess::ColorAttachment});
         if (hdrTarget.image) {
             uses.push_back({graph.ImportImage("frame.hdr", hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
@@ -261,11 +262,12 @@ void Renderer::BeginFrame() {
         graph.Execute(cmd);
     }
 
-    // Frame order: atmosphere tables, skinning, then the scene pass.
+    // Frame order: atmosphere tables, in-place mesh updates, skinning, then the scene pass.
     const uint32_t atmosphereTimer = BeginGPUTimer("AtmosphereLUTs");
     atmosphere->DispatchSkyView(*this);
     atmosphere->DispatchAerial(*this);
     EndGPUTimer(atmosphereTimer);
+    meshUploads->Record(*this);
     skinning->Record(*this);
 
     const VkRenderingAttachmentInfo colors[2] = {

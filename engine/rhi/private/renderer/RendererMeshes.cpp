@@ -8,6 +8,7 @@
 #include "core/MemoryTracker.h"
 #include "rhi/Renderer.h"
 #include "rhi/assets/MeshData.h"
+#include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
 namespace zorv::rhi {
@@ -59,6 +60,7 @@ bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
 
     // Buffers a frame in flight may still read are replaced only after the GPU is idle.
     if (!inPlace && slot.vertexBuffer) device->WaitIdle();
+    if (!inPlace) meshUploads->Drop(meshID);
 
     slot.vertexCount = V;
     slot.indexCount = I;
@@ -115,10 +117,8 @@ bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
         slot.megaIndexOffset = 0;
         slot.inMegabuffer = false;
     } else if (inPlace) {
-        megaVertexBuffer->UpdateData(mesh.vertices.data(), vertexBytes,
-                                     static_cast<uint64_t>(slot.megaVertexOffset) * sizeof(Vertex));
-        megaIndexBuffer->UpdateData(mesh.indices.data(), indexBytes,
-                                    static_cast<uint64_t>(slot.megaIndexOffset) * sizeof(uint32_t));
+        // The previous frame may still draw from these buffers: the next frame copies.
+        meshUploads->Queue(meshID, mesh);
     } else if (static_cast<uint64_t>(usedVertexSlots) + V > kMegaVertexSlots ||
                static_cast<uint64_t>(usedIndexSlots) + I > kMegaIndexSlots) {
         slot.megaVertexOffset = 0;
@@ -137,8 +137,9 @@ bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
         usedIndexSlots += I;
     }
 
-    const uint64_t bytes = vertexBytes + indexBytes;
-    core::MemoryTracker::Instance().AddTaggedBytes("RHI/Mesh", bytes);
+    // An in-place update reuses the slot's buffers: nothing new to count.
+    const uint64_t bytes = inPlace ? 0 : vertexBytes + indexBytes;
+    if (bytes > 0) core::MemoryTracker::Instance().AddTaggedBytes("RHI/Mesh", bytes);
     slot.trackedBytes += bytes;
     // Meshlets and bottom-level acceleration structures come with the
     // mesh-shader and ray-tracing paths.

@@ -35,11 +35,6 @@ uint32_t Renderer::LightmapBindlessIndex() const {
     return slot < 0 ? kInvalidId : static_cast<uint32_t>(slot);
 }
 
-uint32_t Renderer::ResolveMeshLOD(const FrameInstance&, uint32_t defaultSlot) {
-    // No level-of-detail group component exists in the catalogue yet: every entity draws its own mesh.
-    return defaultSlot;
-}
-
 void Renderer::LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer) {
     struct Heavy {
         uint32_t slot = 0;

@@ -112,6 +112,10 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
             instance.material = world.GetComponent<MaterialParamsComponent>(e);
         }
         instance.world = poses.Resolve(e, t).matrix;
+        if (world.HasComponent<RuntimeLODGroup>(e)) {
+            instance.hasLod = true;
+            instance.lod = world.GetComponent<RuntimeLODGroup>(e);
+        }
         out.instances.push_back(instance);
     });
 }

@@ -93,13 +93,28 @@ bool VulkanDevice::Initialize() {
 bool VulkanDevice::CreateInstance() {
     std::vector<const char*> extensions = windowInstanceExtensions;
     std::vector<const char*> layers;
+    bool syncValidation = false;
     if (enableValidation) {
         const bool haveLayer = InstanceLayerAvailable(kValidationLayer);
         if (haveLayer) layers.push_back(kValidationLayer);
         if (InstanceExtensionAvailable(VK_EXT_DEBUG_UTILS_EXTENSION_NAME, haveLayer ? kValidationLayer : nullptr)) {
             extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
         }
+        if (enableSynchronizationValidation) {
+            syncValidation = haveLayer && InstanceExtensionAvailable(VK_EXT_VALIDATION_FEATURES_EXTENSION_NAME,
+                                                                     kValidationLayer);
+            if (syncValidation) {
+                extensions.push_back(VK_EXT_VALIDATION_FEATURES_EXTENSION_NAME);
+            } else {
+                core::Log<"Rendering">(core::LogLevel::Warning,
+                                       "Synchronization validation requested but the validation layer does not offer it");
+            }
+        }
     }
+    const VkValidationFeatureEnableEXT syncFeature = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT;
+    VkValidationFeaturesEXT features{VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT};
+    features.enabledValidationFeatureCount = 1;
+    features.pEnabledValidationFeatures = &syncFeature;
 
     VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
     app.pApplicationName = "ZorvEngine";
@@ -114,6 +129,7 @@ bool VulkanDevice::CreateInstance() {
     info.ppEnabledLayerNames = layers.data();
     info.enabledExtensionCount = static_cast<uint32_t>(extensions.size());
     info.ppEnabledExtensionNames = extensions.data();
+    if (syncValidation) info.pNext = &features;
     VkResult result = vkCreateInstance(&info, nullptr, &instance);
     if (result != VK_SUCCESS) {
         instance = VK_NULL_HANDLE;

@@ -72,6 +72,8 @@ public:
     // Off in the engine; when set before Initialize, the instance also loads
     // VK_LAYER_KHRONOS_validation and VK_EXT_debug_utils (tests, debugging).
     bool enableValidation = false;
+    // With enableValidation: the layer also checks synchronisation hazards (tests).
+    bool enableSynchronizationValidation = false;
     // Set before Initialize: the caps are clamped to what MoltenVK offers.
     bool appleCaps = false;
     // Set before Initialize: the window's instance extensions (WindowSurface); none for a device without one.

@@ -32,6 +32,7 @@ constexpr RGAccessInfo kAccessTable[] = {
      false},
     {VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, false},
     {VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, kShaderRW, VK_IMAGE_LAYOUT_GENERAL, true},
+    {VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0, kUndef, false},
 };
 
 void RecordWithVulkan(VkCommandBuffer cmd, const RGBarrierBatch& batch) {

@@ -32,9 +32,12 @@ enum class RGAccess : uint8_t {
     DepthSampled = 16,
     Present = 17,
     StorageImage = 18,
+    // A swap-chain image just acquired: its first use waits at the stage the
+    // acquire semaphore is waited on, so the layout change follows the acquire.
+    SwapchainAcquired = 19,
 };
 
-// The stage, access and layout an access stands for (values above 18 act as None).
+// The stage, access and layout an access stands for (values above 19 act as None).
 struct RGAccessInfo {
     VkPipelineStageFlags stages;
     VkAccessFlags access;

@@ -1,0 +1,121 @@
+// Textures from files: the sidecar's settings, then a cooked sibling the
+// device can sample as it is stored, else the decoded source image.
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "asset/VirtualFileSystem.h"
+#include "core/Log.h"
+#include "rhi/Renderer.h"
+#include "rhi/TextureContainers.h"
+#include "rhi/assets/ImageLoader.h"
+#include "rhi/assets/TextureSettings.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+
+namespace {
+
+struct CookedCandidate {
+    const char* suffix;
+    const char* formatName;
+    bool ktx2;
+};
+
+// The cooked sibling as a texture; kInvalidId when it is absent, 0 or its id otherwise.
+// A present file that gives no texture is reported and skipped.
+uint32_t TryCooked(Renderer& r, const std::string& path, const CookedCandidate& c, bool srgb,
+                   const TextureSettings& settings) {
+    const std::string cooked = path + c.suffix;
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(cooked);
+    if (!bytes || bytes->empty()) return kInvalidId;
+    const ParsedTexture parsed = c.ktx2 ? ParseKTX2(bytes->data(), bytes->size(), srgb)
+                                        : ParseDDS(bytes->data(), bytes->size(), srgb);
+    uint32_t id = kInvalidId;
+    if (parsed.valid) {
+        TextureDesc desc;
+        desc.width = parsed.width;
+        desc.height = parsed.height;
+        desc.format = parsed.format;
+        desc.mips = parsed.levels.data();
+        desc.mipCount = static_cast<uint32_t>(parsed.levels.size());
+        desc.filter = settings.filter;
+        desc.addressMode = settings.wrap;
+        id = r.CreateGPUTexture(desc);
+        if (id != kInvalidId) {
+            core::Log<"Rendering">(LogLevel::Info, "Loaded cooked texture: {}{} ({}x{}, {}, {} mips) -> ID {}", path,
+                                   c.suffix, parsed.width, parsed.height, c.formatName, parsed.levels.size(), id);
+        }
+    }
+    if (id == kInvalidId || id == 0) {
+        core::Log<"Rendering">(LogLevel::Warning, "Cooked texture '{}{}' unusable; falling back", path, c.suffix);
+        return kInvalidId;
+    }
+    return id;
+}
+
+}  // namespace
+
+uint32_t Renderer::LoadTexture(const std::string& path, bool srgb) {
+    if (!vk) return 0;
+    TextureSettings settings;
+    (void)LoadTextureSettings(path, settings);
+    bool useSrgb = srgb;
+    if (settings.srgb == static_cast<uint8_t>(TextureSrgbMode::On)) useSrgb = true;
+    if (settings.srgb == static_cast<uint8_t>(TextureSrgbMode::Off)) useSrgb = false;
+
+    const vulkan::DeviceCaps& caps = vk->caps;
+    static bool bcNoticeLogged = false;
+    if (!caps.textureCompressionBC && !bcNoticeLogged) {
+        bcNoticeLogged = true;
+        core::Log<"Rendering">(LogLevel::Info,
+                               "Device lacks BC texture support; cooked .dds textures are skipped (ASTC={} ETC2={} -> "
+                               ".ktx2 siblings, else source images)",
+                               caps.textureCompressionASTC, caps.textureCompressionETC2);
+    }
+
+    uint32_t id = kInvalidId;
+    if (settings.compression != static_cast<uint8_t>(TextureCompression::Uncompressed)) {
+        const CookedCandidate candidates[] = {
+            {".dds", "BC7", false},
+            {".astc.ktx2", "ASTC", true},
+            {".etc2.ktx2", "ETC2", true},
+        };
+        const bool usable[] = {caps.textureCompressionBC, caps.textureCompressionASTC, caps.textureCompressionETC2};
+        for (size_t i = 0; i < std::size(candidates) && id == kInvalidId; ++i) {
+            if (usable[i]) id = TryCooked(*this, path, candidates[i], useSrgb, settings);
+        }
+    }
+
+    if (id == kInvalidId) {
+        int width = 0, height = 0, channels = 0;
+        uint8_t* decoded = LoadImageRGBA8(path, width, height, channels);
+        if (!decoded) return 0;
+        std::vector<uint8_t> pixels(decoded, decoded + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        FreeImage(decoded);
+        uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+        DownscaleToMaxSize(pixels, w, h, settings.maxSize);
+        TextureDesc desc;
+        desc.width = w;
+        desc.height = h;
+        desc.format = useSrgb ? Format::R8G8B8A8_SRGB : Format::R8G8B8A8_UNORM;
+        desc.generateMips = settings.generateMips;
+        desc.pixels = pixels.data();
+        desc.filter = settings.filter;
+        desc.addressMode = settings.wrap;
+        id = CreateGPUTexture(desc);
+        if (id == kInvalidId) return 0;
+        core::Log<"Rendering">(LogLevel::Info, "Loaded texture: {} ({}x{}) -> ID {}", path, w, h, id);
+    }
+    if (id < textureTable.size()) {
+        textureTable[id].sourcePath = path;
+        textureTable[id].srgb = srgb;
+    }
+    return id;
+}
+
+}  // namespace zorv::rhi
