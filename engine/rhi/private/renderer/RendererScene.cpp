@@ -84,6 +84,7 @@ void Renderer::LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInM
 void Renderer::BindSceneSets(IRHIPipeline* pipeline) {
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline);
+    sceneSetBound = true;
     VkDescriptorSet set0 = VK_NULL_HANDLE;
     if (sceneBindless && bindlessRegistry) {
         set0 = bindlessRegistry->set;
@@ -323,19 +324,28 @@ void Renderer::DrawScene(const FrameView& view) {
         scratchSlotInstances[slot].push_back(inst);
     }
 
-    // 11. Pack into the frame's instance and indirect buffers (at most 4096 instances).
+    // 11. Pack into the frame's instance and indirect buffers, grown to hold every visible instance.
     scratchInstances.clear();
     scratchCommands.assign(kMeshSlotCount, DrawIndexedIndirectCommand{});
     bool allInMega = megaVertexBuffer && megaIndexBuffer;
+    auto drawable = [this](uint32_t s) {
+        const MeshSlot& mesh = meshes[s];
+        return !scratchSlotInstances[s].empty() && settings.sceneDrawsEnabled &&
+               static_cast<int32_t>(s) != settings.sceneSkipSlot && mesh.vertexBuffer && mesh.indexBuffer;
+    };
+    uint64_t visible = 0;
+    for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+        if (drawable(s)) visible += scratchSlotInstances[s].size();
+    }
+    const uint32_t capacity =
+        EnsureInstanceCapacity(static_cast<uint32_t>(std::min<uint64_t>(visible, UINT32_MAX)));
+    scratchInstances.reserve(std::min<uint64_t>(visible, capacity));
     uint32_t total = 0;
-    for (uint32_t s = 0; s < kMeshSlotCount && total < kMaxInstancesPerFrame; ++s) {
+    for (uint32_t s = 0; s < kMeshSlotCount && total < capacity; ++s) {
+        if (!drawable(s)) continue;
         const auto& list = scratchSlotInstances[s];
         const MeshSlot& mesh = meshes[s];
-        if (list.empty() || !settings.sceneDrawsEnabled || static_cast<int32_t>(s) == settings.sceneSkipSlot || !mesh.vertexBuffer ||
-            !mesh.indexBuffer) {
-            continue;
-        }
-        const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(list.size()), kMaxInstancesPerFrame - total);
+        const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(list.size()), capacity - total);
         scratchInstances.insert(scratchInstances.end(), list.begin(), list.begin() + count);
         DrawIndexedIndirectCommand& c = scratchCommands[s];
         c.indexCount = mesh.indexCount;
@@ -346,6 +356,15 @@ void Renderer::DrawScene(const FrameView& view) {
         if (!mesh.inMegabuffer) allInMega = false;
         total += count;
     }
+    // What does not fit is said once, and again only when the number changes.
+    const uint32_t dropped = static_cast<uint32_t>(std::min<uint64_t>(visible - total, UINT32_MAX));
+    if (dropped > 0 && dropped != lastFrameDroppedCount) {
+        core::Log<"Rendering">(core::LogLevel::Warning,
+                               "DrawScene: {} of {} visible instances not drawn (the frame's instance buffer holds {})",
+                               dropped, visible, capacity);
+    }
+    lastFrameDroppedCount = dropped;
+    lastFrameVisibleCount = static_cast<uint32_t>(std::min<uint64_t>(visible, UINT32_MAX));
     if (total > 0 && instanceBuffers[frameIndex] && drawIndirectBuffers[frameIndex]) {
         instanceBuffers[frameIndex]->UpdateData(scratchInstances.data(), total * sizeof(InstanceData), 0);
         drawIndirectBuffers[frameIndex]->UpdateData(scratchCommands.data(),
