@@ -413,7 +413,6 @@ public:
     // Scratch lists of DrawScene, kept between frames so a frame allocates nothing.
     std::array<Bounds, kMeshSlotCount> scratchBounds{};
     std::vector<std::vector<InstanceData>> scratchSlotInstances;
-    std::vector<InstanceData> scratchInstances;
     std::vector<DrawIndexedIndirectCommand> scratchCommands;
     uint32_t lastFrameInstanceCount = 0;    // drawn
     uint32_t lastFrameVisibleCount = 0;     // passed the culling, in drawable slots
