@@ -319,7 +319,8 @@ void Renderer::DrawScene(const FrameView& view) {
         if (slot >= kMeshSlotCount) continue;
         const glm::mat4& model = instance.world;
         if (!BoxInFrustum(frustum, bounds[slot], model)) continue;
-        InstanceData inst;
+        // Built in place in the slot's list (the defaults are those of an entity without material).
+        InstanceData& inst = scratchSlotInstances[slot].emplace_back();
         inst.model = model;
         inst.textureSlot = defaultSlot;
         if (instance.hasMaterial) {
@@ -341,7 +342,6 @@ void Renderer::DrawScene(const FrameView& view) {
         if (settings.materialMetallic >= 0.0f) inst.metallic = settings.materialMetallic;
         if (settings.materialRoughness >= 0.0f) inst.roughness = settings.materialRoughness;
         inst.lightmapSlot = instance.useLightmap ? LightmapBindlessIndex() : kInvalidId;
-        scratchSlotInstances[slot].push_back(inst);
     }
 
     // 11. Pack into the frame's instance and indirect buffers, grown to hold every visible instance.
