@@ -1,7 +1,8 @@
-// Application figures: the engine's own cost per headless frame (an empty
-// world, no pacing sleep) against the 60 Hz step it must fit in, and the time
-// from process start through start-up, the first frame and shutdown to exit,
-// against starting and ending a bare process.
+// Application figures: the engine's own cost per headless frame (no pacing
+// sleep), each frame running exactly one fixed step, with an empty world and
+// with 10,000 entities that are physics bodies, against the 60 Hz step it must
+// fit in; and the time from process start through start-up, the first frame
+// and shutdown to exit, against starting and ending a bare process.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -18,6 +21,10 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "app/SimulationClock.h"
+#include "physics/PhysicsSystems.h"
+#include "physics/PhysicsWorld.h"
+#include "world/Components.h"
 #include "world/World.h"
 
 extern char** environ;
@@ -27,26 +34,96 @@ namespace {
 namespace fs = std::filesystem;
 using BenchClock = std::chrono::steady_clock;
 
+// A ground box and n dynamic unit boxes in a square grid 2 m above it, 1.5 m apart.
+void SpawnBodies(zorv::core::World& world, int n) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    auto spawn = [&](uint8_t motion, glm::vec3 half, glm::vec3 at) {
+        const zorv::EntityID e = world.CreateEntity();
+        zorv::Transform t;
+        t.position = at;
+        world.AddComponent(e, t);
+        zorv::RigidBodyComponent rb;
+        rb.motionType = motion;
+        rb.shape.type = zorv::shape_type::Box;
+        rb.shape.half = half;
+        world.AddComponent(e, rb);
+        world.AddComponent(e, zorv::PhysicsBodyTag{});
+    };
+    spawn(zorv::motion_type::Static, {side * 1.5f, 1.0f, side * 1.5f}, {0.0f, -1.0f, 0.0f});
+    for (int i = 0; i < n; ++i) {
+        spawn(zorv::motion_type::Dynamic, glm::vec3(0.5f),
+              {(float(i % side) - side * 0.5f) * 1.5f, 2.0f, (float(i / side) - side * 0.5f) * 1.5f});
+    }
+}
+
+// Drives Engine::RunFrame so that each frame runs exactly one fixed step: the
+// frame adds the real time since its previous call to the clock, so the clock
+// is set beforehand to one and a half steps less that time.
+class OneStepFrames {
+public:
+    explicit OneStepFrames(zorv::app::Engine& engine) : m_engine(engine) {}
+    bool Run() {
+        const auto now = BenchClock::now();
+        const double since = std::min(zorv::app::SimulationClock::kMaxFrameDelta,
+                                      std::chrono::duration<double>(now - m_last).count());
+        zorv::app::SimulationClock& clock = m_engine.GetSimulationClock();
+        clock.Reset();
+        clock.AddFrameTime(1.5 * clock.FixedStep() - since, 1.0);
+        m_last = now;
+        return m_engine.RunFrame();
+    }
+
+private:
+    zorv::app::Engine& m_engine;
+    BenchClock::time_point m_last = BenchClock::now();
+};
+
 void BM_EngineHeadlessFrame(benchmark::State& state) {
+    const int bodies = static_cast<int>(state.range(0));
+    // Outlives the engine, whose world's systems step it.
+    zorv::physics::PhysicsWorld physics;
     zorv::app::Engine engine;
     engine.SetModeForTesting(true, false, "");
     engine.SetFramePacing(false);
     auto world = std::make_unique<zorv::core::World>();
     world->RegisterTransformSystem();
+    if (bodies > 0) {
+        if (!physics.Initialize(zorv::physics::PhysicsWorldSettings{})) {
+            state.SkipWithError("physics world failed to start");
+            return;
+        }
+        zorv::physics::physics_system::Register(*world, physics);
+        SpawnBodies(*world, bodies);
+    }
     engine.SetWorldForTesting(std::move(world));
-    uint64_t frames = 0;
+    OneStepFrames frames(engine);
+    // The first frame catches up on the time since the engine was made and creates the bodies.
+    (void)engine.RunFrame();
+    (void)frames.Run();
+
+    const uint64_t stepsBefore = engine.GetTotalSteps();
+    uint64_t count = 0;
     const auto t0 = BenchClock::now();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(engine.RunFrame());
-        ++frames;
+        benchmark::DoNotOptimize(frames.Run());
+        ++count;
     }
     const double seconds = std::chrono::duration<double>(BenchClock::now() - t0).count();
-    const double frameSeconds = frames ? seconds / static_cast<double>(frames) : 0.0;
+    const uint64_t steps = engine.GetTotalSteps() - stepsBefore;
+    if (steps != count) {
+        state.SkipWithError("a frame did not run exactly one fixed step");
+        return;
+    }
+    const double frameSeconds = count ? seconds / static_cast<double>(count) : 0.0;
+    state.counters["bodies"] = bodies;
+    state.counters["steps_per_frame"] = count ? static_cast<double>(steps) / static_cast<double>(count) : 0.0;
     state.counters["frame_us"] = frameSeconds * 1e6;
-    // Share of the default fixed step (1/60 s) the loop itself uses.
-    state.counters["step_share"] = frameSeconds * 60.0;
+    // Share of the fixed step (1/60 s) the frame with its step uses.
+    state.counters["step_share"] = frameSeconds / engine.GetSimulationClock().FixedStep();
 }
-BENCHMARK(BM_EngineHeadlessFrame);
+BENCHMARK(BM_EngineHeadlessFrame)->Arg(0)->Unit(benchmark::kMicrosecond);
+// 240 frames are four simulated seconds: the boxes fall, land and settle.
+BENCHMARK(BM_EngineHeadlessFrame)->Arg(10000)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 // Runs a program to its exit with stdout and stderr discarded; seconds, or -1.
 double TimeProcess(const std::vector<std::string>& argv, const fs::path& cwd) {

@@ -36,7 +36,8 @@ struct EcsScene {
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
         Spawn(zorv::motion_type::Static, {side * kSpacing, 1.0f, side * kSpacing}, {0, -1, 0});
         for (int i = 0; i < n; ++i) Spawn(zorv::motion_type::Dynamic, glm::vec3(0.5f), BoxPosition(i, side));
-        world.RunSystems(kStep);  // bodies are created here, outside the timing
+        // Bodies are created here, outside the timing, without a step: both scenes start at rest.
+        zorv::physics::physics_system::PhysicsAddBodies(world, kStep);
     }
     void Spawn(uint8_t motion, glm::vec3 half, glm::vec3 at) {
         const zorv::EntityID e = world.CreateEntity();
@@ -96,28 +97,44 @@ struct BulletScene {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
-// Each iteration steps both scenes once; the boxes fall, land and settle as the run goes on.
+// Each iteration steps both scenes once, the one first on even iterations and
+// the other on odd ones, so neither always meets the caches the other left.
+// The boxes fall, land and settle as the run goes on.
 void BM_PhysicsBoxesEcsVsBullet(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     EcsScene ecs(n);
     BulletScene raw(n);
     using Clock = std::chrono::steady_clock;
-    double ecsSeconds = 0, bulletSeconds = 0;
-    int64_t steps = 0;
-    for (auto _ : state) {
+    auto stepEcs = [&] {
         const auto t0 = Clock::now();
         ecs.world.RunSystems(kStep);
         zorv::core::EventBus::Instance().Dispatch();  // drop the contact events of the step
-        const auto t1 = Clock::now();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    auto stepBullet = [&] {
+        const auto t0 = Clock::now();
         raw.world.stepSimulation(kStep, 0);
-        const auto t2 = Clock::now();
-        const double a = std::chrono::duration<double>(t1 - t0).count();
-        const double b = std::chrono::duration<double>(t2 - t1).count();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    double ecsSeconds = 0, bulletSeconds = 0;
+    int64_t steps = 0;  // each side's
+    bool ecsFirst = true;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        if (ecsFirst) {
+            a = stepEcs();
+            b = stepBullet();
+        } else {
+            b = stepBullet();
+            a = stepEcs();
+        }
+        ecsFirst = !ecsFirst;
         ecsSeconds += a;
         bulletSeconds += b;
         ++steps;
         state.SetIterationTime(a + b);
     }
+    state.counters["steps_each"] = static_cast<double>(steps);
     state.counters["ecs_ms_per_step"] = ecsSeconds * 1e3 / static_cast<double>(steps);
     state.counters["bullet_ms_per_step"] = bulletSeconds * 1e3 / static_cast<double>(steps);
     state.counters["ratio"] = bulletSeconds > 0 ? ecsSeconds / bulletSeconds : 0.0;

@@ -1,7 +1,8 @@
 // Renderer frame cost on this machine's device at 640x360: the CPU time a
-// frame takes to gather, record and submit 1, 1000 and 10000 instances of a
-// built-in mesh, and the frames per second of the whole frame including the
-// GPU work, each against the empty-scene frame measured in the same run.
+// frame takes to extract, gather, record and submit 1, 1000 and 10000
+// instances of a built-in mesh (all of them visible and drawn), and the
+// frames per second of the whole frame including the GPU work, each against
+// the empty-scene frame measured in the same run.
 // Needs a display: run the benchmark binary under xvfb-run.
 
 #include <benchmark/benchmark.h>
@@ -108,11 +109,21 @@ void BM_RenderFrameCpu(benchmark::State& state) {
     glm::vec3 eye;
     const glm::mat4 vp = BenchViewProjection(float(r.displayWidth) / float(r.displayHeight), eye);
     zorv::rhi::FrameView view;
+    // One untimed frame per frame slot: the steady state is measured, not the buffers' first growth.
+    for (uint32_t i = 0; i < zorv::rhi::kFramesInFlight; ++i) {
+        r.BeginFrame();
+        ExtractBenchView(world, vp, eye, view);
+        r.DrawScene(view);
+        r.EndFrame();
+    }
     double total = 0.0;
+    double extraction = 0.0;
     for (auto _ : state) {
         const double start = ThreadCpuSeconds();
         r.BeginFrame();
+        const double extractStart = ThreadCpuSeconds();
         ExtractBenchView(world, vp, eye, view);
+        extraction += ThreadCpuSeconds() - extractStart;
         r.DrawScene(view);
         r.EndFrame();
         const double seconds = ThreadCpuSeconds() - start;
@@ -121,14 +132,21 @@ void BM_RenderFrameCpu(benchmark::State& state) {
     }
     const double perFrame = total / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     if (state.range(0) == 0) env.emptyCpuSeconds = perFrame;
+    state.counters["instances_visible"] = r.lastFrameVisibleCount;
     state.counters["instances_drawn"] = r.lastFrameInstanceCount;
+    if (r.lastFrameInstanceCount != static_cast<uint32_t>(state.range(0))) {
+        state.SkipWithError("not every instance of the grid was visible and drawn");
+    }
     state.counters["cpu_ms_per_frame"] = perFrame * 1000.0;
+    // The part of it spent in scene extraction (the world turned into the frame view).
+    state.counters["extract_ms_per_frame"] =
+        extraction * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     if (env.emptyCpuSeconds > 0.0) state.counters["ratio_vs_empty"] = perFrame / env.emptyCpuSeconds;
 }
 // Fixed iteration counts: a software device needs up to a second and a half for a frame of 10000.
 BENCHMARK(BM_RenderFrameCpu)->Arg(0)->Arg(1)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameCpu)->Arg(1000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrameCpu)->Arg(10000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameCpu)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Whole frames, GPU included: frames per second.
 void BM_RenderFrameFps(benchmark::State& state) {

@@ -58,7 +58,9 @@ struct StagingBuffer;
 }  // namespace vulkan
 
 inline constexpr uint32_t kFramesInFlight = 2;
-inline constexpr uint32_t kMaxInstancesPerFrame = 4096;
+// Each frame slot's instance buffer starts at this many instances and grows
+// with the scene, up to settings.maxInstancesPerFrame.
+inline constexpr uint32_t kInitialInstanceCapacity = 4096;
 inline constexpr uint32_t kMaxPointLights = 64;
 inline constexpr uint32_t kMaxSpotLights = 32;
 inline constexpr uint32_t kMaxAreaLights = 16;
@@ -266,6 +268,11 @@ public:
     // ==== Frame operations ====
     void BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& cameraPosition);
     void BindSceneSets(IRHIPipeline* pipeline);
+    // Grows the current frame slot's instance buffer to hold count instances
+    // (up to InstanceLimit); returns the instances it holds now.
+    uint32_t EnsureInstanceCapacity(uint32_t count);
+    // The most instances one frame can draw: the setting, within the device's storage-buffer range.
+    uint32_t InstanceLimit() const;
     // The per-slot instance counts of a frame: totals and the six heaviest slots.
     void LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer);
     void RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex);
@@ -320,6 +327,10 @@ public:
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> clusterActiveBuffers;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> boneBuffers;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceBuffers;
+    std::array<uint32_t, kFramesInFlight> instanceCapacity{};
+    // Growth a slot could not take because its scene set was already bound that frame; taken at its next BeginFrame.
+    std::array<uint32_t, kFramesInFlight> instanceCapacityWanted{};
+    bool sceneSetBound = false;  // the frame being recorded has bound sceneSets[frameIndex]
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> drawIndirectBuffers;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> cullInstanceBuffers;
     std::array<VkDescriptorSet, kFramesInFlight> sceneSets{};
@@ -422,9 +433,10 @@ public:
     // Scratch lists of DrawScene, kept between frames so a frame allocates nothing.
     std::array<Bounds, kMeshSlotCount> scratchBounds{};
     std::vector<std::vector<InstanceData>> scratchSlotInstances;
-    std::vector<InstanceData> scratchInstances;
     std::vector<DrawIndexedIndirectCommand> scratchCommands;
-    uint32_t lastFrameInstanceCount = 0;
+    uint32_t lastFrameInstanceCount = 0;    // drawn
+    uint32_t lastFrameVisibleCount = 0;     // passed the culling, in drawable slots
+    uint32_t lastFrameDroppedCount = 0;     // visible but beyond the instance limit
     uint32_t cullStatsFrameCounter = 0;
     bool sunSpinRunning = false;
     uint64_t sunSpinLastNs = 0;

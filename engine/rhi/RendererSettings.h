@@ -81,6 +81,8 @@ struct RendererSettings {
     bool sceneDrawsEnabled = true;
     bool lightmapEnabled = false;
     uint32_t visibleLayerMask = 0xFFFFFFFFu;
+    // Per frame slot the instance buffer grows to at most this many instances (112 bytes each).
+    uint32_t maxInstancesPerFrame = 1u << 20;
 };
 
 }  // namespace zorv::rhi

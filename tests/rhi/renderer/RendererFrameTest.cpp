@@ -279,18 +279,93 @@ TEST_F(RendererTest, InstancesDrawTheirOwnBaseColourTexture) {
     }
 }
 
-TEST_F(RendererTest, InstancesBeyondTheFrameLimitAreCutAndCulledOnesDropped) {
+namespace {
+
+// A 100 x 100 grid of small boxes on the ground seen from above: the first
+// 4,096 (the near rows) red, the rest green, so the far rows are made only of
+// instances past the buffers' first size.
+constexpr int kGridInstances = 10000;
+const glm::vec3 kGridEye{0.0f, 12.0f, -6.0f};
+const glm::vec3 kGridTarget{0.0f, 0.0f, 4.0f};
+
+void FillGrid(core::World& world) {
+    for (int i = 0; i < kGridInstances; ++i) {
+        const glm::vec3 at{float(i % 100) * 0.08f - 4.0f, 0.04f, float(i / 100) * 0.08f};
+        const glm::vec4 colour = i < 4096 ? glm::vec4(0.9f, 0.1f, 0.1f, 1.0f) : glm::vec4(0.1f, 0.9f, 0.1f, 1.0f);
+        AddShape(world, 0, at, colour, 0.08f);
+    }
+}
+
+// Mean of green minus red around the projection of a ground point.
+double GreenOverRed(const Image& image, const glm::vec3& p) {
+    const glm::mat4 vp = TestViewProjection(kGridEye, kGridTarget, float(image.width) / float(image.height));
+    const glm::vec4 clip = vp * glm::vec4(p, 1.0f);
+    const uint32_t x = uint32_t((clip.x / clip.w * 0.5f + 0.5f) * float(image.width));
+    const uint32_t y = uint32_t((clip.y / clip.w * 0.5f + 0.5f) * float(image.height));
+    return image.Mean(x - 4, y - 2, x + 4, y + 2, 1) - image.Mean(x - 4, y - 2, x + 4, y + 2, 0);
+}
+
+}  // namespace
+
+TEST_F(RendererTest, EveryVisibleInstanceIsDrawnAndCulledOnesAreNot) {
     ASSERT_TRUE(InitRenderer());
     core::World world;
-    for (int i = 0; i < 5000; ++i) AddShape(world, 2, {float(i % 50) * 0.2f - 5.0f, 0.5f, float(i / 50) * 0.2f}, glm::vec4(1.0f), 0.1f);
-    (void)Render(world, kEye, kTarget, 1);
-    EXPECT_EQ(renderer->lastFrameInstanceCount, rhi::kMaxInstancesPerFrame);
+    FillGrid(world);
+    Log().Clear();
+    // Three frames: both frame slots grow their own buffer, then one is used again.
+    const Image image = Render(world, kGridEye, kGridTarget, 3);
+    EXPECT_EQ(renderer->lastFrameVisibleCount, uint32_t(kGridInstances));
+    EXPECT_EQ(renderer->lastFrameInstanceCount, uint32_t(kGridInstances));
+    EXPECT_EQ(renderer->lastFrameDroppedCount, 0u);
+    EXPECT_EQ(Log().Count("Instance buffer of frame slot 0 grown to 10000 instances"), 1u);
+    EXPECT_EQ(Log().Count("Instance buffer of frame slot 1 grown to 10000 instances"), 1u);
+    EXPECT_FALSE(Log().Contains("visible instances not drawn"));
+    // The near rows are red, the far rows (instances 4,096 and later) green.
+    EXPECT_LT(GreenOverRed(image, {0.0f, 0.04f, 1.5f}), -40.0);
+    EXPECT_GT(GreenOverRed(image, {0.0f, 0.04f, 6.5f}), 40.0);
 
     core::World behind;
     AddShape(behind, 0, {0.0f, 0.5f, -40.0f}, glm::vec4(1.0f));  // behind the camera
     AddShape(behind, 0, {0.0f, 0.5f, 2.0f}, glm::vec4(1.0f));
     (void)Render(behind, kEye, kTarget, 1);
+    EXPECT_EQ(renderer->lastFrameVisibleCount, 1u);
     EXPECT_EQ(renderer->lastFrameInstanceCount, 1u);
+}
+
+// Past the instance limit the rest is dropped with one warning saying how many.
+TEST_F(RendererTest, InstancesPastTheLimitAreReportedOnce) {
+    renderer->settings.maxInstancesPerFrame = 6000;
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    FillGrid(world);
+    Log().Clear();
+    (void)Render(world, kGridEye, kGridTarget, 4);
+    EXPECT_EQ(renderer->lastFrameVisibleCount, uint32_t(kGridInstances));
+    EXPECT_EQ(renderer->lastFrameInstanceCount, 6000u);
+    EXPECT_EQ(renderer->lastFrameDroppedCount, 4000u);
+    EXPECT_EQ(Log().Count("DrawScene: 4000 of 10000 visible instances not drawn (the frame's instance buffer holds 6000)"),
+              1u);
+}
+
+// A scene set bound before DrawScene is not rewritten in that frame: the slot
+// draws what fits and grows at its next BeginFrame.
+TEST_F(RendererTest, AnInstanceBufferBoundThisFrameGrowsAtTheSlotsNextFrame) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    FillGrid(world);
+    const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
+    const rhi::FrameView view = TestFrameView(world, kGridEye, kGridTarget, aspect);
+    std::vector<uint32_t> drawn;
+    for (int frame = 0; frame < 4; ++frame) {
+        renderer->BeginFrame();
+        renderer->DrawMesh(0, glm::mat4(1.0f), glm::vec4(1.0f), -1);
+        renderer->DrawScene(view);
+        renderer->EndFrame();
+        drawn.push_back(renderer->lastFrameInstanceCount);
+    }
+    const std::vector<uint32_t> expected = {rhi::kInitialInstanceCapacity, rhi::kInitialInstanceCapacity,
+                                            uint32_t(kGridInstances), uint32_t(kGridInstances)};
+    EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(RendererTest, CapturesAreTakenBeforePresentationAndWrittenAsPng) {

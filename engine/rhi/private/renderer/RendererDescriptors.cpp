@@ -38,9 +38,9 @@ constexpr uint64_t kClusterRangeBytes = 3456 * 8;
 constexpr uint64_t kLightIndexBytes = 32768 * 4;
 constexpr uint64_t kClusterActiveBytes = 108 * 4;
 constexpr uint64_t kBoneBytes = 256 * 64;
-constexpr uint64_t kInstanceBytes = kMaxInstancesPerFrame * sizeof(InstanceData);
+constexpr uint64_t kInstanceBytes = kInitialInstanceCapacity * sizeof(InstanceData);
 constexpr uint64_t kIndirectBytes = kMeshSlotCount * sizeof(DrawIndexedIndirectCommand);
-constexpr uint64_t kCullInstanceBytes = kMaxInstancesPerFrame * sizeof(Candidate);
+constexpr uint64_t kCullInstanceBytes = kInitialInstanceCapacity * sizeof(Candidate);
 
 bool IsExhaustion(VkResult r) { return r == VK_ERROR_OUT_OF_POOL_MEMORY || r == VK_ERROR_FRAGMENTED_POOL; }
 
@@ -180,6 +180,8 @@ bool Renderer::CreateSceneBuffers() {
             e.buffer = device->CreateBuffer(e.usage, e.size, e.data);
             if (!e.buffer) return false;
         }
+        instanceCapacity[i] = kInitialInstanceCapacity;
+        instanceCapacityWanted[i] = 0;
         // Buffers that are read before the frame writes them start out zeroed.
         std::vector<uint8_t> zeros(kClusterRangeBytes, 0);
         clusterRangeBuffers[i]->UpdateData(zeros.data(), kClusterRangeBytes, 0);
@@ -222,6 +224,8 @@ void Renderer::DestroyDescriptorInfrastructure() {
         clusterActiveBuffers[i].reset();
         boneBuffers[i].reset();
         instanceBuffers[i].reset();
+        instanceCapacity[i] = 0;
+        instanceCapacityWanted[i] = 0;
         drawIndirectBuffers[i].reset();
         cullInstanceBuffers[i].reset();
         composite->paramsBuffers[i].reset();

@@ -215,6 +215,9 @@ void Renderer::BeginFrame() {
         return;
     }
     RecordTimerReadback(slot, frameIndex);
+    // The slot's GPU work is done: growth its last frame could not take happens now, before anything binds.
+    sceneSetBound = false;
+    if (instanceCapacityWanted[frameIndex] > 0) (void)EnsureInstanceCapacity(instanceCapacityWanted[frameIndex]);
 
     vkSwapchain->frameSlot = frameIndex;
     if (!swapchain->AcquireNextImage(kFrameTimeoutNs)) {

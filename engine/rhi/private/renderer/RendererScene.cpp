@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -79,6 +80,7 @@ void Renderer::LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInM
 void Renderer::BindSceneSets(IRHIPipeline* pipeline) {
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline);
+    sceneSetBound = true;
     VkDescriptorSet set0 = VK_NULL_HANDLE;
     if (sceneBindless && bindlessRegistry) {
         set0 = bindlessRegistry->set;
@@ -119,12 +121,14 @@ void DrawInstancesWithTextureSets(Renderer& r, VkCommandBuffer cmd) {
             cb->BindIndexBuffer(r.megaIndexBuffer.get(), 0, false);
             megaBound = true;
         }
+        // The slot's list holds its instances in buffer order from firstInstance on.
+        const InstanceData* list = r.scratchSlotInstances[s].data() - c.firstInstance;
         uint32_t first = c.firstInstance;
         const uint32_t end = c.firstInstance + c.instanceCount;
         while (first < end) {
-            const uint32_t row = r.scratchInstances[first].textureSlot;
+            const uint32_t row = list[first].textureSlot;
             uint32_t last = first + 1;
-            while (last < end && r.scratchInstances[last].textureSlot == row) ++last;
+            while (last < end && list[last].textureSlot == row) ++last;
             VkDescriptorSet set = row < r.textureTable.size() ? r.textureTable[row].set : VK_NULL_HANDLE;
             if (!set && r.whiteTextureId < r.textureTable.size()) set = r.textureTable[r.whiteTextureId].set;
             if (set) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set, 0, nullptr);
@@ -138,6 +142,23 @@ void DrawInstancesWithTextureSets(Renderer& r, VkCommandBuffer cmd) {
         VkDescriptorSet white = r.textureTable[r.whiteTextureId].set;
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &white, 0, nullptr);
     }
+}
+
+// Whether a local box under an affine matrix may be seen: its world box
+// (the box its eight transformed corners span, from the centre and half
+// extents) is not wholly outside any frustum plane. Inline, as it runs once
+// per instance.
+bool BoxInFrustum(const Frustum& frustum, const Bounds& local, const glm::mat4& m) {
+    const glm::vec3 c = (local.min + local.max) * 0.5f;
+    const glm::vec3 e = (local.max - local.min) * 0.5f;
+    const glm::vec3 x(m[0]), y(m[1]), z(m[2]);
+    const glm::vec3 centre = glm::vec3(m[3]) + x * c.x + y * c.y + z * c.z;
+    const glm::vec3 half = glm::abs(x) * e.x + glm::abs(y) * e.y + glm::abs(z) * e.z;
+    for (const glm::vec4& p : frustum.planes) {
+        const glm::vec3 n(p);
+        if (glm::dot(n, centre) + p.w + glm::dot(glm::abs(n), half) < 0.0f) return false;
+    }
+    return true;
 }
 
 InstanceData MeshBlock(const Renderer& r, const glm::mat4& model, const glm::vec4& color, uint32_t textureSlot) {
@@ -292,7 +313,9 @@ void Renderer::DrawScene(const FrameView& view) {
         const uint32_t slot = ResolveMeshLOD(instance, instance.meshID);
         if (slot >= kMeshSlotCount) continue;
         const glm::mat4& model = instance.world;
-        InstanceData inst;
+        if (!BoxInFrustum(frustum, bounds[slot], model)) continue;
+        // Built in place in the slot's list (the defaults are those of an entity without material).
+        InstanceData& inst = scratchSlotInstances[slot].emplace_back();
         inst.model = model;
         inst.textureSlot = defaultSlot;
         if (instance.hasMaterial) {
@@ -314,24 +337,28 @@ void Renderer::DrawScene(const FrameView& view) {
         if (settings.materialMetallic >= 0.0f) inst.metallic = settings.materialMetallic;
         if (settings.materialRoughness >= 0.0f) inst.roughness = settings.materialRoughness;
         inst.lightmapSlot = instance.useLightmap ? LightmapBindlessIndex() : kInvalidId;
-        if (!frustum.IntersectsBox(TransformBounds(bounds[slot], model))) continue;
-        scratchSlotInstances[slot].push_back(inst);
     }
 
-    // 11. Pack into the frame's instance and indirect buffers (at most 4096 instances).
-    scratchInstances.clear();
+    // 11. Pack into the frame's instance and indirect buffers, grown to hold every visible instance.
     scratchCommands.assign(kMeshSlotCount, DrawIndexedIndirectCommand{});
     bool allInMega = megaVertexBuffer && megaIndexBuffer;
+    auto drawable = [this](uint32_t s) {
+        const MeshSlot& mesh = meshes[s];
+        return !scratchSlotInstances[s].empty() && settings.sceneDrawsEnabled &&
+               static_cast<int32_t>(s) != settings.sceneSkipSlot && mesh.vertexBuffer && mesh.indexBuffer;
+    };
+    uint64_t visible = 0;
+    for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+        if (drawable(s)) visible += scratchSlotInstances[s].size();
+    }
+    const uint32_t capacity =
+        EnsureInstanceCapacity(static_cast<uint32_t>(std::min<uint64_t>(visible, UINT32_MAX)));
     uint32_t total = 0;
-    for (uint32_t s = 0; s < kMeshSlotCount && total < kMaxInstancesPerFrame; ++s) {
+    for (uint32_t s = 0; s < kMeshSlotCount && total < capacity; ++s) {
+        if (!drawable(s)) continue;
         const auto& list = scratchSlotInstances[s];
         const MeshSlot& mesh = meshes[s];
-        if (list.empty() || !settings.sceneDrawsEnabled || static_cast<int32_t>(s) == settings.sceneSkipSlot || !mesh.vertexBuffer ||
-            !mesh.indexBuffer) {
-            continue;
-        }
-        const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(list.size()), kMaxInstancesPerFrame - total);
-        scratchInstances.insert(scratchInstances.end(), list.begin(), list.begin() + count);
+        const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(list.size()), capacity - total);
         DrawIndexedIndirectCommand& c = scratchCommands[s];
         c.indexCount = mesh.indexCount;
         c.instanceCount = count;
@@ -341,8 +368,34 @@ void Renderer::DrawScene(const FrameView& view) {
         if (!mesh.inMegabuffer) allInMega = false;
         total += count;
     }
+    // What does not fit is said once, and again only when the number changes.
+    const uint32_t dropped = static_cast<uint32_t>(std::min<uint64_t>(visible - total, UINT32_MAX));
+    if (dropped > 0 && dropped != lastFrameDroppedCount) {
+        core::Log<"Rendering">(core::LogLevel::Warning,
+                               "DrawScene: {} of {} visible instances not drawn (the frame's instance buffer holds {})",
+                               dropped, visible, capacity);
+    }
+    lastFrameDroppedCount = dropped;
+    lastFrameVisibleCount = static_cast<uint32_t>(std::min<uint64_t>(visible, UINT32_MAX));
     if (total > 0 && instanceBuffers[frameIndex] && drawIndirectBuffers[frameIndex]) {
-        instanceBuffers[frameIndex]->UpdateData(scratchInstances.data(), total * sizeof(InstanceData), 0);
+        // Each slot's list goes straight into its range of the frame's buffer.
+        IRHIBuffer& instanceBuffer = *instanceBuffers[frameIndex];
+        if (auto* mapped = static_cast<uint8_t*>(instanceBuffer.Map())) {
+            for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+                const DrawIndexedIndirectCommand& c = scratchCommands[s];
+                if (c.instanceCount == 0) continue;
+                std::memcpy(mapped + uint64_t(c.firstInstance) * sizeof(InstanceData), scratchSlotInstances[s].data(),
+                            uint64_t(c.instanceCount) * sizeof(InstanceData));
+            }
+            instanceBuffer.Unmap();
+        } else {
+            for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+                const DrawIndexedIndirectCommand& c = scratchCommands[s];
+                if (c.instanceCount == 0) continue;
+                instanceBuffer.UpdateData(scratchSlotInstances[s].data(), uint64_t(c.instanceCount) * sizeof(InstanceData),
+                                          uint64_t(c.firstInstance) * sizeof(InstanceData));
+            }
+        }
         drawIndirectBuffers[frameIndex]->UpdateData(scratchCommands.data(),
                                                     kMeshSlotCount * sizeof(DrawIndexedIndirectCommand), 0);
 
