@@ -6,7 +6,7 @@ set -euo pipefail
 PREFIX=${ZORV_DEPS_PREFIX:-/opt/zorv-deps}
 CACHE=${ZORV_DEPS_CACHE:-/var/cache/zorv-deps}
 SDL3_VERSION=3.2.10
-STAMP_VERSION=3   # bump when the package list below changes
+STAMP_VERSION=4   # bump when the package list below changes
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -20,6 +20,7 @@ DEBIAN_PACKAGES=(
   libcpp-httplib-dev libbrotli-dev libssl-dev
   libassimp-dev assimp-testmodels libsodium-dev libbullet-dev libbullet-extras-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libtbb-dev
   xvfb xauth
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
   libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdecor-0-dev
