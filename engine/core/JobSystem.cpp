@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -17,7 +20,67 @@ namespace {
 // Queue of the calling thread: 0 for every thread but the workers.
 thread_local uint32_t t_queueIndex = 0;
 constexpr auto kIdleWait = std::chrono::microseconds(100);
+// How long a worker that ran out of work keeps looking before it sleeps: a
+// few short spins, then yields.
+constexpr auto kSearchBeforeSleep = std::chrono::microseconds(50);
+constexpr uint32_t kSpinRounds = 8;
+constexpr int kRelaxSpins = 32;
+constexpr uint32_t kWakeFanOut = 2;
+constexpr uint32_t kWaitSpinRounds = 64;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// A queue is locked for a push or a pop only. Spinning through that beats
+// the futex sleep and wake of a std::mutex, which a pusher would pay every
+// time a thief held the lock; spinners yield in case the holder was preempted.
+class QueueMutex {
+public:
+    void lock() {
+        for (uint32_t spins = 0; m_locked.exchange(true, std::memory_order_acquire);) {
+            while (m_locked.load(std::memory_order_relaxed)) {
+                if (++spins < kSpinsBeforeYield) {
+                    CpuRelax();
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        }
+    }
+    bool try_lock() {
+        return !m_locked.load(std::memory_order_relaxed) && !m_locked.exchange(true, std::memory_order_acquire);
+    }
+    void unlock() { m_locked.store(false, std::memory_order_release); }
+
+private:
+    static constexpr uint32_t kSpinsBeforeYield = 64;
+    std::atomic<bool> m_locked{false};
+};
 }  // namespace
+
+// Two cache lines per queue so neighbouring queues never share one.
+struct alignas(64) JobSystem::JobQueue {
+    QueueMutex mutex;
+    // Written under the mutex; read without it so searches pass over empty
+    // queues cheaply. Beside the mutex, so a push or a pop touches one line.
+    std::atomic<uint32_t> size{0};
+    std::deque<Job> jobs;
+};
+
+// Each worker sleeps on its own condition, so waking one never queues behind the rest.
+struct alignas(64) JobSystem::Parking {
+    enum : uint32_t { kAwake, kAsleep, kSignalled };
+    std::atomic<uint32_t> state{kAwake};
+    std::mutex mutex;
+    std::condition_variable wake;
+};
+
+JobSystem::JobSystem() = default;
 
 JobSystem::~JobSystem() { Stop(false); }
 
@@ -38,7 +101,12 @@ bool JobSystem::Start(uint32_t workerCount) {
     m_queues.reserve(n + 1);
     for (uint32_t i = 0; i <= n; ++i) m_queues.push_back(std::make_unique<JobQueue>());
     static_assert(sizeof(JobQueue) == 128, "a queue fills exactly two cache lines");
-
+    m_parking.clear();
+    m_parking.reserve(n + 1);
+    for (uint32_t i = 0; i <= n; ++i) m_parking.push_back(std::make_unique<Parking>());
+    m_sleepers = 0;
+    m_searching = 0;
+    m_submitWoken = 0;
     m_running = true;
     m_workers.reserve(n);
     for (uint32_t i = 1; i <= n; ++i) {
@@ -47,10 +115,11 @@ bool JobSystem::Start(uint32_t workerCount) {
         } catch (const std::system_error& e) {
             Log<"Jobs">(LogLevel::Error, "JobSystem::Start: cannot create worker {} of {}: {}", i, n, e.what());
             m_running = false;
-            m_wake.notify_all();
+            WakeEveryWorker();
             for (auto& t : m_workers) t.join();
             m_workers.clear();
             m_queues.clear();
+            m_parking.clear();
             m_workerCount = 0;
             return false;
         }
@@ -65,7 +134,7 @@ void JobSystem::Shutdown() { Stop(true); }
 void JobSystem::Stop(bool logDropped) {
     if (!m_started) return;
     m_running = false;
-    m_wake.notify_all();
+    WakeEveryWorker();
     for (auto& t : m_workers) t.join();
     m_workers.clear();
 
@@ -85,6 +154,7 @@ void JobSystem::Stop(bool logDropped) {
         queue->size = 0;
     }
     m_queues.clear();
+    m_parking.clear();
     m_workerCount = 0;
     m_started = false;
     if (dropped > 0 && logDropped) {
@@ -104,7 +174,76 @@ void JobSystem::Push(uint32_t queueIndex, Job job) {
     JobQueue& queue = *m_queues[queueIndex];
     std::lock_guard lock(queue.mutex);
     queue.jobs.push_back(std::move(job));
-    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
+    // Sequentially consistent, paired with Sleep: either the pusher sees the
+    // sleeper and signals it, or the sleeper sees this job and does not sleep.
+    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_seq_cst);
+}
+
+bool JobSystem::AnyQueued() const {
+    for (const auto& queue : m_queues)
+        if (queue->size.load(std::memory_order_seq_cst) != 0) return true;
+    return false;
+}
+
+uint32_t JobSystem::QueuedJobs() const {
+    uint32_t total = 0;
+    for (const auto& queue : m_queues) total += queue->size.load(std::memory_order_relaxed);
+    return total;
+}
+
+uint32_t JobSystem::Wake(uint32_t count, uint32_t* first) {
+    // Sequentially consistent, paired with Sleep: a pusher that reads no
+    // sleeper here is sure every worker about to sleep sees its job.
+    if (count == 0 || m_sleepers.load(std::memory_order_seq_cst) == 0) return 0;
+    uint32_t signalled = 0;
+    for (uint32_t i = 1; i < m_parking.size() && signalled < count; ++i) {
+        Parking& parking = *m_parking[i];
+        uint32_t asleep = Parking::kAsleep;
+        if (parking.state.load(std::memory_order_relaxed) != asleep ||
+            !parking.state.compare_exchange_strong(asleep, Parking::kSignalled, std::memory_order_seq_cst))
+            continue;
+        Signal(parking);
+        if (signalled++ == 0 && first) *first = i;
+    }
+    return signalled;
+}
+
+void JobSystem::WakeForSubmit() {
+    // The sleeper count changes rarely, so reading it first keeps a stream of
+    // pushes off the lines that change with every job taken. Nobody is woken
+    // while a worker searches, or while the last worker Submit woke is up:
+    // either comes to the job, and wakes more if more are queued.
+    constexpr uint32_t kClaiming = UINT32_MAX;
+    uint32_t none = 0;
+    if (m_sleepers.load(std::memory_order_seq_cst) == 0 || m_searching.load(std::memory_order_seq_cst) != 0 ||
+        m_submitWoken.load(std::memory_order_seq_cst) != 0 ||
+        !m_submitWoken.compare_exchange_strong(none, kClaiming, std::memory_order_seq_cst))
+        return;
+    uint32_t woken = 0;
+    Wake(1, &woken);
+    m_submitWoken.store(woken, std::memory_order_seq_cst);
+}
+
+void JobSystem::Signal(Parking& parking) {
+    // Taking the mutex orders the signal after the sleeper's last look at
+    // its state: it either sees the change or is already waiting.
+    { std::lock_guard lock(parking.mutex); }
+    parking.wake.notify_one();
+}
+
+void JobSystem::WakeEveryWorker() {
+    // Running is cleared before this, which every sleeper's wait checks.
+    for (uint32_t i = 1; i < m_parking.size(); ++i) Signal(*m_parking[i]);
+}
+
+void JobSystem::WakeForQueuedJobs() {
+    // More jobs queued than workers looking for them: each worker that takes
+    // one wakes up to two more, so a burst reaches every worker in a few hops
+    // and no thread pays for all the signals.
+    if (m_sleepers.load(std::memory_order_seq_cst) == 0) return;
+    const uint32_t queued = QueuedJobs();
+    const uint32_t searching = m_searching.load(std::memory_order_relaxed);
+    if (queued > searching) Wake(std::min(queued - searching, kWakeFanOut));
 }
 
 JobCounterRef JobSystem::Submit(std::function<void()> work, JobCounterRef dependency) {
@@ -116,38 +255,36 @@ JobCounterRef JobSystem::Submit(std::function<void()> work, JobCounterRef depend
             return counter;
         }
         Job job{std::move(work), counter, {}};
-        RunLocked(job);
+        Run(job);
         return counter;
     }
-    // No wake-up signal: an idle worker's wait ends only when running is
-    // cleared, so a signal here would cost a futex wake per job and change
-    // nothing; idle workers look again within 100 microseconds.
     Push(CallerQueue(), Job{std::move(work), counter, std::move(dependency)});
+    WakeForSubmit();
     return counter;
 }
 
-JobCounterRef JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSize,
-                                           const ChunkFactory& makeChunk, JobCounterRef dependency) {
-    if (begin >= end) return MakeCounter(0);
+void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSize, const JobCounterRef& counter,
+                                  const ChunkFactory& makeChunk, const JobCounterRef& dependency) {
+    if (begin >= end) return;  // the counter stays at 0: done
     // 64-bit arithmetic so no range or chunk size can wrap, and chunks large
     // enough that their number fits the signed counter.
     const uint64_t span = uint64_t(end) - begin;
     const uint64_t minChunk = (span + INT32_MAX - 1) / INT32_MAX;
     chunkSize = static_cast<uint32_t>(std::max<uint64_t>({chunkSize, minChunk, 1}));
     const uint32_t chunks = static_cast<uint32_t>((span + chunkSize - 1) / chunkSize);
-    JobCounterRef counter = MakeCounter(static_cast<int32_t>(chunks));
+    counter->count.store(static_cast<int32_t>(chunks));
 
     if (!m_started) {
         if (!IsDone(dependency)) {
             Log<"Jobs">(LogLevel::Error,
                         "JobSystem::ParallelFor: not started and the dependency is not done; {} chunk(s) dropped",
                         chunks);
-            return counter;
+            return;
         }
         Job job{makeChunk(begin, end), {}, {}};
-        RunLocked(job);
+        Run(job);
         counter->count = 0;
-        return counter;
+        return;
     }
 
     const uint32_t queueCount = m_workerCount + 1;
@@ -155,11 +292,13 @@ JobCounterRef JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_
         const uint32_t first = static_cast<uint32_t>(begin + uint64_t(g) * chunkSize);
         const uint32_t last = static_cast<uint32_t>(std::min<uint64_t>(end, first + uint64_t(chunkSize)));
         Push((g + 1) % queueCount, Job{makeChunk(first, last), counter, dependency});
+        // Workers start on the first chunks while the rest are being queued,
+        // and wake the others as they take them.
+        if (g == 0) Wake(std::min(chunks, kWakeFanOut));
     }
-    return counter;  // no signal, as in Submit
 }
 
-void JobSystem::RunLocked(Job& job) {
+void JobSystem::Run(Job& job) {
     // A job that throws still counts down, so nobody waits on it for ever.
     try {
         job.work();
@@ -171,48 +310,113 @@ void JobSystem::RunLocked(Job& job) {
     if (job.counter) job.counter->count.fetch_sub(1);
 }
 
-bool JobSystem::TryRunOne(uint32_t queueIndex) {
+bool JobSystem::TakeNewest(JobQueue& queue, Job& job) {
+    if (queue.size.load(std::memory_order_relaxed) == 0) return false;
+    std::lock_guard lock(queue.mutex);
+    // A job that is not ready stays exactly where it is.
+    if (queue.jobs.empty() || !IsDone(queue.jobs.back().dependency)) return false;
+    job = std::move(queue.jobs.back());
+    queue.jobs.pop_back();
+    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
+    return true;
+}
+
+bool JobSystem::TakeOldest(JobQueue& queue, Job& job) {
+    // A queue seen empty is passed over without touching its lock, and so is
+    // one whose lock is held: queueing behind its owner or another thief would
+    // serialise every thief on one queue. The next search looks again.
+    if (queue.size.load(std::memory_order_relaxed) == 0) return false;
+    std::unique_lock lock(queue.mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    if (queue.jobs.empty() || !IsDone(queue.jobs.front().dependency)) return false;
+    job = std::move(queue.jobs.front());
+    queue.jobs.pop_front();
+    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
+    return true;
+}
+
+bool JobSystem::TakeJob(uint32_t queueIndex, Job& job) {
     const uint32_t m = static_cast<uint32_t>(m_queues.size());
     if (queueIndex >= m) return false;
-
-    // Own queue, newest first. A job that is not ready stays exactly where it is.
-    if (JobQueue& queue = *m_queues[queueIndex]; queue.size.load(std::memory_order_relaxed) != 0) {
-        std::lock_guard lock(queue.mutex);
-        if (!queue.jobs.empty() && IsDone(queue.jobs.back().dependency)) {
-            Job job = std::move(queue.jobs.back());
-            queue.jobs.pop_back();
-            queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
-            RunLocked(job);
-            return true;
-        }
-    }
-    // Steal the oldest job of each other queue in turn. A queue seen empty is
-    // passed over without touching its lock, and so is one whose lock is held:
-    // a job is running from it, and queueing behind that job would serialise
-    // every thief on one queue. Either way the next search looks again.
-    for (uint32_t k = 1; k < m; ++k) {
-        JobQueue& queue = *m_queues[(queueIndex + k) % m];
-        if (queue.size.load(std::memory_order_relaxed) == 0) continue;
-        std::unique_lock lock(queue.mutex, std::try_to_lock);
-        if (!lock.owns_lock()) continue;
-        if (!queue.jobs.empty() && IsDone(queue.jobs.front().dependency)) {
-            Job job = std::move(queue.jobs.front());
-            queue.jobs.pop_front();
-            queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
-            RunLocked(job);
-            return true;
-        }
-    }
+    if (TakeNewest(*m_queues[queueIndex], job)) return true;
+    for (uint32_t k = 1; k < m; ++k)
+        if (TakeOldest(*m_queues[(queueIndex + k) % m], job)) return true;
     return false;
+}
+
+bool JobSystem::TryRunOne(uint32_t queueIndex) {
+    // The job runs after its queue is unlocked, so pushers and thieves never
+    // wait for it, and it may queue more work itself.
+    Job job;
+    if (!TakeJob(queueIndex, job)) return false;
+    Run(job);
+    return true;
+}
+
+bool JobSystem::SearchBeforeSleeping(uint32_t workerIndex, Job& job) {
+    // Work often comes in bursts a few microseconds apart; looking again for a
+    // short while costs less than a sleep and a wake-up per burst. After the
+    // first few looks the searcher yields between looks, so on a busy machine
+    // it gives its core to threads with real work.
+    m_searching.fetch_add(1, std::memory_order_seq_cst);
+    bool found = false;
+    const auto deadline = std::chrono::steady_clock::now() + kSearchBeforeSleep;
+    for (uint32_t round = 0; !found && m_running.load(std::memory_order_relaxed); ++round) {
+        if (round < kSpinRounds) {
+            for (int i = 0; i < kRelaxSpins; ++i) CpuRelax();
+        } else {
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::yield();
+        }
+        found = AnyQueued() && TakeJob(workerIndex, job);
+    }
+    m_searching.fetch_sub(1, std::memory_order_seq_cst);
+    return found;
+}
+
+bool JobSystem::Sleep(uint32_t workerIndex) {
+    // Going back to sleep hands the waking for submits back to them.
+    uint32_t self = workerIndex;
+    m_submitWoken.compare_exchange_strong(self, 0, std::memory_order_seq_cst);
+    Parking& parking = *m_parking[workerIndex];
+    parking.state.store(Parking::kAsleep, std::memory_order_seq_cst);
+    m_sleepers.fetch_add(1, std::memory_order_seq_cst);
+    {
+        std::unique_lock lock(parking.mutex);
+        const auto woken = [&] {
+            return parking.state.load(std::memory_order_seq_cst) != Parking::kAsleep ||
+                   !m_running.load(std::memory_order_seq_cst);
+        };
+        // Queued jobs that wait on a dependency are looked at again every
+        // 100 microseconds, since finishing a counter signals nobody. With
+        // nothing queued anywhere only a push or Shutdown ends the wait.
+        if (AnyQueued()) {
+            parking.wake.wait_for(lock, kIdleWait, woken);
+        } else {
+            parking.wake.wait(lock, woken);
+        }
+    }
+    m_sleepers.fetch_sub(1, std::memory_order_seq_cst);
+    return parking.state.exchange(Parking::kAwake, std::memory_order_seq_cst) == Parking::kSignalled;
 }
 
 void JobSystem::WorkerLoop(uint32_t workerIndex) {
     t_queueIndex = workerIndex;
     platform::SetCurrentThreadName(fmt::format("Worker {}", workerIndex));
+    bool timedOut = false;
     while (m_running.load()) {
-        if (TryRunOne(workerIndex)) continue;
-        std::unique_lock lock(m_wakeMutex);
-        m_wake.wait_for(lock, kIdleWait, [this] { return !m_running.load(); });
+        Job job;
+        // After a time-out one look is enough: what is still queued waits on
+        // dependencies, and searching for it would only burn the core.
+        if (TakeJob(workerIndex, job) || (!timedOut && SearchBeforeSleeping(workerIndex, job))) {
+            timedOut = false;
+            WakeForQueuedJobs();
+            Run(job);
+            continue;
+        }
+        const bool signalled = Sleep(workerIndex);
+        timedOut = !signalled;
+        if (signalled) WakeForQueuedJobs();
     }
     while (TryRunOne(workerIndex)) {
     }
@@ -220,9 +424,19 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
 
 void JobSystem::Wait(const JobCounterRef& counter) {
     const uint32_t queue = CallerQueue();
+    // What is left usually finishes on another thread within microseconds, so
+    // spin briefly before yielding: on a busy machine a yield can hand the
+    // core to another process for a whole time slice.
+    uint32_t idleRounds = 0;
     while (!IsDone(counter)) {
         if (!m_started) return;
-        if (!TryRunOne(queue)) std::this_thread::yield();
+        if (TryRunOne(queue)) {
+            idleRounds = 0;
+        } else if (++idleRounds <= kWaitSpinRounds) {
+            for (int i = 0; i < kRelaxSpins; ++i) CpuRelax();
+        } else {
+            std::this_thread::yield();
+        }
     }
 }
 
