@@ -19,14 +19,22 @@ namespace zorv::core {
 namespace {
 // Queue of the calling thread: 0 for every thread but the workers.
 thread_local uint32_t t_queueIndex = 0;
+// How often sleeping workers look at queued jobs that wait on a dependency.
 constexpr auto kIdleWait = std::chrono::microseconds(100);
 // How long a worker that ran out of work keeps looking before it sleeps: a
-// few short spins, then yields.
+// few rounds of short spins, then yields.
 constexpr auto kSearchBeforeSleep = std::chrono::microseconds(50);
 constexpr uint32_t kSpinRounds = 8;
 constexpr int kRelaxSpins = 32;
+// Sleepers a worker wakes when it takes a job and more are queued.
 constexpr uint32_t kWakeFanOut = 2;
+// Empty looks Wait spins through before it starts to yield.
 constexpr uint32_t kWaitSpinRounds = 64;
+// A thief whose stolen job ran shorter than kTinyJob leaves the queues alone
+// for kStealPause, doubled for each such steal in a row up to kMaxStealPause.
+constexpr auto kTinyJob = std::chrono::microseconds(2);
+constexpr std::chrono::steady_clock::duration kStealPause = std::chrono::microseconds(20);
+constexpr std::chrono::steady_clock::duration kMaxStealPause = std::chrono::microseconds(640);
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -106,7 +114,7 @@ bool JobSystem::Start(uint32_t workerCount) {
     for (uint32_t i = 0; i <= n; ++i) m_parking.push_back(std::make_unique<Parking>());
     m_sleepers = 0;
     m_searching = 0;
-    m_submitWoken = 0;
+    m_submitWakePending = false;
     m_running = true;
     m_workers.reserve(n);
     for (uint32_t i = 1; i <= n; ++i) {
@@ -174,26 +182,41 @@ void JobSystem::Push(uint32_t queueIndex, Job job) {
     JobQueue& queue = *m_queues[queueIndex];
     std::lock_guard lock(queue.mutex);
     queue.jobs.push_back(std::move(job));
-    // Sequentially consistent, paired with Sleep: either the pusher sees the
-    // sleeper and signals it, or the sleeper sees this job and does not sleep.
+    // Sequentially consistent, paired with the loads in WakeForQueuedJobs: a
+    // pusher that leaves the waking to a worker already up is sure that
+    // worker sees this job.
     queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_seq_cst);
 }
 
 bool JobSystem::AnyQueued() const {
     for (const auto& queue : m_queues)
-        if (queue->size.load(std::memory_order_seq_cst) != 0) return true;
+        if (queue->size.load(std::memory_order_relaxed) != 0) return true;
     return false;
+}
+
+JobSystem::Queued JobSystem::LookUnderLocks() const {
+    // Each queue's lock orders this look against every push to it: a push
+    // either is seen here, or comes after and sees this worker counted as
+    // asleep (and, so, signals it).
+    Queued found = Queued::kNothing;
+    for (const auto& queue : m_queues) {
+        std::lock_guard lock(queue->mutex);
+        if (queue->jobs.empty()) continue;
+        if (IsDone(queue->jobs.back().dependency) || IsDone(queue->jobs.front().dependency)) return Queued::kRunnable;
+        found = Queued::kBlocked;
+    }
+    return found;
 }
 
 uint32_t JobSystem::QueuedJobs() const {
     uint32_t total = 0;
-    for (const auto& queue : m_queues) total += queue->size.load(std::memory_order_relaxed);
+    for (const auto& queue : m_queues) total += queue->size.load(std::memory_order_seq_cst);
     return total;
 }
 
-uint32_t JobSystem::Wake(uint32_t count, uint32_t* first) {
-    // Sequentially consistent, paired with Sleep: a pusher that reads no
-    // sleeper here is sure every worker about to sleep sees its job.
+uint32_t JobSystem::Wake(uint32_t count) {
+    // Called after a push: a sleeper not counted yet will see the job when
+    // it looks under the queue locks (LookUnderLocks).
     if (count == 0 || m_sleepers.load(std::memory_order_seq_cst) == 0) return 0;
     uint32_t signalled = 0;
     for (uint32_t i = 1; i < m_parking.size() && signalled < count; ++i) {
@@ -203,7 +226,7 @@ uint32_t JobSystem::Wake(uint32_t count, uint32_t* first) {
             !parking.state.compare_exchange_strong(asleep, Parking::kSignalled, std::memory_order_seq_cst))
             continue;
         Signal(parking);
-        if (signalled++ == 0 && first) *first = i;
+        ++signalled;
     }
     return signalled;
 }
@@ -211,17 +234,19 @@ uint32_t JobSystem::Wake(uint32_t count, uint32_t* first) {
 void JobSystem::WakeForSubmit() {
     // The sleeper count changes rarely, so reading it first keeps a stream of
     // pushes off the lines that change with every job taken. Nobody is woken
-    // while a worker searches, or while the last worker Submit woke is up:
-    // either comes to the job, and wakes more if more are queued.
-    constexpr uint32_t kClaiming = UINT32_MAX;
-    uint32_t none = 0;
+    // while a worker searches, or while a worker Submit woke has not taken a
+    // job yet: either comes to this job, and wakes more if more are queued.
     if (m_sleepers.load(std::memory_order_seq_cst) == 0 || m_searching.load(std::memory_order_seq_cst) != 0 ||
-        m_submitWoken.load(std::memory_order_seq_cst) != 0 ||
-        !m_submitWoken.compare_exchange_strong(none, kClaiming, std::memory_order_seq_cst))
+        m_submitWakePending.load(std::memory_order_seq_cst) ||
+        m_submitWakePending.exchange(true, std::memory_order_seq_cst))
         return;
-    uint32_t woken = 0;
-    Wake(1, &woken);
-    m_submitWoken.store(woken, std::memory_order_seq_cst);
+    if (Wake(1) == 0) m_submitWakePending.store(false, std::memory_order_seq_cst);
+}
+
+void JobSystem::EndSubmitWake() {
+    // Read first: most takers find it clear and leave its line alone.
+    if (m_submitWakePending.load(std::memory_order_relaxed))
+        m_submitWakePending.store(false, std::memory_order_seq_cst);
 }
 
 void JobSystem::Signal(Parking& parking) {
@@ -239,7 +264,8 @@ void JobSystem::WakeEveryWorker() {
 void JobSystem::WakeForQueuedJobs() {
     // More jobs queued than workers looking for them: each worker that takes
     // one wakes up to two more, so a burst reaches every worker in a few hops
-    // and no thread pays for all the signals.
+    // and no thread pays for all the signals. The searchers left out take
+    // jobs and look again themselves.
     if (m_sleepers.load(std::memory_order_seq_cst) == 0) return;
     const uint32_t queued = QueuedJobs();
     const uint32_t searching = m_searching.load(std::memory_order_relaxed);
@@ -335,12 +361,17 @@ bool JobSystem::TakeOldest(JobQueue& queue, Job& job) {
     return true;
 }
 
-bool JobSystem::TakeJob(uint32_t queueIndex, Job& job) {
+bool JobSystem::TakeJob(uint32_t queueIndex, Job& job, bool* stolen) {
     const uint32_t m = static_cast<uint32_t>(m_queues.size());
     if (queueIndex >= m) return false;
+    if (stolen) *stolen = false;
     if (TakeNewest(*m_queues[queueIndex], job)) return true;
-    for (uint32_t k = 1; k < m; ++k)
-        if (TakeOldest(*m_queues[(queueIndex + k) % m], job)) return true;
+    for (uint32_t k = 1; k < m; ++k) {
+        if (TakeOldest(*m_queues[(queueIndex + k) % m], job)) {
+            if (stolen) *stolen = true;
+            return true;
+        }
+    }
     return false;
 }
 
@@ -353,7 +384,7 @@ bool JobSystem::TryRunOne(uint32_t queueIndex) {
     return true;
 }
 
-bool JobSystem::SearchBeforeSleeping(uint32_t workerIndex, Job& job) {
+bool JobSystem::SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stolen) {
     // Work often comes in bursts a few microseconds apart; looking again for a
     // short while costs less than a sleep and a wake-up per burst. After the
     // first few looks the searcher yields between looks, so on a busy machine
@@ -368,20 +399,21 @@ bool JobSystem::SearchBeforeSleeping(uint32_t workerIndex, Job& job) {
             if (std::chrono::steady_clock::now() >= deadline) break;
             std::this_thread::yield();
         }
-        found = AnyQueued() && TakeJob(workerIndex, job);
+        found = AnyQueued() && TakeJob(workerIndex, job, stolen);
     }
     m_searching.fetch_sub(1, std::memory_order_seq_cst);
     return found;
 }
 
 bool JobSystem::Sleep(uint32_t workerIndex) {
-    // Going back to sleep hands the waking for submits back to them.
-    uint32_t self = workerIndex;
-    m_submitWoken.compare_exchange_strong(self, 0, std::memory_order_seq_cst);
+    // Going back to sleep hands the waking back to the submits; the look
+    // under the locks below then catches any job whose submit left it to us.
+    EndSubmitWake();
     Parking& parking = *m_parking[workerIndex];
     parking.state.store(Parking::kAsleep, std::memory_order_seq_cst);
     m_sleepers.fetch_add(1, std::memory_order_seq_cst);
-    {
+    const Queued queued = LookUnderLocks();
+    if (queued != Queued::kRunnable) {
         std::unique_lock lock(parking.mutex);
         const auto woken = [&] {
             return parking.state.load(std::memory_order_seq_cst) != Parking::kAsleep ||
@@ -390,7 +422,7 @@ bool JobSystem::Sleep(uint32_t workerIndex) {
         // Queued jobs that wait on a dependency are looked at again every
         // 100 microseconds, since finishing a counter signals nobody. With
         // nothing queued anywhere only a push or Shutdown ends the wait.
-        if (AnyQueued()) {
+        if (queued == Queued::kBlocked) {
             parking.wake.wait_for(lock, kIdleWait, woken);
         } else {
             parking.wake.wait(lock, woken);
@@ -404,16 +436,37 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
     t_queueIndex = workerIndex;
     platform::SetCurrentThreadName(fmt::format("Worker {}", workerIndex));
     bool timedOut = false;
+    auto stealPause = kStealPause;
     while (m_running.load()) {
         Job job;
+        bool stolen = false;
         // After a time-out one look is enough: what is still queued waits on
         // dependencies, and searching for it would only burn the core.
-        if (TakeJob(workerIndex, job) || (!timedOut && SearchBeforeSleeping(workerIndex, job))) {
+        if (TakeJob(workerIndex, job, &stolen) || (!timedOut && SearchBeforeSleeping(workerIndex, job, &stolen))) {
             timedOut = false;
+            EndSubmitWake();
             WakeForQueuedJobs();
+            if (!stolen) {
+                Run(job);
+                continue;
+            }
+            // Every steal moves the queue's lock and the job's lines away from
+            // the thread that fills that queue. For jobs of a microsecond that
+            // costs the filler more than the thief saves it, so after one the
+            // thief leaves the queues alone for a while, longer after each
+            // such steal in a row, yielding its core to whoever has real work.
+            const auto start = std::chrono::steady_clock::now();
             Run(job);
+            const auto end = std::chrono::steady_clock::now();
+            if (end - start < kTinyJob) {
+                while (std::chrono::steady_clock::now() < end + stealPause) std::this_thread::yield();
+                stealPause = std::min(stealPause * 2, kMaxStealPause);
+            } else {
+                stealPause = kStealPause;
+            }
             continue;
         }
+        stealPause = kStealPause;
         const bool signalled = Sleep(workerIndex);
         timedOut = !signalled;
         if (signalled) WakeForQueuedJobs();

@@ -110,17 +110,20 @@ private:
     bool TakeNewest(JobQueue& queue, Job& job);
     bool TakeOldest(JobQueue& queue, Job& job);
     // Own queue first, then the others; the job is out of its queue on return.
-    bool TakeJob(uint32_t queueIndex, Job& job);
+    bool TakeJob(uint32_t queueIndex, Job& job, bool* stolen = nullptr);
     static void Run(Job& job);
     bool AnyQueued() const;
+    enum class Queued { kNothing, kBlocked, kRunnable };
+    Queued LookUnderLocks() const;
     uint32_t QueuedJobs() const;
-    bool SearchBeforeSleeping(uint32_t workerIndex, Job& job);
+    bool SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stolen);
     // True when a push signalled this worker, false on a time-out or Shutdown.
     bool Sleep(uint32_t workerIndex);
     // Signals up to `count` sleeping workers that no signal is on its way to
-    // yet; returns how many it signalled, and the first one's index in `first`.
-    uint32_t Wake(uint32_t count, uint32_t* first = nullptr);
+    // yet; returns how many it signalled.
+    uint32_t Wake(uint32_t count);
     void WakeForSubmit();
+    void EndSubmitWake();
     void WakeForQueuedJobs();
     void WakeEveryWorker();
     static void Signal(Parking& parking);
@@ -139,10 +142,10 @@ private:
     alignas(64) std::atomic<uint32_t> m_sleepers{0};
     // Workers looking for work before they sleep: a push needs no signal while one is.
     alignas(64) std::atomic<uint32_t> m_searching{0};
-    // The worker Submit last signalled, until it sleeps again (0: none).
-    // While it is up further submits leave the work, and any waking, to it,
-    // so a stream of submits pays for one signal.
-    alignas(64) std::atomic<uint32_t> m_submitWoken{0};
+    // Set from the moment Submit signals a worker until a worker takes a job
+    // or sleeps: submits meanwhile leave the waking to that worker, so a
+    // stream of them pays for one signal.
+    alignas(64) std::atomic<bool> m_submitWakePending{false};
 };
 
 }  // namespace zorv::core
