@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "core/Log.h"
+#include "core/private/JobCounterPool.h"
 #include "platform/Thread.h"
 
 namespace zorv::core {
@@ -96,6 +97,8 @@ JobSystem& JobSystem::Instance() {
     static JobSystem system;
     return system;
 }
+
+JobCounterRef JobSystem::MakeCounter(int32_t count) { return MakePooledCounter(count); }
 
 uint32_t JobSystem::DefaultWorkerCount(uint32_t hardwareThreads) {
     return hardwareThreads > 1 ? hardwareThreads - 1 : 1;

@@ -81,7 +81,7 @@ public:
     static bool IsDone(const JobCounterRef& counter) {
         return !counter || counter->count.load(std::memory_order_seq_cst) <= 0;
     }
-    static JobCounterRef MakeCounter(int32_t count) { return std::make_shared<JobCounter>(count); }
+    static JobCounterRef MakeCounter(int32_t count);
 
     bool TryRunOne(uint32_t queueIndex);
     void WorkerLoop(uint32_t workerIndex);
