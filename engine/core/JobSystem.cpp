@@ -29,6 +29,8 @@ constexpr uint32_t kSpinRounds = 8;
 constexpr int kRelaxSpins = 32;
 // Sleepers a worker wakes when it takes a job and more are queued.
 constexpr uint32_t kWakeFanOut = 2;
+// ParallelFor chunks queued under one lock.
+constexpr uint32_t kChunksPerLock = 32;
 // Empty looks Wait spins through before it starts to yield.
 constexpr uint32_t kWaitSpinRounds = 64;
 // A thief whose stolen job ran shorter than kTinyJob leaves the queues alone
@@ -191,6 +193,13 @@ void JobSystem::Push(uint32_t queueIndex, Job job) {
     queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_seq_cst);
 }
 
+void JobSystem::PushAll(uint32_t queueIndex, std::vector<Job>& jobs) {
+    JobQueue& queue = *m_queues[queueIndex];
+    std::lock_guard lock(queue.mutex);
+    for (Job& job : jobs) queue.jobs.push_back(std::move(job));
+    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_seq_cst);
+}
+
 bool JobSystem::AnyQueued() const {
     for (const auto& queue : m_queues)
         if (queue->size.load(std::memory_order_relaxed) != 0) return true;
@@ -316,14 +325,36 @@ void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSi
         return;
     }
 
-    const uint32_t queueCount = m_workerCount + 1;
-    for (uint32_t g = 0; g < chunks; ++g) {
+    // Chunk g goes to queue (g + 1) mod m.
+    const uint32_t m = m_workerCount + 1;
+    const auto chunkJob = [&](uint32_t g) {
         const uint32_t first = static_cast<uint32_t>(begin + uint64_t(g) * chunkSize);
         const uint32_t last = static_cast<uint32_t>(std::min<uint64_t>(end, first + uint64_t(chunkSize)));
-        Push((g + 1) % queueCount, Job{makeChunk(first, last), counter, dependency});
-        // Workers start on the first chunks while the rest are being queued,
-        // and wake the others as they take them.
+        return Job{makeChunk(first, last), counter, dependency};
+    };
+    // The first chunk of every queue goes out on its own, so the workers
+    // woken here find work at once, and they wake the others as they take it.
+    uint32_t g = 0;
+    for (; g < chunks && g < m; ++g) {
+        Push((g + 1) % m, chunkJob(g));
         if (g == 0) Wake(std::min(chunks, kWakeFanOut));
+    }
+    // The rest go out in rounds of up to kChunksPerLock chunks per queue, one
+    // lock each: a lock per chunk would keep the queues' owners and this
+    // thread taking turns, and a preempted caller would leave the workers
+    // without chunks for its whole time slice. Each queue still receives its
+    // chunks in increasing order.
+    std::vector<Job> batch;
+    batch.reserve(kChunksPerLock);
+    while (g < chunks) {
+        const uint32_t roundEnd =
+            static_cast<uint32_t>(std::min<uint64_t>(chunks, uint64_t(g) + uint64_t(m) * kChunksPerLock));
+        for (uint32_t q = 0; q < m && g + q < roundEnd; ++q) {
+            for (uint32_t h = g + q; h < roundEnd; h += m) batch.push_back(chunkJob(h));
+            PushAll((g + q + 1) % m, batch);
+            batch.clear();
+        }
+        g = roundEnd;
     }
 }
 

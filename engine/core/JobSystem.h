@@ -107,6 +107,7 @@ private:
                            const ChunkFactory& makeChunk, const JobCounterRef& dependency);
     uint32_t CallerQueue() const;
     void Push(uint32_t queueIndex, Job job);
+    void PushAll(uint32_t queueIndex, std::vector<Job>& jobs);
     bool TakeNewest(JobQueue& queue, Job& job);
     bool TakeOldest(JobQueue& queue, Job& job);
     // Own queue first, then the others; the job is out of its queue on return.
