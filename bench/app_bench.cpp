@@ -1,13 +1,15 @@
 // Application figures: the engine's own cost per headless frame (no pacing
 // sleep), each frame running exactly one fixed step, with an empty world and
 // with 10,000 entities that are physics bodies, against the 60 Hz step it must
-// fit in; and the time from process start through start-up, the first frame
-// and shutdown to exit, against starting and ending a bare process.
+// fit in; the time from process start through start-up, the first frame and
+// shutdown to exit, against starting and ending a bare process; and the cores
+// an idle headless engine keeps busy (an idle process keeps none).
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,7 +128,8 @@ BENCHMARK(BM_EngineHeadlessFrame)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineHeadlessFrame)->Arg(10000)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 // Runs a program to its exit with stdout and stderr discarded; seconds, or -1.
-double TimeProcess(const std::vector<std::string>& argv, const fs::path& cwd) {
+// `usage`, when given, receives the child's CPU times.
+double TimeProcess(const std::vector<std::string>& argv, const fs::path& cwd, rusage* usage = nullptr) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -142,7 +145,8 @@ double TimeProcess(const std::vector<std::string>& argv, const fs::path& cwd) {
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1.0;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage ignored{};
+    if (wait4(pid, &status, 0, usage ? usage : &ignored) != pid) return -1.0;
     const double seconds = std::chrono::duration<double>(BenchClock::now() - t0).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
 }
@@ -180,5 +184,52 @@ void BM_StartupThroughFirstFrame(benchmark::State& state) {
     fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_StartupThroughFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Copies the built engine into a fresh temporary folder, so a run's Saved
+// folder lands there; removed by the destructor.
+struct EngineCopy {
+    EngineCopy() {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("zorv_bench_app_" + std::to_string(rd()));
+        fs::create_directories(dir);
+        exe = dir / "ZorvEngine";
+        fs::copy_file(ZORV_ENGINE_EXE, exe, fs::copy_options::overwrite_existing);
+    }
+    ~EngineCopy() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir, exe;
+};
+
+void BM_IdleHeadlessEngineCores(benchmark::State& state) {
+    // 2,400 frames at 240 Hz: ten seconds of an engine with nothing to do.
+    // Cores busy = the child's user and system CPU time over the wall time.
+    EngineCopy engine;
+    const std::vector<std::string> argv = {engine.exe.string(), "--headless", "--frames=2400", "--tickrate=240"};
+    double cpu = 0.0, user = 0.0, system = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        rusage usage{};
+        const double seconds = TimeProcess(argv, engine.dir, &usage);
+        if (seconds < 0.0) {
+            state.SkipWithError("the engine failed to run");
+            break;
+        }
+        const double u = static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec * 1e-6;
+        const double k = static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec * 1e-6;
+        user += u;
+        system += k;
+        cpu += u + k;
+        wall += seconds;
+        state.SetIterationTime(seconds);
+    }
+    if (wall > 0.0) {
+        state.counters["cores"] = cpu / wall;
+        state.counters["user_s"] = user / static_cast<double>(state.iterations());
+        state.counters["system_s"] = system / static_cast<double>(state.iterations());
+        state.counters["wall_s"] = wall / static_cast<double>(state.iterations());
+    }
+}
+BENCHMARK(BM_IdleHeadlessEngineCores)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Core figures, each measured next to its baseline in the same iteration so
-// the ratio counter compares like with like.
+// the ratio counter compares like with like. The job system's peer is TBB.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,10 @@
 #include <vector>
 
 #include <unistd.h>
+#include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
 
 #include "core/JobSystem.h"
 #include "core/LinearAllocator.h"
@@ -42,13 +46,59 @@ JobSystem& StartedJobs() {
     return jobs;
 }
 
+// TBB with the same number of threads as our workers plus the caller.
+tbb::global_control& TbbThreads() {
+    static tbb::global_control limit(tbb::global_control::max_allowed_parallelism,
+                                     StartedJobs().WorkerCount() + 1);
+    return limit;
+}
+
 // A light item: a few dependent multiply-adds on one float.
 inline float LightItem(uint32_t i) {
     float x = static_cast<float>(i) * 0.001f;
     return x * x * 0.5f + x * 1.5f + 0.25f;
 }
 
-void BM_ParallelForVsSingleThread(benchmark::State& state) {
+// A heavy item of about 8 microseconds: one long dependent chain the compiler
+// cannot shorten or vectorise.
+constexpr int kHeavySteps = 6000;
+inline float HeavyItem(uint32_t i, int steps) {
+    float x = static_cast<float>(i) * 0.001f;
+    for (int k = 0; k < steps; ++k) x = x * 0.9999f + 0.5f;
+    return x;
+}
+
+// Times the single-thread loop, then ours and TBB's in an order that swaps
+// every iteration, so neither side always runs right after the other.
+struct ParallelTimes {
+    double serialNs = 0, oursNs = 0, tbbNs = 0;
+    int64_t iterations = 0;
+
+    template <typename Serial, typename Ours, typename Tbb>
+    void Run(Serial&& serial, Ours&& ours, Tbb&& tbb) {
+        serialNs += ElapsedNs(serial);
+        if (iterations % 2 == 0) {
+            oursNs += ElapsedNs(ours);
+            tbbNs += ElapsedNs(tbb);
+        } else {
+            tbbNs += ElapsedNs(tbb);
+            oursNs += ElapsedNs(ours);
+        }
+        ++iterations;
+    }
+    void Report(benchmark::State& state) const {
+        const double n = static_cast<double>(iterations);
+        state.counters["workers"] = JobSystem::Instance().WorkerCount();
+        state.counters["single_ms"] = serialNs / n / 1e6;
+        state.counters["ours_ms"] = oursNs / n / 1e6;
+        state.counters["tbb_ms"] = tbbNs / n / 1e6;
+        state.counters["ours_speedup"] = serialNs / oursNs;
+        state.counters["tbb_speedup"] = serialNs / tbbNs;
+        state.counters["ours_vs_tbb"] = oursNs / tbbNs;  // below 1: ours is faster
+    }
+};
+
+void BM_ParallelForLightChunksVsTbb(benchmark::State& state) {
     // A run-time count, so the single-thread loop is compiled like a chunk's
     // loop (no constant trip count for the vectoriser to exploit).
     uint32_t itemsOpaque = 1'000'000;
@@ -56,54 +106,108 @@ void BM_ParallelForVsSingleThread(benchmark::State& state) {
     const uint32_t items = itemsOpaque;
     const uint32_t chunk = static_cast<uint32_t>(state.range(0));
     JobSystem& jobs = StartedJobs();
+    TbbThreads();
     std::vector<float> out(items);
     auto body = [&out](uint32_t i) { out[i] = LightItem(i); };
 
-    double serialNs = 0, parallelNs = 0;
+    ParallelTimes times;
     for (auto _ : state) {
-        serialNs += ElapsedNs([&] {
-            for (uint32_t i = 0; i < items; ++i) body(i);
-            benchmark::ClobberMemory();
-        });
-        parallelNs += ElapsedNs([&] {
-            jobs.Wait(jobs.ParallelFor(0, items, chunk, body));
-            benchmark::ClobberMemory();
-        });
+        times.Run(
+            [&] {
+                for (uint32_t i = 0; i < items; ++i) body(i);
+                benchmark::ClobberMemory();
+            },
+            [&] {
+                jobs.Wait(jobs.ParallelFor(0, items, chunk, body));
+                benchmark::ClobberMemory();
+            },
+            [&] {
+                // simple_partitioner splits down to at most `chunk` items, as ours does.
+                tbb::parallel_for(
+                    tbb::blocked_range<uint32_t>(0, items, chunk),
+                    [&](const tbb::blocked_range<uint32_t>& r) {
+                        for (uint32_t i = r.begin(); i < r.end(); ++i) body(i);
+                    },
+                    tbb::simple_partitioner());
+                benchmark::ClobberMemory();
+            });
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["workers"] = jobs.WorkerCount();
-    state.counters["single_ms"] = serialNs / n / 1e6;
-    state.counters["parallel_ms"] = parallelNs / n / 1e6;
-    state.counters["speedup"] = serialNs / parallelNs;
+    times.Report(state);
 }
-BENCHMARK(BM_ParallelForVsSingleThread)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParallelForLightChunksVsTbb)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_EmptyJobVsDirectCall(benchmark::State& state) {
+void BM_ParallelForHeavyItemsVsTbb(benchmark::State& state) {
+    // 10,000 items of about 8 microseconds, one item per job.
+    constexpr uint32_t kItems = 10'000;
+    int stepsOpaque = kHeavySteps;
+    benchmark::DoNotOptimize(stepsOpaque);
+    const int steps = stepsOpaque;
+    JobSystem& jobs = StartedJobs();
+    TbbThreads();
+    std::vector<float> out(kItems);
+    auto body = [&out, steps](uint32_t i) { out[i] = HeavyItem(i, steps); };
+
+    ParallelTimes times;
+    for (auto _ : state) {
+        times.Run(
+            [&] {
+                for (uint32_t i = 0; i < kItems; ++i) body(i);
+                benchmark::ClobberMemory();
+            },
+            [&] {
+                jobs.Wait(jobs.ParallelFor(0, kItems, 1, body));
+                benchmark::ClobberMemory();
+            },
+            [&] {
+                tbb::parallel_for(
+                    tbb::blocked_range<uint32_t>(0, kItems, 1),
+                    [&](const tbb::blocked_range<uint32_t>& r) {
+                        for (uint32_t i = r.begin(); i < r.end(); ++i) body(i);
+                    },
+                    tbb::simple_partitioner());
+                benchmark::ClobberMemory();
+            });
+    }
+    times.Report(state);
+    state.counters["item_us"] = times.serialNs / static_cast<double>(times.iterations) / kItems / 1e3;
+}
+BENCHMARK(BM_ParallelForHeavyItemsVsTbb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EmptyJobsVsTbbTaskGroup(benchmark::State& state) {
+    // 4,096 empty jobs submitted one by one from this thread, then waited.
     constexpr int kJobs = 4096;
     JobSystem& jobs = StartedJobs();
+    TbbThreads();
     std::function<void()> empty = [] {};
     std::vector<JobCounterRef> counters(kJobs);
 
-    double directNs = 0, jobNs = 0;
+    ParallelTimes times;
     for (auto _ : state) {
-        directNs += ElapsedNs([&] {
-            for (int j = 0; j < kJobs; ++j) {
-                std::function<void()> copy = empty;  // a job holds its own copy too
-                copy();
-                benchmark::DoNotOptimize(copy);
-            }
-        });
-        jobNs += ElapsedNs([&] {
-            for (int j = 0; j < kJobs; ++j) counters[j] = jobs.Submit(empty);
-            for (int j = 0; j < kJobs; ++j) jobs.Wait(counters[j]);
-        });
+        times.Run(
+            [&] {
+                for (int j = 0; j < kJobs; ++j) {
+                    std::function<void()> copy = empty;  // a job holds its own copy too
+                    copy();
+                    benchmark::DoNotOptimize(copy);
+                }
+            },
+            [&] {
+                for (int j = 0; j < kJobs; ++j) counters[j] = jobs.Submit(empty);
+                for (int j = 0; j < kJobs; ++j) jobs.Wait(counters[j]);
+            },
+            [&] {
+                tbb::task_group group;
+                for (int j = 0; j < kJobs; ++j) group.run(empty);
+                group.wait();
+            });
     }
-    const double total = static_cast<double>(state.iterations()) * kJobs;
-    state.counters["direct_ns"] = directNs / total;
-    state.counters["job_ns"] = jobNs / total;
-    state.counters["job_vs_direct"] = jobNs / directNs;
+    const double total = static_cast<double>(times.iterations) * kJobs;
+    state.counters["direct_ns"] = times.serialNs / total;
+    state.counters["ours_ns"] = times.oursNs / total;
+    state.counters["tbb_ns"] = times.tbbNs / total;
+    state.counters["ours_vs_tbb"] = times.oursNs / times.tbbNs;  // below 1: ours is faster
 }
-BENCHMARK(BM_EmptyJobVsDirectCall)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_EmptyJobsVsTbbTaskGroup)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FrameAllocatorVsMalloc(benchmark::State& state) {
     constexpr int kAllocs = 1000;

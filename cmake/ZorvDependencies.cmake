@@ -9,6 +9,10 @@ find_package(SDL3 REQUIRED CONFIG)
 find_package(Vulkan REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+# TBB is the job system's peer in the benchmarks, and linked nowhere else.
+if(ZORV_BUILD_BENCH)
+  find_package(TBB REQUIRED CONFIG)
+endif()
 # Pak compression (LZ4 block API) and SHA-256 / Ed25519 (libsodium).
 if(NOT TARGET PkgConfig::LZ4)
   pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "core/Log.h"
+#include "core/private/JobCounterPool.h"
 #include "platform/Thread.h"
 
 namespace zorv::core {
@@ -16,8 +20,78 @@ namespace zorv::core {
 namespace {
 // Queue of the calling thread: 0 for every thread but the workers.
 thread_local uint32_t t_queueIndex = 0;
+// How often sleeping workers look at queued jobs that wait on a dependency.
 constexpr auto kIdleWait = std::chrono::microseconds(100);
+// How long a worker that ran out of work keeps looking before it sleeps: a
+// few rounds of short spins, then yields.
+constexpr auto kSearchBeforeSleep = std::chrono::microseconds(50);
+constexpr uint32_t kSpinRounds = 8;
+constexpr int kRelaxSpins = 32;
+// Sleepers a worker wakes when it takes a job and more are queued.
+constexpr uint32_t kWakeFanOut = 2;
+// ParallelFor chunks queued under one lock.
+constexpr uint32_t kChunksPerLock = 32;
+// Empty looks Wait spins through before it starts to yield.
+constexpr uint32_t kWaitSpinRounds = 64;
+// A thief whose stolen job ran shorter than kTinyJob leaves the queues alone
+// for kStealPause, doubled for each such steal in a row up to kMaxStealPause.
+constexpr auto kTinyJob = std::chrono::microseconds(2);
+constexpr std::chrono::steady_clock::duration kStealPause = std::chrono::microseconds(20);
+constexpr std::chrono::steady_clock::duration kMaxStealPause = std::chrono::microseconds(640);
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// A queue is locked for a push or a pop only. Spinning through that beats
+// the futex sleep and wake of a std::mutex, which a pusher would pay every
+// time a thief held the lock; spinners yield in case the holder was preempted.
+class QueueMutex {
+public:
+    void lock() {
+        for (uint32_t spins = 0; m_locked.exchange(true, std::memory_order_acquire);) {
+            while (m_locked.load(std::memory_order_relaxed)) {
+                if (++spins < kSpinsBeforeYield) {
+                    CpuRelax();
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        }
+    }
+    bool try_lock() {
+        return !m_locked.load(std::memory_order_relaxed) && !m_locked.exchange(true, std::memory_order_acquire);
+    }
+    void unlock() { m_locked.store(false, std::memory_order_release); }
+
+private:
+    static constexpr uint32_t kSpinsBeforeYield = 64;
+    std::atomic<bool> m_locked{false};
+};
 }  // namespace
+
+// Two cache lines per queue so neighbouring queues never share one.
+struct alignas(64) JobSystem::JobQueue {
+    QueueMutex mutex;
+    // Written under the mutex; read without it so searches pass over empty
+    // queues cheaply. Beside the mutex, so a push or a pop touches one line.
+    std::atomic<uint32_t> size{0};
+    std::deque<Job> jobs;
+};
+
+// Each worker sleeps on its own condition, so waking one never queues behind the rest.
+struct alignas(64) JobSystem::Parking {
+    enum : uint32_t { kAwake, kAsleep, kSignalled };
+    std::atomic<uint32_t> state{kAwake};
+    std::mutex mutex;
+    std::condition_variable wake;
+};
+
+JobSystem::JobSystem() = default;
 
 JobSystem::~JobSystem() { Stop(false); }
 
@@ -25,6 +99,8 @@ JobSystem& JobSystem::Instance() {
     static JobSystem system;
     return system;
 }
+
+JobCounterRef JobSystem::MakeCounter(int32_t count) { return MakePooledCounter(count); }
 
 uint32_t JobSystem::DefaultWorkerCount(uint32_t hardwareThreads) {
     return hardwareThreads > 1 ? hardwareThreads - 1 : 1;
@@ -38,7 +114,12 @@ bool JobSystem::Start(uint32_t workerCount) {
     m_queues.reserve(n + 1);
     for (uint32_t i = 0; i <= n; ++i) m_queues.push_back(std::make_unique<JobQueue>());
     static_assert(sizeof(JobQueue) == 128, "a queue fills exactly two cache lines");
-
+    m_parking.clear();
+    m_parking.reserve(n + 1);
+    for (uint32_t i = 0; i <= n; ++i) m_parking.push_back(std::make_unique<Parking>());
+    m_sleepers = 0;
+    m_searching = 0;
+    m_submitWakePending = false;
     m_running = true;
     m_workers.reserve(n);
     for (uint32_t i = 1; i <= n; ++i) {
@@ -47,10 +128,11 @@ bool JobSystem::Start(uint32_t workerCount) {
         } catch (const std::system_error& e) {
             Log<"Jobs">(LogLevel::Error, "JobSystem::Start: cannot create worker {} of {}: {}", i, n, e.what());
             m_running = false;
-            m_wake.notify_all();
+            WakeEveryWorker();
             for (auto& t : m_workers) t.join();
             m_workers.clear();
             m_queues.clear();
+            m_parking.clear();
             m_workerCount = 0;
             return false;
         }
@@ -65,7 +147,7 @@ void JobSystem::Shutdown() { Stop(true); }
 void JobSystem::Stop(bool logDropped) {
     if (!m_started) return;
     m_running = false;
-    m_wake.notify_all();
+    WakeEveryWorker();
     for (auto& t : m_workers) t.join();
     m_workers.clear();
 
@@ -85,6 +167,7 @@ void JobSystem::Stop(bool logDropped) {
         queue->size = 0;
     }
     m_queues.clear();
+    m_parking.clear();
     m_workerCount = 0;
     m_started = false;
     if (dropped > 0 && logDropped) {
@@ -104,7 +187,101 @@ void JobSystem::Push(uint32_t queueIndex, Job job) {
     JobQueue& queue = *m_queues[queueIndex];
     std::lock_guard lock(queue.mutex);
     queue.jobs.push_back(std::move(job));
-    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
+    // Sequentially consistent, paired with the loads in WakeForQueuedJobs: a
+    // pusher that leaves the waking to a worker already up is sure that
+    // worker sees this job.
+    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_seq_cst);
+}
+
+void JobSystem::PushAll(uint32_t queueIndex, std::vector<Job>& jobs) {
+    JobQueue& queue = *m_queues[queueIndex];
+    std::lock_guard lock(queue.mutex);
+    for (Job& job : jobs) queue.jobs.push_back(std::move(job));
+    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_seq_cst);
+}
+
+bool JobSystem::AnyQueued() const {
+    for (const auto& queue : m_queues)
+        if (queue->size.load(std::memory_order_relaxed) != 0) return true;
+    return false;
+}
+
+JobSystem::Queued JobSystem::LookUnderLocks() const {
+    // Each queue's lock orders this look against every push to it: a push
+    // either is seen here, or comes after and sees this worker counted as
+    // asleep (and, so, signals it).
+    Queued found = Queued::kNothing;
+    for (const auto& queue : m_queues) {
+        std::lock_guard lock(queue->mutex);
+        if (queue->jobs.empty()) continue;
+        if (IsDone(queue->jobs.back().dependency) || IsDone(queue->jobs.front().dependency)) return Queued::kRunnable;
+        found = Queued::kBlocked;
+    }
+    return found;
+}
+
+uint32_t JobSystem::QueuedJobs() const {
+    uint32_t total = 0;
+    for (const auto& queue : m_queues) total += queue->size.load(std::memory_order_seq_cst);
+    return total;
+}
+
+uint32_t JobSystem::Wake(uint32_t count) {
+    // Called after a push: a sleeper not counted yet will see the job when
+    // it looks under the queue locks (LookUnderLocks).
+    if (count == 0 || m_sleepers.load(std::memory_order_seq_cst) == 0) return 0;
+    uint32_t signalled = 0;
+    for (uint32_t i = 1; i < m_parking.size() && signalled < count; ++i) {
+        Parking& parking = *m_parking[i];
+        uint32_t asleep = Parking::kAsleep;
+        if (parking.state.load(std::memory_order_relaxed) != asleep ||
+            !parking.state.compare_exchange_strong(asleep, Parking::kSignalled, std::memory_order_seq_cst))
+            continue;
+        Signal(parking);
+        ++signalled;
+    }
+    return signalled;
+}
+
+void JobSystem::WakeForSubmit() {
+    // The sleeper count changes rarely, so reading it first keeps a stream of
+    // pushes off the lines that change with every job taken. Nobody is woken
+    // while a worker searches, or while a worker Submit woke has not taken a
+    // job yet: either comes to this job, and wakes more if more are queued.
+    if (m_sleepers.load(std::memory_order_seq_cst) == 0 || m_searching.load(std::memory_order_seq_cst) != 0 ||
+        m_submitWakePending.load(std::memory_order_seq_cst) ||
+        m_submitWakePending.exchange(true, std::memory_order_seq_cst))
+        return;
+    if (Wake(1) == 0) m_submitWakePending.store(false, std::memory_order_seq_cst);
+}
+
+void JobSystem::EndSubmitWake() {
+    // Read first: most takers find it clear and leave its line alone.
+    if (m_submitWakePending.load(std::memory_order_relaxed))
+        m_submitWakePending.store(false, std::memory_order_seq_cst);
+}
+
+void JobSystem::Signal(Parking& parking) {
+    // Taking the mutex orders the signal after the sleeper's last look at
+    // its state: it either sees the change or is already waiting.
+    { std::lock_guard lock(parking.mutex); }
+    parking.wake.notify_one();
+}
+
+void JobSystem::WakeEveryWorker() {
+    // Running is cleared before this, which every sleeper's wait checks.
+    for (uint32_t i = 1; i < m_parking.size(); ++i) Signal(*m_parking[i]);
+}
+
+void JobSystem::WakeForQueuedJobs() {
+    // More jobs queued than workers looking for them: each worker that takes
+    // one wakes up to two more, so a burst reaches every worker in a few hops
+    // and no thread pays for all the signals. The searchers left out take
+    // jobs and look again themselves.
+    if (m_sleepers.load(std::memory_order_seq_cst) == 0) return;
+    const uint32_t queued = QueuedJobs();
+    const uint32_t searching = m_searching.load(std::memory_order_relaxed);
+    if (queued > searching) Wake(std::min(queued - searching, kWakeFanOut));
 }
 
 JobCounterRef JobSystem::Submit(std::function<void()> work, JobCounterRef dependency) {
@@ -116,50 +293,72 @@ JobCounterRef JobSystem::Submit(std::function<void()> work, JobCounterRef depend
             return counter;
         }
         Job job{std::move(work), counter, {}};
-        RunLocked(job);
+        Run(job);
         return counter;
     }
-    // No wake-up signal: an idle worker's wait ends only when running is
-    // cleared, so a signal here would cost a futex wake per job and change
-    // nothing; idle workers look again within 100 microseconds.
     Push(CallerQueue(), Job{std::move(work), counter, std::move(dependency)});
+    WakeForSubmit();
     return counter;
 }
 
-JobCounterRef JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSize,
-                                           const ChunkFactory& makeChunk, JobCounterRef dependency) {
-    if (begin >= end) return MakeCounter(0);
+void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSize, const JobCounterRef& counter,
+                                  const ChunkFactory& makeChunk, const JobCounterRef& dependency) {
+    if (begin >= end) return;  // the counter stays at 0: done
     // 64-bit arithmetic so no range or chunk size can wrap, and chunks large
     // enough that their number fits the signed counter.
     const uint64_t span = uint64_t(end) - begin;
     const uint64_t minChunk = (span + INT32_MAX - 1) / INT32_MAX;
     chunkSize = static_cast<uint32_t>(std::max<uint64_t>({chunkSize, minChunk, 1}));
     const uint32_t chunks = static_cast<uint32_t>((span + chunkSize - 1) / chunkSize);
-    JobCounterRef counter = MakeCounter(static_cast<int32_t>(chunks));
+    counter->count.store(static_cast<int32_t>(chunks));
 
     if (!m_started) {
         if (!IsDone(dependency)) {
             Log<"Jobs">(LogLevel::Error,
                         "JobSystem::ParallelFor: not started and the dependency is not done; {} chunk(s) dropped",
                         chunks);
-            return counter;
+            return;
         }
         Job job{makeChunk(begin, end), {}, {}};
-        RunLocked(job);
+        Run(job);
         counter->count = 0;
-        return counter;
+        return;
     }
 
-    const uint32_t queueCount = m_workerCount + 1;
-    for (uint32_t g = 0; g < chunks; ++g) {
+    // Chunk g goes to queue (g + 1) mod m.
+    const uint32_t m = m_workerCount + 1;
+    const auto chunkJob = [&](uint32_t g) {
         const uint32_t first = static_cast<uint32_t>(begin + uint64_t(g) * chunkSize);
         const uint32_t last = static_cast<uint32_t>(std::min<uint64_t>(end, first + uint64_t(chunkSize)));
-        Push((g + 1) % queueCount, Job{makeChunk(first, last), counter, dependency});
+        return Job{makeChunk(first, last), counter, dependency};
+    };
+    // The first chunk of every queue goes out on its own, so the workers
+    // woken here find work at once, and they wake the others as they take it.
+    uint32_t g = 0;
+    for (; g < chunks && g < m; ++g) {
+        Push((g + 1) % m, chunkJob(g));
+        if (g == 0) Wake(std::min(chunks, kWakeFanOut));
     }
-    return counter;  // no signal, as in Submit
+    // The rest go out in rounds of up to kChunksPerLock chunks per queue, one
+    // lock each: a lock per chunk would keep the queues' owners and this
+    // thread taking turns, and a preempted caller would leave the workers
+    // without chunks for its whole time slice. Each queue still receives its
+    // chunks in increasing order.
+    std::vector<Job> batch;
+    batch.reserve(kChunksPerLock);
+    while (g < chunks) {
+        const uint32_t roundEnd =
+            static_cast<uint32_t>(std::min<uint64_t>(chunks, uint64_t(g) + uint64_t(m) * kChunksPerLock));
+        for (uint32_t q = 0; q < m && g + q < roundEnd; ++q) {
+            for (uint32_t h = g + q; h < roundEnd; h += m) batch.push_back(chunkJob(h));
+            PushAll((g + q + 1) % m, batch);
+            batch.clear();
+        }
+        g = roundEnd;
+    }
 }
 
-void JobSystem::RunLocked(Job& job) {
+void JobSystem::Run(Job& job) {
     // A job that throws still counts down, so nobody waits on it for ever.
     try {
         job.work();
@@ -171,48 +370,140 @@ void JobSystem::RunLocked(Job& job) {
     if (job.counter) job.counter->count.fetch_sub(1);
 }
 
-bool JobSystem::TryRunOne(uint32_t queueIndex) {
+bool JobSystem::TakeNewest(JobQueue& queue, Job& job) {
+    if (queue.size.load(std::memory_order_relaxed) == 0) return false;
+    std::lock_guard lock(queue.mutex);
+    // A job that is not ready stays exactly where it is.
+    if (queue.jobs.empty() || !IsDone(queue.jobs.back().dependency)) return false;
+    job = std::move(queue.jobs.back());
+    queue.jobs.pop_back();
+    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
+    return true;
+}
+
+bool JobSystem::TakeOldest(JobQueue& queue, Job& job) {
+    // A queue seen empty is passed over without touching its lock, and so is
+    // one whose lock is held: queueing behind its owner or another thief would
+    // serialise every thief on one queue. The next search looks again.
+    if (queue.size.load(std::memory_order_relaxed) == 0) return false;
+    std::unique_lock lock(queue.mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    if (queue.jobs.empty() || !IsDone(queue.jobs.front().dependency)) return false;
+    job = std::move(queue.jobs.front());
+    queue.jobs.pop_front();
+    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
+    return true;
+}
+
+bool JobSystem::TakeJob(uint32_t queueIndex, Job& job, bool* stolen) {
     const uint32_t m = static_cast<uint32_t>(m_queues.size());
     if (queueIndex >= m) return false;
-
-    // Own queue, newest first. A job that is not ready stays exactly where it is.
-    if (JobQueue& queue = *m_queues[queueIndex]; queue.size.load(std::memory_order_relaxed) != 0) {
-        std::lock_guard lock(queue.mutex);
-        if (!queue.jobs.empty() && IsDone(queue.jobs.back().dependency)) {
-            Job job = std::move(queue.jobs.back());
-            queue.jobs.pop_back();
-            queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
-            RunLocked(job);
-            return true;
-        }
-    }
-    // Steal the oldest job of each other queue in turn. A queue seen empty is
-    // passed over without touching its lock, and so is one whose lock is held:
-    // a job is running from it, and queueing behind that job would serialise
-    // every thief on one queue. Either way the next search looks again.
+    if (stolen) *stolen = false;
+    if (TakeNewest(*m_queues[queueIndex], job)) return true;
     for (uint32_t k = 1; k < m; ++k) {
-        JobQueue& queue = *m_queues[(queueIndex + k) % m];
-        if (queue.size.load(std::memory_order_relaxed) == 0) continue;
-        std::unique_lock lock(queue.mutex, std::try_to_lock);
-        if (!lock.owns_lock()) continue;
-        if (!queue.jobs.empty() && IsDone(queue.jobs.front().dependency)) {
-            Job job = std::move(queue.jobs.front());
-            queue.jobs.pop_front();
-            queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
-            RunLocked(job);
+        if (TakeOldest(*m_queues[(queueIndex + k) % m], job)) {
+            if (stolen) *stolen = true;
             return true;
         }
     }
     return false;
 }
 
+bool JobSystem::TryRunOne(uint32_t queueIndex) {
+    // The job runs after its queue is unlocked, so pushers and thieves never
+    // wait for it, and it may queue more work itself.
+    Job job;
+    if (!TakeJob(queueIndex, job)) return false;
+    Run(job);
+    return true;
+}
+
+bool JobSystem::SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stolen) {
+    // Work often comes in bursts a few microseconds apart; looking again for a
+    // short while costs less than a sleep and a wake-up per burst. After the
+    // first few looks the searcher yields between looks, so on a busy machine
+    // it gives its core to threads with real work.
+    m_searching.fetch_add(1, std::memory_order_seq_cst);
+    bool found = false;
+    const auto deadline = std::chrono::steady_clock::now() + kSearchBeforeSleep;
+    for (uint32_t round = 0; !found && m_running.load(std::memory_order_relaxed); ++round) {
+        if (round < kSpinRounds) {
+            for (int i = 0; i < kRelaxSpins; ++i) CpuRelax();
+        } else {
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::yield();
+        }
+        found = AnyQueued() && TakeJob(workerIndex, job, stolen);
+    }
+    m_searching.fetch_sub(1, std::memory_order_seq_cst);
+    return found;
+}
+
+bool JobSystem::Sleep(uint32_t workerIndex) {
+    // Going back to sleep hands the waking back to the submits; the look
+    // under the locks below then catches any job whose submit left it to us.
+    EndSubmitWake();
+    Parking& parking = *m_parking[workerIndex];
+    parking.state.store(Parking::kAsleep, std::memory_order_seq_cst);
+    m_sleepers.fetch_add(1, std::memory_order_seq_cst);
+    const Queued queued = LookUnderLocks();
+    if (queued != Queued::kRunnable) {
+        std::unique_lock lock(parking.mutex);
+        const auto woken = [&] {
+            return parking.state.load(std::memory_order_seq_cst) != Parking::kAsleep ||
+                   !m_running.load(std::memory_order_seq_cst);
+        };
+        // Queued jobs that wait on a dependency are looked at again every
+        // 100 microseconds, since finishing a counter signals nobody. With
+        // nothing queued anywhere only a push or Shutdown ends the wait.
+        if (queued == Queued::kBlocked) {
+            parking.wake.wait_for(lock, kIdleWait, woken);
+        } else {
+            parking.wake.wait(lock, woken);
+        }
+    }
+    m_sleepers.fetch_sub(1, std::memory_order_seq_cst);
+    return parking.state.exchange(Parking::kAwake, std::memory_order_seq_cst) == Parking::kSignalled;
+}
+
 void JobSystem::WorkerLoop(uint32_t workerIndex) {
     t_queueIndex = workerIndex;
     platform::SetCurrentThreadName(fmt::format("Worker {}", workerIndex));
+    bool timedOut = false;
+    auto stealPause = kStealPause;
     while (m_running.load()) {
-        if (TryRunOne(workerIndex)) continue;
-        std::unique_lock lock(m_wakeMutex);
-        m_wake.wait_for(lock, kIdleWait, [this] { return !m_running.load(); });
+        Job job;
+        bool stolen = false;
+        // After a time-out one look is enough: what is still queued waits on
+        // dependencies, and searching for it would only burn the core.
+        if (TakeJob(workerIndex, job, &stolen) || (!timedOut && SearchBeforeSleeping(workerIndex, job, &stolen))) {
+            timedOut = false;
+            EndSubmitWake();
+            WakeForQueuedJobs();
+            if (!stolen) {
+                Run(job);
+                continue;
+            }
+            // Every steal moves the queue's lock and the job's lines away from
+            // the thread that fills that queue. For jobs of a microsecond that
+            // costs the filler more than the thief saves it, so after one the
+            // thief leaves the queues alone for a while, longer after each
+            // such steal in a row, yielding its core to whoever has real work.
+            const auto start = std::chrono::steady_clock::now();
+            Run(job);
+            const auto end = std::chrono::steady_clock::now();
+            if (end - start < kTinyJob) {
+                while (std::chrono::steady_clock::now() < end + stealPause) std::this_thread::yield();
+                stealPause = std::min(stealPause * 2, kMaxStealPause);
+            } else {
+                stealPause = kStealPause;
+            }
+            continue;
+        }
+        stealPause = kStealPause;
+        const bool signalled = Sleep(workerIndex);
+        timedOut = !signalled;
+        if (signalled) WakeForQueuedJobs();
     }
     while (TryRunOne(workerIndex)) {
     }
@@ -220,9 +511,19 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
 
 void JobSystem::Wait(const JobCounterRef& counter) {
     const uint32_t queue = CallerQueue();
+    // What is left usually finishes on another thread within microseconds, so
+    // spin briefly before yielding: on a busy machine a yield can hand the
+    // core to another process for a whole time slice.
+    uint32_t idleRounds = 0;
     while (!IsDone(counter)) {
         if (!m_started) return;
-        if (!TryRunOne(queue)) std::this_thread::yield();
+        if (TryRunOne(queue)) {
+            idleRounds = 0;
+        } else if (++idleRounds <= kWaitSpinRounds) {
+            for (int i = 0; i < kRelaxSpins; ++i) CpuRelax();
+        } else {
+            std::this_thread::yield();
+        }
     }
 }
 

@@ -1,19 +1,19 @@
 #pragma once
 // Fixed pool of worker threads with one queue each, plus queue 0 for every
 // thread that is not a worker. Threads run their own newest job first and
-// otherwise steal the oldest job of the other queues, passing over a queue
-// whose lock is busy. A job runs while the lock of its source queue is held,
-// so a job must never Submit, ParallelFor, Wait or TryRunOne. Idle workers
-// look for work every 100 microseconds.
+// otherwise steal the oldest job of the other queues. A job is taken out of
+// its queue before it runs, so jobs may Submit, ParallelFor and Wait.
+// Queueing work wakes a sleeping worker; workers with nothing queued anywhere
+// sleep until then, and look again every 100 microseconds while queued jobs
+// wait on dependencies.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zorv::core {
@@ -27,7 +27,7 @@ using JobCounterRef = std::shared_ptr<JobCounter>;
 
 class JobSystem {
 public:
-    JobSystem() = default;
+    JobSystem();
     ~JobSystem();
     JobSystem(const JobSystem&) = delete;
     JobSystem& operator=(const JobSystem&) = delete;
@@ -49,19 +49,31 @@ public:
     uint32_t WorkerCount() const { return m_workerCount; }
 
     JobCounterRef Submit(std::function<void()> work, JobCounterRef dependency = {});
-    // Every chunk holds its own copy of body; keeping the body's own type lets
-    // the per-index loop inline it.
+    // Every chunk runs its own copy of body. The body is stored once, in the
+    // block that holds the counter, so queueing a chunk allocates nothing and
+    // the body lives as long as any handle to the counter.
     template <typename Body>
     JobCounterRef ParallelFor(uint32_t begin, uint32_t end, uint32_t chunkSize, Body&& body,
                               JobCounterRef dependency = {}) {
-        return ParallelForChunks(
-            begin, end, chunkSize,
-            [&body](uint32_t first, uint32_t last) -> std::function<void()> {
-                return [chunkBody = body, first, last]() mutable {
+        using BodyType = std::decay_t<Body>;
+        struct State {
+            explicit State(Body&& b) : body(std::forward<Body>(b)) {}
+            JobCounter counter{0};
+            const BodyType body;
+        };
+        auto state = std::make_shared<State>(std::forward<Body>(body));
+        const BodyType* shared = &state->body;
+        JobCounterRef counter(state, &state->counter);
+        ParallelForChunks(
+            begin, end, chunkSize, counter,
+            [shared](uint32_t first, uint32_t last) -> std::function<void()> {
+                return [shared, first, last] {
+                    BodyType chunkBody = *shared;
                     for (uint32_t i = first; i < last; ++i) chunkBody(i);
                 };
             },
             std::move(dependency));
+        return counter;
     }
     // Runs jobs on the calling thread until the counter is done; returns at once
     // when the system is not started, since nothing could count it down.
@@ -69,13 +81,14 @@ public:
     static bool IsDone(const JobCounterRef& counter) {
         return !counter || counter->count.load(std::memory_order_seq_cst) <= 0;
     }
-    static JobCounterRef MakeCounter(int32_t count) { return std::make_shared<JobCounter>(count); }
+    static JobCounterRef MakeCounter(int32_t count);
 
     bool TryRunOne(uint32_t queueIndex);
     void WorkerLoop(uint32_t workerIndex);
 
-    // Jobs waiting in one queue, for diagnostics.
+    // Jobs waiting in one queue, and workers asleep now, for diagnostics.
     size_t PendingJobs(uint32_t queueIndex) const;
+    uint32_t SleepingWorkers() const { return m_sleepers.load(); }
 
 private:
     struct Job {
@@ -83,20 +96,38 @@ private:
         JobCounterRef counter;
         JobCounterRef dependency;
     };
-    // Two cache lines per queue so neighbouring queues never share one.
-    struct alignas(64) JobQueue {
-        std::mutex mutex;
-        std::deque<Job> jobs;
-        // Written under the mutex; read without it so searches pass over empty queues cheaply.
-        std::atomic<uint32_t> size{0};
-    };
+    // A lock and the jobs of one thread, and where one idle worker sleeps;
+    // both are defined beside the scheduler.
+    struct JobQueue;
+    struct Parking;
 
     using ChunkFactory = std::function<std::function<void()>(uint32_t first, uint32_t last)>;
-    JobCounterRef ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSize, const ChunkFactory& makeChunk,
-                                    JobCounterRef dependency);
+    // Sets the counter to the chunk count and queues the chunks.
+    void ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSize, const JobCounterRef& counter,
+                           const ChunkFactory& makeChunk, const JobCounterRef& dependency);
     uint32_t CallerQueue() const;
     void Push(uint32_t queueIndex, Job job);
-    static void RunLocked(Job& job);
+    void PushAll(uint32_t queueIndex, std::vector<Job>& jobs);
+    bool TakeNewest(JobQueue& queue, Job& job);
+    bool TakeOldest(JobQueue& queue, Job& job);
+    // Own queue first, then the others; the job is out of its queue on return.
+    bool TakeJob(uint32_t queueIndex, Job& job, bool* stolen = nullptr);
+    static void Run(Job& job);
+    bool AnyQueued() const;
+    enum class Queued { kNothing, kBlocked, kRunnable };
+    Queued LookUnderLocks() const;
+    uint32_t QueuedJobs() const;
+    bool SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stolen);
+    // True when a push signalled this worker, false on a time-out or Shutdown.
+    bool Sleep(uint32_t workerIndex);
+    // Signals up to `count` sleeping workers that no signal is on its way to
+    // yet; returns how many it signalled.
+    uint32_t Wake(uint32_t count);
+    void WakeForSubmit();
+    void EndSubmitWake();
+    void WakeForQueuedJobs();
+    void WakeEveryWorker();
+    static void Signal(Parking& parking);
     void Stop(bool logDropped);
 
     std::vector<std::thread> m_workers;
@@ -104,8 +135,18 @@ private:
     uint32_t m_workerCount = 0;
     std::atomic<bool> m_running{false};
     bool m_started = false;
-    std::condition_variable m_wake;
-    std::mutex m_wakeMutex;
+    // One per worker, index 0 unused.
+    std::vector<std::unique_ptr<Parking>> m_parking;
+    // Workers asleep: a push with nobody asleep costs one load. Both counts
+    // change often, so each has a cache line of its own, away from the
+    // members every search reads.
+    alignas(64) std::atomic<uint32_t> m_sleepers{0};
+    // Workers looking for work before they sleep: a push needs no signal while one is.
+    alignas(64) std::atomic<uint32_t> m_searching{0};
+    // Set from the moment Submit signals a worker until a worker takes a job
+    // or sleeps: submits meanwhile leave the waking to that worker, so a
+    // stream of them pays for one signal.
+    alignas(64) std::atomic<bool> m_submitWakePending{false};
 };
 
 }  // namespace zorv::core

@@ -12,7 +12,12 @@ namespace zorv::platform {
 namespace {
 
 constexpr std::int64_t kNanosPerSecond = 1000000000;
-constexpr double kYieldWindowSeconds = 0.0005;
+// The last stretch before a PreciseSleep deadline is spent yielding. Linux's
+// high-resolution timers wake within the thread's timer slack (50 us by
+// default) plus the scheduler's latency, so 100 us is enough to land on the
+// deadline; a wider window only burns the core (half a millisecond per frame
+// is an eighth of a core at 240 Hz).
+constexpr double kYieldWindowSeconds = 0.0001;
 
 timespec ToTimespec(std::int64_t nanos) {
     timespec ts;

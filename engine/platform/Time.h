@@ -19,8 +19,8 @@ std::string GetClockTimeText();
 
 // Plain sleep; 0 yields, negative returns at once.
 void SleepMilliseconds(std::int32_t milliseconds);
-// Waits until `seconds` have passed: sleeps to half a millisecond before the
-// deadline, then yields until it.
+// Waits until `seconds` have passed: sleeps on the high-resolution timer to
+// 100 microseconds before the deadline, then yields until it.
 void PreciseSleep(double seconds);
 
 }  // namespace zorv::platform

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -223,6 +224,78 @@ TEST_F(JobSystemTest, ManySubmittersAndWaitersAtOnce) {
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(total.load(), kThreads * kJobs);
+}
+
+TEST_F(JobSystemTest, JobsMayQueueAndWaitForMoreJobs) {
+    // A job that queues work onto its own thread's queue and waits for it.
+    ASSERT_TRUE(jobs.Start(2));
+    std::atomic<int> inner{0};
+    JobCounterRef outer = jobs.ParallelFor(0, 8, 1, [&](uint32_t) {
+        jobs.Wait(jobs.Submit([&] { inner.fetch_add(1); }));
+        jobs.Wait(jobs.ParallelFor(0, 4, 1, [&](uint32_t) { inner.fetch_add(1); }));
+    });
+    jobs.Wait(outer);
+    EXPECT_EQ(inner.load(), 8 * 5);
+}
+
+TEST_F(JobSystemTest, SubmittingNeverWaitsForARunningJob) {
+    // The first job ends only once the second Submit has returned. A Submit
+    // that waited for the running job would leave it to give up at its
+    // deadline instead.
+    ASSERT_TRUE(jobs.Start(2));
+    std::atomic<bool> started{false}, released{false}, sawRelease{false};
+    JobCounterRef first = jobs.Submit([&] {
+        started = true;
+        sawRelease = PollUntil([&] { return released.load(); });
+    });
+    ASSERT_TRUE(PollUntil([&] { return started.load(); }));  // only a worker can have taken it
+    JobCounterRef second = jobs.Submit([] {});
+    released = true;
+    jobs.Wait(first);
+    jobs.Wait(second);
+    EXPECT_TRUE(sawRelease);
+}
+
+TEST_F(JobSystemTest, IdleWorkersSleepUntilWorkIsQueued) {
+    constexpr uint32_t kWorkers = 3;
+    ASSERT_TRUE(jobs.Start(kWorkers));
+    auto allAsleep = [&] { return jobs.SleepingWorkers() == kWorkers; };
+    std::atomic<int> ran{0};
+    auto count = [&](uint32_t) { ran.fetch_add(1); };
+    // Nobody waits on these counters, so only a woken worker can run the jobs.
+    struct Case {
+        const char* what;
+        std::function<JobCounterRef()> queue;
+        int runs;
+    };
+    const std::vector<Case> cases = {
+        {"Submit", [&] { return jobs.Submit([&] { count(0); }); }, 1},
+        {"ParallelFor", [&] { return jobs.ParallelFor(0, 16, 1, count); }, 16},
+        {"Submit from another thread",
+         [&] {
+             JobCounterRef counter;
+             std::thread other([&] { counter = jobs.Submit([&] { count(0); }); });
+             other.join();
+             return counter;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PollUntil(allAsleep)) << "with nothing queued every worker sleeps";
+        const int before = ran.load();
+        JobCounterRef done = c.queue();
+        EXPECT_TRUE(PollUntil([&] { return JobSystem::IsDone(done); }));
+        EXPECT_EQ(ran.load() - before, c.runs);
+    }
+
+    // Finishing a dependency signals nobody; sleepers look again while a job waits on one.
+    ASSERT_TRUE(PollUntil(allAsleep));
+    JobCounterRef gate = JobSystem::MakeCounter(1);
+    JobCounterRef gated = jobs.Submit([&] { count(0); }, gate);
+    ASSERT_TRUE(PollUntil(allAsleep));
+    gate->count = 0;
+    EXPECT_TRUE(PollUntil([&] { return JobSystem::IsDone(gated); }));
 }
 
 TEST_F(JobSystemTest, ThrowingJobStillCountsDown) {
