@@ -100,6 +100,8 @@ void Gui::EndFrame() {
     previousActiveId = activeId;
     if (activeId != 0 && input.mouseReleased[0]) activeId = 0;
 
+    if (frameCount > 0 && frameCount % 300 == 0) CollectUnusedState();
+
     if (!overlayRanges.empty()) drawList.MoveRangesToEnd(overlayRanges);
 
     if (tooltipRequested && !tooltipText.empty() && font != nullptr && font->loaded) {
@@ -111,6 +113,14 @@ void Gui::EndFrame() {
         drawList.DrawLine({box.x, box.y + box.h}, {box.x + box.w, box.y + box.h}, style[StyleColor::Border], 1.0f);
         drawList.DrawText(tooltipText, {mx + 12.0f, my + 12.0f}, style.fontSize, style[StyleColor::Text]);
     }
+}
+
+void Gui::CollectUnusedState() {
+    auto prune = [this](auto& map) {
+        for (auto it = map.begin(); it != map.end();) it = seenIds.count(it->first) ? std::next(it) : map.erase(it);
+    };
+    prune(childScroll);
+    prune(scrollTargets);
 }
 
 }  // namespace zorv::ui

@@ -139,6 +139,17 @@ public:
     void Image(uint64_t texture, Vec2 size, const Color& tint);
     bool ImageButton(std::string_view label, uint64_t texture, Vec2 size, const Color& tint);
 
+    // Windows, child regions and tooltips.
+    bool Begin(std::string_view title, const Rect& rect, int flags = 0);
+    void End();
+    bool BeginChild(std::string_view idText, Vec2 size, bool border = false);
+    void EndChild();
+    void SetScrollHereY(float ratio);
+    void SetScrollY(float y);
+    void SetTooltip(std::string_view text);
+    // Drops per-id state of widgets that did not run this frame.
+    void CollectUnusedState();
+
     WindowFrame& CurrentWindow() { return windowStack.back(); }
     const WindowFrame& CurrentWindow() const { return windowStack.back(); }
     Color StyleColorOf(StyleColor slot) const { return style[slot]; }
@@ -182,6 +193,10 @@ public:
     std::vector<Rect> popupRects;
     int popupDepth = 0;
     uint8_t hoverBoxOpen = 0;
+    std::unordered_map<uint32_t, float> childScroll;
+    std::unordered_map<uint32_t, float> scrollTargets;
+    uint32_t scrollbarDragId = 0;
+    float scrollbarGrabOffset = 0.0f;
     float fontSizeOverride = 0.0f;
     std::vector<float> fontSizeStack;
     std::vector<float> itemWidthStack;
