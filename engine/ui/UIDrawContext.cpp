@@ -1,5 +1,10 @@
 #include "ui/UIDrawContext.h"
 
+// GCC 12 reports the inactive members of a moved std::variant as maybe-uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace zorv::ui {
 
 void UIDrawContext::FillRect(const Rect& rect, const Color& color) {

@@ -325,7 +325,9 @@ TEST_F(GuiFrames, ProgressBarClampsAndLabels) {
         size_t rects = 0;
         for (auto& cmd : gui.drawList.commands) rects += cmd.Kind() == DrawCommandKind::FillRoundedRect;
         EXPECT_EQ(rects, c.filled ? 2u : 1u);
-        if (c.fraction > 1.0f) EXPECT_EQ(gui.drawList.commands[1].As<FillRoundedRectCmd>().rect.w, 200.0f);
+        if (c.fraction > 1.0f) {
+            EXPECT_EQ(gui.drawList.commands[1].As<FillRoundedRectCmd>().rect.w, 200.0f);
+        }
     }
 }
 
