@@ -17,7 +17,7 @@ bool Font::LoadFromMemory(const uint8_t* data, size_t size, float px, uint32_t n
     pixelSize = px;
     atlasSize = n;
     // stb_truetype reads the tables unchecked; refuse what cannot be a font header.
-    if (data == nullptr || size < 12 || n == 0 || n > 16384 || !(px > 0.0f)) {
+    if (data == nullptr || size < 12 || n < 2 || n > 16384 || !(px > 0.0f)) {
         Log<"Rendering">(LogLevel::Error, "Font: stbtt_BakeFontBitmap failed (result={})", 0);
         pixels.clear();
         pixels.shrink_to_fit();
