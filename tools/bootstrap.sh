@@ -8,7 +8,7 @@ CACHE=${ZORV_DEPS_CACHE:-/var/cache/zorv-deps}
 SDL3_VERSION=3.2.10
 MESA_VERSION=25.0.7   # lavapipe with ray tracing, mesh shaders and bindless, for the tests
 MESA_PREFIX="$PREFIX/mesa"
-STAMP_VERSION=9   # bump when the package lists below change
+STAMP_VERSION=10   # bump when the package lists below change
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -18,7 +18,7 @@ DEBIAN_PACKAGES=(
   libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers vulkan-tools glslc spirv-tools
   libspdlog-dev libfmt-dev libglm-dev nlohmann-json3-dev
   libluajit-5.1-dev python3-dev pybind11-dev
-  libopus-dev libstb-dev liblz4-dev sox libsox-fmt-mp3
+  libopus-dev libstb-dev liblz4-dev sox libsox-fmt-mp3 fonts-dejavu-core
   libcpp-httplib-dev libbrotli-dev libssl-dev
   libassimp-dev assimp-testmodels libsodium-dev libbullet-dev libbullet-extras-dev
   libgtest-dev libgmock-dev libbenchmark-dev libenet-dev

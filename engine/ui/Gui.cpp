@@ -1,0 +1,126 @@
+#include "ui/Gui.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+
+namespace zorv::ui {
+
+using core::Log;
+using core::LogLevel;
+
+namespace {
+std::chrono::steady_clock::time_point ProcessStart() {
+    static const auto start = std::chrono::steady_clock::now();
+    return start;
+}
+}  // namespace
+
+Gui::Gui() {
+    ApplyDarkColors(style);
+    windowStack.push_back(WindowFrame{});
+}
+
+Gui::~Gui() = default;
+
+void Gui::Initialize(Font* f) {
+    font = f;
+    Log<"Editor">(LogLevel::Info, "Gui: initialized");
+}
+
+void Gui::Shutdown() {
+    font = nullptr;
+    Log<"Editor">(LogLevel::Info, "Gui: shutdown");
+}
+
+std::string Gui::GetItemLabel(uint32_t id) const {
+    auto it = itemLabels.find(id);
+    return it == itemLabels.end() ? std::string{} : it->second;
+}
+
+std::string Gui::GetItemKind(uint32_t id) const {
+    auto it = itemKinds.find(id);
+    return it == itemKinds.end() ? std::string{} : it->second;
+}
+
+void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
+    input = frameInput;
+    displayWidth = width;
+    displayHeight = height;
+
+    const auto start = ProcessStart();
+    time = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    ++frameCount;
+
+    drawList.Clear();
+    lastItemId = 0;
+    lastItemRect = {};
+    lastItemHovered = lastItemClicked = 0;
+    nextItemWidth = 0.0f;
+    tooltipRequested = 0;
+    tooltipText.clear();
+    hoverBoxOpen = 0;
+
+    overlayRanges.clear();
+
+    const bool tab = input.keyPressed[GuiKey::Tab] != 0;
+    tabNext = tab && !input.shift;
+    tabPrevious = tab && input.shift;
+    focusableIds.clear();
+
+    windowStack.clear();
+    WindowFrame root;
+    root.width = width;
+    root.height = height;
+    windowStack.push_back(root);
+
+    popupRects.clear();
+    popupDepth = 0;
+
+    hoveredId = 0;
+    seenIds.clear();
+}
+
+void Gui::EndFrame() {
+    if (input.keyPressed[GuiKey::Escape] && focusedId != 0) {
+        focusedId = 0;
+        editTargetId = 0;
+    }
+
+    if (!focusableIds.empty() && (tabNext || tabPrevious)) {
+        const int n = static_cast<int>(focusableIds.size());
+        auto it = std::find(focusableIds.begin(), focusableIds.end(), focusedId);
+        const int i = it == focusableIds.end() ? -1 : static_cast<int>(it - focusableIds.begin());
+        const int next = tabNext ? (i + 1) % n : (n + i - 1) % n;
+        focusedId = focusableIds[static_cast<size_t>(next)];
+        editTargetId = focusedId;
+    }
+
+    // Taken before the release clears it, so the next frame can see the item stop being active.
+    previousActiveId = activeId;
+    if (activeId != 0 && input.mouseReleased[0]) activeId = 0;
+
+    if (frameCount > 0 && frameCount % 300 == 0) CollectUnusedState();
+
+    if (!overlayRanges.empty()) drawList.MoveRangesToEnd(overlayRanges);
+
+    if (tooltipRequested && !tooltipText.empty() && font != nullptr && font->loaded) {
+        const Vec2 t = CalcTextSize(tooltipText, style.fontSize);
+        const float mx = input.mouseX, my = input.mouseY;
+        const Rect box{mx + 8.0f, my + 8.0f, t.x + 8.0f, t.y + 8.0f};
+        drawList.FillRoundedRect(box, style[StyleColor::PopupBg], style.frameRounding);
+        drawList.DrawLine({box.x, box.y}, {box.x + box.w, box.y}, style[StyleColor::Border], 1.0f);
+        drawList.DrawLine({box.x, box.y + box.h}, {box.x + box.w, box.y + box.h}, style[StyleColor::Border], 1.0f);
+        drawList.DrawText(tooltipText, {mx + 12.0f, my + 12.0f}, style.fontSize, style[StyleColor::Text]);
+    }
+}
+
+void Gui::CollectUnusedState() {
+    auto prune = [this](auto& map) {
+        for (auto it = map.begin(); it != map.end();) it = seenIds.count(it->first) ? std::next(it) : map.erase(it);
+    };
+    prune(childScroll);
+    prune(scrollTargets);
+}
+
+}  // namespace zorv::ui

@@ -1,0 +1,215 @@
+#pragma once
+// The immediate-mode UI state every widget call reads and writes; one per application.
+// A frame is NewFrame, widget calls, EndFrame; the draw list then goes to the renderer.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ui/Font.h"
+#include "ui/GuiStyle.h"
+#include "ui/UIDrawContext.h"
+
+namespace zorv::ui {
+
+// Engine key codes the UI reads.
+namespace GuiKey {
+inline constexpr int Enter = 50;
+inline constexpr int Escape = 51;
+inline constexpr int Tab = 52;
+}  // namespace GuiKey
+
+struct GuiInput {
+    float mouseX = 0.0f, mouseY = 0.0f;
+    float mouseDeltaX = 0.0f, mouseDeltaY = 0.0f;
+    float mouseWheel = 0.0f;
+    uint8_t mouseDown[3]{};
+    uint8_t mousePressed[3]{};
+    uint8_t mouseReleased[3]{};
+    uint8_t keyDown[256]{};
+    uint8_t keyPressed[256]{};
+    std::string text;
+    uint8_t shift = 0, ctrl = 0, alt = 0;
+};
+
+struct WindowFrame {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float cursorX = 0.0f, cursorY = 0.0f;
+    float lineHeight = 0.0f;
+    float indent = 0.0f;
+    float scrollY = 0.0f;
+    float contentHeight = 0.0f;
+    uint8_t sameLine = 0;
+    float sameLineX = 0.0f, sameLineY = 0.0f;
+    uint32_t id = 0;
+};
+
+class Gui {
+public:
+    Gui();
+    ~Gui();
+    Gui(const Gui&) = delete;
+    Gui& operator=(const Gui&) = delete;
+
+    void Initialize(Font* font);
+    void Shutdown();
+    void NewFrame(const GuiInput& frameInput, float width, float height);
+    void EndFrame();
+    std::string GetItemLabel(uint32_t id) const;
+    std::string GetItemKind(uint32_t id) const;
+
+    // Ids and layout.
+    uint32_t GetId(std::string_view label);
+    void PushId(int value);
+    void PushId(std::string_view text);
+    void PopId();
+    static std::string_view VisibleLabel(std::string_view label);
+    Rect NextItemRect(float defaultWidth, float height);
+    void ItemSize(const Rect& rect);
+    void SameLine(float offset = 0.0f, float spacing = -1.0f);
+    void SameLineAt(float x);
+    void Spacing();
+    void Dummy(Vec2 size);
+    void Indent(float width = 0.0f);
+    void Unindent(float width = 0.0f);
+    void SetNextItemWidth(float width) { nextItemWidth = width; }
+    Vec2 GetAvailableRegion() const;
+    Vec2 GetCursorPos() const;
+    Vec2 GetCursorScreenPos() const;
+    float GetWindowWidth() const { return CurrentWindow().width; }
+    float GetScrollY() const { return CurrentWindow().scrollY; }
+    float GetScrollMaxY() const;
+    float GetFrameHeightWithSpacing() const { return style.itemSpacingY + style.frameHeight; }
+
+    // Interaction.
+    bool ItemHoverable(uint32_t id, const Rect& rect);
+    bool ItemPress(uint32_t id, const Rect& rect);
+    bool IsMouseOverPopup(float x, float y) const;
+    void RegisterItemKind(uint32_t id, std::string_view kind);
+    bool IsItemHovered() const { return lastItemHovered != 0; }
+    bool IsItemClicked(int button = 0) const { return button == 0 && lastItemClicked != 0; }
+    bool IsItemDoubleClicked(int button = 0) const;
+    bool IsActiveId(uint32_t id) const { return id == activeId; }
+    bool IsFocusedId(uint32_t id) const { return id == focusedId; }
+    bool IsHoveredId(uint32_t id) const { return id == hoveredId; }
+    void FocusLastItem();
+    void BeginDisabled() { ++disabledDepth; }
+    int EndDisabled();
+    void DrawFocusRing(const Rect& rect);
+    void PushStyleColor(uint32_t slot, const Color& color);
+    void PopStyleColor(int count = 1);
+    std::string TruncateWithEllipsis(std::string_view text, float maxWidth, float size) const;
+
+    // Text layout and item queries.
+    void TextWrapped(std::string_view text);
+    void TextAligned(std::string_view text, int alignment);
+    Vec2 CalcTextSize(std::string_view text, float size = 0.0f) const;
+    void PushFontSize(float size);
+    void PopFontSize();
+    void PushItemWidth(float width);
+    void PopItemWidth();
+    bool IsItemActive() const { return lastItemId != 0 && lastItemId == activeId; }
+    bool IsItemDeactivated() const {
+        return lastItemId != 0 && lastItemId == previousActiveId && lastItemId != activeId;
+    }
+    bool IsItemFocused() const { return lastItemId != 0 && lastItemId == focusedId; }
+    bool IsRectVisible(Vec2 size) const;
+    bool IsRectVisible(Vec2 min, Vec2 max) const;
+    Vec2 GetWindowPos() const { return {CurrentWindow().x, CurrentWindow().y}; }
+    Vec2 GetWindowSize() const { return {CurrentWindow().width, CurrentWindow().height}; }
+    void SetCursorY(float y);
+
+    // Basic items.
+    bool Button(std::string_view label);
+    bool SizedButton(std::string_view label, Vec2 size);
+    bool Checkbox(std::string_view label, bool* value);
+    bool Selectable(std::string_view label, bool selected, int flags = 0, Vec2 size = {});
+    void Text(std::string_view text);
+    void TextColored(Color color, std::string_view text);
+    void TextDisabled(std::string_view text);
+    void Separator();
+    void ProgressBar(float fraction, Vec2 size, std::string_view overlay);
+    void PlotLines(std::string_view label, const float* values, int count, int offset, std::string_view overlay,
+                   float scaleMin, float scaleMax, Vec2 size);
+    void Image(uint64_t texture, Vec2 size, const Color& tint);
+    bool ImageButton(std::string_view label, uint64_t texture, Vec2 size, const Color& tint);
+
+    // Windows, child regions and tooltips.
+    bool Begin(std::string_view title, const Rect& rect, int flags = 0);
+    void End();
+    bool BeginChild(std::string_view idText, Vec2 size, bool border = false);
+    void EndChild();
+    void SetScrollHereY(float ratio);
+    void SetScrollY(float y);
+    void SetTooltip(std::string_view text);
+    // Drops per-id state of widgets that did not run this frame.
+    void CollectUnusedState();
+
+    WindowFrame& CurrentWindow() { return windowStack.back(); }
+    const WindowFrame& CurrentWindow() const { return windowStack.back(); }
+    Color StyleColorOf(StyleColor slot) const { return style[slot]; }
+
+    GuiInput input;
+    UIDrawContext drawList;
+    Style style;
+    Font* font = nullptr;
+    float displayWidth = 0.0f, displayHeight = 0.0f;
+    uint32_t hoveredId = 0;
+    uint32_t activeId = 0;
+    uint32_t previousActiveId = 0;
+    uint32_t focusedId = 0;
+    uint32_t editTargetId = 0;
+    uint32_t lastItemId = 0;
+    Rect lastItemRect;
+    uint8_t lastItemHovered = 0;
+    uint8_t lastItemClicked = 0;
+    uint32_t lastClickId = 0;
+    float lastClickTime = -1.0f;
+    uint32_t previousClickId = 0;
+    float previousClickTime = -1.0f;
+    float time = 0.0f;
+    int32_t frameCount = 0;
+    int32_t disabledDepth = 0;
+    float nextItemWidth = 0.0f;
+    std::vector<WindowFrame> windowStack;
+    std::vector<uint32_t> idStack;
+    std::vector<std::pair<uint8_t, Color>> colorStack;
+    std::unordered_map<uint32_t, std::string> itemLabels;
+    std::unordered_map<uint32_t, std::string> itemKinds;
+    std::unordered_set<uint32_t> seenIds;
+    std::vector<uint32_t> focusableIds;
+    uint8_t tabNext = 0, tabPrevious = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> overlayRanges;
+    uint8_t tooltipRequested = 0;
+    std::string tooltipText;
+    std::string themeName = "Dark";
+    float dpiScale = 1.0f, uiScale = 1.0f;
+    // Rectangles of popups drawn so far this frame, and how many popups are being built now.
+    std::vector<Rect> popupRects;
+    int popupDepth = 0;
+    uint8_t hoverBoxOpen = 0;
+    std::unordered_map<uint32_t, float> childScroll;
+    std::unordered_map<uint32_t, float> scrollTargets;
+    uint32_t scrollbarDragId = 0;
+    float scrollbarGrabOffset = 0.0f;
+    float fontSizeOverride = 0.0f;
+    std::vector<float> fontSizeStack;
+    std::vector<float> itemWidthStack;
+
+private:
+    float TextSize() const { return fontSizeOverride > 0.0f ? fontSizeOverride : style.fontSize; }
+    Color Dimmed(Color c) const {
+        if (disabledDepth > 0) c.a *= 0.5f;
+        return c;
+    }
+    bool Clicked(uint32_t id, bool hovered) const { return hovered && input.mouseReleased[0] && activeId == id; }
+    void NoteClick(uint32_t id);
+    void EmitTextItem(std::string_view text, const Color& color);
+};
+
+}  // namespace zorv::ui

@@ -1,0 +1,107 @@
+// Text measurement, wrapped and aligned text, item-width and font-size stacks.
+#include <algorithm>
+
+#include "ui/Gui.h"
+
+namespace zorv::ui {
+
+Vec2 Gui::CalcTextSize(std::string_view text, float size) const {
+    if (font == nullptr || !font->loaded) return {};
+    return font->MeasureText(text, size > 0.0f ? size : TextSize());
+}
+
+void Gui::TextWrapped(std::string_view text) {
+    if (font == nullptr || !font->loaded || text.empty()) {
+        Text(text);
+        return;
+    }
+    const float wrap = GetAvailableRegion().x;
+    const float size = TextSize();
+    const Color color = Dimmed(style[StyleColor::Text]);
+    std::string line;
+    std::string word;
+    auto emit = [&] {
+        if (line.empty()) return;
+        const Rect r = NextItemRect(0.0f, size + style.itemSpacingY);
+        drawList.DrawText(line, {r.x, r.y}, size, color);
+        lastItemId = 0;
+        ItemSize(r);
+        line.clear();
+    };
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (c != ' ' && c != '\n') {
+            word.push_back(c);
+            continue;
+        }
+        if (!word.empty()) {
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (font->MeasureText(candidate, size).x > wrap && !line.empty()) {
+                emit();
+                line = word;
+            } else {
+                line = std::move(candidate);
+            }
+            word.clear();
+        }
+        if (c == '\n') emit();
+    }
+    emit();
+}
+
+void Gui::TextAligned(std::string_view text, int alignment) {
+    if (font == nullptr || !font->loaded) {
+        Text(text);
+        return;
+    }
+    const float size = TextSize();
+    const Rect r = NextItemRect(0.0f, size + style.itemSpacingY);
+    const float w = font->MeasureText(text, size).x;
+    float x = r.x;
+    if (alignment == 1) x = r.x + (r.w - w) / 2.0f;
+    if (alignment == 2) x = r.x + r.w - w;
+    drawList.DrawText(std::string(text), {x, r.y}, size, style[StyleColor::Text]);
+    lastItemId = 0;
+    ItemSize(r);
+}
+
+void Gui::PushFontSize(float size) {
+    fontSizeStack.push_back(fontSizeOverride);
+    fontSizeOverride = size;
+}
+
+void Gui::PopFontSize() {
+    if (fontSizeStack.empty()) return;
+    fontSizeOverride = fontSizeStack.back();
+    fontSizeStack.pop_back();
+}
+
+void Gui::PushItemWidth(float width) {
+    itemWidthStack.push_back(nextItemWidth);
+    nextItemWidth = width;
+}
+
+void Gui::PopItemWidth() {
+    if (itemWidthStack.empty()) return;
+    nextItemWidth = itemWidthStack.back();
+    itemWidthStack.pop_back();
+}
+
+bool Gui::IsRectVisible(Vec2 size) const {
+    const WindowFrame& w = CurrentWindow();
+    const float x = w.x + w.indent + style.windowPaddingX;
+    return IsRectVisible({x, w.cursorY}, {x + size.x, w.cursorY + size.y});
+}
+
+bool Gui::IsRectVisible(Vec2 min, Vec2 max) const {
+    const WindowFrame& w = CurrentWindow();
+    return min.x <= w.x + w.width && max.x >= w.x && min.y <= w.y + w.height && max.y >= w.y;
+}
+
+void Gui::SetCursorY(float y) {
+    WindowFrame& w = CurrentWindow();
+    w.cursorY = w.y + y;
+    if (w.sameLine) w.sameLineY = w.cursorY;
+}
+
+}  // namespace zorv::ui

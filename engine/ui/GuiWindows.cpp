@@ -1,0 +1,171 @@
+// Panel windows, scrolling child regions and the tooltip request.
+#include <algorithm>
+#include <cmath>
+
+#include "ui/Gui.h"
+
+namespace zorv::ui {
+
+namespace {
+bool Inside(float x, float y, float rx, float ry, float rw, float rh) {
+    return x >= rx && x <= rx + rw && y >= ry && y <= ry + rh;
+}
+}  // namespace
+
+bool Gui::Begin(std::string_view title, const Rect& r, int flags) {
+    GetId(title);
+    if (!(flags & 4)) drawList.FillRect(r, style[StyleColor::WindowBg]);
+    if (!(flags & 2)) {
+        const Color c = style[StyleColor::Border];
+        const float t = style.borderWidth;
+        drawList.DrawLine({r.x, r.y}, {r.x + r.w, r.y}, c, t);
+        drawList.DrawLine({r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, c, t);
+        drawList.DrawLine({r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, c, t);
+        drawList.DrawLine({r.x, r.y + r.h}, {r.x, r.y}, c, t);
+    }
+    float top = r.y;
+    if (!(flags & 1)) {
+        const float tb = style.titleBarHeight;
+        drawList.FillRect({r.x, r.y, r.w, tb}, style[StyleColor::TitleBg]);
+        drawList.DrawLine({r.x, r.y + tb}, {r.x + r.w, r.y + tb}, style[StyleColor::Border], 1.0f);
+        const std::string_view shown = VisibleLabel(title);
+        if (!shown.empty() && font && font->loaded)
+            drawList.DrawText(std::string(shown), {r.x + style.windowPaddingX, r.y + (tb - style.smallFontSize) / 2.0f},
+                              style.smallFontSize, style[StyleColor::Text]);
+        top = r.y + tb;
+    }
+    const float h = r.y + r.h - top;
+    drawList.PushClipRect({r.x, top, r.w, h});
+    WindowFrame w;
+    w.x = r.x;
+    w.y = top;
+    w.width = r.w;
+    w.height = h;
+    w.cursorX = r.x + style.windowPaddingX;
+    w.cursorY = top + ((flags & 8) ? 0.0f : style.windowPaddingY);
+    windowStack.push_back(w);
+    return true;
+}
+
+void Gui::End() {
+    drawList.PopClipRect();
+    if (windowStack.size() > 1) windowStack.pop_back();
+}
+
+bool Gui::BeginChild(std::string_view idText, Vec2 size, bool border) {
+    WindowFrame& parent = CurrentWindow();
+    const uint32_t id = GetId(idText);
+    seenIds.insert(id);
+    float x, y;
+    if (parent.sameLine) {
+        x = parent.sameLineX;
+        y = parent.sameLineY;
+        parent.sameLine = 0;
+    } else {
+        x = parent.x + parent.indent + style.windowPaddingX;
+        y = parent.cursorY;
+    }
+    const float width = std::max(0.0f, size.x > 0.0f ? size.x : parent.x + parent.width - style.windowPaddingX - x);
+    const float bottom = parent.y + parent.height - y;
+    float height = size.y > 0.0f ? size.y : (size.y == 0.0f ? bottom : bottom + size.y);
+    height = std::max(0.0f, height);
+    if (border) {
+        const Color c = style[StyleColor::Border];
+        drawList.DrawLine({x, y}, {x + width, y}, c, 1.0f);
+        drawList.DrawLine({x + width, y}, {x + width, y + height}, c, 1.0f);
+        drawList.DrawLine({x + width, y + height}, {x, y + height}, c, 1.0f);
+        drawList.DrawLine({x, y + height}, {x, y}, c, 1.0f);
+    }
+    drawList.PushClipRect({x, y, width, height});
+
+    float& s = childScroll[id];
+    if (auto t = scrollTargets.find(id); t != scrollTargets.end()) {
+        if (std::fabs(t->second - s) < 0.5f) {
+            s = t->second;
+            scrollTargets.erase(t);
+        } else {
+            s += (t->second - s) * 0.15f;
+        }
+    }
+    if (input.mouseWheel != 0.0f && Inside(input.mouseX, input.mouseY, x, y, width, height))
+        scrollTargets[id] = std::max(0.0f, s - input.mouseWheel * 30.0f);
+
+    WindowFrame w;
+    w.x = x;
+    w.y = y;
+    w.width = width;
+    w.height = height;
+    w.cursorX = x;
+    w.cursorY = y - s;
+    w.scrollY = s;
+    w.id = id;
+    windowStack.push_back(w);
+    return true;
+}
+
+void Gui::EndChild() {
+    if (windowStack.size() <= 1) return;
+    const WindowFrame c = windowStack.back();
+    const float visible = c.height;
+    const float content = c.contentHeight + style.windowPaddingY;
+    const float m = std::max(0.0f, content - visible);
+    float* scroll = nullptr;
+    if (c.id != 0) {
+        scroll = &childScroll[c.id];
+        *scroll = std::min(*scroll, m);
+        if (auto t = scrollTargets.find(c.id); t != scrollTargets.end()) t->second = std::min(t->second, m);
+    }
+    if (content > visible && visible > 0.0f) {
+        const float sw = style.scrollbarWidth;
+        const float f = m > 0.0f ? c.scrollY / m : 0.0f;
+        const float tx = c.x + c.width - sw;
+        const float th = std::max(visible / content * visible, 20.0f);
+        const float d = visible - th;
+        const float ty = c.y + d * f;
+        const float mx = input.mouseX, my = input.mouseY;
+        const bool thumbHovered = Inside(mx, my, tx, ty, sw, th);
+        const bool trackClicked = Inside(mx, my, tx, c.y, sw, visible) && input.mousePressed[0];
+        if (thumbHovered && input.mousePressed[0]) {
+            scrollbarDragId = c.id;
+            scrollbarGrabOffset = my - ty;
+        } else if (trackClicked && d > 0.0f && scroll) {
+            *scroll = m * std::clamp((my - c.y - th / 2.0f) / d, 0.0f, 1.0f);
+        }
+        if (scrollbarDragId != 0 && scrollbarDragId == c.id) {
+            if (input.mouseDown[0] && d > 0.0f && scroll)
+                *scroll = m * std::clamp((my - scrollbarGrabOffset - c.y) / d, 0.0f, 1.0f);
+            else if (!input.mouseDown[0])
+                scrollbarDragId = 0;
+        }
+        drawList.FillRect({tx, c.y, sw, visible}, style[StyleColor::ScrollbarBg]);
+        const bool lit = thumbHovered || (scrollbarDragId != 0 && scrollbarDragId == c.id);
+        drawList.FillRoundedRect({tx, ty, sw, th},
+                                 style[lit ? StyleColor::ScrollbarGrabHovered : StyleColor::ScrollbarGrab], sw / 2.0f);
+    }
+    windowStack.pop_back();
+    drawList.PopClipRect();
+    ItemSize({c.x, c.y, c.width, c.height});
+}
+
+// The current window's record is found by its child id rather than by a matching
+// scroll value, which would pick an arbitrary region when several share one.
+void Gui::SetScrollHereY(float ratio) {
+    const WindowFrame& w = CurrentWindow();
+    auto it = childScroll.find(w.id);
+    if (w.id == 0 || it == childScroll.end()) return;
+    it->second = std::max(0.0f, w.scrollY + w.cursorY - w.y - ratio * w.height);
+}
+
+void Gui::SetScrollY(float y) {
+    const WindowFrame& w = CurrentWindow();
+    auto it = childScroll.find(w.id);
+    if (w.id == 0 || it == childScroll.end()) return;
+    it->second = std::max(0.0f, y);
+}
+
+void Gui::SetTooltip(std::string_view text) {
+    tooltipRequested = 1;
+    tooltipText.assign(text);
+}
+
+}  // namespace zorv::ui

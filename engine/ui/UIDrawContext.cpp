@@ -1,0 +1,67 @@
+#include "ui/UIDrawContext.h"
+
+// GCC 12 reports the inactive members of a moved std::variant as maybe-uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace zorv::ui {
+
+void UIDrawContext::FillRect(const Rect& rect, const Color& color) {
+    commands.push_back(DrawCommand{FillRectCmd{rect, color}});
+}
+
+void UIDrawContext::FillRoundedRect(const Rect& rect, const Color& color, float radius) {
+    if (radius < 0.5f) {
+        FillRect(rect, color);
+        return;
+    }
+    commands.push_back(DrawCommand{FillRoundedRectCmd{rect, color, radius}});
+}
+
+void UIDrawContext::DrawText(const std::string& text, Vec2 position, float size, const Color& color) {
+    commands.push_back(DrawCommand{TextCmd{text, position, size, color, 0}});
+}
+
+void UIDrawContext::DrawTextCentered(std::string text, Vec2 position, float size, const Color& color) {
+    commands.push_back(DrawCommand{TextCmd{std::move(text), position, size, color, 1}});
+}
+
+void UIDrawContext::DrawLine(Vec2 from, Vec2 to, const Color& color, float thickness) {
+    commands.push_back(DrawCommand{LineCmd{from, to, color, thickness}});
+}
+
+void UIDrawContext::FillTriangles(std::vector<Vec2> vertices, const Color& color) {
+    if (vertices.size() < 3) return;
+    vertices.resize(vertices.size() - vertices.size() % 3);
+    commands.push_back(DrawCommand{TrianglesCmd{std::move(vertices), color}});
+}
+
+void UIDrawContext::DrawImage(const Rect& rect, uint64_t texture, const UVRect& uv, const Color& tint) {
+    commands.push_back(DrawCommand{ImageCmd{rect, texture, uv, tint}});
+}
+
+void UIDrawContext::PushClipRect(const Rect& rect) { commands.push_back(DrawCommand{PushClipCmd{rect, 0}}); }
+
+void UIDrawContext::PushClipRectOverride(const Rect& rect) { commands.push_back(DrawCommand{PushClipCmd{rect, 1}}); }
+
+void UIDrawContext::PopClipRect() { commands.push_back(DrawCommand{PopClipCmd{}}); }
+
+void UIDrawContext::Clear() { commands.clear(); }
+
+void UIDrawContext::MoveRangesToEnd(const std::vector<std::pair<uint32_t, uint32_t>>& ranges) {
+    if (ranges.empty() || commands.empty()) return;
+    std::vector<DrawCommand> base;
+    std::vector<DrawCommand> overlay;
+    base.reserve(commands.size());
+    size_t j = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        while (j < ranges.size() && ranges[j].second <= i) ++j;
+        const bool inOverlay = j < ranges.size() && ranges[j].first <= i && i < ranges[j].second;
+        (inOverlay ? overlay : base).push_back(std::move(commands[i]));
+    }
+    for (auto& c : overlay) base.push_back(std::move(c));
+    commands.swap(base);
+}
+
+}  // namespace zorv::ui

@@ -1,0 +1,88 @@
+#pragma once
+// Ordered 2D drawing commands of one UI frame; the renderer turns them into geometry.
+// Every command owns its data, so the list outlives the widgets that filled it.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace zorv::ui {
+
+struct Vec2 {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+struct Rect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+};
+
+struct Color {
+    float r = 1.0f;
+    float g = 1.0f;
+    float b = 1.0f;
+    float a = 1.0f;
+};
+
+struct UVRect {
+    float u = 0.0f;
+    float v = 0.0f;
+    float du = 1.0f;
+    float dv = 1.0f;
+};
+
+enum class DrawCommandKind : uint8_t {
+    FillRect = 0,
+    FillRoundedRect = 1,
+    Text = 2,
+    Line = 3,
+    Triangles = 4,
+    Image = 5,
+    PushClip = 6,
+    PopClip = 7,
+};
+
+struct FillRectCmd { Rect rect; Color color; };
+struct FillRoundedRectCmd { Rect rect; Color color; float radius = 0.0f; };
+struct TextCmd { std::string text; Vec2 position; float size = 0.0f; Color color; uint8_t centred = 0; };
+struct LineCmd { Vec2 from; Vec2 to; Color color; float thickness = 1.0f; };
+struct TrianglesCmd { std::vector<Vec2> vertices; Color color; };
+struct ImageCmd { Rect rect; uint64_t texture = 0; UVRect uv; Color tint; };
+struct PushClipCmd { Rect rect; uint32_t replace = 0; };
+struct PopClipCmd {};
+
+// The variant index is the kind number, so kind and payload cannot disagree.
+struct DrawCommand {
+    std::variant<FillRectCmd, FillRoundedRectCmd, TextCmd, LineCmd, TrianglesCmd, ImageCmd, PushClipCmd, PopClipCmd>
+        payload;
+
+    DrawCommandKind Kind() const { return static_cast<DrawCommandKind>(payload.index()); }
+    template <typename T> const T& As() const { return std::get<T>(payload); }
+};
+
+class UIDrawContext {
+public:
+    std::vector<DrawCommand> commands;
+
+    void FillRect(const Rect& rect, const Color& color);
+    void FillRoundedRect(const Rect& rect, const Color& color, float radius);
+    void DrawText(const std::string& text, Vec2 position, float size, const Color& color);
+    void DrawTextCentered(std::string text, Vec2 position, float size, const Color& color);
+    void DrawLine(Vec2 from, Vec2 to, const Color& color, float thickness);
+    void FillTriangles(std::vector<Vec2> vertices, const Color& color);
+    void DrawImage(const Rect& rect, uint64_t texture, const UVRect& uv, const Color& tint);
+    void PushClipRect(const Rect& rect);
+    void PushClipRectOverride(const Rect& rect);
+    void PopClipRect();
+    // Keeps the capacity: the list is refilled every frame.
+    void Clear();
+    // Moves the commands inside the ascending, disjoint [start, end) ranges behind all others.
+    void MoveRangesToEnd(const std::vector<std::pair<uint32_t, uint32_t>>& ranges);
+};
+
+}  // namespace zorv::ui

@@ -1,0 +1,64 @@
+#pragma once
+// Drives Gui frames with scripted input against the built-in font.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ui/Gui.h"
+#include "ui/UIFontChoice.h"
+
+namespace zorv::ui::test {
+
+inline Font& TestFont() {
+    static Font font = [] {
+        Font f;
+        f.LoadFromMemory(BuiltInFontData(), BuiltInFontSize(), 64.0f, 1024);
+        return f;
+    }();
+    return font;
+}
+
+class GuiFrames : public ::testing::Test {
+protected:
+    Gui gui;
+    GuiInput next;
+    float width = 800.0f, height = 600.0f;
+
+    void SetUp() override { gui.font = &TestFont(); }
+
+    // Runs one frame with the pending input; edge flags last one frame only.
+    void Frame(const std::function<void()>& widgets) {
+        gui.NewFrame(next, width, height);
+        widgets();
+        gui.EndFrame();
+        std::fill(std::begin(next.mousePressed), std::end(next.mousePressed), 0);
+        std::fill(std::begin(next.mouseReleased), std::end(next.mouseReleased), 0);
+        std::fill(std::begin(next.keyPressed), std::end(next.keyPressed), 0);
+        next.text.clear();
+    }
+    void MoveMouse(float x, float y) {
+        next.mouseX = x;
+        next.mouseY = y;
+    }
+    void Press() {
+        next.mouseDown[0] = 1;
+        next.mousePressed[0] = 1;
+    }
+    void Release() {
+        next.mouseDown[0] = 0;
+        next.mouseReleased[0] = 1;
+    }
+    void Key(int code, bool shift = false) {
+        next.keyPressed[code] = 1;
+        next.shift = shift;
+    }
+    std::vector<const TextCmd*> Texts() const {
+        std::vector<const TextCmd*> out;
+        for (auto& c : gui.drawList.commands)
+            if (c.Kind() == DrawCommandKind::Text) out.push_back(&c.As<TextCmd>());
+        return out;
+    }
+};
+
+}  // namespace zorv::ui::test

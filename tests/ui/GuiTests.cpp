@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include "GuiTestFixture.h"
+
+using namespace zorv::ui;
+using zorv::ui::test::GuiFrames;
+using zorv::ui::test::TestFont;
+
+TEST(Gui, StartsDarkWithRootWindow) {
+    Gui gui;
+    EXPECT_EQ(gui.themeName, "Dark");
+    EXPECT_FLOAT_EQ(gui.style[StyleColor::WindowBg].r, 37.0f / 255.0f);
+    EXPECT_FLOAT_EQ(gui.style[StyleColor::Selection].a, 0.2f);
+    EXPECT_FLOAT_EQ(gui.style[StyleColor::Spinner].b, 1.0f);
+    GuiInput in;
+    gui.NewFrame(in, 640, 480);
+    EXPECT_EQ(gui.frameCount, 1);
+    EXPECT_LT(gui.time, 5.0f);
+    ASSERT_EQ(gui.windowStack.size(), 1u);
+    EXPECT_EQ(gui.windowStack[0].width, 640.0f);
+    EXPECT_EQ(gui.windowStack[0].height, 480.0f);
+    gui.EndFrame();
+}
+
+TEST(Gui, IdsFromLabels) {
+    Gui gui;
+    const uint32_t a = gui.GetId("A##x");
+    EXPECT_EQ(a, gui.GetId("B##x"));
+    EXPECT_EQ(gui.GetItemLabel(a), "A");
+    EXPECT_EQ(Gui::VisibleLabel("Save##file"), "Save");
+    EXPECT_EQ(Gui::VisibleLabel("#"), "#");
+    // "##" alone hashes the empty text: the seed itself, and no label is kept.
+    EXPECT_EQ(gui.GetId("##"), 0x811c9dc5u);
+    EXPECT_EQ(gui.GetItemLabel(0x811c9dc5u), "");
+    EXPECT_EQ(gui.GetId("#"), (0x811c9dc5u ^ '#') * 16777619u);
+    const uint32_t root = gui.GetId("OK");
+    gui.PushId(7);
+    EXPECT_NE(gui.GetId("OK"), root);
+    gui.PopId();
+    gui.PopId();  // extra pop on an empty stack does nothing
+    EXPECT_EQ(gui.GetId("OK"), root);
+}
+
+TEST(Gui, PushStyleColorIgnoresSlotsOutsideTable) {
+    Gui gui;
+    const Color red{1, 0, 0, 1};
+    const Color before = gui.style[StyleColor::Text];
+    gui.PushStyleColor(63, red);
+    gui.PushStyleColor(200, red);
+    EXPECT_TRUE(gui.colorStack.empty());
+    gui.PushStyleColor(static_cast<uint32_t>(StyleColor::Text), red);
+    gui.PushStyleColor(0x100u + static_cast<uint32_t>(StyleColor::Border), red);  // low byte counts
+    EXPECT_EQ(gui.style[StyleColor::Text].g, 0.0f);
+    EXPECT_EQ(gui.style[StyleColor::Border].g, 0.0f);
+    gui.PopStyleColor(5);
+    EXPECT_EQ(gui.style[StyleColor::Text].g, before.g);
+    EXPECT_TRUE(gui.colorStack.empty());
+}
+
+TEST_F(GuiFrames, ButtonClickNeedsPressAndReleaseOverIt) {
+    int clicks = 0;
+    auto ui = [&] { clicks += gui.SizedButton("Go", {80, 0}); };
+    MoveMouse(20, 10);
+    Frame(ui);
+    EXPECT_EQ(gui.lastItemRect.x, 8.0f);
+    EXPECT_EQ(gui.hoveredId, gui.GetId("Go"));
+    Press();
+    Frame(ui);
+    EXPECT_EQ(gui.activeId, gui.GetId("Go"));
+    EXPECT_EQ(clicks, 0);
+    Release();
+    Frame(ui);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(gui.activeId, 0u);
+    EXPECT_EQ(gui.GetItemKind(gui.GetId("Go")), "Button");
+
+    // Pressed, dragged off and released outside: no click, active colour while held.
+    Press();
+    Frame(ui);
+    MoveMouse(400, 400);
+    Frame(ui);
+    ASSERT_FALSE(gui.drawList.commands.empty());
+    const auto& fill = gui.drawList.commands[0];
+    ASSERT_EQ(fill.Kind(), DrawCommandKind::FillRoundedRect);
+    EXPECT_FLOAT_EQ(fill.As<FillRoundedRectCmd>().color.b, gui.style[StyleColor::ButtonActive].b);
+    Release();
+    Frame(ui);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(gui.activeId, 0u);
+}
+
+TEST_F(GuiFrames, CheckboxTogglesOncePerClickAndOnEnterWhenFocused) {
+    bool v = false;
+    int toggles = 0;
+    auto ui = [&] { toggles += gui.Checkbox("Snap", &v); };
+    MoveMouse(12, 12);
+    Press();
+    Frame(ui);
+    Release();
+    Frame(ui);
+    EXPECT_TRUE(v);
+    EXPECT_EQ(toggles, 1);
+    Frame(ui);
+    EXPECT_EQ(toggles, 1);
+    // Check mark drawn as two lines.
+    int lines = 0;
+    for (auto& c : gui.drawList.commands) lines += c.Kind() == DrawCommandKind::Line;
+    EXPECT_EQ(lines, 2);
+
+    MoveMouse(500, 500);
+    Key(GuiKey::Tab);
+    Frame(ui);
+    EXPECT_EQ(gui.focusedId, gui.GetId("Snap"));
+    Key(GuiKey::Enter);
+    Frame(ui);
+    EXPECT_FALSE(v);
+    EXPECT_EQ(toggles, 2);
+
+    // Disabled: Enter is ignored and clicks do nothing.
+    auto disabled = [&] {
+        gui.BeginDisabled();
+        toggles += gui.Checkbox("Snap", &v);
+        gui.EndDisabled();
+    };
+    Key(GuiKey::Enter);
+    Frame(disabled);
+    EXPECT_FALSE(v);
+    // A null pointer reports the click but never toggles.
+    MoveMouse(12, 12);
+    Press();
+    Frame([&] { gui.Checkbox("Null", nullptr); });
+    Release();
+    bool reported = false, result = true;
+    Frame([&] {
+        result = gui.Checkbox("Null", nullptr);
+        reported = gui.IsItemClicked(0);
+    });
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(result);
+}
+
+TEST_F(GuiFrames, TabCyclesFocusList) {
+    auto ui = [&] {
+        gui.SizedButton("a", {});
+        gui.SizedButton("b", {});
+        gui.SizedButton("c", {});
+    };
+    const uint32_t a = gui.GetId("a"), b = gui.GetId("b"), c = gui.GetId("c");
+    struct Case {
+        uint32_t start;
+        bool shift;
+        uint32_t expected;
+    };
+    const Case cases[] = {{0, false, a}, {0, true, b}, {b, false, c}, {b, true, a}, {c, false, a}, {a, true, c}};
+    for (const Case& k : cases) {
+        gui.focusedId = k.start;
+        Key(GuiKey::Tab, k.shift);
+        Frame(ui);
+        EXPECT_EQ(gui.focusedId, k.expected);
+        next.shift = 0;
+    }
+    // Escape drops the focus; the focus ring goes with it.
+    Key(GuiKey::Escape);
+    Frame(ui);
+    EXPECT_EQ(gui.focusedId, 0u);
+}
+
+TEST_F(GuiFrames, DisabledAndPopupBlockedItemsAreNotHovered) {
+    MoveMouse(20, 10);
+    Frame([&] {
+        gui.BeginDisabled();
+        gui.BeginDisabled();
+        EXPECT_EQ(gui.EndDisabled(), 1);
+        gui.Button("x");
+        EXPECT_FALSE(gui.IsItemHovered());
+        EXPECT_EQ(gui.EndDisabled(), 0);
+        EXPECT_EQ(gui.EndDisabled(), 0);
+    });
+    Frame([&] {
+        gui.Button("before");
+        EXPECT_TRUE(gui.IsItemHovered());
+        gui.popupRects.push_back({0, 0, 100, 100});
+        gui.SetCursorY(0);
+        gui.Button("after");
+        EXPECT_FALSE(gui.IsItemHovered());
+    });
+}
+
+TEST_F(GuiFrames, LayoutCursorSameLineAndWidths) {
+    width = 300;
+    Frame([&] {
+        gui.SetNextItemWidth(-20);
+        const Rect r = gui.NextItemRect(0, 10);
+        EXPECT_EQ(r.x, 8.0f);
+        EXPECT_EQ(r.w, 264.0f);
+        EXPECT_EQ(gui.NextItemRect(0, 10).w, 284.0f);  // the request was used once
+
+        gui.Dummy({60, 20});
+        const Rect first = gui.lastItemRect;
+        gui.SameLine(0, -1);
+        gui.Dummy({10, 10});
+        EXPECT_EQ(gui.lastItemRect.x, 73.0f);
+        EXPECT_EQ(gui.lastItemRect.y, first.y);
+        EXPECT_EQ(gui.CurrentWindow().cursorY, first.y + 10 + 3);
+
+        // Vertical separator: no cursor move, next SameLine item starts 6 + 5 right of it.
+        gui.SameLine(0, -1);
+        const float sepX = gui.CurrentWindow().sameLineX;
+        const float cursor = gui.CurrentWindow().cursorY;
+        gui.Separator();
+        EXPECT_EQ(gui.CurrentWindow().cursorY, cursor);
+        gui.SameLine(0, -1);
+        gui.Dummy({5, 5});
+        EXPECT_EQ(gui.lastItemRect.x, sepX + 11.0f);
+
+        gui.Indent();
+        EXPECT_EQ(gui.NextItemRect(5, 5).x, 22.0f);
+        gui.Unindent(100);
+        EXPECT_EQ(gui.CurrentWindow().indent, 0.0f);
+
+        gui.PushItemWidth(200);
+        EXPECT_EQ(gui.NextItemRect(0, 5).w, 200.0f);
+        EXPECT_EQ(gui.NextItemRect(0, 5).w, 284.0f);
+        gui.PopItemWidth();
+        EXPECT_EQ(gui.nextItemWidth, 0.0f);
+    });
+}
+
+TEST_F(GuiFrames, TruncatedButtonLabelEndsInEllipsisCentred) {
+    const float fs = gui.style.fontSize;
+    Frame([&] { gui.SizedButton("A very long label indeed", {80, 0}); });
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string& shown = texts[0]->text;
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    const float tw = TestFont().MeasureText(shown, fs).x;
+    EXPECT_LE(tw, 66.0f);
+    EXPECT_NEAR(texts[0]->position.x, 8.0f + (80.0f - tw) / 2.0f, 1e-3f);
+
+    // A text that fits to within half a pixel stays whole; no room at all gives "...".
+    const float w = TestFont().MeasureText("Material", fs).x;
+    EXPECT_EQ(gui.TruncateWithEllipsis("Material", w - 0.4f, fs), "Material");
+    const float e = TestFont().MeasureText("...", fs).x;
+    const float three = TestFont().MeasureText("Mat", fs).x;
+    EXPECT_EQ(gui.TruncateWithEllipsis("Material", three + e + 0.01f, fs), "Mat...");
+    EXPECT_EQ(gui.TruncateWithEllipsis("Material", e * 0.5f, fs), "...");
+}
+
+TEST_F(GuiFrames, TextWrappingCollapsesBlankLinesAndBreaksWords) {
+    width = 200;
+    Frame([&] { gui.TextWrapped("a\n\nb"); });
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->text, "a");
+    EXPECT_EQ(texts[1]->text, "b");
+    EXPECT_EQ(texts[1]->position.y - texts[0]->position.y, gui.style.fontSize + 2 * gui.style.itemSpacingY);
+
+    Frame([&] { gui.TextWrapped("  one   two three four five six seven eight nine ten"); });
+    texts = Texts();
+    ASSERT_GT(texts.size(), 1u);
+    const float wrap = 200 - 16;
+    for (auto* t : texts) {
+        EXPECT_NE(t->text.front(), ' ');
+        EXPECT_EQ(t->text.find("  "), std::string::npos);
+        EXPECT_LE(TestFont().MeasureText(t->text, gui.style.fontSize).x, wrap) << t->text;
+    }
+
+    width = 20;  // narrower than every word: one word per line
+    Frame([&] { gui.TextWrapped("alpha beta gamma"); });
+    texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2]->text, "gamma");
+}
+
+TEST_F(GuiFrames, TextAlignment) {
+    width = 300;
+    const float fs = gui.style.fontSize;
+    const float w = TestFont().MeasureText("mid", fs).x;
+    const float wide = TestFont().MeasureText(std::string(60, 'W'), fs).x;
+    Frame([&] {
+        gui.TextAligned("mid", 0);
+        gui.TextAligned("mid", 1);
+        gui.TextAligned("mid", 2);
+        gui.TextAligned(std::string(60, 'W'), 2);
+    });
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_FLOAT_EQ(texts[0]->position.x, 8.0f);
+    EXPECT_FLOAT_EQ(texts[1]->position.x, 8.0f + (284.0f - w) / 2.0f);
+    EXPECT_FLOAT_EQ(texts[2]->position.x, 292.0f - w);
+    EXPECT_FLOAT_EQ(texts[3]->position.x, 292.0f - wide);
+    EXPECT_LT(texts[3]->position.x, 8.0f);
+}
+
+TEST_F(GuiFrames, WithoutFontItemsLayOutButDrawNoText) {
+    gui.font = nullptr;
+    Frame([&] {
+        EXPECT_EQ(gui.CalcTextSize("abc").x, 0.0f);
+        gui.Button("b");
+        EXPECT_EQ(gui.lastItemRect.w, 40.0f);
+        gui.SizedButton("s", {});
+        EXPECT_EQ(gui.lastItemRect.w, 60.0f);
+        gui.Checkbox("c", nullptr);
+        EXPECT_EQ(gui.lastItemRect.w, 784.0f);
+        gui.TextWrapped("some words");
+        gui.tooltipRequested = 1;
+        gui.tooltipText = "tip";
+    });
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(GuiFrames, ProgressBarClampsAndLabels) {
+    struct Case {
+        float fraction;
+        const char* label;
+        bool filled;
+    };
+    const Case cases[] = {{1.7f, "100%", true}, {-1.0f, "0%", false}, {0.999f, "99%", true}};
+    for (const Case& c : cases) {
+        Frame([&] { gui.ProgressBar(c.fraction, {200, 0}, ""); });
+        auto texts = Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->text, c.label);
+        size_t rects = 0;
+        for (auto& cmd : gui.drawList.commands) rects += cmd.Kind() == DrawCommandKind::FillRoundedRect;
+        EXPECT_EQ(rects, c.filled ? 2u : 1u);
+        if (c.fraction > 1.0f) {
+            EXPECT_EQ(gui.drawList.commands[1].As<FillRoundedRectCmd>().rect.w, 200.0f);
+        }
+    }
+}
+
+TEST_F(GuiFrames, PlotOfEqualValuesIsFlatAtBottom) {
+    const float values[] = {1, 1, 1};
+    Frame([&] { gui.PlotLines("p", values, 3, 0, "", 0, 0, {100, 50}); });
+    int lines = 0;
+    for (auto& c : gui.drawList.commands) {
+        if (c.Kind() != DrawCommandKind::Line) continue;
+        ++lines;
+        EXPECT_FLOAT_EQ(c.As<LineCmd>().from.y, gui.lastItemRect.y + 50.0f);
+    }
+    EXPECT_EQ(lines, 2);
+    Frame([&] { gui.PlotLines("p", values, 1, 0, "", 0, 0, {100, 50}); });
+    EXPECT_EQ(gui.drawList.commands.size(), 1u);
+}
+
+TEST_F(GuiFrames, ItemActivityQueries) {
+    MoveMouse(12, 10);
+    bool deactivated = false;
+    auto ui = [&] {
+        gui.Text("label");
+        EXPECT_FALSE(gui.IsItemActive());
+        gui.SetCursorY(0);
+        gui.Button("b");
+        deactivated = gui.IsItemDeactivated();
+    };
+    Press();
+    Frame(ui);
+    EXPECT_FALSE(deactivated);
+    Release();
+    Frame(ui);
+    EXPECT_FALSE(deactivated);
+    Frame(ui);
+    EXPECT_TRUE(deactivated);
+    Frame(ui);
+    EXPECT_FALSE(deactivated);
+}
+
+TEST_F(GuiFrames, SelectableDoubleClick) {
+    MoveMouse(20, 10);
+    int singles = 0, doubles = 0;
+    auto click = [&](const std::function<void()>& ui) {
+        Press();
+        Frame(ui);
+        Release();
+        Frame(ui);
+    };
+    auto single = [&] { singles += gui.Selectable("row", false); };
+    click(single);
+    EXPECT_EQ(singles, 1);
+    auto dbl = [&] { doubles += gui.Selectable("row2", false, 1); };
+    click(dbl);
+    EXPECT_EQ(doubles, 0);
+    click(dbl);
+    EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(GuiFrames, TooltipDrawnAtEndOfFrame) {
+    MoveMouse(100, 50);
+    Frame([&] {
+        gui.tooltipRequested = 1;
+        gui.tooltipText = "hint";
+    });
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->position.x, 112.0f);
+    EXPECT_EQ(gui.drawList.commands[0].Kind(), DrawCommandKind::FillRoundedRect);
+    EXPECT_EQ(gui.drawList.commands[0].As<FillRoundedRectCmd>().rect.x, 108.0f);
+}
