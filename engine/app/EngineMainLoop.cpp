@@ -6,6 +6,7 @@
 
 #include "app/Engine.h"
 #include "app/EngineNetwork.h"
+#include "app/HealthModule.h"
 
 #include <glm/vec3.hpp>
 
@@ -213,6 +214,7 @@ bool Engine::RunFrame() {
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
 
+    SampleEngineHealthFrame(*this, frameStart, delta);
     PaceFrame(frameStart);
     render.Close();
     return !m_quit;
