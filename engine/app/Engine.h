@@ -163,6 +163,7 @@ public:
     SimulationClock& GetSimulationClock() { return m_clock; }
     uint64_t GetTotalSteps() const { return m_totalSteps; }
     uint64_t GetFramesCompleted() const { return m_framesCompleted; }
+    double GetStartTime() const { return m_startTime; }
     double GetFrameDelta() const { return m_frameDelta; }
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }

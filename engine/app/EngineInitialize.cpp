@@ -14,6 +14,7 @@
 #include "app/AppConsoleVariables.h"
 #include "app/AudioModule.h"
 #include "app/EngineNetwork.h"
+#include "app/HealthModule.h"
 #include "app/NumberText.h"
 #include "app/GameViewport.h"
 #include "app/GameplayModule.h"
@@ -277,6 +278,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     m_dlcMountManager = asset::StartDlcMountManager();
 
     if (!StartEngineNetwork(m_options.network, m_savedDirectory, *m_world)) return false;
+    if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;
 
     if (!m_render->Start(*this)) return false;
     (void)m_streaming->Start(*this);

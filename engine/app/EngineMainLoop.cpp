@@ -7,6 +7,7 @@
 #include "app/Engine.h"
 #include "app/AudioModule.h"
 #include "app/EngineNetwork.h"
+#include "app/HealthModule.h"
 
 #include <glm/vec3.hpp>
 
@@ -216,6 +217,7 @@ bool Engine::RunFrame() {
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
 
+    SampleEngineHealthFrame(*this, frameStart, delta);
     PaceFrame(frameStart);
     render.Close();
     return !m_quit;

@@ -133,6 +133,8 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.tickRate = ReadTickRate(commandLine);
     o.exec = commandLine.Get("exec");
     o.network = ReadNetworkOptions(commandLine);
+    o.healthPort = commandLine.Get("health-port");
+    o.healthBind = commandLine.Get("health-bind");
     return o;
 }
 

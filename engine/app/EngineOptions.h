@@ -86,6 +86,8 @@ struct EngineOptions {
     std::optional<CheckedOption<int32_t>> tickRate;  // Hz, 1..240
     std::optional<std::string> exec;
     net::NetworkStartOptions network;  // "--server", "--listen", "--connect" and their settings
+    std::optional<std::string> healthPort;  // checked by the health step
+    std::optional<std::string> healthBind;
 };
 
 // Reads every option the engine knows. Bad values are kept as absent; the

@@ -6,6 +6,7 @@
 #include "app/Engine.h"
 #include "app/AudioModule.h"
 #include "app/EngineNetwork.h"
+#include "app/HealthModule.h"
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
@@ -39,6 +40,7 @@ void Engine::Shutdown() {
     core::Log<"App">(LogLevel::Info, "Engine shutting down...");
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
 
+    PublishEngineHealth(*this, true);  // /health answers "draining" until the endpoint stops
     StopEngineNetwork();  // before the world: the network systems hold the managers
     SaveUserSettingsIfChanged(false);
     FlushLog();
@@ -77,6 +79,7 @@ void Engine::Shutdown() {
     (void)core::MemoryTracker::Instance().ReportLeaks();
 #endif
 
+    StopEngineHealth();
     core::Log<"App">(LogLevel::Info, "Engine shutdown complete");
     platform::SetShutdownComplete();
     core::Logger::Shutdown();

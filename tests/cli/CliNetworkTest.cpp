@@ -1,12 +1,17 @@
 // Real processes over 127.0.0.1: a dedicated server and headless clients.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <regex>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "platform/UdpSocket.h"
 #include "tests/cli/CliSupport.h"
@@ -21,6 +26,21 @@ std::uint16_t FreeUdpPort() {
     std::uint16_t port = 0;
     if (zorv::platform::BindUdpSocket(s, 0)) port = zorv::platform::GetLocalPort(s).value_or(0);
     zorv::platform::CloseSocket(s);
+    return port;
+}
+
+// A TCP port on 127.0.0.1 the system just handed out, released again.
+std::uint16_t FreeTcpPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    std::uint16_t port = 0;
+    if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (s >= 0) close(s);
     return port;
 }
 
@@ -139,6 +159,64 @@ TEST(CliNetwork, MalformedKeyOrIdentityStopsTheStart) {
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_NE(broken.out.find("is not a 64-hex-digit seed; refusing to start"), std::string::npos) << broken.out;
     EXPECT_EQ(ReadWholeFile(identity), "not a key\n");
+}
+
+TEST(CliNetwork, ServerHealthEndpointAnswersOnLoopbackAndATakenPortStopsTheStart) {
+    Workspace ws;
+    const fs::path server = ws.Install(ZORV_SERVER_EXE);
+    const std::uint16_t udpPort = FreeUdpPort();
+    const std::uint16_t healthPort = FreeTcpPort();
+    ASSERT_NE(healthPort, 0);
+    Process host(ws, server, {"--port=" + std::to_string(udpPort), "--health-port=" + std::to_string(healthPort)},
+                 "health-server");
+    ASSERT_TRUE(host.Started());
+
+    httplib::Client client("127.0.0.1", healthPort);
+    client.set_connection_timeout(1);
+    client.set_read_timeout(5);
+    std::string healthBody;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (healthBody.empty() && std::chrono::steady_clock::now() < deadline) {
+        if (httplib::Result health = client.Get("/health"); health && health->status == 200) healthBody = health->body;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(healthBody.empty()) << host.Output();
+    const nlohmann::json verdict = nlohmann::json::parse(healthBody);
+    EXPECT_EQ(verdict["status"], "ok");
+    EXPECT_EQ(verdict["role"], "server");
+    EXPECT_NE(host.Output().find("Health endpoint listening on http://127.0.0.1:" + std::to_string(healthPort)),
+              std::string::npos);
+
+    httplib::Result status = client.Get("/status");
+    ASSERT_TRUE(status);
+    const nlohmann::json doc = nlohmann::json::parse(status->body);
+    EXPECT_EQ(doc["network"]["role"], "server");
+    EXPECT_EQ(doc["network"]["listening"], true);
+    EXPECT_EQ(doc["network"]["port"], udpPort);
+    EXPECT_EQ(doc["network"]["serverKey"].get<std::string>().size(), 64u);
+    EXPECT_EQ(doc["engine"]["headless"], true);
+    httplib::Result metrics = client.Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_NE(metrics->body.find("\nzorv_up 1\n"), std::string::npos) << metrics->body;
+    EXPECT_NE(metrics->body.find("\nzorv_net_listening 1\n"), std::string::npos);
+
+    RunResult taken = RunProgram(server, {"--port=" + std::to_string(FreeUdpPort()), "--health-port=" + std::to_string(healthPort)},
+                                 ws, ws.root, std::chrono::seconds(60));
+    EXPECT_EQ(taken.exitCode, 1);
+    EXPECT_NE(taken.out.find("could not bind 127.0.0.1:" + std::to_string(healthPort) + " - cannot start"),
+              std::string::npos) << taken.out;
+
+    EXPECT_EQ(host.Stop(), 0);
+    EXPECT_NE(host.Output().find("Health endpoint stopped"), std::string::npos);
+}
+
+TEST(CliNetwork, OutOfRangeHealthPortOnlyWarns) {
+    Workspace ws;
+    const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
+    RunResult run = RunProgram(engine, {"--headless", "--game", "--frames=3", "--health-port=70000"}, ws, ws.root,
+                               std::chrono::seconds(60));
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("--health-port=70000 out of range (1-65535); health endpoint disabled"), std::string::npos);
 }
 
 }  // namespace

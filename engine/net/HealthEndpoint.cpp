@@ -1,0 +1,145 @@
+#include "net/HealthEndpoint.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+
+#include "core/Log.h"
+#include "net/HealthDocuments.h"
+#include "platform/Time.h"
+
+namespace zorv::app {
+
+namespace {
+
+using core::LogLevel;
+
+constexpr double kStaleSeconds = 5.0;
+constexpr const char* kIndexText =
+    "ZorvEngine health endpoint\n"
+    "  GET /health   liveness (200 ok / 503 unhealthy)\n"
+    "  GET /status   JSON status snapshot\n"
+    "  GET /metrics  Prometheus text exposition\n";
+
+// cpp-httplib's default also sets SO_REUSEPORT, which on Linux lets a second
+// server bind a port that is already serving; a taken port must fail instead.
+void ExclusiveSocketOptions(socket_t sock) {
+    int yes = 1;
+    (void)setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
+std::unique_ptr<httplib::Server> MakeServer() {
+    auto server = std::make_unique<httplib::Server>();
+    server->set_socket_options(ExclusiveSocketOptions);
+    server->new_task_queue = [] { return new httplib::ThreadPool(2); };
+    return server;
+}
+
+}  // namespace
+
+HealthEndpoint::HealthEndpoint() : m_server(MakeServer()) {}
+
+HealthEndpoint::~HealthEndpoint() { Stop(); }
+
+void HealthEndpoint::RegisterRoutes() {
+    auto serve = [this](int status, std::string body, const char* type, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        res.status = status;
+        res.set_content(std::move(body), type);
+    };
+    m_server->Get("/health", [this, serve](const httplib::Request&, httplib::Response& res) {
+        const double now = platform::GetTimeSeconds();
+        const HealthSnapshot copy = CopySnapshot();
+        const bool healthy = CheckHealth(copy, now, nullptr);
+        serve(healthy ? 200 : 503, BuildHealthJson(copy, now), "application/json", res);
+    });
+    m_server->Get("/status", [this, serve](const httplib::Request&, httplib::Response& res) {
+        const double now = platform::GetTimeSeconds();
+        serve(200, BuildStatusDocument(CopySnapshot(), now), "application/json", res);
+    });
+    m_server->Get("/metrics", [this, serve](const httplib::Request&, httplib::Response& res) {
+        const double now = platform::GetTimeSeconds();
+        serve(200, BuildMetricsText(CopySnapshot(), now), "text/plain; version=0.0.4; charset=utf-8", res);
+    });
+    m_server->Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 200;
+        res.set_content(kIndexText, "text/plain");
+    });
+}
+
+bool HealthEndpoint::Start(const std::string& host, std::uint16_t port) {
+    if (m_running.load()) return true;
+    if (m_thread.joinable()) Stop();
+    RegisterRoutes();
+
+    int bound = port;
+    if (port != 0) {
+        if (!m_server->bind_to_port(host, port)) {
+            core::Log<"App">(LogLevel::Error, "HealthEndpoint: bind_to_port({}:{}) failed", host, port);
+            return false;
+        }
+    } else {
+        bound = m_server->bind_to_any_port(host);
+        if (bound <= 0) {
+            core::Log<"App">(LogLevel::Error, "HealthEndpoint: bind_to_any_port({}) failed", host);
+            return false;
+        }
+    }
+
+    m_boundPort.store(static_cast<std::uint16_t>(bound));
+    m_running.store(true);
+    m_listenEnded.store(false);
+    m_thread = std::thread([this] {
+        (void)m_server->listen_after_bind();
+        m_listenEnded.store(true);
+    });
+    // The accept loop flags itself running as it starts, or the thread ends.
+    while (!m_server->is_running() && !m_listenEnded.load()) platform::SleepMilliseconds(1);
+    if (m_listenEnded.load() && !m_server->is_running()) {
+        core::Log<"App">(LogLevel::Error, "HealthEndpoint: listen on {}:{} ended at once", host, bound);
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void HealthEndpoint::Stop() {
+    if (!m_running.load() && !m_thread.joinable()) return;
+    m_server->stop();
+    if (m_thread.joinable()) m_thread.join();
+    m_running.store(false);
+    m_boundPort.store(0);
+    // A stopped server keeps its routes and state; a fresh one can start again.
+    m_server = MakeServer();
+}
+
+void HealthEndpoint::PublishSnapshot(const HealthSnapshot& snapshot) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_snapshot = snapshot;
+}
+
+HealthSnapshot HealthEndpoint::CopySnapshot() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_snapshot;
+}
+
+bool HealthEndpoint::CheckHealth(const HealthSnapshot& snapshot, double now, std::string* reason) {
+    auto fail = [reason](std::string text) {
+        if (reason) *reason = std::move(text);
+        return false;
+    };
+    if (snapshot.publishedAt <= 0.0) return fail("no snapshot published yet");
+    if (snapshot.draining) return fail("draining: shutdown in progress");
+    const double age = now - snapshot.publishedAt;
+    if (age > kStaleSeconds) {
+        char text[96];
+        std::snprintf(text, sizeof(text), "main loop stalled: last snapshot %.1f s ago", age);
+        return fail(text);
+    }
+    if (snapshot.networkEnabled && snapshot.role == "server" && !snapshot.listening) return fail("server not listening");
+    if (reason) reason->clear();
+    return true;
+}
+
+}  // namespace zorv::app
