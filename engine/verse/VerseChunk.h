@@ -91,7 +91,27 @@ struct Program {
 };
 
 const char* OpCodeName(uint8_t opcode);
-size_t OperandBytes(uint8_t opcode);
+// Bytes of operands after the opcode byte; invalid opcodes read none.
+constexpr size_t OperandBytes(uint8_t opcode) {
+    switch (static_cast<OpCode>(opcode)) {
+        case OpCode::PushConst:
+        case OpCode::LoadLocal:
+        case OpCode::StoreLocal:
+        case OpCode::LoadGlobal:
+        case OpCode::StoreGlobal:
+        case OpCode::Jump:
+        case OpCode::JumpIfFalse:
+        case OpCode::NewObject:
+        case OpCode::GetField:
+        case OpCode::SetField:
+        case OpCode::NewArray:
+        case OpCode::NewMap: return 2;
+        case OpCode::Call:
+        case OpCode::CallNative:
+        case OpCode::CallMethod: return 3;
+        default: return 0;
+    }
+}
 std::vector<std::string> ListOpCodes(const std::vector<uint8_t>& code);
 std::string ListChunk(const Chunk& chunk);
 std::string ListProgram(const Program& program);

@@ -48,27 +48,6 @@ uint32_t Chunk::AddConstant(const Value& value) {
 
 const char* OpCodeName(uint8_t opcode) { return opcode <= kLastOpCode ? kOpCodeNames[opcode] : "<bad>"; }
 
-size_t OperandBytes(uint8_t opcode) {
-    switch (static_cast<OpCode>(opcode)) {
-        case OpCode::PushConst:
-        case OpCode::LoadLocal:
-        case OpCode::StoreLocal:
-        case OpCode::LoadGlobal:
-        case OpCode::StoreGlobal:
-        case OpCode::Jump:
-        case OpCode::JumpIfFalse:
-        case OpCode::NewObject:
-        case OpCode::GetField:
-        case OpCode::SetField:
-        case OpCode::NewArray:
-        case OpCode::NewMap: return 2;
-        case OpCode::Call:
-        case OpCode::CallNative:
-        case OpCode::CallMethod: return 3;
-        default: return 0;
-    }
-}
-
 std::vector<std::string> ListOpCodes(const std::vector<uint8_t>& code) {
     std::vector<std::string> names;
     for (size_t pc = 0; pc < code.size(); pc += 1 + OperandBytes(code[pc])) names.emplace_back(OpCodeName(code[pc]));

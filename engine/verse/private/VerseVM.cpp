@@ -16,24 +16,7 @@ ExecResult Fail(std::string error) { return ExecResult{Value{}, false, std::move
 constexpr auto kOperandBytes = [] {
     std::array<uint8_t, 256> table{};  // invalid opcodes read no operands
     for (uint8_t op = 0; op <= kLastOpCode; ++op) {
-        switch (static_cast<OpCode>(op)) {
-            case OpCode::Call:
-            case OpCode::CallNative:
-            case OpCode::CallMethod: table[op] = 3; break;
-            case OpCode::PushConst:
-            case OpCode::LoadLocal:
-            case OpCode::StoreLocal:
-            case OpCode::LoadGlobal:
-            case OpCode::StoreGlobal:
-            case OpCode::Jump:
-            case OpCode::JumpIfFalse:
-            case OpCode::NewObject:
-            case OpCode::GetField:
-            case OpCode::SetField:
-            case OpCode::NewArray:
-            case OpCode::NewMap: table[op] = 2; break;
-            default: table[op] = 0; break;
-        }
+        table[op] = static_cast<uint8_t>(OperandBytes(op));
     }
     return table;
 }();

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "GpuTestSupport.h"
+#include "GpuPipelineSupport.h"
 #include "rhi/private/vulkan/vulkan_command_buffer.h"
 #include "rhi/private/vulkan/vulkan_fence.h"
 #include "rhi/private/vulkan/vulkan_memory.h"
@@ -20,64 +20,9 @@ using zorv::test::GpuTest;
 
 namespace {
 
-std::string ReadFixture(const char* name) {
-    std::ifstream in(std::string(ZORV_TEST_FIXTURES) + "/rhi/shaders/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using MeshPipelineTest = zorv::test::ShaderFixtureTest;
+using zorv::test::ReadShaderFixture;
 
-class MeshPipelineTest : public GpuTest {
-protected:
-    std::unique_ptr<IRHIShaderModule> Compile(const char* fixture, uint32_t stage) {
-        ShaderCompiler compiler;
-        ShaderCompileResult r = compiler.CompileGLSL(ReadFixture(fixture), stage);
-        EXPECT_FALSE(r.bytecode.empty()) << fixture;
-        if (r.bytecode.empty()) return nullptr;
-        return device->CreateShaderModule(stage, reinterpret_cast<const uint32_t*>(r.bytecode.data()),
-                                          r.bytecode.size());
-    }
-};
-
-// A colour target with its own tracked memory, cleared, drawn and read back.
-struct Target {
-    VulkanDevice* device = nullptr;
-    VkImage image = VK_NULL_HANDLE;
-    VkImageView view = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-
-    bool Create(VulkanDevice* dev, uint32_t size) {
-        device = dev;
-        VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-        info.imageType = VK_IMAGE_TYPE_2D;
-        info.format = VK_FORMAT_R8G8B8A8_UNORM;
-        info.extent = {size, size, 1};
-        info.mipLevels = 1;
-        info.arrayLayers = 1;
-        info.samples = VK_SAMPLE_COUNT_1_BIT;
-        info.tiling = VK_IMAGE_TILING_OPTIMAL;
-        info.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
-        if (vkCreateImage(dev->device, &info, nullptr, &image) != VK_SUCCESS) return false;
-        VkMemoryRequirements req{};
-        vkGetImageMemoryRequirements(dev->device, image, &req);
-        VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-        alloc.allocationSize = req.size;
-        alloc.memoryTypeIndex =
-            FindMemoryType(dev->physicalDevice, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-        if (ZORV_TRACKED_ALLOCATE(dev->device, &alloc, nullptr, &memory) != VK_SUCCESS) return false;
-        vkBindImageMemory(dev->device, image, memory, 0);
-        VkImageViewCreateInfo viewInfo{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-        viewInfo.image = image;
-        viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
-        viewInfo.format = info.format;
-        viewInfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-        return vkCreateImageView(dev->device, &viewInfo, nullptr, &view) == VK_SUCCESS;
-    }
-    ~Target() {
-        if (!device) return;
-        if (view) vkDestroyImageView(device->device, view, nullptr);
-        if (image) vkDestroyImage(device->device, image, nullptr);
-        if (memory) TrackedFreeMemory(device->device, memory, nullptr);
-    }
-};
 
 }  // namespace
 
@@ -100,8 +45,8 @@ TEST_F(MeshPipelineTest, TaskAndMeshShadersDrawTheirQuads) {
               VkShaderStageFlags(VK_SHADER_STAGE_TASK_BIT_EXT | VK_SHADER_STAGE_MESH_BIT_EXT | VK_SHADER_STAGE_FRAGMENT_BIT));
 
     constexpr uint32_t kSize = 64;
-    Target target;
-    ASSERT_TRUE(target.Create(device, kSize));
+    zorv::test::RenderTarget target;
+    ASSERT_TRUE(target.Create(device, kSize, kSize));
     auto cmd = device->CreateCommandBuffer();
     auto fence = device->CreateFence(false);
     VkCommandBuffer vkCmd = static_cast<VulkanCommandBuffer*>(cmd.get())->commandBuffer;
