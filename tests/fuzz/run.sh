@@ -63,4 +63,5 @@ for target in "${!pids[@]}"; do
   fi
 done
 rm -rf "$build/fuzz-scratch"
+echo "fuzz: $(( ${#pids[@]} - ${#failed[@]} )) passed, ${#failed[@]} failed"
 [ ${#failed[@]} -eq 0 ] || { echo "fuzz targets that failed: ${failed[*]}"; exit 1; }
