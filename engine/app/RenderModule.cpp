@@ -16,6 +16,7 @@
 #include "app/Engine.h"
 #include "app/PhysicsModule.h"
 #include "app/StreamingModule.h"
+#include "asset/HotReloadSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
 #include "physics/ClothSimulator.h"
@@ -23,6 +24,7 @@
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "rhi/Renderer.h"
+#include "rhi/ShaderLibrary.h"
 #include "rhi/SceneExtraction.h"
 #include "rhi/RendererAssetHost.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
@@ -78,6 +80,10 @@ bool RenderModule::Start(Engine& engine) {
         }
     }
     if (m_renderer) {
+        asset::WatchShaderSources([this] {
+            rhi::ShaderLibrary::Instance().ReloadAll();
+            if (m_renderer) (void)m_renderer->RebuildPipelinesFromShaderLibrary();
+        });
         if (engine.IsRenderTest()) core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "--render-test");
         return true;
     }
