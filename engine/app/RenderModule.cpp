@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "anim/BlueprintAnimationDriver.h"
+#include "app/AssetFileChanges.h"
 #include "app/ClothDebugLines.h"
 #include "app/DefaultScene.h"
 #include "app/GameViewport.h"
@@ -84,6 +85,11 @@ bool RenderModule::Start(Engine& engine) {
             rhi::ShaderLibrary::Instance().ReloadAll();
             if (m_renderer) (void)m_renderer->RebuildPipelinesFromShaderLibrary();
         });
+        asset::HotReloadSystem::Get().WatchDirectory(
+            kAssetWatchDirectory, {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp"},
+            [this, &engine](const std::string& path) {
+                (void)ApplyAssetChange(path, engine.GetWorld(), m_animatedMeshRuntime.get());
+            });
         if (engine.IsRenderTest()) core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "--render-test");
         return true;
     }
