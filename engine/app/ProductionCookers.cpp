@@ -1,6 +1,8 @@
 #include "app/ProductionCookers.h"
 
 #include "app/EngineOptions.h"
+#include "app/MeshCooker.h"
+#include "asset/ImporterRegistry.h"
 #include "asset/AssetCommandlets.h"
 #include "core/Log.h"
 
@@ -33,6 +35,9 @@ void InstallProductionCookerHooks() {
                                "ASTC/ETC2 need libktx)",
                                CookFormatListText(unavailable));
         }
+        for (const char* extension : kMeshCookExtensions) asset::ImporterRegistry::RegisterGlobalImporter(extension, CookMesh);
+        core::Log<"Asset">(core::LogLevel::Info, "Production cookers registered (textures: {}, models: ZMSH)",
+                           CookFormatListText(GetCookOptions().textureFormats & GetAvailableCookFormats()));
     }});
 }
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "anim/BlueprintAnimationDriver.h"
+#include "app/AssetFileChanges.h"
 #include "app/ClothDebugLines.h"
 #include "app/DefaultScene.h"
 #include "app/GameViewport.h"
@@ -16,6 +17,7 @@
 #include "app/Engine.h"
 #include "app/PhysicsModule.h"
 #include "app/StreamingModule.h"
+#include "asset/HotReloadSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
 #include "physics/ClothSimulator.h"
@@ -23,6 +25,7 @@
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "rhi/Renderer.h"
+#include "rhi/ShaderLibrary.h"
 #include "rhi/SceneExtraction.h"
 #include "rhi/RendererAssetHost.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
@@ -78,6 +81,15 @@ bool RenderModule::Start(Engine& engine) {
         }
     }
     if (m_renderer) {
+        asset::WatchShaderSources([this] {
+            rhi::ShaderLibrary::Instance().ReloadAll();
+            if (m_renderer) (void)m_renderer->RebuildPipelinesFromShaderLibrary();
+        });
+        asset::HotReloadSystem::Get().WatchDirectory(
+            kAssetWatchDirectory, {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp"},
+            [this, &engine](const std::string& path) {
+                (void)ApplyAssetChange(path, engine.GetWorld(), m_animatedMeshRuntime.get());
+            });
         if (engine.IsRenderTest()) core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "--render-test");
         return true;
     }

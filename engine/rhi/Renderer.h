@@ -208,6 +208,9 @@ public:
     void MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
     uint32_t MeshIndexCount(uint32_t meshID) const;
     bool RebuildScenePipeline();
+    // Hot reload: the sky and shadow pipelines again, from the shader library's
+    // compilation of their sources where it has one (the embedded code otherwise).
+    bool RebuildPipelinesFromShaderLibrary();
 
     // ---- Textures ----
     uint32_t CreateGPUTexture(const TextureDesc& desc);

@@ -34,4 +34,33 @@ TEST(CliCook, CooksAFolderOfRealFilesAndReportsTheCounts) {
     for (const fs::path& f : files) EXPECT_TRUE(fs::exists(ws.root / "out" / "models" / f.filename())) << f;
 }
 
+// Models get their cooked form beside the copy; textures and other files do not.
+TEST(CliCook, ModelsGetTheirZmeshBesideTheCopy) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path src = ws.root / "src";
+    fs::create_directories(src);
+    fs::copy_file(kModels / "OBJ" / "box.obj", src / "box.obj");
+    fs::copy_file(kModels / "FBX" / "box.fbx", src / "box.fbx");
+    fs::copy_file(kModels / "OBJ" / "SpiderTex.jpg", src / "SpiderTex.jpg");
+    std::ofstream(src / "broken.glb") << "this is not a model";
+
+    const RunResult result =
+        RunProgram(program, {"--cook=" + src.string(), "--cook-out=" + (ws.root / "out").string()}, ws, ws.root);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1) << "the broken model fails the cook" << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.root / "Saved" / "Logs" / "Engine.log");
+    EXPECT_TRUE(ContainsAny(messages, "[Asset] Production cookers registered (textures: verbatim copy only, models: ZMSH)"));
+    EXPECT_TRUE(ContainsAny(messages, "[Asset] CookMesh: '" + (src / "box.obj").string() + "' -> ZMSH (1 meshes, 0 clips, "));
+    EXPECT_TRUE(ContainsAny(messages, "[Asset] CookMesh: failed to import '" + (src / "broken.glb").string() + "'"));
+    for (const char* name : {"box.obj", "box.fbx"}) {
+        const fs::path cooked = ws.root / "out" / (std::string(name) + ".zmesh");
+        EXPECT_TRUE(fs::exists(ws.root / "out" / name)) << name;
+        ASSERT_TRUE(fs::exists(cooked)) << cooked;
+        EXPECT_EQ(ReadWholeFile(cooked).substr(0, 4), "ZMSH") << cooked;
+    }
+    EXPECT_FALSE(fs::exists(ws.root / "out" / "SpiderTex.jpg.zmesh"));
+    EXPECT_FALSE(fs::exists(ws.root / "out" / "broken.glb.zmesh"));
+}
+
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
@@ -138,6 +141,79 @@ TEST(CliWindow, TestCasterTextureCommandsUseTheRenderersTextures) {
                 "-> r.vsm.testcaster.hairgradient = off", "-> r.vsm.testcaster.heighttex = domes (scale 0.050)"},
         &missing))
         << missing;
+}
+
+
+// Polls the engine's log until a line holds `text` or the deadline passes.
+bool WaitForLogLine(const Workspace& ws, const std::string& text, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ContainsAny(ws.LogMessages(ws.EngineLog()), text)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Editing a shader source under a running engine recompiles it and rebuilds its pipelines.
+TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
+    Workspace ws;
+    const fs::path shaders = ws.root / "engine" / "rhi" / "private" / "vulkan" / "shaders";
+    fs::create_directories(shaders);
+    for (const char* name : {"sky.vert", "sky.frag", "shadow.vert", "shadow.frag"}) {
+        fs::copy_file(fs::path(ZORV_SHADER_SOURCE_DIR) / name, shaders / name);
+    }
+    const fs::path program = InstallEngine(ws);
+    bool watched = false, reloaded = false;
+    const RunResult result =
+        RunProgram(program, {"--window=0,0,320,240"}, ws, ws.root, std::chrono::seconds(240), [&](pid_t pid) {
+            watched = WaitForLogLine(ws, "Hot-reload system initialized", std::chrono::seconds(120));
+            if (watched) {
+                std::ofstream(shaders / "sky.frag", std::ios::binary | std::ios::app) << "\n// edited\n";
+                reloaded = WaitForLogLine(ws, "Shaders reloaded via hot-reload", std::chrono::seconds(60));
+            }
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    ASSERT_TRUE(watched);
+    EXPECT_TRUE(reloaded);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Core] Hot-reload: watching 'engine/rhi/private/vulkan/shaders' for 4 extensions",
+                                 "[App] Hot-reload system initialized",
+                                 "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/sky.frag'",
+                                 "[RHI] ShaderLibrary: loaded shader 'sky.frag'",
+                                 "[Rendering] Hot-reload: sky and shadow pipelines rebuilt from the shader library",
+                                 "[Rendering] Shaders reloaded via hot-reload"},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(log, "Vulkan error"));
+}
+
+// Mesh settings, materials and blueprints edited under a running engine reach their caches.
+TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
+    Workspace ws;
+    const fs::path program = InstallEngine(ws);
+    bool watched = false, invalidated = false;
+    const RunResult result =
+        RunProgram(program, {"--window=0,0,320,240"}, ws, ws.root, std::chrono::seconds(240), [&](pid_t pid) {
+            watched = WaitForLogLine(ws, "Hot-reload: watching '.' for 4 extensions", std::chrono::seconds(120));
+            if (watched) {
+                fs::create_directories(ws.root / "Models");
+                std::ofstream(ws.root / "Models" / "rock.obj.meshsettings", std::ios::binary) << "{}";
+                std::ofstream(ws.root / "Models" / "stone.matinst", std::ios::binary) << "{}";
+                std::ofstream(ws.root / "Models" / "notes.txt", std::ios::binary) << "x";
+                invalidated = WaitForLogLine(ws, "Hot-reload: 'Models/stone.matinst' changed", std::chrono::seconds(60)) &&
+                              WaitForLogLine(ws, "Hot-reload: 'Models/rock.obj' changed", std::chrono::seconds(60));
+            }
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    ASSERT_TRUE(watched);
+    EXPECT_TRUE(invalidated);
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "notes.txt"));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "rhi/private/renderer/RendererGpu.h"
 
+#include <cstring>
 #include <vector>
 
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
+#include "rhi/ShaderLibrary.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_command_buffer.h"
@@ -249,6 +251,14 @@ bool SubmitOneTime(vulkan::VulkanDevice* vk, const std::function<void(VkCommandB
 std::unique_ptr<IRHIShaderModule> CreateBuiltinShaderModule(IRHIDevice* device, BuiltinShader shader, uint32_t stage) {
     ShaderWords words = GetBuiltinShader(shader);
     if (!device || !words.words) return nullptr;
+    // A source recompiled by hot reload wins over the code built into the program.
+    const ShaderLibrary& library = ShaderLibrary::Instance();
+    const std::vector<uint8_t>* reloaded = library.GetBytecode(library.GetHandle(words.name));
+    if (reloaded && !reloaded->empty() && reloaded->size() % 4 == 0) {
+        std::vector<uint32_t> code(reloaded->size() / 4);
+        std::memcpy(code.data(), reloaded->data(), reloaded->size());
+        return device->CreateShaderModule(stage, code.data(), reloaded->size());
+    }
     return device->CreateShaderModule(stage, words.words, words.sizeBytes);
 }
 

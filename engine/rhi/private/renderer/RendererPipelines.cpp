@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "rhi/Renderer.h"
+#include "rhi/ShaderLibrary.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -162,6 +163,26 @@ bool Renderer::CreateSkyAndShadowPipelines() {
         if (shadowPipeline) core::Log<"Rendering">(LogLevel::Info, "Shadow pipeline created successfully");
     }
     return true;
+}
+
+bool Renderer::RebuildPipelinesFromShaderLibrary() {
+    if (!device) return false;
+    // Only sources without #include: the library compiles a lone file.
+    static constexpr const char* kReloadable[] = {"sky.vert", "sky.frag", "shadow.vert", "shadow.frag"};
+    ShaderLibrary& library = ShaderLibrary::Instance();
+    for (const char* name : kReloadable) {
+        if (library.GetHandle(name).id != 0) continue;  // ReloadAll has recompiled it already
+        (void)library.LoadShader(name, std::string("engine/rhi/private/vulkan/shaders/") + name);
+    }
+    device->WaitIdle();
+    (void)CreateSkyAndShadowPipelines();
+    const bool ok = skyPipeline && shadowPipeline;
+    if (ok) {
+        core::Log<"Rendering">(LogLevel::Info, "Hot-reload: sky and shadow pipelines rebuilt from the shader library");
+    } else {
+        core::Log<"Rendering">(LogLevel::Error, "Hot-reload: rebuilding the sky and shadow pipelines failed");
+    }
+    return ok;
 }
 
 void Renderer::DestroyPipelines() {
