@@ -437,7 +437,7 @@ TEST(RenderProgram, ARightHandedModelIsDrawnTheRightWayRound) {
     Pixels image;
     ASSERT_TRUE(LoadPng(ws.root / "output" / "model_handedness.png", image));
     // The marker is the only dark or red thing against the sky (the ground is far
-    // below); the bindless scene shader draws it black, the other one red.
+    // below), drawn in its material's red.
     double sumX = 0.0;
     size_t marker = 0;
     for (int y = 0; y < image.height * 9 / 10; ++y) {

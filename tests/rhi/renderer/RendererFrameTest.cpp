@@ -279,6 +279,50 @@ TEST_F(RendererTest, InstancesDrawTheirOwnBaseColourTexture) {
     }
 }
 
+// Untextured meshes take their colour from the material or, as imported
+// models do, from their vertex colours; neither may be lost on the way to the
+// image. Such meshes sample the white fallback (kNoTexture), often at one
+// texture coordinate for the whole surface (models without any), where
+// filtered sampling has no derivatives to work with.
+TEST_F(RendererTest, UntexturedMeshesShowTheirColour) {
+    ASSERT_TRUE(InitRenderer());
+    rhi::MeshData cube = rhi::MeshData::CreateCube(1.0f);
+    rhi::MeshData painted = cube;
+    for (rhi::Vertex& v : cube.vertices) v.texCoord = glm::vec2(0.0f);
+    for (rhi::Vertex& v : painted.vertices) {
+        v.texCoord = glm::vec2(0.0f);
+        v.color = glm::vec4(0.9f, 0.05f, 0.05f, 1.0f);
+    }
+    const uint32_t plainCube = renderer->AllocateRuntimeMesh(cube, false);
+    const uint32_t redCube = renderer->AllocateRuntimeMesh(painted, false);
+    ASSERT_NE(plainCube, rhi::kInvalidId);
+    ASSERT_NE(redCube, rhi::kInvalidId);
+    core::World world;
+    const glm::vec3 left{-1.6f, 0.5f, 0.0f}, middle{0.0f, 0.5f, 0.0f}, right{1.6f, 0.5f, 0.0f};
+    // An imported model without a texture: no material, the colour in its vertices.
+    EntityID imported = AddShape(world, redCube, left, glm::vec4(1.0f));
+    world.RemoveComponent<MaterialParamsComponent>(imported);
+    // A material colour with no texture named.
+    world.GetComponent<MaterialParamsComponent>(AddShape(world, plainCube, middle, {0.9f, 0.05f, 0.05f, 1.0f}))
+        .baseColorTexture = rhi::kNoTexture;
+    // Vertex colour under a white material.
+    AddShape(world, redCube, right, glm::vec4(1.0f));
+    Image image = Render(world, kEye, kTarget, 3);
+    const glm::mat4 vp = TestViewProjection(kEye, kTarget, float(kTestWidth) / float(kTestHeight));
+    for (const glm::vec3& centre : {left, middle, right}) {
+        const glm::vec4 clip = vp * glm::vec4(centre, 1.0f);
+        const uint32_t x = uint32_t((clip.x / clip.w * 0.5f + 0.5f) * kTestWidth);
+        const uint32_t y = uint32_t((clip.y / clip.w * 0.5f + 0.5f) * kTestHeight);
+        const double r = image.Mean(x - 2, y - 2, x + 2, y + 2, 0);
+        const double g = image.Mean(x - 2, y - 2, x + 2, y + 2, 1);
+        const double b = image.Mean(x - 2, y - 2, x + 2, y + 2, 2);
+        const std::string rgb = std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+        EXPECT_GT(r, 90.0) << "at x " << centre.x << ": " << rgb;
+        EXPECT_GT(r, g + 50.0) << "at x " << centre.x << ": " << rgb;
+        EXPECT_GT(r, b + 50.0) << "at x " << centre.x << ": " << rgb;
+    }
+}
+
 namespace {
 
 // A 100 x 100 grid of small boxes on the ground seen from above: the first

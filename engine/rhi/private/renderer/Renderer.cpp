@@ -232,6 +232,10 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
         desc.height = 1;
         desc.format = Format::R8G8B8A8_SRGB;
         desc.pixels = white;
+        // Nearest, so no anisotropic filter runs: untextured surfaces often sample
+        // it at one coordinate (models without UVs), and with zero derivatives
+        // some drivers' anisotropic path returns black instead of the texel.
+        desc.filter = 0;
         whiteTextureId = CreateGPUTexture(desc);
         if (whiteTextureId == kInvalidId) {
             core::Log<"Rendering">(LogLevel::Error, "Failed to create white fallback texture");
