@@ -6,10 +6,8 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
-#include "GpuTestSupport.h"
+#include "GpuPipelineSupport.h"
 #include "rhi/private/vulkan/vulkan_acceleration_structure.h"
 #include "rhi/private/vulkan/vulkan_command_buffer.h"
 #include "rhi/private/vulkan/vulkan_pipeline.h"
@@ -17,7 +15,6 @@
 
 using namespace zorv::rhi;
 using namespace zorv::rhi::vulkan;
-using zorv::test::GpuTest;
 
 namespace {
 
@@ -100,12 +97,7 @@ GpuHit TraceOnCpu(const GpuRay& ray, bool& nearEdge) {
     return best;
 }
 
-std::string ReadFixture(const char* name) {
-    std::ifstream in(std::string(ZORV_TEST_FIXTURES) + "/rhi/shaders/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class AccelerationStructureTest : public GpuTest {
+class AccelerationStructureTest : public zorv::test::ShaderFixtureTest {
 protected:
     void MakePyramidBuffers(uint32_t usage) {
         vertices = device->CreateBuffer(usage, kPyramidVertices.size() * 4, kPyramidVertices.data());
@@ -168,11 +160,7 @@ TEST_F(AccelerationStructureTest, RayQueriesMatchACpuReference) {
     auto hitBuffer = device->CreateBuffer(BufferUsage::Storage, count * sizeof(GpuHit), cleared.data());
     ASSERT_TRUE(rayBuffer && hitBuffer);
 
-    ShaderCompiler compiler;
-    ShaderCompileResult compiled = compiler.CompileGLSL(ReadFixture("ray_query.comp"), ShaderStage::Compute);
-    ASSERT_FALSE(compiled.bytecode.empty());
-    auto shader = device->CreateShaderModule(ShaderStage::Compute, reinterpret_cast<const uint32_t*>(compiled.bytecode.data()),
-                                             compiled.bytecode.size());
+    auto shader = Compile("ray_query.comp", ShaderStage::Compute);
     ASSERT_NE(shader, nullptr);
 
     const VkDescriptorSetLayoutBinding bindings[3] = {
