@@ -10,6 +10,7 @@
 #include "net/RPCManager.h"
 #include "net/ReplicationManager.h"
 #include "net/ServerIdentityFile.h"
+#include "net/TestRPC.h"
 #include "net/UdpTransport.h"
 #include "world/World.h"
 
@@ -141,6 +142,7 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
     session.rpc = std::make_unique<RPCManager>();
     network_system::Register(world, *session.network, session.replication.get(), session.rpc.get(), false);
     RegisterNetworkCommands(session, world);
+    RegisterTestRPC(session);
     return true;
 }
 

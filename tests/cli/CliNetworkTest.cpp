@@ -108,11 +108,14 @@ TEST(CliNetwork, ServerAdmitsTwoPinnedClientsRefusesAWrongKeyAndDeniesAThird) {
     EXPECT_EQ(fs::status(ws.root / "id.key").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
-    const std::vector<std::string> client = {"--headless", "--game", address, "--server-key=" + key, "--frames=600",
-                                             "--exec=wait 240;net.status"};
-    Process first(ws, engine, client, "client1");
+    // Each client calls the engine's test RPC once connected; the server logs who said what.
+    auto client = [&](const std::string& name) {
+        return std::vector<std::string>{"--headless", "--game", address, "--server-key=" + key, "--frames=600",
+                                        "--exec=wait 240;net.rpctest hello from " + name + ";net.status"};
+    };
+    Process first(ws, engine, client("one"), "client1");
     ASSERT_TRUE(first.WaitFor("Connected to server, assigned playerID=1")) << first.Output();
-    Process second(ws, engine, client, "client2");
+    Process second(ws, engine, client("two"), "client2");
     ASSERT_TRUE(second.WaitFor("Connected to server, assigned playerID=2")) << second.Output();
 
     std::string wrongKey = key;
@@ -133,12 +136,16 @@ TEST(CliNetwork, ServerAdmitsTwoPinnedClientsRefusesAWrongKeyAndDeniesAThird) {
     for (Process* p : {&first, &second}) {
         ASSERT_TRUE(p->WaitFor("--exec: net.status -> role=client")) << p->Output();
         const std::string out = p->Output();
+        EXPECT_NE(out.find("-> net.rpctest: sent to the server"), std::string::npos) << out;
         ASSERT_TRUE(std::regex_search(out, match, std::regex("deltasApplied=([0-9]+)")));
         EXPECT_GT(std::stoi(match[1]), 1);
         EXPECT_NE(out.find("(pinned)"), std::string::npos);
         EXPECT_EQ(p->Wait(), 0);
     }
     ASSERT_TRUE(host.WaitFor("Connection 2 (player 2) disconnected: Disconnected")) << host.Output();
+    EXPECT_NE(host.Output().find("(player 1): 'hello from one'"), std::string::npos) << host.Output();
+    EXPECT_NE(host.Output().find("(player 2): 'hello from two'"), std::string::npos) << host.Output();
+    EXPECT_EQ(host.Output().find("Unknown RPC received"), std::string::npos);
     EXPECT_EQ(host.Stop(), 0);
     EXPECT_NE(host.Output().find("Network manager shut down"), std::string::npos);
 }
