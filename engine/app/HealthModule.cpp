@@ -6,6 +6,7 @@
 
 #include "app/Engine.h"
 #include "app/EngineNetwork.h"
+#include "app/ProjectModule.h"
 #include "core/BuildInfo.h"
 #include "core/Log.h"
 #include "net/HealthEndpoint.h"
@@ -90,6 +91,9 @@ void PublishEngineHealth(Engine& engine, bool draining) {
     s.buildConfig = core::BuildInfo::GetConfiguration();
     s.platform = core::BuildInfo::GetPlatform();
     net::FillNetworkHealth(GetEngineNetworkSession(), s);
+    s.project = engine.Project().GetOpenProjectName();
+    // "gameModule" names a running game module: this build has no module
+    // registry (a project asking for one fails to start), so it stays empty.
     s.pid = platform::GetProcessId();
     s.headless = engine.IsHeadless();
     const double now = platform::GetTimeSeconds();

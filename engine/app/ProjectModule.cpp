@@ -168,6 +168,11 @@ void ProjectModule::RunProjectStartupCommands() {
     }
 }
 
+std::string ProjectModule::GetOpenProjectName() const {
+    editor::ProjectManager& manager = editor::ProjectManager::Get();
+    return manager.IsOpen() ? manager.GetProject().name : std::string();
+}
+
 void ProjectModule::CloseProject() {
     editor::ProjectManager::Get().Close();
     asset::VirtualFileSystem::Get().SetLooseRoot({});

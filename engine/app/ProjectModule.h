@@ -33,6 +33,9 @@ public:
     void RunProjectStartupCommands();
     void CloseProject();
 
+    // The open project's name; empty when none is open.
+    std::string GetOpenProjectName() const;
+
     // The "Project" input context while it is registered with the input system.
     const std::shared_ptr<platform::InputMappingContext>& GetInputContext() const { return m_inputContext; }
 

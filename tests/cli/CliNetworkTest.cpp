@@ -174,7 +174,16 @@ TEST(CliNetwork, ServerHealthEndpointAnswersOnLoopbackAndATakenPortStopsTheStart
     const std::uint16_t udpPort = FreeUdpPort();
     const std::uint16_t healthPort = FreeTcpPort();
     ASSERT_NE(healthPort, 0);
-    Process host(ws, server, {"--port=" + std::to_string(udpPort), "--health-port=" + std::to_string(healthPort)},
+    // The open project's name reaches the documents, a double quote included.
+    const fs::path project = ws.root / "projects" / "Arena";
+    fs::create_directories(project);
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, project, fs::copy_options::recursive);
+    std::string projectText = ReadWholeFile(project / "Sample.zorvproj");
+    projectText.replace(projectText.find("\"name\": \"Sample\""), 16, R"("name": "Ops \"Arena\"")");
+    std::ofstream(project / "Sample.zorvproj", std::ios::binary | std::ios::trunc) << projectText;
+    Process host(ws, server,
+                 {"--port=" + std::to_string(udpPort), "--health-port=" + std::to_string(healthPort),
+                  "--project=" + (project / "Sample.zorvproj").string()},
                  "health-server");
     ASSERT_TRUE(host.Started());
 
@@ -194,18 +203,28 @@ TEST(CliNetwork, ServerHealthEndpointAnswersOnLoopbackAndATakenPortStopsTheStart
     EXPECT_NE(host.Output().find("Health endpoint listening on http://127.0.0.1:" + std::to_string(healthPort)),
               std::string::npos);
 
-    httplib::Result status = client.Get("/status");
-    ASSERT_TRUE(status);
-    const nlohmann::json doc = nlohmann::json::parse(status->body);
+    // The snapshot taken before the project opened may still be the published one.
+    nlohmann::json doc;
+    while (std::chrono::steady_clock::now() < deadline) {
+        httplib::Result status = client.Get("/status");
+        ASSERT_TRUE(status);
+        doc = nlohmann::json::parse(status->body);
+        if (!doc["game"]["project"].get<std::string>().empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_EQ(doc["network"]["role"], "server");
     EXPECT_EQ(doc["network"]["listening"], true);
     EXPECT_EQ(doc["network"]["port"], udpPort);
     EXPECT_EQ(doc["network"]["serverKey"].get<std::string>().size(), 64u);
     EXPECT_EQ(doc["engine"]["headless"], true);
+    EXPECT_EQ(doc["game"]["project"], "Ops \"Arena\"");
+    EXPECT_EQ(doc["game"]["gameModule"], "");
     httplib::Result metrics = client.Get("/metrics");
     ASSERT_TRUE(metrics);
     EXPECT_NE(metrics->body.find("\nzorv_up 1\n"), std::string::npos) << metrics->body;
     EXPECT_NE(metrics->body.find("\nzorv_net_listening 1\n"), std::string::npos);
+    EXPECT_NE(metrics->body.find(R"(role="server",project="Ops \"Arena\"",module=""} 1)"), std::string::npos)
+        << metrics->body;
 
     RunResult taken = RunProgram(server, {"--port=" + std::to_string(FreeUdpPort()), "--health-port=" + std::to_string(healthPort)},
                                  ws, ws.root, std::chrono::seconds(60));
