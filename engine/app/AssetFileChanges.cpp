@@ -16,8 +16,11 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath) {
+ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const std::string& watchedFolder) {
     std::string_view path = changedPath;
+    if (!watchedFolder.empty() && path.size() > watchedFolder.size() + 1 && path.starts_with(watchedFolder) &&
+        path[watchedFolder.size()] == '/')
+        path.remove_prefix(watchedFolder.size() + 1);
     while (path.size() > 2 && path.compare(0, 2, "./") == 0) path.remove_prefix(2);
     ClassifiedAssetChange change;
     constexpr std::string_view kMeshSettings = ".meshsettings";
@@ -36,8 +39,9 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath) {
     return change;
 }
 
-AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime) {
-    const ClassifiedAssetChange change = ClassifyAssetChange(changedPath);
+AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder, core::World* world,
+                             rhi::AnimatedMeshRuntime* runtime) {
+    const ClassifiedAssetChange change = ClassifyAssetChange(changedPath, watchedFolder);
     switch (change.kind) {
         case AssetChange::MeshSettings:
             if (!world) return AssetChange::None;

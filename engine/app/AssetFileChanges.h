@@ -4,6 +4,7 @@
 // material library's records, a changed animation blueprint is rebound.
 
 #include <string>
+#include <vector>
 
 namespace zorv::core {
 class World;
@@ -16,19 +17,21 @@ namespace zorv::app {
 
 enum class AssetChange { None, MeshSettings, Material, Blueprint };
 
-// The folder watched (the current folder, the workspace root) and the extensions.
-inline constexpr const char* kAssetWatchDirectory = ".";
+// The extensions of the watch on the open project's folder.
+inline const std::vector<std::string> kAssetWatchExtensions = {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp"};
 
 struct ClassifiedAssetChange {
     AssetChange kind = AssetChange::None;
-    // The asset's path as the engine names it: without the watch folder's "./",
-    // and for mesh settings the model the sidecar belongs to.
+    // The asset's path as the project names it: relative to the watched
+    // folder, and for mesh settings the model the sidecar belongs to.
     std::string assetPath;
 };
 
-ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath);
+// `changedPath` as the watch delivers it: the watched folder, "/", the name.
+ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const std::string& watchedFolder);
 
 // Runs the invalidation for one changed file; a null world or runtime skips its part.
-AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime);
+AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder, core::World* world,
+                             rhi::AnimatedMeshRuntime* runtime);
 
 }  // namespace zorv::app

@@ -145,7 +145,7 @@ rhi::AnimatedMeshRuntime* Engine::GetAnimatedMeshRuntime() const { return m_rend
 bool Engine::OpenProject(const std::string& path) { return m_project->OpenProject(*this, path); }
 bool Engine::OpenProjectImpl(const std::string& path) { return m_project->OpenProjectImpl(*this, path); }
 void Engine::RunProjectStartupCommands() { m_project->RunProjectStartupCommands(); }
-void Engine::CloseProject() { m_project->CloseProject(); }
+void Engine::CloseProject() { m_project->CloseProject(*this); }
 
 void Engine::ApplyWorldStreamingSettings(const WorldStreamingSettings& settings) {
     m_streaming->ApplySettings(m_world.get(), settings);

@@ -13,6 +13,7 @@
 
 #include "app/Engine.h"
 #include "app/ProjectInput.h"
+#include "app/RenderModule.h"
 #include "asset/AssetStartup.h"
 #include "asset/PakArchive.h"
 #include "asset/VirtualFileSystem.h"
@@ -144,7 +145,10 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     // Project content is found through the project folder, wherever the program was started.
     std::error_code ec;
     const fs::path root = project.rootDir.empty() ? fs::path() : fs::absolute(project.rootDir, ec);
-    asset::VirtualFileSystem::Get().SetLooseRoot(ec ? std::string() : root.lexically_normal().generic_string());
+    const std::string looseRoot = ec ? std::string() : root.lexically_normal().generic_string();
+    asset::VirtualFileSystem::Get().SetLooseRoot(looseRoot);
+    // Edited assets are seen where the project's content is read from.
+    engine.Render().WatchProjectAssets(engine, looseRoot.empty() ? std::string(".") : looseRoot);
     if (project.settings.gameModule.empty()) {
         core::Log<"App">(LogLevel::Info, "Project '{}' opened (no gameModule set).", project.name);
         ApplyProjectSettings(engine, project, false, true, m_inputContext);
@@ -173,9 +177,10 @@ std::string ProjectModule::GetOpenProjectName() const {
     return manager.IsOpen() ? manager.GetProject().name : std::string();
 }
 
-void ProjectModule::CloseProject() {
+void ProjectModule::CloseProject(Engine& engine) {
     editor::ProjectManager::Get().Close();
     asset::VirtualFileSystem::Get().SetLooseRoot({});
+    engine.Render().UnwatchProjectAssets();
     core::Log<"App">(LogLevel::Info, "Project closed.");
 }
 

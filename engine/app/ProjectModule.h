@@ -31,7 +31,7 @@ public:
     bool OpenProject(Engine& engine, const std::string& path);
     bool OpenProjectImpl(Engine& engine, const std::string& path);
     void RunProjectStartupCommands();
-    void CloseProject();
+    void CloseProject(Engine& engine);
 
     // The open project's name; empty when none is open.
     std::string GetOpenProjectName() const;

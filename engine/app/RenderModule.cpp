@@ -85,11 +85,6 @@ bool RenderModule::Start(Engine& engine) {
             rhi::ShaderLibrary::Instance().ReloadAll();
             if (m_renderer) (void)m_renderer->RebuildPipelinesFromShaderLibrary();
         });
-        asset::HotReloadSystem::Get().WatchDirectory(
-            kAssetWatchDirectory, {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp"},
-            [this, &engine](const std::string& path) {
-                (void)ApplyAssetChange(path, engine.GetWorld(), m_animatedMeshRuntime.get());
-            });
         if (engine.IsRenderTest()) core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "--render-test");
         return true;
     }
@@ -195,8 +190,27 @@ void RenderModule::UpdateRenderAssets(Engine& engine, float dt) {
     m_animatedMeshRuntime->Update(*world, *m_renderAssetHost, dt);
 }
 
+void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder) {
+    if (!m_renderer || folder == m_assetWatchFolder) return;
+    UnwatchProjectAssets();
+    m_assetWatchFolder = folder;
+    asset::HotReloadSystem::Get().WatchDirectory(
+        folder, kAssetWatchExtensions, [this, &engine, folder](const std::string& path) {
+            (void)ApplyAssetChange(path, folder, engine.GetWorld(), m_animatedMeshRuntime.get());
+        });
+}
+
+void RenderModule::UnwatchProjectAssets() {
+    if (m_assetWatchFolder.empty()) return;
+    (void)asset::HotReloadSystem::Get().UnwatchDirectory(m_assetWatchFolder);
+    m_assetWatchFolder.clear();
+}
+
 void RenderModule::Stop(Engine&) {
     if (!m_renderer) return;
+    // The watches' callbacks hold this module.
+    UnwatchProjectAssets();
+    asset::UnwatchShaderSources();
     m_renderer->Shutdown();
     m_renderer.reset();
 }

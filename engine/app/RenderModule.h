@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/EngineModule.h"
 #include "rhi/FrameView.h"
@@ -38,6 +39,11 @@ public:
     // The built-in shapes once, when the first rendered frame finds the world empty.
     void EnsureSceneContent(Engine& engine);
 
+    // Watches the open project's folder for edited render assets, ending the
+    // previous folder's watch; nothing without a renderer.
+    void WatchProjectAssets(Engine& engine, const std::string& folder);
+    void UnwatchProjectAssets();
+
     // Absent when headless.
     rhi::Renderer* GetRenderer() const { return m_renderer.get(); }
     // Null until the first rendered frame.
@@ -51,6 +57,7 @@ private:
     rhi::Renderer* m_renderAssetRenderer = nullptr;  // the renderer m_renderAssetHost adapts
     std::unique_ptr<rhi::AnimatedMeshRuntime> m_animatedMeshRuntime;
     bool m_sceneContentChecked = false;
+    std::string m_assetWatchFolder;  // empty while no project folder is watched
     // The window pixel size the renderer was last sized for.
     int32_t m_windowWidth = 0;
     int32_t m_windowHeight = 0;

@@ -44,6 +44,18 @@ void HotReloadSystem::WatchDirectory(const std::string& directory, const std::ve
     core::Log<"Core">(LogLevel::Info, "Hot-reload: watching '{}' for {} extensions", directory, extensions.size());
 }
 
+bool HotReloadSystem::UnwatchDirectory(const std::string& directory) {
+    if (m_watches.erase(directory) == 0) return false;
+    (void)m_watcher.RemoveWatch(directory);
+    // Paths are the registered folder, "/", the name.
+    std::erase_if(m_pending, [&](const PendingReload& p) {
+        return p.path.size() > directory.size() && p.path.compare(0, directory.size(), directory) == 0 &&
+               p.path[directory.size()] == '/';
+    });
+    core::Log<"Core">(LogLevel::Info, "Hot-reload: no longer watching '{}'", directory);
+    return true;
+}
+
 void HotReloadSystem::OnChange(const std::string& directory, const FileChangeEvent& event) {
     if (event.kind == FileChangeKind::Deleted) return;
     auto watch = m_watches.find(directory);
@@ -84,14 +96,20 @@ void HotReloadSystem::Poll() {
     }
 }
 
+namespace {
+constexpr const char* kShaderSourceDirectory = "engine/rhi/private/vulkan/shaders";
+}  // namespace
+
 void WatchShaderSources(std::function<void()> reloadAllShaders) {
     HotReloadSystem::Get().WatchDirectory(
-        "engine/rhi/private/vulkan/shaders", {".vert", ".frag", ".glsl", ".comp"},
+        kShaderSourceDirectory, {".vert", ".frag", ".glsl", ".comp"},
         [reload = std::move(reloadAllShaders)](const std::string&) {
             if (reload) reload();
             core::Log<"Rendering">(LogLevel::Info, "Shaders reloaded via hot-reload");
         });
     core::Log<"App">(LogLevel::Info, "Hot-reload system initialized");
 }
+
+void UnwatchShaderSources() { (void)HotReloadSystem::Get().UnwatchDirectory(kShaderSourceDirectory); }
 
 }  // namespace zorv::asset

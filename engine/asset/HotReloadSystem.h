@@ -22,6 +22,9 @@ public:
     // byte for byte). A folder that cannot be watched simply never reloads.
     void WatchDirectory(const std::string& directory, const std::vector<std::string>& extensions,
                         ReloadCallback callback);
+    // Ends a folder's watch (exactly as registered) and drops its queued
+    // changes; false when the folder is not watched.
+    bool UnwatchDirectory(const std::string& directory);
     void Poll();
 
     float DebounceSeconds() const { return m_debounceSeconds; }
@@ -49,5 +52,7 @@ private:
 // current folder, ".vert", ".frag", ".glsl" and ".comp"; each due change calls
 // `reloadAllShaders` (the shader library's ReloadAll) and logs the reload.
 void WatchShaderSources(std::function<void()> reloadAllShaders);
+// Ends that watch (the renderer it rebuilds is going away).
+void UnwatchShaderSources();
 
 }  // namespace zorv::asset

@@ -11,6 +11,7 @@ struct ChangeCase {
     const char* changed;
     AssetChange kind;
     const char* assetPath;
+    const char* folder = ".";
 };
 
 TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
@@ -26,19 +27,25 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"./Models/rock.obj", AssetChange::None, ""},
         {"./Materials/stone.ZORVMAT", AssetChange::None, ""},
         {"./Materials/stone.zorvmat.bak", AssetChange::None, ""},
+        // Under a project folder the asset is named as the project names it.
+        {"/work/Arena/Models/rock.obj.meshsettings", AssetChange::MeshSettings, "Models/rock.obj", "/work/Arena"},
+        {"/work/Arena/Materials/stone.zorvmat", AssetChange::Material, "Materials/stone.zorvmat", "/work/Arena"},
+        {"/work/Arena/.meshsettings", AssetChange::None, "", "/work/Arena"},
+        // A folder that only starts like the watched one is not inside it.
+        {"/work/Arena2/stone.zorvmat", AssetChange::Material, "/work/Arena2/stone.zorvmat", "/work/Arena"},
     };
     for (const ChangeCase& c : cases) {
-        const ClassifiedAssetChange change = ClassifyAssetChange(c.changed);
+        const ClassifiedAssetChange change = ClassifyAssetChange(c.changed, c.folder);
         EXPECT_EQ(change.kind, c.kind) << c.changed;
         EXPECT_EQ(change.assetPath, c.assetPath) << c.changed;
     }
 }
 
 TEST(AssetFileChanges, MissingWorldOrRuntimeSkipsTheirInvalidation) {
-    EXPECT_EQ(ApplyAssetChange("./Models/rock.obj.meshsettings", nullptr, nullptr), AssetChange::None);
-    EXPECT_EQ(ApplyAssetChange("./Characters/hero.zorvanimbp", nullptr, nullptr), AssetChange::None);
-    EXPECT_EQ(ApplyAssetChange("./Materials/stone.zorvmat", nullptr, nullptr), AssetChange::Material);
-    EXPECT_EQ(ApplyAssetChange("./notes.txt", nullptr, nullptr), AssetChange::None);
+    EXPECT_EQ(ApplyAssetChange("./Models/rock.obj.meshsettings", ".", nullptr, nullptr), AssetChange::None);
+    EXPECT_EQ(ApplyAssetChange("./Characters/hero.zorvanimbp", ".", nullptr, nullptr), AssetChange::None);
+    EXPECT_EQ(ApplyAssetChange("./Materials/stone.zorvmat", ".", nullptr, nullptr), AssetChange::Material);
+    EXPECT_EQ(ApplyAssetChange("./notes.txt", ".", nullptr, nullptr), AssetChange::None);
 }
 
 }  // namespace

@@ -185,6 +185,36 @@ TEST_F(HotReloadTest, ReRegisteringReplacesExtensionsAndCallback) {
     EXPECT_EQ(log.Count("Hot-reload: watching '" + root + "'"), 2u);
 }
 
+TEST_F(HotReloadTest, UnwatchEndsTheWatchAndDropsItsQueuedChanges) {
+    std::string project = dir / "project";
+    std::string sibling = dir / "project2";
+    Watch(project, {".zorvmat"});
+    Watch(sibling, {".zorvmat"});
+    test::WriteBytes(project + "/queued.zorvmat", "x");
+    test::WriteBytes(sibling + "/kept.zorvmat", "x");
+    ASSERT_TRUE(PollUntil([&] { hot.Poll(); }, [&] { return hot.PendingCount() == 2; }));
+
+    EXPECT_TRUE(hot.UnwatchDirectory(project));
+    EXPECT_TRUE(log.Has("Hot-reload: no longer watching '" + project + "'"));
+    EXPECT_EQ(hot.PendingCount(), 1u);  // the sibling, whose name only starts like the folder, stays
+    EXPECT_FALSE(hot.UnwatchDirectory(project));
+    test::WriteBytes(project + "/late.zorvmat", "x");
+    // The sibling's later change marks the point by which the late one would have come.
+    test::WriteBytes(sibling + "/marker.zorvmat", "x");
+    ASSERT_TRUE(PollUntilReloads(2));
+    Drain();
+    EXPECT_EQ(reloaded, (std::vector<std::string>{sibling + "/kept.zorvmat", sibling + "/marker.zorvmat"}));
+
+    // The folder can be watched again.
+    reloaded.clear();
+    Watch(project, {".zorvmat"});
+    test::WriteBytes(project + "/again.zorvmat", "x");
+    ASSERT_TRUE(PollUntilReloads(1));
+    EXPECT_EQ(reloaded, std::vector<std::string>{project + "/again.zorvmat"});
+    EXPECT_TRUE(hot.UnwatchDirectory(project));
+    EXPECT_TRUE(hot.UnwatchDirectory(sibling));
+}
+
 TEST_F(HotReloadTest, ShaderWatchCallsTheReloadHook) {
     test::CurrentDirectory cwd(dir.Path());
     fs::create_directories("engine/rhi/private/vulkan/shaders");

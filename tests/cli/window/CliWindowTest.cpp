@@ -191,19 +191,27 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     EXPECT_FALSE(ContainsAny(log, "Vulkan error"));
 }
 
-// Mesh settings, materials and blueprints edited under a running engine reach their caches.
+// Mesh settings, materials and blueprints edited under the open project's
+// folder reach their caches under the names the project gives them; the
+// current folder is not watched.
 TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     Workspace ws;
     const fs::path program = InstallEngine(ws);
+    const fs::path project = ws.root / "projects" / "Arena";
+    fs::create_directories(project / "Models");
+    std::ofstream(project / "Arena.zorvproj", std::ios::binary) << R"({"name": "Arena", "settings": {}})";
+    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 4 extensions";
     bool watched = false, invalidated = false;
-    const RunResult result =
-        RunProgram(program, {"--window=0,0,320,240"}, ws, ws.root, std::chrono::seconds(240), [&](pid_t pid) {
-            watched = WaitForLogLine(ws, "Hot-reload: watching '.' for 4 extensions", std::chrono::seconds(120));
+    const RunResult result = RunProgram(
+        program, {"--window=0,0,320,240", "--project=projects/Arena/Arena.zorvproj"}, ws, ws.root,
+        std::chrono::seconds(240), [&](pid_t pid) {
+            watched = WaitForLogLine(ws, watching, std::chrono::seconds(120));
             if (watched) {
                 fs::create_directories(ws.root / "Models");
-                std::ofstream(ws.root / "Models" / "rock.obj.meshsettings", std::ios::binary) << "{}";
-                std::ofstream(ws.root / "Models" / "stone.matinst", std::ios::binary) << "{}";
-                std::ofstream(ws.root / "Models" / "notes.txt", std::ios::binary) << "x";
+                std::ofstream(ws.root / "Models" / "outside.zorvmat", std::ios::binary) << "{}";
+                std::ofstream(project / "Models" / "rock.obj.meshsettings", std::ios::binary) << "{}";
+                std::ofstream(project / "Models" / "stone.matinst", std::ios::binary) << "{}";
+                std::ofstream(project / "Models" / "notes.txt", std::ios::binary) << "x";
                 invalidated = WaitForLogLine(ws, "Hot-reload: 'Models/stone.matinst' changed", std::chrono::seconds(60)) &&
                               WaitForLogLine(ws, "Hot-reload: 'Models/rock.obj' changed", std::chrono::seconds(60));
             }
@@ -213,7 +221,12 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     ASSERT_TRUE(watched);
     EXPECT_TRUE(invalidated);
-    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "notes.txt"));
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    EXPECT_FALSE(ContainsAny(log, "notes.txt"));
+    // Written before the project's files, so it would have been seen first.
+    EXPECT_FALSE(ContainsAny(log, "outside.zorvmat"));
+    EXPECT_FALSE(ContainsAny(log, "Hot-reload: watching '.'"));
+    EXPECT_TRUE(ContainsAny(log, "Hot-reload: no longer watching '" + project.lexically_normal().generic_string() + "'"));
 }
 
 }  // namespace
