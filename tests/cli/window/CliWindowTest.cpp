@@ -121,6 +121,21 @@ TEST(CliWindow, WindowLargerThanTheDisplayIsClamped) {
     EXPECT_FALSE(ContainsAny(r.log, "Vulkan error"));
 }
 
+// Without a graphics driver nothing can be drawn: the start stops with exit code 1.
+TEST(CliWindow, NoVulkanDriverStopsTheStart) {
+    Workspace ws;
+    const fs::path program = InstallEngine(ws);
+    ws.extraEnv["VK_DRIVER_FILES"] = (ws.root / "missing_icd.json").string();
+    ws.extraEnv.erase("VK_ICD_FILENAMES");
+    const RunResult result = RunProgram(program, {"--window=0,0,320,240", "--frames=3"}, ws, ws.root, std::chrono::seconds(60));
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_NE(result.err.find("ZorvEngine: No Vulkan driver: the window was created without Vulkan support; cannot start"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Entering main loop"));
+}
+
 // The texture commands need the renderer's built-in test textures.
 TEST(CliWindow, TestCasterTextureCommandsUseTheRenderersTextures) {
     Workspace ws;

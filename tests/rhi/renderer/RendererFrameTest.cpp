@@ -115,6 +115,22 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     EXPECT_FALSE(Log().Contains("Renderer shut down"));
 }
 
+// A screen-sized target the device cannot make stops Initialize instead of
+// leaving a renderer that draws into missing attachments.
+TEST_F(RendererTest, ATargetTheDeviceCannotMakeFailsInitialize) {
+    Log().Clear();
+    // The swap chain takes the window's 320x180; scaled, the targets exceed every device's image limit.
+    renderer->settings.renderScale = 256.0f;
+    EXPECT_FALSE(renderer->Initialize(Window().GetSDLWindow(), 1, 1));
+    EXPECT_TRUE(Log().Contains("CreateImage: 'CameraDepth' of 81920x46080x1 is outside the device's limit of"));
+    EXPECT_TRUE(Log().Contains("Failed to create depth buffer (81920x46080)"));
+    EXPECT_FALSE(Log().Contains("HDR render target created"));
+    EXPECT_FALSE(Log().Contains("Renderer initialized successfully"));
+    EXPECT_FALSE(renderer->IsInitialized());
+    renderer.reset();
+    EXPECT_EQ(TagBytes("RHI/DepthTarget"), 0u);
+}
+
 // Descriptor indexing decides the scene shader: the bindless one on the
 // built lavapipe, the one-texture fallback on the system lavapipe.
 TEST_F(RendererTest, SceneShaderFollowsTheDevice) {

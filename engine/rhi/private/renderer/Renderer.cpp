@@ -216,13 +216,22 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // 7-8. Point-cloud pipeline; its mesh storage comes with the face point clouds.
     CreateBuiltinPipelines();
 
-    // 9. Look-up tables and probes.
-    (void)atmosphere->Create(*this);
+    // 9. Look-up tables and probes. The composite reads the sky tables: without
+    // them no frame reaches the screen.
+    if (!atmosphere->Create(*this)) {
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create the atmosphere look-up tables");
+        return false;
+    }
     LogLeftOut("BRDF integration LUT", "specular uses the unfiltered sky");
     LogLeftOut("Reflection probes", "reflections come from the sky-view table");
 
-    // 10-11. Sky and shadow pipelines.
+    // 10-11. Sky and shadow pipelines. Every frame draws the sky; nothing draws
+    // with the shadow pipeline yet, so only its own line reports it.
     CreateSkyAndShadowPipelines();
+    if (!skyPipeline) {
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create the sky pipeline");
+        return false;
+    }
 
     // 12. White fallback texture.
     {
@@ -292,23 +301,35 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     LogLeftOut("Shadow maps (cascades, spot and point atlases)", "rendering without shadows");
     LogLeftOut("Virtual shadow map atlas", "r.vsm stays inert");
     LogLeftOut("Radiant distance fields, screen probes and surface cache", "indirect light comes from the harmonics");
+    // The scene pipelines are built for a depth target, an HDR target and the
+    // normal G-buffer, and only the composite brings a frame to the screen: a
+    // renderer missing any of them cannot draw, so start-up stops.
     if (!CreateDepthTarget()) {
-        core::Log<"Rendering">(LogLevel::Warning, "Failed to create depth buffer \u2014 rendering without depth test");
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create depth buffer ({}x{})", renderWidth, renderHeight);
+        return false;
     }
 
     // 17. HDR target, composite pipeline and the screen-sized targets.
-    if (CreateHDRTarget()) {
-        (void)composite->CreatePipeline(*this);
-        LogLeftOut("TAA targets and resolve", "frames are not jittered or accumulated");
-        LogLeftOut("Bloom pyramid", "no bloom");
-        LogLeftOut("Motion-vector target", "no motion vectors");
-        (void)CreateNormalGBuffer();
-        LogLeftOut("Upscale targets", "the scene renders at display size");
-        LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
-        LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
-                   "rasterised lighting only");
-        composite->PublishAtmosphere(*this);
+    if (!CreateHDRTarget()) {
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create HDR render target ({}x{})", renderWidth, renderHeight);
+        return false;
     }
+    if (!composite->CreatePipeline(*this)) {
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create the composite pipeline");
+        return false;
+    }
+    LogLeftOut("TAA targets and resolve", "frames are not jittered or accumulated");
+    LogLeftOut("Bloom pyramid", "no bloom");
+    LogLeftOut("Motion-vector target", "no motion vectors");
+    if (!CreateNormalGBuffer()) {
+        core::Log<"Rendering">(LogLevel::Error, "Failed to create normal G-buffer ({}x{})", renderWidth, renderHeight);
+        return false;
+    }
+    LogLeftOut("Upscale targets", "the scene renders at display size");
+    LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
+    LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
+               "rasterised lighting only");
+    composite->PublishAtmosphere(*this);
 
     // 18. Per-frame instance streams.
     for (uint32_t i = 0; i < kFramesInFlight; ++i) {

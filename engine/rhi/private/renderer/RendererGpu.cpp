@@ -17,6 +17,17 @@ namespace zorv::rhi::detail {
 
 bool CreateGpuImage(vulkan::VulkanDevice* vk, const ImageSpec& spec, GpuImage& out) {
     if (!vk) return false;
+    // An image beyond the device's limits is undefined behaviour, not an error code.
+    VkPhysicalDeviceProperties properties{};
+    vkGetPhysicalDeviceProperties(vk->physicalDevice, &properties);
+    const uint32_t limit = spec.type == VK_IMAGE_TYPE_3D ? properties.limits.maxImageDimension3D
+                                                          : properties.limits.maxImageDimension2D;
+    if (spec.width == 0 || spec.height == 0 || spec.depth == 0 || spec.width > limit || spec.height > limit ||
+        (spec.type == VK_IMAGE_TYPE_3D && spec.depth > limit)) {
+        core::Log<"Rendering">(core::LogLevel::Error, "CreateImage: '{}' of {}x{}x{} is outside the device's limit of {}",
+                               spec.debugName ? spec.debugName : "image", spec.width, spec.height, spec.depth, limit);
+        return false;
+    }
     VkDevice device = vk->device;
     GpuImage image;
     VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
