@@ -12,7 +12,13 @@ uint32_t CameraManager::AddCamera(const CameraEntry& entry) {
 
 CameraEntry* CameraManager::GetActiveCamera() { return GetCamera(current); }
 
+const CameraEntry* CameraManager::GetActiveCamera() const { return GetCamera(current); }
+
 CameraEntry* CameraManager::GetCamera(uint32_t index) {
+    return index < cameras.size() ? &cameras[index] : nullptr;
+}
+
+const CameraEntry* CameraManager::GetCamera(uint32_t index) const {
     return index < cameras.size() ? &cameras[index] : nullptr;
 }
 

@@ -35,7 +35,9 @@ public:
     uint32_t AddCamera(const CameraEntry& entry);
     void Update(float dt);
     CameraEntry* GetActiveCamera();
+    const CameraEntry* GetActiveCamera() const;
     CameraEntry* GetCamera(uint32_t index);
+    const CameraEntry* GetCamera(uint32_t index) const;
     // Later entries move down one place; held indices are not adjusted.
     void RemoveCamera(uint32_t index);
     void SetPriority(uint32_t index, int32_t priority);

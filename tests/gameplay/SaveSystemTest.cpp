@@ -33,7 +33,7 @@ class SaveSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         save.SetBackends({}, {});
-        save.SetSaveDirectory(dir.File("SaveGames"));
+        save.SetSaveDirectory(dir / "SaveGames");
     }
     void TearDown() override {
         save.SetBackends({}, {});
@@ -51,7 +51,7 @@ protected:
         return bytes;
     }
 
-    TempFolder dir;
+    TempFolder dir{"gameplay"};
     SaveSystem& save = SaveSystem::Get();
 };
 
@@ -121,7 +121,7 @@ TEST_F(SaveSystemTest, SlotNamesThatLeaveTheFolderAreRefused) {
     }
     EXPECT_TRUE(SaveSlotNameProblem(std::string(63, 'n')).empty());
     EXPECT_TRUE(SaveSlotNameProblem("Chapter 2 - the Bridge").empty());
-    EXPECT_FALSE(fs::exists(dir.File("up.sav")));
+    EXPECT_FALSE(fs::exists(dir / "up.sav"));
 }
 
 TEST_F(SaveSystemTest, ListsOnlyLoadableSlots) {
@@ -139,18 +139,18 @@ TEST_F(SaveSystemTest, ListsOnlyLoadableSlots) {
 TEST_F(SaveSystemTest, DeleteRemovesOnlyTheSavFile) {
     World world;
     ASSERT_TRUE(save.SaveToSlot(world, "gone"));
-    std::ofstream(dir.File("SaveGames/json.json")) << "{}";
+    std::ofstream(dir / "SaveGames/json.json") << "{}";
     CapturedLog log;
     EXPECT_TRUE(save.DeleteSlot("gone"));
     EXPECT_FALSE(fs::exists(save.GetSlotPath("gone")));
     EXPECT_FALSE(save.DeleteSlot("json"));
     EXPECT_TRUE(log.Contains("Save file not found for deletion: '"));
-    EXPECT_TRUE(fs::exists(dir.File("SaveGames/json.json")));
+    EXPECT_TRUE(fs::exists(dir / "SaveGames/json.json"));
 }
 
 TEST_F(SaveSystemTest, PathsAndTheMissingDirectory) {
-    save.SetSaveDirectory(dir.File("slash") + "/");
-    EXPECT_EQ(save.GetSlotPath("x"), dir.File("slash") + "/x.sav");
+    save.SetSaveDirectory((dir / "slash") + "/");
+    EXPECT_EQ(save.GetSlotPath("x"), (dir / "slash") + "/x.sav");
     save.SetSaveDirectory("");
     EXPECT_EQ(save.GetSlotPath("x"), "x.sav");
     CapturedLog log;

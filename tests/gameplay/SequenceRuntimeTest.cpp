@@ -25,8 +25,8 @@ const char* kSlide = R"({"type": "levelSequence", "duration": 1.0, "tracks": [
     {"type": 3, "keys": [{"t": 0.5, "n": "half"}]}]})";
 
 TEST(SequenceRuntime, RefusedFilesWarnOnceUntilInvalidated) {
-    TempFolder dir;
-    const std::string missing = dir.File("missing.zorvseq");
+    TempFolder dir{"gameplay"};
+    const std::string missing = dir / "missing.zorvseq";
     struct Case {
         const char* name;
         const char* content;  // null: no file
@@ -42,7 +42,7 @@ TEST(SequenceRuntime, RefusedFilesWarnOnceUntilInvalidated) {
     for (const Case& c : cases) {
         CapturedLog log;
         SequenceRuntime runtime;
-        const std::string path = c.content ? dir.Write(c.name, c.content) : missing;
+        const std::string path = c.content ? zorv::test::WriteIn(dir, c.name, c.content) : missing;
         EXPECT_FALSE(runtime.Play(path, false)) << c.name;
         EXPECT_FALSE(runtime.Play(path, false)) << c.name;
         EXPECT_EQ(log.Count("Sequence " + path + ": " + c.cause), 1u) << c.name << "\n" << log.Dump();
@@ -53,8 +53,8 @@ TEST(SequenceRuntime, RefusedFilesWarnOnceUntilInvalidated) {
 }
 
 TEST(SequenceRuntime, NamedPlaybackMovesTheEntityAndEndsHandingTheCameraBack) {
-    TempFolder dir;
-    const std::string path = dir.Write("slide.zorvseq", kSlide);
+    TempFolder dir{"gameplay"};
+    const std::string path = zorv::test::WriteIn(dir, "slide.zorvseq", kSlide);
     World world;
     const EntityID cube = zorv::test::MakeNamed(world, "Cube");
     const EntityID cam = zorv::test::MakeNamed(world, "Cam");
@@ -79,8 +79,8 @@ TEST(SequenceRuntime, NamedPlaybackMovesTheEntityAndEndsHandingTheCameraBack) {
 }
 
 TEST(SequenceRuntime, AutoPlayRunsOnceUntilStopAll) {
-    TempFolder dir;
-    const std::string path = dir.Write("slide.zorvseq", kSlide);
+    TempFolder dir{"gameplay"};
+    const std::string path = zorv::test::WriteIn(dir, "slide.zorvseq", kSlide);
     World world;
     const EntityID cube = zorv::test::MakeNamed(world, "Cube");
     SequenceComponent c;
