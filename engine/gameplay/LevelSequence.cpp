@@ -1,6 +1,9 @@
 #include "gameplay/LevelSequence.h"
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -15,10 +18,27 @@ const char* SequenceTrackTypeName(uint8_t kind) {
 
 namespace {
 
+// Doubles beyond the float range become infinities rather than an undefined conversion.
+float ToFloat(const json& value) {
+    const double d = value.get<double>();
+    if (d > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (d < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
+
 // The member's value as a float, `fallback` when absent; a non-number throws the library's type error.
 float Number(const json& object, const char* key, float fallback) {
     const auto it = object.find(key);
-    return it == object.end() ? fallback : it->get<float>();
+    return it == object.end() ? fallback : ToFloat(*it);
+}
+
+// The low 8 bits of an integer "type"; a fraction or an out-of-range number is refused.
+uint8_t KindOf(const json& value) {
+    if (value.is_number_unsigned()) return static_cast<uint8_t>(value.get<uint64_t>() & 0xFF);
+    if (value.is_number_integer()) return static_cast<uint8_t>(value.get<int64_t>() & 0xFF);
+    const double d = value.get<double>();
+    if (!(std::fabs(d) < 9.0e18) || d != std::floor(d)) throw std::runtime_error("track type is not an integer");
+    return static_cast<uint8_t>(static_cast<int64_t>(d) & 0xFF);
 }
 
 std::string Text(const json& object, const char* key) {
@@ -31,7 +51,7 @@ template <size_t N>
 bool Floats(const json& object, const char* key, float (&out)[N]) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_array() || it->size() != N) return false;
-    for (size_t i = 0; i < N; ++i) out[i] = (*it)[i].get<float>();
+    for (size_t i = 0; i < N; ++i) out[i] = ToFloat((*it)[i]);
     return true;
 }
 
@@ -47,7 +67,7 @@ void RequireObject(const json& value, const char* what) {
 SequenceTrack ReadTrack(const json& t) {
     RequireObject(t, "track");
     SequenceTrack track;
-    if (const auto it = t.find("type"); it != t.end()) track.kind = static_cast<uint8_t>(it->get<int64_t>() & 0xFF);
+    if (const auto it = t.find("type"); it != t.end()) track.kind = KindOf(*it);
     track.name = Text(t, "name");
     track.target = Text(t, "target");
     if (const auto it = t.find("enabled"); it != t.end()) track.enabled = it->get<bool>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +38,7 @@ TEST(LevelSequence, LenientReadingTakesDefaults) {
     EXPECT_EQ(s.tracks[0].kind, 9);
     EXPECT_STREQ(SequenceTrackTypeName(9), "?");
     EXPECT_EQ(s.tracks[1].kind, 0);
+    EXPECT_EQ(Read(R"({"duration": 1e300})").duration, std::numeric_limits<float>::infinity());
     EXPECT_TRUE(s.tracks[2].audioSections.empty());
     ASSERT_EQ(s.tracks[3].audioSections.size(), 1u);
     EXPECT_EQ(s.tracks[3].audioSections[0].start, 0.0f);
@@ -56,6 +58,8 @@ TEST(LevelSequence, WrongTypesAreRefusedWhole) {
         R"({"tracks": [{"type": 3, "keys": [{"t": null}]}]})",
         R"({"tracks": [{"type": 0, "keys": [{"p": [1, "x", 3]}]}]})",
         R"({"tracks": [{"type": 1, "prop": 4}]})",
+        R"({"tracks": [{"type": 1.5}]})",
+        R"({"tracks": [{"type": 1e300}]})",
     };
     for (const char* text : cases) {
         std::string error;
