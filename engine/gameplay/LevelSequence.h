@@ -15,7 +15,14 @@
 
 namespace zorv::gameplay {
 
-enum class SequenceTrackType : uint8_t { Transform = 0, Property = 1, Audio = 2, Event = 3, CameraCut = 4, Subsequence = 5 };
+enum class SequenceTrackType : uint8_t {
+    Transform = 0,
+    Property = 1,
+    Audio = 2,
+    Event = 3,
+    CameraCut = 4,
+    Subsequence = 5
+};
 
 // "Transform" ... "Subsequence"; "?" for any other value.
 const char* SequenceTrackTypeName(uint8_t kind);

@@ -129,8 +129,9 @@ void SequencePlayer::Evaluate(float from, float to, core::World& world, Nesting&
                     const LevelSequence* child = resolveSequence(s.path);
                     if (!child) continue;
                     // A chain back to a sequence being evaluated, or one nested too deep, would never end.
-                    const bool cycle = child == sequence ||
-                                       std::find(nesting.chain.begin(), nesting.chain.end(), child) != nesting.chain.end();
+                    const auto& chain = nesting.chain;
+                    const bool cycle =
+                        child == sequence || std::find(chain.begin(), chain.end(), child) != chain.end();
                     if (cycle || nesting.chain.size() + 1 >= kMaxSubsequenceDepth) {
                         if (nesting.refused && nesting.refused->insert(s.path).second)
                             core::Log<"Gameplay">(LogLevel::Warning, "Sequence subsequence '{}' skipped: {}", s.path,

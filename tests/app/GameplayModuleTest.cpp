@@ -53,7 +53,8 @@ TEST_F(EngineGameplay, StartRegistersTheSystemsAndTheServices) {
     for (const char* name : {"ProjectileSystem", "InteractionSystem", "DoorSystem", "PickupVisualSystem",
                              "StatusEffectSystem", "KnockbackSystem"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-    EXPECT_TRUE(log.Contains("Extended gameplay systems registered (projectile, interaction, door, pickup, status, knockback)"));
+    EXPECT_TRUE(log.Contains(
+        "Extended gameplay systems registered (projectile, interaction, door, pickup, status, knockback)"));
     EXPECT_EQ(zorv::gameplay::SaveSystem::Get().GetSaveDirectory(), dir.Path().string() + "/SaveGames");
     EXPECT_TRUE(log.Contains("Save system live: '" + dir.Path().string() + "/SaveGames' (JSON backend)"));
     ASSERT_NE(module.GetCameraManager(), nullptr);

@@ -62,7 +62,8 @@ TEST(CliGameplay, SequencePlaysThroughTheRuntimeAndRefusesBrokenFiles) {
     std::ofstream(ws.root / "broken.zorvseq") << R"({"tracks": [{"type": 3, "keys": [{"t": "soon"}]}]})";
     const EngineRun run = RunEngine(ws,
                               "create_entity Cube;seq.play slide.zorvseq;wait 40;seq.play broken.zorvseq;"
-                              "seq.play broken.zorvseq;seq.play slide.zorvseq loop;seq.stop slide.zorvseq;seq.stop;quit");
+                              "seq.play broken.zorvseq;seq.play slide.zorvseq loop;seq.stop slide.zorvseq;"
+                              "seq.stop;quit");
     ASSERT_FALSE(run.result.timedOut) << run.result.out;
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
     std::string missing;
