@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/Log.h"
+#include "gameplay/SequenceRuntime.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MeshAssetImport.h"
@@ -32,11 +33,15 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath) {
     } else if (EndsWith(path, ".zorvanimbp")) {
         change.kind = AssetChange::Blueprint;
         change.assetPath = std::string(path);
+    } else if (EndsWith(path, ".zorvseq")) {
+        change.kind = AssetChange::Sequence;
+        change.assetPath = std::string(path);
     }
     return change;
 }
 
-AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime) {
+AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime,
+                             gameplay::SequenceRuntime* sequences) {
     const ClassifiedAssetChange change = ClassifyAssetChange(changedPath);
     switch (change.kind) {
         case AssetChange::MeshSettings:
@@ -49,6 +54,10 @@ AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world,
         case AssetChange::Blueprint:
             if (!runtime) return AssetChange::None;
             runtime->InvalidateBlueprint(change.assetPath);
+            break;
+        case AssetChange::Sequence:
+            if (!sequences) return AssetChange::None;
+            sequences->InvalidateSequence(change.assetPath);
             break;
         case AssetChange::None:
             return AssetChange::None;

@@ -1,7 +1,8 @@
 #pragma once
 // Edited render assets under the running engine: a changed ".meshsettings"
 // re-imports its model, a changed material or material instance drops the
-// material library's records, a changed animation blueprint is rebound.
+// material library's records, a changed animation blueprint is rebound, a
+// changed level sequence is read again on its next playback.
 
 #include <string>
 
@@ -11,10 +12,13 @@ class World;
 namespace zorv::rhi {
 class AnimatedMeshRuntime;
 }
+namespace zorv::gameplay {
+class SequenceRuntime;
+}
 
 namespace zorv::app {
 
-enum class AssetChange { None, MeshSettings, Material, Blueprint };
+enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence };
 
 // The folder watched (the current folder, the workspace root) and the extensions.
 inline constexpr const char* kAssetWatchDirectory = ".";
@@ -29,6 +33,7 @@ struct ClassifiedAssetChange {
 ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath);
 
 // Runs the invalidation for one changed file; a null world or runtime skips its part.
-AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime);
+AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime,
+                             gameplay::SequenceRuntime* sequences = nullptr);
 
 }  // namespace zorv::app

@@ -88,9 +88,10 @@ bool RenderModule::Start(Engine& engine) {
             if (m_renderer) (void)m_renderer->RebuildPipelinesFromShaderLibrary();
         });
         asset::HotReloadSystem::Get().WatchDirectory(
-            kAssetWatchDirectory, {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp"},
+            kAssetWatchDirectory, {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq"},
             [this, &engine](const std::string& path) {
-                (void)ApplyAssetChange(path, engine.GetWorld(), m_animatedMeshRuntime.get());
+                (void)ApplyAssetChange(path, engine.GetWorld(), m_animatedMeshRuntime.get(),
+                                       engine.Gameplay().GetSequenceRuntime());
             });
         if (engine.IsRenderTest()) core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "--render-test");
         return true;
