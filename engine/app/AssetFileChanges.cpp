@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/Log.h"
+#include "gameplay/SequenceRuntime.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MeshAssetImport.h"
@@ -35,12 +36,15 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
     } else if (EndsWith(path, ".zorvanimbp")) {
         change.kind = AssetChange::Blueprint;
         change.assetPath = std::string(path);
+    } else if (EndsWith(path, ".zorvseq")) {
+        change.kind = AssetChange::Sequence;
+        change.assetPath = std::string(path);
     }
     return change;
 }
 
 AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder, core::World* world,
-                             rhi::AnimatedMeshRuntime* runtime) {
+                             rhi::AnimatedMeshRuntime* runtime, gameplay::SequenceRuntime* sequences) {
     const ClassifiedAssetChange change = ClassifyAssetChange(changedPath, watchedFolder);
     switch (change.kind) {
         case AssetChange::MeshSettings:
@@ -53,6 +57,10 @@ AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& 
         case AssetChange::Blueprint:
             if (!runtime) return AssetChange::None;
             runtime->InvalidateBlueprint(change.assetPath);
+            break;
+        case AssetChange::Sequence:
+            if (!sequences) return AssetChange::None;
+            sequences->InvalidateSequence(change.assetPath);
             break;
         case AssetChange::None:
             return AssetChange::None;

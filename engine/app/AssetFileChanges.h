@@ -1,7 +1,8 @@
 #pragma once
 // Edited render assets under the running engine: a changed ".meshsettings"
 // re-imports its model, a changed material or material instance drops the
-// material library's records, a changed animation blueprint is rebound.
+// material library's records, a changed animation blueprint is rebound, a
+// changed level sequence is read again on its next playback.
 
 #include <string>
 #include <vector>
@@ -12,13 +13,16 @@ class World;
 namespace zorv::rhi {
 class AnimatedMeshRuntime;
 }
+namespace zorv::gameplay {
+class SequenceRuntime;
+}
 
 namespace zorv::app {
 
-enum class AssetChange { None, MeshSettings, Material, Blueprint };
+enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence };
 
 // The extensions of the watch on the open project's folder.
-inline const std::vector<std::string> kAssetWatchExtensions = {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp"};
+inline const std::vector<std::string> kAssetWatchExtensions = {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq"};
 
 struct ClassifiedAssetChange {
     AssetChange kind = AssetChange::None;
@@ -32,6 +36,6 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
 
 // Runs the invalidation for one changed file; a null world or runtime skips its part.
 AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder, core::World* world,
-                             rhi::AnimatedMeshRuntime* runtime);
+                             rhi::AnimatedMeshRuntime* runtime, gameplay::SequenceRuntime* sequences = nullptr);
 
 }  // namespace zorv::app

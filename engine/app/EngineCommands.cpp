@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "app/GameplayCommands.h"
 #include "app/NumberText.h"
 #include "app/PhysicsTestCommands.h"
 #include "app/TestCasterCommands.h"
@@ -136,6 +137,7 @@ void Engine::RegisterEngineCommands() {
     RegisterShatterTestCommand(*this);
     // The manager is asked on every call: it is created later in start-up.
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
+    RegisterGameplayCommands(*this);
     RegisterTestCasterMaterialCommands(*this);
 }
 

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "app/Engine.h"
+#include "app/GameplayModule.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "gameplay/SequenceRuntime.h"
 #include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
 #include "world/World.h"
@@ -33,6 +35,8 @@ bool Engine::LoadScene(const std::string& path) {
     if (!m_world) return false;
     // The new document is read and checked before anything of the old scene
     // goes: a scene that cannot load leaves the running one as it was.
+    // Sequences hold entity names and camera cuts of the old scene.
+    if (gameplay::SequenceRuntime* sequences = m_gameplay->GetSequenceRuntime()) sequences->StopAll();
     const bool hadSettings = m_world->HasResource<WorldSettings>();
     const WorldSettings previous = hadSettings ? m_world->GetOrAddResource<WorldSettings>() : WorldSettings{};
     m_world->SetResource(WorldSettings{});

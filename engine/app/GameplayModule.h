@@ -1,14 +1,52 @@
 #pragma once
-// Gameplay rules the engine runs every fixed step: the world settings' kill plane.
+// Gameplay in the engine: the kill plane, the extended gameplay systems, the
+// save-game service's backends, the camera manager, the sequence runtime and
+// the console's own sequence player.
+
+#include <cstdint>
+#include <memory>
 
 #include "app/EngineModule.h"
+#include "world/EntityID.h"
+
+namespace zorv::gameplay {
+class CameraManager;
+class LevelSequence;
+class SequencePlayer;
+class SequenceRuntime;
+}  // namespace zorv::gameplay
 
 namespace zorv::app {
 
 class GameplayModule final : public EngineModule {
 public:
-    bool Start(Engine&) override { return true; }
+    GameplayModule();
+    ~GameplayModule() override;
+
+    bool Start(Engine& engine) override;
     void FixedStep(Engine& engine, double step) override;
+    void Frame(Engine& engine, double frameDelta) override;
+    void Stop(Engine& engine) override;
+
+    // Absent before Start.
+    gameplay::CameraManager* GetCameraManager() const { return m_cameras.get(); }
+    gameplay::SequenceRuntime* GetSequenceRuntime() const { return m_sequences.get(); }
+    // The console's player; it ticks only while it holds a sequence.
+    gameplay::SequencePlayer* GetConsolePlayer() const { return m_consolePlayer.get(); }
+    // True when the camera manager's active entry takes the view (priority above 0).
+    bool OverridesView() const;
+
+private:
+    void StartCameraManager();
+    void StartSequences(Engine& engine);
+    void OnSequenceCameraCut(EntityID entity);
+    void FollowSequenceCamera(Engine& engine);
+
+    std::unique_ptr<gameplay::CameraManager> m_cameras;
+    std::unique_ptr<gameplay::SequencePlayer> m_consolePlayer;
+    std::unique_ptr<gameplay::SequenceRuntime> m_sequences;
+    int64_t m_sequenceCamera = -1;  // camera-manager index, -1 until the first cut
+    EntityID m_sequenceCameraEntity{};
 };
 
 }  // namespace zorv::app

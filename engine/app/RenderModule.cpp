@@ -15,10 +15,12 @@
 #include "app/GameViewport.h"
 #include "app/MobileRenderTier.h"
 #include "app/Engine.h"
+#include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/StreamingModule.h"
 #include "asset/HotReloadSystem.h"
 #include "core/ConsoleVariables.h"
+#include "gameplay/CameraManager.h"
 #include "core/Log.h"
 #include "physics/ClothSimulator.h"
 #include "physics/RopeSimulator.h"
@@ -153,6 +155,12 @@ void RenderModule::Render(Engine& engine) {
     engine.ApplyWorldSettings();
     if (world) {
         rhi::ExtractFrameView(*world, rhi::FreeCamera{}, aspect, m_frameView);
+        // A gameplay camera above the resting priority (script, sequence) takes the view.
+        const GameplayModule& gameplay = engine.Gameplay();
+        if (gameplay.OverridesView()) {
+            const gameplay::CameraManager& cameras = *gameplay.GetCameraManager();
+            m_frameView.camera = rhi::MakeFrameCamera(cameras.outPosition, cameras.outRotation, cameras.outFov, aspect);
+        }
     } else {
         m_frameView = rhi::FrameView{};
         m_frameView.camera = rhi::MakeFreeFrameCamera(rhi::FreeCamera{}, aspect);
@@ -196,7 +204,8 @@ void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder)
     m_assetWatchFolder = folder;
     asset::HotReloadSystem::Get().WatchDirectory(
         folder, kAssetWatchExtensions, [this, &engine, folder](const std::string& path) {
-            (void)ApplyAssetChange(path, folder, engine.GetWorld(), m_animatedMeshRuntime.get());
+            (void)ApplyAssetChange(path, folder, engine.GetWorld(), m_animatedMeshRuntime.get(),
+                                   engine.Gameplay().GetSequenceRuntime());
         });
 }
 

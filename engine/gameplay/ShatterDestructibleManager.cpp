@@ -119,7 +119,10 @@ void ShatterDestructibleManager::Tick() {
             const uint32_t body = g.bodies.BodyOfPiece(id);
             if (body == physics::kNoPiece) continue;
             const auto it = g.leafEntities.find(id);
-            if (it == g.leafEntities.end() || !m_world->IsAlive(it->second)) continue;
+            // A piece a game destroyed, or stripped of its Transform, has nothing to follow the body.
+            if (it == g.leafEntities.end() || !m_world->IsAlive(it->second) ||
+                !m_world->HasComponent<Transform>(it->second))
+                continue;
             Transform& t = m_world->GetComponent<Transform>(it->second);
             m_physicsWorld->GetBodyTransform(body, t.position, t.rotation);
         }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "gameplay/SequenceRuntime.h"
+
 namespace zorv::app {
 namespace {
 
@@ -21,6 +23,7 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"./Materials/stone_red.matinst", AssetChange::Material, "Materials/stone_red.matinst"},
         {"./Characters/hero.zorvanimbp", AssetChange::Blueprint, "Characters/hero.zorvanimbp"},
         {"Characters/hero.zorvanimbp", AssetChange::Blueprint, "Characters/hero.zorvanimbp"},
+        {"./Cinematics/intro.zorvseq", AssetChange::Sequence, "Cinematics/intro.zorvseq"},
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", AssetChange::None, ""},
         {"./.meshsettings", AssetChange::None, ""},
@@ -46,6 +49,16 @@ TEST(AssetFileChanges, MissingWorldOrRuntimeSkipsTheirInvalidation) {
     EXPECT_EQ(ApplyAssetChange("./Characters/hero.zorvanimbp", ".", nullptr, nullptr), AssetChange::None);
     EXPECT_EQ(ApplyAssetChange("./Materials/stone.zorvmat", ".", nullptr, nullptr), AssetChange::Material);
     EXPECT_EQ(ApplyAssetChange("./notes.txt", ".", nullptr, nullptr), AssetChange::None);
+    EXPECT_EQ(ApplyAssetChange("./intro.zorvseq", ".", nullptr, nullptr), AssetChange::None);
+}
+
+// A sequence that failed to load is tried again after its file changed.
+TEST(AssetFileChanges, ChangedSequenceIsReadAgain) {
+    gameplay::SequenceRuntime sequences;
+    EXPECT_EQ(sequences.LoadSequence("Cinematics/missing.zorvseq"), nullptr);
+    ASSERT_EQ(sequences.failedPaths.count("Cinematics/missing.zorvseq"), 1u);
+    EXPECT_EQ(ApplyAssetChange("./Cinematics/missing.zorvseq", ".", nullptr, nullptr, &sequences), AssetChange::Sequence);
+    EXPECT_EQ(sequences.failedPaths.count("Cinematics/missing.zorvseq"), 0u);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ TEST_F(EngineCommands, RepliesWithoutAWorld) {
         {"stat.physics", "Physics not initialized"},
         {"r.fracture.test", "no world / fracture manager"}, {"r.shatter.test", "no world / shatter manager"},
         {"stat.fps", "FPS: 0.0 (0.00 ms)  Ticks: 0  Frames: 0"},
+        {"save a", "no ECS world"},               {"load a", "no ECS world"},
+        {"savedel", "usage: savedel <slot>"},     {"seq.play intro.zorvseq", "no sequence runtime"},
+        {"seq.stop intro", "stopped intro"},      {"seq.stop", "no sequence player"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
 }
@@ -192,7 +195,7 @@ TEST_F(EngineCommands, StartupCommandsOfTheBuiltSubsystemsAreRegistered) {
           "r.vsm.testcaster.ormtex", "r.vsm.testcaster.heighttex", "r.vsm.testcaster.detailnormal",
           "r.vsm.testcaster.uvtransform", "r.vsm.testcaster.detailalbedo", "r.vsm.testcaster.aotex",
           "r.vsm.testcaster.detailrough", "r.vsm.testcaster.layerblend", "r.vsm.testcaster.triplanar",
-          "r.vsm.testcaster.loadtex"}) {
+          "r.vsm.testcaster.loadtex", "save", "load", "saves", "savedel", "seq.play", "seq.stop"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
     EXPECT_EQ(Run("dlc.list"), "no DLC mount manager");

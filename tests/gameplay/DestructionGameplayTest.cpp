@@ -103,8 +103,15 @@ TEST_F(DestructionGameplayTest, DamageReleasesPiecesThatFlyAndFollowTheirBodies)
     glm::quat q;
     physicsWorld.GetBodyTransform(g.bodies.BodyOfPiece(piece), p, q);
     EXPECT_EQ(now, p);
-    // A piece entity destroyed by the game is skipped.
+    // A piece entity destroyed by the game is skipped, and so is one whose Transform was taken away.
     world.DestroyEntity(e);
+    for (const uint32_t id : g.leafIds) {
+        const EntityID other = g.leafEntities.at(id);
+        if (id != piece && g.GetPiece(id)->released && world.IsAlive(other)) {
+            world.RemoveComponent<Transform>(other);
+            break;
+        }
+    }
     world.RunSystems(kStep);
 
     manager.Clear();

@@ -206,7 +206,7 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     EXPECT_FALSE(ContainsAny(log, "Vulkan error"));
 }
 
-// Mesh settings, materials and blueprints edited under the open project's
+// Mesh settings, materials, blueprints and sequences edited under the open project's
 // folder reach their caches under the names the project gives them; the
 // current folder is not watched.
 TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
@@ -215,7 +215,7 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     const fs::path project = ws.root / "projects" / "Arena";
     fs::create_directories(project / "Models");
     std::ofstream(project / "Arena.zorvproj", std::ios::binary) << R"({"name": "Arena", "settings": {}})";
-    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 4 extensions";
+    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 5 extensions";
     bool watched = false, invalidated = false;
     const RunResult result = RunProgram(
         program, {"--window=0,0,320,240", "--project=projects/Arena/Arena.zorvproj"}, ws, ws.root,
@@ -226,9 +226,11 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
                 std::ofstream(ws.root / "Models" / "outside.zorvmat", std::ios::binary) << "{}";
                 std::ofstream(project / "Models" / "rock.obj.meshsettings", std::ios::binary) << "{}";
                 std::ofstream(project / "Models" / "stone.matinst", std::ios::binary) << "{}";
+                std::ofstream(project / "Models" / "intro.zorvseq", std::ios::binary) << "{}";
                 std::ofstream(project / "Models" / "notes.txt", std::ios::binary) << "x";
                 invalidated = WaitForLogLine(ws, "Hot-reload: 'Models/stone.matinst' changed", std::chrono::seconds(60)) &&
-                              WaitForLogLine(ws, "Hot-reload: 'Models/rock.obj' changed", std::chrono::seconds(60));
+                              WaitForLogLine(ws, "Hot-reload: 'Models/rock.obj' changed", std::chrono::seconds(60)) &&
+                              WaitForLogLine(ws, "Hot-reload: 'Models/intro.zorvseq' changed", std::chrono::seconds(60));
             }
             ::kill(pid, SIGTERM);
         });

@@ -1,0 +1,101 @@
+#include "app/GameplayCommands.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/Engine.h"
+#include "app/GameplayModule.h"
+#include "core/ConsoleSystem.h"
+#include "gameplay/SaveSystem.h"
+#include "gameplay/SequencePlayer.h"
+#include "gameplay/SequenceRuntime.h"
+#include "world/World.h"
+
+namespace zorv::app {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string Save(const Engine& engine, const Args& args) {
+    core::World* world = engine.GetWorld();
+    if (!world) return "no ECS world";
+    if (args.empty()) return "usage: save <slot>";
+    if (!gameplay::SaveSystem::Get().SaveToSlot(*world, args[0])) return "save failed: " + args[0];
+    return "saved '" + args[0] + "' (" + std::to_string(world->GetEntityCount()) + " entities)";
+}
+
+std::string Load(const Engine& engine, const Args& args) {
+    core::World* world = engine.GetWorld();
+    if (!world) return "no ECS world";
+    if (args.empty()) return "usage: load <slot>";
+    if (!gameplay::SaveSystem::Get().LoadFromSlot(*world, args[0])) return "load failed (no such save?): " + args[0];
+    return "loaded '" + args[0] + "' (" + std::to_string(world->GetEntityCount()) + " entities)";
+}
+
+std::string Saves() {
+    const std::vector<gameplay::SaveSlotInfo> slots = gameplay::SaveSystem::Get().ListSlots();
+    if (slots.empty()) return "no save slots";
+    std::string out = std::to_string(slots.size()) + " save slot" + (slots.size() == 1 ? "" : "s") + ":";
+    for (const gameplay::SaveSlotInfo& slot : slots) {
+        const std::time_t when = static_cast<std::time_t>(slot.timestamp);
+        std::tm utc{};
+        char stamp[32] = "?";
+        if (gmtime_r(&when, &utc)) std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M", &utc);
+        out += "\n  " + std::string(slot.name) + "  " + stamp;
+    }
+    return out;
+}
+
+std::string SaveDelete(const Args& args) {
+    if (args.empty()) return "usage: savedel <slot>";
+    if (!gameplay::SaveSystem::Get().DeleteSlot(args[0])) return "no such save: " + args[0];
+    return "deleted '" + args[0] + "'";
+}
+
+std::string SequencePlay(const Engine& engine, const Args& args) {
+    gameplay::SequenceRuntime* runtime = engine.Gameplay().GetSequenceRuntime();
+    if (!runtime) return "no sequence runtime";
+    if (args.empty()) {
+        gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
+        if (!player || !player->sequence) return "no active sequence (seq.test first)";
+        player->playing = true;
+        return "playing";
+    }
+    const bool loop = args.size() > 1 && args[1] == "loop";
+    if (!runtime->Play(args[0], loop)) return "cannot load " + args[0];
+    return "playing " + args[0];
+}
+
+std::string SequenceStop(const Engine& engine, const Args& args) {
+    if (!args.empty()) {
+        if (gameplay::SequenceRuntime* runtime = engine.Gameplay().GetSequenceRuntime()) runtime->Stop(args[0]);
+        return "stopped " + args[0];
+    }
+    gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
+    if (!player || !player->sequence) return "no sequence player";
+    player->playing = false;
+    player->time = 0.0f;
+    player->ResetPlaybackState();
+    return "stopped";
+}
+
+}  // namespace
+
+void RegisterGameplayCommands(Engine& engine) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    Engine* e = &engine;
+    console.RegisterCommand("save", "Save the current world to a slot. Usage: save <slot>",
+                            [e](const Args& args) { return Save(*e, args); });
+    console.RegisterCommand("load", "Load a save slot, replacing the current world. Usage: load <slot>",
+                            [e](const Args& args) { return Load(*e, args); });
+    console.RegisterCommand("saves", "List save slots.", [](const Args&) { return Saves(); });
+    console.RegisterCommand("savedel", "Delete a save slot. Usage: savedel <slot>",
+                            [](const Args& args) { return SaveDelete(args); });
+    console.RegisterCommand("seq.play", "Play a .zorvseq (seq.play <file> [loop]); no file resumes seq.test.",
+                            [e](const Args& args) { return SequencePlay(*e, args); });
+    console.RegisterCommand("seq.stop", "Stop a playing .zorvseq (seq.stop <file>); no file stops seq.test.",
+                            [e](const Args& args) { return SequenceStop(*e, args); });
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,228 @@
+#include "gameplay/SaveSystem.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+#include "world/ByteStream.h"
+#include "world/FixedText.h"
+#include "world/World.h"
+
+namespace zorv::gameplay {
+
+namespace fs = std::filesystem;
+using core::LogLevel;
+
+namespace {
+
+constexpr uint32_t kSaveMagic = 0x5A4F5256u;  // "VROZ" as a little-endian u32
+constexpr uint32_t kSaveVersion = 1;
+constexpr size_t kHeaderBytes = 344;
+constexpr size_t kWorldBlockBytes = 12;
+// Far more than a save holds, far less than the memory a forged count could claim.
+constexpr uint64_t kMaxSaveFileBytes = 1ull << 20;
+
+void AppendHeader(core::ByteWriter& out, const SaveSlotInfo& info) {
+    out.WriteU32(kSaveMagic);
+    out.WriteU32(kSaveVersion);
+    out.Append(info.name, sizeof(info.name));
+    uint8_t le[8];
+    const uint64_t time = static_cast<uint64_t>(info.timestamp);
+    for (int i = 0; i < 8; ++i) le[i] = static_cast<uint8_t>(time >> (8 * i));
+    out.Append(le, 8);
+    uint64_t value = 0;
+    std::memcpy(&value, &info.reservedValue, 8);
+    for (int i = 0; i < 8; ++i) le[i] = static_cast<uint8_t>(value >> (8 * i));
+    out.Append(le, 8);
+    out.Append(info.reservedBytes, sizeof(info.reservedBytes));
+}
+
+int64_t SecondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+std::string SaveSlotNameProblem(std::string_view slot) {
+    if (slot.empty()) return "empty name";
+    if (slot.size() > sizeof(SaveSlotInfo::name) - 1) return "longer than 63 bytes";
+    if (slot.find('/') != std::string_view::npos || slot.find('\\') != std::string_view::npos)
+        return "contains a path separator";
+    if (slot.find("..") != std::string_view::npos) return "contains \"..\"";
+    if (slot.find(':') != std::string_view::npos) return "contains ':'";
+    for (const char c : slot)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "contains a control character";
+    return {};
+}
+
+namespace {
+
+// One error line for a refused name; true when the name is usable.
+bool CheckSlotName(const char* operation, std::string_view slot) {
+    const std::string problem = SaveSlotNameProblem(slot);
+    if (problem.empty()) return true;
+    core::Log<"Gameplay">(LogLevel::Error, "{}: refused save slot name '{}': {}", operation, slot, problem);
+    return false;
+}
+
+}  // namespace
+
+SaveSystem& SaveSystem::Get() {
+    static SaveSystem instance;
+    return instance;
+}
+
+void SaveSystem::SetSaveDirectory(std::string directory) {
+    m_saveDirectory = std::move(directory);
+    if (!m_saveDirectory.empty()) (void)platform::CreateDirectories(m_saveDirectory);
+}
+
+void SaveSystem::SetBackends(SaveBackend save, LoadBackend load) {
+    m_saveBackend = std::move(save);
+    m_loadBackend = std::move(load);
+}
+
+std::string SaveSystem::GetSlotPath(std::string_view slot) const {
+    std::string path = m_saveDirectory;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += slot;
+    path += ".sav";
+    return path;
+}
+
+bool SaveSystem::SaveToSlot(core::World& world, std::string_view slot) {
+    if (m_saveDirectory.empty()) {
+        core::Log<"Gameplay">(LogLevel::Error, "Save directory not set");
+        return false;
+    }
+    if (!CheckSlotName("SaveToSlot", slot)) return false;
+    const std::string path = GetSlotPath(slot);
+    if (m_saveBackend) {
+        if (!m_saveBackend(world, path)) {
+            core::Log<"Gameplay">(LogLevel::Error, "Save backend failed for slot '{}'", slot);
+            return false;
+        }
+        core::Log<"Gameplay">(LogLevel::Info, "Game saved to slot '{}'", slot);
+        return true;
+    }
+    SaveSlotInfo info;
+    core::CopyText(info.name, slot);
+    info.timestamp = SecondsNow();
+    core::ByteWriter out;
+    AppendHeader(out, info);
+    if (!world.SerializeBinaryHeader(out)) {
+        core::Log<"Gameplay">(LogLevel::Error, "Failed to serialize world for save '{}'", slot);
+        return false;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size());
+    if (!platform::WriteFileAtomic(path, bytes)) {
+        core::Log<"Gameplay">(LogLevel::Error, "Failed to write save file '{}'", path);
+        return false;
+    }
+    core::Log<"Gameplay">(LogLevel::Info, "Game saved to slot '{}'", slot);
+    return true;
+}
+
+bool SaveSystem::LoadFromSlot(core::World& world, std::string_view slot) {
+    if (!CheckSlotName("LoadFromSlot", slot)) return false;
+    const std::string path = GetSlotPath(slot);
+    if (m_loadBackend) {
+        if (!m_loadBackend(world, path)) {
+            core::Log<"Gameplay">(LogLevel::Error, "Load backend failed for slot '{}'", slot);
+            return false;
+        }
+        core::Log<"Gameplay">(LogLevel::Info, "Game loaded from slot '{}'", slot);
+        return true;
+    }
+    std::string refusal;
+    const std::optional<std::string> data = platform::ReadRegularFile(path, kMaxSaveFileBytes, &refusal);
+    if (!data) {
+        if (refusal.empty())
+            core::Log<"Gameplay">(LogLevel::Error, "Save file not found: '{}'", path);
+        else
+            core::Log<"Gameplay">(LogLevel::Error, "Invalid save file format in '{}': {}", path, refusal);
+        return false;
+    }
+    core::ByteReader in{reinterpret_cast<const uint8_t*>(data->data()), data->size(), 0};
+    const uint32_t magic = in.ReadU32();
+    const uint32_t version = in.ReadU32();
+    if (magic != kSaveMagic || version != kSaveVersion) {
+        core::Log<"Gameplay">(LogLevel::Error, "Invalid save file format in '{}'", path);
+        return false;
+    }
+    // Everything is checked before the world is touched: a short file, a foreign
+    // block or a count past the service's limit leaves the world as it was.
+    in.position = in.size < kHeaderBytes ? in.size : kHeaderBytes;
+    if (in.Remaining() < kWorldBlockBytes) {
+        core::Log<"Gameplay">(LogLevel::Error, "Failed to deserialize world from save '{}': the file ends early",
+                              slot);
+        return false;
+    }
+    core::ByteReader peek = in;
+    (void)peek.ReadU32();
+    (void)peek.ReadU32();
+    const uint32_t count = peek.ReadU32();
+    if (count > kMaxSaveEntityCount) {
+        core::Log<"Gameplay">(LogLevel::Error,
+                              "Failed to deserialize world from save '{}': {} entities exceed the limit ({})", slot,
+                              count, kMaxSaveEntityCount);
+        return false;
+    }
+    if (!world.DeserializeBinaryHeader(in)) {
+        core::Log<"Gameplay">(LogLevel::Error, "Failed to deserialize world from save '{}'", slot);
+        return false;
+    }
+    core::Log<"Gameplay">(LogLevel::Info, "Game loaded from slot '{}'", slot);
+    return true;
+}
+
+std::vector<SaveSlotInfo> SaveSystem::ListSlots() const {
+    std::vector<SaveSlotInfo> slots;
+    if (m_saveDirectory.empty() || !platform::IsDirectory(m_saveDirectory)) return slots;
+    std::error_code ec;
+    for (fs::directory_iterator it(m_saveDirectory, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError) || entryError) continue;
+        const fs::path& file = it->path();
+        // Only ".sav" files are ever loaded, and only under a name the service accepts.
+        if (file.extension().string() != ".sav") continue;
+        const std::string stem = file.stem().string();
+        if (!SaveSlotNameProblem(stem).empty()) continue;
+        SaveSlotInfo info;
+        core::CopyText(info.name, stem);
+        const fs::file_time_type written = it->last_write_time(entryError);
+        if (!entryError) {
+            // The file clock's epoch is not 1970: shift by the two clocks' present difference.
+            const auto age = fs::file_time_type::clock::now() - written;
+            info.timestamp = SecondsNow() - std::chrono::duration_cast<std::chrono::seconds>(age).count();
+        }
+        slots.push_back(info);
+    }
+    if (ec)
+        core::Log<"Gameplay">(LogLevel::Warning, "ListSlots: cannot walk '{}': {}", m_saveDirectory, ec.message());
+    core::Log<"Gameplay">(LogLevel::Debug, "Found {} save slots in '{}'", slots.size(), m_saveDirectory);
+    return slots;
+}
+
+bool SaveSystem::DeleteSlot(std::string_view slot) {
+    if (!CheckSlotName("DeleteSlot", slot)) return false;
+    const std::string path = GetSlotPath(slot);
+    if (!platform::IsRegularFile(path)) {
+        core::Log<"Gameplay">(LogLevel::Warning, "Save file not found for deletion: '{}'", path);
+        return false;
+    }
+    std::error_code ec;
+    if (!fs::remove(path, ec) || ec) {
+        core::Log<"Gameplay">(LogLevel::Error, "Failed to delete save '{}': {}", slot,
+                              ec ? ec.message() : std::string("nothing removed"));
+        return false;
+    }
+    core::Log<"Gameplay">(LogLevel::Info, "Save '{}' deleted", slot);
+    return true;
+}
+
+}  // namespace zorv::gameplay

@@ -1,0 +1,88 @@
+// Save games and sequences through the engine's console, run by "--exec".
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+struct EngineRun {
+    RunResult result;
+    std::vector<std::string> log;
+};
+
+EngineRun RunEngine(Workspace& ws, const std::string& exec) {
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    EngineRun run;
+    run.result = RunProgram(program, {"--headless", "--exec=" + exec}, ws, ws.root);
+    run.log = ws.LogMessages(ws.EngineLog());
+    return run;
+}
+
+TEST(CliGameplay, SaveLoadListAndDeleteSlots) {
+    Workspace ws;
+    const fs::path slots = ws.root / "bin" / "Saved" / "SaveGames";
+    const EngineRun run = RunEngine(ws,
+                              "create_entity Hero;create_entity Crate;save first;create_entity Extra;"
+                              "stat.entities;load first;stat.entities;saves;load ../outside;load missing;"
+                              "save bad:name;savedel first;savedel first;saves;quit");
+    ASSERT_FALSE(run.result.timedOut) << run.result.out;
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        run.log,
+        {"[App] Save system live: '", "[App] --exec: save first -> saved 'first' (2 entities)",
+         "[App] --exec: stat.entities -> Entities: 3", "[Gameplay] Game loaded from slot 'first'",
+         "[App] --exec: load first -> loaded 'first' (2 entities)", "[App] --exec: stat.entities -> Entities: 2",
+         "[App] --exec: saves -> 1 save slot:", "  first  ",
+         "[Gameplay] LoadFromSlot: refused save slot name '../outside': contains a path separator",
+         "[App] --exec: load ../outside -> load failed (no such save?): ../outside",
+         "[App] --exec: load missing -> load failed (no such save?): missing",
+         "[Gameplay] SaveToSlot: refused save slot name 'bad:name': contains ':'",
+         "[App] --exec: save bad:name -> save failed: bad:name", "[App] --exec: savedel first -> deleted 'first'",
+         "[App] --exec: savedel first -> no such save: first", "[App] --exec: saves -> no save slots"},
+        &missing))
+        << "missing or out of order: " << missing;
+    // The slot was written beside the program's Saved folder and is gone again, with no temporary left.
+    ASSERT_TRUE(fs::is_directory(slots));
+    EXPECT_TRUE(fs::is_empty(slots));
+}
+
+TEST(CliGameplay, SequencePlaysThroughTheRuntimeAndRefusesBrokenFiles) {
+    Workspace ws;
+    std::ofstream(ws.root / "slide.zorvseq") << R"({"duration": 0.5, "tracks": [
+        {"type": 0, "target": "Cube", "keys": [{"t": 0, "p": [0, 0, 0]}, {"t": 0.5, "p": [6, 0, 0]}]},
+        {"type": 3, "keys": [{"t": 0.25, "n": "halfway"}]}]})";
+    std::ofstream(ws.root / "broken.zorvseq") << R"({"tracks": [{"type": 3, "keys": [{"t": "soon"}]}]})";
+    const EngineRun run = RunEngine(ws,
+                              "create_entity Cube;seq.play slide.zorvseq;wait 40;seq.play broken.zorvseq;"
+                              "seq.play broken.zorvseq;seq.play slide.zorvseq loop;seq.stop slide.zorvseq;"
+                              "seq.stop;quit");
+    ASSERT_FALSE(run.result.timedOut) << run.result.out;
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(run.log,
+                                {"[App] Cinematics live (SequencePlayer)", "[Gameplay] Sequence slide.zorvseq playing",
+                                 "[App] --exec: seq.play slide.zorvseq -> playing slide.zorvseq",
+                                 "[App] Sequence event 'halfway' at 0.25s",
+                                 "[Gameplay] Sequence broken.zorvseq: not a sequence file",
+                                 "[App] --exec: seq.play broken.zorvseq -> cannot load broken.zorvseq",
+                                 "[App] --exec: seq.play broken.zorvseq -> cannot load broken.zorvseq",
+                                 "[Gameplay] Sequence slide.zorvseq playing (looping)",
+                                 "[App] --exec: seq.stop slide.zorvseq -> stopped slide.zorvseq",
+                                 "[App] --exec: seq.stop -> no sequence player"},
+                                &missing))
+        << "missing or out of order: " << missing;
+    size_t warnings = 0;
+    for (const std::string& line : run.log)
+        if (line.find("broken.zorvseq: not a sequence file") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gameplay/SaveSystem.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/gameplay/GameplayTestSupport.h"
+#include "world/SceneFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zorv::EntityID;
+using zorv::Transform;
+using zorv::core::World;
+using zorv::gameplay::SaveSlotNameProblem;
+using zorv::gameplay::SaveSystem;
+using zorv::test::CapturedLog;
+using zorv::test::TempFolder;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The process-wide service, reset to the binary form on a fresh folder for each test.
+class SaveSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        save.SetBackends({}, {});
+        save.SetSaveDirectory(dir / "SaveGames");
+    }
+    void TearDown() override {
+        save.SetBackends({}, {});
+        save.SetSaveDirectory("");
+    }
+    std::string Binary(uint32_t version, uint32_t count, size_t cutTo = 356) {
+        std::string bytes(356, '\0');
+        std::memcpy(bytes.data(), "VROZ", 4);
+        std::memcpy(bytes.data() + 4, &version, 4);
+        std::memcpy(bytes.data() + 344, "VROZ", 4);
+        const uint32_t one = 1;
+        std::memcpy(bytes.data() + 348, &one, 4);
+        std::memcpy(bytes.data() + 352, &count, 4);
+        bytes.resize(cutTo);
+        return bytes;
+    }
+
+    TempFolder dir{"gameplay"};
+    SaveSystem& save = SaveSystem::Get();
+};
+
+TEST_F(SaveSystemTest, BinarySaveIsTheHeaderAndTheWorldBlock) {
+    World world;
+    for (int i = 0; i < 3; ++i) world.CreateEntity();
+    ASSERT_TRUE(save.SaveToSlot(world, "a"));
+    const std::string bytes = ReadAll(save.GetSlotPath("a"));
+    ASSERT_EQ(bytes.size(), 356u);
+    EXPECT_EQ(bytes.substr(0, 4), "VROZ");
+    EXPECT_EQ(bytes[4], 1);
+    EXPECT_EQ(bytes[8], 'a');
+    EXPECT_EQ(bytes.substr(9, 63), std::string(63, '\0'));
+    EXPECT_EQ(bytes.substr(80, 264), std::string(264, '\0'));
+    EXPECT_EQ(bytes.substr(344, 4), "VROZ");
+    EXPECT_EQ(static_cast<uint8_t>(bytes[352]), 3);
+    // No temporary file stays behind the atomic write.
+    EXPECT_EQ(std::distance(fs::directory_iterator(save.GetSaveDirectory()), fs::directory_iterator{}), 1);
+
+    World other;
+    for (int i = 0; i < 5; ++i) other.CreateEntity();
+    ASSERT_TRUE(save.LoadFromSlot(other, "a"));
+    EXPECT_EQ(other.GetEntityCount(), 8u);  // the block adds, it does not clear
+}
+
+TEST_F(SaveSystemTest, BadBinaryFilesLeaveTheWorldAlone) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"version 2", Binary(2, 3), "Invalid save file format in '"},
+        {"foreign magic", std::string("ZORV") + Binary(1, 3).substr(4), "Invalid save file format in '"},
+        {"cut inside the header", Binary(1, 3, 200), "Failed to deserialize world from save 'slot'"},
+        {"cut inside the block", Binary(1, 3, 350), "Failed to deserialize world from save 'slot'"},
+        {"count over the limit", Binary(1, SaveSystem::kMaxSaveEntityCount + 1),
+         "entities exceed the limit"},
+        {"absurd count", Binary(1, 0xFFFFFFFFu), "entities exceed the limit"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(save.GetSlotPath("slot"), std::ios::binary) << c.bytes;
+        CapturedLog log;
+        World world;
+        world.CreateEntity();
+        EXPECT_FALSE(save.LoadFromSlot(world, "slot")) << c.name;
+        EXPECT_EQ(world.GetEntityCount(), 1u) << c.name;
+        EXPECT_EQ(log.Count(c.message), 1u) << c.name << "\n" << log.Dump();
+    }
+    CapturedLog log;
+    World world;
+    EXPECT_FALSE(save.LoadFromSlot(world, "nothing"));
+    EXPECT_TRUE(log.Contains("Save file not found: '"));
+}
+
+TEST_F(SaveSystemTest, SlotNamesThatLeaveTheFolderAreRefused) {
+    const std::string names[] = {"", "../up", "a/b", "a\\b", "..", "c:", std::string("tab\there"),
+                                 std::string("nul\0x", 5), std::string(64, 'n')};
+    World world;
+    world.CreateEntity();
+    for (const std::string& name : names) {
+        CapturedLog log;
+        EXPECT_FALSE(SaveSlotNameProblem(name).empty()) << name;
+        EXPECT_FALSE(save.SaveToSlot(world, name)) << name;
+        EXPECT_FALSE(save.LoadFromSlot(world, name)) << name;
+        EXPECT_FALSE(save.DeleteSlot(name)) << name;
+        EXPECT_EQ(log.Count("refused save slot name"), 3u) << name;
+    }
+    EXPECT_TRUE(SaveSlotNameProblem(std::string(63, 'n')).empty());
+    EXPECT_TRUE(SaveSlotNameProblem("Chapter 2 - the Bridge").empty());
+    EXPECT_FALSE(fs::exists(dir / "up.sav"));
+}
+
+TEST_F(SaveSystemTest, ListsOnlyLoadableSlots) {
+    const fs::path d = save.GetSaveDirectory();
+    for (const char* f : {"a.sav", "b.json", "c.SAV", "d.txt", "bad:name.sav"}) std::ofstream(d / f) << "x";
+    fs::create_directories(d / "e.sav");
+    const auto slots = save.ListSlots();
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_STREQ(slots[0].name, "a");
+    EXPECT_GT(slots[0].timestamp, 1600000000);
+    save.SetSaveDirectory("");
+    EXPECT_TRUE(save.ListSlots().empty());
+}
+
+TEST_F(SaveSystemTest, DeleteRemovesOnlyTheSavFile) {
+    World world;
+    ASSERT_TRUE(save.SaveToSlot(world, "gone"));
+    std::ofstream(dir / "SaveGames/json.json") << "{}";
+    CapturedLog log;
+    EXPECT_TRUE(save.DeleteSlot("gone"));
+    EXPECT_FALSE(fs::exists(save.GetSlotPath("gone")));
+    EXPECT_FALSE(save.DeleteSlot("json"));
+    EXPECT_TRUE(log.Contains("Save file not found for deletion: '"));
+    EXPECT_TRUE(fs::exists(dir / "SaveGames/json.json"));
+}
+
+TEST_F(SaveSystemTest, PathsAndTheMissingDirectory) {
+    save.SetSaveDirectory((dir / "slash") + "/");
+    EXPECT_EQ(save.GetSlotPath("x"), (dir / "slash") + "/x.sav");
+    save.SetSaveDirectory("");
+    EXPECT_EQ(save.GetSlotPath("x"), "x.sav");
+    CapturedLog log;
+    World world;
+    save.SetBackends([](World&, const std::string&) { return true; }, {});
+    EXPECT_FALSE(save.SaveToSlot(world, "x"));
+    EXPECT_TRUE(log.Contains("Save directory not set"));
+}
+
+// The engine's JSON backends: a save then a load gives the same world; a
+// broken slot file keeps the world that was there.
+TEST_F(SaveSystemTest, JsonBackendsRoundTripAndKeepTheWorldOnFailure) {
+    save.SetBackends([](World& w, const std::string& path) { return zorv::core::SaveScene(w, path); },
+                     [](World& w, const std::string& path) { return zorv::core::ClearAndLoadScene(w, path); });
+    World world;
+    zorv::test::MakeNamed(world, "Hero", {1, 2, 3});
+    const EntityID crate = zorv::test::MakeNamed(world, "Crate", {4, 5, 6});
+    world.AddComponent(crate, zorv::CharacterComponent{});
+    ASSERT_TRUE(save.SaveToSlot(world, "one"));
+
+    World loaded;
+    zorv::test::MakeNamed(loaded, "Stranger");
+    ASSERT_TRUE(save.LoadFromSlot(loaded, "one"));
+    EXPECT_EQ(loaded.GetEntityCount(), 2u);
+    std::vector<std::pair<std::string, glm::vec3>> a, b;
+    auto collect = [](World& w, auto& out) {
+        w.Each<zorv::NameComponent, Transform>(
+            [&](EntityID, zorv::NameComponent& n, Transform& t) { out.emplace_back(n.name, t.position); });
+        std::sort(out.begin(), out.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    };
+    collect(world, a);
+    collect(loaded, b);
+    EXPECT_EQ(a, b);
+
+    for (const char* broken : {"{\"entities\": 5}", "not json", ""}) {
+        std::ofstream(save.GetSlotPath("broken"), std::ios::binary) << broken;
+        CapturedLog log;
+        EXPECT_FALSE(save.LoadFromSlot(loaded, "broken")) << broken;
+        EXPECT_EQ(loaded.GetEntityCount(), 2u) << broken;
+        EXPECT_TRUE(log.Contains("Load backend failed for slot 'broken'")) << broken;
+    }
+}
+
+}  // namespace
