@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/VisualScriptModule.h"
 #include "core/Log.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
 #include "rhi/assets/MaterialLibrary.h"
@@ -32,11 +33,15 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath) {
     } else if (EndsWith(path, ".zorvanimbp")) {
         change.kind = AssetChange::Blueprint;
         change.assetPath = std::string(path);
+    } else if (EndsWith(path, ".zorvbp")) {
+        change.kind = AssetChange::VisualScript;
+        change.assetPath = std::string(path);
     }
     return change;
 }
 
-AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime) {
+AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime,
+                             VisualScriptModule* visualScripts) {
     const ClassifiedAssetChange change = ClassifyAssetChange(changedPath);
     switch (change.kind) {
         case AssetChange::MeshSettings:
@@ -49,6 +54,10 @@ AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world,
         case AssetChange::Blueprint:
             if (!runtime) return AssetChange::None;
             runtime->InvalidateBlueprint(change.assetPath);
+            break;
+        case AssetChange::VisualScript:
+            if (!visualScripts || !visualScripts->Runtime()) return AssetChange::None;
+            visualScripts->DocumentChanged(change.assetPath);
             break;
         case AssetChange::None:
             return AssetChange::None;

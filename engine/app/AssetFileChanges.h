@@ -1,7 +1,8 @@
 #pragma once
 // Edited render assets under the running engine: a changed ".meshsettings"
 // re-imports its model, a changed material or material instance drops the
-// material library's records, a changed animation blueprint is rebound.
+// material library's records, a changed animation blueprint is rebound, a
+// changed visual-script blueprint is read again by the visual-script runtime.
 
 #include <string>
 
@@ -13,8 +14,12 @@ class AnimatedMeshRuntime;
 }
 
 namespace zorv::app {
+class VisualScriptModule;
+}
 
-enum class AssetChange { None, MeshSettings, Material, Blueprint };
+namespace zorv::app {
+
+enum class AssetChange { None, MeshSettings, Material, Blueprint, VisualScript };
 
 // The folder watched (the current folder, the workspace root) and the extensions.
 inline constexpr const char* kAssetWatchDirectory = ".";
@@ -29,6 +34,7 @@ struct ClassifiedAssetChange {
 ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath);
 
 // Runs the invalidation for one changed file; a null world or runtime skips its part.
-AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime);
+AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime,
+                             VisualScriptModule* visualScripts = nullptr);
 
 }  // namespace zorv::app

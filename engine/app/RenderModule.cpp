@@ -17,6 +17,7 @@
 #include "app/Engine.h"
 #include "app/PhysicsModule.h"
 #include "app/StreamingModule.h"
+#include "app/VisualScriptModule.h"
 #include "asset/HotReloadSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
@@ -86,9 +87,9 @@ bool RenderModule::Start(Engine& engine) {
             if (m_renderer) (void)m_renderer->RebuildPipelinesFromShaderLibrary();
         });
         asset::HotReloadSystem::Get().WatchDirectory(
-            kAssetWatchDirectory, {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp"},
+            kAssetWatchDirectory, {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvbp"},
             [this, &engine](const std::string& path) {
-                (void)ApplyAssetChange(path, engine.GetWorld(), m_animatedMeshRuntime.get());
+                (void)ApplyAssetChange(path, engine.GetWorld(), m_animatedMeshRuntime.get(), &engine.VisualScript());
             });
         if (engine.IsRenderTest()) core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "--render-test");
         return true;

@@ -20,6 +20,7 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"./Materials/stone_red.matinst", AssetChange::Material, "Materials/stone_red.matinst"},
         {"./Characters/hero.zorvanimbp", AssetChange::Blueprint, "Characters/hero.zorvanimbp"},
         {"Characters/hero.zorvanimbp", AssetChange::Blueprint, "Characters/hero.zorvanimbp"},
+        {"./Blueprints/door.zorvbp", AssetChange::VisualScript, "Blueprints/door.zorvbp"},
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", AssetChange::None, ""},
         {"./.meshsettings", AssetChange::None, ""},
@@ -39,6 +40,7 @@ TEST(AssetFileChanges, MissingWorldOrRuntimeSkipsTheirInvalidation) {
     EXPECT_EQ(ApplyAssetChange("./Characters/hero.zorvanimbp", nullptr, nullptr), AssetChange::None);
     EXPECT_EQ(ApplyAssetChange("./Materials/stone.zorvmat", nullptr, nullptr), AssetChange::Material);
     EXPECT_EQ(ApplyAssetChange("./notes.txt", nullptr, nullptr), AssetChange::None);
+    EXPECT_EQ(ApplyAssetChange("./Blueprints/door.zorvbp", nullptr, nullptr, nullptr), AssetChange::None);
 }
 
 }  // namespace
