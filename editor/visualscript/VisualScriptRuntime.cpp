@@ -123,7 +123,7 @@ void VisualScriptRuntime::Tick(core::World& world, float dt) {
                                    ? m_instances[static_cast<size_t>(index)].get()
                                    : nullptr;
         if (inst && inst->graph && inst->entity == e) {
-            auto cached = m_graphCache.find(std::string(path));
+            auto cached = m_graphCache.find(path);
             if (cached != m_graphCache.end() && cached->second == inst->graph) {
                 runList.emplace_back(e, index);
                 return;

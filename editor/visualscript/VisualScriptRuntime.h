@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -155,7 +156,12 @@ private:
     std::vector<Breakpoint> m_breakpoints;
     DebugState m_debug;
     std::vector<std::unique_ptr<Instance>> m_instances;
-    std::unordered_map<std::string, std::shared_ptr<const VScriptGraph>> m_graphCache;
+    // Looked up by the component's text every step, so without building a string.
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const VScriptGraph>, PathHash, std::equal_to<>> m_graphCache;
     std::unordered_map<std::string, bool> m_failedPaths;
     std::unordered_map<EntityID, std::vector<EntityID>> m_overlaps;
     std::minstd_rand m_random{0x5eed};
