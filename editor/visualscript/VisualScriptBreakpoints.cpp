@@ -12,7 +12,7 @@
 namespace zorv::editor {
 namespace {
 
-std::string Canonical(const std::string& path) {
+std::string Comparable(const std::string& path) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(path, ec);
     if (ec) p = path;
@@ -21,9 +21,17 @@ std::string Canonical(const std::string& path) {
     return text;
 }
 
-bool SamePath(const std::string& a, const std::string& b) { return a == b || Canonical(a) == Canonical(b); }
-
 }  // namespace
+
+bool VisualScriptRuntime::SamePath(const std::string& a, const std::string& b) const {
+    if (a == b) return true;
+    auto comparable = [this](const std::string& p) -> const std::string& {
+        auto it = m_comparablePaths.find(p);
+        if (it == m_comparablePaths.end()) it = m_comparablePaths.emplace(p, Comparable(p)).first;
+        return it->second;
+    };
+    return comparable(a) == comparable(b);
+}
 
 bool VisualScriptRuntime::HasBreakpoint(const std::string& path, int nodeIndex) const {
     for (const Breakpoint& bp : m_breakpoints)
@@ -32,6 +40,7 @@ bool VisualScriptRuntime::HasBreakpoint(const std::string& path, int nodeIndex) 
 }
 
 void VisualScriptRuntime::ToggleBreakpoint(const std::string& path, int nodeIndex) {
+    m_comparablePaths.clear();  // the current folder may have changed since
     for (auto it = m_breakpoints.begin(); it != m_breakpoints.end(); ++it) {
         if (it->nodeIndex == nodeIndex && SamePath(it->path, path)) {
             m_breakpoints.erase(it);

@@ -152,8 +152,11 @@ private:
     void RetirePass(core::World& world, float dt);
     void ResetDebugState();
     float NextRandomUnit();
+    bool SamePath(const std::string& a, const std::string& b) const;
 
     std::vector<Breakpoint> m_breakpoints;
+    // Absolute, normalised, lower-case forms: asked for every node run while breakpoints exist.
+    mutable std::unordered_map<std::string, std::string> m_comparablePaths;
     DebugState m_debug;
     std::vector<std::unique_ptr<Instance>> m_instances;
     // Looked up by the component's text every step, so without building a string.
