@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/VisualScriptModule.h"
 #include "core/Log.h"
 #include "gameplay/SequenceRuntime.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
@@ -39,12 +40,16 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
     } else if (EndsWith(path, ".zorvseq")) {
         change.kind = AssetChange::Sequence;
         change.assetPath = std::string(path);
+    } else if (EndsWith(path, ".zorvbp")) {
+        change.kind = AssetChange::VisualScript;
+        change.assetPath = std::string(path);
     }
     return change;
 }
 
 AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder, core::World* world,
-                             rhi::AnimatedMeshRuntime* runtime, gameplay::SequenceRuntime* sequences) {
+                             rhi::AnimatedMeshRuntime* runtime, gameplay::SequenceRuntime* sequences,
+                             VisualScriptModule* visualScripts) {
     const ClassifiedAssetChange change = ClassifyAssetChange(changedPath, watchedFolder);
     switch (change.kind) {
         case AssetChange::MeshSettings:
@@ -61,6 +66,10 @@ AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& 
         case AssetChange::Sequence:
             if (!sequences) return AssetChange::None;
             sequences->InvalidateSequence(change.assetPath);
+            break;
+        case AssetChange::VisualScript:
+            if (!visualScripts || !visualScripts->Runtime()) return AssetChange::None;
+            visualScripts->DocumentChanged(change.assetPath);
             break;
         case AssetChange::None:
             return AssetChange::None;

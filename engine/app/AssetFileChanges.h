@@ -2,7 +2,8 @@
 // Edited render assets under the running engine: a changed ".meshsettings"
 // re-imports its model, a changed material or material instance drops the
 // material library's records, a changed animation blueprint is rebound, a
-// changed level sequence is read again on its next playback.
+// changed level sequence is read again on its next playback, a changed
+// visual-script blueprint is read again by the visual-script runtime.
 
 #include <string>
 #include <vector>
@@ -18,11 +19,16 @@ class SequenceRuntime;
 }
 
 namespace zorv::app {
+class VisualScriptModule;
+}
 
-enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence };
+namespace zorv::app {
+
+enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript };
 
 // The extensions of the watch on the open project's folder.
-inline const std::vector<std::string> kAssetWatchExtensions = {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq"};
+inline const std::vector<std::string> kAssetWatchExtensions = {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq",
+                                                                ".zorvbp"};
 
 struct ClassifiedAssetChange {
     AssetChange kind = AssetChange::None;
@@ -36,6 +42,7 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
 
 // Runs the invalidation for one changed file; a null world or runtime skips its part.
 AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder, core::World* world,
-                             rhi::AnimatedMeshRuntime* runtime, gameplay::SequenceRuntime* sequences = nullptr);
+                             rhi::AnimatedMeshRuntime* runtime, gameplay::SequenceRuntime* sequences = nullptr,
+                             VisualScriptModule* visualScripts = nullptr);
 
 }  // namespace zorv::app

@@ -10,10 +10,12 @@
 #include "app/RenderTest.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
+#include "app/VisualScriptModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
 #include "asset/DlcMountManager.h"
+#include "audio/AudioEngine.h"
 #include "core/ConsoleSystem.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
@@ -40,6 +42,7 @@ Engine::Engine()
       m_streaming(std::make_unique<StreamingModule>()),
       m_audio(std::make_unique<AudioModule>()),
       m_project(std::make_unique<ProjectModule>()),
+      m_visualScript(std::make_unique<VisualScriptModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif
@@ -140,6 +143,19 @@ void Engine::DestroyWindow() {
 
 rhi::Renderer* Engine::GetRenderer() const { return m_render->GetRenderer(); }
 physics::PhysicsWorld* Engine::GetPhysicsWorld() const { return m_physics->GetPhysicsWorld(); }
+
+void Engine::PlaySound(const std::string& name, const glm::vec3* position) {
+    audio::AudioEngine* audio = m_audio->GetAudioEngine();
+    if (name.empty() || !audio || !audio->IsInitialized()) return;
+    audio::AudioPlayParams params;
+    if (position) {
+        params.spatialized = true;
+        params.x = position->x;
+        params.y = position->y;
+        params.z = position->z;
+    }
+    (void)audio->PlaySound(name, params, audio::SoundCueParams{});
+}
 rhi::AnimatedMeshRuntime* Engine::GetAnimatedMeshRuntime() const { return m_render->GetAnimatedMeshRuntime(); }
 
 bool Engine::OpenProject(const std::string& path) { return m_project->OpenProject(*this, path); }

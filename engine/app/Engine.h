@@ -47,6 +47,7 @@ class ProjectModule;
 class RenderModule;
 class SceneLandscape;
 class StreamingModule;
+class VisualScriptModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
 #endif
@@ -151,6 +152,9 @@ public:
     // Absent when headless.
     rhi::Renderer* GetRenderer() const;
     physics::PhysicsWorld* GetPhysicsWorld() const;
+    // A sound file or ".zorvcue" cue by content path, in 3D at the position when one is
+    // given; nothing for an empty name or without a running audio engine.
+    void PlaySound(const std::string& name, const glm::vec3* position = nullptr);
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.
@@ -192,6 +196,7 @@ public:
     StreamingModule& Streaming() const { return *m_streaming; }
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
+    VisualScriptModule& VisualScript() const { return *m_visualScript; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }
@@ -254,6 +259,7 @@ private:
     std::unique_ptr<StreamingModule> m_streaming;
     std::unique_ptr<AudioModule> m_audio;
     std::unique_ptr<ProjectModule> m_project;
+    std::unique_ptr<VisualScriptModule> m_visualScript;  // no frame steps: its system runs in the world
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called
 #endif

@@ -22,6 +22,7 @@
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
+#include "app/VisualScriptModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -266,6 +267,7 @@ bool Engine::Initialize(const EngineOptions& options) {
 
     (void)m_physics->Start(*this);
     (void)m_gameplay->Start(*this);
+    (void)m_visualScript->Start(*this);
 #if !defined(ZORV_RUNTIME)
     (void)m_verse->Start(*this);
 #endif

@@ -10,6 +10,7 @@
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
+#include "app/VisualScriptModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -54,6 +55,7 @@ void Engine::Shutdown() {
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
 
     m_physics->Stop(*this);
+    m_visualScript->Stop(*this);
 #if !defined(ZORV_RUNTIME)
     m_verse->Stop(*this);  // its natives point at the world
 #endif
@@ -62,6 +64,7 @@ void Engine::Shutdown() {
     DestroyWorld();
     // Their systems went with the world.
     m_physics->Release();
+    m_visualScript->Release();
     core::Log<"ECS">(LogLevel::Info, "ECS world destroyed");
     FlushLog();
 

@@ -18,6 +18,7 @@
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/StreamingModule.h"
+#include "app/VisualScriptModule.h"
 #include "asset/HotReloadSystem.h"
 #include "core/ConsoleVariables.h"
 #include "gameplay/CameraManager.h"
@@ -205,7 +206,7 @@ void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder)
     asset::HotReloadSystem::Get().WatchDirectory(
         folder, kAssetWatchExtensions, [this, &engine, folder](const std::string& path) {
             (void)ApplyAssetChange(path, folder, engine.GetWorld(), m_animatedMeshRuntime.get(),
-                                   engine.Gameplay().GetSequenceRuntime());
+                                   engine.Gameplay().GetSequenceRuntime(), &engine.VisualScript());
         });
 }
 

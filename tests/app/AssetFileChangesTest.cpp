@@ -24,6 +24,7 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"./Characters/hero.zorvanimbp", AssetChange::Blueprint, "Characters/hero.zorvanimbp"},
         {"Characters/hero.zorvanimbp", AssetChange::Blueprint, "Characters/hero.zorvanimbp"},
         {"./Cinematics/intro.zorvseq", AssetChange::Sequence, "Cinematics/intro.zorvseq"},
+        {"./Blueprints/door.zorvbp", AssetChange::VisualScript, "Blueprints/door.zorvbp"},
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", AssetChange::None, ""},
         {"./.meshsettings", AssetChange::None, ""},
@@ -50,6 +51,7 @@ TEST(AssetFileChanges, MissingWorldOrRuntimeSkipsTheirInvalidation) {
     EXPECT_EQ(ApplyAssetChange("./Materials/stone.zorvmat", ".", nullptr, nullptr), AssetChange::Material);
     EXPECT_EQ(ApplyAssetChange("./notes.txt", ".", nullptr, nullptr), AssetChange::None);
     EXPECT_EQ(ApplyAssetChange("./intro.zorvseq", ".", nullptr, nullptr), AssetChange::None);
+    EXPECT_EQ(ApplyAssetChange("./Blueprints/door.zorvbp", ".", nullptr, nullptr, nullptr, nullptr), AssetChange::None);
 }
 
 // A sequence that failed to load is tried again after its file changed.

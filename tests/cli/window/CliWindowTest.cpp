@@ -215,7 +215,7 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     const fs::path project = ws.root / "projects" / "Arena";
     fs::create_directories(project / "Models");
     std::ofstream(project / "Arena.zorvproj", std::ios::binary) << R"({"name": "Arena", "settings": {}})";
-    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 5 extensions";
+    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 6 extensions";
     bool watched = false, invalidated = false;
     const RunResult result = RunProgram(
         program, {"--window=0,0,320,240", "--project=projects/Arena/Arena.zorvproj"}, ws, ws.root,
@@ -244,6 +244,51 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     EXPECT_FALSE(ContainsAny(log, "outside.zorvmat"));
     EXPECT_FALSE(ContainsAny(log, "Hot-reload: watching '.'"));
     EXPECT_TRUE(ContainsAny(log, "Hot-reload: no longer watching '" + project.lexically_normal().generic_string() + "'"));
+}
+
+// A blueprint saved under a running engine is read again, and its entity runs the new graph.
+TEST(CliWindow, SavedBlueprintRunsOnTheNextStep) {
+    Workspace ws;
+    const fs::path game = ws.root / "game";
+    fs::create_directories(game / "Scenes");
+    fs::create_directories(game / "Blueprints");
+    std::ofstream(game / "Game.zorvproj") << R"({"name": "Game", "settings": {"startupScene": "Scenes/Main.json"}})";
+    std::ofstream(game / "Scenes" / "Main.json") << R"({"version": 2, "entities": [{"id": 0, "Name": "Scripted",
+      "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+      "Blueprint": "Blueprints/hello.zorvbp"}]})";
+    auto document = [](const std::string& text) {
+        return R"({"type": "blueprint", "version": 1, "nodes": [{"id": 1, "type": "On Create"},
+          {"id": 2, "type": "Print Log"}, {"id": 3, "type": "String", "value": ")" + text + R"("}],
+          "links": [{"from": 1, "fromPin": 0, "to": 2, "toPin": 0}, {"from": 3, "fromPin": 0, "to": 2, "toPin": 1}]})";
+    };
+    std::ofstream(game / "Blueprints" / "hello.zorvbp", std::ios::binary) << document("first version");
+    const fs::path program = InstallEngine(ws);
+    bool first = false, second = false;
+    const RunResult result = RunProgram(
+        program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
+        [&](pid_t pid) {
+            first = WaitForLogLine(ws, "[VisualScript] first version", std::chrono::seconds(120)) &&
+                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 6 extensions",
+                                   std::chrono::seconds(60));
+            if (first) {
+                // Written whole and renamed into place, as the engine's own writers do.
+                std::ofstream(game / "Blueprints" / "hello.zorvbp.new", std::ios::binary) << document("second version");
+                fs::rename(game / "Blueprints" / "hello.zorvbp.new", game / "Blueprints" / "hello.zorvbp");
+                second = WaitForLogLine(ws, "[VisualScript] second version", std::chrono::seconds(60));
+            }
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(second);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Scripting] [VisualScript] first version",
+                                 "[App] Hot-reload: 'Blueprints/hello.zorvbp' changed; its cached asset is invalidated",
+                                 "[Scripting] [VisualScript] second version"},
+                                &missing))
+        << missing;
 }
 
 }  // namespace
