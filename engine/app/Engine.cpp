@@ -7,10 +7,12 @@
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
+#include "app/ScriptModule.h"
 #include "app/RenderTest.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
 #if !defined(ZORV_RUNTIME)
+#include "app/PythonModule.h"
 #include "app/VerseModule.h"
 #endif
 #include "asset/DlcMountManager.h"
@@ -40,6 +42,7 @@ Engine::Engine()
       m_streaming(std::make_unique<StreamingModule>()),
       m_audio(std::make_unique<AudioModule>()),
       m_project(std::make_unique<ProjectModule>()),
+      m_scripts(std::make_unique<ScriptModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif

@@ -44,8 +44,12 @@ class EngineModule;
 class GameplayModule;
 class PhysicsModule;
 class ProjectModule;
+#if !defined(ZORV_RUNTIME)
+class PythonModule;
+#endif
 class RenderModule;
 class SceneLandscape;
+class ScriptModule;
 class StreamingModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
@@ -167,6 +171,9 @@ public:
     double GetFrameDelta() const { return m_frameDelta; }
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
+    // A script's pause: the fixed steps still run, with a step of 0.
+    void SetScriptPaused(bool paused) { m_scriptPaused = paused; }
+    bool IsScriptPaused() const { return m_scriptPaused; }
     // While paused, the next frame runs exactly one fixed step.
     void RequestSingleStep() { m_singleStepRequested = true; }
     bool IsSingleStepRequested() const { return m_singleStepRequested; }
@@ -192,9 +199,12 @@ public:
     StreamingModule& Streaming() const { return *m_streaming; }
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
+    ScriptModule& Scripts() const { return *m_scripts; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }
+    // Python belongs to the engine program only: absent in the server.
+    PythonModule* Python() const { return m_python.get(); }
 #endif
 
     // The render regression test in place of the main loop; the process exit code.
@@ -254,8 +264,10 @@ private:
     std::unique_ptr<StreamingModule> m_streaming;
     std::unique_ptr<AudioModule> m_audio;
     std::unique_ptr<ProjectModule> m_project;
+    std::unique_ptr<ScriptModule> m_scripts;  // its systems run in the world's step
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called
+    std::unique_ptr<PythonModule> m_python;  // runs only when called
 #endif
     std::vector<EngineModule*> m_modules;
 
@@ -272,6 +284,7 @@ private:
     double m_lastHeartbeat = 0.0;
     bool m_simulatingThisFrame = false;
     bool m_simulationPaused = false;
+    bool m_scriptPaused = false;
     bool m_singleStepRequested = false;
     bool m_loopRunning = false;
     bool m_quit = false;

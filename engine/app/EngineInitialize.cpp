@@ -21,8 +21,10 @@
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
+#include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
 #if !defined(ZORV_RUNTIME)
+#include "app/PythonModule.h"
 #include "app/VerseModule.h"
 #endif
 #include "app/WorkspaceLayout.h"
@@ -284,6 +286,13 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);
+    (void)m_scripts->Start(*this);
+#if !defined(ZORV_RUNTIME)
+    if (!m_server) {
+        m_python = std::make_unique<PythonModule>();
+        (void)m_python->Start(*this);
+    }
+#endif
 
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;

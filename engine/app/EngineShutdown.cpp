@@ -9,8 +9,10 @@
 #include "app/HealthModule.h"
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
+#include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
 #if !defined(ZORV_RUNTIME)
+#include "app/PythonModule.h"
 #include "app/VerseModule.h"
 #endif
 #include "asset/AssetStartup.h"
@@ -42,6 +44,11 @@ void Engine::Shutdown() {
 
     PublishEngineHealth(*this, true);  // /health answers "draining" until the endpoint stops
     StopEngineNetwork();  // before the world: the network systems hold the managers
+    // Scripts end before the services their hooks reach.
+    m_scripts->Stop(*this);
+#if !defined(ZORV_RUNTIME)
+    if (m_python) m_python->Stop(*this);
+#endif
     SaveUserSettingsIfChanged(false);
     FlushLog();
 
