@@ -45,6 +45,13 @@ int DestroyEntity(lua_State* L) {
     return 0;
 }
 
+// The transform of a live entity, or null.
+Transform* TransformOf(EntityID entity) {
+    core::World* world = ContextWorld();
+    if (!entity.IsValid() || !world->HasComponent<Transform>(entity)) return nullptr;
+    return &world->GetComponent<Transform>(entity);
+}
+
 int PushVec3(lua_State* L, const glm::vec3& v) {
     lua_pushnumber(L, v.x);
     lua_pushnumber(L, v.y);
@@ -65,7 +72,7 @@ int GetPosition(lua_State* L) {
 int SetPosition(lua_State* L) {
     const glm::vec3 position = CheckVec3(L, 2);
     const EntityID entity = CheckEntityArg(L, 1);
-    Transform* t = CheckTransformArg(L, 1);
+    Transform* t = TransformOf(entity);
     if (!t) return 0;
     t->position = position;
     SyncTransformToBody(entity, *t, true);
@@ -88,7 +95,7 @@ int SetRotation(lua_State* L) {
     const float z = static_cast<float>(luaL_checknumber(L, 4));
     const float w = static_cast<float>(luaL_checknumber(L, 5));
     const EntityID entity = CheckEntityArg(L, 1);
-    Transform* t = CheckTransformArg(L, 1);
+    Transform* t = TransformOf(entity);
     if (!t) return 0;
     t->rotation = glm::quat(w, x, y, z);
     SyncTransformToBody(entity, *t, false);
