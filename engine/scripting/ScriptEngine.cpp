@@ -61,7 +61,7 @@ bool ScriptEngine::Initialize() {
         return false;
     }
     m_impl->state = L;
-    m_impl->budget.limit = m_budget;
+    m_impl->budget.limit = kInstructionBudget;
     lua_state_registry::Add(L);
     lua_pushlightuserdata(L, L);
     lua_setfield(L, LUA_REGISTRYINDEX, "zorv.mainState");
@@ -120,7 +120,6 @@ void ScriptEngine::SetAudio(audio::AudioEngine* audio) {
 
 bool ScriptEngine::ProtectedCall(int args, int results, std::string& error) {
     lua_State* L = m_impl->state;
-    m_impl->budget.limit = m_budget;
     sandbox::BeginCall(L);
     if (lua_pcall(L, args, results, 0) == 0) return true;
     error = sandbox::ErrorText(L);

@@ -32,7 +32,7 @@ namespace zorv::scripting {
 
 inline constexpr uint32_t kInvalidScriptId = 0xFFFFFFFFu;
 // VM instructions one call from the engine may run before it is stopped.
-inline constexpr uint64_t kDefaultInstructionBudget = 50'000'000;
+inline constexpr uint64_t kInstructionBudget = 50'000'000;
 
 struct ScriptInstance {
     std::string path;
@@ -61,7 +61,6 @@ public:
     void SetAudio(audio::AudioEngine* audio);
     void SetInput(platform::Input* input);
     void SetTime(double seconds);
-    void SetInstructionBudget(uint64_t instructions) { m_budget = instructions; }
 
     uint32_t LoadScript(std::string_view path);
     void UnloadScript(uint32_t id);
@@ -87,7 +86,6 @@ private:
     std::unique_ptr<Impl> m_impl;
     std::string m_lastError;
     bool m_initialized = false;
-    uint64_t m_budget = kDefaultInstructionBudget;
 };
 
 // Compiles without running (the content-pack validator); refuses bytecode.

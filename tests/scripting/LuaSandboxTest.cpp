@@ -17,7 +17,6 @@ struct Probe {
 };
 
 TEST_F(LuaSandboxTest, EveryEscapeProbeFailsWithItsErrorAndTheEngineKeepsRunning) {
-    scripts.SetInstructionBudget(2'000'000);
     const Probe probes[] = {
         {"module", "module('os')", "'module' is not available to scripts"},
         {"require", "require('io')", "'require' is not available to scripts"},
