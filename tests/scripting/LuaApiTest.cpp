@@ -265,6 +265,32 @@ TEST_F(LuaApiTest, SoundsAndMusicPlayOnTheSilentDevice) {
     EXPECT_EQ(Count("zorv.setVolume: unknown bus 'Music'"), 1u);
 }
 
+TEST_F(LuaApiTest, FunctionsWithoutTheirServiceGiveTheirNeutralResults) {
+    const EntityID e = Named("rig");
+    struct Case {
+        const char* body;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"zorv.log('v=' .. zorv.experimentVariant('no-such-experiment', 'control'))", "[Lua] v=control"},
+        {"zorv.log(tostring(zorv.loadNumber('k')) .. ' ' .. zorv.loadNumber('k', 'dflt'))", "[Lua] nil dflt"},
+        {"zorv.log(tostring(zorv.setAnimBool(e, 'run')) .. tostring(zorv.getSocket(e, 'hand')) .. '[' .. "
+         "zorv.getAnimState(e) .. ']')",
+         "[Lua] falsenil[]"},
+        {"zorv.log(tostring(zorv.showWidget(42)) .. tostring(zorv.loadScene('x.json')) .. tostring(zorv.spawn('p', 0, "
+         "0, 0)) .. tostring(zorv.canQuit()) .. tostring(zorv.isPaused()))",
+         "[Lua] falsefalseniltruefalse"},
+        {"zorv.setAnimFloat(e, 'speed')", "bad argument #3 to 'setAnimFloat'"},
+        {"zorv.voicePlayer(1, 2, 256)", "zorv.voicePlayer: team must be 0-255"},
+        {"zorv.log('talking ' .. #zorv.voiceTalking() .. tostring(zorv.voiceTalking(3)))", "[Lua] talking 0false"},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        Run(c.body, e);
+        EXPECT_EQ(Count(c.logged), 1u) << c.body << " -> " << (lines.empty() ? "" : lines.back().message);
+    }
+}
+
 TEST_F(LuaApiTest, ExecRunsOnlyAllowlistedCommands) {
     core::ConsoleSystem::Instance().RegisterBuiltinCommands();
     Run("zorv.log('echo: ' .. zorv.exec('echo hi'))");

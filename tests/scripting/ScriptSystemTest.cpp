@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "asset/VirtualFileSystem.h"
 #include "scripting/ScriptSystem.h"
 #include "tests/scripting/ScriptTestSupport.h"
 #include "world/Components.h"
@@ -44,7 +46,7 @@ protected:
     // A later write time than the file has now, whatever the clock's resolution.
     void Touch(const std::string& path, const std::string& text) {
         const fs::file_time_type before = fs::last_write_time(path);
-        Write(fs::path(path).filename().string(), text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         fs::last_write_time(path, before + std::chrono::seconds(2));
     }
 
@@ -99,6 +101,21 @@ TEST_F(ScriptSystemTest, ChangedFilesAreReloadedWithinHalfASecond) {
     Steps(31);  // just over 0.5 s of steps
     EXPECT_EQ(Count("Reloaded '"), 2u) << "every entity running the file reloads";
     EXPECT_EQ(Count("[Lua] second version"), 2u);
+}
+
+TEST_F(ScriptSystemTest, ProjectRelativeScriptsAreReloadedToo) {
+    // Scenes name scripts relative to the project; the file's time is read there.
+    asset::VirtualFileSystem::Get().SetLooseRoot(folder.Path().string());
+    fs::create_directories(folder.Path() / "Scripts");
+    const std::string absolute = Write("Scripts/Door.lua", kLogger);
+    Scripted("Scripts/Door.lua");
+    Steps(1);
+    EXPECT_EQ(Count("[Lua] create"), 1u);
+    Touch(absolute, "return { OnCreate = function(e) zorv.log('door v2') end }");
+    Steps(31);
+    asset::VirtualFileSystem::Get().SetLooseRoot({});
+    EXPECT_EQ(Count("Reloaded 'Scripts/Door.lua'"), 1u);
+    EXPECT_EQ(Count("[Lua] door v2"), 1u);
 }
 
 TEST_F(ScriptSystemTest, TriggersReportEnterOnceAndExitOnce) {
