@@ -175,7 +175,7 @@ uint32_t ScriptEngine::Instantiate(int chunkRef, const std::string& path) {
         lua_pop(L, 1);
     }
     const uint32_t id = m_impl->nextScriptId++;
-    m_impl->instances[id] = ScriptInstance{path, {}, tableRef, envRef, {}};
+    m_impl->instances[id] = ScriptInstance{path, tableRef, envRef, {}};
     return id;
 }
 

@@ -36,7 +36,6 @@ inline constexpr uint64_t kInstructionBudget = 50'000'000;
 
 struct ScriptInstance {
     std::string path;
-    std::string source;
     int tableRef = -2;  // LUA_NOREF: no callbacks
     int envRef = -2;    // the instance's own environment
     std::string lastCallbackError;

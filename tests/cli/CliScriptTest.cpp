@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/UdpSocket.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -42,6 +43,15 @@ struct ScriptCase {
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
+// A UDP port the system just handed out, so a server case never competes for the default port.
+std::string FreeServerPortOption() {
+    zorv::platform::SocketHandle s = zorv::platform::OpenUdpSocket();
+    std::uint16_t port = 0;
+    if (zorv::platform::BindUdpSocket(s, 0)) port = zorv::platform::GetLocalPort(s).value_or(0);
+    zorv::platform::CloseSocket(s);
+    return "--port=" + std::to_string(port);
+}
+
 class CliScript : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(CliScript, ProjectScriptsRunInTheProgram) {
@@ -56,6 +66,7 @@ TEST_P(CliScript, ProjectScriptsRunInTheProgram) {
     std::ofstream(folder / "Scripts" / "Walker.lua", std::ios::binary) << kWalker;
     std::vector<std::string> args = {"--headless", "--frames=40", "--project=projects/Scripted/Scripted.zorvproj"};
     args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    if (std::string(c.program) == ZORV_SERVER_EXE) args.push_back(FreeServerPortOption());
     const RunResult result = RunProgram(program, args, ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
