@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "app/AudioModule.h"
+#include "app/EngineModule.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
@@ -12,7 +13,6 @@
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
 #if !defined(ZORV_RUNTIME)
-#include "app/PythonModule.h"
 #include "app/VerseModule.h"
 #endif
 #include "asset/DlcMountManager.h"
@@ -51,6 +51,16 @@ Engine::Engine()
       m_landscape(std::make_unique<SceneLandscape>()) {}
 
 Engine::~Engine() = default;
+
+namespace {
+Engine::ModuleFactory g_pythonModuleFactory = nullptr;
+}  // namespace
+
+void Engine::SetPythonModuleFactory(ModuleFactory factory) { g_pythonModuleFactory = factory; }
+
+std::unique_ptr<EngineModule> Engine::MakePythonModule() {
+    return g_pythonModuleFactory ? g_pythonModuleFactory() : nullptr;
+}
 
 Engine& Engine::Instance() {
     static Engine engine;

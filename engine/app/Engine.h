@@ -44,9 +44,6 @@ class EngineModule;
 class GameplayModule;
 class PhysicsModule;
 class ProjectModule;
-#if !defined(ZORV_RUNTIME)
-class PythonModule;
-#endif
 class RenderModule;
 class SceneLandscape;
 class ScriptModule;
@@ -203,9 +200,11 @@ public:
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }
-    // Python belongs to the engine program only: absent in the server.
-    PythonModule* Python() const { return m_python.get(); }
 #endif
+    // The engine program's Python interpreter, made by the factory its main
+    // installs; the server and the runtime install none and carry no Python.
+    using ModuleFactory = std::unique_ptr<EngineModule> (*)();
+    static void SetPythonModuleFactory(ModuleFactory factory);
 
     // The render regression test in place of the main loop; the process exit code.
     int RunRenderTest();
@@ -234,6 +233,7 @@ private:
     void ReadLoopOptions();
     void PaceFrame(double frameStart);
     void DestroyWorld();
+    static std::unique_ptr<EngineModule> MakePythonModule();
 
     // Run mode.
     EngineOptions m_options;
@@ -267,8 +267,8 @@ private:
     std::unique_ptr<ScriptModule> m_scripts;  // its systems run in the world's step
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called
-    std::unique_ptr<PythonModule> m_python;  // runs only when called
 #endif
+    std::unique_ptr<EngineModule> m_python;  // runs only when called; never in a dedicated server
     std::vector<EngineModule*> m_modules;
 
     // Timing.

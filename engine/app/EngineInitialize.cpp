@@ -24,7 +24,6 @@
 #include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
 #if !defined(ZORV_RUNTIME)
-#include "app/PythonModule.h"
 #include "app/VerseModule.h"
 #endif
 #include "app/WorkspaceLayout.h"
@@ -287,12 +286,8 @@ bool Engine::Initialize(const EngineOptions& options) {
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);
     (void)m_scripts->Start(*this);
-#if !defined(ZORV_RUNTIME)
-    if (!m_server) {
-        m_python = std::make_unique<PythonModule>();
-        (void)m_python->Start(*this);
-    }
-#endif
+    if (!m_server) m_python = MakePythonModule();
+    if (m_python) (void)m_python->Start(*this);
 
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;

@@ -12,7 +12,6 @@
 #include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
 #if !defined(ZORV_RUNTIME)
-#include "app/PythonModule.h"
 #include "app/VerseModule.h"
 #endif
 #include "asset/AssetStartup.h"
@@ -46,9 +45,7 @@ void Engine::Shutdown() {
     StopEngineNetwork();  // before the world: the network systems hold the managers
     // Scripts end before the services their hooks reach.
     m_scripts->Stop(*this);
-#if !defined(ZORV_RUNTIME)
     if (m_python) m_python->Stop(*this);
-#endif
     SaveUserSettingsIfChanged(false);
     FlushLog();
 

@@ -40,6 +40,10 @@ bool PythonModule::Start(Engine& engine) {
     return true;
 }
 
+void InstallPythonModule() {
+    Engine::SetPythonModuleFactory([]() -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); });
+}
+
 void PythonModule::Stop(Engine&) {
     if (!m_python) return;
     core::ConsoleSystem::Instance().UnregisterCommand("python");

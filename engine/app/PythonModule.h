@@ -31,6 +31,9 @@ private:
     std::unique_ptr<scripting::PythonEngine> m_python;
 };
 
+// Lets the engine make this module at start-up (the engine program's main calls it).
+void InstallPythonModule();
+
 // The "python" command's reply: what the code printed, then the error when it failed.
 std::string RunPythonConsoleCommand(scripting::PythonEngine* python, const std::vector<std::string>& args);
 
