@@ -196,7 +196,6 @@ public:
     StreamingModule& Streaming() const { return *m_streaming; }
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
-    ScriptModule& Scripts() const { return *m_scripts; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }

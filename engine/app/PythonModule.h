@@ -25,8 +25,6 @@ public:
     // Before the world: Python objects must not outlive what they point at.
     void Stop(Engine& engine) override;
 
-    scripting::PythonEngine* GetPythonEngine() const { return m_python.get(); }
-
 private:
     std::unique_ptr<scripting::PythonEngine> m_python;
 };

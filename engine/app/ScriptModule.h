@@ -26,8 +26,6 @@ public:
     bool Start(Engine& engine) override;
     void Stop(Engine& engine) override;
 
-    scripting::ScriptEngine* GetScriptEngine() const { return m_scripts.get(); }
-
 private:
     std::unique_ptr<scripting::ScriptEngine> m_scripts;
 };
