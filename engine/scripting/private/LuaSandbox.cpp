@@ -1,6 +1,6 @@
 #include "scripting/private/LuaSandbox.h"
 
-#include <cstring>
+#include <iterator>
 #include <string>
 
 extern "C" {
@@ -28,16 +28,10 @@ constexpr const char* kBaseNames[] = {
 };
 constexpr const char* kLibraries[] = {"table", "string", "math", "bit", "coroutine", "os"};
 
-struct Forbidden {
-    const char* name;
-    const char* what;
-};
-constexpr Forbidden kForbiddenGlobals[] = {
-    {"module", "module"},   {"load", "load"},         {"loadstring", "loadstring"}, {"dofile", "dofile"},
-    {"loadfile", "loadfile"}, {"getfenv", "getfenv"}, {"setfenv", "setfenv"},       {"newproxy", "newproxy"},
-    {"require", "require"}, {"io", "io"},             {"debug", "debug"},           {"package", "package"},
-    {"jit", "jit"},         {"ffi", "ffi"},
-};
+// Names a script may reach for and must be told it cannot have.
+constexpr const char* kForbiddenGlobals[] = {"module",  "load",    "loadstring", "dofile",  "loadfile",
+                                             "getfenv", "setfenv", "newproxy",   "require", "io",
+                                             "debug",   "package", "jit",        "ffi"};
 constexpr const char* kPurgedModules[] = {"io", "os", "package", "debug", "jit", "ffi", "jit.opt", "jit.util",
                                           "string.buffer"};
 
@@ -184,7 +178,7 @@ void Prepare(lua_State* L, Budget* budget) {
     // os: only the clocks.
     lua_newtable(L);
     lua_getglobal(L, "os");
-    for (const char* name : {"clock", "time", "date", "difftime"}) {
+    for (const char* name : {"clock", "time", "date"}) {
         lua_getfield(L, -1, name);
         lua_setfield(L, -3, name);
     }
@@ -208,15 +202,12 @@ void Prepare(lua_State* L, Budget* budget) {
     lua_setfield(L, -2, "os");
     lua_setfield(L, LUA_REGISTRYINDEX, "zorv.libraryMeta");
 
-    const char* globals[std::size(kForbiddenGlobals)];
-    for (size_t i = 0; i < std::size(kForbiddenGlobals); ++i) globals[i] = kForbiddenGlobals[i].name;
-    PushForbiddenMeta(L, "", globals, std::size(globals));
+    PushForbiddenMeta(L, "", kForbiddenGlobals, std::size(kForbiddenGlobals));
     lua_setfield(L, LUA_REGISTRYINDEX, kEnvMetaKey);
 
     PurgeLoaded(L, "_LOADED");
     PurgeLoaded(L, "_PRELOAD");
-    for (const char* name : {"io", "debug", "package", "jit", "ffi", "require", "module", "dofile", "loadfile",
-                             "load", "loadstring", "getfenv", "setfenv", "newproxy"}) {
+    for (const char* name : kForbiddenGlobals) {
         lua_pushnil(L);
         lua_setglobal(L, name);
     }
