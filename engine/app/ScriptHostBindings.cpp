@@ -1,7 +1,7 @@
 // The engine side of the zorv API's hooks. Each hook holds the engine and does
 // nothing (or answers its neutral value) when the service it needs is absent.
 // Slots whose services the engine does not have yet (HUD and menu screens,
-// widgets, the camera manager, sequences, animation parameters, voice chat)
+// widgets, the camera manager, sequences, animation parameters, voice sessions)
 // stay empty, and their Lua functions give their neutral results.
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "app/Engine.h"
 #include "app/ScriptModule.h"
 #include "asset/VirtualFileSystem.h"
+#include "core/ConsoleVariables.h"
 #include "core/Log.h"
 #include "editor/ProjectManager.h"
 #include "platform/FileSystem.h"
@@ -143,6 +144,12 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     };
     hooks.isFullscreen = [e] { return e->IsWindowCreated() && e->GetWindow().IsFullscreen(); };
     hooks.isHeadless = [e] { return e->IsHeadless(); };
+    // The variable may not exist yet (no voice chat); a valid mode is still accepted.
+    hooks.voiceMode = [](const std::string& mode) {
+        if (mode != "ptt" && mode != "open") return false;
+        (void)core::CVarRegistry::Instance().SetFromString("voice.Mode", mode == "open" ? "1" : "0");
+        return true;
+    };
     return hooks;
 }
 

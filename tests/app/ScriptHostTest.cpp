@@ -110,6 +110,8 @@ TEST_F(ScriptHost, HooksReachTheWorldAndTheRunState) {
     hooks.setPaused(true);
     EXPECT_TRUE(hooks.isPaused());
     EXPECT_TRUE(engine.IsScriptPaused());
+    EXPECT_TRUE(hooks.voiceMode("open")) << "accepted even without the voice variable";
+    EXPECT_FALSE(hooks.voiceMode("OPEN"));
     hooks.quit();
     EXPECT_TRUE(engine.IsQuitRequested());
 }

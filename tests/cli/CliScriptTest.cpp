@@ -99,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "[App] --exec: lua while true do end -> error: ",
                     "[App] --exec: python import quarnel -> ok",
                     "[Scripting] [Lua] walked to 0.333"},
-                   {"Shutdown requested"}}),
+                   {"Shutdown requested"}},
+        // The packaged runtime runs scripts but has no Lua console and no Python.
+        ScriptCase{"RuntimeHasNoConsoleLanguages", ZORV_RUNTIME_EXE, {"--exec=lua 1+1;python 1"},
+                   {"[App] --exec: lua 1+1 -> Unknown command: lua", "[App] --exec: python 1 -> Unknown command: python",
+                    "[Scripting] [Lua] walked to 0.333"},
+                   {"PythonEngine"}}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST(CliScriptPack, ValidatorRefusesBytecodeScripts) {
