@@ -210,9 +210,9 @@ TEST_F(LuaApiTest, HudAndMenusReachTheirHooks) {
 
     Run("zorv.hudText('Find the key') zorv.hudStatus('') zorv.hudHealth(7) zorv.hudScore(12.9) "
         "zorv.hudShow('minimap', false) zorv.setWidgetValue('a', 3) zorv.setWidgetValue('b', 2.5) "
-        "zorv.setWidgetValue('c', true) zorv.setWidgetValue('d', nil)");
+        "zorv.setWidgetValue('c', true) zorv.setWidgetValue('d', nil) zorv.hudScore(1e300) zorv.hudScore(0/0)");
     const std::vector<std::string> expected = {"0:Find the key", "1:", "health 1.000000", "score 12", "a=3", "b=2.5",
-                                               "c=true", "d="};
+                                               "c=true", "d=", "score 2147483647", "score 0"};
     EXPECT_EQ(calls, expected);
 
     Run("zorv.hudShow('radar', true)");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -48,7 +49,16 @@ int HudHealth(lua_State* L) {
 }
 
 int HudScore(lua_State* L) {
-    const int32_t score = static_cast<int32_t>(luaL_checknumber(L, 1));
+    const double value = luaL_checknumber(L, 1);
+    // Out-of-range numbers saturate: converting them as they are is undefined.
+    int32_t score = 0;
+    if (value >= 2147483647.0) {
+        score = INT32_MAX;
+    } else if (value <= -2147483648.0) {
+        score = INT32_MIN;
+    } else if (value == value) {
+        score = static_cast<int32_t>(value);
+    }
     if (Hooks().hudScore) Hooks().hudScore(score);
     return 0;
 }
