@@ -3,10 +3,12 @@
 #include <cassert>
 
 #include "app/AudioModule.h"
+#include "app/EngineModule.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
+#include "app/ScriptModule.h"
 #include "app/RenderTest.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
@@ -43,6 +45,7 @@ Engine::Engine()
       m_audio(std::make_unique<AudioModule>()),
       m_project(std::make_unique<ProjectModule>()),
       m_visualScript(std::make_unique<VisualScriptModule>()),
+      m_scripts(std::make_unique<ScriptModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif
@@ -51,6 +54,16 @@ Engine::Engine()
       m_landscape(std::make_unique<SceneLandscape>()) {}
 
 Engine::~Engine() = default;
+
+namespace {
+Engine::ModuleFactory g_pythonModuleFactory = nullptr;
+}  // namespace
+
+void Engine::SetPythonModuleFactory(ModuleFactory factory) { g_pythonModuleFactory = factory; }
+
+std::unique_ptr<EngineModule> Engine::MakePythonModule() {
+    return g_pythonModuleFactory ? g_pythonModuleFactory() : nullptr;
+}
 
 Engine& Engine::Instance() {
     static Engine engine;

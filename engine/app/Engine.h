@@ -46,6 +46,7 @@ class PhysicsModule;
 class ProjectModule;
 class RenderModule;
 class SceneLandscape;
+class ScriptModule;
 class StreamingModule;
 class VisualScriptModule;
 #if !defined(ZORV_RUNTIME)
@@ -171,6 +172,9 @@ public:
     double GetFrameDelta() const { return m_frameDelta; }
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
+    // A script's pause: the fixed steps still run, with a step of 0.
+    void SetScriptPaused(bool paused) { m_scriptPaused = paused; }
+    bool IsScriptPaused() const { return m_scriptPaused; }
     // While paused, the next frame runs exactly one fixed step.
     void RequestSingleStep() { m_singleStepRequested = true; }
     bool IsSingleStepRequested() const { return m_singleStepRequested; }
@@ -201,6 +205,10 @@ public:
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }
 #endif
+    // The engine program's Python interpreter, made by the factory its main
+    // installs; the server and the runtime install none and carry no Python.
+    using ModuleFactory = std::unique_ptr<EngineModule> (*)();
+    static void SetPythonModuleFactory(ModuleFactory factory);
 
     // The render regression test in place of the main loop; the process exit code.
     int RunRenderTest();
@@ -229,6 +237,7 @@ private:
     void ReadLoopOptions();
     void PaceFrame(double frameStart);
     void DestroyWorld();
+    static std::unique_ptr<EngineModule> MakePythonModule();
 
     // Run mode.
     EngineOptions m_options;
@@ -260,9 +269,11 @@ private:
     std::unique_ptr<AudioModule> m_audio;
     std::unique_ptr<ProjectModule> m_project;
     std::unique_ptr<VisualScriptModule> m_visualScript;  // no frame steps: its system runs in the world
+    std::unique_ptr<ScriptModule> m_scripts;  // its systems run in the world's step
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called
 #endif
+    std::unique_ptr<EngineModule> m_python;  // runs only when called; never in a dedicated server
     std::vector<EngineModule*> m_modules;
 
     // Timing.
@@ -278,6 +289,7 @@ private:
     double m_lastHeartbeat = 0.0;
     bool m_simulatingThisFrame = false;
     bool m_simulationPaused = false;
+    bool m_scriptPaused = false;
     bool m_singleStepRequested = false;
     bool m_loopRunning = false;
     bool m_quit = false;

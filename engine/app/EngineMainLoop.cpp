@@ -224,11 +224,12 @@ bool Engine::RunFrame() {
 }
 
 void Engine::RunFixedStep() {
+    const double step = m_scriptPaused ? 0.0 : m_clock.FixedStep();
     if (m_world) {
         Zone zone("ECS::RunSystems");
-        m_world->RunSystems(m_clock.FixedStep());
+        m_world->RunSystems(step);
     }
-    for (EngineModule* module : m_modules) module->FixedStep(*this, m_clock.FixedStep());
+    for (EngineModule* module : m_modules) module->FixedStep(*this, step);
 }
 
 void Engine::PaceFrame(double frameStart) {

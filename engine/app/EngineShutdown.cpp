@@ -9,6 +9,7 @@
 #include "app/HealthModule.h"
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
+#include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
 #include "app/VisualScriptModule.h"
 #if !defined(ZORV_RUNTIME)
@@ -43,6 +44,9 @@ void Engine::Shutdown() {
 
     PublishEngineHealth(*this, true);  // /health answers "draining" until the endpoint stops
     StopEngineNetwork();  // before the world: the network systems hold the managers
+    // Scripts end before the services their hooks reach.
+    m_scripts->Stop(*this);
+    if (m_python) m_python->Stop(*this);
     SaveUserSettingsIfChanged(false);
     FlushLog();
 
