@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,6 +131,11 @@ public:
     // The rectangle games draw into: the window, less safe-area insets that
     // would cover the 16:9 content (a desktop window has none).
     ViewportRect GetGameViewportRect() const;
+
+    // Plays a sound file, sound cue or synth sound by name on the effects bus,
+    // positioned (inverse distance, 1 to 100 units) when a position is given.
+    // Fire and forget: nothing without audio or for an empty name.
+    void PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position = std::nullopt);
 
     // Registers the engine's statistics, frame-cap and entity commands.
     void RegisterEngineCommands();
