@@ -28,6 +28,7 @@
 #include "world/World.h"
 #include "world/WorldSettings.h"
 #include "world/WorldStreamingSubsystem.h"
+#include "app/VoiceModule.h"
 
 namespace zorv::app {
 
@@ -39,12 +40,13 @@ Engine::Engine()
       m_render(std::make_unique<RenderModule>()),
       m_streaming(std::make_unique<StreamingModule>()),
       m_audio(std::make_unique<AudioModule>()),
+      m_voice(std::make_unique<VoiceModule>()),
       m_project(std::make_unique<ProjectModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif
       m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_audio.get(),
-                m_project.get()},
+                m_voice.get(), m_project.get()},
       m_landscape(std::make_unique<SceneLandscape>()) {}
 
 Engine::~Engine() = default;

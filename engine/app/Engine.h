@@ -48,6 +48,7 @@ class ProjectModule;
 class RenderModule;
 class SceneLandscape;
 class StreamingModule;
+class VoiceModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
 #endif
@@ -198,6 +199,7 @@ public:
     StreamingModule& Streaming() const { return *m_streaming; }
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
+    VoiceModule& Voice() const { return *m_voice; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }
@@ -259,6 +261,7 @@ private:
     std::unique_ptr<RenderModule> m_render;
     std::unique_ptr<StreamingModule> m_streaming;
     std::unique_ptr<AudioModule> m_audio;
+    std::unique_ptr<VoiceModule> m_voice;
     std::unique_ptr<ProjectModule> m_project;
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called

@@ -22,6 +22,7 @@
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
+#include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -284,6 +285,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);
+    (void)m_voice->Start(*this);
 
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;
