@@ -2,11 +2,10 @@
 // The player-facing side of voice chat: turns the voice.* console variables
 // into the voice chat engine's state every frame (microphone, open mic or
 // push-to-talk, threshold, gains, transmit switch), reads the push-to-talk
-// binding, keeps speakers' display names and builds the status and talking
+// binding, names speakers and builds the status and talking
 // lines. Main thread only.
 
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 
@@ -53,7 +52,6 @@ public:
     bool IsPushToTalkHeld() const { return m_pushToTalkHeld; }
     bool IsTransmitting() const;
     std::string GetPushToTalkBinding() const;
-    void SetSpeakerName(std::uint32_t speakerId, const std::string& name);
     std::string GetSpeakerName(std::uint32_t speakerId) const;
     // "Talking: You, Player 3"; empty while voice is off or nobody talks.
     std::string GetTalkingText() const;
@@ -74,7 +72,6 @@ private:
     bool m_micOpen = false;
     float m_micRetryTimer = 0.0f;
     std::string m_openedDevice;
-    std::map<std::uint32_t, std::string> m_speakerNames;
     std::set<std::uint32_t> m_knownSpeakers;
 };
 

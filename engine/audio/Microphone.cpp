@@ -88,7 +88,7 @@ bool Microphone::Open(const std::string& name) {
     if (!s.contextReady) {
         s.contextReady = InitContext(s.context, s.nullBackend) == MA_SUCCESS;
         if (!s.contextReady) {
-            core::Log<"Audio">(LogLevel::Warning, "Voice: no audio backend for the microphone");
+            OpenFailed("Voice: no audio backend for the microphone");
             return false;
         }
     }
@@ -123,12 +123,12 @@ bool Microphone::Open(const std::string& name) {
     }
 
     if (ma_device_init(&s.context, &config, &s.device) != MA_SUCCESS) {
-        core::Log<"Audio">(LogLevel::Warning, "Voice: could not open the microphone");
+        OpenFailed("Voice: could not open the microphone");
         return false;
     }
     s.deviceOpen = true;
     if (ma_device_start(&s.device) != MA_SUCCESS) {
-        core::Log<"Audio">(LogLevel::Warning, "Voice: could not start the microphone");
+        OpenFailed("Voice: could not start the microphone");
         Close();
         return false;
     }
@@ -144,7 +144,14 @@ bool Microphone::Open(const std::string& name) {
         opened = s.deviceName;
     }
     core::Log<"Audio">(LogLevel::Info, "Voice: microphone '{}' open ({} Hz mono)", opened, kVoiceSampleRate);
+    m_lastFailure = nullptr;
     return true;
+}
+
+void Microphone::OpenFailed(const char* message) {
+    if (m_lastFailure == message) return;
+    m_lastFailure = message;
+    core::Log<"Audio">(LogLevel::Warning, "{}", message);
 }
 
 void Microphone::Close() {
@@ -180,9 +187,9 @@ uint64_t Microphone::GetDroppedSamples() const {
 uint32_t Microphone::DrainFrames(std::vector<VoiceFrame>& out) {
     std::lock_guard lock(m_state->mutex);
     uint32_t moved = 0;
-    while (!m_state->queue.frames.empty()) {
-        out.push_back(m_state->queue.frames.front());
-        m_state->queue.frames.pop_front();
+    VoiceFrame frame;
+    while (m_state->queue.PopFrame(frame)) {
+        out.push_back(frame);
         ++moved;
     }
     return moved;

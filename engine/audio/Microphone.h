@@ -52,8 +52,12 @@ public:
     struct CaptureState;
 
 private:
+    // A retried open that fails the same way says so once, until an open succeeds.
+    void OpenFailed(const char* message);
+
     std::unique_ptr<CaptureState> m_state;
     bool m_waitingForPermission = false;
+    const char* m_lastFailure = nullptr;
 };
 
 }  // namespace zorv::audio

@@ -41,22 +41,6 @@ bool ReadNode(const json& object, SynthSoundNode& node) {
 
 }  // namespace
 
-const char* SynthSoundNodeKindName(SynthSoundNodeKind kind) {
-    switch (kind) {
-        case SynthSoundNodeKind::Output: return "Output";
-        case SynthSoundNodeKind::Sine: return "Sine";
-        case SynthSoundNodeKind::Saw: return "Saw";
-        case SynthSoundNodeKind::Square: return "Square";
-        case SynthSoundNodeKind::Noise: return "Noise";
-        case SynthSoundNodeKind::ADSR: return "ADSR";
-        case SynthSoundNodeKind::LowPass: return "LowPass";
-        case SynthSoundNodeKind::Multiply: return "Multiply";
-        case SynthSoundNodeKind::Add: return "Add";
-        case SynthSoundNodeKind::Constant: return "Constant";
-    }
-    return "?";
-}
-
 std::optional<SynthSoundGraph> SynthSoundGraph::FromJson(const json& document) {
     if (!document.is_object()) return std::nullopt;
     SynthSoundGraph graph;

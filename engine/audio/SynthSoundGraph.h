@@ -24,9 +24,6 @@ enum class SynthSoundNodeKind : uint8_t {
     Constant = 9,
 };
 
-// "?" for a kind outside the table.
-const char* SynthSoundNodeKindName(SynthSoundNodeKind kind);
-
 // Every kind carries the same fields; inputs name other nodes by id (0 = none).
 struct SynthSoundNode {
     uint32_t id = 0;

@@ -21,7 +21,7 @@ constexpr uint32_t kQueueHighWater = 1920;
 constexpr uint32_t kMaxFramesPerPump = 8;
 }  // namespace
 
-VoiceChat::VoiceChat(AudioEngine* audio) : m_audio(audio) {}
+VoiceChat::VoiceChat(AudioEngine* audio) : m_audio(audio) { m_packet.reserve(m_codec.MaxEncodedBytes()); }
 
 VoiceChat::~VoiceChat() {
     microphone.Close();

@@ -25,10 +25,6 @@ TEST(VoiceControl, ChannelWordsAndSpeakerNames) {
     VoiceControl control(voice);
     EXPECT_EQ(control.GetSpeakerName(0xFFFFFFFEu), "Host");
     EXPECT_EQ(control.GetSpeakerName(12), "Player 12");
-    control.SetSpeakerName(12, "Scout");
-    EXPECT_EQ(control.GetSpeakerName(12), "Scout");
-    control.SetSpeakerName(12, "");
-    EXPECT_EQ(control.GetSpeakerName(12), "Player 12");
     EXPECT_FALSE(IsBindingDown(platform::Input::Instance(), "NoSuchKey"));
     EXPECT_FALSE(IsBindingDown(platform::Input::Instance(), ""));
 }

@@ -176,8 +176,6 @@ TEST(SynthSoundGraph, RemovingNodesAndTheDocumentRoundTrip) {
                             R"({"nodes":[{"inA":-2}]})", R"([1])"}) {
         EXPECT_FALSE(SynthSoundGraph::FromJson(nlohmann::json::parse(bad))) << bad;
     }
-    EXPECT_STREQ(SynthSoundNodeKindName(SynthSoundNodeKind::LowPass), "LowPass");
-    EXPECT_STREQ(SynthSoundNodeKindName(static_cast<SynthSoundNodeKind>(10)), "?");
 }
 
 TEST(SynthSoundGraph, DocumentsPlayThroughTheEngineRenderedOncePerPath) {
