@@ -58,22 +58,35 @@ void BM_VoiceFrameEncodeDecode(benchmark::State& state) {
     float out[kVoiceFrameSamples];
     double oursSeconds = 0.0, baseSeconds = 0.0;
     uint32_t frame = 0;
-    for (auto _ : state) {
-        const float* in = speech.data() + (frame++ % kFrames) * kVoiceFrameSamples;
-        const auto a0 = BenchClock::now();
+    auto ours = [&](const float* in) {
+        const auto start = BenchClock::now();
         packet.clear();
         const size_t n = encoder.Encode(in, packet);
         const bool decoded = decoder.Decode(packet.data(), n, out);
-        const auto a1 = BenchClock::now();
         benchmark::DoNotOptimize(decoded);
-        const opus_int32 m =
-            opus_encode_float(baseEncoder, in, kVoiceFrameSamples, basePacket, static_cast<opus_int32>(kMaxVoiceFrameBytes));
+        return std::chrono::duration<double>(BenchClock::now() - start).count();
+    };
+    auto base = [&](const float* in) {
+        const auto start = BenchClock::now();
+        const opus_int32 m = opus_encode_float(baseEncoder, in, kVoiceFrameSamples, basePacket,
+                                               static_cast<opus_int32>(kMaxVoiceFrameBytes));
         const int samples = opus_decode_float(baseDecoder, basePacket, m, out, kVoiceFrameSamples, 0);
-        const auto b1 = BenchClock::now();
         benchmark::DoNotOptimize(samples);
-        const double a = std::chrono::duration<double>(a1 - a0).count();
+        return std::chrono::duration<double>(BenchClock::now() - start).count();
+    };
+    for (auto _ : state) {
+        const float* in = speech.data() + (frame % kFrames) * kVoiceFrameSamples;
+        // The second of two runs over the same frame finds it in cache: take turns going first.
+        double a, b;
+        if (frame++ % 2 == 0) {
+            a = ours(in);
+            b = base(in);
+        } else {
+            b = base(in);
+            a = ours(in);
+        }
         oursSeconds += a;
-        baseSeconds += std::chrono::duration<double>(b1 - a1).count();
+        baseSeconds += b;
         state.SetIterationTime(a);
     }
     opus_encoder_destroy(baseEncoder);

@@ -137,6 +137,12 @@ TEST_F(VoiceNetwork, AToneSentByOneClientComesOutOfTheOthersMix) {
     EXPECT_NEAR(at440, 0.4, 0.1);
     EXPECT_LT(Component(tail, 1000.0, 44100.0), at440 / 20.0);
     EXPECT_LT(Component(tail, 220.0, 44100.0), at440 / 20.0);
+
+    // Silent for more than 10 s: the speaker's talker and its stream are given up.
+    ASSERT_TRUE(listenerVoice.HasTalker(1));
+    listener.Update(10.5f);
+    EXPECT_FALSE(listenerVoice.HasTalker(1));
+    EXPECT_FALSE(listener.IsTalking(1, 100.0f));
 }
 
 TEST_F(VoiceNetwork, ChannelsSizesTalkingWindowsAndMutes) {
