@@ -10,6 +10,7 @@
 #include "app/RenderTest.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
+#include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -28,7 +29,6 @@
 #include "world/World.h"
 #include "world/WorldSettings.h"
 #include "world/WorldStreamingSubsystem.h"
-#include "app/VoiceModule.h"
 
 namespace zorv::app {
 
