@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,7 @@ class SceneLandscape;
 class ScriptModule;
 class StreamingModule;
 class VisualScriptModule;
+class VoiceModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
 #endif
@@ -133,6 +135,11 @@ public:
     // would cover the 16:9 content (a desktop window has none).
     ViewportRect GetGameViewportRect() const;
 
+    // Plays a sound file, sound cue or synth sound by name on the effects bus,
+    // positioned (inverse distance, 1 to 100 units) when a position is given.
+    // Fire and forget: nothing without audio or for an empty name.
+    void PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position = std::nullopt);
+
     // Registers the engine's statistics, frame-cap and entity commands.
     void RegisterEngineCommands();
 
@@ -153,9 +160,6 @@ public:
     // Absent when headless.
     rhi::Renderer* GetRenderer() const;
     physics::PhysicsWorld* GetPhysicsWorld() const;
-    // A sound file or ".zorvcue" cue by content path, in 3D at the position when one is
-    // given; nothing for an empty name or without a running audio engine.
-    void PlaySound(const std::string& name, const glm::vec3* position = nullptr);
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.
@@ -201,6 +205,7 @@ public:
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
     VisualScriptModule& VisualScript() const { return *m_visualScript; }
+    VoiceModule& Voice() const { return *m_voice; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }
@@ -267,6 +272,7 @@ private:
     std::unique_ptr<RenderModule> m_render;
     std::unique_ptr<StreamingModule> m_streaming;
     std::unique_ptr<AudioModule> m_audio;
+    std::unique_ptr<VoiceModule> m_voice;
     std::unique_ptr<ProjectModule> m_project;
     std::unique_ptr<VisualScriptModule> m_visualScript;  // no frame steps: its system runs in the world
     std::unique_ptr<ScriptModule> m_scripts;  // its systems run in the world's step

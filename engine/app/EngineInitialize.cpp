@@ -24,6 +24,7 @@
 #include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
 #include "app/VisualScriptModule.h"
+#include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -287,6 +288,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);
+    (void)m_voice->Start(*this);
     (void)m_scripts->Start(*this);
     if (!m_server) m_python = MakePythonModule();
     if (m_python) (void)m_python->Start(*this);

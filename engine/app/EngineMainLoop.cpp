@@ -6,6 +6,7 @@
 
 #include "app/Engine.h"
 #include "app/AudioModule.h"
+#include "app/VoiceModule.h"
 #include "app/EngineNetwork.h"
 #include "app/HealthModule.h"
 
@@ -184,6 +185,7 @@ bool Engine::RunFrame() {
     }
 
     UpdateEngineNetwork(delta);  // Phase 2: Network
+    m_voice->UpdateSession(delta);
 
     bool simulate = !m_simulationPaused;
     // A step asked for while paused runs this frame; unpaused there is nothing to single out.
