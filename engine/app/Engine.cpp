@@ -10,6 +10,7 @@
 #include "app/RenderTest.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -37,13 +38,14 @@ Engine::Engine()
     : m_physics(std::make_unique<PhysicsModule>()),
       m_gameplay(std::make_unique<GameplayModule>()),
       m_render(std::make_unique<RenderModule>()),
+      m_ui(std::make_unique<UIModule>()),
       m_streaming(std::make_unique<StreamingModule>()),
       m_audio(std::make_unique<AudioModule>()),
       m_project(std::make_unique<ProjectModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif
-      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_audio.get(),
+      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_ui.get(), m_streaming.get(), m_audio.get(),
                 m_project.get()},
       m_landscape(std::make_unique<SceneLandscape>()) {}
 
@@ -175,6 +177,12 @@ int Engine::RunRenderTest() {
     host.executeCommand = [](const std::string& line) { return core::ConsoleSystem::Instance().Execute(line); };
     host.frameDone = [this] { ++m_framesCompleted; };
     host.updateAssets = [this](float dt) { m_render->UpdateRenderAssets(*this, dt); };
+    host.drawUI = [this](const std::string& scene) {
+        rhi::Renderer* renderer = GetRenderer();
+        return renderer && renderer->HasUIOverlay() &&
+               m_ui->SubmitScene(scene, static_cast<float>(renderer->displayWidth),
+                                 static_cast<float>(renderer->displayHeight), *renderer);
+    };
     host.acceptMissingBaselines = m_options.renderTestAccept;
     return RunRenderTestScenarios(m_renderTestOption, host);
 }

@@ -47,6 +47,7 @@ class ProjectModule;
 class RenderModule;
 class SceneLandscape;
 class StreamingModule;
+class UIModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
 #endif
@@ -192,6 +193,7 @@ public:
     StreamingModule& Streaming() const { return *m_streaming; }
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
+    UIModule& UI() const { return *m_ui; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }
@@ -251,6 +253,7 @@ private:
     std::unique_ptr<PhysicsModule> m_physics;
     std::unique_ptr<GameplayModule> m_gameplay;
     std::unique_ptr<RenderModule> m_render;
+    std::unique_ptr<UIModule> m_ui;
     std::unique_ptr<StreamingModule> m_streaming;
     std::unique_ptr<AudioModule> m_audio;
     std::unique_ptr<ProjectModule> m_project;

@@ -22,6 +22,7 @@
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -281,6 +282,8 @@ bool Engine::Initialize(const EngineOptions& options) {
     if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;
 
     if (!m_render->Start(*this)) return false;
+    (void)m_ui->Start(*this);
+    m_render->SetOverlayStep([this](rhi::Renderer& renderer) { m_ui->SubmitOverlay(*this, renderer); });
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);

@@ -10,6 +10,7 @@
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -49,6 +50,7 @@ void Engine::Shutdown() {
     FlushLog();
 
     m_streaming->Stop(*this);
+    m_ui->Stop(*this);
     m_render->Stop(*this);
 
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);

@@ -4,6 +4,7 @@
 // frame with the "--screenshot" capture, and its shutdown.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/EngineModule.h"
@@ -38,6 +39,10 @@ public:
     // The built-in shapes once, when the first rendered frame finds the world empty.
     void EnsureSceneContent(Engine& engine);
 
+    // Runs in every rendered frame after the scene, before the renderer ends
+    // the frame: the UI queues its overlay there.
+    void SetOverlayStep(std::function<void(rhi::Renderer&)> step) { m_overlayStep = std::move(step); }
+
     // Absent when headless.
     rhi::Renderer* GetRenderer() const { return m_renderer.get(); }
     // Null until the first rendered frame.
@@ -50,6 +55,7 @@ private:
     std::unique_ptr<rhi::RendererAssetHost> m_renderAssetHost;
     rhi::Renderer* m_renderAssetRenderer = nullptr;  // the renderer m_renderAssetHost adapts
     std::unique_ptr<rhi::AnimatedMeshRuntime> m_animatedMeshRuntime;
+    std::function<void(rhi::Renderer&)> m_overlayStep;
     bool m_sceneContentChecked = false;
     // The window pixel size the renderer was last sized for.
     int32_t m_windowWidth = 0;

@@ -59,6 +59,8 @@ public:
     void Initialize(Font* font);
     void Shutdown();
     void NewFrame(const GuiInput& frameInput, float width, float height);
+    // The display's scale; kept within [0.5, 4].
+    void SetDpiScale(float scale) { dpiScale = scale >= 0.5f ? (scale <= 4.0f ? scale : 4.0f) : 0.5f; }
     void EndFrame();
     std::string GetItemLabel(uint32_t id) const;
     std::string GetItemKind(uint32_t id) const;

@@ -183,6 +183,32 @@ TEST(RenderProgram, RegressionSuitePassesAgainstTheCommittedBaselines) {
     EXPECT_TRUE(fs::exists(ws.root / "diffs" / "shapes_front.diff.png"));
 }
 
+// A window of the main widget kinds drawn by the UI overlay over the scene,
+// against its baseline; the overlay's start-up lines come first.
+TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "ui.json", {}, "ui_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Rendering] UI font: bundled DejaVuSans.ttf", "[Rendering] Font atlas uploaded: 1024x1024",
+                                 "[Rendering] UI overlay pipeline created (", "[Rendering] Font and UI pipeline initialized",
+                                 "[Editor] Custom Gui framework initialized (dpiScale=1.00)",
+                                 "[App] render-test summary (1 scenarios, 0 failures):", "[App]   [ui_widgets] PASS (maxDelta="},
+                                &missing))
+        << missing;
+
+    // Without the overlay the same scenario is the bare scene: far from the baseline.
+    const std::string bare = WriteSuite(ws, "bare.json", [](nlohmann::json& s) { s["scenarios"][0].erase("ui"); },
+                                        "ui_scenarios.json");
+    const RunResult b = ws.Run({"--render-test=" + bare, "--window=0,0,640,360"});
+    EXPECT_NE(b.exitCode, 0);
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), {"[App]   [ui_widgets] FAIL"}, &missing)) << missing;
+}
+
 // The camera_entity scenario's own camera looks elsewhere: only a frame drawn
 // from its camera entity matches the baseline.
 TEST(RenderProgram, ASceneWithACameraEntityIsDrawnFromThatCamera) {
