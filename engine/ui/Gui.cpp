@@ -76,12 +76,21 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
 
     popupRects.clear();
     popupDepth = 0;
+    for (uint32_t id : pendingPopups) openPopups.insert(id);
+    pendingPopups.clear();
+    popupStack.clear();
+    popupRectMap.clear();
+    drawnPopups.clear();
+    closeRequests.clear();
+    menuBarActive = 0;
 
     hoveredId = 0;
     seenIds.clear();
 }
 
 void Gui::EndFrame() {
+    // Escape clears a keyboard focus first; only without one does it close a popup.
+    ApplyPopupClosing(input.keyPressed[GuiKey::Escape] && focusedId == 0);
     if (input.keyPressed[GuiKey::Escape] && focusedId != 0) {
         focusedId = 0;
         editTargetId = 0;
@@ -120,6 +129,7 @@ void Gui::CollectUnusedState() {
         for (auto it = map.begin(); it != map.end();) it = seenIds.count(it->first) ? std::next(it) : map.erase(it);
     };
     prune(childScroll);
+    prune(popupState);
     prune(scrollTargets);
 }
 

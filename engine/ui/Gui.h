@@ -37,6 +37,15 @@ struct GuiInput {
     uint8_t shift = 0, ctrl = 0, alt = 0;
 };
 
+// One popup being built this frame.
+struct PopupEntry {
+    uint32_t id = 0;
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    uint8_t menu = 0;
+    float widthDemand = 0.0f;  // a menu's widest item so far
+    uint8_t autoHeight = 0;
+};
+
 struct WindowFrame {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
     float cursorX = 0.0f, cursorY = 0.0f;
@@ -152,6 +161,24 @@ public:
     // Drops per-id state of widgets that did not run this frame.
     void CollectUnusedState();
 
+    // ---- Popups and menus ----
+    void OpenPopup(std::string_view label);
+    void CloseCurrentPopup();
+    bool BeginPopup(std::string_view label, int flags = 0);
+    bool BeginPopupContextItem(std::string_view label = {});
+    bool BeginPopupContextWindow(std::string_view label);
+    // flags: 1 = the height follows the content (no resize grip).
+    bool BeginPopupModal(std::string_view title, bool* open = nullptr, int flags = 0);
+    void EndPopup();
+    void SetNextPopupSize(Vec2 size) { nextPopupSize = size; }
+    bool IsPopupOpen(std::string_view label);
+    bool BeginMenuBar();
+    void EndMenuBar() { menuBarActive = 0; }
+    bool BeginMenu(std::string_view label);
+    void EndMenu();
+    bool MenuItem(std::string_view label, std::string_view shortcut = {}, bool checked = false, bool enabled = true);
+    void RaiseMenuWidth(float width);
+
     WindowFrame& CurrentWindow() { return windowStack.back(); }
     const WindowFrame& CurrentWindow() const { return windowStack.back(); }
     Color StyleColorOf(StyleColor slot) const { return style[slot]; }
@@ -202,6 +229,25 @@ public:
     float fontSizeOverride = 0.0f;
     std::vector<float> fontSizeStack;
     std::vector<float> itemWidthStack;
+    // Popups: open across frames; pending ones open at the next frame start.
+    std::unordered_set<uint32_t> openPopups;
+    std::unordered_set<uint32_t> pendingPopups;
+    std::unordered_map<uint32_t, Rect> popupState;  // width or height below 1: the default
+    std::vector<PopupEntry> popupStack;
+    std::unordered_map<uint32_t, Rect> popupRectMap;
+    std::vector<std::pair<uint32_t, uint8_t>> drawnPopups;  // (id, menu) in drawing order
+    std::vector<uint32_t> closeRequests;
+    Vec2 nextPopupSize;
+    std::unordered_map<uint32_t, float> modalHeights;
+    uint32_t modalDragId = 0;
+    uint8_t modalDragging = 0, modalResizing = 0;
+    float modalDragX = 0.0f, modalDragY = 0.0f;  // grab offset while moving, last mouse while resizing
+    uint8_t menuBarActive = 0;
+    float menuBarCursor = 0.0f;
+    uint32_t openBarMenu = 0;
+    std::unordered_map<uint32_t, uint32_t> menuChain;  // parent popup -> its open submenu
+    std::unordered_map<uint32_t, Vec2> menuSizes;
+    uint32_t popupRangeStart = 0;
 
 private:
     float TextSize() const { return fontSizeOverride > 0.0f ? fontSizeOverride : style.fontSize; }
@@ -212,6 +258,13 @@ private:
     bool Clicked(uint32_t id, bool hovered) const { return hovered && input.mouseReleased[0] && activeId == id; }
     void NoteClick(uint32_t id);
     void EmitTextItem(std::string_view text, const Color& color);
+    void OpenPopupFrame(uint32_t id, const Rect& r, float cursorX, float cursorY, uint8_t menu, uint8_t autoHeight);
+    void ClampPopup(Rect& r) const;
+    void CloseMenuChain(uint32_t parent);
+    void CloseAllMenus();
+    void CloseEveryPopup();
+    // Frame end: click outside, close requests, Escape.
+    void ApplyPopupClosing(bool escapeForPopups);
 };
 
 }  // namespace zorv::ui
