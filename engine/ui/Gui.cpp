@@ -130,6 +130,7 @@ void Gui::CollectUnusedState() {
     };
     prune(childScroll);
     prune(popupState);
+    prune(textHistories);
     prune(scrollTargets);
 }
 

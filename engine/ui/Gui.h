@@ -3,6 +3,7 @@
 // A frame is NewFrame, widget calls, EndFrame; the draw list then goes to the renderer.
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "ui/Font.h"
 #include "ui/GuiStyle.h"
+#include "ui/TextEditHistory.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::ui {
@@ -22,6 +24,19 @@ namespace GuiKey {
 inline constexpr int Enter = 50;
 inline constexpr int Escape = 51;
 inline constexpr int Tab = 52;
+inline constexpr int A = 1;
+inline constexpr int C = 3;
+inline constexpr int V = 22;
+inline constexpr int X = 24;
+inline constexpr int Z = 26;
+inline constexpr int Backspace = 53;
+inline constexpr int Delete = 54;
+inline constexpr int Home = 56;
+inline constexpr int End = 57;
+inline constexpr int Up = 60;
+inline constexpr int Down = 61;
+inline constexpr int Left = 62;
+inline constexpr int Right = 63;
 }  // namespace GuiKey
 
 struct GuiInput {
@@ -57,6 +72,9 @@ struct WindowFrame {
     float sameLineX = 0.0f, sameLineY = 0.0f;
     uint32_t id = 0;
 };
+
+void HsvToRgb(float h, float s, float v, float& r, float& g, float& b);
+void RgbToHsv(float r, float g, float b, float& h, float& s, float& v);
 
 class Gui {
 public:
@@ -179,6 +197,21 @@ public:
     bool MenuItem(std::string_view label, std::string_view shortcut = {}, bool checked = false, bool enabled = true);
     void RaiseMenuWidth(float width);
 
+    // ---- Text and number fields ----
+    // flags: 1 Enter returns true and drops the focus, 2 read-only, 8 no undo history.
+    bool InputText(std::string_view label, char* buffer, uint32_t capacity, int flags = 0);
+    bool InputTextWithHint(std::string_view label, std::string_view hint, char* buffer, uint32_t capacity);
+    bool InputTextMultiline(std::string_view label, char* buffer, uint32_t capacity, Vec2 size = {});
+    bool InputFloat(std::string_view label, float* value, float step = 0.0f, float fastStep = 0.0f);
+    bool InputInt(std::string_view label, int32_t* value, int32_t step = 1, int32_t fastStep = 100);
+    // The system clipboard by default; empty when it holds no text.
+    std::string GetClipboardText() const;
+    int SetClipboardText(const std::string& text) const;
+
+    // ---- Colour editors ----
+    bool ColorEdit4(std::string_view label, float* color);
+    bool ColorEdit3(std::string_view label, float* color);
+
     WindowFrame& CurrentWindow() { return windowStack.back(); }
     const WindowFrame& CurrentWindow() const { return windowStack.back(); }
     Color StyleColorOf(StyleColor slot) const { return style[slot]; }
@@ -248,6 +281,20 @@ public:
     std::unordered_map<uint32_t, uint32_t> menuChain;  // parent popup -> its open submenu
     std::unordered_map<uint32_t, Vec2> menuSizes;
     uint32_t popupRangeStart = 0;
+    // Text editing of the edit target field.
+    int32_t caret = 0;
+    int32_t selectionStart = -1, selectionEnd = -1;
+    float textScroll = 0.0f;  // the focused field's horizontal scroll of the last frame
+    std::unordered_map<uint32_t, TextEditHistory> textHistories;
+    std::string numericEditBuffer;
+    uint32_t numericEditOwner = 0;
+    // Replaceable for hosts without a system clipboard.
+    std::function<std::string()> clipboardGet;
+    std::function<bool(const std::string&)> clipboardSet;
+    // The one colour picker.
+    uint32_t pickerId = 0;
+    float pickerHue = 0.0f, pickerSat = 0.0f, pickerVal = 0.0f, pickerAlpha = 1.0f;
+    uint8_t pickerDragHue = 0, pickerDragSV = 0, pickerDragAlpha = 0;
 
 private:
     float TextSize() const { return fontSizeOverride > 0.0f ? fontSizeOverride : style.fontSize; }
