@@ -131,6 +131,7 @@ void Gui::CollectUnusedState() {
     prune(childScroll);
     prune(popupState);
     prune(textHistories);
+    prune(comboFilters);
     prune(scrollTargets);
 }
 

@@ -208,6 +208,21 @@ public:
     std::string GetClipboardText() const;
     int SetClipboardText(const std::string& text) const;
 
+    // ---- Drag fields, sliders and combo boxes ----
+    // min == max: unbounded.
+    bool DragScalar(uint32_t id, const Rect& rect, float* value, float speed, float min, float max);
+    bool DragFloat(std::string_view label, float* value, float speed = 1.0f, float min = 0.0f, float max = 0.0f);
+    bool DragInt(std::string_view label, int32_t* value, float speed = 1.0f, int32_t min = 0, int32_t max = 0);
+    bool DragFloat2(std::string_view label, float* v, float speed = 1.0f, float min = 0.0f, float max = 0.0f);
+    bool DragFloat3(std::string_view label, float* v, float speed = 1.0f, float min = 0.0f, float max = 0.0f);
+    bool DragFloat4(std::string_view label, float* v, float speed = 1.0f, float min = 0.0f, float max = 0.0f);
+    bool SliderFloat(std::string_view label, float* value, float min, float max);
+    bool SliderInt(std::string_view label, int32_t* value, int32_t min, int32_t max);
+    // flags: 1 = a search field as the list's first row.
+    bool BeginCombo(std::string_view label, std::string_view preview, int flags = 0);
+    void EndCombo() { EndPopup(); }
+    bool Combo(std::string_view label, int32_t* current, const char* const* items, int32_t count);
+
     // ---- Colour editors ----
     bool ColorEdit4(std::string_view label, float* color);
     bool ColorEdit3(std::string_view label, float* color);
@@ -291,6 +306,13 @@ public:
     // Replaceable for hosts without a system clipboard.
     std::function<std::string()> clipboardGet;
     std::function<bool(const std::string&)> clipboardSet;
+    // Drag fields and combos.
+    uint8_t intDragMode = 0, intSliderMode = 0;
+    uint32_t dragEditId = 0;
+    uint8_t dragEditActive = 0;
+    std::string dragEditBuffer;
+    int32_t comboHighlight = -1;
+    std::unordered_map<uint32_t, std::string> comboFilters;
     // The one colour picker.
     uint32_t pickerId = 0;
     float pickerHue = 0.0f, pickerSat = 0.0f, pickerVal = 0.0f, pickerAlpha = 1.0f;
@@ -312,6 +334,8 @@ private:
     void CloseEveryPopup();
     // Frame end: click outside, close requests, Escape.
     void ApplyPopupClosing(bool escapeForPopups);
+    bool DragRow(std::string_view label, float* v, int n, float speed, float min, float max);
+    void RowLabel(const Rect& row, std::string_view label, bool dimmed);
 };
 
 }  // namespace zorv::ui
