@@ -2,10 +2,12 @@
 // The immediate-mode UI's place in the engine: the UI font baked at the
 // display's scale and uploaded to the renderer, the Gui context, and the
 // overlay step of every rendered frame (input in, draw list out to the
-// renderer before it ends the frame).
+// renderer before it ends the frame). Editor runs also dock their panels in
+// a dock space whose layout is kept in the user's data folder.
 
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/EngineModule.h"
@@ -15,6 +17,7 @@ namespace zorv::rhi {
 class Renderer;
 }
 namespace zorv::ui {
+class DockSpace;
 class Font;
 class Gui;
 struct GuiInput;
@@ -38,6 +41,8 @@ public:
 
     // Absent when headless.
     ui::Gui* GetGui() const { return m_gui.get(); }
+    // Editor runs only.
+    ui::DockSpace* GetDockSpace() const { return m_dock.get(); }
 
 private:
     void ReadInput(ui::GuiInput& input);
@@ -45,6 +50,8 @@ private:
 
     std::unique_ptr<ui::Font> m_font;
     std::unique_ptr<ui::Gui> m_gui;
+    std::unique_ptr<ui::DockSpace> m_dock;
+    std::string m_dockLayoutPath;
     rhi::UIOverlayList m_overlay;  // read by the renderer until its EndFrame
     std::array<uint8_t, 3> m_previousButtons{};
     std::array<uint8_t, 256> m_previousKeys{};
