@@ -83,6 +83,7 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
     drawnPopups.clear();
     closeRequests.clear();
     menuBarActive = 0;
+    dropTargetId = 0;
 
     hoveredId = 0;
     seenIds.clear();
@@ -112,6 +113,7 @@ void Gui::EndFrame() {
     if (frameCount > 0 && frameCount % 300 == 0) CollectUnusedState();
 
     if (!overlayRanges.empty()) drawList.MoveRangesToEnd(overlayRanges);
+    EndFrameDragDrop();
 
     if (tooltipRequested && !tooltipText.empty() && font != nullptr && font->loaded) {
         const Vec2 t = CalcTextSize(tooltipText, style.fontSize);

@@ -52,6 +52,50 @@ struct GuiInput {
     uint8_t shift = 0, ctrl = 0, alt = 0;
 };
 
+struct TableColumnState {
+    std::string name;
+    uint32_t flags = 0;  // 1 fixed width, 2 no resize
+    float width = 0.0f;
+    float x = 0.0f;
+};
+
+struct TableState {
+    uint32_t id = 0;
+    int32_t columnCount = 0;
+    int32_t currentColumn = -1;
+    int32_t rowIndex = -1;
+    uint32_t flags = 0;  // 1 borders, 2 alternate rows, 4 resizable, 0x10 stretch, 0x20 sortable
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float rowY = 0.0f;
+    float rowHeight = 0.0f;
+    uint8_t rowColorPending = 0;
+    Color rowColor;
+    std::vector<TableColumnState> columns;
+    int32_t declared = 0;
+};
+
+struct TableSortSpec {
+    int32_t column = 0;
+    int32_t direction = 0;  // 0 none, 1 first click, 2 second click
+};
+
+struct TabBarState {
+    uint32_t id = 0;
+    uint32_t selected = 0;
+    float cursorX = 0.0f;
+    float rowY = 0.0f;
+    float rowWidth = 0.0f;
+    float contentTop = 0.0f;
+    float contentHeight = 0.0f;
+    uint8_t contentBegun = 0;
+};
+
+struct DragDropPayload {
+    const char* type = nullptr;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
 // One popup being built this frame.
 struct PopupEntry {
     uint32_t id = 0;
@@ -223,6 +267,32 @@ public:
     void EndCombo() { EndPopup(); }
     bool Combo(std::string_view label, int32_t* current, const char* const* items, int32_t count);
 
+    // ---- Tables, tab bars, tree nodes, drag and drop ----
+    bool BeginTable(std::string_view idText, int32_t columns, uint32_t flags = 0, Vec2 size = {});
+    void TableColumn(std::string_view name, uint32_t flags = 0, float width = 0.0f);
+    void TableHeaderRow();
+    void TableNextRow();
+    bool TableNextCell();
+    void TableSetRowBgColor(const Color& color);
+    const TableSortSpec* TableGetSortSpecs() const;
+    void EndTable();
+    bool BeginTabBar(std::string_view idText);
+    // flags: 1 select now, 2 a close button without a bool.
+    bool BeginTabItem(std::string_view label, bool* open = nullptr, int flags = 0);
+    void EndTabItem();
+    void EndTabBar();
+    // flags: 1 open by default, 2 leaf, 4 selected, 8 no indent, 0x10 framed.
+    bool TreeNode(std::string_view label, int flags = 0);
+    bool CollapsingHeader(std::string_view label, int flags = 0) { return TreeNode(label, flags | 0x18); }
+    void TreePop() { Unindent(0.0f); }
+    void SetNextItemOpen(bool open) { nextOpenRequest = open ? 1 : 0; }
+    bool BeginDragDropSource();
+    void SetDragDropPayload(std::string_view type, const void* data, uint32_t size);
+    void EndDragDropSource() {}
+    bool BeginDragDropTarget();
+    const DragDropPayload* AcceptDragDropPayload(std::string_view type);
+    void EndDragDropTarget() {}
+
     // ---- Colour editors ----
     bool ColorEdit4(std::string_view label, float* color);
     bool ColorEdit3(std::string_view label, float* color);
@@ -306,6 +376,24 @@ public:
     // Replaceable for hosts without a system clipboard.
     std::function<std::string()> clipboardGet;
     std::function<bool(const std::string&)> clipboardSet;
+    // Tables, tab bars, trees and drag and drop.
+    std::vector<TableState> tableStack;
+    std::unordered_map<uint32_t, TableSortSpec> sortStates;
+    std::unordered_map<uint32_t, std::vector<float>> resizedColumns;  // widths a header drag left, per table
+    uint32_t columnResizeId = 0;
+    float columnResizeX = 0.0f;
+    uint8_t cellOverride = 0;
+    Rect cellRect;
+    std::vector<TabBarState> tabBarStack;
+    std::unordered_map<uint32_t, uint32_t> selectedTabs;
+    std::unordered_map<uint32_t, uint8_t> treeOpen;
+    int32_t nextOpenRequest = -1;
+    uint8_t dragActive = 0;
+    uint32_t dragSourceId = 0;
+    std::string payloadType;
+    std::vector<uint8_t> payloadBytes;
+    DragDropPayload payload;
+    uint32_t dropTargetId = 0;
     // Drag fields and combos.
     uint8_t intDragMode = 0, intSliderMode = 0;
     uint32_t dragEditId = 0;
@@ -334,6 +422,8 @@ private:
     void CloseEveryPopup();
     // Frame end: click outside, close requests, Escape.
     void ApplyPopupClosing(bool escapeForPopups);
+    void LayoutTableColumns(TableState& t);
+    void EndFrameDragDrop();
     bool DragRow(std::string_view label, float* v, int n, float speed, float min, float max);
     void RowLabel(const Rect& row, std::string_view label, bool dimmed);
 };
