@@ -130,8 +130,14 @@ public:
     void Initialize(Font* font);
     void Shutdown();
     void NewFrame(const GuiInput& frameInput, float width, float height);
+    // Themes and scale; each rebuilds the style from its defaults.
+    // "Light" (exactly) or else "Dark".
+    void SetTheme(std::string_view name);
     // The display's scale; kept within [0.5, 4].
-    void SetDpiScale(float scale) { dpiScale = scale >= 0.5f ? (scale <= 4.0f ? scale : 4.0f) : 0.5f; }
+    void SetDpiScale(float scale);
+    // The user's scale; kept within [0.5, 2].
+    void SetUiScale(float scale);
+    void ApplyStyle();
     void EndFrame();
     std::string GetItemLabel(uint32_t id) const;
     std::string GetItemKind(uint32_t id) const;
