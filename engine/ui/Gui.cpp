@@ -134,6 +134,7 @@ void Gui::CollectUnusedState() {
     prune(popupState);
     prune(textHistories);
     prune(comboFilters);
+    prune(animatedValues);
     prune(scrollTargets);
 }
 

@@ -117,6 +117,16 @@ struct WindowFrame {
     uint32_t id = 0;
 };
 
+enum class Easing : uint8_t { Linear, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut, BackOut, BounceOut };
+// t clamped to [0, 1]; selectors past BounceOut act as Linear.
+float Ease(float t, Easing easing);
+
+struct Shortcut {
+    std::string name;
+    uint8_t key = 0;
+    uint8_t modifiers = 0;  // bit 0 Ctrl, bit 1 Shift, bit 2 Alt
+};
+
 void HsvToRgb(float h, float s, float v, float& r, float& g, float& b);
 void RgbToHsv(float r, float g, float b, float& h, float& s, float& v);
 
@@ -299,6 +309,22 @@ public:
     const DragDropPayload* AcceptDragDropPayload(std::string_view type);
     void EndDragDropTarget() {}
 
+    // ---- Shortcuts ----
+    // false when the key and modifiers already belong to an entry.
+    bool RegisterShortcut(std::string_view name, uint8_t key, uint8_t modifiers);
+    bool IsShortcutPressed(std::string_view name) const;
+    std::string GetShortcutText(std::string_view name) const;
+
+    // ---- Choice widgets ----
+    bool RadioButton(std::string_view label, bool selected);
+    bool ToggleSwitch(std::string_view label, bool* value);
+    bool ColorButton(std::string_view idLabel, const Color& color, Vec2 size = {});
+    bool BeginListBox(std::string_view label, Vec2 size = {});
+    void EndListBox() { EndChild(); }
+    bool ListBox(std::string_view label, int32_t* current, const char* const* items, int32_t count,
+                 int32_t heightInItems = 0);
+    float AnimateToggle(uint32_t id, bool target, float rate);
+
     // ---- Colour editors ----
     bool ColorEdit4(std::string_view label, float* color);
     bool ColorEdit3(std::string_view label, float* color);
@@ -382,6 +408,8 @@ public:
     // Replaceable for hosts without a system clipboard.
     std::function<std::string()> clipboardGet;
     std::function<bool(const std::string&)> clipboardSet;
+    std::vector<Shortcut> shortcuts;
+    std::unordered_map<uint32_t, float> animatedValues;
     // Tables, tab bars, trees and drag and drop.
     std::vector<TableState> tableStack;
     std::unordered_map<uint32_t, TableSortSpec> sortStates;
