@@ -325,6 +325,18 @@ public:
                  int32_t heightInItems = 0);
     float AnimateToggle(uint32_t id, bool target, float rate);
 
+    // ---- Layout helpers ----
+    // Returns true in every frame it is dragged; the caller places both panes.
+    bool Splitter(bool vertical, float thickness, float* size1, float* size2, float minSize1, float minSize2);
+    void SeparatorText(std::string_view label);
+    void Bullet();
+    void BulletText(std::string_view text);
+    void BeginGroup();
+    void EndGroup();
+    void BeginHoverBox();
+    void EndHoverBox();
+    void Spinner(std::string_view label, float radius);
+
     // ---- Colour editors ----
     bool ColorEdit4(std::string_view label, float* color);
     bool ColorEdit3(std::string_view label, float* color);
@@ -409,6 +421,7 @@ public:
     std::function<std::string()> clipboardGet;
     std::function<bool(const std::string&)> clipboardSet;
     std::vector<Shortcut> shortcuts;
+    std::vector<Vec2> groupStack;
     std::unordered_map<uint32_t, float> animatedValues;
     // Tables, tab bars, trees and drag and drop.
     std::vector<TableState> tableStack;
