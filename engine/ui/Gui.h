@@ -337,6 +337,12 @@ public:
     void EndHoverBox();
     void Spinner(std::string_view label, float radius);
 
+    // ---- Icons ----
+    // icon: an IconId; 0 and ids above 59 draw nothing.
+    void DrawIcon(uint8_t icon, Vec2 position, float size, const Color& color);
+    void Icon(uint8_t icon, float size, const Color& color);
+    bool IconButton(std::string_view label, uint8_t icon, float size, bool toggled = false);
+
     // ---- Colour editors ----
     bool ColorEdit4(std::string_view label, float* color);
     bool ColorEdit3(std::string_view label, float* color);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/Gui.h"
+#include "ui/Icons.h"
 
 namespace zorv::ui {
 
@@ -392,9 +393,7 @@ bool Gui::MenuItem(std::string_view label, std::string_view shortcut, bool check
     if (checked) {
         Color c = style[StyleColor::CheckMark];
         if (!enabled) c.a *= 0.5f;
-        const float bx = r.x + 2.0f, by = r.y + (r.h - 12.0f) / 2.0f;
-        drawList.DrawLine({bx + 2.0f, by + 6.0f}, {bx + 5.0f, by + 9.0f}, c, 2.0f);
-        drawList.DrawLine({bx + 5.0f, by + 9.0f}, {bx + 10.0f, by + 3.0f}, c, 2.0f);
+        DrawIcon(static_cast<uint8_t>(IconId::Check), {r.x + 2.0f, r.y + (r.h - 12.0f) / 2.0f}, 12.0f, c);
     }
     if (hasFont) {
         drawList.DrawText(std::string(shown), {r.x + 18.0f, r.y + (r.h - style.fontSize) / 2.0f}, style.fontSize,
