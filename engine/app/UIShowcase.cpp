@@ -1,8 +1,10 @@
 #include "app/UIShowcase.h"
 
 #include <array>
+#include <iterator>
 
 #include "ui/Gui.h"
+#include "ui/Icons.h"
 
 namespace zorv::app {
 
@@ -62,12 +64,82 @@ void DrawEditorsWindow(ui::Gui& gui) {
     gui.End();
 }
 
+void DrawStructureWindow(ui::Gui& gui) {
+    gui.Begin("Structure", {12.0f, 12.0f, 360.0f, 336.0f});
+    gui.BeginTabBar("##tabs");
+    if (gui.BeginTabItem("Table")) {
+        if (gui.BeginTable("##props", 3, 1 | 2 | 0x10, {0.0f, 120.0f})) {
+            gui.TableColumn("Name", 1, 110.0f);
+            gui.TableColumn("Value");
+            gui.TableColumn("Kind");
+            gui.TableHeaderRow();
+            const char* rows[3][3] = {{"Mass", "12.5", "float"}, {"Visible", "true", "bool"}, {"Tag", "Enemy", "text"}};
+            for (const auto& row : rows) {
+                gui.TableNextRow();
+                for (const char* cell : row) {
+                    if (gui.TableNextCell()) gui.Text(cell);
+                }
+            }
+            gui.EndTable();
+        }
+        gui.SeparatorText("Scene");
+        gui.SetNextItemOpen(true);
+        if (gui.TreeNode("World")) {
+            (void)gui.TreeNode("Camera", 2);
+            (void)gui.TreeNode("Sun", 2 | 4);
+            gui.TreePop();
+        }
+        (void)gui.CollapsingHeader("Rendering");
+        gui.EndTabItem();
+    }
+    if (gui.BeginTabItem("Details")) gui.EndTabItem();
+    bool open = true;
+    if (gui.BeginTabItem("Log", &open)) gui.EndTabItem();
+    gui.EndTabBar();
+    gui.End();
+}
+
+void DrawChoicesWindow(ui::Gui& gui) {
+    gui.Begin("Choices", {384.0f, 12.0f, 244.0f, 336.0f});
+    (void)gui.RadioButton("Perspective", true);
+    (void)gui.RadioButton("Orthographic", false);
+    bool snap = true, grid = false;
+    (void)gui.ToggleSwitch("Snap", &snap);
+    (void)gui.ToggleSwitch("Grid", &grid);
+    gui.BulletText("Bullet text");
+    constexpr ui::IconId kTools[] = {ui::IconId::Play, ui::IconId::Pause, ui::IconId::Move, ui::IconId::Rotate,
+                                     ui::IconId::Scale, ui::IconId::Magnet, ui::IconId::Save};
+    for (size_t i = 0; i < std::size(kTools); ++i) {
+        if (i > 0) gui.SameLine(0.0f, 2.0f);
+        gui.PushId(static_cast<int>(i));
+        (void)gui.IconButton("##tool", static_cast<uint8_t>(kTools[i]), 16.0f, i == 2);
+        gui.PopId();
+    }
+    (void)gui.ColorButton("##swatch", {0.2f, 0.6f, 0.9f, 0.5f});
+    const char* const items[] = {"Mesh", "Light", "Camera", "Decal"};
+    int32_t current = 1;
+    (void)gui.ListBox("##kinds", &current, items, 4, 3);
+    gui.End();
+    // A modal over both windows: opened in the first frame, drawn from the next.
+    gui.OpenPopup("Confirm");
+    if (gui.BeginPopupModal("Confirm", nullptr, 1)) {
+        gui.Text("Apply the changes?");
+        (void)gui.Button("OK");
+        gui.EndPopup();
+    }
+}
+
 }  // namespace
 
 bool DrawUIShowcase(ui::Gui& gui, std::string_view scene) {
     if (scene == "widgets") {
         DrawBasicWindow(gui);
         DrawEditorsWindow(gui);
+        return true;
+    }
+    if (scene == "structure") {
+        DrawStructureWindow(gui);
+        DrawChoicesWindow(gui);
         return true;
     }
     return false;

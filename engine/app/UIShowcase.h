@@ -11,7 +11,8 @@ class Gui;
 namespace zorv::app {
 
 // Draws the named scene into the open UI frame; false (nothing drawn) for an unknown name.
-// "widgets": one window with the main widget kinds.
+// "widgets": windows with the basic widgets and the value editors; "structure":
+// a tab bar with a table and a tree, choice widgets, icon buttons and a modal.
 bool DrawUIShowcase(ui::Gui& gui, std::string_view scene);
 
 }  // namespace zorv::app

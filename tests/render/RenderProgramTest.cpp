@@ -202,13 +202,16 @@ TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {
                                 {"[Rendering] UI font: bundled DejaVuSans.ttf", "[Rendering] Font atlas uploaded: 1024x1024",
                                  "[Rendering] UI overlay pipeline created (", "[Rendering] Font and UI pipeline initialized",
                                  "[Editor] Custom Gui framework initialized (dpiScale=1.00)",
-                                 "[App] render-test summary (1 scenarios, 0 failures):", "[App]   [ui_widgets] PASS (maxDelta="},
+                                 "[App] render-test summary (2 scenarios, 0 failures):", "[App]   [ui_widgets] PASS (maxDelta=",
+                                 "[App]   [ui_structure] PASS (maxDelta="},
                                 &missing))
         << missing;
 
     // Without the overlay the same scenario is the bare scene: far from the baseline.
-    const std::string bare = WriteSuite(ws, "bare.json", [](nlohmann::json& s) { s["scenarios"][0].erase("ui"); },
-                                        "ui_scenarios.json");
+    const std::string bare = WriteSuite(ws, "bare.json", [](nlohmann::json& s) {
+        s["scenarios"][0].erase("ui");
+        s["scenarios"].erase(1);
+    }, "ui_scenarios.json");
     const RunResult b = ws.Run({"--render-test=" + bare, "--window=0,0,640,360"});
     EXPECT_NE(b.exitCode, 0);
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), {"[App]   [ui_widgets] FAIL"}, &missing)) << missing;
