@@ -295,8 +295,13 @@ bool DockSpace::LoadLayout(std::string_view text) {
         return false;
     }
     // Ids must be unique: a repeated one is given a fresh id above all others.
+    // Ids so large that new ones would wrap are all renumbered from 0.
     std::unordered_set<uint32_t> seen;
     uint32_t next = state.maxId + 1;
+    if (state.maxId >= 0x7fff0000u) {
+        next = 0;
+        ForEachNode(tree.get(), [&](DockNode* n) { n->id = next++; });
+    }
     ForEachNode(tree.get(), [&](DockNode* n) {
         if (!seen.insert(n->id).second) {
             n->id = next++;

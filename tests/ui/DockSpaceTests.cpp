@@ -83,6 +83,12 @@ TEST(DockSpace, LoadingRenumbersRepeatedIdsDropsRepeatedPanelsAndCollapsesEmptie
     EXPECT_EQ(ids.root->child1->id, 4u);
     EXPECT_EQ(ids.nextId, 5);
 
+    DockSpace huge;
+    ASSERT_TRUE(huge.LoadLayout(R"({"root":{"id":4294967295,"split":1,"child0":{"id":7,"panels":["A"]},"child1":{"id":8,"panels":["B"]}}})"));
+    EXPECT_EQ(huge.root->id, 0u) << "ids that would wrap are renumbered";
+    EXPECT_EQ(huge.root->child1->id, 2u);
+    EXPECT_EQ(huge.nextId, 3);
+
     DockSpace empty;
     ASSERT_TRUE(empty.LoadLayout(R"({"root":{}})"));
     EXPECT_TRUE(empty.root->IsLeaf());
