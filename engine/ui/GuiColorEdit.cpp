@@ -1,6 +1,7 @@
 // Colour editors: a swatch with the components as text, opening the one HSV
 // picker (saturation-value square, hue bar, alpha bar).
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,13 @@ namespace zorv::ui {
 
 namespace {
 bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+
+// "%.2f" whatever the C locale's decimal point.
+std::string TwoDecimals(float v) {
+    char out[48];
+    const auto r = std::to_chars(out, out + sizeof(out), v, std::chars_format::fixed, 2);
+    return r.ec == std::errc() ? std::string(out, r.ptr) : std::string("0.00");
+}
 }  // namespace
 
 void HsvToRgb(float h, float s, float v, float& r, float& g, float& b) {
@@ -62,8 +70,11 @@ bool Gui::ColorEdit4(std::string_view label, float* col) {
     const Rect swatch{row.x + 0.35f * row.w, row.y + 2.0f, h - 4.0f, h - 4.0f};
     drawList.FillRoundedRect(swatch, {c0, c1, c2, c3}, 2.0f);
     if (hasFont) {
-        char text[96];
-        std::snprintf(text, sizeof(text), "%.2f, %.2f, %.2f, %.2f", c0, c1, c2, c3);
+        std::string text;
+        for (float c : {c0, c1, c2, c3}) {
+            if (!text.empty()) text += ", ";
+            text += TwoDecimals(c);
+        }
         drawList.DrawText(text, {swatch.x + swatch.w + 6.0f, row.y + (h - fs) / 2.0f}, fs, style[StyleColor::Text]);
     }
     const bool hovered = ItemHoverable(id, row);

@@ -16,8 +16,8 @@ std::string Format(float value, bool integer, int decimals) {
     char out[64];
     if (integer) {
         const double r = std::round(static_cast<double>(value));
-        std::snprintf(out, sizeof(out), "%.0f", r);
-        return out;
+        const auto res = std::to_chars(out, out + sizeof(out), r, std::chars_format::fixed, 0);
+        return res.ec == std::errc() ? std::string(out, res.ptr) : std::string("0");
     }
     const auto res = std::to_chars(out, out + sizeof(out), value, std::chars_format::fixed, decimals);
     return res.ec == std::errc() ? std::string(out, res.ptr) : std::string("0");
