@@ -21,8 +21,11 @@ constexpr int kRows = 125;  // eight widget kinds per row
 void BM_UIFrameOf1000Widgets(benchmark::State& state) {
     zorv::ui::Font font;
     font.LoadFromMemory(zorv::ui::BuiltInFontData(), zorv::ui::BuiltInFontSize(), 64.0f, 1024);
+    // Two contexts: each frame then clears its own previous list, as a running UI does.
     zorv::ui::Gui gui;
     gui.font = &font;
+    zorv::ui::Gui empty;
+    empty.font = &font;
     zorv::ui::GuiInput input;
     input.mouseX = 100.0f;
     input.mouseY = 300.0f;
@@ -62,10 +65,11 @@ void BM_UIFrameOf1000Widgets(benchmark::State& state) {
         gui.EndFrame();
         const auto t1 = Clock::now();
         commands = gui.drawList.commands.size();
-        gui.NewFrame(input, 1920.0f, 1080.0f);
-        gui.EndFrame();
+        empty.NewFrame(input, 1920.0f, 1080.0f);
+        empty.EndFrame();
         const auto t2 = Clock::now();
         benchmark::DoNotOptimize(gui.drawList.commands.data());
+        benchmark::DoNotOptimize(empty.drawList.commands.data());
         widgetSeconds += std::chrono::duration<double>(t1 - t0).count();
         emptySeconds += std::chrono::duration<double>(t2 - t1).count();
     }
