@@ -193,7 +193,6 @@ public:
     StreamingModule& Streaming() const { return *m_streaming; }
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
-    UIModule& UI() const { return *m_ui; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }

@@ -39,10 +39,6 @@ public:
     // The render test's UI: one frame of the named scene without input; false when no such scene.
     bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
 
-    // Absent when headless.
-    ui::Gui* GetGui() const { return m_gui.get(); }
-    // Editor runs only.
-    ui::DockSpace* GetDockSpace() const { return m_dock.get(); }
 
 private:
     void ReadInput(ui::GuiInput& input);
