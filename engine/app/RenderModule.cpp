@@ -169,6 +169,7 @@ void RenderModule::Render(Engine& engine) {
     if (world) streaming.Tick(*world, m_frameView.camera.position);
     AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);
     if (world) m_renderer->DrawScene(m_frameView);
+    if (m_overlayStep) m_overlayStep(*m_renderer);
     m_renderer->EndFrame();
 
     if (screenshot) {

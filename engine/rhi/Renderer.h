@@ -31,6 +31,7 @@
 #include "rhi/RHIDevice.h"
 #include "rhi/RHITypes.h"
 #include "rhi/RendererSettings.h"
+#include "rhi/UIOverlay.h"
 #include "rhi/assets/RenderIds.h"
 #include "world/Components.h"
 #include "world/EntityID.h"
@@ -47,6 +48,7 @@ struct DrawIndexedIndirectCommand;
 class AtmospherePass;
 class CompositePass;
 class SkinningPass;
+class UIOverlayPass;
 class MeshUploadQueue;
 
 namespace vulkan {
@@ -194,6 +196,16 @@ public:
     // The mesh slot to draw for an instance: its level-of-detail group's level for the
     // projected size of the group's radius at the current camera, else defaultSlot.
     uint32_t ResolveMeshLOD(const FrameInstance& instance, uint32_t defaultSlot) const;
+
+    // ---- UI overlay ----
+    // The baked UI font's coverage atlas (size x size bytes), then the overlay
+    // pipeline and its vertex buffers; false (logged) when either fails, and
+    // the overlay then draws nothing.
+    bool UploadFontAtlas(const uint8_t* coverage, uint32_t size);
+    // Queues a list for this frame's overlay, drawn by EndFrame over the
+    // composed image in queue order; the list must stay unchanged until then.
+    void DrawUI(const UIOverlayList& list);
+    bool HasUIOverlay() const;
 
     // ---- Meshes ----
     uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic);
@@ -370,6 +382,7 @@ public:
     std::unique_ptr<AtmospherePass> atmosphere;
     std::unique_ptr<CompositePass> composite;
     std::unique_ptr<SkinningPass> skinning;
+    std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
 
     // Textures.

@@ -57,6 +57,15 @@ constexpr uint32_t kAtmosphereAerial[] =
 constexpr uint32_t kSkinning[] =
 #include "zorv_shaders/skinning.comp.inc"
     ;
+constexpr uint32_t kUIVert[] =
+#include "zorv_shaders/ui.vert.inc"
+    ;
+constexpr uint32_t kUIFrag[] =
+#include "zorv_shaders/ui.frag.inc"
+    ;
+constexpr uint32_t kUILegacyFrag[] =
+#include "zorv_shaders/ui_legacy.frag.inc"
+    ;
 
 }  // namespace
 
@@ -98,6 +107,12 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kAtmosphereAerial, sizeof(kAtmosphereAerial), "atmosphere_aerial.comp"};
         case BuiltinShader::Skinning:
             return {kSkinning, sizeof(kSkinning), "skinning.comp"};
+        case BuiltinShader::UIVert:
+            return {kUIVert, sizeof(kUIVert), "ui.vert"};
+        case BuiltinShader::UIFrag:
+            return {kUIFrag, sizeof(kUIFrag), "ui.frag"};
+        case BuiltinShader::UILegacyFrag:
+            return {kUILegacyFrag, sizeof(kUILegacyFrag), "ui_legacy.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -26,6 +26,9 @@ enum class BuiltinShader : uint32_t {
     AtmosphereSkyView,
     AtmosphereAerial,
     Skinning,
+    UIVert,
+    UIFrag,
+    UILegacyFrag,
     Count,
 };
 

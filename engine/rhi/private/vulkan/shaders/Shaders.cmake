@@ -27,7 +27,10 @@ function(zorv_add_renderer_shaders target)
     "atmosphere_multiscatter.comp|atmosphere_multiscatter.comp|"
     "atmosphere_skyview.comp|atmosphere_skyview.comp|"
     "atmosphere_aerial.comp|atmosphere_aerial.comp|"
-    "skinning.comp|skinning.comp|")
+    "skinning.comp|skinning.comp|"
+    "ui.vert|ui.vert|"
+    "ui.frag|ui.frag|"
+    "ui_legacy.frag|ui_legacy.frag|")
   set(outputs)
   foreach(entry IN LISTS shaders)
     string(REPLACE "|" ";" parts "${entry}")
