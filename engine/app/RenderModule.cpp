@@ -81,9 +81,9 @@ bool RenderModule::Start(Engine& engine) {
         }
     }
     if (m_renderer) {
-        asset::WatchShaderSources([this] {
+        asset::WatchShaderSources([this](const std::string& path) {
             rhi::ShaderLibrary::Instance().ReloadAll();
-            if (m_renderer) (void)m_renderer->RebuildPipelinesFromShaderLibrary();
+            if (m_renderer) (void)m_renderer->RebuildPipelinesForShaderSource(path);
         });
         asset::HotReloadSystem::Get().WatchDirectory(
             kAssetWatchDirectory, {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp"},

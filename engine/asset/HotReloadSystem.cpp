@@ -84,11 +84,11 @@ void HotReloadSystem::Poll() {
     }
 }
 
-void WatchShaderSources(std::function<void()> reloadAllShaders) {
+void WatchShaderSources(std::function<void(const std::string&)> reloadShaders) {
     HotReloadSystem::Get().WatchDirectory(
         "engine/rhi/private/vulkan/shaders", {".vert", ".frag", ".glsl", ".comp"},
-        [reload = std::move(reloadAllShaders)](const std::string&) {
-            if (reload) reload();
+        [reload = std::move(reloadShaders)](const std::string& path) {
+            if (reload) reload(path);
             core::Log<"Rendering">(LogLevel::Info, "Shaders reloaded via hot-reload");
         });
     core::Log<"App">(LogLevel::Info, "Hot-reload system initialized");

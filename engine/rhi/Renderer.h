@@ -208,9 +208,10 @@ public:
     void MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
     uint32_t MeshIndexCount(uint32_t meshID) const;
     bool RebuildScenePipeline();
-    // Hot reload: the sky and shadow pipelines again, from the shader library's
-    // compilation of their sources where it has one (the embedded code otherwise).
-    bool RebuildPipelinesFromShaderLibrary();
+    // Hot reload: every pipeline whose shaders read the changed file (a source or an
+    // included file) is made again from the shader library's compilation; a shader
+    // that does not compile keeps its pipeline (logged). Returns how many were rebuilt.
+    uint32_t RebuildPipelinesForShaderSource(const std::string& changedPath);
 
     // ---- Textures ----
     uint32_t CreateGPUTexture(const TextureDesc& desc);
@@ -257,6 +258,10 @@ public:
     bool CreateNormalGBuffer();
     bool CreateBuiltinPipelines();
     bool CreateSkyAndShadowPipelines();
+    // Each made aside and swapped in only when complete.
+    bool CreatePointCloudPipeline();
+    bool CreateSkyPipeline();
+    bool CreateShadowPipeline();
     bool CreateFrameSlots();
     void CreateTimestampPool();
     void RegisterConsoleCommands();

@@ -154,29 +154,41 @@ bool WaitForLogLine(const Workspace& ws, const std::string& text, std::chrono::s
     return false;
 }
 
-// Editing a shader source under a running engine recompiles it and rebuilds its pipelines.
+// Editing a shader source under a running engine recompiles it and rebuilds its
+// pipelines: a lone source, a scene shader and a file the scene shaders include.
 TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     Workspace ws;
     const fs::path shaders = ws.root / "engine" / "rhi" / "private" / "vulkan" / "shaders";
     fs::create_directories(shaders);
-    for (const char* name : {"sky.vert", "sky.frag", "shadow.vert", "shadow.frag"}) {
-        fs::copy_file(fs::path(ZORV_SHADER_SOURCE_DIR) / name, shaders / name);
-    }
+    fs::copy(ZORV_SHADER_SOURCE_DIR, shaders, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path program = InstallEngine(ws);
-    bool watched = false, reloaded = false;
+    // Each edit waits for the previous one's rebuild, so each gets its own reload.
+    struct Edit {
+        const char* file;
+        const char* rebuilt;
+    };
+    const Edit edits[] = {
+        {"sky.frag", "Hot-reload: sky pipeline rebuilt from the shader library"},
+        {"scene.frag", "Hot-reload: scene pipeline rebuilt from the shader library"},
+        {"atmosphere_common.glsl", "Hot-reload: atmosphere pipeline rebuilt from the shader library"},
+    };
+    bool watched = false;
+    size_t done = 0;
     const RunResult result =
-        RunProgram(program, {"--window=0,0,320,240"}, ws, ws.root, std::chrono::seconds(240), [&](pid_t pid) {
+        RunProgram(program, {"--window=0,0,320,240"}, ws, ws.root, std::chrono::seconds(300), [&](pid_t pid) {
             watched = WaitForLogLine(ws, "Hot-reload system initialized", std::chrono::seconds(120));
-            if (watched) {
-                std::ofstream(shaders / "sky.frag", std::ios::binary | std::ios::app) << "\n// edited\n";
-                reloaded = WaitForLogLine(ws, "Shaders reloaded via hot-reload", std::chrono::seconds(60));
+            for (const Edit& edit : edits) {
+                if (!watched) break;
+                std::ofstream(shaders / edit.file, std::ios::binary | std::ios::app) << "\n// edited\n";
+                if (!WaitForLogLine(ws, edit.rebuilt, std::chrono::seconds(60))) break;
+                ++done;
             }
             ::kill(pid, SIGTERM);
         });
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     ASSERT_TRUE(watched);
-    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(done, std::size(edits));
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -184,11 +196,25 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
                                  "[App] Hot-reload system initialized",
                                  "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/sky.frag'",
                                  "[RHI] ShaderLibrary: loaded shader 'sky.frag'",
-                                 "[Rendering] Hot-reload: sky and shadow pipelines rebuilt from the shader library",
+                                 "[Rendering] Hot-reload: sky pipeline rebuilt from the shader library",
+                                 "[Rendering] Shaders reloaded via hot-reload",
+                                 "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/scene.frag'",
+                                 "[RHI] ShaderLibrary: reloaded 'scene_full.frag'",
+                                 "[Rendering] Hot-reload: scene pipeline rebuilt from the shader library",
+                                 "[Rendering] Shaders reloaded via hot-reload",
+                                 "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/atmosphere_common.glsl'",
+                                 "[Rendering] Hot-reload: atmosphere pipeline rebuilt from the shader library",
                                  "[Rendering] Shaders reloaded via hot-reload"},
                                 &missing))
         << missing;
+    // Only the pipelines that read a changed file are rebuilt.
+    size_t rebuilds = 0;
+    for (const std::string& line : log) {
+        rebuilds += line.find("pipeline rebuilt from the shader library") != std::string::npos;
+    }
+    EXPECT_EQ(rebuilds, std::size(edits));
     EXPECT_FALSE(ContainsAny(log, "Vulkan error"));
+    EXPECT_FALSE(ContainsAny(log, "could not be rebuilt from its source"));
 }
 
 // Mesh settings, materials and blueprints edited under a running engine reach their caches.

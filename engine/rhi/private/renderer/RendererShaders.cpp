@@ -1,5 +1,7 @@
 #include "rhi/private/renderer/RendererShaders.h"
 
+#include <cstring>
+
 namespace zorv::rhi {
 namespace {
 
@@ -58,7 +60,20 @@ constexpr uint32_t kSkinning[] =
 #include "zorv_shaders/skinning.comp.inc"
     ;
 
+// Written by the build from the same table that compiled the words above.
+constexpr BuiltinShaderSource kSources[] = {
+#include "zorv_shaders/shader_sources.inc"
+};
+
 }  // namespace
+
+BuiltinShaderSource GetBuiltinShaderSource(BuiltinShader shader) {
+    const char* name = GetBuiltinShader(shader).name;
+    for (const BuiltinShaderSource& source : kSources) {
+        if (std::strcmp(source.name, name) == 0) return source;
+    }
+    return {};
+}
 
 ShaderWords GetBuiltinShader(BuiltinShader shader) {
     switch (shader) {
