@@ -86,9 +86,8 @@ bool RenderModule::Start(Engine& engine) {
             if (m_renderer) (void)m_renderer->RebuildPipelinesForShaderSource(path);
         });
         asset::HotReloadSystem::Get().WatchDirectory(
-            kAssetWatchDirectory, {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp"},
-            [this, &engine](const std::string& path) {
-                (void)ApplyAssetChange(path, engine.GetWorld(), m_animatedMeshRuntime.get());
+            kAssetWatchDirectory, AssetWatchExtensions(), [this, &engine](const std::string& path) {
+                (void)ApplyAssetChange(path, {engine.GetWorld(), m_animatedMeshRuntime.get(), m_renderer.get()});
             });
         if (engine.IsRenderTest()) core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "--render-test");
         return true;

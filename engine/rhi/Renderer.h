@@ -220,6 +220,9 @@ public:
     // sibling (".dds", ".astc.ktx2", ".etc2.ktx2") the device can sample wins over the
     // source image. 0 (the white texture) on failure.
     uint32_t LoadTexture(const std::string& path, bool srgb);
+    // Every row LoadTexture filled from `path` shows the file as it is now, under
+    // its own id; a row whose reload fails keeps its texture. Returns the rows reloaded.
+    uint32_t ReloadTexture(const std::string& path);
     bool IsBindlessTextureAvailable() const;
 
     // ---- Descriptors ----
@@ -258,6 +261,8 @@ public:
     bool CreateNormalGBuffer();
     bool CreateBuiltinPipelines();
     bool CreateSkyAndShadowPipelines();
+    // The texture load LoadTexture and ReloadTexture share; 0 on failure.
+    uint32_t LoadTextureFile(const std::string& path, bool srgb);
     // Each made aside and swapped in only when complete.
     bool CreatePointCloudPipeline();
     bool CreateSkyPipeline();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace zorv::app {
 namespace {
@@ -23,7 +25,17 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", AssetChange::None, ""},
         {"./.meshsettings", AssetChange::None, ""},
-        {"./Models/rock.obj", AssetChange::None, ""},
+        {"./Models/rock.obj", AssetChange::Model, "Models/rock.obj"},
+        {"./Models/hero.glb", AssetChange::Model, "Models/hero.glb"},
+        {"./Models/hero.glb.zmesh", AssetChange::Model, "Models/hero.glb"},
+        {"./Models/hero.glb.zorvskel", AssetChange::Skeleton, "Models/hero.glb.zorvskel"},
+        {"./Rigs/hero.skeleton", AssetChange::Skeleton, "Rigs/hero.skeleton"},
+        {"./Textures/rock.png", AssetChange::Texture, "Textures/rock.png"},
+        {"./Textures/rock.JPG", AssetChange::None, ""},
+        {"./Textures/rock.png.texsettings", AssetChange::Texture, "Textures/rock.png"},
+        {"./Textures/rock.png.dds", AssetChange::Texture, "Textures/rock.png"},
+        {"./Textures/rock.png.astc.ktx2", AssetChange::Texture, "Textures/rock.png"},
+        {"./Textures/.texsettings", AssetChange::None, ""},
         {"./Materials/stone.ZORVMAT", AssetChange::None, ""},
         {"./Materials/stone.zorvmat.bak", AssetChange::None, ""},
     };
@@ -34,11 +46,20 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
     }
 }
 
-TEST(AssetFileChanges, MissingWorldOrRuntimeSkipsTheirInvalidation) {
-    EXPECT_EQ(ApplyAssetChange("./Models/rock.obj.meshsettings", nullptr, nullptr), AssetChange::None);
-    EXPECT_EQ(ApplyAssetChange("./Characters/hero.zorvanimbp", nullptr, nullptr), AssetChange::None);
-    EXPECT_EQ(ApplyAssetChange("./Materials/stone.zorvmat", nullptr, nullptr), AssetChange::Material);
-    EXPECT_EQ(ApplyAssetChange("./notes.txt", nullptr, nullptr), AssetChange::None);
+TEST(AssetFileChanges, MissingTargetsSkipTheirInvalidation) {
+    const AssetChangeTargets none;
+    EXPECT_EQ(ApplyAssetChange("./Models/rock.obj.meshsettings", none), AssetChange::None);
+    EXPECT_EQ(ApplyAssetChange("./Characters/hero.zorvanimbp", none), AssetChange::None);
+    EXPECT_EQ(ApplyAssetChange("./Models/hero.glb", none), AssetChange::None);
+    EXPECT_EQ(ApplyAssetChange("./Textures/rock.png.texsettings", none), AssetChange::None);
+    EXPECT_EQ(ApplyAssetChange("./Materials/stone.zorvmat", none), AssetChange::Material);
+    EXPECT_EQ(ApplyAssetChange("./Rigs/hero.skeleton", none), AssetChange::Skeleton);
+    EXPECT_EQ(ApplyAssetChange("./notes.txt", none), AssetChange::None);
+    // Every kind the classifier names reaches the watch.
+    const std::vector<std::string>& watched = AssetWatchExtensions();
+    for (const char* e : {".meshsettings", ".zorvskel", ".skeleton", ".glb", ".png", ".texsettings", ".dds", ".ktx2"}) {
+        EXPECT_NE(std::find(watched.begin(), watched.end(), e), watched.end()) << e;
+    }
 }
 
 }  // namespace

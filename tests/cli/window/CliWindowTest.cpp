@@ -217,21 +217,29 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     EXPECT_FALSE(ContainsAny(log, "could not be rebuilt from its source"));
 }
 
-// Mesh settings, materials and blueprints edited under a running engine reach their caches.
+// Mesh settings, materials, models, skeletons and texture settings edited under a
+// running engine reach their caches.
 TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     Workspace ws;
     const fs::path program = InstallEngine(ws);
     bool watched = false, invalidated = false;
     const RunResult result =
         RunProgram(program, {"--window=0,0,320,240"}, ws, ws.root, std::chrono::seconds(240), [&](pid_t pid) {
-            watched = WaitForLogLine(ws, "Hot-reload: watching '.' for 4 extensions", std::chrono::seconds(120));
+            watched = WaitForLogLine(ws, "Hot-reload: watching '.' for 20 extensions", std::chrono::seconds(120));
             if (watched) {
                 fs::create_directories(ws.root / "Models");
                 std::ofstream(ws.root / "Models" / "rock.obj.meshsettings", std::ios::binary) << "{}";
                 std::ofstream(ws.root / "Models" / "stone.matinst", std::ios::binary) << "{}";
+                std::ofstream(ws.root / "Models" / "hero.glb", std::ios::binary) << "x";
+                std::ofstream(ws.root / "Models" / "hero.glb.zorvskel", std::ios::binary) << "{}";
+                std::ofstream(ws.root / "Models" / "rock.png.texsettings", std::ios::binary) << "{}";
                 std::ofstream(ws.root / "Models" / "notes.txt", std::ios::binary) << "x";
-                invalidated = WaitForLogLine(ws, "Hot-reload: 'Models/stone.matinst' changed", std::chrono::seconds(60)) &&
-                              WaitForLogLine(ws, "Hot-reload: 'Models/rock.obj' changed", std::chrono::seconds(60));
+                invalidated = true;
+                for (const char* asset : {"Models/stone.matinst", "Models/rock.obj", "Models/hero.glb",
+                                          "Models/hero.glb.zorvskel", "Models/rock.png"}) {
+                    invalidated = invalidated && WaitForLogLine(ws, std::string("Hot-reload: '") + asset + "' changed",
+                                                                std::chrono::seconds(60));
+                }
             }
             ::kill(pid, SIGTERM);
         });
