@@ -220,9 +220,10 @@ public:
     void MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
     uint32_t MeshIndexCount(uint32_t meshID) const;
     bool RebuildScenePipeline();
-    // Hot reload: the sky and shadow pipelines again, from the shader library's
-    // compilation of their sources where it has one (the embedded code otherwise).
-    bool RebuildPipelinesFromShaderLibrary();
+    // Hot reload: every pipeline whose shaders read the changed file (a source or an
+    // included file) is made again from the shader library's compilation; a shader
+    // that does not compile keeps its pipeline (logged). Returns how many were rebuilt.
+    uint32_t RebuildPipelinesForShaderSource(const std::string& changedPath);
 
     // ---- Textures ----
     uint32_t CreateGPUTexture(const TextureDesc& desc);
@@ -231,6 +232,9 @@ public:
     // sibling (".dds", ".astc.ktx2", ".etc2.ktx2") the device can sample wins over the
     // source image. 0 (the white texture) on failure.
     uint32_t LoadTexture(const std::string& path, bool srgb);
+    // Every row LoadTexture filled from `path` shows the file as it is now, under
+    // its own id; a row whose reload fails keeps its texture. Returns the rows reloaded.
+    uint32_t ReloadTexture(const std::string& path);
     bool IsBindlessTextureAvailable() const;
 
     // ---- Descriptors ----
@@ -269,6 +273,12 @@ public:
     bool CreateNormalGBuffer();
     bool CreateBuiltinPipelines();
     bool CreateSkyAndShadowPipelines();
+    // The texture load LoadTexture and ReloadTexture share; 0 on failure.
+    uint32_t LoadTextureFile(const std::string& path, bool srgb);
+    // Each made aside and swapped in only when complete.
+    bool CreatePointCloudPipeline();
+    bool CreateSkyPipeline();
+    bool CreateShadowPipeline();
     bool CreateFrameSlots();
     void CreateTimestampPool();
     void RegisterConsoleCommands();

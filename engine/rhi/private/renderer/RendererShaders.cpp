@@ -1,5 +1,7 @@
 #include "rhi/private/renderer/RendererShaders.h"
 
+#include <cstring>
+
 namespace zorv::rhi {
 namespace {
 
@@ -67,7 +69,20 @@ constexpr uint32_t kUILegacyFrag[] =
 #include "zorv_shaders/ui_legacy.frag.inc"
     ;
 
+// Written by the build from the same table that compiled the words above.
+constexpr BuiltinShaderSource kSources[] = {
+#include "zorv_shaders/shader_sources.inc"
+};
+
 }  // namespace
+
+BuiltinShaderSource GetBuiltinShaderSource(BuiltinShader shader) {
+    const char* name = GetBuiltinShader(shader).name;
+    for (const BuiltinShaderSource& source : kSources) {
+        if (std::strcmp(source.name, name) == 0) return source;
+    }
+    return {};
+}
 
 ShaderWords GetBuiltinShader(BuiltinShader shader) {
     switch (shader) {

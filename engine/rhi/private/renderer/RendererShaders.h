@@ -40,4 +40,14 @@ struct ShaderWords {
 
 ShaderWords GetBuiltinShader(BuiltinShader shader);
 
+// What the build compiled a built-in shader from: its GLSL file in the shader
+// folder and its preprocessor definitions (space-separated, "" for none).
+struct BuiltinShaderSource {
+    const char* name = "";
+    const char* file = "";
+    const char* defines = "";
+};
+
+BuiltinShaderSource GetBuiltinShaderSource(BuiltinShader shader);
+
 }  // namespace zorv::rhi
