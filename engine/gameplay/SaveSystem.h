@@ -9,9 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv::core {
-class World;
-}
+#include "world/World.h"
 
 namespace zorv::gameplay {
 
@@ -34,7 +32,7 @@ std::string SaveSlotNameProblem(std::string_view slot);
 class SaveSystem {
 public:
     // Largest entity count a binary save may ask the world to create.
-    static constexpr uint32_t kMaxSaveEntityCount = 1u << 20;
+    static constexpr uint32_t kMaxSaveEntityCount = core::World::kMaxBinaryEntityCount;
 
     static SaveSystem& Get();
 

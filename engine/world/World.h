@@ -128,8 +128,10 @@ public:
     bool SerializeBinaryHeader(ByteWriter& out) const { return SerializeBinary(out); }
     bool DeserializeBinaryHeader(ByteReader& in) { return DeserializeBinary(in); }
 
-    // Largest entity count a binary block may ask for.
-    static constexpr uint32_t kMaxBinaryEntityCount = 1u << 24;
+    // Largest entity count a binary block may ask for. The block carries no
+    // per-entity bytes, so the count cannot be checked against its length;
+    // a million bare entities (tens of MB) is far above any real save.
+    static constexpr uint32_t kMaxBinaryEntityCount = 1u << 20;
 
 private:
     static uint64_t SignatureHash(const std::vector<ComponentInfo>& sortedSignature);
