@@ -9,6 +9,7 @@
 #include "app/WorkspaceLayout.h"
 #include "asset/AssetCommandlets.h"
 #include "core/CommandLine.h"
+#include "core/JobSystem.h"
 #include "core/Log.h"
 
 namespace zorv::app {
@@ -30,9 +31,28 @@ int ReportMissingPipeline(std::string_view commandlet, std::string_view service)
     return 1;
 }
 
+// The texture encoders spread their blocks over the job system; a commandlet
+// runs before the engine would start it.
+class CommandletJobs {
+public:
+    CommandletJobs() {
+        core::JobSystem& jobs = core::JobSystem::Instance();
+        m_started = !jobs.IsStarted() && jobs.Start(0);
+    }
+    ~CommandletJobs() {
+        if (m_started) core::JobSystem::Instance().Shutdown();
+    }
+    CommandletJobs(const CommandletJobs&) = delete;
+    CommandletJobs& operator=(const CommandletJobs&) = delete;
+
+private:
+    bool m_started = false;
+};
+
 int RunCook(const EngineOptions& options) {
     StartCommandletLog();
     if (!ParseCookOptions(options)) return 1;
+    CommandletJobs jobs;
     asset::CookCommandletOptions cook;
     cook.source = options.cook.value_or("");
     cook.output = options.cookOut.value_or("Cooked");
