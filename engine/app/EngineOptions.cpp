@@ -91,6 +91,9 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.validatePack = commandLine.Get("validate-pack");
     o.addPack = commandLine.Get("add-pack");
     o.package = commandLine.Get("package");
+    o.packageOut = commandLine.Get("out");
+    o.exeName = commandLine.Get("exe-name");
+    o.runtimeExe = commandLine.Get("runtime-exe");
     o.cookTextures = commandLine.Get("cook-textures");
     o.cookMobileTier = commandLine.Get("cook-mobile-tier");
 

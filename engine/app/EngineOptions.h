@@ -51,6 +51,9 @@ struct EngineOptions {
     std::optional<std::string> validatePack;
     std::optional<std::string> addPack;
     std::optional<std::string> package;
+    std::optional<std::string> packageOut;  // "--out"
+    std::optional<std::string> exeName;     // "--exe-name"
+    std::optional<std::string> runtimeExe;  // "--runtime-exe"
     // The raw cook option texts; ParseCookOptions checks them.
     std::optional<std::string> cookTextures;
     std::optional<std::string> cookMobileTier;

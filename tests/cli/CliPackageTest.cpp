@@ -1,0 +1,115 @@
+// "--package" without running the game: what goes into the packaged folder,
+// the launchers' form, the notices with the asset packs' credits, and the
+// failures that must end with exit code 1.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+class CliPackage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = ws.Install(ZORV_ENGINE_EXE);
+        ws.Install(ZORV_RUNTIME_EXE);
+        project = ws.root / "Rock";
+        fs::create_directories(project / "Scenes");
+        fs::create_directories(project / "packs" / "crates");
+        fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", project / "Scenes" / "Main.json");
+        fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Sample.zorvproj", project / "Rock.zorvproj");
+        std::ofstream(project / "LICENSE.txt") << "Rock licence\n";
+        std::ofstream(project / "notes.md") << "not shipped\n";
+        std::ofstream(project / "packs" / "crates" / "pack.json") << R"({"format": 1, "id": "crates", "title": "Crates",
+            "version": "1.2.0", "kind": "props", "license": "cc0-1.0",
+            "credits": [{"files": "Models/*.glb", "author": "A. Maker", "source": "Made for this game"},
+                        {"files": "Textures/*.png", "author": "B. Painter", "source": "Studio", "license": "cc-by-4.0"}]})";
+    }
+    RunResult Package(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--package=" + project.string(), "--out=" + out.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunProgram(engine, args, ws, ws.root);
+    }
+
+    Workspace ws;
+    fs::path engine, project;
+    fs::path out = ws.root / "dist";
+};
+
+TEST_F(CliPackage, PackagedFolderHoldsTheGameItsLibrariesNoticesAndLaunchers) {
+    const RunResult r = Package({"--exe-name=Rock's Game"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Packaged 'Rock': "), std::string::npos) << r.out;
+    struct stat st {};
+    ASSERT_EQ(::stat((out / "Rock's Game.exe").c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IXUSR) << "the runtime keeps its exec bits";
+    ASSERT_TRUE(fs::exists(out / "libSDL3.so.0")) << "SDL3 ships beside the game";
+    EXPECT_EQ(ReadWholeFile(out / "LICENSE.txt"), "Rock licence\n");
+    EXPECT_FALSE(fs::exists(out / ".cook_staging"));
+    const std::string pak = ReadWholeFile(out / "Rock.pak");
+    EXPECT_NE(pak.find("Rock/Scenes/Main.json"), std::string::npos);
+    EXPECT_EQ(pak.find("notes.md"), std::string::npos) << "documents stay out of the pak";
+
+    const std::string notices = ReadWholeFile(out / "THIRD_PARTY_NOTICES.md");
+    EXPECT_NE(notices.find("| astcenc | Apache-2.0 |"), std::string::npos);
+    EXPECT_NE(notices.find("## Asset packs\n\nContent added to this game from asset packs, with their credits.\n\n"
+                           "### Crates 1.2.0 (asset pack `crates`)\n\n"
+                           "Licence: CC0 1.0 (https://creativecommons.org/publicdomain/zero/1.0/)\n\n"
+                           "- `Models/*.glb`: A. Maker, Made for this game\n"
+                           "- `Textures/*.png`: B. Painter, Studio - CC BY 4.0 "
+                           "(https://creativecommons.org/licenses/by/4.0/)\n\n"),
+              std::string::npos)
+        << notices;
+    EXPECT_FALSE(ReadWholeFile(out / "ZORVENGINE_LICENSE.md").empty());
+
+    EXPECT_EQ(ReadWholeFile(out / "run.sh"),
+              "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\nexec ./'Rock'\\''s Game.exe' --game "
+              "'--project=Rock/Rock.zorvproj' '--pak=Rock.pak' \"$@\"\n");
+    ASSERT_EQ(::stat((out / "run.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(ReadWholeFile(out / "run.bat"),
+              "@echo off\r\n\"Rock's Game.exe\" --game \"--project=Rock/Rock.zorvproj\" \"--pak=Rock.pak\"\r\n");
+}
+
+TEST_F(CliPackage, OnlyLibrariesAnEarlierRunRecordedAreDeleted) {
+    ASSERT_EQ(Package().exitCode, 0);
+    std::ofstream(out / "libold.so.1") << "from an earlier run";
+    std::ofstream(out / "libmine.so") << "the user's own file";
+    std::ofstream(out / ".package-files", std::ios::app) << "libold.so.1\n../outside.txt\n";
+    std::ofstream(ws.root / "outside.txt") << "never touched";
+    const RunResult r = Package();
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Removed stale libold.so.1\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(out / "libold.so.1"));
+    EXPECT_TRUE(fs::exists(out / "libmine.so"));
+    EXPECT_TRUE(fs::exists(ws.root / "outside.txt"));
+    EXPECT_TRUE(fs::exists(out / "libSDL3.so.0"));
+}
+
+TEST_F(CliPackage, FailuresEndWithExitCodeOne) {
+    struct Case {
+        std::string project;
+        std::string out;
+        std::string message;
+    };
+    fs::create_directories(ws.root / "empty");
+    std::ofstream(ws.root / "blocker") << "a file where the output folder should go";
+    const Case cases[] = {
+        {(ws.root / "missing").string(), out.string(), "is not a .zorvproj (or a dir with one)"},
+        {(ws.root / "empty").string(), out.string(), "is not a .zorvproj (or a dir with one)"},
+        {project.string(), (ws.root / "blocker").string(), "--package: "},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunProgram(engine, {"--package=" + c.project, "--out=" + c.out}, ws, ws.root);
+        EXPECT_EQ(r.exitCode, 1) << c.project << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.project << ": " << r.err;
+    }
+}
+
+}  // namespace
