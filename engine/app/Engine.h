@@ -219,6 +219,7 @@ private:
     bool StartJobSystem();
     bool CreateWindowIfNeeded();
     void StartUserSettings();
+    void ApplyPackagedIcon();
     void FindPackagedGame();
     void ApplyFrameCapOptions();
     void ReadLoopOptions();

@@ -33,6 +33,7 @@
 #include "asset/DeltaPakTrust.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
+#include "asset/ExecutableIcon.h"
 #include "asset/PakArchive.h"
 #include "core/BuildInfo.h"
 #include "core/CommandLine.h"
@@ -46,6 +47,7 @@
 #include "core/Experiments.h"
 #include "core/InstallId.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/ImageLoader.h"
 #include "platform/Input.h"
 #include "platform/Thread.h"
 #include "platform/Time.h"
@@ -191,7 +193,20 @@ bool Engine::CreateWindowIfNeeded() {
                      m_window.GetPixelHeight(), m_window.IsFullscreen() ? " fullscreen" : "",
                      m_window.IsVulkanCapable() ? "yes" : "no");
     m_window.SetEventCallback(MakeWindowEventHook(*this, platform::Input::Instance(), m_uiText));
+    ApplyPackagedIcon();
     return true;
+}
+
+// A packaged game's icon is the PNG the packager wrote beside the program.
+void Engine::ApplyPackagedIcon() {
+    const std::string icon = asset::PackagedIconPath(platform::GetExecutablePath());
+    if (!platform::IsRegularFile(icon)) return;
+    int w = 0, h = 0, channels = 0;
+    uint8_t* pixels = rhi::LoadImageRGBA8(icon, w, h, channels);
+    if (!pixels) return;
+    if (m_window.SetIcon(w, h, pixels)) core::Log<"PAL">(LogLevel::Info, "Window icon set from '{}' ({}x{})", icon, w, h);
+    else core::Log<"PAL">(LogLevel::Warning, "Window icon '{}' was refused", icon);
+    rhi::FreeImage(pixels);
 }
 
 void Engine::StartUserSettings() {

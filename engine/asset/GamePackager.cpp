@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/AssetType.h"
+#include "asset/ExecutableIcon.h"
 #include "asset/ImporterRegistry.h"
 #include "asset/PackageNotices.h"
 #include "asset/PakSigning.h"
@@ -258,6 +259,16 @@ int PackageGame(const PackageGameOptions& options) {
         const fs::path exePath = output / exe;
         if (!CopyWithMode(runtime, exePath)) return Fail("--package: failed to copy '%s'\n", Generic(runtime));
         runtimeFiles = 1;
+
+        // 11. The icon, when the project names one.
+        if (const std::string icon = JsonText(projectFile, "icon"); !icon.empty()) {
+            std::string error;
+            const fs::path icoPath = root / icon;
+            if (!SetExecutableIcon(exePath.string(), icoPath.string(), error))
+                return Fail("--package: icon: %s\n", error);
+            std::printf("Icon: %s\n", Generic(icoPath).c_str());
+            shipped.insert(fs::path(PackagedIconPath(exePath.string())).filename().string());
+        }
 
         // The libraries: those in the runtime's folder and those it loads
         // from outside the system folders, each found beside it at run time.

@@ -3,12 +3,14 @@
 // failures that must end with exit code 1.
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/IcoFixture.h"
 
 namespace {
 
@@ -30,6 +32,12 @@ protected:
             "version": "1.2.0", "kind": "props", "license": "cc0-1.0",
             "credits": [{"files": "Models/*.glb", "author": "A. Maker", "source": "Made for this game"},
                         {"files": "Textures/*.png", "author": "B. Painter", "source": "Studio", "license": "cc-by-4.0"}]})";
+    }
+    void SetIcon(const std::string& icon) {
+        std::string text = ReadWholeFile(project / "Rock.zorvproj");
+        const std::string key = "\"icon\": \"\"";
+        text.replace(text.find(key), key.size(), "\"icon\": \"" + icon + "\"");
+        std::ofstream(project / "Rock.zorvproj", std::ios::trunc) << text;
     }
     RunResult Package(std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--package=" + project.string(), "--out=" + out.string()};
@@ -90,6 +98,48 @@ TEST_F(CliPackage, OnlyLibrariesAnEarlierRunRecordedAreDeleted) {
     EXPECT_TRUE(fs::exists(out / "libmine.so"));
     EXPECT_TRUE(fs::exists(ws.root / "outside.txt"));
     EXPECT_TRUE(fs::exists(out / "libSDL3.so.0"));
+}
+
+TEST_F(CliPackage, TheIconsLargestImageShipsAsPngAndBadIconsFail) {
+    const std::string png = PngBytes(48);
+    std::ofstream(project / "game.ico", std::ios::binary) << IcoBytes(png, 48);
+    SetIcon("game.ico");
+    RunResult r = Package();
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Icon: " + (project / "game.ico").string() + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadWholeFile(out / "Rock.png"), png);
+
+    // A bitmap that is the largest image is converted.
+    std::ofstream(project / "game.ico", std::ios::binary | std::ios::trunc) << IcoBytes(PngBytes(8), 8);
+    ASSERT_EQ(Package().exitCode, 0);
+    const std::string converted = ReadWholeFile(out / "Rock.png");
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(converted.data()),
+                                                  int(converted.size()), &w, &h, &n, 4);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+    EXPECT_EQ(pixels[0], 0x40);
+    EXPECT_EQ(pixels[3], 0x40);
+    stbi_image_free(pixels);
+
+    struct Case {
+        std::string bytes;
+        std::string error;
+    };
+    const std::string ico = IcoBytes(png, 48);
+    const Case cases[] = {
+        {png, "not an .ico file: "},
+        {ico.substr(0, 20), "truncated .ico: "},
+        {ico.substr(0, ico.size() - 10), "corrupt .ico entry in "},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(project / "game.ico", std::ios::binary | std::ios::trunc) << c.bytes;
+        r = Package();
+        EXPECT_EQ(r.exitCode, 1) << c.error;
+        EXPECT_NE(r.err.find("--package: icon: " + c.error + (project / "game.ico").string()), std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(CliPackage, FailuresEndWithExitCodeOne) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/IcoFixture.h"
 
 namespace {
 
@@ -27,6 +28,12 @@ TEST(CliPackagedGame, RunsFromItsPakAfterTheProjectIsGone) {
     fs::create_directories(project.parent_path());
     fs::copy(ZORV_SAMPLE_PROJECT_DIR, project, fs::copy_options::recursive);
     const fs::path game = ws.root / "My Game";
+    std::ofstream(project / "Art.ico", std::ios::binary) << IcoBytes(PngBytes(64), 64);
+    std::string text = ReadWholeFile(project / "Sample.zorvproj");
+    const std::string key = "\"icon\": \"\"";
+    ASSERT_NE(text.find(key), std::string::npos);
+    text.replace(text.find(key), key.size(), "\"icon\": \"Art.ico\"");
+    std::ofstream(project / "Sample.zorvproj", std::ios::trunc) << text;
 
     const RunResult packaged =
         RunProgram(engine, {"--package=" + project.string(), "--out=" + game.string()}, ws, ws.root);
@@ -44,7 +51,8 @@ TEST(CliPackagedGame, RunsFromItsPakAfterTheProjectIsGone) {
     for (const std::string& line : SplitLines(run.out)) messages.push_back(LogMessage(line));
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(messages,
-                                {"[App] Mounted pak 'Sample.pak'", "[App] Project 'Sample' opened",
+                                {"[PAL] Window icon set from '" + (game / "Sample.png").string() + "' (64x64)",
+                                 "[App] Mounted pak 'Sample.pak'", "[App] Project 'Sample' opened",
                                  "[App] Scene 'Sample/Scenes/Main.json' loaded", "[App] Entering main loop",
                                  "[App] --frames limit reached (5); requesting shutdown",
                                  "[App] Engine shutting down...", "[App]   Total ticks: ",
