@@ -34,6 +34,8 @@
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
 #include "asset/ExecutableIcon.h"
+#include "asset/LocaleSystem.h"
+#include "asset/StringTable.h"
 #include "asset/PakArchive.h"
 #include "core/BuildInfo.h"
 #include "core/CommandLine.h"
@@ -197,6 +199,24 @@ bool Engine::CreateWindowIfNeeded() {
     return true;
 }
 
+// The engine's own string table, registered for every screen's lookups.
+void Engine::StartLocalization() {
+    m_stringTable = std::make_unique<asset::StringTable>();
+    m_stringTable->FillEngineDefaults();
+    core::LocaleSystem& locales = core::LocaleSystem::Instance();
+    locales.RegisterTable(m_stringTable.get());
+    if (m_options.locale && !m_options.locale->empty()) locales.SetActiveLocale(*m_options.locale);
+    core::Log<"App">(LogLevel::Info, "Localization live: table '{}' ({} keys), active locale {}", m_stringTable->name,
+                     m_stringTable->GetKeys().size(), locales.GetActiveLocale());
+}
+
+void Engine::StopLocalization() {
+    if (!m_stringTable) return;
+    core::LocaleSystem::Instance().UnregisterTable(m_stringTable.get());
+    m_stringTable.reset();
+    core::Log<"App">(LogLevel::Info, "Localization shut down");
+}
+
 // A packaged game's icon is the PNG the packager wrote beside the program.
 void Engine::ApplyPackagedIcon() {
     const std::string icon = asset::PackagedIconPath(platform::GetExecutablePath());
@@ -291,6 +311,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();
+    StartLocalization();
 
     if (!StartEngineNetwork(m_options.network, m_savedDirectory, *m_world)) return false;
     if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;

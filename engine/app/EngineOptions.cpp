@@ -109,6 +109,7 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.project = commandLine.Get("project");
     o.pak = commandLine.Get("pak");
     o.scene = commandLine.Get("scene");
+    o.locale = commandLine.Get("locale");
 
     o.workers = ReadWorkers(commandLine);
     o.window = ReadWindow(commandLine);

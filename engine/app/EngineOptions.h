@@ -72,6 +72,7 @@ struct EngineOptions {
     std::optional<std::string> project;
     std::optional<std::string> pak;
     std::optional<std::string> scene;
+    std::optional<std::string> locale;  // "--locale"
 
     // Start-up.
     std::optional<CheckedOption<uint32_t>> workers;  // 1..64

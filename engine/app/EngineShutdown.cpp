@@ -52,6 +52,7 @@ void Engine::Shutdown() {
     m_render->Stop(*this);
 
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
+    StopLocalization();
 
     m_physics->Stop(*this);
 #if !defined(ZORV_RUNTIME)

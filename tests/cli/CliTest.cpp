@@ -47,7 +47,8 @@ std::string ServerWorkers() {
 }
 
 const std::vector<std::string> kShutdownOrder = {
-    "[App] Engine shutting down...", "[App]   Total ticks: ", "[Physics] Physics world shut down",
+    "[App] Engine shutting down...", "[App]   Total ticks: ", "[App] Localization shut down",
+    "[Physics] Physics world shut down",
     "[ECS] ECS world destroyed",
     "[PAL] Window destroyed",        "[Jobs] Job system shut down", "[App] Engine shutdown complete",
 };
@@ -319,6 +320,18 @@ std::vector<Case> Cases() {
          1,
          LogAt::WorkingFolder,
          {"[App] --add-pack needs --project=<file.zorvproj>"}},
+        {"LocaleOptionPicksTheActiveLocale",
+         Program::Runtime,
+         {"--headless", "--frames=1", "--locale=de-DE"},
+         0,
+         LogAt::EngineSaved,
+         Join({"[App] Localization live: table 'Engine' (12 keys), active locale de-DE"}, kShutdownOrder)},
+        {"EmptyLocaleOptionKeepsEnglish",
+         Program::Runtime,
+         {"--headless", "--frames=1", "--locale="},
+         0,
+         LogAt::EngineSaved,
+         {"[App] Localization live: table 'Engine' (12 keys), active locale en-US"}},
         {"RuntimeRunsHeadlessWithoutTheMemoryReport",
          Program::Runtime,
          {"--headless", "--frames=2"},

@@ -57,6 +57,7 @@ TEST(CliPackagedGame, RunsFromItsPakAfterTheProjectIsGone) {
                                  "[App] --frames limit reached (5); requesting shutdown",
                                  "[App] Engine shutting down...", "[App]   Total ticks: ",
                                  "[Rendering] Renderer shut down", "[App] DLC mount manager shut down",
+                                 "[App] Localization shut down",
                                  "[Physics] Physics world shut down", "[ECS] ECS world destroyed",
                                  "[PAL] Window destroyed", "[Jobs] Job system shut down",
                                  "[App] Engine shutdown complete"},
