@@ -33,6 +33,7 @@
 #include "asset/DeltaPakTrust.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
+#include "asset/DataTableRegistry.h"
 #include "asset/ExecutableIcon.h"
 #include "asset/LocaleSystem.h"
 #include "asset/StringTable.h"
@@ -208,6 +209,12 @@ void Engine::StartLocalization() {
     if (m_options.locale && !m_options.locale->empty()) locales.SetActiveLocale(*m_options.locale);
     core::Log<"App">(LogLevel::Info, "Localization live: table '{}' ({} keys), active locale {}", m_stringTable->name,
                      m_stringTable->GetKeys().size(), locales.GetActiveLocale());
+
+    // Runtime data tables: the CSV files beside the program, then the built-in weapons.
+    asset::DataTableRegistry& tables = asset::DataTableRegistry::Get();
+    const uint32_t fromDisk = tables.LoadCsvDirectory(platform::GetExecutableDirectory() + "/Data/Tables");
+    if (!tables.Find("weapons")) (void)asset::ParseCsvTable(tables.FindOrAdd("weapons"), asset::kBuiltInWeaponsTable);
+    core::Log<"App">(LogLevel::Info, "Data tables live: {} table(s) ({} from disk)", tables.TableCount(), fromDisk);
 }
 
 void Engine::StopLocalization() {
