@@ -78,6 +78,7 @@ int RunPackage(const EngineOptions& options, const char* programPath) {
     package.programPath = programPath ? programPath : "";
     package.exeName = options.exeName.value_or("");
     package.runtimeExe = options.runtimeExe;
+    package.skipUnusedPacks = options.packageUnusedPacks == "skip";
     package.noticesText = GetNoticesText();
     package.licenceText = GetEngineLicenseText();
     return asset::PackageGame(package);

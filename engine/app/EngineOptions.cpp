@@ -94,6 +94,7 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.packageOut = commandLine.Get("out");
     o.exeName = commandLine.Get("exe-name");
     o.runtimeExe = commandLine.Get("runtime-exe");
+    o.packageUnusedPacks = commandLine.Get("package-unused-packs");
     o.cookTextures = commandLine.Get("cook-textures");
     o.cookMobileTier = commandLine.Get("cook-mobile-tier");
 

@@ -54,6 +54,7 @@ struct EngineOptions {
     std::optional<std::string> packageOut;  // "--out"
     std::optional<std::string> exeName;     // "--exe-name"
     std::optional<std::string> runtimeExe;  // "--runtime-exe"
+    std::optional<std::string> packageUnusedPacks;  // "--package-unused-packs"
     // The raw cook option texts; ParseCookOptions checks them.
     std::optional<std::string> cookTextures;
     std::optional<std::string> cookMobileTier;

@@ -16,6 +16,7 @@
 #include "asset/PackageNotices.h"
 #include "asset/PakSigning.h"
 #include "asset/PakWriter.h"
+#include "asset/UnusedPackFiles.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 
@@ -187,6 +188,20 @@ int PackageGame(const PackageGameOptions& options) {
     const std::string appIconText = JsonText(projectFile, "appIcon");
     const fs::path appIcon = appIconText.empty() ? fs::path() : fs::path(appIconText).lexically_normal();
 
+    // 5. Asset-pack files nothing refers to.
+    std::set<std::string> unused;
+    if (options.skipUnusedPacks) {
+        uint64_t bytes = 0;
+        for (const std::string& key : FindUnusedPackFiles(projectFile.string())) {
+            std::error_code e;
+            const auto size = fs::file_size(root / key, e);
+            if (!e) bytes += size;
+            unused.insert(key);
+        }
+        std::printf("--package: leaving out %zu asset-pack files nothing uses (%.1f MB)\n", unused.size(),
+                    static_cast<double>(bytes) / 1048576.0);
+    }
+
     // 6. Cook everything shippable into the staging folder.
     ImporterRegistry pipeline;
     uint32_t cooked = 0, failed = 0, excluded = 0;
@@ -203,6 +218,7 @@ int PackageGame(const PackageGameOptions& options) {
         }
         if (!it->is_regular_file(e)) continue;
         if (IsExcludedFromPackage(Generic(rel)) || (!appIcon.empty() && rel.lexically_normal() == appIcon) ||
+            unused.count(Generic(rel)) != 0 ||
             (output.is_absolute() && fs::weakly_canonical(it->path(), e).string().starts_with(
                                          fs::weakly_canonical(output, e).string() + "/"))) {
             ++excluded;

@@ -16,6 +16,7 @@ struct PackageGameOptions {
     std::string programPath;                // argv[0]; empty skips the runtime program
     std::string exeName;                    // "--exe-name"; empty: the project name
     std::optional<std::string> runtimeExe;  // "--runtime-exe"
+    bool skipUnusedPacks = false;           // "--package-unused-packs=skip"
     std::string_view noticesText;
     std::string_view licenceText;
 };

@@ -142,6 +142,28 @@ TEST_F(CliPackage, TheIconsLargestImageShipsAsPngAndBadIconsFail) {
     }
 }
 
+TEST_F(CliPackage, UnusedPackFilesAreLeftOutOnRequest) {
+    fs::create_directories(project / "packs" / "crates" / "Models");
+    std::ofstream(project / "packs" / "crates" / "Models" / "crate.prefab") << R"({"texture": "crate_tex.png"})";
+    std::ofstream(project / "packs" / "crates" / "Models" / "crate_tex.png") << "texture";
+    std::ofstream(project / "packs" / "crates" / "Models" / "spare.json") << "{}";
+    std::ofstream(project / "Scenes" / "Props.json") << R"({"prefab": "packs/crates/Models/crate.prefab"})";
+    RunResult r = Package({"--package-unused-packs=skip"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // pack.json and spare.json: nothing names them.
+    EXPECT_NE(r.out.find("--package: leaving out 2 asset-pack files nothing uses (0.0 MB)\n"), std::string::npos)
+        << r.out;
+    std::string pak = ReadWholeFile(out / "Rock.pak");
+    EXPECT_EQ(pak.find("spare.json"), std::string::npos);
+    EXPECT_NE(pak.find("packs/crates/Models/crate_tex.png"), std::string::npos) << "reached through the prefab";
+    // The credits still come from the pack's manifest on disk.
+    EXPECT_NE(ReadWholeFile(out / "THIRD_PARTY_NOTICES.md").find("### Crates 1.2.0"), std::string::npos);
+
+    r = Package();
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("leaving out"), std::string::npos);
+}
+
 TEST_F(CliPackage, FailuresEndWithExitCodeOne) {
     struct Case {
         std::string project;
