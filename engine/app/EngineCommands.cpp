@@ -10,6 +10,7 @@
 #include "app/NumberText.h"
 #include "app/PhysicsTestCommands.h"
 #include "app/TestCasterCommands.h"
+#include "asset/LocalizationCommand.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
 #include "core/ConsoleSystem.h"
@@ -137,6 +138,7 @@ void Engine::RegisterEngineCommands() {
     // The manager is asked on every call: it is created later in start-up.
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
     RegisterTestCasterMaterialCommands(*this);
+    asset::RegisterLocalizationCommand();
 }
 
 }  // namespace zorv::app

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/LocaleSystem.h"
+#include "asset/LocalizationCommand.h"
 
 namespace {
 
@@ -115,6 +116,31 @@ TEST(StringTable, CsvEscapesAndMergesBack) {
     EXPECT_EQ(zorv::asset::SplitCsvLine("a,\"b,c\",,\"unclosed, x"),
               (std::vector<std::string>{"a", "b,c", "", "unclosed, x"}));
     EXPECT_EQ(zorv::asset::SplitCsvLine(""), (std::vector<std::string>{""}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocaleSystemTest, LocCommandReportsSwitchesAndLooksUp) {
+    using zorv::asset::RunLocalizationCommand;
+    EXPECT_EQ(RunLocalizationCommand({}), "active locale: en-US\ntables:\n  (none registered)\n");
+    EXPECT_EQ(RunLocalizationCommand({"locales"}), "locales:");
+    StringTable engine, extra;
+    engine.FillEngineDefaults();
+    extra.name = "Extra";
+    extra.Set("k", "en-US", "v");
+    LocaleSystem::Instance().RegisterTable(&engine);
+    LocaleSystem::Instance().RegisterTable(&extra);
+    EXPECT_EQ(RunLocalizationCommand({"locales"}), "locales: de-DE en-US es-ES fr-FR");
+    EXPECT_EQ(RunLocalizationCommand({"set"}), "usage: loc set <locale>");
+    EXPECT_EQ(RunLocalizationCommand({"lookup"}), "usage: loc lookup <key>");
+    EXPECT_EQ(RunLocalizationCommand({"set", "xx-YY"}), "active locale = xx-YY");
+    EXPECT_EQ(RunLocalizationCommand({"Set"}),
+              "active locale: xx-YY\ntables:\n  Engine: 12 keys, 0% complete\n  Extra: 1 keys, 0% complete\n");
+    RunLocalizationCommand({"set", "fr-FR"});
+    EXPECT_EQ(RunLocalizationCommand({"lookup", "ui.common.quit"}), "ui.common.quit = Quitter");
+    EXPECT_EQ(RunLocalizationCommand({"lookup", "nope"}), "nope = nope");
 }
 
 }  // namespace
