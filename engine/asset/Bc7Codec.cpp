@@ -96,9 +96,24 @@ int AssignIndices(const uint8_t* texels, int first, int channels, const int (&e0
     for (int k = 0; k < N; ++k)
         for (int c = 0; c < channels; ++c) palette[k][c] = Interpolate(e0[c], e1[c], weights[k]);
     int total = 0;
+    // Project onto the endpoint line and try the nearest three entries: the
+    // weights are nearly even, so the best entry is always among them.
+    float dir[4] = {}, dd = 0.f;
+    for (int c = 0; c < channels; ++c) {
+        dir[c] = static_cast<float>(e1[c] - e0[c]);
+        dd += dir[c] * dir[c];
+    }
     for (int i = 0; i < 16; ++i) {
-        int best = 1 << 30, bestK = 0;
-        for (int k = 0; k < N; ++k) {
+        int lo = 0, hi = N - 1;
+        if (N > 4 && dd > 0.f) {
+            float t = 0.f;
+            for (int c = 0; c < channels; ++c) t += (texels[i * 4 + first + c] - e0[c]) * dir[c];
+            const int k = static_cast<int>(std::lround(t / dd * (N - 1)));
+            lo = std::clamp(k - 1, 0, N - 1);
+            hi = std::clamp(k + 1, 0, N - 1);
+        }
+        int best = 1 << 30, bestK = lo;
+        for (int k = lo; k <= hi; ++k) {
             int err = 0;
             for (int c = 0; c < channels; ++c) {
                 const int d = texels[i * 4 + first + c] - palette[k][c];
