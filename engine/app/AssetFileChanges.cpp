@@ -16,6 +16,12 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
+bool IsDataDocumentPath(const std::string& path) {
+    for (const char* extension : {".zorvtable", ".datatable", ".zorvcurve", ".curve"})
+        if (EndsWith(path, extension)) return true;
+    return false;
+}
+
 ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath) {
     std::string_view path = changedPath;
     while (path.size() > 2 && path.compare(0, 2, "./") == 0) path.remove_prefix(2);

@@ -28,6 +28,9 @@ struct ClassifiedAssetChange {
 
 ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath);
 
+// Data-table and curve documents, which the document cache holds.
+bool IsDataDocumentPath(const std::string& path);
+
 // Runs the invalidation for one changed file; a null world or runtime skips its part.
 AssetChange ApplyAssetChange(const std::string& changedPath, core::World* world, rhi::AnimatedMeshRuntime* runtime);
 

@@ -34,9 +34,6 @@
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
 #include "asset/DataTableRegistry.h"
-#include "asset/DocumentCache.h"
-#include "asset/HotReloadSystem.h"
-#include "app/AssetFileChanges.h"
 #include "asset/ExecutableIcon.h"
 #include "asset/LocaleSystem.h"
 #include "asset/StringTable.h"
@@ -327,12 +324,6 @@ bool Engine::Initialize(const EngineOptions& options) {
     if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;
 
     if (!m_render->Start(*this)) return false;
-    // Documents edited and saved while the game runs are read again on their next use.
-    asset::HotReloadSystem::Get().WatchDirectory(kAssetWatchDirectory, {".zorvtable", ".zorvcurve", ".datatable", ".curve"},
-                                                 [](const std::string& path) {
-                                                     asset::InvalidateDocumentCache(
-                                                         path.starts_with("./") ? path.substr(2) : path);
-                                                 });
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);

@@ -17,6 +17,7 @@
 #include "app/Engine.h"
 #include "app/PhysicsModule.h"
 #include "app/StreamingModule.h"
+#include "asset/DocumentCache.h"
 #include "asset/HotReloadSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
@@ -85,10 +86,13 @@ bool RenderModule::Start(Engine& engine) {
             rhi::ShaderLibrary::Instance().ReloadAll();
             if (m_renderer) (void)m_renderer->RebuildPipelinesFromShaderLibrary();
         });
+        // Data-table and curve documents saved while the game runs are read again on their next use.
         asset::HotReloadSystem::Get().WatchDirectory(
-            kAssetWatchDirectory, {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp"},
+            kAssetWatchDirectory,
+            {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvtable", ".datatable", ".zorvcurve", ".curve"},
             [this, &engine](const std::string& path) {
-                (void)ApplyAssetChange(path, engine.GetWorld(), m_animatedMeshRuntime.get());
+                if (IsDataDocumentPath(path)) asset::InvalidateDocumentCache(path.starts_with("./") ? path.substr(2) : path);
+                else (void)ApplyAssetChange(path, engine.GetWorld(), m_animatedMeshRuntime.get());
             });
         if (engine.IsRenderTest()) core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "--render-test");
         return true;

@@ -198,7 +198,7 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     bool watched = false, invalidated = false;
     const RunResult result =
         RunProgram(program, {"--window=0,0,320,240"}, ws, ws.root, std::chrono::seconds(240), [&](pid_t pid) {
-            watched = WaitForLogLine(ws, "Hot-reload: watching '.' for 4 extensions", std::chrono::seconds(120));
+            watched = WaitForLogLine(ws, "Hot-reload: watching '.' for 8 extensions", std::chrono::seconds(120));
             if (watched) {
                 fs::create_directories(ws.root / "Models");
                 std::ofstream(ws.root / "Models" / "rock.obj.meshsettings", std::ios::binary) << "{}";
