@@ -10,6 +10,7 @@
 #include "app/NumberText.h"
 #include "app/PhysicsTestCommands.h"
 #include "app/TestCasterCommands.h"
+#include "asset/DataTableCommand.h"
 #include "asset/LocalizationCommand.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
@@ -139,6 +140,7 @@ void Engine::RegisterEngineCommands() {
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
     RegisterTestCasterMaterialCommands(*this);
     asset::RegisterLocalizationCommand();
+    asset::RegisterDataTableCommand();
 }
 
 }  // namespace zorv::app

@@ -3,6 +3,8 @@
 
 #include "asset/DataTableRegistry.h"
 
+#include "asset/DataTableCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +79,23 @@ TEST(DataTableRegistry, LoadsTheCsvFilesOfAFolder) {
     registry.Clear();
     std::error_code ec;
     fs::remove_all(folder, ec);
+}
+
+TEST(DataTableRegistry, DatatableCommandListsDumpsAndReads) {
+    DataTableRegistry& registry = DataTableRegistry::Get();
+    registry.Clear();
+    EXPECT_EQ(RunDataTableCommand({}), "no data tables registered");
+    ASSERT_TRUE(ParseCsvTable(registry.FindOrAdd("weapons"), "key,damage,name,auto\nrifle,28.0,Rifle,true\n"));
+    EXPECT_EQ(RunDataTableCommand({"list"}), "data tables:\n  weapons: 1 rows\n");
+    EXPECT_EQ(RunDataTableCommand({"dump"}), "usage: datatable dump <name>");
+    EXPECT_EQ(RunDataTableCommand({"dump", "weapons"}), "table 'weapons' columns: key damage name auto\nrows: rifle");
+    EXPECT_EQ(RunDataTableCommand({"dump", "nope"}), "no such table: nope");
+    EXPECT_EQ(RunDataTableCommand({"get", "weapons", "rifle"}), "usage: datatable get <name> <row> <col>");
+    EXPECT_EQ(RunDataTableCommand({"get", "weapons", "pistol", "damage"}), "no such row: pistol");
+    EXPECT_EQ(RunDataTableCommand({"get", "weapons", "rifle", "name"}), "weapons[rifle].name = Rifle");
+    EXPECT_EQ(RunDataTableCommand({"get", "weapons", "rifle", "damage"}), "weapons[rifle].damage = 28 (i=0, b=0)");
+    EXPECT_EQ(RunDataTableCommand({"get", "weapons", "rifle", "auto"}), "weapons[rifle].auto = 0 (i=0, b=1)");
+    registry.Clear();
 }
 
 }  // namespace
