@@ -53,10 +53,10 @@ bool IsSystemLibrary(const std::string& path) {
 
 // The shared libraries the program loads from outside the system folders
 // (SDL3 from the engine's dependency prefix), as ldd resolves them.
-std::vector<fs::path> PrivateLibraries(const fs::path& program) {
+std::optional<std::vector<fs::path>> PrivateLibraries(const fs::path& program) {
     std::vector<std::string> lines;
     std::vector<fs::path> found;
-    if (!RunTool({"ldd", program.string()}, &lines)) return found;
+    if (!RunTool({"ldd", program.string()}, &lines)) return std::nullopt;
     for (const std::string& line : lines) {
         const size_t arrow = line.find(" => ");
         if (arrow == std::string::npos) continue;
@@ -293,12 +293,16 @@ int PackageGame(const PackageGameOptions& options) {
             std::error_code e;
             if (d->is_regular_file(e) && IsSharedLibraryPath(d->path().string())) libraries.push_back(d->path());
         }
-        for (const fs::path& lib : PrivateLibraries(runtime)) libraries.push_back(lib);
+        const std::optional<std::vector<fs::path>> loaded = PrivateLibraries(runtime);
+        if (!loaded) return Fail("--package: cannot list the shared libraries of '%s' (ldd failed)\n", Generic(runtime));
+        libraries.insert(libraries.end(), loaded->begin(), loaded->end());
         for (const fs::path& lib : libraries) {
             const std::string file = lib.filename().string();
             if (!shipped.insert(file).second) continue;
-            if (!CopyWithMode(fs::canonical(lib, ec), output / file) || !SetOriginRunPath(output / file))
+            if (!CopyWithMode(fs::canonical(lib, ec), output / file))
                 return Fail("--package: failed to copy the library '%s'\n", Generic(lib));
+            if (!SetOriginRunPath(output / file))
+                return Fail("--package: patchelf could not set the library path of '%s'\n", Generic(output / file));
             ++runtimeFiles;
         }
         if (!SetOriginRunPath(exePath)) return Fail("--package: failed to set the library path of '%s'\n", Generic(exePath));

@@ -182,6 +182,17 @@ TEST_F(CliPackage, FailuresEndWithExitCodeOne) {
         EXPECT_EQ(r.exitCode, 1) << c.project << r.out;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.project << ": " << r.err;
     }
+
+    // A library beside the runtime that cannot be made to load from the game's folder.
+    const fs::path runtimeDir = ws.root / "runtime-with-a-bad-library";
+    fs::create_directories(runtimeDir);
+    fs::copy_file(ZORV_RUNTIME_EXE, runtimeDir / "ZorvRuntime");
+    std::ofstream(runtimeDir / "libfake.so") << "not an ELF file";
+    const RunResult r = Package({"--runtime-exe=" + (runtimeDir / "ZorvRuntime").string()});
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.err.find("--package: patchelf could not set the library path of '" + (out / "libfake.so").string()),
+              std::string::npos)
+        << r.err;
 }
 
 }  // namespace
