@@ -42,6 +42,9 @@ void Engine::Shutdown() {
 
     PublishEngineHealth(*this, true);  // /health answers "draining" until the endpoint stops
     StopEngineNetwork();  // before the world: the network systems hold the managers
+#if !defined(ZORV_RUNTIME)
+    m_verse->Stop(*this);  // scripts next; their natives point at the world, which is still there
+#endif
     SaveUserSettingsIfChanged(false);
     FlushLog();
 
@@ -55,9 +58,6 @@ void Engine::Shutdown() {
     StopLocalization();
 
     m_physics->Stop(*this);
-#if !defined(ZORV_RUNTIME)
-    m_verse->Stop(*this);  // its natives point at the world
-#endif
     FlushLog();
 
     DestroyWorld();
