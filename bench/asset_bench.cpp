@@ -2,7 +2,8 @@
 // loose from disk, the pak reader's LZ4 decode against the LZ4 library's own
 // decompress loop, and the SHA-256 that seals paks against OpenSSL's. The data
 // set (ZORV_BENCH_PAK_MIB, default 256 MiB of mixed compressible files) is made
-// in a temporary folder and removed at exit.
+// in a temporary folder and removed at exit. The texture cook's BC7 encoder on
+// all cores runs against astcenc's 6x6 encoding of the same 2048x2048 picture.
 
 #include <chrono>
 #include <cstdint>
@@ -21,11 +22,16 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include "asset/AstcCodec.h"
+#include "asset/Bc7Codec.h"
 #include "asset/PakArchive.h"
 #include "asset/PakWriter.h"
 #include "asset/VirtualFileSystem.h"
+#include "asset/TextureCookEncoders.h"
+#include "core/JobSystem.h"
 #include "core/Sha256.h"
 #include "platform/FileSystem.h"
+#include "tests/asset/TextureTestImages.h"
 
 namespace {
 
@@ -282,8 +288,50 @@ void BM_Sha256VsOpenSsl(benchmark::State& state) {
     state.counters["ours_time_over_openssl"] = oursSeconds / peerSeconds;
 }
 
+
+// Megapixels a second of one 2048x2048 level on every core, and the PSNR of
+// each result decoded back.
+void BM_Bc7VsAstc6x6(benchmark::State& state) {
+    zorv::core::JobSystem& jobs = zorv::core::JobSystem::Instance();
+    if (!jobs.IsStarted()) jobs.Start(0);
+    const zorv::test::TestImage img = zorv::test::MakeColourImage(2048, 2048);
+    std::vector<zorv::asset::MipLevel> level(1);
+    level[0] = {img.width, img.height, img.rgba};
+    zorv::asset::AstcSettings astc;
+    astc.threads = zorv::asset::CookThreadCount();
+    double bc7Seconds = 0, astcSeconds = 0;
+    std::vector<uint8_t> bc7Blocks, astcBlocks;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        bc7Blocks = zorv::asset::EncodeBC7Level(img.rgba.data(), img.width, img.height);
+        bc7Seconds += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        std::string error;
+        auto encoded = zorv::asset::EncodeASTCLevels(level, astc, error);
+        astcSeconds += Seconds(start);
+        if (!encoded) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        astcBlocks = std::move((*encoded)[0]);
+        benchmark::DoNotOptimize(bc7Blocks.data());
+    }
+    const double megapixels = 2048.0 * 2048.0 / 1e6 * static_cast<double>(state.iterations());
+    std::string error;
+    const auto bc7Back = zorv::asset::DecodeBC7Level(bc7Blocks.data(), bc7Blocks.size(), img.width, img.height);
+    const auto astcBack =
+        zorv::asset::DecodeASTCLevel(astcBlocks.data(), astcBlocks.size(), img.width, img.height, 6, 6, error);
+    state.counters["bc7_MPps"] = megapixels / bc7Seconds;
+    state.counters["astc6x6_MPps"] = megapixels / astcSeconds;
+    state.counters["bc7_vs_astc"] = astcSeconds / bc7Seconds;
+    state.counters["bc7_psnr_dB"] = bc7Back ? zorv::test::Psnr(img.rgba, *bc7Back) : 0.0;
+    state.counters["astc6x6_psnr_dB"] = astcBack ? zorv::test::Psnr(img.rgba, *astcBack) : 0.0;
+    state.counters["threads"] = jobs.WorkerCount() + 1;
+}
+
 BENCHMARK(BM_VfsPakVsLooseFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Lz4DecodeVsLibraryLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Sha256VsOpenSsl)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_Bc7VsAstc6x6)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -53,3 +53,7 @@ if(NOT TARGET PkgConfig::HTTPLIB)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 find_package(OpenSSL REQUIRED)
+# ASTC texture cooking (astcenc); BC7 and ETC2 are the engine's own encoders.
+if(NOT TARGET astcenc::astcenc-static)
+  find_package(astcenc REQUIRED CONFIG)
+endif()

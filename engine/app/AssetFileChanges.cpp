@@ -1,9 +1,12 @@
 #include "app/AssetFileChanges.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "app/MeshCooker.h"
 #include "app/VisualScriptModule.h"
+#include "asset/DocumentCache.h"
 #include "core/Log.h"
 #include "gameplay/SequenceRuntime.h"
 #include "rhi/Renderer.h"
@@ -19,6 +22,8 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Data-table and curve documents, which the document cache holds.
+constexpr const char* kDataDocumentExtensions[] = {".zorvtable", ".datatable", ".zorvcurve", ".curve"};
 // Source images LoadTexture decodes.
 constexpr const char* kImageExtensions[] = {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".hdr"};
 // Files beside an asset that stand for it: the asset is the path without the suffix.
@@ -38,6 +43,7 @@ const std::vector<std::string>& AssetWatchExtensions() {
     static const std::vector<std::string> extensions = [] {
         std::vector<std::string> list{".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq", ".zorvbp",
                                       ".zorvskel", ".skeleton", ".zmesh", ".texsettings", ".dds", ".ktx2"};
+        for (const char* e : kDataDocumentExtensions) list.emplace_back(e);
         for (const char* e : kMeshCookExtensions) list.emplace_back(e);
         for (const char* e : kImageExtensions) list.emplace_back(e);
         return list;
@@ -70,6 +76,9 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
         change.kind = AssetChange::Sequence;
     } else if (EndsWith(path, ".zorvbp")) {
         change.kind = AssetChange::VisualScript;
+    } else if (std::any_of(std::begin(kDataDocumentExtensions), std::end(kDataDocumentExtensions),
+                           [&](const char* e) { return EndsWith(path, e); })) {
+        change.kind = AssetChange::DataDocument;
     } else if (EndsWith(path, ".zorvskel") || EndsWith(path, ".skeleton")) {
         change.kind = AssetChange::Skeleton;
     } else {
@@ -106,6 +115,10 @@ AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& 
         case AssetChange::VisualScript:
             if (!targets.visualScripts || !targets.visualScripts->Runtime()) return AssetChange::None;
             targets.visualScripts->DocumentChanged(change.assetPath);
+            break;
+        case AssetChange::DataDocument:
+            // Read again on its next use.
+            asset::InvalidateDocumentCache(change.assetPath);
             break;
         case AssetChange::Model:
             // The skinned form and the static meshes of the model are read again.

@@ -3,7 +3,8 @@
 // its model, a changed material or material instance drops the material
 // library's records, a changed animation blueprint is rebound, a changed level
 // sequence is read again on its next playback, a changed visual-script
-// blueprint is read again by the visual-script runtime, a changed model drops
+// blueprint is read again by the visual-script runtime, a changed data-table
+// or curve document is read again on its next use, a changed model drops
 // its cached skeleton and clips, a changed skeleton document empties the
 // skeleton cache, and a changed image, its ".texsettings" or a cooked sibling
 // reloads the textures made from it.
@@ -26,7 +27,8 @@ namespace zorv::app {
 
 class VisualScriptModule;
 
-enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, Model, Skeleton, Texture };
+enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, DataDocument, Model,
+                         Skeleton, Texture };
 
 // The extensions of the watch on the open project's folder.
 const std::vector<std::string>& AssetWatchExtensions();

@@ -3,6 +3,7 @@
 // modules yet, started in order, run by the frame loop and torn down again.
 // Main thread only.
 
+#include "asset/StringTable.h"
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -238,6 +239,9 @@ private:
     bool StartJobSystem();
     bool CreateWindowIfNeeded();
     void StartUserSettings();
+    void ApplyPackagedIcon();
+    void StartLocalization();
+    void StopLocalization();
     void FindPackagedGame();
     void ApplyFrameCapOptions();
     void ReadLoopOptions();
@@ -266,6 +270,7 @@ private:
     bool m_windowCreated = false;
     std::unique_ptr<core::World> m_world;
     std::unique_ptr<asset::DlcMountManager> m_dlcMountManager;
+    std::unique_ptr<asset::StringTable> m_stringTable;  // the built-in "Engine" table
 
     // Modules, and the order the frame runs their steps in (the start-up order).
     std::unique_ptr<PhysicsModule> m_physics;

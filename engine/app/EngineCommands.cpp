@@ -12,6 +12,8 @@
 #include "app/PhysicsTestCommands.h"
 #include "app/TestCasterCommands.h"
 #include "app/VoiceCommands.h"
+#include "asset/DataTableCommand.h"
+#include "asset/LocalizationCommand.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
 #include "core/ConsoleSystem.h"
@@ -141,6 +143,8 @@ void Engine::RegisterEngineCommands() {
     RegisterGameplayCommands(*this);
     RegisterTestCasterMaterialCommands(*this);
     RegisterVoiceCommands(*this);
+    asset::RegisterLocalizationCommand();
+    asset::RegisterDataTableCommand();
 }
 
 }  // namespace zorv::app

@@ -37,6 +37,10 @@
 #include "asset/DeltaPakTrust.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
+#include "asset/DataTableRegistry.h"
+#include "asset/ExecutableIcon.h"
+#include "asset/LocaleSystem.h"
+#include "asset/StringTable.h"
 #include "asset/PakArchive.h"
 #include "core/BuildInfo.h"
 #include "core/CommandLine.h"
@@ -50,6 +54,7 @@
 #include "core/Experiments.h"
 #include "core/InstallId.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/ImageLoader.h"
 #include "platform/Input.h"
 #include "platform/Thread.h"
 #include "platform/Time.h"
@@ -195,7 +200,44 @@ bool Engine::CreateWindowIfNeeded() {
                      m_window.GetPixelHeight(), m_window.IsFullscreen() ? " fullscreen" : "",
                      m_window.IsVulkanCapable() ? "yes" : "no");
     m_window.SetEventCallback(MakeWindowEventHook(*this, platform::Input::Instance(), m_uiText));
+    ApplyPackagedIcon();
     return true;
+}
+
+// The engine's own string table, registered for every screen's lookups.
+void Engine::StartLocalization() {
+    m_stringTable = std::make_unique<asset::StringTable>();
+    m_stringTable->FillEngineDefaults();
+    core::LocaleSystem& locales = core::LocaleSystem::Instance();
+    locales.RegisterTable(m_stringTable.get());
+    if (m_options.locale && !m_options.locale->empty()) locales.SetActiveLocale(*m_options.locale);
+    core::Log<"App">(LogLevel::Info, "Localization live: table '{}' ({} keys), active locale {}", m_stringTable->name,
+                     m_stringTable->GetKeys().size(), locales.GetActiveLocale());
+
+    // Runtime data tables: the CSV files beside the program, then the built-in weapons.
+    asset::DataTableRegistry& tables = asset::DataTableRegistry::Get();
+    const uint32_t fromDisk = tables.LoadCsvDirectory(platform::GetExecutableDirectory() + "/Data/Tables");
+    if (!tables.Find("weapons")) (void)asset::ParseCsvTable(tables.FindOrAdd("weapons"), asset::kBuiltInWeaponsTable);
+    core::Log<"App">(LogLevel::Info, "Data tables live: {} table(s) ({} from disk)", tables.TableCount(), fromDisk);
+}
+
+void Engine::StopLocalization() {
+    if (!m_stringTable) return;
+    core::LocaleSystem::Instance().UnregisterTable(m_stringTable.get());
+    m_stringTable.reset();
+    core::Log<"App">(LogLevel::Info, "Localization shut down");
+}
+
+// A packaged game's icon is the PNG the packager wrote beside the program.
+void Engine::ApplyPackagedIcon() {
+    const std::string icon = asset::PackagedIconPath(platform::GetExecutablePath());
+    if (!platform::IsRegularFile(icon)) return;
+    int w = 0, h = 0, channels = 0;
+    uint8_t* pixels = rhi::LoadImageRGBA8(icon, w, h, channels);
+    if (!pixels) return;
+    if (m_window.SetIcon(w, h, pixels)) core::Log<"PAL">(LogLevel::Info, "Window icon set from '{}' ({}x{})", icon, w, h);
+    else core::Log<"PAL">(LogLevel::Warning, "Window icon '{}' was refused", icon);
+    rhi::FreeImage(pixels);
 }
 
 void Engine::StartUserSettings() {
@@ -281,6 +323,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();
+    StartLocalization();
 
     if (!StartEngineNetwork(m_options.network, m_savedDirectory, *m_world)) return false;
     if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;

@@ -4,11 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/BuiltInTexts.h"
 #include "app/Engine.h"
 #include "app/ProductionCookers.h"
 #include "app/WorkspaceLayout.h"
 #include "asset/AssetCommandlets.h"
+#include "asset/GamePackager.h"
 #include "core/CommandLine.h"
+#include "core/JobSystem.h"
 #include "core/Log.h"
 #include "scripting/ScriptEngine.h"
 
@@ -24,16 +27,28 @@ void StartCommandletLog() {
     (void)core::Logger::Initialize(folder);
 }
 
-// Packaging lies with the build pipeline; a build without it says so and
-// fails instead of pretending to succeed.
-int ReportMissingPipeline(std::string_view commandlet, std::string_view service) {
-    core::Log<"App">(LogLevel::Error, "{}: {} is not part of this build", commandlet, service);
-    return 1;
-}
+// The texture encoders spread their blocks over the job system; a commandlet
+// runs before the engine would start it.
+class CommandletJobs {
+public:
+    CommandletJobs() {
+        core::JobSystem& jobs = core::JobSystem::Instance();
+        m_started = !jobs.IsStarted() && jobs.Start(0);
+    }
+    ~CommandletJobs() {
+        if (m_started) core::JobSystem::Instance().Shutdown();
+    }
+    CommandletJobs(const CommandletJobs&) = delete;
+    CommandletJobs& operator=(const CommandletJobs&) = delete;
+
+private:
+    bool m_started = false;
+};
 
 int RunCook(const EngineOptions& options) {
     StartCommandletLog();
     if (!ParseCookOptions(options)) return 1;
+    CommandletJobs jobs;
     asset::CookCommandletOptions cook;
     cook.source = options.cook.value_or("");
     cook.output = options.cookOut.value_or("Cooked");
@@ -55,11 +70,21 @@ int RunAddPack(const EngineOptions& options) {
     return asset::RunAddPackCommandlet(options.addPack.value_or(""), options.project);
 }
 
-int RunPackage(const EngineOptions& options) {
+int RunPackage(const EngineOptions& options, const char* programPath) {
     StartCommandletLog();
     if (!ParseCookOptions(options)) return 1;
+    CommandletJobs jobs;
     asset::InstallProductionCookers();
-    return ReportMissingPipeline("--package", "the packager");
+    asset::PackageGameOptions package;
+    package.project = options.package.value_or("");
+    package.output = options.packageOut.value_or("");
+    package.programPath = programPath ? programPath : "";
+    package.exeName = options.exeName.value_or("");
+    package.runtimeExe = options.runtimeExe;
+    package.skipUnusedPacks = options.packageUnusedPacks == "skip";
+    package.noticesText = GetNoticesText();
+    package.licenceText = GetEngineLicenseText();
+    return asset::PackageGame(package);
 }
 
 }  // namespace
@@ -77,7 +102,7 @@ int RunEngineMain(int argc, char** argv) {
     if (options.cook) return RunCook(options);
     if (options.validatePack) return RunValidatePack(*options.validatePack);
     if (options.addPack) return RunAddPack(options);
-    if (options.package) return RunPackage(options);
+    if (options.package) return RunPackage(options, argc > 0 ? argv[0] : nullptr);
 
     Engine& engine = Engine::Instance();
     if (!engine.Initialize(options)) return 1;

@@ -91,6 +91,10 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.validatePack = commandLine.Get("validate-pack");
     o.addPack = commandLine.Get("add-pack");
     o.package = commandLine.Get("package");
+    o.packageOut = commandLine.Get("out");
+    o.exeName = commandLine.Get("exe-name");
+    o.runtimeExe = commandLine.Get("runtime-exe");
+    o.packageUnusedPacks = commandLine.Get("package-unused-packs");
     o.cookTextures = commandLine.Get("cook-textures");
     o.cookMobileTier = commandLine.Get("cook-mobile-tier");
 
@@ -107,6 +111,7 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.project = commandLine.Get("project");
     o.pak = commandLine.Get("pak");
     o.scene = commandLine.Get("scene");
+    o.locale = commandLine.Get("locale");
 
     o.workers = ReadWorkers(commandLine);
     o.window = ReadWindow(commandLine);

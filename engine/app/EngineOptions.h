@@ -51,6 +51,10 @@ struct EngineOptions {
     std::optional<std::string> validatePack;
     std::optional<std::string> addPack;
     std::optional<std::string> package;
+    std::optional<std::string> packageOut;  // "--out"
+    std::optional<std::string> exeName;     // "--exe-name"
+    std::optional<std::string> runtimeExe;  // "--runtime-exe"
+    std::optional<std::string> packageUnusedPacks;  // "--package-unused-packs"
     // The raw cook option texts; ParseCookOptions checks them.
     std::optional<std::string> cookTextures;
     std::optional<std::string> cookMobileTier;
@@ -69,6 +73,7 @@ struct EngineOptions {
     std::optional<std::string> project;
     std::optional<std::string> pak;
     std::optional<std::string> scene;
+    std::optional<std::string> locale;  // "--locale"
 
     // Start-up.
     std::optional<CheckedOption<uint32_t>> workers;  // 1..64

@@ -50,6 +50,9 @@ void Engine::Shutdown() {
     // Scripts end before the services their hooks reach.
     m_scripts->Stop(*this);
     if (m_python) m_python->Stop(*this);
+#if !defined(ZORV_RUNTIME)
+    m_verse->Stop(*this);  // its natives point at the world, which is still there
+#endif
     SaveUserSettingsIfChanged(false);
     FlushLog();
 
@@ -62,12 +65,10 @@ void Engine::Shutdown() {
     m_render->Stop(*this);
 
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
+    StopLocalization();
 
     m_physics->Stop(*this);
     m_visualScript->Stop(*this);
-#if !defined(ZORV_RUNTIME)
-    m_verse->Stop(*this);  // its natives point at the world
-#endif
     FlushLog();
 
     DestroyWorld();

@@ -2,13 +2,14 @@
 
 #include "app/EngineOptions.h"
 #include "app/MeshCooker.h"
+#include "app/TextureCooker.h"
 #include "asset/ImporterRegistry.h"
 #include "asset/AssetCommandlets.h"
 #include "core/Log.h"
 
 namespace zorv::app {
 
-uint32_t GetAvailableCookFormats() { return 0; }
+uint32_t GetAvailableCookFormats() { return CookTexture_BC7 | CookTexture_ASTC | CookTexture_ETC2; }
 
 std::string CookFormatListText(uint32_t formats) {
     static constexpr struct {
@@ -26,8 +27,9 @@ std::string CookFormatListText(uint32_t formats) {
 
 void InstallProductionCookerHooks() {
     asset::SetProductionCookerHooks({[] {
-        // Textures keep the copy importer's verbatim copy; a requested format
-        // this build cannot encode is said once instead of silently dropped.
+        for (const char* extension : kTextureCookExtensions)
+            asset::ImporterRegistry::RegisterGlobalImporter(extension, CookTexture);
+        // A requested format this build cannot encode is said once instead of silently dropped.
         const uint32_t unavailable = GetCookOptions().textureFormats & ~GetAvailableCookFormats();
         if (unavailable != 0) {
             core::Log<"Asset">(core::LogLevel::Warning,

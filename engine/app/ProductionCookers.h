@@ -7,7 +7,8 @@
 
 namespace zorv::app {
 
-// The texture formats this build can encode (none: it links no texture encoder).
+// The texture formats this build can encode: all three (BC7 and ETC2 are
+// the engine's own encoders, ASTC is astcenc's).
 uint32_t GetAvailableCookFormats();
 
 // "BC7 DDS", "ASTC KTX2", "ETC2 KTX2" for the set bits, comma-joined; "verbatim copy only" for none.

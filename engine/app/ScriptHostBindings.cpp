@@ -6,19 +6,18 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
+#include <limits>
 #include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "app/Engine.h"
 #include "app/ScriptModule.h"
+#include "app/ScriptValues.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
 #include "editor/ProjectManager.h"
-#include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "scripting/ScriptHostHooks.h"
 #include "world/Components.h"
@@ -29,7 +28,6 @@ namespace zorv::app {
 namespace {
 
 using core::LogLevel;
-namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 8> kHudElements = {"health", "mana",    "score",     "ammo",
                                                           "minimap", "compass", "crosshair", "voice"};
@@ -39,41 +37,9 @@ MaterialParamsComponent& MaterialOf(core::World& world, EntityID entity) {
     return world.GetComponent<MaterialParamsComponent>(entity);
 }
 
-std::string ScriptValuesPath(const Engine& engine) {
-    std::string saved = engine.GetSavedDirectory().empty() ? std::string("Saved") : engine.GetSavedDirectory();
+std::string ScriptValuesFile(const Engine& engine) {
     editor::ProjectManager& projects = editor::ProjectManager::Get();
-    if (projects.IsOpen() && !projects.GetProject().name.empty()) saved += "/" + projects.GetProject().name;
-    return saved + "/script_values.json";
-}
-
-std::optional<nlohmann::json> ReadScriptValues(const std::string& path) {
-    std::optional<std::string> text = platform::ReadFileToString(path);
-    if (!text) return std::nullopt;
-    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-    if (document.is_discarded()) return std::nullopt;
-    return document;
-}
-
-void SaveScriptNumber(const Engine& engine, const std::string& key, double value) {
-    const std::string path = ScriptValuesPath(engine);
-    nlohmann::json document = ReadScriptValues(path).value_or(nlohmann::json::object());
-    // A file that holds something else than an object is replaced by one.
-    if (!document.is_object()) document = nlohmann::json::object();
-    document[key] = value;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    if (!platform::WriteFileAtomic(path, document.dump(2))) {
-        core::Log<"Scripting">(LogLevel::Warning, "zorv.saveNumber: could not write '{}'", path);
-    }
-}
-
-bool LoadScriptNumber(const Engine& engine, const std::string& key, double& out) {
-    const std::optional<nlohmann::json> document = ReadScriptValues(ScriptValuesPath(engine));
-    if (!document || !document->is_object()) return false;
-    auto it = document->find(key);
-    if (it == document->end() || !it->is_number()) return false;
-    out = it->get<double>();
-    return true;
+    return ScriptValuesPath(engine.GetSavedDirectory(), projects.IsOpen() ? projects.GetProject().name : std::string());
 }
 
 EntityID SpawnPrefab(core::World* world, const std::string& prefab, const glm::vec3& position, float yaw) {
@@ -135,8 +101,16 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         const ViewportRect view = e->GetGameViewportRect();
         return glm::vec2(x - view.x, y - view.y);
     };
-    hooks.saveNumber = [e](const std::string& key, double value) { SaveScriptNumber(*e, key, value); };
-    hooks.loadNumber = [e](const std::string& key, double& out) { return LoadScriptNumber(*e, key, out); };
+    hooks.saveNumber = [e](const std::string& key, double value) {
+        (void)SaveScriptNumber(ScriptValuesFile(*e), key, value);  // failures are logged there
+    };
+    hooks.loadNumber = [e](const std::string& key, double& out) {
+        // Stored numbers are finite (JSON has no NaN), so NaN marks a missing one.
+        const double value = LoadScriptNumber(ScriptValuesFile(*e), key, std::numeric_limits<double>::quiet_NaN());
+        if (std::isnan(value)) return false;
+        out = value;
+        return true;
+    };
     hooks.setPaused = [e](bool paused) { e->SetScriptPaused(paused); };
     hooks.isPaused = [e] { return e->IsScriptPaused(); };
     hooks.setFullscreen = [e](bool on) {

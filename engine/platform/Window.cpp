@@ -159,6 +159,16 @@ void Window::SetTitle(const std::string& title) {
     if (m_handle) SDL_SetWindowTitle(m_handle, title.c_str());
 }
 
+bool Window::SetIcon(int width, int height, const unsigned char* rgba) {
+    if (!m_handle || !rgba || width <= 0 || height <= 0) return false;
+    SDL_Surface* surface =
+        SDL_CreateSurfaceFrom(width, height, SDL_PIXELFORMAT_RGBA32, const_cast<unsigned char*>(rgba), width * 4);
+    if (!surface) return false;
+    const bool ok = SDL_SetWindowIcon(m_handle, surface);
+    SDL_DestroySurface(surface);
+    return ok;
+}
+
 float Window::GetDisplayScale() const {
     if (!m_handle) return 1.0f;
     const float scale = SDL_GetWindowDisplayScale(m_handle);

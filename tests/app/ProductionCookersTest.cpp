@@ -32,15 +32,16 @@ TEST(ProductionCookers, RegistrationReadsTheRequestedTextureFormats) {
     InstallProductionCookerHooks();
     zorv::asset::InstallProductionCookers();
     zorv::asset::InstallProductionCookers();
-    int warnings = 0;
+    int registered = 0;
     for (const auto& line : log.Lines()) {
-        if (line.level != 3) continue;
-        ++warnings;
-        EXPECT_EQ(line.message,
-                  "Texture cook formats unavailable on this host and skipped: ETC2 KTX2 (BC7 needs DirectXTex, "
-                  "ASTC/ETC2 need libktx)");
+        EXPECT_NE(line.level, 3) << "every format is available: " << line.message;
+        if (line.message.starts_with("Production cookers registered")) {
+            ++registered;
+            EXPECT_EQ(line.message, "Production cookers registered (textures: ETC2 KTX2, models: ZMSH)");
+        }
     }
-    EXPECT_EQ(warnings, 1) << "registration runs once per process";
+    EXPECT_EQ(registered, 1) << "registration runs once per process";
+    EXPECT_EQ(GetAvailableCookFormats(), 7u);
     zorv::asset::SetProductionCookerHooks({});
     GetCookOptions() = CookOptions{};
 }

@@ -50,7 +50,7 @@ TEST(CliCook, ModelsGetTheirZmeshBesideTheCopy) {
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 1) << "the broken model fails the cook" << result.out << result.err;
     const std::vector<std::string> messages = ws.LogMessages(ws.root / "Saved" / "Logs" / "Engine.log");
-    EXPECT_TRUE(ContainsAny(messages, "[Asset] Production cookers registered (textures: verbatim copy only, models: ZMSH)"));
+    EXPECT_TRUE(ContainsAny(messages, "[Asset] Production cookers registered (textures: BC7 DDS,ASTC KTX2, models: ZMSH)"));
     EXPECT_TRUE(ContainsAny(messages, "[Asset] CookMesh: '" + (src / "box.obj").string() + "' -> ZMSH (1 meshes, 0 clips, "));
     EXPECT_TRUE(ContainsAny(messages, "[Asset] CookMesh: failed to import '" + (src / "broken.glb").string() + "'"));
     for (const char* name : {"box.obj", "box.fbx"}) {

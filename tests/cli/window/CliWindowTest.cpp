@@ -241,7 +241,7 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     const fs::path project = ws.root / "projects" / "Arena";
     fs::create_directories(project / "Models");
     std::ofstream(project / "Arena.zorvproj", std::ios::binary) << R"({"name": "Arena", "settings": {}})";
-    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 22 extensions";
+    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 26 extensions";
     bool watched = false, invalidated = false;
     const RunResult result = RunProgram(
         program, {"--window=0,0,320,240", "--project=projects/Arena/Arena.zorvproj"}, ws, ws.root,
@@ -300,7 +300,7 @@ TEST(CliWindow, SavedBlueprintRunsOnTheNextStep) {
         program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
         [&](pid_t pid) {
             first = WaitForLogLine(ws, "[VisualScript] first version", std::chrono::seconds(120)) &&
-                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 22 extensions",
+                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 26 extensions",
                                    std::chrono::seconds(60));
             if (first) {
                 // Written whole and renamed into place, as the engine's own writers do.

@@ -1,0 +1,366 @@
+#include "asset/GamePackager.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "asset/AssetType.h"
+#include "asset/ExecutableIcon.h"
+#include "asset/ImporterRegistry.h"
+#include "asset/PackageNotices.h"
+#include "asset/PakSigning.h"
+#include "asset/PakWriter.h"
+#include "asset/UnusedPackFiles.h"
+#include "platform/ChildProcess.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::asset {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files a run copied into the output folder beside the pak; the next run
+// deletes only the ones it no longer ships.
+constexpr const char* kRecordFileName = ".package-files";
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::string Generic(const fs::path& p) { return p.generic_string(); }
+
+// Lines of a child's output; false when it cannot start or exits non-zero.
+bool RunTool(const std::vector<std::string>& arguments, std::vector<std::string>* lines) {
+    std::unique_ptr<platform::ChildProcess> child = platform::ChildProcess::Create();
+    if (!child || !child->Start(arguments)) return false;
+    std::string line;
+    while (child->ReadLine(line))
+        if (lines) lines->push_back(line);
+    const std::uint32_t code = child->Wait();
+    platform::ChildProcess::Destroy(std::move(child));
+    return code == 0;
+}
+
+bool IsSystemLibrary(const std::string& path) {
+    for (const char* prefix : {"/lib/", "/lib64/", "/usr/lib/", "/usr/lib64/"})
+        if (StartsWith(path, prefix)) return true;
+    return false;
+}
+
+// The shared libraries the program loads from outside the system folders
+// (SDL3 from the engine's dependency prefix), as ldd resolves them.
+std::optional<std::vector<fs::path>> PrivateLibraries(const fs::path& program) {
+    std::vector<std::string> lines;
+    std::vector<fs::path> found;
+    if (!RunTool({"ldd", program.string()}, &lines)) return std::nullopt;
+    for (const std::string& line : lines) {
+        const size_t arrow = line.find(" => ");
+        if (arrow == std::string::npos) continue;
+        std::string path = line.substr(arrow + 4);
+        path = path.substr(0, path.find(" ("));
+        if (!path.empty() && path.front() == '/' && !IsSystemLibrary(path)) found.emplace_back(path);
+    }
+    return found;
+}
+
+bool SetOriginRunPath(const fs::path& file) { return RunTool({"patchelf", "--set-rpath", "$ORIGIN", file.string()}, nullptr); }
+
+// Copies a file with its permission bits (the exec bits matter).
+bool CopyWithMode(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    const fs::perms mode = fs::status(from, ec).permissions();
+    if (ec) return false;
+    fs::permissions(to, mode | fs::perms::owner_write, ec);
+    return !ec;
+}
+
+std::set<std::string> ReadRecord(const fs::path& output) {
+    std::set<std::string> names;
+    std::ifstream in(output / kRecordFileName);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.find('/') == std::string::npos && line != "." && line != "..") names.insert(line);
+    return names;
+}
+
+std::string BatchQuote(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '%') out += "%%";
+        else if (c != '"') out += c;  // Windows paths hold no quotes
+    }
+    return out + "\"";
+}
+
+std::string JsonText(const fs::path& projectFile, const char* key) {
+    std::optional<std::string> text = platform::ReadFileToString(projectFile.string());
+    if (!text) return {};
+    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (!doc.is_object()) return {};
+    auto settings = doc.find("settings");
+    if (settings == doc.end() || !settings->is_object()) return {};
+    auto value = settings->find(key);
+    return value != settings->end() && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+int Fail(const char* format, const std::string& value) {
+    std::fprintf(stderr, format, value.c_str());
+    return 1;
+}
+
+}  // namespace
+
+bool IsExcludedFromPackage(std::string_view relativePath) {
+    const fs::path rel(relativePath);
+    const std::string first = rel.begin() == rel.end() ? std::string() : rel.begin()->string();
+    for (const char* name : {"src", "dist", "Saved", ".git", ".vs"})
+        if (first == name) return true;
+    if (first.size() >= 5 && StartsWith(first, "build")) return true;
+    const std::string file = rel.filename().string();
+    for (const char* name : {"CMakeLists.txt", "CMakePresets.json", "CMakeUserPresets.json", ".gitignore",
+                             ".gitattributes", ".dockerignore", ".pack-installed.json"})
+        if (file == name) return true;
+    if (file.size() >= 10 && StartsWith(file, "Dockerfile")) return true;
+    if (relativePath == "LICENSE.txt" || relativePath == "README.txt") return true;
+    const std::string ext = rel.extension().string();
+    for (const char* e : {".md", ".in", ".pdb", ".ilk", ".py", ".sh", ".ps1", ".bat", ".cmd"})
+        if (ext == e) return true;
+    return false;
+}
+
+bool IsSharedLibraryPath(std::string_view path) {
+    const std::string name = fs::path(path).filename().string();
+    const size_t at = name.find(".so");
+    if (at == std::string::npos || at == 0) return false;
+    const std::string_view rest = std::string_view(name).substr(at + 3);
+    if (rest.empty()) return true;
+    if (rest.front() != '.') return false;
+    for (char c : rest)
+        if (c != '.' && (c < '0' || c > '9')) return false;
+    return true;
+}
+
+std::string ShellQuote(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+int PackageGame(const PackageGameOptions& options) {
+    std::error_code ec;
+    // 1. The project file.
+    fs::path projectFile(options.project);
+    if (!options.project.empty() && fs::is_directory(projectFile, ec)) {
+        fs::path found;
+        for (fs::directory_iterator it(projectFile, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".zorvproj") {
+                found = it->path();
+                break;
+            }
+        projectFile = found;
+    }
+    if (projectFile.empty() || !fs::is_regular_file(projectFile, ec) || projectFile.extension() != ".zorvproj")
+        return Fail("--package: '%s' is not a .zorvproj (or a dir with one)\n", options.project);
+
+    // 2. Names.
+    const fs::path projectFolder = projectFile.parent_path();
+    const fs::path root = projectFolder.empty() ? fs::path(".") : projectFolder;
+    const std::string name = projectFile.stem().string();
+    std::string exe = options.exeName.empty() ? name : options.exeName;
+    if (fs::path(exe).extension() != ".exe") exe += ".exe";
+
+    // 3. Folders.
+    const fs::path output = options.output.empty() ? fs::path("dist") / name : fs::path(options.output);
+    fs::create_directories(output, ec);
+    const fs::path staging = output / ".cook_staging";
+    fs::remove_all(staging, ec);
+    fs::create_directories(staging, ec);
+
+    // 4. The application icon stays out of the pak.
+    const std::string appIconText = JsonText(projectFile, "appIcon");
+    const fs::path appIcon = appIconText.empty() ? fs::path() : fs::path(appIconText).lexically_normal();
+
+    // 5. Asset-pack files nothing refers to.
+    std::set<std::string> unused;
+    if (options.skipUnusedPacks) {
+        uint64_t bytes = 0;
+        for (const std::string& key : FindUnusedPackFiles(projectFile.string())) {
+            std::error_code e;
+            const auto size = fs::file_size(root / key, e);
+            if (!e) bytes += size;
+            unused.insert(key);
+        }
+        std::printf("--package: leaving out %zu asset-pack files nothing uses (%.1f MB)\n", unused.size(),
+                    static_cast<double>(bytes) / 1048576.0);
+    }
+
+    // 6. Cook everything shippable into the staging folder.
+    ImporterRegistry pipeline;
+    uint32_t cooked = 0, failed = 0, excluded = 0;
+    std::error_code walkError;
+    fs::recursive_directory_iterator it(root, fs::directory_options::none, walkError), end;
+    if (walkError) return Fail("--package: cannot read the project folder '%s'\n", Generic(root));
+    for (; !walkError && it != end; it.increment(walkError)) {
+        std::error_code e;
+        fs::path rel = it->path().lexically_relative(root);
+        if (rel.empty()) rel = it->path().filename();
+        if (it->is_directory(e)) {
+            if (IsExcludedFromPackage(Generic(rel / "x")) || it->is_symlink(e)) it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(e)) continue;
+        if (IsExcludedFromPackage(Generic(rel)) || (!appIcon.empty() && rel.lexically_normal() == appIcon) ||
+            unused.count(Generic(rel)) != 0 ||
+            (output.is_absolute() && fs::weakly_canonical(it->path(), e).string().starts_with(
+                                         fs::weakly_canonical(output, e).string() + "/"))) {
+            ++excluded;
+            continue;
+        }
+        const fs::path destination = staging / rel;
+        fs::create_directories(destination.parent_path(), e);
+        if (pipeline.Import(it->path().string(), destination.string(), AssetTypeFromPath(it->path().string()))) ++cooked;
+        else ++failed;
+    }
+    if (walkError) return Fail("--package: walking '%s' failed\n", Generic(root));
+    if (cooked == 0) return Fail("--package: no shippable files found under '%s'\n", Generic(projectFolder));
+    if (failed != 0) {
+        std::fprintf(stderr, "--package: %u asset(s) failed to cook — aborting\n", failed);
+        return 1;
+    }
+
+    // 8. The pak. Entry names are relative, under the project folder's name:
+    // the pak refuses absolute names, and the build machine's folders do not
+    // belong in a shipped game.
+    const std::string prefix = projectFolder.empty() ? std::string() : fs::absolute(root, ec).lexically_normal().filename().string();
+    const std::string prefixSlash = prefix.empty() ? std::string() : prefix + "/";
+    PakWriter pak;
+    pak.compress = true;
+    pak.sign = true;
+    uint32_t packed = 0;
+    uint64_t stagedBytes = 0;
+    for (fs::recursive_directory_iterator s(staging, ec), send; !ec && s != send; s.increment(ec)) {
+        std::error_code e;
+        if (!s->is_regular_file(e)) continue;
+        pak.AddFile(s->path().string(), prefixSlash + Generic(s->path().lexically_relative(staging)));
+        ++packed;
+        stagedBytes += s->file_size(e);
+    }
+    const fs::path pakPath = output / (name + ".pak");
+    if (!WritePakFile(pak, pakPath.string())) return Fail("--package: failed to write pak '%s'\n", pakPath.string());
+    const uint64_t pakBytes = fs::file_size(pakPath, ec);
+    fs::remove_all(staging, ec);
+    std::printf("Cooked %u asset(s) (%u excluded as sources/build/docs).\n", cooked, excluded);
+
+    // 10-13. The runtime program and its libraries.
+    uint32_t runtimeFiles = 0;
+    std::set<std::string> shipped;
+    if (!options.programPath.empty()) {
+        std::string self = platform::GetExecutablePath();
+        if (self.empty()) self = fs::absolute(options.programPath, ec).string();
+        const fs::path selfDir = fs::path(self).parent_path();
+        fs::path runtime;
+        if (options.runtimeExe && !options.runtimeExe->empty()) runtime = fs::absolute(*options.runtimeExe, ec);
+        else if (fs::is_regular_file(selfDir / "runtime" / "ZorvRuntime", ec)) runtime = selfDir / "runtime" / "ZorvRuntime";
+        else if (fs::is_regular_file(selfDir / "ZorvRuntime", ec)) runtime = selfDir / "ZorvRuntime";
+        else runtime = self;
+        std::printf("Runtime: %s\n", Generic(runtime).c_str());
+        const fs::path exePath = output / exe;
+        if (!CopyWithMode(runtime, exePath)) return Fail("--package: failed to copy '%s'\n", Generic(runtime));
+        runtimeFiles = 1;
+
+        // 11. The icon, when the project names one.
+        if (const std::string icon = JsonText(projectFile, "icon"); !icon.empty()) {
+            std::string error;
+            const fs::path icoPath = root / icon;
+            if (!SetExecutableIcon(exePath.string(), icoPath.string(), error))
+                return Fail("--package: icon: %s\n", error);
+            std::printf("Icon: %s\n", Generic(icoPath).c_str());
+            shipped.insert(fs::path(PackagedIconPath(exePath.string())).filename().string());
+        }
+
+        // The libraries: those in the runtime's folder and those it loads
+        // from outside the system folders, each found beside it at run time.
+        std::vector<fs::path> libraries;
+        for (fs::directory_iterator d(runtime.parent_path(), ec), dend; !ec && d != dend; d.increment(ec)) {
+            std::error_code e;
+            if (d->is_regular_file(e) && IsSharedLibraryPath(d->path().string())) libraries.push_back(d->path());
+        }
+        const std::optional<std::vector<fs::path>> loaded = PrivateLibraries(runtime);
+        if (!loaded) return Fail("--package: cannot list the shared libraries of '%s' (ldd failed)\n", Generic(runtime));
+        libraries.insert(libraries.end(), loaded->begin(), loaded->end());
+        for (const fs::path& lib : libraries) {
+            const std::string file = lib.filename().string();
+            if (!shipped.insert(file).second) continue;
+            if (!CopyWithMode(fs::canonical(lib, ec), output / file))
+                return Fail("--package: failed to copy the library '%s'\n", Generic(lib));
+            if (!SetOriginRunPath(output / file))
+                return Fail("--package: patchelf could not set the library path of '%s'\n", Generic(output / file));
+            ++runtimeFiles;
+        }
+        if (!SetOriginRunPath(exePath)) return Fail("--package: failed to set the library path of '%s'\n", Generic(exePath));
+        // Only what an earlier run recorded is ever deleted.
+        for (const std::string& old : ReadRecord(output)) {
+            if (shipped.count(old) || old == exe) continue;
+            if (fs::remove(output / old, ec)) std::printf("Removed stale %s\n", old.c_str());
+        }
+    }
+
+    // 14. Notices and the asset packs' credits.
+    if (!WritePackageNotices(output.string(), options.noticesText, options.licenceText)) return 1;
+    const std::string credits = BuildAssetPackCredits(root.string());
+    if (!credits.empty()) {
+        std::ofstream notices(output / kNoticesFileName, std::ios::binary | std::ios::app);
+        notices << "\n" << credits;
+        if (!notices.good()) {
+            std::fprintf(stderr, "--package: failed to add the asset packs' credits to THIRD_PARTY_NOTICES.md\n");
+            return 1;
+        }
+    }
+    // 15. The project's own licence and read-me.
+    for (const char* file : {"LICENSE.txt", "README.txt"}) {
+        if (!fs::is_regular_file(root / file, ec)) continue;
+        if (!CopyWithMode(root / file, output / file)) return Fail("--package: failed to copy the project's %s\n", file);
+    }
+
+    // 16. The pak must pass its own check.
+    if (VerifyPakSignature(pakPath.string()) != PakSignatureStatus::Valid)
+        return Fail("--package: the pak '%s' fails its signature check\n", pakPath.string());
+
+    // 17. Launchers; the project path is the one inside the pak.
+    const std::string projectInPak = prefixSlash + projectFile.filename().string();
+    const std::string pakName = name + ".pak";
+    const std::string bat = "@echo off\r\n" + BatchQuote(exe) + " --game " + BatchQuote("--project=" + projectInPak) +
+                            " " + BatchQuote("--pak=" + pakName) + "\r\n";
+    const std::string sh = "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\nexec ./" + ShellQuote(exe) + " --game " +
+                           ShellQuote("--project=" + projectInPak) + " " + ShellQuote("--pak=" + pakName) + " \"$@\"\n";
+    const fs::path runBat = output / "run.bat", runSh = output / "run.sh";
+    if (!WriteFileVerified(runBat.string(), bat)) return Fail("--package: failed to write '%s'\n", runBat.string());
+    if (!WriteFileVerified(runSh.string(), sh)) return Fail("--package: failed to write '%s'\n", runSh.string());
+    fs::permissions(runSh, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec, ec);
+    if (ec) return Fail("--package: failed to make '%s' executable\n", runSh.string());
+
+    std::string record;
+    for (const std::string& file : shipped) record += file + "\n";
+    if (!WriteFileVerified((output / kRecordFileName).string(), record))
+        return Fail("--package: failed to write '%s'\n", (output / kRecordFileName).string());
+
+    // 18. Summary.
+    std::printf("Packaged '%s': %u files, %llu KB -> %llu KB pak (%llu%%), signature valid.\n", name.c_str(), packed,
+                static_cast<unsigned long long>(stagedBytes / 1024), static_cast<unsigned long long>(pakBytes / 1024),
+                static_cast<unsigned long long>(stagedBytes ? pakBytes * 100 / stagedBytes : 0));
+    std::printf("Output '%s' (%u runtime files copied; %s + %s staged). Launch: %s\n", output.string().c_str(),
+                runtimeFiles, kNoticesFileName, kLicenceFileName, (output / "run.sh").string().c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace zorv::asset

@@ -1,0 +1,35 @@
+#pragma once
+// "--package": a project cooked into a signed pak beside the runtime program,
+// its shared libraries (RPATH $ORIGIN), the licence notices, the project's
+// LICENSE.txt and README.txt, and the launchers run.sh and run.bat. Progress
+// goes to standard output, errors to standard error as "--package: " lines.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorv::asset {
+
+struct PackageGameOptions {
+    std::string project;                    // "--package": a .zorvproj or a folder holding one
+    std::string output;                     // "--out"; empty: dist/<project name>
+    std::string programPath;                // argv[0]; empty skips the runtime program
+    std::string exeName;                    // "--exe-name"; empty: the project name
+    std::optional<std::string> runtimeExe;  // "--runtime-exe"
+    bool skipUnusedPacks = false;           // "--package-unused-packs=skip"
+    std::string_view noticesText;
+    std::string_view licenceText;
+};
+
+// 0 when the packaged folder is complete, else 1.
+int PackageGame(const PackageGameOptions& options);
+
+// Project-relative paths that never go into the pak: sources, build output,
+// tooling and documents.
+bool IsExcludedFromPackage(std::string_view relativePath);
+// A shared library name: "*.so" or "*.so.<version>".
+bool IsSharedLibraryPath(std::string_view path);
+// One argument quoted for a POSIX shell: '...' with each ' written '\''.
+std::string ShellQuote(std::string_view text);
+
+}  // namespace zorv::asset

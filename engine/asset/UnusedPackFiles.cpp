@@ -1,0 +1,117 @@
+#include "asset/UnusedPackFiles.h"
+
+#include <filesystem>
+#include <set>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "asset/GamePackager.h"
+#include "asset/PackManifest.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::asset {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder the pack installer and validator use ("packs/<id>/").
+constexpr std::string_view kPrefix = "packs/";
+constexpr std::string_view kDelimiters = "\"'\n\r\t <>(),;|*?";
+
+struct PackReferenceScan {
+    std::set<std::string> all;
+    std::set<std::string> used;
+    std::vector<std::string> work;
+};
+
+void MarkOne(PackReferenceScan& scan, const std::string& key) {
+    if (scan.used.insert(key).second) scan.work.push_back(key);
+}
+
+void MarkPackFileUsed(PackReferenceScan& scan, const std::string& key) {
+    MarkOne(scan, key);
+    // Files beside it with the same stem: a model's buffers and textures.
+    const size_t slash = key.rfind('/');
+    const std::string folder = key.substr(0, slash + 1);
+    const std::string name = key.substr(slash + 1);
+    const std::string stem = folder + name.substr(0, name.find('.')) + ".";
+    for (auto it = scan.all.lower_bound(stem); it != scan.all.end() && it->starts_with(stem); ++it)
+        if (it->find('/', folder.size()) == std::string::npos) MarkOne(scan, *it);
+}
+
+void AddPackReference(PackReferenceScan& scan, const std::string& token) {
+    if (!token.starts_with(kPrefix) || token.size() <= kPrefix.size() ||
+        token.find('/', kPrefix.size()) == std::string::npos)
+        return;
+    std::vector<std::string> hits;
+    for (auto it = scan.all.lower_bound(token); it != scan.all.end() && it->starts_with(token); ++it) hits.push_back(*it);
+    for (const std::string& key : hits) MarkPackFileUsed(scan, key);
+}
+
+void ScanFileForPackReferences(PackReferenceScan& scan, const fs::path& file, const std::string& base,
+                               bool resolveQuoted) {
+    const std::string name = file.filename().string();
+    if (IsDocumentFile(name)) return;
+    std::optional<std::string> bytes = platform::ReadFileToString(file.string());
+    if (!bytes || !IsTextContent(*bytes)) return;
+    std::string text = std::move(*bytes);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    for (size_t d = text.find(kPrefix); d != std::string::npos; d = text.find(kPrefix, d + 1)) {
+        if (d != 0 && kDelimiters.find(text[d - 1]) == std::string_view::npos) continue;
+        const size_t end = text.find_first_of(kDelimiters, d);
+        AddPackReference(scan, text.substr(d, end == std::string::npos ? std::string::npos : end - d));
+    }
+    if (!resolveQuoted) return;
+    size_t open = text.find('"');
+    while (open != std::string::npos) {
+        const size_t next = text.find_first_of("\"\n", open + 1);
+        if (next == std::string::npos) break;
+        if (text[next] == '\n') {
+            open = text.find('"', open + 1);
+            continue;
+        }
+        const std::string candidate = text.substr(open + 1, next - open - 1);
+        open = text.find('"', next + 1);
+        if (candidate.empty() || candidate.size() > 1024 || candidate.find(':') != std::string::npos ||
+            candidate.front() == '/')
+            continue;
+        AddPackReference(scan, (fs::path(base) / candidate).lexically_normal().generic_string());
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> FindUnusedPackFiles(const std::string& projectFile) {
+    const fs::path parent = fs::path(projectFile).parent_path();
+    const fs::path root = parent.empty() ? fs::path(".") : parent;
+    std::error_code ec;
+    if (!fs::is_directory(root / "packs", ec)) return {};
+    PackReferenceScan scan;
+    for (fs::recursive_directory_iterator it(root / "packs", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (it->is_regular_file(e)) scan.all.insert(it->path().lexically_relative(root).generic_string());
+    }
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        const fs::path rel = it->path().lexically_relative(root);
+        if (it->is_directory(e)) {
+            if (IsExcludedFromPackage((rel / "x").generic_string()) || rel == "packs") it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(e) || IsExcludedFromPackage(rel.generic_string())) continue;
+        ScanFileForPackReferences(scan, it->path(), rel.parent_path().generic_string(), false);
+    }
+    while (!scan.work.empty()) {
+        const std::string key = scan.work.back();
+        scan.work.pop_back();
+        ScanFileForPackReferences(scan, root / key, fs::path(key).parent_path().generic_string(), true);
+    }
+    std::vector<std::string> unused;
+    for (const std::string& key : scan.all)
+        if (!scan.used.count(key)) unused.push_back(key);
+    return unused;
+}
+
+}  // namespace zorv::asset

@@ -1,0 +1,198 @@
+// "--package" without running the game: what goes into the packaged folder,
+// the launchers' form, the notices with the asset packs' credits, and the
+// failures that must end with exit code 1.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/cli/IcoFixture.h"
+
+namespace {
+
+using namespace zorv::test;
+
+class CliPackage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = ws.Install(ZORV_ENGINE_EXE);
+        ws.Install(ZORV_RUNTIME_EXE);
+        project = ws.root / "Rock";
+        fs::create_directories(project / "Scenes");
+        fs::create_directories(project / "packs" / "crates");
+        fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", project / "Scenes" / "Main.json");
+        fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Sample.zorvproj", project / "Rock.zorvproj");
+        std::ofstream(project / "LICENSE.txt") << "Rock licence\n";
+        std::ofstream(project / "notes.md") << "not shipped\n";
+        std::ofstream(project / "packs" / "crates" / "pack.json") << R"({"format": 1, "id": "crates", "title": "Crates",
+            "version": "1.2.0", "kind": "props", "license": "cc0-1.0",
+            "credits": [{"files": "Models/*.glb", "author": "A. Maker", "source": "Made for this game"},
+                        {"files": "Textures/*.png", "author": "B. Painter", "source": "Studio", "license": "cc-by-4.0"}]})";
+    }
+    void SetIcon(const std::string& icon) {
+        std::string text = ReadWholeFile(project / "Rock.zorvproj");
+        const std::string key = "\"icon\": \"\"";
+        text.replace(text.find(key), key.size(), "\"icon\": \"" + icon + "\"");
+        std::ofstream(project / "Rock.zorvproj", std::ios::trunc) << text;
+    }
+    RunResult Package(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--package=" + project.string(), "--out=" + out.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunProgram(engine, args, ws, ws.root);
+    }
+
+    Workspace ws;
+    fs::path engine, project;
+    fs::path out = ws.root / "dist";
+};
+
+TEST_F(CliPackage, PackagedFolderHoldsTheGameItsLibrariesNoticesAndLaunchers) {
+    const RunResult r = Package({"--exe-name=Rock's Game"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Packaged 'Rock': "), std::string::npos) << r.out;
+    struct stat st {};
+    ASSERT_EQ(::stat((out / "Rock's Game.exe").c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IXUSR) << "the runtime keeps its exec bits";
+    ASSERT_TRUE(fs::exists(out / "libSDL3.so.0")) << "SDL3 ships beside the game";
+    EXPECT_EQ(ReadWholeFile(out / "LICENSE.txt"), "Rock licence\n");
+    EXPECT_FALSE(fs::exists(out / ".cook_staging"));
+    const std::string pak = ReadWholeFile(out / "Rock.pak");
+    EXPECT_NE(pak.find("Rock/Scenes/Main.json"), std::string::npos);
+    EXPECT_EQ(pak.find("notes.md"), std::string::npos) << "documents stay out of the pak";
+
+    const std::string notices = ReadWholeFile(out / "THIRD_PARTY_NOTICES.md");
+    EXPECT_NE(notices.find("| astcenc | Apache-2.0 |"), std::string::npos);
+    EXPECT_NE(notices.find("## Asset packs\n\nContent added to this game from asset packs, with their credits.\n\n"
+                           "### Crates 1.2.0 (asset pack `crates`)\n\n"
+                           "Licence: CC0 1.0 (https://creativecommons.org/publicdomain/zero/1.0/)\n\n"
+                           "- `Models/*.glb`: A. Maker, Made for this game\n"
+                           "- `Textures/*.png`: B. Painter, Studio - CC BY 4.0 "
+                           "(https://creativecommons.org/licenses/by/4.0/)\n\n"),
+              std::string::npos)
+        << notices;
+    EXPECT_FALSE(ReadWholeFile(out / "ZORVENGINE_LICENSE.md").empty());
+
+    EXPECT_EQ(ReadWholeFile(out / "run.sh"),
+              "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\nexec ./'Rock'\\''s Game.exe' --game "
+              "'--project=Rock/Rock.zorvproj' '--pak=Rock.pak' \"$@\"\n");
+    ASSERT_EQ(::stat((out / "run.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(ReadWholeFile(out / "run.bat"),
+              "@echo off\r\n\"Rock's Game.exe\" --game \"--project=Rock/Rock.zorvproj\" \"--pak=Rock.pak\"\r\n");
+}
+
+TEST_F(CliPackage, OnlyLibrariesAnEarlierRunRecordedAreDeleted) {
+    ASSERT_EQ(Package().exitCode, 0);
+    std::ofstream(out / "libold.so.1") << "from an earlier run";
+    std::ofstream(out / "libmine.so") << "the user's own file";
+    std::ofstream(out / ".package-files", std::ios::app) << "libold.so.1\n../outside.txt\n";
+    std::ofstream(ws.root / "outside.txt") << "never touched";
+    const RunResult r = Package();
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Removed stale libold.so.1\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(out / "libold.so.1"));
+    EXPECT_TRUE(fs::exists(out / "libmine.so"));
+    EXPECT_TRUE(fs::exists(ws.root / "outside.txt"));
+    EXPECT_TRUE(fs::exists(out / "libSDL3.so.0"));
+}
+
+TEST_F(CliPackage, TheIconsLargestImageShipsAsPngAndBadIconsFail) {
+    const std::string png = PngBytes(48);
+    std::ofstream(project / "game.ico", std::ios::binary) << IcoBytes(png, 48);
+    SetIcon("game.ico");
+    RunResult r = Package();
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Icon: " + (project / "game.ico").string() + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadWholeFile(out / "Rock.png"), png);
+
+    // A bitmap that is the largest image is converted.
+    std::ofstream(project / "game.ico", std::ios::binary | std::ios::trunc) << IcoBytes(PngBytes(8), 8);
+    ASSERT_EQ(Package().exitCode, 0);
+    const std::string converted = ReadWholeFile(out / "Rock.png");
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(converted.data()),
+                                                  int(converted.size()), &w, &h, &n, 4);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+    EXPECT_EQ(pixels[0], 0x40);
+    EXPECT_EQ(pixels[3], 0x40);
+    stbi_image_free(pixels);
+
+    struct Case {
+        std::string bytes;
+        std::string error;
+    };
+    const std::string ico = IcoBytes(png, 48);
+    const Case cases[] = {
+        {png, "not an .ico file: "},
+        {ico.substr(0, 20), "truncated .ico: "},
+        {ico.substr(0, ico.size() - 10), "corrupt .ico entry in "},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(project / "game.ico", std::ios::binary | std::ios::trunc) << c.bytes;
+        r = Package();
+        EXPECT_EQ(r.exitCode, 1) << c.error;
+        EXPECT_NE(r.err.find("--package: icon: " + c.error + (project / "game.ico").string()), std::string::npos)
+            << r.err;
+    }
+}
+
+TEST_F(CliPackage, UnusedPackFilesAreLeftOutOnRequest) {
+    fs::create_directories(project / "packs" / "crates" / "Models");
+    std::ofstream(project / "packs" / "crates" / "Models" / "crate.prefab") << R"({"texture": "crate_tex.png"})";
+    std::ofstream(project / "packs" / "crates" / "Models" / "crate_tex.png") << "texture";
+    std::ofstream(project / "packs" / "crates" / "Models" / "spare.json") << "{}";
+    std::ofstream(project / "Scenes" / "Props.json") << R"({"prefab": "packs/crates/Models/crate.prefab"})";
+    RunResult r = Package({"--package-unused-packs=skip"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // pack.json and spare.json: nothing names them.
+    EXPECT_NE(r.out.find("--package: leaving out 2 asset-pack files nothing uses (0.0 MB)\n"), std::string::npos)
+        << r.out;
+    std::string pak = ReadWholeFile(out / "Rock.pak");
+    EXPECT_EQ(pak.find("spare.json"), std::string::npos);
+    EXPECT_NE(pak.find("packs/crates/Models/crate_tex.png"), std::string::npos) << "reached through the prefab";
+    // The credits still come from the pack's manifest on disk.
+    EXPECT_NE(ReadWholeFile(out / "THIRD_PARTY_NOTICES.md").find("### Crates 1.2.0"), std::string::npos);
+
+    r = Package();
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("leaving out"), std::string::npos);
+}
+
+TEST_F(CliPackage, FailuresEndWithExitCodeOne) {
+    struct Case {
+        std::string project;
+        std::string out;
+        std::string message;
+    };
+    fs::create_directories(ws.root / "empty");
+    std::ofstream(ws.root / "blocker") << "a file where the output folder should go";
+    const Case cases[] = {
+        {(ws.root / "missing").string(), out.string(), "is not a .zorvproj (or a dir with one)"},
+        {(ws.root / "empty").string(), out.string(), "is not a .zorvproj (or a dir with one)"},
+        {project.string(), (ws.root / "blocker").string(), "--package: "},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunProgram(engine, {"--package=" + c.project, "--out=" + c.out}, ws, ws.root);
+        EXPECT_EQ(r.exitCode, 1) << c.project << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.project << ": " << r.err;
+    }
+
+    // A library beside the runtime that cannot be made to load from the game's folder.
+    const fs::path runtimeDir = ws.root / "runtime-with-a-bad-library";
+    fs::create_directories(runtimeDir);
+    fs::copy_file(ZORV_RUNTIME_EXE, runtimeDir / "ZorvRuntime");
+    std::ofstream(runtimeDir / "libfake.so") << "not an ELF file";
+    const RunResult r = Package({"--runtime-exe=" + (runtimeDir / "ZorvRuntime").string()});
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.err.find("--package: patchelf could not set the library path of '" + (out / "libfake.so").string()),
+              std::string::npos)
+        << r.err;
+}
+
+}  // namespace
