@@ -8,7 +8,7 @@ CACHE=${ZORV_DEPS_CACHE:-/var/cache/zorv-deps}
 SDL3_VERSION=3.2.10
 MESA_VERSION=25.0.7   # lavapipe with ray tracing, mesh shaders and bindless, for the tests
 MESA_PREFIX="$PREFIX/mesa"
-STAMP_VERSION=11   # bump when the package lists below change
+STAMP_VERSION=12   # bump when the package lists below change
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -22,7 +22,7 @@ DEBIAN_PACKAGES=(
   libcpp-httplib-dev libbrotli-dev libssl-dev
   libassimp-dev assimp-testmodels libsodium-dev libbullet-dev libbullet-extras-dev
   libgtest-dev libgmock-dev libbenchmark-dev libenet-dev
-  libtbb-dev prometheus
+  libtbb-dev prometheus lldb
   xvfb xauth
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
   libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdecor-0-dev

@@ -13,6 +13,7 @@
 #include "app/Engine.h"
 #include "app/AppConsoleVariables.h"
 #include "app/AudioModule.h"
+#include "app/EngineDiagnostics.h"
 #include "app/EngineNetwork.h"
 #include "app/HealthModule.h"
 #include "app/NumberText.h"
@@ -270,6 +271,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_verse->Start(*this);
 #endif
 
+    StartEngineCrashReporting(m_savedDirectory);
     StartUserSettings();
     // No online identity or telemetry yet: the install id is the experiments' user.
     (void)core::StartExperiments(core::Experiments::Instance(), core::LoadOrCreateInstallId(m_savedDirectory));
