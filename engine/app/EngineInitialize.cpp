@@ -273,6 +273,7 @@ bool Engine::Initialize(const EngineOptions& options) {
 
     StartEngineCrashReporting(m_savedDirectory);
     StartUserSettings();
+    StartEngineTelemetry(m_savedDirectory);
     // No online identity or telemetry yet: the install id is the experiments' user.
     (void)core::StartExperiments(core::Experiments::Instance(), core::LoadOrCreateInstallId(m_savedDirectory));
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.

@@ -5,6 +5,7 @@
 
 #include "app/Engine.h"
 #include "app/AudioModule.h"
+#include "app/EngineDiagnostics.h"
 #include "app/EngineNetwork.h"
 #include "app/HealthModule.h"
 #include "app/PhysicsModule.h"
@@ -21,6 +22,7 @@
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
 #include "platform/ShutdownSignal.h"
+#include "platform/Time.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -39,6 +41,7 @@ void Engine::DestroyWorld() { m_world.reset(); }
 void Engine::Shutdown() {
     core::Log<"App">(LogLevel::Info, "Engine shutting down...");
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
+    StopEngineTelemetry(m_savedDirectory, platform::GetTimeSeconds(), m_startTime);
 
     PublishEngineHealth(*this, true);  // /health answers "draining" until the endpoint stops
     StopEngineNetwork();  // before the world: the network systems hold the managers
