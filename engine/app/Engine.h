@@ -24,6 +24,9 @@
 namespace zorv::core {
 class World;
 }
+namespace zorv::online {
+class IOnlineProvider;
+}
 namespace zorv::asset {
 class DlcMountManager;
 }
@@ -245,6 +248,7 @@ private:
     platform::Window m_window;
     bool m_windowCreated = false;
     std::unique_ptr<core::World> m_world;
+    std::unique_ptr<online::IOnlineProvider> m_onlineProvider;
     std::unique_ptr<asset::DlcMountManager> m_dlcMountManager;
 
     // Modules, and the order the frame runs their steps in (the start-up order).

@@ -7,6 +7,7 @@
 #include "app/AudioModule.h"
 #include "app/EngineDiagnostics.h"
 #include "app/EngineNetwork.h"
+#include "app/EngineOnline.h"
 #include "app/HealthModule.h"
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
@@ -21,6 +22,7 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
+#include "online/IOnlineProvider.h"
 #include "platform/ShutdownSignal.h"
 #include "platform/Time.h"
 #include "world/World.h"
@@ -53,6 +55,7 @@ void Engine::Shutdown() {
 
     m_streaming->Stop(*this);
     m_render->Stop(*this);
+    StopEngineOnline(m_onlineProvider);
 
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
 

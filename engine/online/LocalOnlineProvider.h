@@ -1,0 +1,31 @@
+#pragma once
+// The provider used without an online server: local services over files in
+// one root folder. Services not built yet answer null, as the interface allows.
+
+#include <memory>
+#include <string>
+
+#include "online/IOnlineProvider.h"
+
+namespace zorv::online {
+
+class LocalStubIdentityService;
+class LocalStubAchievementsService;
+
+class LocalOnlineProvider final : public IOnlineProvider {
+public:
+    explicit LocalOnlineProvider(std::string rootFolder);
+    ~LocalOnlineProvider() override;
+
+    std::string GetName() const override { return "LocalStub"; }
+    bool IsAvailable() override { return true; }
+    IIdentityService* GetIdentityService() override;
+    IAchievementsService* GetAchievementsService() override;
+
+private:
+    // Declared first: the identity service outlives every service pointing at it.
+    std::unique_ptr<LocalStubIdentityService> m_identity;
+    std::unique_ptr<LocalStubAchievementsService> m_achievements;
+};
+
+}  // namespace zorv::online
