@@ -8,6 +8,7 @@
 
 #include "app/Engine.h"
 #include "app/NumberText.h"
+#include "app/OnlineCommand.h"
 #include "app/PhysicsTestCommands.h"
 #include "app/TestCasterCommands.h"
 #include "asset/DlcConsoleCommands.h"
@@ -116,6 +117,7 @@ std::string ListEntities(const Engine& engine) {
 void Engine::RegisterEngineCommands() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     core::Telemetry::RegisterConsoleCommand(m_savedDirectory);
+    RegisterOnlineCommand();
     console.RegisterCommand("stat.fps", "Show FPS and frame time", [this](const Args&) { return StatFps(*this); });
     console.RegisterCommand("stat.frames",
                             "Log frame-time stats every N seconds (stat.frames 5; 0 = off). Also --frame-stats[=N].",

@@ -192,10 +192,11 @@ TEST_F(EngineCommands, StartupCommandsOfTheBuiltSubsystemsAreRegistered) {
           "r.vsm.testcaster.ormtex", "r.vsm.testcaster.heighttex", "r.vsm.testcaster.detailnormal",
           "r.vsm.testcaster.uvtransform", "r.vsm.testcaster.detailalbedo", "r.vsm.testcaster.aotex",
           "r.vsm.testcaster.detailrough", "r.vsm.testcaster.layerblend", "r.vsm.testcaster.triplanar",
-          "r.vsm.testcaster.loadtex", "telemetry"}) {
+          "r.vsm.testcaster.loadtex", "telemetry", "online"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
     EXPECT_EQ(Run("dlc.list"), "no DLC mount manager");
+    EXPECT_EQ(Run("online status"), "no online provider registered");
 }
 
 }  // namespace

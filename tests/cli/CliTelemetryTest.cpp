@@ -54,3 +54,33 @@ TEST(CliTelemetry, HeadlessRunWritesEventsAndDeclinedConsentPersists) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zorv::test;
+
+// The local provider's files outlive the run: an unlock is still there next time.
+TEST(CliOnline, LocalAchievementsPersistAcrossRuns) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    ASSERT_EQ(RunProgram(program, {"--headless", "--frames=3", "--exec=online signin alice Alice;online ach.unlock first_boot"},
+                         ws, ws.root)
+                  .exitCode,
+              0);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] Online subsystem live: provider 'LocalStub'",
+                                 "--exec: online signin alice Alice -> signed in as Alice (alice)",
+                                 "--exec: online ach.unlock first_boot -> unlocked first_boot",
+                                 "[App] Online subsystem shut down"},
+                                &missing))
+        << missing;
+    EXPECT_TRUE(fs::exists(ws.root / "bin" / "Saved" / "Online" / "achievements" / "alice.json"));
+
+    ASSERT_EQ(RunProgram(program, {"--headless", "--frames=3", "--exec=online signin alice;online ach.list"}, ws, ws.root)
+                  .exitCode,
+              0);
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "first_boot: progress=1 [UNLOCKED]"));
+}
+
+}  // namespace
