@@ -2,19 +2,23 @@
 
 #include "online/LocalStubAchievementsService.h"
 #include "online/LocalStubIdentityService.h"
+#include "online/LocalStubLeaderboardsService.h"
 
 namespace zorv::online {
 
 LocalOnlineProvider::LocalOnlineProvider(std::string rootFolder)
     : m_identity(std::make_unique<LocalStubIdentityService>(rootFolder)),
-      m_achievements(std::make_unique<LocalStubAchievementsService>(std::move(rootFolder), m_identity.get())) {}
+      m_achievements(std::make_unique<LocalStubAchievementsService>(rootFolder, m_identity.get())),
+      m_leaderboards(std::make_unique<LocalStubLeaderboardsService>(std::move(rootFolder), m_identity.get())) {}
 
 LocalOnlineProvider::~LocalOnlineProvider() {
+    m_leaderboards.reset();
     m_achievements.reset();
     m_identity.reset();
 }
 
 IIdentityService* LocalOnlineProvider::GetIdentityService() { return m_identity.get(); }
 IAchievementsService* LocalOnlineProvider::GetAchievementsService() { return m_achievements.get(); }
+ILeaderboardsService* LocalOnlineProvider::GetLeaderboardsService() { return m_leaderboards.get(); }
 
 }  // namespace zorv::online

@@ -11,6 +11,7 @@ namespace zorv::online {
 
 class LocalStubIdentityService;
 class LocalStubAchievementsService;
+class LocalStubLeaderboardsService;
 
 class LocalOnlineProvider final : public IOnlineProvider {
 public:
@@ -21,11 +22,13 @@ public:
     bool IsAvailable() override { return true; }
     IIdentityService* GetIdentityService() override;
     IAchievementsService* GetAchievementsService() override;
+    ILeaderboardsService* GetLeaderboardsService() override;
 
 private:
     // Declared first: the identity service outlives every service pointing at it.
     std::unique_ptr<LocalStubIdentityService> m_identity;
     std::unique_ptr<LocalStubAchievementsService> m_achievements;
+    std::unique_ptr<LocalStubLeaderboardsService> m_leaderboards;
 };
 
 }  // namespace zorv::online

@@ -60,6 +60,7 @@ TEST(LocalOnlineProvider, NameAvailabilityAndStableServices) {
     EXPECT_TRUE(provider.IsAvailable());
     ASSERT_NE(provider.GetIdentityService(), nullptr);
     ASSERT_NE(provider.GetAchievementsService(), nullptr);
+    ASSERT_NE(provider.GetLeaderboardsService(), nullptr);
     EXPECT_EQ(provider.GetIdentityService(), provider.GetIdentityService());
     EXPECT_EQ(provider.GetAchievementsService(), provider.GetAchievementsService());
     EXPECT_FALSE(folder.Exists("does")) << "building the provider writes nothing";
