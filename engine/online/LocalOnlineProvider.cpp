@@ -1,6 +1,7 @@
 #include "online/LocalOnlineProvider.h"
 
 #include "online/LocalStubAchievementsService.h"
+#include "online/LocalStubCloudSaveService.h"
 #include "online/LocalStubIdentityService.h"
 #include "online/LocalStubLeaderboardsService.h"
 
@@ -9,9 +10,11 @@ namespace zorv::online {
 LocalOnlineProvider::LocalOnlineProvider(std::string rootFolder)
     : m_identity(std::make_unique<LocalStubIdentityService>(rootFolder)),
       m_achievements(std::make_unique<LocalStubAchievementsService>(rootFolder, m_identity.get())),
-      m_leaderboards(std::make_unique<LocalStubLeaderboardsService>(std::move(rootFolder), m_identity.get())) {}
+      m_leaderboards(std::make_unique<LocalStubLeaderboardsService>(rootFolder, m_identity.get())),
+      m_cloudSaves(std::make_unique<LocalStubCloudSaveService>(std::move(rootFolder), m_identity.get())) {}
 
 LocalOnlineProvider::~LocalOnlineProvider() {
+    m_cloudSaves.reset();
     m_leaderboards.reset();
     m_achievements.reset();
     m_identity.reset();
@@ -20,5 +23,6 @@ LocalOnlineProvider::~LocalOnlineProvider() {
 IIdentityService* LocalOnlineProvider::GetIdentityService() { return m_identity.get(); }
 IAchievementsService* LocalOnlineProvider::GetAchievementsService() { return m_achievements.get(); }
 ILeaderboardsService* LocalOnlineProvider::GetLeaderboardsService() { return m_leaderboards.get(); }
+ICloudSaveService* LocalOnlineProvider::GetCloudSaveService() { return m_cloudSaves.get(); }
 
 }  // namespace zorv::online

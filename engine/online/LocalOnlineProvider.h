@@ -12,6 +12,7 @@ namespace zorv::online {
 class LocalStubIdentityService;
 class LocalStubAchievementsService;
 class LocalStubLeaderboardsService;
+class LocalStubCloudSaveService;
 
 class LocalOnlineProvider final : public IOnlineProvider {
 public:
@@ -23,12 +24,14 @@ public:
     IIdentityService* GetIdentityService() override;
     IAchievementsService* GetAchievementsService() override;
     ILeaderboardsService* GetLeaderboardsService() override;
+    ICloudSaveService* GetCloudSaveService() override;
 
 private:
     // Declared first: the identity service outlives every service pointing at it.
     std::unique_ptr<LocalStubIdentityService> m_identity;
     std::unique_ptr<LocalStubAchievementsService> m_achievements;
     std::unique_ptr<LocalStubLeaderboardsService> m_leaderboards;
+    std::unique_ptr<LocalStubCloudSaveService> m_cloudSaves;
 };
 
 }  // namespace zorv::online

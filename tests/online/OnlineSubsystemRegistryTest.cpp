@@ -61,6 +61,7 @@ TEST(LocalOnlineProvider, NameAvailabilityAndStableServices) {
     ASSERT_NE(provider.GetIdentityService(), nullptr);
     ASSERT_NE(provider.GetAchievementsService(), nullptr);
     ASSERT_NE(provider.GetLeaderboardsService(), nullptr);
+    ASSERT_NE(provider.GetCloudSaveService(), nullptr);
     EXPECT_EQ(provider.GetIdentityService(), provider.GetIdentityService());
     EXPECT_EQ(provider.GetAchievementsService(), provider.GetAchievementsService());
     EXPECT_FALSE(folder.Exists("does")) << "building the provider writes nothing";
