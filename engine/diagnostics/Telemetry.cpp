@@ -110,11 +110,6 @@ std::uint32_t Telemetry::RingCount() const {
     return static_cast<std::uint32_t>(m_ring.size());
 }
 
-std::uint32_t Telemetry::RingCapacity() const {
-    std::lock_guard lock(m_mutex);
-    return m_capacity;
-}
-
 bool Telemetry::IsEnabled() const {
     std::lock_guard lock(m_mutex);
     return m_enabled;

@@ -35,7 +35,6 @@ public:
     bool Flush(const std::string& path);
     std::vector<TelemetryEvent> RecentEvents() const;
     std::uint32_t RingCount() const;
-    std::uint32_t RingCapacity() const;
     bool IsEnabled() const;
     void SetEnabled(bool enabled);
     // Clamped into [0, 1]; a category without a rate records everything.

@@ -2,6 +2,7 @@
 
 #include "online/LocalStubAchievementsService.h"
 #include "online/LocalStubCloudSaveService.h"
+#include "online/LocalStubFriendsService.h"
 #include "online/LocalStubIdentityService.h"
 #include "online/LocalStubLeaderboardsService.h"
 
@@ -11,9 +12,11 @@ LocalOnlineProvider::LocalOnlineProvider(std::string rootFolder)
     : m_identity(std::make_unique<LocalStubIdentityService>(rootFolder)),
       m_achievements(std::make_unique<LocalStubAchievementsService>(rootFolder, m_identity.get())),
       m_leaderboards(std::make_unique<LocalStubLeaderboardsService>(rootFolder, m_identity.get())),
-      m_cloudSaves(std::make_unique<LocalStubCloudSaveService>(std::move(rootFolder), m_identity.get())) {}
+      m_cloudSaves(std::make_unique<LocalStubCloudSaveService>(rootFolder, m_identity.get())),
+      m_friends(std::make_unique<LocalStubFriendsService>(std::move(rootFolder), m_identity.get())) {}
 
 LocalOnlineProvider::~LocalOnlineProvider() {
+    m_friends.reset();
     m_cloudSaves.reset();
     m_leaderboards.reset();
     m_achievements.reset();
@@ -24,5 +27,6 @@ IIdentityService* LocalOnlineProvider::GetIdentityService() { return m_identity.
 IAchievementsService* LocalOnlineProvider::GetAchievementsService() { return m_achievements.get(); }
 ILeaderboardsService* LocalOnlineProvider::GetLeaderboardsService() { return m_leaderboards.get(); }
 ICloudSaveService* LocalOnlineProvider::GetCloudSaveService() { return m_cloudSaves.get(); }
+IFriendsService* LocalOnlineProvider::GetFriendsService() { return m_friends.get(); }
 
 }  // namespace zorv::online

@@ -13,6 +13,7 @@ class LocalStubIdentityService;
 class LocalStubAchievementsService;
 class LocalStubLeaderboardsService;
 class LocalStubCloudSaveService;
+class LocalStubFriendsService;
 
 class LocalOnlineProvider final : public IOnlineProvider {
 public:
@@ -25,6 +26,7 @@ public:
     IAchievementsService* GetAchievementsService() override;
     ILeaderboardsService* GetLeaderboardsService() override;
     ICloudSaveService* GetCloudSaveService() override;
+    IFriendsService* GetFriendsService() override;
 
 private:
     // Declared first: the identity service outlives every service pointing at it.
@@ -32,6 +34,7 @@ private:
     std::unique_ptr<LocalStubAchievementsService> m_achievements;
     std::unique_ptr<LocalStubLeaderboardsService> m_leaderboards;
     std::unique_ptr<LocalStubCloudSaveService> m_cloudSaves;
+    std::unique_ptr<LocalStubFriendsService> m_friends;
 };
 
 }  // namespace zorv::online

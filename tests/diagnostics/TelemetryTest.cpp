@@ -82,7 +82,7 @@ TEST_F(TelemetryStore, SamplingFollowsTheRollsOfAFreshCategory) {
 }
 
 TEST_F(TelemetryStore, RingKeepsTheNewestCapacityEvents) {
-    const std::uint32_t capacity = store.RingCapacity();
+    const std::uint32_t capacity = Telemetry::kDefaultCapacity;
     for (std::uint32_t i = 0; i <= capacity; ++i)
         ASSERT_TRUE(store.Record("n" + std::to_string(i), "ring", nlohmann::json::object()));
     EXPECT_EQ(store.RingCount(), capacity);
