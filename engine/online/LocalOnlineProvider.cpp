@@ -3,6 +3,7 @@
 #include "online/LocalStubAchievementsService.h"
 #include "online/LocalStubCloudSaveService.h"
 #include "online/LocalStubFriendsService.h"
+#include "online/LocalStubIapService.h"
 #include "online/LocalStubIdentityService.h"
 #include "online/LocalStubLeaderboardsService.h"
 
@@ -13,9 +14,11 @@ LocalOnlineProvider::LocalOnlineProvider(std::string rootFolder)
       m_achievements(std::make_unique<LocalStubAchievementsService>(rootFolder, m_identity.get())),
       m_leaderboards(std::make_unique<LocalStubLeaderboardsService>(rootFolder, m_identity.get())),
       m_cloudSaves(std::make_unique<LocalStubCloudSaveService>(rootFolder, m_identity.get())),
-      m_friends(std::make_unique<LocalStubFriendsService>(std::move(rootFolder), m_identity.get())) {}
+      m_friends(std::make_unique<LocalStubFriendsService>(rootFolder, m_identity.get())),
+      m_iap(std::make_unique<LocalStubIapService>(std::move(rootFolder), m_identity.get())) {}
 
 LocalOnlineProvider::~LocalOnlineProvider() {
+    m_iap.reset();
     m_friends.reset();
     m_cloudSaves.reset();
     m_leaderboards.reset();
@@ -28,5 +31,6 @@ IAchievementsService* LocalOnlineProvider::GetAchievementsService() { return m_a
 ILeaderboardsService* LocalOnlineProvider::GetLeaderboardsService() { return m_leaderboards.get(); }
 ICloudSaveService* LocalOnlineProvider::GetCloudSaveService() { return m_cloudSaves.get(); }
 IFriendsService* LocalOnlineProvider::GetFriendsService() { return m_friends.get(); }
+IIapService* LocalOnlineProvider::GetIapService() { return m_iap.get(); }
 
 }  // namespace zorv::online

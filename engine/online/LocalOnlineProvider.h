@@ -14,6 +14,7 @@ class LocalStubAchievementsService;
 class LocalStubLeaderboardsService;
 class LocalStubCloudSaveService;
 class LocalStubFriendsService;
+class LocalStubIapService;
 
 class LocalOnlineProvider final : public IOnlineProvider {
 public:
@@ -27,6 +28,7 @@ public:
     ILeaderboardsService* GetLeaderboardsService() override;
     ICloudSaveService* GetCloudSaveService() override;
     IFriendsService* GetFriendsService() override;
+    IIapService* GetIapService() override;
 
 private:
     // Declared first: the identity service outlives every service pointing at it.
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<LocalStubLeaderboardsService> m_leaderboards;
     std::unique_ptr<LocalStubCloudSaveService> m_cloudSaves;
     std::unique_ptr<LocalStubFriendsService> m_friends;
+    std::unique_ptr<LocalStubIapService> m_iap;
 };
 
 }  // namespace zorv::online
