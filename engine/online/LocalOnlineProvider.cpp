@@ -3,6 +3,7 @@
 #include "online/LocalStubAchievementsService.h"
 #include "online/LocalStubCloudSaveService.h"
 #include "online/LocalStubFriendsService.h"
+#include "online/IVoiceService.h"
 #include "online/LocalStubIapService.h"
 #include "online/LocalStubIdentityService.h"
 #include "online/LocalStubLeaderboardsService.h"
@@ -15,9 +16,11 @@ LocalOnlineProvider::LocalOnlineProvider(std::string rootFolder)
       m_leaderboards(std::make_unique<LocalStubLeaderboardsService>(rootFolder, m_identity.get())),
       m_cloudSaves(std::make_unique<LocalStubCloudSaveService>(rootFolder, m_identity.get())),
       m_friends(std::make_unique<LocalStubFriendsService>(rootFolder, m_identity.get())),
-      m_iap(std::make_unique<LocalStubIapService>(std::move(rootFolder), m_identity.get())) {}
+      m_iap(std::make_unique<LocalStubIapService>(std::move(rootFolder), m_identity.get())),
+      m_voice(MakeLocalVoiceService()) {}
 
 LocalOnlineProvider::~LocalOnlineProvider() {
+    m_voice.reset();
     m_iap.reset();
     m_friends.reset();
     m_cloudSaves.reset();
@@ -32,5 +35,6 @@ ILeaderboardsService* LocalOnlineProvider::GetLeaderboardsService() { return m_l
 ICloudSaveService* LocalOnlineProvider::GetCloudSaveService() { return m_cloudSaves.get(); }
 IFriendsService* LocalOnlineProvider::GetFriendsService() { return m_friends.get(); }
 IIapService* LocalOnlineProvider::GetIapService() { return m_iap.get(); }
+IVoiceService* LocalOnlineProvider::GetVoiceService() { return m_voice.get(); }
 
 }  // namespace zorv::online

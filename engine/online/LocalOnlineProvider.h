@@ -29,6 +29,7 @@ public:
     ICloudSaveService* GetCloudSaveService() override;
     IFriendsService* GetFriendsService() override;
     IIapService* GetIapService() override;
+    IVoiceService* GetVoiceService() override;
 
 private:
     // Declared first: the identity service outlives every service pointing at it.
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<LocalStubCloudSaveService> m_cloudSaves;
     std::unique_ptr<LocalStubFriendsService> m_friends;
     std::unique_ptr<LocalStubIapService> m_iap;
+    std::unique_ptr<IVoiceService> m_voice;
 };
 
 }  // namespace zorv::online
