@@ -5,6 +5,7 @@
 #include "online/LocalStubFriendsService.h"
 #include "online/IVoiceService.h"
 #include "online/LocalStubIapService.h"
+#include "online/LocalStubPartyService.h"
 #include "online/LocalStubIdentityService.h"
 #include "online/LocalStubLeaderboardsService.h"
 
@@ -16,12 +17,14 @@ LocalOnlineProvider::LocalOnlineProvider(std::string rootFolder)
       m_leaderboards(std::make_unique<LocalStubLeaderboardsService>(rootFolder, m_identity.get())),
       m_cloudSaves(std::make_unique<LocalStubCloudSaveService>(rootFolder, m_identity.get())),
       m_friends(std::make_unique<LocalStubFriendsService>(rootFolder, m_identity.get())),
+      m_parties(std::make_unique<LocalStubPartyService>(rootFolder, m_identity.get())),
       m_iap(std::make_unique<LocalStubIapService>(std::move(rootFolder), m_identity.get())),
       m_voice(MakeLocalVoiceService()) {}
 
 LocalOnlineProvider::~LocalOnlineProvider() {
     m_voice.reset();
     m_iap.reset();
+    m_parties.reset();
     m_friends.reset();
     m_cloudSaves.reset();
     m_leaderboards.reset();
@@ -34,6 +37,7 @@ IAchievementsService* LocalOnlineProvider::GetAchievementsService() { return m_a
 ILeaderboardsService* LocalOnlineProvider::GetLeaderboardsService() { return m_leaderboards.get(); }
 ICloudSaveService* LocalOnlineProvider::GetCloudSaveService() { return m_cloudSaves.get(); }
 IFriendsService* LocalOnlineProvider::GetFriendsService() { return m_friends.get(); }
+IPartyService* LocalOnlineProvider::GetPartyService() { return m_parties.get(); }
 IIapService* LocalOnlineProvider::GetIapService() { return m_iap.get(); }
 IVoiceService* LocalOnlineProvider::GetVoiceService() { return m_voice.get(); }
 

@@ -15,6 +15,7 @@ class LocalStubLeaderboardsService;
 class LocalStubCloudSaveService;
 class LocalStubFriendsService;
 class LocalStubIapService;
+class LocalStubPartyService;
 
 class LocalOnlineProvider final : public IOnlineProvider {
 public:
@@ -28,6 +29,7 @@ public:
     ILeaderboardsService* GetLeaderboardsService() override;
     ICloudSaveService* GetCloudSaveService() override;
     IFriendsService* GetFriendsService() override;
+    IPartyService* GetPartyService() override;
     IIapService* GetIapService() override;
     IVoiceService* GetVoiceService() override;
 
@@ -38,6 +40,7 @@ private:
     std::unique_ptr<LocalStubLeaderboardsService> m_leaderboards;
     std::unique_ptr<LocalStubCloudSaveService> m_cloudSaves;
     std::unique_ptr<LocalStubFriendsService> m_friends;
+    std::unique_ptr<LocalStubPartyService> m_parties;
     std::unique_ptr<LocalStubIapService> m_iap;
     std::unique_ptr<IVoiceService> m_voice;
 };
