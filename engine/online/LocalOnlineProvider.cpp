@@ -5,6 +5,7 @@
 #include "online/LocalStubFriendsService.h"
 #include "online/IVoiceService.h"
 #include "online/LocalStubIapService.h"
+#include "online/LocalStubMatchmakingService.h"
 #include "online/LocalStubPartyService.h"
 #include "online/LocalStubIdentityService.h"
 #include "online/LocalStubLeaderboardsService.h"
@@ -18,12 +19,14 @@ LocalOnlineProvider::LocalOnlineProvider(std::string rootFolder)
       m_cloudSaves(std::make_unique<LocalStubCloudSaveService>(rootFolder, m_identity.get())),
       m_friends(std::make_unique<LocalStubFriendsService>(rootFolder, m_identity.get())),
       m_parties(std::make_unique<LocalStubPartyService>(rootFolder, m_identity.get())),
+      m_matchmaking(std::make_unique<LocalStubMatchmakingService>(m_identity.get())),
       m_iap(std::make_unique<LocalStubIapService>(std::move(rootFolder), m_identity.get())),
       m_voice(MakeLocalVoiceService()) {}
 
 LocalOnlineProvider::~LocalOnlineProvider() {
     m_voice.reset();
     m_iap.reset();
+    m_matchmaking.reset();
     m_parties.reset();
     m_friends.reset();
     m_cloudSaves.reset();
@@ -38,6 +41,7 @@ ILeaderboardsService* LocalOnlineProvider::GetLeaderboardsService() { return m_l
 ICloudSaveService* LocalOnlineProvider::GetCloudSaveService() { return m_cloudSaves.get(); }
 IFriendsService* LocalOnlineProvider::GetFriendsService() { return m_friends.get(); }
 IPartyService* LocalOnlineProvider::GetPartyService() { return m_parties.get(); }
+IMatchmakingService* LocalOnlineProvider::GetMatchmakingService() { return m_matchmaking.get(); }
 IIapService* LocalOnlineProvider::GetIapService() { return m_iap.get(); }
 IVoiceService* LocalOnlineProvider::GetVoiceService() { return m_voice.get(); }
 

@@ -16,6 +16,7 @@ class LocalStubCloudSaveService;
 class LocalStubFriendsService;
 class LocalStubIapService;
 class LocalStubPartyService;
+class LocalStubMatchmakingService;
 
 class LocalOnlineProvider final : public IOnlineProvider {
 public:
@@ -30,6 +31,7 @@ public:
     ICloudSaveService* GetCloudSaveService() override;
     IFriendsService* GetFriendsService() override;
     IPartyService* GetPartyService() override;
+    IMatchmakingService* GetMatchmakingService() override;
     IIapService* GetIapService() override;
     IVoiceService* GetVoiceService() override;
 
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<LocalStubCloudSaveService> m_cloudSaves;
     std::unique_ptr<LocalStubFriendsService> m_friends;
     std::unique_ptr<LocalStubPartyService> m_parties;
+    std::unique_ptr<LocalStubMatchmakingService> m_matchmaking;
     std::unique_ptr<LocalStubIapService> m_iap;
     std::unique_ptr<IVoiceService> m_voice;
 };
