@@ -7,6 +7,7 @@
 #include "online/LocalStubIapService.h"
 #include "online/LocalStubMatchmakingService.h"
 #include "online/LocalStubPartyService.h"
+#include "online/LocalStubSessionService.h"
 #include "online/LocalStubIdentityService.h"
 #include "online/LocalStubLeaderboardsService.h"
 
@@ -20,12 +21,14 @@ LocalOnlineProvider::LocalOnlineProvider(std::string rootFolder)
       m_friends(std::make_unique<LocalStubFriendsService>(rootFolder, m_identity.get())),
       m_parties(std::make_unique<LocalStubPartyService>(rootFolder, m_identity.get())),
       m_matchmaking(std::make_unique<LocalStubMatchmakingService>(m_identity.get())),
+      m_sessions(std::make_unique<LocalStubSessionService>(rootFolder, m_identity.get())),
       m_iap(std::make_unique<LocalStubIapService>(std::move(rootFolder), m_identity.get())),
       m_voice(MakeLocalVoiceService()) {}
 
 LocalOnlineProvider::~LocalOnlineProvider() {
     m_voice.reset();
     m_iap.reset();
+    m_sessions.reset();
     m_matchmaking.reset();
     m_parties.reset();
     m_friends.reset();
@@ -42,6 +45,7 @@ ICloudSaveService* LocalOnlineProvider::GetCloudSaveService() { return m_cloudSa
 IFriendsService* LocalOnlineProvider::GetFriendsService() { return m_friends.get(); }
 IPartyService* LocalOnlineProvider::GetPartyService() { return m_parties.get(); }
 IMatchmakingService* LocalOnlineProvider::GetMatchmakingService() { return m_matchmaking.get(); }
+ISessionService* LocalOnlineProvider::GetSessionService() { return m_sessions.get(); }
 IIapService* LocalOnlineProvider::GetIapService() { return m_iap.get(); }
 IVoiceService* LocalOnlineProvider::GetVoiceService() { return m_voice.get(); }
 

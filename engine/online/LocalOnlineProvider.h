@@ -1,6 +1,6 @@
 #pragma once
 // The provider used without an online server: local services over files in
-// one root folder. Services not built yet answer null, as the interface allows.
+// one root folder; every one of the ten services works offline.
 
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@ class LocalStubFriendsService;
 class LocalStubIapService;
 class LocalStubPartyService;
 class LocalStubMatchmakingService;
+class LocalStubSessionService;
 
 class LocalOnlineProvider final : public IOnlineProvider {
 public:
@@ -32,6 +33,7 @@ public:
     IFriendsService* GetFriendsService() override;
     IPartyService* GetPartyService() override;
     IMatchmakingService* GetMatchmakingService() override;
+    ISessionService* GetSessionService() override;
     IIapService* GetIapService() override;
     IVoiceService* GetVoiceService() override;
 
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<LocalStubFriendsService> m_friends;
     std::unique_ptr<LocalStubPartyService> m_parties;
     std::unique_ptr<LocalStubMatchmakingService> m_matchmaking;
+    std::unique_ptr<LocalStubSessionService> m_sessions;
     std::unique_ptr<LocalStubIapService> m_iap;
     std::unique_ptr<IVoiceService> m_voice;
 };

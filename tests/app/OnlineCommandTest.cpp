@@ -43,7 +43,7 @@ TEST_F(OnlineCommand, RepliesInOrder) {
     EXPECT_EQ(Run("online"), "no online provider registered");
     OnlineSubsystemRegistry::Set(provider.get());
     const std::string signedOut =
-        "provider: LocalStub (available)\nidentity: signed out\nachievements: 0/2 unlocked\nservices: leaderboards cloud friends party matchmaking iap voice";
+        "provider: LocalStub (available)\nidentity: signed out\nachievements: 0/2 unlocked\nservices: leaderboards cloud friends party matchmaking sessions iap voice";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"online", signedOut},
         {"online whatever", signedOut},
@@ -59,7 +59,7 @@ TEST_F(OnlineCommand, RepliesInOrder) {
         {"online ach.progress coins 12", "progress coins = 12 (unlocked)"},
         {"online ach.list", "achievements:\n  coins: progress=10 [UNLOCKED]\n  first_boot: progress=1 [UNLOCKED]\n"},
         {"online status",
-         "provider: LocalStub (available)\nidentity: signed in as Player (p1)\nachievements: 2/2 unlocked\nservices: leaderboards cloud friends party matchmaking iap voice"},
+         "provider: LocalStub (available)\nidentity: signed in as Player (p1)\nachievements: 2/2 unlocked\nservices: leaderboards cloud friends party matchmaking sessions iap voice"},
         {"online signout", "signed out"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;

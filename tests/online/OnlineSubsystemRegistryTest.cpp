@@ -66,6 +66,7 @@ TEST(LocalOnlineProvider, NameAvailabilityAndStableServices) {
     ASSERT_NE(provider.GetIapService(), nullptr);
     ASSERT_NE(provider.GetPartyService(), nullptr);
     ASSERT_NE(provider.GetMatchmakingService(), nullptr);
+    ASSERT_NE(provider.GetSessionService(), nullptr);
     ASSERT_NE(provider.GetVoiceService(), nullptr);
     EXPECT_EQ(provider.GetIdentityService(), provider.GetIdentityService());
     EXPECT_EQ(provider.GetAchievementsService(), provider.GetAchievementsService());
