@@ -231,6 +231,13 @@ std::uintptr_t StackPointer(const ucontext_t&) { return 0; }
 constexpr std::uint16_t kArchitecture = 0xFFFF;
 #endif
 
+// The stack holds the sanitizer's poisoned red zones: copy it byte by byte,
+// unchecked, instead of through the intercepted memcpy.
+__attribute__((no_sanitize("address"))) void CopyStack(std::uint8_t* to, std::uintptr_t from, std::size_t bytes) {
+    const volatile std::uint8_t* source = reinterpret_cast<const volatile std::uint8_t*>(from);
+    for (std::size_t i = 0; i < bytes; ++i) to[i] = source[i];
+}
+
 struct Directory {
     std::uint8_t* at;
     int next = 0;
@@ -321,7 +328,7 @@ bool WriteMinidumpFile(const char* path, const ucontext_t* context, const Minidu
     }
     out.Align4();
     const std::uint32_t stackRva = out.Pos();
-    if (std::uint8_t* stack = out.Reserve(stackBytes)) std::memcpy(stack, reinterpret_cast<const void*>(stackLow), stackBytes);
+    if (std::uint8_t* stack = out.Reserve(stackBytes)) CopyStack(stack, stackLow, stackBytes);
 
     const std::uint32_t threadsRva = out.Pos();
     std::uint8_t* threads = out.Reserve(4 + 48);
