@@ -43,9 +43,9 @@ void Engine::DestroyWorld() { m_world.reset(); }
 void Engine::Shutdown() {
     core::Log<"App">(LogLevel::Info, "Engine shutting down...");
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
-    StopEngineTelemetry(m_savedDirectory, platform::GetTimeSeconds(), m_startTime);
 
     PublishEngineHealth(*this, true);  // /health answers "draining" until the endpoint stops
+    StopEngineTelemetry(m_savedDirectory, platform::GetTimeSeconds(), m_startTime);
     StopEngineNetwork();  // before the world: the network systems hold the managers
     SaveUserSettingsIfChanged(false);
     FlushLog();
