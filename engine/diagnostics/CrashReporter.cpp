@@ -27,7 +27,8 @@ namespace {
 
 using crash::FixedText;
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// SIGTRAP too: a Fatal log line raises it, and its report names the breakpoint.
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 constexpr std::size_t kPathBytes = 4096;
 
 std::mutex g_mutex;  // the main-thread operations; never taken by the handler

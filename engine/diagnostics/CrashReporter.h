@@ -9,7 +9,7 @@ namespace zorv::core {
 
 class CrashReporter {
 public:
-    // Installs the handlers of SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT
+    // Installs the handlers of SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGTRAP
     // once, prepares everything the handler needs (symbols, buffers, the
     // calling thread's signal stack), announces pending reports and registers
     // the crash console commands. Always true.

@@ -28,7 +28,7 @@ TEST(CrashRecord, ExceptionNamesOfTheFatalSignals) {
         {SIGSEGV, SEGV_MAPERR, false, "AccessViolation"}, {SIGBUS, BUS_ADRERR, false, "AccessViolation"},
         {SIGSEGV, SEGV_MAPERR, true, "StackOverflow"},    {SIGFPE, FPE_INTDIV, false, "DivideByZero"},
         {SIGFPE, FPE_FLTINV, false, "Unknown (0xc0000090)"}, {SIGILL, ILL_ILLOPN, false, "Unknown (0xc000001d)"},
-        {SIGABRT, 0, false, "Unknown (0x40000015)"},
+        {SIGABRT, 0, false, "Unknown (0x40000015)"},   {SIGTRAP, 0, false, "Unknown (0x80000003)"},
     };
     for (const Case& c : cases) {
         CrashRecord record;

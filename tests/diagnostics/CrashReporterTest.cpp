@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <fstream>
@@ -133,6 +135,8 @@ TEST(CrashReporter, FatalSignalsInAnyThreadLeaveTheThreeFiles) {
         {"main overflow", OverflowMainThread, SIGSEGV, "StackOverflow"},
         {"worker overflow", OverflowWorkerThread, SIGSEGV, "StackOverflow"},
         {"worker divide", DivideOnWorkerThread, SIGFPE, "DivideByZero"},
+        {"abort", [] { std::abort(); }, SIGABRT, "Unknown (0x40000015)"},
+        {"fatal log line", [] { std::raise(SIGTRAP); }, SIGTRAP, "Unknown (0x80000003)"},
     };
     for (const Case& c : cases) {
         zorv::test::CrashReportFolder folder;

@@ -18,6 +18,7 @@ void SetExceptionType(CrashRecord& record, int signal, int code, bool stackOverf
             case SIGILL: windowsCode = 0xC000001D; break;  // illegal instruction
             case SIGABRT: windowsCode = 0x40000015; break; // fatal application exit
             case SIGFPE: windowsCode = 0xC0000090; break;  // floating-point invalid operation
+            case SIGTRAP: windowsCode = 0x80000003; break; // breakpoint
             default: windowsCode = 0xE0000000u | static_cast<std::uint32_t>(signal); break;
         }
         type.Add("Unknown (0x").AddHex(windowsCode, 8).Add(")");
