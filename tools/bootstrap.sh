@@ -22,7 +22,7 @@ DEBIAN_PACKAGES=(
   libcpp-httplib-dev libbrotli-dev libssl-dev
   libassimp-dev assimp-testmodels libsodium-dev libbullet-dev libbullet-extras-dev
   libgtest-dev libgmock-dev libbenchmark-dev libenet-dev
-  libtbb-dev prometheus
+  libtbb-dev prometheus lldb
   xvfb xauth
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
   libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdecor-0-dev

@@ -26,6 +26,7 @@
 #include "core/UserSettings.h"
 #include "editor/ProjectManager.h"
 #include "gameplay/KillZ.h"
+#include "online/IOnlineProvider.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MobileHostState.h"
 #include "world/Components.h"

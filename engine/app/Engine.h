@@ -26,6 +26,9 @@
 namespace zorv::core {
 class World;
 }
+namespace zorv::online {
+class IOnlineProvider;
+}
 namespace zorv::asset {
 class DlcMountManager;
 }
@@ -269,6 +272,7 @@ private:
     platform::Window m_window;
     bool m_windowCreated = false;
     std::unique_ptr<core::World> m_world;
+    std::unique_ptr<online::IOnlineProvider> m_onlineProvider;
     std::unique_ptr<asset::DlcMountManager> m_dlcMountManager;
     std::unique_ptr<asset::StringTable> m_stringTable;  // the built-in "Engine" table
 

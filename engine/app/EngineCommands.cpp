@@ -9,6 +9,7 @@
 #include "app/Engine.h"
 #include "app/GameplayCommands.h"
 #include "app/NumberText.h"
+#include "app/OnlineCommand.h"
 #include "app/PhysicsTestCommands.h"
 #include "app/TestCasterCommands.h"
 #include "app/VoiceCommands.h"
@@ -17,6 +18,7 @@
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
 #include "core/ConsoleSystem.h"
+#include "diagnostics/Telemetry.h"
 #include "physics/PhysicsWorld.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
@@ -118,6 +120,8 @@ std::string ListEntities(const Engine& engine) {
 
 void Engine::RegisterEngineCommands() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    core::Telemetry::RegisterConsoleCommand(m_savedDirectory);
+    RegisterOnlineCommand();
     console.RegisterCommand("stat.fps", "Show FPS and frame time", [this](const Args&) { return StatFps(*this); });
     console.RegisterCommand("stat.frames",
                             "Log frame-time stats every N seconds (stat.frames 5; 0 = off). Also --frame-stats[=N].",

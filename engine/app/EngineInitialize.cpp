@@ -13,7 +13,9 @@
 #include "app/AppConsoleVariables.h"
 #include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/EngineDiagnostics.h"
 #include "app/EngineNetwork.h"
+#include "app/EngineOnline.h"
 #include "app/GameViewport.h"
 #include "app/GameplayModule.h"
 #include "app/HealthModule.h"
@@ -53,6 +55,7 @@
 #include "core/UserSettings.h"
 #include "core/Experiments.h"
 #include "core/InstallId.h"
+#include "online/IOnlineProvider.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ImageLoader.h"
 #include "platform/Input.h"
@@ -317,9 +320,14 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_verse->Start(*this);
 #endif
 
+    m_onlineProvider = StartEngineOnline(m_savedDirectory);
+    StartEngineCrashReporting(m_savedDirectory);
     StartUserSettings();
-    // No online identity or telemetry yet: the install id is the experiments' user.
-    (void)core::StartExperiments(core::Experiments::Instance(), core::LoadOrCreateInstallId(m_savedDirectory));
+    StartEngineTelemetry(m_savedDirectory);
+    // The signed-in online user is the experiments' user; without one, the install id.
+    std::string experimentUser = SignedInOnlineUserId(m_onlineProvider.get());
+    if (experimentUser.empty()) experimentUser = core::LoadOrCreateInstallId(m_savedDirectory);
+    (void)core::StartExperiments(core::Experiments::Instance(), experimentUser);
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();

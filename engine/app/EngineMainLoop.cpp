@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/EngineDiagnostics.h"
 #include "app/Engine.h"
 #include "app/AudioModule.h"
 #include "app/VoiceModule.h"
@@ -218,6 +219,7 @@ bool Engine::RunFrame() {
     core::EventBus::Instance().Dispatch();
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
+    TickEngineTelemetry(platform::GetTimeSeconds(), m_startTime, m_lastHeartbeat, m_framesCompleted);
 
     SampleEngineHealthFrame(*this, frameStart, delta);
     PaceFrame(frameStart);

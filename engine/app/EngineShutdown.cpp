@@ -5,7 +5,9 @@
 
 #include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/EngineDiagnostics.h"
 #include "app/EngineNetwork.h"
+#include "app/EngineOnline.h"
 #include "app/HealthModule.h"
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
@@ -24,7 +26,9 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
+#include "online/IOnlineProvider.h"
 #include "platform/ShutdownSignal.h"
+#include "platform/Time.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -45,6 +49,7 @@ void Engine::Shutdown() {
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
 
     PublishEngineHealth(*this, true);  // /health answers "draining" until the endpoint stops
+    StopEngineTelemetry(m_savedDirectory, platform::GetTimeSeconds(), m_startTime);
     m_voice->StopSession();  // its message handler and relay refer to the network manager
     StopEngineNetwork();  // before the world: the network systems hold the managers
     // Scripts end before the services their hooks reach.
@@ -63,6 +68,7 @@ void Engine::Shutdown() {
     m_streaming->Stop(*this);
     m_ui->Stop(*this);
     m_render->Stop(*this);
+    StopEngineOnline(m_onlineProvider);
 
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
     StopLocalization();

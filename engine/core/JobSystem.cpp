@@ -13,6 +13,7 @@
 
 #include "core/Log.h"
 #include "core/private/JobCounterPool.h"
+#include "platform/SignalStack.h"
 #include "platform/Thread.h"
 
 namespace zorv::core {
@@ -469,6 +470,7 @@ bool JobSystem::Sleep(uint32_t workerIndex) {
 void JobSystem::WorkerLoop(uint32_t workerIndex) {
     t_queueIndex = workerIndex;
     platform::SetCurrentThreadName(fmt::format("Worker {}", workerIndex));
+    (void)platform::EnsureSignalStack();  // a worker's crash is reported like the main thread's
     bool timedOut = false;
     auto stealPause = kStealPause;
     while (m_running.load()) {

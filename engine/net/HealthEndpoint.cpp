@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "net/HealthDocuments.h"
+#include "platform/SignalStack.h"
 #include "platform/Time.h"
 
 namespace zorv::app {
@@ -91,6 +92,7 @@ bool HealthEndpoint::Start(const std::string& host, std::uint16_t port) {
     m_running.store(true);
     m_listenEnded.store(false);
     m_thread = std::thread([this] {
+        (void)platform::EnsureSignalStack();
         (void)m_server->listen_after_bind();
         m_listenEnded.store(true);
     });

@@ -197,10 +197,11 @@ TEST_F(EngineCommands, StartupCommandsOfTheBuiltSubsystemsAreRegistered) {
           "r.vsm.testcaster.detailrough", "r.vsm.testcaster.layerblend", "r.vsm.testcaster.triplanar",
           "r.vsm.testcaster.loadtex", "save", "load", "saves", "savedel", "seq.play", "seq.stop", "voice.devices",
           "voice.mic", "voice.loopback", "voice.mode", "voice.ptt", "voice.threshold", "voice.gain", "voice.channels",
-          "voice.mute", "voice.net", "voice.status", "voice.inject"}) {
+          "voice.mute", "voice.net", "voice.status", "voice.inject", "telemetry", "online"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
     EXPECT_EQ(Run("dlc.list"), "no DLC mount manager");
+    EXPECT_EQ(Run("online status"), "no online provider registered");
     // Before audio and networking start the voice commands answer without them.
     for (const char* command : {"voice.status", "voice.inject 1", "voice.loopback 1", "voice.mode open", "voice.mic on"})
         EXPECT_EQ(Run(command), "voice: no audio engine") << command;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "app/Engine.h"
 #include "app/ScriptModule.h"
@@ -77,9 +79,11 @@ TEST_F(ScriptHost, SavedNumbersLiveInOneJsonFile) {
     EXPECT_FALSE(hooks.loadNumber("best", value)) << "a string is not a number";
     std::ofstream(path, std::ios::trunc) << "not json";
     EXPECT_FALSE(hooks.loadNumber("best", value));
-    hooks.saveNumber("best", 1);  // a broken file starts over
-    ASSERT_TRUE(hooks.loadNumber("best", value));
-    EXPECT_EQ(value, 1.0);
+    // A broken file is left for its owner to mend, never rewritten with one key.
+    hooks.saveNumber("best", 1);
+    EXPECT_FALSE(hooks.loadNumber("best", value));
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not json");
 }
 
 TEST_F(ScriptHost, HooksReachTheWorldAndTheRunState) {

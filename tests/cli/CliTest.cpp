@@ -47,7 +47,8 @@ std::string ServerWorkers() {
 }
 
 const std::vector<std::string> kShutdownOrder = {
-    "[App] Engine shutting down...", "[App]   Total ticks: ", "[App] Localization shut down",
+    "[App] Engine shutting down...", "[App]   Total ticks: ", "[App] Online subsystem shut down",
+    "[App] Localization shut down",
     "[Physics] Physics world shut down",
     "[ECS] ECS world destroyed",
     "[PAL] Window destroyed",        "[Jobs] Job system shut down", "[App] Engine shutdown complete",
@@ -85,6 +86,9 @@ std::vector<Case> Cases() {
                "[PAL] Headless mode: no window created, rendering disabled",
                "[ECS] ECS world initialized",
                "[Physics] Physics world initialized (max bodies: 10240)",
+               "[App] Online subsystem live: provider 'LocalStub'",
+               "[Core] Crash reporter installed (signal handlers)",
+               "[App] Telemetry consent: not yet asked (defaulting to enabled)",
                "[App] Engine initialization complete",
                "[App] No --project supplied; engine running with empty world.",
                "[App] Entering main loop (headless)",

@@ -1,0 +1,56 @@
+#include "app/EngineDiagnostics.h"
+
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/BuildInfo.h"
+#include "core/Experiments.h"
+#include "core/Log.h"
+#include "diagnostics/CrashReporter.h"
+#include "diagnostics/Telemetry.h"
+#include "diagnostics/TelemetryConsent.h"
+
+namespace zorv::app {
+
+void StartEngineCrashReporting(const std::string& savedDirectory) {
+    core::CrashReporter::SetCrashDirectory(savedDirectory + "/Crashes");
+    (void)core::CrashReporter::Install();
+}
+
+void StartEngineTelemetry(const std::string& savedDirectory) {
+    core::Telemetry& telemetry = core::Telemetry::Get();
+    // Never asked counts as consent given.
+    const std::optional<bool> consent = core::ApplyTelemetryConsent(savedDirectory, true);
+    if (consent) {
+        core::Log<"App">(core::LogLevel::Info, "Telemetry consent: {} (persisted)", *consent ? "granted" : "declined");
+    } else {
+        core::Log<"App">(core::LogLevel::Info, "Telemetry consent: not yet asked (defaulting to enabled)");
+    }
+    (void)core::Telemetry::RecordBoot(core::BuildInfo::GetVersion(), core::BuildInfo::GetPlatform());
+    core::Log<"App">(core::LogLevel::Info, "Telemetry live: enabled={}, {} event(s) in ring", telemetry.IsEnabled(),
+                     telemetry.RingCount());
+    core::Experiments::Instance().SetExposureSink(
+        [](std::string_view name, std::string_view category, const std::string& properties) {
+            nlohmann::json parsed = nlohmann::json::parse(properties, nullptr, false);
+            if (parsed.is_discarded()) parsed = nlohmann::json::object();
+            return core::Telemetry::Get().Record(name, category, parsed);
+        });
+}
+
+void TickEngineTelemetry(double now, double startTime, double& lastHeartbeat, std::uint64_t frames) {
+    if (startTime <= 0.0 || now - lastHeartbeat < 60.0) return;
+    lastHeartbeat = now;
+    (void)core::Telemetry::SendHeartbeat(static_cast<std::uint64_t>(now - startTime), frames);
+}
+
+void StopEngineTelemetry(const std::string& savedDirectory, double now, double startTime) {
+    if (startTime <= 0.0) return;
+    core::Telemetry& telemetry = core::Telemetry::Get();
+    (void)core::Telemetry::RecordShutdown(static_cast<std::uint64_t>(now - startTime));
+    const std::uint32_t count = telemetry.RingCount();
+    const std::string path = core::TelemetryEventsPath(savedDirectory);
+    if (telemetry.Flush(path)) core::Log<"App">(core::LogLevel::Info, "Telemetry flushed {} event(s) to {}", count, path);
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,264 @@
+#include "diagnostics/CrashReporter.h"
+
+#include <execinfo.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#include "core/Log.h"
+#include "diagnostics/CrashReportStore.h"
+#include "diagnostics/CrashUploader.h"
+#include "diagnostics/private/CrashRecord.h"
+#include "diagnostics/private/ElfSymbolIndex.h"
+#include "diagnostics/private/MinidumpWriter.h"
+#include "diagnostics/private/SignalSafeText.h"
+#include "platform/FileSystem.h"
+#include "platform/SignalStack.h"
+
+namespace zorv::core {
+namespace {
+
+using crash::FixedText;
+
+// SIGTRAP too: a Fatal log line raises it, and its report names the breakpoint.
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+constexpr std::size_t kPathBytes = 4096;
+
+std::mutex g_mutex;  // the main-thread operations; never taken by the handler
+std::string g_crashDirectory = "Saved/Crashes";
+bool g_installed = false;
+
+// Everything the handler reads, fixed before it can run.
+char g_crashDirectoryText[kPathBytes] = "Saved/Crashes";
+long g_localOffsetSeconds = 0;
+crash::ElfSymbolIndex g_symbols;
+bool g_symbolsReady = false;
+std::atomic<int> g_reporting{0};
+crash::CrashRecord g_record;
+char g_text[1024];
+char g_json[2048];
+char g_path[kPathBytes + 64];
+char g_stem[kPathBytes + 64];
+char g_scratch[kPathBytes + 80];
+char g_meminfo[4096];
+
+std::uint64_t MeminfoKilobytes(const char* text, const char* key) {
+    const std::size_t keyLength = crash::CStrLength(key);
+    for (const char* line = text; *line;) {
+        if (std::strncmp(line, key, keyLength) == 0) {
+            const char* p = line + keyLength;
+            while (*p == ' ') ++p;
+            std::uint64_t v = 0;
+            while (*p >= '0' && *p <= '9') v = v * 10 + static_cast<std::uint64_t>(*p++ - '0');
+            return v;
+        }
+        while (*line && *line != '\n') ++line;
+        if (*line) ++line;
+    }
+    return 0;
+}
+
+std::uintptr_t FaultingPc(const void* context) {
+#if defined(__x86_64__)
+    return static_cast<std::uintptr_t>(static_cast<const ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+#else
+    return 0;
+#endif
+}
+
+bool LooksLikeStackOverflow(const siginfo_t* info, const void* context) {
+#if defined(__x86_64__)
+    const auto sp = static_cast<std::uintptr_t>(static_cast<const ucontext_t*>(context)->uc_mcontext.gregs[REG_RSP]);
+    const auto addr = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const std::uintptr_t distance = addr > sp ? addr - sp : sp - addr;
+    return distance < 64 * 1024;  // a fault next to the stack pointer: the guard page was hit
+#else
+    return false;
+#endif
+}
+
+void WriteFile(const char* suffix, const char* data, std::size_t length) {
+    FixedText path(g_path, sizeof(g_path));
+    path.Add(g_stem).Add(suffix);
+    if (!path.Overflowed()) (void)crash::WriteWholeFileSignalSafe(g_path, data, length, g_scratch, sizeof(g_scratch));
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+    // A second faulting thread waits: the first one ends the process.
+    if (g_reporting.exchange(1) != 0) {
+        for (;;) pause();
+    }
+    // A fault inside the handler, or the signal raised again below, ends the process.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    for (int s : kSignals) (void)sigaction(s, &fallback, nullptr);
+
+    g_record = crash::CrashRecord{};
+    g_record.threadID = static_cast<std::uint32_t>(syscall(SYS_gettid));
+    const std::uintptr_t pc = context ? FaultingPc(context) : 0;
+    g_record.exceptionAddress = pc;
+    crash::SetExceptionType(g_record, signal, info ? info->si_code : 0,
+                            signal == SIGSEGV && info && context && LooksLikeStackOverflow(info, context));
+    if (crash::ReadSmallFileSignalSafe("/proc/meminfo", g_meminfo, sizeof(g_meminfo)) > 0) {
+        g_record.totalRAM = MeminfoKilobytes(g_meminfo, "MemTotal:") * 1024;
+        g_record.availableRAM = MeminfoKilobytes(g_meminfo, "MemAvailable:") * 1024;
+    }
+
+    (void)mkdir(g_crashDirectoryText, 0755);
+    timespec now{};
+    (void)clock_gettime(CLOCK_REALTIME, &now);
+    // Time and process id: two processes crashing in the same second keep their own files.
+    FixedText stem(g_stem, sizeof(g_stem));
+    stem.Add(g_crashDirectoryText).Add("/crash_");
+    crash::AppendStamp(stem, static_cast<std::int64_t>(now.tv_sec) + g_localOffsetSeconds);
+    stem.AddChar('_').AddDecimal(static_cast<std::uint64_t>(getpid()));
+    if (!stem.Overflowed()) {
+        FixedText text(g_text, sizeof(g_text));
+        crash::BuildCrashText(text, g_record);
+        WriteFile(".log", text.CStr(), text.Size());
+
+        crash::MinidumpException exception;
+        exception.signal = static_cast<std::uint32_t>(signal);
+        exception.code = info ? info->si_code : 0;
+        exception.faultAddress = info ? reinterpret_cast<std::uint64_t>(info->si_addr) : 0;
+        FixedText dumpPath(g_path, sizeof(g_path));
+        dumpPath.Add(g_stem).Add(".dmp");
+        if (!dumpPath.Overflowed())
+            (void)crash::WriteMinidumpFile(g_path, static_cast<const ucontext_t*>(context), &exception);
+
+        g_record.stackFingerprint = CrashReporter::ComputeStackFingerprint(16, 1, pc);
+        FixedText json(g_json, sizeof(g_json));
+        crash::BuildCrashJson(json, g_record);
+        WriteFile(".json", json.CStr(), json.Size());
+    }
+    // A fault repeats when the handler returns; a sent signal has to be raised again.
+    if (!info || info->si_code <= 0) (void)raise(signal);
+}
+
+}  // namespace
+
+bool CrashReporter::Install() {
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_installed) return true;
+        // Whatever the handler would load on first use is loaded now.
+        void* warm[4];
+        (void)backtrace(warm, 4);
+        crash::PrepareMinidumpWriter();
+        if (g_symbols.Empty()) g_symbolsReady = g_symbols.Load() > 0;
+        const time_t now = time(nullptr);
+        tm local{};
+        if (localtime_r(&now, &local)) g_localOffsetSeconds = local.tm_gmtoff;
+        (void)platform::CreateDirectories(g_crashDirectory);
+        (void)platform::EnsureSignalStack();
+
+        struct sigaction action {};
+        action.sa_sigaction = OnFatalSignal;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        for (int s : kSignals) (void)sigaction(s, &action, nullptr);
+        g_installed = true;
+    }
+    Log<"Core">(LogLevel::Info, "Crash reporter installed (signal handlers)");
+
+    const std::uint32_t pending = CountPendingReports();
+    if (pending != 0) {
+        Log<"Core">(LogLevel::Warning, "{} pending crash report(s) in {} — run crash.drain to upload", pending,
+                    GetCrashDirectory());
+        std::string lastLog;
+        (void)ForEachCrashReport([&lastLog](const CrashReportEntry& entry) {
+            if (!entry.logPath.empty()) lastLog = entry.logPath;
+        });
+        if (!lastLog.empty()) {
+            std::string reason, frame;
+            if (std::ifstream in(lastLog); in) {
+                for (std::string line; std::getline(in, line);) {
+                    if (!line.empty() && line.back() == '\r') line.pop_back();
+                    if (reason.empty() && (line.rfind("Signal:", 0) == 0 || line.rfind("Exception:", 0) == 0))
+                        reason = line;
+                    if (frame.empty() && line.rfind("#00", 0) == 0) frame = line;
+                }
+            }
+            if (!reason.empty())
+                Log<"Core">(LogLevel::Warning, "Last crash ({}): {}{}{}", lastLog, reason, frame.empty() ? "" : " | ",
+                            frame);
+        }
+    }
+    CrashUploader::RegisterConsoleCommands();
+    return IsInstalled();
+}
+
+bool CrashReporter::IsInstalled() {
+    std::lock_guard lock(g_mutex);
+    return g_installed;
+}
+
+void CrashReporter::SetCrashDirectory(const std::string& folder) {
+    std::lock_guard lock(g_mutex);
+    if (folder.size() >= kPathBytes) {
+        Log<"Core">(LogLevel::Error, "CrashReporter: crash folder '{}' is longer than {} bytes; kept '{}'", folder,
+                    kPathBytes - 1, g_crashDirectory);
+        return;
+    }
+    g_crashDirectory = folder;
+    std::memcpy(g_crashDirectoryText, folder.c_str(), folder.size() + 1);
+}
+
+std::string CrashReporter::GetCrashDirectory() {
+    std::lock_guard lock(g_mutex);
+    return g_crashDirectory;
+}
+
+std::uint64_t CrashReporter::ComputeStackFingerprint(std::uint32_t maxFrames, std::uint32_t framesToSkip,
+                                                     std::uintptr_t startAddress) {
+    // Outside the handler the symbols load on first use; a crash never loads them.
+    if (!g_symbolsReady && g_reporting.load() == 0) {
+        std::lock_guard lock(g_mutex);
+        if (g_symbols.Empty()) g_symbolsReady = g_symbols.Load() > 0;
+    }
+    void* frames[64];
+    const int captured = backtrace(frames, 64);
+    int first = static_cast<int>(framesToSkip) + 1;  // this function's own frame
+    if (startAddress != 0) {
+        for (int i = 0; i < captured; ++i) {
+            if (reinterpret_cast<std::uintptr_t>(frames[i]) == startAddress) {
+                first = i;
+                break;
+            }
+        }
+    }
+    const std::uint32_t wanted = maxFrames < 32 ? maxFrames : 32;
+    if (first >= captured || wanted == 0) return 0;
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    auto mix = [&hash](std::uint8_t byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3ull;
+    };
+    for (int i = first; i < captured && static_cast<std::uint32_t>(i - first) < wanted; ++i) {
+        const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
+        const crash::ElfSymbolIndex::Hit hit = g_symbolsReady ? g_symbols.Lookup(address) : crash::ElfSymbolIndex::Hit{};
+        if (hit.name) {
+            for (std::size_t k = 0; k < hit.nameLength; ++k) mix(static_cast<std::uint8_t>(hit.name[k]));
+        } else {
+            // Relative to its module, so the hash does not change with where the module was loaded.
+            std::uint64_t value = hit.inModule ? hit.relative : address;
+            for (int b = 0; b < 8; ++b) {
+                std::uint8_t byte = static_cast<std::uint8_t>(value >> (8 * b));
+                if (b == 0) byte &= 0xFC;
+                mix(byte);
+            }
+        }
+        mix(0xFF);
+    }
+    return hash;
+}
+
+}  // namespace zorv::core

@@ -1,0 +1,31 @@
+#pragma once
+// The crash reporter: a fatal signal of the process leaves a text report, a
+// JSON record and a minidump in the crash folder. Static, process-wide state.
+
+#include <cstdint>
+#include <string>
+
+namespace zorv::core {
+
+class CrashReporter {
+public:
+    // Installs the handlers of SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGTRAP
+    // once, prepares everything the handler needs (symbols, buffers, the
+    // calling thread's signal stack), announces pending reports and registers
+    // the crash console commands. Always true.
+    static bool Install();
+    static bool IsInstalled();
+
+    // Not created here; the handler creates its last level.
+    static void SetCrashDirectory(const std::string& folder);
+    static std::string GetCrashDirectory();
+
+    // FNV-1a over the frames' symbol names, or over their module-relative
+    // addresses (lowest two bits cleared) where no symbol is known. With a
+    // start address, frames before the one at that address are left out too.
+    // Allocates nothing once Install has run.
+    static std::uint64_t ComputeStackFingerprint(std::uint32_t maxFrames, std::uint32_t framesToSkip,
+                                                 std::uintptr_t startAddress = 0);
+};
+
+}  // namespace zorv::core

@@ -1,0 +1,153 @@
+#include "diagnostics/CrashUploader.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "diagnostics/HttpEndpoint.h"
+#include "platform/FileSystem.h"
+#include "platform/Time.h"
+
+namespace zorv::core {
+namespace {
+
+constexpr std::uint64_t kMaxReportFileBytes = 256ull * 1024 * 1024;
+
+std::uint32_t RetryWaitMs(std::uint32_t attempt) {
+    const std::uint32_t shift = std::min<std::uint32_t>(attempt - 1, 5);
+    return std::min<std::uint32_t>(1000u << shift, 30000u);
+}
+
+// Hidden from the optimiser, so the store really reaches memory.
+volatile std::uintptr_t g_unmappedAddress = 16;
+
+[[noreturn]] void CrashOnPurpose() {
+    *reinterpret_cast<volatile int*>(g_unmappedAddress) = 1;
+    __builtin_trap();
+}
+
+std::string ListReply() {
+    const std::vector<CrashReportEntry> reports = ListCrashReports();
+    if (reports.empty()) return "crash.list: no pending reports";
+    std::string reply;
+    for (const CrashReportEntry& report : reports) {
+        reply += report.id;
+        if (!report.jsonPath.empty()) reply += " [+json]";
+        if (!report.logPath.empty()) reply += " [+log]";
+        reply += '\n';
+    }
+    reply += "(" + std::to_string(reports.size()) + " total)";
+    return reply;
+}
+
+}  // namespace
+
+std::string CrashUploader::ReadWholeFile(const std::string& path) {
+    if (path.empty()) return {};
+    return platform::ReadRegularFile(path, kMaxReportFileBytes).value_or(std::string());
+}
+
+bool CrashUploader::UploadReport(const std::string& address, const CrashReportEntry& report,
+                                 const CrashUploadOptions& options) {
+    const HttpEndpoint endpoint = ParseHttpEndpoint(address);
+    if (!endpoint.valid) {
+        Log<"Core">(LogLevel::Error, "CrashUploader: invalid endpoint URL: '{}'", address);
+        return false;
+    }
+    const std::string shown = LoggableAddress(endpoint);
+    const bool secure = endpoint.scheme == "https";
+    if (!secure && !options.allowInsecureHttp && !IsLoopbackHost(endpoint.host)) {
+        Log<"Core">(LogLevel::Error,
+                    "CrashUploader: refusing plain http to non-loopback host '{}' (use https, or --allow-http)",
+                    endpoint.host);
+        return false;
+    }
+    const std::string dump = ReadWholeFile(report.dumpPath);
+    const std::string metadata = ReadWholeFile(report.jsonPath);
+    const std::string log = ReadWholeFile(report.logPath);
+    if (dump.empty() && metadata.empty()) {
+        Log<"Core">(LogLevel::Error, "CrashUploader: nothing to upload for {} (no dump, no metadata)", report.id);
+        return false;
+    }
+
+    std::unique_ptr<httplib::ClientImpl> client;
+    if (secure) {
+        auto ssl = std::make_unique<httplib::SSLClient>(endpoint.host, endpoint.port);
+        ssl->enable_server_certificate_verification(true);  // certificate chain and host name
+        if (!options.caCertificatesPath.empty()) ssl->set_ca_cert_path(options.caCertificatesPath.c_str());
+        if (!ssl->is_valid()) {
+            Log<"Core">(LogLevel::Error, "CrashUploader: TLS client for {} could not be created", shown);
+            return false;
+        }
+        client = std::move(ssl);
+    } else {
+        client = std::make_unique<httplib::ClientImpl>(endpoint.host, endpoint.port);
+    }
+    client->set_connection_timeout(5, 0);
+    client->set_read_timeout(15, 0);
+    client->set_write_timeout(15, 0);
+    client->set_follow_location(false);
+
+    httplib::MultipartFormDataItems items;
+    if (!dump.empty()) items.push_back({"dump", dump, report.id + ".dmp", "application/octet-stream"});
+    else if (!log.empty()) items.push_back({"log", log, report.id + ".log", "text/plain"});
+    if (!metadata.empty()) items.push_back({"metadata", metadata, report.id + ".json", "application/json"});
+
+    const std::uint32_t attempts = options.retries + 1;
+    for (std::uint32_t k = 0; k < attempts; ++k) {
+        if (k >= 1) {
+            const std::uint32_t wait = RetryWaitMs(k);
+            Log<"Core">(LogLevel::Warning, "CrashUploader: attempt {}/{} failed, retry in {}ms", k, attempts, wait);
+            platform::SleepMilliseconds(static_cast<std::int32_t>(wait));
+        }
+        httplib::Result result = client->Post(endpoint.path, items);
+        if (!result) {
+            Log<"Core">(LogLevel::Warning, "CrashUploader: POST to {} failed (error {})", shown,
+                        static_cast<int>(result.error()));
+            continue;
+        }
+        const int status = result->status;
+        if (status >= 200 && status <= 299) {
+            Log<"Core">(LogLevel::Info, "CrashUploader: posted {} ({} bytes dump + {} bytes metadata) -> {}", report.id,
+                        dump.size(), metadata.size(), status);
+            return true;
+        }
+        Log<"Core">(LogLevel::Warning, "CrashUploader: POST to {} returned HTTP {}", shown, status);
+        if (status >= 400 && status <= 499) return false;
+    }
+    return false;
+}
+
+void CrashUploader::RegisterConsoleCommands() {
+    ConsoleSystem& console = ConsoleSystem::Instance();
+    console.RegisterCommand("crash.now", "Crash the process on purpose to test crash reporting: crash.now yes.",
+                            [](const std::vector<std::string>& args) -> std::string {
+                                if (!args.empty() && args[0] == "yes") CrashOnPurpose();
+                                return "crash.now yes - this terminates the process";
+                            });
+    console.RegisterCommand("crash.list", "List pending crash reports in the dump directory.",
+                            [](const std::vector<std::string>&) { return ListReply(); });
+    console.RegisterCommand(
+        "crash.drain",
+        "Upload every pending crash report to <endpoint> via HTTP POST (multipart). Successful uploads delete the "
+        "report. Usage: crash.drain http://host[:port]/path [--allow-http] (plain http only to loopback hosts "
+        "unless --allow-http)",
+        [](const std::vector<std::string>& args) -> std::string {
+            if (args.empty()) return "usage: crash.drain <http-url>";
+            CrashUploadOptions options;
+            options.allowInsecureHttp = std::find(args.begin() + 1, args.end(), "--allow-http") != args.end();
+            const std::string& address = args[0];
+            const std::uint32_t drained = DrainCrashReports(
+                [&](const CrashReportEntry& report) { return UploadReport(address, report, options); });
+            char reply[160];
+            std::snprintf(reply, sizeof(reply), "crash.drain: posted %u report(s) to %s", drained, address.c_str());
+            return reply;
+        });
+}
+
+}  // namespace zorv::core

@@ -1,0 +1,51 @@
+#pragma once
+// The function symbols of every module loaded at build time, read from the
+// ELF symbol tables on disk. Built once outside the crash handler; lookups
+// allocate nothing and take no lock, so the handler may call them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zorv::core::crash {
+
+class ElfSymbolIndex {
+public:
+    ElfSymbolIndex() = default;
+    ~ElfSymbolIndex();
+    ElfSymbolIndex(const ElfSymbolIndex&) = delete;
+    ElfSymbolIndex& operator=(const ElfSymbolIndex&) = delete;
+
+    // Walks the loaded modules and maps their files; returns the number of symbols.
+    std::size_t Load();
+    bool Empty() const { return m_modules.empty(); }
+
+    struct Hit {
+        const char* name = nullptr;  // null when no symbol covers the address
+        std::size_t nameLength = 0;
+        std::uintptr_t relative = 0;  // address minus its module's load bias
+        bool inModule = false;
+    };
+    Hit Lookup(std::uintptr_t address) const;
+
+private:
+    struct Symbol {
+        std::uintptr_t value;  // module-relative
+        std::uintptr_t size;
+        const char* name;
+    };
+    struct Module {
+        std::string path;
+        std::uintptr_t bias = 0;
+        std::uintptr_t low = 0, high = 0;  // absolute range of its loadable segments
+        void* file = nullptr;
+        std::size_t fileBytes = 0;
+        std::vector<Symbol> symbols;  // sorted by value
+    };
+    static void ReadSymbols(Module& module);
+
+    std::vector<Module> m_modules;
+};
+
+}  // namespace zorv::core::crash

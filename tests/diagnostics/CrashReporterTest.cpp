@@ -1,0 +1,170 @@
+// The reporter in process: its fingerprint and its minidump's layout.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <fstream>
+#include <iterator>
+
+#include "diagnostics/CrashReporter.h"
+#include "diagnostics/private/MinidumpWriter.h"
+#include "platform/SignalStack.h"
+#include "tests/diagnostics/CrashReportFolder.h"
+
+namespace {
+
+using zorv::core::CrashReporter;
+
+__attribute__((noinline)) std::uint64_t FingerprintHere() { return CrashReporter::ComputeStackFingerprint(16, 0); }
+__attribute__((noinline)) std::uint64_t FingerprintThere() {
+    const std::uint64_t v = CrashReporter::ComputeStackFingerprint(16, 0);
+    asm volatile("" ::: "memory");
+    return v;
+}
+
+TEST(CrashReporter, FingerprintIsStablePerCallSite) {
+    // Symbols make two call sites of one function hash alike; another function differs.
+    const std::uint64_t a = FingerprintHere();
+    const std::uint64_t b = FingerprintHere();
+    EXPECT_NE(a, 0u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, FingerprintThere());
+    std::uint64_t again[2];
+    for (std::uint64_t& v : again) v = FingerprintThere();
+    EXPECT_EQ(again[0], again[1]);
+}
+
+template <typename T>
+T At(const std::string& bytes, size_t offset) {
+    T v{};
+    if (offset + sizeof(T) <= bytes.size()) std::memcpy(&v, bytes.data() + offset, sizeof(T));
+    return v;
+}
+
+std::string Utf16At(const std::string& bytes, uint32_t rva) {
+    const uint32_t length = At<uint32_t>(bytes, rva);
+    std::string out;
+    for (uint32_t i = 0; i < length / 2; ++i) out += static_cast<char>(At<uint16_t>(bytes, rva + 4 + 2 * i));
+    return out;
+}
+
+TEST(CrashReporter, MinidumpHasTheStandardStreams) {
+    zorv::test::CrashReportFolder folder;
+    zorv::core::crash::PrepareMinidumpWriter();
+    const std::string path = folder.Path("manual.dmp");
+    ASSERT_TRUE(zorv::core::crash::WriteMinidumpFile(path.c_str(), nullptr, nullptr));
+    EXPECT_FALSE(folder.Exists("manual.dmp.tmp"));
+    std::ifstream in(path, std::ios::binary);
+    const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(dump.size(), 32u);
+    EXPECT_EQ(dump.substr(0, 4), "MDMP");
+    const uint32_t streams = At<uint32_t>(dump, 8), dirRva = At<uint32_t>(dump, 12);
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> byType;  // type -> (size, rva)
+    for (uint32_t i = 0; i < streams; ++i)
+        byType[At<uint32_t>(dump, dirRva + 12 * i)] = {At<uint32_t>(dump, dirRva + 12 * i + 4),
+                                                      At<uint32_t>(dump, dirRva + 12 * i + 8)};
+    for (uint32_t type : {3u, 4u, 5u, 7u}) ASSERT_TRUE(byType.count(type)) << type;
+    EXPECT_FALSE(byType.count(6u)) << "no exception stream without an exception";
+    EXPECT_EQ(At<uint16_t>(dump, byType[7].second), 9u);       // AMD64
+    EXPECT_EQ(At<uint32_t>(dump, byType[7].second + 20), 0x8201u);  // Linux
+
+    const uint32_t threads = byType[3].second;
+    ASSERT_EQ(At<uint32_t>(dump, threads), 1u);
+    EXPECT_GT(At<uint32_t>(dump, threads + 4 + 32), 0u) << "stack bytes";
+    const uint32_t contextRva = At<uint32_t>(dump, threads + 4 + 44);
+    EXPECT_EQ(At<uint32_t>(dump, threads + 4 + 40), 1232u);
+    const uint64_t rsp = At<uint64_t>(dump, contextRva + 0x78 + 8 * 4);
+    const uint64_t stackStart = At<uint64_t>(dump, threads + 4 + 24);
+    EXPECT_GE(rsp, stackStart);
+
+    // The test program itself is a module with its build id as a CodeView record.
+    const uint32_t modules = byType[4].second;
+    const uint32_t count = At<uint32_t>(dump, modules);
+    bool sawSelf = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t m = modules + 4 + 108 * i;
+        if (Utf16At(dump, At<uint32_t>(dump, m + 20)).find("zorv_diagnostics_tests") == std::string::npos) continue;
+        sawSelf = true;
+        ASSERT_GT(At<uint32_t>(dump, m + 76), 4u);
+        EXPECT_EQ(At<uint32_t>(dump, At<uint32_t>(dump, m + 80)), 0x4270454Cu);
+    }
+    EXPECT_TRUE(sawSelf);
+}
+
+volatile int g_keepGoing = 1;
+
+__attribute__((noinline)) int Recurse(int depth) {
+    volatile char pad[1024];
+    pad[0] = static_cast<char>(depth);
+    return g_keepGoing ? Recurse(depth + 1) + pad[0] : pad[0];
+}
+
+void OverflowMainThread() { (void)Recurse(0); }
+void OverflowWorkerThread() {
+    std::thread worker([] {
+        (void)zorv::platform::EnsureSignalStack();
+        (void)Recurse(0);
+    });
+    worker.join();
+}
+void DivideOnWorkerThread() {
+    std::thread worker([] {
+        (void)zorv::platform::EnsureSignalStack();
+        volatile int zero = 0;
+        volatile int v = 10 / zero;
+        (void)v;
+    });
+    worker.join();
+}
+
+// The handler runs on the signal stack, so even an overflowed thread leaves its report.
+TEST(CrashReporter, FatalSignalsInAnyThreadLeaveTheThreeFiles) {
+    struct Case {
+        const char* name;
+        void (*crash)();
+        int signal;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"main overflow", OverflowMainThread, SIGSEGV, "StackOverflow"},
+        {"worker overflow", OverflowWorkerThread, SIGSEGV, "StackOverflow"},
+        {"worker divide", DivideOnWorkerThread, SIGFPE, "DivideByZero"},
+        {"abort", [] { std::abort(); }, SIGABRT, "Unknown (0x40000015)"},
+        {"fatal log line", [] { std::raise(SIGTRAP); }, SIGTRAP, "Unknown (0x80000003)"},
+    };
+    for (const Case& c : cases) {
+        zorv::test::CrashReportFolder folder;
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            (void)CrashReporter::Install();
+            c.crash();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+        EXPECT_EQ(WTERMSIG(status), c.signal) << c.name;
+        std::map<std::string, std::string> byExtension;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.root)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            byExtension[entry.path().extension().string()] =
+                std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(entry.path().filename().string().find("_" + std::to_string(pid) + "."), std::string::npos)
+                << entry.path();
+        }
+        ASSERT_EQ(byExtension.size(), 3u) << c.name;
+        EXPECT_NE(byExtension[".log"].find(std::string("Exception: ") + c.type + "\n"), std::string::npos) << c.name;
+        EXPECT_NE(byExtension[".json"].find(std::string("\"exceptionType\":\"") + c.type + "\""), std::string::npos)
+            << c.name;
+        EXPECT_EQ(byExtension[".dmp"].substr(0, 4), "MDMP") << c.name;
+    }
+}
+
+}  // namespace
