@@ -10,10 +10,15 @@
 #include <fstream>
 #include <tuple>
 
+#include "app/AppConsoleVariables.h"
+#include "app/AudioModule.h"
 #include "app/Engine.h"
 #include "app/GameplayCommands.h"
 #include "app/GameplayModule.h"
 #include "app/ScriptModule.h"
+#include "app/VoiceControl.h"
+#include "app/VoiceModule.h"
+#include "audio/AudioEngine.h"
 #include "core/ConsoleSystem.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/SaveSystem.h"
@@ -297,6 +302,49 @@ TEST_F(ScriptHostGameplay, VoiceFunctionsWithoutVoiceChatGiveTheirNeutralResults
         {"return zorv.voicePosition(3, 1, 2, 3)", "false"},
     };
     for (const auto& [code, reply] : cases) EXPECT_EQ(Lua(code), reply) << code;
+}
+
+// The script module started on a silent audio engine and voice chat: Lua
+// reaches them through the "lua" command, as a player's console would.
+TEST(ScriptHostAudio, LuaSoundsPlayThroughTheEngineAndVoiceReachesTheVoiceControl) {
+    zorv::test::CapturedLog log;
+    zorv::test::TempFolder dir{"script_host_audio"};
+    Engine engine;
+    engine.SetModeForTesting(true, false, dir.Path().string());
+    engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
+    ASSERT_TRUE(engine.Audio().Start(engine));
+    ASSERT_TRUE(engine.Voice().Start(engine));
+    zorv::app::ScriptModule module;
+    ASSERT_TRUE(module.Start(engine));
+    zorv::app::VoiceControl* control = engine.Voice().GetVoiceControl();
+    ASSERT_NE(control, nullptr);
+    // A synth sound: only the engine's own playback knows that kind.
+    zorv::test::WriteTextFile(dir / "Tone.zorvmeta",
+                              R"({"outputID":1,"nextID":3,"nodes":[{"id":1,"type":0,"inA":2},{"id":2,"type":1,"b":0.5}]})");
+    const std::string tone = dir / "Tone.zorvmeta";
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"lua return zorv.playSound('" + tone + "', 0.5)", "true"},
+        {"lua return zorv.playSound3D('" + tone + "', 3, 0, 0)", "true"},
+        {"lua return zorv.playSound('" + (dir / "Nothing.wav") + "')", "false"},
+        {"lua return zorv.playSound('')", "false"},
+        {"lua zorv.voiceEnable(true) return zorv.voiceEnabled()", "true"},
+        {"lua zorv.voiceTalk(true)", "ok"},
+        {"lua zorv.voiceName(3, 'Ann')", "ok"},
+        {"lua return zorv.voicePlayer(3, 7, 1)", "false"},  // no relay without a network
+    };
+    for (const auto& [line, reply] : cases) EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute(line), reply) << line;
+    EXPECT_EQ(engine.Audio().GetAudioEngine()->GetActiveSoundCount(), 2u);
+    EXPECT_TRUE(zorv::app::CVarVoiceEnabled.Get());
+    EXPECT_TRUE(control->IsPushToTalkHeld());
+    EXPECT_EQ(control->GetSpeakerName(3), "Ann");
+    EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute("lua zorv.voiceName(3, '') zorv.voiceEnable(false)"), "ok");
+    EXPECT_EQ(control->GetSpeakerName(3), "Player 3") << "an empty name gives the default back";
+    EXPECT_FALSE(zorv::app::CVarVoiceEnabled.Get());
+
+    module.Stop(engine);
+    engine.Voice().Stop(engine);
+    engine.Audio().Stop(engine);
 }
 
 }  // namespace
