@@ -247,6 +247,28 @@ TEST_F(ScriptHostGameplay, PlaySequenceMovesAnEntityAlongItsKeysAndStopSequenceE
     EXPECT_TRUE(sequences.IsPlaying(slide)) << "a looping sequence keeps playing past its end";
 }
 
+TEST_F(ScriptHostGameplay, ASequenceCameraCutWinsOverTheScriptCameraUntilTheSequenceEnds) {
+    const std::string cut = dir / "cut.zorvseq";
+    std::ofstream(cut) << R"({"duration": 2, "tracks": [{"type": 4, "secs": [{"a": 0, "b": 2, "cam": "Crane"}]}]})";
+    zorv::core::World& world = *engine.GetWorld();
+    const EntityID crane = world.CreateEntity();
+    zorv::NameComponent name;
+    std::snprintf(name.name, sizeof(name.name), "Crane");
+    world.AddComponent(crane, name);
+    zorv::Transform at;
+    at.position = glm::vec3(0, 20, 0);
+    world.AddComponent(crane, at);
+
+    Lua("zorv.setCamera(0, 2, -5, 0, 0, 0)");
+    EXPECT_EQ(ActiveCamera()->name, "ScriptCamera");
+    EXPECT_EQ(Lua("return zorv.playSequence('" + cut + "')"), "true");
+    Step(3);
+    ASSERT_EQ(ActiveCamera()->name, "SequenceCamera") << "110 over 100";
+    EXPECT_EQ(ActiveCamera()->position, glm::vec3(0, 20, 0)) << "the cut follows its entity";
+    Lua("zorv.stopSequence('" + cut + "')");
+    EXPECT_EQ(ActiveCamera()->name, "ScriptCamera") << "the view goes back to the script's camera";
+}
+
 // What a save keeps of a world: every named entity's name and position.
 std::vector<std::tuple<std::string, float, float, float>> Contents(zorv::core::World& world) {
     std::vector<std::tuple<std::string, float, float, float>> out;
