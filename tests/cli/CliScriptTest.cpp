@@ -155,6 +155,39 @@ return {
     EXPECT_FALSE(ContainsAny(messages, "Script error"));
 }
 
+// A dedicated server relays voice, so its scripts can give the relay a peer's
+// player, team and position; a client without a network has no relay.
+TEST(CliScriptGameplay, ServerScriptsReachTheVoiceRelay) {
+    struct Case {
+        const char* program;
+        const char* logged;
+    };
+    for (const Case& c : {Case{ZORV_SERVER_EXE, "[Scripting] [Lua] relay true true"},
+                          Case{ZORV_ENGINE_EXE, "[Scripting] [Lua] relay false false"}}) {
+        Workspace ws;
+        const fs::path program = ws.Install(c.program);
+        const fs::path folder = ws.root / "projects" / "Scripted";
+        fs::create_directories(folder / "Scenes");
+        fs::create_directories(folder / "Scripts");
+        std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+        std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
+          {"id": 0, "Name": "Referee",
+           "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+           "Script": {"path": "Scripts/Referee.lua"}}]})";
+        std::ofstream(folder / "Scripts" / "Referee.lua", std::ios::binary) << R"(return {
+  OnCreate = function(e)
+    zorv.log('relay ' .. tostring(zorv.voicePlayer(5, 9, 2)) .. ' ' .. tostring(zorv.voicePosition(5, 1, 2, 3)))
+  end,
+})";
+        std::vector<std::string> args = {"--headless", "--frames=10", "--project=projects/Scripted/Scripted.zorvproj"};
+        if (std::string(c.program) == ZORV_SERVER_EXE) args.push_back(FreeServerPortOption());
+        const RunResult result = RunProgram(program, args, ws, ws.root);
+        ASSERT_FALSE(result.timedOut) << result.out;
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), c.logged)) << c.program;
+    }
+}
+
 TEST(CliScriptPack, ValidatorRefusesBytecodeScripts) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
