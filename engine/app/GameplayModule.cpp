@@ -150,7 +150,8 @@ void GameplayModule::SetScriptCamera(const glm::vec3& position, const glm::vec3&
     if (!camera) return;
     glm::vec3 forward = target - position;
     const float length = glm::length(forward);
-    forward = length >= 0.0001f ? forward / length : glm::vec3(0.0f, 0.0f, 1.0f);
+    // Points too far apart for a float difference have no usable direction either.
+    forward = length >= 0.0001f && std::isfinite(length) ? forward / length : glm::vec3(0.0f, 0.0f, 1.0f);
     const glm::vec3 up = std::fabs(forward.y) > 0.999f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
     // Left-handed look rotation: z along the view, x = up x forward.
     glm::vec3 right = glm::cross(up, forward);

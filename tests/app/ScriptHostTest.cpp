@@ -186,6 +186,7 @@ TEST_F(ScriptHostGameplay, SetCameraTakesTheViewAndReleaseCameraGivesItBack) {
         {"zorv.setCamera(0, 0, 0, 10, 0, 0, 90)", {0, 0, 0}, {1, 0, 0}, 90.0f},
         {"zorv.setCamera(1, 2, 3, 1, 2, 3, 5)", {1, 2, 3}, {0, 0, 1}, 10.0f},     // no direction: +Z
         {"zorv.setCamera(0, 0, 0, 0, 8, 0, 170)", {0, 0, 0}, {0, 1, 0}, 150.0f},  // straight up: up is +Z
+        {"zorv.setCamera(-3e38, 0, 0, 3e38, 0, 0)", {-3e38f, 0, 0}, {0, 0, 1}, 60.0f},  // too far apart
         {"zorv.setCamera(4, 0, 0, 4, 0, 1, 0/0)", {4, 0, 0}, {0, 0, 1}, 60.0f},   // NaN field of view
     };
     for (const Case& c : cases) {
