@@ -142,8 +142,8 @@ public:
 
     // Plays a sound file, sound cue or synth sound by name on the effects bus,
     // positioned (inverse distance, 1 to 100 units) when a position is given.
-    // Fire and forget: nothing without audio or for an empty name.
-    void PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position = std::nullopt);
+    // Fire and forget: nothing without audio or for an empty name. True when a sound started.
+    bool PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position = std::nullopt);
 
     // Registers the engine's statistics, frame-cap and entity commands.
     void RegisterEngineCommands();

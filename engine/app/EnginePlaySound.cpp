@@ -6,9 +6,9 @@
 
 namespace zorv::app {
 
-void Engine::PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position) {
+bool Engine::PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position) {
     audio::AudioEngine* audioEngine = m_audio ? m_audio->GetAudioEngine() : nullptr;
-    if (!audioEngine || !audioEngine->IsInitialized() || name.empty()) return;
+    if (!audioEngine || !audioEngine->IsInitialized() || name.empty()) return false;
     audio::AudioPlayParams params;
     params.bus = static_cast<uint8_t>(audio::AudioBus::SFX);
     params.attenuation = static_cast<uint8_t>(audio::AudioAttenuation::Inverse);
@@ -23,7 +23,7 @@ void Engine::PlaySound(const std::string& name, float volume, std::optional<glm:
         params.y = position->y;
         params.z = position->z;
     }
-    (void)audioEngine->PlaySound(name, params, audio::SoundCueParams{});
+    return !audioEngine->PlaySound(name, params, audio::SoundCueParams{}).empty();
 }
 
 }  // namespace zorv::app

@@ -1,5 +1,10 @@
 #include "app/GameplayModule.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "app/AudioModule.h"
 #include "app/Engine.h"
 #include "core/EventBus.h"
@@ -128,6 +133,40 @@ void GameplayModule::FixedStep(Engine& engine, double step) {
 
 void GameplayModule::Frame(Engine&, double frameDelta) {
     if (m_cameras) m_cameras->Update(static_cast<float>(frameDelta));
+}
+
+void GameplayModule::SetScriptCamera(const glm::vec3& position, const glm::vec3& target, float fovDegrees) {
+    if (!m_cameras) return;
+    // A NaN or infinite point would poison the view for every later frame.
+    const auto finite = [](const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    if (!finite(position) || !finite(target)) return;
+    if (m_scriptCamera < 0) {
+        gameplay::CameraEntry camera;
+        camera.name = "ScriptCamera";
+        camera.priority = 100;
+        m_scriptCamera = m_cameras->AddCamera(camera);
+    }
+    gameplay::CameraEntry* camera = m_cameras->GetCamera(static_cast<uint32_t>(m_scriptCamera));
+    if (!camera) return;
+    glm::vec3 forward = target - position;
+    const float length = glm::length(forward);
+    // Points too far apart for a float difference have no usable direction either.
+    forward = length >= 0.0001f && std::isfinite(length) ? forward / length : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 up = std::fabs(forward.y) > 0.999f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    // Left-handed look rotation: z along the view, x = up x forward.
+    glm::vec3 right = glm::cross(up, forward);
+    right *= 1.0f / std::sqrt(std::max(glm::dot(right, right), 0.00001f));
+    const glm::vec3 trueUp = glm::cross(forward, right);
+    camera->active = true;
+    camera->position = position;
+    camera->rotation = glm::quat_cast(glm::mat3(right, trueUp, forward));
+    camera->fov = std::isnan(fovDegrees) ? 60.0f : std::clamp(fovDegrees, 10.0f, 150.0f);
+}
+
+void GameplayModule::ReleaseScriptCamera() {
+    if (!m_cameras || m_scriptCamera < 0) return;
+    if (gameplay::CameraEntry* camera = m_cameras->GetCamera(static_cast<uint32_t>(m_scriptCamera)))
+        camera->active = false;
 }
 
 bool GameplayModule::OverridesView() const {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <glm/vec3.hpp>
+
 #include "app/EngineModule.h"
 #include "world/EntityID.h"
 
@@ -35,6 +37,11 @@ public:
     gameplay::SequencePlayer* GetConsolePlayer() const { return m_consolePlayer.get(); }
     // True when the camera manager's active entry takes the view (priority above 0).
     bool OverridesView() const;
+    // The scripts' camera ("ScriptCamera", priority 100, below a sequence's cut):
+    // made on first use, looking from the position at the target.
+    void SetScriptCamera(const glm::vec3& position, const glm::vec3& target, float fovDegrees);
+    // Hands the view back to the next enabled camera; nothing before the first SetScriptCamera.
+    void ReleaseScriptCamera();
 
 private:
     void StartCameraManager();
@@ -45,6 +52,7 @@ private:
     std::unique_ptr<gameplay::CameraManager> m_cameras;
     std::unique_ptr<gameplay::SequencePlayer> m_consolePlayer;
     std::unique_ptr<gameplay::SequenceRuntime> m_sequences;
+    int64_t m_scriptCamera = -1;    // camera-manager index, -1 until the first SetScriptCamera
     int64_t m_sequenceCamera = -1;  // camera-manager index, -1 until the first cut
     EntityID m_sequenceCameraEntity{};
 };

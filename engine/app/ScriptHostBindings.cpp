@@ -1,8 +1,8 @@
 // The engine side of the zorv API's hooks. Each hook holds the engine and does
 // nothing (or answers its neutral value) when the service it needs is absent.
 // Slots whose services the engine does not have yet (HUD and menu screens,
-// widgets, the camera manager, sequences, animation parameters, voice sessions)
-// stay empty, and their Lua functions give their neutral results.
+// widgets, animation parameters) stay empty, and their Lua functions give
+// their neutral results.
 
 #include <array>
 #include <cmath>
@@ -12,12 +12,18 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/Engine.h"
+#include "app/GameplayModule.h"
 #include "app/ScriptModule.h"
 #include "app/ScriptValues.h"
+#include "app/VoiceControl.h"
+#include "app/VoiceModule.h"
+#include "app/VoiceSession.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
 #include "editor/ProjectManager.h"
+#include "gameplay/SequenceRuntime.h"
+#include "net/VoiceRelay.h"
 #include "platform/Input.h"
 #include "scripting/ScriptHostHooks.h"
 #include "world/Components.h"
@@ -55,11 +61,75 @@ EntityID SpawnPrefab(core::World* world, const std::string& prefab, const glm::v
     return root;
 }
 
+// Voice peers heard within this window count as talking.
+constexpr float kTalkingWindow = 0.3f;
+
+void AddVoiceHooks(Engine* e, scripting::ScriptHostHooks& hooks) {
+    hooks.voiceEnable = [e](bool on) {
+        if (VoiceControl* control = e->Voice().GetVoiceControl()) control->SetEnabled(on);
+    };
+    hooks.voiceEnabled = [e] {
+        const VoiceControl* control = e->Voice().GetVoiceControl();
+        return control && control->IsEnabled();
+    };
+    hooks.voiceTalk = [e](bool held) {
+        if (VoiceControl* control = e->Voice().GetVoiceControl()) control->SetPushToTalkHeld(held);
+    };
+    hooks.voiceTransmitting = [e] {
+        const VoiceControl* control = e->Voice().GetVoiceControl();
+        return control && control->IsTransmitting();
+    };
+    hooks.voiceName = [e](int32_t peer, const std::string& name) {
+        if (VoiceControl* control = e->Voice().GetVoiceControl())
+            (void)control->SetSpeakerName(static_cast<uint32_t>(peer), name);
+    };
+    hooks.voiceChannels = [e](const std::string& text) {
+        if (VoiceSession* session = e->Voice().GetVoiceSession()) session->SetChannels(ParseVoiceChannels(text));
+    };
+    hooks.voiceMute = [e](int32_t peer, bool muted) {
+        if (VoiceSession* session = e->Voice().GetVoiceSession()) session->SetPeerMuted(static_cast<uint32_t>(peer), muted);
+    };
+    hooks.voiceMuted = [e](int32_t peer) {
+        const VoiceSession* session = e->Voice().GetVoiceSession();
+        return session && session->IsMuted(static_cast<uint32_t>(peer));
+    };
+    hooks.voiceTalking = [e] {
+        const VoiceSession* session = e->Voice().GetVoiceSession();
+        return session ? session->GetTalkingPeers(kTalkingWindow) : std::vector<uint32_t>{};
+    };
+    // Only a relaying session (a server) keeps per-peer records.
+    hooks.voicePlayer = [e](int32_t peer, int32_t player, uint8_t team) {
+        const VoiceSession* session = e->Voice().GetVoiceSession();
+        net::VoiceRelay* relay = session ? session->GetRelay() : nullptr;
+        if (!relay) return false;
+        relay->SetPeerIdentity(static_cast<uint32_t>(peer), static_cast<uint32_t>(player), team);
+        return true;
+    };
+    hooks.voicePosition = [e](int32_t peer, const glm::vec3& position) {
+        const VoiceSession* session = e->Voice().GetVoiceSession();
+        net::VoiceRelay* relay = session ? session->GetRelay() : nullptr;
+        if (!relay) return false;
+        relay->SetPeerPosition(static_cast<uint32_t>(peer), position.x, position.y, position.z);
+        return true;
+    };
+}
+
 }  // namespace
 
 scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     Engine* e = &engine;
     scripting::ScriptHostHooks hooks;
+    hooks.setCamera = [e](const glm::vec3& position, const glm::vec3& target, float fov) {
+        e->Gameplay().SetScriptCamera(position, target, fov);
+    };
+    hooks.releaseCamera = [e] { e->Gameplay().ReleaseScriptCamera(); };
+    hooks.playSequence = [e](const std::string& name, bool loop) {
+        gameplay::SequenceRuntime* sequences = e->Gameplay().GetSequenceRuntime();
+        return sequences && sequences->Play(name, loop);
+    };
+    hooks.stopSequence = [e](const std::string& name) {
+        if (gameplay::SequenceRuntime* sequences = e->Gameplay().GetSequenceRuntime()) sequences->Stop(name);
+    };
     // No HUD screen yet: the known names still answer, so scripts can check them.
     hooks.hudShow = [](const std::string& element, bool) {
         for (std::string_view name : kHudElements) {
@@ -124,6 +194,7 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         (void)core::CVarRegistry::Instance().SetFromString("voice.Mode", mode == "open" ? "1" : "0");
         return true;
     };
+    AddVoiceHooks(e, hooks);
     return hooks;
 }
 

@@ -38,6 +38,9 @@ bool ScriptModule::Start(Engine& engine) {
     m_scripts->SetPhysics(engine.GetPhysicsWorld());
     m_scripts->SetInput(&platform::Input::Instance());
     m_scripts->SetAudio(engine.Audio().GetAudioEngine());
+    m_scripts->SetSoundPlayer([&engine](const std::string& name, float volume, std::optional<glm::vec3> position) {
+        return engine.PlaySound(name, volume, position);
+    });
     m_scripts->SetHostHooks(MakeScriptHostHooks(engine));
     if (core::World* world = engine.GetWorld()) {
 #if defined(ZORV_RUNTIME)

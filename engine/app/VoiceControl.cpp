@@ -6,6 +6,7 @@
 #include "app/AppConsoleVariables.h"
 #include "app/VoiceSession.h"
 #include "audio/VoiceChat.h"
+#include "core/Log.h"
 #include "net/VoicePayloads.h"
 #include "platform/Input.h"
 #include "platform/InputBinding.h"
@@ -125,7 +126,24 @@ std::string VoiceControl::GetPushToTalkBinding() const {
     return chosen.empty() ? m_defaultPushToTalk : chosen;
 }
 
+bool VoiceControl::SetSpeakerName(std::uint32_t speakerId, const std::string& name) {
+    constexpr std::size_t kMaxNames = 256;
+    constexpr std::size_t kMaxNameBytes = 63;
+    if (name.empty()) {
+        m_speakerNames.erase(speakerId);
+        return true;
+    }
+    if (m_speakerNames.size() >= kMaxNames && m_speakerNames.count(speakerId) == 0) {
+        core::Log<"App">(core::LogLevel::Warning, "voice: cannot name speaker {}: {} names already set", speakerId,
+                           kMaxNames);
+        return false;
+    }
+    m_speakerNames[speakerId] = name.substr(0, kMaxNameBytes);
+    return true;
+}
+
 std::string VoiceControl::GetSpeakerName(std::uint32_t speakerId) const {
+    if (const auto it = m_speakerNames.find(speakerId); it != m_speakerNames.end()) return it->second;
     if (speakerId == net::kHostPeerId) return "Host";
     return "Player " + std::to_string(speakerId);
 }

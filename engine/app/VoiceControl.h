@@ -6,6 +6,7 @@
 // lines. Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -52,6 +53,9 @@ public:
     bool IsPushToTalkHeld() const { return m_pushToTalkHeld; }
     bool IsTransmitting() const;
     std::string GetPushToTalkBinding() const;
+    // A display name for a speaker; an empty name gives the default back.
+    // Scripts set these, so names are cut to 63 bytes and at most 256 are kept.
+    bool SetSpeakerName(std::uint32_t speakerId, const std::string& name);
     std::string GetSpeakerName(std::uint32_t speakerId) const;
     // "Talking: You, Player 3"; empty while voice is off or nobody talks.
     std::string GetTalkingText() const;
@@ -73,6 +77,7 @@ private:
     float m_micRetryTimer = 0.0f;
     std::string m_openedDevice;
     std::set<std::uint32_t> m_knownSpeakers;
+    std::map<std::uint32_t, std::string> m_speakerNames;
 };
 
 }  // namespace zorv::app

@@ -4,9 +4,13 @@
 // script engines of the process; main thread only.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <glm/vec3.hpp>
 
 #include "scripting/ScriptHostHooks.h"
 
@@ -25,11 +29,16 @@ class Input;
 
 namespace zorv::scripting {
 
+// The application's one-call sound playback (files, cues, synth sounds): true
+// when a sound started. Without one, scripts play through the audio engine.
+using ScriptSoundPlayer = std::function<bool(const std::string&, float, std::optional<glm::vec3>)>;
+
 struct ScriptContext {
     core::World* world = nullptr;
     physics::PhysicsWorld* physics = nullptr;
     audio::AudioEngine* audio = nullptr;
     platform::Input* input = nullptr;
+    ScriptSoundPlayer playSound;
     int liveEngines = 0;
     uint32_t musicHandle = 0;
     std::string musicPath;

@@ -96,6 +96,7 @@ void ScriptEngine::Shutdown() {
     context.physics = nullptr;
     context.audio = nullptr;
     context.input = nullptr;
+    context.playSound = nullptr;
     context.musicHandle = 0;
     context.musicPath.clear();
     GetScriptHostHooks() = ScriptHostHooks{};
@@ -110,6 +111,7 @@ void ScriptEngine::SetHostHooks(ScriptHostHooks hooks) { GetScriptHostHooks() = 
 void ScriptEngine::SetWorld(core::World* world) { GetScriptContext().world = world; }
 void ScriptEngine::SetPhysics(physics::PhysicsWorld* physics) { GetScriptContext().physics = physics; }
 void ScriptEngine::SetInput(platform::Input* input) { GetScriptContext().input = input; }
+void ScriptEngine::SetSoundPlayer(ScriptSoundPlayer player) { GetScriptContext().playSound = std::move(player); }
 void ScriptEngine::SetTime(double seconds) { GetScriptContext().time = seconds; }
 
 void ScriptEngine::SetAudio(audio::AudioEngine* audio) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scripting/ScriptContext.h"
 #include "scripting/ScriptHostHooks.h"
 #include "world/EntityID.h"
 
@@ -58,6 +59,8 @@ public:
     void SetWorld(core::World* world);
     void SetPhysics(physics::PhysicsWorld* physics);
     void SetAudio(audio::AudioEngine* audio);
+    // playSound and playSound3D go through the player when one is set.
+    void SetSoundPlayer(ScriptSoundPlayer player);
     void SetInput(platform::Input* input);
     void SetTime(double seconds);
 

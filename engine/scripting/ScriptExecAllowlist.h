@@ -1,7 +1,9 @@
 #pragma once
 // The console commands a script may run through zorv.exec: ones that only
-// report. Scripts arrive in paks and content packs, so nothing that writes
-// files, mounts content, runs code or ends the program is on it.
+// report, and saving and loading the game. Scripts arrive in paks and content
+// packs, so nothing else that writes files, mounts content, runs code or ends
+// the program is on it; save slots stay in the save folder, because the save
+// service refuses slot names that could leave it (and deleting is not offered).
 
 #include <string_view>
 

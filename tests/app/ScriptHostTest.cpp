@@ -1,14 +1,30 @@
-// The engine side of the script host: the "lua" command's replies and the
-// hooks that reach the engine's world, files and run state.
+// The engine side of the script host: the "lua" command's replies, the hooks
+// that reach the engine's world, files and run state, and real Lua driving the
+// engine's camera manager, sequence runtime, save games and voice chat.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 
+#include "app/AppConsoleVariables.h"
+#include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/GameplayCommands.h"
+#include "app/GameplayModule.h"
 #include "app/ScriptModule.h"
+#include "app/VoiceControl.h"
+#include "app/VoiceModule.h"
+#include "audio/AudioEngine.h"
+#include "core/ConsoleSystem.h"
+#include "gameplay/CameraManager.h"
+#include "gameplay/SaveSystem.h"
+#include "gameplay/SequenceRuntime.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptHostHooks.h"
 #include "tests/core/CapturedLog.h"
@@ -18,6 +34,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using zorv::EntityID;
 using zorv::app::Engine;
 using zorv::app::MakeScriptHostHooks;
@@ -118,6 +135,243 @@ TEST_F(ScriptHost, HooksReachTheWorldAndTheRunState) {
     EXPECT_FALSE(hooks.voiceMode("OPEN"));
     hooks.quit();
     EXPECT_TRUE(engine.IsQuitRequested());
+}
+
+// Lua run through the console state against an engine whose gameplay module
+// has started, with the engine's own hooks installed.
+class ScriptHostGameplay : public ScriptHost {
+protected:
+    void SetUp() override {
+        ScriptHost::SetUp();
+        ASSERT_TRUE(engine.Gameplay().Start(engine));
+        zorv::app::RegisterGameplayCommands(engine);
+        ASSERT_TRUE(scripts.Initialize());
+        scripts.SetWorld(engine.GetWorld());
+        scripts.SetHostHooks(MakeScriptHostHooks(engine));
+    }
+    void TearDown() override {
+        scripts.Shutdown();
+        for (const char* name : {"save", "load", "saves", "savedel", "seq.play", "seq.stop"})
+            zorv::core::ConsoleSystem::Instance().UnregisterCommand(name);
+        engine.Gameplay().Stop(engine);
+        zorv::gameplay::SaveSystem::Get().SetBackends({}, {});
+        zorv::gameplay::SaveSystem::Get().SetSaveDirectory("");
+    }
+    std::string Lua(const std::string& code) {
+        std::string out;
+        EXPECT_TRUE(scripts.EvalConsole(code, out)) << code << " -> " << out;
+        return out;
+    }
+    const zorv::gameplay::CameraEntry* ActiveCamera() {
+        zorv::gameplay::CameraManager& cameras = *engine.Gameplay().GetCameraManager();
+        cameras.Update(1.0f / 60.0f);
+        return cameras.GetActiveCamera();
+    }
+    void Step(int steps) {
+        for (int i = 0; i < steps; ++i) engine.Gameplay().FixedStep(engine, 1.0 / 60.0);
+    }
+
+    zorv::scripting::ScriptEngine scripts;
+};
+
+TEST_F(ScriptHostGameplay, SetCameraTakesTheViewAndReleaseCameraGivesItBack) {
+    Lua("zorv.releaseCamera()");  // before any setCamera: nothing to release
+    ASSERT_NE(ActiveCamera(), nullptr);
+    EXPECT_EQ(ActiveCamera()->name, "EditorCamera");
+
+    struct Case {
+        const char* call;
+        glm::vec3 position;
+        glm::vec3 forward;  // where the camera's +Z ends up
+        float fov;
+    };
+    const std::vector<Case> cases = {
+        {"zorv.setCamera(0, 5, -10, 0, 5, 0)", {0, 5, -10}, {0, 0, 1}, 60.0f},
+        {"zorv.setCamera(0, 0, 0, 10, 0, 0, 90)", {0, 0, 0}, {1, 0, 0}, 90.0f},
+        {"zorv.setCamera(1, 2, 3, 1, 2, 3, 5)", {1, 2, 3}, {0, 0, 1}, 10.0f},     // no direction: +Z
+        {"zorv.setCamera(0, 0, 0, 0, 8, 0, 170)", {0, 0, 0}, {0, 1, 0}, 150.0f},  // straight up: up is +Z
+        {"zorv.setCamera(-3e38, 0, 0, 3e38, 0, 0)", {-3e38f, 0, 0}, {0, 0, 1}, 60.0f},  // too far apart
+        {"zorv.setCamera(4, 0, 0, 4, 0, 1, 0/0)", {4, 0, 0}, {0, 0, 1}, 60.0f},   // NaN field of view
+    };
+    for (const Case& c : cases) {
+        Lua(c.call);
+        const zorv::gameplay::CameraEntry* camera = ActiveCamera();
+        ASSERT_NE(camera, nullptr) << c.call;
+        EXPECT_EQ(camera->name, "ScriptCamera") << c.call;
+        EXPECT_EQ(camera->priority, 100);
+        EXPECT_EQ(camera->position, c.position) << c.call;
+        const glm::vec3 forward = camera->rotation * glm::vec3(0, 0, 1);
+        EXPECT_LT(glm::length(forward - c.forward), 1e-4f) << c.call;
+        EXPECT_FLOAT_EQ(camera->fov, c.fov) << c.call;
+    }
+    Lua("zorv.setCamera(0/0, 0, 0, 1, 1, 1)");  // a NaN point is ignored
+    EXPECT_EQ(ActiveCamera()->position, glm::vec3(4, 0, 0));
+    EXPECT_EQ(engine.Gameplay().GetCameraManager()->cameras.size(), 2u) << "one script camera, reused";
+
+    Lua("zorv.releaseCamera()");
+    EXPECT_EQ(ActiveCamera()->name, "EditorCamera");
+    Lua("zorv.setCamera(0, 1, 0, 0, 1, 1)");
+    EXPECT_EQ(ActiveCamera()->name, "ScriptCamera") << "setCamera enables it again";
+}
+
+TEST_F(ScriptHostGameplay, PlaySequenceMovesAnEntityAlongItsKeysAndStopSequenceEndsIt) {
+    const std::string slide = dir / "slide.zorvseq";
+    std::ofstream(slide) << R"({"duration": 0.5, "tracks": [
+        {"type": 0, "target": "Cube", "keys": [{"t": 0, "p": [0, 0, 0]}, {"t": 0.5, "p": [6, 0, 0]}]},
+        {"type": 3, "keys": [{"t": 0.25, "n": "halfway"}]}]})";
+    zorv::core::World& world = *engine.GetWorld();
+    const EntityID cube = world.CreateEntity();
+    zorv::NameComponent name;
+    std::snprintf(name.name, sizeof(name.name), "Cube");
+    world.AddComponent(cube, name);
+    world.AddComponent(cube, zorv::Transform{});
+    zorv::gameplay::SequenceRuntime& sequences = *engine.Gameplay().GetSequenceRuntime();
+
+    struct Case {
+        std::string code;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"return zorv.playSequence('" + slide + "')", "true"},
+        {"return zorv.playSequence('" + (dir / "missing.zorvseq") + "', true)", "false"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Lua(c.code), c.reply) << c.code;
+    EXPECT_TRUE(sequences.IsPlaying(slide));
+    Step(20);
+    EXPECT_TRUE(log.Has("Sequence event 'halfway' at 0.25s"));
+    const float x = world.GetComponent<zorv::Transform>(cube).position.x;
+    EXPECT_GT(x, 3.0f);
+    EXPECT_LT(x, 6.0f);
+    Lua("zorv.stopSequence('" + slide + "')");
+    EXPECT_FALSE(sequences.IsPlaying(slide));
+    Step(20);
+    EXPECT_EQ(world.GetComponent<zorv::Transform>(cube).position.x, x) << "a stopped sequence moves nothing";
+
+    EXPECT_EQ(Lua("return zorv.playSequence('" + slide + "', 1)"), "true") << "any true value loops";
+    Step(60);
+    EXPECT_TRUE(sequences.IsPlaying(slide)) << "a looping sequence keeps playing past its end";
+}
+
+TEST_F(ScriptHostGameplay, ASequenceCameraCutWinsOverTheScriptCameraUntilTheSequenceEnds) {
+    const std::string cut = dir / "cut.zorvseq";
+    std::ofstream(cut) << R"({"duration": 2, "tracks": [{"type": 4, "secs": [{"a": 0, "b": 2, "cam": "Crane"}]}]})";
+    zorv::core::World& world = *engine.GetWorld();
+    const EntityID crane = world.CreateEntity();
+    zorv::NameComponent name;
+    std::snprintf(name.name, sizeof(name.name), "Crane");
+    world.AddComponent(crane, name);
+    zorv::Transform at;
+    at.position = glm::vec3(0, 20, 0);
+    world.AddComponent(crane, at);
+
+    Lua("zorv.setCamera(0, 2, -5, 0, 0, 0)");
+    EXPECT_EQ(ActiveCamera()->name, "ScriptCamera");
+    EXPECT_EQ(Lua("return zorv.playSequence('" + cut + "')"), "true");
+    Step(3);
+    ASSERT_EQ(ActiveCamera()->name, "SequenceCamera") << "110 over 100";
+    EXPECT_EQ(ActiveCamera()->position, glm::vec3(0, 20, 0)) << "the cut follows its entity";
+    Lua("zorv.stopSequence('" + cut + "')");
+    EXPECT_EQ(ActiveCamera()->name, "ScriptCamera") << "the view goes back to the script's camera";
+}
+
+// What a save keeps of a world: every named entity's name and position.
+std::vector<std::tuple<std::string, float, float, float>> Contents(zorv::core::World& world) {
+    std::vector<std::tuple<std::string, float, float, float>> out;
+    world.Each<zorv::NameComponent, zorv::Transform>([&](EntityID, zorv::NameComponent& n, zorv::Transform& t) {
+        out.emplace_back(n.name, t.position.x, t.position.y, t.position.z);
+    });
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(ScriptHostGameplay, AScriptSavesAndLoadsTheGameAndTheWorldComesBack) {
+    zorv::core::World& world = *engine.GetWorld();
+    for (int i = 0; i < 3; ++i) {
+        const EntityID e = world.CreateEntity();
+        zorv::NameComponent name;
+        std::snprintf(name.name, sizeof(name.name), "Crate%d", i);
+        world.AddComponent(e, name);
+        world.AddComponent(e, zorv::Transform{});
+    }
+    Lua("for i, e in ipairs(zorv.findEntities('Crate')) do zorv.setPosition(e, i, 2 * i, 0.5) end");
+    const auto saved = Contents(world);
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(Lua("return zorv.exec('save slot1')"), "saved 'slot1' (3 entities)");
+    EXPECT_TRUE(fs::exists(dir.Path() / "SaveGames" / "slot1.sav"));
+
+    Lua("local e = zorv.findEntity('Crate1'); zorv.setPosition(e, 40, 40, 40); "
+        "zorv.destroyEntity(zorv.findEntity('Crate0'))");
+    EXPECT_NE(Contents(world), saved);
+    EXPECT_EQ(Lua("return zorv.exec('load slot1')"), "loaded 'slot1' (3 entities)");
+    EXPECT_EQ(Contents(world), saved);
+    EXPECT_NE(Lua("return zorv.exec('saves')").find("slot1"), std::string::npos);
+
+    // Slot names that could leave the save folder are refused, and the world stays.
+    for (const char* slot : {"../escape", "a/b", "a\\\\b", "c:d", "x\\1y", ".."}) {
+        const std::string reply = Lua(std::string("return zorv.exec('save ") + slot + "')");
+        EXPECT_EQ(reply.rfind("save failed: ", 0), 0u) << slot << " -> " << reply;
+        EXPECT_EQ(Lua(std::string("return zorv.exec('load ") + slot + "')").rfind("load failed", 0), 0u) << slot;
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() / "escape.sav"));
+    EXPECT_EQ(Contents(world), saved);
+    EXPECT_NE(Lua("return zorv.exec('savedel slot1')").find("is not allowed from scripts"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir.Path() / "SaveGames" / "slot1.sav"));
+}
+
+TEST_F(ScriptHostGameplay, VoiceFunctionsWithoutVoiceChatGiveTheirNeutralResults) {
+    // No voice control and no voice session: nothing to reach, nothing raised.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"zorv.voiceEnable(true) return zorv.voiceEnabled()", "false"},
+        {"zorv.voiceTalk(true) return zorv.voiceTransmitting()", "false"},
+        {"zorv.voiceMute(3) return zorv.voiceMuted(3)", "false"},
+        {"zorv.voiceChannels('team prox') zorv.voiceName(3, 'Ann') return #zorv.voiceTalking()", "0"},
+        {"return zorv.voicePlayer(3, 7, 255)", "false"},
+        {"return zorv.voicePosition(3, 1, 2, 3)", "false"},
+    };
+    for (const auto& [code, reply] : cases) EXPECT_EQ(Lua(code), reply) << code;
+}
+
+// The script module started on a silent audio engine and voice chat: Lua
+// reaches them through the "lua" command, as a player's console would.
+TEST(ScriptHostAudio, LuaSoundsPlayThroughTheEngineAndVoiceReachesTheVoiceControl) {
+    zorv::test::CapturedLog log;
+    zorv::test::TempFolder dir{"script_host_audio"};
+    Engine engine;
+    engine.SetModeForTesting(true, false, dir.Path().string());
+    engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
+    ASSERT_TRUE(engine.Audio().Start(engine));
+    ASSERT_TRUE(engine.Voice().Start(engine));
+    zorv::app::ScriptModule module;
+    ASSERT_TRUE(module.Start(engine));
+    zorv::app::VoiceControl* control = engine.Voice().GetVoiceControl();
+    ASSERT_NE(control, nullptr);
+    // A synth sound: only the engine's own playback knows that kind.
+    zorv::test::WriteTextFile(dir / "Tone.zorvmeta",
+                              R"({"outputID":1,"nextID":3,"nodes":[{"id":1,"type":0,"inA":2},{"id":2,"type":1,"b":0.5}]})");
+    const std::string tone = dir / "Tone.zorvmeta";
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"lua return zorv.playSound('" + tone + "', 0.5)", "true"},
+        {"lua return zorv.playSound3D('" + tone + "', 3, 0, 0)", "true"},
+        {"lua return zorv.playSound('" + (dir / "Nothing.wav") + "')", "false"},
+        {"lua return zorv.playSound('')", "false"},
+        {"lua zorv.voiceEnable(true) return zorv.voiceEnabled()", "true"},
+        {"lua zorv.voiceTalk(true)", "ok"},
+        {"lua zorv.voiceName(3, 'Ann')", "ok"},
+        {"lua return zorv.voicePlayer(3, 7, 1)", "false"},  // no relay without a network
+    };
+    for (const auto& [line, reply] : cases) EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute(line), reply) << line;
+    EXPECT_EQ(engine.Audio().GetAudioEngine()->GetActiveSoundCount(), 2u);
+    EXPECT_TRUE(zorv::app::CVarVoiceEnabled.Get());
+    EXPECT_TRUE(control->IsPushToTalkHeld());
+    EXPECT_EQ(control->GetSpeakerName(3), "Ann");
+    EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute("lua zorv.voiceName(3, '') zorv.voiceEnable(false)"), "ok");
+    EXPECT_EQ(control->GetSpeakerName(3), "Player 3") << "an empty name gives the default back";
+    EXPECT_FALSE(zorv::app::CVarVoiceEnabled.Get());
+
+    module.Stop(engine);
+    engine.Voice().Stop(engine);
+    engine.Audio().Stop(engine);
 }
 
 }  // namespace

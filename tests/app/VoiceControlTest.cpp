@@ -25,6 +25,16 @@ TEST(VoiceControl, ChannelWordsAndSpeakerNames) {
     VoiceControl control(voice);
     EXPECT_EQ(control.GetSpeakerName(0xFFFFFFFEu), "Host");
     EXPECT_EQ(control.GetSpeakerName(12), "Player 12");
+    // Names come from scripts: cut to 63 bytes, at most 256 of them, an empty one removes.
+    EXPECT_TRUE(control.SetSpeakerName(12, std::string(100, 'n')));
+    EXPECT_EQ(control.GetSpeakerName(12), std::string(63, 'n'));
+    EXPECT_TRUE(control.SetSpeakerName(12, ""));
+    EXPECT_EQ(control.GetSpeakerName(12), "Player 12");
+    for (std::uint32_t id = 0; id < 256; ++id) EXPECT_TRUE(control.SetSpeakerName(id, "P"));
+    EXPECT_FALSE(control.SetSpeakerName(999, "One too many"));
+    EXPECT_EQ(control.GetSpeakerName(999), "Player 999");
+    EXPECT_TRUE(control.SetSpeakerName(5, "Renamed")) << "a known speaker can still be renamed";
+    EXPECT_EQ(control.GetSpeakerName(5), "Renamed");
     EXPECT_FALSE(IsBindingDown(platform::Input::Instance(), "NoSuchKey"));
     EXPECT_FALSE(IsBindingDown(platform::Input::Instance(), ""));
 }

@@ -107,6 +107,87 @@ INSTANTIATE_TEST_SUITE_P(
                    {"PythonEngine"}}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
+// A project script starts a cinematic and takes the camera; the sequence
+// runtime moves the crate and reports its event in the log.
+TEST(CliScriptGameplay, AProjectScriptPlaysASequenceAndSwitchesTheCamera) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "Scripted";
+    fs::create_directories(folder / "Scenes");
+    fs::create_directories(folder / "Scripts");
+    fs::create_directories(folder / "Cinematics");
+    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Director",
+       "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Director.lua"}},
+      {"id": 1, "Name": "Crate",
+       "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})";
+    std::ofstream(folder / "Cinematics" / "Slide.zorvseq", std::ios::binary) << R"({"duration": 0.5, "tracks": [
+        {"type": 0, "target": "Crate", "keys": [{"t": 0, "p": [0, 0, 0]}, {"t": 0.5, "p": [6, 0, 0]}]},
+        {"type": 3, "keys": [{"t": 0.25, "n": "halfway"}]}]})";
+    std::ofstream(folder / "Scripts" / "Director.lua", std::ios::binary) << R"(local steps = 0
+return {
+  OnCreate = function(e)
+    zorv.setCamera(0, 3, -8, 0, 0, 0, 70)
+    zorv.log('sequence started ' .. tostring(zorv.playSequence('Cinematics/Slide.zorvseq')))
+    zorv.log('missing sequence ' .. tostring(zorv.playSequence('Cinematics/None.zorvseq')))
+  end,
+  OnUpdate = function(e, dt)
+    steps = steps + 1
+    if steps == 40 then
+      zorv.log(string.format('crate at %.1f', select(1, zorv.getPosition(zorv.findEntity('Crate')))))
+      zorv.releaseCamera()
+    end
+  end,
+})";
+    const RunResult result = RunProgram(
+        program, {"--headless", "--frames=60", "--project=projects/Scripted/Scripted.zorvproj"}, ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages,
+                                {"[Scripting] [Lua] sequence started true", "[Scripting] [Lua] missing sequence false",
+                                 "[App] Sequence event 'halfway' at 0.25s", "[Scripting] [Lua] crate at 6.0"},
+                                &missing))
+        << "missing or out of order: " << missing;
+    EXPECT_FALSE(ContainsAny(messages, "Script error"));
+}
+
+// A dedicated server relays voice, so its scripts can give the relay a peer's
+// player, team and position; a client without a network has no relay.
+TEST(CliScriptGameplay, ServerScriptsReachTheVoiceRelay) {
+    struct Case {
+        const char* program;
+        const char* logged;
+    };
+    for (const Case& c : {Case{ZORV_SERVER_EXE, "[Scripting] [Lua] relay true true"},
+                          Case{ZORV_ENGINE_EXE, "[Scripting] [Lua] relay false false"}}) {
+        Workspace ws;
+        const fs::path program = ws.Install(c.program);
+        const fs::path folder = ws.root / "projects" / "Scripted";
+        fs::create_directories(folder / "Scenes");
+        fs::create_directories(folder / "Scripts");
+        std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+        std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
+          {"id": 0, "Name": "Referee",
+           "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+           "Script": {"path": "Scripts/Referee.lua"}}]})";
+        std::ofstream(folder / "Scripts" / "Referee.lua", std::ios::binary) << R"(return {
+  OnCreate = function(e)
+    zorv.log('relay ' .. tostring(zorv.voicePlayer(5, 9, 2)) .. ' ' .. tostring(zorv.voicePosition(5, 1, 2, 3)))
+  end,
+})";
+        std::vector<std::string> args = {"--headless", "--frames=10", "--project=projects/Scripted/Scripted.zorvproj"};
+        if (std::string(c.program) == ZORV_SERVER_EXE) args.push_back(FreeServerPortOption());
+        const RunResult result = RunProgram(program, args, ws, ws.root);
+        ASSERT_FALSE(result.timedOut) << result.out;
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), c.logged)) << c.program;
+    }
+}
+
 TEST(CliScriptPack, ValidatorRefusesBytecodeScripts) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);

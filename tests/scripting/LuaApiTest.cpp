@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "audio/AudioEngine.h"
@@ -283,12 +284,44 @@ TEST_F(LuaApiTest, FunctionsWithoutTheirServiceGiveTheirNeutralResults) {
         {"zorv.setAnimFloat(e, 'speed')", "bad argument #3 to 'setAnimFloat'"},
         {"zorv.voicePlayer(1, 2, 256)", "zorv.voicePlayer: team must be 0-255"},
         {"zorv.log('talking ' .. #zorv.voiceTalking() .. tostring(zorv.voiceTalking(3)))", "[Lua] talking 0false"},
+        {"zorv.setCamera(0, 0, 0, 1, 1, 1) zorv.releaseCamera() zorv.stopSequence('intro.zorvseq') "
+         "zorv.log('seq ' .. tostring(zorv.playSequence('intro.zorvseq', true)))",
+         "[Lua] seq false"},
+        // Every camera argument is read, even with no camera to hand it to.
+        {"zorv.setCamera(0, 0, 0, 1, 1, 'far')", "bad argument #6 to 'setCamera'"},
     };
     for (const Case& c : cases) {
         lines.clear();
         Run(c.body, e);
         EXPECT_EQ(Count(c.logged), 1u) << c.body << " -> " << (lines.empty() ? "" : lines.back().message);
     }
+}
+
+TEST_F(LuaApiTest, CameraAndSequencesReachTheirHooks) {
+    std::vector<std::string> calls;
+    scripting::ScriptHostHooks hooks;
+    hooks.setCamera = [&](const glm::vec3& p, const glm::vec3& t, float fov) {
+        char text[96];
+        std::snprintf(text, sizeof(text), "camera %g,%g,%g -> %g,%g,%g fov %g", p.x, p.y, p.z, t.x, t.y, t.z, fov);
+        calls.push_back(text);
+    };
+    hooks.releaseCamera = [&] { calls.push_back("release"); };
+    hooks.playSequence = [&](const std::string& name, bool loop) {
+        calls.push_back("play " + name + (loop ? " loop" : ""));
+        return name == "intro.zorvseq";
+    };
+    hooks.stopSequence = [&](const std::string& name) { calls.push_back("stop " + name); };
+    scripts.SetHostHooks(std::move(hooks));
+
+    Run("zorv.setCamera(1, 2, 3, 4, 5, 6) zorv.setCamera(0, 0, 0, 0, 0, 1, 35) zorv.releaseCamera() "
+        "zorv.log(tostring(zorv.playSequence('intro.zorvseq')) .. tostring(zorv.playSequence('other.zorvseq', 1)) .. "
+        "tostring(zorv.playSequence('intro.zorvseq', nil)) .. tostring(zorv.playSequence('intro.zorvseq', false))) "
+        "zorv.stopSequence('intro.zorvseq')");
+    const std::vector<std::string> expected = {
+        "camera 1,2,3 -> 4,5,6 fov 60", "camera 0,0,0 -> 0,0,1 fov 35", "release",        "play intro.zorvseq",
+        "play other.zorvseq loop",      "play intro.zorvseq",           "play intro.zorvseq", "stop intro.zorvseq"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(Count("[Lua] truefalsetruetrue"), 1u);
 }
 
 TEST_F(LuaApiTest, ExecRunsOnlyAllowlistedCommands) {

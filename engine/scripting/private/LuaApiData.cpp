@@ -1,4 +1,4 @@
-// zorv: the log, console commands, experiments, saved numbers and animation.
+// zorv: the log, console commands, experiments, saved numbers, sequences and animation.
 
 #include <string>
 
@@ -98,6 +98,19 @@ int GetSocket(lua_State* L) {
     return 3;
 }
 
+int PlaySequence(lua_State* L) {
+    const std::string name = StringArg(L, 1);
+    const bool loop = lua_toboolean(L, 2) != 0;
+    lua_pushboolean(L, Hooks().playSequence && Hooks().playSequence(name, loop));
+    return 1;
+}
+
+int StopSequence(lua_State* L) {
+    const std::string name = StringArg(L, 1);
+    if (Hooks().stopSequence) Hooks().stopSequence(name);
+    return 0;
+}
+
 int GetAnimState(lua_State* L) {
     const EntityID entity = CheckEntityArg(L, 1);
     const std::string state = entity.IsValid() && Hooks().getAnimState ? Hooks().getAnimState(entity) : std::string();
@@ -114,6 +127,8 @@ void AddDataFunctions(lua_State* L, int table) {
         {"experimentVariant", ExperimentVariant},
         {"saveNumber", SaveNumber},
         {"loadNumber", LoadNumber},
+        {"playSequence", PlaySequence},
+        {"stopSequence", StopSequence},
         {"setAnimFloat", SetAnimFloat},
         {"setAnimBool", SetAnimBool},
         {"setAnimInt", SetAnimInt},

@@ -121,6 +121,19 @@ int InvertLook(lua_State* L) {
     return 1;
 }
 
+int SetCamera(lua_State* L) {
+    const glm::vec3 position(ArgF(L, 1), ArgF(L, 2), ArgF(L, 3));
+    const glm::vec3 target(ArgF(L, 4), ArgF(L, 5), ArgF(L, 6));
+    const float fov = static_cast<float>(luaL_optnumber(L, 7, 60.0));
+    if (GetScriptHostHooks().setCamera) GetScriptHostHooks().setCamera(position, target, fov);
+    return 0;
+}
+
+int ReleaseCamera(lua_State*) {
+    if (GetScriptHostHooks().releaseCamera) GetScriptHostHooks().releaseCamera();
+    return 0;
+}
+
 int Distance(lua_State* L) {
     const glm::vec3 a(ArgF(L, 1), ArgF(L, 2), ArgF(L, 3));
     const glm::vec3 b(ArgF(L, 4), ArgF(L, 5), ArgF(L, 6));
@@ -175,6 +188,8 @@ void AddPhysicsInputFunctions(lua_State* L, int table) {
         {"isActionPressed", IsActionDown},
         {"mousePosition", MousePosition},
         {"mouseToWorld", MouseToWorld},
+        {"setCamera", SetCamera},
+        {"releaseCamera", ReleaseCamera},
         {"lookSensitivity", LookSensitivity},
         {"invertLook", InvertLook},
         {"distance", Distance},

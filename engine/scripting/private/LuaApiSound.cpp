@@ -1,5 +1,6 @@
 // zorv: sound effects, bus volumes, one music track and the voice-chat controls.
 
+#include <optional>
 #include <string>
 
 extern "C" {
@@ -34,10 +35,17 @@ audio::AudioPlayParams Request(uint8_t bus, float volume, bool loop, bool spatia
 
 float F(lua_State* L, int index) { return static_cast<float>(luaL_checknumber(L, index)); }
 
+// The application's player builds the same effects-bus request.
+bool PlayEffect(const std::string& path, float volume, std::optional<glm::vec3> position) {
+    const ScriptSoundPlayer& player = GetScriptContext().playSound;
+    if (player) return player(path, volume, position);
+    return PlaySoundFile(path, Request(1, volume, false, position.has_value(), position.value_or(glm::vec3(0.0f))));
+}
+
 int PlaySound(lua_State* L) {
     const std::string path = luaL_checkstring(L, 1);
     const float volume = static_cast<float>(luaL_optnumber(L, 2, 1.0));
-    lua_pushboolean(L, PlaySoundFile(path, Request(1, volume, false, false, glm::vec3(0.0f))));
+    lua_pushboolean(L, PlayEffect(path, volume, std::nullopt));
     return 1;
 }
 
@@ -45,7 +53,7 @@ int PlaySound3D(lua_State* L) {
     const std::string path = luaL_checkstring(L, 1);
     const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
     const float volume = static_cast<float>(luaL_optnumber(L, 5, 1.0));
-    lua_pushboolean(L, PlaySoundFile(path, Request(1, volume, false, true, position)));
+    lua_pushboolean(L, PlayEffect(path, volume, position));
     return 1;
 }
 
