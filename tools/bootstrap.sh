@@ -8,7 +8,7 @@ CACHE=${ZORV_DEPS_CACHE:-/var/cache/zorv-deps}
 SDL3_VERSION=3.2.10
 MESA_VERSION=25.0.7   # lavapipe with ray tracing, mesh shaders and bindless, for the tests
 MESA_PREFIX="$PREFIX/mesa"
-STAMP_VERSION=12   # bump when the package lists below change
+STAMP_VERSION=13   # bump when the package lists below change
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
