@@ -1,3 +1,4 @@
+#include "app/AIModule.h"
 #include "app/Engine.h"
 
 #include <cassert>
@@ -43,6 +44,7 @@ Engine::Engine()
       m_audio(std::make_unique<AudioModule>()),
       m_project(std::make_unique<ProjectModule>()),
       m_visualScript(std::make_unique<VisualScriptModule>()),
+      m_ai(std::make_unique<AIModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif

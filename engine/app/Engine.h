@@ -48,6 +48,7 @@ class RenderModule;
 class SceneLandscape;
 class StreamingModule;
 class VisualScriptModule;
+class AIModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
 #endif
@@ -197,6 +198,7 @@ public:
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
     VisualScriptModule& VisualScript() const { return *m_visualScript; }
+    AIModule& AI() const { return *m_ai; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }
@@ -260,6 +262,7 @@ private:
     std::unique_ptr<AudioModule> m_audio;
     std::unique_ptr<ProjectModule> m_project;
     std::unique_ptr<VisualScriptModule> m_visualScript;  // no frame steps: its system runs in the world
+    std::unique_ptr<AIModule> m_ai;                      // no frame steps: "AISystem" runs in the world
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called
 #endif

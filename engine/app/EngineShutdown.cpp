@@ -3,6 +3,7 @@
 
 #include <spdlog/logger.h>
 
+#include "app/AIModule.h"
 #include "app/Engine.h"
 #include "app/AudioModule.h"
 #include "app/EngineNetwork.h"
@@ -65,6 +66,7 @@ void Engine::Shutdown() {
     // Their systems went with the world.
     m_physics->Release();
     m_visualScript->Release();
+    m_ai->Release();
     core::Log<"ECS">(LogLevel::Info, "ECS world destroyed");
     FlushLog();
 

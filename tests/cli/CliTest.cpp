@@ -84,6 +84,7 @@ std::vector<Case> Cases() {
                "[PAL] Headless mode: no window created, rendering disabled",
                "[ECS] ECS world initialized",
                "[Physics] Physics world initialized (max bodies: 10240)",
+               "[AI] AISystem registered",
                "[App] Engine initialization complete",
                "[App] No --project supplied; engine running with empty world.",
                "[App] Entering main loop (headless)",
