@@ -22,8 +22,10 @@
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
+#include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
 #include "app/VisualScriptModule.h"
+#include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -288,6 +290,10 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);
+    (void)m_voice->Start(*this);
+    (void)m_scripts->Start(*this);
+    if (!m_server) m_python = MakePythonModule();
+    if (m_python) (void)m_python->Start(*this);
 
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;
