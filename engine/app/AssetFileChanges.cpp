@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/AIModule.h"
 #include "app/VisualScriptModule.h"
 #include "core/Log.h"
 #include "gameplay/SequenceRuntime.h"
@@ -43,13 +44,16 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
     } else if (EndsWith(path, ".zorvbp")) {
         change.kind = AssetChange::VisualScript;
         change.assetPath = std::string(path);
+    } else if (EndsWith(path, ".zorvbt") || EndsWith(path, ".zorvbb")) {
+        change.kind = AssetChange::AIDocument;
+        change.assetPath = std::string(path);
     }
     return change;
 }
 
 AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder, core::World* world,
                              rhi::AnimatedMeshRuntime* runtime, gameplay::SequenceRuntime* sequences,
-                             VisualScriptModule* visualScripts) {
+                             VisualScriptModule* visualScripts, AIModule* ai) {
     const ClassifiedAssetChange change = ClassifyAssetChange(changedPath, watchedFolder);
     switch (change.kind) {
         case AssetChange::MeshSettings:
@@ -70,6 +74,10 @@ AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& 
         case AssetChange::VisualScript:
             if (!visualScripts || !visualScripts->Runtime()) return AssetChange::None;
             visualScripts->DocumentChanged(change.assetPath);
+            break;
+        case AssetChange::AIDocument:
+            if (!ai || !ai->Runtime()) return AssetChange::None;
+            ai->DocumentChanged(change.assetPath);
             break;
         case AssetChange::None:
             return AssetChange::None;

@@ -3,7 +3,8 @@
 // re-imports its model, a changed material or material instance drops the
 // material library's records, a changed animation blueprint is rebound, a
 // changed level sequence is read again on its next playback, a changed
-// visual-script blueprint is read again by the visual-script runtime.
+// visual-script blueprint is read again by the visual-script runtime, a
+// changed behaviour tree or blackboard rebuilds the agents made from it.
 
 #include <string>
 #include <vector>
@@ -19,16 +20,17 @@ class SequenceRuntime;
 }
 
 namespace zorv::app {
+class AIModule;
 class VisualScriptModule;
 }
 
 namespace zorv::app {
 
-enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript };
+enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, AIDocument };
 
 // The extensions of the watch on the open project's folder.
 inline const std::vector<std::string> kAssetWatchExtensions = {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq",
-                                                                ".zorvbp"};
+                                                                ".zorvbp", ".zorvbt", ".zorvbb"};
 
 struct ClassifiedAssetChange {
     AssetChange kind = AssetChange::None;
@@ -43,6 +45,6 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
 // Runs the invalidation for one changed file; a null world or runtime skips its part.
 AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder, core::World* world,
                              rhi::AnimatedMeshRuntime* runtime, gameplay::SequenceRuntime* sequences = nullptr,
-                             VisualScriptModule* visualScripts = nullptr);
+                             VisualScriptModule* visualScripts = nullptr, AIModule* ai = nullptr);
 
 }  // namespace zorv::app

@@ -1,8 +1,8 @@
-#include "app/AIModule.h"
 #include "app/Engine.h"
 
 #include <cassert>
 
+#include "app/AIModule.h"
 #include "app/AudioModule.h"
 #include "app/EngineModule.h"
 #include "app/GameplayModule.h"

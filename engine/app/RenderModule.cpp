@@ -206,7 +206,7 @@ void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder)
     asset::HotReloadSystem::Get().WatchDirectory(
         folder, kAssetWatchExtensions, [this, &engine, folder](const std::string& path) {
             (void)ApplyAssetChange(path, folder, engine.GetWorld(), m_animatedMeshRuntime.get(),
-                                   engine.Gameplay().GetSequenceRuntime(), &engine.VisualScript());
+                                   engine.Gameplay().GetSequenceRuntime(), &engine.VisualScript(), &engine.AI());
         });
 }
 

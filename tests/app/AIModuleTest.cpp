@@ -10,9 +10,12 @@
 #include "ai/AIRuntime.h"
 #include "ai/NavMesh.h"
 #include "app/AIModule.h"
+#include "app/AssetFileChanges.h"
 #include "app/Engine.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
+#include "world/Components.h"
+#include "world/FixedText.h"
 #include "world/World.h"
 
 namespace {
@@ -65,6 +68,29 @@ TEST_F(AIModuleTest, SceneSideDocumentBringsOrClearsTheGrid) {
     engine.AI().NavMesh().BuildGrid({0, 0, 0}, {2, 0, 2}, 1.0f);
     engine.AI().LoadSceneNavMesh(dir / "NoSidecar.json");
     EXPECT_TRUE(engine.AI().NavMesh().polygons.empty());
+}
+
+TEST_F(AIModuleTest, ASavedTreeRebuildsItsAgentsAtTheNextStep) {
+    ASSERT_TRUE(engine.AI().Start(engine));
+    const std::string tree = dir / "guard.zorvbt";
+    zorv::test::WriteTextFile(tree, R"({"nodes": [{"id": 1, "btType": 6, "params": {"logMessage": "first"}}]})");
+    zorv::core::World& world = *engine.GetWorld();
+    const zorv::EntityID e = world.CreateEntity();
+    zorv::AIControllerComponent c;
+    zorv::core::CopyText(c.behaviorTree, tree);
+    world.AddComponent(e, c);
+    world.RunSystems(1.0 / 60.0);
+    EXPECT_TRUE(log.Contains("] first"));
+
+    zorv::test::WriteTextFile(tree, R"({"nodes": [{"id": 1, "btType": 6, "params": {"logMessage": "second"}}]})");
+    world.RunSystems(1.0 / 60.0);  // still the cached document
+    EXPECT_FALSE(log.Contains("] second"));
+    EXPECT_EQ(zorv::app::ApplyAssetChange(tree, "", &world, nullptr, nullptr, nullptr, &engine.AI()),
+              zorv::app::AssetChange::AIDocument);
+    EXPECT_TRUE(engine.AI().Runtime()->agents.empty());
+    world.RunSystems(1.0 / 60.0);
+    EXPECT_TRUE(log.Contains("] second")) << log.Dump();
+    EXPECT_EQ(zorv::app::ClassifyAssetChange("AI/home.zorvbb", "").kind, zorv::app::AssetChange::AIDocument);
 }
 
 TEST_F(AIModuleTest, WithoutAWorldThereIsNoRuntime) {
