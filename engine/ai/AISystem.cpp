@@ -40,7 +40,7 @@ void Build(AIRuntime& runtime, core::World& world, EntityID entity) {
         if (const nlohmann::json* document = runtime.LoadDocument(record.blackboardPath))
             (void)LoadBlackboardJson(*document, *blackboard);
     record.blackboardSlot = runtime.AddBlackboard(std::move(blackboard));
-    // LoadDocument may log, and a log listener may not touch the world, so the component is still ours.
+    // Custom task factories ran in between: look the component up again rather than trust the reference.
     AIControllerComponent& written = world.GetComponent<AIControllerComponent>(entity);
     written.treeSlot = record.treeSlot;
     written.blackboardSlot = record.blackboardSlot;

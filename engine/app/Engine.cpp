@@ -9,10 +9,11 @@
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
-#include "app/ScriptModule.h"
 #include "app/RenderTest.h"
 #include "app/SceneLandscape.h"
+#include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #include "app/VisualScriptModule.h"
 #include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
@@ -43,6 +44,7 @@ Engine::Engine()
     : m_physics(std::make_unique<PhysicsModule>()),
       m_gameplay(std::make_unique<GameplayModule>()),
       m_render(std::make_unique<RenderModule>()),
+      m_ui(std::make_unique<UIModule>()),
       m_streaming(std::make_unique<StreamingModule>()),
       m_audio(std::make_unique<AudioModule>()),
       m_voice(std::make_unique<VoiceModule>()),
@@ -53,7 +55,7 @@ Engine::Engine()
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif
-      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_audio.get(),
+      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_ui.get(), m_streaming.get(), m_audio.get(),
                 m_voice.get(), m_project.get()},
       m_landscape(std::make_unique<SceneLandscape>()) {}
 
@@ -196,6 +198,12 @@ int Engine::RunRenderTest() {
     host.executeCommand = [](const std::string& line) { return core::ConsoleSystem::Instance().Execute(line); };
     host.frameDone = [this] { ++m_framesCompleted; };
     host.updateAssets = [this](float dt) { m_render->UpdateRenderAssets(*this, dt); };
+    host.drawUI = [this](const std::string& scene) {
+        rhi::Renderer* renderer = GetRenderer();
+        return renderer && renderer->HasUIOverlay() &&
+               m_ui->SubmitScene(scene, static_cast<float>(renderer->displayWidth),
+                                 static_cast<float>(renderer->displayHeight), *renderer);
+    };
     host.acceptMissingBaselines = m_options.renderTestAccept;
     return RunRenderTestScenarios(m_renderTestOption, host);
 }

@@ -49,6 +49,7 @@ class RenderModule;
 class SceneLandscape;
 class ScriptModule;
 class StreamingModule;
+class UIModule;
 class VisualScriptModule;
 class AIModule;
 class VoiceModule;
@@ -272,6 +273,7 @@ private:
     std::unique_ptr<PhysicsModule> m_physics;
     std::unique_ptr<GameplayModule> m_gameplay;
     std::unique_ptr<RenderModule> m_render;
+    std::unique_ptr<UIModule> m_ui;
     std::unique_ptr<StreamingModule> m_streaming;
     std::unique_ptr<AudioModule> m_audio;
     std::unique_ptr<VoiceModule> m_voice;

@@ -11,19 +11,20 @@
 #include <fmt/format.h>
 
 #include "app/AIModule.h"
-#include "app/Engine.h"
 #include "app/AppConsoleVariables.h"
 #include "app/AudioModule.h"
+#include "app/Engine.h"
 #include "app/EngineNetwork.h"
-#include "app/HealthModule.h"
-#include "app/NumberText.h"
 #include "app/GameViewport.h"
 #include "app/GameplayModule.h"
+#include "app/HealthModule.h"
+#include "app/NumberText.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #include "app/VisualScriptModule.h"
 #include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
@@ -287,6 +288,8 @@ bool Engine::Initialize(const EngineOptions& options) {
     if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;
 
     if (!m_render->Start(*this)) return false;
+    (void)m_ui->Start(*this);
+    m_render->SetOverlayStep([this](rhi::Renderer& renderer) { m_ui->SubmitOverlay(*this, renderer); });
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);

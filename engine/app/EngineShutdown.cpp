@@ -4,16 +4,17 @@
 #include <spdlog/logger.h>
 
 #include "app/AIModule.h"
-#include "app/Engine.h"
 #include "app/AudioModule.h"
-#include "app/VoiceModule.h"
+#include "app/Engine.h"
 #include "app/EngineNetwork.h"
 #include "app/HealthModule.h"
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
 #include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #include "app/VisualScriptModule.h"
+#include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -58,6 +59,7 @@ void Engine::Shutdown() {
     FlushLog();
 
     m_streaming->Stop(*this);
+    m_ui->Stop(*this);
     m_render->Stop(*this);
 
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);

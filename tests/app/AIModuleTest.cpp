@@ -85,8 +85,10 @@ TEST_F(AIModuleTest, ASavedTreeRebuildsItsAgentsAtTheNextStep) {
     zorv::test::WriteTextFile(tree, R"({"nodes": [{"id": 1, "btType": 6, "params": {"logMessage": "second"}}]})");
     world.RunSystems(1.0 / 60.0);  // still the cached document
     EXPECT_FALSE(log.Contains("] second"));
-    EXPECT_EQ(zorv::app::ApplyAssetChange(tree, "", &world, nullptr, nullptr, nullptr, &engine.AI()),
-              zorv::app::AssetChange::AIDocument);
+    zorv::app::AssetChangeTargets targets;
+    targets.world = &world;
+    targets.ai = &engine.AI();
+    EXPECT_EQ(zorv::app::ApplyAssetChange(tree, "", targets), zorv::app::AssetChange::AIDocument);
     EXPECT_TRUE(engine.AI().Runtime()->agents.empty());
     world.RunSystems(1.0 / 60.0);
     EXPECT_TRUE(log.Contains("] second")) << log.Dump();

@@ -124,8 +124,10 @@ TEST_F(VisualScriptModuleTest, ChangedDocumentsAreReadAgain) {
 
     write("second");
     const std::string folder = dir.Path().lexically_normal().generic_string();
-    EXPECT_EQ(zorv::app::ApplyAssetChange(folder + "/Blueprints/a.zorvbp", folder, &World(), nullptr, nullptr,
-                                          &engine.VisualScript()),
+    zorv::app::AssetChangeTargets targets;
+    targets.world = &World();
+    targets.visualScripts = &engine.VisualScript();
+    EXPECT_EQ(zorv::app::ApplyAssetChange(folder + "/Blueprints/a.zorvbp", folder, targets),
               zorv::app::AssetChange::VisualScript);
     World().RunSystems(1.0 / 60.0);
     zorv::asset::VirtualFileSystem::Get().SetLooseRoot({});
