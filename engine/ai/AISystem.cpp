@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,8 @@ using core::LogLevel;
 
 namespace {
 
-std::string PathOf(const char (&text)[192]) { return std::string(text, strnlen(text, sizeof(text))); }
+std::string_view PathView(const char (&text)[192]) { return std::string_view(text, strnlen(text, sizeof(text))); }
+std::string PathOf(const char (&text)[192]) { return std::string(PathView(text)); }
 
 void Build(AIRuntime& runtime, core::World& world, EntityID entity) {
     AIControllerComponent& component = world.GetComponent<AIControllerComponent>(entity);
@@ -65,8 +67,8 @@ void Tick(AIRuntime& runtime, core::World& world, float dt) {
     world.Each<AIControllerComponent>([&](EntityID e, AIControllerComponent& c) {
         if (c.behaviorTree[0] == '\0') return;
         auto it = runtime.agents.find(e);
-        if (it == runtime.agents.end() || it->second.treePath != PathOf(c.behaviorTree) ||
-            it->second.blackboardPath != PathOf(c.blackboard))
+        if (it == runtime.agents.end() || it->second.treePath != PathView(c.behaviorTree) ||
+            it->second.blackboardPath != PathView(c.blackboard))
             toBuild.push_back(e);
     });
     for (EntityID e : toBuild) Build(runtime, world, e);
