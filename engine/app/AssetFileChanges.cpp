@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "app/AIModule.h"
 #include "app/MeshCooker.h"
 #include "app/VisualScriptModule.h"
 #include "asset/DocumentCache.h"
@@ -42,7 +43,7 @@ constexpr Sidecar kSidecars[] = {
 const std::vector<std::string>& AssetWatchExtensions() {
     static const std::vector<std::string> extensions = [] {
         std::vector<std::string> list{".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq", ".zorvbp",
-                                      ".zorvskel", ".skeleton", ".zmesh", ".texsettings", ".dds", ".ktx2"};
+                                      ".zorvbt", ".zorvbb", ".zorvskel", ".skeleton", ".zmesh", ".texsettings", ".dds", ".ktx2"};
         for (const char* e : kDataDocumentExtensions) list.emplace_back(e);
         for (const char* e : kMeshCookExtensions) list.emplace_back(e);
         for (const char* e : kImageExtensions) list.emplace_back(e);
@@ -76,6 +77,8 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
         change.kind = AssetChange::Sequence;
     } else if (EndsWith(path, ".zorvbp")) {
         change.kind = AssetChange::VisualScript;
+    } else if (EndsWith(path, ".zorvbt") || EndsWith(path, ".zorvbb")) {
+        change.kind = AssetChange::AIDocument;
     } else if (std::any_of(std::begin(kDataDocumentExtensions), std::end(kDataDocumentExtensions),
                            [&](const char* e) { return EndsWith(path, e); })) {
         change.kind = AssetChange::DataDocument;
@@ -119,6 +122,10 @@ AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& 
         case AssetChange::DataDocument:
             // Read again on its next use.
             asset::InvalidateDocumentCache(change.assetPath);
+            break;
+        case AssetChange::AIDocument:
+            if (!targets.ai || !targets.ai->Runtime()) return AssetChange::None;
+            targets.ai->DocumentChanged(change.assetPath);
             break;
         case AssetChange::Model:
             // The skinned form and the static meshes of the model are read again.

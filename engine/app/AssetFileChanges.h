@@ -7,7 +7,8 @@
 // or curve document is read again on its next use, a changed model drops
 // its cached skeleton and clips, a changed skeleton document empties the
 // skeleton cache, and a changed image, its ".texsettings" or a cooked sibling
-// reloads the textures made from it.
+// reloads the textures made from it; a changed behaviour tree or blackboard
+// rebuilds the agents made from it.
 
 #include <string>
 #include <vector>
@@ -25,10 +26,11 @@ class SequenceRuntime;
 
 namespace zorv::app {
 
+class AIModule;
 class VisualScriptModule;
 
-enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, DataDocument, Model,
-                         Skeleton, Texture };
+enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, DataDocument, AIDocument,
+                         Model, Skeleton, Texture };
 
 // The extensions of the watch on the open project's folder.
 const std::vector<std::string>& AssetWatchExtensions();
@@ -51,6 +53,7 @@ struct AssetChangeTargets {
     rhi::Renderer* renderer = nullptr;
     gameplay::SequenceRuntime* sequences = nullptr;
     VisualScriptModule* visualScripts = nullptr;
+    AIModule* ai = nullptr;
 };
 
 // Runs the invalidation for one changed file.

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "app/AIModule.h"
 #include "app/AudioModule.h"
 #include "app/EngineModule.h"
 #include "app/GameplayModule.h"
@@ -50,6 +51,7 @@ Engine::Engine()
       m_voice(std::make_unique<VoiceModule>()),
       m_project(std::make_unique<ProjectModule>()),
       m_visualScript(std::make_unique<VisualScriptModule>()),
+      m_ai(std::make_unique<AIModule>()),
       m_scripts(std::make_unique<ScriptModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),

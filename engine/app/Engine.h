@@ -55,6 +55,7 @@ class ScriptModule;
 class StreamingModule;
 class UIModule;
 class VisualScriptModule;
+class AIModule;
 class VoiceModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
@@ -210,6 +211,7 @@ public:
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
     VisualScriptModule& VisualScript() const { return *m_visualScript; }
+    AIModule& AI() const { return *m_ai; }
     VoiceModule& Voice() const { return *m_voice; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
@@ -286,6 +288,7 @@ private:
     std::unique_ptr<VoiceModule> m_voice;
     std::unique_ptr<ProjectModule> m_project;
     std::unique_ptr<VisualScriptModule> m_visualScript;  // no frame steps: its system runs in the world
+    std::unique_ptr<AIModule> m_ai;                      // no frame steps: "AISystem" runs in the world
     std::unique_ptr<ScriptModule> m_scripts;  // its systems run in the world's step
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "app/AIModule.h"
 #include "app/AppConsoleVariables.h"
 #include "app/AudioModule.h"
 #include "app/Engine.h"
@@ -316,6 +317,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_physics->Start(*this);
     (void)m_gameplay->Start(*this);
     (void)m_visualScript->Start(*this);
+    (void)m_ai->Start(*this);
 #if !defined(ZORV_RUNTIME)
     (void)m_verse->Start(*this);
 #endif

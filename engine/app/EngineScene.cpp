@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Engine.h"
+#include "app/AIModule.h"
 #include "app/GameplayModule.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
@@ -51,6 +52,9 @@ bool Engine::LoadScene(const std::string& path) {
     return true;
 }
 
-void Engine::LoadSceneTerrainAndNavMesh(const std::string& path) { m_landscape->LoadFromScene(path, GetPhysicsWorld()); }
+void Engine::LoadSceneTerrainAndNavMesh(const std::string& path) {
+    m_landscape->LoadFromScene(path, GetPhysicsWorld());
+    m_ai->LoadSceneNavMesh(path);
+}
 
 }  // namespace zorv::app

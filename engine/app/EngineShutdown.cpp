@@ -3,6 +3,7 @@
 
 #include <spdlog/logger.h>
 
+#include "app/AIModule.h"
 #include "app/AudioModule.h"
 #include "app/Engine.h"
 #include "app/EngineDiagnostics.h"
@@ -81,6 +82,7 @@ void Engine::Shutdown() {
     // Their systems went with the world.
     m_physics->Release();
     m_visualScript->Release();
+    m_ai->Release();
     core::Log<"ECS">(LogLevel::Info, "ECS world destroyed");
     FlushLog();
 

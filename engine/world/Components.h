@@ -268,7 +268,8 @@ struct SequenceComponent {
 };
 
 struct AIControllerComponent {
-    uint64_t runtimeHandle = 0;  // runtime
+    uint32_t treeSlot = kNoHandle32;        // runtime: written by the AI system at each build
+    uint32_t blackboardSlot = kNoHandle32;  // runtime
     bool active = true;
     char behaviorTree[192] = {};
     char blackboard[192] = {};

@@ -27,6 +27,8 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"Characters/hero.zorvanimbp", AssetChange::Blueprint, "Characters/hero.zorvanimbp"},
         {"./Cinematics/intro.zorvseq", AssetChange::Sequence, "Cinematics/intro.zorvseq"},
         {"./Blueprints/door.zorvbp", AssetChange::VisualScript, "Blueprints/door.zorvbp"},
+        {"./AI/guard.zorvbt", AssetChange::AIDocument, "AI/guard.zorvbt"},
+        {"./AI/guard.zorvbb", AssetChange::AIDocument, "AI/guard.zorvbb"},
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", AssetChange::None, ""},
         {"./.meshsettings", AssetChange::None, ""},

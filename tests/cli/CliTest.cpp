@@ -89,6 +89,7 @@ std::vector<Case> Cases() {
                "[App] Online subsystem live: provider 'LocalStub'",
                "[Core] Crash reporter installed (signal handlers)",
                "[App] Telemetry consent: not yet asked (defaulting to enabled)",
+               "[AI] AISystem registered",
                "[App] Engine initialization complete",
                "[App] No --project supplied; engine running with empty world.",
                "[App] Entering main loop (headless)",

@@ -241,7 +241,7 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     const fs::path project = ws.root / "projects" / "Arena";
     fs::create_directories(project / "Models");
     std::ofstream(project / "Arena.zorvproj", std::ios::binary) << R"({"name": "Arena", "settings": {}})";
-    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 26 extensions";
+    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 28 extensions";
     bool watched = false, invalidated = false;
     const RunResult result = RunProgram(
         program, {"--window=0,0,320,240", "--project=projects/Arena/Arena.zorvproj"}, ws, ws.root,
@@ -300,7 +300,7 @@ TEST(CliWindow, SavedBlueprintRunsOnTheNextStep) {
         program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
         [&](pid_t pid) {
             first = WaitForLogLine(ws, "[VisualScript] first version", std::chrono::seconds(120)) &&
-                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 26 extensions",
+                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 28 extensions",
                                    std::chrono::seconds(60));
             if (first) {
                 // Written whole and renamed into place, as the engine's own writers do.
@@ -319,6 +319,51 @@ TEST(CliWindow, SavedBlueprintRunsOnTheNextStep) {
                                 {"[Scripting] [VisualScript] first version",
                                  "[App] Hot-reload: 'Blueprints/hello.zorvbp' changed; its cached asset is invalidated",
                                  "[Scripting] [VisualScript] second version"},
+                                &missing))
+        << missing;
+}
+
+// A behaviour tree saved under a running engine rebuilds its agent, which then runs the new tree.
+TEST(CliWindow, SavedBehaviorTreeRebuildsItsAgent) {
+    Workspace ws;
+    const fs::path game = ws.root / "game";
+    fs::create_directories(game / "Scenes");
+    fs::create_directories(game / "AI");
+    std::ofstream(game / "Game.zorvproj") << R"({"name": "Game", "settings": {"startupScene": "Scenes/Main.json"}})";
+    std::ofstream(game / "Scenes" / "Main.json") << R"({"version": 2, "entities": [{"id": 0, "Name": "Guard",
+      "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+      "AIController": {"behaviorTree": "AI/guard.zorvbt"}}]})";
+    // Log once, then wait for ever.
+    auto document = [](const std::string& text) {
+        return R"({"nodes": [{"id": 1, "btType": 1}, {"id": 2, "btType": 6, "pos": [0, 0], "params": {"logMessage": ")" +
+               text + R"("}}, {"id": 3, "btType": 5, "pos": [1, 0], "params": {"waitDuration": 1000}}],
+          "links": [{"from": 1, "to": 2}, {"from": 1, "to": 3}]})";
+    };
+    std::ofstream(game / "AI" / "guard.zorvbt", std::ios::binary) << document("first tree");
+    const fs::path program = InstallEngine(ws);
+    bool first = false, second = false;
+    const RunResult result = RunProgram(
+        program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
+        [&](pid_t pid) {
+            first = WaitForLogLine(ws, "] first tree", std::chrono::seconds(120)) &&
+                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 28 extensions",
+                                   std::chrono::seconds(60));
+            if (first) {
+                std::ofstream(game / "AI" / "guard.zorvbt.new", std::ios::binary) << document("second tree");
+                fs::rename(game / "AI" / "guard.zorvbt.new", game / "AI" / "guard.zorvbt");
+                second = WaitForLogLine(ws, "] second tree", std::chrono::seconds(60));
+            }
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(second);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"] first tree",
+                                 "[App] Hot-reload: 'AI/guard.zorvbt' changed; its cached asset is invalidated",
+                                 "] second tree"},
                                 &missing))
         << missing;
 }

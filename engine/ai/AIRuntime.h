@@ -1,0 +1,59 @@
+#pragma once
+// The AI system's state: slot tables of trees and blackboards (slots are never
+// reused), one record per built agent, and the cache of parsed documents.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ai/BehaviorTree.h"
+#include "ai/Blackboard.h"
+#include "world/EntityID.h"
+
+namespace zorv::ai {
+
+class NavMesh;
+
+inline constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+
+struct AIAgentRecord {
+    EntityID entity{};
+    std::string treePath;
+    std::string blackboardPath;
+    uint32_t treeSlot = kNoSlot;
+    uint32_t blackboardSlot = kNoSlot;
+};
+
+// True for an entity whose rigid body is dynamic: physics owns its height.
+bool IsDynamicRigidBody(core::World* world, EntityID entity);
+
+class AIRuntime {
+public:
+    NavMesh* navMesh = nullptr;
+    SkipGroundSnapFn skipGroundSnap = nullptr;
+    std::vector<std::unique_ptr<BehaviorTree>> trees;
+    std::vector<std::unique_ptr<Blackboard>> blackboards;
+    std::unordered_map<EntityID, AIAgentRecord> agents;
+    std::unordered_map<std::string, nlohmann::json> documents;
+    std::unordered_set<std::string> failedDocuments;
+
+    // The cached JSON object, or null (one warning per path until it is invalidated).
+    const nlohmann::json* LoadDocument(const std::string& path);
+    uint32_t AddTree(std::unique_ptr<BehaviorTree> tree);
+    uint32_t AddBlackboard(std::unique_ptr<Blackboard> blackboard);
+    BehaviorTree* GetTree(uint32_t slot) const;
+    Blackboard* GetBlackboard(uint32_t slot) const;
+    uint32_t TreeSlotCount() const { return static_cast<uint32_t>(trees.size()); }
+    uint32_t BlackboardSlotCount() const { return static_cast<uint32_t>(blackboards.size()); }
+    // Forgets the document and drops the agents built from it; empty: everything.
+    void Invalidate(const std::string& path);
+    // Destroys the record's tree and blackboard; their entries stay, empty.
+    void EmptySlots(const AIAgentRecord& record);
+};
+
+}  // namespace zorv::ai
