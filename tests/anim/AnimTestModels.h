@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "rhi/assets/ModelLoader.h"
+#include "tests/core/CapturedLog.h"
 #include "tests/rhi/assets/AssetTestSupport.h"
 
 namespace zorv::test {
@@ -11,6 +12,11 @@ namespace zorv::test {
 // The FBX rig with a skeleton and one clip.
 inline rhi::ModelData LoadRiggedFbx(const ScratchDir& dir) {
     return rhi::LoadModel(CopyTestModel(dir, "FBX", "animation_with_skeleton.fbx"));
+}
+
+// A motion-capture skeleton whose joints pair as Left*/Right*.
+inline rhi::ModelData LoadMocapBvh(const ScratchDir& dir) {
+    return rhi::LoadModel(CopyTestModel(dir, "BVH", "01_01.bvh"));
 }
 
 // A bone with a parent and a first child, all three apart: (upper, middle, end).
