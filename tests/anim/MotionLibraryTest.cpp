@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "anim/ClipLibrary.h"
 #include "anim/MotionLibrary.h"
+#include "anim/MotionMatchingController.h"
 #include "tests/anim/AnimTestModels.h"
 
 namespace zorv::anim {
@@ -123,6 +126,35 @@ TEST(MotionLibraryTest, BuildsFromTheMocapTakeWithMirroredCopies) {
     const MotionSearchResult r = lib.database.Search(lib.database.Normalise(f), {}, -1, 0, 0, 3.4028235e38f);
     ASSERT_TRUE(r.Found());
     EXPECT_NEAR(r.cost, 0.0f, 1e-6f);
+
+    // A controller on the library: searches at once, plays with root motion, blends its switches.
+    MotionMatchingController mm;
+    mm.InitFromLibrary(lib);
+    EXPECT_EQ(mm.database, &lib.database);
+    Pose pose;
+    mm.Update(1.0f / 60.0f, pose);
+    EXPECT_EQ(mm.stats.searches, 1u);
+    EXPECT_EQ(pose.count, lib.skeleton.boneCount);
+    mm.trajectory.positions[2] = glm::vec3(0, 0, 5);
+    for (int i = 0; i < 120; ++i) mm.Update(1.0f / 60.0f, pose);
+    EXPECT_GE(mm.stats.searches, 12u);
+    EXPECT_TRUE(std::isfinite(mm.root.position.x) && std::isfinite(mm.root.yaw));
+    EXPECT_FALSE(mm.CurrentClipName().empty());
+    const uint32_t switches = mm.stats.switches;
+    mm.ForceClip(999, 0.0f);
+    EXPECT_EQ(mm.stats.switches, switches);
+    EXPECT_TRUE(mm.matchingEnabled);
+    mm.ForceClip(0, 0.5f);
+    EXPECT_FALSE(mm.matchingEnabled);
+    EXPECT_EQ(mm.currentClip, 0u);
+    mm.Update(1.0f / 60.0f, pose);
+    EXPECT_TRUE(mm.stats.blending);  // the forced switch is hidden behind offsets
+    const uint32_t searches = mm.stats.searches;
+    mm.Update(1.0f, pose);
+    EXPECT_EQ(mm.stats.searches, searches);  // scripted: no searches until resumed
+    mm.ResumeMatching();
+    mm.Update(0.0f, pose);
+    EXPECT_EQ(mm.stats.searches, searches + 1);
 
     MotionLibrary broken;
     EXPECT_FALSE(broken.Build(s, take.skeleton, take.clips, "{", &error));
