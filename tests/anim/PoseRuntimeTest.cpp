@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "anim/MorphTargets.h"
 #include "anim/Pose.h"
 #include "tests/anim/AnimTestModels.h"
 
@@ -139,6 +140,41 @@ TEST(PoseRuntimeTest, CurvesSpringsAndRotationVectors) {
     ExpectNear(QuatToScaledAngleAxis(q), QuatToScaledAngleAxis(-q), 1e-6f);
     ExpectNear(QuatToScaledAngleAxis(q), {0, 1.2f, 0}, 1e-5f);
     EXPECT_NEAR(std::fabs(glm::dot(ScaledAngleAxisToQuat({0, 1.2f, 0}), q)), 1.0f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace zorv::anim
+
+namespace zorv::anim {
+namespace {
+
+// Clip curves drive the weights: a short target moves only its first vertices.
+TEST(MorphTargetsTest, CurveWeightsMoveTheTargetsVertices) {
+    const std::vector<MorphTarget> targets = {{"smile", {{0, 1, 0}}}, {"blink", {{1, 0, 0}, {1, 0, 0}}}};
+    EXPECT_EQ(FindMorphTarget(targets, "blink"), 1);
+    EXPECT_EQ(FindMorphTarget(targets, "Blink"), -1);
+    AnimClip clip;
+    rhi::AnimationCurve c;
+    c.id = 1;
+    c.points = {MakeCurvePoint(0.0f, 0.0f), MakeCurvePoint(1.0f, 2.0f)};
+    clip.curves.push_back(c);
+    rhi::AnimationCurve far;
+    far.id = 9;  // no such target: ignored
+    far.points = {MakeCurvePoint(0.0f, 5.0f)};
+    clip.curves.push_back(far);
+    CurveValues w;
+    EvaluateCurves(clip, 0.25f, w);
+    ASSERT_EQ(w.count, 2u);
+    const glm::vec3 base[3] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}};
+    glm::vec3 out[3];
+    ApplyMorphTargets(base, 3, targets, w, out);
+    EXPECT_EQ(out[0], glm::vec3(0.5f, 0, 0));
+    EXPECT_EQ(out[1], glm::vec3(0.5f, 0, 1));
+    EXPECT_EQ(out[2], base[2]);
+    w.Clear();
+    w.Set(0, 0.0f);
+    ApplyMorphTargets(base, 3, targets, w, out);
+    EXPECT_EQ(out[0], base[0]);
 }
 
 }  // namespace
