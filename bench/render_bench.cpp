@@ -1,6 +1,7 @@
 // Renderer frame cost on this machine's device at 640x360: the CPU time a
 // frame takes to extract, gather, record and submit 1, 1000 and 10000
-// instances of a built-in mesh (all of them visible and drawn), and the
+// instances of a built-in mesh (all of them visible and drawn; 10000 also
+// with material parameters on every instance), and the
 // frames per second of the whole frame including the GPU work, each against
 // the empty-scene frame measured in the same run.
 // Needs a display: run the benchmark binary under xvfb-run.
@@ -64,8 +65,9 @@ private:
     }
 };
 
-// A square grid of spheres (built-in mesh 2) in front of the camera.
-void FillGrid(zorv::core::World& world, int count) {
+// A square grid of spheres (built-in mesh 2) in front of the camera, each with
+// its own material parameters when asked.
+void FillGrid(zorv::core::World& world, int count, bool materials = false) {
     const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
     for (int i = 0; i < count; ++i) {
         zorv::EntityID e = world.CreateEntity();
@@ -76,6 +78,11 @@ void FillGrid(zorv::core::World& world, int count) {
         zorv::MeshComponent m;
         m.meshID = 2;
         world.AddComponent(e, m);
+        if (materials) {
+            zorv::MaterialParamsComponent material;
+            material.baseColor = glm::vec4(float(i % side) / float(side), 0.5f, 0.8f, 1.0f);
+            world.AddComponent(e, material);
+        }
     }
 }
 
@@ -97,7 +104,7 @@ void ExtractBenchView(zorv::core::World& world, const glm::mat4& vp, const glm::
 // CPU side of a frame: gather, cull, pack, record and submit, as CPU time of
 // the main thread (the wait for the frame slot's fence and the present are
 // GPU time and do not count).
-void BM_RenderFrameCpu(benchmark::State& state) {
+void RenderFrameCpu(benchmark::State& state, bool materials) {
     RenderBenchEnv& env = RenderBenchEnv::Get();
     if (!env.ok) {
         state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
@@ -105,7 +112,7 @@ void BM_RenderFrameCpu(benchmark::State& state) {
     }
     zorv::rhi::Renderer& r = *env.renderer;
     zorv::core::World world;
-    FillGrid(world, static_cast<int>(state.range(0)));
+    FillGrid(world, static_cast<int>(state.range(0)), materials);
     glm::vec3 eye;
     const glm::mat4 vp = BenchViewProjection(float(r.displayWidth) / float(r.displayHeight), eye);
     zorv::rhi::FrameView view;
@@ -143,10 +150,15 @@ void BM_RenderFrameCpu(benchmark::State& state) {
         extraction * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     if (env.emptyCpuSeconds > 0.0) state.counters["ratio_vs_empty"] = perFrame / env.emptyCpuSeconds;
 }
+
+void BM_RenderFrameCpu(benchmark::State& state) { RenderFrameCpu(state, false); }
+// The same grid where every instance has material parameters, as scene entities do.
+void BM_RenderFrameCpuWithMaterials(benchmark::State& state) { RenderFrameCpu(state, true); }
 // Fixed iteration counts: a software device needs up to a second and a half for a frame of 10000.
 BENCHMARK(BM_RenderFrameCpu)->Arg(0)->Arg(1)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameCpu)->Arg(1000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameCpu)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameCpuWithMaterials)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Whole frames, GPU included: frames per second.
 void BM_RenderFrameFps(benchmark::State& state) {

@@ -20,6 +20,10 @@ endif()
 if(NOT TARGET PkgConfig::SODIUM)
   pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 endif()
+# The voice codec.
+if(NOT TARGET PkgConfig::OPUS)
+  pkg_check_modules(OPUS REQUIRED IMPORTED_TARGET opus)
+endif()
 # SHA-256 through libcrypto's EVP interface (it uses the CPU's SHA instructions).
 if(NOT TARGET OpenSSL::Crypto)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)

@@ -2,12 +2,15 @@
 
 #include <string_view>
 
+#include "app/MeshCooker.h"
 #include "app/VisualScriptModule.h"
 #include "core/Log.h"
 #include "gameplay/SequenceRuntime.h"
+#include "rhi/Renderer.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MeshAssetImport.h"
+#include "rhi/assets/SkeletonAsset.h"
 
 namespace zorv::app {
 namespace {
@@ -16,7 +19,31 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Source images LoadTexture decodes.
+constexpr const char* kImageExtensions[] = {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".hdr"};
+// Files beside an asset that stand for it: the asset is the path without the suffix.
+struct Sidecar {
+    const char* suffix;
+    AssetChange kind;
+};
+constexpr Sidecar kSidecars[] = {
+    {".meshsettings", AssetChange::MeshSettings}, {".zmesh", AssetChange::Model},
+    {".texsettings", AssetChange::Texture},       {".dds", AssetChange::Texture},
+    {".astc.ktx2", AssetChange::Texture},         {".etc2.ktx2", AssetChange::Texture},
+};
+
 }  // namespace
+
+const std::vector<std::string>& AssetWatchExtensions() {
+    static const std::vector<std::string> extensions = [] {
+        std::vector<std::string> list{".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq", ".zorvbp",
+                                      ".zorvskel", ".skeleton", ".zmesh", ".texsettings", ".dds", ".ktx2"};
+        for (const char* e : kMeshCookExtensions) list.emplace_back(e);
+        for (const char* e : kImageExtensions) list.emplace_back(e);
+        return list;
+    }();
+    return extensions;
+}
 
 ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const std::string& watchedFolder) {
     std::string_view path = changedPath;
@@ -25,51 +52,73 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
         path.remove_prefix(watchedFolder.size() + 1);
     while (path.size() > 2 && path.compare(0, 2, "./") == 0) path.remove_prefix(2);
     ClassifiedAssetChange change;
-    constexpr std::string_view kMeshSettings = ".meshsettings";
-    if (EndsWith(path, kMeshSettings)) {
-        // "x.meshsettings" alone names no model.
-        if (path.size() == kMeshSettings.size() || path[path.size() - kMeshSettings.size() - 1] == '/') return change;
-        change.kind = AssetChange::MeshSettings;
-        change.assetPath = std::string(path.substr(0, path.size() - kMeshSettings.size()));
-    } else if (EndsWith(path, ".zorvmat") || EndsWith(path, ".matinst")) {
+    for (const Sidecar& sidecar : kSidecars) {
+        const std::string_view suffix = sidecar.suffix;
+        if (!EndsWith(path, suffix)) continue;
+        // "x.meshsettings" alone names no asset.
+        if (path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/') return change;
+        change.kind = sidecar.kind;
+        change.assetPath = std::string(path.substr(0, path.size() - suffix.size()));
+        return change;
+    }
+    change.assetPath = std::string(path);
+    if (EndsWith(path, ".zorvmat") || EndsWith(path, ".matinst")) {
         change.kind = AssetChange::Material;
-        change.assetPath = std::string(path);
     } else if (EndsWith(path, ".zorvanimbp")) {
         change.kind = AssetChange::Blueprint;
-        change.assetPath = std::string(path);
     } else if (EndsWith(path, ".zorvseq")) {
         change.kind = AssetChange::Sequence;
-        change.assetPath = std::string(path);
     } else if (EndsWith(path, ".zorvbp")) {
         change.kind = AssetChange::VisualScript;
-        change.assetPath = std::string(path);
+    } else if (EndsWith(path, ".zorvskel") || EndsWith(path, ".skeleton")) {
+        change.kind = AssetChange::Skeleton;
+    } else {
+        for (const char* e : kMeshCookExtensions) {
+            if (EndsWith(path, e)) change.kind = AssetChange::Model;
+        }
+        for (const char* e : kImageExtensions) {
+            if (EndsWith(path, e)) change.kind = AssetChange::Texture;
+        }
     }
+    if (change.kind == AssetChange::None) change.assetPath.clear();
     return change;
 }
 
-AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder, core::World* world,
-                             rhi::AnimatedMeshRuntime* runtime, gameplay::SequenceRuntime* sequences,
-                             VisualScriptModule* visualScripts) {
+AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder,
+                             const AssetChangeTargets& targets) {
     const ClassifiedAssetChange change = ClassifyAssetChange(changedPath, watchedFolder);
     switch (change.kind) {
         case AssetChange::MeshSettings:
-            if (!world) return AssetChange::None;
-            rhi::MeshAsset::Invalidate(*world, change.assetPath);
+            if (!targets.world) return AssetChange::None;
+            rhi::MeshAsset::Invalidate(*targets.world, change.assetPath);
             break;
         case AssetChange::Material:
             rhi::MaterialLibrary::Instance().Invalidate(change.assetPath);
             break;
         case AssetChange::Blueprint:
-            if (!runtime) return AssetChange::None;
-            runtime->InvalidateBlueprint(change.assetPath);
+            if (!targets.runtime) return AssetChange::None;
+            targets.runtime->InvalidateBlueprint(change.assetPath);
             break;
         case AssetChange::Sequence:
-            if (!sequences) return AssetChange::None;
-            sequences->InvalidateSequence(change.assetPath);
+            if (!targets.sequences) return AssetChange::None;
+            targets.sequences->InvalidateSequence(change.assetPath);
             break;
         case AssetChange::VisualScript:
-            if (!visualScripts || !visualScripts->Runtime()) return AssetChange::None;
-            visualScripts->DocumentChanged(change.assetPath);
+            if (!targets.visualScripts || !targets.visualScripts->Runtime()) return AssetChange::None;
+            targets.visualScripts->DocumentChanged(change.assetPath);
+            break;
+        case AssetChange::Model:
+            // The skinned form and the static meshes of the model are read again.
+            if (!targets.world) return AssetChange::None;
+            if (targets.runtime) targets.runtime->InvalidateModel(*targets.world, change.assetPath);
+            rhi::MeshAsset::Invalidate(*targets.world, change.assetPath);
+            break;
+        case AssetChange::Skeleton:
+            rhi::ClearSkeletonAssetCache();
+            break;
+        case AssetChange::Texture:
+            if (!targets.renderer) return AssetChange::None;
+            (void)targets.renderer->ReloadTexture(change.assetPath);
             break;
         case AssetChange::None:
             return AssetChange::None;

@@ -1,9 +1,12 @@
 #pragma once
-// Edited render assets under the running engine: a changed ".meshsettings"
-// re-imports its model, a changed material or material instance drops the
-// material library's records, a changed animation blueprint is rebound, a
-// changed level sequence is read again on its next playback, a changed
-// visual-script blueprint is read again by the visual-script runtime.
+// Edited assets under the running engine: a changed ".meshsettings" re-imports
+// its model, a changed material or material instance drops the material
+// library's records, a changed animation blueprint is rebound, a changed level
+// sequence is read again on its next playback, a changed visual-script
+// blueprint is read again by the visual-script runtime, a changed model drops
+// its cached skeleton and clips, a changed skeleton document empties the
+// skeleton cache, and a changed image, its ".texsettings" or a cooked sibling
+// reloads the textures made from it.
 
 #include <string>
 #include <vector>
@@ -13,36 +16,43 @@ class World;
 }
 namespace zorv::rhi {
 class AnimatedMeshRuntime;
-}
+class Renderer;
+}  // namespace zorv::rhi
 namespace zorv::gameplay {
 class SequenceRuntime;
 }
 
 namespace zorv::app {
+
 class VisualScriptModule;
-}
 
-namespace zorv::app {
-
-enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript };
+enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, Model, Skeleton, Texture };
 
 // The extensions of the watch on the open project's folder.
-inline const std::vector<std::string> kAssetWatchExtensions = {".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq",
-                                                                ".zorvbp"};
+const std::vector<std::string>& AssetWatchExtensions();
 
 struct ClassifiedAssetChange {
     AssetChange kind = AssetChange::None;
-    // The asset's path as the project names it: relative to the watched
-    // folder, and for mesh settings the model the sidecar belongs to.
+    // The asset's path as the project names it: relative to the watched folder;
+    // for mesh settings and cooked meshes the model they belong to, for texture
+    // settings and cooked textures the source image.
     std::string assetPath;
 };
 
 // `changedPath` as the watch delivers it: the watched folder, "/", the name.
 ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const std::string& watchedFolder);
 
-// Runs the invalidation for one changed file; a null world or runtime skips its part.
-AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder, core::World* world,
-                             rhi::AnimatedMeshRuntime* runtime, gameplay::SequenceRuntime* sequences = nullptr,
-                             VisualScriptModule* visualScripts = nullptr);
+// What a change can reach; a null member skips its part.
+struct AssetChangeTargets {
+    core::World* world = nullptr;
+    rhi::AnimatedMeshRuntime* runtime = nullptr;
+    rhi::Renderer* renderer = nullptr;
+    gameplay::SequenceRuntime* sequences = nullptr;
+    VisualScriptModule* visualScripts = nullptr;
+};
+
+// Runs the invalidation for one changed file.
+AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder,
+                             const AssetChangeTargets& targets);
 
 }  // namespace zorv::app

@@ -38,6 +38,7 @@ bool AudioModule::Start(Engine& engine) {
         config.noDevice = true;
         (void)m_audio->Initialize(config);
     }
+    m_silent = config.noDevice;
     if (!m_audio->IsInitialized()) return true;
     m_audio->AttachGraph(m_graph.get());
     ApplyVolumeSettings(false);
@@ -61,7 +62,15 @@ void AudioModule::Frame(Engine&, double frameDelta) {
     ApplyVolumeSettings(false);
     if (!m_audio || !m_audio->IsInitialized()) return;
     m_audio->RenderGraph(kGraphBlockFrames);
-    m_audio->Update(std::min(static_cast<float>(frameDelta), kMaxAudioStep));
+    const float step = std::min(static_cast<float>(frameDelta), kMaxAudioStep);
+    // Without a device nothing pulls the mix: pull the frame's share here, or
+    // sounds would never finish and stream sounds (voice) would stall once full.
+    if (m_silent) {
+        const auto frames = static_cast<uint32_t>(step * static_cast<float>(m_audio->GetSampleRate()));
+        m_silentMix.resize(static_cast<size_t>(frames) * m_audio->GetChannels());
+        if (frames) (void)m_audio->ReadFrames(m_silentMix.data(), frames);
+    }
+    m_audio->Update(step);
 }
 
 void AudioModule::SetSuspended(bool suspended) {

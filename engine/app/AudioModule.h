@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "app/EngineModule.h"
 
@@ -34,6 +35,8 @@ public:
     audio::AudioEngine* GetAudioEngine() const { return m_audio.get(); }
     audio::AudioGraph* GetAudioGraph() const { return m_graph.get(); }
     audio::MusicPlayer* GetMusicPlayer() const { return m_music.get(); }
+    // Mixing without a device (headless, editor, or the device would not start).
+    bool IsSilent() const { return m_silent; }
 
 private:
     void ApplyVolumeSettings(bool force);
@@ -43,6 +46,8 @@ private:
     std::unique_ptr<audio::AudioEngine> m_audio;
     // audio.Master, audio.Music, audio.Effects as last applied.
     std::array<float, 3> m_appliedVolumes{1.0f, 1.0f, 1.0f};
+    bool m_silent = true;
+    std::vector<float> m_silentMix;
 };
 
 }  // namespace zorv::app

@@ -3,14 +3,18 @@
 #include <cassert>
 
 #include "app/AudioModule.h"
+#include "app/EngineModule.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/RenderTest.h"
 #include "app/SceneLandscape.h"
+#include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #include "app/VisualScriptModule.h"
+#include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -39,18 +43,31 @@ Engine::Engine()
     : m_physics(std::make_unique<PhysicsModule>()),
       m_gameplay(std::make_unique<GameplayModule>()),
       m_render(std::make_unique<RenderModule>()),
+      m_ui(std::make_unique<UIModule>()),
       m_streaming(std::make_unique<StreamingModule>()),
       m_audio(std::make_unique<AudioModule>()),
+      m_voice(std::make_unique<VoiceModule>()),
       m_project(std::make_unique<ProjectModule>()),
       m_visualScript(std::make_unique<VisualScriptModule>()),
+      m_scripts(std::make_unique<ScriptModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif
-      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_streaming.get(), m_audio.get(),
-                m_project.get()},
+      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_ui.get(), m_streaming.get(), m_audio.get(),
+                m_voice.get(), m_project.get()},
       m_landscape(std::make_unique<SceneLandscape>()) {}
 
 Engine::~Engine() = default;
+
+namespace {
+Engine::ModuleFactory g_pythonModuleFactory = nullptr;
+}  // namespace
+
+void Engine::SetPythonModuleFactory(ModuleFactory factory) { g_pythonModuleFactory = factory; }
+
+std::unique_ptr<EngineModule> Engine::MakePythonModule() {
+    return g_pythonModuleFactory ? g_pythonModuleFactory() : nullptr;
+}
 
 Engine& Engine::Instance() {
     static Engine engine;
@@ -144,18 +161,6 @@ void Engine::DestroyWindow() {
 rhi::Renderer* Engine::GetRenderer() const { return m_render->GetRenderer(); }
 physics::PhysicsWorld* Engine::GetPhysicsWorld() const { return m_physics->GetPhysicsWorld(); }
 
-void Engine::PlaySound(const std::string& name, const glm::vec3* position) {
-    audio::AudioEngine* audio = m_audio->GetAudioEngine();
-    if (name.empty() || !audio || !audio->IsInitialized()) return;
-    audio::AudioPlayParams params;
-    if (position) {
-        params.spatialized = true;
-        params.x = position->x;
-        params.y = position->y;
-        params.z = position->z;
-    }
-    (void)audio->PlaySound(name, params, audio::SoundCueParams{});
-}
 rhi::AnimatedMeshRuntime* Engine::GetAnimatedMeshRuntime() const { return m_render->GetAnimatedMeshRuntime(); }
 
 bool Engine::OpenProject(const std::string& path) { return m_project->OpenProject(*this, path); }
@@ -191,6 +196,12 @@ int Engine::RunRenderTest() {
     host.executeCommand = [](const std::string& line) { return core::ConsoleSystem::Instance().Execute(line); };
     host.frameDone = [this] { ++m_framesCompleted; };
     host.updateAssets = [this](float dt) { m_render->UpdateRenderAssets(*this, dt); };
+    host.drawUI = [this](const std::string& scene) {
+        rhi::Renderer* renderer = GetRenderer();
+        return renderer && renderer->HasUIOverlay() &&
+               m_ui->SubmitScene(scene, static_cast<float>(renderer->displayWidth),
+                                 static_cast<float>(renderer->displayHeight), *renderer);
+    };
     host.acceptMissingBaselines = m_options.renderTestAccept;
     return RunRenderTestScenarios(m_renderTestOption, host);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,11 @@ class PhysicsModule;
 class ProjectModule;
 class RenderModule;
 class SceneLandscape;
+class ScriptModule;
 class StreamingModule;
+class UIModule;
 class VisualScriptModule;
+class VoiceModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
 #endif
@@ -132,6 +136,11 @@ public:
     // would cover the 16:9 content (a desktop window has none).
     ViewportRect GetGameViewportRect() const;
 
+    // Plays a sound file, sound cue or synth sound by name on the effects bus,
+    // positioned (inverse distance, 1 to 100 units) when a position is given.
+    // Fire and forget: nothing without audio or for an empty name.
+    void PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position = std::nullopt);
+
     // Registers the engine's statistics, frame-cap and entity commands.
     void RegisterEngineCommands();
 
@@ -152,9 +161,6 @@ public:
     // Absent when headless.
     rhi::Renderer* GetRenderer() const;
     physics::PhysicsWorld* GetPhysicsWorld() const;
-    // A sound file or ".zorvcue" cue by content path, in 3D at the position when one is
-    // given; nothing for an empty name or without a running audio engine.
-    void PlaySound(const std::string& name, const glm::vec3* position = nullptr);
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.
@@ -171,6 +177,9 @@ public:
     double GetFrameDelta() const { return m_frameDelta; }
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
+    // A script's pause: the fixed steps still run, with a step of 0.
+    void SetScriptPaused(bool paused) { m_scriptPaused = paused; }
+    bool IsScriptPaused() const { return m_scriptPaused; }
     // While paused, the next frame runs exactly one fixed step.
     void RequestSingleStep() { m_singleStepRequested = true; }
     bool IsSingleStepRequested() const { return m_singleStepRequested; }
@@ -197,10 +206,15 @@ public:
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
     VisualScriptModule& VisualScript() const { return *m_visualScript; }
+    VoiceModule& Voice() const { return *m_voice; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
     VerseModule& Verse() const { return *m_verse; }
 #endif
+    // The engine program's Python interpreter, made by the factory its main
+    // installs; the server and the runtime install none and carry no Python.
+    using ModuleFactory = std::unique_ptr<EngineModule> (*)();
+    static void SetPythonModuleFactory(ModuleFactory factory);
 
     // The render regression test in place of the main loop; the process exit code.
     int RunRenderTest();
@@ -229,6 +243,7 @@ private:
     void ReadLoopOptions();
     void PaceFrame(double frameStart);
     void DestroyWorld();
+    static std::unique_ptr<EngineModule> MakePythonModule();
 
     // Run mode.
     EngineOptions m_options;
@@ -256,13 +271,17 @@ private:
     std::unique_ptr<PhysicsModule> m_physics;
     std::unique_ptr<GameplayModule> m_gameplay;
     std::unique_ptr<RenderModule> m_render;
+    std::unique_ptr<UIModule> m_ui;
     std::unique_ptr<StreamingModule> m_streaming;
     std::unique_ptr<AudioModule> m_audio;
+    std::unique_ptr<VoiceModule> m_voice;
     std::unique_ptr<ProjectModule> m_project;
     std::unique_ptr<VisualScriptModule> m_visualScript;  // no frame steps: its system runs in the world
+    std::unique_ptr<ScriptModule> m_scripts;  // its systems run in the world's step
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called
 #endif
+    std::unique_ptr<EngineModule> m_python;  // runs only when called; never in a dedicated server
     std::vector<EngineModule*> m_modules;
 
     // Timing.
@@ -278,6 +297,7 @@ private:
     double m_lastHeartbeat = 0.0;
     bool m_simulatingThisFrame = false;
     bool m_simulationPaused = false;
+    bool m_scriptPaused = false;
     bool m_singleStepRequested = false;
     bool m_loopRunning = false;
     bool m_quit = false;

@@ -11,6 +11,7 @@
 #include "app/NumberText.h"
 #include "app/PhysicsTestCommands.h"
 #include "app/TestCasterCommands.h"
+#include "app/VoiceCommands.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
 #include "core/ConsoleSystem.h"
@@ -139,6 +140,7 @@ void Engine::RegisterEngineCommands() {
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
     RegisterGameplayCommands(*this);
     RegisterTestCasterMaterialCommands(*this);
+    RegisterVoiceCommands(*this);
 }
 
 }  // namespace zorv::app

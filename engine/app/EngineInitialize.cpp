@@ -10,19 +10,22 @@
 
 #include <fmt/format.h>
 
-#include "app/Engine.h"
 #include "app/AppConsoleVariables.h"
 #include "app/AudioModule.h"
+#include "app/Engine.h"
 #include "app/EngineNetwork.h"
-#include "app/HealthModule.h"
-#include "app/NumberText.h"
 #include "app/GameViewport.h"
 #include "app/GameplayModule.h"
+#include "app/HealthModule.h"
+#include "app/NumberText.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
+#include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #include "app/VisualScriptModule.h"
+#include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -283,9 +286,15 @@ bool Engine::Initialize(const EngineOptions& options) {
     if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;
 
     if (!m_render->Start(*this)) return false;
+    (void)m_ui->Start(*this);
+    m_render->SetOverlayStep([this](rhi::Renderer& renderer) { m_ui->SubmitOverlay(*this, renderer); });
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);
+    (void)m_voice->Start(*this);
+    (void)m_scripts->Start(*this);
+    if (!m_server) m_python = MakePythonModule();
+    if (m_python) (void)m_python->Start(*this);
 
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;

@@ -10,6 +10,7 @@
 #include "asset/AssetCommandlets.h"
 #include "core/CommandLine.h"
 #include "core/Log.h"
+#include "scripting/ScriptEngine.h"
 
 namespace zorv::app {
 namespace {
@@ -44,6 +45,8 @@ int RunCook(const EngineOptions& options) {
 
 int RunValidatePack(const std::string& pack) {
     StartCommandletLog();
+    // Scripts arrive in packs: each must compile, from source text only.
+    asset::SetPackScriptCheck(&scripting::CheckLuaSyntax);
     return asset::RunValidatePackCommandlet(pack);
 }
 

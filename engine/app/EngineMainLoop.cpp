@@ -6,6 +6,7 @@
 
 #include "app/Engine.h"
 #include "app/AudioModule.h"
+#include "app/VoiceModule.h"
 #include "app/EngineNetwork.h"
 #include "app/HealthModule.h"
 
@@ -184,6 +185,7 @@ bool Engine::RunFrame() {
     }
 
     UpdateEngineNetwork(delta);  // Phase 2: Network
+    m_voice->UpdateSession(delta);
 
     bool simulate = !m_simulationPaused;
     // A step asked for while paused runs this frame; unpaused there is nothing to single out.
@@ -224,11 +226,12 @@ bool Engine::RunFrame() {
 }
 
 void Engine::RunFixedStep() {
+    const double step = m_scriptPaused ? 0.0 : m_clock.FixedStep();
     if (m_world) {
         Zone zone("ECS::RunSystems");
-        m_world->RunSystems(m_clock.FixedStep());
+        m_world->RunSystems(step);
     }
-    for (EngineModule* module : m_modules) module->FixedStep(*this, m_clock.FixedStep());
+    for (EngineModule* module : m_modules) module->FixedStep(*this, step);
 }
 
 void Engine::PaceFrame(double frameStart) {

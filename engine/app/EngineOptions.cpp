@@ -96,6 +96,7 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
 
     o.renderTest = commandLine.Get("render-test");
     o.renderTestAccept = commandLine.Has("render-test-accept");
+    o.systemFont = commandLine.Has("system-font");
     o.game = commandLine.Has("game");
     o.server = commandLine.Has("server");
     o.listen = !o.server && commandLine.Has("listen");

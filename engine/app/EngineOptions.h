@@ -77,6 +77,7 @@ struct EngineOptions {
     std::optional<double> maxFps;             // clamped to [5, 1000]; 0 uncapped
     std::optional<double> frameStatsSeconds;  // the flag alone: 5 s
     std::optional<std::string> mobileTier;    // read by ParseMobileTierOption
+    bool systemFont = false;                  // the UI font from the host's fonts, not the built-in one
 
     // Main loop.
     std::optional<std::string> framesText;

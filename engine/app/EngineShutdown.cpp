@@ -3,14 +3,17 @@
 
 #include <spdlog/logger.h>
 
-#include "app/Engine.h"
 #include "app/AudioModule.h"
+#include "app/Engine.h"
 #include "app/EngineNetwork.h"
 #include "app/HealthModule.h"
 #include "app/PhysicsModule.h"
 #include "app/RenderModule.h"
+#include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #include "app/VisualScriptModule.h"
+#include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
 #include "app/VerseModule.h"
 #endif
@@ -42,14 +45,20 @@ void Engine::Shutdown() {
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
 
     PublishEngineHealth(*this, true);  // /health answers "draining" until the endpoint stops
+    m_voice->StopSession();  // its message handler and relay refer to the network manager
     StopEngineNetwork();  // before the world: the network systems hold the managers
+    // Scripts end before the services their hooks reach.
+    m_scripts->Stop(*this);
+    if (m_python) m_python->Stop(*this);
     SaveUserSettingsIfChanged(false);
     FlushLog();
 
+    m_voice->Stop(*this);  // its talkers' streams belong to the audio engine
     m_audio->Stop(*this);
     FlushLog();
 
     m_streaming->Stop(*this);
+    m_ui->Stop(*this);
     m_render->Stop(*this);
 
     if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);

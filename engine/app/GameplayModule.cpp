@@ -2,7 +2,6 @@
 
 #include "app/AudioModule.h"
 #include "app/Engine.h"
-#include "audio/AudioEngine.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "gameplay/CameraManager.h"
@@ -83,13 +82,7 @@ void GameplayModule::StartSequences(Engine& engine) {
         event.time = time;
         core::EventBus::Instance().Publish(event);
     };
-    m_sequences->onAudioCue = [&engine](const std::string& clip, float volume) {
-        audio::AudioEngine* audio = engine.Audio().GetAudioEngine();
-        if (!audio || !audio->IsInitialized()) return;
-        audio::AudioPlayParams params;
-        params.volume = volume;
-        (void)audio->PlaySound(clip, params, {});
-    };
+    m_sequences->onAudioCue = [&engine](const std::string& clip, float volume) { engine.PlaySound(clip, volume); };
     m_sequences->onCameraCut = [this](EntityID e) { OnSequenceCameraCut(e); };
 }
 

@@ -14,6 +14,9 @@
 #include "app/Engine.h"
 #include "app/ProjectInput.h"
 #include "app/RenderModule.h"
+#include "app/VoiceControl.h"
+#include "app/VoiceModule.h"
+#include "app/VoiceSession.h"
 #include "asset/AssetStartup.h"
 #include "asset/PakArchive.h"
 #include "asset/VirtualFileSystem.h"
@@ -44,11 +47,24 @@ std::string ResolveProjectScene(const editor::ProjectInfo& project, const std::s
     return asset::VirtualFileSystem::Get().Exists(inProject) ? inProject : scene;
 }
 
-// The runtime part of the project's settings. There is no editor, voice
-// system or game-module registry in this build, so those parts are skipped.
+void ApplyProjectVoiceSettings(VoiceModule& voice, const editor::VoiceSettings& settings) {
+    VoiceControl* control = voice.GetVoiceControl();
+    VoiceSession* session = voice.GetVoiceSession();
+    if (control) {
+        control->Configure(settings.enabled, settings.channels, settings.pushToTalk, settings.pushToTalkPad);
+        control->SetNotices(settings.notice, settings.firstUseNotice);
+    }
+    if (session && session->GetRelay() && settings.proximityRadius > 0.0f)
+        session->GetRelay()->SetProximityRadius(settings.proximityRadius);
+    if (session && !control && !settings.channels.empty()) session->SetChannels(ParseVoiceChannels(settings.channels));
+}
+
+// The runtime part of the project's settings. There is no editor or
+// game-module registry in this build, so those parts are skipped.
 void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bool gameModuleRunning, bool opening,
                           std::shared_ptr<platform::InputMappingContext>& inputContext) {
     const editor::ProjectSettings& s = project.settings;
+    ApplyProjectVoiceSettings(engine.Voice(), s.voice);
     engine.ApplyWorldStreamingSettings(s.worldStreaming);
 
     if (physics::PhysicsWorld* physicsWorld = engine.GetPhysicsWorld(); physicsWorld && physicsWorld->IsInitialized()) {

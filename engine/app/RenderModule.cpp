@@ -84,9 +84,9 @@ bool RenderModule::Start(Engine& engine) {
         }
     }
     if (m_renderer) {
-        asset::WatchShaderSources([this] {
+        asset::WatchShaderSources([this](const std::string& path) {
             rhi::ShaderLibrary::Instance().ReloadAll();
-            if (m_renderer) (void)m_renderer->RebuildPipelinesFromShaderLibrary();
+            if (m_renderer) (void)m_renderer->RebuildPipelinesForShaderSource(path);
         });
         if (engine.IsRenderTest()) core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "--render-test");
         return true;
@@ -169,6 +169,7 @@ void RenderModule::Render(Engine& engine) {
     if (world) streaming.Tick(*world, m_frameView.camera.position);
     AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);
     if (world) m_renderer->DrawScene(m_frameView);
+    if (m_overlayStep) m_overlayStep(*m_renderer);
     m_renderer->EndFrame();
 
     if (screenshot) {
@@ -204,9 +205,10 @@ void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder)
     UnwatchProjectAssets();
     m_assetWatchFolder = folder;
     asset::HotReloadSystem::Get().WatchDirectory(
-        folder, kAssetWatchExtensions, [this, &engine, folder](const std::string& path) {
-            (void)ApplyAssetChange(path, folder, engine.GetWorld(), m_animatedMeshRuntime.get(),
-                                   engine.Gameplay().GetSequenceRuntime(), &engine.VisualScript());
+        folder, AssetWatchExtensions(), [this, &engine, folder](const std::string& path) {
+            (void)ApplyAssetChange(path, folder,
+                                   {engine.GetWorld(), m_animatedMeshRuntime.get(), m_renderer.get(),
+                                    engine.Gameplay().GetSequenceRuntime(), &engine.VisualScript()});
         });
 }
 

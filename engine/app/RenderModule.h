@@ -4,6 +4,7 @@
 // frame with the "--screenshot" capture, and its shutdown.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,9 @@ public:
     // previous folder's watch; nothing without a renderer.
     void WatchProjectAssets(Engine& engine, const std::string& folder);
     void UnwatchProjectAssets();
+    // Runs in every rendered frame after the scene, before the renderer ends
+    // the frame: the UI queues its overlay there.
+    void SetOverlayStep(std::function<void(rhi::Renderer&)> step) { m_overlayStep = std::move(step); }
 
     // Absent when headless.
     rhi::Renderer* GetRenderer() const { return m_renderer.get(); }
@@ -56,6 +60,7 @@ private:
     std::unique_ptr<rhi::RendererAssetHost> m_renderAssetHost;
     rhi::Renderer* m_renderAssetRenderer = nullptr;  // the renderer m_renderAssetHost adapts
     std::unique_ptr<rhi::AnimatedMeshRuntime> m_animatedMeshRuntime;
+    std::function<void(rhi::Renderer&)> m_overlayStep;
     bool m_sceneContentChecked = false;
     std::string m_assetWatchFolder;  // empty while no project folder is watched
     // The window pixel size the renderer was last sized for.

@@ -118,6 +118,7 @@ void ReadScenario(const nlohmann::json& j, const std::string& base, RenderTestSc
     if (j.contains("models")) ReadModels(j["models"], base, s);
     if (j.contains("cameraEntity")) ReadCameraEntity(j["cameraEntity"], s.cameraEntity);
     if (j.contains("animTime")) s.animTime = j["animTime"].get<float>();
+    if (j.contains("ui")) s.ui = j["ui"].get<std::string>();
     if (j.contains("screenshotName")) s.screenshotName = j["screenshotName"].get<std::string>();
     if (j.contains("baselinePath")) s.baselinePath = j["baselinePath"].get<std::string>();
     if (s.screenshotName.empty()) s.screenshotName = s.name + ".png";
@@ -298,6 +299,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
         const std::vector<EntityID> spawned = SpawnModels(*host.world, s);
 
         const uint32_t frames = static_cast<uint32_t>(s.warmupFrames != 0 ? s.warmupFrames : config.warmupFrames);
+        bool uiDrawn = s.ui.empty();
         for (uint32_t i = 0; i < frames; ++i) {
             if (host.pumpEvents && !host.pumpEvents()) break;
             if (host.isMinimized && host.isMinimized()) {
@@ -312,6 +314,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             rhi::ExtractFrameView(*host.world, RenderTestFreeCamera(s), host.aspect ? host.aspect() : 16.0f / 9.0f,
                                   frameView);
             renderer->DrawScene(frameView);
+            if (!s.ui.empty() && host.drawUI) uiDrawn = host.drawUI(s.ui);
             renderer->EndFrame();
             if (host.frameDone) host.frameDone();
         }
@@ -347,6 +350,11 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
                     result.message = "baseline dim mismatch or PNG load failed";
                 }
             }
+        }
+        // A UI scene that was not drawn leaves the scene alone in the picture: the comparison proves nothing.
+        if (!uiDrawn) {
+            result.passed = false;
+            result.message = "UI scene not drawn: " + s.ui;
         }
         if (!result.passed) ++failures;
         results.push_back(std::move(result));

@@ -52,6 +52,7 @@ struct RenderTestScenario {
     std::vector<RenderTestModel> models;  // spawned before the first frame, removed after the capture
     RenderTestCameraEntity cameraEntity;  // spawned and removed like the models
     float animTime = 0.0f;                // seconds the animations advance in the first frame (the rest hold)
+    std::string ui;                       // a UI scene drawn over every frame; empty: none
     std::string screenshotName;  // name + ".png" when empty after loading
     std::string baselinePath;    // empty: baselineDir + "/" + screenshotName
 };
@@ -107,6 +108,8 @@ struct RenderTestHost {
     std::function<void()> frameDone;  // the engine's frame counter
     // Before each frame begins: the render assets (meshes, materials, animations advanced by dt).
     std::function<void(float dt)> updateAssets;
+    // After the scene of each frame: the named UI scene queued as the overlay; false when it was not drawn.
+    std::function<bool(const std::string& scene)> drawUI;
     // A missing baseline fails the scenario unless this is set ("--render-test-accept").
     bool acceptMissingBaselines = false;
 };

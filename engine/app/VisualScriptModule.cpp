@@ -34,7 +34,7 @@ bool VisualScriptModule::Start(Engine& engine) {
         return true;
     };
     m_runtime->playSound = [&engine](const std::string& sound, const glm::vec3& position) {
-        engine.PlaySound(sound, &position);
+        engine.PlaySound(sound, 1.0f, position);
     };
     m_runtime->isActionActive = [](const std::string& action) { return platform::Input::Instance().IsActionDown(action); };
     // No editor play mode to pause in these programs: a stop waits for "editor.bp continue" or "step".

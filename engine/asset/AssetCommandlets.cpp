@@ -20,6 +20,7 @@ struct CommandletState {
     ProductionCookerHooks cookers;
     bool cookersInstalled = false;
     ContentPackInstaller installer;
+    PackScriptCheck scriptCheck;
 };
 
 CommandletState& State() {
@@ -99,6 +100,15 @@ int RunValidatePackCommandlet(std::string_view packFolder) {
                 ++files;
                 std::uint64_t size = it->file_size(statusError);
                 if (!statusError) totalBytes += size;
+                if (!State().scriptCheck || LowerExtension(it->path().string()) != ".lua") continue;
+                const std::string relative = it->path().lexically_relative(folder).generic_string();
+                std::optional<std::string> script = platform::ReadFileToString(it->path().string());
+                std::string error;
+                if (!script) {
+                    problems.push_back({relative, "cannot be read", true});
+                } else if (!State().scriptCheck(*script, relative, &error)) {
+                    problems.push_back({relative, error, true});
+                }
             }
             for (const std::string& preview : manifest.previews) {
                 std::string ext = LowerExtension(preview);
@@ -131,6 +141,8 @@ int RunValidatePackCommandlet(std::string_view packFolder) {
                      0, passed ? "PASSED" : "FAILED", errors, warnings);
     return passed ? 0 : 1;
 }
+
+void SetPackScriptCheck(PackScriptCheck check) { State().scriptCheck = std::move(check); }
 
 void SetContentPackInstaller(ContentPackInstaller installer) {
     State().installer = std::move(installer);

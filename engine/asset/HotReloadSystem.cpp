@@ -100,11 +100,11 @@ namespace {
 constexpr const char* kShaderSourceDirectory = "engine/rhi/private/vulkan/shaders";
 }  // namespace
 
-void WatchShaderSources(std::function<void()> reloadAllShaders) {
+void WatchShaderSources(std::function<void(const std::string&)> reloadShaders) {
     HotReloadSystem::Get().WatchDirectory(
         kShaderSourceDirectory, {".vert", ".frag", ".glsl", ".comp"},
-        [reload = std::move(reloadAllShaders)](const std::string&) {
-            if (reload) reload();
+        [reload = std::move(reloadShaders)](const std::string& path) {
+            if (reload) reload(path);
             core::Log<"Rendering">(LogLevel::Info, "Shaders reloaded via hot-reload");
         });
     core::Log<"App">(LogLevel::Info, "Hot-reload system initialized");

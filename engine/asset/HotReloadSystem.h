@@ -50,8 +50,9 @@ private:
 
 // The engine's shader watch: "engine/rhi/private/vulkan/shaders" below the
 // current folder, ".vert", ".frag", ".glsl" and ".comp"; each due change calls
-// `reloadAllShaders` (the shader library's ReloadAll) and logs the reload.
-void WatchShaderSources(std::function<void()> reloadAllShaders);
+// `reloadShaders` with the changed file (the shader library's ReloadAll, then
+// the pipelines that read that file) and logs the reload.
+void WatchShaderSources(std::function<void(const std::string&)> reloadShaders);
 // Ends that watch (the renderer it rebuilds is going away).
 void UnwatchShaderSources();
 

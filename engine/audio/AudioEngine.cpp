@@ -12,6 +12,8 @@
 #include "audio/AudioGraph.h"
 #include "audio/SoundCueEvaluator.h"
 #include "audio/SoundCueGraph.h"
+#include "audio/SynthSoundGraph.h"
+#include "audio/SynthSoundRenderer.h"
 #include "audio/private/AudioEngineState.h"
 #include "audio/private/AudioFileLayer.h"
 #include "audio/private/AudioProbeMemory.h"
@@ -74,6 +76,16 @@ std::optional<ma_attenuation_model> AttenuationModel(uint8_t selector) {
 
 bool IsSoundCuePath(std::string_view path) {
     constexpr std::string_view kExtension = ".zorvcue";
+    if (path.size() < kExtension.size()) return false;
+    const std::string_view tail = path.substr(path.size() - kExtension.size());
+    for (size_t i = 0; i < kExtension.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != kExtension[i]) return false;
+    }
+    return true;
+}
+
+bool IsSynthSoundPath(std::string_view path) {
+    constexpr std::string_view kExtension = ".zorvmeta";
     if (path.size() < kExtension.size()) return false;
     const std::string_view tail = path.substr(path.size() - kExtension.size());
     for (size_t i = 0; i < kExtension.size(); ++i) {
@@ -160,6 +172,7 @@ void AudioEngine::Shutdown() {
     s.clips.clear();
     // The cached handles named clips of this state; a later state counts from 1 again.
     m_clipPathCache.clear();
+    m_synthCache.clear();
     for (ma_sound_group& group : s.busGroups) ma_sound_group_uninit(&group);
     ma_engine_uninit(&s.engine);
     s.initialised = false;
@@ -308,11 +321,42 @@ std::vector<AudioSoundHandle> AudioEngine::PlaySound(const std::string& path, co
         std::shared_ptr<const SoundCueGraph> graph = it->second;
         return SoundCueEvaluator::Evaluate(*this, *graph, params, cueParams);
     }
+    if (IsSynthSoundPath(path)) {
+        const std::shared_ptr<const std::vector<float>> samples = SynthSoundForPath(path);
+        if (!samples || samples->empty()) return {};
+        const AudioSoundHandle sound = PlayBuffer(samples->data(), static_cast<uint32_t>(samples->size()),
+                                                  kSynthSoundRate, params);
+        if (sound == 0) return {};
+        return {sound};
+    }
     const AudioClipHandle clip = ClipForPath(path);
     if (clip == 0) return {};
     const AudioSoundHandle sound = Play(clip, params);
     if (sound == 0) return {};
     return {sound};
+}
+
+// A synth document renders once per path, like a clip registers once; a bad
+// document is remembered as empty so it is reported only once.
+std::shared_ptr<const std::vector<float>> AudioEngine::SynthSoundForPath(const std::string& path) {
+    auto it = m_synthCache.find(path);
+    if (it != m_synthCache.end()) return it->second;
+    std::shared_ptr<const std::vector<float>> samples;
+    if (std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path)) {
+        nlohmann::json document = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        std::optional<SynthSoundGraph> graph;
+        if (document.is_object()) graph = SynthSoundGraph::FromJson(document);
+        if (graph) {
+            samples = std::make_shared<const std::vector<float>>(
+                RenderSynthSound(*graph, kSynthSoundRate, kSynthSoundSeconds));
+        } else {
+            core::Log<"Audio">(LogLevel::Warning, "Synth sound {}: {}", path, "not a synth sound file");
+        }
+    } else {
+        core::Log<"Audio">(LogLevel::Warning, "Synth sound {}: {}", path, "not found");
+    }
+    m_synthCache.emplace(path, samples);
+    return samples;
 }
 
 void AudioEngine::StopSound(AudioSoundHandle sound) {

@@ -22,6 +22,12 @@ struct AudioEngineState;
 
 // True when the path ends in ".zorvcue", in any letter case.
 bool IsSoundCuePath(std::string_view path);
+// True when the path ends in ".zorvmeta" (a synth-sound document), in any letter case.
+bool IsSynthSoundPath(std::string_view path);
+
+// A synth document plays as one second of mono at this rate, as the editor renders it.
+inline constexpr uint32_t kSynthSoundRate = 44100;
+inline constexpr float kSynthSoundSeconds = 1.0f;
 
 class AudioEngine {
 public:
@@ -44,7 +50,7 @@ public:
     // Plays a copy of mono float samples as a one-shot.
     AudioSoundHandle PlayBuffer(const float* samples, uint32_t frameCount, uint32_t sampleRate,
                                 const AudioPlayParams& params);
-    // A sound file or a ".zorvcue" cue by content path; the handles started.
+    // A sound file, a ".zorvcue" cue or a ".zorvmeta" synth sound by content path; the handles started.
     std::vector<AudioSoundHandle> PlaySound(const std::string& path, const AudioPlayParams& params,
                                             const SoundCueParams& cueParams);
     void StopSound(AudioSoundHandle sound);
@@ -98,9 +104,11 @@ private:
     void ApplyBusGains();
     void RaisePeaks(uint8_t bus, float volume);
     void ReclaimFinishedSounds();
+    std::shared_ptr<const std::vector<float>> SynthSoundForPath(const std::string& path);
 
     std::unordered_map<std::string, AudioClipHandle> m_clipPathCache;
     std::unordered_map<std::string, std::shared_ptr<const SoundCueGraph>> m_cueCache;
+    std::unordered_map<std::string, std::shared_ptr<const std::vector<float>>> m_synthCache;
     std::unique_ptr<AudioEngineState> m_state;
     std::vector<float> m_graphScratch;
 };

@@ -35,14 +35,17 @@ struct FrameCamera {
     EntityID entity{};  // the camera entity the view comes from; none for the free camera
 };
 
+inline constexpr uint32_t kNoFrameMaterial = 0xFFFFFFFFu;
+
 // One mesh to draw. `world` is the entity's world matrix (parents applied).
+// The material is an index into the view's material table, so an instance
+// stays small whatever the material holds.
 struct FrameInstance {
     EntityID entity{};
     uint32_t meshID = 0;
     uint32_t layer = 0;
     bool useLightmap = true;
-    bool hasMaterial = false;
-    MaterialParamsComponent material;
+    uint32_t materialIndex = kNoFrameMaterial;  // into FrameView::materials
     glm::mat4 world{1.0f};
     bool hasLod = false;  // the entity's level-of-detail group chooses the slot drawn
     RuntimeLODGroup lod;
@@ -64,7 +67,14 @@ struct FrameView {
     std::vector<SpotLightComponent> spotLights;
     std::vector<FrameAreaLight> areaLights;
     std::vector<FrameInstance> instances;  // visible mesh components only
-    EntityID selected{};                   // drawn highlighted when it is one of the instances
+    // One entry per instance that has material parameters, in instance order.
+    std::vector<MaterialParamsComponent> materials;
+    EntityID selected{};  // drawn highlighted when it is one of the instances
+
+    // The instance's material parameters; null for an instance without them.
+    const MaterialParamsComponent* MaterialOf(const FrameInstance& instance) const {
+        return instance.materialIndex < materials.size() ? &materials[instance.materialIndex] : nullptr;
+    }
 };
 
 // Near and far planes of every frame camera.

@@ -31,6 +31,7 @@
 #include "rhi/RHIDevice.h"
 #include "rhi/RHITypes.h"
 #include "rhi/RendererSettings.h"
+#include "rhi/UIOverlay.h"
 #include "rhi/assets/RenderIds.h"
 #include "world/Components.h"
 #include "world/EntityID.h"
@@ -47,6 +48,7 @@ struct DrawIndexedIndirectCommand;
 class AtmospherePass;
 class CompositePass;
 class SkinningPass;
+class UIOverlayPass;
 class MeshUploadQueue;
 
 namespace vulkan {
@@ -195,6 +197,16 @@ public:
     // projected size of the group's radius at the current camera, else defaultSlot.
     uint32_t ResolveMeshLOD(const FrameInstance& instance, uint32_t defaultSlot) const;
 
+    // ---- UI overlay ----
+    // The baked UI font's coverage atlas (size x size bytes), then the overlay
+    // pipeline and its vertex buffers; false (logged) when either fails, and
+    // the overlay then draws nothing.
+    bool UploadFontAtlas(const uint8_t* coverage, uint32_t size);
+    // Queues a list for this frame's overlay, drawn by EndFrame over the
+    // composed image in queue order; the list must stay unchanged until then.
+    void DrawUI(const UIOverlayList& list);
+    bool HasUIOverlay() const;
+
     // ---- Meshes ----
     uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic);
     bool UpdateRuntimeMesh(uint32_t meshID, const MeshData& mesh);
@@ -208,9 +220,10 @@ public:
     void MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
     uint32_t MeshIndexCount(uint32_t meshID) const;
     bool RebuildScenePipeline();
-    // Hot reload: the sky and shadow pipelines again, from the shader library's
-    // compilation of their sources where it has one (the embedded code otherwise).
-    bool RebuildPipelinesFromShaderLibrary();
+    // Hot reload: every pipeline whose shaders read the changed file (a source or an
+    // included file) is made again from the shader library's compilation; a shader
+    // that does not compile keeps its pipeline (logged). Returns how many were rebuilt.
+    uint32_t RebuildPipelinesForShaderSource(const std::string& changedPath);
 
     // ---- Textures ----
     uint32_t CreateGPUTexture(const TextureDesc& desc);
@@ -219,6 +232,9 @@ public:
     // sibling (".dds", ".astc.ktx2", ".etc2.ktx2") the device can sample wins over the
     // source image. 0 (the white texture) on failure.
     uint32_t LoadTexture(const std::string& path, bool srgb);
+    // Every row LoadTexture filled from `path` shows the file as it is now, under
+    // its own id; a row whose reload fails keeps its texture. Returns the rows reloaded.
+    uint32_t ReloadTexture(const std::string& path);
     bool IsBindlessTextureAvailable() const;
 
     // ---- Descriptors ----
@@ -257,6 +273,12 @@ public:
     bool CreateNormalGBuffer();
     bool CreateBuiltinPipelines();
     bool CreateSkyAndShadowPipelines();
+    // The texture load LoadTexture and ReloadTexture share; 0 on failure.
+    uint32_t LoadTextureFile(const std::string& path, bool srgb);
+    // Each made aside and swapped in only when complete.
+    bool CreatePointCloudPipeline();
+    bool CreateSkyPipeline();
+    bool CreateShadowPipeline();
     bool CreateFrameSlots();
     void CreateTimestampPool();
     void RegisterConsoleCommands();
@@ -370,6 +392,7 @@ public:
     std::unique_ptr<AtmospherePass> atmosphere;
     std::unique_ptr<CompositePass> composite;
     std::unique_ptr<SkinningPass> skinning;
+    std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
 
     // Textures.

@@ -1,11 +1,13 @@
 #pragma once
 // Named GLSL shaders compiled to SPIR-V once through glslc, kept under small
-// integer handles and recompiled together on hot reload. Main thread only.
+// integer handles and recompiled together on hot reload, each with the files it
+// includes so callers can tell which shaders a changed file touches. Main thread only.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rhi/RHIDevice.h"
@@ -24,6 +26,14 @@ public:
     uint32_t stage;
 };
 
+// How a source is compiled: "#include" searches the source's own folder, then
+// these folders; the definitions are passed as "-DNAME=VALUE" (no value: "-DNAME").
+struct ShaderCompileSettings {
+    std::vector<std::string> includeDirs;
+    std::vector<std::pair<std::string, std::string>> defines;
+    std::string targetEnv = "vulkan1.3";
+};
+
 // The stage of a shader file from its extension (".vert", ".frag", ".comp", ".mesh",
 // ".task", also before a final ".glsl"); vertex for anything else.
 uint32_t ShaderStageFromPath(const std::string& path);
@@ -37,12 +47,18 @@ public:
     ~ShaderLibrary();
 
     // `stage` 0 takes the stage from the file's extension.
-    ShaderHandle LoadShader(const std::string& name, const std::string& path, uint32_t stage = 0);
+    ShaderHandle LoadShader(const std::string& name, const std::string& path, uint32_t stage = 0,
+                            const ShaderCompileSettings& settings = {});
     ShaderHandle GetHandle(const std::string& name) const;
     const IRHIShaderModule* GetModule(ShaderHandle handle) const;
     const IRHIShaderModule* GetModule(const std::string& name) const;
     // SPIR-V of the last successful compilation; null for an unknown handle.
     const std::vector<uint8_t>* GetBytecode(ShaderHandle handle) const;
+    // Whether the shader's last good compile read `file` (its source or an included
+    // file); paths compare after making them absolute and normal.
+    bool DependsOn(ShaderHandle handle, const std::string& file) const;
+    // The last ReloadAll could not rebuild the shader, so it holds older code than its sources.
+    bool LastReloadFailed(ShaderHandle handle) const;
     uint32_t GetShaderCount() const { return static_cast<uint32_t>(m_entries.size()); }
     void ReloadAll();
     void Clear();

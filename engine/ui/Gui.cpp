@@ -76,12 +76,22 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
 
     popupRects.clear();
     popupDepth = 0;
+    for (uint32_t id : pendingPopups) openPopups.insert(id);
+    pendingPopups.clear();
+    popupStack.clear();
+    popupRectMap.clear();
+    drawnPopups.clear();
+    closeRequests.clear();
+    menuBarActive = 0;
+    dropTargetId = 0;
 
     hoveredId = 0;
     seenIds.clear();
 }
 
 void Gui::EndFrame() {
+    // Escape clears a keyboard focus first; only without one does it close a popup.
+    ApplyPopupClosing(input.keyPressed[GuiKey::Escape] && focusedId == 0);
     if (input.keyPressed[GuiKey::Escape] && focusedId != 0) {
         focusedId = 0;
         editTargetId = 0;
@@ -103,6 +113,7 @@ void Gui::EndFrame() {
     if (frameCount > 0 && frameCount % 300 == 0) CollectUnusedState();
 
     if (!overlayRanges.empty()) drawList.MoveRangesToEnd(overlayRanges);
+    EndFrameDragDrop();
 
     if (tooltipRequested && !tooltipText.empty() && font != nullptr && font->loaded) {
         const Vec2 t = CalcTextSize(tooltipText, style.fontSize);
@@ -120,6 +131,10 @@ void Gui::CollectUnusedState() {
         for (auto it = map.begin(); it != map.end();) it = seenIds.count(it->first) ? std::next(it) : map.erase(it);
     };
     prune(childScroll);
+    prune(popupState);
+    prune(textHistories);
+    prune(comboFilters);
+    prune(animatedValues);
     prune(scrollTargets);
 }
 

@@ -3,6 +3,7 @@
 // A frame is NewFrame, widget calls, EndFrame; the draw list then goes to the renderer.
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "ui/Font.h"
 #include "ui/GuiStyle.h"
+#include "ui/TextEditHistory.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::ui {
@@ -22,6 +24,19 @@ namespace GuiKey {
 inline constexpr int Enter = 50;
 inline constexpr int Escape = 51;
 inline constexpr int Tab = 52;
+inline constexpr int A = 1;
+inline constexpr int C = 3;
+inline constexpr int V = 22;
+inline constexpr int X = 24;
+inline constexpr int Z = 26;
+inline constexpr int Backspace = 53;
+inline constexpr int Delete = 54;
+inline constexpr int Home = 56;
+inline constexpr int End = 57;
+inline constexpr int Up = 60;
+inline constexpr int Down = 61;
+inline constexpr int Left = 62;
+inline constexpr int Right = 63;
 }  // namespace GuiKey
 
 struct GuiInput {
@@ -37,6 +52,59 @@ struct GuiInput {
     uint8_t shift = 0, ctrl = 0, alt = 0;
 };
 
+struct TableColumnState {
+    std::string name;
+    uint32_t flags = 0;  // 1 fixed width, 2 no resize
+    float width = 0.0f;
+    float x = 0.0f;
+};
+
+struct TableState {
+    uint32_t id = 0;
+    int32_t columnCount = 0;
+    int32_t currentColumn = -1;
+    int32_t rowIndex = -1;
+    uint32_t flags = 0;  // 1 borders, 2 alternate rows, 4 resizable, 0x10 stretch, 0x20 sortable
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float rowY = 0.0f;
+    float rowHeight = 0.0f;
+    uint8_t rowColorPending = 0;
+    Color rowColor;
+    std::vector<TableColumnState> columns;
+    int32_t declared = 0;
+};
+
+struct TableSortSpec {
+    int32_t column = 0;
+    int32_t direction = 0;  // 0 none, 1 first click, 2 second click
+};
+
+struct TabBarState {
+    uint32_t id = 0;
+    uint32_t selected = 0;
+    float cursorX = 0.0f;
+    float rowY = 0.0f;
+    float rowWidth = 0.0f;
+    float contentTop = 0.0f;
+    float contentHeight = 0.0f;
+    uint8_t contentBegun = 0;
+};
+
+struct DragDropPayload {
+    const char* type = nullptr;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
+// One popup being built this frame.
+struct PopupEntry {
+    uint32_t id = 0;
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    uint8_t menu = 0;
+    float widthDemand = 0.0f;  // a menu's widest item so far
+    uint8_t autoHeight = 0;
+};
+
 struct WindowFrame {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
     float cursorX = 0.0f, cursorY = 0.0f;
@@ -49,6 +117,19 @@ struct WindowFrame {
     uint32_t id = 0;
 };
 
+enum class Easing : uint8_t { Linear, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut, BackOut, BounceOut };
+// t clamped to [0, 1]; selectors past BounceOut act as Linear.
+float Ease(float t, Easing easing);
+
+struct Shortcut {
+    std::string name;
+    uint8_t key = 0;
+    uint8_t modifiers = 0;  // bit 0 Ctrl, bit 1 Shift, bit 2 Alt
+};
+
+void HsvToRgb(float h, float s, float v, float& r, float& g, float& b);
+void RgbToHsv(float r, float g, float b, float& h, float& s, float& v);
+
 class Gui {
 public:
     Gui();
@@ -59,6 +140,14 @@ public:
     void Initialize(Font* font);
     void Shutdown();
     void NewFrame(const GuiInput& frameInput, float width, float height);
+    // Themes and scale; each rebuilds the style from its defaults.
+    // "Light" (exactly) or else "Dark".
+    void SetTheme(std::string_view name);
+    // The display's scale; kept within [0.5, 4].
+    void SetDpiScale(float scale);
+    // The user's scale; kept within [0.5, 2].
+    void SetUiScale(float scale);
+    void ApplyStyle();
     void EndFrame();
     std::string GetItemLabel(uint32_t id) const;
     std::string GetItemKind(uint32_t id) const;
@@ -150,6 +239,114 @@ public:
     // Drops per-id state of widgets that did not run this frame.
     void CollectUnusedState();
 
+    // ---- Popups and menus ----
+    void OpenPopup(std::string_view label);
+    void CloseCurrentPopup();
+    bool BeginPopup(std::string_view label, int flags = 0);
+    bool BeginPopupContextItem(std::string_view label = {});
+    bool BeginPopupContextWindow(std::string_view label);
+    // flags: 1 = the height follows the content (no resize grip).
+    bool BeginPopupModal(std::string_view title, bool* open = nullptr, int flags = 0);
+    void EndPopup();
+    void SetNextPopupSize(Vec2 size) { nextPopupSize = size; }
+    bool IsPopupOpen(std::string_view label);
+    bool BeginMenuBar();
+    void EndMenuBar() { menuBarActive = 0; }
+    bool BeginMenu(std::string_view label);
+    void EndMenu();
+    bool MenuItem(std::string_view label, std::string_view shortcut = {}, bool checked = false, bool enabled = true);
+    void RaiseMenuWidth(float width);
+
+    // ---- Text and number fields ----
+    // flags: 1 Enter returns true and drops the focus, 2 read-only, 8 no undo history.
+    bool InputText(std::string_view label, char* buffer, uint32_t capacity, int flags = 0);
+    bool InputTextWithHint(std::string_view label, std::string_view hint, char* buffer, uint32_t capacity);
+    bool InputTextMultiline(std::string_view label, char* buffer, uint32_t capacity, Vec2 size = {});
+    bool InputFloat(std::string_view label, float* value, float step = 0.0f, float fastStep = 0.0f);
+    bool InputInt(std::string_view label, int32_t* value, int32_t step = 1, int32_t fastStep = 100);
+    // The system clipboard by default; empty when it holds no text.
+    std::string GetClipboardText() const;
+    int SetClipboardText(const std::string& text) const;
+
+    // ---- Drag fields, sliders and combo boxes ----
+    // min == max: unbounded.
+    bool DragScalar(uint32_t id, const Rect& rect, float* value, float speed, float min, float max);
+    bool DragFloat(std::string_view label, float* value, float speed = 1.0f, float min = 0.0f, float max = 0.0f);
+    bool DragInt(std::string_view label, int32_t* value, float speed = 1.0f, int32_t min = 0, int32_t max = 0);
+    bool DragFloat2(std::string_view label, float* v, float speed = 1.0f, float min = 0.0f, float max = 0.0f);
+    bool DragFloat3(std::string_view label, float* v, float speed = 1.0f, float min = 0.0f, float max = 0.0f);
+    bool DragFloat4(std::string_view label, float* v, float speed = 1.0f, float min = 0.0f, float max = 0.0f);
+    bool SliderFloat(std::string_view label, float* value, float min, float max);
+    bool SliderInt(std::string_view label, int32_t* value, int32_t min, int32_t max);
+    // flags: 1 = a search field as the list's first row.
+    bool BeginCombo(std::string_view label, std::string_view preview, int flags = 0);
+    void EndCombo() { EndPopup(); }
+    bool Combo(std::string_view label, int32_t* current, const char* const* items, int32_t count);
+
+    // ---- Tables, tab bars, tree nodes, drag and drop ----
+    bool BeginTable(std::string_view idText, int32_t columns, uint32_t flags = 0, Vec2 size = {});
+    void TableColumn(std::string_view name, uint32_t flags = 0, float width = 0.0f);
+    void TableHeaderRow();
+    void TableNextRow();
+    bool TableNextCell();
+    void TableSetRowBgColor(const Color& color);
+    const TableSortSpec* TableGetSortSpecs() const;
+    void EndTable();
+    bool BeginTabBar(std::string_view idText);
+    // flags: 1 select now, 2 a close button without a bool.
+    bool BeginTabItem(std::string_view label, bool* open = nullptr, int flags = 0);
+    void EndTabItem();
+    void EndTabBar();
+    // flags: 1 open by default, 2 leaf, 4 selected, 8 no indent, 0x10 framed.
+    bool TreeNode(std::string_view label, int flags = 0);
+    bool CollapsingHeader(std::string_view label, int flags = 0) { return TreeNode(label, flags | 0x18); }
+    void TreePop() { Unindent(0.0f); }
+    void SetNextItemOpen(bool open) { nextOpenRequest = open ? 1 : 0; }
+    bool BeginDragDropSource();
+    void SetDragDropPayload(std::string_view type, const void* data, uint32_t size);
+    void EndDragDropSource() {}
+    bool BeginDragDropTarget();
+    const DragDropPayload* AcceptDragDropPayload(std::string_view type);
+    void EndDragDropTarget() {}
+
+    // ---- Shortcuts ----
+    // false when the key and modifiers already belong to an entry.
+    bool RegisterShortcut(std::string_view name, uint8_t key, uint8_t modifiers);
+    bool IsShortcutPressed(std::string_view name) const;
+    std::string GetShortcutText(std::string_view name) const;
+
+    // ---- Choice widgets ----
+    bool RadioButton(std::string_view label, bool selected);
+    bool ToggleSwitch(std::string_view label, bool* value);
+    bool ColorButton(std::string_view idLabel, const Color& color, Vec2 size = {});
+    bool BeginListBox(std::string_view label, Vec2 size = {});
+    void EndListBox() { EndChild(); }
+    bool ListBox(std::string_view label, int32_t* current, const char* const* items, int32_t count,
+                 int32_t heightInItems = 0);
+    float AnimateToggle(uint32_t id, bool target, float rate);
+
+    // ---- Layout helpers ----
+    // Returns true in every frame it is dragged; the caller places both panes.
+    bool Splitter(bool vertical, float thickness, float* size1, float* size2, float minSize1, float minSize2);
+    void SeparatorText(std::string_view label);
+    void Bullet();
+    void BulletText(std::string_view text);
+    void BeginGroup();
+    void EndGroup();
+    void BeginHoverBox();
+    void EndHoverBox();
+    void Spinner(std::string_view label, float radius);
+
+    // ---- Icons ----
+    // icon: an IconId; 0 and ids above 59 draw nothing.
+    void DrawIcon(uint8_t icon, Vec2 position, float size, const Color& color);
+    void Icon(uint8_t icon, float size, const Color& color);
+    bool IconButton(std::string_view label, uint8_t icon, float size, bool toggled = false);
+
+    // ---- Colour editors ----
+    bool ColorEdit4(std::string_view label, float* color);
+    bool ColorEdit3(std::string_view label, float* color);
+
     WindowFrame& CurrentWindow() { return windowStack.back(); }
     const WindowFrame& CurrentWindow() const { return windowStack.back(); }
     Color StyleColorOf(StyleColor slot) const { return style[slot]; }
@@ -200,6 +397,67 @@ public:
     float fontSizeOverride = 0.0f;
     std::vector<float> fontSizeStack;
     std::vector<float> itemWidthStack;
+    // Popups: open across frames; pending ones open at the next frame start.
+    std::unordered_set<uint32_t> openPopups;
+    std::unordered_set<uint32_t> pendingPopups;
+    std::unordered_map<uint32_t, Rect> popupState;  // width or height below 1: the default
+    std::vector<PopupEntry> popupStack;
+    std::unordered_map<uint32_t, Rect> popupRectMap;
+    std::vector<std::pair<uint32_t, uint8_t>> drawnPopups;  // (id, menu) in drawing order
+    std::vector<uint32_t> closeRequests;
+    Vec2 nextPopupSize;
+    std::unordered_map<uint32_t, float> modalHeights;
+    uint32_t modalDragId = 0;
+    uint8_t modalDragging = 0, modalResizing = 0;
+    float modalDragX = 0.0f, modalDragY = 0.0f;  // grab offset while moving, last mouse while resizing
+    uint8_t menuBarActive = 0;
+    float menuBarCursor = 0.0f;
+    uint32_t openBarMenu = 0;
+    std::unordered_map<uint32_t, uint32_t> menuChain;  // parent popup -> its open submenu
+    std::unordered_map<uint32_t, Vec2> menuSizes;
+    uint32_t popupRangeStart = 0;
+    // Text editing of the edit target field.
+    int32_t caret = 0;
+    int32_t selectionStart = -1, selectionEnd = -1;
+    float textScroll = 0.0f;  // the focused field's horizontal scroll of the last frame
+    std::unordered_map<uint32_t, TextEditHistory> textHistories;
+    std::string numericEditBuffer;
+    uint32_t numericEditOwner = 0;
+    // Replaceable for hosts without a system clipboard.
+    std::function<std::string()> clipboardGet;
+    std::function<bool(const std::string&)> clipboardSet;
+    std::vector<Shortcut> shortcuts;
+    std::vector<Vec2> groupStack;
+    std::unordered_map<uint32_t, float> animatedValues;
+    // Tables, tab bars, trees and drag and drop.
+    std::vector<TableState> tableStack;
+    std::unordered_map<uint32_t, TableSortSpec> sortStates;
+    std::unordered_map<uint32_t, std::vector<float>> resizedColumns;  // widths a header drag left, per table
+    uint32_t columnResizeId = 0;
+    float columnResizeX = 0.0f;
+    uint8_t cellOverride = 0;
+    Rect cellRect;
+    std::vector<TabBarState> tabBarStack;
+    std::unordered_map<uint32_t, uint32_t> selectedTabs;
+    std::unordered_map<uint32_t, uint8_t> treeOpen;
+    int32_t nextOpenRequest = -1;
+    uint8_t dragActive = 0;
+    uint32_t dragSourceId = 0;
+    std::string payloadType;
+    std::vector<uint8_t> payloadBytes;
+    DragDropPayload payload;
+    uint32_t dropTargetId = 0;
+    // Drag fields and combos.
+    uint8_t intDragMode = 0, intSliderMode = 0;
+    uint32_t dragEditId = 0;
+    uint8_t dragEditActive = 0;
+    std::string dragEditBuffer;
+    int32_t comboHighlight = -1;
+    std::unordered_map<uint32_t, std::string> comboFilters;
+    // The one colour picker.
+    uint32_t pickerId = 0;
+    float pickerHue = 0.0f, pickerSat = 0.0f, pickerVal = 0.0f, pickerAlpha = 1.0f;
+    uint8_t pickerDragHue = 0, pickerDragSV = 0, pickerDragAlpha = 0;
 
 private:
     float TextSize() const { return fontSizeOverride > 0.0f ? fontSizeOverride : style.fontSize; }
@@ -210,6 +468,17 @@ private:
     bool Clicked(uint32_t id, bool hovered) const { return hovered && input.mouseReleased[0] && activeId == id; }
     void NoteClick(uint32_t id);
     void EmitTextItem(std::string_view text, const Color& color);
+    void OpenPopupFrame(uint32_t id, const Rect& r, float cursorX, float cursorY, uint8_t menu, uint8_t autoHeight);
+    void ClampPopup(Rect& r) const;
+    void CloseMenuChain(uint32_t parent);
+    void CloseAllMenus();
+    void CloseEveryPopup();
+    // Frame end: click outside, close requests, Escape.
+    void ApplyPopupClosing(bool escapeForPopups);
+    void LayoutTableColumns(TableState& t);
+    void EndFrameDragDrop();
+    bool DragRow(std::string_view label, float* v, int n, float speed, float min, float max);
+    void RowLabel(const Rect& row, std::string_view label, bool dimmed);
 };
 
 }  // namespace zorv::ui

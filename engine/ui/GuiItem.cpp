@@ -58,6 +58,13 @@ std::string_view Gui::VisibleLabel(std::string_view label) {
 
 Rect Gui::NextItemRect(float a, float h) {
     WindowFrame& w = CurrentWindow();
+    // A table cell places exactly the next item.
+    if (cellOverride) {
+        cellOverride = 0;
+        nextItemWidth = 0.0f;
+        w.sameLine = 0;
+        return cellRect;
+    }
     const float n = nextItemWidth;
     nextItemWidth = 0.0f;
     float x, y;

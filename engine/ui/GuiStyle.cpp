@@ -3,11 +3,11 @@
 namespace zorv::ui {
 
 namespace {
-struct DarkEntry {
+struct ThemeEntry {
     uint8_t r, g, b;
     float a;
 };
-constexpr DarkEntry kDark[kStyleColorCount] = {
+constexpr ThemeEntry kDark[kStyleColorCount] = {
     {30, 30, 30, 1},    {37, 37, 37, 1},    {45, 45, 45, 1},    {45, 45, 45, 1},    {37, 37, 37, 1},
     {26, 26, 26, 1},    {58, 58, 58, 1},    {212, 212, 212, 1}, {112, 112, 112, 1}, {160, 160, 160, 1},
     {74, 158, 255, 1},  {91, 175, 255, 1},  {30, 74, 122, 1},   {0, 0, 0, 0},       {58, 58, 58, 1},
@@ -22,11 +22,41 @@ constexpr DarkEntry kDark[kStyleColorCount] = {
     {74, 74, 74, 1},    {74, 158, 255, 0.7f}, {74, 74, 74, 1},  {74, 158, 255, 1},  {224, 224, 224, 1},
     {90, 90, 90, 1},    {74, 158, 255, 1},  {74, 158, 255, 1},
 };
+constexpr ThemeEntry kLight[kStyleColorCount] = {
+    {240, 240, 240, 1}, {255, 255, 255, 1}, {232, 232, 232, 1}, {232, 232, 232, 1}, {245, 245, 245, 1},
+    {221, 221, 221, 1}, {204, 204, 204, 1}, {26, 26, 26, 1}, {153, 153, 153, 1}, {102, 102, 102, 1},
+    {0, 120, 212, 1}, {26, 140, 222, 1}, {0, 90, 158, 1}, {0, 0, 0, 0}, {0, 0, 0, 0.06f}, {0, 0, 0, 0.1f},
+    {232, 232, 232, 1}, {221, 221, 221, 1}, {208, 208, 208, 1}, {255, 255, 255, 1}, {245, 245, 245, 1},
+    {240, 240, 240, 1}, {0, 120, 212, 1}, {240, 240, 240, 0.5f}, {187, 187, 187, 1}, {153, 153, 153, 1},
+    {0, 120, 212, 1}, {0, 90, 158, 1}, {0, 120, 212, 0.2f}, {221, 221, 221, 1}, {255, 255, 255, 1},
+    {0, 0, 0, 0.3f}, {0, 120, 212, 0.12f}, {226, 75, 74, 1}, {76, 175, 80, 1}, {33, 150, 243, 1},
+    {76, 175, 80, 1}, {255, 255, 255, 1}, {238, 238, 238, 1}, {136, 136, 136, 1}, {221, 221, 221, 1},
+    {0, 120, 212, 1}, {0, 120, 212, 0.25f}, {255, 255, 255, 1}, {238, 238, 238, 1}, {240, 240, 240, 1},
+    {136, 136, 136, 1}, {232, 232, 232, 1}, {255, 255, 255, 0}, {0, 0, 0, 0.03f}, {221, 221, 221, 0.5f},
+    {224, 224, 224, 1}, {0, 120, 212, 1}, {0, 120, 212, 0.3f}, {255, 255, 255, 1}, {204, 204, 204, 1},
+    {0, 120, 212, 0.5f}, {204, 204, 204, 1}, {0, 120, 212, 1}, {255, 255, 255, 1}, {204, 204, 204, 1},
+    {0, 120, 212, 1}, {0, 120, 212, 1},
+};
 }  // namespace
 
 void ApplyDarkColors(Style& style) {
     for (int i = 0; i < kStyleColorCount; ++i)
         style.colors[i] = Color{kDark[i].r / 255.0f, kDark[i].g / 255.0f, kDark[i].b / 255.0f, kDark[i].a};
+}
+
+void ApplyLightColors(Style& style) {
+    for (int i = 0; i < kStyleColorCount; ++i)
+        style.colors[i] = Color{kLight[i].r / 255.0f, kLight[i].g / 255.0f, kLight[i].b / 255.0f, kLight[i].a};
+}
+
+void ScaleMetrics(Style& style, float f) {
+    for (float* m : {&style.frameHeight, &style.menuBarHeight, &style.toolbarHeight, &style.statusBarHeight,
+                     &style.titleBarHeight, &style.sameLineSpacing, &style.itemSpacingY, &style.framePaddingX,
+                     &style.framePaddingY, &style.windowPaddingX, &style.windowPaddingY, &style.indentWidth,
+                     &style.scrollbarWidth, &style.frameRounding, &style.buttonRounding, &style.fontSize,
+                     &style.smallFontSize, &style.spareSize, &style.borderWidth}) {
+        *m *= f;
+    }
 }
 
 }  // namespace zorv::ui

@@ -49,5 +49,8 @@ struct Style {
 
 // Writes the Dark colours into every slot (metrics untouched).
 void ApplyDarkColors(Style& style);
+void ApplyLightColors(Style& style);
+// Multiplies the 19 size metrics by f; colours stay.
+void ScaleMetrics(Style& style, float f);
 
 }  // namespace zorv::ui

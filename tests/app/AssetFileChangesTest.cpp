@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gameplay/SequenceRuntime.h"
 
@@ -28,7 +30,17 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", AssetChange::None, ""},
         {"./.meshsettings", AssetChange::None, ""},
-        {"./Models/rock.obj", AssetChange::None, ""},
+        {"./Models/rock.obj", AssetChange::Model, "Models/rock.obj"},
+        {"./Models/hero.glb", AssetChange::Model, "Models/hero.glb"},
+        {"./Models/hero.glb.zmesh", AssetChange::Model, "Models/hero.glb"},
+        {"./Models/hero.glb.zorvskel", AssetChange::Skeleton, "Models/hero.glb.zorvskel"},
+        {"./Rigs/hero.skeleton", AssetChange::Skeleton, "Rigs/hero.skeleton"},
+        {"./Textures/rock.png", AssetChange::Texture, "Textures/rock.png"},
+        {"./Textures/rock.JPG", AssetChange::None, ""},
+        {"./Textures/rock.png.texsettings", AssetChange::Texture, "Textures/rock.png"},
+        {"./Textures/rock.png.dds", AssetChange::Texture, "Textures/rock.png"},
+        {"./Textures/rock.png.astc.ktx2", AssetChange::Texture, "Textures/rock.png"},
+        {"./Textures/.texsettings", AssetChange::None, ""},
         {"./Materials/stone.ZORVMAT", AssetChange::None, ""},
         {"./Materials/stone.zorvmat.bak", AssetChange::None, ""},
         // Under a project folder the asset is named as the project names it.
@@ -45,13 +57,21 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
     }
 }
 
-TEST(AssetFileChanges, MissingWorldOrRuntimeSkipsTheirInvalidation) {
-    EXPECT_EQ(ApplyAssetChange("./Models/rock.obj.meshsettings", ".", nullptr, nullptr), AssetChange::None);
-    EXPECT_EQ(ApplyAssetChange("./Characters/hero.zorvanimbp", ".", nullptr, nullptr), AssetChange::None);
-    EXPECT_EQ(ApplyAssetChange("./Materials/stone.zorvmat", ".", nullptr, nullptr), AssetChange::Material);
-    EXPECT_EQ(ApplyAssetChange("./notes.txt", ".", nullptr, nullptr), AssetChange::None);
-    EXPECT_EQ(ApplyAssetChange("./intro.zorvseq", ".", nullptr, nullptr), AssetChange::None);
-    EXPECT_EQ(ApplyAssetChange("./Blueprints/door.zorvbp", ".", nullptr, nullptr, nullptr, nullptr), AssetChange::None);
+TEST(AssetFileChanges, MissingTargetsSkipTheirInvalidation) {
+    const AssetChangeTargets none;
+    for (const char* changed : {"./Models/rock.obj.meshsettings", "./Characters/hero.zorvanimbp", "./Models/hero.glb",
+                                "./Textures/rock.png.texsettings", "./intro.zorvseq", "./Blueprints/door.zorvbp",
+                                "./notes.txt"}) {
+        EXPECT_EQ(ApplyAssetChange(changed, ".", none), AssetChange::None) << changed;
+    }
+    EXPECT_EQ(ApplyAssetChange("./Materials/stone.zorvmat", ".", none), AssetChange::Material);
+    EXPECT_EQ(ApplyAssetChange("./Rigs/hero.skeleton", ".", none), AssetChange::Skeleton);
+    // Every kind the classifier names reaches the watch.
+    const std::vector<std::string>& watched = AssetWatchExtensions();
+    for (const char* e : {".meshsettings", ".zorvseq", ".zorvbp", ".zorvskel", ".skeleton", ".glb", ".png",
+                          ".texsettings", ".dds", ".ktx2"}) {
+        EXPECT_NE(std::find(watched.begin(), watched.end(), e), watched.end()) << e;
+    }
 }
 
 // A sequence that failed to load is tried again after its file changed.
@@ -59,7 +79,9 @@ TEST(AssetFileChanges, ChangedSequenceIsReadAgain) {
     gameplay::SequenceRuntime sequences;
     EXPECT_EQ(sequences.LoadSequence("Cinematics/missing.zorvseq"), nullptr);
     ASSERT_EQ(sequences.failedPaths.count("Cinematics/missing.zorvseq"), 1u);
-    EXPECT_EQ(ApplyAssetChange("./Cinematics/missing.zorvseq", ".", nullptr, nullptr, &sequences), AssetChange::Sequence);
+    AssetChangeTargets targets;
+    targets.sequences = &sequences;
+    EXPECT_EQ(ApplyAssetChange("./Cinematics/missing.zorvseq", ".", targets), AssetChange::Sequence);
     EXPECT_EQ(sequences.failedPaths.count("Cinematics/missing.zorvseq"), 0u);
 }
 

@@ -71,4 +71,28 @@ TEST_F(EngineAudio, HeadlessStartsWithoutADeviceAndAppliesTheVolumeVariables) {
     module.Frame(engine, 0.1);  // stopped: nothing to run
 }
 
+// Engine::PlaySound plays by name on the engine's own audio; without a
+// device the frame still pulls the mix, so a one-shot finishes and is reclaimed.
+TEST(EnginePlaySound, PlaysByNameAndASilentEngineStillFinishesTheSound) {
+    zorv::test::CapturedLog log;
+    zorv::test::TempFolder dir{"engine_play_sound"};
+    Engine engine;
+    engine.SetModeForTesting(true, false, dir.Path().string());
+    engine.PlaySound(dir / "Tone.zorvmeta", 1.0f);  // before audio starts: nothing, no crash
+    ASSERT_TRUE(engine.Audio().Start(engine));
+    audio::AudioEngine* audioEngine = engine.Audio().GetAudioEngine();
+    ASSERT_TRUE(engine.Audio().IsSilent());
+    zorv::test::WriteTextFile(dir / "Tone.zorvmeta",
+                              R"({"outputID":1,"nextID":3,"nodes":[{"id":1,"type":0,"inA":2},{"id":2,"type":1,"b":0.5}]})");
+    engine.PlaySound("", 1.0f);
+    EXPECT_EQ(audioEngine->GetActiveSoundCount(), 0u);
+    engine.PlaySound(dir / "Tone.zorvmeta", 0.8f);
+    engine.PlaySound(dir / "Tone.zorvmeta", 0.8f, glm::vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(audioEngine->GetActiveSoundCount(), 2u);
+    // The synth renders one second: four quarter-second frames and one more to reclaim.
+    for (int i = 0; i < 5; ++i) engine.Audio().Frame(engine, 0.25);
+    EXPECT_EQ(audioEngine->GetActiveSoundCount(), 0u);
+    engine.Audio().Stop(engine);
+}
+
 }  // namespace

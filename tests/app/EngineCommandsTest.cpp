@@ -195,10 +195,16 @@ TEST_F(EngineCommands, StartupCommandsOfTheBuiltSubsystemsAreRegistered) {
           "r.vsm.testcaster.ormtex", "r.vsm.testcaster.heighttex", "r.vsm.testcaster.detailnormal",
           "r.vsm.testcaster.uvtransform", "r.vsm.testcaster.detailalbedo", "r.vsm.testcaster.aotex",
           "r.vsm.testcaster.detailrough", "r.vsm.testcaster.layerblend", "r.vsm.testcaster.triplanar",
-          "r.vsm.testcaster.loadtex", "save", "load", "saves", "savedel", "seq.play", "seq.stop"}) {
+          "r.vsm.testcaster.loadtex", "save", "load", "saves", "savedel", "seq.play", "seq.stop", "voice.devices",
+          "voice.mic", "voice.loopback", "voice.mode", "voice.ptt", "voice.threshold", "voice.gain", "voice.channels",
+          "voice.mute", "voice.net", "voice.status", "voice.inject"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
     EXPECT_EQ(Run("dlc.list"), "no DLC mount manager");
+    // Before audio and networking start the voice commands answer without them.
+    for (const char* command : {"voice.status", "voice.inject 1", "voice.loopback 1", "voice.mode open", "voice.mic on"})
+        EXPECT_EQ(Run(command), "voice: no audio engine") << command;
+    EXPECT_EQ(Run("voice.channels all"), "voice: no network session");
 }
 
 }  // namespace

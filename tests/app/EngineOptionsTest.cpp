@@ -24,7 +24,8 @@ TEST(EngineOptions, RunModeFlags) {
     EXPECT_TRUE(o.server);
     EXPECT_TRUE(o.headless) << "a server is headless";
     EXPECT_FALSE(o.listen) << "listen only without server";
-    o = Read({"--listen", "-game", "--render-test=", "--render-test-accept", "--apple-caps"});
+    EXPECT_FALSE(o.systemFont);
+    o = Read({"--listen", "-game", "--render-test=", "--render-test-accept", "--apple-caps", "--system-font"});
     EXPECT_TRUE(o.listen);
     EXPECT_TRUE(o.game);
     EXPECT_FALSE(o.headless);
@@ -32,6 +33,7 @@ TEST(EngineOptions, RunModeFlags) {
     EXPECT_EQ(*o.renderTest, "");
     EXPECT_TRUE(o.renderTestAccept);
     EXPECT_TRUE(o.appleCaps);
+    EXPECT_TRUE(o.systemFont);
     o = Read({"--render-test", "--cook"});
     EXPECT_FALSE(o.renderTest.has_value()) << "a flag is not the option";
     EXPECT_FALSE(o.cook.has_value());

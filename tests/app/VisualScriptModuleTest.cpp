@@ -100,8 +100,7 @@ TEST_F(VisualScriptModuleTest, ImpulsesReachPhysicsBodies) {
     physics->Shutdown();
 }
 
-// A changed document on disk is read again on the next step, also when the
-// component names it relative to the project folder.
+// A changed document under the watched project folder is read again on the next step.
 TEST_F(VisualScriptModuleTest, ChangedDocumentsAreReadAgain) {
     ASSERT_TRUE(engine.VisualScript().Start(engine));
     auto write = [&](const char* text) {
@@ -124,8 +123,11 @@ TEST_F(VisualScriptModuleTest, ChangedDocumentsAreReadAgain) {
     EXPECT_TRUE(log.Contains("[VisualScript] first"));
 
     write("second");
-    const std::filesystem::path watched = std::filesystem::relative(dir.Path() / "Blueprints" / "a.zorvbp");
-    EXPECT_EQ(zorv::app::ApplyAssetChange("./" + watched.generic_string(), &World(), nullptr, &engine.VisualScript()),
+    const std::string folder = dir.Path().lexically_normal().generic_string();
+    zorv::app::AssetChangeTargets targets;
+    targets.world = &World();
+    targets.visualScripts = &engine.VisualScript();
+    EXPECT_EQ(zorv::app::ApplyAssetChange(folder + "/Blueprints/a.zorvbp", folder, targets),
               zorv::app::AssetChange::VisualScript);
     World().RunSystems(1.0 / 60.0);
     zorv::asset::VirtualFileSystem::Get().SetLooseRoot({});

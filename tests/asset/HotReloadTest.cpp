@@ -219,10 +219,15 @@ TEST_F(HotReloadTest, ShaderWatchCallsTheReloadHook) {
     test::CurrentDirectory cwd(dir.Path());
     fs::create_directories("engine/rhi/private/vulkan/shaders");
     int reloads = 0;
-    WatchShaderSources([&] { ++reloads; });
+    std::string changed;
+    WatchShaderSources([&](const std::string& path) {
+        ++reloads;
+        changed = path;
+    });
     EXPECT_TRUE(log.Has("Hot-reload system initialized"));
     test::WriteBytes("engine/rhi/private/vulkan/shaders/mesh.vert", "void main(){}");
     ASSERT_TRUE(PollUntil([&] { hot.Poll(); }, [&] { return reloads == 1; }));
+    EXPECT_EQ(changed, "engine/rhi/private/vulkan/shaders/mesh.vert");
     EXPECT_TRUE(log.Has("Shaders reloaded via hot-reload"));
 }
 

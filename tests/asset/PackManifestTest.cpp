@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "AssetTestSupport.h"
@@ -166,6 +168,28 @@ TEST(PackCommandletTest, ValidatePack) {
     log.Clear();
     EXPECT_EQ(RunValidatePackCommandlet(dir / "none"), 1);
     EXPECT_TRUE(log.Has("pack: no pack.json in " + dir / "none"));
+}
+
+TEST(PackCommandletTest, ValidatePackChecksEveryScript) {
+    CapturedLog log;
+    ScratchDir dir;
+    const std::string pack = dir / "forestKit";
+    test::WriteBytes(dir.Path() / "forestKit/pack.json", kGoodManifest);
+    test::WriteBytes(dir.Path() / "forestKit/previews/cover.png", "png");
+    test::WriteBytes(dir.Path() / "forestKit/scripts/good.lua", "return {}");
+    test::WriteBytes(dir.Path() / "forestKit/scripts/bad.lua", "BAD");
+    std::vector<std::string> checked;
+    SetPackScriptCheck([&](std::string_view source, const std::string& name, std::string* error) {
+        checked.push_back(name);
+        if (source != "BAD") return true;
+        *error = name + ":1: refused";
+        return false;
+    });
+    EXPECT_EQ(RunValidatePackCommandlet(pack), 1);
+    SetPackScriptCheck(nullptr);
+    std::sort(checked.begin(), checked.end());
+    EXPECT_EQ(checked, (std::vector<std::string>{"scripts/bad.lua", "scripts/good.lua"}));
+    EXPECT_TRUE(log.Has("pack: scripts/bad.lua: scripts/bad.lua:1: refused")) << log.Dump();
 }
 
 TEST(PackCommandletTest, AddPack) {

@@ -246,3 +246,72 @@ TEST(CliNetwork, OutOfRangeHealthPortOnlyWarns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first number after `label` in `text`; -1 when absent.
+long long NumberAfter(const std::string& text, const std::string& label) {
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex(label + " ([0-9]+)"))) return -1;
+    return std::stoll(match[1]);
+}
+
+}  // namespace
+
+// One client talks (a test tone in place of its silent null-backend
+// microphone), the dedicated server relays, the other client plays it.
+TEST(CliNetwork, VoiceFromOneClientReachesTheOtherThroughTheServerRelay) {
+    Workspace ws;
+    const fs::path server = ws.Install(ZORV_SERVER_EXE);
+    const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
+    const std::uint16_t port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    Process host(ws, server,
+                 {"--port=" + std::to_string(port), "--server-identity=" + (ws.root / "id.key").string(),
+                  "--frames=100000"},
+                 "server");
+    ASSERT_TRUE(host.WaitFor("Dedicated server listening on UDP " + std::to_string(port))) << host.Output();
+    EXPECT_NE(host.Output().find("[Network] Voice: relay (no audio)"), std::string::npos) << host.Output();
+    std::smatch match;
+    const std::string hostOut = host.Output();
+    ASSERT_TRUE(std::regex_search(hostOut, match, std::regex("Server public key: ([0-9a-f]{64})")));
+    const std::vector<std::string> common = {"--headless", "--game",
+                                             "--connect=127.0.0.1:" + std::to_string(port),
+                                             "--server-key=" + std::string(match[1])};
+
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    Process listener(ws, engine, with({"--frames=700", "--exec=wait 600;voice.status;voice.net"}), "listener");
+    ASSERT_TRUE(listener.WaitFor("Connected to server, assigned playerID=")) << listener.Output();
+    Process talker(ws, engine,
+                   with({"--frames=330", "--exec=voice.Allowed 1;voice.Enabled 1;voice.mode open;wait 120;"
+                                         "voice.inject 2 440;wait 200;voice.status"}),
+                   "talker");
+    EXPECT_EQ(talker.Wait(std::chrono::seconds(60)), 0);
+    const std::string talked = talker.Output();
+    EXPECT_NE(talked.find("[Network] Voice: client (microphone off until voice is turned on)"), std::string::npos);
+    EXPECT_NE(talked.find("Voice: microphone 'NULL Capture Device' open (16000 Hz mono)"), std::string::npos)
+        << talked;
+    ASSERT_NE(talked.find("--exec: voice.status -> mic on"), std::string::npos) << talked;
+    // Two seconds of tone are 100 frames, then the open mic's 20-frame hangover.
+    const long long sent = NumberAfter(talked, "\\| captured [0-9]+ sent");
+    EXPECT_GE(sent, 100);
+
+    EXPECT_EQ(listener.Wait(std::chrono::seconds(60)), 0);
+    const std::string heard = listener.Output();
+    ASSERT_NE(heard.find("--exec: voice.status -> "), std::string::npos) << heard;
+    const long long received = NumberAfter(heard, "received");
+    const long long played = NumberAfter(heard, "played");
+    const long long concealed = NumberAfter(heard, "concealed");
+    EXPECT_GE(received, sent * 9 / 10) << heard;
+    // Decoded (not concealed) frames carry the talker's voice.
+    EXPECT_GE(played - concealed, sent * 9 / 10) << heard;
+    EXPECT_NE(heard.find("speakers 1"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("--exec: voice.net -> talking [] sent 0 bytes 0 received " + std::to_string(received)),
+              std::string::npos)
+        << heard;
+    EXPECT_EQ(host.Stop(), 0);
+}

@@ -97,6 +97,11 @@ struct Pixels {
     }
 };
 
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 bool LoadPng(const fs::path& path, Pixels& out) {
     int n = 0;
     unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
@@ -181,6 +186,77 @@ TEST(RenderProgram, RegressionSuitePassesAgainstTheCommittedBaselines) {
         << missing;
     EXPECT_TRUE(fs::exists(ws.root / "output" / "shapes_front.png"));
     EXPECT_TRUE(fs::exists(ws.root / "diffs" / "shapes_front.diff.png"));
+}
+
+// A window of the main widget kinds drawn by the UI overlay over the scene,
+// against its baseline; the overlay's start-up lines come first.
+TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "ui.json", {}, "ui_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Rendering] UI font: bundled DejaVuSans.ttf", "[Rendering] Font atlas uploaded: 1024x1024",
+                                 "[Rendering] UI overlay pipeline created (", "[Rendering] Font and UI pipeline initialized",
+                                 "[Editor] Custom Gui framework initialized (dpiScale=1.00)",
+                                 "[App] render-test summary (2 scenarios, 0 failures):", "[App]   [ui_widgets] PASS (maxDelta=",
+                                 "[App]   [ui_structure] PASS (maxDelta="},
+                                &missing))
+        << missing;
+
+    // Without the overlay the same scenario is the bare scene: far from the baseline.
+    const std::string bare = WriteSuite(ws, "bare.json", [](nlohmann::json& s) {
+        s["scenarios"][0].erase("ui");
+        s["scenarios"].erase(1);
+    }, "ui_scenarios.json");
+    const RunResult b = ws.Run({"--render-test=" + bare, "--window=0,0,640,360"});
+    EXPECT_NE(b.exitCode, 0);
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), {"[App]   [ui_widgets] FAIL"}, &missing)) << missing;
+}
+
+// An editor run docks its panels over the frame (the tab bars are drawn by the
+// UI overlay) and keeps the layout in the user's data folder between runs; a
+// broken layout file gives the default layout back.
+TEST(RenderProgram, AnEditorRunDocksItsPanelsAndKeepsTheLayoutBetweenRuns) {
+    RenderWorkspace ws;
+    const fs::path layout = ws.root / "userdata" / "ZorvEngine" / "Editor" / "editor_dock_layout.json";
+    const fs::path shot = ws.root / "editor.png";
+    RunResult r = ws.Run({"--frames=5", "--window=0,0,640,360", "--screenshot=" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] UI overlay pipeline created (", "[Editor] DockSpace: default layout created",
+                                 "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+    ASSERT_TRUE(fs::exists(layout));
+    EXPECT_NE(ReadText(layout).find("\"World Outliner\""), std::string::npos);
+    // The Viewport leaf's tab bar spans the top of the window in the title-bar grey.
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    const unsigned char* bar = image.At(300, 13);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(bar[c], 45, 10) << "channel " << c;
+
+    std::ofstream(layout) << R"({"root":{"id":3,"panels":["Console"]}})";
+    r = ws.Run({"--frames=3", "--window=0,0,640,360"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), {"[Editor] DockSpace: loaded layout with 4 nodes"}, &missing))
+        << missing;
+    const std::string kept = ReadText(layout);
+    EXPECT_NE(kept.find("\"Console\""), std::string::npos);
+    EXPECT_EQ(kept.find("\"Viewport\""), std::string::npos);
+
+    std::ofstream(layout) << "{\"root\": {";
+    r = ws.Run({"--frames=3", "--window=0,0,640,360"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Editor] DockSpace: failed to parse layout JSON", "[Editor] DockSpace: default layout created"},
+                                &missing))
+        << missing;
 }
 
 // The camera_entity scenario's own camera looks elsewhere: only a frame drawn

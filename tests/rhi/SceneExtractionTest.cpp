@@ -8,6 +8,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "rhi/SceneExtraction.h"
+#include "rhi/assets/RuntimeLODGroup.h"
+#include "world/Components.h"
 #include "world/World.h"
 
 namespace zorv::rhi {
@@ -93,12 +95,56 @@ TEST_F(SceneExtractionTest, InstancesCarryWhatTheRendererNeedsAndHiddenMeshesSta
     EXPECT_EQ(i.entity, shown);
     EXPECT_EQ(i.meshID, 4u);
     EXPECT_EQ(i.layer, 3u);
-    EXPECT_TRUE(i.hasMaterial);
-    EXPECT_EQ(i.material.baseColor, material.baseColor);
+    ASSERT_NE(view.MaterialOf(i), nullptr);
+    EXPECT_EQ(view.MaterialOf(i)->baseColor, material.baseColor);
 
     // The lists are rebuilt, not appended to.
     ExtractFrameView(world, FreeCamera{}, kAspect, view);
     EXPECT_EQ(view.instances.size(), 1u);
+    EXPECT_EQ(view.materials.size(), 1u);
+}
+
+// Entities spread over archetypes (with and without material, layer, level of
+// detail, parent) come out in the order Each gives, each with its own material.
+TEST_F(SceneExtractionTest, EveryInstanceNamesItsOwnMaterialAcrossArchetypes) {
+    std::vector<EntityID> made;
+    for (uint32_t i = 0; i < 12; ++i) {
+        const EntityID e = Mesh({float(i), 0.0f, 0.0f}, i);
+        if (i % 2 == 0) {
+            MaterialParamsComponent m;
+            m.baseColor = {float(i), 0.0f, 0.0f, 1.0f};
+            world.AddComponent(e, m);
+        }
+        if (i % 3 == 0) world.AddComponent(e, LayerComponent{i});
+        if (i % 4 == 0) {
+            RuntimeLODGroup lod;
+            lod.boundingRadius = float(i);
+            world.AddComponent(e, lod);
+        }
+        if (i == 5) world.GetComponent<MeshComponent>(e).visible = false;
+        if (i == 7) ASSERT_TRUE(world.SetParent(e, made[1]));
+        made.push_back(e);
+    }
+    std::vector<EntityID> order;
+    world.Each<Transform, MeshComponent>([&](EntityID e, Transform&, MeshComponent& m) {
+        if (m.visible) order.push_back(e);
+    });
+
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.instances.size(), order.size());
+    EXPECT_EQ(view.materials.size(), 6u);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const FrameInstance& instance = view.instances[k];
+        ASSERT_EQ(instance.entity, order[k]);
+        const uint32_t i = instance.meshID;
+        const MaterialParamsComponent* material = view.MaterialOf(instance);
+        ASSERT_EQ(material != nullptr, i % 2 == 0) << i;
+        if (material) EXPECT_EQ(material->baseColor.x, float(i));
+        EXPECT_EQ(instance.layer, i % 3 == 0 ? i : 0u);
+        EXPECT_EQ(instance.hasLod, i % 4 == 0);
+        if (instance.hasLod) EXPECT_EQ(instance.lod.boundingRadius, float(i));
+    }
+    ExpectNear(glm::vec3(Instance(made[7])->world[3]), {8.0f, 0.0f, 0.0f}, "child of the second entity");
 }
 
 TEST_F(SceneExtractionTest, TheActiveCameraEntityWinsOverTheFreeCamera) {

@@ -90,5 +90,55 @@ TEST(ShaderLibraryTest, HandlesFailuresReloadAndClear) {
     EXPECT_EQ(lib.LoadShader("v", dir / "v.vert").id, 1u);
 }
 
+// Includes from the source's folder and an extra folder, definitions, and the
+// file list hot reload routes changes by, kept across a failed recompile.
+TEST(ShaderLibraryTest, IncludesAndDefinitionsAreCompiledAndTracked) {
+    AssetLog log;
+    ScratchDir dir;
+    ShaderLibrary lib;
+    test::WriteFile(dir / "src/main.frag",
+                    "#version 450\n#include \"near.glsl\"\n#include \"far.glsl\"\n"
+                    "#ifndef TINT\n#error TINT is required\n#endif\n"
+                    "layout(location = 0) out vec4 c;\nvoid main() { c = vec4(NEAR * FAR * TINT); }\n");
+    test::WriteFile(dir / "src/near.glsl", "const float NEAR = 1.0;\n");
+    test::WriteFile(dir / "lib/far.glsl", "const float FAR = 2.0;\n");
+    test::WriteFile(dir / "src/other.glsl", "const float OTHER = 3.0;\n");
+
+    EXPECT_EQ(lib.LoadShader("plain", dir / "src/main.frag").id, 0u);  // no include folder, no TINT
+    ShaderCompileSettings settings;
+    settings.includeDirs = {dir / "lib"};
+    settings.defines = {{"TINT", "0.5"}};
+    const ShaderHandle h = lib.LoadShader("main", dir / "src/main.frag", 0, settings);
+    ASSERT_NE(h.id, 0u) << log.Dump();
+    struct Case {
+        std::string file;
+        bool depends;
+    };
+    const Case cases[] = {
+        {dir / "src/main.frag", true},
+        {dir / "src/near.glsl", true},
+        {dir / "lib/far.glsl", true},
+        {dir / "src/../lib/far.glsl", true},
+        {dir / "src/other.glsl", false},
+        {dir / "lib", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lib.DependsOn(h, c.file), c.depends) << c.file;
+    EXPECT_FALSE(lib.DependsOn(ShaderHandle{}, dir / "src/main.frag"));
+
+    // A broken include fails the reload, keeps the code and the file list; mending it clears the mark.
+    EXPECT_FALSE(lib.LastReloadFailed(h));
+    const std::vector<uint8_t> code = *lib.GetBytecode(h);
+    test::WriteFile(dir / "lib/far.glsl", "const float FAR = ;\n");
+    lib.ReloadAll();
+    EXPECT_TRUE(log.Contains("ShaderLibrary: failed to recompile 'main'"));
+    EXPECT_TRUE(lib.LastReloadFailed(h));
+    EXPECT_EQ(*lib.GetBytecode(h), code);
+    EXPECT_TRUE(lib.DependsOn(h, dir / "lib/far.glsl"));
+    test::WriteFile(dir / "lib/far.glsl", "const float FAR = 4.0;\n");
+    lib.ReloadAll();
+    EXPECT_FALSE(lib.LastReloadFailed(h));
+    EXPECT_NE(*lib.GetBytecode(h), code);
+}
+
 }  // namespace
 }  // namespace zorv::rhi

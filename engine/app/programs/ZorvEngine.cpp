@@ -4,10 +4,14 @@
 #include <SDL3/SDL_main.h>
 
 #include "app/EngineMain.h"
+#include "app/PythonModule.h"
 
 namespace {
 
-int AppMainCallback(int argc, char** argv) { return zorv::app::RunEngineMain(argc, argv); }
+int AppMainCallback(int argc, char** argv) {
+    zorv::app::InstallPythonModule();  // Python is this program's only
+    return zorv::app::RunEngineMain(argc, argv);
+}
 
 }  // namespace
 

@@ -39,6 +39,10 @@ public:
     bool GetBoneTransform(EntityID entity, const std::string& boneName, glm::mat4& out) const;
     // Unbinds the entities of that blueprint and forgets it; an empty path means all.
     void InvalidateBlueprint(const std::string& path);
+    // The model file changed: its skeleton, clips and merged mesh are read again and
+    // the entities showing it are bound anew at the next Update (also those that
+    // failed on the old file). Clips other models took from it are dropped too.
+    void InvalidateModel(core::World& world, const std::string& path);
 
     // Skins on the CPU even when the renderer offers GPU skinning; takes effect for
     // entities bound afterwards (so both paths can be compared).

@@ -169,29 +169,41 @@ bool WaitForLogLine(const Workspace& ws, const std::string& text, std::chrono::s
     return false;
 }
 
-// Editing a shader source under a running engine recompiles it and rebuilds its pipelines.
+// Editing a shader source under a running engine recompiles it and rebuilds its
+// pipelines: a lone source, a scene shader and a file the scene shaders include.
 TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     Workspace ws;
     const fs::path shaders = ws.root / "engine" / "rhi" / "private" / "vulkan" / "shaders";
     fs::create_directories(shaders);
-    for (const char* name : {"sky.vert", "sky.frag", "shadow.vert", "shadow.frag"}) {
-        fs::copy_file(fs::path(ZORV_SHADER_SOURCE_DIR) / name, shaders / name);
-    }
+    fs::copy(ZORV_SHADER_SOURCE_DIR, shaders, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path program = InstallEngine(ws);
-    bool watched = false, reloaded = false;
+    // Each edit waits for the previous one's rebuild, so each gets its own reload.
+    struct Edit {
+        const char* file;
+        const char* rebuilt;
+    };
+    const Edit edits[] = {
+        {"sky.frag", "Hot-reload: sky pipeline rebuilt from the shader library"},
+        {"scene.frag", "Hot-reload: scene pipeline rebuilt from the shader library"},
+        {"atmosphere_common.glsl", "Hot-reload: atmosphere pipeline rebuilt from the shader library"},
+    };
+    bool watched = false;
+    size_t done = 0;
     const RunResult result =
-        RunProgram(program, {"--window=0,0,320,240"}, ws, ws.root, std::chrono::seconds(240), [&](pid_t pid) {
+        RunProgram(program, {"--window=0,0,320,240"}, ws, ws.root, std::chrono::seconds(300), [&](pid_t pid) {
             watched = WaitForLogLine(ws, "Hot-reload system initialized", std::chrono::seconds(120));
-            if (watched) {
-                std::ofstream(shaders / "sky.frag", std::ios::binary | std::ios::app) << "\n// edited\n";
-                reloaded = WaitForLogLine(ws, "Shaders reloaded via hot-reload", std::chrono::seconds(60));
+            for (const Edit& edit : edits) {
+                if (!watched) break;
+                std::ofstream(shaders / edit.file, std::ios::binary | std::ios::app) << "\n// edited\n";
+                if (!WaitForLogLine(ws, edit.rebuilt, std::chrono::seconds(60))) break;
+                ++done;
             }
             ::kill(pid, SIGTERM);
         });
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     ASSERT_TRUE(watched);
-    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(done, std::size(edits));
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -199,23 +211,37 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
                                  "[App] Hot-reload system initialized",
                                  "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/sky.frag'",
                                  "[RHI] ShaderLibrary: loaded shader 'sky.frag'",
-                                 "[Rendering] Hot-reload: sky and shadow pipelines rebuilt from the shader library",
+                                 "[Rendering] Hot-reload: sky pipeline rebuilt from the shader library",
+                                 "[Rendering] Shaders reloaded via hot-reload",
+                                 "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/scene.frag'",
+                                 "[RHI] ShaderLibrary: reloaded 'scene_full.frag'",
+                                 "[Rendering] Hot-reload: scene pipeline rebuilt from the shader library",
+                                 "[Rendering] Shaders reloaded via hot-reload",
+                                 "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/atmosphere_common.glsl'",
+                                 "[Rendering] Hot-reload: atmosphere pipeline rebuilt from the shader library",
                                  "[Rendering] Shaders reloaded via hot-reload"},
                                 &missing))
         << missing;
+    // Only the pipelines that read a changed file are rebuilt.
+    size_t rebuilds = 0;
+    for (const std::string& line : log) {
+        rebuilds += line.find("pipeline rebuilt from the shader library") != std::string::npos;
+    }
+    EXPECT_EQ(rebuilds, std::size(edits));
     EXPECT_FALSE(ContainsAny(log, "Vulkan error"));
+    EXPECT_FALSE(ContainsAny(log, "could not be rebuilt from its source"));
 }
 
-// Mesh settings, materials, blueprints and sequences edited under the open project's
-// folder reach their caches under the names the project gives them; the
-// current folder is not watched.
+// Mesh settings, materials, blueprints, sequences, models, skeletons and texture
+// settings edited under the open project's folder reach their caches under the
+// names the project gives them; the current folder is not watched.
 TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     Workspace ws;
     const fs::path program = InstallEngine(ws);
     const fs::path project = ws.root / "projects" / "Arena";
     fs::create_directories(project / "Models");
     std::ofstream(project / "Arena.zorvproj", std::ios::binary) << R"({"name": "Arena", "settings": {}})";
-    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 6 extensions";
+    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 22 extensions";
     bool watched = false, invalidated = false;
     const RunResult result = RunProgram(
         program, {"--window=0,0,320,240", "--project=projects/Arena/Arena.zorvproj"}, ws, ws.root,
@@ -227,10 +253,16 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
                 std::ofstream(project / "Models" / "rock.obj.meshsettings", std::ios::binary) << "{}";
                 std::ofstream(project / "Models" / "stone.matinst", std::ios::binary) << "{}";
                 std::ofstream(project / "Models" / "intro.zorvseq", std::ios::binary) << "{}";
+                std::ofstream(project / "Models" / "hero.glb", std::ios::binary) << "x";
+                std::ofstream(project / "Models" / "hero.glb.zorvskel", std::ios::binary) << "{}";
+                std::ofstream(project / "Models" / "rock.png.texsettings", std::ios::binary) << "{}";
                 std::ofstream(project / "Models" / "notes.txt", std::ios::binary) << "x";
-                invalidated = WaitForLogLine(ws, "Hot-reload: 'Models/stone.matinst' changed", std::chrono::seconds(60)) &&
-                              WaitForLogLine(ws, "Hot-reload: 'Models/rock.obj' changed", std::chrono::seconds(60)) &&
-                              WaitForLogLine(ws, "Hot-reload: 'Models/intro.zorvseq' changed", std::chrono::seconds(60));
+                invalidated = true;
+                for (const char* asset : {"Models/stone.matinst", "Models/rock.obj", "Models/intro.zorvseq",
+                                          "Models/hero.glb", "Models/hero.glb.zorvskel", "Models/rock.png"}) {
+                    invalidated = invalidated && WaitForLogLine(ws, std::string("Hot-reload: '") + asset + "' changed",
+                                                                std::chrono::seconds(60));
+                }
             }
             ::kill(pid, SIGTERM);
         });
@@ -268,7 +300,7 @@ TEST(CliWindow, SavedBlueprintRunsOnTheNextStep) {
         program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
         [&](pid_t pid) {
             first = WaitForLogLine(ws, "[VisualScript] first version", std::chrono::seconds(120)) &&
-                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 6 extensions",
+                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 22 extensions",
                                    std::chrono::seconds(60));
             if (first) {
                 // Written whole and renamed into place, as the engine's own writers do.

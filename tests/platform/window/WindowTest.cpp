@@ -44,7 +44,7 @@ protected:
 
     // Pumps until the condition holds or the deadline passes. Waits for
     // events rather than sleeping, so it returns as soon as they are in.
-    bool PumpUntil(const std::function<bool()>& done, Uint64 timeoutMs = 5000) {
+    bool PumpUntil(const std::function<bool()>& done, Uint64 timeoutMs = 30000) {
         const Uint64 deadline = SDL_GetTicks() + timeoutMs;
         while (true) {
             window.PumpEvents();

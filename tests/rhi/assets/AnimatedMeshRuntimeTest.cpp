@@ -223,5 +223,35 @@ TEST_F(AnimatedMeshRuntimeTest, SlotsGoBackToTheirModelAndLosingTheBlueprintStop
     EXPECT_EQ(runtime.GetStateName(c), "Idle");
 }
 
+// A changed model file is read again: an entity that failed on the old file is
+// bound from the new one, and a bound entity is bound anew with its skeleton.
+TEST_F(AnimatedMeshRuntimeTest, AChangedModelIsReadAgainAndItsEntitiesRebound) {
+    AnimatedMeshRuntime runtime(anim::GetBlueprintAnimationDriver());
+    const std::string hero = (std::filesystem::path(model).parent_path() / "hero.fbx").string();
+    test::WriteFile(hero, "not a model");
+    const EntityID e = Spawn(hero, blueprint);
+    const EntityID other = Spawn(model, blueprint);
+    runtime.Update(world, host, 0.0f);
+    EXPECT_EQ(runtime.GetStateName(e), "");
+    EXPECT_EQ(runtime.GetStateName(other), "Idle");
+    std::filesystem::copy_file(model, hero, std::filesystem::copy_options::overwrite_existing);
+    runtime.Update(world, host, 0.0f);
+    EXPECT_EQ(runtime.GetStateName(e), "") << "the failure stays until the file is reported changed";
+
+    runtime.InvalidateModel(world, hero);
+    runtime.Update(world, host, 0.0f);
+    EXPECT_EQ(runtime.GetStateName(e), "Idle") << log.Dump();
+    const size_t allocations = host.allocations.size();
+    const uint32_t otherSlot = world.GetComponent<MeshComponent>(other).meshID;
+
+    runtime.InvalidateModel(world, hero);
+    EXPECT_EQ(runtime.GetStateName(e), "");
+    EXPECT_EQ(runtime.GetStateName(other), "Idle");
+    runtime.Update(world, host, 0.1f);
+    EXPECT_EQ(runtime.GetStateName(e), "Idle");
+    EXPECT_EQ(host.allocations.size(), allocations + 1);  // a slot for the model read again
+    EXPECT_EQ(world.GetComponent<MeshComponent>(other).meshID, otherSlot);
+}
+
 }  // namespace
 }  // namespace zorv::rhi

@@ -93,10 +93,59 @@ TEST_F(RendererTextureLoadingTest, SidecarSettingsShapeTheSourceTexture) {
         EXPECT_TRUE(Log().Contains("Loaded texture: " + image + " (" + std::to_string(c.size) + "x" +
                                    std::to_string(c.size) + ") -> ID " + std::to_string(id)));
     }
-    // A missing image gives the white texture and no new row.
+    // A missing image gives the white texture and no new row, and does not name the white row.
     const size_t rows = renderer->textureTable.size();
     EXPECT_EQ(renderer->LoadTexture((dir / "missing.png").string(), true), 0u);
     EXPECT_EQ(renderer->textureTable.size(), rows);
+    EXPECT_TRUE(renderer->textureTable[0].sourcePath.empty());
+}
+
+TEST_F(RendererTextureLoadingTest, ReloadSwapsTheNewFileInUnderTheSameIds) {
+    ASSERT_TRUE(InitRenderer());
+    const uint32_t colour = renderer->LoadTexture(image, true);
+    const uint32_t linear = renderer->LoadTexture(image, false);
+    const std::string otherImage = (dir / "other.png").string();
+    std::vector<uint8_t> pixels(8 * 8 * 4, 90);
+    ASSERT_TRUE(stbi_write_png(otherImage.c_str(), 8, 8, 4, pixels.data(), 8 * 4));
+    const uint32_t other = renderer->LoadTexture(otherImage, true);
+    ASSERT_TRUE(colour != 0 && linear != 0 && other != 0);
+    EXPECT_EQ(renderer->ReloadTexture((dir / "never_loaded.png").string()), 0u);
+
+    // The file and its sidecar change: both uses show the new file, each with its own flag.
+    pixels.assign(32 * 32 * 4, 40);
+    ASSERT_TRUE(stbi_write_png(image.c_str(), 32, 32, 4, pixels.data(), 32 * 4));
+    Write(image + ".texsettings", std::string(R"({"maxSize": 16, "generateMips": false})"));
+    const size_t rows = renderer->textureTable.size();
+    Log().Clear();
+    EXPECT_EQ(renderer->ReloadTexture(image), 2u);
+    EXPECT_TRUE(Log().Contains("Reloaded texture " + image + " (2 uses)"));
+    for (uint32_t id : {colour, linear}) {
+        EXPECT_EQ(Texture(id).GetWidth(), 16u);
+        EXPECT_EQ(Texture(id).mipLevels, 1u);
+        EXPECT_EQ(renderer->textureTable[id].sourcePath, image);
+    }
+    EXPECT_EQ(Texture(colour).GetFormat(), rhi::Format::R8G8B8A8_SRGB);
+    EXPECT_EQ(Texture(linear).GetFormat(), rhi::Format::R8G8B8A8_UNORM);
+    EXPECT_EQ(Texture(other).GetWidth(), 8u);
+    // The rows the new textures were made in are left empty, and ids are not reused.
+    ASSERT_EQ(renderer->textureTable.size(), rows + 2);
+    for (size_t id = rows; id < rows + 2; ++id) {
+        EXPECT_EQ(renderer->textureTable[id].texture, nullptr);
+        EXPECT_EQ(renderer->textureTable[id].bindlessSlot, -1);
+        EXPECT_EQ(renderer->textureTable[id].set, VK_NULL_HANDLE);
+    }
+
+    // A reload that cannot read the file keeps the textures there were.
+    fs::remove(image);
+    EXPECT_EQ(renderer->ReloadTexture(image), 0u);
+    EXPECT_TRUE(Log().Contains("Reloaded texture " + image + " (0 uses)"));
+    EXPECT_EQ(Texture(colour).GetWidth(), 16u);
+
+    // The reloaded rows still draw.
+    core::World world;
+    const EntityID e = AddShape(world, 0, glm::vec3(0.0f), glm::vec4(1.0f));
+    world.GetComponent<MaterialParamsComponent>(e).baseColorTexture = colour;
+    (void)Render(world, glm::vec3(0.0f, 1.0f, -4.0f), glm::vec3(0.0f));
 }
 
 TEST_F(RendererTextureLoadingTest, CookedSiblingIsPreferredAndARefusedOneFallsBack) {

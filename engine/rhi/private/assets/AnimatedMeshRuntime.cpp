@@ -388,4 +388,34 @@ void AnimatedMeshRuntime::InvalidateBlueprint(const std::string& path) {
     }
 }
 
+void AnimatedMeshRuntime::InvalidateModel(core::World& world, const std::string& path) {
+    Impl& im = *m_impl;
+    const std::string clipPrefix = path + "#";
+    bool clipsFromIt = false;
+    for (auto it = im.clips.begin(); it != im.clips.end();) {
+        if (it->first.compare(0, clipPrefix.size(), clipPrefix) == 0) {
+            clipsFromIt = true;
+            it = im.clips.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Blueprint instances keep the clips and the skeleton they were given, so
+    // every binding that may hold one of them is made again.
+    for (auto it = im.bindings.begin(); it != im.bindings.end();) {
+        if (clipsFromIt || it->second.meshPath == path) {
+            ReleaseMeshSlot(it->second);
+            it = im.bindings.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The renderer cannot take runtime slots back: the old model's free slots are left unused.
+    im.models.erase(path);
+    world.Each<AnimBlueprintComponent, MeshAssetComponent>(
+        [&](EntityID, AnimBlueprintComponent& bp, MeshAssetComponent& mesh) {
+            if (core::TextOf(mesh.path) == path) bp.resolved = false;  // retry one that failed on the old file
+        });
+}
+
 }  // namespace zorv::rhi

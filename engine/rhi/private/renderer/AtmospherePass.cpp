@@ -98,19 +98,10 @@ void RecordLutDispatch(VkCommandBuffer cmd, const char* name, VkImage image, boo
 
 }  // namespace
 
-bool AtmospherePass::Create(Renderer& r) {
+// Transmittance, then multiple scattering from it, with pipelines made for this
+// one submission. Nothing is dispatched unless both pipelines were made.
+bool AtmospherePass::ComputeStaticTables(Renderer& r, bool firstUse) {
     vulkan::VulkanDevice* vk = r.vk;
-    if (!vk) return false;
-    // 1. Transmittance image and the one sampler of all four tables.
-    if (!MakeLut(vk, transmittanceLut, 256, 64, 1)) return false;
-    if (!sampler) {
-        detail::SamplerSpec s;
-        s.filter = detail::SupportedFilter(vk, VK_FORMAT_R16G16B16A16_SFLOAT, VK_FILTER_LINEAR);
-        s.addressW = VK_SAMPLER_ADDRESS_MODE_REPEAT;
-        sampler = detail::CreateSampler(vk, s);
-        if (!sampler) return false;
-    }
-
     // 2. Transmittance pipeline and its temporary set.
     auto transmittanceShader =
         detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::AtmosphereTransmittance, ShaderStage::Compute);
@@ -129,7 +120,7 @@ bool AtmospherePass::Create(Renderer& r) {
     std::unique_ptr<IRHIShaderModule> msShader;
     std::unique_ptr<IRHIPipeline> msPipeline;
     TemporarySet msSet;
-    bool ok = tSet.set && MakeLut(vk, multiScatterLut, 32, 32, 1);
+    bool ok = tSet.set != VK_NULL_HANDLE;
     if (ok) {
         msShader =
             detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::AtmosphereMultiScatter, ShaderStage::Compute);
@@ -150,10 +141,10 @@ bool AtmospherePass::Create(Renderer& r) {
         IRHIPipeline* mp = msPipeline.get();
         VkDescriptorSet ts = tSet.set, ms = msSet.set;
         ok = detail::SubmitOneTime(vk, [&](VkCommandBuffer cmd) {
-            RecordLutDispatch(cmd, "atmoLUT", tImage, true, tp, ts, nullptr, 0, 32, 8, 1, RGAccess::ComputeSampled,
-                              "atmoLUT.toStorage", "atmoLUT.toSampled");
-            RecordLutDispatch(cmd, "atmoMSLUT", msImage, true, mp, ms, nullptr, 0, 4, 4, 1, RGAccess::ComputeSampled,
-                              "atmoMSLUT.toStorage", "atmoMSLUT.toSampled");
+            RecordLutDispatch(cmd, "atmoLUT", tImage, firstUse, tp, ts, nullptr, 0, 32, 8, 1,
+                              RGAccess::ComputeSampled, "atmoLUT.toStorage", "atmoLUT.toSampled");
+            RecordLutDispatch(cmd, "atmoMSLUT", msImage, firstUse, mp, ms, nullptr, 0, 4, 4, 1,
+                              RGAccess::ComputeSampled, "atmoMSLUT.toStorage", "atmoMSLUT.toSampled");
         });
     }
     // 9. The temporary pipelines, sets and layouts are not needed again.
@@ -163,7 +154,46 @@ bool AtmospherePass::Create(Renderer& r) {
     msPipeline.reset();
     detail::DestroySetLayout(vk, tLayout);
     detail::DestroySetLayout(vk, msLayout);
-    if (!ok) return false;
+    return ok;
+}
+
+bool AtmospherePass::RebuildPipelines(Renderer& r) {
+    vulkan::VulkanDevice* vk = r.vk;
+    if (!vk || !skyViewSetLayout || !aerialSetLayout || !transmittanceLut.image || !multiScatterLut.image) return false;
+    // Both frame pipelines are made before anything is replaced.
+    auto newSkyViewShader =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::AtmosphereSkyView, ShaderStage::Compute);
+    auto newAerialShader =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::AtmosphereAerial, ShaderStage::Compute);
+    if (!newSkyViewShader || !newAerialShader) return false;
+    auto newSkyView = detail::CreateComputePipeline(vk, newSkyViewShader.get(), {skyViewSetLayout});
+    auto newAerial = detail::CreateComputePipeline(vk, newAerialShader.get(), {aerialSetLayout});
+    if (!newSkyView || !newAerial) return false;
+    if (!ComputeStaticTables(r, false)) return false;
+    skyViewPipeline = std::move(newSkyView);
+    skyViewShader = std::move(newSkyViewShader);
+    aerialPipeline = std::move(newAerial);
+    aerialShader = std::move(newAerialShader);
+    ResetHistory();
+    return true;
+}
+
+bool AtmospherePass::Create(Renderer& r) {
+    vulkan::VulkanDevice* vk = r.vk;
+    if (!vk) return false;
+    // 1. Transmittance image and the one sampler of all four tables.
+    if (!MakeLut(vk, transmittanceLut, 256, 64, 1)) return false;
+    if (!sampler) {
+        detail::SamplerSpec s;
+        s.filter = detail::SupportedFilter(vk, VK_FORMAT_R16G16B16A16_SFLOAT, VK_FILTER_LINEAR);
+        s.addressW = VK_SAMPLER_ADDRESS_MODE_REPEAT;
+        sampler = detail::CreateSampler(vk, s);
+        if (!sampler) return false;
+    }
+
+    // 2-6, 9. The two static tables.
+    if (!MakeLut(vk, multiScatterLut, 32, 32, 1)) return false;
+    if (!ComputeStaticTables(r, true)) return false;
 
     // 7. Sky view.
     if (!MakeLut(vk, skyViewLut, 192, 108, 1)) return false;

@@ -19,6 +19,9 @@ public:
     // Also writes the renderer's lighting set and publishes the tables to the composite.
     bool Create(Renderer& r);
     void Destroy(Renderer& r);
+    // Hot reload: the static tables computed again and the frame pipelines made
+    // again from the current shader code; false keeps everything as it was.
+    bool RebuildPipelines(Renderer& r);
     // The sky view is recomputed only when the sun moved or changed strength.
     void DispatchSkyView(Renderer& r);
     void DispatchAerial(Renderer& r);
@@ -26,6 +29,8 @@ public:
     void ResetHistory() { skyViewLastSunStrength = -1.0f; }
     // The descriptor pool the sets came from is gone.
     void ForgetSets() { skyViewSet = aerialSet = skySampleSet = VK_NULL_HANDLE; }
+
+    bool ComputeStaticTables(Renderer& r, bool firstUse);
 
     GpuImage transmittanceLut;
     GpuImage multiScatterLut;

@@ -24,20 +24,22 @@ using vulkan::RenderGraph;
 using vulkan::RGAccess;
 
 bool CompositePass::CreatePipeline(Renderer& r) {
-    DestroyPipeline();
-    vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
-    fragmentShader =
-        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeFrag, ShaderStage::Fragment);
-    if (!vertexShader || !fragmentShader || !r.swapchain) return false;
+    // Built aside and swapped in only when complete, so a failed rebuild keeps the old pipeline.
+    auto vs = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
+    auto fs = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeFrag, ShaderStage::Fragment);
+    if (!vs || !fs || !r.swapchain) return false;
     GraphicsPipelineDesc desc;
-    desc.vertexShader = vertexShader.get();
-    desc.fragmentShader = fragmentShader.get();
+    desc.vertexShader = vs.get();
+    desc.fragmentShader = fs.get();
     desc.cullMode = CullMode::None;
     desc.frontFace = FrontFace::CounterClockwise;
     desc.colorFormats[0] = static_cast<uint32_t>(r.swapchain->GetFormat());
     desc.setLayouts = {setLayout, paramsSetLayout};
-    pipeline = r.device->CreateGraphicsPipeline(desc);
-    if (!pipeline) return false;
+    std::unique_ptr<IRHIPipeline> created = r.device->CreateGraphicsPipeline(desc);
+    if (!created) return false;
+    pipeline = std::move(created);
+    vertexShader = std::move(vs);
+    fragmentShader = std::move(fs);
     core::Log<"Rendering">(LogLevel::Info, "Composite pipeline created (HDR -> LDR + FXAA)");
     return true;
 }

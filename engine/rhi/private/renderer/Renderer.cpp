@@ -16,6 +16,7 @@
 #include "rhi/private/renderer/RendererSurface.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/SkinningPass.h"
+#include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -111,7 +112,8 @@ void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint
 Renderer::Renderer()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
-      skinning(std::make_unique<SkinningPass>()), meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
+      skinning(std::make_unique<SkinningPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
+      meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -122,6 +124,22 @@ void Renderer::UpdateSkinnedMeshBones(uint32_t meshID, const glm::mat4* matrices
 }
 
 bool Renderer::HasGpuSkinning() const { return skinning->IsAvailable(); }
+
+bool Renderer::UploadFontAtlas(const uint8_t* coverage, uint32_t size) {
+    if (!initialized) return false;
+    device->WaitIdle();
+    uiOverlay->Destroy(*this);
+    if (!uiOverlay->UploadFontAtlas(*this, coverage, size) || !uiOverlay->CreatePipeline(*this)) {
+        uiOverlay->Destroy(*this);
+        return false;
+    }
+    core::Log<"Rendering">(LogLevel::Info, "Font and UI pipeline initialized");
+    return true;
+}
+
+void Renderer::DrawUI(const UIOverlayList& list) { uiOverlay->Queue(&list); }
+
+bool Renderer::HasUIOverlay() const { return uiOverlay->Ready(); }
 
 Renderer::~Renderer() {
     if (initialized) Shutdown();
@@ -384,7 +402,6 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     LogLeftOut("Runtime virtual texture", "terrain samples its splat map");
     LogLeftOut("Terrain pipeline", "landscapes are not drawn");
     LogLeftOut("Particle pipelines (CPU billboards and GPU particles)", "no particles");
-    LogLeftOut("UI overlay pipeline and font atlas", "no UI over the frame");
     LogLeftOut("Fluid surface state", "ExtractSurface will no-op");
 
     core::Log<"Rendering">(LogLevel::Info, "Renderer initialized successfully (indexed PBR vertex format)");
@@ -462,6 +479,7 @@ void Renderer::ReleaseAll() {
     }
     textureTable.clear();
     setToBindlessSlot.clear();
+    uiOverlay->Destroy(*this);
     skinning->Destroy(*this);
     meshUploads->Destroy();
     atmosphere->Destroy(*this);

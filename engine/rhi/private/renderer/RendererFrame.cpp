@@ -13,6 +13,7 @@
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/renderer/RendererSettingsCommands.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/SkinningPass.h"
@@ -362,6 +363,8 @@ void Renderer::EndFrame() {
         EndGPUTimer(t);
     }
     previousViewProj = cameraViewProj;
+    // The UI goes over the composed image, before a capture copies it.
+    uiOverlay->Record(*this);
 
     const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
     VkImage image = vkSwapchain->images[imageIndex];

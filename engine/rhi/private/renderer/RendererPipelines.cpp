@@ -4,7 +4,6 @@
 
 #include "core/Log.h"
 #include "rhi/Renderer.h"
-#include "rhi/ShaderLibrary.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -43,30 +42,27 @@ bool Renderer::CreateScenePipeline() {
         core::Log<"Rendering">(LogLevel::Warning,
                                "Lite scene shader requested but bindless texturing is unavailable; using the full shader");
     }
-    wireframePipeline.reset();
-    scenePipeline.reset();
-    sceneFragmentShader.reset();
-    sceneVertexShader.reset();
-
+    // Built aside and swapped in only when complete, so a failed rebuild keeps the old pipeline.
+    std::unique_ptr<IRHIShaderModule> vertexShader, fragmentShader;
     if (sceneBindless) {
-        sceneVertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SceneVert, ShaderStage::Vertex);
-        sceneFragmentShader = detail::CreateBuiltinShaderModule(
+        vertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SceneVert, ShaderStage::Vertex);
+        fragmentShader = detail::CreateBuiltinShaderModule(
             device.get(), lite ? BuiltinShader::SceneLiteFrag : BuiltinShader::SceneFullFrag, ShaderStage::Fragment);
         core::Log<"Rendering">(LogLevel::Info, "Scene shader: {} (bindless)", lite ? "lite" : "full");
     } else {
-        sceneVertexShader =
+        vertexShader =
             detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SceneNonBindlessVert, ShaderStage::Vertex);
-        sceneFragmentShader =
+        fragmentShader =
             detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SceneNonBindlessFrag, ShaderStage::Fragment);
     }
-    if (!sceneVertexShader || !sceneFragmentShader) {
+    if (!vertexShader || !fragmentShader) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create shaders");
         return false;
     }
 
     GraphicsPipelineDesc desc;
-    desc.vertexShader = sceneVertexShader.get();
-    desc.fragmentShader = sceneFragmentShader.get();
+    desc.vertexShader = vertexShader.get();
+    desc.fragmentShader = fragmentShader.get();
     AddMeshVertexInput(desc, true);
     desc.topology = PrimitiveTopology::TriangleList;
     desc.cullMode = CullMode::Back;
@@ -80,8 +76,8 @@ bool Renderer::CreateScenePipeline() {
     desc.depthFormat = Fmt(Format::D32_SFLOAT);
     desc.setLayouts = {sceneBindless ? bindlessRegistry->layout : textureSetLayout, sceneSetLayout, shadowSetLayout,
                        lightingSetLayout};
-    scenePipeline = device->CreateGraphicsPipeline(desc);
-    if (!scenePipeline) {
+    std::unique_ptr<IRHIPipeline> pipeline = device->CreateGraphicsPipeline(desc);
+    if (!pipeline) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create graphics pipeline");
         return false;
     }
@@ -90,6 +86,9 @@ bool Renderer::CreateScenePipeline() {
     wire.depthWrite = false;
     wireframePipeline = device->CreateGraphicsPipeline(wire);
     if (wireframePipeline) core::Log<"Rendering">(LogLevel::Info, "Wireframe debug pipeline created");
+    scenePipeline = std::move(pipeline);
+    sceneVertexShader = std::move(vertexShader);
+    sceneFragmentShader = std::move(fragmentShader);
     return true;
 }
 
@@ -100,89 +99,93 @@ bool Renderer::RebuildScenePipeline() {
 }
 
 bool Renderer::CreateBuiltinPipelines() {
-    // Point clouds of the face demonstration.
-    pointCloudVertexShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::PointCloudVert, ShaderStage::Vertex);
-    pointCloudFragmentShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::PointCloudFrag, ShaderStage::Fragment);
-    if (pointCloudVertexShader && pointCloudFragmentShader) {
-        GraphicsPipelineDesc desc;
-        desc.vertexShader = pointCloudVertexShader.get();
-        desc.fragmentShader = pointCloudFragmentShader.get();
-        desc.topology = PrimitiveTopology::PointList;
-        desc.cullMode = CullMode::None;
-        desc.vertexBindings = {{0, 12, false}};
-        desc.vertexAttributes = {{0, 0, Fmt(Format::R32G32B32_SFLOAT), 0}};
-        desc.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
-        desc.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
-        desc.depthFormat = Fmt(Format::D32_SFLOAT);
-        desc.depthTest = true;
-        desc.depthWrite = true;
-        desc.depthCompare = CompareOp::LessOrEqual;
-        pointCloudPipeline = device->CreateGraphicsPipeline(desc);
-        if (pointCloudPipeline) core::Log<"Rendering">(LogLevel::Info, "DigitalHuman point-cloud pipeline created");
-    }
+    (void)CreatePointCloudPipeline();
     core::Log<"Rendering">(LogLevel::Info, "DigitalHuman mesh storage: not part of this build yet, no face point clouds");
     return true;
 }
 
-bool Renderer::CreateSkyAndShadowPipelines() {
-    skyVertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyVert, ShaderStage::Vertex);
-    skyFragmentShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyFrag, ShaderStage::Fragment);
-    if (skyVertexShader && skyFragmentShader && atmosphere->skySampleSetLayout) {
-        GraphicsPipelineDesc desc;
-        desc.vertexShader = skyVertexShader.get();
-        desc.fragmentShader = skyFragmentShader.get();
-        desc.cullMode = CullMode::None;
-        desc.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
-        desc.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
-        desc.depthFormat = Fmt(Format::D32_SFLOAT);
-        desc.depthTest = true;
-        desc.depthWrite = false;
-        desc.depthCompare = CompareOp::LessOrEqual;
-        desc.setLayouts = {atmosphere->skySampleSetLayout};
-        skyPipeline = device->CreateGraphicsPipeline(desc);
-        if (skyPipeline) core::Log<"Rendering">(LogLevel::Info, "Sky pipeline created successfully");
-    }
-
-    shadowVertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowVert, ShaderStage::Vertex);
-    shadowFragmentShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowFrag, ShaderStage::Fragment);
-    if (shadowVertexShader && shadowFragmentShader) {
-        GraphicsPipelineDesc desc;
-        desc.vertexShader = shadowVertexShader.get();
-        desc.fragmentShader = shadowFragmentShader.get();
-        desc.cullMode = CullMode::Front;
-        desc.frontFace = FrontFace::CounterClockwise;
-        AddMeshVertexInput(desc, false);
-        desc.depthFormat = Fmt(Format::D32_SFLOAT);
-        desc.depthTest = true;
-        desc.depthWrite = true;
-        desc.depthCompare = CompareOp::LessOrEqual;
-        shadowPipeline = device->CreateGraphicsPipeline(desc);
-        if (shadowPipeline) core::Log<"Rendering">(LogLevel::Info, "Shadow pipeline created successfully");
-    }
+// Point clouds of the face demonstration.
+bool Renderer::CreatePointCloudPipeline() {
+    auto vertexShader =
+        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::PointCloudVert, ShaderStage::Vertex);
+    auto fragmentShader =
+        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::PointCloudFrag, ShaderStage::Fragment);
+    if (!vertexShader || !fragmentShader) return false;
+    GraphicsPipelineDesc desc;
+    desc.vertexShader = vertexShader.get();
+    desc.fragmentShader = fragmentShader.get();
+    desc.topology = PrimitiveTopology::PointList;
+    desc.cullMode = CullMode::None;
+    desc.vertexBindings = {{0, 12, false}};
+    desc.vertexAttributes = {{0, 0, Fmt(Format::R32G32B32_SFLOAT), 0}};
+    desc.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
+    desc.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
+    desc.depthFormat = Fmt(Format::D32_SFLOAT);
+    desc.depthTest = true;
+    desc.depthWrite = true;
+    desc.depthCompare = CompareOp::LessOrEqual;
+    std::unique_ptr<IRHIPipeline> pipeline = device->CreateGraphicsPipeline(desc);
+    if (!pipeline) return false;
+    pointCloudPipeline = std::move(pipeline);
+    pointCloudVertexShader = std::move(vertexShader);
+    pointCloudFragmentShader = std::move(fragmentShader);
+    core::Log<"Rendering">(LogLevel::Info, "DigitalHuman point-cloud pipeline created");
     return true;
 }
 
-bool Renderer::RebuildPipelinesFromShaderLibrary() {
-    if (!device) return false;
-    // Only sources without #include: the library compiles a lone file.
-    static constexpr const char* kReloadable[] = {"sky.vert", "sky.frag", "shadow.vert", "shadow.frag"};
-    ShaderLibrary& library = ShaderLibrary::Instance();
-    for (const char* name : kReloadable) {
-        if (library.GetHandle(name).id != 0) continue;  // ReloadAll has recompiled it already
-        (void)library.LoadShader(name, std::string("engine/rhi/private/vulkan/shaders/") + name);
-    }
-    device->WaitIdle();
-    (void)CreateSkyAndShadowPipelines();
-    const bool ok = skyPipeline && shadowPipeline;
-    if (ok) {
-        core::Log<"Rendering">(LogLevel::Info, "Hot-reload: sky and shadow pipelines rebuilt from the shader library");
-    } else {
-        core::Log<"Rendering">(LogLevel::Error, "Hot-reload: rebuilding the sky and shadow pipelines failed");
-    }
-    return ok;
+bool Renderer::CreateSkyAndShadowPipelines() {
+    const bool sky = CreateSkyPipeline();
+    const bool shadow = CreateShadowPipeline();
+    return sky && shadow;
+}
+
+bool Renderer::CreateSkyPipeline() {
+    auto vertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyVert, ShaderStage::Vertex);
+    auto fragmentShader =
+        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyFrag, ShaderStage::Fragment);
+    if (!vertexShader || !fragmentShader || !atmosphere->skySampleSetLayout) return false;
+    GraphicsPipelineDesc desc;
+    desc.vertexShader = vertexShader.get();
+    desc.fragmentShader = fragmentShader.get();
+    desc.cullMode = CullMode::None;
+    desc.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
+    desc.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
+    desc.depthFormat = Fmt(Format::D32_SFLOAT);
+    desc.depthTest = true;
+    desc.depthWrite = false;
+    desc.depthCompare = CompareOp::LessOrEqual;
+    desc.setLayouts = {atmosphere->skySampleSetLayout};
+    std::unique_ptr<IRHIPipeline> pipeline = device->CreateGraphicsPipeline(desc);
+    if (!pipeline) return false;
+    skyPipeline = std::move(pipeline);
+    skyVertexShader = std::move(vertexShader);
+    skyFragmentShader = std::move(fragmentShader);
+    core::Log<"Rendering">(LogLevel::Info, "Sky pipeline created successfully");
+    return true;
+}
+
+bool Renderer::CreateShadowPipeline() {
+    auto vertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowVert, ShaderStage::Vertex);
+    auto fragmentShader =
+        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowFrag, ShaderStage::Fragment);
+    if (!vertexShader || !fragmentShader) return false;
+    GraphicsPipelineDesc desc;
+    desc.vertexShader = vertexShader.get();
+    desc.fragmentShader = fragmentShader.get();
+    desc.cullMode = CullMode::Front;
+    desc.frontFace = FrontFace::CounterClockwise;
+    AddMeshVertexInput(desc, false);
+    desc.depthFormat = Fmt(Format::D32_SFLOAT);
+    desc.depthTest = true;
+    desc.depthWrite = true;
+    desc.depthCompare = CompareOp::LessOrEqual;
+    std::unique_ptr<IRHIPipeline> pipeline = device->CreateGraphicsPipeline(desc);
+    if (!pipeline) return false;
+    shadowPipeline = std::move(pipeline);
+    shadowVertexShader = std::move(vertexShader);
+    shadowFragmentShader = std::move(fragmentShader);
+    core::Log<"Rendering">(LogLevel::Info, "Shadow pipeline created successfully");
+    return true;
 }
 
 void Renderer::DestroyPipelines() {

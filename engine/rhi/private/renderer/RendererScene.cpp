@@ -318,8 +318,8 @@ void Renderer::DrawScene(const FrameView& view) {
         InstanceData& inst = scratchSlotInstances[slot].emplace_back();
         inst.model = model;
         inst.textureSlot = defaultSlot;
-        if (instance.hasMaterial) {
-            const MaterialParamsComponent& mat = instance.material;
+        if (const MaterialParamsComponent* material = view.MaterialOf(instance)) {
+            const MaterialParamsComponent& mat = *material;
             inst.color = mat.baseColor;
             inst.metallic = mat.metallic;
             inst.roughness = mat.roughness;

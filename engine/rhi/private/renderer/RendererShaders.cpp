@@ -1,5 +1,7 @@
 #include "rhi/private/renderer/RendererShaders.h"
 
+#include <cstring>
+
 namespace zorv::rhi {
 namespace {
 
@@ -57,8 +59,30 @@ constexpr uint32_t kAtmosphereAerial[] =
 constexpr uint32_t kSkinning[] =
 #include "zorv_shaders/skinning.comp.inc"
     ;
+constexpr uint32_t kUIVert[] =
+#include "zorv_shaders/ui.vert.inc"
+    ;
+constexpr uint32_t kUIFrag[] =
+#include "zorv_shaders/ui.frag.inc"
+    ;
+constexpr uint32_t kUILegacyFrag[] =
+#include "zorv_shaders/ui_legacy.frag.inc"
+    ;
+
+// Written by the build from the same table that compiled the words above.
+constexpr BuiltinShaderSource kSources[] = {
+#include "zorv_shaders/shader_sources.inc"
+};
 
 }  // namespace
+
+BuiltinShaderSource GetBuiltinShaderSource(BuiltinShader shader) {
+    const char* name = GetBuiltinShader(shader).name;
+    for (const BuiltinShaderSource& source : kSources) {
+        if (std::strcmp(source.name, name) == 0) return source;
+    }
+    return {};
+}
 
 ShaderWords GetBuiltinShader(BuiltinShader shader) {
     switch (shader) {
@@ -98,6 +122,12 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kAtmosphereAerial, sizeof(kAtmosphereAerial), "atmosphere_aerial.comp"};
         case BuiltinShader::Skinning:
             return {kSkinning, sizeof(kSkinning), "skinning.comp"};
+        case BuiltinShader::UIVert:
+            return {kUIVert, sizeof(kUIVert), "ui.vert"};
+        case BuiltinShader::UIFrag:
+            return {kUIFrag, sizeof(kUIFrag), "ui.frag"};
+        case BuiltinShader::UILegacyFrag:
+            return {kUILegacyFrag, sizeof(kUILegacyFrag), "ui_legacy.frag"};
         case BuiltinShader::Count:
             break;
     }

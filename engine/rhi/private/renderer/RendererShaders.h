@@ -26,6 +26,9 @@ enum class BuiltinShader : uint32_t {
     AtmosphereSkyView,
     AtmosphereAerial,
     Skinning,
+    UIVert,
+    UIFrag,
+    UILegacyFrag,
     Count,
 };
 
@@ -36,5 +39,15 @@ struct ShaderWords {
 };
 
 ShaderWords GetBuiltinShader(BuiltinShader shader);
+
+// What the build compiled a built-in shader from: its GLSL file in the shader
+// folder and its preprocessor definitions (space-separated, "" for none).
+struct BuiltinShaderSource {
+    const char* name = "";
+    const char* file = "";
+    const char* defines = "";
+};
+
+BuiltinShaderSource GetBuiltinShaderSource(BuiltinShader shader);
 
 }  // namespace zorv::rhi

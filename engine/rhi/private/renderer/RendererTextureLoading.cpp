@@ -8,11 +8,14 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/MemoryTracker.h"
 #include "rhi/Renderer.h"
 #include "rhi/TextureContainers.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/TextureSettings.h"
+#include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_texture.h"
 
 namespace zorv::rhi {
 
@@ -60,7 +63,7 @@ uint32_t TryCooked(Renderer& r, const std::string& path, const CookedCandidate& 
 
 }  // namespace
 
-uint32_t Renderer::LoadTexture(const std::string& path, bool srgb) {
+uint32_t Renderer::LoadTextureFile(const std::string& path, bool srgb) {
     if (!vk) return 0;
     TextureSettings settings;
     (void)LoadTextureSettings(path, settings);
@@ -111,11 +114,56 @@ uint32_t Renderer::LoadTexture(const std::string& path, bool srgb) {
         if (id == kInvalidId) return 0;
         core::Log<"Rendering">(LogLevel::Info, "Loaded texture: {} ({}x{}) -> ID {}", path, w, h, id);
     }
-    if (id < textureTable.size()) {
+    return id;
+}
+
+uint32_t Renderer::LoadTexture(const std::string& path, bool srgb) {
+    const uint32_t id = LoadTextureFile(path, srgb);
+    if (id != 0 && id < textureTable.size()) {
         textureTable[id].sourcePath = path;
         textureTable[id].srgb = srgb;
     }
     return id;
+}
+
+uint32_t Renderer::ReloadTexture(const std::string& path) {
+    std::vector<uint32_t> uses;
+    for (uint32_t id = 0; id < textureTable.size(); ++id) {
+        if (textureTable[id].texture && textureTable[id].sourcePath == path) uses.push_back(id);
+    }
+    if (uses.empty() || !vk) return 0;
+    vk->WaitIdle();  // frames in flight may still sample the textures being replaced
+    uint32_t count = 0;
+    for (uint32_t a : uses) {
+        const uint32_t b = LoadTextureFile(path, textureTable[a].srgb);
+        if (b == 0 || b >= textureTable.size()) continue;  // the old texture stays
+        TextureRecord& kept = textureTable[a];
+        TextureRecord& retired = textureTable[b];
+        std::swap(kept.texture, retired.texture);
+        std::swap(kept.set, retired.set);
+        std::swap(kept.setPool, retired.setPool);
+        std::swap(kept.bindlessSlot, retired.bindlessSlot);
+        std::swap(kept.trackedBytes, retired.trackedBytes);
+        // Row b now holds the old texture: it gives back its slot, set and memory and stays empty.
+        if (bindlessRegistry && retired.bindlessSlot != -1) {
+            bindlessRegistry->Release(static_cast<uint32_t>(retired.bindlessSlot));
+        }
+        if (retired.set) {
+            setToBindlessSlot.erase(retired.set);
+            if (retired.setPool) vkFreeDescriptorSets(vk->device, retired.setPool, 1, &retired.set);
+        }
+        if (retired.trackedBytes > 0) {
+            core::MemoryTracker::Instance().RemoveTaggedBytes("RHI/Texture", retired.trackedBytes);
+        }
+        retired.texture.reset();
+        retired.bindlessSlot = -1;
+        retired.set = VK_NULL_HANDLE;
+        retired.setPool = VK_NULL_HANDLE;
+        retired.trackedBytes = 0;
+        ++count;
+    }
+    core::Log<"Rendering">(LogLevel::Info, "Reloaded texture {} ({} use{})", path, count, count == 1 ? "" : "s");
+    return count;
 }
 
 }  // namespace zorv::rhi

@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "world/Archetype.h"
+#include "world/ComponentTypeId.h"
 #include "world/World.h"
 
 namespace zorv::rhi {
@@ -100,24 +102,47 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
         out.areaLights.push_back(area);
     });
 
-    world.Each<Transform, MeshComponent>([&](EntityID e, Transform& t, MeshComponent& mesh) {
-        if (!mesh.visible) return;
-        FrameInstance instance;
-        instance.entity = e;
-        instance.meshID = mesh.meshID;
-        instance.useLightmap = mesh.useLightmap;
-        if (world.HasComponent<LayerComponent>(e)) instance.layer = world.GetComponent<LayerComponent>(e).layer;
-        if (world.HasComponent<MaterialParamsComponent>(e)) {
-            instance.hasMaterial = true;
-            instance.material = world.GetComponent<MaterialParamsComponent>(e);
+    // Archetype by archetype (the order Each gives): the optional components are
+    // found once per archetype, and an instance is written in place.
+    out.materials.clear();
+    const uint32_t transformId = core::ComponentTypeId<Transform>();
+    const uint32_t meshId = core::ComponentTypeId<MeshComponent>();
+    const uint32_t parentId = core::ComponentTypeId<ParentComponent>();
+    const uint32_t layerId = core::ComponentTypeId<LayerComponent>();
+    const uint32_t materialId = core::ComponentTypeId<MaterialParamsComponent>();
+    const uint32_t lodId = core::ComponentTypeId<RuntimeLODGroup>();
+    for (const std::unique_ptr<core::Archetype>& archetype : world.GetArchetypes()) {
+        core::Archetype& arch = *archetype;
+        const int32_t transformColumn = arch.FindColumn(transformId);
+        const int32_t meshColumn = arch.FindColumn(meshId);
+        const uint32_t rows = static_cast<uint32_t>(arch.entities.size());
+        if (transformColumn < 0 || meshColumn < 0 || rows == 0) continue;
+        const bool hasParent = arch.FindColumn(parentId) >= 0;
+        const int32_t layerColumn = arch.FindColumn(layerId);
+        const int32_t materialColumn = arch.FindColumn(materialId);
+        const int32_t lodColumn = arch.FindColumn(lodId);
+        auto column = [&arch](int32_t c, uint32_t row) { return arch.ComponentPtr(static_cast<uint32_t>(c), row); };
+        for (uint32_t row = 0; row < rows; ++row) {
+            const MeshComponent& mesh = *static_cast<const MeshComponent*>(column(meshColumn, row));
+            if (!mesh.visible) continue;
+            const EntityID e = arch.entities[row];
+            const Transform& t = *static_cast<const Transform*>(column(transformColumn, row));
+            FrameInstance& instance = out.instances.emplace_back();
+            instance.entity = e;
+            instance.meshID = mesh.meshID;
+            instance.useLightmap = mesh.useLightmap;
+            if (layerColumn >= 0) instance.layer = static_cast<const LayerComponent*>(column(layerColumn, row))->layer;
+            if (materialColumn >= 0) {
+                instance.materialIndex = static_cast<uint32_t>(out.materials.size());
+                out.materials.push_back(*static_cast<const MaterialParamsComponent*>(column(materialColumn, row)));
+            }
+            instance.world = hasParent ? poses.Resolve(e, t).matrix : t.ToMatrix();
+            if (lodColumn >= 0) {
+                instance.hasLod = true;
+                instance.lod = *static_cast<const RuntimeLODGroup*>(column(lodColumn, row));
+            }
         }
-        instance.world = poses.Resolve(e, t).matrix;
-        if (world.HasComponent<RuntimeLODGroup>(e)) {
-            instance.hasLod = true;
-            instance.lod = world.GetComponent<RuntimeLODGroup>(e);
-        }
-        out.instances.push_back(instance);
-    });
+    }
 }
 
 }  // namespace zorv::rhi

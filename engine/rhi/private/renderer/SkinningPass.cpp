@@ -62,6 +62,12 @@ bool SkinningPass::Create(Renderer& r) {
         core::Log<"Rendering">(LogLevel::Warning, "Skinning: descriptor pool failed");
         return false;
     }
+    if (!CreatePipeline(r)) return false;
+    core::Log<"Rendering">(LogLevel::Info, "GPU skinning pipeline online");
+    return true;
+}
+
+bool SkinningPass::CreatePipeline(Renderer& r) {
     // The module is released on every path: the pipeline keeps what it needs.
     std::unique_ptr<IRHIShaderModule> shader =
         detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::Skinning, ShaderStage::Compute);
@@ -69,13 +75,13 @@ bool SkinningPass::Create(Renderer& r) {
         core::Log<"Rendering">(LogLevel::Warning, "Skinning: shader create failed");
         return false;
     }
-    std::unique_ptr<IRHIPipeline> created = detail::CreateComputePipeline(vk, shader.get(), {setLayout0, setLayout1});
+    std::unique_ptr<IRHIPipeline> created =
+        detail::CreateComputePipeline(r.vk, shader.get(), {setLayout0, setLayout1});
     if (!created) {
         core::Log<"Rendering">(LogLevel::Warning, "Skinning: pipeline init failed");
         return false;
     }
     pipeline = std::move(created);
-    core::Log<"Rendering">(LogLevel::Info, "GPU skinning pipeline online");
     return true;
 }
 

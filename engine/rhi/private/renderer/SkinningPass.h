@@ -41,6 +41,8 @@ public:
     bool Create(Renderer& r);
     void Destroy(Renderer& r);
     bool IsAvailable() const { return pipeline != nullptr; }
+    // The compute pipeline from the current shader code; a failure keeps the one there was.
+    bool CreatePipeline(Renderer& r);
 
     // A dynamic runtime slot of the renderer skinned from the bind pose; kInvalidId on failure.
     uint32_t Register(Renderer& r, const MeshData& mesh, uint32_t boneCount);

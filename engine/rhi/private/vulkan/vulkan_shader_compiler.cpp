@@ -61,6 +61,36 @@ uint32_t RunGlslc(const std::vector<std::string>& args) {
     return process->Wait();
 }
 
+// The files of a make-style dependency list ("out: input a.glsl b\\ c.glsl"),
+// without the compiled input itself.
+std::vector<std::string> ReadIncludedFiles(const std::string& depfile, const std::string& input) {
+    std::vector<std::string> files;
+    std::ifstream in(depfile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t colon = text.find(": ");
+    if (colon == std::string::npos) return files;
+    std::string current;
+    auto flush = [&] {
+        if (!current.empty() && current != input) files.push_back(current);
+        current.clear();
+    };
+    for (size_t i = colon + 2; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] == ' ') {
+            current += ' ';
+            ++i;
+        } else if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r')) {
+            flush();
+        } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            flush();
+        } else {
+            current += c;
+        }
+    }
+    flush();
+    return files;
+}
+
 }  // namespace
 
 uint64_t ShaderCacheKey(std::string_view source, std::string_view entryPoint, std::string_view target,
@@ -101,6 +131,11 @@ std::string ShaderCompiler::MakeScratchPath() {
 }
 
 ShaderCompileResult ShaderCompiler::CompileGLSL(std::string_view source, uint32_t stage) {
+    return CompileGLSL(source, stage, GlslCompileOptions{});
+}
+
+ShaderCompileResult ShaderCompiler::CompileGLSL(std::string_view source, uint32_t stage,
+                                                const GlslCompileOptions& options) {
     core::Log<"RHI">(core::LogLevel::Info, "CompileGLSL: stage={}, source={} bytes", stage, source.size());
     ShaderCompileResult result;
     if (source.empty()) {
@@ -134,8 +169,21 @@ ShaderCompileResult ShaderCompiler::CompileGLSL(std::string_view source, uint32_
 
     result.stage = stage;
     result.entryPoint = "main";
-    uint32_t exitCode =
-        RunGlslc({"glslc", stageOption, "--target-env=vulkan1.3", "-o", output, input});
+    std::vector<std::string> args{"glslc", stageOption, "--target-env=" + options.targetEnv};
+    for (const std::string& dir : options.includeDirs) args.push_back("-I" + dir);
+    for (const ShaderDefine& d : options.defines) {
+        args.push_back("-D" + d.name + (d.value.empty() ? "" : "=" + d.value));
+    }
+    // The dependency list names the included files; only asked for when wanted.
+    const std::string depfile = options.includedFiles ? output + ".d" : std::string();
+    if (!depfile.empty()) {
+        for (const char* a : {"-MD", "-MF"}) args.emplace_back(a);
+        args.push_back(depfile);
+        args.emplace_back("-MT");
+        args.emplace_back("out");
+    }
+    args.insert(args.end(), {"-o", output, input});
+    uint32_t exitCode = RunGlslc(args);
     if (exitCode != 0) {
         core::Log<"RHI">(core::LogLevel::Error, "CompileGLSL: glslc failed (exit code {})", exitCode);
     } else {
@@ -144,9 +192,11 @@ ShaderCompileResult ShaderCompiler::CompileGLSL(std::string_view source, uint32_
             result.bytecode.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             core::Log<"RHI">(core::LogLevel::Info, "CompileGLSL: compiled {} bytes SPIR-V", result.bytecode.size());
         }
+        if (!depfile.empty()) *options.includedFiles = ReadIncludedFiles(depfile, input);
     }
     std::remove(input.c_str());
     std::remove(output.c_str());
+    if (!depfile.empty()) std::remove(depfile.c_str());
     return result;
 }
 

@@ -24,6 +24,16 @@ struct ShaderDefine {
     std::string value;
 };
 
+// How a GLSL source is compiled: the folders "#include" searches (after the
+// source's own folder), the preprocessor definitions and the Vulkan target.
+struct GlslCompileOptions {
+    std::vector<std::string> includeDirs;
+    std::vector<ShaderDefine> defines;
+    std::string targetEnv = "vulkan1.3";
+    // Filled on success: every file the compile read through "#include".
+    std::vector<std::string>* includedFiles = nullptr;
+};
+
 // FNV-1a over source, entry point, target, then each definition's name and value, without separators.
 uint64_t ShaderCacheKey(std::string_view source, std::string_view entryPoint, std::string_view target,
                         const std::vector<ShaderDefine>& defines);
@@ -35,6 +45,7 @@ public:
     ShaderCompiler();
 
     ShaderCompileResult CompileGLSL(std::string_view source, uint32_t stage);
+    ShaderCompileResult CompileGLSL(std::string_view source, uint32_t stage, const GlslCompileOptions& options);
     ShaderCompileResult CompileHLSL(std::string_view source, std::string_view entryPoint, std::string_view target,
                                     const std::vector<ShaderDefine>& defines);
     ShaderCompileResult Compile(std::string_view source, std::string_view entryPoint, std::string_view target,

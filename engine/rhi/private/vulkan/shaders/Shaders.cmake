@@ -1,6 +1,8 @@
 # The renderer's GLSL sources, compiled to SPIR-V 1.0 at build time with glslc
 # and held in the program as word arrays: each becomes an include file with a
-# braced list of 32-bit words under <build>/generated/zorv_shaders/.
+# braced list of 32-bit words under <build>/generated/zorv_shaders/. The same
+# table (name, source, definitions) is written to shader_sources.inc so hot
+# reload compiles each shader exactly as the build did.
 
 find_program(ZORV_GLSLC glslc REQUIRED)
 
@@ -8,13 +10,13 @@ function(zorv_add_renderer_shaders target)
   set(src_dir ${ZORV_ROOT}/engine/rhi/private/vulkan/shaders)
   set(out_dir ${CMAKE_BINARY_DIR}/generated/zorv_shaders)
   file(MAKE_DIRECTORY ${out_dir})
-  # name | source | extra glslc arguments (";"-free)
+  # name | source | preprocessor definitions (space-separated NAME or NAME=VALUE)
   set(shaders
     "scene_nonbindless.vert|scene_nonbindless.vert|"
     "scene_nonbindless.frag|scene_nonbindless.frag|"
     "scene.vert|scene.vert|"
     "scene_full.frag|scene.frag|"
-    "scene_lite.frag|scene.frag|-DSCENE_LITE"
+    "scene_lite.frag|scene.frag|SCENE_LITE"
     "sky.vert|sky.vert|"
     "sky.frag|sky.frag|"
     "shadow.vert|shadow.vert|"
@@ -27,18 +29,26 @@ function(zorv_add_renderer_shaders target)
     "atmosphere_multiscatter.comp|atmosphere_multiscatter.comp|"
     "atmosphere_skyview.comp|atmosphere_skyview.comp|"
     "atmosphere_aerial.comp|atmosphere_aerial.comp|"
-    "skinning.comp|skinning.comp|")
+    "skinning.comp|skinning.comp|"
+    "ui.vert|ui.vert|"
+    "ui.frag|ui.frag|"
+    "ui_legacy.frag|ui_legacy.frag|")
   set(outputs)
+  set(table "")
   foreach(entry IN LISTS shaders)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 name)
     list(GET parts 1 source)
-    list(GET parts 2 extra)
+    list(GET parts 2 defines)
     set(out ${out_dir}/${name}.inc)
     set(args)
-    if(extra)
-      set(args ${extra})
+    if(defines)
+      string(REPLACE " " ";" define_list "${defines}")
+      foreach(d IN LISTS define_list)
+        list(APPEND args -D${d})
+      endforeach()
     endif()
+    string(APPEND table "{\"${name}\", \"${source}\", \"${defines}\"},\n")
     add_custom_command(
       OUTPUT ${out}
       COMMAND ${ZORV_GLSLC} --target-env=vulkan1.0 -mfmt=c ${args} -MD -MF ${out}.d -MT ${out}
@@ -49,6 +59,7 @@ function(zorv_add_renderer_shaders target)
       VERBATIM)
     list(APPEND outputs ${out})
   endforeach()
+  file(GENERATE OUTPUT ${out_dir}/shader_sources.inc CONTENT "${table}")
   set_source_files_properties(${outputs} PROPERTIES HEADER_FILE_ONLY ON GENERATED ON)
   target_sources(${target} PRIVATE ${outputs})
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)

@@ -1,0 +1,29 @@
+// Engine::PlaySound: the engine's one-call sound playback for scripts and hooks.
+
+#include "app/AudioModule.h"
+#include "app/Engine.h"
+#include "audio/AudioEngine.h"
+
+namespace zorv::app {
+
+void Engine::PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position) {
+    audio::AudioEngine* audioEngine = m_audio ? m_audio->GetAudioEngine() : nullptr;
+    if (!audioEngine || !audioEngine->IsInitialized() || name.empty()) return;
+    audio::AudioPlayParams params;
+    params.bus = static_cast<uint8_t>(audio::AudioBus::SFX);
+    params.attenuation = static_cast<uint8_t>(audio::AudioAttenuation::Inverse);
+    params.volume = volume;
+    params.pitch = 1.0f;
+    params.minDistance = 1.0f;
+    params.maxDistance = 100.0f;
+    params.looping = false;
+    params.spatialized = position.has_value();
+    if (position) {
+        params.x = position->x;
+        params.y = position->y;
+        params.z = position->z;
+    }
+    (void)audioEngine->PlaySound(name, params, audio::SoundCueParams{});
+}
+
+}  // namespace zorv::app

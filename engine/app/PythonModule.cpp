@@ -1,0 +1,54 @@
+#include "app/PythonModule.h"
+
+#include "app/Engine.h"
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "scripting/python/PythonEngine.h"
+
+namespace zorv::app {
+
+PythonModule::PythonModule() = default;
+PythonModule::~PythonModule() = default;
+
+std::string RunPythonConsoleCommand(scripting::PythonEngine* python, const std::vector<std::string>& args) {
+    if (!python || !python->IsInitialized()) return "python unavailable";
+    std::string code;
+    for (const std::string& arg : args) {
+        if (!code.empty()) code += ' ';
+        code += arg;
+    }
+    if (code.empty()) return "usage: python <code>";
+    const scripting::PythonExecResult result = python->ExecString(code);
+    std::string reply = result.out + result.err;
+    if (!result.ok) reply += "error: " + result.error;
+    while (!reply.empty() && reply.back() == '\n') reply.pop_back();
+    return reply.empty() ? "ok" : reply;
+}
+
+bool PythonModule::Start(Engine& engine) {
+    m_python = std::make_unique<scripting::PythonEngine>();
+    if (!m_python->Initialize()) {
+        core::Log<"App">(core::LogLevel::Warning, "Python scripting unavailable: the interpreter did not start");
+        m_python.reset();
+        return true;
+    }
+    scripting::PythonEngine::SetWorld(engine.GetWorld());
+    scripting::PythonEngine* python = m_python.get();
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "python", "Run Python in the engine's interpreter: python <code>",
+        [python](const std::vector<std::string>& args) { return RunPythonConsoleCommand(python, args); });
+    return true;
+}
+
+void InstallPythonModule() {
+    Engine::SetPythonModuleFactory([]() -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); });
+}
+
+void PythonModule::Stop(Engine&) {
+    if (!m_python) return;
+    core::ConsoleSystem::Instance().UnregisterCommand("python");
+    m_python->Shutdown();
+    m_python.reset();
+}
+
+}  // namespace zorv::app

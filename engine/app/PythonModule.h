@@ -1,0 +1,38 @@
+#pragma once
+// The embedded Python interpreter of the engine program (not the dedicated
+// server, not the packaged runtime), bound to the engine's world, and the
+// "python" console command that runs a line in it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EngineModule.h"
+
+namespace zorv::scripting {
+class PythonEngine;
+}
+
+namespace zorv::app {
+
+class PythonModule final : public EngineModule {
+public:
+    PythonModule();
+    ~PythonModule() override;
+
+    // An interpreter that cannot start is logged; the engine runs on without it.
+    bool Start(Engine& engine) override;
+    // Before the world: Python objects must not outlive what they point at.
+    void Stop(Engine& engine) override;
+
+private:
+    std::unique_ptr<scripting::PythonEngine> m_python;
+};
+
+// Lets the engine make this module at start-up (the engine program's main calls it).
+void InstallPythonModule();
+
+// The "python" command's reply: what the code printed, then the error when it failed.
+std::string RunPythonConsoleCommand(scripting::PythonEngine* python, const std::vector<std::string>& args);
+
+}  // namespace zorv::app

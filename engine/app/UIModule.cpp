@@ -1,0 +1,126 @@
+#include "app/UIModule.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/Engine.h"
+#include "app/EngineOptions.h"
+#include "app/UIOverlayBuilder.h"
+#include "app/UIShowcase.h"
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "rhi/Renderer.h"
+#include "ui/DockSpace.h"
+#include "ui/Font.h"
+#include "ui/Gui.h"
+#include "ui/UIFontChoice.h"
+
+namespace zorv::app {
+
+using core::LogLevel;
+
+namespace {
+// Layouts are small; anything larger is not one.
+constexpr uint64_t kMaxDockLayoutBytes = 1u << 20;
+}  // namespace
+
+UIModule::UIModule() = default;
+UIModule::~UIModule() = default;
+
+bool UIModule::Start(Engine& engine) {
+    rhi::Renderer* renderer = engine.GetRenderer();
+    if (engine.IsHeadless() || !renderer) return true;
+    const float scale = engine.IsWindowCreated() ? engine.GetWindow().GetDisplayScale() : 1.0f;
+    m_font = std::make_unique<ui::Font>();
+    // Without a font the UI still runs: it draws no text, and no overlay without an atlas.
+    if (ui::LoadUIFont(*m_font, scale, engine.GetOptions().systemFont)) {
+        (void)renderer->UploadFontAtlas(m_font->pixels.data(), m_font->atlasSize);
+    }
+    m_gui = std::make_unique<ui::Gui>();
+    m_gui->Initialize(m_font.get());
+    m_gui->SetDpiScale(scale);
+    core::Log<"Editor">(LogLevel::Info, "Custom Gui framework initialized (dpiScale={:.2f})", m_gui->dpiScale);
+    if (!engine.IsGameMode() && !engine.IsRenderTest()) {
+        m_dock = std::make_unique<ui::DockSpace>();
+        m_dockLayoutPath = platform::GetUserDataRoot("ZorvEngine") + "/Editor/editor_dock_layout.json";
+        const std::optional<std::string> text = platform::ReadRegularFile(m_dockLayoutPath, kMaxDockLayoutBytes);
+        if (!text || !m_dock->LoadLayout(*text)) m_dock->CreateDefaultLayout();
+    }
+    return true;
+}
+
+void UIModule::Stop(Engine&) {
+    m_overlay.Clear();
+    if (m_dock) {
+        const std::string folder = m_dockLayoutPath.substr(0, m_dockLayoutPath.find_last_of('/'));
+        if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(m_dockLayoutPath, m_dock->SaveLayout())) {
+            core::Log<"Editor">(LogLevel::Warning, "DockSpace: layout not saved to {}", m_dockLayoutPath);
+        }
+        m_dock.reset();
+    }
+    if (m_gui) m_gui->Shutdown();
+    m_gui.reset();
+    m_font.reset();
+}
+
+void UIModule::ReadInput(ui::GuiInput& input) {
+    const platform::Input& in = platform::Input::Instance();
+    in.GetMousePosition(input.mouseX, input.mouseY);
+    in.GetMouseDelta(input.mouseDeltaX, input.mouseDeltaY);
+    input.mouseWheel = in.GetWheelDelta();
+    constexpr platform::MouseButton kButtons[3] = {platform::MouseButton::Left, platform::MouseButton::Right,
+                                                   platform::MouseButton::Middle};
+    for (int b = 0; b < 3; ++b) {
+        const uint8_t down = in.IsMouseButtonDown(kButtons[b]) ? 1 : 0;
+        input.mouseDown[b] = down;
+        input.mousePressed[b] = down && !m_previousButtons[b];
+        input.mouseReleased[b] = !down && m_previousButtons[b];
+        m_previousButtons[b] = down;
+    }
+    for (int k = 1; k < platform::kKeyCodeCount; ++k) {
+        const uint8_t down = in.IsKeyDown(static_cast<platform::KeyCode>(k)) ? 1 : 0;
+        input.keyDown[k] = down;
+        input.keyPressed[k] = down && !m_previousKeys[k];
+        m_previousKeys[k] = down;
+    }
+    using platform::KeyCode;
+    input.shift = input.keyDown[int(KeyCode::LeftShift)] | input.keyDown[int(KeyCode::RightShift)];
+    input.ctrl = input.keyDown[int(KeyCode::LeftCtrl)] | input.keyDown[int(KeyCode::RightCtrl)];
+    input.alt = input.keyDown[int(KeyCode::LeftAlt)] | input.keyDown[int(KeyCode::RightAlt)];
+    input.text = in.GetTextInput();
+}
+
+void UIModule::Queue(rhi::Renderer& renderer) {
+    if (m_gui->drawList.commands.empty() || !renderer.HasUIOverlay()) return;
+    BuildUIOverlay(m_gui->drawList.commands, *m_font, m_gui->displayWidth, m_gui->displayHeight, m_overlay);
+    m_overlay.layer = rhi::UIOverlayLayer::Screen;
+    renderer.DrawUI(m_overlay);
+}
+
+void UIModule::SubmitOverlay(Engine& engine, rhi::Renderer& renderer) {
+    if (!m_gui) return;
+    ui::GuiInput input;
+    ReadInput(input);
+    const platform::Window& window = engine.GetWindow();
+    const float w = static_cast<float>(window.GetPixelWidth()), h = static_cast<float>(window.GetPixelHeight());
+    m_gui->NewFrame(input, w, h);
+    if (m_dock) {
+        m_dock->Update(*m_gui, {0.0f, 0.0f, w, h});
+        m_dock->DrawDragOverlay(*m_gui);
+    }
+    m_gui->EndFrame();
+    Queue(renderer);
+}
+
+bool UIModule::SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer) {
+    if (!m_gui) return false;
+    m_gui->NewFrame(ui::GuiInput{}, width, height);
+    const bool known = DrawUIShowcase(*m_gui, scene);
+    m_gui->EndFrame();
+    if (known) Queue(renderer);
+    return known;
+}
+
+}  // namespace zorv::app

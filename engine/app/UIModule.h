@@ -1,0 +1,56 @@
+#pragma once
+// The immediate-mode UI's place in the engine: the UI font baked at the
+// display's scale and uploaded to the renderer, the Gui context, and the
+// overlay step of every rendered frame (input in, draw list out to the
+// renderer before it ends the frame). Editor runs also dock their panels in
+// a dock space whose layout is kept in the user's data folder.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/EngineModule.h"
+#include "rhi/UIOverlay.h"
+
+namespace zorv::rhi {
+class Renderer;
+}
+namespace zorv::ui {
+class DockSpace;
+class Font;
+class Gui;
+struct GuiInput;
+}  // namespace zorv::ui
+
+namespace zorv::app {
+
+class UIModule final : public EngineModule {
+public:
+    UIModule();
+    ~UIModule() override;
+
+    // After the renderer: nothing when headless or without a renderer.
+    bool Start(Engine& engine) override;
+    void Stop(Engine& engine) override;
+
+    // One UI frame from this frame's input, queued on the renderer as the full-window overlay.
+    void SubmitOverlay(Engine& engine, rhi::Renderer& renderer);
+    // The render test's UI: one frame of the named scene without input; false when no such scene.
+    bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
+
+
+private:
+    void ReadInput(ui::GuiInput& input);
+    void Queue(rhi::Renderer& renderer);
+
+    std::unique_ptr<ui::Font> m_font;
+    std::unique_ptr<ui::Gui> m_gui;
+    std::unique_ptr<ui::DockSpace> m_dock;
+    std::string m_dockLayoutPath;
+    rhi::UIOverlayList m_overlay;  // read by the renderer until its EndFrame
+    std::array<uint8_t, 3> m_previousButtons{};
+    std::array<uint8_t, 256> m_previousKeys{};
+};
+
+}  // namespace zorv::app

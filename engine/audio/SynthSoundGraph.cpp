@@ -1,0 +1,128 @@
+#include "audio/SynthSoundGraph.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+namespace zorv::audio {
+namespace {
+
+using nlohmann::json;
+
+// Each reader returns false when the key is present with the wrong type.
+bool ReadUnsigned(const json& object, const char* key, uint32_t& out) {
+    auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (!it->is_number_unsigned() || it->get<uint64_t>() > 0xFFFFFFFFull) return false;
+    out = it->get<uint32_t>();
+    return true;
+}
+
+bool ReadFloat(const json& object, const char* key, float& out) {
+    auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (!it->is_number()) return false;
+    out = it->get<float>();
+    return true;
+}
+
+bool ReadNode(const json& object, SynthSoundNode& node) {
+    if (!object.is_object()) return false;
+    uint32_t kind = 0;
+    if (!ReadUnsigned(object, "id", node.id) || !ReadUnsigned(object, "type", kind) ||
+        !ReadFloat(object, "x", node.x) || !ReadFloat(object, "y", node.y) || !ReadFloat(object, "a", node.a) ||
+        !ReadFloat(object, "b", node.b) || !ReadFloat(object, "susR", node.susR) ||
+        !ReadFloat(object, "relS", node.relS) || !ReadUnsigned(object, "inA", node.inA) ||
+        !ReadUnsigned(object, "inB", node.inB) || kind > 0xFF)
+        return false;
+    node.kind = static_cast<SynthSoundNodeKind>(kind);
+    return true;
+}
+
+}  // namespace
+
+std::optional<SynthSoundGraph> SynthSoundGraph::FromJson(const json& document) {
+    if (!document.is_object()) return std::nullopt;
+    SynthSoundGraph graph;
+    if (!ReadUnsigned(document, "outputID", graph.outputId) || !ReadUnsigned(document, "nextID", graph.nextId))
+        return std::nullopt;
+    auto nodes = document.find("nodes");
+    if (nodes == document.end() || !nodes->is_array()) return graph;
+    for (const json& entry : *nodes) {
+        SynthSoundNode node;
+        if (!ReadNode(entry, node)) return std::nullopt;
+        graph.nodes.push_back(node);
+    }
+    return graph;
+}
+
+json SynthSoundGraph::ToJson() const {
+    json document = json::object();
+    document["type"] = "synthSounds";
+    document["outputID"] = outputId;
+    document["nextID"] = nextId;
+    json list = json::array();
+    for (const SynthSoundNode& node : nodes) {
+        list.push_back({{"id", node.id},
+                        {"type", static_cast<uint32_t>(node.kind)},
+                        {"x", node.x},
+                        {"y", node.y},
+                        {"a", node.a},
+                        {"b", node.b},
+                        {"susR", node.susR},
+                        {"relS", node.relS},
+                        {"inA", node.inA},
+                        {"inB", node.inB}});
+    }
+    document["nodes"] = std::move(list);
+    return document;
+}
+
+uint32_t SynthSoundGraph::AddNode(SynthSoundNode node) {
+    node.id = nextId++;
+    if (outputId == 0 && node.kind == SynthSoundNodeKind::Output) outputId = node.id;
+    nodes.push_back(node);
+    return node.id;
+}
+
+void SynthSoundGraph::RemoveNode(uint32_t id) {
+    if (id == 0) return;
+    if (outputId == id) outputId = 0;
+    std::erase_if(nodes, [id](const SynthSoundNode& node) { return node.id == id; });
+    for (SynthSoundNode& node : nodes) {
+        if (node.inA == id) node.inA = 0;
+        if (node.inB == id) node.inB = 0;
+    }
+}
+
+SynthSoundNode* SynthSoundGraph::FindNode(uint32_t id) {
+    for (SynthSoundNode& node : nodes)
+        if (node.id == id) return &node;
+    return nullptr;
+}
+
+const SynthSoundNode* SynthSoundGraph::FindNode(uint32_t id) const {
+    for (const SynthSoundNode& node : nodes)
+        if (node.id == id) return &node;
+    return nullptr;
+}
+
+SynthSoundGraph MakeDefaultSynthSound() {
+    SynthSoundGraph graph;
+    SynthSoundNode output;
+    output.kind = SynthSoundNodeKind::Output;
+    output.x = 360.0f;
+    output.y = 80.0f;
+    const uint32_t outputId = graph.AddNode(output);
+    SynthSoundNode sine;
+    sine.kind = SynthSoundNodeKind::Sine;
+    sine.x = 80.0f;
+    sine.y = 80.0f;
+    sine.b = 0.5f;
+    const uint32_t sineId = graph.AddNode(sine);
+    graph.outputId = outputId;
+    graph.FindNode(outputId)->inA = sineId;
+    return graph;
+}
+
+}  // namespace zorv::audio

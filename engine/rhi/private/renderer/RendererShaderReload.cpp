@@ -1,0 +1,126 @@
+// Hot reload of the renderer's pipelines: each built-in shader is compiled by the
+// shader library from its source the way the build compiled it, and a changed
+// source file rebuilds exactly the pipelines whose shaders read it.
+
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+#include "rhi/Renderer.h"
+#include "rhi/ShaderLibrary.h"
+#include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/RendererShaders.h"
+#include "rhi/private/renderer/SkinningPass.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+
+namespace {
+
+// Relative to the workspace root, as the shader watch is.
+constexpr const char* kShaderFolder = "engine/rhi/private/vulkan/shaders/";
+
+struct PipelineGroup {
+    const char* name;
+    bool exists;
+    std::vector<BuiltinShader> shaders;
+    bool (*rebuild)(Renderer&);
+};
+
+ShaderCompileSettings BuildSettings(const BuiltinShaderSource& source) {
+    ShaderCompileSettings settings;
+    settings.targetEnv = "vulkan1.0";  // as the build compiles them
+    std::string defines = source.defines;
+    size_t start = 0;
+    while (start < defines.size()) {
+        size_t end = defines.find(' ', start);
+        if (end == std::string::npos) end = defines.size();
+        const std::string d = defines.substr(start, end - start);
+        const size_t eq = d.find('=');
+        if (!d.empty()) settings.defines.emplace_back(d.substr(0, eq), eq == std::string::npos ? "" : d.substr(eq + 1));
+        start = end + 1;
+    }
+    return settings;
+}
+
+// The library's handle for a built-in shader, loading it from its source first; 0 when it does not compile.
+ShaderHandle LibraryHandle(BuiltinShader shader) {
+    ShaderLibrary& library = ShaderLibrary::Instance();
+    const BuiltinShaderSource source = GetBuiltinShaderSource(shader);
+    const ShaderHandle handle = library.GetHandle(source.name);
+    if (handle.id != 0 || source.file[0] == '\0') return handle;
+    return library.LoadShader(source.name, std::string(kShaderFolder) + source.file, ShaderStageFromPath(source.name),
+                              BuildSettings(source));
+}
+
+}  // namespace
+
+uint32_t Renderer::RebuildPipelinesForShaderSource(const std::string& changedPath) {
+    if (!device) return 0;
+    const bool lite = settings.sceneLiteRequested && sceneBindless;
+    const BuiltinShader sceneFragment = lite ? BuiltinShader::SceneLiteFrag : BuiltinShader::SceneFullFrag;
+    const std::vector<BuiltinShader> sceneShaders =
+        sceneBindless ? std::vector{BuiltinShader::SceneVert, sceneFragment}
+                      : std::vector{BuiltinShader::SceneNonBindlessVert, BuiltinShader::SceneNonBindlessFrag};
+    const PipelineGroup groups[] = {
+        {"scene", scenePipeline != nullptr, sceneShaders, [](Renderer& r) { return r.CreateScenePipeline(); }},
+        {"point-cloud", pointCloudPipeline != nullptr, {BuiltinShader::PointCloudVert, BuiltinShader::PointCloudFrag},
+         [](Renderer& r) { return r.CreatePointCloudPipeline(); }},
+        {"atmosphere", atmosphere->skyViewPipeline != nullptr,
+         {BuiltinShader::AtmosphereTransmittance, BuiltinShader::AtmosphereMultiScatter,
+          BuiltinShader::AtmosphereSkyView, BuiltinShader::AtmosphereAerial},
+         [](Renderer& r) { return r.atmosphere->RebuildPipelines(r); }},
+        {"sky", skyPipeline != nullptr, {BuiltinShader::SkyVert, BuiltinShader::SkyFrag},
+         [](Renderer& r) { return r.CreateSkyPipeline(); }},
+        {"shadow", shadowPipeline != nullptr, {BuiltinShader::ShadowVert, BuiltinShader::ShadowFrag},
+         [](Renderer& r) { return r.CreateShadowPipeline(); }},
+        {"composite", composite->pipeline != nullptr, {BuiltinShader::CompositeVert, BuiltinShader::CompositeFrag},
+         [](Renderer& r) { return r.composite->CreatePipeline(r); }},
+        {"skinning", skinning->IsAvailable(), {BuiltinShader::Skinning},
+         [](Renderer& r) { return r.skinning->CreatePipeline(r); }},
+    };
+
+    const ShaderLibrary& library = ShaderLibrary::Instance();
+    bool idle = false;
+    uint32_t rebuilt = 0;
+    for (const PipelineGroup& group : groups) {
+        if (!group.exists) continue;
+        bool affected = false;
+        const char* broken = nullptr;
+        for (BuiltinShader shader : group.shaders) {
+            const ShaderHandle handle = LibraryHandle(shader);
+            // A shader that does not compile from its sources may be what the change broke.
+            if (handle.id == 0 || library.LastReloadFailed(handle)) {
+                if (!broken) broken = GetBuiltinShader(shader).name;
+                if (handle.id == 0) affected = true;
+            }
+            if (handle.id != 0 && library.DependsOn(handle, changedPath)) affected = true;
+        }
+        if (!affected) continue;
+        if (broken) {
+            core::Log<"Rendering">(LogLevel::Error,
+                                   "Hot-reload: {} pipeline kept; '{}' could not be rebuilt from its source",
+                                   group.name, broken);
+            continue;
+        }
+        if (!idle) {
+            device->WaitIdle();  // frames in flight may still use the pipelines being replaced
+            idle = true;
+        }
+        if (group.rebuild(*this)) {
+            ++rebuilt;
+            core::Log<"Rendering">(LogLevel::Info, "Hot-reload: {} pipeline rebuilt from the shader library",
+                                   group.name);
+        } else {
+            core::Log<"Rendering">(LogLevel::Error,
+                                   "Hot-reload: rebuilding the {} pipeline failed; the previous one is kept",
+                                   group.name);
+        }
+    }
+    return rebuilt;
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,84 @@
+#include "scripting/LuaRef.h"
+
+#include <unordered_map>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "core/Log.h"
+#include "scripting/private/LuaSandbox.h"
+
+namespace zorv::scripting {
+namespace {
+
+constexpr const char* kMainStateKey = "zorv.mainState";
+
+struct Registry {
+    std::unordered_map<lua_State*, uint64_t> generations;
+    uint64_t counter = 0;
+};
+
+Registry& GetRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+namespace lua_state_registry {
+
+void Add(lua_State* L) {
+    Registry& registry = GetRegistry();
+    registry.generations[L] = ++registry.counter;
+}
+
+void Remove(lua_State* L) { GetRegistry().generations.erase(L); }
+
+uint64_t GenerationOf(lua_State* L) {
+    const Registry& registry = GetRegistry();
+    auto it = registry.generations.find(L);
+    return it == registry.generations.end() ? 0 : it->second;
+}
+
+}  // namespace lua_state_registry
+
+LuaRef::LuaRef(lua_State* s, int r) : state(s), ref(r), generation(lua_state_registry::GenerationOf(s)) {}
+
+LuaRef::~LuaRef() {
+    if (IsValid()) luaL_unref(state, LUA_REGISTRYINDEX, ref);
+}
+
+bool LuaRef::IsValid() const {
+    return state && generation != 0 && lua_state_registry::GenerationOf(state) == generation;
+}
+
+bool LuaRef::Call(const int* args, int count, int results) const {
+    if (!IsValid()) return false;
+    lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
+    for (int i = 0; i < count; ++i) lua_pushinteger(state, args[i]);
+    sandbox::BeginCall(state);
+    if (lua_pcall(state, count, results, 0) != 0) {
+        core::Log<"Scripting">(core::LogLevel::Error, "[Lua] menu callback: {}", sandbox::ErrorText(state));
+        lua_pop(state, 1);
+        return false;
+    }
+    return true;
+}
+
+lua_State* GetMainState(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kMainStateKey);
+    auto* main = static_cast<lua_State*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return main ? main : L;
+}
+
+std::shared_ptr<LuaRef> MakeLuaRef(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TFUNCTION) return nullptr;
+    lua_pushvalue(L, index);
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    return std::make_shared<LuaRef>(GetMainState(L), ref);
+}
+
+}  // namespace zorv::scripting

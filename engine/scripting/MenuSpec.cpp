@@ -1,0 +1,153 @@
+#include "scripting/MenuSpec.h"
+
+#include <cstring>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "audio/AudioTypes.h"
+#include "scripting/LuaRef.h"
+#include "scripting/private/LuaApi.h"
+
+namespace zorv::scripting {
+namespace {
+
+// The text of a string or number value; false for anything else.
+bool TextOf(lua_State* L, int index, std::string& out) {
+    const int type = lua_type(L, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) return false;
+    size_t length = 0;
+    lua_pushvalue(L, index);  // tolstring would turn a number slot into a string
+    const char* text = lua_tolstring(L, -1, &length);
+    out.assign(text, length);
+    lua_pop(L, 1);
+    return true;
+}
+
+std::function<void(int)> AdjustCallback(std::shared_ptr<LuaRef> ref) {
+    if (!ref) return {};
+    return [ref](int step) { (void)ref->Call(&step, 1, 0); };
+}
+
+void ParseItem(lua_State* L, int item, MenuSpec& spec) {
+    MenuSpecItem entry;
+    lua_rawgeti(L, item, 1);
+    (void)TextOf(L, -1, entry.label);
+    lua_pop(L, 1);
+    lua_getfield(L, item, "label");
+    (void)TextOf(L, -1, entry.label);
+    lua_pop(L, 1);
+    lua_rawgeti(L, item, 2);
+    if (lua_isfunction(L, -1)) entry.action = VoidCallback(MakeLuaRef(L, lua_gettop(L)));
+    lua_pop(L, 1);
+    lua_getfield(L, item, "action");
+    if (lua_isfunction(L, -1)) entry.action = VoidCallback(MakeLuaRef(L, lua_gettop(L)));
+    lua_pop(L, 1);
+    lua_getfield(L, item, "value");
+    entry.value = TextCallback(L, lua_gettop(L));
+    lua_pop(L, 1);
+    lua_getfield(L, item, "adjust");
+    entry.adjust = AdjustCallback(MakeLuaRef(L, lua_gettop(L)));
+    lua_pop(L, 1);
+    spec.items.push_back(std::move(entry));
+}
+
+}  // namespace
+
+std::function<void()> VoidCallback(std::shared_ptr<LuaRef> ref) {
+    if (!ref) return {};
+    return [ref] { (void)ref->Call(nullptr, 0, 0); };
+}
+
+std::function<std::string()> TextCallback(lua_State* L, int index) {
+    if (lua_type(L, index) == LUA_TSTRING && !lua_isnumber(L, index)) {
+        std::string text = lua_tostring(L, index);  // up to the first zero byte
+        return [text] { return text; };
+    }
+    std::shared_ptr<LuaRef> ref = MakeLuaRef(L, index);
+    if (!ref) return {};
+    return [ref]() -> std::string {
+        if (!ref->Call(nullptr, 0, 1)) return {};
+        std::string text;
+        (void)TextOf(ref->state, -1, text);
+        lua_pop(ref->state, 1);
+        return text;
+    };
+}
+
+std::function<void()> SoundCallback(const std::string& path, float volume) {
+    if (path.empty()) return {};
+    return [path, volume] {
+        audio::AudioPlayParams params;
+        params.bus = 1;
+        params.attenuation = 1;
+        params.volume = volume;
+        (void)PlaySoundFile(path, params);
+    };
+}
+
+void ParseMenuSpec(lua_State* L, int index, const char* context, MenuSpec& spec) {
+    lua_getfield(L, index, "title");
+    (void)TextOf(L, -1, spec.title);
+    lua_pop(L, 1);
+    lua_getfield(L, index, "backdrop");
+    if (lua_isnumber(L, -1)) spec.backdrop = static_cast<float>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    lua_getfield(L, index, "status");
+    spec.status = TextCallback(L, lua_gettop(L));
+    lua_pop(L, 1);
+    lua_getfield(L, index, "back");
+    spec.back = VoidCallback(MakeLuaRef(L, lua_gettop(L)));
+    lua_pop(L, 1);
+
+    lua_getfield(L, index, "info");
+    if (lua_istable(L, -1)) {
+        const int info = lua_gettop(L);
+        const int count = static_cast<int>(lua_objlen(L, info));
+        for (int i = 1; i <= count; ++i) {
+            lua_rawgeti(L, info, i);
+            std::string line;
+            (void)TextOf(L, -1, line);
+            spec.info.push_back(std::move(line));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+
+    lua_getfield(L, index, "sounds");
+    if (lua_istable(L, -1)) {
+        const int sounds = lua_gettop(L);
+        lua_getfield(L, sounds, "volume");
+        const float volume = lua_type(L, -1) == LUA_TNUMBER ? static_cast<float>(lua_tonumber(L, -1)) : 1.0f;
+        lua_pop(L, 1);
+        std::string path;
+        lua_getfield(L, sounds, "move");
+        if (TextOf(L, -1, path)) spec.moveSound = SoundCallback(path, volume);
+        lua_pop(L, 1);
+        path.clear();
+        lua_getfield(L, sounds, "select");
+        if (TextOf(L, -1, path)) spec.selectSound = SoundCallback(path, volume);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+
+    lua_getfield(L, index, "items");
+    if (lua_istable(L, -1)) {
+        const int items = lua_gettop(L);
+        const int count = static_cast<int>(lua_objlen(L, items));
+        for (int i = 1; i <= count; ++i) {
+            lua_rawgeti(L, items, i);
+            if (!lua_istable(L, -1)) {
+                luaL_error(L, "%s: items[%d] must be a table", context, i);
+                return;
+            }
+            ParseItem(L, lua_gettop(L), spec);
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+}  // namespace zorv::scripting

@@ -1,0 +1,358 @@
+#include "scripting/ScriptEngine.h"
+
+#include <unordered_map>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "asset/VirtualFileSystem.h"
+#include "core/Log.h"
+#include "scripting/LuaRef.h"
+#include "scripting/ScriptContext.h"
+#include "scripting/private/LuaApi.h"
+#include "scripting/private/LuaSandbox.h"
+
+namespace zorv::scripting {
+namespace {
+
+using core::LogLevel;
+
+std::optional<std::string> ReadScriptFile(std::string_view path) {
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
+    if (!bytes) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+}
+
+}  // namespace
+
+struct ScriptEngine::Impl {
+    lua_State* state = nullptr;
+    uint32_t nextScriptId = 0;
+    std::unordered_map<uint32_t, ScriptInstance> instances;
+    std::unordered_map<std::string, int> chunks;
+    int consoleEnvRef = LUA_NOREF;
+    sandbox::Budget budget;
+};
+
+int ScriptEngine::PrepareState(lua_State* L) {
+    auto* impl = static_cast<Impl*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    sandbox::Prepare(L, &impl->budget);
+    PushZorvApi(L);
+    sandbox::SetApiTable(L);
+    sandbox::PushNewEnvironment(L);
+    impl->consoleEnvRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    return 0;
+}
+
+ScriptEngine::ScriptEngine() = default;
+
+ScriptEngine::~ScriptEngine() { Shutdown(); }
+
+bool ScriptEngine::Initialize() {
+    if (m_initialized) return true;
+    m_impl = std::make_unique<Impl>();
+    lua_State* L = luaL_newstate();
+    if (!L) {
+        m_lastError = "Failed to create Lua state";
+        m_impl.reset();
+        return false;
+    }
+    m_impl->state = L;
+    m_impl->budget.limit = kInstructionBudget;
+    lua_state_registry::Add(L);
+    lua_pushlightuserdata(L, L);
+    lua_setfield(L, LUA_REGISTRYINDEX, "zorv.mainState");
+
+    // Prepared under protection: a Lua error here must not unwind through the engine.
+    if (lua_cpcall(L, &PrepareState, m_impl.get()) != 0) {
+        m_lastError = std::string("Failed to prepare the Lua state: ") + sandbox::ErrorText(L);
+        lua_state_registry::Remove(L);
+        lua_close(L);
+        m_impl.reset();
+        return false;
+    }
+
+    ++GetScriptContext().liveEngines;
+    m_initialized = true;
+    core::Log<"Scripting">(LogLevel::Info, "Lua scripting engine initialized");
+    return true;
+}
+
+void ScriptEngine::Shutdown() {
+    if (!m_initialized) return;
+    if (m_impl && m_impl->state) {
+        lua_state_registry::Remove(m_impl->state);
+        lua_close(m_impl->state);
+    }
+    m_impl.reset();
+    m_initialized = false;
+    ScriptContext& context = GetScriptContext();
+    if (--context.liveEngines > 0) return;
+    context.liveEngines = 0;
+    context.world = nullptr;
+    context.physics = nullptr;
+    context.audio = nullptr;
+    context.input = nullptr;
+    context.musicHandle = 0;
+    context.musicPath.clear();
+    GetScriptHostHooks() = ScriptHostHooks{};
+    context.soundCache.clear();
+    context.deadEntityReports.clear();
+    context.time = 0.0;
+}
+
+lua_State* ScriptEngine::GetState() const { return m_initialized && m_impl ? m_impl->state : nullptr; }
+
+void ScriptEngine::SetHostHooks(ScriptHostHooks hooks) { GetScriptHostHooks() = std::move(hooks); }
+void ScriptEngine::SetWorld(core::World* world) { GetScriptContext().world = world; }
+void ScriptEngine::SetPhysics(physics::PhysicsWorld* physics) { GetScriptContext().physics = physics; }
+void ScriptEngine::SetInput(platform::Input* input) { GetScriptContext().input = input; }
+void ScriptEngine::SetTime(double seconds) { GetScriptContext().time = seconds; }
+
+void ScriptEngine::SetAudio(audio::AudioEngine* audio) {
+    ScriptContext& context = GetScriptContext();
+    if (context.audio != audio) context.soundCache.clear();
+    context.audio = audio;
+}
+
+bool ScriptEngine::ProtectedCall(int args, int results, std::string& error) {
+    lua_State* L = m_impl->state;
+    sandbox::BeginCall(L);
+    if (lua_pcall(L, args, results, 0) == 0) return true;
+    error = sandbox::ErrorText(L);
+    lua_pop(L, 1);
+    return false;
+}
+
+uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
+    if (!m_initialized) return kInvalidScriptId;
+    const std::string path(pathView);
+    if (auto it = m_impl->chunks.find(path); it != m_impl->chunks.end()) return Instantiate(it->second, path);
+
+    std::optional<std::string> source = ReadScriptFile(path);
+    if (!source) {
+        m_lastError = "Failed to read script: " + path;
+        core::Log<"Scripting">(LogLevel::Error, "{}", m_lastError);
+        return kInvalidScriptId;
+    }
+    lua_State* L = m_impl->state;
+    if (sandbox::LoadText(L, *source, path.c_str()) != 0) {
+        m_lastError = sandbox::ErrorText(L);
+        lua_pop(L, 1);
+        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, m_lastError);
+        return kInvalidScriptId;
+    }
+    const int chunkRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    m_impl->chunks[path] = chunkRef;
+    return Instantiate(chunkRef, path);
+}
+
+uint32_t ScriptEngine::Instantiate(int chunkRef, const std::string& path) {
+    lua_State* L = m_impl->state;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, chunkRef);
+    sandbox::PushNewEnvironment(L);
+    lua_pushvalue(L, -1);
+    const int envRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    // Functions the chunk defines while it runs keep this environment.
+    lua_setfenv(L, -2);
+    std::string error;
+    if (!ProtectedCall(0, 1, error)) {
+        m_lastError = error;
+        luaL_unref(L, LUA_REGISTRYINDEX, envRef);
+        // A chunk whose top-level code failed is compiled again once its file changes.
+        luaL_unref(L, LUA_REGISTRYINDEX, chunkRef);
+        m_impl->chunks.erase(path);
+        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, error);
+        return kInvalidScriptId;
+    }
+    int tableRef = LUA_NOREF;
+    if (lua_istable(L, -1)) {
+        tableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    } else {
+        lua_pop(L, 1);
+    }
+    const uint32_t id = m_impl->nextScriptId++;
+    m_impl->instances[id] = ScriptInstance{path, tableRef, envRef, {}};
+    return id;
+}
+
+void ScriptEngine::UnloadScript(uint32_t id) {
+    if (!m_initialized) return;
+    auto it = m_impl->instances.find(id);
+    if (it == m_impl->instances.end()) return;
+    if (it->second.tableRef != LUA_NOREF) luaL_unref(m_impl->state, LUA_REGISTRYINDEX, it->second.tableRef);
+    if (it->second.envRef != LUA_NOREF) luaL_unref(m_impl->state, LUA_REGISTRYINDEX, it->second.envRef);
+    m_impl->instances.erase(it);
+}
+
+bool ScriptEngine::ReloadScript(uint32_t id) {
+    if (!m_initialized) return false;
+    auto it = m_impl->instances.find(id);
+    if (it == m_impl->instances.end()) return false;
+    ScriptInstance& instance = it->second;
+    std::optional<std::string> source = ReadScriptFile(instance.path);
+    if (!source) {
+        m_lastError = "Failed to read script: " + instance.path;
+        return false;
+    }
+    lua_State* L = m_impl->state;
+    if (instance.tableRef != LUA_NOREF) {
+        luaL_unref(L, LUA_REGISTRYINDEX, instance.tableRef);
+        instance.tableRef = LUA_NOREF;
+    }
+    if (sandbox::LoadText(L, *source, instance.path.c_str()) != 0) {
+        m_lastError = sandbox::ErrorText(L);
+        lua_pop(L, 1);
+        core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", instance.path, m_lastError);
+        return false;
+    }
+    lua_pushvalue(L, -1);
+    const int chunkRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    if (auto cached = m_impl->chunks.find(instance.path); cached != m_impl->chunks.end()) {
+        luaL_unref(L, LUA_REGISTRYINDEX, cached->second);
+    }
+    m_impl->chunks[instance.path] = chunkRef;
+
+    // The instance keeps its environment, so its globals survive the reload.
+    if (instance.envRef == LUA_NOREF) {
+        sandbox::PushNewEnvironment(L);
+        lua_pushvalue(L, -1);
+        instance.envRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    } else {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, instance.envRef);
+    }
+    lua_setfenv(L, -2);
+    const int base = lua_gettop(L) - 1;
+    std::string error;
+    if (!ProtectedCall(0, LUA_MULTRET, error)) {
+        m_lastError = error;
+        core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", instance.path, error);
+        return false;
+    }
+    if (lua_gettop(L) > base && lua_istable(L, -1)) {
+        instance.tableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    lua_settop(L, base);
+    instance.lastCallbackError.clear();
+    return true;
+}
+
+std::string ScriptEngine::GetScriptPath(uint32_t id) const {
+    if (!m_initialized) return {};
+    auto it = m_impl->instances.find(id);
+    return it == m_impl->instances.end() ? std::string() : it->second.path;
+}
+
+std::vector<uint32_t> ScriptEngine::GetScriptIds() const {
+    std::vector<uint32_t> ids;
+    if (!m_initialized) return ids;
+    for (const auto& [id, instance] : m_impl->instances) ids.push_back(id);
+    return ids;
+}
+
+void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* entities, int entityCount,
+                                const double* dt) {
+    if (!m_initialized) return;
+    auto it = m_impl->instances.find(id);
+    if (it == m_impl->instances.end() || it->second.tableRef == LUA_NOREF) return;
+    lua_State* L = m_impl->state;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, it->second.tableRef);
+    lua_getfield(L, -1, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 2);
+        return;
+    }
+    for (int i = 0; i < entityCount; ++i) lua_pushnumber(L, static_cast<double>(entities[i].Value()));
+    int args = entityCount;
+    if (dt) {
+        lua_pushnumber(L, *dt);
+        ++args;
+    }
+    std::string error;
+    if (!ProtectedCall(args, 0, error)) {
+        m_lastError = error;
+        // The callback may have unloaded its own instance.
+        auto again = m_impl->instances.find(id);
+        if (again != m_impl->instances.end() && again->second.lastCallbackError != error) {
+            again->second.lastCallbackError = error;
+            core::Log<"Scripting">(LogLevel::Error, "{} error in '{}': {}", name, again->second.path, error);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+void ScriptEngine::CallOnCreate(uint32_t id, EntityID entity) { CallCallback(id, "OnCreate", &entity, 1, nullptr); }
+
+void ScriptEngine::CallOnUpdate(uint32_t id, EntityID entity, double dt) {
+    CallCallback(id, "OnUpdate", &entity, 1, &dt);
+}
+
+void ScriptEngine::CallOnDestroy(uint32_t id, EntityID entity) { CallCallback(id, "OnDestroy", &entity, 1, nullptr); }
+
+void ScriptEngine::CallOnTrigger(uint32_t id, EntityID self, EntityID other, bool enter) {
+    const EntityID pair[2] = {self, other};
+    CallCallback(id, enter ? "OnTriggerEnter" : "OnTriggerExit", pair, 2, nullptr);
+}
+
+bool ScriptEngine::EvalConsole(std::string_view code, std::string& out) {
+    out.clear();
+    if (!m_initialized) {
+        out = "scripting is not initialized";
+        return false;
+    }
+    lua_State* L = m_impl->state;
+    const int top = lua_gettop(L);
+    const std::string expression = "return " + std::string(code);
+    if (sandbox::LoadText(L, expression, "=console") != 0) {
+        lua_settop(L, top);
+        if (sandbox::LoadText(L, code, "=console") != 0) {
+            out = sandbox::ErrorText(L);
+            lua_settop(L, top);
+            return false;
+        }
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_impl->consoleEnvRef);
+    lua_setfenv(L, -2);
+    std::string error;
+    if (!ProtectedCall(0, LUA_MULTRET, error)) {
+        out = error;
+        lua_settop(L, top);
+        return false;
+    }
+    const int count = lua_gettop(L) - top;
+    lua_getglobal(L, "tostring");
+    const int tostring = lua_gettop(L);
+    for (int i = 1; i <= count; ++i) {
+        lua_pushvalue(L, tostring);
+        lua_pushvalue(L, top + i);
+        if (lua_pcall(L, 1, 1, 0) == 0) {
+            if (!out.empty()) out += '\t';
+            const char* text = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+            out += text ? text : "?";
+        }
+        lua_pop(L, 1);
+    }
+    lua_settop(L, top);
+    return true;
+}
+
+bool CheckLuaSyntax(std::string_view source, const std::string& name, std::string* error) {
+    lua_State* L = luaL_newstate();
+    if (!L) {
+        if (error) *error = "could not create a Lua state";
+        return false;
+    }
+    const std::string chunkName = "@" + name;
+    const bool ok = sandbox::LoadText(L, source, chunkName.c_str()) == 0;
+    if (!ok && error) {
+        const char* text = lua_tostring(L, -1);
+        *error = text ? text : "syntax error";
+    }
+    lua_close(L);
+    return ok;
+}
+
+}  // namespace zorv::scripting

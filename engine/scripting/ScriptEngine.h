@@ -1,0 +1,93 @@
+#pragma once
+// One LuaJIT state and the Lua scripts that run in it: each script instance
+// runs in an environment of its own built from an allowlist, sees a read-only
+// `zorv`, may load source text only, and runs under an instruction budget.
+// Failures set GetLastError and log one line. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scripting/ScriptHostHooks.h"
+#include "world/EntityID.h"
+
+struct lua_State;
+
+namespace zorv::core {
+class World;
+}
+namespace zorv::physics {
+class PhysicsWorld;
+}
+namespace zorv::audio {
+class AudioEngine;
+}
+namespace zorv::platform {
+class Input;
+}
+
+namespace zorv::scripting {
+
+inline constexpr uint32_t kInvalidScriptId = 0xFFFFFFFFu;
+// VM instructions one call from the engine may run before it is stopped.
+inline constexpr uint64_t kInstructionBudget = 50'000'000;
+
+struct ScriptInstance {
+    std::string path;
+    int tableRef = -2;  // LUA_NOREF: no callbacks
+    int envRef = -2;    // the instance's own environment
+    std::string lastCallbackError;
+};
+
+class ScriptEngine {
+public:
+    ScriptEngine();
+    ~ScriptEngine();
+    ScriptEngine(const ScriptEngine&) = delete;
+    ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+    bool Initialize();
+    void Shutdown();
+    bool IsInitialized() const { return m_initialized; }
+    lua_State* GetState() const;
+    std::string_view GetLastError() const { return m_lastError; }
+
+    void SetHostHooks(ScriptHostHooks hooks);
+    void SetWorld(core::World* world);
+    void SetPhysics(physics::PhysicsWorld* physics);
+    void SetAudio(audio::AudioEngine* audio);
+    void SetInput(platform::Input* input);
+    void SetTime(double seconds);
+
+    uint32_t LoadScript(std::string_view path);
+    void UnloadScript(uint32_t id);
+    bool ReloadScript(uint32_t id);
+    std::string GetScriptPath(uint32_t id) const;
+    std::vector<uint32_t> GetScriptIds() const;
+
+    void CallOnCreate(uint32_t id, EntityID entity);
+    void CallOnUpdate(uint32_t id, EntityID entity, double dt);
+    void CallOnDestroy(uint32_t id, EntityID entity);
+    void CallOnTrigger(uint32_t id, EntityID self, EntityID other, bool enter);
+
+    // Runs a console line in the console's own environment; `out` gets the results or the error.
+    bool EvalConsole(std::string_view code, std::string& out);
+
+private:
+    struct Impl;
+    static int PrepareState(lua_State* L);
+    uint32_t Instantiate(int chunkRef, const std::string& path);
+    bool ProtectedCall(int args, int results, std::string& error);
+    void CallCallback(uint32_t id, const char* name, const EntityID* entities, int entityCount, const double* dt);
+
+    std::unique_ptr<Impl> m_impl;
+    std::string m_lastError;
+    bool m_initialized = false;
+};
+
+// Compiles without running (the content-pack validator); refuses bytecode.
+bool CheckLuaSyntax(std::string_view source, const std::string& name, std::string* error);
+
+}  // namespace zorv::scripting

@@ -1,0 +1,42 @@
+#pragma once
+// The zorv table's functions, registered family by family, and the routines
+// they share. The functions hold no state: they read the script context and
+// the host hooks at every call.
+
+#include <string>
+#include <string_view>
+
+#include "world/EntityID.h"
+#include "world/Transform.h"
+
+struct lua_State;
+
+namespace zorv::audio {
+struct AudioPlayParams;
+}
+
+namespace zorv::scripting {
+
+// Pushes a new table holding every zorv function.
+void PushZorvApi(lua_State* L);
+
+void AddEntityFunctions(lua_State* L, int table);
+void AddPhysicsInputFunctions(lua_State* L, int table);
+void AddPresentationFunctions(lua_State* L, int table);
+void AddSoundFunctions(lua_State* L, int table);
+void AddDataFunctions(lua_State* L, int table);
+
+// A live entity of the context's world, or the null id; a dead one is reported
+// once per function unless `report` is false (isAlive asks exactly that).
+EntityID CheckEntityArg(lua_State* L, int index, bool report = true);
+Transform* CheckTransformArg(lua_State* L, int index);
+void PushEntity(lua_State* L, EntityID entity);
+// Keeps a script-moved entity's physics body where its transform now is.
+void SyncTransformToBody(EntityID entity, const Transform& transform, bool resetVelocity);
+int SetAnimParamFromLua(lua_State* L, int kind);
+int ParseBusName(std::string_view name);
+uint32_t GetOrLoadSound(const std::string& path);
+bool PlaySoundFile(const std::string& path, const audio::AudioPlayParams& params);
+std::string TrimSpaces(std::string_view text);
+
+}  // namespace zorv::scripting

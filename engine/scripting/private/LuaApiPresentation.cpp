@@ -1,0 +1,291 @@
+// zorv: HUD, entity looks, widgets, menus, scenes, pause, full screen, quitting and spawning.
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "scripting/ScriptContext.h"
+#include "scripting/private/LuaApi.h"
+
+namespace zorv::scripting {
+namespace {
+
+ScriptHostHooks& Hooks() { return GetScriptHostHooks(); }
+
+std::string StringArg(lua_State* L, int index) {
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, index, &length);
+    return std::string(text, length);
+}
+
+bool TruthArg(lua_State* L, int index) {
+    luaL_checkany(L, index);
+    return lua_toboolean(L, index) != 0;
+}
+
+int HudText(lua_State* L) {
+    const std::string text = StringArg(L, 1);
+    if (Hooks().hudText) Hooks().hudText(0, text);
+    return 0;
+}
+
+int HudStatus(lua_State* L) {
+    const std::string text = StringArg(L, 1);
+    if (Hooks().hudText) Hooks().hudText(1, text);
+    return 0;
+}
+
+int HudHealth(lua_State* L) {
+    const float value = std::clamp(static_cast<float>(luaL_checknumber(L, 1)), 0.0f, 1.0f);
+    if (Hooks().hudHealth) Hooks().hudHealth(value);
+    return 0;
+}
+
+int HudScore(lua_State* L) {
+    const double value = luaL_checknumber(L, 1);
+    // Out-of-range numbers saturate: converting them as they are is undefined.
+    int32_t score = 0;
+    if (value >= 2147483647.0) {
+        score = INT32_MAX;
+    } else if (value <= -2147483648.0) {
+        score = INT32_MIN;
+    } else if (value == value) {
+        score = static_cast<int32_t>(value);
+    }
+    if (Hooks().hudScore) Hooks().hudScore(score);
+    return 0;
+}
+
+int HudScoreLabel(lua_State* L) {
+    const std::string label = StringArg(L, 1);
+    if (Hooks().hudScoreLabel) Hooks().hudScoreLabel(label);
+    return 0;
+}
+
+int HudShow(lua_State* L) {
+    const std::string element = StringArg(L, 1);
+    const bool visible = TruthArg(L, 2);
+    if (Hooks().hudShow && !Hooks().hudShow(element, visible)) {
+        return luaL_error(L,
+                          "zorv.hudShow: unknown HUD element '%s' (health, mana, score, ammo, minimap, compass, "
+                          "crosshair, voice)",
+                          element.c_str());
+    }
+    return 0;
+}
+
+int HudBanner(lua_State* L) {
+    const std::string text = StringArg(L, 1);
+    const float seconds = static_cast<float>(luaL_optnumber(L, 2, 2.0));
+    if (Hooks().hudBanner) Hooks().hudBanner(text, seconds);
+    return 0;
+}
+
+float F(lua_State* L, int index) { return static_cast<float>(luaL_checknumber(L, index)); }
+
+int SetColor(lua_State* L) {
+    const float r = F(L, 2), g = F(L, 3), b = F(L, 4);
+    const float a = static_cast<float>(luaL_optnumber(L, 5, 1.0));
+    const EntityID entity = CheckEntityArg(L, 1);
+    if (entity.IsValid() && Hooks().setColor) Hooks().setColor(entity, r, g, b, a);
+    return 0;
+}
+
+int SetEmissive(lua_State* L) {
+    const float r = F(L, 2), g = F(L, 3), b = F(L, 4);
+    const EntityID entity = CheckEntityArg(L, 1);
+    if (entity.IsValid() && Hooks().setEmissive) Hooks().setEmissive(entity, r, g, b);
+    return 0;
+}
+
+int SetVisible(lua_State* L) {
+    const bool visible = TruthArg(L, 2);
+    const EntityID entity = CheckEntityArg(L, 1);
+    if (entity.IsValid() && Hooks().setVisible) Hooks().setVisible(entity, visible);
+    return 0;
+}
+
+int LoadScene(lua_State* L) {
+    const std::string path = StringArg(L, 1);
+    lua_pushboolean(L, Hooks().loadScene && Hooks().loadScene(path));
+    return 1;
+}
+
+int Quit(lua_State*) {
+    if (Hooks().quit) Hooks().quit();
+    return 0;
+}
+
+int CanQuit(lua_State* L) {
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int ShowWidget(lua_State* L) {
+    if (!Hooks().showWidget) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    lua_pushboolean(L, Hooks().showWidget(StringArg(L, 1)));
+    return 1;
+}
+
+int HideWidget(lua_State* L) {
+    if (Hooks().hideWidget) Hooks().hideWidget(StringArg(L, 1));
+    return 0;
+}
+
+std::string ValueText(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+        case LUA_TBOOLEAN:
+            return lua_toboolean(L, index) ? "true" : "false";
+        case LUA_TNUMBER: {
+            const double value = lua_tonumber(L, index);
+            char buffer[64];
+            if (value >= -9.2233720368547758e18 && value < 9.2233720368547758e18 &&
+                value == static_cast<double>(static_cast<long long>(value))) {
+                std::snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(value));
+            } else {
+                std::snprintf(buffer, sizeof(buffer), "%g", value);
+            }
+            return buffer;
+        }
+        case LUA_TSTRING: {
+            size_t length = 0;
+            const char* text = lua_tolstring(L, index, &length);
+            return std::string(text, length);
+        }
+        default:
+            return {};
+    }
+}
+
+int SetWidgetValue(lua_State* L) {
+    const std::string name = StringArg(L, 1);
+    const std::string value = ValueText(L, 2);
+    if (Hooks().setWidgetValue) Hooks().setWidgetValue(name, value);
+    return 0;
+}
+
+int WidgetClicked(lua_State* L) {
+    if (!Hooks().widgetClicked) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    lua_pushboolean(L, Hooks().widgetClicked(StringArg(L, 1)));
+    return 1;
+}
+
+int DefineMenu(lua_State* L) {
+    const std::string name = StringArg(L, 1);
+    luaL_checktype(L, 2, LUA_TTABLE);
+    MenuSpec spec;
+    ParseMenuSpec(L, 2, "zorv.defineMenu", spec);
+    if (Hooks().defineMenu) Hooks().defineMenu(name, spec);
+    return 0;
+}
+
+int ShowMenuAs(lua_State* L, bool push) {
+    const std::string name = StringArg(L, 1);
+    if (Hooks().showMenu && !Hooks().showMenu(name, push)) {
+        return luaL_error(L, "zorv.%s: no menu named '%s' (zorv.defineMenu first)", push ? "pushMenu" : "showMenu",
+                          name.c_str());
+    }
+    return 0;
+}
+
+int ShowMenu(lua_State* L) { return ShowMenuAs(L, false); }
+int PushMenu(lua_State* L) { return ShowMenuAs(L, true); }
+
+int PopMenu(lua_State*) {
+    if (Hooks().popMenu) Hooks().popMenu();
+    return 0;
+}
+
+int HideMenus(lua_State*) {
+    if (Hooks().hideMenus) Hooks().hideMenus();
+    return 0;
+}
+
+int SettingsMenu(lua_State* L) {
+    lua_pushboolean(L, Hooks().settingsMenu && Hooks().settingsMenu());
+    return 1;
+}
+
+int SettingsRows(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    MenuSpec spec;
+    ParseMenuSpec(L, 1, "zorv.settingsRows", spec);
+    if (Hooks().settingsRows) Hooks().settingsRows(spec);
+    return 0;
+}
+
+int SetPaused(lua_State* L) {
+    const bool paused = TruthArg(L, 1);
+    if (Hooks().setPaused) Hooks().setPaused(paused);
+    return 0;
+}
+
+int IsPaused(lua_State* L) {
+    lua_pushboolean(L, Hooks().isPaused && Hooks().isPaused());
+    return 1;
+}
+
+int SetFullscreen(lua_State* L) {
+    const bool on = TruthArg(L, 1);
+    if (Hooks().setFullscreen) Hooks().setFullscreen(on);
+    return 0;
+}
+
+int IsFullscreen(lua_State* L) {
+    lua_pushboolean(L, Hooks().isFullscreen && Hooks().isFullscreen());
+    return 1;
+}
+
+int IsHeadless(lua_State* L) {
+    lua_pushboolean(L, Hooks().isHeadless && Hooks().isHeadless());
+    return 1;
+}
+
+int Spawn(lua_State* L) {
+    const std::string prefab = StringArg(L, 1);
+    const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
+    const float yaw = static_cast<float>(luaL_optnumber(L, 5, 0.0));
+    const EntityID entity = Hooks().spawn ? Hooks().spawn(prefab, position, yaw) : kNullEntity;
+    if (entity.IsValid()) {
+        PushEntity(L, entity);
+    } else {
+        lua_pushnil(L);
+    }
+    return 1;
+}
+
+}  // namespace
+
+void AddPresentationFunctions(lua_State* L, int table) {
+    const luaL_Reg functions[] = {
+        {"hudText", HudText},           {"hudStatus", HudStatus},       {"hudHealth", HudHealth},
+        {"hudScore", HudScore},         {"hudScoreLabel", HudScoreLabel}, {"hudShow", HudShow},
+        {"hudBanner", HudBanner},       {"setColor", SetColor},         {"setEmissive", SetEmissive},
+        {"setVisible", SetVisible},     {"loadScene", LoadScene},       {"quit", Quit},
+        {"canQuit", CanQuit},           {"showWidget", ShowWidget},     {"hideWidget", HideWidget},
+        {"setWidgetValue", SetWidgetValue}, {"widgetClicked", WidgetClicked}, {"defineMenu", DefineMenu},
+        {"showMenu", ShowMenu},         {"pushMenu", PushMenu},         {"popMenu", PopMenu},
+        {"hideMenus", HideMenus},       {"settingsMenu", SettingsMenu}, {"settingsRows", SettingsRows},
+        {"setPaused", SetPaused},       {"isPaused", IsPaused},         {"setFullscreen", SetFullscreen},
+        {"isFullscreen", IsFullscreen}, {"isHeadless", IsHeadless},     {"spawn", Spawn},
+    };
+    for (const luaL_Reg& f : functions) {
+        lua_pushcfunction(L, f.func);
+        lua_setfield(L, table, f.name);
+    }
+}
+
+}  // namespace zorv::scripting

@@ -1,0 +1,239 @@
+// zorv: sound effects, bus volumes, one music track and the voice-chat controls.
+
+#include <string>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "audio/AudioEngine.h"
+#include "scripting/ScriptContext.h"
+#include "scripting/private/LuaApi.h"
+
+namespace zorv::scripting {
+namespace {
+
+ScriptHostHooks& Hooks() { return GetScriptHostHooks(); }
+
+audio::AudioPlayParams Request(uint8_t bus, float volume, bool loop, bool spatial, const glm::vec3& position) {
+    audio::AudioPlayParams params;
+    params.bus = bus;
+    params.attenuation = 1;
+    params.volume = volume;
+    params.pitch = 1.0f;
+    params.minDistance = 1.0f;
+    params.maxDistance = 100.0f;
+    params.looping = loop;
+    params.spatialized = spatial;
+    params.x = position.x;
+    params.y = position.y;
+    params.z = position.z;
+    return params;
+}
+
+float F(lua_State* L, int index) { return static_cast<float>(luaL_checknumber(L, index)); }
+
+int PlaySound(lua_State* L) {
+    const std::string path = luaL_checkstring(L, 1);
+    const float volume = static_cast<float>(luaL_optnumber(L, 2, 1.0));
+    lua_pushboolean(L, PlaySoundFile(path, Request(1, volume, false, false, glm::vec3(0.0f))));
+    return 1;
+}
+
+int PlaySound3D(lua_State* L) {
+    const std::string path = luaL_checkstring(L, 1);
+    const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
+    const float volume = static_cast<float>(luaL_optnumber(L, 5, 1.0));
+    lua_pushboolean(L, PlaySoundFile(path, Request(1, volume, false, true, position)));
+    return 1;
+}
+
+int SetVolume(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    float volume = F(L, 2);
+    const int bus = ParseBusName(name);
+    if (bus < 0) return luaL_error(L, "zorv.setVolume: unknown bus '%s' (master, music, sfx, dialogue)", name);
+    audio::AudioEngine* engine = GetScriptContext().audio;
+    if (!engine) return 0;
+    if (volume > 1.0f) {
+        volume = 1.0f;
+    } else if (volume < 0.0f) {
+        volume = 0.0f;
+    }
+    if (bus == 0) {
+        engine->SetMasterVolume(volume);
+    } else {
+        engine->SetBusVolume(static_cast<uint8_t>(bus), volume);
+    }
+    return 0;
+}
+
+int GetVolume(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    const int bus = ParseBusName(name);
+    if (bus < 0) return luaL_error(L, "zorv.getVolume: unknown bus '%s' (master, music, sfx, dialogue)", name);
+    audio::AudioEngine* engine = GetScriptContext().audio;
+    float volume = 1.0f;
+    if (engine) volume = bus == 0 ? engine->GetMasterVolume() : engine->GetBusVolume(static_cast<uint8_t>(bus));
+    lua_pushnumber(L, volume);
+    return 1;
+}
+
+void StopCurrentMusic() {
+    ScriptContext& context = GetScriptContext();
+    if (context.audio && context.musicHandle != 0) context.audio->StopSound(context.musicHandle);
+    context.musicHandle = 0;
+    context.musicPath.clear();
+}
+
+int PlayMusic(lua_State* L) {
+    const std::string path = luaL_checkstring(L, 1);
+    const float volume = static_cast<float>(luaL_optnumber(L, 2, 1.0));
+    ScriptContext& context = GetScriptContext();
+    if (context.musicHandle != 0 && context.musicPath == path) {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    StopCurrentMusic();
+    const uint32_t clip = GetOrLoadSound(path);
+    if (clip == 0) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    context.musicHandle = context.audio->Play(clip, Request(2, volume, true, false, glm::vec3(0.0f)));
+    if (context.musicHandle != 0) context.musicPath = path;
+    lua_pushboolean(L, context.musicHandle != 0);
+    return 1;
+}
+
+int StopMusic(lua_State*) {
+    StopCurrentMusic();
+    return 0;
+}
+
+int VoiceEnable(lua_State* L) {
+    luaL_checkany(L, 1);
+    const bool on = lua_toboolean(L, 1) != 0;
+    if (Hooks().voiceEnable) Hooks().voiceEnable(on);
+    return 0;
+}
+
+int VoiceEnabled(lua_State* L) {
+    lua_pushboolean(L, Hooks().voiceEnabled && Hooks().voiceEnabled());
+    return 1;
+}
+
+int VoiceMode(lua_State* L) {
+    const std::string mode = luaL_checkstring(L, 1);
+    if (Hooks().voiceMode && !Hooks().voiceMode(mode)) {
+        return luaL_error(L, "zorv.voiceMode: '%s' is not \"ptt\" or \"open\"", mode.c_str());
+    }
+    return 0;
+}
+
+int VoiceTalk(lua_State* L) {
+    luaL_checkany(L, 1);
+    const bool on = lua_toboolean(L, 1) != 0;
+    if (Hooks().voiceTalk) Hooks().voiceTalk(on);
+    return 0;
+}
+
+int VoiceChannels(lua_State* L) {
+    const std::string text = luaL_checkstring(L, 1);
+    if (Hooks().voiceChannels) Hooks().voiceChannels(text);
+    return 0;
+}
+
+int VoiceMute(lua_State* L) {
+    const int32_t peer = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    const bool muted = lua_isnoneornil(L, 2) ? true : lua_toboolean(L, 2) != 0;
+    if (Hooks().voiceMute) Hooks().voiceMute(peer, muted);
+    return 0;
+}
+
+int VoiceMuted(lua_State* L) {
+    const int32_t peer = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    lua_pushboolean(L, Hooks().voiceMuted && Hooks().voiceMuted(peer));
+    return 1;
+}
+
+int VoiceTalking(lua_State* L) {
+    const std::vector<uint32_t> talking = Hooks().voiceTalking ? Hooks().voiceTalking() : std::vector<uint32_t>{};
+    if (lua_isnoneornil(L, 1)) {
+        lua_createtable(L, static_cast<int>(talking.size()), 0);
+        for (size_t i = 0; i < talking.size(); ++i) {
+            lua_pushinteger(L, static_cast<lua_Integer>(talking[i]));
+            lua_rawseti(L, -2, static_cast<int>(i + 1));
+        }
+        return 1;
+    }
+    const uint32_t peer = static_cast<uint32_t>(luaL_checkinteger(L, 1));
+    bool found = false;
+    for (uint32_t id : talking) found = found || id == peer;
+    lua_pushboolean(L, found);
+    return 1;
+}
+
+int VoiceTransmitting(lua_State* L) {
+    lua_pushboolean(L, Hooks().voiceTransmitting && Hooks().voiceTransmitting());
+    return 1;
+}
+
+int VoiceName(lua_State* L) {
+    const int32_t peer = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    const std::string name = luaL_checkstring(L, 2);
+    if (Hooks().voiceName) Hooks().voiceName(peer, name);
+    return 0;
+}
+
+int VoiceMenu(lua_State* L) {
+    lua_pushboolean(L, Hooks().voiceMenu && Hooks().voiceMenu());
+    return 1;
+}
+
+int VoicePlayer(lua_State* L) {
+    const int32_t peer = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    const int32_t player = static_cast<int32_t>(luaL_checkinteger(L, 2));
+    const lua_Integer team = luaL_optinteger(L, 3, 0);
+    if (team < 0 || team > 255) return luaL_error(L, "zorv.voicePlayer: team must be 0-255");
+    lua_pushboolean(L, Hooks().voicePlayer && Hooks().voicePlayer(peer, player, static_cast<uint8_t>(team)));
+    return 1;
+}
+
+int VoicePosition(lua_State* L) {
+    const int32_t peer = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
+    lua_pushboolean(L, Hooks().voicePosition && Hooks().voicePosition(peer, position));
+    return 1;
+}
+
+// The voice functions come as one block.
+constexpr luaL_Reg kVoiceFunctions[] = {
+    {"voiceEnable", VoiceEnable},   {"voiceEnabled", VoiceEnabled},
+    {"voiceMode", VoiceMode},       {"voiceTalk", VoiceTalk},
+    {"voiceChannels", VoiceChannels}, {"voiceMute", VoiceMute},
+    {"voiceMuted", VoiceMuted},     {"voiceTalking", VoiceTalking},
+    {"voiceTransmitting", VoiceTransmitting}, {"voiceName", VoiceName},
+    {"voiceMenu", VoiceMenu},       {"voicePlayer", VoicePlayer},
+    {"voicePosition", VoicePosition},
+};
+
+}  // namespace
+
+void AddSoundFunctions(lua_State* L, int table) {
+    const luaL_Reg functions[] = {
+        {"playSound", PlaySound}, {"playSound3D", PlaySound3D}, {"setVolume", SetVolume},
+        {"getVolume", GetVolume}, {"playMusic", PlayMusic},     {"stopMusic", StopMusic},
+    };
+    for (const luaL_Reg& f : functions) {
+        lua_pushcfunction(L, f.func);
+        lua_setfield(L, table, f.name);
+    }
+    for (const luaL_Reg& f : kVoiceFunctions) {
+        lua_pushcfunction(L, f.func);
+        lua_setfield(L, table, f.name);
+    }
+}
+
+}  // namespace zorv::scripting

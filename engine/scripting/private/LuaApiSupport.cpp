@@ -1,0 +1,143 @@
+// The routines every zorv family shares, and the table that holds them all.
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "asset/VirtualFileSystem.h"
+#include "audio/AudioEngine.h"
+#include "audio/SoundCueParams.h"
+#include "core/Log.h"
+#include "physics/PhysicsWorld.h"
+#include "scripting/ScriptContext.h"
+#include "scripting/private/LuaApi.h"
+#include "world/Components.h"
+#include "world/World.h"
+
+namespace zorv::scripting {
+namespace {
+
+void ReportDeadEntity(lua_State* L, double value) {
+    lua_Debug ar;
+    std::string name = "zorv";
+    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.name) name = std::string("zorv.") + ar.name;
+    if (!GetScriptContext().deadEntityReports.insert(name).second) return;
+    core::Log<"Scripting">(core::LogLevel::Warning, "[Lua] {}: entity {} is not alive; the call does nothing", name,
+                           static_cast<uint64_t>(value));
+}
+
+bool EndsWithCue(const std::string& path) {
+    constexpr std::string_view kCue = ".zorvcue";
+    if (path.size() < kCue.size()) return false;
+    for (size_t i = 0; i < kCue.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - kCue.size() + i])) != kCue[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void PushZorvApi(lua_State* L) {
+    lua_newtable(L);
+    const int table = lua_gettop(L);
+    AddEntityFunctions(L, table);
+    AddPhysicsInputFunctions(L, table);
+    AddPresentationFunctions(L, table);
+    AddSoundFunctions(L, table);
+    AddDataFunctions(L, table);
+}
+
+EntityID CheckEntityArg(lua_State* L, int index, bool report) {
+    const double value = luaL_checknumber(L, index);
+    if (!(value >= 0.0)) return kNullEntity;
+    const double high = std::floor(value / 4294967296.0);
+    if (high >= 4294967296.0) return kNullEntity;
+    const double low = value - high * 4294967296.0;
+    const EntityID entity(static_cast<uint32_t>(low), static_cast<uint32_t>(high));
+    core::World* world = GetScriptContext().world;
+    if (!world || entity.generation == 0) return kNullEntity;
+    if (!world->IsAlive(entity)) {
+        if (report) ReportDeadEntity(L, value);
+        return kNullEntity;
+    }
+    return entity;
+}
+
+Transform* CheckTransformArg(lua_State* L, int index) {
+    const EntityID entity = CheckEntityArg(L, index);
+    core::World* world = GetScriptContext().world;
+    if (!entity.IsValid() || !world->HasComponent<Transform>(entity)) return nullptr;
+    return &world->GetComponent<Transform>(entity);
+}
+
+void PushEntity(lua_State* L, EntityID entity) { lua_pushnumber(L, static_cast<double>(entity.Value())); }
+
+void SyncTransformToBody(EntityID entity, const Transform& transform, bool resetVelocity) {
+    ScriptContext& context = GetScriptContext();
+    if (!context.physics || !context.world || !context.world->HasComponent<RigidBodyComponent>(entity)) return;
+    const RigidBodyComponent& body = context.world->GetComponent<RigidBodyComponent>(entity);
+    if (body.bodyId == kNoHandle32 || body.motionType == motion_type::Kinematic) return;
+    const glm::vec3& p = transform.position;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    context.physics->SetBodyTransform(body.bodyId, transform.position, transform.rotation);
+    if (resetVelocity && body.motionType == motion_type::Dynamic) {
+        context.physics->SetLinearVelocity(body.bodyId, glm::vec3(0.0f));
+    }
+}
+
+int SetAnimParamFromLua(lua_State* L, int kind) {
+    const EntityID entity = CheckEntityArg(L, 1);
+    size_t length = 0;
+    const char* name = luaL_checklstring(L, 2, &length);
+    const float value = kind == 1 ? (lua_toboolean(L, 3) ? 1.0f : 0.0f) : static_cast<float>(luaL_checknumber(L, 3));
+    bool result = false;
+    const auto& hook = GetScriptHostHooks().setAnimParam;
+    if (entity.IsValid() && hook) result = hook(entity, std::string(name, length), value, kind);
+    lua_pushboolean(L, result);
+    return 1;
+}
+
+int ParseBusName(std::string_view name) {
+    if (name == "master") return 0;
+    if (name == "sfx") return 1;
+    if (name == "music") return 2;
+    if (name == "dialogue") return 3;
+    return -1;
+}
+
+uint32_t GetOrLoadSound(const std::string& path) {
+    ScriptContext& context = GetScriptContext();
+    if (!context.audio || !context.audio->IsInitialized()) return 0;
+    if (auto it = context.soundCache.find(path); it != context.soundCache.end()) return it->second;
+    uint32_t handle = 0;
+    if (asset::VirtualFileSystem::Get().Exists(path)) handle = context.audio->LoadClip(audio::AudioClipDesc{path, false});
+    if (handle == 0) core::Log<"Scripting">(core::LogLevel::Warning, "[Lua] playSound: cannot load '{}'", path);
+    context.soundCache[path] = handle;
+    return handle;
+}
+
+bool PlaySoundFile(const std::string& path, const audio::AudioPlayParams& params) {
+    ScriptContext& context = GetScriptContext();
+    if (EndsWithCue(path)) {
+        if (!context.audio || !context.audio->IsInitialized()) return false;
+        return !context.audio->PlaySound(path, params, audio::SoundCueParams{}).empty();
+    }
+    const uint32_t clip = GetOrLoadSound(path);
+    if (clip == 0) return false;
+    return context.audio->Play(clip, params) != 0;
+}
+
+std::string TrimSpaces(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+}  // namespace zorv::scripting

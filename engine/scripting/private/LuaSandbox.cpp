@@ -1,0 +1,307 @@
+#include "scripting/private/LuaSandbox.h"
+
+#include <iterator>
+#include <string>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <luajit.h>
+#include <lualib.h>
+}
+
+namespace zorv::scripting::sandbox {
+namespace {
+
+constexpr int kHookInterval = 1000;
+constexpr const char* kBudgetKey = "zorv.budget";
+constexpr const char* kTemplateKey = "zorv.sandboxTemplate";
+constexpr const char* kApiKey = "zorv.api";
+constexpr const char* kApiMetaKey = "zorv.apiMeta";
+constexpr const char* kEnvMetaKey = "zorv.envMeta";
+
+// Allowlisted base functions; everything else of the base library stays out.
+constexpr const char* kBaseNames[] = {
+    "assert", "collectgarbage", "error", "gcinfo", "getmetatable", "ipairs", "next", "pairs", "pcall",
+    "print", "rawequal", "rawget", "rawset", "select", "setmetatable", "tonumber", "tostring", "type",
+    "unpack", "xpcall", "_VERSION",
+};
+constexpr const char* kLibraries[] = {"table", "string", "math", "bit", "coroutine", "os"};
+
+// Names a script may reach for and must be told it cannot have.
+constexpr const char* kForbiddenGlobals[] = {"module",  "load",    "loadstring", "dofile",  "loadfile",
+                                             "getfenv", "setfenv", "newproxy",   "require", "io",
+                                             "debug",   "package", "jit",        "ffi"};
+constexpr const char* kPurgedModules[] = {"io", "os", "package", "debug", "jit", "ffi", "jit.opt", "jit.util",
+                                          "string.buffer"};
+
+Budget* GetBudget(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kBudgetKey);
+    auto* budget = static_cast<Budget*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return budget;
+}
+
+void CountHook(lua_State* L, lua_Debug*) {
+    Budget* budget = GetBudget(L);
+    if (!budget || budget->limit == 0) return;
+    budget->used += kHookInterval;
+    if (budget->used > budget->limit) {
+        budget->exhausted = true;
+        luaL_error(L, "script stopped: it ran past its budget of %d million instructions",
+                   static_cast<int>(budget->limit / 1'000'000));
+    }
+}
+
+// A protected call inside a script must not swallow the budget's stop.
+int RethrowIfExhausted(lua_State* L, int results) {
+    Budget* budget = GetBudget(L);
+    if (budget && budget->exhausted) {
+        lua_settop(L, 0);
+        lua_pushfstring(L, "script stopped: it ran past its budget of %d million instructions",
+                        static_cast<int>(budget->limit / 1'000'000));
+        return lua_error(L);
+    }
+    return results;
+}
+
+int GuardedCall(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, LUA_MULTRET);
+    return RethrowIfExhausted(L, lua_gettop(L));
+}
+
+// __index of an environment or library copy: forbidden names raise, others are nil.
+int ForbiddenLookup(lua_State* L) {
+    if (lua_type(L, 2) != LUA_TSTRING) return 0;
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    if (lua_isnil(L, -1)) return 0;
+    return luaL_error(L, "'%s' is not available to scripts", lua_tostring(L, -1));
+}
+
+int ReadOnlyApi(lua_State* L) {
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
+    return luaL_error(L, "zorv is read-only (cannot set 'zorv.%s')", key);
+}
+
+// Pushes {__index = ForbiddenLookup(names)} for the given name -> message pairs.
+void PushForbiddenMeta(lua_State* L, const char* prefix, const char* const* names, size_t count) {
+    lua_newtable(L);  // meta
+    lua_newtable(L);  // names
+    for (size_t i = 0; i < count; ++i) {
+        lua_pushstring(L, (std::string(prefix) + names[i]).c_str());
+        lua_setfield(L, -2, names[i]);
+    }
+    lua_pushcclosure(L, ForbiddenLookup, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushstring(L, "locked");
+    lua_setfield(L, -2, "__metatable");
+}
+
+void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {
+    lua_pushcfunction(L, open);
+    lua_pushstring(L, name);
+    lua_call(L, 1, 0);
+}
+
+void SetNilField(lua_State* L, int index, const char* name) {
+    if (index < 0) index = lua_gettop(L) + index + 1;
+    lua_pushnil(L);
+    lua_setfield(L, index, name);
+}
+
+void PurgeLoaded(lua_State* L, const char* registryKey) {
+    lua_getfield(L, LUA_REGISTRYINDEX, registryKey);
+    if (lua_istable(L, -1)) {
+        for (const char* name : kPurgedModules) SetNilField(L, -1, name);
+    }
+    lua_pop(L, 1);
+}
+
+// Copies the library table at the top of the stack into a new table (left on top).
+void PushCopy(lua_State* L, int source) {
+    lua_newtable(L);
+    lua_pushnil(L);
+    while (lua_next(L, source) != 0) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -4);
+    }
+}
+
+}  // namespace
+
+void Prepare(lua_State* L, Budget* budget) {
+    // Untrusted code runs in the interpreter, where the count hook sees every instruction.
+    luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+
+    OpenLibrary(L, luaopen_base, "");
+    OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
+    OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
+    OpenLibrary(L, luaopen_math, LUA_MATHLIBNAME);
+    OpenLibrary(L, luaopen_bit, LUA_BITLIBNAME);
+    OpenLibrary(L, luaopen_os, LUA_OSLIBNAME);
+
+    // The real string table is also every string's method table: no dump there either.
+    lua_getglobal(L, "string");
+    SetNilField(L, -1, "dump");
+    lua_pop(L, 1);
+    lua_pushliteral(L, "");
+    if (lua_getmetatable(L, -1)) {
+        lua_pushliteral(L, "locked");
+        lua_setfield(L, -2, "__metatable");
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+
+    // The template every environment copies from: allowlisted base values and library copies.
+    lua_newtable(L);
+    const int tmpl = lua_gettop(L);
+    for (const char* name : kBaseNames) {
+        lua_getglobal(L, name);
+        lua_setfield(L, tmpl, name);
+    }
+    for (const char* name : {"pcall", "xpcall"}) {
+        lua_getglobal(L, name);
+        lua_pushcclosure(L, GuardedCall, 1);
+        lua_setfield(L, tmpl, name);
+    }
+    lua_getglobal(L, "coroutine");
+    lua_getfield(L, -1, "resume");
+    lua_pushcclosure(L, GuardedCall, 1);
+    lua_setfield(L, -2, "resume");
+    lua_pop(L, 1);
+
+    // os: only the clocks.
+    lua_newtable(L);
+    lua_getglobal(L, "os");
+    for (const char* name : {"clock", "time", "date"}) {
+        lua_getfield(L, -1, name);
+        lua_setfield(L, -3, name);
+    }
+    lua_pop(L, 1);
+    lua_setglobal(L, "os");
+
+    lua_newtable(L);  // libraries
+    for (const char* name : kLibraries) {
+        lua_getglobal(L, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_setfield(L, tmpl, "libraries");
+    lua_setfield(L, LUA_REGISTRYINDEX, kTemplateKey);
+
+    constexpr const char* kStringForbidden[] = {"dump"};
+    constexpr const char* kOsForbidden[] = {"execute", "exit", "getenv", "remove", "rename", "tmpname", "setlocale"};
+    lua_newtable(L);  // per-library metatables
+    PushForbiddenMeta(L, "string.", kStringForbidden, 1);
+    lua_setfield(L, -2, "string");
+    PushForbiddenMeta(L, "os.", kOsForbidden, std::size(kOsForbidden));
+    lua_setfield(L, -2, "os");
+    lua_setfield(L, LUA_REGISTRYINDEX, "zorv.libraryMeta");
+
+    PushForbiddenMeta(L, "", kForbiddenGlobals, std::size(kForbiddenGlobals));
+    lua_setfield(L, LUA_REGISTRYINDEX, kEnvMetaKey);
+
+    PurgeLoaded(L, "_LOADED");
+    PurgeLoaded(L, "_PRELOAD");
+    for (const char* name : kForbiddenGlobals) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+
+    lua_pushlightuserdata(L, budget);
+    lua_setfield(L, LUA_REGISTRYINDEX, kBudgetKey);
+    lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookInterval);
+}
+
+void SetApiTable(lua_State* L) {
+    lua_setfield(L, LUA_REGISTRYINDEX, kApiKey);
+    lua_newtable(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kApiKey);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, ReadOnlyApi);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushliteral(L, "zorv is read-only");
+    lua_setfield(L, -2, "__metatable");
+    lua_setfield(L, LUA_REGISTRYINDEX, kApiMetaKey);
+}
+
+void PushNewEnvironment(lua_State* L) {
+    lua_newtable(L);
+    const int env = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kTemplateKey);
+    const int tmpl = lua_gettop(L);
+    for (const char* name : kBaseNames) {
+        lua_getfield(L, tmpl, name);
+        lua_setfield(L, env, name);
+    }
+    lua_getfield(L, tmpl, "pcall");
+    lua_setfield(L, env, "pcall");
+    lua_getfield(L, tmpl, "xpcall");
+    lua_setfield(L, env, "xpcall");
+
+    lua_getfield(L, tmpl, "libraries");
+    const int libraries = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, "zorv.libraryMeta");
+    const int metas = lua_gettop(L);
+    for (const char* name : kLibraries) {
+        lua_getfield(L, libraries, name);
+        PushCopy(L, lua_gettop(L));
+        lua_getfield(L, metas, name);
+        if (lua_istable(L, -1)) {
+            lua_setmetatable(L, -2);
+        } else {
+            lua_pop(L, 1);
+        }
+        lua_setfield(L, env, name);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 3);  // metas, libraries, template
+
+    // Each environment gets its own view of the API: even rawset reaches only this script.
+    lua_newtable(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kApiMetaKey);
+    lua_setmetatable(L, -2);
+    lua_setfield(L, env, "zorv");
+
+    lua_pushvalue(L, env);
+    lua_setfield(L, env, "_G");
+    lua_getfield(L, LUA_REGISTRYINDEX, kEnvMetaKey);
+    lua_setmetatable(L, env);
+}
+
+void BeginCall(lua_State* L) {
+    if (Budget* budget = GetBudget(L)) {
+        budget->used = 0;
+        budget->exhausted = false;
+    }
+}
+
+int LoadText(lua_State* L, std::string_view source, const char* chunkName) {
+    // Lua would take a chunk starting with ESC (after a BOM or a "#" line) as bytecode.
+    size_t at = 0;
+    if (source.size() >= 3 && static_cast<unsigned char>(source[0]) == 0xEF &&
+        static_cast<unsigned char>(source[1]) == 0xBB && static_cast<unsigned char>(source[2]) == 0xBF)
+        at = 3;
+    if (at < source.size() && source[at] == '#') {
+        const size_t eol = source.find('\n', at);
+        at = eol == std::string_view::npos ? source.size() : eol + 1;
+    }
+    if (at < source.size() && source[at] == '\x1b') {
+        const char* shown = chunkName[0] == '@' || chunkName[0] == '=' ? chunkName + 1 : chunkName;
+        lua_pushfstring(L, "%s: bytecode is refused: scripts load from source text only", shown);
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbufferx(L, source.data(), source.size(), chunkName, "t");
+}
+
+const char* ErrorText(lua_State* L) {
+    const int type = lua_type(L, -1);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) return lua_tostring(L, -1);
+    return "error";
+}
+
+}  // namespace zorv::scripting::sandbox

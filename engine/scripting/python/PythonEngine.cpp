@@ -1,0 +1,136 @@
+#include "scripting/python/PythonEngine.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <pybind11/embed.h>
+
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+#include "scripting/python/private/QuarnelModule.h"
+
+namespace py = pybind11;
+
+namespace zorv::scripting {
+namespace {
+
+namespace fs = std::filesystem;
+using core::LogLevel;
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+// A home beside the program uses the Windows layout (Lib/os.py); the build
+// machine's installation uses the POSIX one (lib/python3.11/os.py).
+std::string ChoosePythonHome(const fs::path& localHome) {
+    if (Exists(localHome / "Lib" / "os.py")) {
+        ::setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
+        return localHome.string();
+    }
+    const fs::path buildHome = ZORV_PYTHON_HOME;
+    if (Exists(buildHome / "Lib") || Exists(buildHome / "lib" / "python3.11" / "os.py")) return buildHome.string();
+    return {};
+}
+
+}  // namespace
+
+struct PythonEngine::Interpreter {
+    std::unique_ptr<py::scoped_interpreter> guard;
+};
+
+PythonEngine::PythonEngine() = default;
+
+PythonEngine::~PythonEngine() {
+    Shutdown();
+    m_interpreter.reset();
+}
+
+void PythonEngine::SetWorld(core::World* world) { BoundWorld() = world; }
+
+bool PythonEngine::Initialize() {
+    if (m_initialised) {
+        core::Log<"Scripting">(LogLevel::Warning, "PythonEngine::Initialize called twice (ignored).");
+        return false;
+    }
+    const fs::path localHome = fs::path(platform::GetExecutableDirectory()) / "python";
+    const std::string home = ChoosePythonHome(localHome);
+    if (!home.empty()) {
+        ::setenv("PYTHONHOME", home.c_str(), 1);
+    } else {
+        core::Log<"Scripting">(LogLevel::Warning, "PythonEngine: no Python standard library found (expected {})",
+                               localHome.string());
+    }
+    // The module must be in the table of built-ins before the interpreter starts.
+    if (!Py_IsInitialized()) PyImport_AppendInittab("quarnel", &InitQuarnelModule);
+
+    m_interpreter = std::make_unique<Interpreter>();
+    try {
+        // No signal handlers (Ctrl+C stays the engine's) and no program folder on sys.path.
+        m_interpreter->guard = std::make_unique<py::scoped_interpreter>(false, 0, nullptr, false);
+        py::module_ sys = py::module_::import("sys");
+        (void)py::module_::import("io");
+        // Nothing is imported from the folder the program was started in.
+        const std::string cwd = fs::current_path().string();
+        py::list path = sys.attr("path");
+        py::list kept;
+        for (py::handle entry : path) {
+            const std::string text = py::str(entry);
+            if (text.empty() || text == "." || text == cwd) continue;
+            kept.append(entry);
+        }
+        sys.attr("path") = kept;
+    } catch (const std::exception& e) {
+        core::Log<"Scripting">(LogLevel::Error, "PythonEngine::Initialize failed: {}", e.what());
+        m_interpreter.reset();
+        m_initialised = false;
+        return false;
+    }
+    m_initialised = true;
+    core::Log<"Scripting">(LogLevel::Info, "PythonEngine initialised (CPython embedded).");
+    return true;
+}
+
+void PythonEngine::Shutdown() {
+    if (!m_initialised) return;
+    BoundWorld() = nullptr;
+    m_interpreter.reset();
+    m_initialised = false;
+}
+
+PythonExecResult PythonEngine::ExecString(const std::string& code) {
+    PythonExecResult result;
+    if (!m_initialised) {
+        result.ok = false;
+        result.error = "PythonEngine not initialised.";
+        return result;
+    }
+    try {
+        py::module_ sys = py::module_::import("sys");
+        py::module_ io = py::module_::import("io");
+        py::object oldOut = sys.attr("stdout");
+        py::object oldErr = sys.attr("stderr");
+        py::object out = io.attr("StringIO")();
+        py::object err = io.attr("StringIO")();
+        sys.attr("stdout") = out;
+        sys.attr("stderr") = err;
+        try {
+            py::object globals = py::module_::import("__main__").attr("__dict__");
+            py::exec(code, globals, globals);
+        } catch (const py::error_already_set& e) {
+            result.ok = false;
+            result.error = e.what();
+        }
+        sys.attr("stdout") = oldOut;
+        sys.attr("stderr") = oldErr;
+        result.out = py::str(out.attr("getvalue")());
+        result.err = py::str(err.attr("getvalue")());
+    } catch (const std::exception& e) {
+        result.ok = false;
+        result.error = std::string("PythonEngine internal error: ") + e.what();
+    }
+    return result;
+}
+
+}  // namespace zorv::scripting

@@ -1,0 +1,45 @@
+#pragma once
+// The embedded CPython interpreter and its engine module `quarnel`. Started
+// without Python's signal handlers (the engine keeps its own) and without the
+// working directory on sys.path. One per process; main thread only.
+
+#include <memory>
+#include <string>
+
+namespace zorv::core {
+class World;
+}
+
+namespace zorv::scripting {
+
+struct PythonExecResult {
+    bool ok = true;
+    std::string out;
+    std::string err;
+    std::string error;
+};
+
+class PythonEngine {
+public:
+    PythonEngine();
+    ~PythonEngine();
+    PythonEngine(const PythonEngine&) = delete;
+    PythonEngine& operator=(const PythonEngine&) = delete;
+
+    bool Initialize();
+    void Shutdown();
+    bool IsInitialized() const { return m_initialised; }
+
+    // The world quarnel.world() hands out; null unbinds. Process-wide.
+    static void SetWorld(core::World* world);
+
+    // Runs statements in __main__ with sys.stdout and sys.stderr captured.
+    PythonExecResult ExecString(const std::string& code);
+
+private:
+    struct Interpreter;
+    std::unique_ptr<Interpreter> m_interpreter;
+    bool m_initialised = false;
+};
+
+}  // namespace zorv::scripting

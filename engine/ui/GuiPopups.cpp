@@ -1,0 +1,454 @@
+// Popups, context popups, modal dialogs, the menu bar and nested menus: one
+// open set across frames, a stack of the popups being built, and the closing
+// rules of the frame end. Popups draw into overlay ranges moved on top of the frame.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ui/Gui.h"
+#include "ui/Icons.h"
+
+namespace zorv::ui {
+
+namespace {
+bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+
+constexpr float kModalTitle = 30.0f;
+constexpr float kMenuMinWidth = 160.0f;
+}  // namespace
+
+void Gui::ClampPopup(Rect& r) const {
+    if (r.x + r.w > displayWidth) r.x = displayWidth - r.w;
+    if (r.y + r.h > displayHeight) r.y = displayHeight - r.h;
+    r.x = std::max(r.x, 0.0f);
+    r.y = std::max(r.y, 0.0f);
+}
+
+void Gui::OpenPopupFrame(uint32_t id, const Rect& r, float cursorX, float cursorY, uint8_t menu, uint8_t autoHeight) {
+    WindowFrame w;
+    w.x = r.x;
+    w.y = r.y;
+    w.width = r.w;
+    w.height = r.h;
+    w.cursorX = cursorX;
+    w.cursorY = cursorY;
+    windowStack.push_back(w);
+    PopupEntry entry;
+    entry.id = id;
+    entry.x = r.x;
+    entry.y = r.y;
+    entry.width = r.w;
+    entry.height = r.h;
+    entry.menu = menu;
+    entry.autoHeight = autoHeight;
+    popupStack.push_back(entry);
+    popupDepth = static_cast<int>(popupStack.size());
+    drawnPopups.emplace_back(id, menu);
+    popupRectMap[id] = r;
+    popupRects.push_back(r);
+}
+
+void Gui::OpenPopup(std::string_view label) {
+    const uint32_t id = GetId(label);
+    if (openPopups.count(id) || pendingPopups.count(id)) return;
+    pendingPopups.insert(id);
+    popupState[id] = {input.mouseX, input.mouseY, 0.0f, 0.0f};
+}
+
+bool Gui::IsPopupOpen(std::string_view label) { return openPopups.count(GetId(label)) != 0; }
+
+void Gui::CloseCurrentPopup() {
+    if (!popupStack.empty()) closeRequests.push_back(popupStack.back().id);
+}
+
+bool Gui::BeginPopup(std::string_view label, int) {
+    const uint32_t id = GetId(label);
+    seenIds.insert(id);
+    if (!openPopups.count(id)) return false;
+    auto it = popupState.find(id);
+    if (it == popupState.end()) it = popupState.emplace(id, Rect{input.mouseX, input.mouseY, 0.0f, 0.0f}).first;
+    Rect r{it->second.x, it->second.y, it->second.w < 1.0f ? 200.0f : it->second.w,
+           it->second.h < 1.0f ? 300.0f : it->second.h};
+    ClampPopup(r);
+    it->second = r;
+    if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
+    drawList.PushClipRectOverride(r);
+    drawList.FillRoundedRect(r, style[StyleColor::PopupBg], style.frameRounding);
+    OpenPopupFrame(id, r, r.x + 4.0f, r.y + 4.0f, 0, 0);
+    return true;
+}
+
+bool Gui::BeginPopupContextItem(std::string_view label) {
+    const std::string name = label.empty() ? "##ctx_" + std::to_string(lastItemId) : std::string(label);
+    const uint32_t id = GetId(name);
+    const WindowFrame& w = CurrentWindow();
+    const Rect windowRect{w.x, w.y, w.width, w.height};
+    if (input.mousePressed[1] && Inside(lastItemRect, input.mouseX, input.mouseY) &&
+        Inside(windowRect, input.mouseX, input.mouseY)) {
+        openPopups.insert(id);
+        popupState[id] = {input.mouseX, input.mouseY, 150.0f, 200.0f};
+    }
+    if (!openPopups.count(id)) return false;
+    const auto it = popupState.find(id);
+    Rect r = it != popupState.end() ? it->second : Rect{input.mouseX, input.mouseY, 150.0f, 200.0f};
+    seenIds.insert(id);
+    ClampPopup(r);
+    if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
+    drawList.PushClipRectOverride(r);
+    drawList.FillRoundedRect(r, style[StyleColor::PopupBg], style.frameRounding);
+    drawList.DrawLine({r.x, r.y}, {r.x + r.w, r.y}, style[StyleColor::Border], 1.0f);
+    OpenPopupFrame(id, r, r.x + style.windowPaddingX, r.y + style.windowPaddingY, 0, 0);
+    return true;
+}
+
+bool Gui::BeginPopupContextWindow(std::string_view label) {
+    const uint32_t id = GetId(label);
+    const WindowFrame& w = CurrentWindow();
+    if (input.mousePressed[1] && Inside(Rect{w.x, w.y, w.width, w.height}, input.mouseX, input.mouseY)) {
+        openPopups.insert(id);
+        popupState[id] = {input.mouseX, input.mouseY, 150.0f, 200.0f};
+    }
+    return openPopups.count(id) ? BeginPopup(label) : false;
+}
+
+bool Gui::BeginPopupModal(std::string_view title, bool* open, int flags) {
+    const uint32_t id = GetId(title);
+    seenIds.insert(id);
+    const Vec2 next = nextPopupSize;
+    nextPopupSize = {};
+    if (!openPopups.count(id)) return false;
+    const bool autoHeight = (flags & 1) != 0;
+
+    if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
+    const Rect screen{0.0f, 0.0f, displayWidth, displayHeight};
+    drawList.PushClipRectOverride(screen);
+    drawList.FillRect(screen, style[StyleColor::ModalDim]);
+
+    const float width = next.x > 0.0f ? next.x : 400.0f;
+    float height = next.y > 0.0f ? next.y : 250.0f;
+    if (autoHeight) {
+        const auto measured = modalHeights.find(id);
+        if (measured != modalHeights.end()) height = measured->second;
+    }
+    Rect& state = popupState[id];
+    if (state.w < 1.0f) state = {(displayWidth - width) / 2.0f, (displayHeight - height) / 2.0f, width, height};
+
+    const float mx = input.mouseX, my = input.mouseY;
+    const bool busy = modalDragId == id && (modalDragging || modalResizing);
+    if (!busy && input.mousePressed[0] && Inside({state.x, state.y, state.w, kModalTitle}, mx, my)) {
+        modalDragId = id;
+        modalDragging = 1;
+        modalResizing = 0;
+        modalDragX = mx - state.x;
+        modalDragY = my - state.y;
+    }
+    if (modalDragId == id && modalDragging) {
+        if (input.mouseDown[0]) {
+            state.x = std::clamp(mx - modalDragX, 0.0f, std::max(displayWidth - state.w, 0.0f));
+            state.y = std::clamp(my - modalDragY, 0.0f, std::max(displayHeight - state.h, 0.0f));
+        } else {
+            modalDragging = 0;
+        }
+    }
+    if (!autoHeight) {
+        const bool dragging = modalDragId == id && modalDragging;
+        if (!dragging && !(modalDragId == id && modalResizing) && input.mousePressed[0] &&
+            Inside({state.x + state.w - 12.0f, state.y + state.h - 12.0f, 12.0f, 12.0f}, mx, my)) {
+            modalDragId = id;
+            modalResizing = 1;
+            modalDragX = mx;
+            modalDragY = my;
+        }
+        if (modalDragId == id && modalResizing) {
+            if (input.mouseDown[0]) {
+                state.w = std::max(150.0f, state.w + (mx - modalDragX));
+                state.h = std::max(100.0f, state.h + (my - modalDragY));
+                modalDragX = mx;
+                modalDragY = my;
+            } else {
+                modalResizing = 0;
+            }
+        }
+    }
+    const Rect r = state;
+
+    drawList.FillRoundedRect(r, style[StyleColor::WindowBg], style.frameRounding);
+    const Color border = style[StyleColor::Border];
+    drawList.DrawLine({r.x, r.y}, {r.x + r.w, r.y}, border, 1.0f);
+    drawList.DrawLine({r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, border, 1.0f);
+    drawList.DrawLine({r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, border, 1.0f);
+    drawList.DrawLine({r.x, r.y + r.h}, {r.x, r.y}, border, 1.0f);
+    const std::string_view shown = VisibleLabel(title);
+    if (font && font->loaded && !shown.empty()) {
+        drawList.FillRect({r.x, r.y, r.w, kModalTitle}, style[StyleColor::TitleBg]);
+        drawList.DrawText(std::string(shown), {r.x + style.windowPaddingX, r.y + (kModalTitle - style.fontSize) / 2.0f},
+                          style.fontSize, style[StyleColor::Text]);
+    }
+    if (open) {
+        const Rect box{r.x + r.w - 20.0f, r.y + 9.0f, 12.0f, 12.0f};
+        const bool hovered = Inside(box, mx, my);
+        if (hovered) drawList.FillRoundedRect(box, style[StyleColor::ButtonHovered], 2.0f);
+        const Color cross = style[hovered ? StyleColor::Text : StyleColor::TextDim];
+        drawList.DrawLine({box.x + 2.0f, box.y + 2.0f}, {box.x + 10.0f, box.y + 10.0f}, cross, 1.0f);
+        drawList.DrawLine({box.x + 2.0f, box.y + 10.0f}, {box.x + 10.0f, box.y + 2.0f}, cross, 1.0f);
+        if (hovered && input.mousePressed[0]) {
+            *open = false;
+            closeRequests.push_back(id);
+        }
+    }
+    if (!autoHeight) {
+        for (int i = 0; i < 3; ++i) {
+            const float d = 4.0f * static_cast<float>(i) + 4.0f;
+            drawList.DrawLine({r.x + r.w - 2.0f, r.y + r.h - 2.0f - d}, {r.x + r.w - 2.0f - d, r.y + r.h - 2.0f},
+                              style[StyleColor::TextDim], 1.0f);
+        }
+    }
+    drawList.PopClipRect();
+    const Rect content{r.x, r.y + kModalTitle, r.w, r.h - kModalTitle};
+    drawList.PushClipRectOverride(content);
+    OpenPopupFrame(id, content, r.x + style.windowPaddingX, r.y + kModalTitle + style.windowPaddingY, 0,
+                   autoHeight ? 1 : 0);
+    // The whole modal (title bar included) blocks and catches clicks, and the stack entry keeps its full rectangle.
+    popupRectMap[id] = r;
+    popupRects.back() = r;
+    popupStack.back().y = r.y;
+    popupStack.back().height = r.h;
+    return true;
+}
+
+void Gui::EndPopup() {
+    if (!popupStack.empty() && popupStack.back().autoHeight && windowStack.size() > 1) {
+        const PopupEntry& top = popupStack.back();
+        const float measured = std::min(std::max(displayHeight - 20.0f, 100.0f),
+                                        CurrentWindow().cursorY - top.y + style.windowPaddingY);
+        modalHeights[top.id] = measured;
+        Rect& state = popupState[top.id];
+        if (std::abs(state.h - measured) > 0.5f) {
+            if (!(modalDragId == top.id && modalDragging)) state.y += (state.h - measured) / 2.0f;
+            state.h = measured;
+            state.y = std::clamp(state.y, 0.0f, std::max(displayHeight - measured, 0.0f));
+        }
+    }
+    if (windowStack.size() > 1) windowStack.pop_back();
+    drawList.PopClipRect();
+    if (!popupStack.empty()) {
+        popupStack.pop_back();
+        popupDepth = static_cast<int>(popupStack.size());
+        if (popupStack.empty()) {
+            overlayRanges.emplace_back(popupRangeStart, static_cast<uint32_t>(drawList.commands.size()));
+        }
+    }
+}
+
+// ---- Menus ----
+
+bool Gui::BeginMenuBar() {
+    menuBarActive = 1;
+    menuBarCursor = style.windowPaddingX;
+    return true;
+}
+
+void Gui::CloseMenuChain(uint32_t parent) {
+    for (auto it = menuChain.find(parent); it != menuChain.end(); it = menuChain.find(parent)) {
+        const uint32_t child = it->second;
+        openPopups.erase(child);
+        menuChain.erase(it);
+        parent = child;
+    }
+}
+
+void Gui::CloseAllMenus() {
+    for (const auto& [parent, child] : menuChain) openPopups.erase(child);
+    menuChain.clear();
+}
+
+void Gui::CloseEveryPopup() {
+    for (const PopupEntry& e : popupStack) openPopups.erase(e.id);
+    popupStack.clear();
+    popupDepth = 0;
+    openBarMenu = 0;
+    CloseAllMenus();
+}
+
+void Gui::RaiseMenuWidth(float width) {
+    if (!popupStack.empty() && popupStack.back().menu) {
+        popupStack.back().widthDemand = std::max(popupStack.back().widthDemand, width);
+    }
+}
+
+bool Gui::BeginMenu(std::string_view label) {
+    if (!font || !font->loaded) return false;
+    const uint32_t id = GetId(label);
+    const std::string_view shown = VisibleLabel(label);
+    const float fs = style.fontSize;
+    const float t = CalcTextSize(shown, fs).x;
+    const bool bar = menuBarActive && popupStack.empty();
+    Rect r;
+    if (bar) {
+        const WindowFrame& w = CurrentWindow();
+        r = {w.x + menuBarCursor, w.y, t + 2.0f * style.framePaddingX, w.height};
+        menuBarCursor += r.w + 4.0f;
+    } else {
+        r = NextItemRect(0.0f, style.frameHeight);
+        RaiseMenuWidth(t + 18.0f + 16.0f + style.framePaddingX + 2.0f * style.windowPaddingX);
+    }
+    const bool hovered = ItemHoverable(id, r);
+    ItemPress(id, r);
+    const bool disabled = disabledDepth > 0;
+    bool openNow = false;
+    if (bar) {
+        openNow = hovered && ((input.mouseReleased[0] && !disabled) || (openBarMenu != 0 && openBarMenu != id));
+    } else {
+        openNow = hovered && !disabled;
+    }
+    const float ty = r.y + (r.h - fs) / 2.0f;
+    if (bar) {
+        const bool lit = hovered || openBarMenu == id;
+        if (lit) drawList.FillRect(r, style[StyleColor::MenuItemHovered]);
+        drawList.DrawText(std::string(shown), {r.x + style.framePaddingX, ty}, fs,
+                          style[lit ? StyleColor::Text : StyleColor::TextDim]);
+    } else {
+        if (hovered) drawList.FillRect(r, style[StyleColor::MenuItemHovered]);
+        const Color c = style[disabled ? StyleColor::TextDisabled : StyleColor::Text];
+        drawList.DrawText(std::string(shown), {r.x + 18.0f, ty}, fs, c);
+        const float cy = r.y + r.h / 2.0f;
+        drawList.FillTriangles({{r.x + r.w - 11.0f, cy - 4.0f}, {r.x + r.w - 7.0f, cy}, {r.x + r.w - 11.0f, cy + 4.0f}}, c);
+        const Rect keep = lastItemRect;
+        ItemSize(r);
+        lastItemRect = keep;
+    }
+    if (openNow) {
+        if (bar) {
+            if (openBarMenu != 0 && openBarMenu != id) {
+                openPopups.erase(openBarMenu);
+                CloseAllMenus();
+            }
+            for (const PopupEntry& e : popupStack) openPopups.erase(e.id);
+            popupStack.clear();
+            popupDepth = 0;
+            openBarMenu = id;
+        } else {
+            const uint32_t parent = popupStack.empty() ? 0 : popupStack.back().id;
+            const auto link = menuChain.find(parent);
+            if (parent != 0 && (link == menuChain.end() || link->second != id)) {
+                CloseMenuChain(parent);
+                menuChain[parent] = id;
+            }
+        }
+        openPopups.insert(id);
+    }
+    if (!openPopups.count(id)) return false;
+    seenIds.insert(id);
+
+    Rect m{bar ? r.x : r.x + r.w, bar ? r.y + r.h : r.y, kMenuMinWidth, 300.0f};
+    const auto size = menuSizes.find(id);
+    if (size != menuSizes.end()) {
+        m.w = std::max(size->second.x, kMenuMinWidth);
+        m.h = size->second.y;
+    }
+    if (m.x + m.w > displayWidth) m.x = std::max(displayWidth - m.w, 0.0f);
+    if (m.y + m.h > displayHeight) {
+        if (!bar) m.y = std::max(displayHeight - m.h, 0.0f);
+        if (m.y + m.h > displayHeight) m.h = displayHeight - m.y;
+    }
+    if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
+    drawList.PushClipRectOverride(m);
+    drawList.FillRoundedRect(m, style[StyleColor::PopupBg], style.frameRounding);
+    const Color border = style[StyleColor::Border];
+    drawList.DrawLine({m.x, m.y}, {m.x + m.w, m.y}, border, 1.0f);
+    drawList.DrawLine({m.x + m.w, m.y}, {m.x + m.w, m.y + m.h}, border, 1.0f);
+    drawList.DrawLine({m.x + m.w, m.y + m.h}, {m.x, m.y + m.h}, border, 1.0f);
+    drawList.DrawLine({m.x, m.y + m.h}, {m.x, m.y}, border, 1.0f);
+    OpenPopupFrame(id, m, m.x + 4.0f, m.y + 4.0f, 1, 0);
+    return true;
+}
+
+void Gui::EndMenu() {
+    if (!popupStack.empty() && popupStack.back().menu && windowStack.size() > 1) {
+        const PopupEntry& top = popupStack.back();
+        menuSizes[top.id] = {std::max(top.widthDemand, kMenuMinWidth), CurrentWindow().cursorY - top.y + 4.0f};
+    }
+    EndPopup();
+}
+
+bool Gui::MenuItem(std::string_view label, std::string_view shortcut, bool checked, bool enabled) {
+    const uint32_t id = GetId(label);
+    const std::string_view shown = VisibleLabel(label);
+    const Rect r = NextItemRect(0.0f, style.frameHeight);
+    const bool hasFont = font && font->loaded;
+    if (hasFont) {
+        float demand = CalcTextSize(shown, style.fontSize).x + 18.0f + style.framePaddingX;
+        if (!shortcut.empty()) demand += CalcTextSize(shortcut, style.smallFontSize).x + 28.0f;
+        RaiseMenuWidth(demand + 2.0f * style.windowPaddingX);
+    }
+    if (!enabled) BeginDisabled();
+    focusableIds.push_back(id);
+    const bool hovered = ItemHoverable(id, r);
+    ItemPress(id, r);
+    bool clicked = Clicked(id, hovered);
+    if (hovered && !popupStack.empty() && popupStack.back().menu) CloseMenuChain(popupStack.back().id);
+    if (enabled && focusedId == id && input.keyPressed[GuiKey::Enter]) clicked = true;
+    if (hovered && enabled) drawList.FillRect(r, style[StyleColor::MenuItemHovered]);
+    if (focusedId == id) DrawFocusRing(r);
+    if (checked) {
+        Color c = style[StyleColor::CheckMark];
+        if (!enabled) c.a *= 0.5f;
+        DrawIcon(static_cast<uint8_t>(IconId::Check), {r.x + 2.0f, r.y + (r.h - 12.0f) / 2.0f}, 12.0f, c);
+    }
+    if (hasFont) {
+        drawList.DrawText(std::string(shown), {r.x + 18.0f, r.y + (r.h - style.fontSize) / 2.0f}, style.fontSize,
+                          style[enabled ? StyleColor::Text : StyleColor::TextDisabled]);
+        if (!shortcut.empty()) {
+            const float sw = CalcTextSize(shortcut, style.smallFontSize).x;
+            drawList.DrawText(std::string(shortcut),
+                              {r.x + r.w - sw - style.framePaddingX, r.y + (r.h - style.smallFontSize) / 2.0f},
+                              style.smallFontSize, style[StyleColor::TextDisabled]);
+        }
+    }
+    if (!enabled) EndDisabled();
+    RegisterItemKind(id, "MenuItem");
+    lastItemId = id;
+    lastItemHovered = hovered;
+    lastItemClicked = clicked && enabled;
+    ItemSize(r);
+    if (clicked && enabled) {
+        CloseEveryPopup();
+        return true;
+    }
+    return false;
+}
+
+// ---- Frame end ----
+
+void Gui::ApplyPopupClosing(bool escapeForPopups) {
+    if (input.mousePressed[0] && !drawnPopups.empty()) {
+        bool inside = false;
+        for (const auto& [id, rect] : popupRectMap) inside = inside || Inside(rect, input.mouseX, input.mouseY);
+        if (!inside) {
+            for (const auto& [id, menu] : drawnPopups) openPopups.erase(id);
+            popupRectMap.clear();
+            popupStack.clear();
+            popupDepth = 0;
+            openBarMenu = 0;
+            CloseAllMenus();
+        }
+    }
+    for (uint32_t id : closeRequests) openPopups.erase(id);
+    if (escapeForPopups && !drawnPopups.empty()) {
+        const auto [id, menu] = drawnPopups.back();
+        openPopups.erase(id);
+        if (menu) {
+            CloseMenuChain(id);
+            const auto link = std::find_if(menuChain.begin(), menuChain.end(),
+                                           [id = id](const auto& entry) { return entry.second == id; });
+            if (link != menuChain.end()) {
+                menuChain.erase(link);
+            } else {
+                openBarMenu = 0;
+                CloseAllMenus();
+            }
+        }
+    }
+}
+
+}  // namespace zorv::ui

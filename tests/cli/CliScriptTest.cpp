@@ -1,0 +1,128 @@
+// Lua in the built programs: a project's scene runs its scripts in every
+// program, the console reaches the script state, and the pack validator
+// refuses scripts that are not source text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/UdpSocket.h"
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+const char* kProject = R"({"name": "Scripted", "settings": {"startupScene": "Scenes/Main.json"}})";
+
+const char* kScene = R"({"version": 2, "entities": [
+  {"id": 0, "Name": "Walker",
+   "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+   "Script": {"path": "Scripts/Walker.lua", "params": "speed=2"}}]})";
+
+// Walks along x by its speed; after 10 steps reports where it is.
+const char* kWalker = R"(local steps = 0
+return {
+  OnCreate = function(e) zorv.log('hello from ' .. zorv.getName(e)) end,
+  OnUpdate = function(e, dt)
+    local x, y, z = zorv.getPosition(e)
+    zorv.setPosition(e, x + zorv.getParam(e, 'speed', 1) * dt, y, z)
+    steps = steps + 1
+    if steps == 10 then zorv.log(string.format('walked to %.3f', select(1, zorv.getPosition(e)))) end
+  end,
+})";
+
+struct ScriptCase {
+    const char* name;
+    const char* program;
+    std::vector<std::string> extraArgs;
+    std::vector<std::string> logInOrder;
+    std::vector<std::string> logAbsent;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
+// A UDP port the system just handed out, so a server case never competes for the default port.
+std::string FreeServerPortOption() {
+    zorv::platform::SocketHandle s = zorv::platform::OpenUdpSocket();
+    std::uint16_t port = 0;
+    if (zorv::platform::BindUdpSocket(s, 0)) port = zorv::platform::GetLocalPort(s).value_or(0);
+    zorv::platform::CloseSocket(s);
+    return "--port=" + std::to_string(port);
+}
+
+class CliScript : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(CliScript, ProjectScriptsRunInTheProgram) {
+    const ScriptCase& c = GetParam();
+    Workspace ws;
+    const fs::path program = ws.Install(c.program);
+    const fs::path folder = ws.root / "projects" / "Scripted";
+    fs::create_directories(folder / "Scenes");
+    fs::create_directories(folder / "Scripts");
+    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << kScene;
+    std::ofstream(folder / "Scripts" / "Walker.lua", std::ios::binary) << kWalker;
+    std::vector<std::string> args = {"--headless", "--frames=40", "--project=projects/Scripted/Scripted.zorvproj"};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    if (std::string(c.program) == ZORV_SERVER_EXE) args.push_back(FreeServerPortOption());
+    const RunResult result = RunProgram(program, args, ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages, c.logInOrder, &missing)) << "missing or out of order: " << missing;
+    for (const std::string& absent : c.logAbsent) EXPECT_FALSE(ContainsAny(messages, absent)) << absent;
+}
+
+const std::vector<std::string> kWalked = {
+    "[Scripting] Lua scripting engine initialized",
+    "[Scripting] Script system registered with ECS world",
+    "[App] Engine initialization complete",
+    "[Scripting] [Lua] hello from Walker",
+    // 10 fixed steps of 1/60 s at speed 2.
+    "[Scripting] [Lua] walked to 0.333",
+    "[App] Engine shutdown complete",
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, CliScript,
+    ::testing::Values(
+        ScriptCase{"Engine", ZORV_ENGINE_EXE, {}, kWalked, {"Script error", "error in '"}},
+        ScriptCase{"Server", ZORV_SERVER_EXE, {}, kWalked, {"Script error", "PythonEngine"}},
+        ScriptCase{"Runtime", ZORV_RUNTIME_EXE, {}, kWalked, {"Script error", "PythonEngine"}},
+        ScriptCase{"ConsoleReachesTheScriptState", ZORV_ENGINE_EXE,
+                   {"--exec=lua 6 * 7;lua zorv.exec('quit');lua while true do end;python import quarnel"},
+                   {"[App] --exec: lua 6 * 7 -> 42",
+                    "[App] --exec: lua zorv.exec('quit') -> zorv.exec: 'quit' is not allowed from scripts",
+                    "[App] --exec: lua while true do end -> error: ",
+                    "[App] --exec: python import quarnel -> ok",
+                    "[Scripting] [Lua] walked to 0.333"},
+                   {"Shutdown requested"}},
+        // The packaged runtime runs scripts but has no Lua console and no Python.
+        ScriptCase{"RuntimeHasNoConsoleLanguages", ZORV_RUNTIME_EXE, {"--exec=lua 1+1;python 1"},
+                   {"[App] --exec: lua 1+1 -> Unknown command: lua", "[App] --exec: python 1 -> Unknown command: python",
+                    "[Scripting] [Lua] walked to 0.333"},
+                   {"PythonEngine"}}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+TEST(CliScriptPack, ValidatorRefusesBytecodeScripts) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path pack = ws.root / "forestKit";
+    fs::create_directories(pack / "scripts");
+    std::ofstream(pack / "pack.json", std::ios::binary) << R"({"format": 1, "id": "forestKit", "title": "Forest Kit",
+        "version": "1.0.0", "kind": "kit", "category": "nature", "summary": "Trees", "license": "cc0-1.0",
+        "minEngineVersion": "0.1.0"})";
+    std::ofstream(pack / "scripts" / "ok.lua", std::ios::binary) << "return {}";
+    std::ofstream(pack / "scripts" / "compiled.lua", std::ios::binary) << std::string("\x1bLJ\x02\x00", 5);
+    const RunResult result = RunProgram(program, {"--validate-pack=forestKit"}, ws, ws.root);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.root / "Saved" / "Logs" / "Engine.log");
+    EXPECT_TRUE(ContainsAny(messages, "[App] pack: scripts/compiled.lua: scripts/compiled.lua: bytecode is refused"));
+    EXPECT_FALSE(ContainsAny(messages, "scripts/ok.lua"));
+}
+
+}  // namespace

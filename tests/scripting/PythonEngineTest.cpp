@@ -1,0 +1,131 @@
+// The embedded interpreter: quarnel imports and reaches the bound world, output
+// is captured, errors come back as results, and the engine's signal handling
+// and search path stay as they were. One interpreter serves the whole suite.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "scripting/python/PythonEngine.h"
+#include "world/Transform.h"
+#include "world/World.h"
+
+namespace zorv::test {
+namespace {
+
+using scripting::PythonEngine;
+using scripting::PythonExecResult;
+
+class PythonEngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_engine = new PythonEngine();
+        ASSERT_TRUE(s_engine->Initialize());
+    }
+    static void TearDownTestSuite() {
+        s_engine->Shutdown();
+        delete s_engine;
+        s_engine = nullptr;
+    }
+    void TearDown() override { PythonEngine::SetWorld(nullptr); }
+
+    static PythonExecResult Run(const std::string& code) { return s_engine->ExecString(code); }
+
+    static PythonEngine* s_engine;
+};
+
+PythonEngine* PythonEngineTest::s_engine = nullptr;
+
+TEST_F(PythonEngineTest, QuarnelReachesTheBoundWorld) {
+    core::World world;
+    const EntityID existing = world.CreateEntity();
+    (void)existing;
+    PythonEngine::SetWorld(&world);
+    const PythonExecResult result = Run(R"(
+import quarnel
+w = quarnel.world()
+e = w.create_entity()
+print(w.is_alive(e), w.has_transform(e), w.entity_count())
+t = quarnel.Transform()
+t.position.x = 2
+w.add_transform(e, t)
+copy = w.get_transform(e)
+copy.position.y = 99
+print(repr(w.get_transform(e)), e.is_valid())
+)");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.out, "True False 2\nTransform(pos=(2, 0, 0), scale=(1, 1, 1)) True\n");
+    ASSERT_EQ(world.GetEntityCount(), 2u);
+    EXPECT_EQ(world.GetComponent<Transform>(world.GetEntity(1)).position.x, 2.0f);
+
+    const PythonExecResult destroyed = Run("w.destroy_entity(e)\nw.destroy_entity(e)\nprint(w.is_alive(e), w.entity_count())");
+    ASSERT_TRUE(destroyed.ok) << destroyed.error;
+    EXPECT_EQ(destroyed.out, "False 1\n");
+    const PythonExecResult dead = Run("w.get_transform(e)");
+    EXPECT_FALSE(dead.ok);
+    EXPECT_NE(dead.error.find("not alive"), std::string::npos) << dead.error;
+
+    PythonEngine::SetWorld(nullptr);
+    const PythonExecResult unbound = Run("quarnel.world()");
+    EXPECT_FALSE(unbound.ok);
+    EXPECT_NE(unbound.error.find("quarnel.world(): no World bound"), std::string::npos) << unbound.error;
+}
+
+TEST_F(PythonEngineTest, ValueClasses) {
+    struct Case {
+        const char* expression;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"quarnel.Vec3(1, 2.5, -3)", "Vec3(1, 2.5, -3)"},
+        {"quarnel.Quat()", "Quat(w=0, x=0, y=0, z=0)"},
+        {"quarnel.Quat(1, 0, 0, 0)", "Quat(w=1, x=0, y=0, z=0)"},
+        {"quarnel.Transform().rotation.w", "1.0"},
+        {"quarnel.EntityID(3, 1)", "EntityID(index=3, generation=1)"},
+        {"quarnel.EntityID().is_valid()", "False"},
+        {"(quarnel.EntityID(3, 1) == quarnel.EntityID(3, 1), quarnel.EntityID(3, 1) != quarnel.EntityID(3, 2))",
+         "(True, True)"},
+        {"quarnel.Vec3(0.00001, 1234567, 0)", "Vec3(1e-05, 1.23457e+06, 0)"},
+    };
+    for (const Case& c : cases) {
+        const PythonExecResult result = Run(std::string("import quarnel\nprint(repr(") + c.expression + "))");
+        ASSERT_TRUE(result.ok) << c.expression << ": " << result.error;
+        EXPECT_EQ(result.out, std::string(c.printed) + "\n") << c.expression;
+    }
+    EXPECT_FALSE(Run("import quarnel\n{quarnel.EntityID()}").ok) << "EntityID has no hash";
+    EXPECT_FALSE(Run("import quarnel\nquarnel.World()").ok) << "World has no constructor";
+}
+
+TEST_F(PythonEngineTest, RunsKeepTheirNamesAndReportErrors) {
+    ASSERT_TRUE(Run("answer = 5").ok);
+    EXPECT_EQ(Run("print(answer)").out, "5\n");
+    EXPECT_EQ(Run("1 + 1").out, "") << "expression values are not echoed";
+
+    const PythonExecResult failed = Run("print('partial')\nraise ValueError('bad')");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.out, "partial\n");
+    EXPECT_EQ(failed.error.rfind("ValueError: bad", 0), 0u) << failed.error;
+    EXPECT_EQ(Run("print('next')").out, "next\n") << "the streams were given back and captured again";
+
+    const PythonExecResult err = Run("import sys\nsys.stderr.write('warned')");
+    EXPECT_TRUE(err.ok);
+    EXPECT_EQ(err.err, "warned");
+    EXPECT_FALSE(Run("raise SystemExit(3)").ok) << "exit is an ordinary error here";
+    EXPECT_FALSE(Run("\xff\xfe = 1").ok);
+}
+
+TEST_F(PythonEngineTest, LeavesSignalsAndTheWorkingDirectoryAlone) {
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGINT, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_DFL) << "Python installed its own SIGINT handler";
+    const std::string cwd = std::filesystem::current_path().string();
+    const PythonExecResult path = Run("import sys, os\nprint('' in sys.path or os.getcwd() in sys.path)");
+    ASSERT_TRUE(path.ok) << path.error;
+    EXPECT_EQ(path.out, "False\n") << cwd;
+    EXPECT_FALSE(s_engine->Initialize()) << "a second start is refused";
+    EXPECT_TRUE(s_engine->IsInitialized());
+}
+
+}  // namespace
+}  // namespace zorv::test

@@ -1,0 +1,172 @@
+// The script systems inside a real world's step: loading, OnCreate and
+// OnUpdate, ending scripts, retrying failed files, hot reload and triggers.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "asset/VirtualFileSystem.h"
+#include "scripting/ScriptSystem.h"
+#include "tests/scripting/ScriptTestSupport.h"
+#include "world/Components.h"
+
+namespace zorv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptSystemTest : public ScriptFixture {
+protected:
+    void SetUp() override {
+        ScriptFixture::SetUp();
+        scripting::script_system::Register(world, scripts);
+    }
+    void TearDown() override {
+        scripting::script_system::Shutdown();
+        ScriptFixture::TearDown();
+    }
+
+    EntityID Scripted(const std::string& path, bool enabled = true) {
+        const EntityID e = world.CreateEntity();
+        world.AddComponent(e, Transform{});
+        ScriptComponent s;
+        std::snprintf(s.path, sizeof(s.path), "%s", path.c_str());
+        s.enabled = enabled;
+        world.AddComponent(e, s);
+        return e;
+    }
+
+    void Steps(int n, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < n; ++i) world.RunSystems(dt);
+    }
+
+    // A later write time than the file has now, whatever the clock's resolution.
+    void Touch(const std::string& path, const std::string& text) {
+        const fs::file_time_type before = fs::last_write_time(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        fs::last_write_time(path, before + std::chrono::seconds(2));
+    }
+
+    const char* kLogger = R"(return {
+        OnCreate = function(e) zorv.log('create') end,
+        OnUpdate = function(e, dt) zorv.log('update') end,
+        OnDestroy = function(e) zorv.log('destroy') end })";
+};
+
+TEST_F(ScriptSystemTest, LifeOfAScriptComponent) {
+    const std::string path = Write("life.lua", kLogger);
+    const EntityID e = Scripted(path);
+    Scripted("");              // no script attached
+    Scripted(path, false);     // disabled from the start
+    Steps(1);
+    EXPECT_EQ(Count("[Lua] create"), 1u);
+    EXPECT_EQ(Count("[Lua] update"), 1u) << "OnCreate and the first OnUpdate share a step";
+    EXPECT_TRUE(world.GetComponent<ScriptComponent>(e).runtimeFlag);
+
+    world.GetComponent<ScriptComponent>(e).enabled = false;
+    Steps(2);
+    EXPECT_EQ(Count("[Lua] update"), 1u);
+    EXPECT_EQ(Count("[Lua] destroy"), 0u);
+    world.GetComponent<ScriptComponent>(e).enabled = true;
+    Steps(1);
+    EXPECT_EQ(Count("[Lua] update"), 2u);
+    EXPECT_EQ(Count("[Lua] create"), 1u) << "enabling again resumes without OnCreate";
+
+    world.DestroyEntity(e);
+    Steps(1);
+    EXPECT_EQ(Count("[Lua] destroy"), 1u);
+    EXPECT_TRUE(scripts.GetScriptIds().empty());
+}
+
+TEST_F(ScriptSystemTest, FailedScriptsAreRetriedOnlyWhenTheirFileChanges) {
+    const std::string path = Write("late.lua", "error('not yet')");
+    Scripted(path);
+    Steps(3);
+    EXPECT_EQ(Count("Script error in '"), 1u);
+    // Top-level code that failed is compiled again from the changed file.
+    Touch(path, kLogger);
+    Steps(1);
+    EXPECT_EQ(Count("[Lua] create"), 1u);
+}
+
+TEST_F(ScriptSystemTest, ChangedFilesAreReloadedWithinHalfASecond) {
+    const std::string path = Write("hot.lua", kLogger);
+    Scripted(path);
+    Scripted(path);
+    Steps(1);
+    Touch(path, "return { OnCreate = function(e) zorv.log('second version') end }");
+    Steps(31);  // just over 0.5 s of steps
+    EXPECT_EQ(Count("Reloaded '"), 2u) << "every entity running the file reloads";
+    EXPECT_EQ(Count("[Lua] second version"), 2u);
+}
+
+TEST_F(ScriptSystemTest, ProjectRelativeScriptsAreReloadedToo) {
+    // Scenes name scripts relative to the project; the file's time is read there.
+    asset::VirtualFileSystem::Get().SetLooseRoot(folder.Path().string());
+    fs::create_directories(folder.Path() / "Scripts");
+    const std::string absolute = Write("Scripts/Door.lua", kLogger);
+    Scripted("Scripts/Door.lua");
+    Steps(1);
+    EXPECT_EQ(Count("[Lua] create"), 1u);
+    Touch(absolute, "return { OnCreate = function(e) zorv.log('door v2') end }");
+    Steps(31);
+    asset::VirtualFileSystem::Get().SetLooseRoot({});
+    EXPECT_EQ(Count("Reloaded 'Scripts/Door.lua'"), 1u);
+    EXPECT_EQ(Count("[Lua] door v2"), 1u);
+}
+
+TEST_F(ScriptSystemTest, TriggersReportEnterOnceAndExitOnce) {
+    const std::string path = Write("trigger.lua", R"(return {
+        OnTriggerEnter = function(t, o) zorv.log('enter') end,
+        OnTriggerExit = function(t, o) zorv.log('exit') end })");
+    const EntityID trigger = Scripted(path);
+    RigidBodyComponent zone;
+    zone.isTrigger = true;
+    zone.shape.type = shape_type::Box;
+    zone.shape.half = {1, 1, 1};
+    world.AddComponent(trigger, zone);
+
+    const EntityID ball = world.CreateEntity();
+    world.AddComponent(ball, Transform{});
+    world.GetComponent<Transform>(ball).position = {5, 0, 0};
+    world.AddComponent(ball, RigidBodyComponent{});  // a sphere of radius 0.5
+
+    Steps(1);
+    EXPECT_EQ(Count("[Lua] enter"), 0u);
+    world.GetComponent<Transform>(ball).position = {1.5f, 0, 0};  // touching faces overlap
+    Steps(3);
+    EXPECT_EQ(Count("[Lua] enter"), 1u);
+    world.GetComponent<Transform>(ball).position = {9, 0, 0};
+    Steps(2);
+    EXPECT_EQ(Count("[Lua] exit"), 1u);
+
+    world.GetComponent<Transform>(ball).position = {0, 0, 0};
+    Steps(1);
+    world.DestroyEntity(ball);
+    Steps(1);
+    EXPECT_EQ(Count("[Lua] enter"), 2u);
+    EXPECT_EQ(Count("[Lua] exit"), 1u) << "a body destroyed inside gives no exit";
+}
+
+TEST_F(ScriptSystemTest, ScriptsMayDestroyEntitiesWhileTheyRun) {
+    const std::string path = Write("reaper.lua", R"(return {
+        OnUpdate = function(e, dt)
+            for _, other in ipairs(zorv.findEntities('victim')) do zorv.destroyEntity(other) end
+            zorv.destroyEntity(e)
+        end })");
+    for (int i = 0; i < 3; ++i) {
+        const EntityID v = Scripted(path);
+        NameComponent name;
+        std::snprintf(name.name, sizeof(name.name), "victim");
+        world.AddComponent(v, name);
+    }
+    Steps(3);
+    EXPECT_EQ(world.GetEntityCount(), 0u);
+    EXPECT_TRUE(scripts.GetScriptIds().empty());
+}
+
+}  // namespace
+}  // namespace zorv::test

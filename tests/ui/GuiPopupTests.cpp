@@ -1,0 +1,335 @@
+// Popups, context popups, modals and menus driven by scripted frames: when
+// they open, where they are drawn, and every rule that closes them.
+
+#include "tests/ui/GuiTestFixture.h"
+
+namespace zorv::ui::test {
+namespace {
+
+class GuiPopups : public GuiFrames {
+protected:
+    // One frame with a plain popup; returns whether it was drawn.
+    bool PopupFrame(const char* name, const std::function<void()>& before = {}) {
+        bool shown = false;
+        Frame([&] {
+            if (before) before();
+            if (gui.BeginPopup(name)) {
+                shown = true;
+                gui.EndPopup();
+            }
+        });
+        return shown;
+    }
+    Rect StateOf(const char* name) { return gui.popupState[gui.GetId(name)]; }
+    void Escape() { Key(GuiKey::Escape); }
+};
+
+TEST_F(GuiPopups, AnOpenedPopupAppearsNextFrameClampedToTheDisplayAndAboveEverythingElse) {
+    MoveMouse(790, 590);
+    Frame([&] {
+        gui.OpenPopup("pick");
+        gui.OpenPopup("pick");  // twice in a frame: one request
+        EXPECT_FALSE(gui.BeginPopup("pick")) << "drawn from the next frame on";
+    });
+    EXPECT_EQ(gui.pendingPopups.size(), 1u);
+    bool drawn = false;
+    Frame([&] {
+        if (gui.BeginPopup("pick")) {
+            drawn = true;
+            gui.Text("inside");
+            gui.EndPopup();
+        }
+        gui.drawList.FillRect({0, 0, 10, 10}, {});
+    });
+    ASSERT_TRUE(drawn);
+    const Rect r = StateOf("pick");
+    EXPECT_FLOAT_EQ(r.x, 600.0f);
+    EXPECT_FLOAT_EQ(r.y, 300.0f);
+    EXPECT_FLOAT_EQ(r.w, 200.0f);
+    EXPECT_FLOAT_EQ(r.h, 300.0f);
+    // The popup's commands were moved behind the ones drawn after it: the last is its clip pop.
+    ASSERT_FALSE(gui.drawList.commands.empty());
+    EXPECT_EQ(gui.drawList.commands.back().Kind(), DrawCommandKind::PopClip);
+    // Opening an open popup changes nothing.
+    Frame([&] { gui.OpenPopup("pick"); });
+    EXPECT_TRUE(gui.pendingPopups.empty());
+}
+
+TEST_F(GuiPopups, ClickOutsideCloseRequestsAndEscapeCloseAndItemsUnderAPopupAreNotHovered) {
+    MoveMouse(100, 100);
+    Frame([&] { gui.OpenPopup("p"); });
+    ASSERT_TRUE(PopupFrame("p"));
+    // A button drawn after the popup, under it, is not hovered.
+    bool hovered = true;
+    MoveMouse(150, 150);
+    Frame([&] {
+        if (gui.BeginPopup("p")) gui.EndPopup();
+        gui.Begin("W", {0, 0, 400, 400}, 1);
+        gui.SetNextItemWidth(300);
+        (void)gui.SizedButton("under", {300, 200});
+        hovered = gui.IsItemHovered();
+        gui.End();
+    });
+    EXPECT_FALSE(hovered);
+    // A click inside keeps it open; a click outside closes it.
+    Press();
+    EXPECT_TRUE(PopupFrame("p"));
+    EXPECT_TRUE(PopupFrame("p"));
+    MoveMouse(700, 50);
+    Press();
+    EXPECT_TRUE(PopupFrame("p")) << "still drawn in the frame of the click";
+    EXPECT_FALSE(PopupFrame("p"));
+
+    // CloseCurrentPopup: drawn in its frame, closed at its end.
+    Frame([&] { gui.OpenPopup("p"); });
+    bool drawnWhileClosing = false;
+    Frame([&] {
+        if (gui.BeginPopup("p")) {
+            drawnWhileClosing = true;
+            gui.CloseCurrentPopup();
+            gui.EndPopup();
+        }
+    });
+    EXPECT_TRUE(drawnWhileClosing);
+    EXPECT_FALSE(PopupFrame("p"));
+
+    // Escape closes the topmost popup, but only a keyboard focus when there is one.
+    Frame([&] { gui.OpenPopup("p"); });
+    gui.focusedId = 42;
+    Escape();
+    EXPECT_TRUE(PopupFrame("p"));
+    EXPECT_EQ(gui.focusedId, 0u);
+    Escape();
+    EXPECT_TRUE(PopupFrame("p"));
+    EXPECT_FALSE(PopupFrame("p"));
+}
+
+TEST_F(GuiPopups, ARightClickOnAnItemOpensItsContextPopupInTheSameFrame) {
+    MoveMouse(30, 20);
+    next.mousePressed[1] = 1;
+    bool shown = false;
+    uint32_t itemId = 0;
+    Frame([&] {
+        gui.Begin("W", {0, 0, 400, 400}, 1);
+        (void)gui.Button("Item");
+        itemId = gui.lastItemId;
+        if (gui.BeginPopupContextItem()) {
+            shown = true;
+            gui.EndPopup();
+        }
+        gui.End();
+    });
+    EXPECT_TRUE(shown);
+    const uint32_t id = gui.GetId("##ctx_" + std::to_string(itemId));
+    EXPECT_TRUE(gui.openPopups.count(id));
+    const Rect r = gui.popupState[id];
+    EXPECT_FLOAT_EQ(r.x, 30.0f);
+    EXPECT_FLOAT_EQ(r.y, 20.0f);
+    EXPECT_FLOAT_EQ(r.w, 150.0f);
+    EXPECT_FLOAT_EQ(r.h, 200.0f);
+}
+
+TEST_F(GuiPopups, AModalIsCentredMovesOnlyWithinTheDisplayAndResizesDownToItsMinimum) {
+    bool open = true;
+    auto modal = [&] {
+        if (gui.BeginPopupModal("Confirm", &open)) gui.EndPopup();
+    };
+    Frame([&] { gui.OpenPopup("Confirm"); });
+    Frame(modal);
+    Rect r = StateOf("Confirm");
+    EXPECT_FLOAT_EQ(r.x, 200.0f);
+    EXPECT_FLOAT_EQ(r.y, 175.0f);
+    EXPECT_FLOAT_EQ(r.w, 400.0f);
+    EXPECT_FLOAT_EQ(r.h, 250.0f);
+
+    // Drag the title bar far past the top-left corner: it stops at (0, 0).
+    MoveMouse(210, 185);
+    Press();
+    Frame(modal);
+    MoveMouse(-500, -500);
+    Frame(modal);
+    r = StateOf("Confirm");
+    EXPECT_FLOAT_EQ(r.x, 0.0f);
+    EXPECT_FLOAT_EQ(r.y, 0.0f);
+    Release();
+    Frame(modal);
+    EXPECT_FALSE(gui.modalDragging);
+
+    // Resize from the bottom-right grip well past the minimum.
+    MoveMouse(395, 245);
+    Press();
+    Frame(modal);
+    EXPECT_TRUE(gui.modalResizing);
+    MoveMouse(-200, -200);
+    Frame(modal);
+    r = StateOf("Confirm");
+    EXPECT_FLOAT_EQ(r.w, 150.0f);
+    EXPECT_FLOAT_EQ(r.h, 100.0f);
+    Release();
+    Frame(modal);
+
+    // The close cross: the bool is false in that frame, the modal still drawn, then gone.
+    bool drawn = false;
+    MoveMouse(r.x + r.w - 14.0f, r.y + 15.0f);
+    Press();
+    Frame([&] {
+        if (gui.BeginPopupModal("Confirm", &open)) {
+            drawn = true;
+            gui.EndPopup();
+        }
+    });
+    EXPECT_TRUE(drawn);
+    EXPECT_FALSE(open);
+    EXPECT_FALSE(gui.openPopups.count(gui.GetId("Confirm")));
+}
+
+TEST_F(GuiPopups, AnAutoHeightModalTakesItsContentHeightRecentredFromTheNextFrame) {
+    auto modal = [&] {
+        if (gui.BeginPopupModal("Info", nullptr, 1)) {
+            gui.Dummy({10.0f, 180.0f - 30.0f - gui.style.windowPaddingY - gui.style.itemSpacingY});
+            gui.EndPopup();
+        }
+    };
+    Frame([&] { gui.OpenPopup("Info"); });
+    Frame(modal);
+    Rect r = StateOf("Info");
+    EXPECT_NEAR(r.h, 185.0f, 0.01f);
+    EXPECT_NEAR(r.y, 175.0f + (250.0f - 185.0f) / 2.0f, 0.01f);
+    Frame(modal);
+    EXPECT_NEAR(StateOf("Info").h, 185.0f, 0.01f);
+    // Never taller than the display less 20.
+    Frame([&] {
+        if (gui.BeginPopupModal("Info", nullptr, 1)) {
+            gui.Dummy({10.0f, 5000.0f});
+            gui.EndPopup();
+        }
+    });
+    EXPECT_NEAR(StateOf("Info").h, 580.0f, 0.01f);
+}
+
+class GuiMenus : public GuiPopups {
+protected:
+    // A window with a menu bar: File (New, Recent > [a, b], Quit) and Edit (Undo).
+    void Menus() {
+        gui.Begin("Main", {0, 0, 800, 30}, 1);
+        gui.BeginMenuBar();
+        fileOpen = editOpen = recentOpen = false;
+        if (gui.BeginMenu("File")) {
+            fileOpen = true;
+            if (gui.MenuItem("New", "Ctrl+N")) clicked = "New";
+            if (gui.BeginMenu("Recent")) {
+                recentOpen = true;
+                if (gui.MenuItem("a")) clicked = "a";
+                gui.EndMenu();
+            }
+            if (gui.MenuItem("Quit")) clicked = "Quit";
+            gui.EndMenu();
+        }
+        if (gui.BeginMenu("Edit")) {
+            editOpen = true;
+            if (gui.MenuItem("Undo", {}, false, false)) clicked = "Undo";
+            gui.EndMenu();
+        }
+        gui.EndMenuBar();
+        gui.End();
+    }
+    void MenuFrame() { Frame([&] { Menus(); }); }
+    void ClickAt(float x, float y) {
+        MoveMouse(x, y);
+        Press();
+        MenuFrame();
+        Release();
+        MenuFrame();
+    }
+    // Screen position of the n-th item row of a menu popup at (x, y).
+    float Row(float menuY, int n) const {
+        return menuY + 4.0f + gui.style.frameHeight / 2.0f + n * (gui.style.frameHeight + gui.style.itemSpacingY);
+    }
+    bool fileOpen = false, editOpen = false, recentOpen = false;
+    std::string clicked;
+};
+
+TEST_F(GuiMenus, BarMenusOpenOnClickSwitchOnHoverAndAMenuItemClosesTheWholeTree) {
+    ClickAt(15, 15);
+    EXPECT_TRUE(fileOpen);
+    const Rect file = gui.popupRectMap[gui.GetId("File")];
+    EXPECT_FLOAT_EQ(file.y, 30.0f);
+    EXPECT_FLOAT_EQ(file.w, 160.0f);
+    EXPECT_FLOAT_EQ(file.h, 300.0f) << "first frame: the default size";
+    MenuFrame();
+    const Rect measured = gui.popupRectMap[gui.GetId("File")];
+    EXPECT_LT(measured.h, 300.0f) << "from the second frame: the content's height";
+    EXPECT_NEAR(measured.h, 3.0f * (gui.style.frameHeight + gui.style.itemSpacingY) + 8.0f, 0.01f);
+
+    // Hovering the other bar menu switches to it without a click.
+    const float editX = gui.style.windowPaddingX + gui.CalcTextSize("File", gui.style.fontSize).x +
+                        2.0f * gui.style.framePaddingX + 4.0f + 5.0f;
+    MoveMouse(editX, 15);
+    MenuFrame();
+    MenuFrame();
+    EXPECT_TRUE(editOpen);
+    EXPECT_FALSE(fileOpen);
+
+    // Back to File; hover Recent to open it, then a plain item closes it again.
+    MoveMouse(15, 15);
+    MenuFrame();
+    MenuFrame();
+    ASSERT_TRUE(fileOpen);
+    MoveMouse(40, Row(30.0f, 1));
+    MenuFrame();
+    MenuFrame();
+    EXPECT_TRUE(recentOpen);
+    MoveMouse(40, Row(30.0f, 2));
+    MenuFrame();
+    MenuFrame();
+    EXPECT_FALSE(recentOpen);
+
+    // Clicking an item returns true once and closes everything.
+    MoveMouse(40, Row(30.0f, 0));
+    Press();
+    MenuFrame();
+    Release();
+    MenuFrame();
+    EXPECT_EQ(clicked, "New");
+    MenuFrame();
+    EXPECT_FALSE(fileOpen);
+    EXPECT_EQ(gui.openBarMenu, 0u);
+    EXPECT_TRUE(gui.openPopups.empty());
+}
+
+TEST_F(GuiMenus, EscapeClosesTheInnermostMenuFirstAndDisabledItemsDoNotFire) {
+    ClickAt(15, 15);
+    MenuFrame();
+    MoveMouse(40, Row(30.0f, 1));
+    MenuFrame();
+    MenuFrame();
+    ASSERT_TRUE(recentOpen);
+    MoveMouse(700, 500);  // away from the menus, so hovering reopens nothing
+    MenuFrame();
+    Escape();
+    MenuFrame();
+    MenuFrame();
+    EXPECT_FALSE(recentOpen);
+    EXPECT_TRUE(fileOpen);
+    Escape();
+    MenuFrame();
+    MenuFrame();
+    EXPECT_FALSE(fileOpen);
+    EXPECT_EQ(gui.openBarMenu, 0u);
+
+    // A disabled item under the mouse is clicked without effect.
+    const float editX = gui.style.windowPaddingX + gui.CalcTextSize("File", gui.style.fontSize).x +
+                        2.0f * gui.style.framePaddingX + 4.0f + 5.0f;
+    ClickAt(editX, 15);
+    ASSERT_TRUE(editOpen);
+    MoveMouse(editX + 10.0f, Row(30.0f, 0));
+    Press();
+    MenuFrame();
+    Release();
+    MenuFrame();
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_TRUE(editOpen);
+}
+
+}  // namespace
+}  // namespace zorv::ui::test
