@@ -63,6 +63,7 @@ void SampleModelPose(const AnimClip& clip, const rhi::Skeleton& skeleton, float 
     SetBindPose(localScratch, skeleton);
     SampleClipPose(clip, time, localScratch);
     LocalToModel(localScratch, skeleton, modelOut);
+    modelOut.count = localScratch.count;  // callers check bone indices against the model pose
 }
 
 }  // namespace zorv::anim

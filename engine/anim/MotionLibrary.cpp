@@ -128,6 +128,7 @@ bool MotionLibrary::Build(const MotionLibrarySettings& s, const rhi::Skeleton& s
     clips = std::move(list);
     matched = rootMotion = mirrored = 0;
     missing.clear();
+    traversalClips.clear();
     auto fail = [&](const std::string& text) {
         if (error) *error = text;
         loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -151,6 +152,7 @@ bool MotionLibrary::Build(const MotionLibrarySettings& s, const rhi::Skeleton& s
     database.Build(pointers, skeleton, lf, rf, hip, s.forward, s.weights, 0.25f);
     biped = FindBipedBones(skeleton);
     biped.forward = s.forward;
+    if (s.traversal) traversalClips = AnalyzeTraversalClips(database, skeleton, biped);
     loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     loaded = !database.entries.empty();
     if (!loaded && error) *error = "the library has no clips";

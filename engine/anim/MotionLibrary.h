@@ -9,6 +9,7 @@
 
 #include "anim/ClipLibrary.h"
 #include "anim/MotionDatabase.h"
+#include "anim/TraversalAnalysis.h"
 
 namespace zorv::anim {
 
@@ -47,6 +48,7 @@ public:
     rhi::Skeleton skeleton;
     std::vector<AnimClip> clips;
     MotionDatabase database;
+    std::vector<TraversalClip> traversalClips;
     int32_t matched = 0, rootMotion = 0, mirrored = 0;
     std::vector<std::string> missing;
     BipedBoneMap biped;

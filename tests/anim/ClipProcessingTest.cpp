@@ -75,6 +75,29 @@ TEST(ClipProcessingTest, RootMotionOfAStraightWalkOverALoop) {
     EXPECT_EQ(BuildSampleTimes(0.5f, 60.0f).back(), 0.5f);
 }
 
+// The hip (and with it both feet) steps up 0.5 between 0.4 and 0.6 s: the root follows the
+// planted feet, flat before and after, linear across the step.
+TEST(ClipProcessingTest, VerticalRootMotionFollowsThePlantedFeet) {
+    const rhi::Skeleton sk = SmallRig();
+    AnimClip step;
+    step.name = "step";
+    step.duration = 1.0f;
+    rhi::AnimationChannel hip;
+    hip.boneIndex = 0;
+    hip.keys = {{0.0f, {0, 1, 0}, {1, 0, 0, 0}, {1, 1, 1}}, {0.4f, {0, 1, 0}, {1, 0, 0, 0}, {1, 1, 1}},
+                {0.6f, {0, 1.5f, 0}, {1, 0, 0, 0}, {1, 1, 1}}, {1.0f, {0, 1.5f, 0}, {1, 0, 0, 0}, {1, 1, 1}}};
+    step.channels.push_back(hip);
+    RootMotionSettings s;
+    s.hipBone = 0;
+    s.smoothing = 0.0f;
+    s.footBones = {2, 3, -1};
+    ASSERT_TRUE(ExtractRootMotion(step, sk, s));
+    EXPECT_EQ(step.rootMotion.front().translation.y, 0.0f);
+    EXPECT_NEAR(SampleRootMotion(step.rootMotion, 0.2f).translation.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(SampleRootMotion(step.rootMotion, 0.5f).translation.y, 0.25f, 0.05f);
+    EXPECT_NEAR(step.rootMotion.back().translation.y, 0.5f, 1e-4f);
+}
+
 TEST(ClipProcessingTest, RealClipRootMotionReproducesTheAuthoredHip) {
     ZORV_REQUIRE_TEST_MODELS();
     test::ScratchDir dir;

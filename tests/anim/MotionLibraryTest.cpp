@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "anim/ClipLibrary.h"
+#include "anim/MotionDebugRegistry.h"
 #include "anim/MotionLibrary.h"
 #include "anim/MotionMatchingController.h"
 #include "tests/anim/AnimTestModels.h"
@@ -167,6 +168,27 @@ TEST(MotionLibraryTest, BuildsFromTheMocapTakeWithMirroredCopies) {
     for (AnimClip& c : empty) c.duration = 0.0f;
     EXPECT_FALSE(broken.Build(s, take.skeleton, empty, "", &error));
     EXPECT_EQ(error, "the library has no clips");
+}
+
+}  // namespace
+}  // namespace zorv::anim
+
+namespace zorv::anim {
+namespace {
+
+TEST(MotionDebugRegistryTest, IdsCountUpAndEveryChangeIsCounted) {
+    MotionDebugRegistry r;
+    EXPECT_EQ(r.Register({"a"}), 1);
+    EXPECT_EQ(r.Register({"b"}), 2);
+    const uint32_t changes = r.ChangeCounter();
+    r.Unregister(1);
+    EXPECT_EQ(r.Register({"c"}), 3);
+    EXPECT_EQ(r.Find(0), nullptr);
+    EXPECT_EQ(r.Find(3)->name, "c");
+    r.Unregister(42);
+    EXPECT_EQ(r.Entries().size(), 2u);
+    EXPECT_EQ(r.ChangeCounter(), changes + 3);
+    EXPECT_EQ(&MotionDebugRegistry::Instance(), &MotionDebugRegistry::Instance());
 }
 
 }  // namespace
