@@ -1,6 +1,11 @@
 #include "anim/AnimBlueprint.h"
 
+#include <unordered_map>
+
 #include <nlohmann/json.hpp>
+
+#include "asset/PakFormat.h"
+#include "core/Log.h"
 
 namespace zorv::anim {
 
@@ -89,17 +94,133 @@ AnimBlueprint Read(const json& doc) {
     return bp;
 }
 
+// A clip reference is a clip name or "file#clip"; the file must stay inside the project or pack.
+bool ClipPathConfined(const std::string& clipPath) {
+    if (clipPath.empty()) return true;
+    const size_t hash = clipPath.find('#');
+    return asset::IsSafePakEntryName(hash == std::string::npos ? clipPath : clipPath.substr(0, hash));
+}
+
 }  // namespace
 
 AnimBlueprint AnimBlueprint::FromJson(const json& document, bool* ok) {
+    if (ok) *ok = false;
+    AnimBlueprint bp;
     try {
-        AnimBlueprint bp = Read(document);
-        if (ok) *ok = true;
-        return bp;
+        bp = Read(document);
     } catch (const json::exception&) {
-        if (ok) *ok = false;
         return {};
     }
+    for (const AnimBTNode& n : bp.btNodes) {
+        if (!ClipPathConfined(n.clipPath)) {
+            core::Log<"Animation">(core::LogLevel::Warning,
+                                   "Anim Blueprint load: node {} refused: clip path '{}' leaves the project root", n.id,
+                                   n.clipPath);
+            return {};
+        }
+    }
+    if (const uint32_t node = bp.FindCycle()) {
+        core::Log<"Animation">(core::LogLevel::Warning, "Anim Blueprint load: blend tree refused: node {} is its own descendant",
+                               node);
+        return {};
+    }
+    if (ok) *ok = true;
+    return bp;
+}
+
+uint32_t AnimBlueprint::FindCycle() const {
+    // Depth-first over the first node of each id (the one FindNode returns); 1 = on the path, 2 = done.
+    std::unordered_map<uint32_t, const AnimBTNode*> byId;
+    for (const AnimBTNode& n : btNodes) byId.emplace(n.id, &n);
+    std::unordered_map<uint32_t, uint8_t> mark;
+    struct Frame {
+        const AnimBTNode* node;
+        size_t next;
+    };
+    std::vector<Frame> stack;
+    for (const AnimBTNode& start : btNodes) {
+        if (start.id == 0 || mark[start.id] != 0 || byId[start.id] != &start) continue;
+        stack.push_back({&start, 0});
+        mark[start.id] = 1;
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next >= f.node->children.size()) {
+                mark[f.node->id] = 2;
+                stack.pop_back();
+                continue;
+            }
+            const uint32_t child = f.node->children[f.next++].id;
+            auto it = byId.find(child);
+            if (child == 0 || it == byId.end()) continue;
+            uint8_t& m = mark[child];
+            if (m == 1) return child;
+            if (m == 0) {
+                m = 1;
+                stack.push_back({it->second, 0});
+            }
+        }
+    }
+    return 0;
+}
+
+json AnimBlueprint::ToJson() const {
+    json doc = json::object();
+    doc["type"] = "animBlueprint";
+    doc["entryState"] = entryState;
+    doc["nextBTID"] = nextBTID;
+    json ps = json::array();
+    for (const AnimBlueprintParam& p : params)
+        ps.push_back({{"name", p.name},
+                      {"type", static_cast<unsigned>(p.type)},
+                      {"fdef", static_cast<double>(p.fdef)},
+                      {"bdef", p.bdef},
+                      {"idef", p.idef}});
+    doc["params"] = std::move(ps);
+    json ss = json::array();
+    for (const AnimBlueprintState& s : states) {
+        json ts = json::array();
+        for (const AnimBlueprintTransition& t : s.transitions) {
+            json rs = json::array();
+            for (const AnimTransitionRule& r : t.rules)
+                rs.push_back({{"param", r.param},
+                              {"op", static_cast<unsigned>(r.op)},
+                              {"fv", static_cast<double>(r.fv)},
+                              {"iv", r.iv},
+                              {"bv", r.bv}});
+            ts.push_back({{"target", t.target}, {"crossfade", static_cast<double>(t.crossfade)}, {"rules", std::move(rs)}});
+        }
+        ss.push_back({{"name", s.name}, {"rootBT", s.rootBT}, {"transitions", std::move(ts)}});
+    }
+    doc["states"] = std::move(ss);
+    json ns = json::array();
+    for (const AnimBTNode& n : btNodes) {
+        json cs = json::array();
+        for (const AnimBTChild& c : n.children) cs.push_back({{"id", c.id}, {"t", static_cast<double>(c.t)}});
+        ns.push_back({{"id", n.id},
+                      {"type", static_cast<unsigned>(n.type)},
+                      {"clipPath", n.clipPath},
+                      {"clipSpeed", static_cast<double>(n.clipSpeed)},
+                      {"clipLooping", n.clipLooping},
+                      {"blendParam", n.blendParam},
+                      {"children", std::move(cs)}});
+    }
+    doc["btNodes"] = std::move(ns);
+    return doc;
+}
+
+AnimBlueprint AnimBlueprint::MakeDefault() {
+    AnimBlueprint bp;
+    bp.params.push_back({"Speed", static_cast<uint8_t>(AnimParamType::Float), 0.0f, false, 0});
+    AnimBTNode idle;
+    idle.type = static_cast<uint8_t>(AnimBTNodeType::ClipPlayer);
+    idle.clipPath = "Assets/Anim/Idle.zorvanim";
+    const uint32_t id = bp.AddNode(std::move(idle));
+    AnimBlueprintState state;
+    state.name = "Idle";
+    state.rootBT = id;
+    bp.AddState(std::move(state));
+    bp.entryState = "Idle";
+    return bp;
 }
 
 uint32_t AnimBlueprint::AddNode(AnimBTNode node) {

@@ -64,9 +64,16 @@ struct AnimBlueprint {
     std::string entryState;
     uint32_t nextBTID = 1;
 
-    // A document whose values have the wrong JSON type is refused as a whole:
-    // `ok` (when given) becomes false and the result is an empty blueprint.
+    // A document whose values have the wrong JSON type, whose blend tree has a cycle or
+    // whose clip paths leave the project root is refused as a whole (with a warning for
+    // the last two): `ok` (when given) becomes false and the result is an empty blueprint.
     static AnimBlueprint FromJson(const nlohmann::json& document, bool* ok = nullptr);
+    // Every key, defaults and empty arrays included; "type" is "animBlueprint".
+    nlohmann::json ToJson() const;
+    // One Float "Speed", one ClipPlayer node and its state "Idle" as the entry.
+    static AnimBlueprint MakeDefault();
+    // The id of a node that is its own descendant, or 0 when the tree is acyclic.
+    uint32_t FindCycle() const;
 
     uint32_t AddNode(AnimBTNode node);
     AnimBlueprintState& AddState(AnimBlueprintState state);

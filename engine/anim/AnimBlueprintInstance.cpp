@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "anim/ClipLimits.h"
+
 namespace zorv::anim {
 
 namespace {
@@ -49,6 +51,7 @@ void AnimBlueprintInstance::Reset() {
     crossfadeElapsed = 0.0f;
     currentState.clear();
     targetState.clear();
+    overlay.Clear();
     if (blueprint) {
         currentState = blueprint->entryState;
         params.ResetFromBlueprint(*blueprint);
@@ -69,9 +72,23 @@ Pose& AnimBlueprintInstance::Scratch(uint32_t depth, int which) {
     return p;
 }
 
+void AnimBlueprintInstance::EmptyPose(Pose& out) const {
+    if (hasReferencePose && !m_inAdditiveLayer) out = referencePose;
+    else SetIdentityPose(out);
+}
+
 void AnimBlueprintInstance::Update(float dt, Pose& out) {
     RunStateMachine(dt, out);
     if (out.count == 0) out.count = std::min(boneCount, rhi::kMaxBones);
+    overlay.Update(dt);
+    if (overlay.IsActive() && overlay.GetWeight() > 0.0f) {
+        Pose& layer = Scratch(0, 0);
+        layer = out;
+        overlay.SampleInto(layer);
+        BlendPoses(out, layer, overlay.GetWeight());
+    }
+    if (postProcessSkeleton && !postProcessOps.empty())
+        ApplyPoseOps(postProcessOps, out, *postProcessSkeleton, postProcessRoot);
 }
 
 bool AnimBlueprintInstance::RuleHolds(const AnimTransitionRule& rule) const {
@@ -87,7 +104,8 @@ bool AnimBlueprintInstance::RuleHolds(const AnimTransitionRule& rule) const {
 }
 
 void AnimBlueprintInstance::RunStateMachine(float dt, Pose& out) {
-    SetIdentityPose(out);
+    m_inAdditiveLayer = false;
+    EmptyPose(out);
     if (!blueprint) return;
     if (currentState.empty()) currentState = blueprint->entryState;
     const AnimBlueprintState* state = blueprint->FindState(currentState);
@@ -145,7 +163,7 @@ void AnimBlueprintInstance::EvaluateNode(uint32_t id, float dt, Pose& out, uint3
         const AnimBTNode* node = blueprint->FindNode(id);
         const bool cycle = std::find(m_active.begin(), m_active.end(), id) != m_active.end();
         if (!node || cycle || depth > kMaxTreeDepth) {
-            SetIdentityPose(out);
+            EmptyPose(out);
             return;
         }
         m_active.push_back(id);
@@ -153,8 +171,13 @@ void AnimBlueprintInstance::EvaluateNode(uint32_t id, float dt, Pose& out, uint3
         switch (static_cast<AnimBTNodeType>(node->type)) {
             case AnimBTNodeType::ClipPlayer: {
                 const rhi::AnimationClip* clip = clipResolver ? clipResolver(node->clipPath) : nullptr;
-                if (!clip || !(clip->duration > 0.0f)) {
-                    SetIdentityPose(out);
+                if (!clip || m_refusedClips.count(clip)) {
+                    EmptyPose(out);
+                    return;
+                }
+                if (!CheckClipDuration(*clip, "Anim Blueprint clip player")) {
+                    if (clip->duration != 0.0f) m_refusedClips.insert(clip);
+                    EmptyPose(out);
                     return;
                 }
                 float t = clipTimes[id] + dt * node->clipSpeed;
@@ -165,13 +188,15 @@ void AnimBlueprintInstance::EvaluateNode(uint32_t id, float dt, Pose& out, uint3
                     t = clip->duration;
                 }
                 clipTimes[id] = t;
-                if (hasReferencePose) out = referencePose;
+                if (hasReferencePose && !m_inAdditiveLayer) out = referencePose;
+                else if (m_inAdditiveLayer) EmptyPose(out);
+                if (out.count == 0) out.count = std::min(boneCount, rhi::kMaxBones);
                 SampleClipPose(*clip, t, out);
                 return;
             }
             case AnimBTNodeType::BlendByFloat: {
                 if (n == 0) {
-                    SetIdentityPose(out);
+                    EmptyPose(out);
                     return;
                 }
                 if (n == 1) {
@@ -201,12 +226,12 @@ void AnimBlueprintInstance::EvaluateNode(uint32_t id, float dt, Pose& out, uint3
                         return;
                     }
                 }
-                SetIdentityPose(out);
+                EmptyPose(out);
                 return;
             }
             case AnimBTNodeType::BlendByBool: {
                 if (n == 0) {
-                    SetIdentityPose(out);
+                    EmptyPose(out);
                     return;
                 }
                 id = n == 1 ? node->children[0].id
@@ -216,7 +241,7 @@ void AnimBlueprintInstance::EvaluateNode(uint32_t id, float dt, Pose& out, uint3
             case AnimBTNodeType::Additive:
             case AnimBTNodeType::Layered: {
                 if (n == 0) {
-                    SetIdentityPose(out);
+                    EmptyPose(out);
                     return;
                 }
                 if (n == 1) {
@@ -226,7 +251,11 @@ void AnimBlueprintInstance::EvaluateNode(uint32_t id, float dt, Pose& out, uint3
                 Pose& a = Scratch(depth + 1, 0);
                 EvaluateNode(node->children[0].id, dt, a, depth + 2);
                 Pose& b = Scratch(depth + 1, 1);
+                const bool additive = static_cast<AnimBTNodeType>(node->type) == AnimBTNodeType::Additive;
+                const bool wasAdditive = m_inAdditiveLayer;
+                if (additive) m_inAdditiveLayer = true;
                 EvaluateNode(node->children[1].id, dt, b, depth + 2);
+                m_inAdditiveLayer = wasAdditive;
                 const float w = node->blendParam.empty() ? 1.0f : params.GetFloat(node->blendParam);
                 if (static_cast<AnimBTNodeType>(node->type) == AnimBTNodeType::Additive) {
                     AddPose(a, b, w);
@@ -241,7 +270,7 @@ void AnimBlueprintInstance::EvaluateNode(uint32_t id, float dt, Pose& out, uint3
                 return;  // unknown node types leave the pose as handed in
         }
     }
-    SetIdentityPose(out);
+    EmptyPose(out);
 }
 
 }  // namespace zorv::anim

@@ -16,6 +16,7 @@ public:
     void SetBoneCount(uint32_t count) override { m_instance.boneCount = count; }
     bool SetBindPose(const rhi::AnimPose& pose) override { return m_instance.SetBindPose(pose); }
     void SetClipResolver(rhi::AnimClipResolver resolver) override { m_instance.clipResolver = std::move(resolver); }
+    void SetSkeleton(const rhi::Skeleton* skeleton) override { m_instance.postProcessSkeleton = skeleton; }
     void ResetParameters() override {
         if (m_instance.blueprint) m_instance.params.ResetFromBlueprint(*m_instance.blueprint);
     }

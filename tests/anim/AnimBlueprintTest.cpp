@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "anim/AnimBlueprint.h"
 #include "anim/AnimBlueprintInstance.h"
 #include "anim/Pose.h"
+#include "anim/PoseOps.h"
+#include "tests/core/CapturedLog.h"
 
 namespace zorv::anim {
 namespace {
@@ -144,28 +148,207 @@ TEST(AnimBlueprintTest, RulesAndBlendNodesReadTheParameters) {
     EXPECT_NEAR(r.Step(0.0f), 1.0f, 1e-5f);
 }
 
-TEST(AnimBlueprintTest, CyclesAndMissingPiecesGiveTheIdentityPose) {
+// A missing state, node or clip gives the reference pose (the bind shape), not identity
+// transforms that would collapse the mesh at the origin.
+TEST(AnimBlueprintTest, CyclesAndMissingPiecesGiveTheReferencePose) {
     Rig r;
     r.clips["one"] = TimeClip(1.0f);
     r.bp.entryState = "S";
     r.bp.states = {{"S", 1, {}}};
-    // 1 -> 2 -> 1 through single children, and a layered node that contains itself.
+    // 1 -> 2 -> 1 through single children (built in code: documents with cycles are refused at load).
     r.bp.btNodes = {{1, 2, "", 1, true, "", {{2, 0}}}, {2, 1, "", 1, true, "", {{1, 0}}}};
     r.Bind();
+    Pose bind;
+    SetIdentityPose(bind);
+    bind.count = 2;
+    bind.bones[0].position = glm::vec3(0, 4, 0);
+    bind.bones[1].position = glm::vec3(0, 1, 0);
+    r.inst.SetBindPose(bind);
     r.pose.bones[0].position.x = 9.0f;
     r.Step(0.1f);
-    EXPECT_EQ(r.pose.bones[0].position.x, 0.0f);
+    EXPECT_EQ(r.pose.bones[0].position, glm::vec3(0, 4, 0));
     EXPECT_EQ(r.pose.count, 2u);
     r.bp.btNodes = {{1, 4, "", 1, true, "", {{1, 0}, {1, 0}}}};
     r.Step(0.1f);
-    EXPECT_EQ(r.pose.bones[0].position.x, 0.0f);
+    EXPECT_EQ(r.pose.bones[1].position, glm::vec3(0, 1, 0));
+    // A clip the resolver does not know, and an additive layer of that clip: the base stays unmoved.
+    r.bp.btNodes = {{1, 0, "absent", 1, true, "", {}}};
+    r.Step(0.1f);
+    EXPECT_EQ(r.pose.bones[0].position, glm::vec3(0, 4, 0));
+    r.bp.btNodes = {{1, 3, "", 1, true, "", {{2, 0}, {3, 0}}}, {2, 0, "one", 1, true, "", {}},
+                    {3, 0, "absent", 1, true, "", {}}};
+    r.Step(0.0f);
+    EXPECT_EQ(r.pose.bones[1].position, glm::vec3(0, 1, 0));  // a missing layer adds nothing
     r.bp.entryState = "nowhere";
     r.inst.Reset();
     r.Step(0.1f);
     EXPECT_EQ(r.pose.count, 2u);
+    EXPECT_EQ(r.pose.bones[0].position, glm::vec3(0, 4, 0));
     r.inst.SetBlueprint(nullptr);
     r.Step(0.1f);
     EXPECT_EQ(r.pose.count, 2u);
+}
+
+TEST(AnimBlueprintTest, ClipsOfUnusableDurationAreRefusedWithAWarning) {
+    for (const float d : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 3601.0f,
+                          1e30f}) {
+        test::CapturedLog log;
+        Rig r;
+        r.clips["bad"] = TimeClip(1.0f);
+        r.clips["bad"].duration = d;
+        r.clips["bad"].name = "bad";
+        r.bp.entryState = "S";
+        r.bp.states = {{"S", 1, {}}};
+        r.bp.btNodes = {{1, 0, "bad", 1, true, "", {}}};
+        r.Bind();
+        r.Step(0.5f);
+        r.Step(0.5f);
+        EXPECT_EQ(r.pose.bones[0].position.x, 0.0f) << d;
+        EXPECT_EQ(log.Count("clip 'bad' refused"), 1u) << d << log.Dump();
+    }
+}
+
+TEST(AnimBlueprintTest, DocumentsWithCyclesOrEscapingClipPathsAreRefusedAtLoad) {
+    struct Case {
+        const char* doc;
+        bool ok;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"btNodes": [{"id": 1, "type": 1, "children": [{"id": 2}]}, {"id": 2, "type": 1, "children": [{"id": 1}]}]})",
+         false, "node 1 is its own descendant"},
+        {R"({"btNodes": [{"id": 5, "type": 4, "children": [{"id": 5}]}]})", false, "node 5 is its own descendant"},
+        // A diamond (two parents share a child) is no cycle; nor is a child that does not exist.
+        {R"({"btNodes": [{"id": 1, "type": 4, "children": [{"id": 2}, {"id": 3}]}, {"id": 2, "children": [{"id": 3}]},
+                         {"id": 3}, {"id": 4, "children": [{"id": 9}]}]})",
+         true, ""},
+        {R"({"btNodes": [{"id": 1, "clipPath": "/etc/passwd#x"}]})", false, "clip path '/etc/passwd#x' leaves"},
+        {R"({"btNodes": [{"id": 1, "clipPath": "Assets/../../secret.fbx#Walk"}]})", false, "leaves the project root"},
+        {R"({"btNodes": [{"id": 1, "clipPath": "C:\\models\\a.fbx"}]})", false, "leaves the project root"},
+        {R"({"btNodes": [{"id": 1, "clipPath": "Assets/Characters/hero.fbx#Walk"}, {"id": 2, "clipPath": "Run"}]})",
+         true, ""},
+    };
+    for (const Case& c : cases) {
+        test::CapturedLog log;
+        bool ok = !c.ok;
+        const AnimBlueprint bp = AnimBlueprint::FromJson(json::parse(c.doc), &ok);
+        EXPECT_EQ(ok, c.ok) << c.doc;
+        if (!c.ok) {
+            EXPECT_TRUE(bp.btNodes.empty());
+            EXPECT_TRUE(log.Contains(c.message)) << log.Dump();
+        }
+    }
+}
+
+TEST(AnimBlueprintTest, WrittenDocumentsReadBackEqualAndTheDefaultHasOneOfEach) {
+    const AnimBlueprint def = AnimBlueprint::MakeDefault();
+    const json doc = def.ToJson();
+    EXPECT_EQ(doc["type"], "animBlueprint");
+    EXPECT_EQ(doc["nextBTID"], 2u);
+    EXPECT_EQ(doc["states"][0]["rootBT"], 1u);
+    EXPECT_EQ(doc["params"].size(), 1u);
+    EXPECT_EQ(doc["btNodes"][0]["clipPath"], "Assets/Anim/Idle.zorvanim");
+
+    AnimBlueprint bp = def;
+    bp.params.push_back({"Jump", 1, 0.5f, true, -3});
+    bp.states[0].transitions.push_back({"Air", 0.35f, {{"Jump", 4, 0.0f, 7, true}}});
+    bp.AddNode({0, 1, "", 1.0f, true, "Speed", {{1, 0.25f}}});
+    bool ok = false;
+    const AnimBlueprint back = AnimBlueprint::FromJson(json::parse(bp.ToJson().dump()), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(back.ToJson(), bp.ToJson());
+    EXPECT_TRUE(back.states[0].transitions[0].rules[0].bv);
+    EXPECT_EQ(back.params[1].idef, -3);
+    EXPECT_FLOAT_EQ(back.btNodes[1].children[0].t, 0.25f);
+}
+
+TEST(AnimBlueprintTest, OverlayAndPostProcessRunAfterTheStateMachine) {
+    Rig r;
+    r.clips["base"] = TimeClip(10.0f);
+    r.bp.entryState = "S";
+    r.bp.states = {{"S", 1, {}}};
+    r.bp.btNodes = {{1, 0, "base", 1, true, "", {}}};
+    r.Bind();
+    // An overlay holding bone 0 at x = 8 blends in over 0.25 s.
+    rhi::AnimationClip hold = TimeClip(1.0f);
+    hold.channels[0].keys[0].position.x = hold.channels[0].keys[1].position.x = 8.0f;
+    OverlayAsset asset;
+    asset.clip = &hold;
+    asset.blendIn = 0.25f;
+    asset.blendOut = 0.5f;
+    std::vector<std::string> fired;
+    asset.notifies = {{"hit", 0.2f}};
+    r.inst.overlay.onNotify = [&](const OverlayNotify& n) { fired.push_back(n.name); };
+    EXPECT_FALSE(r.inst.PlayOverlay(nullptr, 0.0f));
+    ASSERT_TRUE(r.inst.PlayOverlay(&asset, 0.0f));
+    const float x = r.Step(0.1f);  // base at 0.1, overlay weight 0.4
+    EXPECT_NEAR(x, 0.1f + 0.4f * (8.0f - 0.1f), 1e-4f);
+    r.Step(0.1f);
+    r.Step(0.1f);
+    EXPECT_FLOAT_EQ(r.inst.overlay.GetWeight(), 1.0f);
+    EXPECT_EQ(fired, std::vector<std::string>{"hit"});
+    r.inst.StopOverlay();
+    for (int i = 0; i < 6; ++i) r.Step(0.1f);
+    EXPECT_FALSE(r.inst.overlay.IsActive());
+
+    // Post-process ops need a skeleton; with one, a replace override at weight 0.5 moves halfway.
+    PoseOp op;
+    op.kind = static_cast<uint8_t>(PoseOpKind::BoneTransform);
+    op.bone = 1;
+    op.mode = static_cast<uint8_t>(PoseOpMode::Replace);
+    op.affectTranslation = true;
+    op.translation = glm::vec3(0, 1, 0);
+    op.weight = 0.5f;
+    AddPoseOp(r.inst.postProcessOps, op);
+    r.Step(0.0f);
+    EXPECT_EQ(r.pose.bones[1].position, glm::vec3(0));
+    rhi::Skeleton sk;
+    sk.boneCount = 2;
+    r.inst.postProcessSkeleton = &sk;
+    r.Step(0.0f);
+    EXPECT_EQ(r.pose.bones[1].position, glm::vec3(0, 0.5f, 0));
+}
+
+TEST(PoseOpsTest, BoneTransformChannelsAndSkippedOps) {
+    rhi::Skeleton sk;
+    sk.boneCount = 1;
+    struct Case {
+        uint8_t mode;
+        float weight;
+        bool enabled;
+        int32_t bone;
+        glm::vec3 position;
+        glm::vec3 scale;
+    };
+    // Start at (1, 0, 0), unit scale; offset (0, 1, 0) and scale factor 2.
+    const Case cases[] = {
+        {0, 1.0f, true, 0, {1, 1, 0}, {2, 2, 2}},
+        {0, 0.5f, true, 0, {1, 0.5f, 0}, {1.5f, 1.5f, 1.5f}},
+        {1, 0.5f, true, 0, {0.5f, 0.5f, 0}, {1.5f, 1.5f, 1.5f}},
+        {0, 2.0f, true, 0, {1, 1, 0}, {2, 2, 2}},
+        {0, 0.0f, true, 0, {1, 0, 0}, {1, 1, 1}},
+        {0, 1.0f, false, 0, {1, 0, 0}, {1, 1, 1}},
+        {0, 1.0f, true, 1, {1, 0, 0}, {1, 1, 1}},
+        {0, 1.0f, true, -1, {1, 0, 0}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        Pose p;
+        SetBindPose(p, sk);
+        p.bones[0].position = {1, 0, 0};
+        PoseOp op;
+        op.mode = c.mode;
+        op.weight = c.weight;
+        op.enabled = c.enabled;
+        op.bone = c.bone;
+        op.affectTranslation = op.affectScale = true;
+        op.translation = {0, 1, 0};
+        op.scale = {2, 2, 2};
+        PoseOp unknown = op;
+        unknown.kind = 7;
+        ApplyPoseOps({op, unknown}, p, sk, glm::mat4(1.0f));
+        EXPECT_EQ(p.bones[0].position, c.position) << c.weight << " " << c.bone;
+        EXPECT_EQ(p.bones[0].scale, c.scale) << c.weight << " " << c.bone;
+    }
 }
 
 TEST(PoseTest, SamplingBlendingAndSkinning) {

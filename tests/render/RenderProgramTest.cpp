@@ -302,16 +302,20 @@ TEST(RenderProgram, ImportedAndSkinnedModelsMatchTheirBaselines) {
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"BoxTextured.glb#*0 (211x211, 3 ch)", "BoxTextured.glb' -> mesh 9 (24 verts, 1 submeshes, textured",
                                  "[App]   [model_textured_glb] PASS (maxDelta=",
-                                 "[App]   [model_skinned_mid_animation] PASS (maxDelta="},
+                                 "[App]   [model_skinned_mid_animation] PASS (maxDelta=",
+                                 "[App]   [model_skinned_blueprint_crossfade] PASS (maxDelta="},
                                 &missing))
         << missing;
 
-    // The bind pose is not the baseline's pose: the animation reaches the image.
+    // The bind pose is not the baseline's pose: the animation reaches the image. The crossfade
+    // scenario's blueprint is a quarter into a 2 s transition from a held first frame to the
+    // playing clip, so at time 0 its image is the held frame alone and differs from the blend.
     RenderWorkspace still;
     const RunResult s = still.Run({"--render-test=" + WriteModelSuite(still, "models.json", 0.0f), "--window=0,0,640,360"});
     EXPECT_EQ(s.exitCode, 1);
     EXPECT_TRUE(ContainsInOrder(still.LogMessages(still.EngineLog()),
-                                {"[App]   [model_textured_glb] PASS (maxDelta=", "[App]   [model_skinned_mid_animation] FAIL"},
+                                {"[App]   [model_textured_glb] PASS (maxDelta=", "[App]   [model_skinned_mid_animation] FAIL",
+                                 "[App]   [model_skinned_blueprint_crossfade] FAIL"},
                                 &missing))
         << missing;
 }

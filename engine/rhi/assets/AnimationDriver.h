@@ -31,6 +31,8 @@ public:
     // Every clip evaluation starts from this pose; false for an empty pose.
     virtual bool SetBindPose(const AnimPose& pose) = 0;
     virtual void SetClipResolver(AnimClipResolver resolver) = 0;
+    // The skeleton post-process operations (IK, bone overrides) work on; it must outlive the instance.
+    virtual void SetSkeleton(const Skeleton* skeleton) = 0;
     // Parameters back to the blueprint's defaults.
     virtual void ResetParameters() = 0;
     // Timing and blend state cleared, the entry state entered.

@@ -217,6 +217,7 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
         bind->bones[i].scale = model.skeleton.bones[i].scale;
     }
     b.instance->SetBindPose(*bind);
+    b.instance->SetSkeleton(&model.skeleton);
     RiggedModel* modelPtr = &model;
     b.instance->SetClipResolver([this, modelPtr](const std::string& ref) { return FindClip(*modelPtr, ref); });
     b.instance->ResetParameters();

@@ -1,0 +1,195 @@
+// Clip library and motion library documents, and a library built from the Assimp
+// motion-capture take: clips prepared, mirrored and matched.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "anim/ClipLibrary.h"
+#include "anim/MotionDebugRegistry.h"
+#include "anim/MotionLibrary.h"
+#include "anim/MotionMatchingController.h"
+#include "tests/anim/AnimTestModels.h"
+
+namespace zorv::anim {
+namespace {
+
+TEST(ClipLibraryTest, DocumentsParseWithTheirDefaultsOrFailWhole) {
+    ClipLibrary lib;
+    std::string error;
+    ASSERT_TRUE(ParseClipLibrary("{}", lib, &error));
+    EXPECT_EQ(lib.forward, glm::vec3(0, 0, 1));
+    EXPECT_FLOAT_EQ(lib.smoothing, 0.25f);
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case bad[] = {
+        {R"({"forward": [1, 2]})", "\"forward\" must be [x, y, z]"},
+        {R"({"forward": "up"})", "\"forward\" must be [x, y, z]"},
+        {R"({"clips": []})", "\"clips\" must be an object keyed by clip name"},
+        {"[]", "top level must be an object"},
+        {R"({"clips": {"a": {}, "b": 5}})", ""},
+        {R"({"hip": 3})", ""},
+        {"{", ""},
+    };
+    for (const Case& c : bad) {
+        lib.hip = "x";
+        error.clear();
+        EXPECT_FALSE(ParseClipLibrary(c.text, lib, &error)) << c.text;
+        EXPECT_TRUE(lib.clips.empty() && lib.hip.empty()) << c.text;
+        EXPECT_FALSE(error.empty());
+        if (*c.message) {
+            EXPECT_EQ(error, c.message);
+        }
+    }
+    ASSERT_TRUE(ParseClipLibrary(R"({"hip": "pelvis", "feet": ["foot_l"], "clips": {"walk": {}, "b": {"mirror": true,
+        "tags": ["left"], "vertical": true}, "a": {"loop": false}}})", lib, nullptr));
+    ASSERT_EQ(lib.clips.size(), 3u);
+    EXPECT_EQ(lib.clips[0].name, "a");
+    EXPECT_FALSE(lib.clips[0].loop);
+    EXPECT_TRUE(lib.clips[2].loop && !lib.clips[2].rootMotion && !lib.clips[2].mirror);
+    ClipLibrary back;
+    ASSERT_TRUE(ParseClipLibrary(ClipLibraryToJson(lib), back, nullptr));
+    EXPECT_EQ(ClipLibraryToJson(back), ClipLibraryToJson(lib));
+    EXPECT_TRUE(back.clips[1].vertical);
+}
+
+TEST(MotionLibraryTest, SettingsPathsAndConfinement) {
+    MotionLibrarySettings s;
+    std::string error;
+    ASSERT_TRUE(ParseMotionLibrarySettings(R"({"model": "hero.glb"})", s, &error)) << error;
+    EXPECT_EQ(s.leftFoot, "foot_l");
+    EXPECT_EQ(s.hip, "pelvis");
+    EXPECT_TRUE(s.traversal);
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case bad[] = {
+        {"{}", "\"model\" is required"},
+        {R"({"model": "a.glb", "forward": [0, 1]})", "\"forward\" must be [x, y, z]"},
+        {R"({"model": "a.glb", "speedMap": [[1, 2], [3]]})", "\"speedMap\" entries must be [game, data]"},
+        {R"({"model": "/etc/hero.glb"})", "\"model\" must stay inside the project"},
+        {R"({"model": "../../outside/hero.glb"})", "\"model\" must stay inside the project"},
+        {R"({"model": "C:\\game\\hero.glb"})", "\"model\" must stay inside the project"},
+        {R"({"model": "hero.glb", "sidecar": "art/../../x.clips.json"})", "\"sidecar\" must stay inside the project"},
+    };
+    for (const Case& c : bad) {
+        error.clear();
+        EXPECT_FALSE(ParseMotionLibrarySettings(c.text, s, &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+    s = MotionLibrarySettings{};
+    s.model = "models/hero.walk.glb";
+    s.speedMap = {{1.0f, 1.2f}};
+    s.searchInterval = 0.1f;
+    MotionLibrarySettings back;
+    ASSERT_TRUE(ParseMotionLibrarySettings(MotionLibrarySettingsToJson(s), back, &error)) << error;
+    EXPECT_EQ(MotionLibrarySettingsToJson(back), MotionLibrarySettingsToJson(s));
+    EXPECT_NE(MotionLibrarySettingsToJson(s).find("0.10000000149011612"), std::string::npos);
+    EXPECT_EQ(ResolveLibraryPath("C:/game/libs/walk.motionlib.json", "../models/hero.glb"), "C:/game/models/hero.glb");
+    EXPECT_EQ(ResolveLibraryPath("C:/game/libs/walk.motionlib.json", "D:/x.glb"), "D:/x.glb");
+    EXPECT_EQ(ClipLibraryPath("lib/walk.motionlib.json", s), "lib/models/hero.walk.clips.json");
+    s.model = "hero.glb";
+    EXPECT_EQ(ClipLibraryPath("walk.motionlib.json", s), "hero.glb.clips.json");
+}
+
+TEST(MotionLibraryTest, BuildsFromTheMocapTakeWithMirroredCopies) {
+    ZORV_REQUIRE_TEST_MODELS();
+    test::ScratchDir dir;
+    test::CapturedLog log;
+    const rhi::ModelData take = test::LoadMocapBvh(dir);
+    ASSERT_TRUE(take.loaded && !take.clips.empty());
+    const std::string clipName = take.clips[0].name;
+    MotionLibrarySettings s;
+    s.model = "01_01.bvh";
+    s.leftFoot = "LeftFoot";
+    s.rightFoot = "RightFoot";
+    s.hip = "LowerBack";
+    const std::string clipsText = R"({"hip": "LowerBack", "feet": ["LeftFoot", "Nope"], "clips": {")" + clipName +
+                                  R"(": {"mirror": true, "rootMotion": true, "tags": ["left"]}, "absent": {}}})";
+    MotionLibrary lib;
+    std::string error;
+    ASSERT_TRUE(lib.Build(s, take.skeleton, take.clips, clipsText, &error)) << error;
+    EXPECT_EQ(lib.matched, 1);
+    EXPECT_EQ(lib.rootMotion, 1);
+    EXPECT_EQ(lib.mirrored, 1);
+    EXPECT_EQ(lib.missing, std::vector<std::string>{"absent"});
+    EXPECT_TRUE(log.Contains("Clip library: foot bone 'Nope' not found"));
+    ASSERT_EQ(lib.clips.size(), take.clips.size() + 1);
+    EXPECT_EQ(lib.clips.back().name, clipName + "_mirror");
+    EXPECT_EQ(lib.clips.back().tags, std::vector<std::string>{"right"});
+    EXPECT_FALSE(lib.clips.back().rootMotion.empty());
+    EXPECT_TRUE(lib.database.allRootMotion);
+    // The nearest entry to an entry's own features is an entry with the same row.
+    const MotionFeatures f = lib.database.entries[10].features;
+    const MotionSearchResult r = lib.database.Search(lib.database.Normalise(f), {}, -1, 0, 0, 3.4028235e38f);
+    ASSERT_TRUE(r.Found());
+    EXPECT_NEAR(r.cost, 0.0f, 1e-6f);
+
+    // A controller on the library: searches at once, plays with root motion, blends its switches.
+    MotionMatchingController mm;
+    mm.InitFromLibrary(lib);
+    EXPECT_EQ(mm.database, &lib.database);
+    Pose pose;
+    mm.Update(1.0f / 60.0f, pose);
+    EXPECT_EQ(mm.stats.searches, 1u);
+    EXPECT_EQ(pose.count, lib.skeleton.boneCount);
+    mm.trajectory.positions[2] = glm::vec3(0, 0, 5);
+    for (int i = 0; i < 120; ++i) mm.Update(1.0f / 60.0f, pose);
+    EXPECT_GE(mm.stats.searches, 12u);
+    EXPECT_TRUE(std::isfinite(mm.root.position.x) && std::isfinite(mm.root.yaw));
+    EXPECT_FALSE(mm.CurrentClipName().empty());
+    const uint32_t switches = mm.stats.switches;
+    mm.ForceClip(999, 0.0f);
+    EXPECT_EQ(mm.stats.switches, switches);
+    EXPECT_TRUE(mm.matchingEnabled);
+    mm.ForceClip(0, 0.5f);
+    EXPECT_FALSE(mm.matchingEnabled);
+    EXPECT_EQ(mm.currentClip, 0u);
+    mm.Update(1.0f / 60.0f, pose);
+    EXPECT_TRUE(mm.stats.blending);  // the forced switch is hidden behind offsets
+    const uint32_t searches = mm.stats.searches;
+    mm.Update(1.0f, pose);
+    EXPECT_EQ(mm.stats.searches, searches);  // scripted: no searches until resumed
+    mm.ResumeMatching();
+    mm.Update(0.0f, pose);
+    EXPECT_EQ(mm.stats.searches, searches + 1);
+
+    MotionLibrary broken;
+    EXPECT_FALSE(broken.Build(s, take.skeleton, take.clips, "{", &error));
+    EXPECT_EQ(error.rfind("clip details: ", 0), 0u);
+    s.hip = "pelvis";
+    EXPECT_FALSE(broken.Build(s, take.skeleton, take.clips, "", &error));
+    EXPECT_EQ(error, "bones not found in the skeleton (LeftFoot, RightFoot, pelvis)");
+    s.hip = "LowerBack";
+    std::vector<AnimClip> empty = take.clips;
+    for (AnimClip& c : empty) c.duration = 0.0f;
+    EXPECT_FALSE(broken.Build(s, take.skeleton, empty, "", &error));
+    EXPECT_EQ(error, "the library has no clips");
+}
+
+}  // namespace
+}  // namespace zorv::anim
+
+namespace zorv::anim {
+namespace {
+
+TEST(MotionDebugRegistryTest, IdsCountUpAndEveryChangeIsCounted) {
+    MotionDebugRegistry r;
+    EXPECT_EQ(r.Register({"a"}), 1);
+    EXPECT_EQ(r.Register({"b"}), 2);
+    const uint32_t changes = r.ChangeCounter();
+    r.Unregister(1);
+    EXPECT_EQ(r.Register({"c"}), 3);
+    EXPECT_EQ(r.Find(0), nullptr);
+    EXPECT_EQ(r.Find(3)->name, "c");
+    r.Unregister(42);
+    EXPECT_EQ(r.Entries().size(), 2u);
+    EXPECT_EQ(r.ChangeCounter(), changes + 3);
+    EXPECT_EQ(&MotionDebugRegistry::Instance(), &MotionDebugRegistry::Instance());
+}
+
+}  // namespace
+}  // namespace zorv::anim
