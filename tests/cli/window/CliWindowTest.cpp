@@ -177,6 +177,11 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     fs::create_directories(shaders);
     fs::copy(ZORV_SHADER_SOURCE_DIR, shaders, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path program = InstallEngine(ws);
+    // A device without bindless textures draws the scene with its own pair of shaders.
+    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
+    const bool bindless = !(device && std::string(device) == "system");
+    const std::string sceneFile = bindless ? "scene.frag" : "scene_nonbindless.frag";
+    const std::string sceneShader = bindless ? "scene_full.frag" : "scene_nonbindless.frag";
     // Each edit waits for the previous one's rebuild, so each gets its own reload.
     struct Edit {
         const char* file;
@@ -184,7 +189,7 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     };
     const Edit edits[] = {
         {"sky.frag", "Hot-reload: sky pipeline rebuilt from the shader library"},
-        {"scene.frag", "Hot-reload: scene pipeline rebuilt from the shader library"},
+        {sceneFile.c_str(), "Hot-reload: scene pipeline rebuilt from the shader library"},
         {"atmosphere_common.glsl", "Hot-reload: atmosphere pipeline rebuilt from the shader library"},
     };
     bool watched = false;
@@ -213,8 +218,8 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
                                  "[RHI] ShaderLibrary: loaded shader 'sky.frag'",
                                  "[Rendering] Hot-reload: sky pipeline rebuilt from the shader library",
                                  "[Rendering] Shaders reloaded via hot-reload",
-                                 "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/scene.frag'",
-                                 "[RHI] ShaderLibrary: reloaded 'scene_full.frag'",
+                                 "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/" + sceneFile + "'",
+                                 "[RHI] ShaderLibrary: reloaded '" + sceneShader + "'",
                                  "[Rendering] Hot-reload: scene pipeline rebuilt from the shader library",
                                  "[Rendering] Shaders reloaded via hot-reload",
                                  "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/atmosphere_common.glsl'",
