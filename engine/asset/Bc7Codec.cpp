@@ -374,17 +374,8 @@ std::vector<uint8_t> EncodeBC7Level(const uint8_t* rgba, uint32_t width, uint32_
 
 std::optional<std::vector<uint8_t>> DecodeBC7Level(const uint8_t* blocks, uint64_t size, uint32_t width,
                                                    uint32_t height) {
-    const uint64_t columns = (width + 3ull) / 4, rows = (height + 3ull) / 4;
-    if (width == 0 || height == 0 || size < columns * rows * 16) return std::nullopt;
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-    uint8_t texels[64];
-    for (uint32_t by = 0; by < rows; ++by) {
-        for (uint32_t bx = 0; bx < columns; ++bx) {
-            if (!DecodeBC7Block(blocks + (by * columns + bx) * 16, texels)) return std::nullopt;
-            detail::ScatterBlock(texels, width, height, bx, by, 4, 4, rgba.data());
-        }
-    }
-    return rgba;
+    return detail::DecodeBlocks4x4(blocks, size, width, height,
+                                   [](const uint8_t* block, uint8_t* texels) { return DecodeBC7Block(block, texels); });
 }
 
 }  // namespace zorv::asset

@@ -4,27 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/private/JsonFields.h"
+
 namespace zorv::audio {
 namespace {
 
 using nlohmann::json;
 
-// Each reader returns false when the key is present with the wrong type.
-bool ReadUnsigned(const json& object, const char* key, uint32_t& out) {
-    auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (!it->is_number_unsigned() || it->get<uint64_t>() > 0xFFFFFFFFull) return false;
-    out = it->get<uint32_t>();
-    return true;
-}
-
-bool ReadFloat(const json& object, const char* key, float& out) {
-    auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (!it->is_number()) return false;
-    out = it->get<float>();
-    return true;
-}
+using detail::ReadFloat;
+using detail::ReadUnsigned;
 
 bool ReadNode(const json& object, SynthSoundNode& node) {
     if (!object.is_object()) return false;

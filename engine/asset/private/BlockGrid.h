@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/JobSystem.h"
@@ -53,6 +54,24 @@ std::vector<uint8_t> EncodeBlocks4x4(const uint8_t* rgba, uint32_t width, uint32
     });
     jobs.Wait(done);
     return out;
+}
+
+// Decodes every 16-byte 4x4 block of a level into RGBA8; nothing when the data
+// is short for the size or a block does not decode.
+template <typename DecodeBlock>
+std::optional<std::vector<uint8_t>> DecodeBlocks4x4(const uint8_t* blocks, uint64_t size, uint32_t width,
+                                                    uint32_t height, DecodeBlock decode) {
+    const uint64_t columns = (width + 3ull) / 4, rows = (height + 3ull) / 4;
+    if (width == 0 || height == 0 || size < columns * rows * 16) return std::nullopt;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    uint8_t texels[64];
+    for (uint32_t by = 0; by < rows; ++by) {
+        for (uint32_t bx = 0; bx < columns; ++bx) {
+            if (!decode(blocks + (by * columns + bx) * 16, texels)) return std::nullopt;
+            ScatterBlock(texels, width, height, bx, by, 4, 4, rgba.data());
+        }
+    }
+    return rgba;
 }
 
 }  // namespace zorv::asset::detail
