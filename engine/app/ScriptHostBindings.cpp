@@ -1,7 +1,7 @@
 // The engine side of the zorv API's hooks. Each hook holds the engine and does
 // nothing (or answers its neutral value) when the service it needs is absent.
 // Slots whose services the engine does not have yet (HUD and menu screens,
-// widgets, the camera manager, sequences, animation parameters, voice sessions)
+// widgets, the camera manager, sequences, animation parameters)
 // stay empty, and their Lua functions give their neutral results.
 
 #include <array>
@@ -14,6 +14,9 @@
 #include "app/Engine.h"
 #include "app/ScriptModule.h"
 #include "app/ScriptValues.h"
+#include "app/VoiceControl.h"
+#include "app/VoiceModule.h"
+#include "app/VoiceSession.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
@@ -123,6 +126,19 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         if (mode != "ptt" && mode != "open") return false;
         (void)core::CVarRegistry::Instance().SetFromString("voice.Mode", mode == "open" ? "1" : "0");
         return true;
+    };
+    // Ids arrive as Lua integers; voice speaker ids are their unsigned bits.
+    hooks.voiceMute = [e](int32_t id, bool muted) {
+        if (VoiceSession* session = e->Voice().GetVoiceSession())
+            session->SetPeerMuted(static_cast<std::uint32_t>(id), muted);
+    };
+    hooks.voiceMuted = [e](int32_t id) {
+        const VoiceSession* session = e->Voice().GetVoiceSession();
+        return session && session->IsMuted(static_cast<std::uint32_t>(id));
+    };
+    hooks.voiceName = [e](int32_t id, const std::string& name) {
+        if (VoiceControl* control = e->Voice().GetVoiceControl())
+            control->SetSpeakerName(static_cast<std::uint32_t>(id), name);
     };
     return hooks;
 }

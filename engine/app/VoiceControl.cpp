@@ -126,8 +126,14 @@ std::string VoiceControl::GetPushToTalkBinding() const {
 }
 
 std::string VoiceControl::GetSpeakerName(std::uint32_t speakerId) const {
+    if (auto it = m_speakerNames.find(speakerId); it != m_speakerNames.end()) return it->second;
     if (speakerId == net::kHostPeerId) return "Host";
     return "Player " + std::to_string(speakerId);
+}
+
+void VoiceControl::SetSpeakerName(std::uint32_t speakerId, const std::string& name) {
+    if (name.empty()) m_speakerNames.erase(speakerId);
+    else m_speakerNames[speakerId] = name;
 }
 
 std::string VoiceControl::GetTalkingText() const {

@@ -6,6 +6,7 @@
 // lines. Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -52,7 +53,10 @@ public:
     bool IsPushToTalkHeld() const { return m_pushToTalkHeld; }
     bool IsTransmitting() const;
     std::string GetPushToTalkBinding() const;
+    // A name a script gave the speaker, else "Host" or "Player <id>".
     std::string GetSpeakerName(std::uint32_t speakerId) const;
+    // An empty name removes the speaker's entry.
+    void SetSpeakerName(std::uint32_t speakerId, const std::string& name);
     // "Talking: You, Player 3"; empty while voice is off or nobody talks.
     std::string GetTalkingText() const;
     std::string GetStatusLine() const;
@@ -73,6 +77,7 @@ private:
     float m_micRetryTimer = 0.0f;
     std::string m_openedDevice;
     std::set<std::uint32_t> m_knownSpeakers;
+    std::map<std::uint32_t, std::string> m_speakerNames;
 };
 
 }  // namespace zorv::app

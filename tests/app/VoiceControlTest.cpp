@@ -25,6 +25,13 @@ TEST(VoiceControl, ChannelWordsAndSpeakerNames) {
     VoiceControl control(voice);
     EXPECT_EQ(control.GetSpeakerName(0xFFFFFFFEu), "Host");
     EXPECT_EQ(control.GetSpeakerName(12), "Player 12");
+    control.SetSpeakerName(12, "Mira");
+    control.SetSpeakerName(0xFFFFFFFEu, "Captain");
+    EXPECT_EQ(control.GetSpeakerName(12), "Mira");
+    EXPECT_EQ(control.GetSpeakerName(0xFFFFFFFEu), "Captain");
+    EXPECT_EQ(control.GetSpeakerName(13), "Player 13");
+    control.SetSpeakerName(12, "");
+    EXPECT_EQ(control.GetSpeakerName(12), "Player 12") << "an empty name removes the entry";
     EXPECT_FALSE(IsBindingDown(platform::Input::Instance(), "NoSuchKey"));
     EXPECT_FALSE(IsBindingDown(platform::Input::Instance(), ""));
 }
