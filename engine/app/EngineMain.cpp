@@ -6,6 +6,7 @@
 
 #include "app/BuiltInTexts.h"
 #include "app/Engine.h"
+#include "app/PackValidationLoaders.h"
 #include "app/ProductionCookers.h"
 #include "app/WorkspaceLayout.h"
 #include "asset/AssetCommandlets.h"
@@ -13,7 +14,6 @@
 #include "core/CommandLine.h"
 #include "core/JobSystem.h"
 #include "core/Log.h"
-#include "scripting/ScriptEngine.h"
 
 namespace zorv::app {
 namespace {
@@ -60,8 +60,7 @@ int RunCook(const EngineOptions& options) {
 
 int RunValidatePack(const std::string& pack) {
     StartCommandletLog();
-    // Scripts arrive in packs: each must compile, from source text only.
-    asset::SetPackScriptCheck(&scripting::CheckLuaSyntax);
+    asset::SetPackLoaders(MakePackValidationLoaders());
     return asset::RunValidatePackCommandlet(pack);
 }
 

@@ -33,15 +33,15 @@ std::string VariableText(const char* name) {
     return variable ? variable->ToString() : "?";
 }
 
+// Lists the machine's microphones; needs no audio engine.
 std::string Devices(Engine& engine) {
-    if (!engine.Voice().GetVoiceChat()) return kNoAudio;
     const std::vector<audio::CaptureDeviceInfo> devices =
         audio::Microphone::ListCaptureDevices(engine.Audio().IsSilent());
     if (devices.empty()) return "no microphones";
     std::string out;
     for (const audio::CaptureDeviceInfo& device : devices) {
         if (!out.empty()) out += '\n';
-        out += device.name + (device.isDefault ? " (default)" : "");
+        out += device.name + (device.isDefault ? "  (default)" : "");
     }
     return out;
 }
@@ -86,11 +86,12 @@ std::string Mode(Engine& engine, const Args& args) {
     return VariableText("voice.Mode") == "1" ? "open mic" : "push-to-talk";
 }
 
+// Without an argument push-to-talk is released, as when the key comes up.
 std::string PushToTalk(Engine& engine, const Args& args) {
-    VoiceControl* control = engine.Voice().GetVoiceControl();
-    if (!control) return kNoAudio;
-    if (!args.empty()) control->SetPushToTalkHeld(args[0] == "1" || args[0] == "on");
-    return control->IsPushToTalkHeld() ? "push-to-talk held" : "push-to-talk released";
+    if (!engine.Voice().GetVoiceChat()) return kNoAudio;
+    const bool held = !args.empty() && (args[0] == "1" || args[0] == "on");
+    if (VoiceControl* control = engine.Voice().GetVoiceControl()) control->SetPushToTalkHeld(held);
+    return held ? "talking" : "released";
 }
 
 std::string Threshold(Engine& engine, const Args& args) {

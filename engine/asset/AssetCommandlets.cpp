@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "asset/CookPipeline.h"
-#include "asset/PackManifest.h"
+#include "asset/PackValidator.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -20,24 +20,11 @@ struct CommandletState {
     ProductionCookerHooks cookers;
     bool cookersInstalled = false;
     ContentPackInstaller installer;
-    PackScriptCheck scriptCheck;
 };
 
 CommandletState& State() {
     static CommandletState state;
     return state;
-}
-
-struct PackProblem {
-    std::string path;
-    std::string message;
-    bool error;
-};
-
-void PrintProblem(const PackProblem& p) {
-    const char* separator = p.path.empty() ? "" : ": ";
-    if (p.error) core::Log<"App">(LogLevel::Error, "pack: {}{}{}", p.path, separator, p.message);
-    else core::Log<"App">(LogLevel::Warning, "pack: {}{}{}", p.path, separator, p.message);
 }
 
 }  // namespace
@@ -72,77 +59,8 @@ int RunCookCommandlet(const CookCommandletOptions& options) {
 }
 
 int RunValidatePackCommandlet(std::string_view packFolder) {
-    std::vector<PackProblem> problems;
-    PackManifest manifest;
-    std::error_code ec;
-    fs::path folder = fs::absolute(fs::path(packFolder), ec);
-    if (ec) folder = fs::path(packFolder);
-    std::size_t files = 0;
-    std::uint64_t totalBytes = 0;
-
-    std::optional<std::string> text = platform::ReadFileToString((folder / "pack.json").string());
-    bool manifestOk = false;
-    if (!text) {
-        problems.push_back({"", "no pack.json in " + folder.string(), true});
-    } else {
-        std::vector<std::string> manifestProblems;
-        manifestOk = ParsePackManifest(*text, manifest, manifestProblems);
-        for (std::string& m : manifestProblems) problems.push_back({"pack.json", std::move(m), true});
-        if (IsValidPackId(manifest.id)) {
-            std::string name = folder.filename().string();
-            if (name.empty()) name = folder.parent_path().filename().string();
-            if (name != manifest.id)
-                problems.push_back(
-                    {"", "the folder is named '" + name + "'; it must be the pack id '" + manifest.id + "'", true});
-            for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-                std::error_code statusError;
-                if (!it->is_regular_file(statusError)) continue;
-                ++files;
-                std::uint64_t size = it->file_size(statusError);
-                if (!statusError) totalBytes += size;
-                if (!State().scriptCheck || LowerExtension(it->path().string()) != ".lua") continue;
-                const std::string relative = it->path().lexically_relative(folder).generic_string();
-                std::optional<std::string> script = platform::ReadFileToString(it->path().string());
-                std::string error;
-                if (!script) {
-                    problems.push_back({relative, "cannot be read", true});
-                } else if (!State().scriptCheck(*script, relative, &error)) {
-                    problems.push_back({relative, error, true});
-                }
-            }
-            for (const std::string& preview : manifest.previews) {
-                std::string ext = LowerExtension(preview);
-                if (!platform::IsRegularFile((folder / preview).string()))
-                    problems.push_back({"pack.json", "preview '" + preview + "' is not in the pack", true});
-                else if (ext != ".png" && ext != ".jpg" && ext != ".jpeg")
-                    problems.push_back({"pack.json", "preview '" + preview + "' must be PNG or JPEG", true});
-            }
-        }
-    }
-
-    std::size_t errors = 0, warnings = 0;
-    for (const PackProblem& p : problems) {
-        if (p.error) {
-            ++errors;
-            PrintProblem(p);
-        }
-    }
-    for (const PackProblem& p : problems) {
-        if (!p.error) {
-            ++warnings;
-            PrintProblem(p);
-        }
-    }
-    const bool passed = manifestOk && errors == 0;
-    core::Log<"App">(LogLevel::Info,
-                     "Pack '{}' {} ({}): {} files, {:.1f} MB, {} loaded by the engine, {} paths checked -> {} ({} "
-                     "errors, {} warnings)",
-                     manifest.id, manifest.version, packFolder, files, static_cast<double>(totalBytes) / 1048576.0, 0,
-                     0, passed ? "PASSED" : "FAILED", errors, warnings);
-    return passed ? 0 : 1;
+    return PrintPackReport(packFolder, ValidatePack(packFolder));
 }
-
-void SetPackScriptCheck(PackScriptCheck check) { State().scriptCheck = std::move(check); }
 
 void SetContentPackInstaller(ContentPackInstaller installer) {
     State().installer = std::move(installer);

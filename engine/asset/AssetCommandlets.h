@@ -30,13 +30,10 @@ struct CookCommandletOptions {
 // (or is the output folder).
 int RunCookCommandlet(const CookCommandletOptions& options);
 
-// "--validate-pack=<folder>": the pack's manifest, folder name and previews,
-// and every ".lua" file through the script check when one is installed.
+// "--validate-pack=<folder>": validates the pack through the loaders the
+// program installed (SetPackLoaders) and prints the report.
 // 0 when the pack passes, else 1.
 int RunValidatePackCommandlet(std::string_view packFolder);
-// Compiles a script without running it; false with the error text. The script host's.
-using PackScriptCheck = std::function<bool(std::string_view source, const std::string& name, std::string* error)>;
-void SetPackScriptCheck(PackScriptCheck check);
 
 // "--add-pack=<folder>" with "--project=<file.zorvproj>". The installer is the
 // editor project services'; it reports false with an error text.

@@ -203,7 +203,8 @@ TEST_F(EngineCommands, StartupCommandsOfTheBuiltSubsystemsAreRegistered) {
     EXPECT_EQ(Run("dlc.list"), "no DLC mount manager");
     EXPECT_EQ(Run("online status"), "no online provider registered");
     // Before audio and networking start the voice commands answer without them.
-    for (const char* command : {"voice.status", "voice.inject 1", "voice.loopback 1", "voice.mode open", "voice.mic on"})
+    for (const char* command : {"voice.status", "voice.inject 1", "voice.loopback 1", "voice.mode open", "voice.mic on",
+                                "voice.ptt 1"})
         EXPECT_EQ(Run(command), "voice: no audio engine") << command;
     EXPECT_EQ(Run("voice.channels all"), "voice: no network session");
 }

@@ -133,6 +133,12 @@ TEST_F(ScriptHost, HooksReachTheWorldAndTheRunState) {
     EXPECT_TRUE(engine.IsScriptPaused());
     EXPECT_TRUE(hooks.voiceMode("open")) << "accepted even without the voice variable";
     EXPECT_FALSE(hooks.voiceMode("OPEN"));
+    // No voice session or voice control before start-up: no effect, no message.
+    const std::size_t lines = log.Lines().size();
+    hooks.voiceMute(3, true);
+    EXPECT_FALSE(hooks.voiceMuted(3));
+    hooks.voiceName(3, "Mira");
+    EXPECT_EQ(log.Lines().size(), lines);
     hooks.quit();
     EXPECT_TRUE(engine.IsQuitRequested());
 }

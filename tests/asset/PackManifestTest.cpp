@@ -6,6 +6,7 @@
 #include "AssetTestSupport.h"
 #include "asset/AssetCommandlets.h"
 #include "asset/PackManifest.h"
+#include "asset/PackValidator.h"
 #include "core/CommandLine.h"
 
 namespace zorv::asset {
@@ -179,17 +180,20 @@ TEST(PackCommandletTest, ValidatePackChecksEveryScript) {
     test::WriteBytes(dir.Path() / "forestKit/scripts/good.lua", "return {}");
     test::WriteBytes(dir.Path() / "forestKit/scripts/bad.lua", "BAD");
     std::vector<std::string> checked;
-    SetPackScriptCheck([&](std::string_view source, const std::string& name, std::string* error) {
+    PackLoaders loaders;
+    loaders.compileLua = [&](std::string_view source, const std::string& name, std::string* error) {
         checked.push_back(name);
         if (source != "BAD") return true;
         *error = name + ":1: refused";
         return false;
-    });
+    };
+    SetPackLoaders(std::move(loaders));
     EXPECT_EQ(RunValidatePackCommandlet(pack), 1);
-    SetPackScriptCheck(nullptr);
+    SetPackLoaders({});
     std::sort(checked.begin(), checked.end());
-    EXPECT_EQ(checked, (std::vector<std::string>{"scripts/bad.lua", "scripts/good.lua"}));
-    EXPECT_TRUE(log.Has("pack: scripts/bad.lua: scripts/bad.lua:1: refused")) << log.Dump();
+    EXPECT_EQ(checked, (std::vector<std::string>{"packs/forestKit/scripts/bad.lua", "packs/forestKit/scripts/good.lua"}));
+    EXPECT_TRUE(log.Has("pack: scripts/bad.lua: Lua does not compile: packs/forestKit/scripts/bad.lua:1: refused"))
+        << log.Dump();
 }
 
 TEST(PackCommandletTest, AddPack) {

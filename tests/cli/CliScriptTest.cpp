@@ -202,7 +202,8 @@ TEST(CliScriptPack, ValidatorRefusesBytecodeScripts) {
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     const std::vector<std::string> messages = ws.LogMessages(ws.root / "Saved" / "Logs" / "Engine.log");
-    EXPECT_TRUE(ContainsAny(messages, "[App] pack: scripts/compiled.lua: scripts/compiled.lua: bytecode is refused"));
+    EXPECT_TRUE(ContainsAny(messages, "[App] pack: scripts/compiled.lua: Lua does not compile: "
+                                          "packs/forestKit/scripts/compiled.lua: bytecode is refused"));
     EXPECT_FALSE(ContainsAny(messages, "scripts/ok.lua"));
 }
 

@@ -102,7 +102,7 @@ std::vector<Case> Cases() {
          Program::Engine,
          {"--headless", "--frames=40",
           "--exec=voice.status;voice.mode OPEN;voice.mode open;voice.threshold -30;voice.gain 2;voice.channels all;"
-          "voice.loopback yes;voice.loopback on 30;voice.inject 20 1000;voice.inject -2;voice.ptt 1;voice.mute 3;"
+          "voice.loopback yes;voice.loopback on 30;voice.inject 20 1000;voice.inject -2;voice.ptt 1;voice.ptt;voice.mute 3;"
           "voice.mic on;wait 20;voice.status;voice.devices"},
          0,
          LogAt::EngineSaved,
@@ -113,12 +113,13 @@ std::vector<Case> Cases() {
           "[App] --exec: voice.channels all -> voice: no network session",
           "[App] --exec: voice.loopback yes -> loopback off", "[App] --exec: voice.loopback on 30 -> loopback on",
           "[App] --exec: voice.inject 20 1000 -> injecting 160000 samples",
-          "[App] --exec: voice.inject -2 -> injecting 0 samples", "[App] --exec: voice.ptt 1 -> push-to-talk held",
+          "[App] --exec: voice.inject -2 -> injecting 0 samples", "[App] --exec: voice.ptt 1 -> talking",
+          "[App] --exec: voice.ptt -> released",
           "[App] --exec: voice.mute 3 -> voice: no network session",
           "[Audio] Voice: microphone 'NULL Capture Device' open (16000 Hz mono)",
           "[App] --exec: voice.mic on -> mic on (NULL Capture Device)",
           "[App] --exec: voice.status -> mic on (NULL Capture Device), open mic, loopback on,",
-          "[App] --exec: voice.devices -> NULL Capture Device (default)", "[Audio] Voice: microphone closed"}},
+          "[App] --exec: voice.devices -> NULL Capture Device  (default)", "[Audio] Voice: microphone closed"}},
         {"TotalsCountTheFramesThatRan",
          Program::Engine,
          {"--headless", "--frames=5"},

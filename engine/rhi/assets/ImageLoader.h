@@ -13,6 +13,10 @@ namespace zorv::rhi {
 uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& channels);
 void FreeImage(uint8_t* pixels);
 
+// Whether encoded image bytes decode (the whole image, not only the header);
+// on failure the reason says why. Logs nothing.
+bool ProbeImage(std::string_view bytes, int& width, int& height, std::string* reason);
+
 // Images embedded in a model file (GLB buffers, FBX blobs) are named
 // "<model path>#*<index>"; LoadImageRGBA8 decodes them from the model.
 std::string MakeEmbeddedTextureReference(const std::string& modelPath, uint32_t index);

@@ -149,4 +149,16 @@ void FreeImage(uint8_t* pixels) {
     if (pixels) stbi_image_free(pixels);
 }
 
+bool ProbeImage(std::string_view bytes, int& width, int& height, std::string* reason) {
+    Decoded d = DecodeMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!d.pixels) {
+        if (reason) *reason = d.why;
+        return false;
+    }
+    stbi_image_free(d.pixels);
+    width = d.width;
+    height = d.height;
+    return true;
+}
+
 }  // namespace zorv::rhi
