@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "platform/Input.h"
 #include "rhi/Renderer.h"
+#include "screens/HUDScreen.h"
 #include "screens/ScreenManager.h"
 
 namespace zorv::app {
@@ -21,7 +22,10 @@ bool ScreensModule::Start(Engine& engine) {
     }
     if (engine.IsRenderTest()) return true;  // the renderer's start-up logged the skip
     m_manager = std::make_unique<screens::ScreenManager>();
-    core::Log<"App">(LogLevel::Info, "Screen manager initialized ({} screens registered)", m_manager->ScreenCount());
+    (void)m_manager->Register(std::make_unique<screens::HUDScreen>());
+    m_manager->PushScreen(screens::kHudScreenId);
+    core::Log<"App">(LogLevel::Info, "Screen manager initialized (HUD active, {} screens registered)",
+                     m_manager->ScreenCount());
     return true;
 }
 
