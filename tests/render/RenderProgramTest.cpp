@@ -636,4 +636,21 @@ TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
             brightest = std::max(brightest, std::min({int(p[0]), int(p[1]), int(p[2])}));
         }
     EXPECT_GT(brightest, 230);
+
+    // Scripts reach the same HUD: a hidden health panel leaves the scene there.
+    const RunResult hidden = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--screenshot=" + shot.string(),
+                                     "--exec=lua zorv.hudShow('health', false);lua zorv.hudShow('Health', false)"});
+    ASSERT_EQ(hidden.exitCode, 0) << hidden.out << hidden.err;
+    const std::vector<std::string> hiddenLog = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsInOrder(hiddenLog,
+                                {"[App] --exec: lua zorv.hudShow('health', false) -> ",
+                                 "[App] --exec: lua zorv.hudShow('Health', false) -> error: "},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(hiddenLog, "hudShow('health', false) -> error"));
+    ASSERT_TRUE(LoadPng(shot, image));
+    const unsigned char* gone = AtDesign(image, 170, 40);
+    EXPECT_FALSE(gone[1] > gone[0] + 60 && gone[1] > gone[2] + 60) << int(gone[0]) << " " << int(gone[1]) << " " << int(gone[2]);
+    const unsigned char* kept = AtDesign(image, 170, 80);
+    EXPECT_GT(kept[2], kept[0] + 80);
 }
