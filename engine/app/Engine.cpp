@@ -11,6 +11,7 @@
 #include "app/RenderModule.h"
 #include "app/RenderTest.h"
 #include "app/SceneLandscape.h"
+#include "app/ScreensModule.h"
 #include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
 #include "app/UIModule.h"
@@ -46,6 +47,7 @@ Engine::Engine()
       m_gameplay(std::make_unique<GameplayModule>()),
       m_render(std::make_unique<RenderModule>()),
       m_ui(std::make_unique<UIModule>()),
+      m_screens(std::make_unique<ScreensModule>(*m_ui)),
       m_streaming(std::make_unique<StreamingModule>()),
       m_audio(std::make_unique<AudioModule>()),
       m_voice(std::make_unique<VoiceModule>()),
@@ -56,11 +58,13 @@ Engine::Engine()
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif
-      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_ui.get(), m_streaming.get(), m_audio.get(),
+      m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_ui.get(), m_screens.get(), m_streaming.get(), m_audio.get(),
                 m_voice.get(), m_project.get()},
       m_landscape(std::make_unique<SceneLandscape>()) {}
 
 Engine::~Engine() = default;
+
+screens::ScreenManager* Engine::GetScreens() const { return m_screens->Manager(); }
 
 namespace {
 Engine::ModuleFactory g_pythonModuleFactory = nullptr;

@@ -41,6 +41,9 @@ class TextureStreamer;
 namespace zorv::physics {
 class PhysicsWorld;
 }
+namespace zorv::screens {
+class ScreenManager;
+}
 
 namespace zorv::app {
 
@@ -54,6 +57,7 @@ class SceneLandscape;
 class ScriptModule;
 class StreamingModule;
 class UIModule;
+class ScreensModule;
 class VisualScriptModule;
 class AIModule;
 class VoiceModule;
@@ -166,6 +170,8 @@ public:
     // Absent when headless.
     rhi::Renderer* GetRenderer() const;
     physics::PhysicsWorld* GetPhysicsWorld() const;
+    // Absent when headless and in render tests.
+    screens::ScreenManager* GetScreens() const;
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.
@@ -283,6 +289,7 @@ private:
     std::unique_ptr<GameplayModule> m_gameplay;
     std::unique_ptr<RenderModule> m_render;
     std::unique_ptr<UIModule> m_ui;
+    std::unique_ptr<ScreensModule> m_screens;
     std::unique_ptr<StreamingModule> m_streaming;
     std::unique_ptr<AudioModule> m_audio;
     std::unique_ptr<VoiceModule> m_voice;

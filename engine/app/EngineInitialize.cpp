@@ -26,6 +26,7 @@
 #include "app/RenderModule.h"
 #include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
+#include "app/ScreensModule.h"
 #include "app/UIModule.h"
 #include "app/VisualScriptModule.h"
 #include "app/VoiceModule.h"
@@ -340,7 +341,12 @@ bool Engine::Initialize(const EngineOptions& options) {
 
     if (!m_render->Start(*this)) return false;
     (void)m_ui->Start(*this);
-    m_render->SetOverlayStep([this](rhi::Renderer& renderer) { m_ui->SubmitOverlay(*this, renderer); });
+    (void)m_screens->Start(*this);
+    // Screens first: the editor's UI draws over them.
+    m_render->SetOverlayStep([this](rhi::Renderer& renderer) {
+        m_screens->SubmitOverlay(renderer);
+        m_ui->SubmitOverlay(*this, renderer);
+    });
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);

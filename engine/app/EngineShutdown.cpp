@@ -11,9 +11,11 @@
 #include "app/EngineOnline.h"
 #include "app/HealthModule.h"
 #include "app/PhysicsModule.h"
+#include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
+#include "app/ScreensModule.h"
 #include "app/UIModule.h"
 #include "app/VisualScriptModule.h"
 #include "app/VoiceModule.h"
@@ -50,6 +52,8 @@ void Engine::Shutdown() {
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
 
     PublishEngineHealth(*this, true);  // /health answers "draining" until the endpoint stops
+    // The game module goes while every service it was given still runs.
+    m_project->Stop(*this);
     StopEngineTelemetry(m_savedDirectory, platform::GetTimeSeconds(), m_startTime);
     m_voice->StopSession();  // its message handler and relay refer to the network manager
     StopEngineNetwork();  // before the world: the network systems hold the managers
@@ -67,6 +71,7 @@ void Engine::Shutdown() {
     FlushLog();
 
     m_streaming->Stop(*this);
+    m_screens->Stop(*this);
     m_ui->Stop(*this);
     m_render->Stop(*this);
     StopEngineOnline(m_onlineProvider);

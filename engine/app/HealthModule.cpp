@@ -92,8 +92,7 @@ void PublishEngineHealth(Engine& engine, bool draining) {
     s.platform = core::BuildInfo::GetPlatform();
     net::FillNetworkHealth(GetEngineNetworkSession(), s);
     s.project = engine.Project().GetOpenProjectName();
-    // "gameModule" names a running game module: this build has no module
-    // registry (a project asking for one fails to start), so it stays empty.
+    s.gameModule = engine.Project().GetGameModuleName();
     s.pid = platform::GetProcessId();
     s.headless = engine.IsHeadless();
     const double now = platform::GetTimeSeconds();

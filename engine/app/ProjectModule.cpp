@@ -23,7 +23,9 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/ProjectManager.h"
+#include "game/GameModuleRegistry.h"
 #include "physics/PhysicsWorld.h"
+#include "rhi/Renderer.h"
 #include "platform/Input.h"
 #include "platform/InputMappingContext.h"
 
@@ -165,15 +167,65 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     asset::VirtualFileSystem::Get().SetLooseRoot(looseRoot);
     // Edited assets are seen where the project's content is read from.
     engine.Render().WatchProjectAssets(engine, looseRoot.empty() ? std::string(".") : looseRoot);
+    // The old project's module goes before the new one is created, even when that then fails.
+    ShutdownGameModule();
     if (project.settings.gameModule.empty()) {
         core::Log<"App">(LogLevel::Info, "Project '{}' opened (no gameModule set).", project.name);
         ApplyProjectSettings(engine, project, false, true, m_inputContext);
         return true;
     }
-    // No game module is registered in this build, so every name is unknown.
-    core::Log<"App">(LogLevel::Error, "Project '{}' requests unknown gameModule '{}'", project.name,
-                     project.settings.gameModule);
-    return false;
+    const std::string moduleName = project.settings.gameModule;
+    std::unique_ptr<game::IGameModule> module = game::GameModuleRegistry::Instance().Create(moduleName);
+    if (!module) {
+        core::Log<"App">(LogLevel::Error, "Project '{}' requests unknown gameModule '{}'", project.name, moduleName);
+        return false;
+    }
+    game::GameContext context;
+    context.world = engine.GetWorld();
+    context.renderer = engine.GetRenderer();
+    context.physicsWorld = engine.GetPhysicsWorld();
+    context.screens = engine.GetScreens();
+    context.engine = &engine;
+    context.savedDir = engine.GetSavedDirectory();
+    context.mobileTier = engine.GetMobileTier();
+    context.requestQuit = [&engine] { engine.RequestQuit(); };
+    context.allowQuit = true;
+    if (!module->Initialize(context)) {
+        core::Log<"App">(LogLevel::Error, "Game module '{}' Initialize() failed", moduleName);
+        return false;  // destroyed without Shutdown: it never ran
+    }
+    m_gameModule = std::move(module);
+    m_gameModuleName = moduleName;
+    core::Log<"App">(LogLevel::Info, "Project '{}' opened; game module '{}' loaded", project.name, moduleName);
+    // The manager's project may have changed under a module's Initialize: read it again.
+    ApplyProjectSettings(engine, manager.GetProject(), true, true, m_inputContext);
+    return true;
+}
+
+void ProjectModule::FixedStep(Engine& engine, double step) {
+    if (m_gameModule) m_gameModule->Update(step);
+}
+
+void ProjectModule::Frame(Engine& engine, double frameDelta) {
+    if (!m_gameModule) return;
+    m_gameModule->DrawHud();
+    if (!m_gameModule) return;
+    m_gameModule->OnSimulationTime(static_cast<double>(engine.GetTotalSteps()) * engine.GetSimulationClock().FixedStep());
+    rhi::Renderer* renderer = engine.GetRenderer();
+    if (!m_gameModule || !renderer) return;
+    m_moduleLines.clear();
+    m_gameModule->CollectDebugLines(m_moduleLines);
+    renderer->debugLines.insert(renderer->debugLines.end(), m_moduleLines.begin(), m_moduleLines.end());
+}
+
+void ProjectModule::Stop(Engine& engine) { ShutdownGameModule(); }
+
+void ProjectModule::ShutdownGameModule() {
+    if (!m_gameModule) return;
+    // Out of the slot first, so nothing the module's Shutdown triggers reaches it again.
+    std::unique_ptr<game::IGameModule> module = std::move(m_gameModule);
+    m_gameModuleName.clear();
+    module->Shutdown();
 }
 
 void ProjectModule::RunProjectStartupCommands() {

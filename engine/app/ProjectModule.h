@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/EngineModule.h"
+#include "game/GameModule.h"
 
 namespace zorv::asset {
 class PakArchive;
@@ -35,12 +36,25 @@ public:
 
     // The open project's name; empty when none is open.
     std::string GetOpenProjectName() const;
+    // The running game module's name; empty when none runs.
+    const std::string& GetGameModuleName() const { return m_gameModuleName; }
+
+    // The running game module's steps of the frame loop.
+    void FixedStep(Engine& engine, double step) override;
+    void Frame(Engine& engine, double frameDelta) override;
+    // Shuts the game module down while every service it was given is alive.
+    void Stop(Engine& engine) override;
 
     // The "Project" input context while it is registered with the input system.
     const std::shared_ptr<platform::InputMappingContext>& GetInputContext() const { return m_inputContext; }
 
 private:
+    void ShutdownGameModule();
+
     std::shared_ptr<platform::InputMappingContext> m_inputContext;
+    std::unique_ptr<game::IGameModule> m_gameModule;
+    std::string m_gameModuleName;
+    std::vector<DebugLine> m_moduleLines;
 };
 
 }  // namespace zorv::app

@@ -25,6 +25,8 @@
 #include "gameplay/SequenceRuntime.h"
 #include "net/VoiceRelay.h"
 #include "platform/Input.h"
+#include "screens/HUDScreen.h"
+#include "screens/ScreenManager.h"
 #include "scripting/ScriptHostHooks.h"
 #include "world/Components.h"
 #include "world/Prefab.h"
@@ -41,6 +43,12 @@ constexpr std::array<std::string_view, 8> kHudElements = {"health", "mana",    "
 MaterialParamsComponent& MaterialOf(core::World& world, EntityID entity) {
     if (!world.HasComponent<MaterialParamsComponent>(entity)) world.AddComponent(entity, MaterialParamsComponent{});
     return world.GetComponent<MaterialParamsComponent>(entity);
+}
+
+// The HUD screen when the run has one (not headless, not a render test).
+screens::HUDScreen* HudOf(const Engine& engine) {
+    screens::ScreenManager* manager = engine.GetScreens();
+    return manager ? dynamic_cast<screens::HUDScreen*>(manager->GetScreen(screens::kHudScreenId)) : nullptr;
 }
 
 std::string ScriptValuesFile(const Engine& engine) {
@@ -130,8 +138,30 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     hooks.stopSequence = [e](const std::string& name) {
         if (gameplay::SequenceRuntime* sequences = e->Gameplay().GetSequenceRuntime()) sequences->Stop(name);
     };
-    // No HUD screen yet: the known names still answer, so scripts can check them.
-    hooks.hudShow = [](const std::string& element, bool) {
+    hooks.hudText = [e](int32_t kind, const std::string& text) {
+        screens::HUDScreen* hud = HudOf(*e);
+        if (!hud) return;
+        if (kind != 0) {
+            hud->SetStatusText(text);
+        } else {
+            hud->SetInteractionPrompt(text);
+        }
+    };
+    hooks.hudHealth = [e](float value) {
+        if (screens::HUDScreen* hud = HudOf(*e)) hud->SetHealth(value);
+    };
+    hooks.hudScore = [e](int32_t value) {
+        if (screens::HUDScreen* hud = HudOf(*e)) hud->SetScore(value);
+    };
+    hooks.hudScoreLabel = [e](const std::string& label) {
+        if (screens::HUDScreen* hud = HudOf(*e)) hud->SetScoreLabel(label);
+    };
+    hooks.hudBanner = [e](const std::string& text, float seconds) {
+        if (screens::HUDScreen* hud = HudOf(*e)) hud->SetBanner(text, seconds);
+    };
+    hooks.hudShow = [e](const std::string& element, bool visible) {
+        if (screens::HUDScreen* hud = HudOf(*e)) return hud->SetElementVisible(element, visible);
+        // Without a HUD the known names still answer, so scripts can check them.
         for (std::string_view name : kHudElements) {
             if (name == element) return true;
         }

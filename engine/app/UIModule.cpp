@@ -53,6 +53,7 @@ bool UIModule::Start(Engine& engine) {
 
 void UIModule::Stop(Engine&) {
     m_overlay.Clear();
+    m_canvasOverlay.Clear();
     if (m_dock) {
         const std::string folder = m_dockLayoutPath.substr(0, m_dockLayoutPath.find_last_of('/'));
         if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(m_dockLayoutPath, m_dock->SaveLayout())) {
@@ -97,6 +98,14 @@ void UIModule::Queue(rhi::Renderer& renderer) {
     BuildUIOverlay(m_gui->drawList.commands, *m_font, m_gui->displayWidth, m_gui->displayHeight, m_overlay);
     m_overlay.layer = rhi::UIOverlayLayer::Screen;
     renderer.DrawUI(m_overlay);
+}
+
+void UIModule::QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer) {
+    if (!m_font || draw.commands.empty() || !renderer.HasUIOverlay()) return;
+    BuildUIOverlay(draw.commands, *m_font, rhi::kUICanvasWidth, rhi::kUICanvasHeight, m_canvasOverlay);
+    m_canvasOverlay.layer = rhi::UIOverlayLayer::Canvas;
+    m_canvasOverlay.targetW = m_canvasOverlay.targetH = 0.0f;  // the whole display
+    renderer.DrawUI(m_canvasOverlay);
 }
 
 void UIModule::SubmitOverlay(Engine& engine, rhi::Renderer& renderer) {

@@ -18,6 +18,7 @@ class Renderer;
 }
 namespace zorv::ui {
 class DockSpace;
+class UIDrawContext;
 class Font;
 class Gui;
 struct GuiInput;
@@ -36,6 +37,8 @@ public:
 
     // One UI frame from this frame's input, queued on the renderer as the full-window overlay.
     void SubmitOverlay(Engine& engine, rhi::Renderer& renderer);
+    // A design-space draw list (the game screens), queued as the 1920 x 1080 canvas layer under the Gui's.
+    void QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer);
     // The render test's UI: one frame of the named scene without input; false when no such scene.
     bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
 
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<ui::DockSpace> m_dock;
     std::string m_dockLayoutPath;
     rhi::UIOverlayList m_overlay;  // read by the renderer until its EndFrame
+    rhi::UIOverlayList m_canvasOverlay;
     std::array<uint8_t, 3> m_previousButtons{};
     std::array<uint8_t, 256> m_previousKeys{};
 };

@@ -595,3 +595,66 @@ TEST(RenderProgram, WithoutAUsableDeviceAnUnattendedRunStopsWithoutAMessageBox) 
 }
 
 }  // namespace
+
+namespace {
+
+// A design-space point (1920 x 1080, fitted and centred) in the image.
+const unsigned char* AtDesign(const Pixels& image, float x, float y) {
+    const float scale = std::min(image.width / 1920.0f, image.height / 1080.0f);
+    const float ox = (image.width - 1920.0f * scale) / 2.0f, oy = (image.height - 1080.0f * scale) / 2.0f;
+    return image.At(int(ox + x * scale), int(oy + y * scale));
+}
+
+}  // namespace
+
+// A game run pushes the HUD at start-up and draws it over the frame: the
+// health and mana bars, the minimap disc and the crosshair are where the HUD puts them.
+TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
+    RenderWorkspace ws;
+    const fs::path shot = ws.root / "hud.png";
+    const RunResult r = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--screenshot=" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] ScreenManager: registering screen id=5", "[App] ScreenManager: pushing screen id=5",
+                                 "[App] HUDScreen: entered", "[App] Screen manager initialized (HUD active, 1 screens registered)",
+                                 "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    const unsigned char* health = AtDesign(image, 170, 40);  // the full health bar: green
+    EXPECT_GT(health[1], health[0] + 60);
+    EXPECT_GT(health[1], health[2] + 60);
+    const unsigned char* mana = AtDesign(image, 170, 80);  // the full mana bar: blue
+    EXPECT_GT(mana[2], mana[0] + 80);
+    const unsigned char* minimap = AtDesign(image, 1785, 190);  // inside the disc, below the arrow: dark
+    EXPECT_LT(0.299 * minimap[0] + 0.587 * minimap[1] + 0.114 * minimap[2], 60.0);
+    // The crosshair's "+" is white somewhere in its box.
+    int brightest = 0;
+    for (float y = 530; y < 570; y += 1)
+        for (float x = 950; x < 980; x += 1) {
+            const unsigned char* p = AtDesign(image, x, y);
+            brightest = std::max(brightest, std::min({int(p[0]), int(p[1]), int(p[2])}));
+        }
+    EXPECT_GT(brightest, 230);
+
+    // Scripts reach the same HUD: a hidden health panel leaves the scene there.
+    const RunResult hidden = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--screenshot=" + shot.string(),
+                                     "--exec=lua zorv.hudShow('health', false);lua zorv.hudShow('Health', false)"});
+    ASSERT_EQ(hidden.exitCode, 0) << hidden.out << hidden.err;
+    const std::vector<std::string> hiddenLog = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsInOrder(hiddenLog,
+                                {"[App] --exec: lua zorv.hudShow('health', false) -> ",
+                                 "[App] --exec: lua zorv.hudShow('Health', false) -> error: "},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(hiddenLog, "hudShow('health', false) -> error"));
+    ASSERT_TRUE(LoadPng(shot, image));
+    const unsigned char* gone = AtDesign(image, 170, 40);
+    EXPECT_FALSE(gone[1] > gone[0] + 60 && gone[1] > gone[2] + 60) << int(gone[0]) << " " << int(gone[1]) << " " << int(gone[2]);
+    const unsigned char* kept = AtDesign(image, 170, 80);
+    EXPECT_GT(kept[2], kept[0] + 80);
+}

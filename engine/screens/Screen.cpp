@@ -1,0 +1,26 @@
+#include "screens/Screen.h"
+
+#include "core/Log.h"
+
+namespace zorv::screens {
+
+using core::LogLevel;
+
+Screen::~Screen() = default;
+
+void Screen::OnEnter() {
+    core::Log<"App">(LogLevel::Debug, "Screen::OnEnter (id={})", id);
+    state = kScreenActive;
+}
+
+void Screen::OnExit() {
+    core::Log<"App">(LogLevel::Debug, "Screen::OnExit (id={})", id);
+    state = kScreenInactive;
+}
+
+void Screen::ReplaceRoot(std::unique_ptr<ui::Widget> root) {
+    if (tree.root) m_released.push_back(std::move(tree.root));
+    tree.root = std::move(root);
+}
+
+}  // namespace zorv::screens

@@ -1,0 +1,59 @@
+#pragma once
+// Game logic compiled into the program, created by name for the project that
+// asks for it and driven by the engine's frame loop until it is replaced or the engine stops.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rhi/DebugLine.h"
+
+namespace zorv::core {
+class World;
+}
+namespace zorv::rhi {
+class Renderer;
+}
+namespace zorv::physics {
+class PhysicsWorld;
+}
+namespace zorv::screens {
+class ScreenManager;
+}
+namespace zorv::app {
+class Engine;
+}
+
+namespace zorv::game {
+
+// The engine's services for one Initialize call; a module that needs them later keeps a copy.
+struct GameContext {
+    core::World* world = nullptr;
+    rhi::Renderer* renderer = nullptr;          // null when headless
+    physics::PhysicsWorld* physicsWorld = nullptr;
+    screens::ScreenManager* screens = nullptr;  // null when headless and in render tests
+    app::Engine* engine = nullptr;
+    std::string savedDir;
+    int32_t mobileTier = -1;  // -1 none, 0 low, 1 medium, 2 high
+    std::function<void()> requestQuit;
+    bool allowQuit = true;
+};
+
+class IGameModule {
+public:
+    virtual ~IGameModule() = default;
+    // false rejects the module: it is destroyed without Shutdown.
+    virtual bool Initialize(const GameContext& context) = 0;
+    // Once per fixed step, after that step's systems.
+    virtual void Update(double step) = 0;
+    // Once per frame, after the fixed steps.
+    virtual void DrawHud() {}
+    virtual void OnSimulationTime(double totalSeconds) {}
+    // Rendered frames only.
+    virtual void CollectDebugLines(std::vector<DebugLine>& lines) {}
+    // Must remove every system and subscription the module installed.
+    virtual void Shutdown() {}
+};
+
+}  // namespace zorv::game
