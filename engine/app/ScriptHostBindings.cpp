@@ -18,6 +18,8 @@
 #include "app/VoiceControl.h"
 #include "app/VoiceModule.h"
 #include "app/VoiceSession.h"
+#include "asset/DataTableRegistry.h"
+#include "asset/DocumentCache.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
@@ -224,6 +226,9 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         (void)core::CVarRegistry::Instance().SetFromString("voice.Mode", mode == "open" ? "1" : "0");
         return true;
     };
+    hooks.dataTableDocument = [](const std::string& path) { return asset::GetDataTableDocument(path); };
+    hooks.curveDocument = [](const std::string& path) { return asset::GetCurveDocument(path); };
+    hooks.findDataTable = [](const std::string& name) { return asset::DataTableRegistry::Get().Find(name); };
     AddVoiceHooks(e, hooks);
     return hooks;
 }

@@ -14,6 +14,12 @@
 #include "scripting/MenuSpec.h"
 #include "world/EntityID.h"
 
+namespace zorv::asset {
+struct CurveDocument;
+struct DataTableDocument;
+struct RuntimeDataTable;
+}  // namespace zorv::asset
+
 namespace zorv::scripting {
 
 struct ScriptHostHooks {
@@ -68,6 +74,11 @@ struct ScriptHostHooks {
     std::function<bool()> voiceMenu;
     std::function<bool(int32_t, int32_t, uint8_t)> voicePlayer;
     std::function<bool(int32_t, const glm::vec3&)> voicePosition;
+    // Game data: documents by path, runtime tables by name; null when absent.
+    // The pointers are read at once, within the Lua call that asked.
+    std::function<const asset::DataTableDocument*(const std::string&)> dataTableDocument;
+    std::function<const asset::CurveDocument*(const std::string&)> curveDocument;
+    std::function<const asset::RuntimeDataTable*(const std::string&)> findDataTable;
 };
 
 }  // namespace zorv::scripting

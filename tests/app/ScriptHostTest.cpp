@@ -20,6 +20,8 @@
 #include "app/ScriptModule.h"
 #include "app/VoiceControl.h"
 #include "app/VoiceModule.h"
+#include "asset/DataTableRegistry.h"
+#include "asset/DocumentCache.h"
 #include "audio/AudioEngine.h"
 #include "core/ConsoleSystem.h"
 #include "gameplay/CameraManager.h"
@@ -141,6 +143,135 @@ TEST_F(ScriptHost, HooksReachTheWorldAndTheRunState) {
     EXPECT_EQ(log.Lines().size(), lines);
     hooks.quit();
     EXPECT_TRUE(engine.IsQuitRequested());
+}
+
+// Lua reading game data through the engine's hooks: a CSV table loaded the way
+// start-up loads them, a data-table document and a curve document on disk.
+class ScriptHostData : public ScriptHost {
+protected:
+    void SetUp() override {
+        ScriptHost::SetUp();
+        fs::create_directories(dir.Path() / "Tables");
+        zorv::test::WriteTextFile(dir / "Tables/enemies.csv",
+                                  "key,hp,speed,boss,title\ngoblin,30,2.5,false,Grunt\nogre,120,1.25,true,Brute\n");
+        ASSERT_EQ(registry.LoadCsvDirectory(dir / "Tables"), 1u);
+        zorv::test::WriteTextFile(dir / "Loot.zorvtable", R"({"columns": [
+            {"name": "Name", "type": 0}, {"name": "Count", "type": 1}, {"name": "Weight", "type": 2},
+            {"name": "Rare", "type": 3}],
+          "rows": [{"name": "sword", "cells": ["Sword", 3, 2.5, true]},
+                   {"name": "coin", "cells": ["Coin", 1, 0.25, false]},
+                   {"name": "coin", "cells": ["Gold coin", 9, 0.5, true]}]})");
+        zorv::test::WriteTextFile(dir / "Broken.zorvtable", R"({"columns": 5})");
+        zorv::test::WriteTextFile(dir / "Ramp.zorvcurve", R"({"curves": [
+            {"name": "speed", "keys": [{"time": 0, "value": 0, "interp": 0}, {"time": 2, "value": 10, "interp": 0}]},
+            {"name": "step", "keys": [{"time": 0, "value": 4, "interp": 1}, {"time": 1, "value": 8, "interp": 1}]}]})");
+        ASSERT_TRUE(scripts.Initialize());
+        scripts.SetWorld(engine.GetWorld());
+        scripts.SetHostHooks(MakeScriptHostHooks(engine));
+    }
+    void TearDown() override {
+        scripts.Shutdown();
+        registry = before;
+        zorv::asset::InvalidateDocumentCache("");
+    }
+    // The console's reply, or "error: " and the message.
+    std::string Lua(const std::string& code) {
+        std::string out;
+        return scripts.EvalConsole(code, out) ? out : "error: " + out;
+    }
+
+    zorv::asset::DataTableRegistry& registry = zorv::asset::DataTableRegistry::Get();
+    const zorv::asset::DataTableRegistry before = registry;
+    zorv::scripting::ScriptEngine scripts;
+};
+
+TEST_F(ScriptHostData, RuntimeTableGettersGiveTheCellOrTheDefault) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"zorv.dataTableHas('enemies')", "true"},
+        {"zorv.dataTableHas('Enemies')", "false"},
+        {"zorv.dataTableGetInt('enemies', 'ogre', 'hp')", "120"},
+        {"zorv.dataTableGetFloat('enemies', 'goblin', 'speed')", "2.5"},
+        {"zorv.dataTableGetFloat('enemies', 'goblin', 'hp')", "30"},  // an int cell reads as a float
+        {"zorv.dataTableGetBool('enemies', 'ogre', 'boss')", "true"},
+        {"zorv.dataTableGetString('enemies', 'ogre', 'title')", "Brute"},
+        // Missing table, row or column: the default.
+        {"zorv.dataTableGetInt('nothing', 'ogre', 'hp', 7.9)", "7"},
+        {"zorv.dataTableGetInt('nothing', 'ogre', 'hp', -7.9)", "-7"},
+        {"zorv.dataTableGetFloat('nothing', 'ogre', 'hp')", "0"},
+        {"zorv.dataTableGetFloat('enemies', 'troll', 'hp', 0.1)", "0.10000000149012"},  // as a float
+        {"zorv.dataTableGetBool('enemies', 'troll', 'boss')", "false"},
+        {"zorv.dataTableGetBool('enemies', 'troll', 'boss', 1)", "true"},
+        {"zorv.dataTableGetString('enemies', 'ogre', 'armour')", ""},
+        {"zorv.dataTableGetString('enemies', 'ogre', 'armour', 'none')", "none"},
+        // A cell of another kind: the default.
+        {"zorv.dataTableGetInt('enemies', 'goblin', 'speed', -1)", "-1"},
+        {"zorv.dataTableGetBool('enemies', 'goblin', 'title', true)", "true"},
+        {"zorv.dataTableGetString('enemies', 'goblin', 'hp', 'n/a')", "n/a"},
+        // Defaults beyond 32 bits saturate; NaN gives 0.
+        {"zorv.dataTableGetInt('nothing', 'a', 'b', 1e20)", "2147483647"},
+        {"zorv.dataTableGetInt('nothing', 'a', 'b', -1e20)", "-2147483648"},
+        {"zorv.dataTableGetInt('nothing', 'a', 'b', 0/0)", "0"},
+        // Wrong argument types raise Lua's argument errors.
+        {"zorv.dataTableHas()", "error: "},
+        {"zorv.dataTableGetFloat({}, 'goblin', 'hp')", "error: "},
+        {"zorv.dataTableGetInt('enemies', nil, 'hp')", "error: "},
+        {"zorv.dataTableGetString('enemies', 'ogre')", "error: "},
+        {"zorv.dataTableGetInt('enemies', 'ogre', 'hp', 'many')", "error: "},
+    };
+    for (const auto& [code, reply] : cases) {
+        const std::string got = Lua("return " + code);
+        if (reply == "error: ") {
+            EXPECT_NE(got.find("bad argument #"), std::string::npos) << code << " -> " << got;
+        } else {
+            EXPECT_EQ(got, reply) << code;
+        }
+    }
+    EXPECT_EQ(Lua("return 1"), "1") << "the state still runs after the errors";
+}
+
+TEST_F(ScriptHostData, DataTableDocumentsAndCurvesReadFromTheirFiles) {
+    const std::string loot = dir / "Loot.zorvtable";
+    const std::string ramp = dir / "Ramp.zorvcurve";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"local t = zorv.dataTable('" + loot + "') local s = t.sword "
+         "return s.Name, s.Count, s.Weight, s.Rare, type(s.Count)",
+         "Sword\t3\t2.5\ttrue\tnumber"},
+        {"local c = zorv.dataTable('" + loot + "').coin return c.Name, c.Count, c.Rare",
+         "Gold coin\t9\ttrue"},  // the later row of the name wins
+        {"local n = 0 for _ in pairs(zorv.dataTable('" + loot + "')) do n = n + 1 end return n", "2"},
+        {"return zorv.dataTable('" + (dir / "Missing.zorvtable") + "')", "nil"},
+        {"return zorv.dataTable('" + (dir / "Broken.zorvtable") + "')", "nil"},
+        {"return zorv.dataTable(nil)", "error: "},
+        {"return zorv.evalCurve('" + ramp + "', 0.5, 'speed')", "2.5"},
+        {"return zorv.evalCurve('" + ramp + "', 5, 'speed')", "10"},
+        {"return zorv.evalCurve('" + ramp + "', 1)", "5"},  // no channel: the first one
+        {"return zorv.evalCurve('" + ramp + "', 0.9, 'step')", "4"},
+        {"return zorv.evalCurve('" + ramp + "', 0.5, 'height')", "0"},
+        {"return zorv.evalCurve('" + (dir / "Missing.zorvcurve") + "', 0.5)", "0"},
+        {"return zorv.evalCurve('" + ramp + "', 'soon')", "error: "},
+    };
+    for (const auto& [code, reply] : cases) {
+        const std::string got = Lua(code);
+        if (reply == "error: ") {
+            EXPECT_NE(got.find("bad argument #"), std::string::npos) << code << " -> " << got;
+        } else {
+            EXPECT_EQ(got, reply) << code;
+        }
+    }
+    // A missing file is reported once, however often a script asks.
+    Lua("zorv.dataTable('" + (dir / "Missing.zorvtable") + "')");
+    EXPECT_EQ(log.Count("Missing.zorvtable: not found"), 1u);
+    EXPECT_TRUE(log.Has("Broken.zorvtable: not readable"));
+
+    // A script can change a returned table without touching the cached document.
+    Lua("zorv.dataTable('" + loot + "').sword.Count = 99");
+    EXPECT_EQ(Lua("return zorv.dataTable('" + loot + "').sword.Count"), "3");
+
+    // Without the engine's hooks every data function gives its neutral result.
+    scripts.SetHostHooks({});
+    EXPECT_EQ(Lua("return zorv.dataTableHas('enemies'), zorv.dataTableGetInt('enemies', 'ogre', 'hp', 5), "
+                  "zorv.dataTable('" + loot + "'), zorv.evalCurve('" + ramp + "', 1)"),
+              "false\t5\tnil\t0");
 }
 
 // Lua run through the console state against an engine whose gameplay module

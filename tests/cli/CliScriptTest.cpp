@@ -155,6 +155,54 @@ return {
     EXPECT_FALSE(ContainsAny(messages, "Script error"));
 }
 
+// A project script reads the program's CSV tables (one beside the program, the
+// built-in weapons) and the project's own data-table and curve documents.
+TEST(CliScriptGameplay, AProjectScriptReadsGameData) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_RUNTIME_EXE);
+    fs::create_directories(program.parent_path() / "Data" / "Tables");
+    std::ofstream(program.parent_path() / "Data" / "Tables" / "enemies.csv", std::ios::binary)
+        << "key,hp,speed\ngoblin,30,2.5\nogre,120,1.25\n";
+    const fs::path folder = ws.root / "projects" / "Scripted";
+    fs::create_directories(folder / "Scenes");
+    fs::create_directories(folder / "Scripts");
+    fs::create_directories(folder / "Data");
+    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Quartermaster",
+       "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Quartermaster.lua"}}]})";
+    std::ofstream(folder / "Data" / "Loot.zorvtable", std::ios::binary)
+        << R"({"columns": [{"name": "Name", "type": 0}, {"name": "Count", "type": 1}],
+              "rows": [{"name": "sword", "cells": ["Sword", 3]}]})";
+    std::ofstream(folder / "Data" / "Ramp.zorvcurve", std::ios::binary)
+        << R"({"curves": [{"name": "speed", "keys": [{"time": 0, "value": 0, "interp": 0},
+                                                       {"time": 2, "value": 10, "interp": 0}]}]})";
+    std::ofstream(folder / "Scripts" / "Quartermaster.lua", std::ios::binary) << R"(return {
+  OnCreate = function(e)
+    zorv.log(string.format('ogre hp %d, goblin speed %.2f, rifle damage %.1f, troll hp %d',
+      zorv.dataTableGetInt('enemies', 'ogre', 'hp'), zorv.dataTableGetFloat('enemies', 'goblin', 'speed'),
+      zorv.dataTableGetFloat('weapons', 'rifle', 'damage'), zorv.dataTableGetInt('enemies', 'troll', 'hp', -1)))
+    local loot = zorv.dataTable('Data/Loot.zorvtable')
+    zorv.log(string.format('loot %s x%d, speed at 1s %.1f', loot.sword.Name, loot.sword.Count,
+      zorv.evalCurve('Data/Ramp.zorvcurve', 1, 'speed')))
+  end,
+})";
+    const RunResult result = RunProgram(
+        program, {"--headless", "--frames=5", "--project=projects/Scripted/Scripted.zorvproj"}, ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages,
+                                {"[App] Data tables live: 2 table(s) (1 from disk)",
+                                 "[Scripting] [Lua] ogre hp 120, goblin speed 2.50, rifle damage 28.0, troll hp -1",
+                                 "[Scripting] [Lua] loot Sword x3, speed at 1s 5.0"},
+                                &missing))
+        << "missing or out of order: " << missing;
+    EXPECT_FALSE(ContainsAny(messages, "Script error"));
+}
+
 // A dedicated server relays voice, so its scripts can give the relay a peer's
 // player, team and position; a client without a network has no relay.
 TEST(CliScriptGameplay, ServerScriptsReachTheVoiceRelay) {

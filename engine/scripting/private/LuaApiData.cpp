@@ -1,12 +1,19 @@
-// zorv: the log, console commands, experiments, saved numbers, sequences and animation.
+// zorv: the log, console commands, game data, experiments, saved numbers,
+// sequences and animation.
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <variant>
 
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 }
 
+#include "asset/CurveDocument.h"
+#include "asset/DataTableDocument.h"
+#include "asset/DataTableRegistry.h"
 #include "core/ConsoleSystem.h"
 #include "core/Experiments.h"
 #include "core/Log.h"
@@ -43,6 +50,111 @@ int Exec(lua_State* L) {
         reply = core::ConsoleSystem::Instance().Execute(line);
     }
     lua_pushlstring(L, reply.data(), reply.size());
+    return 1;
+}
+
+int DataTable(lua_State* L) {
+    const std::string path = StringArg(L, 1);
+    const asset::DataTableDocument* document = Hooks().dataTableDocument ? Hooks().dataTableDocument(path) : nullptr;
+    if (!document) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_newtable(L);
+    // Names go in with their length: a name may hold any byte.
+    for (const asset::DataTableRow& row : document->rows) {
+        lua_pushlstring(L, row.name.data(), row.name.size());
+        lua_newtable(L);
+        for (size_t i = 0; i < document->columns.size() && i < row.cells.size(); ++i) {
+            const std::string& column = document->columns[i].name;
+            lua_pushlstring(L, column.data(), column.size());
+            const asset::DataTableCell& cell = row.cells[i];
+            if (const std::string* text = std::get_if<std::string>(&cell)) {
+                lua_pushlstring(L, text->data(), text->size());
+            } else if (const int32_t* integer = std::get_if<int32_t>(&cell)) {
+                lua_pushinteger(L, *integer);
+            } else if (const float* number = std::get_if<float>(&cell)) {
+                lua_pushnumber(L, *number);
+            } else {
+                lua_pushboolean(L, std::get<bool>(cell));
+            }
+            lua_settable(L, -3);
+        }
+        // A later row of the same name replaces an earlier one.
+        lua_settable(L, -3);
+    }
+    return 1;
+}
+
+int EvalCurve(lua_State* L) {
+    const std::string path = StringArg(L, 1);
+    const float time = static_cast<float>(luaL_checknumber(L, 2));
+    size_t length = 0;
+    const char* channel = luaL_optlstring(L, 3, "", &length);
+    const asset::CurveDocument* curve = Hooks().curveDocument ? Hooks().curveDocument(path) : nullptr;
+    lua_pushnumber(L, curve ? curve->Evaluate(time, std::string_view(channel, length)) : 0.0f);
+    return 1;
+}
+
+const asset::RuntimeDataTable* FindTable(const std::string& name) {
+    return Hooks().findDataTable ? Hooks().findDataTable(name) : nullptr;
+}
+
+// Arguments 1 and 2: table name and row key.
+const asset::RuntimeDataRow* FindDataTableRow(lua_State* L) {
+    const std::string table = StringArg(L, 1);
+    const std::string key = StringArg(L, 2);
+    const asset::RuntimeDataTable* found = FindTable(table);
+    return found ? found->FindRow(key) : nullptr;
+}
+
+int DataTableHas(lua_State* L) {
+    lua_pushboolean(L, FindTable(StringArg(L, 1)) != nullptr);
+    return 1;
+}
+
+int DataTableGetFloat(lua_State* L) {
+    const asset::RuntimeDataRow* row = FindDataTableRow(L);
+    const std::string column = StringArg(L, 3);
+    const float fallback = static_cast<float>(luaL_optnumber(L, 4, 0.0));
+    lua_pushnumber(L, row ? row->GetFloat(column, fallback) : fallback);
+    return 1;
+}
+
+// A default outside the 32-bit range saturates (NaN gives 0) instead of
+// converting out of range.
+int32_t ToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    value = std::trunc(value);
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+int DataTableGetInt(lua_State* L) {
+    const asset::RuntimeDataRow* row = FindDataTableRow(L);
+    const std::string column = StringArg(L, 3);
+    const int32_t fallback = ToInt32(luaL_optnumber(L, 4, 0.0));
+    lua_pushinteger(L, row ? row->GetInt(column, fallback) : fallback);
+    return 1;
+}
+
+int DataTableGetBool(lua_State* L) {
+    const asset::RuntimeDataRow* row = FindDataTableRow(L);
+    const std::string column = StringArg(L, 3);
+    const bool fallback = lua_toboolean(L, 4) != 0;
+    lua_pushboolean(L, row ? row->GetBool(column, fallback) : fallback);
+    return 1;
+}
+
+int DataTableGetString(lua_State* L) {
+    const asset::RuntimeDataRow* row = FindDataTableRow(L);
+    const std::string column = StringArg(L, 3);
+    size_t length = 0;
+    const char* text = luaL_optlstring(L, 4, "", &length);
+    const std::string fallback(text, length);
+    const std::string value = row ? row->GetString(column, fallback) : fallback;
+    lua_pushlstring(L, value.data(), value.size());
     return 1;
 }
 
@@ -124,6 +236,13 @@ void AddDataFunctions(lua_State* L, int table) {
     const luaL_Reg functions[] = {
         {"log", Log},
         {"exec", Exec},
+        {"dataTable", DataTable},
+        {"evalCurve", EvalCurve},
+        {"dataTableHas", DataTableHas},
+        {"dataTableGetFloat", DataTableGetFloat},
+        {"dataTableGetInt", DataTableGetInt},
+        {"dataTableGetBool", DataTableGetBool},
+        {"dataTableGetString", DataTableGetString},
         {"experimentVariant", ExperimentVariant},
         {"saveNumber", SaveNumber},
         {"loadNumber", LoadNumber},
