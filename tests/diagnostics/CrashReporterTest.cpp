@@ -113,12 +113,16 @@ void OverflowWorkerThread() {
     });
     worker.join();
 }
+// The division must reach the CPU's trap, not the undefined-behaviour checker.
+__attribute__((no_sanitize("undefined"))) void DivideByZero() {
+    volatile int zero = 0;
+    volatile int v = 10 / zero;
+    (void)v;
+}
 void DivideOnWorkerThread() {
     std::thread worker([] {
         (void)zorv::platform::EnsureSignalStack();
-        volatile int zero = 0;
-        volatile int v = 10 / zero;
-        (void)v;
+        DivideByZero();
     });
     worker.join();
 }
