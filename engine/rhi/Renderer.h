@@ -48,6 +48,7 @@ struct DrawIndexedIndirectCommand;
 class AtmospherePass;
 class CompositePass;
 class SkinningPass;
+class ShadowPass;
 class UIOverlayPass;
 class MeshUploadQueue;
 
@@ -280,6 +281,10 @@ public:
     bool CreateSkyPipeline();
     bool CreateShadowPipeline();
     bool CreateFrameSlots();
+    // Ends the open scene rendering, records the shadow passes and reopens it with its contents kept.
+    void RenderShadowPass(const FrameView& view);
+    // Opens the scene rendering on the HDR, normal and depth targets.
+    void BeginSceneRendering(VkAttachmentLoadOp load);
     void CreateTimestampPool();
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
@@ -392,6 +397,7 @@ public:
     std::unique_ptr<AtmospherePass> atmosphere;
     std::unique_ptr<CompositePass> composite;
     std::unique_ptr<SkinningPass> skinning;
+    std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
 

@@ -188,6 +188,51 @@ TEST(RenderProgram, RegressionSuitePassesAgainstTheCommittedBaselines) {
     EXPECT_TRUE(fs::exists(ws.root / "diffs" / "shapes_front.diff.png"));
 }
 
+// The built-in shapes under one sun elevation from in front of the camera and
+// from behind it: the flat ground is lit alike in both (its light depends on
+// the elevation only), so the ground band below the shapes is darker only
+// where the cascades put the shapes' shadows, towards the camera.
+TEST(RenderProgram, TheSunCastsCascadedShadowsOntoTheGround) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "shadows.json", {}, "shadow_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] Shadow pipeline created successfully",
+                                 "[Rendering] Shadow maps created (4 cascades, 2048x2048 each)",
+                                 "[App]   [sun_shadow_front] PASS (maxDelta=", "[App]   [sun_shadow_behind] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Shadow maps (cascades"));
+
+    Pixels front, behind;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "sun_shadow_front.png", front));
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "sun_shadow_behind.png", behind));
+    ASSERT_EQ(front.width, behind.width);
+    ASSERT_EQ(front.height, behind.height);
+    auto luma = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+    size_t band = 0, shadowed = 0, umbra = 0, black = 0, reversed = 0;
+    for (int y = front.height * 60 / 100; y < front.height * 75 / 100; ++y) {
+        for (int x = 0; x < front.width; ++x, ++band) {
+            const double a = luma(front.At(x, y)), b = luma(behind.At(x, y));
+            if (a < 0.8 * b) ++shadowed;
+            if (a < 0.76 * b) ++umbra;
+            if (a < 0.5 * b) ++black;
+            if (b < 0.8 * a) ++reversed;
+        }
+    }
+    // A visible part of the band is in shadow. Its core holds only the sky's
+    // light: about three quarters of the sunlit ground once tone-mapped, and
+    // never black.
+    EXPECT_GT(shadowed, band / 25) << shadowed << " of " << band;
+    EXPECT_GT(umbra, band / 100) << umbra << " of " << band;
+    EXPECT_EQ(black, 0u);
+    // With the sun behind the camera the shadows fall away from it, behind the shapes.
+    EXPECT_LT(reversed, band / 200) << reversed << " of " << band;
+}
+
 // A window of the main widget kinds drawn by the UI overlay over the scene,
 // against its baseline; the overlay's start-up lines come first.
 TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {

@@ -17,6 +17,7 @@
 #include "core/MemoryTracker.h"
 #include "rhi/RendererAssetHost.h"
 #include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
@@ -69,6 +70,7 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
         "White fallback texture created (ID 0)",
         "Grass gradient texture created (ID 6)",
         "Scene UBOs, light SSBOs, and bone SSBOs created",
+        "Shadow maps created (4 cascades, 2048x2048 each)",
         "Depth buffer created (320x180, D32_SFLOAT)",
         "HDR render target created (320x180, R16G16B16A16_SFLOAT)",
         "Composite pipeline created (HDR -> LDR + FXAA)",
@@ -85,7 +87,8 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
         if (at >= 0) previous = at;
     }
     // Every later feature says once that it is not there.
-    EXPECT_EQ(Log().Count("Shadow maps (cascades, spot and point atlases): not part of this build yet"), 1u);
+    EXPECT_EQ(Log().Count("Shadow maps (cascades"), 0u);
+    EXPECT_EQ(Log().Count("Spot and point shadow atlases: not part of this build yet"), 1u);
     EXPECT_EQ(Log().Count("TAA targets and resolve: not part of this build yet"), 1u);
     EXPECT_EQ(Log().Count("Bloom pyramid: not part of this build yet"), 1u);
     EXPECT_EQ(Log().Count("Upscale targets: not part of this build yet"), 1u);
@@ -466,6 +469,10 @@ TEST_F(RendererTest, ResizeRebuildsTheTargetsAndRewritesTheSameSets) {
     FillShowcase(world);
     (void)Render(world, kEye, kTarget);
     const VkDescriptorSet compositeSet = renderer->composite->set;
+    // The cascades do not depend on the window: a resize keeps them and their set.
+    const VkDescriptorSet shadowSet = renderer->shadows->set;
+    const VkImage cascade0 = renderer->shadows->cascades[0].image;
+    ASSERT_NE(shadowSet, VK_NULL_HANDLE);
 
     SDL_SetWindowSize(Window().GetSDLWindow(), 240, 160);
     SDL_SyncWindow(Window().GetSDLWindow());
@@ -476,6 +483,8 @@ TEST_F(RendererTest, ResizeRebuildsTheTargetsAndRewritesTheSameSets) {
     EXPECT_EQ(image.height, renderer->displayHeight);
     EXPECT_EQ(renderer->renderWidth, renderer->displayWidth);
     EXPECT_EQ(renderer->composite->set, compositeSet);
+    EXPECT_EQ(renderer->shadows->set, shadowSet);
+    EXPECT_EQ(renderer->shadows->cascades[0].image, cascade0);
     EXPECT_TRUE(renderer->overflowPools.empty());
     EXPECT_EQ(TagBytes("RHI/DepthTarget"), uint64_t(renderer->renderWidth) * renderer->renderHeight * 4);
     EXPECT_EQ(TagBytes("RHI/HDRTarget"), uint64_t(renderer->renderWidth) * renderer->renderHeight * 8);

@@ -15,6 +15,7 @@
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererSurface.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
+#include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -112,7 +113,7 @@ void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint
 Renderer::Renderer()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
-      skinning(std::make_unique<SkinningPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
+      skinning(std::make_unique<SkinningPass>()), shadows(std::make_unique<ShadowPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
@@ -243,8 +244,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     LogLeftOut("BRDF integration LUT", "specular uses the unfiltered sky");
     LogLeftOut("Reflection probes", "reflections come from the sky-view table");
 
-    // 10-11. Sky and shadow pipelines. Every frame draws the sky; nothing draws
-    // with the shadow pipeline yet, so only its own line reports it.
+    // 10-11. Sky and shadow pipelines.
     CreateSkyAndShadowPipelines();
     if (!skyPipeline) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create the sky pipeline");
@@ -316,7 +316,9 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     LogLeftOut("Mesh-shader and meshlet pipelines", "meshes draw through the vertex pipeline");
 
     // 16. Shadows, virtual shadow maps, Radiant GI, depth.
-    LogLeftOut("Shadow maps (cascades, spot and point atlases)", "rendering without shadows");
+    // Without cascades the frame still draws, unshadowed (the pass logged why).
+    (void)shadows->Create(*this);
+    LogLeftOut("Spot and point shadow atlases", "spot and point lights cast no shadows");
     LogLeftOut("Virtual shadow map atlas", "r.vsm stays inert");
     LogLeftOut("Radiant distance fields, screen probes and surface cache", "indirect light comes from the harmonics");
     // The scene pipelines are built for a depth target, an HDR target and the
@@ -481,6 +483,7 @@ void Renderer::ReleaseAll() {
     setToBindlessSlot.clear();
     uiOverlay->Destroy(*this);
     skinning->Destroy(*this);
+    shadows->Destroy(*this);
     meshUploads->Destroy();
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();

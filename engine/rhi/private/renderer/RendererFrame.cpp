@@ -273,16 +273,21 @@ void Renderer::BeginFrame() {
     EndGPUTimer(atmosphereTimer);
     meshUploads->Record(*this);
     skinning->Record(*this);
+    BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_CLEAR);
+}
 
+void Renderer::BeginSceneRendering(VkAttachmentLoadOp load) {
+    VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
+    const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
     const VkRenderingAttachmentInfo colors[2] = {
-        ColorAttachment(hdrTarget.view ? hdrTarget.view : vkSwapchain->imageViews[imageIndex],
-                        VK_ATTACHMENT_LOAD_OP_CLEAR, 0.0f, 0.0f, 0.0f, 1.0f),
-        ColorAttachment(normalGBuffer.view, VK_ATTACHMENT_LOAD_OP_CLEAR, 0.0f, 0.0f, 0.0f, 0.0f),
+        ColorAttachment(hdrTarget.view ? hdrTarget.view : vkSwapchain->imageViews[imageIndex], load, 0.0f, 0.0f,
+                        0.0f, 1.0f),
+        ColorAttachment(normalGBuffer.view, load, 0.0f, 0.0f, 0.0f, 0.0f),
     };
     VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
     depth.imageView = depthTarget.view;
     depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-    depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    depth.loadOp = load;
     depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
     depth.clearValue.depthStencil = {1.0f, 0};
     VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};

@@ -17,6 +17,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -91,7 +92,27 @@ void Renderer::BindSceneSets(IRHIPipeline* pipeline) {
     if (sceneSets[frameIndex]) {
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 1, 1, &sceneSets[frameIndex], 0, nullptr);
     }
+    if (shadows->set) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 2, 1, &shadows->set, 0, nullptr);
     if (lightingSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 3, 1, &lightingSet, 0, nullptr);
+}
+
+void Renderer::RenderShadowPass(const FrameView& view) {
+    if (shadows->activeCount == 0) return;
+    VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
+    vkCmdEndRendering(cmd);
+    const uint32_t timer = BeginGPUTimer("ShadowCSM");
+    shadows->Record(*this, view);
+    EndGPUTimer(timer);
+    // What the scene pass drew so far (the sky) is loaded again once its writes are done.
+    VkMemoryBarrier keep{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    keep.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    keep.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                         VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    const VkPipelineStageFlags stages = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                        VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+                                        VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+    vkCmdPipelineBarrier(cmd, stages, stages, 0, 1, &keep, 0, nullptr, 0, nullptr);
+    BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
 }
 
 namespace {
@@ -284,6 +305,11 @@ void Renderer::DrawScene(const FrameView& view) {
 
     // 2-4. Camera (no jitter without a TAA resolve) and the scene constants.
     unjitteredViewProj = viewProj;
+    if (previewMode) {
+        shadows->activeCount = 0;
+    } else {
+        shadows->Prepare(*this, view);
+    }
     BuildSceneConstants(viewProj, view.camera.position);
 
     // 5. Asset preview: only the preview mesh and the debug lines.
@@ -294,7 +320,8 @@ void Renderer::DrawScene(const FrameView& view) {
         return;
     }
     // 6-9. Shadow, GI, acceleration-structure and visibility passes run outside the
-    // scene pass; none of them is part of this build, so the pass stays open.
+    // scene pass; of them only the sun cascades are part of this build.
+    RenderShadowPass(view);
 
     const uint32_t sceneScope = BeginGPUTimer("Scene");
     const Frustum frustum = Frustum::FromMatrix(viewProj);

@@ -7,6 +7,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AmbientHarmonics.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/ShadowPass.h"
 
 namespace zorv::rhi {
 
@@ -89,8 +90,12 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     }
     ubo.areaLightCount = static_cast<int32_t>(areaCount);
 
-    // Cascaded shadows need the shadow maps as well as the caster pipeline.
-    ubo.shadowCascadeCount = 0;
+    // Cascaded sun shadows: zero cascades when the pass did not run this frame.
+    ubo.shadowCascadeCount = static_cast<int32_t>(shadows->activeCount);
+    if (shadows->activeCount > 0) {
+        for (uint32_t i = 0; i < kShadowCascadeSlots; ++i) ubo.shadowMatrices[i] = shadows->matrices[i];
+        ubo.cascadeSplits = shadows->selection;
+    }
 
     const SkyEnvironment env = SkyEnvironmentForSun(sun.y);
     const AmbientCoefficients sh = AmbientFromSkyAndGround(env.skyColor, env.groundColor);

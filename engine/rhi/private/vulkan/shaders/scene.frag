@@ -5,6 +5,7 @@
 #extension GL_EXT_nonuniform_qualifier : require
 
 #include "scene_common.glsl"
+#include "scene_shadows.glsl"
 
 layout(set = 0, binding = 0) uniform sampler2D uTextures[];
 layout(std430, set = 1, binding = 1) readonly buffer PointLights { PointLightData lights[]; } pointLights;
@@ -97,7 +98,7 @@ void main() {
     vec3 V = normalize(scene.cameraPos - fragWorldPos);
     vec3 F0 = mix(vec3(0.04), albedo, metallic);
 
-    float shadow = 1.0;
+    float shadow = ComputeShadow(fragWorldPos);
 #ifndef SCENE_LITE
     if (scene.rtShadows.x > 0.5) shadow = texture(uRTShadows, gl_FragCoord.xy / vec2(textureSize(uRTShadows, 0))).r;
 #endif

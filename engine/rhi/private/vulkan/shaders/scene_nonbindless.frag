@@ -3,6 +3,7 @@
 // sun, every point and spot light, harmonics ambient and sky-view specular.
 
 #include "scene_common.glsl"
+#include "scene_shadows.glsl"
 
 layout(set = 0, binding = 0) uniform sampler2D baseColorTex;
 layout(std430, set = 1, binding = 1) readonly buffer PointLights { PointLightData lights[]; } pointLights;
@@ -17,11 +18,6 @@ layout(location = 3) in vec4 fragColor;
 layout(location = 0) out vec4 outColor;
 layout(location = 1) out vec4 outNormal;
 
-// Cascaded sun shadows join with the shadow maps; without cascades the sun is unshadowed.
-float ComputeShadow(vec3 worldPos) {
-    return 1.0;
-}
-
 void main() {
     vec4 texColor = texture(baseColorTex, fragTexCoord);
     vec3 albedo = texColor.rgb * fragColor.rgb;
@@ -31,7 +27,7 @@ void main() {
     vec3 V = normalize(scene.cameraPos - fragWorldPos);
     vec3 F0 = mix(vec3(0.04), albedo, metallic);
 
-    float shadow = scene.shadowCascadeCount == 0 ? 1.0 : ComputeShadow(fragWorldPos);
+    float shadow = ComputeShadow(fragWorldPos);
     vec3 Lo = CookTorranceBRDF(N, V, normalize(scene.sunDirection), albedo, metallic, roughness, F0) *
               scene.sunColor * scene.sunIntensity * shadow;
 

@@ -1,0 +1,182 @@
+#include "rhi/private/renderer/ShadowPass.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/Log.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/vulkan/vulkan_check.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_render_graph.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+using vulkan::RGAccess;
+
+namespace {
+
+// The caster shader's push block: the light matrix times the model matrix, then padding.
+struct CasterPush {
+    glm::mat4 mvp;
+    glm::vec4 pad{0.0f};
+};
+static_assert(sizeof(CasterPush) == 80);
+
+void Transition(VkCommandBuffer cmd, VkImage image, uint32_t layout, RGAccess from, RGAccess to, const char* pass) {
+    vulkan::RenderGraph graph;
+    const uint32_t id = graph.ImportImage("shadow.cascade", image, VK_IMAGE_ASPECT_DEPTH_BIT, layout, from);
+    graph.AddPass(pass, {{id, to}}, nullptr);
+    graph.Execute(cmd);
+}
+
+}  // namespace
+
+bool ShadowPass::Create(Renderer& r) {
+    vulkan::VulkanDevice* vk = r.vk;
+    resolution = r.settings.shadowMapResolution;
+    bool ok = r.shadowSetLayout != VK_NULL_HANDLE;
+    std::array<std::string, kShadowCascadeSlots> names;
+    for (uint32_t i = 0; i < kShadowCascadeSlots && ok; ++i) {
+        names[i] = "ShadowCascade" + std::to_string(i);
+        detail::ImageSpec spec;
+        spec.format = VK_FORMAT_D32_SFLOAT;
+        spec.width = resolution;
+        spec.height = resolution;
+        spec.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                     VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+        spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+        spec.debugName = names[i].c_str();
+        spec.setObjectName = r.setObjectName;
+        ok = detail::CreateGpuImage(vk, spec, cascades[i]);
+    }
+    if (ok) {
+        // Outside a map reads depth 1.0: unshadowed. The shaders compare themselves.
+        VkSamplerCreateInfo info{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
+        info.magFilter = VK_FILTER_LINEAR;
+        info.minFilter = VK_FILTER_LINEAR;
+        info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
+        info.addressModeU = info.addressModeV = info.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER;
+        info.borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE;
+        info.minLod = 0.0f;
+        info.maxLod = 1.0f;
+        info.minFilter = info.magFilter =
+            detail::SupportedFilter(vk, VK_FORMAT_D32_SFLOAT, VK_FILTER_LINEAR);
+        ok = ZORV_VK_CHECK(vkCreateSampler(vk->device, &info, nullptr, &sampler));
+        if (!ok) sampler = VK_NULL_HANDLE;
+    }
+    if (ok) {
+        set = r.AllocateSet(r.shadowSetLayout, nullptr);
+        ok = set != VK_NULL_HANDLE;
+    }
+    // Cleared to 1.0 (lit) and left readable: the lit pipelines bind the set
+    // on frames that draw no cascade (asset preview, shadows off).
+    if (ok) {
+        ok = detail::SubmitOneTime(vk, [this](VkCommandBuffer cmd) {
+            for (const GpuImage& image : cascades) {
+                Transition(cmd, image.image, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None, RGAccess::TransferDestination,
+                           "shadow.clearOnce");
+                const VkClearDepthStencilValue one{1.0f, 0};
+                const VkImageSubresourceRange range{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
+                vkCmdClearDepthStencilImage(cmd, image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &one, 1, &range);
+                Transition(cmd, image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, RGAccess::TransferDestination,
+                           RGAccess::FragmentSampled, "shadow.clearOnce");
+            }
+        });
+    }
+    if (!ok) {
+        core::Log<"Rendering">(LogLevel::Error, "CreateShadowMaps: cascade targets of {}x{} not created; rendering without shadows",
+                               resolution, resolution);
+        Destroy(r);
+        return false;
+    }
+    constexpr VkImageLayout kRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    detail::WriteImages(vk, set,
+                        {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, cascades[0].view, sampler, kRead},
+                         {1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, cascades[1].view, sampler, kRead},
+                         {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, cascades[2].view, sampler, kRead},
+                         {3, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, cascades[3].view, sampler, kRead},
+                         // The virtual-shadow, spot and point atlases are not built yet; their
+                         // bindings hold a cascade meanwhile, as some drivers read every
+                         // binding of a bound set and crash on unwritten ones.
+                         {4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, cascades[0].view, sampler, kRead},
+                         {5, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, cascades[0].view, sampler, kRead},
+                         {6, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, cascades[0].view, sampler, kRead}});
+    core::Log<"Rendering">(LogLevel::Info, "Shadow maps created ({} cascades, {}x{} each)", kShadowCascadeSlots,
+                           resolution, resolution);
+    return true;
+}
+
+void ShadowPass::Destroy(Renderer& r) {
+    if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
+    for (GpuImage& image : cascades) detail::DestroyGpuImage(r.vk, image);
+    if (set && r.descriptorPool) vkFreeDescriptorSets(r.vk->device, r.descriptorPool, 1, &set);
+    set = VK_NULL_HANDLE;
+    detail::DestroySampler(r.vk, sampler);
+    activeCount = 0;
+}
+
+void ShadowPass::Prepare(Renderer& r, const FrameView& view) {
+    activeCount = 0;
+    if (!IsAvailable() || !r.shadowPipeline || !r.settings.sunCastsShadows) return;
+    const uint32_t count = std::clamp<uint32_t>(r.settings.cascadeCount, 1, kShadowCascadeSlots);
+    CascadedShadowMaps csm;
+    csm.Initialize({resolution, count});
+    selection = CascadeSelectionValues(csm);
+    const ShadowCameraDesc camera = MakeShadowCamera(view.camera.view, view.camera.projection,
+                                                     view.camera.viewProjection, r.displayWidth, r.displayHeight);
+    const glm::vec3 sun = glm::normalize(r.settings.sunDirection);
+    for (uint32_t i = 0; i < kShadowCascadeSlots; ++i) {
+        matrices[i] = csm.ComputeCascadeMatrix(sun, std::min(i, count - 1), camera);
+    }
+    activeCount = count;
+}
+
+void ShadowPass::Record(Renderer& r, const FrameView& view) {
+    if (activeCount == 0) return;
+    IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
+    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.shadowPipeline.get());
+    for (uint32_t i = 0; i < kShadowCascadeSlots; ++i) {
+        Transition(cmd, cascades[i].image, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None, RGAccess::DepthAttachment,
+                   "shadow.transitionToWrite");
+        VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+        depth.imageView = cascades[i].view;
+        depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+        depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+        depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        depth.clearValue.depthStencil = {1.0f, 0};
+        VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+        rendering.renderArea = {{0, 0}, {resolution, resolution}};
+        rendering.layerCount = 1;
+        rendering.pDepthAttachment = &depth;
+        vkCmdBeginRendering(cmd, &rendering);
+        const VkViewport viewport{0.0f, 0.0f, static_cast<float>(resolution), static_cast<float>(resolution), 0.0f, 1.0f};
+        const VkRect2D scissor{{0, 0}, {resolution, resolution}};
+        vkCmdSetViewport(cmd, 0, 1, &viewport);
+        vkCmdSetScissor(cmd, 0, 1, &scissor);
+        cb->BindPipeline(r.shadowPipeline.get());
+        // Slots past the count keep their clear (depth 1.0: lit) and the last cascade's matrix.
+        if (i < activeCount) {
+            for (const FrameInstance& instance : view.instances) {
+                if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
+                const uint32_t slot = r.ResolveMeshLOD(instance, instance.meshID);
+                if (slot >= kMeshSlotCount) continue;
+                const MeshSlot& mesh = r.meshes[slot];
+                if (!mesh.vertexBuffer || !mesh.indexBuffer) continue;
+                cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
+                cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
+                const CasterPush push{matrices[i] * instance.world};
+                vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                                   sizeof(push), &push);
+                cb->DrawIndexed(mesh.indexCount, 1, 0, 0, 0);
+                r.drawCalls += 1;
+            }
+        }
+        vkCmdEndRendering(cmd);
+        Transition(cmd, cascades[i].image, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, RGAccess::DepthAttachment,
+                   RGAccess::FragmentSampled, "shadow.transitionToSampled");
+    }
+}
+
+}  // namespace zorv::rhi

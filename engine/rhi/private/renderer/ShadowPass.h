@@ -1,0 +1,39 @@
+#pragma once
+// The cascaded sun-shadow pass: four depth cascades seen from the sun, the
+// sampler and descriptor set (set 2) the lit scene shaders read them through,
+// and the per-frame fit and caster draws. The cascades do not depend on the
+// window, so a resize or render-scale change keeps them.
+
+#include <array>
+#include <cstdint>
+
+#include <glm/glm.hpp>
+#include <vulkan/vulkan.h>
+
+#include "rhi/Renderer.h"
+#include "rhi/private/renderer/CascadedShadowMaps.h"
+
+namespace zorv::rhi {
+
+class ShadowPass {
+public:
+    // All four cascades, the sampler and the set, or nothing (logged); the frame then draws unshadowed.
+    bool Create(Renderer& r);
+    void Destroy(Renderer& r);
+    bool IsAvailable() const { return set != VK_NULL_HANDLE; }
+
+    // Fits the cascades to the frame's camera; the scene constants copy the result.
+    void Prepare(Renderer& r, const FrameView& view);
+    // Renders the casters into every cascade; records outside any open rendering.
+    void Record(Renderer& r, const FrameView& view);
+
+    std::array<GpuImage, kShadowCascadeSlots> cascades{};
+    VkSampler sampler = VK_NULL_HANDLE;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    uint32_t resolution = 0;
+    uint32_t activeCount = 0;  // cascades drawn this frame (0: no shadows)
+    std::array<glm::mat4, kShadowCascadeSlots> matrices{};
+    glm::vec4 selection{0.0f};
+};
+
+}  // namespace zorv::rhi

@@ -1,0 +1,42 @@
+// Cascaded sun shadows of the scene shaders (set 2). Needs scene_common.glsl first.
+
+layout(set = 2, binding = 0) uniform sampler2D shadowMap0;
+layout(set = 2, binding = 1) uniform sampler2D shadowMap1;
+layout(set = 2, binding = 2) uniform sampler2D shadowMap2;
+layout(set = 2, binding = 3) uniform sampler2D shadowMap3;
+
+float CascadeDepth(int cascade, vec2 uv) {
+    if (cascade == 0) return textureLod(shadowMap0, uv, 0.0).r;
+    if (cascade == 1) return textureLod(shadowMap1, uv, 0.0).r;
+    if (cascade == 2) return textureLod(shadowMap2, uv, 0.0).r;
+    return textureLod(shadowMap3, uv, 0.0).r;
+}
+
+// 1 lit, 0 in shadow. The cascade is picked by the fragment's view depth
+// (clip w of the camera) against the view distances where the slices end:
+// both in the same units, so a fragment samples the box that holds it.
+float ComputeShadow(vec3 worldPos) {
+    int count = scene.shadowCascadeCount;
+    if (count <= 0) return 1.0;
+    float viewDepth = (scene.viewProjection * vec4(worldPos, 1.0)).w;
+    int cascade = count - 1;
+    for (int i = 0; i < count; ++i) {
+        if (viewDepth < scene.cascadeSplits[i]) {
+            cascade = i;
+            break;
+        }
+    }
+    vec4 light = scene.shadowMatrices[cascade] * vec4(worldPos, 1.0);
+    vec3 p = light.xyz / light.w;
+    if (p.z < 0.0 || p.z > 1.0) return 1.0;
+    vec2 uv = p.xy * 0.5 + 0.5;
+    vec2 texel = 1.0 / vec2(textureSize(shadowMap0, 0));
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            float stored = CascadeDepth(cascade, uv + vec2(x, y) * texel);
+            lit += (p.z - 0.002 <= stored) ? 1.0 : 0.0;
+        }
+    }
+    return lit / 9.0;
+}
