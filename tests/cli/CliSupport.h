@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +92,10 @@ public:
             "ZORV_USER_DATA_ROOT=" + (root / "userdata").string(),
             "PATH=/usr/bin:/bin",
         };
+        // Sanitizer builds: the programs get the same options (and leak suppressions) as the tests.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+        }
         for (const auto& [key, value] : extraEnv) env.push_back(key + "=" + value);
         return env;
     }
