@@ -1,5 +1,6 @@
 #include "app/GameplayCommands.h"
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "app/Engine.h"
 #include "app/GameplayModule.h"
 #include "core/ConsoleSystem.h"
+#include "gameplay/LevelSequence.h"
 #include "gameplay/SaveSystem.h"
 #include "gameplay/SequencePlayer.h"
 #include "gameplay/SequenceRuntime.h"
@@ -80,6 +82,29 @@ std::string SequenceStop(const Engine& engine, const Args& args) {
     return "stopped";
 }
 
+std::string SequenceTest(const Engine& engine) {
+    core::World* world = engine.GetWorld();
+    if (!world || !engine.Gameplay().GetConsolePlayer()) return "no world / sequence player";
+    return engine.Gameplay().PlayDemoCinematic(*world);
+}
+
+std::string SequencePause(const Engine& engine) {
+    gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
+    if (!player || !player->sequence) return "no sequence player";
+    player->playing = false;
+    return "paused";
+}
+
+std::string SequenceInfo(const Engine& engine) {
+    const gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
+    if (!player || !player->sequence) return "no active sequence (seq.test first)";
+    char text[160];
+    std::snprintf(text, sizeof(text), "sequence: %.2f/%.2fs, %zu tracks, %s%s", static_cast<double>(player->time),
+                  static_cast<double>(player->sequence->duration), player->sequence->tracks.size(),
+                  player->playing ? "playing" : "stopped", player->loop ? ", looping" : "");
+    return text;
+}
+
 }  // namespace
 
 void RegisterGameplayCommands(Engine& engine) {
@@ -92,10 +117,15 @@ void RegisterGameplayCommands(Engine& engine) {
     console.RegisterCommand("saves", "List save slots.", [](const Args&) { return Saves(); });
     console.RegisterCommand("savedel", "Delete a save slot. Usage: savedel <slot>",
                             [](const Args& args) { return SaveDelete(args); });
+    console.RegisterCommand("seq.test", "Build + play a demo cinematic (a named cube slides 0->6 on X over 3s).",
+                            [e](const Args&) { return SequenceTest(*e); });
     console.RegisterCommand("seq.play", "Play a .zorvseq (seq.play <file> [loop]); no file resumes seq.test.",
                             [e](const Args& args) { return SequencePlay(*e, args); });
+    console.RegisterCommand("seq.pause", "Pause the active cinematic.",
+                            [e](const Args&) { return SequencePause(*e); });
     console.RegisterCommand("seq.stop", "Stop a playing .zorvseq (seq.stop <file>); no file stops seq.test.",
                             [e](const Args& args) { return SequenceStop(*e, args); });
+    console.RegisterCommand("seq.info", "Show cinematic state.", [e](const Args&) { return SequenceInfo(*e); });
 }
 
 }  // namespace zorv::app

@@ -1,6 +1,6 @@
 #pragma once
 // The save-game and sequence console commands: "save", "load", "saves",
-// "savedel", "seq.play" and "seq.stop". Registered with the engine's start-up
+// "savedel", "seq.test", "seq.play", "seq.pause", "seq.stop" and "seq.info". Registered with the engine's start-up
 // commands; the services are looked up when a command runs.
 
 namespace zorv::app {

@@ -6,12 +6,14 @@
 #include <glm/geometric.hpp>
 
 #include "app/AudioModule.h"
+#include "app/DemoCinematic.h"
 #include "app/Engine.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/DoorSystem.h"
 #include "gameplay/InteractionSystem.h"
+#include "gameplay/LevelSequence.h"
 #include "gameplay/KnockbackSystem.h"
 #include "gameplay/PickupVisualSystem.h"
 #include "gameplay/ProjectileSystem.h"
@@ -89,6 +91,18 @@ void GameplayModule::StartSequences(Engine& engine) {
     };
     m_sequences->onAudioCue = [&engine](const std::string& clip, float volume) { engine.PlaySound(clip, volume); };
     m_sequences->onCameraCut = [this](EntityID e) { OnSequenceCameraCut(e); };
+}
+
+std::string GameplayModule::PlayDemoCinematic(core::World& world) {
+    if (!m_consolePlayer) return "no world / sequence player";
+    m_demoCube = EnsureDemoCube(world, m_demoCube);
+    // The player moves to the new sequence before the old one is freed.
+    auto next = std::make_unique<gameplay::LevelSequence>(MakeDemoCinematic());
+    m_consolePlayer->SetSequence(next.get());
+    m_demoSequence = std::move(next);
+    m_consolePlayer->loop = true;
+    m_consolePlayer->playing = true;
+    return "seq.test: playing 3s demo (CineCube slides 0->6 on X, 'midpoint' event @1.5s)";
 }
 
 void GameplayModule::OnSequenceCameraCut(EntityID entity) {
@@ -179,6 +193,7 @@ void GameplayModule::Stop(Engine&) {
     // Players point into the runtime's cache and at the world: they go first.
     if (m_sequences) m_sequences->StopAll();
     if (m_consolePlayer) m_consolePlayer->SetSequence(nullptr);
+    m_demoSequence.reset();
 }
 
 }  // namespace zorv::app

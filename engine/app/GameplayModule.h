@@ -5,12 +5,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <glm/vec3.hpp>
 
 #include "app/EngineModule.h"
 #include "world/EntityID.h"
 
+namespace zorv::core {
+class World;
+}
 namespace zorv::gameplay {
 class CameraManager;
 class LevelSequence;
@@ -35,6 +39,9 @@ public:
     gameplay::SequenceRuntime* GetSequenceRuntime() const { return m_sequences.get(); }
     // The console's player; it ticks only while it holds a sequence.
     gameplay::SequencePlayer* GetConsolePlayer() const { return m_consolePlayer.get(); }
+    // Builds the demo cinematic anew and plays it, looping, on the console player;
+    // the cube is reused while it lives. The reply of "seq.test".
+    std::string PlayDemoCinematic(core::World& world);
     // True when the camera manager's active entry takes the view (priority above 0).
     bool OverridesView() const;
     // The scripts' camera ("ScriptCamera", priority 100, below a sequence's cut):
@@ -52,6 +59,8 @@ private:
     std::unique_ptr<gameplay::CameraManager> m_cameras;
     std::unique_ptr<gameplay::SequencePlayer> m_consolePlayer;
     std::unique_ptr<gameplay::SequenceRuntime> m_sequences;
+    std::unique_ptr<gameplay::LevelSequence> m_demoSequence;  // what the console player plays after "seq.test"
+    EntityID m_demoCube{};
     int64_t m_scriptCamera = -1;    // camera-manager index, -1 until the first SetScriptCamera
     int64_t m_sequenceCamera = -1;  // camera-manager index, -1 until the first cut
     EntityID m_sequenceCameraEntity{};

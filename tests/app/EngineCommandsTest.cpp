@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "app/GameplayModule.h"
 #include "core/ConsoleSystem.h"
+#include "gameplay/SaveSystem.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/core/CapturedLog.h"
 #include "world/Components.h"
@@ -35,6 +37,8 @@ TEST_F(EngineCommands, RepliesWithoutAWorld) {
         {"save a", "no ECS world"},               {"load a", "no ECS world"},
         {"savedel", "usage: savedel <slot>"},     {"seq.play intro.zorvseq", "no sequence runtime"},
         {"seq.stop intro", "stopped intro"},      {"seq.stop", "no sequence player"},
+        {"seq.test", "no world / sequence player"}, {"seq.pause", "no sequence player"},
+        {"seq.pause now please", "no sequence player"}, {"seq.info", "no active sequence (seq.test first)"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
 }
@@ -195,7 +199,8 @@ TEST_F(EngineCommands, StartupCommandsOfTheBuiltSubsystemsAreRegistered) {
           "r.vsm.testcaster.ormtex", "r.vsm.testcaster.heighttex", "r.vsm.testcaster.detailnormal",
           "r.vsm.testcaster.uvtransform", "r.vsm.testcaster.detailalbedo", "r.vsm.testcaster.aotex",
           "r.vsm.testcaster.detailrough", "r.vsm.testcaster.layerblend", "r.vsm.testcaster.triplanar",
-          "r.vsm.testcaster.loadtex", "save", "load", "saves", "savedel", "seq.play", "seq.stop", "voice.devices",
+          "r.vsm.testcaster.loadtex", "save", "load", "saves", "savedel", "seq.test", "seq.play", "seq.pause", "seq.stop",
+          "seq.info", "voice.devices",
           "voice.mic", "voice.loopback", "voice.mode", "voice.ptt", "voice.threshold", "voice.gain", "voice.channels",
           "voice.mute", "voice.net", "voice.status", "voice.inject", "telemetry", "online"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
@@ -207,6 +212,79 @@ TEST_F(EngineCommands, StartupCommandsOfTheBuiltSubsystemsAreRegistered) {
                                 "voice.ptt 1"})
         EXPECT_EQ(Run(command), "voice: no audio engine") << command;
     EXPECT_EQ(Run("voice.channels all"), "voice: no network session");
+}
+
+}  // namespace
+
+namespace {
+
+// The demo cinematic on the console player, with the gameplay module running.
+class DemoCinematic : public EngineCommands {
+protected:
+    void SetUp() override {
+        EngineCommands::SetUp();
+        GiveWorld();
+        ASSERT_TRUE(engine.Gameplay().Start(engine));
+    }
+    void TearDown() override {
+        engine.Gameplay().Stop(engine);
+        zorv::gameplay::SaveSystem::Get().SetBackends({}, {});
+        zorv::gameplay::SaveSystem::Get().SetSaveDirectory("");
+    }
+    zorv::EntityID FindCube() {
+        zorv::EntityID found{};
+        engine.GetWorld()->Each<zorv::NameComponent>([&](zorv::EntityID e, zorv::NameComponent& n) {
+            if (std::string(n.name) == "CineCube") found = e;
+        });
+        return found;
+    }
+    float CubeX() { return engine.GetWorld()->GetComponent<zorv::Transform>(FindCube()).position.x; }
+};
+
+TEST_F(DemoCinematic, TestPauseInfoAndResume) {
+    const std::string playing = "seq.test: playing 3s demo (CineCube slides 0->6 on X, 'midpoint' event @1.5s)";
+    // {line, reply, fixed steps of 0.5 s afterwards}
+    const std::vector<std::tuple<std::string, std::string, int>> steps = {
+        {"seq.info", "no active sequence (seq.test first)", 0},
+        {"seq.pause", "no sequence player", 0},
+        {"seq.test", playing, 0},
+        {"seq.info", "sequence: 0.00/3.00s, 2 tracks, playing, looping", 2},
+        {"seq.info", "sequence: 1.00/3.00s, 2 tracks, playing, looping", 0},
+        {"seq.pause", "paused", 2},
+        {"seq.pause again", "paused", 0},
+        {"seq.info", "sequence: 1.00/3.00s, 2 tracks, stopped, looping", 0},
+        {"seq.play", "playing", 1},
+        {"seq.info", "sequence: 1.50/3.00s, 2 tracks, playing, looping", 0},
+        {"seq.test", playing, 0},
+        {"seq.info", "sequence: 0.00/3.00s, 2 tracks, playing, looping", 0},
+    };
+    for (const auto& [line, reply, frames] : steps) {
+        EXPECT_EQ(Run(line), reply) << line;
+        for (int i = 0; i < frames; ++i) engine.Gameplay().FixedStep(engine, 0.5);
+    }
+    // A second seq.test reuses the one cube.
+    EXPECT_EQ(engine.GetWorld()->GetEntityCount(), 1u);
+}
+
+TEST_F(DemoCinematic, CubeSlidesFreezesWhenPausedAndIsRebuiltWhenDestroyed) {
+    ASSERT_EQ(Run("seq.test").rfind("seq.test: playing", 0), 0u);
+    const zorv::EntityID cube = FindCube();
+    ASSERT_TRUE(cube.IsValid());
+    const zorv::Transform& start = engine.GetWorld()->GetComponent<zorv::Transform>(cube);
+    EXPECT_EQ(start.position, glm::vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(engine.GetWorld()->HasComponent<zorv::MeshComponent>(cube));
+    engine.Gameplay().FixedStep(engine, 0.5);
+    engine.Gameplay().FixedStep(engine, 0.5);
+    EXPECT_NEAR(CubeX(), 2.0f, 1e-4f);
+    EXPECT_EQ(Run("seq.pause"), "paused");
+    engine.Gameplay().FixedStep(engine, 0.5);
+    EXPECT_NEAR(CubeX(), 2.0f, 1e-4f);
+
+    engine.GetWorld()->DestroyEntity(cube);
+    EXPECT_EQ(Run("seq.test").rfind("seq.test: playing", 0), 0u);
+    EXPECT_EQ(engine.GetWorld()->GetEntityCount(), 1u);
+    EXPECT_TRUE(FindCube().IsValid());
+    EXPECT_NE(FindCube(), cube);
 }
 
 }  // namespace

@@ -288,7 +288,8 @@ protected:
     }
     void TearDown() override {
         scripts.Shutdown();
-        for (const char* name : {"save", "load", "saves", "savedel", "seq.play", "seq.stop"})
+        for (const char* name : {"save", "load", "saves", "savedel", "seq.test", "seq.play", "seq.pause", "seq.stop",
+                                 "seq.info"})
             zorv::core::ConsoleSystem::Instance().UnregisterCommand(name);
         engine.Gameplay().Stop(engine);
         zorv::gameplay::SaveSystem::Get().SetBackends({}, {});

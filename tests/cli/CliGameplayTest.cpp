@@ -85,4 +85,33 @@ TEST(CliGameplay, SequencePlaysThroughTheRuntimeAndRefusesBrokenFiles) {
     EXPECT_EQ(warnings, 1u);
 }
 
+TEST(CliGameplay, DemoCinematicAndWorldStreamingCommands) {
+    Workspace ws;
+    const EngineRun run = RunEngine(ws,
+                              "seq.info;seq.pause;seq.test;seq.info;wait 120;seq.pause;seq.pause now;seq.info;"
+                              "seq.test;seq.info;stat.entities;r.worldstream;r.worldstream cells/ 50 0;"
+                              "r.worldstream;quit");
+    ASSERT_FALSE(run.result.timedOut) << run.result.out;
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    const std::string playing = "seq.test -> seq.test: playing 3s demo (CineCube slides 0->6 on X, 'midpoint' event @1.5s)";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(run.log,
+                                {"[App] --exec: seq.info -> no active sequence (seq.test first)",
+                                 "[App] --exec: seq.pause -> no sequence player", "[App] --exec: " + playing,
+                                 "[App] --exec: seq.info -> sequence: 0.00/3.00s, 2 tracks, playing, looping",
+                                 "[App] Sequence event 'midpoint' @ 1.50s", "[App] --exec: seq.pause -> paused",
+                                 "[App] --exec: seq.pause now -> paused", ", 2 tracks, stopped, looping",
+                                 "[App] --exec: " + playing,
+                                 "[App] --exec: seq.info -> sequence: 0.00/3.00s, 2 tracks, playing, looping",
+                                 "[App] --exec: stat.entities -> Entities: 1",
+                                 "[App] --exec: r.worldstream -> r.worldstream disabled (usage: r.worldstream "
+                                 "<cellDir> [cellSize] [ring])",
+                                 "[App] World streaming enabled: cellDir='cells' cellSize=50 ring=0",
+                                 "[App] --exec: r.worldstream cells/ 50 0 -> r.worldstream enabled: cells/",
+                                 "[App] --exec: r.worldstream -> r.worldstream enabled (usage: r.worldstream "
+                                 "<cellDir> [cellSize] [ring])"},
+                                &missing))
+        << "missing or out of order: " << missing;
+}
+
 }  // namespace
