@@ -271,7 +271,7 @@ TEST(CliNetwork, VoiceFromOneClientReachesTheOtherThroughTheServerRelay) {
                   "--frames=100000"},
                  "server");
     ASSERT_TRUE(host.WaitFor("Dedicated server listening on UDP " + std::to_string(port))) << host.Output();
-    EXPECT_NE(host.Output().find("[Network] Voice: relay (no audio)"), std::string::npos) << host.Output();
+    EXPECT_TRUE(host.WaitFor("[Network] Voice: relay (no audio)")) << host.Output();
     std::smatch match;
     const std::string hostOut = host.Output();
     ASSERT_TRUE(std::regex_search(hostOut, match, std::regex("Server public key: ([0-9a-f]{64})")));

@@ -69,7 +69,7 @@ TEST_F(HUDScreenTest, ScoreHeadingAndDialogueTexts) {
     }
 
     hud->SetDialogue("Guide", "Hello", {});
-    EXPECT_EQ(Text("DialoguePanel"), static_cast<ui::TextWidget*>(Find(hud->tree.root.get(), "DialoguePanel")));
+    ASSERT_NE(Find(hud->tree.root.get(), "DialoguePanel"), nullptr);
     EXPECT_EQ(Find(hud->tree.root.get(), "DialoguePanel")->visibility, ui::kVisible);
     EXPECT_EQ(Text("DialogueChoices")->text, "[Press E to continue]");
     hud->SetDialogue("Guide", "Well?", {"Yes", "No"});
