@@ -1,6 +1,8 @@
 #include "app/GameplayCommands.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -95,6 +97,19 @@ std::string SequencePause(const Engine& engine) {
     return "paused";
 }
 
+std::string SequenceScrub(const Engine& engine, const Args& args) {
+    gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
+    if (!player || !player->sequence) return "no active sequence";
+    if (args.empty()) return "usage: seq.scrub <seconds>";
+    // Not a number scrubs to the start; NaN would otherwise pass the clamp.
+    char* end = nullptr;
+    const float seconds = std::strtof(args[0].c_str(), &end);
+    player->Seek(end != args[0].c_str() && std::isfinite(seconds) ? seconds : 0.0f);
+    // Applies the sequence at the new time without advancing it.
+    if (core::World* world = engine.GetWorld()) player->Tick(0.0f, *world);
+    return "scrubbed to " + args[0] + "s";
+}
+
 std::string SequenceInfo(const Engine& engine) {
     const gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
     if (!player || !player->sequence) return "no active sequence (seq.test first)";
@@ -126,6 +141,8 @@ void RegisterGameplayCommands(Engine& engine) {
     console.RegisterCommand("seq.stop", "Stop a playing .zorvseq (seq.stop <file>); no file stops seq.test.",
                             [e](const Args& args) { return SequenceStop(*e, args); });
     console.RegisterCommand("seq.info", "Show cinematic state.", [e](const Args&) { return SequenceInfo(*e); });
+    console.RegisterCommand("seq.scrub", "Scrub to a time. Usage: seq.scrub <seconds>",
+                            [e](const Args& args) { return SequenceScrub(*e, args); });
 }
 
 }  // namespace zorv::app

@@ -39,6 +39,7 @@ TEST_F(EngineCommands, RepliesWithoutAWorld) {
         {"seq.stop intro", "stopped intro"},      {"seq.stop", "no sequence player"},
         {"seq.test", "no world / sequence player"}, {"seq.pause", "no sequence player"},
         {"seq.pause now please", "no sequence player"}, {"seq.info", "no active sequence (seq.test first)"},
+        {"seq.scrub 1", "no active sequence"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
 }
@@ -200,7 +201,7 @@ TEST_F(EngineCommands, StartupCommandsOfTheBuiltSubsystemsAreRegistered) {
           "r.vsm.testcaster.uvtransform", "r.vsm.testcaster.detailalbedo", "r.vsm.testcaster.aotex",
           "r.vsm.testcaster.detailrough", "r.vsm.testcaster.layerblend", "r.vsm.testcaster.triplanar",
           "r.vsm.testcaster.loadtex", "save", "load", "saves", "savedel", "seq.test", "seq.play", "seq.pause", "seq.stop",
-          "seq.info", "voice.devices",
+          "seq.info", "seq.scrub", "voice.devices",
           "voice.mic", "voice.loopback", "voice.mode", "voice.ptt", "voice.threshold", "voice.gain", "voice.channels",
           "voice.mute", "voice.net", "voice.status", "voice.inject", "telemetry", "online"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
@@ -257,6 +258,15 @@ TEST_F(DemoCinematic, TestPauseInfoAndResume) {
         {"seq.info", "sequence: 1.50/3.00s, 2 tracks, playing, looping", 0},
         {"seq.test", playing, 0},
         {"seq.info", "sequence: 0.00/3.00s, 2 tracks, playing, looping", 0},
+        {"seq.pause", "paused", 0},
+        {"seq.scrub", "usage: seq.scrub <seconds>", 0},
+        // The reply shows the text as typed; the time is clamped to the sequence.
+        {"seq.scrub 99", "scrubbed to 99s", 0},
+        {"seq.info", "sequence: 3.00/3.00s, 2 tracks, stopped, looping", 0},
+        {"seq.scrub abc", "scrubbed to abcs", 0},
+        {"seq.info", "sequence: 0.00/3.00s, 2 tracks, stopped, looping", 0},
+        {"seq.scrub 1.5", "scrubbed to 1.5s", 0},
+        {"seq.info", "sequence: 1.50/3.00s, 2 tracks, stopped, looping", 0},
     };
     for (const auto& [line, reply, frames] : steps) {
         EXPECT_EQ(Run(line), reply) << line;

@@ -289,7 +289,7 @@ protected:
     void TearDown() override {
         scripts.Shutdown();
         for (const char* name : {"save", "load", "saves", "savedel", "seq.test", "seq.play", "seq.pause", "seq.stop",
-                                 "seq.info"})
+                                 "seq.info", "seq.scrub"})
             zorv::core::ConsoleSystem::Instance().UnregisterCommand(name);
         engine.Gameplay().Stop(engine);
         zorv::gameplay::SaveSystem::Get().SetBackends({}, {});

@@ -89,7 +89,8 @@ TEST(CliGameplay, DemoCinematicAndWorldStreamingCommands) {
     Workspace ws;
     const EngineRun run = RunEngine(ws,
                               "seq.info;seq.pause;seq.test;seq.info;wait 120;seq.pause;seq.pause now;seq.info;"
-                              "seq.test;seq.info;stat.entities;r.worldstream;r.worldstream cells/ 50 0;"
+                              "seq.test;seq.info;seq.pause;seq.scrub 99;seq.info;stat.entities;r.worldstream;"
+                              "r.worldstream cells/ 50 0;"
                               "r.worldstream;quit");
     ASSERT_FALSE(run.result.timedOut) << run.result.out;
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
@@ -103,6 +104,8 @@ TEST(CliGameplay, DemoCinematicAndWorldStreamingCommands) {
                                  "[App] --exec: seq.pause now -> paused", ", 2 tracks, stopped, looping",
                                  "[App] --exec: " + playing,
                                  "[App] --exec: seq.info -> sequence: 0.00/3.00s, 2 tracks, playing, looping",
+                                 "[App] --exec: seq.scrub 99 -> scrubbed to 99s",
+                                 "[App] --exec: seq.info -> sequence: 3.00/3.00s, 2 tracks, stopped, looping",
                                  "[App] --exec: stat.entities -> Entities: 1",
                                  "[App] --exec: r.worldstream -> r.worldstream disabled (usage: r.worldstream "
                                  "<cellDir> [cellSize] [ring])",
