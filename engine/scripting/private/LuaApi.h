@@ -37,6 +37,8 @@ int SetAnimParamFromLua(lua_State* L, int kind);
 int ParseBusName(std::string_view name);
 uint32_t GetOrLoadSound(const std::string& path);
 bool PlaySoundFile(const std::string& path, const audio::AudioPlayParams& params);
+// A string argument with its full length (zero bytes included); raises Lua's argument error otherwise.
+std::string StringArg(lua_State* L, int index);
 std::string TrimSpaces(std::string_view text);
 
 }  // namespace zorv::scripting

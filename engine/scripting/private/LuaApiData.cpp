@@ -26,12 +26,6 @@ namespace {
 
 ScriptHostHooks& Hooks() { return GetScriptHostHooks(); }
 
-std::string StringArg(lua_State* L, int index) {
-    size_t length = 0;
-    const char* text = luaL_checklstring(L, index, &length);
-    return std::string(text, length);
-}
-
 int Log(lua_State* L) {
     core::Log<"Scripting">(core::LogLevel::Info, "[Lua] {}", StringArg(L, 1));
     return 0;

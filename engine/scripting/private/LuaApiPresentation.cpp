@@ -19,12 +19,6 @@ namespace {
 
 ScriptHostHooks& Hooks() { return GetScriptHostHooks(); }
 
-std::string StringArg(lua_State* L, int index) {
-    size_t length = 0;
-    const char* text = luaL_checklstring(L, index, &length);
-    return std::string(text, length);
-}
-
 bool TruthArg(lua_State* L, int index) {
     luaL_checkany(L, index);
     return lua_toboolean(L, index) != 0;

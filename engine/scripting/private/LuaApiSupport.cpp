@@ -132,6 +132,12 @@ bool PlaySoundFile(const std::string& path, const audio::AudioPlayParams& params
     return context.audio->Play(clip, params) != 0;
 }
 
+std::string StringArg(lua_State* L, int index) {
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, index, &length);
+    return std::string(text, length);
+}
+
 std::string TrimSpaces(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
