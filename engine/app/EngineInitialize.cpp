@@ -323,7 +323,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_verse->Start(*this);
 #endif
 
-    m_onlineProvider = StartEngineOnline(m_savedDirectory);
+    m_onlineProvider = StartEngineOnline(m_savedDirectory, m_options);
     StartEngineCrashReporting(m_savedDirectory);
     StartUserSettings();
     StartEngineTelemetry(m_savedDirectory);

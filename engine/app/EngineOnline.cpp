@@ -1,16 +1,71 @@
 #include "app/EngineOnline.h"
 
+#include "app/EngineOptions.h"
 #include "core/Log.h"
+#include "online/HttpOnlineProvider.h"
 #include "online/IAchievementsService.h"
 #include "online/IIdentityService.h"
 #include "online/LocalOnlineProvider.h"
 #include "online/OnlineSubsystemRegistry.h"
+#include "platform/Environment.h"
+#include "platform/OwnerOnlyFile.h"
 
 namespace zorv::app {
+namespace {
 
-std::unique_ptr<online::IOnlineProvider> StartEngineOnline(const std::string& savedDirectory) {
-    std::unique_ptr<online::IOnlineProvider> provider =
-        std::make_unique<online::LocalOnlineProvider>(savedDirectory + "/Online");
+constexpr std::uint64_t kMaxApiKeyFileBytes = 64 * 1024;
+constexpr const char* kApiKeyVariable = "ZORV_ONLINE_API_KEY";
+
+// A key file usually ends with a line break that is not part of the key.
+std::string TrimLineEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    return text;
+}
+
+std::string ShownUrl(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+}  // namespace
+
+std::string ResolveOnlineApiKey(const EngineOptions& options) {
+    if (options.onlineApiKey && !options.onlineApiKey->empty()) {
+        core::Log<"App">(core::LogLevel::Warning,
+                         "Online API key taken from --online-api-key, which other local users can read; prefer "
+                         "--online-api-key-file or {}",
+                         kApiKeyVariable);
+        return *options.onlineApiKey;
+    }
+    if (options.onlineApiKeyFile && !options.onlineApiKeyFile->empty()) {
+        std::string refusal;
+        std::optional<std::string> key =
+            platform::ReadOwnerOnlyFile(*options.onlineApiKeyFile, kMaxApiKeyFileBytes, &refusal);
+        if (!key) {
+            core::Log<"App">(core::LogLevel::Error, "Online API key file '{}' refused: {}; no key is sent",
+                             *options.onlineApiKeyFile, refusal);
+            return {};
+        }
+        return TrimLineEnd(std::move(*key));
+    }
+    return platform::GetEnvironmentVariable(kApiKeyVariable).value_or(std::string());
+}
+
+std::unique_ptr<online::IOnlineProvider> StartEngineOnline(const std::string& savedDirectory,
+                                                           const EngineOptions& options) {
+    std::unique_ptr<online::IOnlineProvider> provider;
+    if (options.onlineUrl && !options.onlineUrl->empty()) {
+        online::HttpOnlineProviderConfig config;
+        config.url = *options.onlineUrl;
+        config.apiKey = ResolveOnlineApiKey(options);
+        config.allowInsecureHttp = options.onlineAllowHttp;
+        provider = std::make_unique<online::HttpOnlineProvider>(std::move(config));
+        if (!provider->IsAvailable()) {
+            core::Log<"App">(core::LogLevel::Warning,
+                             "Online server '{}' unreachable at startup; provider registered, will retry on demand",
+                             ShownUrl(*options.onlineUrl));
+        }
+    } else {
+        provider = std::make_unique<online::LocalOnlineProvider>(savedDirectory + "/Online");
+    }
     online::OnlineSubsystemRegistry::Set(provider.get());
     if (online::IAchievementsService* achievements = provider->GetAchievementsService()) {
         achievements->DefineAchievement({"first_boot", "First Boot", "Launch the engine for the first time.", 1});

@@ -141,6 +141,10 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.network = ReadNetworkOptions(commandLine);
     o.healthPort = commandLine.Get("health-port");
     o.healthBind = commandLine.Get("health-bind");
+    o.onlineUrl = commandLine.Get("online-url");
+    o.onlineApiKey = commandLine.Get("online-api-key");
+    o.onlineApiKeyFile = commandLine.Get("online-api-key-file");
+    o.onlineAllowHttp = commandLine.Has("online-allow-http");
     return o;
 }
 

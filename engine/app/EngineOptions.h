@@ -94,6 +94,14 @@ struct EngineOptions {
     net::NetworkStartOptions network;  // "--server", "--listen", "--connect" and their settings
     std::optional<std::string> healthPort;  // checked by the health step
     std::optional<std::string> healthBind;
+
+    // Online back end: "--online-url", the key from "--online-api-key", an
+    // owner-only "--online-api-key-file" or ZORV_ONLINE_API_KEY, and
+    // "--online-allow-http" for plain http to a host off this machine.
+    std::optional<std::string> onlineUrl;
+    std::optional<std::string> onlineApiKey;
+    std::optional<std::string> onlineApiKeyFile;
+    bool onlineAllowHttp = false;
 };
 
 // Reads every option the engine knows. Bad values are kept as absent; the
