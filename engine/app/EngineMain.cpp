@@ -1,5 +1,6 @@
 #include "app/EngineMain.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "core/CommandLine.h"
 #include "core/JobSystem.h"
 #include "core/Log.h"
+#include "diagnostics/SymbolStaging.h"
 
 namespace zorv::app {
 namespace {
@@ -83,6 +85,14 @@ int RunPackage(const EngineOptions& options, const char* programPath) {
     package.skipUnusedPacks = options.packageUnusedPacks == "skip";
     package.noticesText = GetNoticesText();
     package.licenceText = GetEngineLicenseText();
+    // The runtime's debug information, filed by build id for its minidumps.
+    package.onRuntimeCopied = [](const std::string& runtime, const std::string& output) {
+        const std::string debugFile = core::FindDebugFile(runtime);
+        if (const std::optional<std::string> staged = core::StageSymbolFile(runtime, debugFile, output + "/Symbols"))
+            std::printf("  Staged symbols: %s\n", staged->c_str());
+        else
+            std::printf("  Warning: symbol staging failed for %s\n", debugFile.c_str());
+    };
     return asset::PackageGame(package);
 }
 

@@ -311,6 +311,7 @@ int PackageGame(const PackageGameOptions& options) {
             if (shipped.count(old) || old == exe) continue;
             if (fs::remove(output / old, ec)) std::printf("Removed stale %s\n", old.c_str());
         }
+        if (options.onRuntimeCopied) options.onRuntimeCopied(runtime.string(), output.string());
     }
 
     // 14. Notices and the asset packs' credits.

@@ -4,6 +4,7 @@
 // LICENSE.txt and README.txt, and the launchers run.sh and run.bat. Progress
 // goes to standard output, errors to standard error as "--package: " lines.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct PackageGameOptions {
     bool skipUnusedPacks = false;           // "--package-unused-packs=skip"
     std::string_view noticesText;
     std::string_view licenceText;
+    // Called once the runtime program is in place, with its source path and
+    // the output folder (where the caller stages its debug symbols).
+    std::function<void(const std::string& runtimePath, const std::string& outputFolder)> onRuntimeCopied;
 };
 
 // 0 when the packaged folder is complete, else 1.
