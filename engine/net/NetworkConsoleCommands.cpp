@@ -34,7 +34,7 @@ std::string FormatNetworkStatus(const NetworkSession* session) {
     const UdpTransport* t = session->transport;
     const char* role = n.GetRole() == NetworkRole::Server ? "server" : n.GetRole() == NetworkRole::Client ? "client" : "none";
     std::string out = fmt::format("role={} transport={} encrypted=yes", role,
-                                  n.GetTransport() ? n.GetTransport()->GetName() : "none");
+                                  n.GetTransport() ? n.TransportName() : "none");
     if (t) {
         if (n.GetRole() == NetworkRole::Client)
             out += fmt::format(" serverKey={} ({})", t->HasServerKey() ? KeyToHex(t->ServerKey()) : "-",

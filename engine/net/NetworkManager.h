@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     NetworkRole GetRole() const { return m_role; }
     bool IsActive() const { return m_active; }
     ITransport* GetTransport() const { return m_transport.get(); }
+    // The transport's own name, or "unknown" without one.
+    std::string_view TransportName() const {
+        return m_transport ? m_transport->GetName() : std::string_view("unknown");
+    }
     const NetworkConfig& GetConfig() const { return m_config; }
     std::uint8_t GetLocalPlayerId() const { return m_localPlayerId; }
     std::uint32_t GetServerConnectionId() const { return m_serverConnectionId; }
