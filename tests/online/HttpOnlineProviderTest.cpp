@@ -233,6 +233,21 @@ TEST(HttpOnlineProvider, TransportFailuresWarnOnceWithoutTheKey) {
     EXPECT_FALSE(log.Contains("sekrit-key-123"));
 }
 
+TEST(HttpOnlineProvider, AnAnswerBeyondTheBoundIsAFailure) {
+    FakeOnlineServer server;
+    const std::string entry = R"({"uid":"a","score":1},)";
+    std::string huge = R"({"entries":[)";
+    while (huge.size() <= (64u << 20)) huge += entry;
+    huge += R"({"uid":"z"}]})";
+    server.On("GET /v1/leaderboards/hi/top?n=1", {200, huge, {}});
+    server.On("GET /v1/leaderboards/lo/top?n=1", {200, R"({"entries":[{"uid":"z"}]})", {}});
+    CapturedLog log;
+    auto provider = Provider(server.Url());
+    EXPECT_TRUE(provider->GetLeaderboardsService()->GetTopScores("hi", 1).empty());
+    EXPECT_TRUE(log.Contains("HttpOnlineProvider: answer larger than 64 MiB")) << log.Dump();
+    EXPECT_EQ(provider->GetLeaderboardsService()->GetTopScores("lo", 1).size(), 1u) << "the next answer is read again";
+}
+
 TEST(HttpOnlineProvider, TextsThatAreNotUtf8AreRefusedBeforeSending) {
     FakeOnlineServer server;
     auto provider = Provider(server.Url());

@@ -15,6 +15,7 @@ namespace {
 constexpr auto kProbeInterval = std::chrono::seconds(5);
 constexpr auto kFailureReportInterval = std::chrono::seconds(5);
 constexpr std::size_t kMaxTokenBytes = 8192;
+constexpr std::size_t kMaxAnswerBytes = 64u << 20;
 
 // Header values may not carry line breaks or other control bytes: a key or
 // token holding one could add headers of its own to the request.
@@ -132,21 +133,38 @@ HttpCallResult HttpOnlineClient::Request(std::string_view method, const std::str
     if (!m_apiKey.empty()) headers.emplace("X-Zorv-Api-Key", m_apiKey);
     if (!contentHash.empty()) headers.emplace("X-Zorv-Content-Hash", contentHash);
 
-    const std::string target = m_basePath + path;
-    const std::string type(contentType);
-    httplib::Result answer{nullptr, httplib::Error::Unknown};
-    if (method == "GET") answer = client->Get(target, headers);
-    else if (method == "POST") answer = client->Post(target, headers, body, type);
-    else if (method == "PUT") answer = client->Put(target, headers, body, type);
-    else if (method == "DELETE") answer = client->Delete(target, headers);
+    httplib::Request request;
+    request.method = std::string(method);
+    request.path = m_basePath + path;
+    request.headers = std::move(headers);
+    if (method == "PUT" || method == "POST") {
+        request.body = body;
+        request.set_header("Content-Type", std::string(contentType));
+    } else if (method != "GET" && method != "DELETE") {
+        ReportFailure("transport error", result);
+        return result;
+    }
+    // The answer is read into a bounded buffer: a broken or hostile server
+    // cannot make the game hold an endless body.
+    std::string received;
+    bool tooLarge = false;
+    request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
+        if (length > kMaxAnswerBytes - received.size()) {
+            tooLarge = true;
+            return false;
+        }
+        received.append(data, length);
+        return true;
+    };
+    httplib::Result answer = client->send(request);
 
     if (answer) {
         result.transportOk = true;
         result.status = answer->status;
-        result.body = std::move(answer->body);
+        result.body = std::move(received);
         result.contentHash = answer->get_header_value("X-Zorv-Content-Hash");
     } else {
-        ReportFailure("transport error", result);
+        ReportFailure(tooLarge ? "answer larger than 64 MiB" : "transport error", result);
     }
     return result;
 }
