@@ -49,6 +49,24 @@ TEST(CliOnlineHttp, EngineTalksToTheServerNamedOnTheCommandLine) {
     EXPECT_FALSE(fs::exists(ws.root / "bin" / "Saved" / "Online")) << "the local provider was not built";
 }
 
+// A key on the command line still works, with a warning, and stays out of the log.
+TEST(CliOnlineHttp, KeyFromTheCommandLineIsSentButNeverLogged) {
+    FakeOnlineServer server;
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    ASSERT_EQ(RunProgram(program,
+                         {"--headless", "--frames=2", "--online-url=" + server.Url(), "--online-api-key=flag-key-9"},
+                         ws, ws.root)
+                  .exitCode,
+              0);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsAny(log, "[App] Online API key taken from --online-api-key, which other local users can read"));
+    EXPECT_FALSE(ContainsAny(log, "flag-key-9"));
+    const std::vector<SeenRequest> seen = server.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].apiKey, "flag-key-9");
+}
+
 TEST(CliOnlineHttp, UnreachableOrRefusedServersLeaveTheProviderRegistered) {
     std::string gone;
     {
