@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "core/BuildInfo.h"
 #include "core/ConsoleSystem.h"
@@ -18,6 +19,9 @@ namespace {
 
 using core::LogLevel;
 using platform::KeyCode;
+
+// The drawn line pitch of the UI font, as a multiple of its size (a little over its 1.21).
+constexpr float kLineHeightEm = 1.25f;
 
 constexpr const char* kOwnCommands[] = {"help", "clear", "list", "find", "echo", "version", "history"};
 
@@ -69,6 +73,7 @@ void DevConsoleScreen::OnEnter() {
     Screen::OnEnter();
     m_historyIndex = -1;
     m_inputPrimed = false;
+    m_visibleLines = 0;
     BuildWidgetTree();
     AddLine("Developer Console initialized. Type 'help' for commands.");
     core::Log<"App">(LogLevel::Info, "DevConsoleScreen: entered");
@@ -110,6 +115,15 @@ void DevConsoleScreen::BuildWidgetTree() {
 
 void DevConsoleScreen::Draw(ui::UIDrawContext& ctx) {
     tree.Layout(1920.0f, 1080.0f);
+    if (m_output) {
+        // The newest lines that fit the output row: older ones would push them off the panel.
+        const float lineHeight = m_output->textFontSize * kLineHeightEm;
+        const size_t fit = static_cast<size_t>(std::max(1.0f, std::floor(m_output->bounds.h / lineHeight)));
+        if (fit != m_visibleLines) {
+            m_visibleLines = fit;
+            ShowOutput();
+        }
+    }
     Screen::Draw(ctx);
 }
 
@@ -163,9 +177,11 @@ void DevConsoleScreen::AddLine(std::string line) {
 
 void DevConsoleScreen::ShowOutput() {
     if (!m_output) return;
+    const size_t first =
+        m_visibleLines > 0 && m_outputLines.size() > m_visibleLines ? m_outputLines.size() - m_visibleLines : 0;
     std::string text;
-    for (size_t i = 0; i < m_outputLines.size(); ++i) {
-        if (i > 0) text += '\n';
+    for (size_t i = first; i < m_outputLines.size(); ++i) {
+        if (i > first) text += '\n';
         text += m_outputLines[i];
     }
     m_output->text = std::move(text);

@@ -62,6 +62,8 @@ private:
     ui::TextWidget* m_output = nullptr;
     ui::TextInputWidget* m_input = nullptr;
     ui::TextWidget* m_hint = nullptr;
+    // How many of the newest lines the output row shows; 0 until the first draw.
+    size_t m_visibleLines = 0;
 
     // Keys act on the frame they go down, not on every frame they are held.
     bool m_inputPrimed = false;

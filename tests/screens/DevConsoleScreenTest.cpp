@@ -156,6 +156,20 @@ TEST_F(DevConsoleScreenTest, TheTreeCoversTheTopHalfAndShowsTheOutput) {
         }
     }
     EXPECT_TRUE(welcome);
+    // A long log shows its newest lines in the output row, not its oldest.
+    for (int i = 0; i < 40; ++i) console.AddLine("entry " + std::to_string(i));
+    ctx.Clear();
+    console.Draw(ctx);
+    std::string shown;
+    for (const ui::DrawCommand& command : ctx.commands) {
+        if (command.Kind() == ui::DrawCommandKind::Text && command.As<ui::TextCmd>().size == 14.0f &&
+            command.As<ui::TextCmd>().text.find("entry") != std::string::npos) {
+            shown = command.As<ui::TextCmd>().text;
+        }
+    }
+    EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), "entry 39");
+    EXPECT_EQ(shown.find("entry 0\n"), std::string::npos);
+    EXPECT_EQ(console.GetOutputLines().size(), 41u) << "the log itself keeps every line";
     EXPECT_TRUE(console.HandleInput(input)) << "the console takes all input";
     EXPECT_FALSE(console.IsOpaque());
 }
