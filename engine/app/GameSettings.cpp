@@ -64,11 +64,9 @@ void GameSettings::Apply() {
 
 void GameSettings::BuildMenu(screens::MenuScreen& menu, std::function<void()> onClose) {
     menu.items.clear();
-    menu.infoLines.clear();
-    menu.status = nullptr;
-    menu.onBack = nullptr;
-    menu.onMove = nullptr;
-    menu.onSelect = nullptr;
+    menu.SetInfoLines({});
+    menu.SetStatus(nullptr);
+    menu.SetSoundCallbacks(nullptr, nullptr);
     if (menu.selectedIndex >= 0) menu.selectedIndex = 0;
     menu.title = "SETTINGS";
     menu.backdropAlpha = 0.85f;
@@ -78,7 +76,7 @@ void GameSettings::BuildMenu(screens::MenuScreen& menu, std::function<void()> on
     const auto runClose = [close] {
         if (std::function<void()> copy = *close) copy();
     };
-    menu.onBack = runClose;
+    menu.SetOnBack(runClose);
 
     const auto addVolume = [&menu](const char* label, core::ConsoleVariableFloat& variable) {
         menu.AddValueItem(label, [&variable] { return Percent(variable); },
@@ -109,12 +107,6 @@ void GameSettings::BuildMenu(screens::MenuScreen& menu, std::function<void()> on
     menu.AddValueItem(
         "Invert look", [] { return std::string(platform::Input::IsLookInverted() ? "On" : "Off"); },
         [](int32_t) { platform::Input::SetLookInverted(!platform::Input::IsLookInverted()); });
-    if (m_voiceAvailable && m_openVoiceMenu && m_voiceAvailable()) {
-        menu.AddItem("Voice Chat", [this] {
-            if (std::function<void()> open = m_openVoiceMenu) open();
-        });
-    }
-    if (m_extraRows) m_extraRows(menu);
     menu.AddItem("Back", runClose);
 }
 

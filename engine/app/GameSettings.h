@@ -23,12 +23,6 @@ public:
         m_isFullscreen = std::move(isFullscreen);
         m_setFullscreen = std::move(setFullscreen);
     }
-    void SetVoiceCallbacks(std::function<bool()> voiceAvailable, std::function<void()> openVoiceMenu) {
-        m_voiceAvailable = std::move(voiceAvailable);
-        m_openVoiceMenu = std::move(openVoiceMenu);
-    }
-    // Rows appended after the built-in ones, before "Back".
-    void SetExtraRows(std::function<void(screens::MenuScreen&)> extraRows) { m_extraRows = std::move(extraRows); }
 
     // Once, after the callbacks are set: volumes (unless all are at 1) and a fixed display mode.
     void ApplyStartupSettings();
@@ -48,9 +42,6 @@ private:
     audio::AudioEngine* m_audio;
     std::function<bool()> m_isFullscreen;
     std::function<void(bool)> m_setFullscreen;
-    std::function<bool()> m_voiceAvailable;
-    std::function<void()> m_openVoiceMenu;
-    std::function<void(screens::MenuScreen&)> m_extraRows;
     float m_appliedMaster = -1.0f;
     float m_appliedMusic = -1.0f;
     float m_appliedEffects = -1.0f;

@@ -75,23 +75,13 @@ TEST_F(GameSettingsTest, TheMenuIsRebuiltWithTheRowsItCanOffer) {
     EXPECT_FLOAT_EQ(menu.backdropAlpha, 0.85f);
     EXPECT_FALSE(menu.status);
     EXPECT_EQ(menu.selectedIndex, 0);
-    // No display or voice callables (a headless engine): no Display or Voice Chat row.
+    // No display callables (a headless engine): no Display row.
     EXPECT_EQ(Labels(), (std::vector<std::string>{"Master volume", "Music", "Effects", "Look sensitivity", "Invert look",
                                                   "Back"}));
-    bool voiceAvailable = false;
-    int voiceMenus = 0;
     settings.SetDisplayCallbacks([this] { return fullscreen; }, [this](bool on) { switches.push_back(on); });
-    settings.SetVoiceCallbacks([&] { return voiceAvailable; }, [&] { ++voiceMenus; });
-    settings.SetExtraRows([](screens::MenuScreen& m) { m.AddItem("Script row", {}); });
     settings.BuildMenu(menu, {});
     EXPECT_EQ(Labels(), (std::vector<std::string>{"Master volume", "Music", "Effects", "Display", "Look sensitivity",
-                                                  "Invert look", "Script row", "Back"}));
-    voiceAvailable = true;
-    settings.BuildMenu(menu, {});
-    ASSERT_NE(Row("Voice Chat"), nullptr);
-    Row("Voice Chat")->action();
-    EXPECT_EQ(voiceMenus, 1);
-    EXPECT_EQ(Labels()[7], "Script row") << "script rows come after Voice Chat, before Back";
+                                                  "Invert look", "Back"}));
 }
 
 TEST_F(GameSettingsTest, BackAndEscapeShareTheCloseAction) {
