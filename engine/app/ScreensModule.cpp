@@ -61,6 +61,8 @@ void ScreensModule::StartSettings(Engine& engine) {
     m_settings->ApplyStartupSettings();
 }
 
+void ScreensModule::StopSettings() { m_settings.reset(); }
+
 void ScreensModule::Frame(Engine& engine, double frameDelta) {
     if (m_manager) {
         ToggleConsole(engine);

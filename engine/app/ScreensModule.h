@@ -35,6 +35,8 @@ public:
     void Stop(Engine& engine) override;
     // After the audio engine: the settings model and the saved settings applied.
     void StartSettings(Engine& engine);
+    // Before the audio engine goes.
+    void StopSettings();
 
     // The render phase: this frame's screens, queued on the renderer as the canvas layer.
     void SubmitOverlay(rhi::Renderer& renderer);
