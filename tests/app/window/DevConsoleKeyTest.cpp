@@ -9,11 +9,13 @@
 #include <stb_image.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/EngineMain.h"
 #include "core/ConsoleSystem.h"
+#include "platform/FileSystem.h"
 #include "tests/core/TempFolder.h"
 
 namespace {
@@ -78,7 +80,15 @@ TEST(DevConsoleKey, TheGraveKeyOpensTheConsoleAndTypedCommandsRun) {
         "--exec=test.key grave 1;wait 2;test.key grave 0;test.type help;test.key enter 1;wait 2;test.key enter 0"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
-    ASSERT_EQ(zorv::app::RunEngineMain(int(argv.size()), argv.data()), 0);
+    // A development run keeps its Saved folder beside the program; this test's goes again.
+    const std::filesystem::path saved = std::filesystem::path(zorv::platform::GetExecutableDirectory()) / "Saved";
+    const bool hadSaved = std::filesystem::exists(saved);
+    const int exitCode = zorv::app::RunEngineMain(int(argv.size()), argv.data());
+    if (!hadSaved) {
+        std::error_code ec;
+        std::filesystem::remove_all(saved, ec);
+    }
+    ASSERT_EQ(exitCode, 0);
 
     Image image;
     ASSERT_TRUE(Load(shot, image));
