@@ -65,7 +65,7 @@ void ScreensModule::StopSettings() { m_settings.reset(); }
 
 void ScreensModule::Frame(Engine& engine, double frameDelta) {
     if (m_manager) {
-        ToggleConsole(engine);
+        ToggleConsole();
         (void)m_manager->HandleInput(platform::Input::Instance());
         UpdateMenuInput(engine);
         m_manager->Update(frameDelta);
@@ -73,7 +73,7 @@ void ScreensModule::Frame(Engine& engine, double frameDelta) {
     if (m_settings) m_settings->Apply();
 }
 
-void ScreensModule::ToggleConsole(Engine&) {
+void ScreensModule::ToggleConsole() {
     const bool grave = platform::Input::Instance().IsKeyDown(platform::KeyCode::Grave);
     const bool pressed = grave && !m_prevGrave;
     m_prevGrave = grave;

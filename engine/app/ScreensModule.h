@@ -2,6 +2,7 @@
 // The game screens' place in the engine: the screen manager created at
 // start-up with the HUD pushed, offered each frame's input and stepped, and
 // drawn in the 1920 x 1080 design space over the scene, under the editor's UI.
+// It also owns the named menus (the settings menu) and the settings model.
 
 #include <cstdint>
 #include <memory>
@@ -59,7 +60,7 @@ private:
     screens::MenuScreen* FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop, uint8_t& id);
     // Pops the top screen unless it is the HUD.
     void Back();
-    void ToggleConsole(Engine& engine);
+    void ToggleConsole();
     void UpdateMenuInput(Engine& engine);
 
     UIModule& m_ui;
