@@ -65,6 +65,7 @@ Engine::Engine()
 Engine::~Engine() = default;
 
 screens::ScreenManager* Engine::GetScreens() const { return m_screens->Manager(); }
+bool Engine::ShowSettingsMenu(bool push) { return m_screens->ShowSettingsMenu(push); }
 
 namespace {
 Engine::ModuleFactory g_pythonModuleFactory = nullptr;

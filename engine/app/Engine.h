@@ -172,6 +172,8 @@ public:
     physics::PhysicsWorld* GetPhysicsWorld() const;
     // Absent when headless and in render tests.
     screens::ScreenManager* GetScreens() const;
+    // The in-game settings menu, pushed or switched to; false without screens.
+    bool ShowSettingsMenu(bool push);
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.

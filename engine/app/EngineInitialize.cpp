@@ -351,6 +351,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     ApplyFrameCapOptions();
     (void)m_audio->Start(*this);
     (void)m_voice->Start(*this);
+    m_screens->StartSettings(*this);
     (void)m_scripts->Start(*this);
     if (!m_server) m_python = MakePythonModule();
     if (m_python) (void)m_python->Start(*this);

@@ -66,6 +66,7 @@ void Engine::Shutdown() {
     SaveUserSettingsIfChanged(false);
     FlushLog();
 
+    m_screens->StopSettings();  // it holds the audio engine
     m_voice->Stop(*this);  // its talkers' streams belong to the audio engine
     m_audio->Stop(*this);
     FlushLog();

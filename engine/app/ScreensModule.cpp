@@ -1,16 +1,30 @@
 #include "app/ScreensModule.h"
 
+#include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/GameSettings.h"
+#include "app/GameViewport.h"
 #include "app/UIModule.h"
 #include "core/Log.h"
 #include "platform/Input.h"
 #include "rhi/Renderer.h"
+#include "screens/CreditsScreen.h"
+#include "screens/DevConsoleScreen.h"
+#include "screens/GameOverScreen.h"
 #include "screens/HUDScreen.h"
+#include "screens/MenuScreen.h"
 #include "screens/ScreenManager.h"
+#include "screens/SplashScreen.h"
 
 namespace zorv::app {
 
 using core::LogLevel;
+
+namespace {
+
+constexpr uint8_t kFirstNamedScreenId = 64;
+
+}  // namespace
 
 ScreensModule::ScreensModule(UIModule& ui) : m_ui(ui) {}
 ScreensModule::~ScreensModule() = default;
@@ -23,16 +37,117 @@ bool ScreensModule::Start(Engine& engine) {
     if (engine.IsRenderTest()) return true;  // the renderer's start-up logged the skip
     m_manager = std::make_unique<screens::ScreenManager>();
     (void)m_manager->Register(std::make_unique<screens::HUDScreen>());
+    auto gameOver = std::make_unique<screens::GameOverScreen>();
+    // Clicks arrive in window pixels; the card is laid out on the canvas.
+    gameOver->pointerToDesign = [&engine](float& x, float& y) {
+        WindowToCanvas(ComputeCanvasMapping(engine.GetGameViewportRect()), x, y, x, y);
+    };
+    (void)m_manager->Register(std::move(gameOver));
+    (void)m_manager->Register(std::make_unique<screens::CreditsScreen>());
+    (void)m_manager->Register(std::make_unique<screens::SplashScreen>());
+    (void)m_manager->Register(std::make_unique<screens::DevConsoleScreen>());
     m_manager->PushScreen(screens::kHudScreenId);
     core::Log<"App">(LogLevel::Info, "Screen manager initialized (HUD active, {} screens registered)",
                      m_manager->ScreenCount());
     return true;
 }
 
+void ScreensModule::StartSettings(Engine& engine) {
+    m_settings = std::make_unique<GameSettings>(engine.Audio().GetAudioEngine());
+    if (!engine.IsHeadless() && engine.IsWindowCreated()) {
+        m_settings->SetDisplayCallbacks([&engine] { return engine.GetWindow().IsFullscreen(); },
+                                        [&engine](bool on) { engine.GetWindow().SetFullscreen(on); });
+    }
+    m_settings->ApplyStartupSettings();
+}
+
+void ScreensModule::StopSettings() { m_settings.reset(); }
+
 void ScreensModule::Frame(Engine& engine, double frameDelta) {
+    if (m_manager) {
+        ToggleConsole();
+        (void)m_manager->HandleInput(platform::Input::Instance());
+        UpdateMenuInput(engine);
+        m_manager->Update(frameDelta);
+    }
+    if (m_settings) m_settings->Apply();
+}
+
+void ScreensModule::ToggleConsole() {
+    const bool grave = platform::Input::Instance().IsKeyDown(platform::KeyCode::Grave);
+    const bool pressed = grave && !m_prevGrave;
+    m_prevGrave = grave;
+    if (!pressed) return;
+    const screens::Screen* top = m_manager->GetTopScreen();
+    if (top && top->id == screens::kDevConsoleScreenId) {
+        m_manager->PopScreen();
+    } else {
+        m_manager->PushScreen(screens::kDevConsoleScreenId);
+    }
+}
+
+void ScreensModule::UpdateMenuInput(Engine& engine) {
+    const platform::Input& input = platform::Input::Instance();
+    const bool back = input.IsKeyDown(platform::KeyCode::Escape) ||
+                      input.IsGamepadButtonDown(platform::GamepadButton::Start);
+    const bool backPressed = back && !m_prevMenuBack;
+    m_prevMenuBack = back;
+    screens::Screen* top = m_manager->GetTopScreen();
+    if (!top || m_named.empty()) return;
+    for (const NamedScreen& named : m_named) {
+        if (named.id != top->id) continue;
+        const CanvasMapping mapping = ComputeCanvasMapping(engine.GetGameViewportRect());
+        dynamic_cast<screens::MenuScreen*>(top)->HandleMenuInput(input, mapping.scaleX, mapping.scaleY, mapping.offsetX,
+                                                                mapping.offsetY, backPressed);
+        return;
+    }
+}
+
+screens::MenuScreen* ScreensModule::FindNamedScreen(const std::string& name) const {
+    if (!m_manager) return nullptr;
+    for (const NamedScreen& named : m_named) {
+        if (named.name == name) return dynamic_cast<screens::MenuScreen*>(m_manager->GetScreen(named.id));
+    }
+    return nullptr;
+}
+
+screens::MenuScreen* ScreensModule::FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop,
+                                                          uint8_t& id) {
+    screens::MenuScreen* found = nullptr;
+    for (const NamedScreen& named : m_named) {
+        if (named.name != name) continue;
+        found = dynamic_cast<screens::MenuScreen*>(m_manager->GetScreen(named.id));
+        id = named.id;
+    }
+    if (found) return found;
+    const size_t next = kFirstNamedScreenId + m_named.size();
+    if (next > 255) return nullptr;
+    id = static_cast<uint8_t>(next);
+    auto menu = std::make_unique<screens::MenuScreen>(id, title, backdrop);
+    found = menu.get();
+    if (!m_manager->Register(std::move(menu))) return nullptr;
+    m_named.push_back({name, id});
+    return found;
+}
+
+void ScreensModule::Back() {
     if (!m_manager) return;
-    (void)m_manager->HandleInput(platform::Input::Instance());
-    m_manager->Update(frameDelta);
+    const screens::Screen* top = m_manager->GetTopScreen();
+    if (top && top->id != screens::kHudScreenId) m_manager->PopScreen();
+}
+
+bool ScreensModule::ShowSettingsMenu(bool push) {
+    if (!m_manager || !m_settings) return false;
+    uint8_t id = 0;
+    screens::MenuScreen* menu = FindOrCreateNamedMenu("engine.settings", "SETTINGS", 0.85f, id);
+    if (!menu) return false;
+    m_settings->BuildMenu(*menu, [this] { Back(); });
+    if (push) {
+        m_manager->PushScreen(id);
+    } else {
+        m_manager->SwitchTo(id);
+    }
+    return true;
 }
 
 void ScreensModule::SubmitOverlay(rhi::Renderer& renderer) {
@@ -43,6 +158,8 @@ void ScreensModule::SubmitOverlay(rhi::Renderer& renderer) {
 }
 
 void ScreensModule::Stop(Engine& engine) {
+    m_settings.reset();
+    m_named.clear();
     m_draw.Clear();
     m_manager.reset();
 }

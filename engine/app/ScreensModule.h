@@ -2,8 +2,12 @@
 // The game screens' place in the engine: the screen manager created at
 // start-up with the HUD pushed, offered each frame's input and stepped, and
 // drawn in the 1920 x 1080 design space over the scene, under the editor's UI.
+// It also owns the named menus (the settings menu) and the settings model.
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/EngineModule.h"
 #include "ui/UIDrawContext.h"
@@ -12,11 +16,13 @@ namespace zorv::rhi {
 class Renderer;
 }
 namespace zorv::screens {
+class MenuScreen;
 class ScreenManager;
 }
 
 namespace zorv::app {
 
+class GameSettings;
 class UIModule;
 
 class ScreensModule final : public EngineModule {
@@ -28,16 +34,42 @@ public:
     bool Start(Engine& engine) override;
     void Frame(Engine& engine, double frameDelta) override;
     void Stop(Engine& engine) override;
+    // After the audio engine: the settings model and the saved settings applied.
+    void StartSettings(Engine& engine);
+    // Before the audio engine goes.
+    void StopSettings();
 
     // The render phase: this frame's screens, queued on the renderer as the canvas layer.
     void SubmitOverlay(rhi::Renderer& renderer);
     // Null when headless or in a render test.
     screens::ScreenManager* Manager() const { return m_manager.get(); }
+    GameSettings* Settings() const { return m_settings.get(); }
+
+    // The settings menu ("engine.settings"), created on first use; pushed, or
+    // switched to when push is false. False without screens or settings.
+    bool ShowSettingsMenu(bool push);
+    // The menu registered under the first entry of that name; null when none.
+    screens::MenuScreen* FindNamedScreen(const std::string& name) const;
 
 private:
+    struct NamedScreen {
+        std::string name;
+        uint8_t id;
+    };
+    // Named menus take ids from 64 up, in creation order; null when the ids are used up.
+    screens::MenuScreen* FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop, uint8_t& id);
+    // Pops the top screen unless it is the HUD.
+    void Back();
+    void ToggleConsole();
+    void UpdateMenuInput(Engine& engine);
+
     UIModule& m_ui;
     std::unique_ptr<screens::ScreenManager> m_manager;
     ui::UIDrawContext m_draw;
+    std::unique_ptr<GameSettings> m_settings;
+    std::vector<NamedScreen> m_named;
+    bool m_prevGrave = false;
+    bool m_prevMenuBack = false;
 };
 
 }  // namespace zorv::app

@@ -13,6 +13,8 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkStartup.h"
 #include "platform/Input.h"
+#include "screens/DevConsoleScreen.h"
+#include "screens/ScreenManager.h"
 
 namespace zorv::app {
 
@@ -51,11 +53,14 @@ void VoiceModule::FeedInjectedTone(double frameDelta) {
     if (m_tone.readIndex >= m_tone.samples.size()) m_voice->microphone.SetDeviceInputSuppressed(false);
 }
 
-void VoiceModule::Frame(Engine&, double frameDelta) {
+void VoiceModule::Frame(Engine& engine, double frameDelta) {
     if (!m_voice) return;
     FeedInjectedTone(frameDelta);
-    // No developer console screen exists yet to take the keyboard.
-    m_control->Update(static_cast<float>(frameDelta), platform::Input::Instance(), false);
+    // While the developer console is open the keyboard is typing, not talking.
+    const screens::ScreenManager* screens = engine.GetScreens();
+    const screens::Screen* top = screens ? screens->GetTopScreen() : nullptr;
+    const bool consoleOnTop = top && top->id == screens::kDevConsoleScreenId;
+    m_control->Update(static_cast<float>(frameDelta), platform::Input::Instance(), consoleOnTop);
     m_voice->Update(static_cast<float>(frameDelta));
 }
 

@@ -100,6 +100,8 @@ std::optional<KeyCode> KeyCodeFromSDLScancode(int scancode) {
     case SDL_SCANCODE_RCTRL: return KeyCode::RightCtrl;
     case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
     case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
+    // The developer console's toggle: without it the key could never open the console.
+    case SDL_SCANCODE_GRAVE: return KeyCode::Grave;
     default: return std::nullopt;
     }
 }

@@ -56,8 +56,8 @@ TEST(InputCodes, ScancodeTranslation) {
         {SDL_SCANCODE_BACKSPACE, KeyCode::Backspace}, {SDL_SCANCODE_PAGEDOWN, KeyCode::PageDown},
         {SDL_SCANCODE_UP, KeyCode::Up},         {SDL_SCANCODE_RIGHT, KeyCode::Right},
         {SDL_SCANCODE_LSHIFT, KeyCode::LeftShift}, {SDL_SCANCODE_RCTRL, KeyCode::RightCtrl},
-        {SDL_SCANCODE_RALT, KeyCode::RightAlt},
-        // Not translated: punctuation, keypad, lock keys, GUI keys, F13.
+        {SDL_SCANCODE_RALT, KeyCode::RightAlt}, {SDL_SCANCODE_GRAVE, KeyCode::Grave},
+        // Not translated: the other punctuation, keypad, lock keys, GUI keys, F13.
         {SDL_SCANCODE_COMMA, std::nullopt},     {SDL_SCANCODE_KP_0, std::nullopt},
         {SDL_SCANCODE_CAPSLOCK, std::nullopt},  {SDL_SCANCODE_LGUI, std::nullopt},
         {SDL_SCANCODE_F13, std::nullopt},       {SDL_SCANCODE_UNKNOWN, std::nullopt},
@@ -66,7 +66,7 @@ TEST(InputCodes, ScancodeTranslation) {
 
     int translated = 0;
     for (int sc = 0; sc < SDL_SCANCODE_COUNT; ++sc) translated += KeyCodeFromSDLScancode(sc).has_value();
-    EXPECT_EQ(translated, 69);
+    EXPECT_EQ(translated, 70);
 }
 
 TEST(InputCodes, MouseAndGamepadButtonTranslation) {

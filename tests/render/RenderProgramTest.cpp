@@ -662,8 +662,10 @@ TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
     ExpectNoValidationMessages(r);
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
-                                {"[App] ScreenManager: registering screen id=5", "[App] ScreenManager: pushing screen id=5",
-                                 "[App] HUDScreen: entered", "[App] Screen manager initialized (HUD active, 1 screens registered)",
+                                {"[App] ScreenManager: registering screen id=5", "[App] ScreenManager: registering screen id=6",
+                                 "[App] ScreenManager: registering screen id=7", "[App] ScreenManager: registering screen id=0",
+                                 "[App] ScreenManager: registering screen id=8", "[App] ScreenManager: pushing screen id=5",
+                                 "[App] HUDScreen: entered", "[App] Screen manager initialized (HUD active, ",
                                  "[App] --screenshot: wrote"},
                                 &missing))
         << missing;
@@ -702,4 +704,48 @@ TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
     EXPECT_FALSE(gone[1] > gone[0] + 60 && gone[1] > gone[2] + 60) << int(gone[0]) << " " << int(gone[1]) << " " << int(gone[2]);
     const unsigned char* kept = AtDesign(image, 170, 80);
     EXPECT_GT(kept[2], kept[0] + 80);
+}
+
+namespace {
+
+float Luma(const unsigned char* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+
+}  // namespace
+
+// "zorv.settingsMenu" from an --exec line pushes the settings menu over the HUD:
+// its near-opaque backdrop hides the HUD, the gold title sits at the top and
+// the first row is highlighted.
+TEST(RenderProgram, TheSettingsMenuDrawsOverTheHudFromAnExecLine) {
+    RenderWorkspace ws;
+    const fs::path shot = ws.root / "settings.png";
+    const RunResult r = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--screenshot=" + shot.string(),
+                                "--exec=lua zorv.settingsMenu()"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] Screen manager initialized (HUD active, ", "[App] ScreenManager: registering screen id=64",
+                                 "[App] ScreenManager: pushing screen id=64", "[App] --exec: lua zorv.settingsMenu() -> ",
+                                 "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    const unsigned char* health = AtDesign(image, 170, 40);  // the HUD's health bar is covered
+    EXPECT_FALSE(health[1] > health[0] + 60 && health[1] > health[2] + 60);
+    EXPECT_LT(Luma(health), 60.0f);
+    // "SETTINGS" in gold around (960, 240).
+    int gold = 0;
+    for (float y = 200; y < 300; y += 2)
+        for (float x = 760; x < 1160; x += 2) {
+            const unsigned char* p = AtDesign(image, x, y);
+            if (p[0] > 180 && p[1] > 150 && p[2] < 140) ++gold;
+        }
+    EXPECT_GT(gold, 20);
+    // Seven rows from y 318, 80 apart; the first is tinted gold, the third is not.
+    const unsigned char* selected = AtDesign(image, 700, 322);
+    const unsigned char* plain = AtDesign(image, 700, 482);
+    EXPECT_GT(int(selected[0]), int(plain[0]) + 15);
+    EXPECT_GT(int(selected[0]), int(selected[2]) + 10);
 }
