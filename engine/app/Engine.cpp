@@ -65,6 +65,7 @@ Engine::Engine()
 Engine::~Engine() = default;
 
 screens::ScreenManager* Engine::GetScreens() const { return m_screens->Manager(); }
+ui::WidgetLayer& Engine::GetWidgetLayer() const { return m_screens->Layer(); }
 
 namespace {
 Engine::ModuleFactory g_pythonModuleFactory = nullptr;

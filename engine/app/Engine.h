@@ -44,6 +44,9 @@ class PhysicsWorld;
 namespace zorv::screens {
 class ScreenManager;
 }
+namespace zorv::ui {
+class WidgetLayer;
+}
 
 namespace zorv::app {
 
@@ -172,6 +175,7 @@ public:
     physics::PhysicsWorld* GetPhysicsWorld() const;
     // Absent when headless and in render tests.
     screens::ScreenManager* GetScreens() const;
+    ui::WidgetLayer& GetWidgetLayer() const;
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.

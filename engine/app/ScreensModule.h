@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/EngineModule.h"
+#include "screens/WidgetLayer.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::rhi {
@@ -33,11 +34,15 @@ public:
     void SubmitOverlay(rhi::Renderer& renderer);
     // Null when headless or in a render test.
     screens::ScreenManager* Manager() const { return m_manager.get(); }
+    // The widget files scripts show over the game; there is always one.
+    ui::WidgetLayer& Layer() { return m_widgetLayer; }
 
 private:
     UIModule& m_ui;
     std::unique_ptr<screens::ScreenManager> m_manager;
     ui::UIDrawContext m_draw;
+    ui::WidgetLayer m_widgetLayer;
+    bool m_leftWasDown = false;
 };
 
 }  // namespace zorv::app

@@ -663,7 +663,7 @@ TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[App] ScreenManager: registering screen id=5", "[App] ScreenManager: pushing screen id=5",
-                                 "[App] HUDScreen: entered", "[App] Screen manager initialized (HUD active, 1 screens registered)",
+                                 "[App] HUDScreen: entered", "[App] Screen manager initialized (HUD active, 4 screens registered)",
                                  "[App] --screenshot: wrote"},
                                 &missing))
         << missing;
@@ -702,4 +702,67 @@ TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
     EXPECT_FALSE(gone[1] > gone[0] + 60 && gone[1] > gone[2] + 60) << int(gone[0]) << " " << int(gone[1]) << " " << int(gone[2]);
     const unsigned char* kept = AtDesign(image, 170, 80);
     EXPECT_GT(kept[2], kept[0] + 80);
+}
+
+namespace {
+
+int Luma(const unsigned char* p) { return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000; }
+
+// The brightest channel minimum (white-ish) and luma in a design-space box.
+int BrightestIn(const Pixels& image, float x0, float y0, float x1, float y1) {
+    int best = 0;
+    for (float y = y0; y < y1; y += 1)
+        for (float x = x0; x < x1; x += 1) best = std::max(best, Luma(AtDesign(image, x, y)));
+    return best;
+}
+
+}  // namespace
+
+// The console opens the save and load screen over the HUD: its backdrop, the
+// card with the title, eight slot rows (the one just saved shows its scene
+// text) and the button row, where the screen puts them.
+TEST(RenderProgram, TheConsoleOpensTheSaveAndLoadScreenOverTheHud) {
+    RenderWorkspace ws;
+    const fs::path shot = ws.root / "saveload.png";
+    const RunResult r = ws.Run({"--game", "--frames=12", "--window=0,0,1280,720", "--screenshot=" + shot.string(),
+                                "--exec=create_entity Hero;save slot2;screen.saveload load"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] ScreenManager: registering screen id=9", "[App] ScreenManager: registering screen id=10",
+                                 "[App] ScreenManager: registering screen id=11",
+                                 "[App] Screen manager initialized (HUD active, 4 screens registered)",
+                                 "[App] --exec: save slot2 -> saved 'slot2'", "[App] ScreenManager: pushing screen id=9",
+                                 "[App] SaveLoadScreen: entered (mode=Load)",
+                                 "[App] --exec: screen.saveload load -> opened save/load (mode=load)",
+                                 "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+    EXPECT_TRUE(fs::exists(ws.root / "bin" / "Saved" / "SaveGames" / "slot2.sav"));
+
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    // The backdrop covers the HUD: no green health bar at its place.
+    const unsigned char* backdrop = AtDesign(image, 170, 40);
+    EXPECT_LT(Luma(backdrop), 40);
+    EXPECT_FALSE(backdrop[1] > backdrop[0] + 60);
+    // Beside the card the bright ground is dimmed by the backdrop; the card itself is dark and bluish.
+    EXPECT_LT(Luma(AtDesign(image, 100, 900)), 90);
+    const unsigned char* card = AtDesign(image, 215, 540);
+    EXPECT_LT(Luma(card), 45);
+    EXPECT_GT(card[2], card[0]);
+    // "LOAD GAME" in white at the top of the card's column.
+    EXPECT_GT(BrightestIn(image, 230, 90, 520, 140), 200);
+    // The saved slot (the third row) shows "Saved game" in its second column; an empty row has nothing there.
+    const int saved = BrightestIn(image, 606, 472, 800, 497);
+    const int empty = BrightestIn(image, 606, 509, 800, 534);
+    EXPECT_GT(saved, empty + 60) << saved << " " << empty;
+    // The three buttons: grey blocks with their labels, along the bottom of the card.
+    for (float x : {300.0f, 780.0f, 1260.0f}) {
+        const unsigned char* button = AtDesign(image, x, 720);
+        EXPECT_GT(Luma(button), Luma(card) + 20) << x;
+        EXPECT_NEAR(button[0], button[2], 12) << x;
+    }
+    EXPECT_GT(BrightestIn(image, 400, 830, 530, 860), 200);  // "Load", centred in the first button
 }
