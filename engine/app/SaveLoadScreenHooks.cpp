@@ -69,8 +69,9 @@ std::string OpenSaveLoadScreen(Engine& engine, const std::vector<std::string>& a
     auto* screen = dynamic_cast<screens::SaveLoadScreen*>(manager->GetScreen(screens::kSaveLoadScreenId));
     if (!screen) return "no save/load screen registered";
     const bool save = !args.empty() && args[0] == "save";
-    screen->mode = save ? screens::kSaveMode : screens::kLoadMode;
-    manager->PushScreen(screens::kSaveLoadScreenId);
+    // Already open in the other mode, it must not keep offering the old action.
+    screen->SetMode(save ? screens::kSaveMode : screens::kLoadMode);
+    if (!manager->IsOnStack(screens::kSaveLoadScreenId)) manager->PushScreen(screens::kSaveLoadScreenId);
     return std::string("opened save/load (mode=") + (save ? "save" : "load") + ")";
 }
 

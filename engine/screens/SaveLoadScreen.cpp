@@ -159,6 +159,11 @@ void SaveLoadScreen::SelectSlot(int32_t index) {
     if (state == kScreenActive) BuildWidgetTree();
 }
 
+void SaveLoadScreen::SetMode(uint8_t newMode) {
+    mode = newMode;
+    if (state == kScreenActive) BuildWidgetTree();
+}
+
 void SaveLoadScreen::Draw(ui::UIDrawContext& ctx) {
     tree.Layout(1920.0f, 1080.0f);
     Screen::Draw(ctx);

@@ -42,6 +42,8 @@ public:
 
     // Selecting a row rebuilds the list with the row highlighted.
     void SelectSlot(int32_t index);
+    // While shown the title and action button follow at once.
+    void SetMode(uint8_t newMode);
 
     uint8_t mode = kLoadMode;  // 0 save, anything else load
     std::function<void(int32_t)> onLoad;

@@ -95,10 +95,9 @@ TEST_F(SaveLoadScreenHooks, TheButtonsSaveLoadAndDeleteTheNumberedSlots) {
     EXPECT_EQ(events.back().name, "save.commit");
     EXPECT_EQ(events.back().properties, R"({"kind":"named","name":"slot4"})");
 
-    // Load mode brings the saved world back.
-    manager.PopScreen();
-    screen->mode = screens::kLoadMode;
-    manager.PushScreen(screens::kSaveLoadScreenId);
+    // Load mode brings the saved world back; switched while shown, the button follows.
+    screen->SetMode(screens::kLoadMode);
+    EXPECT_EQ(Find(screen->tree.root.get(), "ActionButton")->AsButton()->buttonText, "Load");
     (void)world.CreateEntity();
     (void)world.CreateEntity();
     screen->SelectSlot(4);
