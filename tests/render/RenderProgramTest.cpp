@@ -766,3 +766,52 @@ TEST(RenderProgram, TheConsoleOpensTheSaveAndLoadScreenOverTheHud) {
     }
     EXPECT_GT(BrightestIn(image, 400, 830, 530, 860), 200);  // "Load", centred in the first button
 }
+
+// A project script shows a widget file over the game: its panel is drawn where
+// the file puts it, over the HUD's frame, and its bar shows the bound value.
+TEST(RenderProgram, AScriptShownWidgetFileDrawsOverTheGame) {
+    RenderWorkspace ws;
+    const fs::path project = ws.root / "projects" / "Shown";
+    fs::create_directories(project / "Scenes");
+    fs::create_directories(project / "Scripts");
+    fs::create_directories(project / "UI");
+    std::ofstream(project / "Shown.zorvproj") << R"({"name": "Shown", "settings": {"startupScene": "Scenes/Main.json"}})";
+    std::ofstream(project / "Scenes" / "Main.json") << R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Overlay", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Overlay.lua"}}]})";
+    std::ofstream(project / "UI" / "Overlay.zorvwidget")
+        << R"({"type": "widget", "root": {"name": "Root", "kind": 0, "bounds": [0, 0, 1920, 1080], "children": [
+              {"name": "Banner", "kind": 0, "bounds": [660, 400, 600, 120], "panelBg": [0.9, 0.1, 0.1, 1]},
+              {"name": "Bar", "kind": 4, "bounds": [660, 600, 600, 40], "progressBarColor": [0.1, 0.2, 1, 1],
+               "progressBgColor": [1, 1, 0, 1], "bindings": {"value": "{{ Player.health }}"}}]}})";
+    std::ofstream(project / "Scripts" / "Overlay.lua") << R"(return {
+  OnCreate = function(e)
+    zorv.setWidgetValue('Player.health', 0.25)
+    zorv.log('overlay ' .. tostring(zorv.showWidget('UI/Overlay.zorvwidget')))
+  end,
+})";
+    const fs::path shot = ws.root / "widget.png";
+    const RunResult r = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--project=projects/Shown/Shown.zorvproj",
+                                "--screenshot=" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), {"[Scripting] [Lua] overlay true", "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    const unsigned char* banner = AtDesign(image, 960, 460);
+    EXPECT_GT(banner[0], banner[1] + 120);
+    EXPECT_GT(banner[0], banner[2] + 120);
+    EXPECT_FALSE(AtDesign(image, 640, 460)[0] > AtDesign(image, 640, 460)[1] + 120);  // only inside its bounds
+    // A quarter of the bar is filled (blue), the rest shows its yellow background.
+    const unsigned char* filled = AtDesign(image, 700, 620);
+    EXPECT_GT(filled[2], filled[0] + 120);
+    const unsigned char* rest = AtDesign(image, 900, 620);
+    EXPECT_GT(rest[1], rest[2] + 120);
+    EXPECT_GT(rest[0], rest[2] + 120);
+    // The HUD still draws under the layer.
+    const unsigned char* health = AtDesign(image, 170, 40);
+    EXPECT_GT(health[1], health[0] + 60);
+}
