@@ -15,6 +15,7 @@
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/SkeletonAsset.h"
+#include "screens/WidgetLayer.h"
 
 namespace zorv::app {
 namespace {
@@ -43,7 +44,7 @@ constexpr Sidecar kSidecars[] = {
 const std::vector<std::string>& AssetWatchExtensions() {
     static const std::vector<std::string> extensions = [] {
         std::vector<std::string> list{".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq", ".zorvbp",
-                                      ".zorvbt", ".zorvbb", ".zorvskel", ".skeleton", ".zmesh", ".texsettings", ".dds", ".ktx2"};
+                                      ".zorvbt", ".zorvbb", ".zorvwidget", ".zorvskel", ".skeleton", ".zmesh", ".texsettings", ".dds", ".ktx2"};
         for (const char* e : kDataDocumentExtensions) list.emplace_back(e);
         for (const char* e : kMeshCookExtensions) list.emplace_back(e);
         for (const char* e : kImageExtensions) list.emplace_back(e);
@@ -82,6 +83,8 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
     } else if (std::any_of(std::begin(kDataDocumentExtensions), std::end(kDataDocumentExtensions),
                            [&](const char* e) { return EndsWith(path, e); })) {
         change.kind = AssetChange::DataDocument;
+    } else if (EndsWith(path, ".zorvwidget")) {
+        change.kind = AssetChange::Widget;
     } else if (EndsWith(path, ".zorvskel") || EndsWith(path, ".skeleton")) {
         change.kind = AssetChange::Skeleton;
     } else {
@@ -139,6 +142,10 @@ AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& 
         case AssetChange::Texture:
             if (!targets.renderer) return AssetChange::None;
             (void)targets.renderer->ReloadTexture(change.assetPath);
+            break;
+        case AssetChange::Widget:
+            if (!targets.widgets) return AssetChange::None;
+            targets.widgets->OnAssetChanged(change.assetPath);
             break;
         case AssetChange::None:
             return AssetChange::None;

@@ -8,7 +8,7 @@
 // its cached skeleton and clips, a changed skeleton document empties the
 // skeleton cache, and a changed image, its ".texsettings" or a cooked sibling
 // reloads the textures made from it; a changed behaviour tree or blackboard
-// rebuilds the agents made from it.
+// rebuilds the agents made from it; a changed widget file that is shown is read again.
 
 #include <string>
 #include <vector>
@@ -23,6 +23,9 @@ class Renderer;
 namespace zorv::gameplay {
 class SequenceRuntime;
 }
+namespace zorv::ui {
+class WidgetLayer;
+}
 
 namespace zorv::app {
 
@@ -30,7 +33,7 @@ class AIModule;
 class VisualScriptModule;
 
 enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, DataDocument, AIDocument,
-                         Model, Skeleton, Texture };
+                         Model, Skeleton, Texture, Widget };
 
 // The extensions of the watch on the open project's folder.
 const std::vector<std::string>& AssetWatchExtensions();
@@ -54,6 +57,7 @@ struct AssetChangeTargets {
     gameplay::SequenceRuntime* sequences = nullptr;
     VisualScriptModule* visualScripts = nullptr;
     AIModule* ai = nullptr;
+    ui::WidgetLayer* widgets = nullptr;
 };
 
 // Runs the invalidation for one changed file.

@@ -66,6 +66,7 @@ Engine::~Engine() = default;
 
 screens::ScreenManager* Engine::GetScreens() const { return m_screens->Manager(); }
 bool Engine::ShowSettingsMenu(bool push) { return m_screens->ShowSettingsMenu(push); }
+ui::WidgetLayer& Engine::GetWidgetLayer() const { return m_screens->Layer(); }
 
 namespace {
 Engine::ModuleFactory g_pythonModuleFactory = nullptr;

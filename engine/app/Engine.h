@@ -44,6 +44,9 @@ class PhysicsWorld;
 namespace zorv::screens {
 class ScreenManager;
 }
+namespace zorv::ui {
+class WidgetLayer;
+}
 
 namespace zorv::app {
 
@@ -174,6 +177,7 @@ public:
     screens::ScreenManager* GetScreens() const;
     // The in-game settings menu, pushed or switched to; false without screens.
     bool ShowSettingsMenu(bool push);
+    ui::WidgetLayer& GetWidgetLayer() const;
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.

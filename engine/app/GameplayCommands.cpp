@@ -10,6 +10,7 @@
 #include "app/Engine.h"
 #include "app/GameplayModule.h"
 #include "core/ConsoleSystem.h"
+#include "diagnostics/Telemetry.h"
 #include "gameplay/LevelSequence.h"
 #include "gameplay/SaveSystem.h"
 #include "gameplay/SequencePlayer.h"
@@ -26,6 +27,7 @@ std::string Save(const Engine& engine, const Args& args) {
     if (!world) return "no ECS world";
     if (args.empty()) return "usage: save <slot>";
     if (!gameplay::SaveSystem::Get().SaveToSlot(*world, args[0])) return "save failed: " + args[0];
+    (void)core::Telemetry::RecordSaveCommit("named", args[0]);
     return "saved '" + args[0] + "' (" + std::to_string(world->GetEntityCount()) + " entities)";
 }
 

@@ -4,14 +4,17 @@
 #include "app/Engine.h"
 #include "app/GameSettings.h"
 #include "app/GameViewport.h"
+#include "app/SaveLoadScreenHooks.h"
 #include "app/UIModule.h"
 #include "core/Log.h"
 #include "platform/Input.h"
 #include "rhi/Renderer.h"
 #include "screens/CreditsScreen.h"
 #include "screens/DevConsoleScreen.h"
+#include "screens/DialogueScreen.h"
 #include "screens/GameOverScreen.h"
 #include "screens/HUDScreen.h"
+#include "screens/InventoryScreen.h"
 #include "screens/MenuScreen.h"
 #include "screens/ScreenManager.h"
 #include "screens/SplashScreen.h"
@@ -30,6 +33,7 @@ ScreensModule::ScreensModule(UIModule& ui) : m_ui(ui) {}
 ScreensModule::~ScreensModule() = default;
 
 bool ScreensModule::Start(Engine& engine) {
+    RegisterSaveLoadScreenCommand(engine);  // answers even without screens
     if (engine.IsHeadless()) {
         core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "headless");
         return true;
@@ -45,10 +49,14 @@ bool ScreensModule::Start(Engine& engine) {
     (void)m_manager->Register(std::move(gameOver));
     (void)m_manager->Register(std::make_unique<screens::CreditsScreen>());
     (void)m_manager->Register(std::make_unique<screens::SplashScreen>());
+    (void)m_manager->Register(std::make_unique<screens::SaveLoadScreen>());
+    (void)m_manager->Register(std::make_unique<screens::InventoryScreen>());
+    (void)m_manager->Register(std::make_unique<screens::DialogueScreen>());
     (void)m_manager->Register(std::make_unique<screens::DevConsoleScreen>());
     m_manager->PushScreen(screens::kHudScreenId);
     core::Log<"App">(LogLevel::Info, "Screen manager initialized (HUD active, {} screens registered)",
                      m_manager->ScreenCount());
+    WireSaveLoadScreen(engine, *m_manager);
     return true;
 }
 
@@ -65,9 +73,21 @@ void ScreensModule::StopSettings() { m_settings.reset(); }
 
 void ScreensModule::Frame(Engine& engine, double frameDelta) {
     if (m_manager) {
+        platform::Input& input = platform::Input::Instance();
+        const CanvasMapping mapping = ComputeCanvasMapping(engine.GetGameViewportRect());
         ToggleConsole();
-        (void)m_manager->HandleInput(platform::Input::Instance());
+        m_manager->SetPointerMapping({mapping.scaleX, mapping.scaleY, mapping.offsetX, mapping.offsetY});
+        (void)m_manager->HandleInput(input);
         UpdateMenuInput(engine);
+        // The widget layer takes the press of the left button, in design units.
+        const bool leftDown = input.IsMouseButtonDown(platform::MouseButton::Left);
+        if (leftDown && !m_leftWasDown) {
+            float wx = 0.0f, wy = 0.0f, cx = 0.0f, cy = 0.0f;
+            input.GetMousePosition(wx, wy);
+            WindowToCanvas(mapping, wx, wy, cx, cy);
+            (void)m_widgetLayer.HandleClick(cx, cy);
+        }
+        m_leftWasDown = leftDown;
         m_manager->Update(frameDelta);
     }
     if (m_settings) m_settings->Apply();
@@ -154,6 +174,7 @@ void ScreensModule::SubmitOverlay(rhi::Renderer& renderer) {
     if (!m_manager) return;
     m_draw.Clear();
     m_manager->Draw(m_draw);
+    m_widgetLayer.Draw(m_draw);
     m_ui.QueueCanvas(m_draw, renderer);
 }
 
@@ -161,6 +182,7 @@ void ScreensModule::Stop(Engine& engine) {
     m_settings.reset();
     m_named.clear();
     m_draw.Clear();
+    m_widgetLayer.Clear();
     m_manager.reset();
 }
 

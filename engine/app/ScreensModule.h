@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/EngineModule.h"
+#include "screens/WidgetLayer.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::rhi {
@@ -51,6 +52,9 @@ public:
     // The menu registered under the first entry of that name; null when none.
     screens::MenuScreen* FindNamedScreen(const std::string& name) const;
 
+    // The widget files scripts show over the game; there is always one.
+    ui::WidgetLayer& Layer() { return m_widgetLayer; }
+
 private:
     struct NamedScreen {
         std::string name;
@@ -70,6 +74,8 @@ private:
     std::vector<NamedScreen> m_named;
     bool m_prevGrave = false;
     bool m_prevMenuBack = false;
+    ui::WidgetLayer m_widgetLayer;
+    bool m_leftWasDown = false;
 };
 
 }  // namespace zorv::app

@@ -1,7 +1,7 @@
 // The engine side of the zorv API's hooks. Each hook holds the engine and does
 // nothing (or answers its neutral value) when the service it needs is absent.
-// Slots whose services the engine does not have yet (HUD and menu screens,
-// widgets, animation parameters) stay empty, and their Lua functions give
+// Slots whose services the engine does not have yet (menu screens,
+// animation parameters) stay empty, and their Lua functions give
 // their neutral results.
 
 #include <array>
@@ -29,6 +29,7 @@
 #include "platform/Input.h"
 #include "screens/HUDScreen.h"
 #include "screens/ScreenManager.h"
+#include "screens/WidgetLayer.h"
 #include "scripting/ScriptHostHooks.h"
 #include "world/Components.h"
 #include "world/Prefab.h"
@@ -169,6 +170,12 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         }
         return false;
     };
+    hooks.showWidget = [e](const std::string& path) { return e->GetWidgetLayer().Show(path); };
+    hooks.hideWidget = [e](const std::string& path) { e->GetWidgetLayer().Hide(path); };
+    hooks.setWidgetValue = [e](const std::string& key, const std::string& value) {
+        e->GetWidgetLayer().SetBindingValue(key, value);
+    };
+    hooks.widgetClicked = [e](const std::string& name) { return e->GetWidgetLayer().ConsumeClick(name); };
     hooks.setColor = [e](EntityID entity, float r, float g, float b, float a) {
         core::World* world = e->GetWorld();
         if (!world || !world->IsAlive(entity)) return;

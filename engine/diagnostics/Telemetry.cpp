@@ -144,6 +144,10 @@ bool Telemetry::RecordShutdown(std::uint64_t sessionSeconds) {
     return Get().Record("engine.shutdown", "engine", Json{{"sessionSeconds", sessionSeconds}});
 }
 
+bool Telemetry::RecordSaveCommit(std::string_view kind, std::string_view name) {
+    return Get().Record("save.commit", "engine", Json{{"kind", kind}, {"name", name}});
+}
+
 std::string TelemetryEventsPath(const std::string& savedFolder) { return savedFolder + "/Telemetry/events.ndjson"; }
 
 void Telemetry::RegisterConsoleCommand(const std::string& savedFolder) {

@@ -45,6 +45,8 @@ public:
     static bool RecordBoot(std::string_view version, std::string_view platform);
     static bool SendHeartbeat(std::uint64_t sessionSeconds, std::uint64_t frameCount);
     static bool RecordShutdown(std::uint64_t sessionSeconds);
+    // After a save into a named slot.
+    static bool RecordSaveCommit(std::string_view kind, std::string_view name);
 
     // "telemetry": status, enable, disable, event, flush; consent and events
     // live under the Saved folder.

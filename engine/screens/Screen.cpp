@@ -1,6 +1,7 @@
 #include "screens/Screen.h"
 
 #include "core/Log.h"
+#include "platform/Input.h"
 
 namespace zorv::screens {
 
@@ -16,6 +17,13 @@ void Screen::OnEnter() {
 void Screen::OnExit() {
     core::Log<"App">(LogLevel::Debug, "Screen::OnExit (id={})", id);
     state = kScreenInactive;
+}
+
+void Screen::CanvasPointer(const platform::Input& input, float& x, float& y) const {
+    float px = 0.0f, py = 0.0f;
+    input.GetMousePosition(px, py);
+    x = (px - pointerMapping.offsetX) * pointerMapping.scaleX;
+    y = (py - pointerMapping.offsetY) * pointerMapping.scaleY;
 }
 
 void Screen::ReplaceRoot(std::unique_ptr<ui::Widget> root) {

@@ -16,6 +16,11 @@ namespace zorv::screens {
 inline constexpr uint8_t kScreenInactive = 0;
 inline constexpr uint8_t kScreenActive = 2;
 
+// Window pixels to the 1920 x 1080 design space: (pointer - offset) x scale.
+struct PointerMapping {
+    float scaleX = 1.0f, scaleY = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
+};
+
 class Screen {
 public:
     explicit Screen(uint8_t screenId) : id(screenId) {}
@@ -40,8 +45,12 @@ public:
     const uint8_t id;
     uint8_t state = kScreenInactive;
     ui::WidgetTree tree;
+    // Set by the manager before input reaches the screen.
+    PointerMapping pointerMapping;
 
 protected:
+    // The input's pointer in design units.
+    void CanvasPointer(const platform::Input& input, float& x, float& y) const;
     // Replace or clear the root through these: a button's click may pop this
     // screen, and the nodes it is running in must outlive the click.
     void ReplaceRoot(std::unique_ptr<ui::Widget> root);

@@ -104,6 +104,7 @@ void ScreenManager::Draw(ui::UIDrawContext& ctx) {
 
 bool ScreenManager::HandleInput(const platform::Input& input) {
     Screen* top = GetTopScreen();
+    if (top) top->pointerMapping = m_pointerMapping;
     const bool consumed = top && top->HandleInput(input);
     DropReleasedTrees();
     return consumed;

@@ -35,6 +35,8 @@ public:
     void Draw(ui::UIDrawContext& ctx);
     // Offers the input to the top screen; true when it consumed it.
     bool HandleInput(const platform::Input& input);
+    // How the window's pointer maps to design units for the screens' input.
+    void SetPointerMapping(const PointerMapping& mapping) { m_pointerMapping = mapping; }
 
 private:
     void DropReleasedTrees();
@@ -42,6 +44,7 @@ private:
     std::unordered_map<uint8_t, std::unique_ptr<Screen>> m_screens;
     std::vector<Screen*> m_stack;
     std::vector<std::unique_ptr<Screen>> m_replaced;
+    PointerMapping m_pointerMapping;
 };
 
 }  // namespace zorv::screens

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gameplay/SequenceRuntime.h"
+#include "screens/WidgetLayer.h"
+#include "tests/core/TempFolder.h"
 
 namespace zorv::app {
 namespace {
@@ -29,6 +32,7 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"./Blueprints/door.zorvbp", AssetChange::VisualScript, "Blueprints/door.zorvbp"},
         {"./AI/guard.zorvbt", AssetChange::AIDocument, "AI/guard.zorvbt"},
         {"./AI/guard.zorvbb", AssetChange::AIDocument, "AI/guard.zorvbb"},
+        {"./UI/menu.zorvwidget", AssetChange::Widget, "UI/menu.zorvwidget"},
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", AssetChange::None, ""},
         {"./.meshsettings", AssetChange::None, ""},
@@ -63,14 +67,14 @@ TEST(AssetFileChanges, MissingTargetsSkipTheirInvalidation) {
     const AssetChangeTargets none;
     for (const char* changed : {"./Models/rock.obj.meshsettings", "./Characters/hero.zorvanimbp", "./Models/hero.glb",
                                 "./Textures/rock.png.texsettings", "./intro.zorvseq", "./Blueprints/door.zorvbp",
-                                "./notes.txt"}) {
+                                "./UI/menu.zorvwidget", "./notes.txt"}) {
         EXPECT_EQ(ApplyAssetChange(changed, ".", none), AssetChange::None) << changed;
     }
     EXPECT_EQ(ApplyAssetChange("./Materials/stone.zorvmat", ".", none), AssetChange::Material);
     EXPECT_EQ(ApplyAssetChange("./Rigs/hero.skeleton", ".", none), AssetChange::Skeleton);
     // Every kind the classifier names reaches the watch.
     const std::vector<std::string>& watched = AssetWatchExtensions();
-    for (const char* e : {".meshsettings", ".zorvseq", ".zorvbp", ".zorvskel", ".skeleton", ".glb", ".png",
+    for (const char* e : {".meshsettings", ".zorvseq", ".zorvbp", ".zorvwidget", ".zorvskel", ".skeleton", ".glb", ".png",
                           ".texsettings", ".dds", ".ktx2"}) {
         EXPECT_NE(std::find(watched.begin(), watched.end(), e), watched.end()) << e;
     }
@@ -85,6 +89,22 @@ TEST(AssetFileChanges, ChangedSequenceIsReadAgain) {
     targets.sequences = &sequences;
     EXPECT_EQ(ApplyAssetChange("./Cinematics/missing.zorvseq", ".", targets), AssetChange::Sequence);
     EXPECT_EQ(sequences.failedPaths.count("Cinematics/missing.zorvseq"), 0u);
+}
+
+// A shown widget file is read again when it changes; the others stay unshown.
+TEST(AssetFileChanges, ChangedWidgetFileIsShownAgain) {
+    test::TempFolder folder("widget_change");
+    const std::string menu = folder / "menu.zorvwidget";
+    std::ofstream(menu) << R"({"root": {"name": "Old", "kind": 0}})";
+    ui::WidgetLayer layer;
+    ASSERT_TRUE(layer.Show(menu));
+    std::ofstream(menu, std::ios::trunc) << R"({"root": {"name": "New", "kind": 0}})";
+    AssetChangeTargets targets;
+    targets.widgets = &layer;
+    EXPECT_EQ(ApplyAssetChange(menu, folder.Path().string() + "/elsewhere", targets), AssetChange::Widget);
+    EXPECT_EQ(layer.GetEntry(menu)->tree.root->name, "New");
+    EXPECT_EQ(ApplyAssetChange(folder / "other.zorvwidget", "", targets), AssetChange::Widget);
+    EXPECT_EQ(layer.ShownCount(), 1u);
 }
 
 }  // namespace

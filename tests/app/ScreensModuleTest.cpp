@@ -51,10 +51,10 @@ protected:
 };
 
 TEST_F(ScreensModuleTest, StartUpRegistersTheGameScreensAndPushesTheHud) {
-    for (uint8_t id : {5, 6, 7, 0, 8}) EXPECT_NE(manager->GetScreen(id), nullptr) << int(id);
+    for (uint8_t id : {5, 6, 7, 0, 9, 10, 11, 8}) EXPECT_NE(manager->GetScreen(id), nullptr) << int(id);
     EXPECT_EQ(Top(), screens::kHudScreenId);
     EXPECT_EQ(manager->StackDepth(), 1u);
-    EXPECT_TRUE(log.Contains("Screen manager initialized (HUD active, 5 screens registered)"));
+    EXPECT_TRUE(log.Contains("Screen manager initialized (HUD active, 8 screens registered)"));
 }
 
 TEST_F(ScreensModuleTest, TheGraveKeyTogglesTheConsoleOncePerPress) {

@@ -203,6 +203,54 @@ TEST(CliScriptGameplay, AProjectScriptReadsGameData) {
     EXPECT_FALSE(ContainsAny(messages, "Script error"));
 }
 
+// A project script shows widget files through the engine's widget layer; a
+// broken file is refused with a warning naming it and the game runs on.
+TEST(CliScriptGameplay, AProjectScriptShowsWidgetFilesAndBrokenOnesAreRefused) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "Scripted";
+    fs::create_directories(folder / "Scenes");
+    fs::create_directories(folder / "Scripts");
+    fs::create_directories(folder / "UI");
+    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Menus",
+       "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Menus.lua"}}]})";
+    std::ofstream(folder / "UI" / "Menu.zorvwidget", std::ios::binary)
+        << R"({"type": "widget", "root": {"name": "Root", "kind": 0, "bounds": [0, 0, 1920, 1080], "children": [
+              {"name": "Play", "kind": 6, "buttonText": "Play", "buttonOnClickAction": "start_game",
+               "bounds": [860, 500, 200, 60]}]}})";
+    std::ofstream(folder / "UI" / "Broken.zorvwidget", std::ios::binary)
+        << R"({"type": "widget", "root": {"kind": 0, "children": [{"kind": 3, "text": 12}]}})";
+    std::ofstream(folder / "Scripts" / "Menus.lua", std::ios::binary) << R"(return {
+  OnCreate = function(e)
+    zorv.setWidgetValue('Game.score', 3)
+    zorv.log('menu ' .. tostring(zorv.showWidget('UI/Menu.zorvwidget')) .. ' again ' ..
+             tostring(zorv.showWidget('UI/Menu.zorvwidget')))
+    zorv.log('broken ' .. tostring(zorv.showWidget('UI/Broken.zorvwidget')))
+    zorv.log('missing ' .. tostring(zorv.showWidget('UI/None.zorvwidget')))
+    zorv.log('clicked ' .. tostring(zorv.widgetClicked('Play')))
+    zorv.hideWidget('UI/Menu.zorvwidget')
+  end,
+})";
+    const RunResult result = RunProgram(
+        program, {"--headless", "--frames=5", "--project=projects/Scripted/Scripted.zorvproj"}, ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages,
+                                {"[Scripting] [Lua] menu true again true",
+                                 "[Asset] Widget UI/Broken.zorvwidget: type must be string, but is number",
+                                 "[Scripting] [Lua] broken false", "[Asset] Widget UI/None.zorvwidget: not found",
+                                 "[Scripting] [Lua] missing false", "[Scripting] [Lua] clicked false",
+                                 "[App] Engine shutdown complete"},
+                                &missing))
+        << "missing or out of order: " << missing;
+    EXPECT_FALSE(ContainsAny(messages, "Script error"));
+}
+
 // A dedicated server relays voice, so its scripts can give the relay a peer's
 // player, team and position; a client without a network has no relay.
 TEST(CliScriptGameplay, ServerScriptsReachTheVoiceRelay) {

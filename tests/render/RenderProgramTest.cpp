@@ -708,9 +708,115 @@ TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
 
 namespace {
 
-float Luma(const unsigned char* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+int Luma(const unsigned char* p) { return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000; }
+
+// The brightest channel minimum (white-ish) and luma in a design-space box.
+int BrightestIn(const Pixels& image, float x0, float y0, float x1, float y1) {
+    int best = 0;
+    for (float y = y0; y < y1; y += 1)
+        for (float x = x0; x < x1; x += 1) best = std::max(best, Luma(AtDesign(image, x, y)));
+    return best;
+}
 
 }  // namespace
+
+// The console opens the save and load screen over the HUD: its backdrop, the
+// card with the title, eight slot rows (the one just saved shows its scene
+// text) and the button row, where the screen puts them.
+TEST(RenderProgram, TheConsoleOpensTheSaveAndLoadScreenOverTheHud) {
+    RenderWorkspace ws;
+    const fs::path shot = ws.root / "saveload.png";
+    const RunResult r = ws.Run({"--game", "--frames=12", "--window=0,0,1280,720", "--screenshot=" + shot.string(),
+                                "--exec=create_entity Hero;save slot2;screen.saveload load"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] ScreenManager: registering screen id=9", "[App] ScreenManager: registering screen id=10",
+                                 "[App] ScreenManager: registering screen id=11",
+                                 "[App] Screen manager initialized (HUD active, 8 screens registered)",
+                                 "[App] --exec: save slot2 -> saved 'slot2'", "[App] ScreenManager: pushing screen id=9",
+                                 "[App] SaveLoadScreen: entered (mode=Load)",
+                                 "[App] --exec: screen.saveload load -> opened save/load (mode=load)",
+                                 "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+    EXPECT_TRUE(fs::exists(ws.root / "bin" / "Saved" / "SaveGames" / "slot2.sav"));
+
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    // The backdrop covers the HUD: no green health bar at its place.
+    const unsigned char* backdrop = AtDesign(image, 170, 40);
+    EXPECT_LT(Luma(backdrop), 40);
+    EXPECT_FALSE(backdrop[1] > backdrop[0] + 60);
+    // Beside the card the bright ground is dimmed by the backdrop; the card itself is dark and bluish.
+    EXPECT_LT(Luma(AtDesign(image, 100, 900)), 90);
+    const unsigned char* card = AtDesign(image, 215, 540);
+    EXPECT_LT(Luma(card), 45);
+    EXPECT_GT(card[2], card[0]);
+    // "LOAD GAME" in white at the top of the card's column.
+    EXPECT_GT(BrightestIn(image, 230, 90, 520, 140), 200);
+    // The saved slot (the third row) shows "Saved game" in its second column; an empty row has nothing there.
+    const int saved = BrightestIn(image, 606, 472, 800, 497);
+    const int empty = BrightestIn(image, 606, 509, 800, 534);
+    EXPECT_GT(saved, empty + 60) << saved << " " << empty;
+    // The three buttons: grey blocks with their labels, along the bottom of the card.
+    for (float x : {300.0f, 780.0f, 1260.0f}) {
+        const unsigned char* button = AtDesign(image, x, 720);
+        EXPECT_GT(Luma(button), Luma(card) + 20) << x;
+        EXPECT_NEAR(button[0], button[2], 12) << x;
+    }
+    EXPECT_GT(BrightestIn(image, 400, 830, 530, 860), 200);  // "Load", centred in the first button
+}
+
+// A project script shows a widget file over the game: its panel is drawn where
+// the file puts it, over the HUD's frame, and its bar shows the bound value.
+TEST(RenderProgram, AScriptShownWidgetFileDrawsOverTheGame) {
+    RenderWorkspace ws;
+    const fs::path project = ws.root / "projects" / "Shown";
+    fs::create_directories(project / "Scenes");
+    fs::create_directories(project / "Scripts");
+    fs::create_directories(project / "UI");
+    std::ofstream(project / "Shown.zorvproj") << R"({"name": "Shown", "settings": {"startupScene": "Scenes/Main.json"}})";
+    std::ofstream(project / "Scenes" / "Main.json") << R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Overlay", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Overlay.lua"}}]})";
+    std::ofstream(project / "UI" / "Overlay.zorvwidget")
+        << R"({"type": "widget", "root": {"name": "Root", "kind": 0, "bounds": [0, 0, 1920, 1080], "children": [
+              {"name": "Banner", "kind": 0, "bounds": [660, 400, 600, 120], "panelBg": [0.9, 0.1, 0.1, 1]},
+              {"name": "Bar", "kind": 4, "bounds": [660, 600, 600, 40], "progressBarColor": [0.1, 0.2, 1, 1],
+               "progressBgColor": [1, 1, 0, 1], "bindings": {"value": "{{ Player.health }}"}}]}})";
+    std::ofstream(project / "Scripts" / "Overlay.lua") << R"(return {
+  OnCreate = function(e)
+    zorv.setWidgetValue('Player.health', 0.25)
+    zorv.log('overlay ' .. tostring(zorv.showWidget('UI/Overlay.zorvwidget')))
+  end,
+})";
+    const fs::path shot = ws.root / "widget.png";
+    const RunResult r = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--project=projects/Shown/Shown.zorvproj",
+                                "--screenshot=" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), {"[Scripting] [Lua] overlay true", "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    const unsigned char* banner = AtDesign(image, 960, 460);
+    EXPECT_GT(banner[0], banner[1] + 120);
+    EXPECT_GT(banner[0], banner[2] + 120);
+    EXPECT_FALSE(AtDesign(image, 640, 460)[0] > AtDesign(image, 640, 460)[1] + 120);  // only inside its bounds
+    // A quarter of the bar is filled (blue), the rest shows its yellow background.
+    const unsigned char* filled = AtDesign(image, 700, 620);
+    EXPECT_GT(filled[2], filled[0] + 120);
+    const unsigned char* rest = AtDesign(image, 900, 620);
+    EXPECT_GT(rest[1], rest[2] + 120);
+    EXPECT_GT(rest[0], rest[2] + 120);
+    // The HUD still draws under the layer.
+    const unsigned char* health = AtDesign(image, 170, 40);
+    EXPECT_GT(health[1], health[0] + 60);
+}
 
 // "zorv.settingsMenu" from an --exec line pushes the settings menu over the HUD:
 // its near-opaque backdrop hides the HUD, the gold title sits at the top and

@@ -237,8 +237,8 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     EXPECT_FALSE(ContainsAny(log, "could not be rebuilt from its source"));
 }
 
-// Mesh settings, materials, blueprints, sequences, models, skeletons and texture
-// settings edited under the open project's folder reach their caches under the
+// Mesh settings, materials, blueprints, sequences, models, skeletons, texture
+// settings and widget files edited under the open project's folder reach their caches under the
 // names the project gives them; the current folder is not watched.
 TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     Workspace ws;
@@ -246,7 +246,7 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     const fs::path project = ws.root / "projects" / "Arena";
     fs::create_directories(project / "Models");
     std::ofstream(project / "Arena.zorvproj", std::ios::binary) << R"({"name": "Arena", "settings": {}})";
-    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 28 extensions";
+    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 29 extensions";
     bool watched = false, invalidated = false;
     const RunResult result = RunProgram(
         program, {"--window=0,0,320,240", "--project=projects/Arena/Arena.zorvproj"}, ws, ws.root,
@@ -261,10 +261,12 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
                 std::ofstream(project / "Models" / "hero.glb", std::ios::binary) << "x";
                 std::ofstream(project / "Models" / "hero.glb.zorvskel", std::ios::binary) << "{}";
                 std::ofstream(project / "Models" / "rock.png.texsettings", std::ios::binary) << "{}";
+                std::ofstream(project / "Models" / "menu.zorvwidget", std::ios::binary) << "{}";
                 std::ofstream(project / "Models" / "notes.txt", std::ios::binary) << "x";
                 invalidated = true;
                 for (const char* asset : {"Models/stone.matinst", "Models/rock.obj", "Models/intro.zorvseq",
-                                          "Models/hero.glb", "Models/hero.glb.zorvskel", "Models/rock.png"}) {
+                                          "Models/hero.glb", "Models/hero.glb.zorvskel", "Models/rock.png",
+                                          "Models/menu.zorvwidget"}) {
                     invalidated = invalidated && WaitForLogLine(ws, std::string("Hot-reload: '") + asset + "' changed",
                                                                 std::chrono::seconds(60));
                 }
@@ -305,7 +307,7 @@ TEST(CliWindow, SavedBlueprintRunsOnTheNextStep) {
         program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
         [&](pid_t pid) {
             first = WaitForLogLine(ws, "[VisualScript] first version", std::chrono::seconds(120)) &&
-                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 28 extensions",
+                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 29 extensions",
                                    std::chrono::seconds(60));
             if (first) {
                 // Written whole and renamed into place, as the engine's own writers do.
@@ -351,7 +353,7 @@ TEST(CliWindow, SavedBehaviorTreeRebuildsItsAgent) {
         program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
         [&](pid_t pid) {
             first = WaitForLogLine(ws, "] first tree", std::chrono::seconds(120)) &&
-                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 28 extensions",
+                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 29 extensions",
                                    std::chrono::seconds(60));
             if (first) {
                 std::ofstream(game / "AI" / "guard.zorvbt.new", std::ios::binary) << document("second tree");
