@@ -46,7 +46,6 @@ public:
     bool IsDialogueActive() const;
     const gameplay::DialogueRunner& GetDialogueRunner() const { return m_dialogueRunner; }
     gameplay::AbilityManager& GetAbilities() { return m_abilities; }
-    const ai::NavMesh& GetNavMesh() const { return m_navMesh; }
     // "Fireball: Ready | Dash: 2s": whole seconds rounded up.
     std::string BuildStatusText() const;
     // The names of the world systems this module added; empty after Shutdown.

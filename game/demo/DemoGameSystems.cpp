@@ -84,8 +84,8 @@ struct DemoSystems {
         });
         for (EntityID e : collected) {
             world.DestroyEntity(e);
-            game.m_score += 100;
-            Log<"App">(LogLevel::Info, "Collected item! Score: {}", game.m_score);
+            game.AddScore(100);
+            Log<"App">(LogLevel::Info, "Collected item! Score: {}", game.GetScore());
         }
     }
 
