@@ -51,8 +51,10 @@ bool DemoGame::Initialize(const GameContext& context) {
     }
     m_context = context;
     SetupWorld(*context.world, *context.physicsWorld);
-    // Particles, visual scripts, cloth, ropes, decals and the audio graph are not
-    // services of the context, so their optional builders have nothing to build with.
+    // Particles, visual scripts and decals have no service in the context yet.
+    if (context.cloth) CreateClothBanner();
+    if (context.ropes) CreateRope();
+    if (context.audioGraph) SetupAudioGraph();
     return true;
 }
 
@@ -66,6 +68,7 @@ void DemoGame::Shutdown() {
     m_damageSubscription = 0;
     if (m_inputContextAdded) platform::Input::Instance().RemoveMappingContext(kInputContextName);
     m_inputContextAdded = false;
+    RemoveExtras();
     m_context = GameContext{};
 }
 

@@ -73,6 +73,11 @@ private:
     void CreateGuideNpc(core::World& world);
     void CreateScenery(core::World& world);
     void RegisterGameSystems(core::World& world);
+    // Optional builders: each runs only when the context carries its service.
+    void CreateClothBanner();
+    void CreateRope();
+    void SetupAudioGraph();
+    void RemoveExtras();
     void ResetAbilities();
     void BuildDialogue();
     // After a quick load: the entities found again by name get the demo's own components back.
@@ -105,6 +110,10 @@ private:
     std::vector<std::string> m_systemNames;
     uint64_t m_damageSubscription = 0;
     bool m_inputContextAdded = false;
+    int64_t m_cloth = -1;  // index in the context's cloth simulator, -1 none
+    int64_t m_rope = -1;
+    bool m_audioOutputSet = false;
+    int32_t m_audioOutputBefore = -1;
 
     std::vector<EntityID> m_pendingHits;
     bool m_pendingDamageFlash = false;

@@ -80,8 +80,10 @@ TEST(CliDemoGame, AHeadlessRunFollowsTheWeatherSchedule) {
     for (const std::string& line : log) rain += line.find("Weather: transitioning to Rain") != std::string::npos;
     EXPECT_EQ(rain, 1u);
     EXPECT_FALSE(ContainsAny(log, "Weather: transitioning to Storm"));
-    // Headless: no screens, so the optional extras and the HUD never appear.
+    // Headless: no screens, cloth or ropes, so neither the HUD nor those extras appear.
     EXPECT_FALSE(ContainsAny(log, "HUDScreen: entered"));
+    EXPECT_FALSE(ContainsAny(log, "Demo cloth created"));
+    EXPECT_FALSE(ContainsAny(log, "Demo rope created"));
 }
 
 }  // namespace

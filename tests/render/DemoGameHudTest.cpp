@@ -103,6 +103,9 @@ TEST(DemoGameHud, TheDemoSetsUpAndDrawsItsHudOverTheFrame) {
                                  "[App]   NPC created at (-6, 1, 5) with dialogue tree (4 nodes)",
                                  "[App]   7 game systems registered", "[App]   Door created at (5, 1, 8)",
                                  "[App]   NavMesh built (10000 polygons)", "[App] Demo game ready! Entities: 39",
+                                 "[App] Demo cloth created (12x8 banner, pinned top)",
+                                 "[App] Demo rope created (20 segments, 8m, both ends pinned)",
+                                 "[App] Audio graph configured (4 nodes: oscillator->envelope->mixer->output)",
                                  "[App] Project 'DemoGame' opened; game module 'DemoGame' loaded",
                                  "[App] --screenshot: wrote"},
                                 &missing))

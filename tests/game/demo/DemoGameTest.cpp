@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/AudioGraph.h"
 #include "core/EventBus.h"
 #include "game/demo/DemoComponents.h"
 #include "gameplay/DamageSystem.h"
 #include "gameplay/ProjectileSystem.h"
+#include "physics/ClothSimulator.h"
+#include "physics/RopeSimulator.h"
 #include "tests/game/demo/DemoTestSupport.h"
 
 namespace zorv::game::test {
@@ -76,6 +79,41 @@ TEST(DemoGameInitialize, RefusesAContextWithoutWorldOrPhysics) {
     EXPECT_EQ(log.Count("DemoGame::Initialize: world/physicsWorld missing in context"), 3u);
     EXPECT_EQ(world.GetEntityCount(), 0u);
     EXPECT_TRUE(world.GetSystems().empty());
+}
+
+// With cloth, ropes and the audio graph in the context the extras follow the
+// ready line in order; Shutdown takes the banner and rope back and stops the chain playing.
+TEST(DemoGameExtras, BuiltAfterTheWorldAndTakenBackInShutdown) {
+    zorv::test::CapturedLog log;
+    core::World world;
+    physics::PhysicsWorld physics;
+    physics::ClothSimulator cloth;
+    physics::RopeSimulator ropes;
+    audio::AudioGraph graph;
+    GameContext context;
+    context.world = &world;
+    context.physicsWorld = &physics;
+    context.cloth = &cloth;
+    context.ropes = &ropes;
+    context.audioGraph = &graph;
+    DemoGame game;
+    ASSERT_TRUE(game.Initialize(context));
+    std::string missing;
+    EXPECT_TRUE(LogsInOrder(log,
+                            {"Demo game ready! Entities: ", "Demo cloth created (12x8 banner, pinned top)",
+                             "Demo rope created (20 segments, 8m, both ends pinned)",
+                             "Audio graph configured (4 nodes: oscillator->envelope->mixer->output)"},
+                            missing))
+        << missing;
+    EXPECT_EQ(cloth.ClothCount(), 1u);
+    ASSERT_EQ(ropes.RopeCount(), 1u);
+    EXPECT_EQ(ropes.GetRope(0)->particles.size(), 21u);
+    EXPECT_EQ(graph.outputIndex, 3);
+    EXPECT_EQ(graph.GetNode(0)->Name(), "Oscillator");
+    game.Shutdown();
+    EXPECT_EQ(cloth.ClothCount(), 0u);
+    EXPECT_EQ(ropes.RopeCount(), 0u);
+    EXPECT_EQ(graph.outputIndex, -1);
 }
 
 // After Shutdown and destruction nothing can reach the module: its systems,
