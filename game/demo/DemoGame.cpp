@@ -3,6 +3,7 @@
 
 #include "game/demo/DemoGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>

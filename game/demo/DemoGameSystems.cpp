@@ -2,6 +2,9 @@
 // movement, pickups, chasing enemies, contact damage and fireball hits.
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
