@@ -2,18 +2,21 @@
 # Sets the machine up, builds the engine and runs it on the sample project.
 #   ./run.sh                      headless: 600 frames at 60 Hz (about 10 s), then a clean exit
 #   ./run.sh --no-bootstrap       skip the dependency check
+#   ./run.sh --demo               the demo game's project (projects/DemoGame) instead of projects/Sample
 #   ./run.sh -- <engine options>  run with these options instead of the defaults
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 
 bootstrap=1
+project="$root/projects/Sample/Sample.zorvproj"
 engine_args=(--headless --frames=600)
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-bootstrap) bootstrap=0; shift ;;
+    --demo) project="$root/projects/DemoGame/DemoGame.zorvproj"; shift ;;
     --) shift; engine_args=("$@"); break ;;
-    *) echo "usage: $0 [--no-bootstrap] [-- <engine options>]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--no-bootstrap] [--demo] [-- <engine options>]" >&2; exit 2 ;;
   esac
 done
 
@@ -28,4 +31,4 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target ZorvEngine
 
-exec "$build/engine/app/ZorvEngine" "${engine_args[@]}" --project="$root/projects/Sample/Sample.zorvproj"
+exec "$build/engine/app/ZorvEngine" "${engine_args[@]}" --project="$project"

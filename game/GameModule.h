@@ -17,6 +17,11 @@ class Renderer;
 }
 namespace zorv::physics {
 class PhysicsWorld;
+class ClothSimulator;
+class RopeSimulator;
+}
+namespace zorv::audio {
+class AudioGraph;
 }
 namespace zorv::screens {
 class ScreenManager;
@@ -33,6 +38,9 @@ struct GameContext {
     rhi::Renderer* renderer = nullptr;          // null when headless
     physics::PhysicsWorld* physicsWorld = nullptr;
     screens::ScreenManager* screens = nullptr;  // null when headless and in render tests
+    audio::AudioGraph* audioGraph = nullptr;    // the procedural graph the mixer plays; null on a server
+    physics::ClothSimulator* cloth = nullptr;   // cloth and ropes are visual: null when headless
+    physics::RopeSimulator* ropes = nullptr;
     app::Engine* engine = nullptr;
     std::string savedDir;
     int32_t mobileTier = -1;  // -1 none, 0 low, 1 medium, 2 high

@@ -8,6 +8,7 @@
 
 #include "app/Engine.h"
 #include "app/GameplayCommands.h"
+#include "app/InputKeyCommand.h"
 #include "app/NumberText.h"
 #include "app/OnlineCommand.h"
 #include "app/PhysicsTestCommands.h"
@@ -147,6 +148,7 @@ void Engine::RegisterEngineCommands() {
     RegisterGameplayCommands(*this);
     RegisterTestCasterMaterialCommands(*this);
     RegisterVoiceCommands(*this);
+    RegisterInputKeyCommand();
     asset::RegisterLocalizationCommand();
     asset::RegisterDataTableCommand();
 }

@@ -36,6 +36,8 @@ public:
     gameplay::ShatterDestructibleManager* GetDestructibleManager() const { return m_destructibleManager.get(); }
     const physics::ClothSimulator* GetClothSimulator() const { return m_clothSimulator.get(); }
     const physics::RopeSimulator* GetRopeSimulator() const { return m_ropeSimulator.get(); }
+    physics::ClothSimulator* GetClothSimulator() { return m_clothSimulator.get(); }
+    physics::RopeSimulator* GetRopeSimulator() { return m_ropeSimulator.get(); }
     void SetPhysicsWorldForTesting(std::unique_ptr<physics::PhysicsWorld> physicsWorld);
 
 private:

@@ -11,7 +11,9 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/PhysicsModule.h"
 #include "app/ProjectInput.h"
 #include "app/RenderModule.h"
 #include "app/VoiceControl.h"
@@ -185,6 +187,9 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.renderer = engine.GetRenderer();
     context.physicsWorld = engine.GetPhysicsWorld();
     context.screens = engine.GetScreens();
+    context.audioGraph = engine.Audio().GetAudioGraph();
+    context.cloth = engine.Physics().GetClothSimulator();
+    context.ropes = engine.Physics().GetRopeSimulator();
     context.engine = &engine;
     context.savedDir = engine.GetSavedDirectory();
     context.mobileTier = engine.GetMobileTier();

@@ -220,7 +220,32 @@ void World::RunSystems(double step) {
         });
         m_systemsSorted = true;
     }
-    for (SystemDescriptor& s : m_systems) s.update(*this, step);
+    // By index: a system may add or remove systems while the list runs.
+    m_runningSystems = true;
+    for (size_t i = 0; i < m_systems.size(); ++i) {
+        if (m_systems[i].update) m_systems[i].update(*this, step);
+    }
+    m_runningSystems = false;
+    if (m_systemsRemoved) {
+        std::erase_if(m_systems, [](const SystemDescriptor& s) { return !s.update; });
+        m_systemsRemoved = false;
+    }
+}
+
+uint32_t World::RemoveSystem(const std::string& name) {
+    uint32_t removed = 0;
+    for (SystemDescriptor& s : m_systems) {
+        if (s.name != name || !s.update) continue;
+        // Emptied now, erased once the running list is no longer walked.
+        s.update = nullptr;
+        ++removed;
+    }
+    if (removed == 0) return 0;
+    if (m_runningSystems)
+        m_systemsRemoved = true;
+    else
+        std::erase_if(m_systems, [](const SystemDescriptor& s) { return !s.update; });
+    return removed;
 }
 
 // ---- Hierarchy ----

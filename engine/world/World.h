@@ -98,6 +98,8 @@ public:
     // ---- Systems and resources ----
     // A descriptor without an update callable is refused with an error line.
     void AddSystem(SystemDescriptor system);
+    // Removes every system of that name; the count removed. Safe from inside a running system.
+    uint32_t RemoveSystem(const std::string& name);
     void RunSystems(double step);
     const std::vector<SystemDescriptor>& GetSystems() const { return m_systems; }
 
@@ -168,6 +170,8 @@ private:
     std::unordered_map<uint64_t, uint32_t> m_archetypeLookup;
     std::unordered_map<uint32_t, std::vector<std::byte>> m_resources;
     std::vector<SystemDescriptor> m_systems;
+    bool m_runningSystems = false;
+    bool m_systemsRemoved = false;
     bool m_systemsSorted = false;
     std::unordered_map<uint32_t, std::vector<EntityID>, EntityIndexHash> m_children;
 

@@ -113,4 +113,32 @@ TEST(Resources, SetHasAndGetOrAdd) {
     EXPECT_FALSE(w.HasResource<Other>());  // types do not share records
 }
 
+// A module removes its systems by name, also from inside a running system;
+// the removed ones never run again and the rest keep their order.
+TEST(Systems, RemoveSystemByNameAlsoWhileTheListRuns) {
+    World w;
+    std::vector<std::string> log;
+    w.AddSystem(Recorder(log, "a", 1, 0));
+    w.AddSystem(Recorder(log, "game", 1, 1));
+    w.AddSystem(Recorder(log, "game", 1, 2));
+    SystemDescriptor remover;
+    remover.name = "remover";
+    remover.priority = -1;
+    remover.update = [&log](World& world, double) {
+        log.push_back("remover");
+        EXPECT_EQ(world.RemoveSystem("game"), 2u);
+        EXPECT_EQ(world.RemoveSystem("remover"), 1u);
+    };
+    w.AddSystem(remover);
+    w.RunSystems(0.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"remover", "a"}));
+    ASSERT_EQ(w.GetSystems().size(), 1u);
+    EXPECT_EQ(w.GetSystems()[0].name, "a");
+    EXPECT_EQ(w.RemoveSystem("missing"), 0u);
+    EXPECT_EQ(w.RemoveSystem("a"), 1u);
+    EXPECT_TRUE(w.GetSystems().empty());
+    w.RunSystems(0.0);
+    EXPECT_EQ(log.size(), 2u);
+}
+
 }  // namespace

@@ -4,11 +4,13 @@
 #include <SDL3/SDL_main.h>
 
 #include "app/EngineMain.h"
+#include "game/RegisterAllGames.h"
 #include "app/PythonModule.h"
 
 namespace {
 
 int AppMainCallback(int argc, char** argv) {
+    zorv::game::RegisterAllGames();
     zorv::app::InstallPythonModule();  // Python is this program's only
     return zorv::app::RunEngineMain(argc, argv);
 }

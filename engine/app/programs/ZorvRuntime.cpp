@@ -4,10 +4,14 @@
 #include <SDL3/SDL_main.h>
 
 #include "app/EngineMain.h"
+#include "game/RegisterAllGames.h"
 
 namespace {
 
-int RuntimeMainCallback(int argc, char** argv) { return zorv::app::RunEngineMain(argc, argv); }
+int RuntimeMainCallback(int argc, char** argv) {
+    zorv::game::RegisterAllGames();
+    return zorv::app::RunEngineMain(argc, argv);
+}
 
 }  // namespace
 

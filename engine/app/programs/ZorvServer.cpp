@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "app/EngineMain.h"
+#include "game/RegisterAllGames.h"
 
 int main(int argc, char** argv) {
+    zorv::game::RegisterAllGames();
     static char serverFlag[] = "--server";
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(serverFlag);
