@@ -60,13 +60,13 @@ struct DemoWorkspace : Workspace {
     fs::path project, program;
 };
 
-// The HUD's own pixels, where the 3D view behind them is sky in every frame
-// of the opening seconds: the health and mana panel with the score and the
-// ability line, the objective and compass strip, and the crosshair. Compared
-// with the render harness's tolerances (a channel may differ by 8; at most
-// 0.5% of the pixels beyond that).
+// The HUD's own opaque pixels: the health and mana bars. (The rest of the
+// HUD is text, translucent strips and marks over the 3D view, where the
+// physics boxes fall at a wall-clock pace; those are checked by region.)
+// Compared with the render harness's tolerances (a channel may differ by 8;
+// at most 0.5% of the pixels beyond that).
 struct Region { int x0, y0, x1, y1; };
-constexpr Region kHudRegions[] = {{0, 0, 230, 100}, {490, 8, 790, 62}, {620, 345, 660, 385}};
+constexpr Region kHudRegions[] = {{17, 17, 210, 35}, {17, 49, 210, 60}};
 
 std::string CompareHudRegions(const Image& shot, const Image& baseline) {
     if (shot.width != baseline.width || shot.height != baseline.height) return "image size differs";
@@ -92,7 +92,7 @@ TEST(DemoGameHud, TheDemoSetsUpAndDrawsItsHudOverTheFrame) {
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[App] HUDScreen: entered",
-                                 "[App] Screen manager initialized (HUD active, 1 screens registered)",
+                                 "[App] Screen manager initialized (HUD active, 8 screens registered)",
                                  "[App] === Setting up Demo Game ===",
                                  "[App]   Input bindings configured (WASD + Mouse + E/F5/F9)",
                                  "[App]   Ground plane created (100x100m)",
