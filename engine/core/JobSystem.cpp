@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -13,6 +12,7 @@
 
 #include "core/Log.h"
 #include "core/private/JobCounterPool.h"
+#include "core/private/JobRing.h"
 #include "platform/SignalStack.h"
 #include "platform/Thread.h"
 
@@ -78,10 +78,20 @@ private:
 // Two cache lines per queue so neighbouring queues never share one.
 struct alignas(64) JobSystem::JobQueue {
     QueueMutex mutex;
-    // Written under the mutex; read without it so searches pass over empty
-    // queues cheaply. Beside the mutex, so a push or a pop touches one line.
+    // Written under the mutex; read without it to count queued jobs. Beside
+    // the mutex, so a push or a pop touches one line.
     std::atomic<uint32_t> size{0};
-    std::deque<Job> jobs;
+    detail::JobRing<Job> jobs;
+    // Whether any job is queued, on a line of its own: idle workers poll it,
+    // and it changes only when the queue empties or stops being empty, so a
+    // thread pushing and popping a stream of jobs keeps its lines to itself.
+    alignas(64) std::atomic<bool> nonEmpty{false};
+
+    void SetSize(size_t count, std::memory_order order) {
+        size.store(static_cast<uint32_t>(count), order);
+        const bool any = count != 0;
+        if (nonEmpty.load(std::memory_order_relaxed) != any) nonEmpty.store(any, std::memory_order_seq_cst);
+    }
 };
 
 // Each worker sleeps on its own condition, so waking one never queues behind the rest.
@@ -160,12 +170,13 @@ void JobSystem::Stop(bool logDropped) {
     size_t dropped = 0;
     for (auto& queue : m_queues) {
         std::lock_guard lock(queue->mutex);
-        for (Job& job : queue->jobs) {
+        for (size_t i = 0; i < queue->jobs.size(); ++i) {
+            Job& job = queue->jobs[i];
             if (job.counter) job.counter->count.fetch_sub(1);
             ++dropped;
         }
         queue->jobs.clear();
-        queue->size = 0;
+        queue->SetSize(0, std::memory_order_seq_cst);
     }
     m_queues.clear();
     m_parking.clear();
@@ -188,22 +199,23 @@ void JobSystem::Push(uint32_t queueIndex, Job job) {
     JobQueue& queue = *m_queues[queueIndex];
     std::lock_guard lock(queue.mutex);
     queue.jobs.push_back(std::move(job));
-    // Sequentially consistent, paired with the loads in WakeForQueuedJobs: a
-    // pusher that leaves the waking to a worker already up is sure that
-    // worker sees this job.
-    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_seq_cst);
+    // The count needs no fence of its own: a pusher that leaves the waking to
+    // a worker already up relies on the empty-to-queued flag (stored
+    // sequentially consistent) and the queue locks, and a worker that counts
+    // too few jobs here takes the rest itself once its own job is done.
+    queue.SetSize(queue.jobs.size(), std::memory_order_relaxed);
 }
 
 void JobSystem::PushAll(uint32_t queueIndex, std::vector<Job>& jobs) {
     JobQueue& queue = *m_queues[queueIndex];
     std::lock_guard lock(queue.mutex);
     for (Job& job : jobs) queue.jobs.push_back(std::move(job));
-    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_seq_cst);
+    queue.SetSize(queue.jobs.size(), std::memory_order_relaxed);
 }
 
 bool JobSystem::AnyQueued() const {
     for (const auto& queue : m_queues)
-        if (queue->size.load(std::memory_order_relaxed) != 0) return true;
+        if (queue->nonEmpty.load(std::memory_order_relaxed)) return true;
     return false;
 }
 
@@ -372,13 +384,12 @@ void JobSystem::Run(Job& job) {
 }
 
 bool JobSystem::TakeNewest(JobQueue& queue, Job& job) {
-    if (queue.size.load(std::memory_order_relaxed) == 0) return false;
+    if (!queue.nonEmpty.load(std::memory_order_relaxed)) return false;
     std::lock_guard lock(queue.mutex);
     // A job that is not ready stays exactly where it is.
     if (queue.jobs.empty() || !IsDone(queue.jobs.back().dependency)) return false;
-    job = std::move(queue.jobs.back());
-    queue.jobs.pop_back();
-    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
+    job = queue.jobs.take_back();
+    queue.SetSize(queue.jobs.size(), std::memory_order_relaxed);
     return true;
 }
 
@@ -386,13 +397,12 @@ bool JobSystem::TakeOldest(JobQueue& queue, Job& job) {
     // A queue seen empty is passed over without touching its lock, and so is
     // one whose lock is held: queueing behind its owner or another thief would
     // serialise every thief on one queue. The next search looks again.
-    if (queue.size.load(std::memory_order_relaxed) == 0) return false;
+    if (!queue.nonEmpty.load(std::memory_order_relaxed)) return false;
     std::unique_lock lock(queue.mutex, std::try_to_lock);
     if (!lock.owns_lock()) return false;
     if (queue.jobs.empty() || !IsDone(queue.jobs.front().dependency)) return false;
-    job = std::move(queue.jobs.front());
-    queue.jobs.pop_front();
-    queue.size.store(static_cast<uint32_t>(queue.jobs.size()), std::memory_order_relaxed);
+    job = queue.jobs.take_front();
+    queue.SetSize(queue.jobs.size(), std::memory_order_relaxed);
     return true;
 }
 

@@ -28,9 +28,20 @@ public:
     // Room for `rows` elements; kept bytes are preserved, new ones are unwritten.
     void Reallocate(size_t rows);
 
+    // Columns from this size on get a mapping of their own, in huge pages where
+    // the system offers them: filling a column of a million rows would otherwise
+    // take a page fault every 4 KiB.
+    static constexpr size_t kMappedBytes = size_t(2) << 20;
+    // Whether the bytes live in such a mapping (for tests and diagnostics).
+    bool IsMapped() const { return m_mapped; }
+
 private:
+    void Release();
+
     std::byte* m_bytes = nullptr;
     size_t m_elementSize = 0;
+    size_t m_capacityBytes = 0;
+    bool m_mapped = false;
 };
 
 // Copies one element between two rows that do not overlap. Components are mostly

@@ -87,8 +87,8 @@ void World::CacheEdgePair(Archetype* from, Archetype* to, uint32_t typeId, uint3
     // from + type = to, so to - type = from: one lookup teaches both directions.
     if (from) from->SetEdge(typeId, ArchetypeEdge{to, column, ArchetypeEdge::Kind::Add});
     else {
-        if (typeId >= m_singleTypeArchetypes.size()) m_singleTypeArchetypes.resize(static_cast<size_t>(typeId) + 1);
-        m_singleTypeArchetypes[typeId] = to;
+        if (typeId >= m_singleTypeEdges.size()) m_singleTypeEdges.resize(static_cast<size_t>(typeId) + 1);
+        m_singleTypeEdges[typeId] = ArchetypeEdge{to, column, ArchetypeEdge::Kind::Add};
     }
     to->SetEdge(typeId, ArchetypeEdge{from, column, ArchetypeEdge::Kind::Remove});
 }
@@ -130,10 +130,9 @@ ArchetypeEdge World::LearnRemoveEdge(Archetype* source, uint32_t typeId) {
 // Column bytes may alias anything, so the loops below work from local copies of
 // every pointer and count rather than re-reading them through the archetypes.
 
-uint32_t World::MoveRowForAdd(EntityID e, const ArchetypeEdge& edge) {
+uint32_t World::MoveRowForAdd(EntityID e, Archetype* const target, const uint32_t addedColumn) {
     EntityLocation& loc = m_locations[e.index];
     Archetype* const source = loc.archetype;
-    Archetype* const target = edge.target;
     ZORV_WORLD_ASSERT(target->signature.size() == (source ? source->signature.size() : 0) + 1,
                       "AddComponent: edge target is not the source plus one type");
     const uint32_t newRow = target->AddRowUnwritten(e);
@@ -143,7 +142,7 @@ uint32_t World::MoveRowForAdd(EntityID e, const ArchetypeEdge& edge) {
         ComponentColumn* const from = source->columns.data();
         ComponentColumn* const to = target->columns.data();
         const size_t count = source->columns.size();
-        const size_t added = edge.column;
+        const size_t added = addedColumn;
         // Both signatures are sorted: source column i lands at i, or i + 1 past the added
         // column. Each column is copied out and refilled from the last row in one pass.
         for (size_t i = 0; i < count; ++i) {
@@ -161,11 +160,10 @@ uint32_t World::MoveRowForAdd(EntityID e, const ArchetypeEdge& edge) {
     return newRow;
 }
 
-void World::MoveRowForRemove(EntityID e, const ArchetypeEdge& edge) {
+void World::MoveRowForRemove(EntityID e, Archetype* const target, const uint32_t removedColumn) {
     EntityLocation& loc = m_locations[e.index];
     Archetype* const source = loc.archetype;
     const uint32_t row = loc.row;
-    Archetype* const target = edge.target;
     if (!target) {
         loc = EntityLocation{};
         FixMovedRow(source->RemoveRowSwap(row), row);
@@ -178,7 +176,7 @@ void World::MoveRowForRemove(EntityID e, const ArchetypeEdge& edge) {
     ComponentColumn* const from = source->columns.data();
     ComponentColumn* const to = target->columns.data();
     const size_t count = source->columns.size();
-    const size_t removed = edge.column;
+    const size_t removed = removedColumn;
     for (size_t i = 0; i < count; ++i) {
         const size_t size = from[i].GetElementSize();
         std::byte* const bytes = from[i].Element(row);

@@ -138,26 +138,22 @@ public:
 private:
     static uint64_t SignatureHash(const std::vector<ComponentInfo>& sortedSignature);
     Archetype* FindOrCreateSorted(const std::vector<ComponentInfo>& sortedSignature);
-    // The cached add edge from source (null: an entity without components), if known.
-    bool FindAddEdge(const Archetype* source, uint32_t typeId, ArchetypeEdge& edge) const {
-        if (source) {
-            const ArchetypeEdge* known = source->FindEdge(typeId, ArchetypeEdge::Kind::Add);
-            if (!known) return false;
-            edge = *known;
-            return true;
-        }
-        if (typeId >= m_singleTypeArchetypes.size() || !m_singleTypeArchetypes[typeId]) return false;
-        edge = ArchetypeEdge{m_singleTypeArchetypes[typeId], 0, ArchetypeEdge::Kind::Add};
-        return true;
+    // The cached add edge from source (null: an entity without components), or null.
+    const ArchetypeEdge* FindAddEdge(const Archetype* source, uint32_t typeId) const {
+        if (source) return source->FindEdge(typeId, ArchetypeEdge::Kind::Add);
+        if (typeId >= m_singleTypeEdges.size() || !m_singleTypeEdges[typeId].target) return nullptr;
+        return &m_singleTypeEdges[typeId];
     }
     // Finds or creates the target of a move not taken before and caches the edge
     // both ways. The source must lack (add) or hold (remove) the type.
     ArchetypeEdge LearnAddEdge(Archetype* source, const ComponentInfo& info);
     ArchetypeEdge LearnRemoveEdge(Archetype* source, uint32_t typeId);
     void CacheEdgePair(Archetype* from, Archetype* to, uint32_t typeId, uint32_t column);
-    // Move e's row along the edge; the added column of the new row is left for the caller.
-    uint32_t MoveRowForAdd(EntityID e, const ArchetypeEdge& edge);
-    void MoveRowForRemove(EntityID e, const ArchetypeEdge& edge);
+    // Move e's row to target; the added column of the new row is left for the caller.
+    // The edge's fields travel as scalars: a copied edge read back from the stack
+    // stalls on store forwarding, which a move of a few dozen bytes feels.
+    uint32_t MoveRowForAdd(EntityID e, Archetype* target, uint32_t addedColumn);
+    void MoveRowForRemove(EntityID e, Archetype* target, uint32_t removedColumn);
     void FixMovedRow(EntityID moved, uint32_t row) {
         if (moved.IsValid()) m_locations[moved.index].row = row;
     }
@@ -177,7 +173,7 @@ private:
 
     std::vector<ComponentInfo> m_scratchSignature;  // reused when a move is first taken
     // Add edges of entities without components: type id -> the archetype of that type alone.
-    std::vector<Archetype*> m_singleTypeArchetypes;
+    std::vector<ArchetypeEdge> m_singleTypeEdges;
 };
 
 // ---------------------------------------------------------------------------
@@ -189,8 +185,12 @@ T& World::AddComponent(EntityID e, const T& value) {
     ZORV_WORLD_ASSERT(IsAlive(e), "AddComponent: entity is not alive");
     EnsureLocation(e.index);
     Archetype* source = m_locations[e.index].archetype;
-    ArchetypeEdge edge;
-    if (!FindAddEdge(source, info.typeId, edge)) {
+    Archetype* target;
+    uint32_t column;
+    if (const ArchetypeEdge* known = FindAddEdge(source, info.typeId)) {
+        target = known->target;
+        column = known->column;
+    } else {
         // An add edge exists only for types the source lacks, so only a miss needs this check.
         if (source) {
             const int32_t held = source->FindColumn(info.typeId);
@@ -202,10 +202,12 @@ T& World::AddComponent(EntityID e, const T& value) {
                 return *stored;
             }
         }
-        edge = LearnAddEdge(source, info);
+        const ArchetypeEdge learnt = LearnAddEdge(source, info);
+        target = learnt.target;
+        column = learnt.column;
     }
-    const uint32_t row = MoveRowForAdd(e, edge);
-    T* slot = reinterpret_cast<T*>(edge.target->columns[edge.column].Element(row));
+    const uint32_t row = MoveRowForAdd(e, target, column);
+    T* slot = reinterpret_cast<T*>(target->columns[column].Element(row));
     std::memcpy(static_cast<void*>(slot), &value, sizeof(T));
     return *slot;
 }
@@ -240,11 +242,12 @@ void World::RemoveComponent(EntityID e) {
     if (source) {
         // A remove edge exists only for types the source holds.
         if (const ArchetypeEdge* known = source->FindEdge(id, ArchetypeEdge::Kind::Remove)) {
-            MoveRowForRemove(e, *known);
+            MoveRowForRemove(e, known->target, known->column);
             return;
         }
         if (source->FindColumn(id) >= 0) {
-            MoveRowForRemove(e, LearnRemoveEdge(source, id));
+            const ArchetypeEdge learnt = LearnRemoveEdge(source, id);
+            MoveRowForRemove(e, learnt.target, learnt.column);
             return;
         }
     }

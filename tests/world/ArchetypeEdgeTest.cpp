@@ -363,6 +363,19 @@ const MoveCase kMoveCases[] = {
          for (size_t i = 0; i < m.Count(); ++i)
              if (m.Alive(i) && m.Holds(i, 0)) m.Remove(i, 0);
      }},
+    // 100-byte rows of 30,000 entities pass the size where a column moves to a
+    // mapping of its own, in both archetypes, while rows move between them.
+    {"columns large enough for their own mapping, filled and emptied by moves", 30000,
+     [](MoveModel& m) {
+         for (size_t i = 0; i < m.Count(); ++i) m.Add(i, 3);
+         for (size_t i = 0; i < m.Count(); ++i) m.Add(i, 4);
+         m.Verify("after adding");
+         for (size_t i = 0; i < m.Count(); i += 2) m.Remove(i, 3);
+         for (size_t i = m.Count(); i-- > 0;)
+             if (m.Holds(i, 4)) m.Remove(i, 4);
+         m.Verify("after removing");
+         for (size_t i = 0; i < m.Count(); ++i) m.Add(i, 4);
+     }},
     {"a fixed-seed mix of adds, removes, destroys and creates", 200,
      [](MoveModel& m) {
          std::mt19937 rng(1234);

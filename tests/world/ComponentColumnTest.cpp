@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,40 @@ TEST(ComponentColumn, GrowingKeepsEveryRowAndAddRowZeroFills) {
         const auto* bytes = static_cast<const uint8_t*>(a.ComponentPtr(c, row));
         for (size_t k = 0; k < a.signature[c].size; ++k) EXPECT_EQ(bytes[k], 0u);
     }
+}
+
+// Large columns leave malloc for a mapping of their own and then grow by moving
+// its pages: every step must keep the bytes, and a moved-from column owns nothing.
+TEST(ComponentColumn, GrowingPastTheMappedSizeKeepsEveryByte) {
+    using zorv::core::ComponentColumn;
+    constexpr size_t kElement = 40;
+    ComponentColumn column(kElement);
+    const auto pattern = [](size_t k) { return static_cast<std::byte>((k * 7 + k / 4093) & 0xFF); };
+    size_t rows = 0;
+    bool sawMalloc = false, sawMapped = false;
+    // 16 rows doubling up to well past the threshold: malloc, the switch, then mapped growth.
+    for (size_t grown = 16; grown * kElement <= 4 * ComponentColumn::kMappedBytes; grown *= 2) {
+        column.Reallocate(grown);
+        (column.IsMapped() ? sawMapped : sawMalloc) = true;
+        for (size_t k = 0; k < rows * kElement; ++k) ASSERT_EQ(column.data()[k], pattern(k)) << "after growing to " << grown;
+        for (size_t k = rows * kElement; k < grown * kElement; ++k) column.data()[k] = pattern(k);
+        rows = grown;
+    }
+    EXPECT_TRUE(sawMalloc);
+#if defined(__linux__)
+    EXPECT_TRUE(sawMapped);
+#endif
+    // A smaller request keeps the mapping and its bytes.
+    column.Reallocate(rows / 2);
+    ComponentColumn moved(std::move(column));
+    EXPECT_EQ(column.data(), nullptr);
+    EXPECT_FALSE(column.IsMapped());
+    for (size_t k = 0; k < rows * kElement; ++k) ASSERT_EQ(moved.data()[k], pattern(k));
+    ComponentColumn assigned(kElement);
+    assigned.Reallocate(8);
+    assigned = std::move(moved);
+    EXPECT_TRUE(assigned.IsMapped());
+    EXPECT_EQ(assigned.data()[rows * kElement - 1], pattern(rows * kElement - 1));
 }
 
 TEST(ComponentColumn, ZeroSizedElementsStillHaveAnAddress) {
