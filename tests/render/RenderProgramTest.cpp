@@ -703,3 +703,26 @@ TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
     const unsigned char* kept = AtDesign(image, 170, 80);
     EXPECT_GT(kept[2], kept[0] + 80);
 }
+
+// A ring of models around the camera, half of them outside the view: culled on
+// the GPU (where the device's scene shader allows it) and on the CPU, the two
+// captures are the same image and each matches its baseline.
+TEST(RenderProgram, GpuCulledInstancesGiveTheCpuCulledImage) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "cull.json", {}, "cull_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] GPU cull pipeline online",
+                                 "[App] render-test [cull_gpu_instances]: r.cull 1 -> r.cull = 1",
+                                 "[App]   [cull_gpu_instances] PASS (maxDelta=",
+                                 "[App]   [cull_cpu_instances] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    Pixels gpu, cpu;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "cull_gpu_instances.png", gpu));
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "cull_cpu_instances.png", cpu));
+    EXPECT_TRUE(gpu.rgba == cpu.rgba);
+}
