@@ -274,12 +274,12 @@ void BM_CullGpu100k(benchmark::State& state) { CullFrameCpu(state, true); }
 BENCHMARK(BM_CullCpu100k)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CullGpu100k)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Terrain page-cache updates per frame: a 1280x720 feedback buffer naming 64
-// pages, 16 of them new each frame, fed into a full 1024-slot cache (every new
+// Terrain page-cache updates per frame: a 640x360 feedback buffer naming 64
+// pages, 16 of them new each frame, fed into a full 256-slot cache (every new
 // page evicts one and rewrites two page-table entries), against decoding the
-// same buffer alone.
+// same buffers alone.
 struct FeedbackFrames {
-    static constexpr uint32_t kWords = 1280 * 720;
+    static constexpr uint32_t kWords = 640 * 360;
     std::vector<std::vector<uint32_t>> frames;
     FeedbackFrames() {
         for (uint32_t f = 0; f < 64; ++f) {
@@ -296,10 +296,15 @@ struct FeedbackFrames {
     }
 };
 
+const FeedbackFrames& Feed() {
+    static const FeedbackFrames feed;
+    return feed;
+}
+
 double g_decodeSeconds = 0.0;
 
 void BM_RVTFeedbackDecodeOnly(benchmark::State& state) {
-    static FeedbackFrames feed;
+    const FeedbackFrames& feed = Feed();
     uint32_t frame = 0;
     size_t pages = 0;
     const auto start = Clock::now();
@@ -315,8 +320,9 @@ void BM_RVTFeedbackDecodeOnly(benchmark::State& state) {
 }
 
 void BM_RVTPageCacheUpdate(benchmark::State& state) {
-    static FeedbackFrames feed;
+    const FeedbackFrames& feed = Feed();
     zorv::rhi::RendererSettings settings;
+    settings.rvtAtlasSize = 2048;  // 16 x 16 slots
     zorv::rhi::RuntimeVirtualTexture rvt;
     rvt.Initialize(settings);
     // Fill the cache first so that every later new page evicts one.
