@@ -45,6 +45,14 @@ bool CullPass::Create(Renderer& r) {
         candidateCapacity[f] = kInitialInstanceCapacity;
         WriteSet(r, f);
     }
+    if (!CreatePipeline(r)) return false;
+    enabled = true;
+    core::Log<"Rendering">(LogLevel::Info, "GPU cull pipeline online");
+    RegisterCommands(r);
+    return true;
+}
+
+bool CullPass::CreatePipeline(Renderer& r) {
     // The module is released on every path: the pipeline keeps what it needs.
     std::unique_ptr<IRHIShaderModule> shader =
         detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::Cull, ShaderStage::Compute);
@@ -52,14 +60,12 @@ bool CullPass::Create(Renderer& r) {
         core::Log<"Rendering">(LogLevel::Warning, "Cull pipeline: failed to create compute shader");
         return false;
     }
-    pipeline = detail::CreateComputePipeline(vk, shader.get(), {setLayout});
-    if (!pipeline) {
+    std::unique_ptr<IRHIPipeline> created = detail::CreateComputePipeline(r.vk, shader.get(), {setLayout});
+    if (!created) {
         core::Log<"Rendering">(LogLevel::Warning, "Cull pipeline: VulkanComputePipeline::Initialize failed");
         return false;
     }
-    enabled = true;
-    core::Log<"Rendering">(LogLevel::Info, "GPU cull pipeline online");
-    RegisterCommands(r);
+    pipeline = std::move(created);
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
     void Destroy(Renderer& r);
     // The GPU path is taken this frame: the pipeline exists and r.cull is on.
     bool IsActive() const { return pipeline != nullptr && enabled; }
+    // The compute pipeline from the current shader code; a failure keeps the one there was.
+    bool CreatePipeline(Renderer& r);
 
     // Uploads the frame's candidates (per slot ranges given by the commands'
     // firstInstance and `slotCounts`) and the commands (instanceCount 0), then
