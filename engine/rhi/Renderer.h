@@ -51,6 +51,7 @@ class CompositePass;
 class CullPass;
 class PixelReadback;
 class RuntimeVirtualTexture;
+class GpuParticlePass;
 class SkinningPass;
 class ShadowPass;
 class UIOverlayPass;
@@ -404,6 +405,7 @@ public:
     std::unique_ptr<CullPass> cull;  // GPU frustum culling of the static scene
     std::unique_ptr<PixelReadback> pixelReadback;  // the pixel inspector's colour, normal and depth
     std::unique_ptr<RuntimeVirtualTexture> rvt;     // the terrain's page cache and page table
+    std::unique_ptr<GpuParticlePass> gpuParticles;  // the GPU-simulated particle pool
     std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame

@@ -726,3 +726,21 @@ TEST(RenderProgram, GpuCulledInstancesGiveTheCpuCulledImage) {
     ASSERT_TRUE(LoadPng(ws.root / "output" / "cull_cpu_instances.png", cpu));
     EXPECT_TRUE(gpu.rgba == cpu.rgba);
 }
+
+// A field of 4096 particles simulated and drawn on the GPU over the default
+// scene, seeded and steered through the console, against its baseline.
+TEST(RenderProgram, AFieldOfGpuParticlesMatchesItsBaseline) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "particles.json", {}, "particle_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] GPU particles ready (pool 4096 particles)",
+                                 "[App] render-test [gpu_particle_field]: r.particles.shape 2 3 0.1 1 -> r.particles.shape = 2",
+                                 "[App] render-test [gpu_particle_field]: r.particles.gpu 4096 -> r.particles.gpu: 4096 particle(s)",
+                                 "[App]   [gpu_particle_field] PASS (maxDelta="},
+                                &missing))
+        << missing;
+}

@@ -20,6 +20,7 @@
 #include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/PixelReadback.h"
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
+#include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -117,7 +118,7 @@ Renderer::Renderer()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
       skinning(std::make_unique<SkinningPass>()), cull(std::make_unique<CullPass>()), pixelReadback(std::make_unique<PixelReadback>()),
-      rvt(std::make_unique<RuntimeVirtualTexture>()), shadows(std::make_unique<ShadowPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
+      rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), shadows(std::make_unique<ShadowPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
@@ -411,7 +412,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     rvt->Initialize(settings);
     LogLeftOut("Runtime virtual texture atlas and page producer", "pages are cached and mapped on the CPU only");
     LogLeftOut("Terrain pipeline", "landscapes are not drawn");
-    LogLeftOut("Particle pipelines (CPU billboards and GPU particles)", "no particles");
+    LogLeftOut("CPU particle billboards", "CPU particle pools are not drawn");
+    (void)gpuParticles->Create(*this);
     LogLeftOut("Fluid surface state", "ExtractSurface will no-op");
 
     core::Log<"Rendering">(LogLevel::Info, "Renderer initialized successfully (indexed PBR vertex format)");
@@ -493,6 +495,7 @@ void Renderer::ReleaseAll() {
     skinning->Destroy(*this);
     cull->Destroy(*this);
     rvt->Shutdown();
+    gpuParticles->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();
     atmosphere->Destroy(*this);

@@ -19,6 +19,7 @@
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/renderer/PixelReadback.h"
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
+#include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -276,6 +277,7 @@ void Renderer::BeginFrame() {
     EndGPUTimer(atmosphereTimer);
     meshUploads->Record(*this);
     skinning->Record(*this);
+    gpuParticles->RecordSimulation(*this);
     BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_CLEAR);
 }
 

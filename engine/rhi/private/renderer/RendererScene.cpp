@@ -17,6 +17,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CullPass.h"
+#include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
@@ -550,6 +551,13 @@ void Renderer::DrawScene(const FrameView& view) {
                                            glm::vec3(50.0f, 1.0f, 50.0f));
             DrawMesh(1, m, glm::vec4(0.75f, 0.78f, 0.82f, 1.0f), -1);
         }
+        EndGPUTimer(scope);
+    }
+
+    // 15. Additive particles over the opaque scene.
+    {
+        const uint32_t scope = BeginGPUTimer("GPUParticles");
+        gpuParticles->RecordDraw(*this, viewProj);
         EndGPUTimer(scope);
     }
 

@@ -30,6 +30,9 @@ enum class BuiltinShader : uint32_t {
     UIFrag,
     UILegacyFrag,
     Cull,
+    GpuParticleSim,
+    GpuParticleVert,
+    GpuParticleFrag,
     Count,
 };
 
