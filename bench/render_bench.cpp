@@ -3,7 +3,9 @@
 // instances of a built-in mesh (all of them visible and drawn; 10000 also
 // with material parameters on every instance), and the
 // frames per second of the whole frame including the GPU work, each against
-// the empty-scene frame measured in the same run.
+// the empty-scene frame measured in the same run. Also 100,000 instances
+// culled on the GPU against the CPU, and the terrain page cache's updates
+// per frame against decoding the feedback alone.
 // Needs a display: run the benchmark binary under xvfb-run.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -20,6 +23,8 @@
 #include "platform/Window.h"
 #include "rhi/Renderer.h"
 #include "rhi/SceneExtraction.h"
+#include "rhi/private/renderer/CullPass.h"
+#include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "world/Components.h"
 #include "world/World.h"
@@ -192,5 +197,158 @@ void BM_RenderFrameFps(benchmark::State& state) {
 BENCHMARK(BM_RenderFrameFps)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderFrameFps)->Arg(1000)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderFrameFps)->Arg(10000)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 100,000 instances, every other one outside the view: the CPU time of a frame
+// that culls them on the GPU (candidates packed, one dispatch per slot) against
+// the same frame culling them on the CPU, in the same run.
+constexpr int kCullInstances = 100000;
+
+void FillCullField(zorv::core::World& world) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(kCullInstances / 2))));
+    for (int i = 0; i < kCullInstances; ++i) {
+        zorv::EntityID e = world.CreateEntity();
+        zorv::Transform t;
+        const int k = i / 2;
+        // The odd ones lie far behind the camera.
+        const float z = (i % 2 == 0) ? (k / side) * 0.3f : -200.0f - (k / side) * 0.3f;
+        t.position = glm::vec3((k % side) * 0.3f - side * 0.15f, 0.2f, z);
+        t.scale = glm::vec3(0.25f);
+        world.AddComponent(e, t);
+        zorv::MeshComponent m;
+        m.meshID = 0;
+        world.AddComponent(e, m);
+    }
+}
+
+struct CullBenchResult {
+    double cpuSeconds = 0.0;
+};
+CullBenchResult g_cpuCull;
+
+void CullFrameCpu(benchmark::State& state, bool gpu) {
+    RenderBenchEnv& env = RenderBenchEnv::Get();
+    if (!env.ok) {
+        state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
+        return;
+    }
+    zorv::rhi::Renderer& r = *env.renderer;
+    if (gpu && !r.cull->pipeline) {
+        state.SkipWithError("no GPU cull pipeline on this device");
+        return;
+    }
+    r.cull->enabled = gpu;
+    zorv::core::World world;
+    FillCullField(world);
+    glm::vec3 eye;
+    const glm::mat4 vp = BenchViewProjection(float(r.displayWidth) / float(r.displayHeight), eye);
+    zorv::rhi::FrameView view;
+    ExtractBenchView(world, vp, eye, view);
+    // Untimed frames let both frame slots grow their buffers first.
+    for (uint32_t i = 0; i < 2 * zorv::rhi::kFramesInFlight; ++i) {
+        r.BeginFrame();
+        r.DrawScene(view);
+        r.EndFrame();
+    }
+    double total = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        r.BeginFrame();
+        r.DrawScene(view);
+        r.EndFrame();
+        const double seconds = ThreadCpuSeconds() - start;
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    r.device->WaitIdle();
+    r.cull->enabled = r.cull->pipeline != nullptr;
+    const double perFrame = total / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["cpu_ms_per_frame"] = perFrame * 1000.0;
+    state.counters["instances"] = kCullInstances;
+    if (!gpu) g_cpuCull.cpuSeconds = perFrame;
+    if (gpu && g_cpuCull.cpuSeconds > 0.0) state.counters["ratio_gpu_vs_cpu_cull"] = perFrame / g_cpuCull.cpuSeconds;
+}
+
+void BM_CullCpu100k(benchmark::State& state) { CullFrameCpu(state, false); }
+void BM_CullGpu100k(benchmark::State& state) { CullFrameCpu(state, true); }
+// The CPU figure first: the GPU one reports its ratio to it.
+BENCHMARK(BM_CullCpu100k)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CullGpu100k)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Terrain page-cache updates per frame: a 640x360 feedback buffer naming 64
+// pages, 16 of them new each frame, fed into a full 256-slot cache (every new
+// page evicts one and rewrites two page-table entries), against decoding the
+// same buffers alone.
+struct FeedbackFrames {
+    static constexpr uint32_t kWords = 640 * 360;
+    std::vector<std::vector<uint32_t>> frames;
+    FeedbackFrames() {
+        for (uint32_t f = 0; f < 64; ++f) {
+            std::vector<uint32_t> words(kWords, 0u);
+            for (uint32_t i = 0; i < kWords; i += 7) {
+                const uint32_t page = (f * 16 + (i / 7) % 64) % 4096;
+                zorv::rhi::PageRequest r;
+                r.x = static_cast<uint16_t>(page % 64);
+                r.y = static_cast<uint16_t>(page / 64);
+                words[i] = zorv::rhi::EncodeFeedbackWord(r);
+            }
+            frames.push_back(std::move(words));
+        }
+    }
+};
+
+const FeedbackFrames& Feed() {
+    static const FeedbackFrames feed;
+    return feed;
+}
+
+double g_decodeSeconds = 0.0;
+
+void BM_RVTFeedbackDecodeOnly(benchmark::State& state) {
+    const FeedbackFrames& feed = Feed();
+    uint32_t frame = 0;
+    size_t pages = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        const auto& words = feed.frames[frame++ % feed.frames.size()];
+        auto list = zorv::rhi::DecodeFeedbackBuffer(words.data(), FeedbackFrames::kWords, 1024);
+        pages += list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    g_decodeSeconds = seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["pages_per_frame"] = double(pages) / double(std::max<int64_t>(state.iterations(), 1));
+}
+
+void BM_RVTPageCacheUpdate(benchmark::State& state) {
+    const FeedbackFrames& feed = Feed();
+    zorv::rhi::RendererSettings settings;
+    settings.rvtAtlasSize = 2048;  // 16 x 16 slots
+    zorv::rhi::RuntimeVirtualTexture rvt;
+    rvt.Initialize(settings);
+    // Fill the cache first so that every later new page evicts one.
+    for (uint32_t f = 0; f < 64; ++f) rvt.ProcessFeedback(feed.frames[f].data(), FeedbackFrames::kWords);
+    for (uint16_t i = 0; rvt.cache.FreeCount() > 0; ++i) {
+        zorv::rhi::PageRequest r;
+        r.x = static_cast<uint16_t>(100 + i % 150);
+        r.y = static_cast<uint16_t>(100 + i / 150);
+        const uint32_t word = zorv::rhi::EncodeFeedbackWord(r);
+        rvt.ProcessFeedback(&word, 1);
+    }
+    uint32_t frame = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        const auto& words = feed.frames[frame++ % feed.frames.size()];
+        rvt.ProcessFeedback(words.data(), FeedbackFrames::kWords);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double perFrame = seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["resident"] = rvt.cache.ResidentCount();
+    state.counters["new_pages_per_frame"] = 16;
+    state.counters["ms_per_frame"] = perFrame * 1000.0;
+    if (g_decodeSeconds > 0.0) state.counters["ratio_vs_decode_only"] = perFrame / g_decodeSeconds;
+    rvt.Shutdown();
+}
+BENCHMARK(BM_RVTFeedbackDecodeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RVTPageCacheUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,8 +45,13 @@ struct MeshData;
 struct AreaLightData;
 struct InstanceData;
 struct DrawIndexedIndirectCommand;
+struct Candidate;
 class AtmospherePass;
 class CompositePass;
+class CullPass;
+class PixelReadback;
+class RuntimeVirtualTexture;
+class GpuParticlePass;
 class SkinningPass;
 class ShadowPass;
 class UIOverlayPass;
@@ -164,7 +169,7 @@ public:
     // Before Initialize only (refused with a warning afterwards).
     void SetShadowMapResolution(uint32_t requested);
     void SetLocalShadowResolutions(uint32_t spot, uint32_t point);
-    void SetRVTAtlasSize(uint32_t size) { settings.rvtAtlasSize = size; }
+    void SetRVTAtlasSize(uint32_t size);
     void SetFrameCap(double fps) { settings.frameCap = fps; }
     // The scene's world-settings overrides, once per frame.
     void SetAmbient(const glm::vec3& color, float intensity) {
@@ -397,6 +402,10 @@ public:
     std::unique_ptr<AtmospherePass> atmosphere;
     std::unique_ptr<CompositePass> composite;
     std::unique_ptr<SkinningPass> skinning;
+    std::unique_ptr<CullPass> cull;  // GPU frustum culling of the static scene
+    std::unique_ptr<PixelReadback> pixelReadback;  // the pixel inspector's colour, normal and depth
+    std::unique_ptr<RuntimeVirtualTexture> rvt;     // the terrain's page cache and page table
+    std::unique_ptr<GpuParticlePass> gpuParticles;  // the GPU-simulated particle pool
     std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
@@ -466,6 +475,8 @@ public:
     std::array<Bounds, kMeshSlotCount> scratchBounds{};
     std::vector<std::vector<InstanceData>> scratchSlotInstances;
     std::vector<DrawIndexedIndirectCommand> scratchCommands;
+    std::vector<Candidate> scratchCandidates;  // the GPU path's input, slot by slot
+    std::vector<uint32_t> scratchSlotCounts;   // per slot: candidates (GPU path) or instances (CPU path)
     uint32_t lastFrameInstanceCount = 0;    // drawn
     uint32_t lastFrameVisibleCount = 0;     // passed the culling, in drawable slots
     uint32_t lastFrameDroppedCount = 0;     // visible but beyond the instance limit

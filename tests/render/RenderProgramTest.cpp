@@ -854,4 +854,44 @@ TEST(RenderProgram, TheSettingsMenuDrawsOverTheHudFromAnExecLine) {
     const unsigned char* plain = AtDesign(image, 700, 482);
     EXPECT_GT(int(selected[0]), int(plain[0]) + 15);
     EXPECT_GT(int(selected[0]), int(selected[2]) + 10);
+
+// A ring of models around the camera, half of them outside the view: culled on
+// the GPU (where the device's scene shader allows it) and on the CPU, the two
+// captures are the same image and each matches its baseline.
+TEST(RenderProgram, GpuCulledInstancesGiveTheCpuCulledImage) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "cull.json", {}, "cull_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] GPU cull pipeline online",
+                                 "[App] render-test [cull_gpu_instances]: r.cull 1 -> r.cull = 1",
+                                 "[App]   [cull_gpu_instances] PASS (maxDelta=",
+                                 "[App]   [cull_cpu_instances] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    Pixels gpu, cpu;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "cull_gpu_instances.png", gpu));
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "cull_cpu_instances.png", cpu));
+    EXPECT_TRUE(gpu.rgba == cpu.rgba);
+}
+
+// A field of 4096 particles simulated and drawn on the GPU over the default
+// scene, seeded and steered through the console, against its baseline.
+TEST(RenderProgram, AFieldOfGpuParticlesMatchesItsBaseline) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "particles.json", {}, "particle_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] GPU particles ready (pool 4096 particles)",
+                                 "[App] render-test [gpu_particle_field]: r.particles.shape 2 3 0.1 1 -> r.particles.shape = 2",
+                                 "[App] render-test [gpu_particle_field]: r.particles.gpu 4096 -> r.particles.gpu: 4096 particle(s)",
+                                 "[App]   [gpu_particle_field] PASS (maxDelta="},
+                                &missing))
+        << missing;
 }

@@ -370,8 +370,10 @@ double GreenOverRed(const Image& image, const glm::vec3& p) {
 
 }  // namespace
 
+// The CPU path's counts (GPU culling is RendererCullTest's).
 TEST_F(RendererTest, EveryVisibleInstanceIsDrawnAndCulledOnesAreNot) {
     ASSERT_TRUE(InitRenderer());
+    core::ConsoleSystem::Instance().Execute("r.cull 0");
     core::World world;
     FillGrid(world);
     Log().Clear();
@@ -574,6 +576,11 @@ TEST_F(RendererTest, CullStatisticsReportEverySixtiethFrame) {
     core::World world;
     for (int i = 0; i < 3; ++i) AddShape(world, 2, {float(i) - 1.0f, 0.5f, 0.0f}, glm::vec4(1.0f));
     AddShape(world, 0, {0.0f, 0.5f, 2.0f}, glm::vec4(1.0f));
+    // The GPU path counts candidates, the CPU path the instances it kept.
+    Log().Clear();
+    for (int frame = 0; frame < 60; ++frame) (void)Render(world, kEye, kTarget, 1);
+    EXPECT_TRUE(Log().Contains("[cull] gpu: 4 candidates across slots [1/0/3/0]"));
+    core::ConsoleSystem::Instance().Execute("r.cull 0");
     Log().Clear();
     for (int frame = 0; frame < 59; ++frame) (void)Render(world, kEye, kTarget, 1);
     EXPECT_FALSE(Log().Contains("[cull] cpu:"));

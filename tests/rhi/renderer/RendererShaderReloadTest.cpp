@@ -59,10 +59,10 @@ TEST_F(RendererShaderReloadTest, ChangedFilesRebuildThePipelinesThatReadThem) {
         {"scene_common.glsl", "scene"},        {"atmosphere_common.glsl", "atmosphere"},
         {"sky.frag", "sky"},                    {"shadow.vert", "shadow"},
         {"composite.frag", "composite"},        {"pointcloud.vert", "point-cloud"},
-        {"skinning.comp", "skinning"},
+        {"skinning.comp", "skinning"},         {"cull.comp", "cull"},
     };
     const std::vector<std::string> all = {"scene",  "point-cloud", "atmosphere", "sky",
-                                          "shadow", "composite",   "skinning"};
+                                          "shadow", "composite",   "skinning",   "cull"};
     for (const Case& c : cases) {
         Log().Clear();
         Append(c.file, "\n// edited\n");

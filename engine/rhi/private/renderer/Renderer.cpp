@@ -17,6 +17,10 @@
 #include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
+#include "rhi/private/renderer/CullPass.h"
+#include "rhi/private/renderer/PixelReadback.h"
+#include "rhi/private/renderer/RuntimeVirtualTexture.h"
+#include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -113,7 +117,8 @@ void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint
 Renderer::Renderer()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
-      skinning(std::make_unique<SkinningPass>()), shadows(std::make_unique<ShadowPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
+      skinning(std::make_unique<SkinningPass>()), cull(std::make_unique<CullPass>()), pixelReadback(std::make_unique<PixelReadback>()),
+      rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), shadows(std::make_unique<ShadowPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
@@ -167,6 +172,8 @@ void Renderer::SetLocalShadowResolutions(uint32_t spot, uint32_t point) {
     settings.spotShadowTileSize = std::max<uint32_t>(spot, 16);
     settings.pointShadowFaceSize = std::max<uint32_t>(point, 16);
 }
+
+void Renderer::SetRVTAtlasSize(uint32_t size) { settings.rvtAtlasSize = ClampRVTAtlasSize(size); }
 
 void Renderer::ResetTemporalHistory() {
     jitterIndex = 0;
@@ -311,7 +318,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     }
 
     // 15. GPU culling, skinning and mesh-shader pipelines.
-    LogLeftOut("GPU culling pipeline", "scene instances are culled on the CPU");
+    // Without it the scene is culled on the CPU.
+    (void)cull->Create(*this);
     (void)skinning->Create(*this);
     LogLeftOut("Mesh-shader and meshlet pipelines", "meshes draw through the vertex pipeline");
 
@@ -401,9 +409,11 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     initialized = true;
 
     // 26-29. Virtual texturing, terrain, particles and the fluid surface.
-    LogLeftOut("Runtime virtual texture", "terrain samples its splat map");
+    rvt->Initialize(settings);
+    LogLeftOut("Runtime virtual texture atlas and page producer", "pages are cached and mapped on the CPU only");
     LogLeftOut("Terrain pipeline", "landscapes are not drawn");
-    LogLeftOut("Particle pipelines (CPU billboards and GPU particles)", "no particles");
+    LogLeftOut("CPU particle billboards", "CPU particle pools are not drawn");
+    (void)gpuParticles->Create(*this);
     LogLeftOut("Fluid surface state", "ExtractSurface will no-op");
 
     core::Log<"Rendering">(LogLevel::Info, "Renderer initialized successfully (indexed PBR vertex format)");
@@ -483,10 +493,14 @@ void Renderer::ReleaseAll() {
     setToBindlessSlot.clear();
     uiOverlay->Destroy(*this);
     skinning->Destroy(*this);
+    cull->Destroy(*this);
+    rvt->Shutdown();
+    gpuParticles->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();
+    pixelReadback->Destroy();
     DestroyHDRTarget();
     DestroyPipelines();
     DestroyDescriptorInfrastructure();

@@ -17,6 +17,9 @@
 #include "rhi/private/renderer/RendererSettingsCommands.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/SkinningPass.h"
+#include "rhi/private/renderer/PixelReadback.h"
+#include "rhi/private/renderer/RuntimeVirtualTexture.h"
+#include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -216,6 +219,7 @@ void Renderer::BeginFrame() {
         return;
     }
     RecordTimerReadback(slot, frameIndex);
+    rvt->OnFrameSlotReady(frameIndex);
     // The slot's GPU work is done: growth its last frame could not take happens now, before anything binds.
     sceneSetBound = false;
     if (instanceCapacityWanted[frameIndex] > 0) (void)EnsureInstanceCapacity(instanceCapacityWanted[frameIndex]);
@@ -273,6 +277,7 @@ void Renderer::BeginFrame() {
     EndGPUTimer(atmosphereTimer);
     meshUploads->Record(*this);
     skinning->Record(*this);
+    gpuParticles->RecordSimulation(*this);
     BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_CLEAR);
 }
 
@@ -353,6 +358,7 @@ void Renderer::EndFrame() {
     FrameSlot& slot = frames[frameIndex];
     VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
     vkCmdEndRendering(cmd);
+    pixelReadback->Record(*this);
 
     if (depthTarget.image) {
         vulkan::RecordImageBarrier(cmd,

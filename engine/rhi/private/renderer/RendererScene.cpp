@@ -16,6 +16,8 @@
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CullPass.h"
+#include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
@@ -182,6 +184,20 @@ bool BoxInFrustum(const Frustum& frustum, const Bounds& local, const glm::mat4& 
     return true;
 }
 
+// Ends the open scene rendering so that compute work can be recorded; the
+// attachments' writes so far are kept for the rendering that reopens them.
+void PauseSceneRendering(VkCommandBuffer cmd) {
+    vkCmdEndRendering(cmd);
+    VkMemoryBarrier keep{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    keep.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    keep.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                         VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    const VkPipelineStageFlags stages = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                        VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+                                        VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+    vkCmdPipelineBarrier(cmd, stages, stages, 0, 1, &keep, 0, nullptr, 0, nullptr);
+}
+
 InstanceData MeshBlock(const Renderer& r, const glm::mat4& model, const glm::vec4& color, uint32_t textureSlot) {
     InstanceData block;
     block.model = model;
@@ -334,13 +350,15 @@ void Renderer::DrawScene(const FrameView& view) {
     for (auto& list : scratchSlotInstances) list.clear();
     const uint32_t defaultSlot = sceneBindless ? DefaultTextureSlot(*this) : whiteTextureId;
     bool texturedWithoutBindless = false;
+    // On the GPU path every instance is a candidate and the compute pass tests its box.
+    const bool gpuCullWanted = cull->IsActive() && settings.sceneDrawsEnabled;
     for (const FrameInstance& instance : view.instances) {
         const uint32_t layer = instance.layer;
         if (layer < 32 && (settings.visibleLayerMask & (1u << layer)) == 0) continue;
         const uint32_t slot = ResolveMeshLOD(instance, instance.meshID);
         if (slot >= kMeshSlotCount) continue;
         const glm::mat4& model = instance.world;
-        if (!BoxInFrustum(frustum, bounds[slot], model)) continue;
+        if (!gpuCullWanted && !BoxInFrustum(frustum, bounds[slot], model)) continue;
         // Built in place in the slot's list (the defaults are those of an entity without material).
         InstanceData& inst = scratchSlotInstances[slot].emplace_back();
         inst.model = model;
@@ -366,8 +384,19 @@ void Renderer::DrawScene(const FrameView& view) {
         inst.lightmapSlot = instance.useLightmap ? LightmapBindlessIndex() : kInvalidId;
     }
 
+    // The draws that bind one texture set per run of instances need the lists on the
+    // CPU, so such a frame is culled here after all.
+    bool gpuCull = gpuCullWanted && !texturedWithoutBindless;
+    if (gpuCullWanted && !gpuCull) {
+        for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+            std::erase_if(scratchSlotInstances[s],
+                          [&](const InstanceData& i) { return !BoxInFrustum(frustum, bounds[s], i.model); });
+        }
+    }
+
     // 11. Pack into the frame's instance and indirect buffers, grown to hold every visible instance.
     scratchCommands.assign(kMeshSlotCount, DrawIndexedIndirectCommand{});
+    scratchSlotCounts.assign(kMeshSlotCount, 0u);
     bool allInMega = megaVertexBuffer && megaIndexBuffer;
     auto drawable = [this](uint32_t s) {
         const MeshSlot& mesh = meshes[s];
@@ -392,8 +421,37 @@ void Renderer::DrawScene(const FrameView& view) {
         c.firstIndex = mesh.inMegabuffer ? mesh.megaIndexOffset : 0;
         c.vertexOffset = mesh.inMegabuffer ? mesh.megaVertexOffset : 0;
         c.firstInstance = total;
+        scratchSlotCounts[s] = count;
         if (!mesh.inMegabuffer) allInMega = false;
         total += count;
+    }
+    if (gpuCull && total > 0 && instanceBuffers[frameIndex] && drawIndirectBuffers[frameIndex]) {
+        // Candidates slot by slot; each command starts at zero instances and the shader counts them.
+        scratchCandidates.resize(total);
+        uint32_t at = 0;
+        for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+            const uint32_t count = scratchSlotCounts[s];
+            if (count == 0) continue;
+            const glm::vec4 lo(bounds[s].min, 0.0f), hi(bounds[s].max, 0.0f);
+            const InstanceData* list = scratchSlotInstances[s].data();
+            for (uint32_t i = 0; i < count; ++i, ++at) {
+                Candidate& c = scratchCandidates[at];
+                c.instance = list[i];
+                c.aabbMin = lo;
+                c.aabbMax = hi;
+            }
+            scratchCommands[s].instanceCount = 0;
+        }
+        PauseSceneRendering(cmd);
+        const uint32_t cullTimer = BeginGPUTimer("GPUCull");
+        const bool culled = cull->Record(*this, scratchCandidates, scratchCommands, scratchSlotCounts);
+        EndGPUTimer(cullTimer);
+        BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
+        if (!culled) {
+            // Drawn unculled from the CPU lists: the clipper removes what lies outside.
+            gpuCull = false;
+            for (uint32_t s = 0; s < kMeshSlotCount; ++s) scratchCommands[s].instanceCount = scratchSlotCounts[s];
+        }
     }
     // What does not fit is said once, and again only when the number changes.
     const uint32_t dropped = static_cast<uint32_t>(std::min<uint64_t>(visible - total, UINT32_MAX));
@@ -404,7 +462,7 @@ void Renderer::DrawScene(const FrameView& view) {
     }
     lastFrameDroppedCount = dropped;
     lastFrameVisibleCount = static_cast<uint32_t>(std::min<uint64_t>(visible, UINT32_MAX));
-    if (total > 0 && instanceBuffers[frameIndex] && drawIndirectBuffers[frameIndex]) {
+    if (total > 0 && instanceBuffers[frameIndex] && drawIndirectBuffers[frameIndex] && !gpuCull) {
         // Each slot's list goes straight into its range of the frame's buffer.
         IRHIBuffer& instanceBuffer = *instanceBuffers[frameIndex];
         if (auto* mapped = static_cast<uint8_t*>(instanceBuffer.Map())) {
@@ -425,7 +483,8 @@ void Renderer::DrawScene(const FrameView& view) {
         }
         drawIndirectBuffers[frameIndex]->UpdateData(scratchCommands.data(),
                                                     kMeshSlotCount * sizeof(DrawIndexedIndirectCommand), 0);
-
+    }
+    if (total > 0 && instanceBuffers[frameIndex] && drawIndirectBuffers[frameIndex]) {
         // 13. Static draws: one multi-draw over all slots when everything sits in the megabuffers.
         const uint32_t scope = BeginGPUTimer("StaticDraws");
         cb->BindPipeline(scenePipeline.get());
@@ -444,7 +503,7 @@ void Renderer::DrawScene(const FrameView& view) {
             bool megaBound = false;
             for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
                 const MeshSlot& mesh = meshes[s];
-                if (scratchCommands[s].instanceCount == 0 || !mesh.vertexBuffer || !mesh.indexBuffer) continue;
+                if (scratchSlotCounts[s] == 0 || !mesh.vertexBuffer || !mesh.indexBuffer) continue;
                 if (!mesh.inMegabuffer || !megaVertexBuffer || !megaIndexBuffer) {
                     cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
                     cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
@@ -459,18 +518,23 @@ void Renderer::DrawScene(const FrameView& view) {
                 drawCalls += 1;
             }
         }
+        // On the GPU path the candidates bound what is drawn.
         for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
-            triangles += scratchCommands[s].instanceCount * (scratchCommands[s].indexCount / 3);
+            triangles += scratchSlotCounts[s] * (scratchCommands[s].indexCount / 3);
         }
         EndGPUTimer(scope);
     }
     lastFrameInstanceCount = total;
     if (settings.cullStatsEnabled && total > 0 && ++cullStatsFrameCounter >= 60) {
         cullStatsFrameCounter = 0;
-        std::vector<uint32_t> counts(kMeshSlotCount);
-        for (uint32_t s = 0; s < kMeshSlotCount; ++s) counts[s] = scratchCommands[s].instanceCount;
-        core::Log<"Rendering">(core::LogLevel::Info, "[cull] cpu: {} instances drawn across slots [{}/{}/{}/{}]", total,
-                               counts[0], counts[1], counts[2], counts[3]);
+        const std::vector<uint32_t>& counts = scratchSlotCounts;
+        if (gpuCull) {
+            core::Log<"Rendering">(core::LogLevel::Info, "[cull] gpu: {} candidates across slots [{}/{}/{}/{}]",
+                                   total, counts[0], counts[1], counts[2], counts[3]);
+        } else {
+            core::Log<"Rendering">(core::LogLevel::Info, "[cull] cpu: {} instances drawn across slots [{}/{}/{}/{}]",
+                                   total, counts[0], counts[1], counts[2], counts[3]);
+        }
         LogCullStats(counts, allInMega);
     }
 
@@ -487,6 +551,13 @@ void Renderer::DrawScene(const FrameView& view) {
                                            glm::vec3(50.0f, 1.0f, 50.0f));
             DrawMesh(1, m, glm::vec4(0.75f, 0.78f, 0.82f, 1.0f), -1);
         }
+        EndGPUTimer(scope);
+    }
+
+    // 15. Additive particles over the opaque scene.
+    {
+        const uint32_t scope = BeginGPUTimer("GPUParticles");
+        gpuParticles->RecordDraw(*this, viewProj);
         EndGPUTimer(scope);
     }
 

@@ -12,6 +12,7 @@
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererShaders.h"
 #include "rhi/private/renderer/SkinningPass.h"
+#include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
 namespace zorv::rhi {
@@ -81,6 +82,7 @@ uint32_t Renderer::RebuildPipelinesForShaderSource(const std::string& changedPat
          [](Renderer& r) { return r.composite->CreatePipeline(r); }},
         {"skinning", skinning->IsAvailable(), {BuiltinShader::Skinning},
          [](Renderer& r) { return r.skinning->CreatePipeline(r); }},
+        {"cull", cull->pipeline != nullptr, {BuiltinShader::Cull}, [](Renderer& r) { return r.cull->CreatePipeline(r); }},
     };
 
     const ShaderLibrary& library = ShaderLibrary::Instance();

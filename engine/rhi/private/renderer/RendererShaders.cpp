@@ -68,6 +68,18 @@ constexpr uint32_t kUIFrag[] =
 constexpr uint32_t kUILegacyFrag[] =
 #include "zorv_shaders/ui_legacy.frag.inc"
     ;
+constexpr uint32_t kCull[] =
+#include "zorv_shaders/cull.comp.inc"
+    ;
+constexpr uint32_t kGpuParticleSim[] =
+#include "zorv_shaders/gpu_particles.comp.inc"
+    ;
+constexpr uint32_t kGpuParticleVert[] =
+#include "zorv_shaders/gpu_particles.vert.inc"
+    ;
+constexpr uint32_t kGpuParticleFrag[] =
+#include "zorv_shaders/gpu_particles.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -128,6 +140,14 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kUIFrag, sizeof(kUIFrag), "ui.frag"};
         case BuiltinShader::UILegacyFrag:
             return {kUILegacyFrag, sizeof(kUILegacyFrag), "ui_legacy.frag"};
+        case BuiltinShader::Cull:
+            return {kCull, sizeof(kCull), "cull.comp"};
+        case BuiltinShader::GpuParticleSim:
+            return {kGpuParticleSim, sizeof(kGpuParticleSim), "gpu_particles.comp"};
+        case BuiltinShader::GpuParticleVert:
+            return {kGpuParticleVert, sizeof(kGpuParticleVert), "gpu_particles.vert"};
+        case BuiltinShader::GpuParticleFrag:
+            return {kGpuParticleFrag, sizeof(kGpuParticleFrag), "gpu_particles.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -29,6 +29,10 @@ enum class BuiltinShader : uint32_t {
     UIVert,
     UIFrag,
     UILegacyFrag,
+    Cull,
+    GpuParticleSim,
+    GpuParticleVert,
+    GpuParticleFrag,
     Count,
 };
 

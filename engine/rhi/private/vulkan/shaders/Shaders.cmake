@@ -32,7 +32,11 @@ function(zorv_add_renderer_shaders target)
     "skinning.comp|skinning.comp|"
     "ui.vert|ui.vert|"
     "ui.frag|ui.frag|"
-    "ui_legacy.frag|ui_legacy.frag|")
+    "ui_legacy.frag|ui_legacy.frag|"
+    "cull.comp|cull.comp|"
+    "gpu_particles.comp|gpu_particles.comp|"
+    "gpu_particles.vert|gpu_particles.vert|"
+    "gpu_particles.frag|gpu_particles.frag|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

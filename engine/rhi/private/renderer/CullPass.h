@@ -1,0 +1,74 @@
+#pragma once
+// GPU frustum culling of the static scene: a compute pass that tests each
+// candidate instance of a mesh slot against the camera frustum, appends the
+// kept ones to the slot's range of the frame's instance buffer and counts
+// them into the slot's indexed indirect command. Without it (or with r.cull
+// 0) DrawScene culls on the CPU. It owns its pipeline, set layout and the
+// per-frame sets, and registers the scene-draw switches of the console.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <vulkan/vulkan.h>
+
+#include "rhi/RHIDevice.h"
+#include "rhi/Renderer.h"
+
+namespace zorv::rhi {
+
+struct Candidate;
+
+// The shader's push-constant block.
+struct CullPushConstants {
+    glm::vec4 frustumPlanes[6];
+    uint32_t meshIndex = 0;
+    uint32_t candidateBase = 0;
+    uint32_t candidateCount = 0;
+    uint32_t visibleBase = 0;
+};
+static_assert(sizeof(CullPushConstants) == 112);
+
+inline constexpr uint32_t kCullGroupSize = 64;
+
+class CullPass {
+public:
+    // False (logged as a warning) leaves the scene on the CPU path and registers no commands.
+    bool Create(Renderer& r);
+    void Destroy(Renderer& r);
+    // The GPU path is taken this frame: the pipeline exists and r.cull is on.
+    bool IsActive() const { return pipeline != nullptr && enabled; }
+    // The compute pipeline from the current shader code; a failure keeps the one there was.
+    bool CreatePipeline(Renderer& r);
+
+    // Uploads the frame's candidates (per slot ranges given by the commands'
+    // firstInstance and `slotCounts`) and the commands (instanceCount 0), then
+    // dispatches one cull per slot with candidates and makes the results
+    // visible to the indirect draws and the vertex shader. Records outside any
+    // rendering; false (logged) when the frame's buffers cannot hold them.
+    bool Record(Renderer& r, const std::vector<Candidate>& candidates,
+                const std::vector<DrawIndexedIndirectCommand>& commands, const std::vector<uint32_t>& slotCounts);
+
+    void RegisterCommands(Renderer& r);
+    void UnregisterCommands();
+
+    VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
+    std::array<VkDescriptorSet, kFramesInFlight> sets{};
+    std::unique_ptr<IRHIPipeline> pipeline;
+    bool enabled = false;  // r.cull
+    bool commandsRegistered = false;
+
+private:
+    // Grows the frame's candidate buffer to `count` candidates; false when it cannot.
+    bool EnsureCandidateCapacity(Renderer& r, uint32_t count);
+    void WriteSet(Renderer& r, uint32_t frame);
+
+    std::array<uint32_t, kFramesInFlight> candidateCapacity{};
+    // What each frame's set points at, rewritten when a buffer is replaced.
+    std::array<VkBuffer, kFramesInFlight> boundCandidates{};
+    std::array<VkBuffer, kFramesInFlight> boundInstances{};
+};
+
+}  // namespace zorv::rhi

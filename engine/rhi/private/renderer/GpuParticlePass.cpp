@@ -1,0 +1,391 @@
+// The GPU particle pool: seeding on the CPU, simulation and drawing on the GPU.
+
+#include "rhi/private/renderer/GpuParticlePass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/packing.hpp>
+
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+
+namespace {
+
+constexpr VkDescriptorType kStorage = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+constexpr VkShaderStageFlags kPushStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+constexpr float kStep = 1.0f / 60.0f;
+
+struct SimParams {
+    float deltaTime;
+    uint32_t particleCount;
+    uint32_t frameSeed;
+    uint32_t emitterCount;
+};
+
+struct DrawPushConstants {
+    glm::mat4 viewProjection;
+    glm::vec3 cameraRight;
+    float pad0;
+    glm::vec3 cameraUp;
+    float pad1;
+    float stretch;
+    float softRange;
+};
+static_assert(sizeof(DrawPushConstants) == 104);
+
+uint32_t Fmt(Format f) { return static_cast<uint32_t>(f); }
+
+std::string Float(float v) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "%f", static_cast<double>(v));
+    return text;
+}
+
+using Args = std::vector<std::string>;
+
+// std::stof / std::stoi that answer false instead of throwing.
+bool ToFloat(const std::string& s, float& out) {
+    try {
+        out = std::stof(s);
+        return true;
+    } catch (const std::invalid_argument&) {
+    } catch (const std::out_of_range&) {
+    }
+    return false;
+}
+bool ToInt(const std::string& s, int& out) {
+    try {
+        out = std::stoi(s);
+        return true;
+    } catch (const std::invalid_argument&) {
+    } catch (const std::out_of_range&) {
+    }
+    return false;
+}
+
+}  // namespace
+
+bool GpuParticlePass::Create(Renderer& r) {
+    vulkan::VulkanDevice* vk = r.vk;
+    if (!vk || !r.device) return false;
+    particleBuffer = r.device->CreateBuffer(BufferUsage::Storage, kGpuParticlePool * sizeof(GpuParticle), nullptr);
+    if (!particleBuffer) {
+        core::Log<"Rendering">(LogLevel::Warning, "GPU particles: SSBO create failed");
+        return false;
+    }
+    std::vector<GpuParticle> dead(kGpuParticlePool);
+    particleBuffer->UpdateData(dead.data(), dead.size() * sizeof(GpuParticle), 0);
+    for (auto& buffer : emitterBuffers) {
+        buffer = r.device->CreateBuffer(BufferUsage::Storage, kGpuEmitterSlots * sizeof(GPUEmitterParams), nullptr);
+        if (!buffer) {
+            core::Log<"Rendering">(LogLevel::Warning, "GPU particles: emitter SSBO create failed");
+            return false;
+        }
+    }
+    setLayout = detail::CreateSetLayout(
+        vk, {{0, kStorage, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_COMPUTE_BIT}, {2, kStorage, VK_SHADER_STAGE_COMPUTE_BIT}});
+    if (!setLayout) {
+        core::Log<"Rendering">(LogLevel::Warning, "GPU particles: set layout failed");
+        return false;
+    }
+    {
+        std::unique_ptr<IRHIShaderModule> sim =
+            detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::GpuParticleSim, ShaderStage::Compute);
+        if (!sim) {
+            core::Log<"Rendering">(LogLevel::Warning, "GPU particles: sim shader failed");
+            return false;
+        }
+        simPipeline = detail::CreateComputePipeline(vk, sim.get(), {setLayout});
+        if (!simPipeline) {
+            core::Log<"Rendering">(LogLevel::Warning, "GPU particles: sim pipeline failed");
+            return false;
+        }
+    }
+    for (uint32_t f = 0; f < kFramesInFlight; ++f) {
+        sets[f] = r.AllocateSet(setLayout);
+        if (!sets[f]) {
+            core::Log<"Rendering">(LogLevel::Warning, "GPU particles: descriptor set alloc failed");
+            return false;
+        }
+        detail::WriteBuffers(vk, sets[f],
+                             {{0, kStorage, particleBuffer.get(), VK_WHOLE_SIZE},
+                              {2, kStorage, emitterBuffers[f].get(), VK_WHOLE_SIZE}});
+    }
+    vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::GpuParticleVert, ShaderStage::Vertex);
+    fragmentShader =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::GpuParticleFrag, ShaderStage::Fragment);
+    if (!vertexShader || !fragmentShader) {
+        core::Log<"Rendering">(LogLevel::Warning, "GPU particles: draw shaders missing");
+        return false;
+    }
+    GraphicsPipelineDesc desc;
+    desc.vertexShader = vertexShader.get();
+    desc.fragmentShader = fragmentShader.get();
+    desc.cullMode = CullMode::None;
+    desc.depthTest = true;
+    desc.depthWrite = false;
+    desc.depthCompare = CompareOp::Less;
+    desc.blendEnable = true;
+    desc.srcColorBlend = BlendFactor::SrcAlpha;
+    desc.dstColorBlend = BlendFactor::One;
+    desc.srcAlphaBlend = BlendFactor::One;
+    desc.dstAlphaBlend = BlendFactor::One;
+    desc.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
+    desc.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
+    desc.depthFormat = Fmt(Format::D32_SFLOAT);
+    desc.setLayouts = {setLayout};
+    drawPipeline = r.device->CreateGraphicsPipeline(desc);
+    if (!drawPipeline) {
+        core::Log<"Rendering">(LogLevel::Warning, "GPU particles: draw pipeline failed");
+        return false;
+    }
+    ready = true;
+    core::Log<"Rendering">(LogLevel::Info, "GPU particles ready (pool {} particles)", kGpuParticlePool);
+    RegisterCommands(r);
+    return true;
+}
+
+void GpuParticlePass::Destroy(Renderer& r) {
+    UnregisterCommands();
+    ready = false;
+    drawPipeline.reset();
+    vertexShader.reset();
+    fragmentShader.reset();
+    simPipeline.reset();
+    sets = {};  // they go back with the renderer's pool
+    detail::DestroySetLayout(r.vk, setLayout);
+    for (auto& buffer : emitterBuffers) buffer.reset();
+    particleBuffer.reset();
+    settings.count = 0;
+}
+
+GPUEmitterParams GpuParticlePass::BuildDefaultEmitter() const {
+    const GpuParticleSettings& s = settings;
+    GPUEmitterParams e;
+    e.emitterOrigin = s.origin;
+    e.gravity = s.gravity;
+    e.emitterSize = s.size;
+    e.drag = s.drag;
+    e.attractorPos = s.attractorPos;
+    e.attractorStrength = s.attractorStrength;
+    e.coneAxis = s.coneAxis;
+    e.coneAngle = s.coneAngle;
+    e.curlStrength = s.curl;
+    e.speedMin = s.speedMin;
+    e.speedMax = s.speedMax;
+    e.emitterShape = static_cast<uint32_t>(std::max(s.shape, 0));
+    e.modeFlags = (s.colorOverLife ? 1u : 0u) | (s.sizeOverLife ? 2u : 0u);
+    e.colorStart = glm::packUnorm4x8(s.colorStart);
+    e.colorEnd = glm::packUnorm4x8(s.colorEnd);
+    e.sizeStart = s.sizeStart;
+    e.sizeEnd = s.sizeEnd;
+    e.particleStart = 0;
+    e.particleCount = s.count;
+    e.lifetime = s.lifetime;
+    return e;
+}
+
+uint32_t GpuParticlePass::Seed(Renderer& r, uint32_t count) {
+    count = std::min(count, kGpuParticlePool);
+    settings.count = count;
+    if (!ready || count == 0) return count;
+    const GPUEmitterParams em = BuildDefaultEmitter();
+    // A fixed generator: the same command gives the same field every run.
+    std::mt19937 rng(0x5EEDu);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    glm::vec3 axis = glm::length(em.coneAxis) > 1e-6f ? glm::normalize(em.coneAxis) : glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::vec3 up0 = std::fabs(axis.y) < 0.99f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 t = glm::normalize(glm::cross(up0, axis));
+    const glm::vec3 b = glm::cross(axis, t);
+    std::vector<GpuParticle> particles(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        GpuParticle& p = particles[i];
+        const float cosT = glm::mix(std::cos(em.coneAngle), 1.0f, unit(rng));
+        const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
+        const float phi = 6.2831853f * unit(rng);
+        const glm::vec3 dir = t * (sinT * std::cos(phi)) + axis * cosT + b * (sinT * std::sin(phi));
+        const glm::vec3 velocity = dir * glm::mix(em.speedMin, em.speedMax, unit(rng));
+        glm::vec3 offset(0.0f);
+        if (em.emitterShape != 0) {
+            const glm::vec3 rnd(unit(rng) * 2.0f - 1.0f, unit(rng) * 2.0f - 1.0f, unit(rng) * 2.0f - 1.0f);
+            offset = em.emitterShape == 1 ? glm::normalize(rnd + 1e-4f) * em.emitterSize * std::cbrt(unit(rng))
+                                          : rnd * em.emitterSize;
+        }
+        const float life = em.lifetime > 0.0f ? em.lifetime : 3.6f + 0.8f * unit(rng);
+        // Ages spread over one lifetime, so the field is steady from the first frame.
+        const float age = life * (float(i) + 0.5f) / float(count);
+        glm::vec3 v = velocity * std::pow(std::max(0.0f, 1.0f - em.drag * kStep), age / kStep);
+        v.y += em.gravity * age;
+        const glm::vec3 position =
+            em.emitterOrigin + offset + velocity * age + glm::vec3(0.0f, 0.5f * em.gravity * age * age, 0.0f);
+        const float size = 0.07f + 0.06f * unit(rng);
+        p.positionAge = glm::vec4(position, age);
+        p.velocityLife = glm::vec4(v, life);
+        p.color = glm::vec4(1.5f, 0.55f + 0.35f * unit(rng), 0.12f + 0.22f * unit(rng), 1.0f);
+        p.sizeRotAlive = glm::vec4(size, 6.2831853f * unit(rng), 1.0f, size);
+    }
+    settings.frameSeed = 0;
+    // Frames in flight simulate and draw the pool: it changes only once they are done.
+    r.device->WaitIdle();
+    particleBuffer->UpdateData(particles.data(), particles.size() * sizeof(GpuParticle), 0);
+    return count;
+}
+
+void GpuParticlePass::RecordSimulation(Renderer& r) {
+    if (!ready || settings.count == 0) return;
+    const uint32_t f = r.frameIndex;
+    const GPUEmitterParams emitter = BuildDefaultEmitter();
+    emitterBuffers[f]->UpdateData(&emitter, sizeof(emitter), 0);
+    VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[f].commandBuffer.get());
+    // The previous frame's draw read the pool as vertex data.
+    VkMemoryBarrier before{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    before.srcAccessMask = VK_ACCESS_HOST_WRITE_BIT | VK_ACCESS_SHADER_READ_BIT;
+    before.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_HOST_BIT | VK_PIPELINE_STAGE_VERTEX_SHADER_BIT,
+                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1, &before, 0, nullptr, 0, nullptr);
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(simPipeline.get()));
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(simPipeline.get());
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 1, &sets[f], 0, nullptr);
+    const SimParams push{kStep, settings.count, settings.frameSeed++, 1};
+    vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(push), &push);
+    vkCmdDispatch(cmd, (settings.count + 255) / 256, 1, 1);
+    VkMemoryBarrier after{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    after.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+    after.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_VERTEX_SHADER_BIT, 0, 1, &after, 0,
+                         nullptr, 0, nullptr);
+}
+
+void GpuParticlePass::RecordDraw(Renderer& r, const glm::mat4& viewProj) {
+    if (!ready || settings.count == 0) return;
+    const uint32_t f = r.frameIndex;
+    VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[f].commandBuffer.get());
+    IRHICommandBuffer* cb = r.frames[f].commandBuffer.get();
+    cb->BindPipeline(drawPipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(drawPipeline.get());
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[f], 0, nullptr);
+    // The screen's axes in world space, from the inverse view-projection.
+    const glm::mat4 inv = glm::inverse(viewProj);
+    auto unproject = [&](float x, float y) {
+        const glm::vec4 p = inv * glm::vec4(x, y, 0.5f, 1.0f);
+        return glm::vec3(p) / p.w;
+    };
+    const glm::vec3 centre = unproject(0.0f, 0.0f);
+    DrawPushConstants push{};
+    push.viewProjection = viewProj;
+    push.cameraRight = glm::normalize(unproject(1.0f, 0.0f) - centre);
+    // Vulkan's clip y points down the screen.
+    push.cameraUp = glm::normalize(unproject(0.0f, -1.0f) - centre);
+    push.stretch = settings.stretch;
+    vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
+    cb->Draw(6, settings.count, 0, 0);
+    r.drawCalls += 1;
+}
+
+void GpuParticlePass::RegisterCommands(Renderer& r) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    GpuParticleSettings& s = settings;
+    console.RegisterCommand("r.particles.gpu", "Seed the GPU particle pool with a burst of <n> particles (0 = clear).",
+                            [this, &r](const Args& args) -> std::string {
+                                if (args.empty()) {
+                                    return "r.particles.gpu = " + std::to_string(settings.count) + " particle(s)";
+                                }
+                                int n = 0;
+                                if (!ToInt(args[0], n)) return "usage: r.particles.gpu <n>";
+                                if (!ready) return "r.particles.gpu: GPU particles unavailable";
+                                const uint32_t count = Seed(r, static_cast<uint32_t>(std::max(n, 0)));
+                                return "r.particles.gpu: " + std::to_string(count) + " particle(s)";
+                            });
+    console.RegisterCommand("r.particles.curl", "GPU particle curl-noise turbulence strength (0 = off).",
+                            [&s](const Args& args) -> std::string {
+                                if (!args.empty()) {
+                                    float v = 0.0f;
+                                    if (!ToFloat(args[0], v)) return "usage: r.particles.curl <strength>";
+                                    s.curl = std::max(v, 0.0f);
+                                }
+                                return "r.particles.curl = " + Float(s.curl);
+                            });
+    console.RegisterCommand("r.particles.shape", "GPU particle emitter shape: <0 point|1 sphere|2 box> [sx sy sz].",
+                            [&s](const Args& args) -> std::string {
+                                const char* usage = "usage: r.particles.shape <0|1|2> [sx sy sz]";
+                                if (!args.empty()) {
+                                    int shape = 0;
+                                    if (!ToInt(args[0], shape)) return usage;
+                                    s.shape = std::clamp(shape, 0, 2);
+                                    if (args.size() >= 4) {
+                                        float x = 0.0f, y = 0.0f, z = 0.0f;
+                                        if (!ToFloat(args[3], z)) return usage;
+                                        s.size.z = z;
+                                        if (!ToFloat(args[2], y)) return usage;
+                                        s.size.y = y;
+                                        if (!ToFloat(args[1], x)) return usage;
+                                        s.size.x = x;
+                                    }
+                                }
+                                return "r.particles.shape = " + std::to_string(s.shape);
+                            });
+    console.RegisterCommand("r.particles.attractor",
+                            "GPU particle point attractor: <x y z> <strength> (+pull / -push, 0 = off).",
+                            [&s](const Args& args) -> std::string {
+                                const char* usage = "usage: r.particles.attractor <x y z> <strength>";
+                                if (args.empty()) return "r.particles.attractor strength = " + Float(s.attractorStrength);
+                                if (args.size() < 4) return usage;
+                                glm::vec3 p;
+                                float strength = 0.0f;
+                                if (!ToFloat(args[0], p.x) || !ToFloat(args[1], p.y) || !ToFloat(args[2], p.z)) return usage;
+                                s.attractorPos = p;
+                                if (!ToFloat(args[3], strength)) return usage;
+                                s.attractorStrength = strength;
+                                return "r.particles.attractor set (strength " + Float(s.attractorStrength) + ")";
+                            });
+    console.RegisterCommand("r.particles.cone", "GPU particle launch cone: <ax ay az> <angleDeg> <speedMin> <speedMax>.",
+                            [&s](const Args& args) -> std::string {
+                                const char* usage = "usage: r.particles.cone <ax ay az> <angleDeg> <speedMin> <speedMax>";
+                                if (args.size() < 6) return usage;
+                                glm::vec3 axis;
+                                if (!ToFloat(args[0], axis.x) || !ToFloat(args[1], axis.y) || !ToFloat(args[2], axis.z)) {
+                                    return usage;
+                                }
+                                s.coneAxis = axis;
+                                float angle = 0.0f, lo = 0.0f, hi = 0.0f;
+                                if (!ToFloat(args[3], angle)) return usage;
+                                s.coneAngle = std::clamp(angle, 0.0f, 180.0f) * 0.017453292f;
+                                if (!ToFloat(args[4], lo)) return usage;
+                                s.speedMin = std::max(lo, 0.0f);
+                                if (!ToFloat(args[5], hi)) return usage;
+                                s.speedMax = std::max(hi, s.speedMin);
+                                return "r.particles.cone set";
+                            });
+    console.RegisterCommand("r.particles.stretch", "GPU particle velocity-stretch factor (0 = round billboards).",
+                            [&s](const Args& args) -> std::string {
+                                float v = 0.0f;
+                                if (args.empty() || !ToFloat(args[0], v)) return "usage: r.particles.stretch <factor>";
+                                s.stretch = std::max(v, 0.0f);
+                                return "r.particles.stretch set";
+                            });
+    commandsRegistered = true;
+}
+
+void GpuParticlePass::UnregisterCommands() {
+    if (!commandsRegistered) return;
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    for (const char* name : {"r.particles.gpu", "r.particles.curl", "r.particles.shape", "r.particles.attractor",
+                             "r.particles.cone", "r.particles.stretch"}) {
+        console.UnregisterCommand(name);
+    }
+    commandsRegistered = false;
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,192 @@
+// Page cache, page table and console of the runtime virtual texture.
+
+#include "rhi/private/renderer/RuntimeVirtualTexture.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "rhi/RendererSettings.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+constexpr uint32_t kPageTableDim = 256;
+constexpr uint32_t kPageSize = 128;
+constexpr uint32_t kMaxUniquePerCycle = 1024;
+
+using Args = std::vector<std::string>;
+
+// A decimal page coordinate; false for text that is not one or lies outside 32 bits.
+bool ParseCoordinate(const std::string& text, uint32_t& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || text[0] == '-' || v > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+std::string Format(const char* pattern, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    char text[160];
+    std::snprintf(text, sizeof(text), pattern, a, b, c, d);
+    return text;
+}
+
+}  // namespace
+
+uint32_t ClampRVTAtlasSize(uint32_t requested) {
+    if (requested < 512) return 512;
+    return requested / kPageSize * kPageSize;
+}
+
+void RuntimeVirtualTexture::Initialize(RendererSettings& settings) {
+    context.Initialize({kPageTableDim, settings.rvtAtlasSize, kPageSize, 12});
+    const uint32_t perRow = context.SlotsPerRow();
+    cache.Initialize({kPageSize, perRow * perRow, 12, 268435456});
+    cache.onPageResident = [this](const PageRequest& r, uint32_t slot) {
+        context.MapPage(r, slot);
+        pageTableDirty = true;
+    };
+    cache.onPageEvicted = [this](const PageRequest& r, uint32_t) {
+        context.UnmapPage(r);
+        pageTableDirty = true;
+    };
+    cycleStamp = 0;
+    RegisterCommands(settings);
+}
+
+void RuntimeVirtualTexture::Shutdown() {
+    UnregisterCommands();
+    feedbackRing = {};
+    cache.Shutdown();
+    context.Reset();
+    pageTableDirty = true;
+    samplingEnabled = false;
+    visualizeCounter = 0;
+}
+
+void RuntimeVirtualTexture::ProcessFeedback(const uint32_t* words, uint32_t count) {
+    if (!words || count == 0) return;
+    const std::vector<PageRequest> list = DecodeFeedbackBuffer(words, count, kMaxUniquePerCycle);
+    if (list.empty()) return;
+    // Each cycle is newer than every earlier one, so least-recent eviction follows use.
+    cache.BeginFeedbackCycle(++cycleStamp);
+    for (const PageRequest& r : list) cache.RequestPage(r);
+    cache.ProcessPending();
+}
+
+void RuntimeVirtualTexture::OnFrameSlotReady(uint32_t frameSlot) {
+    FeedbackEntry& entry = feedbackRing[frameSlot & 1];
+    if (entry.ready && entry.words) {
+        ProcessFeedback(entry.words, entry.count);
+        entry.ready = false;
+    }
+    if (visualizeInterval == 0) return;
+    if (++visualizeCounter < visualizeInterval) return;
+    visualizeCounter = 0;
+    const uint32_t readyEntries = (feedbackRing[0].ready ? 1u : 0u) + (feedbackRing[1].ready ? 1u : 0u);
+    core::Log<"Rendering">(core::LogLevel::Info, "RVT visualize: resident={} pending={} free={} pendingFb={}",
+                           cache.ResidentCount(), cache.PendingCount(), cache.FreeCount(), readyEntries);
+}
+
+void RuntimeVirtualTexture::InvalidateAll() {
+    cache.Invalidate();
+    context.ClearPageTable();
+    pageTableDirty = true;
+}
+
+void RuntimeVirtualTexture::RegisterCommands(RendererSettings& settings) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    console.RegisterCommand(
+        "r.rvt.feedback.demo",
+        "Write a single encoded page request into the feedback staging buffer + drain it through ProcessRVTFeedback. "
+        "Demos the A3a consumer chain before A3b wires the real terrain.frag MRT writes + per-frame readback.",
+        [this](const Args& args) -> std::string {
+            if (args.size() < 2) return "usage: r.rvt.feedback.demo <pageX> <pageY>";
+            if (!feedbackRing[0].words) return "r.rvt.feedback.demo: feedback infra not initialised";
+            uint32_t x = 0, y = 0;
+            if (!ParseCoordinate(args[0], x) || !ParseCoordinate(args[1], y)) {
+                return "usage: r.rvt.feedback.demo <pageX> <pageY>";
+            }
+            PageRequest r;
+            r.x = static_cast<uint16_t>(x);
+            r.y = static_cast<uint16_t>(y);
+            feedbackRing[0].words[0] = EncodeFeedbackWord(r);
+            ProcessFeedback(feedbackRing[0].words, 1);
+            feedbackRing[0].words[0] = 0;
+            return Format("r.rvt.feedback.demo: requested (%u, %u); resident=%u free=%u", x, y, cache.ResidentCount(),
+                          static_cast<uint32_t>(cache.FreeCount()));
+        });
+    console.RegisterCommand(
+        "r.rvt.request",
+        "Force-request an RVT page by virtual coords (x y). Demo of the A1+A2 producer+sampler chain before A3 wires "
+        "the real feedback round-trip.",
+        [this](const Args& args) -> std::string {
+            uint32_t x = 0, y = 0;
+            if (args.size() < 2 || !ParseCoordinate(args[0], x) || !ParseCoordinate(args[1], y)) {
+                return "usage: r.rvt.request <pageX> <pageY>";
+            }
+            PageRequest r;
+            r.x = static_cast<uint16_t>(x);
+            r.y = static_cast<uint16_t>(y);
+            cache.BeginFeedbackCycle(++cycleStamp);
+            cache.RequestPage(r);
+            cache.ProcessPending();
+            return Format("r.rvt.request: page (%u, %u) requested; resident=%u free=%u", x, y, cache.ResidentCount(),
+                          static_cast<uint32_t>(cache.FreeCount()));
+        });
+    console.RegisterCommand("r.rvt.enabled", "Toggle RVT sampling in terrain.frag (0=splatmap blend, 1=RVT). Default 0.",
+                            [this](const Args& args) {
+                                if (!args.empty()) samplingEnabled = args[0] != "0";
+                                return std::string("r.rvt.enabled = ") + (samplingEnabled ? "1" : "0");
+                            });
+    console.RegisterCommand("r.lightmap.enabled",
+                            "C1h: toggle baked-lightmap multiply in triangle_bindless.frag (0=fall back to "
+                            "SH/Radiant/RT-GI, 1=lightmap_baker output). Default 0.",
+                            [&settings](const Args& args) {
+                                if (!args.empty()) settings.lightmapEnabled = args[0] != "0";
+                                return std::string("r.lightmap.enabled = ") + (settings.lightmapEnabled ? "1" : "0");
+                            });
+    console.RegisterCommand("r.rvt.stats", "Print RVT residency stats (resident / pending / free slots).",
+                            [this](const Args&) {
+                                return Format("r.rvt.stats: resident=%u pending=%u free=%u", cache.ResidentCount(),
+                                              static_cast<uint32_t>(cache.PendingCount()),
+                                              static_cast<uint32_t>(cache.FreeCount()), 0);
+                            });
+    console.RegisterCommand("r.rvt.invalidate", "Invalidate the RVT cache (drops all resident pages).", [this](const Args&) {
+        InvalidateAll();
+        return std::string("r.rvt.invalidate: cache cleared");
+    });
+    console.RegisterCommand(
+        "r.rvt.visualize",
+        "Set RVT stats log cadence in frames (0 = off). When non-zero, Renderer logs r.rvt.stats every N frames so the "
+        "producer / sampler / feedback loop can be observed without opening the editor. Default 0.",
+        [this](const Args& args) {
+            if (!args.empty()) {
+                const long v = std::strtol(args[0].c_str(), nullptr, 10);
+                visualizeInterval = v < 0 ? 0u : static_cast<uint32_t>(std::min<long>(v, 0xFFFFFFFFL));
+            }
+            return "r.rvt.visualize = " + std::to_string(visualizeInterval) + " (frames per log)";
+        });
+    commandsRegistered = true;
+}
+
+void RuntimeVirtualTexture::UnregisterCommands() {
+    if (!commandsRegistered) return;
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    for (const char* name : {"r.rvt.feedback.demo", "r.rvt.request", "r.rvt.enabled", "r.lightmap.enabled", "r.rvt.stats",
+                             "r.rvt.invalidate", "r.rvt.visualize"}) {
+        console.UnregisterCommand(name);
+    }
+    commandsRegistered = false;
+}
+
+}  // namespace zorv::rhi
