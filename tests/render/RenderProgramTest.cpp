@@ -854,6 +854,7 @@ TEST(RenderProgram, TheSettingsMenuDrawsOverTheHudFromAnExecLine) {
     const unsigned char* plain = AtDesign(image, 700, 482);
     EXPECT_GT(int(selected[0]), int(plain[0]) + 15);
     EXPECT_GT(int(selected[0]), int(selected[2]) + 10);
+}
 
 // A ring of models around the camera, half of them outside the view: culled on
 // the GPU (where the device's scene shader allows it) and on the CPU, the two
