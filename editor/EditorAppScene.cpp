@@ -1,0 +1,254 @@
+// EditorApp: the scene document (new, open, save, the unsaved-changes prompt),
+// scene edits of the selection and play-in-editor.
+
+#include <algorithm>
+#include <memory>
+
+#include "core/Log.h"
+#include "editor/CompositeCommand.h"
+#include "editor/DestroyEntityCommand.h"
+#include "editor/EditorApp.h"
+#include "editor/TransformEntityCommand.h"
+#include "platform/FileSystem.h"
+#include "world/SceneFile.h"
+#include "world/Transform.h"
+#include "world/World.h"
+#include "world/WorldSettings.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+
+void EditorApp::ResetUndoBaseline() {
+    m_history.Clear();
+    // The counter, not the stack size: after Clear both stacks are empty, so
+    // only the counter tells a later edit from this moment.
+    m_lastChangeCounter = m_history.ChangeCounter();
+}
+
+void EditorApp::AddRecentScene(const std::string& path) {
+    std::vector<std::string>& list = m_prefs.recentScenes;
+    const auto it = std::find(list.begin(), list.end(), path);
+    if (it != list.end()) list.erase(it);
+    list.insert(list.begin(), path);
+    if (list.size() >= 11) list.resize(10);
+}
+
+void EditorApp::ResetToNewScene(core::World& world) {
+    m_selection.Clear();
+    world.DestroyAllEntities();
+    world.SetResource(WorldSettings{});
+    if (m_host.fillNewScene) m_host.fillNewScene(world);
+    ResetUndoBaseline();
+    m_scenePath.clear();
+}
+
+void EditorApp::NewScene(core::World& world) {
+    if (m_sceneModified) {
+        PromptUnsavedChanges(PendingSceneAction::NewScene, {});
+        return;
+    }
+    ResetToNewScene(world);
+    m_sceneModified = false;
+    SetStatusMessage("New scene created");
+    PushToast("New scene created", 1, 4.0f);
+    core::Log<"Editor">(LogLevel::Info, "New scene");
+}
+
+void EditorApp::RequestOpenScene(core::World& world, const std::string& path) {
+    if (m_sceneModified && !m_play.playing) {
+        PromptUnsavedChanges(PendingSceneAction::OpenScene, path);
+        return;
+    }
+    if (LoadSceneFile(world, path)) PushToast("Scene loaded", 1, 4.0f);
+}
+
+bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
+    if (m_play.playing) {
+        PushToast("Stop play mode before opening a scene", 2, 4.0f);
+        return false;
+    }
+    if (!platform::PathExists(path)) {
+        PushToast("Scene not found: " + path, 3, 4.0f);
+        return false;
+    }
+    m_selection.Clear();
+    world.DestroyAllEntities();
+    world.SetResource(WorldSettings{});
+    if (!core::LoadScene(world, path)) {
+        PushToast("Failed to load " + path, 3, 4.0f);
+        m_scenePath.clear();
+        ResetUndoBaseline();
+        return false;
+    }
+    m_scenePath = path;
+    AddRecentScene(path);
+    ResetUndoBaseline();
+    m_sceneModified = false;
+    SetStatusMessage("Scene loaded from " + path);
+    core::Log<"Editor">(LogLevel::Info, "Scene loaded from {}", path);
+    return true;
+}
+
+bool EditorApp::SaveScene(core::World& world) {
+    if (!m_scenePath.empty()) return SaveSceneTo(world, m_scenePath);
+    const std::string path = m_host.saveFileDialog ? m_host.saveFileDialog("Save Scene", "scene.json") : std::string();
+    if (path.empty()) return false;
+    return SaveSceneTo(world, path);
+}
+
+void EditorApp::SaveSceneAs(core::World& world) {
+    const std::string path = m_host.saveFileDialog ? m_host.saveFileDialog("Save Scene As", "scene.json") : std::string();
+    if (!path.empty()) (void)SaveSceneTo(world, path);
+}
+
+bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
+    if (m_play.playing) {
+        PushToast("Stop play mode before saving (it would save the played-in state)", 2, 4.0f);
+        return false;
+    }
+    if (!core::SaveScene(world, path)) {
+        PushToast("Failed to save " + path, 3, 4.0f);
+        return false;
+    }
+    m_scenePath = path;
+    AddRecentScene(path);
+    m_sceneModified = false;
+    // Later edits are measured from here.
+    m_lastChangeCounter = m_history.ChangeCounter();
+    SetStatusMessage("Scene saved to " + path);
+    PushToast("Scene saved", 1, 4.0f);
+    core::Log<"Editor">(LogLevel::Info, "Scene saved to {}", path);
+    return true;
+}
+
+void EditorApp::SaveAll(core::World& world) {
+    if (SaveScene(world)) SetStatusMessage("All saved");
+}
+
+void EditorApp::PromptUnsavedChanges(PendingSceneAction action, std::string path) {
+    m_pendingAction = action;
+    m_pendingPath = std::move(path);
+    m_promptAnswer = UnsavedChangesAnswer::None;
+    m_promptRequested = true;
+    m_promptOpen = true;
+}
+
+void EditorApp::HandlePromptAnswer(core::World& world) {
+    if (m_pendingAction == PendingSceneAction::None || m_promptAnswer == UnsavedChangesAnswer::None) return;
+    const UnsavedChangesAnswer answer = m_promptAnswer;
+    m_promptAnswer = UnsavedChangesAnswer::None;
+    m_promptOpen = false;
+    switch (answer) {
+        case UnsavedChangesAnswer::Save:
+            if (SaveScene(world)) {
+                RunPendingSceneAction(world);
+            } else {
+                SetStatusMessage("The scene was not saved, so nothing was discarded");
+                m_pendingAction = PendingSceneAction::None;
+            }
+            break;
+        case UnsavedChangesAnswer::DontSave:
+            m_sceneModified = false;
+            RunPendingSceneAction(world);
+            break;
+        case UnsavedChangesAnswer::Cancel: m_pendingAction = PendingSceneAction::None; break;
+        case UnsavedChangesAnswer::None: break;
+    }
+}
+
+void EditorApp::RunPendingSceneAction(core::World& world) {
+    const PendingSceneAction action = m_pendingAction;
+    m_pendingAction = PendingSceneAction::None;
+    switch (action) {
+        case PendingSceneAction::NewScene:
+            ResetToNewScene(world);
+            m_sceneModified = false;
+            SetStatusMessage("New scene created");
+            break;
+        case PendingSceneAction::OpenScene:
+            if (LoadSceneFile(world, m_pendingPath)) PushToast("Scene loaded", 1, 4.0f);
+            break;
+        case PendingSceneAction::CloseEditor:
+            core::Log<"Editor">(LogLevel::Info, "Exit requested");
+            m_sceneModified = false;
+            RequestExit();
+            break;
+        case PendingSceneAction::OpenProject:
+        case PendingSceneAction::None: break;
+    }
+}
+
+bool EditorApp::QuitCheck() {
+    if (!m_sceneModified) return true;
+    if (m_pendingAction != PendingSceneAction::CloseEditor) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
+    return false;
+}
+
+void EditorApp::DeleteSelectedEntities(core::World& world) {
+    if (m_play.playing) return;
+    std::vector<EntityID> doomed;
+    for (EntityID e : m_selection.Selected()) {
+        if (world.IsAlive(e)) doomed.push_back(e);
+    }
+    if (doomed.empty()) return;
+    m_selection.Clear();
+    if (doomed.size() == 1) {
+        m_history.Execute(std::make_unique<DestroyEntityCommand>(world, doomed[0]));
+    } else {
+        auto composite = std::make_unique<CompositeCommand>("Delete Entities");
+        for (EntityID e : doomed) composite->Add(std::make_unique<DestroyEntityCommand>(world, e));
+        m_history.Execute(std::move(composite));
+    }
+    SetStatusMessage("Deleted " + std::to_string(doomed.size()) + " entit" + (doomed.size() == 1 ? "y" : "ies"));
+}
+
+bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
+    std::vector<std::pair<EntityID, Transform>> moved;
+    for (EntityID e : m_selection.Selected()) {
+        if (world.IsAlive(e) && world.HasComponent<Transform>(e)) moved.emplace_back(e, world.GetComponent<Transform>(e));
+    }
+    if (moved.empty() || glm::dot(delta, delta) <= 1e-8f) return false;
+    auto after = [&](const Transform& t) {
+        Transform a = t;
+        a.position += delta;
+        return a;
+    };
+    if (moved.size() == 1) {
+        m_history.Execute(std::make_unique<TransformEntityCommand>(world, moved[0].first, moved[0].second, after(moved[0].second)));
+    } else {
+        auto composite = std::make_unique<CompositeCommand>("Transform Selection");
+        for (const auto& [e, t] : moved) composite->Add(std::make_unique<TransformEntityCommand>(world, e, t, after(t)));
+        m_history.Execute(std::move(composite));
+    }
+    return true;
+}
+
+void EditorApp::StartPlayInEditor(core::World& world) {
+    if (m_play.playing) return;
+    m_gizmo.ResetDrag();
+    m_play.SaveSnapshot(world);
+    SetStatusMessage("Play in Editor");
+    PushToast("Playing", 0, 2.0f);
+}
+
+void EditorApp::StopPlayInEditor(core::World& world) {
+    m_ejected = false;
+    if (!m_play.playing) return;
+    m_selection.Clear();
+    m_gizmo.ResetDrag();
+    const std::string snapshot = m_play.snapshotPath;
+    const bool hadSnapshot = m_play.snapshotWritten;
+    if (!m_play.RestoreSnapshot(world)) {
+        const std::string text = hadSnapshot ? "The edited scene could not be restored; its snapshot is kept at " + snapshot
+                                             : std::string("Play mode had no snapshot; the played world is kept");
+        PushToast(text, 3, 8.0f);
+        SetStatusMessage(text);
+        return;
+    }
+    // Whatever play changed is not an edit of the scene.
+    m_lastChangeCounter = m_history.ChangeCounter();
+    SetStatusMessage("Stopped");
+}
+
+}  // namespace zorv::editor
