@@ -322,14 +322,14 @@ void EditorApp::RegisterConsoleCommands() {
             return "shown " + name;
         });
     add("editor.undo", "Undo the last scene edit (Ctrl+Z).", [this](const Args&) -> std::string {
-        if (m_history.UndoCount() == 0) return "nothing to undo";
-        const std::string name = m_history.GetUndoNames().front();
+        if (Edits().UndoCount() == 0) return "nothing to undo";
+        const std::string name = Edits().GetUndoNames().front();
         Undo();
         return "undone " + name;
     });
     add("editor.redo", "Redo the last undone scene edit (Ctrl+Y).", [this](const Args&) -> std::string {
-        if (m_history.RedoCount() == 0) return "nothing to redo";
-        const std::string name = m_history.GetRedoNames().front();
+        if (Edits().RedoCount() == 0) return "nothing to redo";
+        const std::string name = Edits().GetRedoNames().front();
         Redo();
         return "redone " + name;
     });

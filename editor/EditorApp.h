@@ -97,8 +97,8 @@ public:
 
     // Scene edits.
     void DeleteSelectedEntities(core::World& world);
-    void Undo() { if (m_history.UndoCount() > 0) m_history.Undo(); }
-    void Redo() { if (m_history.RedoCount() > 0) m_history.Redo(); }
+    void Undo() { if (Edits().UndoCount() > 0) Edits().Undo(); }
+    void Redo() { if (Edits().RedoCount() > 0) Edits().Redo(); }
     // A gizmo drag of the selection by `delta` along the world axes, recorded as one command.
     bool MoveSelection(core::World& world, const glm::vec3& delta);
     // Editor entities in slot order.
@@ -111,7 +111,10 @@ public:
     // Whether the world simulates this frame: always outside play, else as the session says.
     bool ShouldSimulate() { return !m_play.playing || m_play.TakeSimulationStep(); }
 
+    // The scene's history; while playing, edits go to a history of their own
+    // that ends with the session, since they name entities of the played world.
     CommandHistory& History() { return m_history; }
+    CommandHistory& Edits() { return m_play.playing ? m_playHistory : m_history; }
     EntitySelection& Selection() { return m_selection; }
     PlaySession& Play() { return m_play; }
     EditorPreferences& Preferences() { return m_prefs; }
@@ -169,6 +172,7 @@ private:
     std::deque<EditorToast> m_toasts;
 
     CommandHistory m_history;
+    CommandHistory m_playHistory;
     uint64_t m_lastChangeCounter = 0;
     EntitySelection m_selection;
     WorldOutliner m_outliner;

@@ -194,11 +194,11 @@ void EditorApp::DeleteSelectedEntities(core::World& world) {
     if (doomed.empty()) return;
     m_selection.Clear();
     if (doomed.size() == 1) {
-        m_history.Execute(std::make_unique<DestroyEntityCommand>(world, doomed[0]));
+        Edits().Execute(std::make_unique<DestroyEntityCommand>(world, doomed[0]));
     } else {
         auto composite = std::make_unique<CompositeCommand>("Delete Entities");
         for (EntityID e : doomed) composite->Add(std::make_unique<DestroyEntityCommand>(world, e));
-        m_history.Execute(std::move(composite));
+        Edits().Execute(std::move(composite));
     }
     SetStatusMessage("Deleted " + std::to_string(doomed.size()) + " entit" + (doomed.size() == 1 ? "y" : "ies"));
 }
@@ -215,11 +215,11 @@ bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
         return a;
     };
     if (moved.size() == 1) {
-        m_history.Execute(std::make_unique<TransformEntityCommand>(world, moved[0].first, moved[0].second, after(moved[0].second)));
+        Edits().Execute(std::make_unique<TransformEntityCommand>(world, moved[0].first, moved[0].second, after(moved[0].second)));
     } else {
         auto composite = std::make_unique<CompositeCommand>("Transform Selection");
         for (const auto& [e, t] : moved) composite->Add(std::make_unique<TransformEntityCommand>(world, e, t, after(t)));
-        m_history.Execute(std::move(composite));
+        Edits().Execute(std::move(composite));
     }
     return true;
 }
@@ -237,6 +237,7 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     if (!m_play.playing) return;
     m_selection.Clear();
     m_gizmo.ResetDrag();
+    m_playHistory.Clear();
     const std::string snapshot = m_play.snapshotPath;
     const bool hadSnapshot = m_play.snapshotWritten;
     if (!m_play.RestoreSnapshot(world)) {
@@ -246,7 +247,10 @@ void EditorApp::StopPlayInEditor(core::World& world) {
         SetStatusMessage(text);
         return;
     }
-    // Whatever play changed is not an edit of the scene.
+    // The restored entities are new ones: commands naming the old ids would
+    // act on nothing, so the history starts again here. Whatever play changed
+    // is not an edit of the scene, and the modified flag stays as it was.
+    m_history.Clear();
     m_lastChangeCounter = m_history.ChangeCounter();
     SetStatusMessage("Stopped");
 }

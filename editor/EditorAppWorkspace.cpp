@@ -108,7 +108,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
 
 void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (!gui.BeginMenu("Edit")) return;
-    const std::vector<std::string> undo = m_history.GetUndoNames(), redo = m_history.GetRedoNames();
+    const std::vector<std::string> undo = Edits().GetUndoNames(), redo = Edits().GetRedoNames();
     if (gui.MenuItem(undo.empty() ? std::string("Undo") : "Undo " + undo.front(), "Ctrl+Z", false, !undo.empty())) Undo();
     if (gui.MenuItem(redo.empty() ? std::string("Redo") : "Redo " + redo.front(), "Ctrl+Y", false, !redo.empty())) Redo();
     gui.Separator();
@@ -197,7 +197,7 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
     if (name == "Viewport") return DrawViewportWindow(world, gui, panel.rect);
     gui.Begin(name, panel.rect, kNoTitleNoBorder);
     if (name == "World Outliner") {
-        WorldOutliner::Context context{world, m_selection, m_history};
+        WorldOutliner::Context context{world, m_selection, Edits()};
         m_outliner.Draw(gui, context);
         if (context.deleteRequested) DeleteSelectedEntities(world);
         if (context.focusRequested) {
@@ -210,6 +210,7 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
     } else if (name == "Details") {
         DrawDetails(world, gui);
     } else if (name == "Undo History") {
+        m_undoPanel.Bind(&Edits());
         m_undoPanel.Draw(gui);
     } else {
         // The window's own body comes with its tool; until then it shows its name.
@@ -241,7 +242,7 @@ void EditorApp::DrawDetails(core::World& world, ui::Gui& gui) {
         if (world.IsAlive(m_detailsEdit.entity)) {
             const std::string after = EntityStateText(world, m_detailsEdit.entity);
             if (after != m_detailsEdit.before) {
-                m_history.Record(std::make_unique<EntityEditCommand>(world, m_detailsEdit.entity, "Edit Properties",
+                Edits().Record(std::make_unique<EntityEditCommand>(world, m_detailsEdit.entity, "Edit Properties",
                                                                      m_detailsEdit.before, after));
             }
         }
@@ -294,7 +295,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_navigation.Mode() == ViewportDragMode::None;
     gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;
     const bool wasDragging = m_gizmo.Dragging();
-    if (!m_play.playing || m_ejected) m_gizmo.Update(world, m_history, m_selection, m_gizmoSettings, gizmo);
+    if (!m_play.playing || m_ejected) m_gizmo.Update(world, Edits(), m_selection, m_gizmoSettings, gizmo);
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
     const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     if (in.mousePressed[0] && !in.alt && overViewport && !wasDragging && !m_gizmo.Dragging() && gui.activeId == 0) {

@@ -257,6 +257,8 @@ TEST_F(EditorFrames, PlayInEditorReturnsToTheEditedSceneAndIsNoEdit) {
     world.GetComponent<Transform>(Find("Crate")).position.x = 40.0f;
     Console("editor.select Crate");
     Console("editor.translate 1 0 0");  // an edit while playing is not the scene's
+    EXPECT_EQ(app->History().UndoCount(), 0u);
+    EXPECT_EQ(Console("editor.undo"), "undone Transform Entity");
     Chord(KeyCode::F5, false, true);
     EXPECT_FALSE(app->IsPlaying());
     EXPECT_TRUE(log.Has("Play mode snapshot restored"));
@@ -264,6 +266,7 @@ TEST_F(EditorFrames, PlayInEditorReturnsToTheEditedSceneAndIsNoEdit) {
     Step();
     EXPECT_FALSE(app->IsSceneModified());
     EXPECT_EQ(app->StatusText(), "Stopped");
+    EXPECT_EQ(Console("editor.undo"), "nothing to undo");
     EXPECT_EQ(Console("editor.stop"), "stopped");
 }
 
