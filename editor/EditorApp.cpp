@@ -77,6 +77,7 @@ void EditorApp::SavePreferences() {
 void EditorApp::Shutdown() {
     if (!m_initialized) return;
     if (m_play.playing && m_world) StopPlayInEditor(*m_world);
+    m_multiplayer.Stop();
     SavePreferences();
     if (m_dock.root) {
         const std::string path = GetDockLayoutPath();
@@ -321,6 +322,31 @@ void EditorApp::RegisterConsoleCommands() {
             (void)ShowPanel(name, "Details");
             return "shown " + name;
         });
+    add("editor.mp", "Multiplayer Play: editor.mp <listen|dedicated> [players 1-4] [none|lan|broadband|mobile] | editor.mp stop | editor.mp status.",
+        needWorld([this](core::World& w, const Args& args) {
+            if (args.empty() || args[0] == "status") {
+                std::string reply = "multiplayer: " + std::to_string(m_multiplayer.GetRunningCount()) + " running";
+                for (const std::string& line : m_multiplayer.GetStatusLines()) reply += "; " + line;
+                return reply;
+            }
+            if (args[0] == "stop") {
+                StopMultiplayerSession();
+                return std::string("stopped");
+            }
+            if (args[0] != "listen" && args[0] != "dedicated") return "unknown mode " + args[0];
+            m_mpSettings.mode = args[0] == "listen" ? 1 : 2;
+            if (args.size() > 1) {
+                const long players = std::strtol(args[1].c_str(), nullptr, 10);
+                m_mpSettings.players = static_cast<uint32_t>(std::clamp<long>(players, 1, 4));
+            }
+            if (args.size() > 2) {
+                static constexpr const char* kProfiles[4] = {"none", "lan", "broadband", "mobile"};
+                for (uint8_t i = 0; i < 4; ++i) {
+                    if (args[2] == kProfiles[i]) m_mpSettings.networkPreset = i;
+                }
+            }
+            return std::string(StartMultiplayerPlay(w) ? "started" : "failed");
+        }));
     add("editor.undo", "Undo the last scene edit (Ctrl+Z).", [this](const Args&) -> std::string {
         if (Edits().UndoCount() == 0) return "nothing to undo";
         const std::string name = Edits().GetUndoNames().front();

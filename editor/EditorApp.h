@@ -19,6 +19,7 @@
 #include "editor/EditorToast.h"
 #include "editor/EntitySelection.h"
 #include "editor/GizmoGeometry.h"
+#include "editor/MultiplayerPlay.h"
 #include "editor/PlaySession.h"
 #include "editor/TransformGizmo.h"
 #include "editor/UndoHistoryPanel.h"
@@ -45,6 +46,11 @@ struct EditorHost {
     std::function<void()> requestExit;
     // Loads the default new scene into the cleared world.
     std::function<void(core::World&)> fillNewScene;
+    // Multiplayer Play starts this program again; its files go under the saved folder.
+    std::string executablePath;
+    std::string savedDirectory = "Saved";
+    // The open project's file, or empty.
+    std::function<std::string()> projectFile;
 };
 
 class EditorApp {
@@ -88,12 +94,9 @@ public:
     void PromptUnsavedChanges(PendingSceneAction action, std::string path);
     void RunPendingSceneAction(core::World& world);
     void ResetUndoBaseline();
-    // The window-close check: true when the program may quit now.
-    bool QuitCheck();
     bool IsSceneModified() const { return m_sceneModified; }
     const std::string& CurrentScenePath() const { return m_scenePath; }
     PendingSceneAction PendingAction() const { return m_pendingAction; }
-    bool IsPromptOpen() const { return m_promptOpen; }
 
     // Scene edits.
     void DeleteSelectedEntities(core::World& world);
@@ -108,25 +111,20 @@ public:
     void StartPlayInEditor(core::World& world);
     void StopPlayInEditor(core::World& world);
     bool IsPlaying() const { return m_play.playing; }
-    // Whether the world simulates this frame: always outside play, else as the session says.
-    bool ShouldSimulate() { return !m_play.playing || m_play.TakeSimulationStep(); }
+    bool StartMultiplayerPlay(core::World& world);
+    void StopMultiplayerSession();
+    MultiplayerPlaySettings& MultiplayerSettings() { return m_mpSettings; }
+    const MultiplayerPlay& Multiplayer() const { return m_multiplayer; }
 
     // The scene's history; while playing, edits go to a history of their own
     // that ends with the session, since they name entities of the played world.
     CommandHistory& History() { return m_history; }
     CommandHistory& Edits() { return m_play.playing ? m_playHistory : m_history; }
     EntitySelection& Selection() { return m_selection; }
-    PlaySession& Play() { return m_play; }
     EditorPreferences& Preferences() { return m_prefs; }
     EditorCameraState& Camera() { return m_camera; }
-    CameraBookmarks& Bookmarks() { return m_bookmarks; }
-    WorldOutliner& Outliner() { return m_outliner; }
-    TransformGizmo& Gizmo() { return m_gizmo; }
-    GizmoSettings& GizmoState() { return m_gizmoSettings; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
     const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
-    bool IsFullscreenViewport() const { return m_fullscreenViewport; }
-    void SetFullscreenViewport(bool on) { m_fullscreenViewport = on; }
 
 private:
     void RegisterConsoleCommands();
@@ -187,6 +185,8 @@ private:
     bool m_promptRequested = false;
 
     PlaySession m_play;
+    MultiplayerPlaySettings m_mpSettings;
+    MultiplayerPlay m_multiplayer;
     bool m_ejected = false;
 
     EditorCameraState m_camera;

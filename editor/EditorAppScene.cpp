@@ -179,12 +179,6 @@ void EditorApp::RunPendingSceneAction(core::World& world) {
     }
 }
 
-bool EditorApp::QuitCheck() {
-    if (!m_sceneModified) return true;
-    if (m_pendingAction != PendingSceneAction::CloseEditor) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
-    return false;
-}
-
 void EditorApp::DeleteSelectedEntities(core::World& world) {
     if (m_play.playing) return;
     std::vector<EntityID> doomed;
@@ -196,7 +190,7 @@ void EditorApp::DeleteSelectedEntities(core::World& world) {
     if (doomed.size() == 1) {
         Edits().Execute(std::make_unique<DestroyEntityCommand>(world, doomed[0]));
     } else {
-        auto composite = std::make_unique<CompositeCommand>("Delete Entities");
+        auto composite = MakeCompositeCommand("Delete Entities");
         for (EntityID e : doomed) composite->Add(std::make_unique<DestroyEntityCommand>(world, e));
         Edits().Execute(std::move(composite));
     }
@@ -217,7 +211,7 @@ bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
     if (moved.size() == 1) {
         Edits().Execute(std::make_unique<TransformEntityCommand>(world, moved[0].first, moved[0].second, after(moved[0].second)));
     } else {
-        auto composite = std::make_unique<CompositeCommand>("Transform Selection");
+        auto composite = MakeCompositeCommand("Transform Selection");
         for (const auto& [e, t] : moved) composite->Add(std::make_unique<TransformEntityCommand>(world, e, t, after(t)));
         Edits().Execute(std::move(composite));
     }
@@ -225,6 +219,10 @@ bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
 }
 
 void EditorApp::StartPlayInEditor(core::World& world) {
+    if (m_mpSettings.mode != 0) {
+        if (m_multiplayer.Empty()) (void)StartMultiplayerPlay(world);
+        return;
+    }
     if (m_play.playing) return;
     m_gizmo.ResetDrag();
     m_play.SaveSnapshot(world);
@@ -233,6 +231,7 @@ void EditorApp::StartPlayInEditor(core::World& world) {
 }
 
 void EditorApp::StopPlayInEditor(core::World& world) {
+    StopMultiplayerSession();
     m_ejected = false;
     if (!m_play.playing) return;
     m_selection.Clear();
@@ -253,6 +252,45 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     m_history.Clear();
     m_lastChangeCounter = m_history.ChangeCounter();
     SetStatusMessage("Stopped");
+}
+
+}  // namespace zorv::editor
+
+namespace zorv::editor {
+
+bool EditorApp::StartMultiplayerPlay(core::World& world) {
+    if (m_play.playing) StopPlayInEditor(world);
+    m_multiplayer.Stop();
+    const std::string folder = m_host.savedDirectory + "/PIE";
+    (void)platform::CreateDirectories(folder);
+    const std::string scene = folder + "/pie_scene.json";
+    if (!core::SaveScene(world, scene)) {
+        PushToast("Could not write " + scene, 3, 4.0f);
+        return false;
+    }
+    // Not in the PIE folder: its logs get attached to bug reports, the key must not be.
+    const std::string identity = m_host.savedDirectory + "/Net/PIE/server_identity.key";
+    std::string error;
+    const std::string executable = m_host.executablePath.empty() ? platform::GetExecutablePath() : m_host.executablePath;
+    // The dedicated server is the server program when it is installed beside this one.
+    const std::string folderOfProgram = executable.substr(0, executable.find_last_of('/') + 1);
+    const std::string serverProgram = folderOfProgram + "ZorvServer";
+    const std::string server = platform::IsRegularFile(serverProgram) ? serverProgram : executable;
+    if (!m_multiplayer.Start(m_mpSettings, executable, server, m_host.projectFile ? m_host.projectFile() : std::string(), scene, folder, identity, &error)) {
+        PushToast("Multiplayer Play did not start: " + error, 3, 4.0f);
+        return false;
+    }
+    const std::string kind = m_mpSettings.mode == 1 ? "Listen Server" : "Dedicated Server";
+    SetStatusMessage("Multiplayer Play: " + kind + ", " + std::to_string(std::clamp<uint32_t>(m_mpSettings.players, 1, 4)) +
+                     " player(s), " + GetNetworkPresetName(m_mpSettings.networkPreset) + " - logs in " + folder);
+    PushToast("Multiplayer: " + kind, 0, 3.0f);
+    return true;
+}
+
+void EditorApp::StopMultiplayerSession() {
+    if (m_multiplayer.Empty()) return;
+    m_multiplayer.Stop();
+    SetStatusMessage("Multiplayer session stopped");
 }
 
 }  // namespace zorv::editor

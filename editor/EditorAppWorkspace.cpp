@@ -144,13 +144,31 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
 
 void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
     if (!gui.BeginMenu("Play")) return;
-    if (gui.MenuItem("Play in Editor", "F5", false, !m_play.playing)) StartPlayInEditor(world);
+    if (gui.MenuItem("Play in Editor", "F5", false, !m_play.playing && m_multiplayer.Empty())) StartPlayInEditor(world);
     if (gui.MenuItem(m_play.paused ? "Resume" : "Pause", "F6", false, m_play.playing)) {
         if (m_play.paused) m_play.Resume();
         else m_play.Pause();
     }
     if (gui.MenuItem("Step Frame", {}, false, m_play.playing && m_play.paused)) m_play.StepFrame();
-    if (gui.MenuItem("Stop", "Shift+F5", false, m_play.playing)) StopPlayInEditor(world);
+    if (gui.MenuItem("Stop", "Shift+F5", false, m_play.playing || !m_multiplayer.Empty())) StopPlayInEditor(world);
+    gui.Separator();
+    static constexpr const char* kModes[3] = {"Standalone (in the viewport)", "Listen Server (new windows)",
+                                              "Dedicated Server (new windows)"};
+    for (uint8_t mode = 0; mode < 3; ++mode) {
+        if (gui.MenuItem(kModes[mode], {}, m_mpSettings.mode == mode)) m_mpSettings.mode = mode;
+    }
+    gui.Separator();
+    const bool networked = m_mpSettings.mode != 0;
+    for (uint32_t players = 1; players <= 4; ++players) {
+        const std::string label = std::to_string(players) + (players == 1 ? " Player" : " Players");
+        if (gui.MenuItem(label, {}, m_mpSettings.players == players, networked)) m_mpSettings.players = players;
+    }
+    gui.Separator();
+    for (uint8_t preset = 0; preset < 4; ++preset) {
+        if (gui.MenuItem(GetNetworkPresetName(preset), {}, m_mpSettings.networkPreset == preset, networked)) {
+            m_mpSettings.networkPreset = preset;
+        }
+    }
     gui.EndMenu();
 }
 

@@ -189,7 +189,7 @@ void TransformGizmo::Update(core::World& world, CommandHistory& history, const E
         if (changed) {
             std::unique_ptr<EditorCommand> command;
             if (m_snapshot.size() >= 2) {
-                auto composite = std::make_unique<CompositeCommand>("Transform Selection");
+                auto composite = MakeCompositeCommand("Transform Selection");
                 for (const Entry& entry : m_snapshot) {
                     if (!HasTransform(world, entry.entity)) continue;
                     composite->Add(std::make_unique<TransformEntityCommand>(world, entry.entity, entry.transform,

@@ -7,6 +7,8 @@
 #include "app/Engine.h"
 #include "app/RenderModule.h"
 #include "editor/EditorApp.h"
+#include "editor/ProjectManager.h"
+#include "platform/FileSystem.h"
 #include "platform/FileDialogs.h"
 #include "ui/Gui.h"
 
@@ -24,6 +26,12 @@ void UIModule::StartEditor(Engine& engine) {
     };
     host.requestExit = [&engine] { engine.RequestQuit(); };
     host.fillNewScene = [](core::World& world) { (void)FillDefaultScene(world); };
+    host.executablePath = platform::GetExecutablePath();
+    host.savedDirectory = engine.GetSavedDirectory();
+    host.projectFile = [] {
+        editor::ProjectManager& projects = editor::ProjectManager::Get();
+        return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
+    };
     (void)m_editor->Initialize(engine.GetWorld(), std::move(host));
     editor::EditorApp* editor = m_editor.get();
     engine.Render().SetFreeCameraSource([editor] {

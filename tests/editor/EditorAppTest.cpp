@@ -125,6 +125,11 @@ TEST_F(EditorFrames, StartUpRefusesASecondInitializeAndKeepsItsFilesBetweenRuns)
     EXPECT_EQ(Console("stat.fps"), "stat fps OFF");
     EXPECT_EQ(Console("stat.none"), "stat none");
     EXPECT_EQ(Console("stat.game"), "stat game");
+    EXPECT_EQ(Console("editor.mp"), "multiplayer: 0 running");
+    EXPECT_EQ(Console("editor.mp bogus"), "unknown mode bogus");
+    EXPECT_EQ(Console("editor.mp stop"), "stopped");
+    EXPECT_EQ(Console("editor.panel Undo History"), "shown Undo History");
+    EXPECT_EQ(Console("editor.panel Nope"), "unknown panel Nope");
 
     Step();
     ASSERT_TRUE(app->ShowPanel("Foliage", "Details"));

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -129,5 +133,65 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
     EXPECT_TRUE(ContainsAny(log, "[Editor] DockSpace: loaded layout with "));
 }
 
-}  // namespace
+size_t CountInFile(const fs::path& path, const std::string& text) {
+    const std::string content = ReadWholeFile(path);
+    size_t count = 0;
+    for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + 1)) ++count;
+    return count;
+}
 
+// Processes whose command line names the workspace (the children all do).
+size_t ProcessesUnder(const fs::path& root) {
+    size_t count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string cmdline = ReadWholeFile(entry.path() / "cmdline");
+        if (cmdline.find(root.string() + "/bin/Zorv") != std::string::npos) ++count;
+    }
+    return count;
+}
+
+// Multiplayer Play from the editor: a dedicated server program and two game
+// windows connect over loopback; closing the editor ends them all.
+TEST(CliEditor, MultiplayerPlayStartsAServerAndTwoClientsThatConnectAndStopsThemAll) {
+    Workspace ws;
+    const fs::path program = InstallEditor(ws);
+    (void)ws.Install(ZORV_SERVER_EXE);
+    const fs::path serverLog = ws.root / "bin" / "Saved" / "PIE" / "Server.log";
+    bool connected = false;
+    const RunResult r = RunProgram(
+        program, {"--window=0,0,640,360", "--max-fps=30", "--exec=wait 3;editor.mp dedicated 2"}, ws, ws.root,
+        std::chrono::seconds(240), [&](pid_t pid) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (CountInFile(serverLog, "Connection accepted: connID=") >= 2) {
+                    connected = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(connected) << ReadWholeFile(serverLog);
+    // The children share the program's log folder, so the editor's own lines are read from its output.
+    const std::vector<std::string> out = SplitLines(r.out);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(out,
+                                {"[Editor] Multiplayer Play: started Server -> ", "[Editor] Multiplayer Play: started Player 1 -> ",
+                                 "[Editor] Multiplayer Play: started Player 2 -> ",
+                                 "[App] --exec: editor.mp dedicated 2 -> started",
+                                 "[Editor] Multiplayer Play: stopped 3 instance(s)", "[Editor] EditorApp shut down"},
+                                &missing))
+        << missing << "\n" << r.out.substr(0, 4000);
+    EXPECT_EQ(ProcessesUnder(ws.root), 0u);
+    // The server's key is kept apart from the logs that go with bug reports.
+    const fs::path key = ws.root / "bin" / "Saved" / "Net" / "PIE" / "server_identity.key";
+    ASSERT_TRUE(fs::exists(key));
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(ws.root / "bin" / "Saved" / "PIE" / "server_identity.key"));
+    EXPECT_TRUE(fs::exists(ws.root / "bin" / "Saved" / "PIE" / "Player_1.log"));
+}
+
+}  // namespace
