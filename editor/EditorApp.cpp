@@ -156,6 +156,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     HandleShortcuts(world, gui);
     CountDownStatus();
     DrawUnsavedChangesPrompt(gui);
+    DrawCommandPalette(gui);
     HandlePromptAnswer(world);
     DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
@@ -163,6 +164,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
 
 void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
+    // The palette opens from anywhere, a text field included.
+    if (in.ctrl && in.shift && Pressed(gui, KeyCode::P)) m_openCommandPalette = true;
     const bool textActive = gui.editTargetId != 0;
     if (textActive) return;
     const bool ctrl = in.ctrl, shift = in.shift, alt = in.alt;
@@ -380,6 +383,53 @@ void EditorApp::UnregisterConsoleCommands() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     for (const std::string& name : m_commands) console.UnregisterCommand(name);
     m_commands.clear();
+}
+
+}  // namespace zorv::editor
+
+namespace zorv::editor {
+
+void EditorApp::RunPaletteLine(ui::Gui& gui, const std::string& line) {
+    (void)core::ConsoleSystem::Instance().Execute(line);
+    SetStatusMessage("Ran: " + line);
+    m_paletteInput.fill('\0');
+    gui.CloseCurrentPopup();
+}
+
+void EditorApp::DrawCommandPalette(ui::Gui& gui) {
+    if (m_openCommandPalette) {
+        gui.OpenPopup("Command Palette");
+        m_openCommandPalette = false;
+        m_paletteInput.fill('\0');
+        m_paletteJustOpened = true;
+    }
+    gui.SetNextPopupSize({560.0f, 420.0f});
+    bool open = true;
+    if (!gui.BeginPopupModal("Command Palette", &open)) return;
+    gui.SetNextItemWidth(gui.GetAvailableRegion().x);
+    const bool enter = gui.InputText("##CmdInput", m_paletteInput.data(), static_cast<uint32_t>(m_paletteInput.size()), 1);
+    if (m_paletteJustOpened) {
+        gui.FocusLastItem();
+        m_paletteJustOpened = false;
+    }
+    const std::string typed = m_paletteInput.data();
+    std::vector<std::string> matches = core::ConsoleSystem::Instance().GetCompletions(typed);
+    std::sort(matches.begin(), matches.end());
+    bool ran = false;
+    for (size_t i = 0; i < matches.size() && i < 12; ++i) {
+        if (gui.Selectable(matches[i], false)) {
+            RunPaletteLine(gui, matches[i]);
+            ran = true;
+            break;
+        }
+    }
+    if (!ran && matches.size() >= 13) {
+        gui.TextDisabled(std::to_string(matches.size() - 12) + " more: keep typing to narrow the list");
+    }
+    if (!ran && matches.empty() && !typed.empty()) gui.TextDisabled("No matching command; Enter runs it as typed");
+    if (!ran && enter && !typed.empty()) RunPaletteLine(gui, typed);
+    if (!open) gui.CloseCurrentPopup();
+    gui.EndPopup();
 }
 
 }  // namespace zorv::editor

@@ -5,6 +5,7 @@
 // The engine creates it for editor runs, calls UpdateAndDraw once per
 // rendered frame and Shutdown before the UI and the renderer go.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -146,6 +147,8 @@ private:
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
     void DrawToasts(ui::Gui& gui, float width, float height);
     void DrawUnsavedChangesPrompt(ui::Gui& gui);
+    void DrawCommandPalette(ui::Gui& gui);
+    void RunPaletteLine(ui::Gui& gui, const std::string& line);
     void HandlePromptAnswer(core::World& world);
     void ResetToNewScene(core::World& world);
     void AddRecentScene(const std::string& path);
@@ -209,6 +212,10 @@ private:
     };
     StatOverlay m_stats;
     double m_fpsSmoothed = 0.0;
+
+    bool m_openCommandPalette = false;
+    bool m_paletteJustOpened = false;
+    std::array<char, 256> m_paletteInput{};
 };
 
 }  // namespace zorv::editor

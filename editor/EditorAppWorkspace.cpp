@@ -70,7 +70,10 @@ void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float
     if (gui.BeginMenu("Assets")) gui.EndMenu();
     if (gui.BeginMenu("Build")) gui.EndMenu();
     DrawPlayMenu(world, gui);
-    if (gui.BeginMenu("Tools")) gui.EndMenu();
+    if (gui.BeginMenu("Tools")) {
+        if (gui.MenuItem("Command Palette", "Ctrl+Shift+P")) m_openCommandPalette = true;
+        gui.EndMenu();
+    }
     DrawWindowMenu(gui);
     if (gui.BeginMenu("Help")) {
         if (gui.MenuItem("About ZorvEngine")) SetStatusMessage(std::string("ZorvEngine ") + core::BuildInfo::GetVersion());

@@ -299,5 +299,26 @@ TEST_F(EditorFrames, CameraBookmarksFollowTheCtrlDigitChords) {
     EXPECT_TRUE(fs::exists(root / "Quarnel" / "camera_bookmarks.json"));
 }
 
+TEST_F(EditorFrames, TheCommandPaletteListsMatchesAndRunsThem) {
+    Chord(KeyCode::P, true, true);
+    Step();  // the palette opens and its field takes the keyboard
+    next.text = "stat.f";
+    Step();
+    bool listed = false;
+    for (const ui::TextCmd* t : Texts()) listed |= t->text == "stat.fps";
+    EXPECT_TRUE(listed);
+    ASSERT_TRUE(ClickText("stat.fps"));
+    EXPECT_EQ(app->StatusText(), "Ran: stat.fps");
+    EXPECT_EQ(Console("stat.fps"), "stat fps OFF") << "the click ran the toggle once";
+
+    // Enter runs the typed line as it stands.
+    Chord(KeyCode::P, true, true);
+    Step();
+    next.text = "stat.none";
+    Step();
+    Chord(KeyCode::Enter, false);
+    EXPECT_EQ(app->StatusText(), "Ran: stat.none");
+}
+
 }  // namespace
 }  // namespace zorv::editor
