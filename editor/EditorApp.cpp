@@ -157,6 +157,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     CountDownStatus();
     DrawUnsavedChangesPrompt(gui);
     DrawCommandPalette(gui);
+    DrawCrashNotice(gui);
     HandlePromptAnswer(world);
     DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);

@@ -75,6 +75,11 @@ public:
     void SetStatusMessage(std::string_view text);
     void PushToast(std::string_view text, int kind, float seconds);
     void RequestExit();
+    // Opens an address or folder with the desktop's handler; false (status text) when it cannot.
+    bool OpenLink(const std::string& address);
+    // Arms the notice of the newest crash report not noticed before (once per report).
+    void NoticeLastCrash();
+    const std::string& CrashNotice() const { return m_crashNotice; }
     const std::string& StatusText() const { return m_statusText; }
     const std::deque<EditorToast>& Toasts() const { return m_toasts; }
 
@@ -148,6 +153,7 @@ private:
     void DrawToasts(ui::Gui& gui, float width, float height);
     void DrawUnsavedChangesPrompt(ui::Gui& gui);
     void DrawCommandPalette(ui::Gui& gui);
+    void DrawCrashNotice(ui::Gui& gui);
     void RunPaletteLine(ui::Gui& gui, const std::string& line);
     void HandlePromptAnswer(core::World& world);
     void ResetToNewScene(core::World& world);
@@ -213,6 +219,8 @@ private:
     StatOverlay m_stats;
     double m_fpsSmoothed = 0.0;
 
+    std::string m_crashNotice;
+    bool m_crashNoticeRequested = false;
     bool m_openCommandPalette = false;
     bool m_paletteJustOpened = false;
     std::array<char, 256> m_paletteInput{};

@@ -32,7 +32,7 @@ void UIModule::StartEditor(Engine& engine) {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
     };
-    (void)m_editor->Initialize(engine.GetWorld(), std::move(host));
+    if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
     editor::EditorApp* editor = m_editor.get();
     engine.Render().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();

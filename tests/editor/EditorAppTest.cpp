@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/ConsoleSystem.h"
+#include "diagnostics/CrashReporter.h"
 #include "editor/EditorApp.h"
 #include "editor/EditorPreferences.h"
 #include "platform/InputCodes.h"
@@ -318,6 +319,29 @@ TEST_F(EditorFrames, TheCommandPaletteListsMatchesAndRunsThem) {
     Step();
     Chord(KeyCode::Enter, false);
     EXPECT_EQ(app->StatusText(), "Ran: stat.none");
+}
+
+TEST_F(EditorFrames, TheNewestCrashIsNoticedOnceAndDismissed) {
+    const std::string previous = core::CrashReporter::GetCrashDirectory();
+    fs::create_directories(root / "crashes");
+    core::CrashReporter::SetCrashDirectory((root / "crashes").string());
+    std::ofstream(root / "crashes" / "crash_2026-01-01_10-00-00.dmp") << "x";
+    std::ofstream(root / "crashes" / "crash_2026-01-02_09-00-00.dmp") << "x";
+    app->NoticeLastCrash();
+    EXPECT_EQ(app->CrashNotice(), "crash_2026-01-02_09-00-00");
+    Step();
+    Step();  // the popup opens in the frame after its request
+    bool shown = false;
+    for (const ui::TextCmd* t : Texts()) shown |= t->text == "The last session ended in a crash.";
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(ClickText("Dismiss"));
+    EXPECT_TRUE(app->CrashNotice().empty());
+
+    // The next start has seen this report already.
+    StartEditor();
+    app->NoticeLastCrash();
+    EXPECT_TRUE(app->CrashNotice().empty());
+    core::CrashReporter::SetCrashDirectory(previous);
 }
 
 }  // namespace
