@@ -98,6 +98,11 @@ public:
     bool SaveSceneTo(core::World& world, const std::string& path);
     void SaveAll(core::World& world);
     void PromptUnsavedChanges(PendingSceneAction action, std::string path);
+    // Another project: at once when nothing is unsaved, else through the prompt.
+    void RequestOpenProject(core::World& world, const std::string& path);
+    bool SwitchProject(core::World& world, const std::string& path);
+    // The application's way of opening a project (its game module and scene); without one the project manager alone.
+    void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_projectOpen = std::move(open); }
     void RunPendingSceneAction(core::World& world);
     void ResetUndoBaseline();
     bool IsSceneModified() const { return m_sceneModified; }
@@ -193,6 +198,7 @@ private:
     bool m_promptOpen = false;
     bool m_promptRequested = false;
 
+    std::function<bool(const std::string&)> m_projectOpen;
     PlaySession m_play;
     MultiplayerPlaySettings m_mpSettings;
     MultiplayerPlay m_multiplayer;

@@ -8,6 +8,7 @@
 #include "editor/CompositeCommand.h"
 #include "editor/DestroyEntityCommand.h"
 #include "editor/EditorApp.h"
+#include "editor/ProjectManager.h"
 #include "editor/TransformEntityCommand.h"
 #include "platform/FileSystem.h"
 #include "world/SceneFile.h"
@@ -174,9 +175,40 @@ void EditorApp::RunPendingSceneAction(core::World& world) {
             m_sceneModified = false;
             RequestExit();
             break;
-        case PendingSceneAction::OpenProject:
+        case PendingSceneAction::OpenProject: (void)SwitchProject(world, m_pendingPath); break;
         case PendingSceneAction::None: break;
     }
+}
+
+void EditorApp::RequestOpenProject(core::World& world, const std::string& path) {
+    if (!m_sceneModified) {
+        (void)SwitchProject(world, path);
+        return;
+    }
+    PromptUnsavedChanges(PendingSceneAction::OpenProject, path);
+}
+
+bool EditorApp::SwitchProject(core::World& world, const std::string& path) {
+    bool opened = false;
+    if (m_projectOpen) {
+        opened = m_projectOpen(path);
+    } else {
+        ProjectManager& projects = ProjectManager::Get();
+        opened = projects.OpenProject(path);
+        if (opened) {
+            const ProjectInfo& project = projects.GetProject();
+            const std::string& start = project.settings.startupScene;
+            if (!start.empty()) (void)LoadSceneFile(world, project.rootDir.empty() ? start : project.rootDir + "/" + start);
+        }
+    }
+    if (!opened) {
+        SetStatusMessage("Could not open project: " + path);
+        return false;
+    }
+    ResetUndoBaseline();
+    m_sceneModified = false;
+    SetStatusMessage("Opened project: " + path);
+    return true;
 }
 
 void EditorApp::DeleteSelectedEntities(core::World& world) {

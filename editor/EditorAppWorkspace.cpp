@@ -11,6 +11,7 @@
 #include "editor/EditorApp.h"
 #include "editor/EditorPanels.h"
 #include "editor/EntityEditCommand.h"
+#include "editor/ProjectManager.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -92,6 +93,17 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
             if (gui.MenuItem(path)) {
                 const std::string chosen = path;
                 RequestOpenScene(world, chosen);
+                break;
+            }
+        }
+        gui.EndMenu();
+    }
+    if (gui.BeginMenu("Recent Projects")) {
+        const std::vector<std::string> projects = ProjectManager::Get().GetRecentProjects();
+        if (projects.empty()) (void)gui.MenuItem("(none)", {}, false, false);
+        for (const std::string& path : projects) {
+            if (gui.MenuItem(path)) {
+                RequestOpenProject(world, path);
                 break;
             }
         }

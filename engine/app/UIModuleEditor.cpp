@@ -33,6 +33,7 @@ void UIModule::StartEditor(Engine& engine) {
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
     };
     if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
+    m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.OpenProject(path); });
     editor::EditorApp* editor = m_editor.get();
     engine.Render().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();

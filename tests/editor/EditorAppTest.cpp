@@ -13,6 +13,7 @@
 #include "diagnostics/CrashReporter.h"
 #include "editor/EditorApp.h"
 #include "editor/EditorPreferences.h"
+#include "editor/ProjectManager.h"
 #include "platform/InputCodes.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/ui/GuiTestFixture.h"
@@ -342,6 +343,33 @@ TEST_F(EditorFrames, TheNewestCrashIsNoticedOnceAndDismissed) {
     app->NoticeLastCrash();
     EXPECT_TRUE(app->CrashNotice().empty());
     core::CrashReporter::SetCrashDirectory(previous);
+}
+
+TEST_F(EditorFrames, SwitchingProjectsLoadsTheStartSceneAndAsksFirstWhenUnsaved) {
+    fs::create_directories(root / "Other" / "Scenes");
+    fs::copy_file(scenePath, root / "Other" / "Scenes" / "Start.json");
+    const std::string project = (root / "Other" / "Other.zorvproj").string();
+    std::ofstream(project) << R"({"name": "Other", "settings": {"startupScene": "Scenes/Start.json"}})";
+
+    Console("editor.new");
+    ClickText("Create Entity");
+    Step();
+    ASSERT_TRUE(app->IsSceneModified());
+    app->RequestOpenProject(world, project);
+    EXPECT_EQ(app->PendingAction(), PendingSceneAction::OpenProject);
+    Step();
+    ASSERT_TRUE(ClickText("Don't Save"));
+    EXPECT_EQ(app->StatusText(), "Opened project: " + project);
+    EXPECT_TRUE(Find("Crate").IsValid());
+    Step();
+    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_EQ(app->History().UndoCount(), 0u);
+
+    // The application's opener takes over when installed; its refusal changes nothing.
+    app->SetProjectOpenCallback([](const std::string&) { return false; });
+    EXPECT_FALSE(app->SwitchProject(world, "elsewhere.zorvproj"));
+    EXPECT_EQ(app->StatusText(), "Could not open project: elsewhere.zorvproj");
+    ProjectManager::Get().Close();
 }
 
 }  // namespace
