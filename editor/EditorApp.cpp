@@ -11,6 +11,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/EditorPanels.h"
+#include "editor/SampleProjects.h"
 #include "platform/FileSystem.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
@@ -282,6 +283,23 @@ void EditorApp::RegisterConsoleCommands() {
             const bool opened = m_scenePath == path || m_pendingAction == PendingSceneAction::OpenScene;
             return (opened ? "opened " : "not opened: ") + path;
         }));
+    add("editor.sample", "Open a sample project by name, as the launcher's Open does: editor.sample <Name>.",
+        [this](const Args& args) -> std::string {
+            if (!m_world || args.empty()) return "usage: editor.sample <Name>";
+            for (const SampleProject& sample : FindSampleProjects("projects", m_host.samplesFolder)) {
+                if (sample.name != args[0]) continue;
+                std::string message;
+                const std::string project = PrepareSampleProject(sample, "projects", &message);
+                if (project.empty()) {
+                    PushToast(message, 3, 4.0f);
+                    return "no sample " + args[0];
+                }
+                core::Log<"Editor">(LogLevel::Info, "Opening project: {}", project);
+                RequestOpenProject(*m_world, project);
+                return "opening " + args[0];
+            }
+            return "no sample " + args[0];
+        });
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
             return std::string(SaveScene(w) ? "saved" : "not saved");
         }));

@@ -52,6 +52,8 @@ struct EditorHost {
     std::string savedDirectory = "Saved";
     // The open project's file, or empty.
     std::function<std::string()> projectFile;
+    // Where the shipped samples are (copied into "projects" before they open).
+    std::string samplesFolder;
 };
 
 class EditorApp {

@@ -6,6 +6,7 @@
 #include "app/DefaultScene.h"
 #include "app/Engine.h"
 #include "app/RenderModule.h"
+#include "app/WorkspaceLayout.h"
 #include "editor/EditorApp.h"
 #include "editor/ProjectManager.h"
 #include "platform/FileSystem.h"
@@ -28,6 +29,7 @@ void UIModule::StartEditor(Engine& engine) {
     host.fillNewScene = [](core::World& world) { (void)FillDefaultScene(world); };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();
+    host.samplesFolder = GetSamplesRoot();
     host.projectFile = [] {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
