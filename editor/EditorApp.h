@@ -125,6 +125,8 @@ public:
     void StopPlayInEditor(core::World& world);
     bool IsPlaying() const { return m_play.playing; }
     bool StartMultiplayerPlay(core::World& world);
+    // The scene in a separate game window of this program; true once that process has started.
+    bool PlayInNewWindow(core::World& world);
     void StopMultiplayerSession();
     MultiplayerPlaySettings& MultiplayerSettings() { return m_mpSettings; }
     const MultiplayerPlay& Multiplayer() const { return m_multiplayer; }

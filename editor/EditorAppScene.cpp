@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "core/Log.h"
 #include "editor/CompositeCommand.h"
@@ -10,6 +11,7 @@
 #include "editor/EditorApp.h"
 #include "editor/ProjectManager.h"
 #include "editor/TransformEntityCommand.h"
+#include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 #include "world/SceneFile.h"
 #include "world/Transform.h"
@@ -316,6 +318,38 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
     SetStatusMessage("Multiplayer Play: " + kind + ", " + std::to_string(std::clamp<uint32_t>(m_mpSettings.players, 1, 4)) +
                      " player(s), " + GetNetworkPresetName(m_mpSettings.networkPreset) + " - logs in " + folder);
     PushToast("Multiplayer: " + kind, 0, 3.0f);
+    return true;
+}
+
+bool EditorApp::PlayInNewWindow(core::World& world) {
+    (void)platform::CreateDirectories(m_host.savedDirectory);
+    const std::string scene = m_host.savedDirectory + "/play_in_window.json";
+    if (!core::SaveScene(world, scene)) {
+        PushToast("Could not write " + scene, 3, 4.0f);
+        return false;
+    }
+    std::vector<std::string> argv = {m_host.executablePath.empty() ? platform::GetExecutablePath() : m_host.executablePath,
+                                     "--game"};
+    const std::string project = m_host.projectFile ? m_host.projectFile() : std::string();
+    if (!project.empty()) argv.push_back("--project=" + project);
+    argv.push_back("--scene=" + scene);
+    std::unique_ptr<platform::ChildProcess> process = platform::ChildProcess::Create();
+    // Said only once the process really runs.
+    if (!process || !process->Start(argv)) {
+        if (process) platform::ChildProcess::Destroy(std::move(process));
+        core::Log<"Editor">(LogLevel::Error, "Play in New Window: could not start {}", argv[0]);
+        PushToast("Could not start the standalone player", 3, 4.0f);
+        return false;
+    }
+    // Not tracked: a thread drains its output and reaps it when the window closes.
+    std::thread([p = std::move(process)]() mutable {
+        std::string line;
+        while (p->ReadLine(line)) {
+        }
+        (void)p->Wait();
+        platform::ChildProcess::Destroy(std::move(p));
+    }).detach();
+    SetStatusMessage("Launched standalone player");
     return true;
 }
 

@@ -160,6 +160,7 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
 void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
     if (!gui.BeginMenu("Play")) return;
     if (gui.MenuItem("Play in Editor", "F5", false, !m_play.playing && m_multiplayer.Empty())) StartPlayInEditor(world);
+    if (gui.MenuItem("Play in New Window", {}, false, !m_play.playing)) (void)PlayInNewWindow(world);
     if (gui.MenuItem(m_play.paused ? "Resume" : "Pause", "F6", false, m_play.playing)) {
         if (m_play.paused) m_play.Resume();
         else m_play.Pause();

@@ -63,6 +63,8 @@ protected:
             w.AddComponent(e, Transform{});
         };
         host.requestExit = [this] { ++exits; };
+        host.savedDirectory = (root / "Saved").string();
+        host.executablePath = executable;
         ASSERT_TRUE(app->Initialize(&world, std::move(host)));
     }
     void Step() {
@@ -114,6 +116,7 @@ protected:
     fs::path root;
     std::string scenePath;
     std::string dialogAnswer;
+    std::string executable = "/bin/true";
     int exits = 0;
     core::World world;
     std::unique_ptr<EditorApp> app;
@@ -370,6 +373,19 @@ TEST_F(EditorFrames, SwitchingProjectsLoadsTheStartSceneAndAsksFirstWhenUnsaved)
     EXPECT_FALSE(app->SwitchProject(world, "elsewhere.zorvproj"));
     EXPECT_EQ(app->StatusText(), "Could not open project: elsewhere.zorvproj");
     ProjectManager::Get().Close();
+}
+
+TEST_F(EditorFrames, PlayInNewWindowSaysLaunchedOnlyWhenTheProcessStarted) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    EXPECT_TRUE(app->PlayInNewWindow(world));
+    EXPECT_EQ(app->StatusText(), "Launched standalone player");
+    EXPECT_TRUE(fs::exists(root / "Saved" / "play_in_window.json"));
+
+    executable = (root / "no_such_program").string();
+    StartEditor();
+    EXPECT_FALSE(app->PlayInNewWindow(world));
+    EXPECT_NE(app->StatusText(), "Launched standalone player");
+    EXPECT_EQ(app->Toasts().back().text, "Could not start the standalone player");
 }
 
 }  // namespace
