@@ -124,6 +124,8 @@ public:
     void StartPlayInEditor(core::World& world);
     void StopPlayInEditor(core::World& world);
     bool IsPlaying() const { return m_play.playing; }
+    // Whether the world simulates this frame: always outside play; in play as its pause and step say.
+    bool AllowsSimulation() { return !m_play.playing || m_play.TakeSimulationStep(); }
     bool StartMultiplayerPlay(core::World& world);
     // The scene in a separate game window of this program; true once that process has started.
     bool PlayInNewWindow(core::World& world);

@@ -10,6 +10,7 @@
 #include "app/VoiceModule.h"
 #include "app/EngineNetwork.h"
 #include "app/HealthModule.h"
+#include "app/UIModule.h"
 
 #include <glm/vec3.hpp>
 
@@ -188,7 +189,8 @@ bool Engine::RunFrame() {
     UpdateEngineNetwork(delta);  // Phase 2: Network
     m_voice->UpdateSession(delta);
 
-    bool simulate = !m_simulationPaused;
+    // A paused play-in-editor session holds the simulation (but for its single steps).
+    bool simulate = !m_simulationPaused && m_ui->EditorAllowsSimulation();
     // A step asked for while paused runs this frame; unpaused there is nothing to single out.
     const bool singleStep = m_singleStepRequested && !simulate;
     m_singleStepRequested = false;

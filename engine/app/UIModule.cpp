@@ -42,6 +42,10 @@ bool UIModule::Start(Engine& engine) {
     return true;
 }
 
+#if defined(ZORV_RUNTIME)
+bool UIModule::EditorAllowsSimulation() { return true; }
+#endif
+
 void UIModule::Stop(Engine& engine) {
     m_overlay.Clear();
     m_canvasOverlay.Clear();

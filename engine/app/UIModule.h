@@ -43,6 +43,8 @@ public:
     void QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer);
     // The render test's UI: one frame of the named scene without input; false when no such scene.
     bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
+    // False while the editor's play session is paused (true for its single step, and without an editor).
+    bool EditorAllowsSimulation();
     // The editor of an editor run; null in game, render-test and headless runs.
     editor::EditorApp* GetEditor() const { return m_editor.get(); }
 

@@ -50,6 +50,8 @@ void UIModule::StopEditor(Engine& engine) {
     m_editor.reset();
 }
 
+bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->AllowsSimulation(); }
+
 void UIModule::DrawEditor(Engine& engine) {
     if (!m_editor || !engine.GetWorld()) return;
     m_editor->SetFrameDelta(engine.GetFrameDelta());

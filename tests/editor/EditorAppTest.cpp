@@ -263,6 +263,11 @@ TEST_F(EditorFrames, PlayInEditorReturnsToTheEditedSceneAndIsNoEdit) {
     Step();
     Chord(KeyCode::F5, false);
     ASSERT_TRUE(app->IsPlaying());
+    EXPECT_TRUE(app->AllowsSimulation());
+    Chord(KeyCode::F6, false);  // pause
+    EXPECT_FALSE(app->AllowsSimulation());
+    Chord(KeyCode::F6, false);
+    EXPECT_TRUE(app->AllowsSimulation());
     EXPECT_FALSE(app->SaveSceneTo(world, scenePath));  // refused while playing
     world.GetComponent<Transform>(Find("Crate")).position.x = 40.0f;
     Console("editor.select Crate");
