@@ -107,6 +107,8 @@ public:
     void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_projectOpen = std::move(open); }
     void RunPendingSceneAction(core::World& world);
     void ResetUndoBaseline();
+    // The window-close check: true when the program may quit now, else the prompt asks first.
+    bool QuitCheck();
     bool IsSceneModified() const { return m_sceneModified; }
     const std::string& CurrentScenePath() const { return m_scenePath; }
     PendingSceneAction PendingAction() const { return m_pendingAction; }

@@ -182,6 +182,12 @@ void EditorApp::RunPendingSceneAction(core::World& world) {
     }
 }
 
+bool EditorApp::QuitCheck() {
+    if (!m_sceneModified) return true;
+    if (m_pendingAction != PendingSceneAction::CloseEditor) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
+    return false;
+}
+
 void EditorApp::RequestOpenProject(core::World& world, const std::string& path) {
     if (!m_sceneModified) {
         (void)SwitchProject(world, path);

@@ -173,8 +173,11 @@ bool Engine::RunFrame() {
         platform::Input& in = platform::Input::Instance();
         in.BeginFrame();
         if (!m_headless && m_windowCreated && !m_window.PumpEvents()) {
-            RequestQuit();
-            return false;
+            if (m_ui->EditorAllowsQuit()) {
+                RequestQuit();
+                return false;
+            }
+            m_window.ClearCloseRequested();  // the editor asks about unsaved changes first
         }
         // No screen manager yet: the game view stands for the HUD the controls show on.
         if (!m_headless) m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, true, now * 1000.0);

@@ -44,6 +44,7 @@ bool UIModule::Start(Engine& engine) {
 
 #if defined(ZORV_RUNTIME)
 bool UIModule::EditorAllowsSimulation() { return true; }
+bool UIModule::EditorAllowsQuit() { return true; }
 #endif
 
 void UIModule::Stop(Engine& engine) {

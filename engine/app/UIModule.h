@@ -45,6 +45,8 @@ public:
     bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
     // False while the editor's play session is paused (true for its single step, and without an editor).
     bool EditorAllowsSimulation();
+    // False when the editor holds a window close back to ask about unsaved changes.
+    bool EditorAllowsQuit();
     // The editor of an editor run; null in game, render-test and headless runs.
     editor::EditorApp* GetEditor() const { return m_editor.get(); }
 

@@ -51,6 +51,7 @@ void UIModule::StopEditor(Engine& engine) {
 }
 
 bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->AllowsSimulation(); }
+bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
 
 void UIModule::DrawEditor(Engine& engine) {
     if (!m_editor || !engine.GetWorld()) return;

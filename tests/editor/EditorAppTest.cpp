@@ -393,5 +393,19 @@ TEST_F(EditorFrames, PlayInNewWindowSaysLaunchedOnlyWhenTheProcessStarted) {
     EXPECT_EQ(app->Toasts().back().text, "Could not start the standalone player");
 }
 
+TEST_F(EditorFrames, ClosingTheWindowWithUnsavedChangesAsksOnce) {
+    EXPECT_TRUE(app->QuitCheck());
+    ClickText("Create Entity");
+    Step();
+    ASSERT_TRUE(app->IsSceneModified());
+    EXPECT_FALSE(app->QuitCheck());
+    EXPECT_EQ(app->PendingAction(), PendingSceneAction::CloseEditor);
+    EXPECT_FALSE(app->QuitCheck());  // a second close while it asks opens nothing new
+    Step();
+    ASSERT_TRUE(ClickText("Don't Save"));
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(app->IsSceneModified());
+}
+
 }  // namespace
 }  // namespace zorv::editor
