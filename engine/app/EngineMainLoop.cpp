@@ -10,6 +10,7 @@
 #include "app/VoiceModule.h"
 #include "app/EngineNetwork.h"
 #include "app/HealthModule.h"
+#include "app/UIModule.h"
 
 #include <glm/vec3.hpp>
 
@@ -172,8 +173,11 @@ bool Engine::RunFrame() {
         platform::Input& in = platform::Input::Instance();
         in.BeginFrame();
         if (!m_headless && m_windowCreated && !m_window.PumpEvents()) {
-            RequestQuit();
-            return false;
+            if (m_ui->EditorAllowsQuit()) {
+                RequestQuit();
+                return false;
+            }
+            m_window.ClearCloseRequested();  // the editor asks about unsaved changes first
         }
         // No screen manager yet: the game view stands for the HUD the controls show on.
         if (!m_headless) m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, true, now * 1000.0);
@@ -188,7 +192,8 @@ bool Engine::RunFrame() {
     UpdateEngineNetwork(delta);  // Phase 2: Network
     m_voice->UpdateSession(delta);
 
-    bool simulate = !m_simulationPaused;
+    // A paused play-in-editor session holds the simulation (but for its single steps).
+    bool simulate = !m_simulationPaused && m_ui->EditorAllowsSimulation();
     // A step asked for while paused runs this frame; unpaused there is nothing to single out.
     const bool singleStep = m_singleStepRequested && !simulate;
     m_singleStepRequested = false;

@@ -154,8 +154,9 @@ void RenderModule::Render(Engine& engine) {
     // One hand-off: the world becomes the frame view (camera entity or the free camera).
     const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
     engine.ApplyWorldSettings();
+    const rhi::FreeCamera freeCamera = m_freeCameraSource ? m_freeCameraSource() : rhi::FreeCamera{};
     if (world) {
-        rhi::ExtractFrameView(*world, rhi::FreeCamera{}, aspect, m_frameView);
+        rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
         // A gameplay camera above the resting priority (script, sequence) takes the view.
         const GameplayModule& gameplay = engine.Gameplay();
         if (gameplay.OverridesView()) {
@@ -164,7 +165,7 @@ void RenderModule::Render(Engine& engine) {
         }
     } else {
         m_frameView = rhi::FrameView{};
-        m_frameView.camera = rhi::MakeFreeFrameCamera(rhi::FreeCamera{}, aspect);
+        m_frameView.camera = rhi::MakeFreeFrameCamera(freeCamera, aspect);
     }
     if (world) streaming.Tick(*world, m_frameView.camera.position);
     AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);

@@ -47,6 +47,8 @@ public:
     // Runs in every rendered frame after the scene, before the renderer ends
     // the frame: the UI queues its overlay there.
     void SetOverlayStep(std::function<void(rhi::Renderer&)> step) { m_overlayStep = std::move(step); }
+    // Where the free camera comes from when no camera entity takes the view (the editor's viewport camera).
+    void SetFreeCameraSource(std::function<rhi::FreeCamera()> source) { m_freeCameraSource = std::move(source); }
 
     // Absent when headless.
     rhi::Renderer* GetRenderer() const { return m_renderer.get(); }
@@ -61,6 +63,7 @@ private:
     rhi::Renderer* m_renderAssetRenderer = nullptr;  // the renderer m_renderAssetHost adapts
     std::unique_ptr<rhi::AnimatedMeshRuntime> m_animatedMeshRuntime;
     std::function<void(rhi::Renderer&)> m_overlayStep;
+    std::function<rhi::FreeCamera()> m_freeCameraSource;
     bool m_sceneContentChecked = false;
     std::string m_assetWatchFolder;  // empty while no project folder is watched
     // The window pixel size the renderer was last sized for.

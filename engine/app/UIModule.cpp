@@ -12,7 +12,6 @@
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "rhi/Renderer.h"
-#include "ui/DockSpace.h"
 #include "ui/Font.h"
 #include "ui/Gui.h"
 #include "ui/UIFontChoice.h"
@@ -20,11 +19,6 @@
 namespace zorv::app {
 
 using core::LogLevel;
-
-namespace {
-// Layouts are small; anything larger is not one.
-constexpr uint64_t kMaxDockLayoutBytes = 1u << 20;
-}  // namespace
 
 UIModule::UIModule() = default;
 UIModule::~UIModule() = default;
@@ -42,25 +36,25 @@ bool UIModule::Start(Engine& engine) {
     m_gui->Initialize(m_font.get());
     m_gui->SetDpiScale(scale);
     core::Log<"Editor">(LogLevel::Info, "Custom Gui framework initialized (dpiScale={:.2f})", m_gui->dpiScale);
-    if (!engine.IsGameMode() && !engine.IsRenderTest()) {
-        m_dock = std::make_unique<ui::DockSpace>();
-        m_dockLayoutPath = platform::GetUserDataRoot("ZorvEngine") + "/Editor/editor_dock_layout.json";
-        const std::optional<std::string> text = platform::ReadRegularFile(m_dockLayoutPath, kMaxDockLayoutBytes);
-        if (!text || !m_dock->LoadLayout(*text)) m_dock->CreateDefaultLayout();
-    }
+#if !defined(ZORV_RUNTIME)
+    if (!engine.IsGameMode() && !engine.IsRenderTest()) StartEditor(engine);
+#endif
     return true;
 }
 
-void UIModule::Stop(Engine&) {
+#if defined(ZORV_RUNTIME)
+bool UIModule::EditorAllowsSimulation() { return true; }
+bool UIModule::EditorAllowsQuit() { return true; }
+#endif
+
+void UIModule::Stop(Engine& engine) {
     m_overlay.Clear();
     m_canvasOverlay.Clear();
-    if (m_dock) {
-        const std::string folder = m_dockLayoutPath.substr(0, m_dockLayoutPath.find_last_of('/'));
-        if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(m_dockLayoutPath, m_dock->SaveLayout())) {
-            core::Log<"Editor">(LogLevel::Warning, "DockSpace: layout not saved to {}", m_dockLayoutPath);
-        }
-        m_dock.reset();
-    }
+#if !defined(ZORV_RUNTIME)
+    StopEditor(engine);
+#else
+    (void)engine;
+#endif
     if (m_gui) m_gui->Shutdown();
     m_gui.reset();
     m_font.reset();
@@ -115,10 +109,9 @@ void UIModule::SubmitOverlay(Engine& engine, rhi::Renderer& renderer) {
     const platform::Window& window = engine.GetWindow();
     const float w = static_cast<float>(window.GetPixelWidth()), h = static_cast<float>(window.GetPixelHeight());
     m_gui->NewFrame(input, w, h);
-    if (m_dock) {
-        m_dock->Update(*m_gui, {0.0f, 0.0f, w, h});
-        m_dock->DrawDragOverlay(*m_gui);
-    }
+#if !defined(ZORV_RUNTIME)
+    DrawEditor(engine);
+#endif
     m_gui->EndFrame();
     Queue(renderer);
 }

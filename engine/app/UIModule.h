@@ -2,8 +2,8 @@
 // The immediate-mode UI's place in the engine: the UI font baked at the
 // display's scale and uploaded to the renderer, the Gui context, and the
 // overlay step of every rendered frame (input in, draw list out to the
-// renderer before it ends the frame). Editor runs also dock their panels in
-// a dock space whose layout is kept in the user's data folder.
+// renderer before it ends the frame). Editor runs draw the editor there: its
+// workspace of docked windows over the level viewport.
 
 #include <array>
 #include <memory>
@@ -16,8 +16,10 @@
 namespace zorv::rhi {
 class Renderer;
 }
+namespace zorv::editor {
+class EditorApp;
+}
 namespace zorv::ui {
-class DockSpace;
 class UIDrawContext;
 class Font;
 class Gui;
@@ -41,16 +43,25 @@ public:
     void QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer);
     // The render test's UI: one frame of the named scene without input; false when no such scene.
     bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
-
+    // False while the editor's play session is paused (true for its single step, and without an editor).
+    bool EditorAllowsSimulation();
+    // False when the editor holds a window close back to ask about unsaved changes.
+    bool EditorAllowsQuit();
+    // The editor of an editor run; null in game, render-test and headless runs.
+    editor::EditorApp* GetEditor() const { return m_editor.get(); }
 
 private:
     void ReadInput(ui::GuiInput& input);
     void Queue(rhi::Renderer& renderer);
+    void StartEditor(Engine& engine);
+    void StopEditor(Engine& engine);
+    void DrawEditor(Engine& engine);
 
     std::unique_ptr<ui::Font> m_font;
     std::unique_ptr<ui::Gui> m_gui;
-    std::unique_ptr<ui::DockSpace> m_dock;
-    std::string m_dockLayoutPath;
+    // Deleted through a function the editor-carrying programs supply, so the runtime links no editor.
+    using EditorPointer = std::unique_ptr<editor::EditorApp, void (*)(editor::EditorApp*)>;
+    EditorPointer m_editor{nullptr, nullptr};
     rhi::UIOverlayList m_overlay;  // read by the renderer until its EndFrame
     rhi::UIOverlayList m_canvasOverlay;
     std::array<uint8_t, 3> m_previousButtons{};

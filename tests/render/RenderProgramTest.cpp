@@ -267,7 +267,7 @@ TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {
 // broken layout file gives the default layout back.
 TEST(RenderProgram, AnEditorRunDocksItsPanelsAndKeepsTheLayoutBetweenRuns) {
     RenderWorkspace ws;
-    const fs::path layout = ws.root / "userdata" / "ZorvEngine" / "Editor" / "editor_dock_layout.json";
+    const fs::path layout = ws.root / "userdata" / "Quarnel" / "editor_dock_layout.json";
     const fs::path shot = ws.root / "editor.png";
     RunResult r = ws.Run({"--frames=5", "--window=0,0,640,360", "--screenshot=" + shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -280,10 +280,11 @@ TEST(RenderProgram, AnEditorRunDocksItsPanelsAndKeepsTheLayoutBetweenRuns) {
         << missing;
     ASSERT_TRUE(fs::exists(layout));
     EXPECT_NE(ReadText(layout).find("\"World Outliner\""), std::string::npos);
-    // The Viewport leaf's tab bar spans the top of the window in the title-bar grey.
+    // The Viewport leaf's tab bar spans the top of the workspace (below the
+    // menu bar and the toolbar) in the title-bar grey.
     Pixels image;
     ASSERT_TRUE(LoadPng(shot, image));
-    const unsigned char* bar = image.At(300, 13);
+    const unsigned char* bar = image.At(300, 32 + 44 + 13);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(bar[c], 45, 10) << "channel " << c;
 
     std::ofstream(layout) << R"({"root":{"id":3,"panels":["Console"]}})";

@@ -1,0 +1,21 @@
+#pragma once
+// The names of the editor's dock windows, in drawing order.
+
+#include <array>
+#include <string_view>
+
+namespace zorv::editor {
+
+inline constexpr std::array<std::string_view, 48> KnownPanelNames = {
+    "Viewport", "World Outliner", "Details", "Console", "Content Browser", "Profiler", "Place Actors",
+    "World Settings", "Layers", "Modes", "Foliage", "Landscape", "Online", "Save Inspector", "Telemetry",
+    "Motion Matching", "Texture Streaming", "Mobile Preview", "DLC Manifest", "Python", "Verse", "PCG",
+    "Collections", "Asset Inspector", "Audio Debug", "Gameplay Debugger", "Visual Logger", "Widget Reflector",
+    "Trace Viewer", "Memory Profiler", "Network Profiler", "Undo History", "Message Log", "Output Log",
+    "Particle Debugger", "World Cells", "Pixel Inspector", "Blueprint Debugger", "Localization Dashboard",
+    "Editor Utility Widget", "Source Control", "Class Viewer", "Find in Blueprints", "Bookmarks", "Merge Actors",
+    "Take Recorder", "Live Coding", "Script Console"};
+
+bool IsKnownPanelName(std::string_view name);
+
+}  // namespace zorv::editor

@@ -1,0 +1,55 @@
+#pragma once
+// The editor's layout preferences ("editor_layout_prefs.json" in the per-user
+// maker folder): theme, UI scale, viewport flags, snapping, camera and the
+// recent lists. Reading stops at the first value of the wrong type and keeps
+// what was read before it; out-of-range numbers are clamped.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorv::editor {
+
+struct EditorPreferences {
+    std::string theme = "Dark";
+    float uiScale = 1.0f;
+    bool showGrid = true;
+    bool showWorldAxes = true;
+    bool showFPS = false;
+    bool showStats = true;
+    bool snapEnabled = false;
+    bool worldSpace = true;
+    float gridSnapSize = 1.0f;
+    float rotationSnapDeg = 15.0f;
+    float scaleSnapInc = 0.1f;
+    float cameraSpeed = 10.0f;
+    float fovDeg = 60.0f;
+    uint8_t gizmoMode = 0;
+    int32_t viewMode = 0;
+    int32_t vizMode = 0;
+    bool showLightGizmos = true;
+    bool realtime = true;
+    uint8_t cbViewMode = 0;
+    float cbThumbnailSize = 80.0f;
+    std::vector<std::string> recentScenes;
+    std::vector<std::string> recentProjects;
+};
+
+// The per-user maker folder the editor's own files live in.
+std::string EditorUserFolder();
+std::string GetLayoutPrefsPath();
+std::string GetEditorPrefsPath();
+std::string GetDockLayoutPath();
+
+// Reads the document into `prefs`; false (with one log line) when it could
+// not be parsed or a value had the wrong type. Keys read before that stay.
+bool ReadEditorPreferences(std::string_view text, EditorPreferences& prefs);
+std::string WriteEditorPreferences(const EditorPreferences& prefs);
+
+// The file forms: a missing file is a first run (Info line, defaults kept).
+void LoadEditorPreferences(const std::string& path, EditorPreferences& prefs);
+// Through a temporary file and a rename; false with a Warn line on failure.
+bool SaveEditorPreferences(const std::string& path, const EditorPreferences& prefs);
+
+}  // namespace zorv::editor

@@ -1,0 +1,28 @@
+#pragma once
+// The selected entities in selection order; the primary one is the last
+// selected, which the gizmo and the details panel act on.
+
+#include <vector>
+
+#include "world/EntityID.h"
+
+namespace zorv::editor {
+
+class EntitySelection {
+public:
+    void Clear();
+    // The entity becomes the whole selection.
+    void Select(EntityID entity);
+    // Added (and made primary) when not selected, else removed.
+    void Toggle(EntityID entity);
+    bool IsSelected(EntityID entity) const;
+    EntityID Primary() const { return m_primary; }
+    const std::vector<EntityID>& Selected() const { return m_selected; }
+    bool Empty() const { return m_selected.empty(); }
+
+private:
+    EntityID m_primary;
+    std::vector<EntityID> m_selected;
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,41 @@
+#pragma once
+// Small geometry of the viewport gizmo and picking: axes, bases, rays through
+// viewport pixels, projection back to pixels and screen distances. The
+// view-projection is the editor camera's (NDC y up).
+
+#include <cstdint>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "world/Transform.h"
+
+namespace zorv::editor {
+
+struct ViewportRect {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+};
+
+// Axis index 1 X, 2 Y, anything else Z; rotated by the transform unless in world space.
+glm::vec3 GizmoAxisDirection(uint8_t axis, const Transform& transform, bool worldSpace);
+// u, v perpendicular to d (reference Y, or X when |d.y| > 0.9).
+void PerpendicularBasis(const glm::vec3& d, glm::vec3& u, glm::vec3& v);
+Ray ScreenToWorldRay(float mouseX, float mouseY, const glm::mat4& viewProjection, const ViewportRect& viewport);
+// False when the point is behind the camera.
+bool WorldToViewport(const glm::vec3& point, const glm::mat4& viewProjection, const ViewportRect& viewport, glm::vec2& pixel);
+float DistanceToSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
+// The axis-line parameter nearest the ray; 0 for (nearly) parallel lines.
+float ClosestAxisParameter(const Ray& ray, const glm::vec3& axisPoint, const glm::vec3& axisDirection);
+std::optional<glm::vec3> RayPlaneIntersect(const Ray& ray, const glm::vec3& planePoint, const glm::vec3& planeNormal);
+// Distance along the ray to the box, when it hits (slab test).
+std::optional<float> RayBoxDistance(const Ray& ray, const glm::vec3& boxMin, const glm::vec3& boxMax);
+// value / step rounded half away from zero, times step; unchanged for step <= 0.
+float SnapValue(float value, float step);
+
+}  // namespace zorv::editor

@@ -1,0 +1,26 @@
+#pragma once
+// The sample projects the editor can open: those under the working folder's
+// "projects" folder open in place; those shipped with the program are copied
+// into "projects" first, so the originals are never edited.
+
+#include <string>
+#include <vector>
+
+namespace zorv::editor {
+
+struct SampleProject {
+    std::string name;
+    std::string sourceFolder;
+    std::string projectFile;
+    bool copyFirst = false;
+};
+
+// Each sub-folder holding a ".zorvproj", the working ones first, each list by name.
+std::vector<SampleProject> FindSampleProjects(const std::string& projectsFolder, const std::string& shippedFolder);
+
+// The project file to open; empty with `message` set when the copy failed. A
+// copy is made in a sibling folder and renamed into place only when complete,
+// so a copy cut short is never mistaken for a finished one.
+std::string PrepareSampleProject(const SampleProject& sample, const std::string& projectsFolder, std::string* message);
+
+}  // namespace zorv::editor

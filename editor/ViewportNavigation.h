@@ -1,0 +1,43 @@
+#pragma once
+// Mouse and keyboard navigation of the editor camera over the level viewport
+// (fly-look, pan, orbit, dolly, wheel, W/A/S/D/E/Q) and click picking of
+// entities against their boxes.
+
+#include <cstdint>
+
+#include "editor/EditorCameraState.h"
+#include "editor/GizmoGeometry.h"
+#include "world/EntityID.h"
+
+namespace zorv::core {
+class World;
+}
+namespace zorv::ui {
+struct GuiInput;
+}
+
+namespace zorv::editor {
+
+class EntitySelection;
+
+enum class ViewportDragMode : uint8_t { None = 0, FlyLook = 1, Pan = 2, Orbit = 3, Dolly = 4 };
+
+class ViewportNavigation {
+public:
+    // One frame of navigation; `uiBusy` (a widget holds the mouse) keeps the keys off the camera.
+    void Update(const ui::GuiInput& input, const ViewportRect& viewport, bool uiBusy, float flySpeed, double delta,
+                EditorCameraState& camera);
+    ViewportDragMode Mode() const { return m_mode; }
+
+    // The nearest pickable entity under the pixel, or the null id.
+    static EntityID PickEntity(core::World& world, const Ray& ray);
+    // A click: ctrl toggles, shift adds, else selects only the hit (or clears on a miss).
+    static void ApplyClick(core::World& world, EntitySelection& selection, EditorCameraState& camera, const Ray& ray,
+                           bool shift, bool ctrl);
+
+private:
+    ViewportDragMode m_mode = ViewportDragMode::None;
+    bool m_previous[3] = {false, false, false};
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,62 @@
+// The editor's place in the UI module: engine and editor runs only (the
+// packaged runtime carries no editor).
+
+#include "app/UIModule.h"
+
+#include "app/DefaultScene.h"
+#include "app/Engine.h"
+#include "app/RenderModule.h"
+#include "app/WorkspaceLayout.h"
+#include "editor/EditorApp.h"
+#include "editor/ProjectManager.h"
+#include "platform/FileSystem.h"
+#include "platform/FileDialogs.h"
+#include "ui/Gui.h"
+
+namespace zorv::app {
+
+namespace {
+void DeleteEditor(editor::EditorApp* editor) { delete editor; }
+}  // namespace
+
+void UIModule::StartEditor(Engine& engine) {
+    m_editor = EditorPointer(new editor::EditorApp(), &DeleteEditor);
+    editor::EditorHost host;
+    host.saveFileDialog = [](const std::string& title, const std::string& defaultName) {
+        return platform::ShowSaveFileDialog({{"Scene Files", "*.json"}, {"All Files", "*.*"}}, ".", title, defaultName);
+    };
+    host.requestExit = [&engine] { engine.RequestQuit(); };
+    host.fillNewScene = [](core::World& world) { (void)FillDefaultScene(world); };
+    host.executablePath = platform::GetExecutablePath();
+    host.savedDirectory = engine.GetSavedDirectory();
+    host.samplesFolder = GetSamplesRoot();
+    host.projectFile = [] {
+        editor::ProjectManager& projects = editor::ProjectManager::Get();
+        return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
+    };
+    if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
+    m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.OpenProject(path); });
+    editor::EditorApp* editor = m_editor.get();
+    engine.Render().SetFreeCameraSource([editor] {
+        const editor::EditorCameraState& camera = editor->Camera();
+        return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees};
+    });
+}
+
+void UIModule::StopEditor(Engine& engine) {
+    if (!m_editor) return;
+    engine.Render().SetFreeCameraSource({});
+    m_editor->Shutdown();
+    m_editor.reset();
+}
+
+bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->AllowsSimulation(); }
+bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
+
+void UIModule::DrawEditor(Engine& engine) {
+    if (!m_editor || !engine.GetWorld()) return;
+    m_editor->SetFrameDelta(engine.GetFrameDelta());
+    m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
+}
+
+}  // namespace zorv::app

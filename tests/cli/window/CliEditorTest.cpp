@@ -1,0 +1,197 @@
+// ZorvEngine without "--game" is the editor: console commands from "--exec"
+// open a sample scene, select, move with the gizmo, undo, redo, save, play
+// and stop; the editor's files stay for the next run; the workspace looks
+// like its committed picture.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+fs::path InstallEditor(Workspace& ws) {
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_ICD_FILENAMES", "VK_DRIVER_FILES", "VK_LOADER_LAYERS_ENABLE"}) {
+        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
+    }
+    fs::create_directories(ws.root / "runtime");
+    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+    return program;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+bool LoadImage(const fs::path& path, Image& out) {
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &channels, 4);
+    if (!data) return false;
+    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+// Share of pixels that differ by more than `tolerance` in any channel.
+double DifferingShare(const Image& a, const Image& b, int tolerance) {
+    size_t differing = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return double(differing) / double(a.rgba.size() / 4);
+}
+
+double CrateHeight(const fs::path& scene) {
+    const nlohmann::json document = nlohmann::json::parse(std::ifstream(scene));
+    for (const nlohmann::json& entity : document["entities"]) {
+        if (entity.value("Name", "") == "Crate") return entity["Transform"]["position"][1].get<double>();
+    }
+    return -1000.0;
+}
+
+TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRun) {
+    Workspace ws;
+    const fs::path program = InstallEditor(ws);
+    const fs::path scene = ws.root / "Main.json";
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", scene);
+    const fs::path shot = ws.root / "workspace.png";
+    // The play snapshot goes to the temporary folder: this run's own, to see that it is removed.
+    fs::create_directories(ws.root / "tmp");
+    ws.extraEnv["TMPDIR"] = (ws.root / "tmp").string();
+    const std::string exec =
+        "wait 3;editor.open Main.json;editor.select Crate;editor.translate 0 2 0;editor.undo;editor.redo;"
+        "editor.save;editor.play;wait 2;editor.translate 5 0 0;editor.undo;editor.translate 5 0 0;editor.stop;editor.undo";
+    RunResult r = RunProgram(program, {"--window=0,0,1024,576", "--frames=40", "--screenshot=" + shot.string(), "--exec=" + exec},
+                             ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] No saved preferences found (first run)", "[Editor] EditorApp initialized",
+                                 "[Editor] DockSpace: default layout created", "[Editor] Scene loaded from Main.json",
+                                 "[App] --exec: editor.open Main.json -> opened Main.json",
+                                 "[App] --exec: editor.select Crate -> selected 1",
+                                 "[App] --exec: editor.translate 0 2 0 -> moved",
+                                 "[App] --exec: editor.undo -> undone Transform Entity",
+                                 "[App] --exec: editor.redo -> redone Transform Entity", "[Editor] Scene saved to Main.json",
+                                 "[App] --exec: editor.save -> saved", "[Editor] Play mode snapshot saved (3 entities)",
+                                 "[App] --exec: editor.play -> playing", "[App] --exec: editor.translate 5 0 0 -> moved",
+                                 "[App] --exec: editor.undo -> undone Transform Entity",
+                                 "[Editor] Play mode snapshot restored", "[App] --exec: editor.stop -> stopped",
+                                 "[App] --exec: editor.undo -> nothing to undo", "[App] --screenshot: wrote",
+                                 "[Editor] Editor preferences saved to ", "[Editor] Dock layout saved to ",
+                                 "[Editor] EditorApp shut down"},
+                                &missing))
+        << missing;
+    // The saved scene holds the redone move.
+    EXPECT_DOUBLE_EQ(CrateHeight(scene), 2.5);
+
+    const fs::path folder = ws.root / "userdata" / "Quarnel";
+    const nlohmann::json prefs = nlohmann::json::parse(std::ifstream(folder / "editor_layout_prefs.json"));
+    EXPECT_EQ(prefs["recentScenes"], nlohmann::json({"Main.json"}));
+    ASSERT_TRUE(fs::exists(folder / "editor_dock_layout.json"));
+    for (const auto& entry : fs::directory_iterator(ws.root / "tmp")) {
+        EXPECT_EQ(entry.path().filename().string().find("zorv_play_snapshot_"), std::string::npos) << "left behind: " << entry.path();
+    }
+
+    // The workspace: menu bar, toolbar, docked windows over the level viewport, status bar.
+    Image image, baseline;
+    ASSERT_TRUE(LoadImage(shot, image));
+    ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "editor_workspace.png", baseline));
+    ASSERT_EQ(image.width, baseline.width);
+    ASSERT_EQ(image.height, baseline.height);
+    // The status text counts down in real time ("Stopped" or "Ready"); everything else is fixed.
+    EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
+
+    // The second run reads what the first one wrote.
+    r = RunProgram(program, {"--window=0,0,1024,576", "--frames=3"}, ws, ws.root, std::chrono::seconds(240));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    log = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Editor preferences loaded from " + (folder / "editor_layout_prefs.json").string()));
+    EXPECT_TRUE(ContainsAny(log, "[Editor] DockSpace: loaded layout with "));
+}
+
+size_t CountInFile(const fs::path& path, const std::string& text) {
+    const std::string content = ReadWholeFile(path);
+    size_t count = 0;
+    for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + 1)) ++count;
+    return count;
+}
+
+// Processes whose command line names the workspace (the children all do).
+size_t ProcessesUnder(const fs::path& root) {
+    size_t count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string cmdline = ReadWholeFile(entry.path() / "cmdline");
+        if (cmdline.find(root.string() + "/bin/Zorv") != std::string::npos) ++count;
+    }
+    return count;
+}
+
+// Multiplayer Play from the editor: a dedicated server program and two game
+// windows connect over loopback; closing the editor ends them all.
+TEST(CliEditor, MultiplayerPlayStartsAServerAndTwoClientsThatConnectAndStopsThemAll) {
+    Workspace ws;
+    const fs::path program = InstallEditor(ws);
+    (void)ws.Install(ZORV_SERVER_EXE);
+    const fs::path serverLog = ws.root / "bin" / "Saved" / "PIE" / "Server.log";
+    bool connected = false;
+    const RunResult r = RunProgram(
+        program, {"--window=0,0,640,360", "--max-fps=30", "--exec=wait 3;editor.mp dedicated 2"}, ws, ws.root,
+        std::chrono::seconds(240), [&](pid_t pid) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (CountInFile(serverLog, "Connection accepted: connID=") >= 2) {
+                    connected = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(connected) << ReadWholeFile(serverLog);
+    // The children share the program's log folder, so the editor's own lines are read from its output.
+    const std::vector<std::string> out = SplitLines(r.out);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(out,
+                                {"[Editor] Multiplayer Play: started Server -> ", "[Editor] Multiplayer Play: started Player 1 -> ",
+                                 "[Editor] Multiplayer Play: started Player 2 -> ",
+                                 "[App] --exec: editor.mp dedicated 2 -> started",
+                                 "[Editor] Multiplayer Play: stopped 3 instance(s)", "[Editor] EditorApp shut down"},
+                                &missing))
+        << missing << "\n" << r.out.substr(0, 4000);
+    EXPECT_EQ(ProcessesUnder(ws.root), 0u);
+    // The server's key is kept apart from the logs that go with bug reports.
+    const fs::path key = ws.root / "bin" / "Saved" / "Net" / "PIE" / "server_identity.key";
+    ASSERT_TRUE(fs::exists(key));
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(ws.root / "bin" / "Saved" / "PIE" / "server_identity.key"));
+    EXPECT_TRUE(fs::exists(ws.root / "bin" / "Saved" / "PIE" / "Player_1.log"));
+}
+
+}  // namespace
