@@ -233,6 +233,44 @@ TEST(RenderProgram, TheSunCastsCascadedShadowsOntoTheGround) {
     EXPECT_LT(reversed, band / 200) << reversed << " of " << band;
 }
 
+// A spot and a point light behind the shapes at night, with and without
+// shadows: the shadowed captures match their baselines, and the ground toward
+// the camera loses light only where the shapes stand between it and the light.
+TEST(RenderProgram, SpotAndPointLightsCastShadowsTowardTheCamera) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "local_shadows.json", {}, "local_shadow_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] Spot shadow atlas created (16 tiles of 1024x1024), point shadow atlas (24 "
+                                 "faces of 512x512)",
+                                 "[App]   [spot_shadow] PASS (maxDelta=", "[App]   [spot_unshadowed] PASS (maxDelta=",
+                                 "[App]   [point_shadow] PASS (maxDelta=", "[App]   [point_unshadowed] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Spot and point shadow atlases"));
+
+    auto luma = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+    for (const char* kind : {"spot", "point"}) {
+        Pixels shadowed, open;
+        ASSERT_TRUE(LoadPng(ws.root / "output" / (std::string(kind) + "_shadow.png"), shadowed));
+        ASSERT_TRUE(LoadPng(ws.root / "output" / (std::string(kind) + "_unshadowed.png"), open));
+        ASSERT_EQ(shadowed.width, open.width);
+        size_t band = 0, darker = 0, brighter = 0;
+        for (int y = open.height * 58 / 100; y < open.height * 80 / 100; ++y) {
+            for (int x = open.width / 4; x < open.width * 3 / 4; ++x, ++band) {
+                const double s = luma(shadowed.At(x, y)), o = luma(open.At(x, y));
+                if (s < 0.7 * o && o > 40.0) ++darker;
+                if (s > o + 2.0) ++brighter;
+            }
+        }
+        EXPECT_GT(darker, band / 50) << kind << ": " << darker << " of " << band;
+        EXPECT_EQ(brighter, 0u) << kind << ": a shadow never adds light";
+    }
+}
+
 // A window of the main widget kinds drawn by the UI overlay over the scene,
 // against its baseline; the overlay's start-up lines come first.
 TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {

@@ -71,6 +71,7 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
         "Grass gradient texture created (ID 6)",
         "Scene UBOs, light SSBOs, and bone SSBOs created",
         "Shadow maps created (4 cascades, 2048x2048 each)",
+        "Spot shadow atlas created (16 tiles of 1024x1024), point shadow atlas (24 faces of 512x512)",
         "Depth buffer created (320x180, D32_SFLOAT)",
         "HDR render target created (320x180, R16G16B16A16_SFLOAT)",
         "Composite pipeline created (HDR -> LDR + FXAA)",
@@ -88,7 +89,7 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     }
     // Every later feature says once that it is not there.
     EXPECT_EQ(Log().Count("Shadow maps (cascades"), 0u);
-    EXPECT_EQ(Log().Count("Spot and point shadow atlases: not part of this build yet"), 1u);
+    EXPECT_EQ(Log().Count("Spot and point shadow atlases"), 0u);
     EXPECT_EQ(Log().Count("TAA targets and resolve: not part of this build yet"), 1u);
     EXPECT_EQ(Log().Count("Bloom pyramid: not part of this build yet"), 1u);
     EXPECT_EQ(Log().Count("Upscale targets: not part of this build yet"), 1u);

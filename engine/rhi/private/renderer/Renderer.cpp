@@ -15,6 +15,7 @@
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererSurface.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
+#include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
@@ -113,7 +114,7 @@ void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint
 Renderer::Renderer()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
-      skinning(std::make_unique<SkinningPass>()), shadows(std::make_unique<ShadowPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
+      skinning(std::make_unique<SkinningPass>()), shadows(std::make_unique<ShadowPass>()), localShadows(std::make_unique<LocalShadowPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
@@ -317,8 +318,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
 
     // 16. Shadows, virtual shadow maps, Radiant GI, depth.
     // Without cascades the frame still draws, unshadowed (the pass logged why).
-    (void)shadows->Create(*this);
-    LogLeftOut("Spot and point shadow atlases", "spot and point lights cast no shadows");
+    if (shadows->Create(*this)) (void)localShadows->Create(*this, shadows->set, shadows->sampler);
     LogLeftOut("Virtual shadow map atlas", "r.vsm stays inert");
     LogLeftOut("Radiant distance fields, screen probes and surface cache", "indirect light comes from the harmonics");
     // The scene pipelines are built for a depth target, an HDR target and the
@@ -483,6 +483,7 @@ void Renderer::ReleaseAll() {
     setToBindlessSlot.clear();
     uiOverlay->Destroy(*this);
     skinning->Destroy(*this);
+    localShadows->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();
     atmosphere->Destroy(*this);

@@ -17,6 +17,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -97,12 +98,22 @@ void Renderer::BindSceneSets(IRHIPipeline* pipeline) {
 }
 
 void Renderer::RenderShadowPass(const FrameView& view) {
-    if (shadows->activeCount == 0) return;
+    const bool local = (localShadows->HasSpotAtlas() && !spotLights.empty()) ||
+                       (localShadows->HasPointAtlas() && !pointLights.empty());
+    if (shadows->activeCount == 0 && !local) return;
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     vkCmdEndRendering(cmd);
-    const uint32_t timer = BeginGPUTimer("ShadowCSM");
-    shadows->Record(*this, view);
-    EndGPUTimer(timer);
+    if (shadows->activeCount > 0) {
+        const uint32_t timer = BeginGPUTimer("ShadowCSM");
+        shadows->Record(*this, view);
+        EndGPUTimer(timer);
+    }
+    if (local) {
+        const uint32_t timer = BeginGPUTimer("ShadowSpotPoint");
+        localShadows->RecordSpot(*this, view);
+        localShadows->RecordPoint(*this, view);
+        EndGPUTimer(timer);
+    }
     // What the scene pass drew so far (the sky) is loaded again once its writes are done.
     VkMemoryBarrier keep{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
     keep.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;

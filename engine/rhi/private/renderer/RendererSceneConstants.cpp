@@ -7,6 +7,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AmbientHarmonics.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 
 namespace zorv::rhi {
@@ -52,7 +53,9 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     ubo.ambientColor = glm::vec4(settings.ambientColor, settings.ambientIntensity);
 
     const uint32_t f = frameIndex;
-    // Point lights. Point-light shadows come with the shadow atlases: no slot is given yet.
+    // Point lights, with the cube-atlas slot of the first shadow casters (the point pass's rule).
+    std::vector<int32_t> pointSlots(pointLights.size(), -1);
+    if (localShadows->HasPointAtlas()) pointSlots = AssignShadowSlots(pointLights, kPointShadowSlots);
     const uint32_t pointCount = std::min<uint32_t>(static_cast<uint32_t>(pointLights.size()), kMaxPointLights);
     if (pointCount > 0 && pointLightBuffers[f]) {
         std::vector<PointLightData> gpu(pointCount);
@@ -60,12 +63,20 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
             const PointLightComponent& l = pointLights[i];
             gpu[i].positionAndRadius = glm::vec4(l.position, l.radius);
             gpu[i].colorAndIntensity = glm::vec4(l.color, l.intensity);
-            gpu[i].shadowParams = glm::vec4(-1.0f, 0.0f, 0.0f, 0.0f);
+            gpu[i].shadowParams = glm::vec4(static_cast<float>(pointSlots[i]), 0.0f, 0.0f, 0.0f);
         }
         pointLightBuffers[f]->UpdateData(gpu.data(), gpu.size() * sizeof(PointLightData), 0);
     }
     ubo.pointLightCount = static_cast<int32_t>(pointCount);
 
+    std::vector<int32_t> spotSlots(spotLights.size(), -1);
+    if (localShadows->HasSpotAtlas()) spotSlots = AssignShadowSlots(spotLights, kSpotShadowSlots);
+    int32_t spotShadowCount = 0;
+    for (size_t i = 0; i < spotLights.size(); ++i) {
+        if (spotSlots[i] < 0) continue;
+        ubo.spotShadowMatrices[spotSlots[i]] = ComputeSpotShadowMatrix(spotLights[i]);
+        ++spotShadowCount;
+    }
     const uint32_t spotCount = std::min<uint32_t>(static_cast<uint32_t>(spotLights.size()), kMaxSpotLights);
     if (spotCount > 0 && spotLightBuffers[f]) {
         std::vector<SpotLightData> gpu(spotCount);
@@ -77,12 +88,13 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
             gpu[i].positionAndRange = glm::vec4(l.position, l.range);
             gpu[i].directionAndInnerCone = glm::vec4(dir, std::cos(glm::radians(l.innerConeAngle)));
             gpu[i].colorAndIntensity = glm::vec4(l.color, l.intensity);
-            gpu[i].outerConeAndPad = glm::vec4(std::cos(glm::radians(l.outerConeAngle)), -1.0f, 0.0f, 0.0f);
+            gpu[i].outerConeAndPad =
+                glm::vec4(std::cos(glm::radians(l.outerConeAngle)), static_cast<float>(spotSlots[i]), 0.0f, 0.0f);
         }
         spotLightBuffers[f]->UpdateData(gpu.data(), gpu.size() * sizeof(SpotLightData), 0);
     }
     ubo.spotLightCount = static_cast<int32_t>(spotCount);
-    ubo.spotShadowCount = 0;
+    ubo.spotShadowCount = spotShadowCount;
 
     const uint32_t areaCount = std::min<uint32_t>(static_cast<uint32_t>(areaLights.size()), kMaxAreaLights);
     if (areaCount > 0 && areaLightBuffers[f]) {
