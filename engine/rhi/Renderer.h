@@ -66,6 +66,7 @@ inline constexpr uint32_t kFramesInFlight = 2;
 // with the scene, up to settings.maxInstancesPerFrame.
 inline constexpr uint32_t kInitialInstanceCapacity = 4096;
 inline constexpr uint32_t kMaxPointLights = 64;
+inline constexpr uint32_t kClusterLightIndices = 32768;  // entries of the cluster index buffer
 inline constexpr uint32_t kMaxSpotLights = 32;
 inline constexpr uint32_t kMaxAreaLights = 16;
 inline constexpr uint32_t kMaxTimerScopes = 44;
@@ -298,6 +299,8 @@ public:
 
     // ==== Frame operations ====
     void BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& cameraPosition);
+    // The point-light cluster lists of the frame slot, from the camera's view and projection.
+    void BuildLightClusters(uint32_t pointCount);
     void BindSceneSets(IRHIPipeline* pipeline);
     // Grows the current frame slot's instance buffer to hold count instances
     // (up to InstanceLimit); returns the instances it holds now.

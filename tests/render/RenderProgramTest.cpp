@@ -271,6 +271,32 @@ TEST(RenderProgram, SpotAndPointLightsCastShadowsTowardTheCamera) {
     }
 }
 
+// Forty-eight coloured point lights over the ground at night, shaded through
+// the cluster lists: every colour's pools reach the picture.
+TEST(RenderProgram, ManyPointLightsLightTheGroundThroughTheClusters) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "clusters.json", {}, "cluster_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App]   [clustered_point_lights] PASS (maxDelta="));
+    Pixels image;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "clustered_point_lights.png", image));
+    size_t red = 0, green = 0, blue = 0;
+    for (int y = image.height / 2; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.At(x, y);
+            if (p[0] > p[1] + 40 && p[0] > p[2] + 15) ++red;
+            if (p[1] > 2 * p[0] + 30 && p[1] > p[2] + 40) ++green;
+            if (p[2] > 2 * p[0] + 30 && p[2] > p[1] + 30) ++blue;
+        }
+    }
+    const size_t half = size_t(image.width) * image.height / 2;
+    EXPECT_GT(red, half / 100) << red;
+    EXPECT_GT(green, half / 100) << green;
+    EXPECT_GT(blue, half / 100) << blue;
+}
+
 // A window of the main widget kinds drawn by the UI overlay over the scene,
 // against its baseline; the overlay's start-up lines come first.
 TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {

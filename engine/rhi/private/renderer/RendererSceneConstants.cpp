@@ -6,6 +6,7 @@
 
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AmbientHarmonics.h"
+#include "rhi/private/renderer/ClusteredLightGrid.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
@@ -21,6 +22,27 @@ uint64_t SteadyNanoseconds() {
 }
 
 }  // namespace
+
+void Renderer::BuildLightClusters(uint32_t pointCount) {
+    const uint32_t f = frameIndex;
+    if (!clusterRangeBuffers[f] || !lightIndexBuffers[f] || !clusterActiveBuffers[f]) return;
+    ClusterGridDesc desc;
+    desc.view = viewMatrix;
+    desc.projection = projectionMatrix;
+    std::vector<ClusterLight> lights(pointCount);
+    for (uint32_t i = 0; i < pointCount; ++i) lights[i] = {pointLights[i].position, pointLights[i].radius};
+    ClusterGrid grid = BuildClusterGrid(desc, lights);
+    // The index buffer holds kClusterLightIndices entries: a list past them would read outside it.
+    ClampClusterGrid(grid, kClusterLightIndices);
+    std::vector<glm::uvec2> ranges(grid.counts.size());
+    for (size_t n = 0; n < ranges.size(); ++n) ranges[n] = {grid.offsets[n], grid.counts[n]};
+    const std::vector<uint32_t> active = ClusterActiveMask(grid.counts);
+    clusterRangeBuffers[f]->UpdateData(ranges.data(), ranges.size() * sizeof(glm::uvec2), 0);
+    if (!grid.indices.empty()) {
+        lightIndexBuffers[f]->UpdateData(grid.indices.data(), grid.indices.size() * sizeof(uint32_t), 0);
+    }
+    clusterActiveBuffers[f]->UpdateData(active.data(), active.size() * sizeof(uint32_t), 0);
+}
 
 void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& position) {
     cameraViewProj = viewProj;
@@ -119,9 +141,9 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     ubo.radiantIndirect = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
     ubo.rtReflections = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
     ubo.rtGI = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
-    // The cluster grid is built with the clustered lighting: until then the
-    // shaders visit every point light (w = 0).
-    ubo.clusterParams = glm::vec4(16.0f, 9.0f, 24.0f, 0.0f);
+    // Clustered point lights over the unjittered camera: each fragment visits its cluster's lights.
+    BuildLightClusters(pointCount);
+    ubo.clusterParams = glm::vec4(16.0f, 9.0f, 24.0f, 1.0f);
     ubo.clusterDepth = glm::vec4(0.1f, 500.0f, static_cast<float>(settings.viewMode <= 2 ? settings.viewMode : 0), 0.0f);
     ubo.clusterStochastic = glm::vec4(8.0f, 0.0f, 0.0f, 0.0f);
     ubo.meshAmbient = glm::vec4(settings.ambientMeshColor, settings.ambientMeshIntensity);
