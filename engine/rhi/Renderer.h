@@ -476,6 +476,7 @@ public:
     uint32_t lastFrameDroppedCount = 0;     // visible but beyond the instance limit
     uint32_t cullStatsFrameCounter = 0;
     bool sunSpinRunning = false;
+    bool renderScaleResizePending = false;  // r.renderScale changed while a frame was recorded
     uint64_t sunSpinLastNs = 0;
     uint32_t jitterIndex = 0;
 

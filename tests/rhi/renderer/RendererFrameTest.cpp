@@ -19,6 +19,7 @@
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/assets/MeshData.h"
+#include "rhi/private/vulkan/vulkan_memory.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
 using namespace zorv;
@@ -695,4 +696,40 @@ TEST_F(RendererTest, LightEntitiesReachTheGroundAtTheirWorldPlacement) {
     // Turned upside down by its entity's rotation, the same spot light points away and gives nothing.
     world.GetComponent<Transform>(spotEntity).rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
     EXPECT_NEAR(centreRed(Render(world, eye, target)), unlit, 3.0);
+}
+
+// r.renderScale rebuilds the scaled targets; asked for inside a recorded frame
+// it waits for the next one. Many changes release what each one replaced:
+// device memory and descriptor pools stay flat.
+TEST_F(RendererTest, RenderScaleFromTheConsoleRebuildsTheTargetsWithoutLeaking) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    FillShowcase(world);
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    (void)Render(world, kEye, kTarget);
+    const uint64_t memoryBefore = rhi::vulkan::GetTrackedGpuMemoryBytes();
+
+    EXPECT_EQ(console.Execute("r.renderScale 0.5"), "r.renderScale = 0.500000");
+    EXPECT_EQ(renderer->renderWidth, kTestWidth / 2);
+    EXPECT_EQ(TagBytes("RHI/HDRTarget"), uint64_t(kTestWidth / 2) * (kTestHeight / 2) * 8);
+    Image half = Render(world, kEye, kTarget);
+    EXPECT_EQ(half.width, kTestWidth) << "the picture keeps the display size";
+
+    // Inside a frame: applied when the next frame begins.
+    renderer->BeginFrame();
+    EXPECT_EQ(console.Execute("r.renderScale 1"), "r.renderScale = 1.000000");
+    EXPECT_EQ(renderer->renderWidth, kTestWidth / 2);
+    renderer->EndFrame();
+    renderer->BeginFrame();
+    EXPECT_EQ(renderer->renderWidth, kTestWidth);
+    renderer->EndFrame();
+
+    for (int i = 0; i < 12; ++i) {
+        console.Execute(i % 2 == 0 ? "r.renderScale 0.5" : "r.renderScale 1");
+        (void)Render(world, kEye, kTarget, 1);
+    }
+    EXPECT_EQ(renderer->renderWidth, kTestWidth);
+    EXPECT_EQ(rhi::vulkan::GetTrackedGpuMemoryBytes(), memoryBefore);
+    EXPECT_TRUE(renderer->overflowPools.empty());
+    EXPECT_EQ(TagBytes("RHI/HDRTarget"), uint64_t(kTestWidth) * kTestHeight * 8);
 }

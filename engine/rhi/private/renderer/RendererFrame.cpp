@@ -186,7 +186,22 @@ void Renderer::RegisterConsoleCommands() {
             profileReportCountdown = static_cast<int32_t>(std::min<long>(n, INT32_MAX));
             return "r.profilegpu.auto: reporting in " + std::to_string(n) + " frames";
         });
-    detail::RegisterSettingsCommands(settings, [this] { ResetTemporalHistory(); });
+    detail::SettingsCommandHooks hooks;
+    hooks.onTaaChanged = [this] { ResetTemporalHistory(); };
+    hooks.onUpscaleChanged = [this] { ResetTemporalHistory(); };
+    hooks.onSunSpinChanged = [this] { sunSpinRunning = false; };
+    hooks.cameraViewProj = [this] { return cameraViewProj; };
+    hooks.freezeFrustum = [this](glm::mat4 m) { frozenFrustumViewProj = m; };
+    // Inside a recorded frame the targets are in use: the resize waits for the next BeginFrame.
+    // The commands are registered once, so the resize never replaces the handler that runs it.
+    hooks.applyRenderScale = [this] {
+        if (frameBegun) {
+            renderScaleResizePending = true;
+        } else {
+            Resize(displayWidth, displayHeight);
+        }
+    };
+    detail::RegisterSettingsCommands(settings, std::move(hooks));
     consoleCommandsRegistered = true;
 }
 
@@ -205,6 +220,10 @@ void Renderer::BeginFrame() {
     drawCalls = triangles = vertices = 0;
     frameBegun = false;
     if (!initialized || !swapchain) return;
+    if (renderScaleResizePending) {
+        renderScaleResizePending = false;
+        Resize(displayWidth, displayHeight);
+    }
     FrameSlot& slot = frames[frameIndex];
 
     // The slot's command buffer may be re-recorded only once its last submission finished.

@@ -374,6 +374,7 @@ void Renderer::DrawScene(const FrameView& view) {
         }
         if (settings.materialMetallic >= 0.0f) inst.metallic = settings.materialMetallic;
         if (settings.materialRoughness >= 0.0f) inst.roughness = settings.materialRoughness;
+        if (settings.materialEmissiveOverrideEnabled) inst.emissive = glm::vec4(settings.materialEmissiveOverride, 0.0f);
         inst.lightmapSlot = instance.useLightmap ? LightmapBindlessIndex() : kInvalidId;
     }
 
