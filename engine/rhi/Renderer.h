@@ -50,6 +50,7 @@ class CompositePass;
 class SkinningPass;
 class ShadowPass;
 class LocalShadowPass;
+class BloomPass;
 class UIOverlayPass;
 class MeshUploadQueue;
 
@@ -403,6 +404,7 @@ public:
     std::unique_ptr<SkinningPass> skinning;
     std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene
     std::unique_ptr<LocalShadowPass> localShadows;  // spot and point atlases, bindings 5-6 of set 2
+    std::unique_ptr<BloomPass> bloom;               // glow added to the HDR target before the composition
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
 

@@ -297,6 +297,38 @@ TEST(RenderProgram, ManyPointLightsLightTheGroundThroughTheClusters) {
     EXPECT_GT(blue, half / 100) << blue;
 }
 
+// Shapes lit bright by a point light at night, with and without bloom: the
+// glow brightens the dark ground around them and darkens nothing.
+TEST(RenderProgram, BloomGlowsAroundBrightObjects) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "bloom.json", {}, "bloom_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] Bloom pyramid online (320x180 \u2192 160x90, 2-mip)",
+                                 "[App]   [bloom_bright_light] PASS (maxDelta=", "[App]   [bloom_off_bright_light] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Bloom pyramid: not part of this build yet"));
+    Pixels glow, plain;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "bloom_bright_light.png", glow));
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "bloom_off_bright_light.png", plain));
+    auto luma = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+    size_t halo = 0, darker = 0;
+    const size_t total = size_t(glow.width) * glow.height;
+    for (int y = 0; y < glow.height; ++y) {
+        for (int x = 0; x < glow.width; ++x) {
+            const double g = luma(glow.At(x, y)), p = luma(plain.At(x, y));
+            if (p < 60.0 && g > p + 15.0) ++halo;
+            if (g + 3.0 < p) ++darker;
+        }
+    }
+    EXPECT_GT(halo, total / 400) << halo;
+    EXPECT_LT(darker, total / 5000) << darker;
+}
+
 // A window of the main widget kinds drawn by the UI overlay over the scene,
 // against its baseline; the overlay's start-up lines come first.
 TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {

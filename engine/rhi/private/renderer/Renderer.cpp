@@ -15,6 +15,7 @@
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererSurface.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
+#include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
@@ -114,7 +115,7 @@ void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint
 Renderer::Renderer()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
-      skinning(std::make_unique<SkinningPass>()), shadows(std::make_unique<ShadowPass>()), localShadows(std::make_unique<LocalShadowPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
+      skinning(std::make_unique<SkinningPass>()), shadows(std::make_unique<ShadowPass>()), localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
@@ -339,12 +340,13 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
         return false;
     }
     LogLeftOut("TAA targets and resolve", "frames are not jittered or accumulated");
-    LogLeftOut("Bloom pyramid", "no bloom");
     LogLeftOut("Motion-vector target", "no motion vectors");
     if (!CreateNormalGBuffer()) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create normal G-buffer ({}x{})", renderWidth, renderHeight);
         return false;
     }
+    // Without the pyramid the frame is drawn without bloom (the pass logged why).
+    if (bloom->CreatePipelines(*this)) (void)bloom->CreateTargets(*this);
     LogLeftOut("Upscale targets", "the scene renders at display size");
     LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
     LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
@@ -436,7 +438,11 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     DestroyNormalGBuffer();
     DestroyHDRTarget();
     // The composite set survives: the new targets are written into it again.
-    if (CreateHDRTarget()) (void)CreateNormalGBuffer();
+    bloom->DestroyTargets(*this);
+    if (CreateHDRTarget()) {
+        (void)CreateNormalGBuffer();
+        (void)bloom->CreateTargets(*this);
+    }
     composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
     captureReady = false;
@@ -483,6 +489,7 @@ void Renderer::ReleaseAll() {
     setToBindlessSlot.clear();
     uiOverlay->Destroy(*this);
     skinning->Destroy(*this);
+    bloom->Destroy(*this);
     localShadows->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();

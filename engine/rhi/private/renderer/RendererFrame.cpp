@@ -10,6 +10,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -372,6 +373,12 @@ void Renderer::EndFrame() {
     FrameSlot& slot = frames[frameIndex];
     VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
     vkCmdEndRendering(cmd);
+
+    if (settings.bloomEnabled && bloom->IsAvailable()) {
+        const uint32_t t = BeginGPUTimer("Bloom");
+        bloom->Record(*this);
+        EndGPUTimer(t);
+    }
 
     if (depthTarget.image) {
         vulkan::RecordImageBarrier(cmd,

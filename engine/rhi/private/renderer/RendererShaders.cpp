@@ -68,6 +68,9 @@ constexpr uint32_t kUIFrag[] =
 constexpr uint32_t kUILegacyFrag[] =
 #include "zorv_shaders/ui_legacy.frag.inc"
     ;
+constexpr uint32_t kBloomFrag[] =
+#include "zorv_shaders/bloom.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -128,6 +131,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kUIFrag, sizeof(kUIFrag), "ui.frag"};
         case BuiltinShader::UILegacyFrag:
             return {kUILegacyFrag, sizeof(kUILegacyFrag), "ui_legacy.frag"};
+        case BuiltinShader::BloomFrag:
+            return {kBloomFrag, sizeof(kBloomFrag), "bloom.frag"};
         case BuiltinShader::Count:
             break;
     }

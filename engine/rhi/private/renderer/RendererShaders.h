@@ -29,6 +29,7 @@ enum class BuiltinShader : uint32_t {
     UIVert,
     UIFrag,
     UILegacyFrag,
+    BloomFrag,
     Count,
 };
 

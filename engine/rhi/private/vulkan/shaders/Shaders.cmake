@@ -32,7 +32,8 @@ function(zorv_add_renderer_shaders target)
     "skinning.comp|skinning.comp|"
     "ui.vert|ui.vert|"
     "ui.frag|ui.frag|"
-    "ui_legacy.frag|ui_legacy.frag|")
+    "ui_legacy.frag|ui_legacy.frag|"
+    "bloom.frag|bloom.frag|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
