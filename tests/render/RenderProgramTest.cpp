@@ -329,6 +329,35 @@ TEST(RenderProgram, BloomGlowsAroundBrightObjects) {
     EXPECT_LT(darker, total / 5000) << darker;
 }
 
+// The sky toward the sun at noon and at sunset: both match their baselines,
+// and the low sun turns the sky above the horizon far warmer than noon's.
+TEST(RenderProgram, TheSkyAtNoonAndAtSunset) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "sky.json", {}, "sky_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App]   [sky_noon] PASS (maxDelta=", "[App]   [sky_sunset] PASS (maxDelta="}, &missing))
+        << missing;
+    auto warmth = [&](const char* name) {
+        Pixels image;
+        EXPECT_TRUE(LoadPng(ws.root / "output" / name, image));
+        double red = 0.0, blue = 0.0;
+        size_t n = 0;
+        for (int y = image.height / 10; y < image.height * 4 / 10; ++y) {
+            for (int x = image.width / 2; x < image.width; ++x, ++n) {
+                red += image.At(x, y)[0];
+                blue += image.At(x, y)[2];
+            }
+        }
+        return (red - blue) / double(std::max<size_t>(n, 1));
+    };
+    const double noon = warmth("sky_noon.png"), sunset = warmth("sky_sunset.png");
+    EXPECT_GT(sunset, noon + 40.0) << "noon " << noon << " sunset " << sunset;
+}
+
 // A window of the main widget kinds drawn by the UI overlay over the scene,
 // against its baseline; the overlay's start-up lines come first.
 TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {
