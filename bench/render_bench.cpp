@@ -352,3 +352,94 @@ BENCHMARK(BM_RVTFeedbackDecodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RVTPageCacheUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The frame's features as a scene with them uses them: the sun's cascades,
+// four shadow-casting spot lights and one shadow-casting point light, TAA and
+// bloom. Off: no shadow pass of any kind, no TAA, no bloom.
+void SetFeatures(zorv::rhi::Renderer& r, zorv::core::World& world, bool on, std::vector<zorv::EntityID>& lights) {
+    for (zorv::EntityID e : lights) world.DestroyEntity(e);
+    lights.clear();
+    r.settings.sunCastsShadows = on;
+    r.settings.taaEnabled = on;
+    r.settings.bloomEnabled = on;
+    if (!on) return;
+    for (int i = 0; i < 4; ++i) {
+        zorv::EntityID e = world.CreateEntity();
+        world.AddComponent(e, zorv::Transform{});
+        zorv::SpotLightComponent spot;
+        spot.position = glm::vec3(-6.0f + 4.0f * float(i), 6.0f, 6.0f);
+        spot.direction = glm::vec3(0.0f, -1.0f, 0.2f);
+        spot.outerConeAngle = 40.0f;
+        spot.range = 20.0f;
+        spot.castShadows = true;
+        world.AddComponent(e, spot);
+        lights.push_back(e);
+    }
+    zorv::EntityID e = world.CreateEntity();
+    world.AddComponent(e, zorv::Transform{});
+    zorv::PointLightComponent point;
+    point.position = glm::vec3(0.0f, 3.0f, 8.0f);
+    point.radius = 15.0f;
+    point.runtimeFlag = true;
+    world.AddComponent(e, point);
+    lights.push_back(e);
+}
+
+// CPU time of one frame with the features on against the same frame with them
+// off, measured alternately in the same loop; the shadow passes' GPU times
+// come from the renderer's timestamp pool.
+void BM_RenderFrameFeaturesCpu(benchmark::State& state) {
+    RenderBenchEnv& env = RenderBenchEnv::Get();
+    if (!env.ok) {
+        state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
+        return;
+    }
+    zorv::rhi::Renderer& r = *env.renderer;
+    zorv::core::World world;
+    FillGrid(world, static_cast<int>(state.range(0)));
+    glm::vec3 eye;
+    const glm::mat4 vp = BenchViewProjection(float(r.displayWidth) / float(r.displayHeight), eye);
+    zorv::rhi::FrameView view;
+    std::vector<zorv::EntityID> lights;
+    auto frame = [&] {
+        const double start = ThreadCpuSeconds();
+        r.BeginFrame();
+        ExtractBenchView(world, vp, eye, view);
+        r.DrawScene(view);
+        r.EndFrame();
+        return ThreadCpuSeconds() - start;
+    };
+    double onSeconds = 0.0, offSeconds = 0.0;
+    for (auto _ : state) {
+        SetFeatures(r, world, false, lights);
+        for (uint32_t i = 0; i < zorv::rhi::kFramesInFlight; ++i) (void)frame();
+        offSeconds += frame();
+        SetFeatures(r, world, true, lights);
+        for (uint32_t i = 0; i < zorv::rhi::kFramesInFlight; ++i) (void)frame();
+        const double on = frame();
+        onSeconds += on;
+        state.SetIterationTime(on);
+    }
+    r.device->WaitIdle();
+    // The timestamps of the last frames with the features on.
+    for (uint32_t i = 0; i < zorv::rhi::kFramesInFlight + 1; ++i) (void)frame();
+    r.device->WaitIdle();
+    const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["cpu_ms_features_on"] = onSeconds * 1000.0 / n;
+    state.counters["cpu_ms_features_off"] = offSeconds * 1000.0 / n;
+    if (offSeconds > 0.0) state.counters["ratio_on_vs_off"] = onSeconds / offSeconds;
+    for (const zorv::rhi::GpuPassResult& pass : r.passResults) {
+        if (pass.name == "ShadowCSM" || pass.name == "ShadowSpotPoint" || pass.name == "Scene" ||
+            pass.name == "Bloom" || pass.name == "Composite") {
+            state.counters["gpu_ms_" + pass.name] = pass.avgMs;
+        }
+    }
+    SetFeatures(r, world, false, lights);
+    r.settings.sunCastsShadows = true;
+}
+BENCHMARK(BM_RenderFrameFeaturesCpu)->Arg(1000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameFeaturesCpu)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -63,6 +63,35 @@ void ReadCameraEntity(const nlohmann::json& j, RenderTestCameraEntity& c) {
     if (j.contains("fovDeg")) c.fovDeg = j["fovDeg"].get<float>();
 }
 
+// "pointLights" and "spotLights": the keys present override the components' defaults.
+void ReadLights(const nlohmann::json& j, RenderTestLights& lights) {
+    if (j.contains("pointLights")) {
+        for (const nlohmann::json& p : j["pointLights"]) {
+            PointLightComponent l;
+            if (p.contains("position")) l.position = ReadVec3(p["position"], l.position);
+            if (p.contains("color")) l.color = ReadVec3(p["color"], l.color);
+            if (p.contains("intensity")) l.intensity = p["intensity"].get<float>();
+            if (p.contains("radius")) l.radius = p["radius"].get<float>();
+            if (p.contains("castShadows")) l.runtimeFlag = p["castShadows"].get<bool>();
+            lights.points.push_back(l);
+        }
+    }
+    if (j.contains("spotLights")) {
+        for (const nlohmann::json& p : j["spotLights"]) {
+            SpotLightComponent l;
+            if (p.contains("position")) l.position = ReadVec3(p["position"], l.position);
+            if (p.contains("direction")) l.direction = glm::normalize(ReadVec3(p["direction"], l.direction));
+            if (p.contains("color")) l.color = ReadVec3(p["color"], l.color);
+            if (p.contains("intensity")) l.intensity = p["intensity"].get<float>();
+            if (p.contains("innerConeDeg")) l.innerConeAngle = p["innerConeDeg"].get<float>();
+            if (p.contains("outerConeDeg")) l.outerConeAngle = p["outerConeDeg"].get<float>();
+            if (p.contains("range")) l.range = p["range"].get<float>();
+            if (p.contains("castShadows")) l.castShadows = p["castShadows"].get<bool>();
+            lights.spots.push_back(l);
+        }
+    }
+}
+
 // The scenario's models (and camera entity) as entities; they leave the world after the capture.
 std::vector<EntityID> SpawnModels(core::World& world, const RenderTestScenario& s) {
     std::vector<EntityID> spawned;
@@ -77,6 +106,18 @@ std::vector<EntityID> SpawnModels(core::World& world, const RenderTestScenario& 
         CameraComponent camera;
         camera.fov = s.cameraEntity.fovDeg;
         world.AddComponent(e, camera);
+        spawned.push_back(e);
+    }
+    for (const PointLightComponent& light : s.lights.points) {
+        const EntityID e = world.CreateEntity();
+        world.AddComponent(e, Transform{});
+        world.AddComponent(e, light);
+        spawned.push_back(e);
+    }
+    for (const SpotLightComponent& light : s.lights.spots) {
+        const EntityID e = world.CreateEntity();
+        world.AddComponent(e, Transform{});
+        world.AddComponent(e, light);
         spawned.push_back(e);
     }
     for (const RenderTestModel& m : s.models) {
@@ -117,6 +158,7 @@ void ReadScenario(const nlohmann::json& j, const std::string& base, RenderTestSc
     }
     if (j.contains("models")) ReadModels(j["models"], base, s);
     if (j.contains("cameraEntity")) ReadCameraEntity(j["cameraEntity"], s.cameraEntity);
+    ReadLights(j, s.lights);
     if (j.contains("animTime")) s.animTime = j["animTime"].get<float>();
     if (j.contains("ui")) s.ui = j["ui"].get<std::string>();
     if (j.contains("screenshotName")) s.screenshotName = j["screenshotName"].get<std::string>();

@@ -10,6 +10,8 @@
 
 #include <glm/glm.hpp>
 
+#include "world/Components.h"
+
 namespace zorv::core {
 class World;
 }
@@ -38,6 +40,12 @@ struct RenderTestCameraEntity {
     float fovDeg = 60.0f;
 };
 
+// Lights the scenario places in the world, spawned and removed like the models.
+struct RenderTestLights {
+    std::vector<PointLightComponent> points;
+    std::vector<SpotLightComponent> spots;
+};
+
 struct RenderTestScenario {
     std::string name;
     glm::vec3 cameraPos{0.0f, 2.0f, 5.0f};
@@ -51,6 +59,7 @@ struct RenderTestScenario {
     std::vector<std::string> commands;
     std::vector<RenderTestModel> models;  // spawned before the first frame, removed after the capture
     RenderTestCameraEntity cameraEntity;  // spawned and removed like the models
+    RenderTestLights lights;
     float animTime = 0.0f;                // seconds the animations advance in the first frame (the rest hold)
     std::string ui;                       // a UI scene drawn over every frame; empty: none
     std::string screenshotName;  // name + ".png" when empty after loading

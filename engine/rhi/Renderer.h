@@ -54,6 +54,8 @@ class RuntimeVirtualTexture;
 class GpuParticlePass;
 class SkinningPass;
 class ShadowPass;
+class LocalShadowPass;
+class BloomPass;
 class UIOverlayPass;
 class MeshUploadQueue;
 
@@ -70,6 +72,7 @@ inline constexpr uint32_t kFramesInFlight = 2;
 // with the scene, up to settings.maxInstancesPerFrame.
 inline constexpr uint32_t kInitialInstanceCapacity = 4096;
 inline constexpr uint32_t kMaxPointLights = 64;
+inline constexpr uint32_t kClusterLightIndices = 32768;  // entries of the cluster index buffer
 inline constexpr uint32_t kMaxSpotLights = 32;
 inline constexpr uint32_t kMaxAreaLights = 16;
 inline constexpr uint32_t kMaxTimerScopes = 44;
@@ -302,6 +305,8 @@ public:
 
     // ==== Frame operations ====
     void BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& cameraPosition);
+    // The point-light cluster lists of the frame slot, from the camera's view and projection.
+    void BuildLightClusters(uint32_t pointCount);
     void BindSceneSets(IRHIPipeline* pipeline);
     // Grows the current frame slot's instance buffer to hold count instances
     // (up to InstanceLimit); returns the instances it holds now.
@@ -407,6 +412,8 @@ public:
     std::unique_ptr<RuntimeVirtualTexture> rvt;     // the terrain's page cache and page table
     std::unique_ptr<GpuParticlePass> gpuParticles;  // the GPU-simulated particle pool
     std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene
+    std::unique_ptr<LocalShadowPass> localShadows;  // spot and point atlases, bindings 5-6 of set 2
+    std::unique_ptr<BloomPass> bloom;               // glow added to the HDR target before the composition
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
 
@@ -482,6 +489,7 @@ public:
     uint32_t lastFrameDroppedCount = 0;     // visible but beyond the instance limit
     uint32_t cullStatsFrameCounter = 0;
     bool sunSpinRunning = false;
+    bool renderScaleResizePending = false;  // r.renderScale changed while a frame was recorded
     uint64_t sunSpinLastNs = 0;
     uint32_t jitterIndex = 0;
 

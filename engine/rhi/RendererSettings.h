@@ -57,6 +57,11 @@ struct RendererSettings {
     float ambientMeshIntensity = 0.0f;
     float materialMetallic = -1.0f;
     float materialRoughness = -1.0f;
+    bool materialEmissiveOverrideEnabled = false;
+    glm::vec3 materialEmissiveOverride{0.0f};
+    float materialTransmission = -1.0f;  // >= 0 replaces every entity's transmission
+    float materialIor = -1.0f;           // > 0 replaces every entity's index of refraction
+    float taaSharpAmount = 0.3f;
     bool debugGroundEnabled = false;
     bool groundPlaneEnabled = true;
     bool debugFrustumEnabled = false;

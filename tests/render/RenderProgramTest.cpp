@@ -233,6 +233,131 @@ TEST(RenderProgram, TheSunCastsCascadedShadowsOntoTheGround) {
     EXPECT_LT(reversed, band / 200) << reversed << " of " << band;
 }
 
+// A spot and a point light behind the shapes at night, with and without
+// shadows: the shadowed captures match their baselines, and the ground toward
+// the camera loses light only where the shapes stand between it and the light.
+TEST(RenderProgram, SpotAndPointLightsCastShadowsTowardTheCamera) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "local_shadows.json", {}, "local_shadow_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] Spot shadow atlas created (16 tiles of 1024x1024), point shadow atlas (24 "
+                                 "faces of 512x512)",
+                                 "[App]   [spot_shadow] PASS (maxDelta=", "[App]   [spot_unshadowed] PASS (maxDelta=",
+                                 "[App]   [point_shadow] PASS (maxDelta=", "[App]   [point_unshadowed] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Spot and point shadow atlases"));
+
+    auto luma = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+    for (const char* kind : {"spot", "point"}) {
+        Pixels shadowed, open;
+        ASSERT_TRUE(LoadPng(ws.root / "output" / (std::string(kind) + "_shadow.png"), shadowed));
+        ASSERT_TRUE(LoadPng(ws.root / "output" / (std::string(kind) + "_unshadowed.png"), open));
+        ASSERT_EQ(shadowed.width, open.width);
+        size_t band = 0, darker = 0, brighter = 0;
+        for (int y = open.height * 58 / 100; y < open.height * 80 / 100; ++y) {
+            for (int x = open.width / 4; x < open.width * 3 / 4; ++x, ++band) {
+                const double s = luma(shadowed.At(x, y)), o = luma(open.At(x, y));
+                if (s < 0.7 * o && o > 40.0) ++darker;
+                if (s > o + 2.0) ++brighter;
+            }
+        }
+        EXPECT_GT(darker, band / 50) << kind << ": " << darker << " of " << band;
+        EXPECT_EQ(brighter, 0u) << kind << ": a shadow never adds light";
+    }
+}
+
+// Forty-eight coloured point lights over the ground at night, shaded through
+// the cluster lists: every colour's pools reach the picture.
+TEST(RenderProgram, ManyPointLightsLightTheGroundThroughTheClusters) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "clusters.json", {}, "cluster_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App]   [clustered_point_lights] PASS (maxDelta="));
+    Pixels image;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "clustered_point_lights.png", image));
+    size_t red = 0, green = 0, blue = 0;
+    for (int y = image.height / 2; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.At(x, y);
+            if (p[0] > p[1] + 40 && p[0] > p[2] + 15) ++red;
+            if (p[1] > 2 * p[0] + 30 && p[1] > p[2] + 40) ++green;
+            if (p[2] > 2 * p[0] + 30 && p[2] > p[1] + 30) ++blue;
+        }
+    }
+    const size_t half = size_t(image.width) * image.height / 2;
+    EXPECT_GT(red, half / 100) << red;
+    EXPECT_GT(green, half / 100) << green;
+    EXPECT_GT(blue, half / 100) << blue;
+}
+
+// Shapes lit bright by a point light at night, with and without bloom: the
+// glow brightens the dark ground around them and darkens nothing.
+TEST(RenderProgram, BloomGlowsAroundBrightObjects) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "bloom.json", {}, "bloom_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] Bloom pyramid online (320x180 \u2192 160x90, 2-mip)",
+                                 "[App]   [bloom_bright_light] PASS (maxDelta=", "[App]   [bloom_off_bright_light] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Bloom pyramid: not part of this build yet"));
+    Pixels glow, plain;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "bloom_bright_light.png", glow));
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "bloom_off_bright_light.png", plain));
+    auto luma = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+    size_t halo = 0, darker = 0;
+    const size_t total = size_t(glow.width) * glow.height;
+    for (int y = 0; y < glow.height; ++y) {
+        for (int x = 0; x < glow.width; ++x) {
+            const double g = luma(glow.At(x, y)), p = luma(plain.At(x, y));
+            if (p < 60.0 && g > p + 15.0) ++halo;
+            if (g + 3.0 < p) ++darker;
+        }
+    }
+    EXPECT_GT(halo, total / 400) << halo;
+    EXPECT_LT(darker, total / 5000) << darker;
+}
+
+// The sky toward the sun at noon and at sunset: both match their baselines,
+// and the low sun turns the sky above the horizon far warmer than noon's.
+TEST(RenderProgram, TheSkyAtNoonAndAtSunset) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "sky.json", {}, "sky_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App]   [sky_noon] PASS (maxDelta=", "[App]   [sky_sunset] PASS (maxDelta="}, &missing))
+        << missing;
+    auto warmth = [&](const char* name) {
+        Pixels image;
+        EXPECT_TRUE(LoadPng(ws.root / "output" / name, image));
+        double red = 0.0, blue = 0.0;
+        size_t n = 0;
+        for (int y = image.height / 10; y < image.height * 4 / 10; ++y) {
+            for (int x = image.width / 2; x < image.width; ++x, ++n) {
+                red += image.At(x, y)[0];
+                blue += image.At(x, y)[2];
+            }
+        }
+        return (red - blue) / double(std::max<size_t>(n, 1));
+    };
+    const double noon = warmth("sky_noon.png"), sunset = warmth("sky_sunset.png");
+    EXPECT_GT(sunset, noon + 40.0) << "noon " << noon << " sunset " << sunset;
+}
+
 // A window of the main widget kinds drawn by the UI overlay over the scene,
 // against its baseline; the overlay's start-up lines come first.
 TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {

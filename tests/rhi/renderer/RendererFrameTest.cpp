@@ -16,9 +16,11 @@
 #include "core/ConsoleSystem.h"
 #include "core/MemoryTracker.h"
 #include "rhi/RendererAssetHost.h"
+#include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/assets/MeshData.h"
+#include "rhi/private/vulkan/vulkan_memory.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
 using namespace zorv;
@@ -71,10 +73,12 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
         "Grass gradient texture created (ID 6)",
         "Scene UBOs, light SSBOs, and bone SSBOs created",
         "Shadow maps created (4 cascades, 2048x2048 each)",
+        "Spot shadow atlas created (16 tiles of 1024x1024), point shadow atlas (24 faces of 512x512)",
         "Depth buffer created (320x180, D32_SFLOAT)",
         "HDR render target created (320x180, R16G16B16A16_SFLOAT)",
         "Composite pipeline created (HDR -> LDR + FXAA)",
         "Normal G-buffer ready (320x180 R8G8B8A8_UNORM)",
+        "Bloom pyramid online (160x90 \u2192 80x45, 2-mip)",
         "Mesh megabuffers allocated (786432 vert slots, 3145728 index slots)",
         "Cube mesh: 24 verts, 36 indices",
         "GPU timestamp pool created",
@@ -88,9 +92,9 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     }
     // Every later feature says once that it is not there.
     EXPECT_EQ(Log().Count("Shadow maps (cascades"), 0u);
-    EXPECT_EQ(Log().Count("Spot and point shadow atlases: not part of this build yet"), 1u);
+    EXPECT_EQ(Log().Count("Spot and point shadow atlases"), 0u);
     EXPECT_EQ(Log().Count("TAA targets and resolve: not part of this build yet"), 1u);
-    EXPECT_EQ(Log().Count("Bloom pyramid: not part of this build yet"), 1u);
+    EXPECT_EQ(Log().Count("Bloom pyramid: not part of this build yet"), 0u);
     EXPECT_EQ(Log().Count("Upscale targets: not part of this build yet"), 1u);
     EXPECT_EQ(Log().Count("Ray tracing (TLAS"), 1u);
 
@@ -701,4 +705,88 @@ TEST_F(RendererTest, LightEntitiesReachTheGroundAtTheirWorldPlacement) {
     // Turned upside down by its entity's rotation, the same spot light points away and gives nothing.
     world.GetComponent<Transform>(spotEntity).rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
     EXPECT_NEAR(centreRed(Render(world, eye, target)), unlit, 3.0);
+}
+
+// r.renderScale rebuilds the scaled targets; asked for inside a recorded frame
+// it waits for the next one. Many changes release what each one replaced:
+// device memory and descriptor pools stay flat.
+TEST_F(RendererTest, RenderScaleFromTheConsoleRebuildsTheTargetsWithoutLeaking) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    FillShowcase(world);
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    (void)Render(world, kEye, kTarget);
+    const uint64_t memoryBefore = rhi::vulkan::GetTrackedGpuMemoryBytes();
+
+    EXPECT_EQ(console.Execute("r.renderScale 0.5"), "r.renderScale = 0.500000");
+    EXPECT_EQ(renderer->renderWidth, kTestWidth / 2);
+    EXPECT_EQ(TagBytes("RHI/HDRTarget"), uint64_t(kTestWidth / 2) * (kTestHeight / 2) * 8);
+    Image half = Render(world, kEye, kTarget);
+    EXPECT_EQ(half.width, kTestWidth) << "the picture keeps the display size";
+
+    // Inside a frame: applied when the next frame begins.
+    renderer->BeginFrame();
+    EXPECT_EQ(console.Execute("r.renderScale 1"), "r.renderScale = 1.000000");
+    EXPECT_EQ(renderer->renderWidth, kTestWidth / 2);
+    renderer->EndFrame();
+    renderer->BeginFrame();
+    EXPECT_EQ(renderer->renderWidth, kTestWidth);
+    renderer->EndFrame();
+
+    for (int i = 0; i < 12; ++i) {
+        console.Execute(i % 2 == 0 ? "r.renderScale 0.5" : "r.renderScale 1");
+        (void)Render(world, kEye, kTarget, 1);
+    }
+    EXPECT_EQ(renderer->renderWidth, kTestWidth);
+    EXPECT_EQ(rhi::vulkan::GetTrackedGpuMemoryBytes(), memoryBefore);
+    EXPECT_TRUE(renderer->overflowPools.empty());
+    EXPECT_EQ(TagBytes("RHI/HDRTarget"), uint64_t(kTestWidth) * kTestHeight * 8);
+}
+
+// The pyramid follows the render size, its sets rewritten in place; the
+// threshold and intensity decide what it adds, and off it adds nothing.
+TEST_F(RendererTest, BloomAddsLightAboveTheThresholdAndFollowsTheRenderSize) {
+    ASSERT_TRUE(InitRenderer());
+    ASSERT_TRUE(renderer->bloom->IsAvailable());
+    EXPECT_EQ(renderer->bloom->mips[0].width, kTestWidth / 2);
+    EXPECT_EQ(renderer->bloom->mips[1].height, (kTestHeight + 3) / 4);
+    core::World world;
+    AddShape(world, 0, {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    renderer->settings.sunDirection = glm::vec3(0.0f, -0.3f, 1.0f);
+    renderer->settings.sunIntensity = 0.0f;
+    renderer->settings.lensFlare = 0.0f;
+    // A point light just in front of the box lights its face far above the threshold.
+    const EntityID lamp = world.CreateEntity();
+    world.AddComponent(lamp, Transform{});
+    PointLightComponent point;
+    point.position = {0.0f, 0.6f, -1.0f};
+    point.intensity = 80.0f;
+    point.radius = 2.5f;
+    world.AddComponent(lamp, point);
+    // Beside the box, where only a glow can reach.
+    auto beside = [](const Image& image) {
+        return image.Luma(kTestWidth / 2 + 13, kTestHeight / 2 - 4, kTestWidth / 2 + 19, kTestHeight / 2 + 4);
+    };
+    renderer->settings.bloomEnabled = false;
+    (void)Render(world, kEye, kTarget, 4);  // the sky tables settle on the night sun first
+    const double off = beside(Render(world, kEye, kTarget));
+    renderer->settings.bloomEnabled = true;
+    const double on = beside(Render(world, kEye, kTarget));
+
+    renderer->settings.bloomIntensity = 0.0f;
+    const double none = beside(Render(world, kEye, kTarget));
+    renderer->settings.bloomIntensity = 0.6f;
+    renderer->settings.bloomThreshold = 50.0f;
+    const double belowThreshold = beside(Render(world, kEye, kTarget));
+    EXPECT_GT(on, off + 8.0) << "on " << on << " off " << off;
+    EXPECT_NEAR(none, off, 1.0);
+    EXPECT_NEAR(belowThreshold, off, 1.0);
+
+    const std::array<VkDescriptorSet, 3> sets = renderer->bloom->sets;
+    EXPECT_EQ(core::ConsoleSystem::Instance().Execute("r.renderScale 0.5"), "r.renderScale = 0.500000");
+    EXPECT_EQ(renderer->bloom->mips[0].width, kTestWidth / 4);
+    EXPECT_EQ(renderer->bloom->sets, sets);
+    EXPECT_EQ(TagBytes("RHI/Bloom"), uint64_t(80 * 45 + 40 * 23) * 8);
+    (void)Render(world, kEye, kTarget);
+    core::ConsoleSystem::Instance().Execute("r.renderScale 1");
 }

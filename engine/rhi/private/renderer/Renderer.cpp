@@ -15,6 +15,8 @@
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererSurface.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
+#include "rhi/private/renderer/BloomPass.h"
+#include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/renderer/CullPass.h"
@@ -118,7 +120,8 @@ Renderer::Renderer()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
       skinning(std::make_unique<SkinningPass>()), cull(std::make_unique<CullPass>()), pixelReadback(std::make_unique<PixelReadback>()),
-      rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), shadows(std::make_unique<ShadowPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
+      rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), shadows(std::make_unique<ShadowPass>()),
+      localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
@@ -325,8 +328,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
 
     // 16. Shadows, virtual shadow maps, Radiant GI, depth.
     // Without cascades the frame still draws, unshadowed (the pass logged why).
-    (void)shadows->Create(*this);
-    LogLeftOut("Spot and point shadow atlases", "spot and point lights cast no shadows");
+    if (shadows->Create(*this)) (void)localShadows->Create(*this, shadows->set, shadows->sampler);
     LogLeftOut("Virtual shadow map atlas", "r.vsm stays inert");
     LogLeftOut("Radiant distance fields, screen probes and surface cache", "indirect light comes from the harmonics");
     // The scene pipelines are built for a depth target, an HDR target and the
@@ -347,12 +349,13 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
         return false;
     }
     LogLeftOut("TAA targets and resolve", "frames are not jittered or accumulated");
-    LogLeftOut("Bloom pyramid", "no bloom");
     LogLeftOut("Motion-vector target", "no motion vectors");
     if (!CreateNormalGBuffer()) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create normal G-buffer ({}x{})", renderWidth, renderHeight);
         return false;
     }
+    // Without the pyramid the frame is drawn without bloom (the pass logged why).
+    if (bloom->CreatePipelines(*this)) (void)bloom->CreateTargets(*this);
     LogLeftOut("Upscale targets", "the scene renders at display size");
     LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
     LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
@@ -446,7 +449,11 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     DestroyNormalGBuffer();
     DestroyHDRTarget();
     // The composite set survives: the new targets are written into it again.
-    if (CreateHDRTarget()) (void)CreateNormalGBuffer();
+    bloom->DestroyTargets(*this);
+    if (CreateHDRTarget()) {
+        (void)CreateNormalGBuffer();
+        (void)bloom->CreateTargets(*this);
+    }
     composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
     captureReady = false;
@@ -496,6 +503,8 @@ void Renderer::ReleaseAll() {
     cull->Destroy(*this);
     rvt->Shutdown();
     gpuParticles->Destroy(*this);
+    bloom->Destroy(*this);
+    localShadows->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();
     atmosphere->Destroy(*this);

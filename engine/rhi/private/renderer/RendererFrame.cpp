@@ -10,6 +10,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -189,7 +190,22 @@ void Renderer::RegisterConsoleCommands() {
             profileReportCountdown = static_cast<int32_t>(std::min<long>(n, INT32_MAX));
             return "r.profilegpu.auto: reporting in " + std::to_string(n) + " frames";
         });
-    detail::RegisterSettingsCommands(settings, [this] { ResetTemporalHistory(); });
+    detail::SettingsCommandHooks hooks;
+    hooks.onTaaChanged = [this] { ResetTemporalHistory(); };
+    hooks.onUpscaleChanged = [this] { ResetTemporalHistory(); };
+    hooks.onSunSpinChanged = [this] { sunSpinRunning = false; };
+    hooks.cameraViewProj = [this] { return cameraViewProj; };
+    hooks.freezeFrustum = [this](glm::mat4 m) { frozenFrustumViewProj = m; };
+    // Inside a recorded frame the targets are in use: the resize waits for the next BeginFrame.
+    // The commands are registered once, so the resize never replaces the handler that runs it.
+    hooks.applyRenderScale = [this] {
+        if (frameBegun) {
+            renderScaleResizePending = true;
+        } else {
+            Resize(displayWidth, displayHeight);
+        }
+    };
+    detail::RegisterSettingsCommands(settings, std::move(hooks));
     consoleCommandsRegistered = true;
 }
 
@@ -208,6 +224,10 @@ void Renderer::BeginFrame() {
     drawCalls = triangles = vertices = 0;
     frameBegun = false;
     if (!initialized || !swapchain) return;
+    if (renderScaleResizePending) {
+        renderScaleResizePending = false;
+        Resize(displayWidth, displayHeight);
+    }
     FrameSlot& slot = frames[frameIndex];
 
     // The slot's command buffer may be re-recorded only once its last submission finished.
@@ -359,6 +379,12 @@ void Renderer::EndFrame() {
     VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
     vkCmdEndRendering(cmd);
     pixelReadback->Record(*this);
+
+    if (settings.bloomEnabled && bloom->IsAvailable()) {
+        const uint32_t t = BeginGPUTimer("Bloom");
+        bloom->Record(*this);
+        EndGPUTimer(t);
+    }
 
     if (depthTarget.image) {
         vulkan::RecordImageBarrier(cmd,

@@ -35,7 +35,8 @@ bool CreateGpuImage(vulkan::VulkanDevice* vk, const ImageSpec& spec, GpuImage& o
     info.format = spec.format;
     info.extent = {spec.width, spec.height, spec.depth};
     info.mipLevels = 1;
-    info.arrayLayers = 1;
+    info.arrayLayers = spec.layers;
+    info.flags = spec.flags;
     info.samples = VK_SAMPLE_COUNT_1_BIT;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
     info.usage = spec.usage;
@@ -68,7 +69,7 @@ bool CreateGpuImage(vulkan::VulkanDevice* vk, const ImageSpec& spec, GpuImage& o
     view.image = image.image;
     view.viewType = spec.viewType;
     view.format = spec.format;
-    view.subresourceRange = {spec.aspect, 0, 1, 0, 1};
+    view.subresourceRange = {spec.aspect, 0, 1, 0, spec.layers};
     if (!ZORV_VK_CHECK(vkCreateImageView(device, &view, nullptr, &image.view))) {
         vulkan::TrackedFreeMemory(device, image.memory, nullptr);
         vkDestroyImage(device, image.image, nullptr);

@@ -27,6 +27,8 @@ struct ImageSpec {
     uint32_t width = 1;
     uint32_t height = 1;
     uint32_t depth = 1;
+    uint32_t layers = 1;            // array layers, all in the view
+    VkImageCreateFlags flags = 0;   // e.g. cube compatible
     VkImageUsageFlags usage = 0;
     VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT;
     const char* debugName = nullptr;

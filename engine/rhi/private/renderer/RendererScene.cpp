@@ -19,6 +19,7 @@
 #include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -99,12 +100,22 @@ void Renderer::BindSceneSets(IRHIPipeline* pipeline) {
 }
 
 void Renderer::RenderShadowPass(const FrameView& view) {
-    if (shadows->activeCount == 0) return;
+    const bool local = (localShadows->HasSpotAtlas() && !spotLights.empty()) ||
+                       (localShadows->HasPointAtlas() && !pointLights.empty());
+    if (shadows->activeCount == 0 && !local) return;
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     vkCmdEndRendering(cmd);
-    const uint32_t timer = BeginGPUTimer("ShadowCSM");
-    shadows->Record(*this, view);
-    EndGPUTimer(timer);
+    if (shadows->activeCount > 0) {
+        const uint32_t timer = BeginGPUTimer("ShadowCSM");
+        shadows->Record(*this, view);
+        EndGPUTimer(timer);
+    }
+    if (local) {
+        const uint32_t timer = BeginGPUTimer("ShadowSpotPoint");
+        localShadows->RecordSpot(*this, view);
+        localShadows->RecordPoint(*this, view);
+        EndGPUTimer(timer);
+    }
     // What the scene pass drew so far (the sky) is loaded again once its writes are done.
     VkMemoryBarrier keep{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
     keep.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
@@ -381,6 +392,7 @@ void Renderer::DrawScene(const FrameView& view) {
         }
         if (settings.materialMetallic >= 0.0f) inst.metallic = settings.materialMetallic;
         if (settings.materialRoughness >= 0.0f) inst.roughness = settings.materialRoughness;
+        if (settings.materialEmissiveOverrideEnabled) inst.emissive = glm::vec4(settings.materialEmissiveOverride, 0.0f);
         inst.lightmapSlot = instance.useLightmap ? LightmapBindlessIndex() : kInvalidId;
     }
 

@@ -6,7 +6,9 @@
 
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AmbientHarmonics.h"
+#include "rhi/private/renderer/ClusteredLightGrid.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 
 namespace zorv::rhi {
@@ -20,6 +22,27 @@ uint64_t SteadyNanoseconds() {
 }
 
 }  // namespace
+
+void Renderer::BuildLightClusters(uint32_t pointCount) {
+    const uint32_t f = frameIndex;
+    if (!clusterRangeBuffers[f] || !lightIndexBuffers[f] || !clusterActiveBuffers[f]) return;
+    ClusterGridDesc desc;
+    desc.view = viewMatrix;
+    desc.projection = projectionMatrix;
+    std::vector<ClusterLight> lights(pointCount);
+    for (uint32_t i = 0; i < pointCount; ++i) lights[i] = {pointLights[i].position, pointLights[i].radius};
+    ClusterGrid grid = BuildClusterGrid(desc, lights);
+    // The index buffer holds kClusterLightIndices entries: a list past them would read outside it.
+    ClampClusterGrid(grid, kClusterLightIndices);
+    std::vector<glm::uvec2> ranges(grid.counts.size());
+    for (size_t n = 0; n < ranges.size(); ++n) ranges[n] = {grid.offsets[n], grid.counts[n]};
+    const std::vector<uint32_t> active = ClusterActiveMask(grid.counts);
+    clusterRangeBuffers[f]->UpdateData(ranges.data(), ranges.size() * sizeof(glm::uvec2), 0);
+    if (!grid.indices.empty()) {
+        lightIndexBuffers[f]->UpdateData(grid.indices.data(), grid.indices.size() * sizeof(uint32_t), 0);
+    }
+    clusterActiveBuffers[f]->UpdateData(active.data(), active.size() * sizeof(uint32_t), 0);
+}
 
 void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& position) {
     cameraViewProj = viewProj;
@@ -52,7 +75,9 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     ubo.ambientColor = glm::vec4(settings.ambientColor, settings.ambientIntensity);
 
     const uint32_t f = frameIndex;
-    // Point lights. Point-light shadows come with the shadow atlases: no slot is given yet.
+    // Point lights, with the cube-atlas slot of the first shadow casters (the point pass's rule).
+    std::vector<int32_t> pointSlots(pointLights.size(), -1);
+    if (localShadows->HasPointAtlas()) pointSlots = AssignShadowSlots(pointLights, kPointShadowSlots);
     const uint32_t pointCount = std::min<uint32_t>(static_cast<uint32_t>(pointLights.size()), kMaxPointLights);
     if (pointCount > 0 && pointLightBuffers[f]) {
         std::vector<PointLightData> gpu(pointCount);
@@ -60,12 +85,20 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
             const PointLightComponent& l = pointLights[i];
             gpu[i].positionAndRadius = glm::vec4(l.position, l.radius);
             gpu[i].colorAndIntensity = glm::vec4(l.color, l.intensity);
-            gpu[i].shadowParams = glm::vec4(-1.0f, 0.0f, 0.0f, 0.0f);
+            gpu[i].shadowParams = glm::vec4(static_cast<float>(pointSlots[i]), 0.0f, 0.0f, 0.0f);
         }
         pointLightBuffers[f]->UpdateData(gpu.data(), gpu.size() * sizeof(PointLightData), 0);
     }
     ubo.pointLightCount = static_cast<int32_t>(pointCount);
 
+    std::vector<int32_t> spotSlots(spotLights.size(), -1);
+    if (localShadows->HasSpotAtlas()) spotSlots = AssignShadowSlots(spotLights, kSpotShadowSlots);
+    int32_t spotShadowCount = 0;
+    for (size_t i = 0; i < spotLights.size(); ++i) {
+        if (spotSlots[i] < 0) continue;
+        ubo.spotShadowMatrices[spotSlots[i]] = ComputeSpotShadowMatrix(spotLights[i]);
+        ++spotShadowCount;
+    }
     const uint32_t spotCount = std::min<uint32_t>(static_cast<uint32_t>(spotLights.size()), kMaxSpotLights);
     if (spotCount > 0 && spotLightBuffers[f]) {
         std::vector<SpotLightData> gpu(spotCount);
@@ -77,12 +110,13 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
             gpu[i].positionAndRange = glm::vec4(l.position, l.range);
             gpu[i].directionAndInnerCone = glm::vec4(dir, std::cos(glm::radians(l.innerConeAngle)));
             gpu[i].colorAndIntensity = glm::vec4(l.color, l.intensity);
-            gpu[i].outerConeAndPad = glm::vec4(std::cos(glm::radians(l.outerConeAngle)), -1.0f, 0.0f, 0.0f);
+            gpu[i].outerConeAndPad =
+                glm::vec4(std::cos(glm::radians(l.outerConeAngle)), static_cast<float>(spotSlots[i]), 0.0f, 0.0f);
         }
         spotLightBuffers[f]->UpdateData(gpu.data(), gpu.size() * sizeof(SpotLightData), 0);
     }
     ubo.spotLightCount = static_cast<int32_t>(spotCount);
-    ubo.spotShadowCount = 0;
+    ubo.spotShadowCount = spotShadowCount;
 
     const uint32_t areaCount = std::min<uint32_t>(static_cast<uint32_t>(areaLights.size()), kMaxAreaLights);
     if (areaCount > 0 && areaLightBuffers[f]) {
@@ -107,9 +141,9 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     ubo.radiantIndirect = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
     ubo.rtReflections = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
     ubo.rtGI = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
-    // The cluster grid is built with the clustered lighting: until then the
-    // shaders visit every point light (w = 0).
-    ubo.clusterParams = glm::vec4(16.0f, 9.0f, 24.0f, 0.0f);
+    // Clustered point lights over the unjittered camera: each fragment visits its cluster's lights.
+    BuildLightClusters(pointCount);
+    ubo.clusterParams = glm::vec4(16.0f, 9.0f, 24.0f, 1.0f);
     ubo.clusterDepth = glm::vec4(0.1f, 500.0f, static_cast<float>(settings.viewMode <= 2 ? settings.viewMode : 0), 0.0f);
     ubo.clusterStochastic = glm::vec4(8.0f, 0.0f, 0.0f, 0.0f);
     ubo.meshAmbient = glm::vec4(settings.ambientMeshColor, settings.ambientMeshIntensity);

@@ -1,11 +1,16 @@
 #include "rhi/private/renderer/RendererSettingsCommands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/Log.h"
 
 namespace zorv::rhi::detail {
 
@@ -27,12 +32,39 @@ struct IntBinding {
     int maximum;
 };
 
+// Stored as max(value, bound); NaN takes the bound. No bound: stored as given.
+struct FloatBinding {
+    const char* name;
+    const char* help;
+    float RendererSettings::*field;
+    std::optional<float> bound;
+    const char* argument;  // the usage line's argument form
+};
+
 constexpr BoolBinding kBools[] = {
-    {"r.taa", "Toggle Temporal Anti-Aliasing (0/1). Default 1.", &RendererSettings::taaEnabled},
+    {"r.bloom", "Toggle bloom (inline threshold-Gaussian in composite). Default 1.", &RendererSettings::bloomEnabled},
+    {"r.debug.ground",
+     "Draw a large gray plane at y=-0.5 (0/1). Gives shadows + SSAO + reflections something visible to fall on in the "
+     "empty demo.",
+     &RendererSettings::debugGroundEnabled},
+    {"r.ground.plane",
+     "Draw the default 100x100 grey ground plane at y=0 (0/1, default 1). Turn off for a game that draws its own "
+     "ground, so objects resting at y=0 don't z-fight this plane.",
+     &RendererSettings::groundPlaneEnabled},
     {"r.fxaa",
      "Toggle FXAA in composite (0/1). Default 1. With TAA on, FXAA is usually redundant \u2014 disable for sharper "
      "output.",
      &RendererSettings::fxaaEnabled},
+    {"r.ssao", "Toggle screen-space ambient occlusion (0/1). Default 1.", &RendererSettings::ssaoEnabled},
+    {"r.dof", "Toggle depth of field (0/1). Default 0.", &RendererSettings::dofEnabled},
+    {"r.motionblur", "Toggle motion blur (0/1). Default 0.", &RendererSettings::motionBlurEnabled},
+    {"r.ca", "Toggle chromatic aberration (0/1). Default 0.", &RendererSettings::chromaticAberrationEnabled},
+    {"r.contactshadows", "Toggle contact shadows (0/1). Default 0.", &RendererSettings::contactShadowsEnabled},
+    {"r.ssr", "Toggle screen-space reflections (0/1). Default 1.", &RendererSettings::ssrEnabled},
+    {"r.fog", "Toggle volumetric height fog (0/1). Default 1.", &RendererSettings::fogEnabled},
+    {"r.aerial", "Toggle aerial perspective (depth-aware atmospheric haze). Default 1.", &RendererSettings::aerialEnabled},
+    {"r.sky", "Draw the sky dome (0/1). Default 1; 0 skips DrawSky (pass-cost splits on mobile).",
+     &RendererSettings::skyEnabled},
 };
 
 constexpr IntBinding kInts[] = {
@@ -41,19 +73,338 @@ constexpr IntBinding kInts[] = {
      &RendererSettings::cascadeCount, 1, 4},
 };
 
-std::string BoolReply(const char* name, bool value) { return std::string(name) + " = " + (value ? "1" : "0"); }
+const FloatBinding kFloats[] = {
+    {"r.taa.sharp", "TAA inline unsharp-mask strength (0.0 = off, ~0.3 default, ~0.6 strong).",
+     &RendererSettings::taaSharpAmount, 0.0f, "<float>"},
+    {"r.bloom.intensity", "Bloom intensity multiplier (default 0.6).", &RendererSettings::bloomIntensity, 0.0f,
+     "<float>"},
+    {"r.bloom.threshold", "Bloom brightness threshold; HDR values above this contribute. Default 1.0.",
+     &RendererSettings::bloomThreshold, 0.0f, "<float>"},
+    {"r.bloom.radius", "Bloom kernel radius (pixel offset multiplier). Default 4.0.", &RendererSettings::bloomRadius,
+     0.0f, "<float>"},
+    {"r.lensflare", "Anamorphic lens-flare streak strength (0 = off, ~0.45 default).", &RendererSettings::lensFlare,
+     0.0f, "<float>"},
+    {"r.dof.focus", "Depth-of-field focus distance in metres (default 10).", &RendererSettings::dofFocus, 0.01f,
+     "<float>"},
+    {"r.dof.range", "Depth-of-field in-focus range in metres (default 5).", &RendererSettings::dofRange, 0.01f,
+     "<float>"},
+    {"r.ssr.distance", "SSR ray-march max distance (default 50.0).", &RendererSettings::ssrDistance, 0.0f, "<float>"},
+    {"r.fog.density", "Fog density (default 0.008). Higher = thicker.", &RendererSettings::fogDensity, 0.0f, "<float>"},
+    {"r.fog.height", "Fog height-falloff exponent (default 0.15). Higher = stays low.",
+     &RendererSettings::fogHeightFalloff, 0.0f, "<float>"},
+    {"r.fog.godrays", "God-ray intensity in fog (0 = off, ~0.5 strong). Default 0.", &RendererSettings::fogGodRays,
+     0.0f, "<float>"},
+    {"r.aerial.maxdist", "Aerial perspective LUT far-slice distance (metres). Default 32000.",
+     &RendererSettings::aerialMaxDistance, 100.0f, "<float>"},
+    {"r.aerial.density", "Aerial perspective density multiplier (default 1.0). Higher = thicker haze.",
+     &RendererSettings::aerialDensity, 0.0f, "<float>"},
+    {"r.exposure", "HDR exposure in log2 stops (0 = 1x, +1 = 2x brighter, -1 = 0.5x).", &RendererSettings::exposure,
+     std::nullopt, "<stops>"},
+    {"r.ibl.specular",
+     "Scale the procedural ambient specular IBL (sky reflection). 1 = default; lower (~0.1-0.3) for a matte, stylized "
+     "look that won't blow flat surfaces white.",
+     &RendererSettings::iblSpecularScale, 0.0f, "<scale>"},
+    {"r.ibl.diffuse",
+     "Scale the procedural ambient diffuse irradiance (sky SH). 1 = default; lower for less flat sky-fill so the sun + "
+     "albedo carry the look.",
+     &RendererSettings::iblDiffuseScale, 0.0f, "<scale>"},
+    {"r.grade.saturation",
+     "Post-tonemap colour saturation. 1 = neutral; >1 punches up a vivid, stylized look; <1 mutes toward grayscale.",
+     &RendererSettings::gradeSaturation, 0.0f, "<scale>"},
+    {"r.grade.contrast",
+     "Post-tonemap colour contrast about 0.5. 1 = neutral; >1 deepens shadows + brightens highlights for a punchier "
+     "image; <1 flattens.",
+     &RendererSettings::gradeContrast, 0.0f, "<scale>"},
+    {"r.vignette", "Vignette intensity (0 = off, ~0.4 default, 1.0 strong). Applied pre-tonemap.",
+     &RendererSettings::vignette, 0.0f, "<float>"},
+    {"r.dither", "Output-space (post-gamma) dither strength (0 = off, ~1/255 = just enough). Breaks 8-bit banding.",
+     &RendererSettings::dither, 0.0f, "<float>"},
+};
+
+// The commands with handlers of their own, for unregistering.
+constexpr const char* kCustom[] = {
+    "r.taa", "r.debug.frustum", "r.ambient.mesh", "r.tonemap", "r.sun.elevation", "r.sun.azimuth", "r.sun.spin",
+    "r.sun.reset", "r.clouds", "r.material.metallic", "r.material.roughness", "r.material.emissive",
+    "r.material.transmission", "r.material.ior", "r.upscale", "r.renderScale",
+};
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.29578f;
+
+std::string BoolReply(const std::string& name, bool value) { return name + " = " + (value ? "1" : "0"); }
+
+std::string Fixed(float value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+    return text;
+}
+
+std::string FloatReply(const std::string& name, float value) { return name + " = " + Fixed(value); }
+
+// std::stof of the text; nothing when it has no numeric prefix or is out of range.
+std::optional<float> ToFloat(const std::string& text) {
+    try {
+        return std::stof(text);
+    } catch (const std::invalid_argument&) {
+    } catch (const std::out_of_range&) {
+    }
+    return std::nullopt;
+}
+
+float AtLeast(float value, float bound) { return (std::isnan(value) || value < bound) ? bound : value; }
+
+const char* TonemapName(float mode) {
+    if (mode < 0.5f) return "aces";
+    if (mode < 1.5f) return "reinhard";
+    if (mode < 2.5f) return "agx";
+    if (mode < 3.5f) return "pbrneutral";
+    return "linear";
+}
+
+glm::vec3 Normalised(const glm::vec3& v) {
+    const float len = glm::length(v);
+    return len > 1e-12f ? v / len : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+// Replies logged at Info, as a material override changes every drawn entity.
+std::string Logged(std::string reply) {
+    core::Log<"Rendering">(core::LogLevel::Info, "{}", reply);
+    return reply;
+}
+
+void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const SettingsCommandHooks& hooks) {
+    console.RegisterCommand("r.taa", "Toggle Temporal Anti-Aliasing (0/1). Default 1.", [&s, hooks](const Args& args) {
+        if (!args.empty()) {
+            s.taaEnabled = args[0] != "0";
+            if (hooks.onTaaChanged) hooks.onTaaChanged();
+        }
+        return BoolReply("r.taa", s.taaEnabled);
+    });
+    console.RegisterCommand(
+        "r.debug.frustum",
+        "Toggle camera-frustum wireframe debug viz. Captures the current view-projection on enable; the lines stay "
+        "fixed in the world as you move the camera, so you can walk around what the camera was looking at.",
+        [&s, hooks](const Args& args) {
+            const bool was = s.debugFrustumEnabled;
+            if (!args.empty()) s.debugFrustumEnabled = args[0] != "0";
+            if (s.debugFrustumEnabled && !was && hooks.cameraViewProj && hooks.freezeFrustum) {
+                hooks.freezeFrustum(hooks.cameraViewProj());
+            }
+            return BoolReply("r.debug.frustum", s.debugFrustumEnabled);
+        });
+    console.RegisterCommand(
+        "r.ambient.mesh",
+        "Flat ambient FLOOR for the standard mesh path (albedo * rgb * intensity, like the terrain shader). Fills "
+        "shadowed/indirect surfaces so they don't crush to black when the sky SH fill is turned down. Off by default. "
+        "Usage: r.ambient.mesh <v> | <r> <g> <b> [intensity]. 0 = off.",
+        [&s](const Args& args) {
+            const std::string usage = "usage: r.ambient.mesh <v> | <r> <g> <b> [intensity]";
+            if (args.size() == 2) return usage;
+            if (args.size() == 1) {
+                const std::optional<float> v = ToFloat(args[0]);
+                if (!v) return usage;
+                const float level = AtLeast(*v, 0.0f);
+                s.ambientMeshColor = glm::vec3(level);
+                s.ambientMeshIntensity = level > 0.0f ? 1.0f : 0.0f;
+            } else if (args.size() >= 3) {
+                std::optional<float> values[4];
+                for (size_t i = 0; i < std::min<size_t>(args.size(), 4); ++i) {
+                    values[i] = ToFloat(args[i]);
+                    if (!values[i]) return usage;
+                }
+                s.ambientMeshColor = glm::vec3(AtLeast(*values[0], 0.0f), AtLeast(*values[1], 0.0f),
+                                               AtLeast(*values[2], 0.0f));
+                s.ambientMeshIntensity = values[3] ? AtLeast(*values[3], 0.0f) : 1.0f;
+            }
+            return "r.ambient.mesh = " + Fixed(s.ambientMeshColor.r) + " " + Fixed(s.ambientMeshColor.g) + " " +
+                   Fixed(s.ambientMeshColor.b) + " (x" + Fixed(s.ambientMeshIntensity) + ")";
+        });
+    console.RegisterCommand(
+        "r.tonemap", "Tonemap curve: aces|reinhard|agx|pbrneutral|linear (or 0-4). Default aces.", [&s](const Args& args) {
+            if (!args.empty()) {
+                static const std::pair<const char*, float> kCurves[] = {
+                    {"aces", 0.0f}, {"0", 0.0f}, {"reinhard", 1.0f}, {"1", 1.0f}, {"agx", 2.0f}, {"2", 2.0f},
+                    {"pbrneutral", 3.0f}, {"pbr-neutral", 3.0f}, {"3", 3.0f}, {"linear", 4.0f}, {"4", 4.0f}};
+                const auto match = std::find_if(std::begin(kCurves), std::end(kCurves),
+                                                [&](const auto& c) { return args[0] == c.first; });
+                if (match == std::end(kCurves)) return std::string("usage: r.tonemap aces|reinhard|agx|pbrneutral|linear");
+                s.tonemapMode = match->second;
+            }
+            return std::string("r.tonemap = ") + TonemapName(s.tonemapMode);
+        });
+
+    // The sun. Moving it pins it: the time of day stops writing its direction until r.sun.reset.
+    console.RegisterCommand(
+        "r.sun.elevation",
+        "Sun elevation in degrees above horizon (-90 below ground, 90 zenith). Drives both sky scattering and the IBL "
+        "sky/ground gradient. Takes the sun out of TimeOfDay's control until r.sun.reset.",
+        [&s](const Args& args) {
+            const glm::vec3 n = Normalised(s.sunDirection);
+            if (args.empty()) return FloatReply("r.sun.elevation", std::asin(std::clamp(n.y, -1.0f, 1.0f)) * kRadToDeg);
+            const std::optional<float> degrees = ToFloat(args[0]);
+            if (!degrees) return std::string("usage: r.sun.elevation <degrees>");
+            const float a = std::atan2(n.z, n.x), e = *degrees * kDegToRad;
+            s.sunDirection = glm::vec3(std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a));
+            s.sunPinned = true;
+            return FloatReply("r.sun.elevation", *degrees);
+        });
+    console.RegisterCommand("r.sun.azimuth", "Sun azimuth in degrees around Y axis (0 = +X, 90 = +Z).",
+                            [&s](const Args& args) {
+                                const glm::vec3 n = Normalised(s.sunDirection);
+                                if (args.empty()) return FloatReply("r.sun.azimuth", std::atan2(n.z, n.x) * kRadToDeg);
+                                const std::optional<float> degrees = ToFloat(args[0]);
+                                if (!degrees) return std::string("usage: r.sun.azimuth <degrees>");
+                                const float e = std::asin(std::clamp(n.y, -1.0f, 1.0f)), a = *degrees * kDegToRad;
+                                s.sunDirection =
+                                    glm::vec3(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
+                                s.sunPinned = true;
+                                return FloatReply("r.sun.azimuth", *degrees);
+                            });
+    console.RegisterCommand(
+        "r.sun.spin",
+        "Rotate sun azimuth at N degrees per real-time second (0 = off). Useful for visualizing IBL/sky changes "
+        "through a day cycle. Takes the sun out of TimeOfDay's control until r.sun.reset.",
+        [&s, hooks](const Args& args) {
+            if (!args.empty()) {
+                const std::optional<float> rate = ToFloat(args[0]);
+                if (!rate) return std::string("usage: r.sun.spin <deg/sec>");
+                s.sunSpinRate = *rate;
+                s.sunPinned = true;
+                if (hooks.onSunSpinChanged) hooks.onSunSpinChanged();
+            }
+            return FloatReply("r.sun.spin", s.sunSpinRate);
+        });
+    console.RegisterCommand(
+        "r.sun.reset",
+        "Hand sun direction back to TimeOfDay / WeatherSystem after r.sun.elevation / r.sun.azimuth / r.sun.spin "
+        "pinned it.",
+        [&s, hooks](const Args&) {
+            s.sunPinned = false;
+            s.sunSpinRate = 0.0f;
+            if (hooks.onSunSpinChanged) hooks.onSunSpinChanged();
+            return std::string("r.sun.reset = ok (TimeOfDay back in control)");
+        });
+    console.RegisterCommand("r.clouds", "Volumetric cloud coverage (0/off = clear sky). Usage: r.clouds <coverage|off>",
+                            [&s](const Args& args) {
+                                if (args.empty()) return FloatReply("r.clouds", s.cloudCoverage);
+                                if (args[0] == "off") {
+                                    s.cloudCoverage = 0.0f;
+                                    return std::string("r.clouds = off");
+                                }
+                                const std::optional<float> v = ToFloat(args[0]);
+                                if (!v) return std::string("usage: r.clouds <coverage|off>");
+                                s.cloudCoverage = std::isnan(*v) ? 0.0f : std::clamp(*v, 0.0f, 1.0f);
+                                return FloatReply("r.clouds", s.cloudCoverage);
+                            });
+
+    // Material overrides for every drawn entity.
+    struct Override {
+        const char* name;
+        const char* help;
+        float RendererSettings::*field;
+    };
+    const Override unitOverrides[] = {
+        {"r.material.metallic", "Global metallic override [0..1], or -1/off to use per-entity MaterialParams.",
+         &RendererSettings::materialMetallic},
+        {"r.material.roughness", "Global roughness override [0..1], or -1/off to use per-entity MaterialParams.",
+         &RendererSettings::materialRoughness},
+    };
+    for (const Override& o : unitOverrides) {
+        const std::string name = o.name;
+        console.RegisterCommand(o.name, o.help, [&s, o, name](const Args& args) {
+            if (args.empty()) return Logged(FloatReply(name, s.*o.field));
+            if (args[0] == "off") {
+                s.*o.field = -1.0f;
+                return Logged(name + " = off");
+            }
+            const std::optional<float> v = ToFloat(args[0]);
+            if (!v) return "usage: " + name + " <0..1|off>";
+            s.*o.field = std::min(*v, 1.0f);
+            return Logged(FloatReply(name, s.*o.field));
+        });
+    }
+    console.RegisterCommand("r.material.emissive", "Global emissive override: <v> | <r> <g> <b> | off.",
+                            [&s](const Args& args) {
+                                auto reply = [&s] {
+                                    if (!s.materialEmissiveOverrideEnabled) return std::string("r.material.emissive = off");
+                                    const glm::vec3& c = s.materialEmissiveOverride;
+                                    return "r.material.emissive = " + Fixed(c.r) + " " + Fixed(c.g) + " " + Fixed(c.b);
+                                };
+                                if (args.empty()) return Logged(reply());
+                                if (args[0] == "off") {
+                                    s.materialEmissiveOverrideEnabled = false;
+                                    return Logged(reply());
+                                }
+                                const std::optional<float> r = ToFloat(args[0]);
+                                const std::optional<float> g = args.size() > 1 ? ToFloat(args[1]) : r;
+                                const std::optional<float> b = args.size() > 2 ? ToFloat(args[2]) : r;
+                                if (!r || !g || !b) return std::string("usage: r.material.emissive <v>|<r> <g> <b>|off");
+                                s.materialEmissiveOverride = glm::vec3(*r, *g, *b);
+                                s.materialEmissiveOverrideEnabled = true;
+                                return Logged(reply());
+                            });
+    console.RegisterCommand("r.material.transmission", "Global transmission override [0..1], or -1/off for per-entity.",
+                            [&s](const Args& args) {
+                                if (!args.empty()) {
+                                    if (args[0] == "off") {
+                                        s.materialTransmission = -1.0f;
+                                    } else {
+                                        const std::optional<float> v = ToFloat(args[0]);
+                                        if (!v) return std::string("usage: r.material.transmission <0..1|off>");
+                                        s.materialTransmission = std::isnan(*v) ? 0.0f : std::clamp(*v, 0.0f, 1.0f);
+                                    }
+                                }
+                                return FloatReply("r.material.transmission", s.materialTransmission);
+                            });
+    console.RegisterCommand("r.material.ior", "Global index-of-refraction override, or -1/off for per-entity.",
+                            [&s](const Args& args) {
+                                if (!args.empty()) {
+                                    if (args[0] == "off") {
+                                        s.materialIor = -1.0f;
+                                    } else {
+                                        const std::optional<float> v = ToFloat(args[0]);
+                                        if (!v) return std::string("usage: r.material.ior <float|off>");
+                                        s.materialIor = AtLeast(*v, 1.01f);
+                                    }
+                                }
+                                return FloatReply("r.material.ior", s.materialIor);
+                            });
+
+    // Resolution.
+    console.RegisterCommand("r.upscale",
+                            "Toggle FSR2-lite temporal-spatial upscaler (0/1). Default 1. Only active when "
+                            "r.renderScale < 1.",
+                            [&s, hooks](const Args& args) {
+                                if (!args.empty()) {
+                                    const bool on = args[0] != "0";
+                                    if (on != s.upscaleEnabled && hooks.onUpscaleChanged) hooks.onUpscaleChanged();
+                                    s.upscaleEnabled = on;
+                                }
+                                return BoolReply("r.upscale", s.upscaleEnabled);
+                            });
+    console.RegisterCommand("r.renderScale", "Render resolution scale [0.25..1.0]. 1.0 = native. Default 1.0.",
+                            [&s, hooks](const Args& args) {
+                                if (!args.empty()) {
+                                    const std::optional<float> v = ToFloat(args[0]);
+                                    if (!v) return std::string("usage: r.renderScale <0.25..1.0>");
+                                    const float scale = std::clamp(*v, 0.25f, 1.0f);
+                                    // NaN compares as no change.
+                                    if (std::fabs(scale - s.renderScale) > 0.0001f) {
+                                        s.renderScale = scale;
+                                        if (hooks.applyRenderScale) hooks.applyRenderScale();
+                                    }
+                                }
+                                return FloatReply("r.renderScale", s.renderScale);
+                            });
+}
 
 }  // namespace
 
-void RegisterSettingsCommands(RendererSettings& settings, std::function<void()> onTaaChanged) {
+void RegisterSettingsCommands(RendererSettings& settings, SettingsCommandHooks hooks) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     for (const BoolBinding& b : kBools) {
-        const bool isTaa = std::string(b.name) == "r.taa";
-        console.RegisterCommand(b.name, b.help, [&settings, b, isTaa, onTaaChanged](const Args& args) {
-            if (!args.empty()) {
-                settings.*b.field = args[0] != "0";
-                if (isTaa && onTaaChanged) onTaaChanged();
-            }
+        console.RegisterCommand(b.name, b.help, [&settings, b](const Args& args) {
+            if (!args.empty()) settings.*b.field = args[0] != "0";
             return BoolReply(b.name, settings.*b.field);
         });
     }
@@ -75,12 +426,25 @@ void RegisterSettingsCommands(RendererSettings& settings, std::function<void()> 
             return std::string(b.name) + " = " + std::to_string(settings.*b.field);
         });
     }
+    for (const FloatBinding& b : kFloats) {
+        console.RegisterCommand(b.name, b.help, [&settings, b](const Args& args) {
+            if (!args.empty()) {
+                const std::optional<float> v = ToFloat(args[0]);
+                if (!v) return "usage: " + std::string(b.name) + " " + b.argument;
+                settings.*b.field = b.bound ? AtLeast(*v, *b.bound) : *v;
+            }
+            return FloatReply(b.name, settings.*b.field);
+        });
+    }
+    RegisterCustom(console, settings, hooks);
 }
 
 void UnregisterSettingsCommands() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     for (const BoolBinding& b : kBools) console.UnregisterCommand(b.name);
     for (const IntBinding& b : kInts) console.UnregisterCommand(b.name);
+    for (const FloatBinding& b : kFloats) console.UnregisterCommand(b.name);
+    for (const char* name : kCustom) console.UnregisterCommand(name);
 }
 
 }  // namespace zorv::rhi::detail

@@ -80,6 +80,9 @@ constexpr uint32_t kGpuParticleVert[] =
 constexpr uint32_t kGpuParticleFrag[] =
 #include "zorv_shaders/gpu_particles.frag.inc"
     ;
+constexpr uint32_t kBloomFrag[] =
+#include "zorv_shaders/bloom.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -148,6 +151,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kGpuParticleVert, sizeof(kGpuParticleVert), "gpu_particles.vert"};
         case BuiltinShader::GpuParticleFrag:
             return {kGpuParticleFrag, sizeof(kGpuParticleFrag), "gpu_particles.frag"};
+        case BuiltinShader::BloomFrag:
+            return {kBloomFrag, sizeof(kBloomFrag), "bloom.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -33,6 +33,7 @@ enum class BuiltinShader : uint32_t {
     GpuParticleSim,
     GpuParticleVert,
     GpuParticleFrag,
+    BloomFrag,
     Count,
 };
 

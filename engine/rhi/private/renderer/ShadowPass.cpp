@@ -32,6 +32,26 @@ void Transition(VkCommandBuffer cmd, VkImage image, uint32_t layout, RGAccess fr
 
 }  // namespace
 
+void DrawShadowCasters(Renderer& r, const FrameView& view, const glm::mat4& lightViewProjection) {
+    IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
+    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.shadowPipeline.get());
+    for (const FrameInstance& instance : view.instances) {
+        if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
+        const uint32_t slot = r.ResolveMeshLOD(instance, instance.meshID);
+        if (slot >= kMeshSlotCount) continue;
+        const MeshSlot& mesh = r.meshes[slot];
+        if (!mesh.vertexBuffer || !mesh.indexBuffer) continue;
+        cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
+        cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
+        const CasterPush push{lightViewProjection * instance.world};
+        vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(push),
+                           &push);
+        cb->DrawIndexed(mesh.indexCount, 1, 0, 0, 0);
+        r.drawCalls += 1;
+    }
+}
+
 bool ShadowPass::Create(Renderer& r) {
     vulkan::VulkanDevice* vk = r.vk;
     resolution = r.settings.shadowMapResolution;
@@ -136,7 +156,6 @@ void ShadowPass::Record(Renderer& r, const FrameView& view) {
     if (activeCount == 0) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.shadowPipeline.get());
     for (uint32_t i = 0; i < kShadowCascadeSlots; ++i) {
         Transition(cmd, cascades[i].image, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None, RGAccess::DepthAttachment,
                    "shadow.transitionToWrite");
@@ -157,22 +176,7 @@ void ShadowPass::Record(Renderer& r, const FrameView& view) {
         vkCmdSetScissor(cmd, 0, 1, &scissor);
         cb->BindPipeline(r.shadowPipeline.get());
         // Slots past the count keep their clear (depth 1.0: lit) and the last cascade's matrix.
-        if (i < activeCount) {
-            for (const FrameInstance& instance : view.instances) {
-                if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
-                const uint32_t slot = r.ResolveMeshLOD(instance, instance.meshID);
-                if (slot >= kMeshSlotCount) continue;
-                const MeshSlot& mesh = r.meshes[slot];
-                if (!mesh.vertexBuffer || !mesh.indexBuffer) continue;
-                cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
-                cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
-                const CasterPush push{matrices[i] * instance.world};
-                vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
-                                   sizeof(push), &push);
-                cb->DrawIndexed(mesh.indexCount, 1, 0, 0, 0);
-                r.drawCalls += 1;
-            }
-        }
+        if (i < activeCount) DrawShadowCasters(r, view, matrices[i]);
         vkCmdEndRendering(cmd);
         Transition(cmd, cascades[i].image, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, RGAccess::DepthAttachment,
                    RGAccess::FragmentSampled, "shadow.transitionToSampled");

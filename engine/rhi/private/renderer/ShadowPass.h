@@ -15,6 +15,10 @@
 
 namespace zorv::rhi {
 
+// Every visible instance depth-only with the light's view-projection, into
+// the open rendering with the shadow pipeline bound. No culling.
+void DrawShadowCasters(Renderer& r, const FrameView& view, const glm::mat4& lightViewProjection);
+
 class ShadowPass {
 public:
     // All four cascades, the sampler and the set, or nothing (logged); the frame then draws unshadowed.

@@ -51,7 +51,8 @@ vec3 PointLightTerm(uint index, vec3 N, vec3 V, vec3 albedo, float metallic, flo
     vec3 toLight = light.positionAndRadius.xyz - fragWorldPos;
     float d = length(toLight);
     if (d < 1e-5) return vec3(0.0);
-    float att = LightAttenuation(d, light.positionAndRadius.w);
+    float att = LightAttenuation(d, light.positionAndRadius.w) *
+                PointShadow(int(light.shadowParams.x), light.positionAndRadius.xyz, light.positionAndRadius.w, fragWorldPos);
     return CookTorranceBRDF(N, V, toLight / d, albedo, metallic, roughness, F0) * light.colorAndIntensity.rgb *
            light.colorAndIntensity.w * att;
 }
@@ -163,7 +164,8 @@ void main() {
         float cone = smoothstep(light.outerConeAndPad.x, light.directionAndInnerCone.w,
                                 dot(-L, light.directionAndInnerCone.xyz));
         Lo += CookTorranceBRDF(N, V, L, albedo, metallic, roughness, F0) * light.colorAndIntensity.rgb *
-              light.colorAndIntensity.w * LightAttenuation(d, light.positionAndRange.w) * cone;
+              light.colorAndIntensity.w * LightAttenuation(d, light.positionAndRange.w) * cone *
+              SpotShadow(int(light.outerConeAndPad.y), fragWorldPos);
     }
 
 #ifndef SCENE_LITE

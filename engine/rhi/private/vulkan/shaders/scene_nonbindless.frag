@@ -37,7 +37,8 @@ void main() {
         float d = length(toLight);
         if (d < 1e-5) continue;
         vec3 L = toLight / d;
-        float att = LightAttenuation(d, light.positionAndRadius.w);
+        float att = LightAttenuation(d, light.positionAndRadius.w) *
+                    PointShadow(int(light.shadowParams.x), light.positionAndRadius.xyz, light.positionAndRadius.w, fragWorldPos);
         Lo += CookTorranceBRDF(N, V, L, albedo, metallic, roughness, F0) * light.colorAndIntensity.rgb *
               light.colorAndIntensity.w * att;
     }
@@ -50,7 +51,8 @@ void main() {
         vec3 L = toLight / d;
         float cone = smoothstep(light.outerConeAndPad.x, light.directionAndInnerCone.w,
                                 dot(-L, light.directionAndInnerCone.xyz));
-        float att = LightAttenuation(d, light.positionAndRange.w) * cone;
+        float att = LightAttenuation(d, light.positionAndRange.w) * cone *
+                    SpotShadow(int(light.outerConeAndPad.y), fragWorldPos);
         Lo += CookTorranceBRDF(N, V, L, albedo, metallic, roughness, F0) * light.colorAndIntensity.rgb *
               light.colorAndIntensity.w * att;
     }

@@ -40,3 +40,40 @@ float ComputeShadow(vec3 worldPos) {
     }
     return lit / 9.0;
 }
+
+// Spot and point shadows (bindings 5 and 6): the slot each light was given, -1 for none.
+layout(set = 2, binding = 5) uniform sampler2D uSpotShadowAtlas;
+layout(set = 2, binding = 6) uniform samplerCubeArray uPointShadowAtlas;
+
+// The lit fraction of a 3 x 3 comparison in the light's tile of the 4 x 4 atlas.
+float SpotShadow(int slot, vec3 worldPos) {
+    if (slot < 0 || slot >= scene.spotShadowCount) return 1.0;
+    vec4 light = scene.spotShadowMatrices[slot] * vec4(worldPos, 1.0);
+    if (light.w <= 0.0) return 1.0;
+    vec3 p = light.xyz / light.w;
+    if (any(lessThan(p.xy, vec2(-1.0))) || any(greaterThan(p.xy, vec2(1.0))) || p.z < 0.0 || p.z > 1.0) return 1.0;
+    vec2 uv = (p.xy * 0.5 + 0.5 + vec2(slot % 4, slot / 4)) * 0.25;
+    float texel = 1.0 / float(textureSize(uSpotShadowAtlas, 0).x);
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            float stored = textureLod(uSpotShadowAtlas, uv + vec2(x, y) * texel, 0.0).r;
+            lit += (p.z - 0.0015 <= stored) ? 1.0 : 0.0;
+        }
+    }
+    return lit / 9.0;
+}
+
+// 1 lit, 0 in shadow. The stored depth turns into a distance along the face's
+// axis, so it is compared with the fragment's distance along that same axis
+// (its largest component), not with the straight-line distance, which is
+// longer off the axis and would shadow every lit surface away from it.
+float PointShadow(int slot, vec3 lightPos, float radius, vec3 worldPos) {
+    if (slot < 0 || radius <= 0.0) return 1.0;
+    vec3 d = worldPos - lightPos;
+    if (length(d) >= radius) return 1.0;
+    float stored = textureLod(uPointShadowAtlas, vec4(d, float(slot)), 0.0).r;
+    float axisDistance = (0.1 * radius) / (radius - stored * (radius - 0.1));
+    float fragmentAxis = max(abs(d.x), max(abs(d.y), abs(d.z)));
+    return fragmentAxis - 0.05 > axisDistance ? 0.0 : 1.0;
+}

@@ -1,0 +1,39 @@
+#version 450
+// The bloom pyramid's filter: a 13-tap down-sample (mode 0 also subtracts the
+// threshold) and a 3x3 tent up-sample scaled by the intensity.
+
+layout(location = 0) in vec2 fragUV;
+layout(location = 0) out vec4 outColor;
+
+layout(set = 0, binding = 0) uniform sampler2D uSource;
+
+layout(push_constant) uniform PushData {
+    vec2 invSourceSize;
+    float threshold;
+    float intensity;
+    int mode;
+    int pad0;
+    int pad1;
+    int pad2;
+} pc;
+
+vec3 Tap(vec2 offset) { return textureLod(uSource, fragUV + offset * pc.invSourceSize, 0.0).rgb; }
+
+void main() {
+    vec3 result;
+    if (pc.mode == 2) {
+        result = (Tap(vec2(-1, -1)) + 2.0 * Tap(vec2(0, -1)) + Tap(vec2(1, -1)) +
+                  2.0 * Tap(vec2(-1, 0)) + 4.0 * Tap(vec2(0, 0)) + 2.0 * Tap(vec2(1, 0)) +
+                  Tap(vec2(-1, 1)) + 2.0 * Tap(vec2(0, 1)) + Tap(vec2(1, 1))) / 16.0 * pc.intensity;
+    } else {
+        vec3 a = Tap(vec2(-2, -2)), b = Tap(vec2(0, -2)), c = Tap(vec2(2, -2));
+        vec3 d = Tap(vec2(-1, -1)), e = Tap(vec2(1, -1));
+        vec3 f = Tap(vec2(-2, 0)), g = Tap(vec2(0, 0)), h = Tap(vec2(2, 0));
+        vec3 i = Tap(vec2(-1, 1)), j = Tap(vec2(1, 1));
+        vec3 k = Tap(vec2(-2, 2)), l = Tap(vec2(0, 2)), m = Tap(vec2(2, 2));
+        result = 0.03125 * ((a + b + f + g) + (b + c + g + h) + (f + g + k + l) + (g + h + l + m)) +
+                 0.125 * (d + e + i + j);
+        if (pc.mode == 0) result = max(result - vec3(pc.threshold), vec3(0.0));
+    }
+    outColor = vec4(result, 1.0);
+}

@@ -1,0 +1,123 @@
+// The renderer's console commands as a user types them into a running
+// engine: each line of the table and its exact reply, and the project's
+// anti-aliasing and shadow-quality settings reaching the renderer.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+RunResult RunEngine(Workspace& ws, std::vector<std::string> args) {
+    const char* display = std::getenv("DISPLAY");
+    EXPECT_TRUE(display && *display) << "the windowed tests run under the test command's X server";
+    if (display) ws.extraEnv["DISPLAY"] = display;
+    if (const char* auth = std::getenv("XAUTHORITY")) ws.extraEnv["XAUTHORITY"] = auth;
+    for (const char* name : {"VK_DRIVER_FILES", "VK_ICD_FILENAMES"}) {
+        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
+    }
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    args.insert(args.begin(), "--window=0,0,320,240");
+    return RunProgram(program, args, ws, ws.root);
+}
+
+// Lines in order; the reply of each is checked against the log's "--exec" echo.
+TEST(CliRendererCommands, EachCommandAnswersWithItsExactReply) {
+    const std::pair<const char*, const char*> table[] = {
+        {"r.ssao", "r.ssao = 1"},
+        {"r.ssao false", "r.ssao = 1"},
+        {"r.ssao 0", "r.ssao = 0"},
+        {"r.taa 0", "r.taa = 0"},
+        {"r.bloom.intensity", "r.bloom.intensity = 0.600000"},
+        {"r.bloom.intensity -2", "r.bloom.intensity = 0.000000"},
+        {"r.bloom.threshold bright", "usage: r.bloom.threshold <float>"},
+        {"r.exposure -2", "r.exposure = -2.000000"},
+        {"r.dof.focus 0", "r.dof.focus = 0.010000"},
+        {"r.dof.focus 1e40", "usage: r.dof.focus <float>"},
+        {"r.dof.range 2.5m", "r.dof.range = 2.500000"},
+        {"r.tonemap pbr-neutral", "r.tonemap = pbrneutral"},
+        {"r.tonemap ACES", "usage: r.tonemap aces|reinhard|agx|pbrneutral|linear"},
+        {"r.ambient.mesh 0.1 0.2", "usage: r.ambient.mesh <v> | <r> <g> <b> [intensity]"},
+        {"r.ambient.mesh 0.1 0.2 0.3 4", "r.ambient.mesh = 0.100000 0.200000 0.300000 (x4.000000)"},
+        {"r.fog.density -1", "r.fog.density = 0.000000"},
+        {"r.aerial.maxdist 50", "r.aerial.maxdist = 100.000000"},
+        {"r.sky 0", "r.sky = 0"},
+        {"r.sky 1", "r.sky = 1"},
+        {"r.clouds 1.5", "r.clouds = 1.000000"},
+        {"r.clouds Off", "usage: r.clouds <coverage|off>"},
+        {"r.clouds off", "r.clouds = off"},
+        {"r.sun.elevation 30", "r.sun.elevation = 30.000000"},
+        {"r.sun.azimuth 90", "r.sun.azimuth = 90.000000"},
+        {"r.sun.spin fast", "usage: r.sun.spin <deg/sec>"},
+        {"r.sun.reset", "r.sun.reset = ok (TimeOfDay back in control)"},
+        {"r.shadow.cascades 9", "r.shadow.cascades = 4"},
+        {"r.shadow.cascades many", "usage: r.shadow.cascades <1..4>"},
+        {"r.material.metallic 1.7", "r.material.metallic = 1.000000"},
+        {"r.material.ior 1", "r.material.ior = 1.010000"},
+        {"r.material.emissive 2 0.5", "r.material.emissive = 2.000000 0.500000 2.000000"},
+        {"r.material.emissive off", "r.material.emissive = off"},
+        {"r.upscale yes", "r.upscale = 1"},
+        {"r.renderScale 0.1", "r.renderScale = 0.250000"},
+        {"r.renderScale 1", "r.renderScale = 1.000000"},
+        {"r.renderScale big", "usage: r.renderScale <0.25..1.0>"},
+    };
+    std::string exec = "--exec=";
+    std::vector<std::string> expected;
+    for (const auto& [line, reply] : table) {
+        exec += std::string(line) + ";";
+        expected.push_back(std::string("[App] --exec: ") + line + " -> " + reply);
+    }
+    exec += "quit";
+    Workspace ws;
+    const RunResult result = RunEngine(ws, {"--frames=30", exec});
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, expected, &missing)) << "missing or out of order: " << missing;
+    // The scale changes rebuilt the targets inside the run and it went on drawing.
+    EXPECT_TRUE(ContainsAny(log, "[Rendering] HDR render target created (80x60, R16G16B16A16_SFLOAT)"));
+}
+
+TEST(CliRendererCommands, TheProjectsAntiAliasingAndShadowQualityReachTheRenderer) {
+    struct Case {
+        int aaMethod, shadowQuality;
+        const char* taa;
+        const char* fxaa;
+        const char* cascades;
+    };
+    const Case cases[] = {
+        {1, 0, "r.taa = 0", "r.fxaa = 1", "r.shadow.cascades = 1"},
+        {2, 1, "r.taa = 1", "r.fxaa = 0", "r.shadow.cascades = 2"},
+        {3, 2, "r.taa = 0", "r.fxaa = 0", "r.shadow.cascades = 4"},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        const fs::path folder = ws.root / "projects" / "Look";
+        fs::create_directories(folder);
+        std::ofstream(folder / "Look.zorvproj", std::ios::binary)
+            << R"({"name": "Look", "settings": {"aaMethod": )" << c.aaMethod << R"(, "shadowQuality": )"
+            << c.shadowQuality << "}}";
+        const RunResult result =
+            RunEngine(ws, {"--project=projects/Look/Look.zorvproj", "--frames=30", "--exec=r.taa;r.fxaa;r.shadow.cascades;quit"});
+        ASSERT_FALSE(result.timedOut) << result.out;
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        std::string missing;
+        EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                    {std::string("[App] --exec: r.taa -> ") + c.taa,
+                                     std::string("[App] --exec: r.fxaa -> ") + c.fxaa,
+                                     std::string("[App] --exec: r.shadow.cascades -> ") + c.cascades},
+                                    &missing))
+            << "aaMethod " << c.aaMethod << ": " << missing;
+    }
+}
+
+}  // namespace
