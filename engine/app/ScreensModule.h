@@ -25,6 +25,7 @@ namespace zorv::app {
 
 class GameSettings;
 class UIModule;
+class VoiceControl;
 
 class ScreensModule final : public EngineModule {
 public:
@@ -49,6 +50,9 @@ public:
     // The settings menu ("engine.settings"), created on first use; pushed, or
     // switched to when push is false. False without screens or settings.
     bool ShowSettingsMenu(bool push);
+    // The voice menu ("voice"), created on first use and refilled by the voice
+    // settings on every show. False without screens or voice settings.
+    bool ShowVoiceMenu(VoiceControl* control, bool push);
     // The menu registered under the first entry of that name; null when none.
     screens::MenuScreen* FindNamedScreen(const std::string& name) const;
 
