@@ -2,7 +2,7 @@
 // The game screens' place in the engine: the screen manager created at
 // start-up with the HUD pushed, offered each frame's input and stepped, and
 // drawn in the 1920 x 1080 design space over the scene, under the editor's UI.
-// It also owns the named menus (the settings menu) and the settings model.
+// It also owns the named menus (the settings and voice menus) and the settings model.
 
 #include <cstdint>
 #include <memory>
