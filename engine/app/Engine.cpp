@@ -66,6 +66,7 @@ Engine::~Engine() = default;
 
 screens::ScreenManager* Engine::GetScreens() const { return m_screens->Manager(); }
 bool Engine::ShowSettingsMenu(bool push) { return m_screens->ShowSettingsMenu(push); }
+bool Engine::ShowVoiceMenu(bool push) { return m_screens->ShowVoiceMenu(m_voice->GetVoiceControl(), push); }
 ui::WidgetLayer& Engine::GetWidgetLayer() const { return m_screens->Layer(); }
 
 namespace {

@@ -177,6 +177,8 @@ public:
     screens::ScreenManager* GetScreens() const;
     // The in-game settings menu, pushed or switched to; false without screens.
     bool ShowSettingsMenu(bool push);
+    // The voice chat menu, likewise; false without screens or voice settings.
+    bool ShowVoiceMenu(bool push);
     ui::WidgetLayer& GetWidgetLayer() const;
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
@@ -220,6 +222,7 @@ public:
     GameplayModule& Gameplay() const { return *m_gameplay; }
     RenderModule& Render() const { return *m_render; }
     StreamingModule& Streaming() const { return *m_streaming; }
+    ScreensModule& Screens() const { return *m_screens; }
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
     VisualScriptModule& VisualScript() const { return *m_visualScript; }

@@ -107,6 +107,11 @@ void GameSettings::BuildMenu(screens::MenuScreen& menu, std::function<void()> on
     menu.AddValueItem(
         "Invert look", [] { return std::string(platform::Input::IsLookInverted() ? "On" : "Off"); },
         [](int32_t) { platform::Input::SetLookInverted(!platform::Input::IsLookInverted()); });
+    if (m_voiceAvailable && m_openVoiceMenu && m_voiceAvailable()) {
+        menu.AddItem("Voice Chat", [this] {
+            if (std::function<void()> open = m_openVoiceMenu) open();
+        });
+    }
     menu.AddItem("Back", runClose);
 }
 

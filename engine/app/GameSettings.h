@@ -24,6 +24,12 @@ public:
         m_setFullscreen = std::move(setFullscreen);
     }
 
+    // The "Voice Chat" row is offered while both are set and voiceAvailable answers true.
+    void SetVoiceCallbacks(std::function<bool()> voiceAvailable, std::function<void()> openVoiceMenu) {
+        m_voiceAvailable = std::move(voiceAvailable);
+        m_openVoiceMenu = std::move(openVoiceMenu);
+    }
+
     // Once, after the callbacks are set: volumes (unless all are at 1) and a fixed display mode.
     void ApplyStartupSettings();
     // Every frame: sends what changed since the last apply.
@@ -42,6 +48,8 @@ private:
     audio::AudioEngine* m_audio;
     std::function<bool()> m_isFullscreen;
     std::function<void(bool)> m_setFullscreen;
+    std::function<bool()> m_voiceAvailable;
+    std::function<void()> m_openVoiceMenu;
     float m_appliedMaster = -1.0f;
     float m_appliedMusic = -1.0f;
     float m_appliedEffects = -1.0f;

@@ -6,6 +6,8 @@
 #include "app/GameViewport.h"
 #include "app/SaveLoadScreenHooks.h"
 #include "app/UIModule.h"
+#include "app/VoiceControl.h"
+#include "app/VoiceModule.h"
 #include "core/Log.h"
 #include "platform/Input.h"
 #include "rhi/Renderer.h"
@@ -66,6 +68,12 @@ void ScreensModule::StartSettings(Engine& engine) {
         m_settings->SetDisplayCallbacks([&engine] { return engine.GetWindow().IsFullscreen(); },
                                         [&engine](bool on) { engine.GetWindow().SetFullscreen(on); });
     }
+    m_settings->SetVoiceCallbacks(
+        [&engine] {
+            const VoiceControl* control = engine.Voice().GetVoiceControl();
+            return control && control->IsAllowed();
+        },
+        [&engine] { (void)engine.ShowVoiceMenu(true); });
     m_settings->ApplyStartupSettings();
 }
 
@@ -162,6 +170,21 @@ bool ScreensModule::ShowSettingsMenu(bool push) {
     screens::MenuScreen* menu = FindOrCreateNamedMenu("engine.settings", "SETTINGS", 0.85f, id);
     if (!menu) return false;
     m_settings->BuildMenu(*menu, [this] { Back(); });
+    if (push) {
+        m_manager->PushScreen(id);
+    } else {
+        m_manager->SwitchTo(id);
+    }
+    return true;
+}
+
+bool ScreensModule::ShowVoiceMenu(VoiceControl* control, bool push) {
+    if (!m_manager || !control) return false;
+    uint8_t id = 0;
+    screens::MenuScreen* menu = FindOrCreateNamedMenu("voice", "VOICE", 0.85f, id);
+    if (!menu) return false;
+    // Bound on every show, so the device list is read again.
+    control->BindMenu(*menu, [this] { Back(); });
     if (push) {
         m_manager->PushScreen(id);
     } else {

@@ -2,7 +2,7 @@
 // The game screens' place in the engine: the screen manager created at
 // start-up with the HUD pushed, offered each frame's input and stepped, and
 // drawn in the 1920 x 1080 design space over the scene, under the editor's UI.
-// It also owns the named menus (the settings menu) and the settings model.
+// It also owns the named menus (the settings and voice menus) and the settings model.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +25,7 @@ namespace zorv::app {
 
 class GameSettings;
 class UIModule;
+class VoiceControl;
 
 class ScreensModule final : public EngineModule {
 public:
@@ -49,6 +50,9 @@ public:
     // The settings menu ("engine.settings"), created on first use; pushed, or
     // switched to when push is false. False without screens or settings.
     bool ShowSettingsMenu(bool push);
+    // The voice menu ("voice"), created on first use and refilled by the voice
+    // settings on every show. False without screens or voice settings.
+    bool ShowVoiceMenu(VoiceControl* control, bool push);
     // The menu registered under the first entry of that name; null when none.
     screens::MenuScreen* FindNamedScreen(const std::string& name) const;
 

@@ -228,6 +228,7 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     hooks.isFullscreen = [e] { return e->IsWindowCreated() && e->GetWindow().IsFullscreen(); };
     hooks.isHeadless = [e] { return e->IsHeadless(); };
     hooks.settingsMenu = [e] { return e->ShowSettingsMenu(true); };
+    hooks.voiceMenu = [e] { return e->ShowVoiceMenu(true); };
     // The variable may not exist yet (no voice chat); a valid mode is still accepted.
     hooks.voiceMode = [](const std::string& mode) {
         if (mode != "ptt" && mode != "open") return false;

@@ -10,6 +10,7 @@
 #include "net/VoicePayloads.h"
 #include "platform/Input.h"
 #include "platform/InputBinding.h"
+#include "screens/MenuScreen.h"
 
 namespace zorv::app {
 
@@ -18,6 +19,7 @@ constexpr uint32_t kLoopbackTestFrames = 10;
 constexpr float kPermissionRetrySeconds = 1.0f;
 constexpr float kTalkingWindow = 0.3f;
 constexpr float kKnownWindow = 1.0f;
+constexpr float kMenuRefreshSeconds = 0.5f;
 }  // namespace
 
 int ParseVoiceChannels(const std::string& text) {
@@ -44,6 +46,12 @@ VoiceControl::VoiceControl(audio::VoiceChat& voice) : m_voice(voice) {}
 
 VoiceControl::~VoiceControl() {
     if (m_micOpen) (void)m_voice.SetMicrophone(false, "");
+    if (m_menu) {
+        // The menu stays registered after us; its rows must not call back into a freed object.
+        m_menu->items.clear();
+        m_menu->SetStatus(nullptr);
+        m_menu->SetOnBack(nullptr);
+    }
 }
 
 bool VoiceControl::IsAllowed() const { return CVarVoiceAllowed.Get(); }
@@ -109,6 +117,14 @@ void VoiceControl::Update(float dt, const platform::Input& input, bool suppressP
 
     if (m_session) {
         for (std::uint32_t speaker : m_session->GetTalkingPeers(kKnownWindow)) m_knownSpeakers.insert(speaker);
+    }
+
+    // New speakers get rows within half a second, without a rebuild every frame.
+    if (m_menu) {
+        m_menuRefreshTimer -= dt;
+        if (m_menuRefreshTimer > 0.0f) return;
+        m_menuRefreshTimer = kMenuRefreshSeconds;
+        if (GetMenuSpeakers() != m_shownSpeakers) RebuildMenuRows();
     }
 }
 

@@ -2,19 +2,25 @@
 // The player-facing side of voice chat: turns the voice.* console variables
 // into the voice chat engine's state every frame (microphone, open mic or
 // push-to-talk, threshold, gains, transmit switch), reads the push-to-talk
-// binding, names speakers and builds the status and talking
-// lines. Main thread only.
+// binding, names speakers, fills the "VOICE" menu and builds the status and
+// talking lines. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zorv::audio {
 class VoiceChat;
 }
 namespace zorv::platform {
 class Input;
+}
+namespace zorv::screens {
+class MenuScreen;
 }
 
 namespace zorv::app {
@@ -25,6 +31,10 @@ class VoiceSession;
 int ParseVoiceChannels(const std::string& text);
 // False for an empty or unparseable binding and for axes.
 bool IsBindingDown(const platform::Input& input, const std::string& binding);
+// Longer than width: the first width - 3 characters and "...".
+std::string FitText(const std::string& text, std::size_t width);
+// 1.25 gives "125%".
+std::string FormatVoicePercent(float x);
 
 class VoiceControl {
 public:
@@ -62,6 +72,13 @@ public:
     std::string GetStatusLine() const;
     const std::set<std::uint32_t>& GetKnownSpeakers() const { return m_knownSpeakers; }
 
+    // The menu the rows go into (it must outlive the binding); the device list
+    // is read again on every bind. onBack runs after Back ends the microphone test.
+    void BindMenu(screens::MenuScreen& menu, std::function<void()> onBack);
+    void RebuildMenuRows();
+    // Known and recently heard speakers, lowest ids first, at most 8.
+    std::vector<std::uint32_t> GetMenuSpeakers() const;
+
 private:
     audio::VoiceChat& m_voice;
     VoiceSession* m_session = nullptr;
@@ -78,6 +95,11 @@ private:
     std::string m_openedDevice;
     std::set<std::uint32_t> m_knownSpeakers;
     std::map<std::uint32_t, std::string> m_speakerNames;
+    std::vector<std::string> m_deviceNames;
+    screens::MenuScreen* m_menu = nullptr;
+    std::function<void()> m_onBack;
+    std::vector<std::uint32_t> m_shownSpeakers;
+    float m_menuRefreshTimer = 0.0f;
 };
 
 }  // namespace zorv::app

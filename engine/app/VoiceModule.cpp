@@ -14,6 +14,7 @@
 #include "net/NetworkStartup.h"
 #include "platform/Input.h"
 #include "screens/DevConsoleScreen.h"
+#include "screens/HUDScreen.h"
 #include "screens/ScreenManager.h"
 
 namespace zorv::app {
@@ -57,11 +58,14 @@ void VoiceModule::Frame(Engine& engine, double frameDelta) {
     if (!m_voice) return;
     FeedInjectedTone(frameDelta);
     // While the developer console is open the keyboard is typing, not talking.
-    const screens::ScreenManager* screens = engine.GetScreens();
+    screens::ScreenManager* screens = engine.GetScreens();
     const screens::Screen* top = screens ? screens->GetTopScreen() : nullptr;
     const bool consoleOnTop = top && top->id == screens::kDevConsoleScreenId;
     m_control->Update(static_cast<float>(frameDelta), platform::Input::Instance(), consoleOnTop);
     m_voice->Update(static_cast<float>(frameDelta));
+    // Who is talking, after this frame's capture and received frames.
+    if (auto* hud = screens ? dynamic_cast<screens::HUDScreen*>(screens->GetScreen(screens::kHudScreenId)) : nullptr)
+        hud->SetVoiceText(m_control->GetTalkingText());
 }
 
 VoiceSession* VoiceModule::GetVoiceSession() const {

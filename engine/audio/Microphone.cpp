@@ -75,6 +75,8 @@ void Microphone::UseNullBackend(bool on) {
     if (!m_state->contextReady) m_state->nullBackend = on;
 }
 
+bool Microphone::UsesNullBackend() const { return m_state->nullBackend; }
+
 bool Microphone::Open(const std::string& name) {
     Close();
     CaptureState& s = *m_state;

@@ -31,6 +31,7 @@ public:
     // Restricts the context to miniaudio's null backend (silent capture that
     // still runs); only before the first Open.
     void UseNullBackend(bool on);
+    bool UsesNullBackend() const;
 
     // Empty name: the system default. Closes an open device first.
     bool Open(const std::string& name);

@@ -72,7 +72,10 @@ public:
     const VoiceTalker* FindTalker(uint32_t talkerId) const;
     float GetVolume() const { return m_volume; }
 
-    static std::vector<CaptureDeviceInfo> ListCaptureDevices() { return Microphone::ListCaptureDevices(); }
+    // Through the backend the microphone opens with (the null one when running silent).
+    std::vector<CaptureDeviceInfo> ListCaptureDevices() const {
+        return Microphone::ListCaptureDevices(microphone.UsesNullBackend());
+    }
 
     // Written by the voice settings every frame; read by the console.
     Microphone microphone;

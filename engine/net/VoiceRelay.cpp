@@ -67,10 +67,6 @@ void VoiceRelay::OnMessage(std::uint32_t connectionId, const NetMessage& message
         return;
     }
     VoiceRelayPeer& peer = GetOrCreatePeer(connectionId);
-    if (peer.blocked) {
-        ++droppedBlocked;
-        return;
-    }
     if (peer.tokens < 1.0f) {
         ++droppedRate;
         return;
@@ -83,10 +79,6 @@ void VoiceRelay::OnMessage(std::uint32_t connectionId, const NetMessage& message
 void VoiceRelay::SubmitHostVoice(std::uint8_t channels, std::uint16_t sequence, const std::uint8_t* bytes,
                                  std::size_t size) {
     if (!m_hostSink || !bytes || size == 0 || size > kMaxVoicePayloadFrameBytes) return;
-    if (GetOrCreatePeer(kHostPeerId).blocked) {
-        ++droppedBlocked;
-        return;
-    }
     ++framesIn;
     Forward(kHostPeerId, channels, sequence, bytes, static_cast<std::uint16_t>(size));
 }
@@ -182,19 +174,6 @@ void VoiceRelay::SetPeerPosition(std::uint32_t connectionId, float x, float y, f
     peer.position[2] = z;
     peer.hasPosition = std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
 }
-
-void VoiceRelay::ClearPeerPosition(std::uint32_t connectionId) { GetOrCreatePeer(connectionId).hasPosition = false; }
-
-void VoiceRelay::SetPeerBlocked(std::uint32_t connectionId, bool blocked) {
-    GetOrCreatePeer(connectionId).blocked = blocked;
-}
-
-bool VoiceRelay::IsPeerBlocked(std::uint32_t connectionId) const {
-    const VoiceRelayPeer* peer = FindPeer(connectionId);
-    return peer && peer->blocked;
-}
-
-void VoiceRelay::RemovePeer(std::uint32_t connectionId) { m_peers.erase(connectionId); }
 
 void VoiceRelay::Update(float dt) {
     const float refill = static_cast<float>(m_config.framesPerSecond) * std::max(dt, 0.0f);

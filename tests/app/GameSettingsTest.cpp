@@ -84,6 +84,25 @@ TEST_F(GameSettingsTest, TheMenuIsRebuiltWithTheRowsItCanOffer) {
                                                   "Invert look", "Back"}));
 }
 
+// The "Voice Chat" row follows voice availability at the time the menu is built.
+TEST_F(GameSettingsTest, TheVoiceChatRowIsOfferedWhileVoiceIsAvailable) {
+    bool available = false;
+    int opened = 0;
+    settings.SetVoiceCallbacks(nullptr, [&] { ++opened; });
+    settings.BuildMenu(menu, {});
+    EXPECT_EQ(Row("Voice Chat"), nullptr) << "both callables are needed";
+    settings.SetVoiceCallbacks([&] { return available; }, [&] { ++opened; });
+    settings.BuildMenu(menu, {});
+    EXPECT_EQ(Row("Voice Chat"), nullptr);
+    available = true;
+    EXPECT_EQ(Row("Voice Chat"), nullptr) << "not until the menu is shown again";
+    settings.BuildMenu(menu, {});
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Master volume", "Music", "Effects", "Look sensitivity", "Invert look",
+                                                  "Voice Chat", "Back"}));
+    Row("Voice Chat")->action();
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(GameSettingsTest, BackAndEscapeShareTheCloseAction) {
     int closes = 0;
     settings.BuildMenu(menu, [&] { ++closes; });

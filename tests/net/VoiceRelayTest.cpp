@@ -105,12 +105,6 @@ TEST_F(VoiceRelayTest, ValidationCountsEveryRefusal) {
     EXPECT_EQ(frame->size, 400);
     EXPECT_EQ(frame->data[399], static_cast<std::uint8_t>(400));
 
-    relay.SetPeerBlocked(2, true);
-    EXPECT_TRUE(relay.IsPeerBlocked(2));
-    EXPECT_FALSE(relay.IsPeerBlocked(77));
-    EXPECT_EQ(relay.FindPeer(77), nullptr);
-    relay.OnMessage(2, Message(ClientFrame(1, 0, 3, 3)));
-    EXPECT_EQ(relay.droppedBlocked, 1u);
 }
 
 TEST_F(VoiceRelayTest, RoutesByChannelTeamAndDistance) {

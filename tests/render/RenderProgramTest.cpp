@@ -1022,3 +1022,48 @@ TEST(RenderProgram, AFieldOfGpuParticlesMatchesItsBaseline) {
                                 &missing))
         << missing;
 }
+
+// "zorv.voiceMenu" from an --exec line pushes the voice menu over the HUD: the
+// gold title, the microphone status line in blue under it and nine rows, the
+// first highlighted.
+TEST(RenderProgram, TheVoiceMenuDrawsOverTheHudFromAnExecLine) {
+    RenderWorkspace ws;
+    const fs::path shot = ws.root / "voice.png";
+    const RunResult r = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--screenshot=" + shot.string(),
+                                "--exec=lua zorv.voiceMenu()"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] Screen manager initialized (HUD active, ", "[App] ScreenManager: registering screen id=64",
+                                 "[App] ScreenManager: pushing screen id=64", "[App] --exec: lua zorv.voiceMenu() -> ",
+                                 "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    const unsigned char* health = AtDesign(image, 170, 40);  // the HUD's health bar is covered
+    EXPECT_LT(Luma(health), 60.0f);
+    // "VOICE" in gold around (960, 240).
+    int gold = 0;
+    for (float y = 200; y < 300; y += 2)
+        for (float x = 810; x < 1110; x += 2) {
+            const unsigned char* p = AtDesign(image, x, y);
+            if (p[0] > 180 && p[1] > 150 && p[2] < 140) ++gold;
+        }
+    EXPECT_GT(gold, 20);
+    // "This game does not use voice chat" in pale blue around y 345.
+    int blue = 0;
+    for (float y = 330; y < 362; y += 1)
+        for (float x = 660; x < 1260; x += 2) {
+            const unsigned char* p = AtDesign(image, x, y);
+            if (p[2] > 140 && p[2] > p[0] + 30) ++blue;
+        }
+    EXPECT_GT(blue, 20);
+    // Nine rows squeezed in from y 350, about 69 apart; the first is tinted gold, the third is not.
+    const unsigned char* selected = AtDesign(image, 700, 362);
+    const unsigned char* plain = AtDesign(image, 700, 500);
+    EXPECT_GT(int(selected[0]), int(plain[0]) + 15);
+    EXPECT_GT(int(selected[0]), int(selected[2]) + 10);
+}
