@@ -39,10 +39,16 @@ void LocomotionAdjuster::Init(const rhi::Skeleton& sk, const BipedBoneMap& map, 
     skeleton = sk;
     bones = map;
     settings = s;
-    valid = map.pelvis >= 0 && map.thigh_l >= 0 && map.calf_l >= 0 && map.foot_l >= 0 && map.thigh_r >= 0 &&
-            map.calf_r >= 0 && map.foot_r >= 0;
-    legs[0].ankleHeight = valid ? ComputeBindModelTransform(skeleton, map.foot_l).position.y : 0.0f;
-    legs[1].ankleHeight = valid ? ComputeBindModelTransform(skeleton, map.foot_r).position.y : 0.0f;
+    // A bone index outside the skeleton counts as missing, so no pass reads past the pose.
+    for (int32_t* b : {&bones.pelvis, &bones.spine_01, &bones.spine_02, &bones.spine_03, &bones.neck_01, &bones.head,
+                       &bones.thigh_l, &bones.calf_l, &bones.foot_l, &bones.ball_l, &bones.thigh_r, &bones.calf_r,
+                       &bones.foot_r, &bones.ball_r})
+        if (*b >= static_cast<int32_t>(std::min(sk.boneCount, rhi::kMaxBones))) *b = -1;
+    const BipedBoneMap& m = bones;
+    valid = m.pelvis >= 0 && m.thigh_l >= 0 && m.calf_l >= 0 && m.foot_l >= 0 && m.thigh_r >= 0 && m.calf_r >= 0 &&
+            m.foot_r >= 0;
+    legs[0].ankleHeight = valid ? ComputeBindModelTransform(skeleton, m.foot_l).position.y : 0.0f;
+    legs[1].ankleHeight = valid ? ComputeBindModelTransform(skeleton, m.foot_r).position.y : 0.0f;
     Reset();
 }
 
@@ -285,7 +291,9 @@ void LocomotionAdjuster::Adjust(Pose& pose, const LocomotionInput& in) {
     lookWeight = std::clamp(lookWeight, 0.0f, 1.0f);
     if (lookWeight > 0.001f && targetWeight > 0.0f) {
         const glm::vec3 side = YawRotation(yaw) * glm::vec3(bones.forward.z, 0.0f, -bones.forward.x);
-        const glm::quat r = glm::angleAxis(-pitch, glm::normalize(side)) * YawRotation(yaw);
+        const float sideLength = glm::length(side);
+        const glm::quat pitchTurn = sideLength > 0.0f ? glm::angleAxis(-pitch, side / sideLength) : kIdentity;
+        const glm::quat r = pitchTurn * YawRotation(yaw);
         const glm::quat rw = SlerpShortest(kIdentity, r, lookWeight);
         if (bones.neck_01 >= 0) RotateBoneInModelSpace(pose, bones.neck_01, SlerpShortest(kIdentity, rw, 0.4f));
         RotateBoneInModelSpace(pose, bones.head, SlerpShortest(kIdentity, rw, bones.neck_01 >= 0 ? 0.6f : 1.0f));

@@ -163,6 +163,15 @@ TEST(LocomotionAdjusterTest, NothingChangesWithoutLegs) {
     before = pose;
     adj.Adjust(pose, in);
     for (uint32_t i = 0; i < sk.boneCount; ++i) EXPECT_EQ(pose.bones[i].rotation, before.bones[i].rotation);
+
+    // A map naming a bone past the skeleton is as good as a missing bone.
+    BipedBoneMap outside = FindBipedBones(Biped());
+    outside.foot_r = 300;
+    adj.Init(Biped(), outside, Settings());
+    EXPECT_FALSE(adj.valid);
+    EXPECT_EQ(adj.bones.foot_r, -1);
+    adj.Adjust(pose, in);
+    for (uint32_t i = 0; i < sk.boneCount; ++i) EXPECT_EQ(pose.bones[i].position, before.bones[i].position);
 }
 
 // The mocap rig's left leg on ground raised by a tenth of the leg, the right over a pit it cannot reach.
