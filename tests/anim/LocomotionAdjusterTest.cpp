@@ -174,6 +174,42 @@ TEST(LocomotionAdjusterTest, NothingChangesWithoutLegs) {
     for (uint32_t i = 0; i < sk.boneCount; ++i) EXPECT_EQ(pose.bones[i].position, before.bones[i].position);
 }
 
+TEST(LocomotionAdjusterTest, HeadTurnsTowardsALookTargetWithinItsLimits) {
+    rhi::Skeleton sk = Biped();
+    sk.bones[7].SetName("head");
+    sk.bones[7].parent = 0;
+    sk.bones[7].position = {0, 0.6f, 0};
+    sk.boneCount = 8;
+    struct Flat : IGroundProbe {
+        GroundHit Probe(const glm::vec3&) const override { return {0.0f, {0, 1, 0}, true}; }
+    } ground;
+    const struct {
+        float yaw;
+        float expectWeight;
+        float expectYaw;
+    } cases[] = {{0.5f, 1.0f, 0.5f}, {1.2f, 1.0f, 1.0f}, {3.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        LocomotionAdjuster adj;
+        adj.Init(sk, FindBipedBones(sk), Settings());
+        LocomotionInput in;
+        in.dt = 1.0f / 60.0f;
+        in.ground = &ground;
+        in.lookAt = true;
+        in.lookTarget = glm::vec3(0, 1.6f, 0) + 3.0f * glm::vec3(std::sin(c.yaw), 0, std::cos(c.yaw));
+        Pose pose, model;
+        for (int frame = 0; frame < 120; ++frame) {
+            SetBindPose(pose, sk);
+            adj.Adjust(pose, in);
+        }
+        EXPECT_NEAR(adj.lookWeight, c.expectWeight, 1e-3f);
+        LocalToModel(pose, sk, model);
+        const glm::vec3 facing = model.bones[7].rotation * glm::vec3(0, 0, 1);
+        EXPECT_NEAR(std::atan2(facing.x, facing.z), c.expectYaw, 0.02f);
+        EXPECT_NEAR(facing.y, 0.0f, 0.02f);
+    }
+}
+
 // The mocap rig's left leg on ground raised by a tenth of the leg, the right over a pit it cannot reach.
 TEST(LocomotionAdjusterTest, MocapLegsReachRaisedGroundAndStretchOverAPit) {
     test::ScratchDir dir;
