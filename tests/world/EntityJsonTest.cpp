@@ -37,7 +37,8 @@ TEST(Catalogue, DefaultsThatCarryMeaning) {
     EXPECT_EQ(RigidBodyComponent{}.shape.convexShapeId, 0xFFFFFFFFu);
     EXPECT_EQ(ScriptComponent{}.instanceId, 0xFFFFFFFFu);
     EXPECT_EQ(BlueprintComponent{}.instanceHandle, ~0ull);
-    EXPECT_EQ(VFXComponent{}.effectHandle, ~0ull);
+    EXPECT_EQ(VFXComponent{}.system, 0xFFFFFFFFu);
+    EXPECT_EQ(VFXComponent{}.instance, 0xFFFFFFFFu);
     EXPECT_EQ(AudioSourceComponent{}.soundHandle, 0u);
     EXPECT_EQ(AudioSourceComponent{}.bus, audio_bus::SFX);
     EXPECT_EQ(PointLightComponent{}.rendererSlot, -1);
