@@ -27,10 +27,11 @@ class SequenceRuntime;
 namespace zorv::app {
 
 class AIModule;
+class EffectsModule;
 class VisualScriptModule;
 
 enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, DataDocument, AIDocument,
-                         Model, Skeleton, Texture };
+                         Model, Skeleton, Texture, VFXSystem };
 
 // The extensions of the watch on the open project's folder.
 const std::vector<std::string>& AssetWatchExtensions();
@@ -54,6 +55,7 @@ struct AssetChangeTargets {
     gameplay::SequenceRuntime* sequences = nullptr;
     VisualScriptModule* visualScripts = nullptr;
     AIModule* ai = nullptr;
+    EffectsModule* effects = nullptr;
 };
 
 // Runs the invalidation for one changed file.

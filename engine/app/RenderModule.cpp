@@ -208,7 +208,7 @@ void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder)
         folder, AssetWatchExtensions(), [this, &engine, folder](const std::string& path) {
             (void)ApplyAssetChange(path, folder,
                                    {engine.GetWorld(), m_animatedMeshRuntime.get(), m_renderer.get(),
-                                    engine.Gameplay().GetSequenceRuntime(), &engine.VisualScript(), &engine.AI()});
+                                    engine.Gameplay().GetSequenceRuntime(), &engine.VisualScript(), &engine.AI(), &engine.Effects()});
         });
 }
 

@@ -29,6 +29,7 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"./Blueprints/door.zorvbp", AssetChange::VisualScript, "Blueprints/door.zorvbp"},
         {"./AI/guard.zorvbt", AssetChange::AIDocument, "AI/guard.zorvbt"},
         {"./AI/guard.zorvbb", AssetChange::AIDocument, "AI/guard.zorvbb"},
+        {"./Effects/sparks.zorvvfx", AssetChange::VFXSystem, "Effects/sparks.zorvvfx"},
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", AssetChange::None, ""},
         {"./.meshsettings", AssetChange::None, ""},

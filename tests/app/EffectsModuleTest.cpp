@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/AssetFileChanges.h"
 #include "app/EffectsModule.h"
 #include "app/Engine.h"
 #include "effects/ParticleForce.h"
@@ -106,6 +107,18 @@ TEST_F(EffectsModuleTest, AnEffectComponentSpawnsAndSimulatesParticles) {
     const zorv::rhi::Particle& first = vfx.GetParticleManager(instance)->GetPool(0).particles[0];
     EXPECT_NEAR(first.position.y, 30.0f / 60.0f, 1e-4f);
     EXPECT_NEAR(first.position.x, 2.0f, 1e-6f);
+
+    // The file is saved again: its instance goes and the entity plays the new document from the next step.
+    zorv::test::WriteTextFile(path, R"({"emitters": [{"name": "Saved", "spawnRate": 0}]})");
+    zorv::app::AssetChangeTargets targets;
+    targets.effects = &engine.Effects();
+    EXPECT_EQ(zorv::app::ApplyAssetChange(path, "", targets), zorv::app::AssetChange::VFXSystem);
+    EXPECT_EQ(vfx.GetRuntime(instance), nullptr);
+    world.RunSystems(1.0 / 60.0);
+    const zorv::VFXComponent& reloaded = world.GetComponent<zorv::VFXComponent>(e);
+    ASSERT_NE(vfx.GetSystem(reloaded.system), nullptr);
+    EXPECT_EQ(vfx.GetSystem(reloaded.system)->emitters[0].name, "Saved");
+    EXPECT_NE(vfx.GetRuntime(reloaded.instance), nullptr);
 }
 
 }  // namespace
