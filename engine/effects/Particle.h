@@ -43,7 +43,6 @@ struct ParticlePool {
     // Render records of the alive particles, appended in slot order.
     void AppendBeamSegments(const glm::vec3& origin, std::vector<VFXLineSegment>& out) const;
     void AppendMeshInstances(std::vector<VFXMeshInstance>& out) const;
-    void AppendStreakSegments(float seconds, std::vector<VFXLineSegment>& out) const;
     void AppendRibbonSegments(const std::vector<std::vector<glm::vec3>>& trails,
                               std::vector<VFXLineSegment>& out) const;
     void AppendVFXLights(const VFXEmitterDef& emitter, std::vector<PointLightComponent>& out) const;

@@ -56,9 +56,7 @@ public:
     const VFXSystemAsset* GetSystem(uint32_t system) const;
     std::string GetSystemPath(uint32_t system) const;
 
-    // Read by the renderer's extraction. System slots are held by pointer so a
-    // bound runtime's asset never moves when a slot is added.
-    const std::vector<std::unique_ptr<SystemSlot>>& Systems() const { return systems; }
+    // Read by the render extraction.
     const std::vector<InstanceSlot>& Instances() const { return instances; }
 
 private:
@@ -66,6 +64,7 @@ private:
 
     std::unordered_map<std::string, uint32_t> systemByPath;
     std::unordered_set<std::string> failedPaths;
+    // Held by pointer so a bound runtime's asset never moves when a slot is added.
     std::vector<std::unique_ptr<SystemSlot>> systems;
     std::vector<InstanceSlot> instances;
 };

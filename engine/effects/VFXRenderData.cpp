@@ -36,12 +36,6 @@ void ParticlePool::AppendMeshInstances(std::vector<VFXMeshInstance>& out) const 
     }
 }
 
-void ParticlePool::AppendStreakSegments(float seconds, std::vector<VFXLineSegment>& out) const {
-    out.reserve(out.size() + aliveCount);
-    for (const Particle& p : particles)
-        if (p.alive) out.push_back({p.position - p.velocity * seconds, p.position, p.color});
-}
-
 void ParticlePool::AppendRibbonSegments(const std::vector<std::vector<glm::vec3>>& trails,
                                         std::vector<VFXLineSegment>& out) const {
     out.reserve(out.size() + 4u * static_cast<size_t>(aliveCount));
@@ -75,10 +69,6 @@ void ParticlePool::AppendVFXLights(const VFXEmitterDef& e, std::vector<PointLigh
         l.rendererSlot = -1;
         out.push_back(l);
     }
-}
-
-float RibbonTrailSeconds(uint32_t length) {
-    return static_cast<float>(std::clamp<uint32_t>(length, 1u, 64u)) * 0.016666668f;
 }
 
 void VFXFrameData::Clear() {

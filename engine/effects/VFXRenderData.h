@@ -1,7 +1,7 @@
 #pragma once
 // What a VFX instance hands the renderer besides sprites: line segments for
-// beams, ribbons and streaks, mesh instances and point lights, appended from a
-// pool's alive particles in slot order.
+// beams and ribbons, mesh instances and point lights, appended from a pool's
+// alive particles in slot order.
 
 #include <cstdint>
 #include <vector>
@@ -24,9 +24,6 @@ struct VFXMeshInstance {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
 };
-
-// A ribbon's trail length in points as seconds of the 60 Hz simulation.
-float RibbonTrailSeconds(uint32_t length);
 
 class VFXManager;
 

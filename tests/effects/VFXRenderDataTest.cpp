@@ -1,4 +1,4 @@
-// Render records of VFX particles: mesh matrices, beams, streaks, ribbons and
+// Render records of VFX particles: mesh matrices, beams, ribbons and
 // lights, and their extraction from a manager's instances.
 
 #include <gtest/gtest.h>
@@ -34,7 +34,6 @@ TEST(VFXRenderData, DeadPoolsAppendNothing) {
     std::vector<VFXMeshInstance> meshes;
     std::vector<zorv::PointLightComponent> lights;
     pool.AppendBeamSegments({}, lines);
-    pool.AppendStreakSegments(1.0f, lines);
     pool.AppendRibbonSegments(std::vector<std::vector<glm::vec3>>(4, {{0, 0, 0}, {1, 0, 0}}), lines);
     pool.AppendMeshInstances(meshes);
     pool.AppendVFXLights(VFXEmitterDef{}, lights);
@@ -57,14 +56,12 @@ TEST(VFXRenderData, MeshMatrices) {
 TEST(VFXRenderData, SegmentsAndLights) {
     const glm::vec4 color{1.0f, 0.5f, 0.0f, 0.5f};
     const ParticlePool pool = OneAlive({1, 5, 0}, 2.0f, 0.0f, color);
-    std::vector<VFXLineSegment> beam, streak, ribbon;
+    std::vector<VFXLineSegment> beam, ribbon;
     pool.AppendBeamSegments({0, 5, 0}, beam);
     ASSERT_EQ(beam.size(), 1u);
     EXPECT_EQ(beam[0].from, glm::vec3(0, 5, 0));
     EXPECT_EQ(beam[0].to, glm::vec3(1, 5, 0));
     EXPECT_EQ(beam[0].color, color);
-    pool.AppendStreakSegments(0.5f, streak);
-    EXPECT_EQ(streak[0].from, glm::vec3(0.5f, 5, 0));
     std::vector<std::vector<glm::vec3>> trails{{{9, 9, 9}}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}};
     pool.AppendRibbonSegments(trails, ribbon);
     ASSERT_EQ(ribbon.size(), 2u);
@@ -80,9 +77,6 @@ TEST(VFXRenderData, SegmentsAndLights) {
     EXPECT_EQ(lights[0].radius, 8.0f);
     EXPECT_EQ(lights[0].rendererSlot, -1);
     EXPECT_FALSE(lights[0].runtimeFlag);
-    EXPECT_FLOAT_EQ(RibbonTrailSeconds(0), 1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(RibbonTrailSeconds(8), 8.0f / 60.0f);
-    EXPECT_FLOAT_EQ(RibbonTrailSeconds(200), 64.0f / 60.0f);
 }
 
 TEST(VFXRenderData, ExtractionDispatchesOnTheRendererKind) {
