@@ -1,8 +1,11 @@
 #include "app/EffectsModule.h"
 
+#include <algorithm>
+
 #include "app/Engine.h"
 #include "core/Log.h"
 #include "core/Profiler.h"
+#include "effects/DecalManager.h"
 #include "effects/ParticleForce.h"
 #include "effects/ParticleManager.h"
 #include "effects/ParticleSystem.h"
@@ -28,6 +31,7 @@ bool EffectsModule::Start(Engine& engine) {
         core::Log<"App">(LogLevel::Info, "Headless: particle, VFX, decal, cloth and rope systems skipped");
         return true;
     }
+    m_decals = std::make_unique<rhi::DecalManager>(1024);
     core::World* world = engine.GetWorld();
     if (!world) return true;
     m_forces = std::make_unique<rhi::ParticleForceManager>();
@@ -66,6 +70,8 @@ void EffectsModule::Frame(Engine& engine, double frameDelta) {
         m_forces->forces[0].direction = weather.windDirection;
         m_forces->forces[0].strength = 0.5f * weather.windSpeed;
     }
+    // Real time: decals age while the simulation is paused or dilated.
+    if (m_decals) m_decals->Update(static_cast<float>(std::min(frameDelta, 0.25)));
     rhi::Renderer* renderer = engine.GetRenderer();
     // Render tests light their scenes themselves, against fixed baselines.
     if (!renderer || engine.IsRenderTest()) return;
@@ -83,6 +89,7 @@ void EffectsModule::Frame(Engine& engine, double frameDelta) {
 
 void EffectsModule::Release() {
     m_weather.reset();
+    m_decals.reset();
     m_vfx.reset();
     m_particles.reset();
     m_forces.reset();

@@ -14,6 +14,7 @@ class ParticleManager;
 class VFXManager;
 struct VFXFrameData;
 class WeatherSystem;
+class DecalManager;
 }  // namespace zorv::rhi
 
 namespace zorv::app {
@@ -25,7 +26,7 @@ public:
 
     bool Start(Engine& engine) override;
     void FixedStep(Engine& engine, double step) override;
-    // Advances the weather and points the wind force along it; hands the
+    // Advances the weather and points the wind force along it, ages the decals; hands the
     // instances' beam and ribbon segments to the renderer's line list.
     void Frame(Engine& engine, double frameDelta) override;
     // After the world is gone: its systems referred to the managers.
@@ -37,10 +38,13 @@ public:
     rhi::VFXManager* VFX() const { return m_vfx.get(); }
     // Null before Start and after Release.
     rhi::WeatherSystem* Weather() const { return m_weather.get(); }
+    // The game's decals (limit 1024), aged each frame in real time; null when headless.
+    rhi::DecalManager* Decals() const { return m_decals.get(); }
 
 private:
     std::unique_ptr<rhi::WeatherSystem> m_weather;
     std::unique_ptr<rhi::ParticleForceManager> m_forces;
+    std::unique_ptr<rhi::DecalManager> m_decals;
     std::unique_ptr<rhi::ParticleManager> m_particles;
     std::unique_ptr<rhi::VFXManager> m_vfx;
     std::unique_ptr<rhi::VFXFrameData> m_frame;  // kept between frames so a frame reuses its lists

@@ -10,6 +10,7 @@
 #include "app/AssetFileChanges.h"
 #include "app/EffectsModule.h"
 #include "app/Engine.h"
+#include "effects/DecalManager.h"
 #include "effects/ParticleForce.h"
 #include "effects/VFXManager.h"
 #include "effects/WeatherSystem.h"
@@ -48,6 +49,7 @@ TEST_F(EffectsModuleTest, HeadlessSkipsParticlesAndVFX) {
     EXPECT_TRUE(log.Contains("Headless: particle, VFX, decal, cloth and rope systems skipped"));
     EXPECT_EQ(engine.Effects().VFX(), nullptr);
     EXPECT_EQ(engine.Effects().Particles(), nullptr);
+    EXPECT_EQ(engine.Effects().Decals(), nullptr);
     EXPECT_FALSE(HasSystem("ParticleUpdate", 50));
     engine.Effects().FixedStep(engine, 1.0 / 60.0);
     // The weather runs in every mode, from a clear noon.
@@ -70,6 +72,18 @@ TEST_F(EffectsModuleTest, TheWindForceFollowsTheWeather) {
     EXPECT_EQ(engine.Effects().Forces()->forces[0].strength, 7.5f);
     EXPECT_EQ(engine.Effects().Forces()->forces[0].direction, glm::vec3(0, 0, 1));
     EXPECT_EQ(engine.Effects().Forces()->forces[1].strength, 0.5f);
+}
+
+TEST_F(EffectsModuleTest, DecalsAgeInRealTimeClampedPerFrame) {
+    Begin(false);
+    zorv::rhi::DecalManager* decals = engine.Effects().Decals();
+    ASSERT_NE(decals, nullptr);
+    EXPECT_EQ(decals->maxDecals, 1024u);
+    decals->AddDecal({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1}, 0, glm::vec4(1.0f), 1.0f);
+    engine.Effects().Frame(engine, 5.0);  // a long hitch ages it by a quarter second only
+    ASSERT_EQ(decals->decals.size(), 1u);
+    EXPECT_FLOAT_EQ(decals->decals[0].age, 0.25f);
+    EXPECT_EQ(decals->instances.size(), 1u);
 }
 
 TEST_F(EffectsModuleTest, AnEffectComponentSpawnsAndSimulatesParticles) {
