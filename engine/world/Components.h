@@ -297,6 +297,10 @@ struct AudioSourceComponent {
     char clip[192] = {};
 };
 
+// A pool is allocated whole at its capacity, so a scene may not ask for more
+// than this; the scene reader clamps larger values with a warning.
+inline constexpr uint32_t kMaxEmitterParticles = 65536;
+
 struct ParticleEmitterComponent {
     uint32_t poolIndex = 0;  // runtime: the particle pool this emitter feeds
     float spawnRate = 10.0f;
