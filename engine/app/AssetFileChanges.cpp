@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "app/AIModule.h"
+#include "app/EffectsModule.h"
+#include "effects/VFXManager.h"
 #include "app/MeshCooker.h"
 #include "app/VisualScriptModule.h"
 #include "asset/DocumentCache.h"
@@ -44,7 +46,7 @@ constexpr Sidecar kSidecars[] = {
 const std::vector<std::string>& AssetWatchExtensions() {
     static const std::vector<std::string> extensions = [] {
         std::vector<std::string> list{".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq", ".zorvbp",
-                                      ".zorvbt", ".zorvbb", ".zorvwidget", ".zorvskel", ".skeleton", ".zmesh", ".texsettings", ".dds", ".ktx2"};
+                                      ".zorvbt", ".zorvbb", ".zorvwidget", ".zorvvfx", ".zorvskel", ".skeleton", ".zmesh", ".texsettings", ".dds", ".ktx2"};
         for (const char* e : kDataDocumentExtensions) list.emplace_back(e);
         for (const char* e : kMeshCookExtensions) list.emplace_back(e);
         for (const char* e : kImageExtensions) list.emplace_back(e);
@@ -80,6 +82,8 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
         change.kind = AssetChange::VisualScript;
     } else if (EndsWith(path, ".zorvbt") || EndsWith(path, ".zorvbb")) {
         change.kind = AssetChange::AIDocument;
+    } else if (EndsWith(path, ".zorvvfx")) {
+        change.kind = AssetChange::VFXSystem;
     } else if (std::any_of(std::begin(kDataDocumentExtensions), std::end(kDataDocumentExtensions),
                            [&](const char* e) { return EndsWith(path, e); })) {
         change.kind = AssetChange::DataDocument;
@@ -129,6 +133,11 @@ AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& 
         case AssetChange::AIDocument:
             if (!targets.ai || !targets.ai->Runtime()) return AssetChange::None;
             targets.ai->DocumentChanged(change.assetPath);
+            break;
+        case AssetChange::VFXSystem:
+            // Its instances go now; the entities playing it load the new file at the next step.
+            if (!targets.effects || !targets.effects->VFX()) return AssetChange::None;
+            targets.effects->VFX()->InvalidatePath(change.assetPath);
             break;
         case AssetChange::Model:
             // The skinned form and the static meshes of the model are read again.

@@ -30,10 +30,11 @@ class WidgetLayer;
 namespace zorv::app {
 
 class AIModule;
+class EffectsModule;
 class VisualScriptModule;
 
 enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, DataDocument, AIDocument,
-                         Model, Skeleton, Texture, Widget };
+                         Model, Skeleton, Texture, Widget, VFXSystem };
 
 // The extensions of the watch on the open project's folder.
 const std::vector<std::string>& AssetWatchExtensions();
@@ -58,6 +59,7 @@ struct AssetChangeTargets {
     VisualScriptModule* visualScripts = nullptr;
     AIModule* ai = nullptr;
     ui::WidgetLayer* widgets = nullptr;
+    EffectsModule* effects = nullptr;
 };
 
 // Runs the invalidation for one changed file.

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "app/AIModule.h"
+#include "app/EffectsModule.h"
 #include "app/AudioModule.h"
 #include "app/EngineModule.h"
 #include "app/GameplayModule.h"
@@ -54,12 +55,13 @@ Engine::Engine()
       m_project(std::make_unique<ProjectModule>()),
       m_visualScript(std::make_unique<VisualScriptModule>()),
       m_ai(std::make_unique<AIModule>()),
+      m_effects(std::make_unique<EffectsModule>()),
       m_scripts(std::make_unique<ScriptModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
 #endif
       m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_ui.get(), m_screens.get(), m_streaming.get(), m_audio.get(),
-                m_voice.get(), m_project.get()},
+                m_voice.get(), m_project.get(), m_effects.get()},
       m_landscape(std::make_unique<SceneLandscape>()) {}
 
 Engine::~Engine() = default;

@@ -63,6 +63,7 @@ class UIModule;
 class ScreensModule;
 class VisualScriptModule;
 class AIModule;
+class EffectsModule;
 class VoiceModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
@@ -227,6 +228,7 @@ public:
     AudioModule& Audio() const { return *m_audio; }
     VisualScriptModule& VisualScript() const { return *m_visualScript; }
     AIModule& AI() const { return *m_ai; }
+    EffectsModule& Effects() const { return *m_effects; }
     VoiceModule& Voice() const { return *m_voice; }
 #if !defined(ZORV_RUNTIME)
     // Verse is part of the engine and the server, not of the packaged runtime.
@@ -305,6 +307,7 @@ private:
     std::unique_ptr<ProjectModule> m_project;
     std::unique_ptr<VisualScriptModule> m_visualScript;  // no frame steps: its system runs in the world
     std::unique_ptr<AIModule> m_ai;                      // no frame steps: "AISystem" runs in the world
+    std::unique_ptr<EffectsModule> m_effects;            // fixed step: VFXManager::Tick
     std::unique_ptr<ScriptModule> m_scripts;  // its systems run in the world's step
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/AIModule.h"
+#include "app/EffectsModule.h"
 #include "app/AppConsoleVariables.h"
 #include "app/AudioModule.h"
 #include "app/Engine.h"
@@ -319,6 +320,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_gameplay->Start(*this);
     (void)m_visualScript->Start(*this);
     (void)m_ai->Start(*this);
+    (void)m_effects->Start(*this);
 #if !defined(ZORV_RUNTIME)
     (void)m_verse->Start(*this);
 #endif

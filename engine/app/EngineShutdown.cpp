@@ -4,6 +4,7 @@
 #include <spdlog/logger.h>
 
 #include "app/AIModule.h"
+#include "app/EffectsModule.h"
 #include "app/AudioModule.h"
 #include "app/Engine.h"
 #include "app/EngineDiagnostics.h"
@@ -89,6 +90,7 @@ void Engine::Shutdown() {
     m_physics->Release();
     m_visualScript->Release();
     m_ai->Release();
+    m_effects->Release();
     core::Log<"ECS">(LogLevel::Info, "ECS world destroyed");
     FlushLog();
 

@@ -210,7 +210,7 @@ void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder)
             (void)ApplyAssetChange(path, folder,
                                    {engine.GetWorld(), m_animatedMeshRuntime.get(), m_renderer.get(),
                                     engine.Gameplay().GetSequenceRuntime(), &engine.VisualScript(), &engine.AI(),
-                                    &engine.GetWidgetLayer()});
+                                    &engine.GetWidgetLayer(), &engine.Effects()});
         });
 }
 

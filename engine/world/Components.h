@@ -276,7 +276,8 @@ struct AIControllerComponent {
 };
 
 struct VFXComponent {
-    uint64_t effectHandle = kNoHandle64;  // runtime
+    uint32_t system = kNoHandle32;    // runtime: the VFX system slot resolved from path
+    uint32_t instance = kNoHandle32;  // runtime: the instance slot playing for the entity
     glm::vec3 offset{0.0f, 0.0f, 0.0f};
     bool active = true;
     char path[192] = {};
@@ -296,8 +297,12 @@ struct AudioSourceComponent {
     char clip[192] = {};
 };
 
+// A pool is allocated whole at its capacity, so a scene may not ask for more
+// than this; the scene reader clamps larger values with a warning.
+inline constexpr uint32_t kMaxEmitterParticles = 65536;
+
 struct ParticleEmitterComponent {
-    uint32_t emitterState = 0;  // runtime
+    uint32_t poolIndex = 0;  // runtime: the particle pool this emitter feeds
     float spawnRate = 10.0f;
     float lifetime = 2.0f;
     glm::vec3 velocityMin{-0.5f, 1.0f, -0.5f};

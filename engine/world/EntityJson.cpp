@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Log.h"
 #include "world/ComponentRegistry.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
@@ -578,6 +579,11 @@ void ReadAll(World& w, EntityID e, const json& j) {
         OptFloat(*v, "gravity", c.gravity);
         OptFloat(*v, "drag", c.drag);
         OptU32(*v, "maxParticles", c.maxParticles);
+        if (c.maxParticles > kMaxEmitterParticles) {
+            core::Log<"ECS">(core::LogLevel::Warning, "ParticleEmitter maxParticles {} is above the ceiling {}; clamped",
+                             c.maxParticles, kMaxEmitterParticles);
+            c.maxParticles = kMaxEmitterParticles;
+        }
         OptBool(*v, "active", c.active);
         OptVec3(*v, "velocityMin", c.velocityMin);
         OptVec3(*v, "velocityMax", c.velocityMax);

@@ -33,6 +33,7 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"./AI/guard.zorvbt", AssetChange::AIDocument, "AI/guard.zorvbt"},
         {"./AI/guard.zorvbb", AssetChange::AIDocument, "AI/guard.zorvbb"},
         {"./UI/menu.zorvwidget", AssetChange::Widget, "UI/menu.zorvwidget"},
+        {"./Effects/sparks.zorvvfx", AssetChange::VFXSystem, "Effects/sparks.zorvvfx"},
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", AssetChange::None, ""},
         {"./.meshsettings", AssetChange::None, ""},

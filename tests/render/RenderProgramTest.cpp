@@ -803,8 +803,10 @@ TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
     EXPECT_GT(health[1], health[2] + 60);
     const unsigned char* mana = AtDesign(image, 170, 80);  // the full mana bar: blue
     EXPECT_GT(mana[2], mana[0] + 80);
-    const unsigned char* minimap = AtDesign(image, 1785, 190);  // inside the disc, below the arrow: dark
-    EXPECT_LT(0.299 * minimap[0] + 0.587 * minimap[1] + 0.114 * minimap[2], 60.0);
+    // Inside the disc, below the arrow: dark. The disc is translucent, and the
+    // weather's clear noon (sun overhead, no fog) lights the scene behind it.
+    const unsigned char* minimap = AtDesign(image, 1785, 190);
+    EXPECT_LT(0.299 * minimap[0] + 0.587 * minimap[1] + 0.114 * minimap[2], 90.0);
     // The crosshair's "+" is white somewhere in its box.
     int brightest = 0;
     for (float y = 530; y < 570; y += 1)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/core/CapturedLog.h"
 #include "world/ComponentRegistry.h"
 #include "world/Components.h"
 #include "world/EntityJson.h"
@@ -37,7 +38,8 @@ TEST(Catalogue, DefaultsThatCarryMeaning) {
     EXPECT_EQ(RigidBodyComponent{}.shape.convexShapeId, 0xFFFFFFFFu);
     EXPECT_EQ(ScriptComponent{}.instanceId, 0xFFFFFFFFu);
     EXPECT_EQ(BlueprintComponent{}.instanceHandle, ~0ull);
-    EXPECT_EQ(VFXComponent{}.effectHandle, ~0ull);
+    EXPECT_EQ(VFXComponent{}.system, 0xFFFFFFFFu);
+    EXPECT_EQ(VFXComponent{}.instance, 0xFFFFFFFFu);
     EXPECT_EQ(AudioSourceComponent{}.soundHandle, 0u);
     EXPECT_EQ(AudioSourceComponent{}.bus, audio_bus::SFX);
     EXPECT_EQ(PointLightComponent{}.rendererSlot, -1);
@@ -330,6 +332,19 @@ TEST(EntityObject, EveryComponentRoundTrips) {
 
 // Malformed values: either skipped silently (string/object-only keys) or a
 // failure with the JSON library's message; never a crash.
+TEST(EntityObject, EmitterCapacityAboveTheCeilingIsClamped) {
+    test::CapturedLog log;
+    World w;
+    const EntityID e = WithTransform(w);
+    const json transform = {{"position", {0, 0, 0}}, {"rotation", {1, 0, 0, 0}}, {"scale", {1, 1, 1}}};
+    Read(w, e, {{"Transform", transform}, {"ParticleEmitter", {{"maxParticles", 4000000000u}}}});
+    EXPECT_EQ(w.GetComponent<ParticleEmitterComponent>(e).maxParticles, kMaxEmitterParticles);
+    EXPECT_EQ(log.Count("ParticleEmitter maxParticles 4000000000 is above the ceiling 65536; clamped"), 1u);
+    Read(w, e, {{"Transform", transform}, {"ParticleEmitter", {{"maxParticles", 65536}}}});
+    EXPECT_EQ(w.GetComponent<ParticleEmitterComponent>(e).maxParticles, 65536u);
+    EXPECT_EQ(log.Count("above the ceiling"), 1u);
+}
+
 TEST(EntityObject, MalformedValuesFailCleanly) {
     struct Case {
         const char* name;

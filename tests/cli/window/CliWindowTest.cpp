@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -246,7 +247,7 @@ TEST(CliWindow, EditedAssetFilesInvalidateTheirCachedAssets) {
     const fs::path project = ws.root / "projects" / "Arena";
     fs::create_directories(project / "Models");
     std::ofstream(project / "Arena.zorvproj", std::ios::binary) << R"({"name": "Arena", "settings": {}})";
-    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 29 extensions";
+    const std::string watching = "Hot-reload: watching '" + project.lexically_normal().generic_string() + "' for 30 extensions";
     bool watched = false, invalidated = false;
     const RunResult result = RunProgram(
         program, {"--window=0,0,320,240", "--project=projects/Arena/Arena.zorvproj"}, ws, ws.root,
@@ -307,7 +308,7 @@ TEST(CliWindow, SavedBlueprintRunsOnTheNextStep) {
         program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
         [&](pid_t pid) {
             first = WaitForLogLine(ws, "[VisualScript] first version", std::chrono::seconds(120)) &&
-                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 29 extensions",
+                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 30 extensions",
                                    std::chrono::seconds(60));
             if (first) {
                 // Written whole and renamed into place, as the engine's own writers do.
@@ -353,7 +354,7 @@ TEST(CliWindow, SavedBehaviorTreeRebuildsItsAgent) {
         program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
         [&](pid_t pid) {
             first = WaitForLogLine(ws, "] first tree", std::chrono::seconds(120)) &&
-                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 29 extensions",
+                    WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 30 extensions",
                                    std::chrono::seconds(60));
             if (first) {
                 std::ofstream(game / "AI" / "guard.zorvbt.new", std::ios::binary) << document("second tree");
@@ -373,6 +374,46 @@ TEST(CliWindow, SavedBehaviorTreeRebuildsItsAgent) {
                                  "] second tree"},
                                 &missing))
         << missing;
+}
+
+}  // namespace
+
+namespace {
+
+// Two entities play effects from the scene: a good file and one refused for a
+// wrong-typed key, which is reported once however many steps try it again.
+std::string EffectScene() {
+    auto entity = [](int id, const char* path) {
+        return std::string(R"({"id": )") + std::to_string(id) +
+               R"(, "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}, "VFX": {"path": ")" +
+               path + R"("}})";
+    };
+    return R"({"version": 2, "entities": [)" + entity(0, "Effects/sparks.zorvvfx") + ", " +
+           entity(1, "Effects/broken.zorvvfx") + ", " + entity(2, "Effects/broken.zorvvfx") + "]}";
+}
+
+TEST(CliWindow, SceneEffectsPlayAndARefusedFileIsReportedOnce) {
+    Workspace ws;
+    const fs::path folder = ws.root / "projects" / "Fall";
+    fs::create_directories(folder / "Effects");
+    std::ofstream(folder / "Effects" / "sparks.zorvvfx", std::ios::binary)
+        << R"({"type": "vfxSystem", "duration": 5, "loop": true, "emitters": [{"name": "Sparks", "spawnRate": 30}]})";
+    std::ofstream(folder / "Effects" / "broken.zorvvfx", std::ios::binary)
+        << R"({"type": "vfxSystem", "emitters": [{"name": "Broken", "maxParticles": "lots"}]})";
+    const Rendered r = RunProject(ws, EffectScene());
+    ASSERT_FALSE(r.result.timedOut);
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(r.log,
+                                {"[App] Particle system registered with force manager (2 global forces)",
+                                 "[App] VFX manager initialised + ECS bridge registered",
+                                 "[Rendering] VFX Effects/broken.zorvvfx: not a particle system file (emitter 0 "
+                                 "\"maxParticles\": type must be number, but is string)"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(std::count_if(r.log.begin(), r.log.end(),
+                            [](const std::string& m) { return m.find("VFX Effects/") != std::string::npos; }),
+              1);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// One particle slot and a fixed-capacity pool of them: a pool never grows or
+// moves its particles; a dead slot is a slot whose alive flag is false.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace zorv {
+struct PointLightComponent;
+}
+
+namespace zorv::rhi {
+
+struct VFXLineSegment;
+struct VFXMeshInstance;
+struct VFXEmitterDef;
+
+inline constexpr uint32_t kNoParticleSlot = 0xFFFFFFFFu;
+
+struct Particle {
+    glm::vec3 position{0.0f, 0.0f, 0.0f};
+    glm::vec3 velocity{0.0f, 0.0f, 0.0f};
+    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    float size = 1.0f;
+    float rotation = 0.0f;
+    float age = 0.0f;
+    float lifetime = 1.0f;
+    bool alive = false;
+    bool collidedThisFrame = false;
+};
+
+struct ParticlePool {
+    std::vector<Particle> particles;
+    float spawnAccumulator = 0.0f;
+    uint32_t aliveCount = 0;
+
+    void Resize(uint32_t n);
+    // Lowest dead slot, or kNoParticleSlot when every slot is alive.
+    uint32_t FindFreeSlot() const;
+
+    // Render records of the alive particles, appended in slot order.
+    void AppendBeamSegments(const glm::vec3& origin, std::vector<VFXLineSegment>& out) const;
+    void AppendMeshInstances(std::vector<VFXMeshInstance>& out) const;
+    void AppendRibbonSegments(const std::vector<std::vector<glm::vec3>>& trails,
+                              std::vector<VFXLineSegment>& out) const;
+    void AppendVFXLights(const VFXEmitterDef& emitter, std::vector<PointLightComponent>& out) const;
+};
+
+}  // namespace zorv::rhi

@@ -1,0 +1,80 @@
+#include "effects/ParticleSystem.h"
+
+#include <random>
+
+#include "core/Log.h"
+#include "effects/ParticleForce.h"
+#include "effects/ParticleManager.h"
+#include "world/Components.h"
+#include "world/Transform.h"
+#include "world/World.h"
+
+namespace zorv::rhi::particle_system {
+
+void Register(core::World& world, ParticleManager& manager, ParticleForceManager* forces) {
+    core::SystemDescriptor system;
+    system.name = "ParticleUpdate";
+    system.phase = 1;
+    system.priority = 50;
+    ParticleManager* m = &manager;
+    system.update = [m, forces](core::World& w, double step) {
+        const float dt = static_cast<float>(step);
+        w.Each<Transform, ParticleEmitterComponent>([&](EntityID e, Transform& t, ParticleEmitterComponent& c) {
+            UpdateEmitter(*m, dt, forces, e, t, c);
+        });
+    };
+    world.AddSystem(std::move(system));
+    core::Log<"Rendering">(core::LogLevel::Info, "Particle system registered");
+}
+
+void UpdateEmitter(ParticleManager& manager, float dt, ParticleForceManager* forces, EntityID,
+                   const Transform& transform, const ParticleEmitterComponent& emitter) {
+    if (!emitter.active || emitter.poolIndex >= manager.PoolCount()) return;
+    ParticlePool& pool = manager.GetPool(emitter.poolIndex);
+
+    pool.spawnAccumulator += dt * emitter.spawnRate;
+    while (pool.spawnAccumulator >= 1.0f) {
+        pool.spawnAccumulator -= 1.0f;
+        const uint32_t slot = pool.FindFreeSlot();
+        if (slot == kNoParticleSlot) break;
+        Particle& p = pool.particles[slot];
+        p.alive = true;
+        p.age = 0.0f;
+        p.lifetime = emitter.lifetime;
+        p.position = transform.position;
+        p.velocity.z = RandomRange(emitter.velocityMin.z, emitter.velocityMax.z);
+        p.velocity.y = RandomRange(emitter.velocityMin.y, emitter.velocityMax.y);
+        p.velocity.x = RandomRange(emitter.velocityMin.x, emitter.velocityMax.x);
+        p.color = emitter.colorStart;
+        p.size = emitter.sizeStart;
+        p.rotation = RandomRange(0.0f, 6.283f);
+        ++pool.aliveCount;
+    }
+
+    uint32_t count = 0;
+    for (Particle& p : pool.particles) {
+        if (!p.alive) continue;
+        p.age += dt;
+        if (p.lifetime <= p.age) {
+            p.alive = false;
+            continue;
+        }
+        p.velocity.y += dt * emitter.gravity;
+        p.velocity *= 1.0f - dt * emitter.drag;
+        if (forces) forces->ApplyAll(p, dt);
+        p.position += p.velocity * dt;
+        const float t = p.age / p.lifetime;
+        p.color = emitter.colorStart * (1.0f - t) + emitter.colorEnd * t;
+        p.size = (1.0f - t) * emitter.sizeStart + t * emitter.sizeEnd;
+        ++count;
+    }
+    pool.aliveCount = count;
+}
+
+float RandomRange(float a, float b) {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    const uint32_t u = generator();
+    return a + (b - a) * (static_cast<float>(u >> 8) * 5.9604645e-8f);
+}
+
+}  // namespace zorv::rhi::particle_system

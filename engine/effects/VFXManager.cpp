@@ -1,0 +1,150 @@
+#include "effects/VFXManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "asset/VirtualFileSystem.h"
+#include "core/Log.h"
+
+namespace zorv::rhi {
+
+uint32_t VFXManager::LoadSystem(const std::string& path) {
+    if (auto it = systemByPath.find(path); it != systemByPath.end()) {
+        if (it->second < systems.size() && systems[it->second]->valid) return it->second;
+        systemByPath.erase(it);
+    }
+    if (failedPaths.count(path)) return kNoVFXSlot;
+    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
+    std::string reason = "not found";
+    if (bytes) {
+        const nlohmann::json document =
+            nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
+        reason = "not a particle system file";
+        if (document.is_object()) {
+            std::string error;
+            if (std::optional<VFXSystemAsset> system = ParseVFXSystem(document, &error)) {
+                const uint32_t index = RegisterSystem(std::move(*system));
+                systemByPath[path] = index;
+                return index;
+            }
+            reason += " (" + error + ")";
+        }
+    }
+    core::Log<"Rendering">(core::LogLevel::Warning, "VFX {}: {}", path, reason);
+    failedPaths.insert(path);
+    return kNoVFXSlot;
+}
+
+uint32_t VFXManager::RegisterSystem(VFXSystemAsset asset) {
+    uint32_t index = 0;
+    while (index < systems.size() && systems[index]->valid) ++index;
+    if (index == systems.size()) systems.push_back(std::make_unique<SystemSlot>());
+    SystemSlot& slot = *systems[index];
+    slot.emitters = std::move(asset.emitters);
+    slot.duration = asset.duration;
+    slot.loop = asset.loop;
+    slot.valid = true;
+    return index;
+}
+
+void VFXManager::InvalidatePath(const std::string& path) {
+    failedPaths.erase(path);
+    if (auto it = systemByPath.find(path); it != systemByPath.end()) {
+        UnloadSystem(it->second);
+        systemByPath.erase(path);
+    }
+}
+
+void VFXManager::UnloadSystem(uint32_t system) {
+    if (system >= systems.size() || !systems[system]->valid) return;
+    for (uint32_t i = 0; i < instances.size(); ++i)
+        if (instances[i].alive && instances[i].system == system) DestroyInstance(i);
+    SystemSlot& slot = *systems[system];
+    slot.emitters.clear();
+    slot.emitters.shrink_to_fit();
+    slot.duration = 5.0f;
+    slot.loop = true;
+    slot.valid = false;
+}
+
+uint32_t VFXManager::SpawnInstance(uint32_t system, const glm::vec3& position) {
+    if (system >= systems.size() || !systems[system]->valid) return kNoVFXSlot;
+    uint32_t index = 0;
+    while (index < instances.size() && instances[index].alive) ++index;
+    if (index == instances.size()) instances.emplace_back();
+    InstanceSlot& slot = instances[index];
+    slot.system = system;
+    slot.position = position;
+    slot.particles = std::make_unique<ParticleManager>();
+    slot.runtime = std::make_unique<VFXSystemRuntime>();
+    slot.runtime->Bind(systems[system].get(), slot.particles.get());
+    slot.alive = true;
+    ++slot.generation;
+    return index;
+}
+
+void VFXManager::DestroyInstance(uint32_t instance) {
+    if (!InstanceAlive(instance)) return;
+    InstanceSlot& slot = instances[instance];
+    slot.runtime.reset();
+    slot.particles.reset();
+    slot.system = kNoVFXSlot;
+    slot.position = glm::vec3(0.0f);
+    slot.alive = false;
+}
+
+void VFXManager::SetInstancePosition(uint32_t instance, const glm::vec3& position) {
+    if (InstanceAlive(instance)) instances[instance].position = position;
+}
+
+void VFXManager::Tick(float dt) {
+    for (InstanceSlot& slot : instances)
+        if (slot.alive && slot.runtime) slot.runtime->Update(dt, slot.position);
+}
+
+uint32_t VFXManager::GetInstanceCount() const {
+    uint32_t n = 0;
+    for (const InstanceSlot& slot : instances) n += slot.alive ? 1u : 0u;
+    return n;
+}
+
+uint32_t VFXManager::GetSystemCount() const {
+    uint32_t n = 0;
+    for (const auto& slot : systems) n += slot->valid ? 1u : 0u;
+    return n;
+}
+
+glm::vec3 VFXManager::GetInstancePosition(uint32_t instance) const {
+    return InstanceAlive(instance) ? instances[instance].position : glm::vec3(0.0f);
+}
+
+uint32_t VFXManager::GetInstanceSystem(uint32_t instance) const {
+    return InstanceAlive(instance) ? instances[instance].system : kNoVFXSlot;
+}
+
+uint32_t VFXManager::GetInstanceGeneration(uint32_t instance) const {
+    return instance < instances.size() ? instances[instance].generation : 0;
+}
+
+ParticleManager* VFXManager::GetParticleManager(uint32_t instance) const {
+    return InstanceAlive(instance) ? instances[instance].particles.get() : nullptr;
+}
+
+VFXSystemRuntime* VFXManager::GetRuntime(uint32_t instance) {
+    return InstanceAlive(instance) ? instances[instance].runtime.get() : nullptr;
+}
+
+const VFXSystemRuntime* VFXManager::GetRuntime(uint32_t instance) const {
+    return InstanceAlive(instance) ? instances[instance].runtime.get() : nullptr;
+}
+
+const VFXSystemAsset* VFXManager::GetSystem(uint32_t system) const {
+    return system < systems.size() && systems[system]->valid ? systems[system].get() : nullptr;
+}
+
+std::string VFXManager::GetSystemPath(uint32_t system) const {
+    for (const auto& [path, index] : systemByPath)
+        if (index == system) return path;
+    return {};
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,72 @@
+#pragma once
+// Owner of every playing VFX system: loaded systems in numbered slots (cached by
+// path, failures remembered), instances in numbered slots with their own
+// particle pools and runtime, all advanced once per fixed step by Tick.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "effects/ParticleManager.h"
+#include "effects/VFXAsset.h"
+#include "effects/VFXSystemRuntime.h"
+
+namespace zorv::rhi {
+
+inline constexpr uint32_t kNoVFXSlot = 0xFFFFFFFFu;
+
+class VFXManager {
+public:
+    struct SystemSlot : VFXSystemAsset {
+        bool valid = false;
+    };
+    struct InstanceSlot {
+        uint32_t system = kNoVFXSlot;
+        glm::vec3 position{0.0f};
+        std::unique_ptr<ParticleManager> particles;
+        std::unique_ptr<VFXSystemRuntime> runtime;
+        bool alive = false;
+        // Counts the spawns into this slot, so a kept index can tell a reused slot from its own.
+        uint32_t generation = 0;
+    };
+
+    uint32_t LoadSystem(const std::string& path);
+    uint32_t RegisterSystem(VFXSystemAsset asset);
+    void InvalidatePath(const std::string& path);
+    void UnloadSystem(uint32_t system);
+    uint32_t SpawnInstance(uint32_t system, const glm::vec3& position);
+    void DestroyInstance(uint32_t instance);
+    void SetInstancePosition(uint32_t instance, const glm::vec3& position);
+    void Tick(float dt);
+
+    uint32_t GetInstanceCount() const;
+    uint32_t GetSystemCount() const;
+    glm::vec3 GetInstancePosition(uint32_t instance) const;
+    uint32_t GetInstanceSystem(uint32_t instance) const;
+    // The slot's spawn count; 0 for an index out of range.
+    uint32_t GetInstanceGeneration(uint32_t instance) const;
+    ParticleManager* GetParticleManager(uint32_t instance) const;
+    VFXSystemRuntime* GetRuntime(uint32_t instance);
+    const VFXSystemRuntime* GetRuntime(uint32_t instance) const;
+    const VFXSystemAsset* GetSystem(uint32_t system) const;
+    std::string GetSystemPath(uint32_t system) const;
+
+    // Read by the render extraction.
+    const std::vector<InstanceSlot>& Instances() const { return instances; }
+
+private:
+    bool InstanceAlive(uint32_t instance) const { return instance < instances.size() && instances[instance].alive; }
+
+    std::unordered_map<std::string, uint32_t> systemByPath;
+    std::unordered_set<std::string> failedPaths;
+    // Held by pointer so a bound runtime's asset never moves when a slot is added.
+    std::vector<std::unique_ptr<SystemSlot>> systems;
+    std::vector<InstanceSlot> instances;
+};
+
+}  // namespace zorv::rhi

@@ -1,0 +1,261 @@
+#include "effects/VFXSystemRuntime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "effects/ParticleManager.h"
+#include "effects/VFXAsset.h"
+#include "effects/VFXMath.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+float RandomBetween(std::mt19937& rng, float lo, float hi) {
+    if (lo >= hi) return lo;
+    return lo + Rand01(rng) * (hi - lo);
+}
+
+glm::vec3 RandomInBox(std::mt19937& rng, const glm::vec3& a, const glm::vec3& b) {
+    const float x = RandomBetween(rng, a.x, b.x);
+    const float y = RandomBetween(rng, a.y, b.y);
+    const float z = RandomBetween(rng, a.z, b.z);
+    return {x, y, z};
+}
+
+const std::vector<glm::vec3>& EmptyTrail() {
+    static const std::vector<glm::vec3> empty;
+    return empty;
+}
+
+}  // namespace
+
+void VFXSystemRuntime::Bind(const VFXSystemAsset* system, ParticleManager* manager) {
+    asset = system;
+    particleManager = manager;
+    emitterStates.clear();
+    trails.clear();
+    elapsed = 0.0f;
+    if (!asset || !particleManager) return;
+    trails.resize(asset->emitters.size());
+    for (size_t i = 0; i < asset->emitters.size(); ++i) {
+        const VFXEmitterDef& e = asset->emitters[i];
+        // Assets built in code never passed the reader's ceiling.
+        const uint32_t capacity = std::min(e.maxParticles, kMaxVFXEmitterParticles);
+        emitterStates.push_back({particleManager->CreatePool(capacity), 0.0f, false});
+        if (e.renderer == VFXRendererType::Ribbon) trails[i].resize(capacity);
+    }
+}
+
+void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) {
+    if (!asset || !particleManager || paused) return;
+    elapsed += dt;
+    std::vector<VFXSpawnRequest> requests;
+    const size_t emitterCount = std::min(asset->emitters.size(), emitterStates.size());
+    for (size_t i = 0; i < emitterCount; ++i) {
+        const VFXEmitterDef& E = asset->emitters[i];
+        VFXEmitterState& S = emitterStates[i];
+        ParticlePool& P = particleManager->GetPool(S.poolIndex);
+        const uint32_t L = std::clamp<uint32_t>(E.ribbonTrailLength, 1u, 64u);
+        const bool ribbon = E.renderer == VFXRendererType::Ribbon;
+        std::vector<std::vector<glm::vec3>>& emitterTrails = trails[i];
+
+        auto spawnOne = [&]() {
+            const uint32_t slot = P.FindFreeSlot();
+            if (slot == kNoParticleSlot) return false;
+            SpawnVFXParticle(*this, E, P.particles[slot], origin);
+            if (ribbon && slot < emitterTrails.size()) emitterTrails[slot].clear();
+            ++P.aliveCount;
+            return true;
+        };
+
+        if (!S.burstFired && E.spawnBurst > 0.0f) {
+            const double n = std::min<double>(E.spawnBurst, 1e9);
+            for (int64_t k = 0; k < static_cast<int64_t>(n); ++k)
+                if (!spawnOne()) break;
+            S.burstFired = true;
+        }
+        S.spawnAccumulator += dt * E.spawnRate;
+        while (S.spawnAccumulator >= 1.0f) {
+            S.spawnAccumulator -= 1.0f;
+            if (!spawnOne()) break;
+        }
+
+        auto request = [&](const VFXModule& m, const Particle& p) {
+            const int32_t target = m.intA;
+            if (target < 0 || static_cast<size_t>(target) >= asset->emitters.size() ||
+                static_cast<size_t>(target) == i)
+                return;
+            // Bounded before the cast: a huge count from a file must not overflow.
+            double count = std::trunc(std::clamp<double>(m.scalarA, -1e6, 1e6));
+            if (m.scalarB > 0.0f) count += std::trunc(Rand01(rng) * std::min<double>(m.scalarB, 1e6));
+            if (!(count > 0.0)) return;
+            requests.push_back({static_cast<uint32_t>(target), static_cast<int32_t>(count), p.position, p.color,
+                                p.velocity, m.vecA});
+        };
+
+        for (size_t s = 0; s < P.particles.size(); ++s) {
+            Particle& p = P.particles[s];
+            if (!p.alive) continue;
+            UpdateVFXParticle(*this, E, p, dt);
+            if (p.collidedThisFrame)
+                for (const VFXModule& m : E.modules)
+                    if (m.type == VFXModuleType::SpawnOnCollision) request(m, p);
+            if (!p.alive) {
+                for (const VFXModule& m : E.modules)
+                    if (m.type == VFXModuleType::SpawnOnDeath) request(m, p);
+                if (P.aliveCount > 0) --P.aliveCount;
+            } else if (ribbon && s < emitterTrails.size()) {
+                std::vector<glm::vec3>& trail = emitterTrails[s];
+                if (trail.size() >= L) trail.erase(trail.begin(), trail.begin() + (trail.size() - L + 1));
+                trail.push_back(p.position);
+            }
+        }
+    }
+
+    for (const VFXSpawnRequest& r : requests) {
+        if (r.emitterIndex >= emitterStates.size()) continue;
+        const VFXEmitterDef& E = asset->emitters[r.emitterIndex];
+        ParticlePool& P = particleManager->GetPool(emitterStates[r.emitterIndex].poolIndex);
+        const float k = std::clamp(r.inherit.x, 0.0f, 1.0f);
+        const float v = r.inherit.y;
+        for (int32_t c = 0; c < r.count; ++c) {
+            const uint32_t slot = P.FindFreeSlot();
+            if (slot == kNoParticleSlot) break;
+            Particle& p = P.particles[slot];
+            SpawnVFXParticle(*this, E, p, r.position);
+            if (k > 0.0f) p.color = (1.0f - k) * p.color + k * r.color;
+            if (v != 0.0f) p.velocity += v * r.velocity;
+            if (E.renderer == VFXRendererType::Ribbon && slot < trails[r.emitterIndex].size())
+                trails[r.emitterIndex][slot].clear();
+            ++P.aliveCount;
+        }
+    }
+}
+
+void VFXSystemRuntime::Reset() {
+    if (!particleManager) return;
+    elapsed = 0.0f;
+    for (VFXEmitterState& s : emitterStates) {
+        s.spawnAccumulator = 0.0f;
+        s.burstFired = false;
+        ParticlePool& pool = particleManager->GetPool(s.poolIndex);
+        for (Particle& p : pool.particles) p.alive = false;
+        pool.aliveCount = 0;
+    }
+    for (auto& emitterTrails : trails)
+        for (auto& trail : emitterTrails) trail.clear();
+}
+
+uint32_t VFXSystemRuntime::GetAliveCount() const {
+    if (!particleManager) return 0;
+    uint32_t total = 0;
+    for (const VFXEmitterState& s : emitterStates) total += particleManager->GetPool(s.poolIndex).aliveCount;
+    return total;
+}
+
+uint32_t VFXSystemRuntime::GetEmitterAliveCount(uint32_t emitter) const {
+    if (!particleManager || emitter >= emitterStates.size()) return 0;
+    return particleManager->GetPool(emitterStates[emitter].poolIndex).aliveCount;
+}
+
+uint32_t VFXSystemRuntime::GetEmitterPoolIndex(uint32_t emitter) const {
+    return emitter < emitterStates.size() ? emitterStates[emitter].poolIndex : 0;
+}
+
+const std::vector<glm::vec3>& VFXSystemRuntime::GetTrail(uint32_t emitter, uint32_t slot) const {
+    if (emitter >= trails.size() || slot >= trails[emitter].size()) return EmptyTrail();
+    return trails[emitter][slot];
+}
+
+void SpawnVFXParticle(VFXSystemRuntime& runtime, const VFXEmitterDef& E, Particle& p, const glm::vec3& o) {
+    p.position = o;
+    p.velocity = glm::vec3(0.0f);
+    p.color = glm::vec4(1.0f);
+    p.size = 0.25f;
+    p.rotation = 0.0f;
+    p.age = 0.0f;
+    p.lifetime = E.defaultLifetime;
+    p.alive = true;
+    std::mt19937& rng = runtime.rng;
+    for (const VFXModule& m : E.modules) {
+        switch (m.type) {
+        case VFXModuleType::InitialPosition: p.position = o + RandomInBox(rng, m.vecA, m.vecB); break;
+        case VFXModuleType::InitialVelocity: p.velocity = RandomInBox(rng, m.vecA, m.vecB); break;
+        case VFXModuleType::InitialColor: p.color = m.colorA; break;
+        case VFXModuleType::InitialSize: p.size = m.scalarA; break;
+        case VFXModuleType::InitialLifetime: p.lifetime = m.scalarA > 0.001f ? m.scalarA : 0.001f; break;
+        case VFXModuleType::SpawnInSphere: p.position = o + RandomInSphereShell(rng, m.scalarA, m.scalarB); break;
+        case VFXModuleType::SpawnInDisc: p.position = o + RandomInDisc(rng, m.scalarA); break;
+        default: break;
+        }
+    }
+}
+
+void UpdateVFXParticle(VFXSystemRuntime&, const VFXEmitterDef& E, Particle& p, float dt) {
+    p.collidedThisFrame = false;
+    const float t = p.lifetime > 0.0001f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    for (const VFXModule& m : E.modules) {
+        switch (m.type) {
+        case VFXModuleType::AddVelocity: p.velocity += m.vecA * dt; break;
+        case VFXModuleType::Gravity: p.velocity.y += m.scalarA * dt; break;
+        case VFXModuleType::Drag: p.velocity *= std::clamp(1.0f - m.scalarA * dt, 0.0f, 1.0f); break;
+        case VFXModuleType::ColorOverLife: p.color = m.colorA + (m.colorB - m.colorA) * t; break;
+        case VFXModuleType::SizeOverLife: p.size = m.scalarA + (m.scalarB - m.scalarA) * t; break;
+        case VFXModuleType::RotationOverLife: p.rotation += m.scalarA * dt; break;
+        case VFXModuleType::CurlNoise:
+            p.velocity += SampleCurlNoise(p.position + m.vecA, m.scalarB > 0.0f ? m.scalarB : 1.0f, 12648430u) *
+                          (m.scalarA * dt);
+            break;
+        case VFXModuleType::PointAttractor:
+            p.velocity += PointAttractorAcceleration(p.position, m.vecA, m.scalarA, m.scalarB) * dt;
+            break;
+        case VFXModuleType::Vortex:
+            p.velocity += VortexAcceleration(p.position, m.vecA, m.vecB, m.scalarA, m.scalarB) * dt;
+            break;
+        case VFXModuleType::AlignToVelocity:
+            if (std::sqrt(p.velocity.x * p.velocity.x + p.velocity.z * p.velocity.z) > 0.001f)
+                p.rotation = std::atan2(p.velocity.x, p.velocity.z);
+            break;
+        case VFXModuleType::ColorByGradient: p.color = SampleGradient(m.keyTimes, m.keyValues, t); break;
+        case VFXModuleType::SizeByCurve: p.size = SampleCurve(m.keyTimes, m.keyValues, t); break;
+        default: break;
+        }
+    }
+    p.position += p.velocity * dt;
+    for (const VFXModule& m : E.modules) {
+        if (m.type == VFXModuleType::CollideWithPlane) {
+            if (p.position.y < m.scalarA && p.velocity.y < 0.0f) {
+                p.collidedThisFrame = true;
+                if (m.scalarB <= 0.0f) {
+                    p.alive = false;
+                    break;
+                }
+                p.position.y = m.scalarA;
+                p.velocity.y = -p.velocity.y * m.scalarB;
+            }
+        } else if (m.type == VFXModuleType::CollideWithSphere) {
+            const float r = m.scalarA;
+            if (!(r > 0.0f)) continue;
+            const glm::vec3 d = p.position - m.vecA;
+            const float q = glm::dot(d, d);
+            if (q < r * r && q > 1e-12f) {
+                const glm::vec3 n = d / std::sqrt(q);
+                const float vn = glm::dot(p.velocity, n);
+                if (vn < 0.0f) {
+                    p.collidedThisFrame = true;
+                    if (m.scalarB <= 0.0f) {
+                        p.alive = false;
+                        break;
+                    }
+                    p.position = m.vecA + n * r;
+                    p.velocity -= (1.0f + m.scalarB) * vn * n;
+                }
+            }
+        }
+    }
+    p.age += dt;
+    if (p.age >= p.lifetime) p.alive = false;
+}
+
+}  // namespace zorv::rhi

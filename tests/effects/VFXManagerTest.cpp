@@ -1,0 +1,132 @@
+// The VFX manager: the path cache and its sticky failures, slot reuse,
+// invalidation and ticking.
+
+#include <gtest/gtest.h>
+
+#include "effects/VFXManager.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
+
+namespace {
+
+using namespace zorv::rhi;
+
+struct VFXManagerTest : ::testing::Test {
+    zorv::test::CapturedLog log;
+    zorv::test::TempFolder dir{"vfx_manager"};
+    VFXManager manager;
+    std::string Write(const char* name, const char* text) {
+        const std::string path = dir / name;
+        zorv::test::WriteTextFile(path, text);
+        return path;
+    }
+};
+
+TEST_F(VFXManagerTest, SamePathSameSlotReadOnce) {
+    const std::string path = Write("a.zorvvfx", R"({"emitters": [{"name": "A"}]})");
+    const uint32_t a = manager.LoadSystem(path);
+    ASSERT_NE(a, kNoVFXSlot);
+    std::filesystem::remove(path);
+    EXPECT_EQ(manager.LoadSystem(path), a);
+    EXPECT_EQ(manager.GetSystemPath(a), path);
+    EXPECT_EQ(manager.GetSystem(a)->emitters[0].name, "A");
+}
+
+TEST_F(VFXManagerTest, FailuresAreLoggedOnceUntilInvalidated) {
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing.zorvvfx", nullptr, "not found"},
+        {"array.zorvvfx", "[1]", "not a particle system file"},
+        {"number.zorvvfx", "4", "not a particle system file"},
+        {"broken.zorvvfx", "{\"emitters\": [", "not a particle system file"},
+        {"typed.zorvvfx", R"({"emitters": [{"spawnRate": "fast"}]})",
+         R"(not a particle system file (emitter 0 "spawnRate": type must be number, but is string))"},
+    };
+    for (const Case& k : cases) {
+        const std::string path = k.text ? Write(k.name, k.text) : dir / k.name;
+        log.Clear();
+        EXPECT_EQ(manager.LoadSystem(path), kNoVFXSlot) << k.name;
+        EXPECT_EQ(manager.LoadSystem(path), kNoVFXSlot) << k.name;
+        EXPECT_EQ(log.Count("VFX " + path + ": " + k.reason), 1u) << log.Dump();
+        EXPECT_EQ(log.Count("VFX "), 1u) << log.Dump();
+        Write(k.name, "{}");
+        EXPECT_EQ(manager.LoadSystem(path), kNoVFXSlot) << "sticky until invalidated";
+        manager.InvalidatePath(path);
+        const uint32_t s = manager.LoadSystem(path);
+        ASSERT_NE(s, kNoVFXSlot) << k.name;
+        EXPECT_TRUE(manager.GetSystem(s)->emitters.empty());
+        EXPECT_EQ(manager.GetSystem(s)->duration, 5.0f);
+    }
+}
+
+TEST_F(VFXManagerTest, SpellingsOfOnePathAreTwoSlots) {
+    Write("b.zorvvfx", "{}");
+    const std::string forward = dir.Path().string() + "/b.zorvvfx";
+    std::string back = forward;
+    back.replace(back.rfind('/'), 1, "\\");
+    EXPECT_NE(manager.LoadSystem(forward), manager.LoadSystem(back));
+}
+
+TEST_F(VFXManagerTest, SlotsAreReusedLowestFirst) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(manager.RegisterSystem(MakeDefaultVFXSystem()), static_cast<uint32_t>(i));
+    const VFXSystemAsset* second = manager.GetSystem(1);
+    const uint32_t i0 = manager.SpawnInstance(0, {1, 0, 0});
+    const uint32_t i1 = manager.SpawnInstance(1, {2, 0, 0});
+    manager.UnloadSystem(0);
+    EXPECT_EQ(manager.GetInstanceCount(), 1u);
+    EXPECT_EQ(manager.GetRuntime(i0), nullptr);
+    EXPECT_EQ(manager.RegisterSystem(VFXSystemAsset{}), 0u);
+    EXPECT_EQ(manager.GetSystem(1), second) << "adding a slot moves no other";
+    EXPECT_EQ(manager.SpawnInstance(2, {3, 0, 0}), i0);
+    EXPECT_EQ(manager.GetInstanceSystem(i1), 1u);
+    EXPECT_EQ(manager.GetSystemPath(1), "");
+    for (uint32_t bad : {kNoVFXSlot, 17u}) {
+        EXPECT_EQ(manager.SpawnInstance(bad, {}), kNoVFXSlot);
+        manager.DestroyInstance(bad);
+        manager.SetInstancePosition(bad, {1, 1, 1});
+        EXPECT_EQ(manager.GetInstancePosition(bad), glm::vec3(0.0f));
+        EXPECT_EQ(manager.GetParticleManager(bad), nullptr);
+    }
+    manager.UnloadSystem(0);
+    EXPECT_EQ(manager.SpawnInstance(0, {}), kNoVFXSlot);
+    EXPECT_EQ(manager.GetInstanceCount(), 2u);
+    EXPECT_EQ(manager.GetSystemCount(), 2u);
+}
+
+TEST_F(VFXManagerTest, InvalidateDestroysOnlyThatPathsInstances) {
+    const std::string path = Write("c.zorvvfx", "{}");
+    const uint32_t loaded = manager.LoadSystem(path);
+    const uint32_t coded = manager.RegisterSystem(MakeDefaultVFXSystem());
+    const uint32_t a = manager.SpawnInstance(loaded, {});
+    const uint32_t b = manager.SpawnInstance(coded, {});
+    manager.InvalidatePath(path);
+    EXPECT_EQ(manager.GetRuntime(a), nullptr);
+    EXPECT_NE(manager.GetRuntime(b), nullptr);
+    EXPECT_EQ(manager.GetSystem(loaded), nullptr);
+}
+
+TEST_F(VFXManagerTest, TickAdvancesInstancesAtTheirPositions) {
+    manager.Tick(1.0f / 60.0f);
+    VFXSystemAsset s = MakeDefaultVFXSystem();
+    s.loop = false;
+    s.duration = 0.1f;
+    const uint32_t instance = manager.SpawnInstance(manager.RegisterSystem(std::move(s)), {0, 0, 0});
+    manager.SetInstancePosition(instance, {10, 0, 0});
+    for (int i = 0; i < 60; ++i) manager.Tick(1.0f / 60.0f);
+    const VFXSystemRuntime* runtime = manager.GetRuntime(instance);
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_EQ(manager.GetInstanceCount(), 1u) << "a finished non-looping instance stays";
+    EXPECT_GT(runtime->GetAliveCount(), 20u);
+    const ParticlePool& pool = manager.GetParticleManager(instance)->GetPool(0);
+    EXPECT_NEAR(pool.particles[0].position.x, 10.0f, 3.0f);
+    manager.GetRuntime(instance)->paused = true;
+    const glm::vec3 held = pool.particles[0].position;
+    manager.Tick(1.0f / 60.0f);
+    EXPECT_EQ(pool.particles[0].position, held);
+}
+
+}  // namespace
