@@ -80,6 +80,12 @@ constexpr uint32_t kGpuParticleVert[] =
 constexpr uint32_t kGpuParticleFrag[] =
 #include "zorv_shaders/gpu_particles.frag.inc"
     ;
+constexpr uint32_t kTerrainVert[] =
+#include "zorv_shaders/terrain.vert.inc"
+    ;
+constexpr uint32_t kTerrainFrag[] =
+#include "zorv_shaders/terrain.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -148,6 +154,10 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kGpuParticleVert, sizeof(kGpuParticleVert), "gpu_particles.vert"};
         case BuiltinShader::GpuParticleFrag:
             return {kGpuParticleFrag, sizeof(kGpuParticleFrag), "gpu_particles.frag"};
+        case BuiltinShader::TerrainVert:
+            return {kTerrainVert, sizeof(kTerrainVert), "terrain.vert"};
+        case BuiltinShader::TerrainFrag:
+            return {kTerrainFrag, sizeof(kTerrainFrag), "terrain.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -33,6 +33,8 @@ enum class BuiltinShader : uint32_t {
     GpuParticleSim,
     GpuParticleVert,
     GpuParticleFrag,
+    TerrainVert,
+    TerrainFrag,
     Count,
 };
 
