@@ -65,16 +65,25 @@ Heightmap BuildTestLandscapeHeightmap() {
 }
 
 bool TerrainPass::Create(Renderer& r) {
+    if (!CreatePipeline(r)) return false;
+    RegisterCommands(r);
+    return true;
+}
+
+bool TerrainPass::CreatePipeline(Renderer& r) {
     if (!r.device || !r.vk) return false;
-    vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::TerrainVert, ShaderStage::Vertex);
-    fragmentShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::TerrainFrag, ShaderStage::Fragment);
-    if (!vertexShader || !fragmentShader) {
+    // Made aside and swapped in only when complete, so a failed rebuild keeps the old pipeline.
+    std::unique_ptr<IRHIShaderModule> vertex =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::TerrainVert, ShaderStage::Vertex);
+    std::unique_ptr<IRHIShaderModule> fragment =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::TerrainFrag, ShaderStage::Fragment);
+    if (!vertex || !fragment) {
         core::Log<"Rendering">(LogLevel::Warning, "Failed to create terrain shaders");
         return false;
     }
     GraphicsPipelineDesc desc;
-    desc.vertexShader = vertexShader.get();
-    desc.fragmentShader = fragmentShader.get();
+    desc.vertexShader = vertex.get();
+    desc.fragmentShader = fragment.get();
     desc.vertexBindings = {{0, kVertexStride, false}};
     desc.vertexAttributes = {
         {0, 0, Fmt(Format::R32G32B32_SFLOAT), 0},   {1, 0, Fmt(Format::R32G32B32_SFLOAT), 12},
@@ -91,13 +100,15 @@ bool TerrainPass::Create(Renderer& r) {
     desc.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
     desc.depthFormat = Fmt(Format::D32_SFLOAT);
     desc.setLayouts = {r.textureSetLayout, r.sceneSetLayout};
-    pipeline = r.device->CreateGraphicsPipeline(desc);
-    if (!pipeline) {
+    std::unique_ptr<IRHIPipeline> made = r.device->CreateGraphicsPipeline(desc);
+    if (!made) {
         core::Log<"Rendering">(LogLevel::Warning, "Failed to create terrain pipeline");
         return false;
     }
+    pipeline = std::move(made);
+    vertexShader = std::move(vertex);
+    fragmentShader = std::move(fragment);
     core::Log<"Rendering">(LogLevel::Info, "Terrain pipeline created (RVT feedback {})", "inactive");
-    RegisterCommands(r);
     return true;
 }
 

@@ -45,6 +45,8 @@ public:
     // False (logged as a warning) leaves the renderer without terrain.
     bool Create(Renderer& r);
     void Destroy(Renderer& r);
+    // The pipeline alone (start-up and shader hot reload); a failure keeps the one there was.
+    bool CreatePipeline(Renderer& r);
     bool IsReady() const { return pipeline != nullptr; }
 
     // Replaces the splat map (RGBA8, one texel per grid point); the old one is
