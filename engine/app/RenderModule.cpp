@@ -17,6 +17,7 @@
 #include "app/Engine.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
+#include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
 #include "app/VisualScriptModule.h"
 #include "asset/HotReloadSystem.h"
@@ -169,6 +170,7 @@ void RenderModule::Render(Engine& engine) {
     }
     if (world) streaming.Tick(*world, m_frameView.camera.position);
     AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);
+    engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
     if (world) m_renderer->DrawScene(m_frameView);
     if (m_overlayStep) m_overlayStep(*m_renderer);
     m_renderer->EndFrame();

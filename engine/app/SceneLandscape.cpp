@@ -9,6 +9,8 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "physics/PhysicsWorld.h"
+#include "rhi/FrameView.h"
+#include "rhi/Renderer.h"
 #include "rhi/assets/Heightmap.h"
 #include "world/Components.h"
 #include "world/DocumentFiles.h"
@@ -47,6 +49,19 @@ void SceneLandscape::LoadFromDocument(const nlohmann::json& scene, physics::Phys
         }
     }
     RebuildCollision(physicsWorld);
+}
+
+void SceneLandscape::SubmitToRenderer(rhi::Renderer& renderer, rhi::FrameView& view) {
+    const bool present = m_heightmap && !m_terrainMesh.indices.empty();
+    if (m_splatDirty) {
+        if (present) {
+            const std::vector<uint8_t> splat = m_heightmap->BuildSplatmapRGBA8();
+            (void)renderer.SetTerrainSplatmap(splat.data(), m_heightmap->cellsX, m_heightmap->cellsZ);
+        }
+        renderer.MarkTerrainDirty();
+        m_splatDirty = false;
+    }
+    view.terrain = present ? &m_terrainMesh : nullptr;
 }
 
 void SceneLandscape::RebuildCollision(physics::PhysicsWorld* physicsWorld) {

@@ -15,6 +15,8 @@ class PhysicsWorld;
 }
 namespace zorv::rhi {
 class Heightmap;
+class Renderer;
+struct FrameView;
 }
 
 namespace zorv::app {
@@ -38,6 +40,9 @@ public:
     bool IsSplatMapDirty() const { return m_splatDirty; }
     void ClearSplatMapDirty() { m_splatDirty = false; }
     uint32_t GetBodyId() const { return m_bodyId; }
+    // Hands the landscape to the frame: a changed one sends its splat map and
+    // has the renderer upload its mesh again; the view draws the current mesh.
+    void SubmitToRenderer(rhi::Renderer& renderer, rhi::FrameView& view);
 
 private:
     static constexpr uint32_t kNoBody = 0xFFFFFFFFu;

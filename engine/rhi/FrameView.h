@@ -60,6 +60,8 @@ struct FrameAreaLight {
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
 };
 
+struct MeshData;
+
 struct FrameView {
     FrameCamera camera;
     // Positions and directions in world space.
@@ -70,6 +72,9 @@ struct FrameView {
     // One entry per instance that has material parameters, in instance order.
     std::vector<MaterialParamsComponent> materials;
     EntityID selected{};  // drawn highlighted when it is one of the instances
+    // The scene's landscape mesh, drawn at the origin; null without one. Uploaded
+    // on the first draw and again after Renderer::MarkTerrainDirty.
+    const MeshData* terrain = nullptr;
 
     // The instance's material parameters; null for an instance without them.
     const MaterialParamsComponent* MaterialOf(const FrameInstance& instance) const {

@@ -52,6 +52,7 @@ class CullPass;
 class PixelReadback;
 class RuntimeVirtualTexture;
 class GpuParticlePass;
+class TerrainPass;
 class SkinningPass;
 class ShadowPass;
 class LocalShadowPass;
@@ -196,6 +197,13 @@ public:
     void EndGPUTimer(uint32_t index);
 
     void ClearLightmapAtlas() { lightmapTextureId = kInvalidId; }
+
+    // ---- Terrain ----
+    // The landscape's splat map (RGBA8, four layer weights per grid point);
+    // the one it replaces is released. False (logged) when refused.
+    bool SetTerrainSplatmap(const uint8_t* rgba, uint32_t width, uint32_t height);
+    // The next terrain draw uploads the frame view's landscape mesh again.
+    void MarkTerrainDirty();
 
     // Single meshes and debug segments inside the open scene pass.
     void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);
@@ -411,6 +419,7 @@ public:
     std::unique_ptr<PixelReadback> pixelReadback;  // the pixel inspector's colour, normal and depth
     std::unique_ptr<RuntimeVirtualTexture> rvt;     // the terrain's page cache and page table
     std::unique_ptr<GpuParticlePass> gpuParticles;  // the GPU-simulated particle pool
+    std::unique_ptr<TerrainPass> terrain;  // the landscape mesh, its splat map and the test landscape
     std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene
     std::unique_ptr<LocalShadowPass> localShadows;  // spot and point atlases, bindings 5-6 of set 2
     std::unique_ptr<BloomPass> bloom;               // glow added to the HDR target before the composition

@@ -1069,3 +1069,69 @@ TEST(RenderProgram, TheVoiceMenuDrawsOverTheHudFromAnExecLine) {
     EXPECT_GT(int(selected[0]), int(plain[0]) + 15);
     EXPECT_GT(int(selected[0]), int(selected[2]) + 10);
 }
+
+// The procedural landscape: a heightmap with grass, dirt, rock and snow
+// weights drawn through the terrain pipeline, against its baseline.
+TEST(RenderProgram, TheTestLandscapeFromAHeightmapWithSplatLayersMatchesItsBaseline) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "terrain.json", {}, "terrain_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] Terrain pipeline created (RVT feedback inactive)",
+                                 "[App] render-test [terrain_test_landscape]: r.terrain.test 1 -> r.terrain.test = 1",
+                                 "[Rendering] r.terrain.test - built 129x129 test landscape (16641 verts, 98304 indices)",
+                                 "[Rendering] Terrain mesh uploaded: 16641 verts, 98304 indices",
+                                 "[App]   [terrain_test_landscape] PASS (maxDelta="},
+                                &missing))
+        << missing;
+}
+
+// A scene's landscape reaches the frame: its splat map and mesh are handed to
+// the renderer and drawn, grass-green where the splat map says grass.
+TEST(RenderProgram, AScenesLandscapeIsDrawnWithItsSplatLayers) {
+    RenderWorkspace ws;
+    const fs::path project = ws.root / "projects" / "Land";
+    fs::create_directories(project / "Scenes");
+    std::ofstream(project / "Land.zorvproj") << R"({"name": "Land", "settings": {"startupScene": "Scenes/Land.json"}})";
+    nlohmann::json heights = nlohmann::json::array(), grass = nlohmann::json::array(), snow = nlohmann::json::array();
+    for (int z = 0; z < 32; ++z) {
+        for (int x = 0; x < 32; ++x) {
+            heights.push_back(2.0);
+            grass.push_back(x < 16 ? 1.0 : 0.0);
+            snow.push_back(x < 16 ? 0.0 : 1.0);
+        }
+    }
+    const nlohmann::json scene{{"version", 2},
+                               {"landscape",
+                                {{"cellsX", 32}, {"cellsZ", 32}, {"cellSize", 2.0}, {"heights", heights},
+                                 {"layers", nlohmann::json::array({grass, nlohmann::json::array(), nlohmann::json::array(), snow})}}},
+                               {"entities", nlohmann::json::array()}};
+    std::ofstream(project / "Scenes" / "Land.json") << scene.dump();
+    const fs::path shot = ws.root / "land.png";
+    const RunResult r = ws.Run({"--game", "--frames=8", "--window=0,0,640,360", "--project=projects/Land/Land.zorvproj",
+                                "--screenshot=" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] Terrain pipeline created (RVT feedback inactive)",
+                                 "[App] Landscape 32 x 32 loaded with the scene",
+                                 "[Rendering] Terrain mesh uploaded: 1024 verts, 5766 indices", "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.find("Terrain mesh uploaded: ") != std::string::npos; }),
+              1);
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    size_t green = 0;
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        const int red = image.rgba[i], g = image.rgba[i + 1], b = image.rgba[i + 2];
+        if (g > red + 25 && g > b + 25) ++green;
+    }
+    EXPECT_GT(green, image.rgba.size() / 4 / 20);
+}

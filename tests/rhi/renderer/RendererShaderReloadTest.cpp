@@ -2,6 +2,7 @@
 // rebuilds exactly the pipelines whose shaders read it; a shader that no
 // longer compiles keeps its pipeline and the renderer keeps drawing.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -53,24 +54,27 @@ TEST_F(RendererShaderReloadTest, ChangedFilesRebuildThePipelinesThatReadThem) {
     ASSERT_TRUE(renderer->skinning->IsAvailable());
     struct Case {
         const char* file;
-        const char* pipeline;
+        std::vector<std::string> pipelines;
     };
+    // The scene's shared include is read by the terrain shaders too.
     const Case cases[] = {
-        {"scene_common.glsl", "scene"},        {"atmosphere_common.glsl", "atmosphere"},
-        {"sky.frag", "sky"},                    {"shadow.vert", "shadow"},
-        {"composite.frag", "composite"},        {"pointcloud.vert", "point-cloud"},
-        {"skinning.comp", "skinning"},         {"cull.comp", "cull"},
+        {"scene_common.glsl", {"scene", "terrain"}}, {"atmosphere_common.glsl", {"atmosphere"}},
+        {"sky.frag", {"sky"}},                       {"shadow.vert", {"shadow"}},
+        {"composite.frag", {"composite"}},           {"pointcloud.vert", {"point-cloud"}},
+        {"skinning.comp", {"skinning"}},             {"cull.comp", {"cull"}},
+        {"terrain.frag", {"terrain"}},
     };
-    const std::vector<std::string> all = {"scene",  "point-cloud", "atmosphere", "sky",
-                                          "shadow", "composite",   "skinning",   "cull"};
+    const std::vector<std::string> all = {"scene",     "point-cloud", "atmosphere", "sky",    "shadow",
+                                          "composite", "skinning",    "cull",       "terrain"};
     for (const Case& c : cases) {
         Log().Clear();
         Append(c.file, "\n// edited\n");
         rhi::ShaderLibrary::Instance().ReloadAll();
-        EXPECT_EQ(Rebuild(c.file), 1u) << c.file;
+        EXPECT_EQ(Rebuild(c.file), c.pipelines.size()) << c.file;
         for (const std::string& name : all) {
             const bool rebuilt = Log().Contains("Hot-reload: " + name + " pipeline rebuilt from the shader library");
-            EXPECT_EQ(rebuilt, name == c.pipeline) << c.file << " -> " << name;
+            const bool expected = std::find(c.pipelines.begin(), c.pipelines.end(), name) != c.pipelines.end();
+            EXPECT_EQ(rebuilt, expected) << c.file << " -> " << name;
         }
     }
     EXPECT_EQ(Rebuild("unrelated.glsl"), 0u);

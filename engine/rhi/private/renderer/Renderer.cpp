@@ -23,6 +23,7 @@
 #include "rhi/private/renderer/PixelReadback.h"
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
+#include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -120,7 +121,8 @@ Renderer::Renderer()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
       skinning(std::make_unique<SkinningPass>()), cull(std::make_unique<CullPass>()), pixelReadback(std::make_unique<PixelReadback>()),
-      rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), shadows(std::make_unique<ShadowPass>()),
+      rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), terrain(std::make_unique<TerrainPass>()),
+      shadows(std::make_unique<ShadowPass>()),
       localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
@@ -414,7 +416,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // 26-29. Virtual texturing, terrain, particles and the fluid surface.
     rvt->Initialize(settings);
     LogLeftOut("Runtime virtual texture atlas and page producer", "pages are cached and mapped on the CPU only");
-    LogLeftOut("Terrain pipeline", "landscapes are not drawn");
+    (void)terrain->Create(*this);
     LogLeftOut("CPU particle billboards", "CPU particle pools are not drawn");
     (void)gpuParticles->Create(*this);
     LogLeftOut("Fluid surface state", "ExtractSurface will no-op");
@@ -503,6 +505,7 @@ void Renderer::ReleaseAll() {
     cull->Destroy(*this);
     rvt->Shutdown();
     gpuParticles->Destroy(*this);
+    terrain->Destroy(*this);
     bloom->Destroy(*this);
     localShadows->Destroy(*this);
     shadows->Destroy(*this);

@@ -21,6 +21,7 @@
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
+#include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -550,7 +551,18 @@ void Renderer::DrawScene(const FrameView& view) {
         LogCullStats(counts, allInMega);
     }
 
-    // 14. Sky and ground.
+    // 14. The landscape: the test one while r.terrain.test is on, else the scene's.
+    if (terrain->testEnabled || view.terrain) {
+        const uint32_t scope = BeginGPUTimer(terrain->testEnabled ? "TerrainTest" : "Terrain");
+        if (terrain->testEnabled) {
+            terrain->DrawTestLandscape(*this);
+        } else {
+            terrain->Draw(*this, *view.terrain, glm::mat4(1.0f));
+        }
+        EndGPUTimer(scope);
+    }
+
+    // 15. Sky and ground.
     {
         const uint32_t scope = BeginGPUTimer("Sky+Ground");
         DrawSky();
@@ -566,14 +578,14 @@ void Renderer::DrawScene(const FrameView& view) {
         EndGPUTimer(scope);
     }
 
-    // 15. Additive particles over the opaque scene.
+    // 16. Additive particles over the opaque scene.
     {
         const uint32_t scope = BeginGPUTimer("GPUParticles");
         gpuParticles->RecordDraw(*this, viewProj);
         EndGPUTimer(scope);
     }
 
-    // 16. Selection highlight, debug lines, wireframe.
+    // 17. Selection highlight, debug lines, wireframe.
     {
         const uint32_t scope = BeginGPUTimer("Decals+Debug");
         if (view.selected.IsValid()) {

@@ -13,6 +13,7 @@
 #include "rhi/private/renderer/RendererShaders.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/renderer/CullPass.h"
+#include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
 namespace zorv::rhi {
@@ -83,6 +84,8 @@ uint32_t Renderer::RebuildPipelinesForShaderSource(const std::string& changedPat
         {"skinning", skinning->IsAvailable(), {BuiltinShader::Skinning},
          [](Renderer& r) { return r.skinning->CreatePipeline(r); }},
         {"cull", cull->pipeline != nullptr, {BuiltinShader::Cull}, [](Renderer& r) { return r.cull->CreatePipeline(r); }},
+        {"terrain", terrain->IsReady(), {BuiltinShader::TerrainVert, BuiltinShader::TerrainFrag},
+         [](Renderer& r) { return r.terrain->CreatePipeline(r); }},
     };
 
     const ShaderLibrary& library = ShaderLibrary::Instance();

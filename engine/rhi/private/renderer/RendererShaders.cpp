@@ -83,6 +83,12 @@ constexpr uint32_t kGpuParticleFrag[] =
 constexpr uint32_t kBloomFrag[] =
 #include "zorv_shaders/bloom.frag.inc"
     ;
+constexpr uint32_t kTerrainVert[] =
+#include "zorv_shaders/terrain.vert.inc"
+    ;
+constexpr uint32_t kTerrainFrag[] =
+#include "zorv_shaders/terrain.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -153,6 +159,10 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kGpuParticleFrag, sizeof(kGpuParticleFrag), "gpu_particles.frag"};
         case BuiltinShader::BloomFrag:
             return {kBloomFrag, sizeof(kBloomFrag), "bloom.frag"};
+        case BuiltinShader::TerrainVert:
+            return {kTerrainVert, sizeof(kTerrainVert), "terrain.vert"};
+        case BuiltinShader::TerrainFrag:
+            return {kTerrainFrag, sizeof(kTerrainFrag), "terrain.frag"};
         case BuiltinShader::Count:
             break;
     }

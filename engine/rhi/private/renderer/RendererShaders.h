@@ -34,6 +34,8 @@ enum class BuiltinShader : uint32_t {
     GpuParticleVert,
     GpuParticleFrag,
     BloomFrag,
+    TerrainVert,
+    TerrainFrag,
     Count,
 };
 
