@@ -222,6 +222,7 @@ public:
     StreamingModule& Streaming() const { return *m_streaming; }
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
+    ScreensModule& Screens() const { return *m_screens; }
     VisualScriptModule& VisualScript() const { return *m_visualScript; }
     AIModule& AI() const { return *m_ai; }
     VoiceModule& Voice() const { return *m_voice; }

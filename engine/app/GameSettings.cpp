@@ -107,6 +107,10 @@ void GameSettings::BuildMenu(screens::MenuScreen& menu, std::function<void()> on
     menu.AddValueItem(
         "Invert look", [] { return std::string(platform::Input::IsLookInverted() ? "On" : "Off"); },
         [](int32_t) { platform::Input::SetLookInverted(!platform::Input::IsLookInverted()); });
+    if (m_extraRows) {
+        const std::function<void(screens::MenuScreen&)> rows = m_extraRows;  // may replace itself
+        rows(menu);
+    }
     menu.AddItem("Back", runClose);
 }
 

@@ -131,6 +131,15 @@ screens::MenuScreen* ScreensModule::FindNamedScreen(const std::string& name) con
     return nullptr;
 }
 
+bool ScreensModule::FindNamedMenuId(const std::string& name, uint8_t& id) const {
+    for (const NamedScreen& named : m_named) {
+        if (named.name != name) continue;
+        id = named.id;
+        return true;
+    }
+    return false;
+}
+
 screens::MenuScreen* ScreensModule::FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop,
                                                           uint8_t& id) {
     screens::MenuScreen* found = nullptr;

@@ -51,6 +51,12 @@ public:
     bool ShowSettingsMenu(bool push);
     // The menu registered under the first entry of that name; null when none.
     screens::MenuScreen* FindNamedScreen(const std::string& name) const;
+    // The id of the named menu; false when no menu has that name.
+    bool FindNamedMenuId(const std::string& name, uint8_t& id) const;
+    // Named menus take ids from 64 up, in creation order; null when the ids are used up.
+    screens::MenuScreen* FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop, uint8_t& id);
+    // Pops the top screen unless it is the HUD.
+    void Back();
 
     // The widget files scripts show over the game; there is always one.
     ui::WidgetLayer& Layer() { return m_widgetLayer; }
@@ -60,10 +66,6 @@ private:
         std::string name;
         uint8_t id;
     };
-    // Named menus take ids from 64 up, in creation order; null when the ids are used up.
-    screens::MenuScreen* FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop, uint8_t& id);
-    // Pops the top screen unless it is the HUD.
-    void Back();
     void ToggleConsole();
     void UpdateMenuInput(Engine& engine);
 

@@ -1,9 +1,9 @@
 // The engine side of the zorv API's hooks. Each hook holds the engine and does
 // nothing (or answers its neutral value) when the service it needs is absent.
-// Slots whose services the engine does not have yet (menu screens,
-// animation parameters) stay empty, and their Lua functions give
-// their neutral results.
+// Slots whose services the engine does not have yet stay empty, and their
+// Lua functions give their neutral results.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -13,6 +13,8 @@
 
 #include "app/Engine.h"
 #include "app/GameplayModule.h"
+#include "app/ScreensModule.h"
+#include "app/ScriptMenus.h"
 #include "app/ScriptModule.h"
 #include "app/ScriptValues.h"
 #include "app/VoiceControl.h"
@@ -27,6 +29,7 @@
 #include "gameplay/SequenceRuntime.h"
 #include "net/VoiceRelay.h"
 #include "platform/Input.h"
+#include "rhi/assets/AnimatedMeshRuntime.h"
 #include "screens/HUDScreen.h"
 #include "screens/ScreenManager.h"
 #include "screens/WidgetLayer.h"
@@ -228,6 +231,31 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     hooks.isFullscreen = [e] { return e->IsWindowCreated() && e->GetWindow().IsFullscreen(); };
     hooks.isHeadless = [e] { return e->IsHeadless(); };
     hooks.settingsMenu = [e] { return e->ShowSettingsMenu(true); };
+    hooks.defineMenu = [e](const std::string& name, scripting::MenuSpec spec) {
+        DefineScriptMenu(e->Screens(), name, std::move(spec));
+    };
+    hooks.showMenu = [e](const std::string& name, bool push) { return ShowScriptMenu(e->Screens(), name, push); };
+    hooks.popMenu = [e] { PopScriptMenu(e->Screens()); };
+    hooks.hideMenus = [e] { HideScriptMenus(e->Screens()); };
+    hooks.settingsRows = [e](scripting::MenuSpec spec) {
+        SetScriptSettingsRows(e->Screens().Settings(), std::move(spec));
+    };
+    hooks.setAnimParam = [e](EntityID entity, const std::string& name, float value, int32_t kind) {
+        rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
+        if (!anim) return false;
+        if (kind == 1) return anim->SetBoolParam(entity, name, value != 0.0f);
+        if (kind == 2) {
+            // Truncated toward zero; NaN and values beyond 32 bits saturate.
+            const double whole = std::isnan(value) ? 0.0 : std::trunc(static_cast<double>(value));
+            const double clamped = std::clamp(whole, -2147483648.0, 2147483647.0);
+            return anim->SetIntParam(entity, name, static_cast<int32_t>(clamped));
+        }
+        return anim->SetFloatParam(entity, name, value);
+    };
+    hooks.getAnimState = [e](EntityID entity) {
+        const rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
+        return anim ? anim->GetStateName(entity) : std::string();
+    };
     // The variable may not exist yet (no voice chat); a valid mode is still accepted.
     hooks.voiceMode = [](const std::string& mode) {
         if (mode != "ptt" && mode != "open") return false;
