@@ -12,6 +12,7 @@
 
 #include "app/AIModule.h"
 #include "app/AppConsoleVariables.h"
+#include "app/FloatingNumberOverlay.h"
 #include "app/AudioModule.h"
 #include "app/Engine.h"
 #include "app/EngineDiagnostics.h"
@@ -342,6 +343,10 @@ bool Engine::Initialize(const EngineOptions& options) {
     if (!m_render->Start(*this)) return false;
     (void)m_ui->Start(*this);
     (void)m_screens->Start(*this);
+    m_screens->SetWorldLabelStep([this](ui::UIDrawContext& ctx) {
+        DrawFloatingNumbers(m_gameplay->FloatingNumbers(), m_render->GetFrameCamera().viewProjection,
+                            GetGameViewportRect(), ctx);
+    });
     // Screens first: the editor's UI draws over them.
     m_render->SetOverlayStep([this](rhi::Renderer& renderer) {
         m_screens->SubmitOverlay(renderer);

@@ -182,6 +182,7 @@ bool ScreensModule::ShowSettingsMenu(bool push) {
 void ScreensModule::SubmitOverlay(rhi::Renderer& renderer) {
     if (!m_manager) return;
     m_draw.Clear();
+    if (m_worldLabels) m_worldLabels(m_draw);
     m_manager->Draw(m_draw);
     m_widgetLayer.Draw(m_draw);
     m_ui.QueueCanvas(m_draw, renderer);

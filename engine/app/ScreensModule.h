@@ -5,6 +5,7 @@
 // It also owns the named menus (the settings menu) and the settings model.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     // Before the audio engine goes.
     void StopSettings();
 
+    // Drawn over the game and under the screens: labels placed in the world.
+    void SetWorldLabelStep(std::function<void(ui::UIDrawContext&)> step) { m_worldLabels = std::move(step); }
     // The render phase: this frame's screens, queued on the renderer as the canvas layer.
     void SubmitOverlay(rhi::Renderer& renderer);
     // Null when headless or in a render test.
@@ -72,6 +75,7 @@ private:
     UIModule& m_ui;
     std::unique_ptr<screens::ScreenManager> m_manager;
     ui::UIDrawContext m_draw;
+    std::function<void(ui::UIDrawContext&)> m_worldLabels;
     std::unique_ptr<GameSettings> m_settings;
     std::vector<NamedScreen> m_named;
     bool m_prevGrave = false;

@@ -9,6 +9,9 @@
 #include <limits>
 #include <string_view>
 
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/Engine.h"
@@ -30,6 +33,8 @@
 #include "net/VoiceRelay.h"
 #include "platform/Input.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
+#include "rhi/assets/MeshSettings.h"
+#include "rhi/assets/SkeletonAsset.h"
 #include "screens/HUDScreen.h"
 #include "screens/ScreenManager.h"
 #include "screens/WidgetLayer.h"
@@ -73,6 +78,40 @@ EntityID SpawnPrefab(core::World* world, const std::string& prefab, const glm::v
         transform.rotation = turn * transform.rotation;
     }
     return root;
+}
+
+// A socket of the entity's model in world space: the mesh settings' sockets
+// first, then the skeleton's, on the bone's current pose or its bind pose.
+bool SocketPosition(const Engine& engine, EntityID entity, const std::string& socket, glm::vec3& out) {
+    core::World* world = engine.GetWorld();
+    if (!world || !world->IsAlive(entity) || !world->HasComponent<MeshAssetComponent>(entity)) return false;
+    const MeshAssetComponent& mesh = world->GetComponent<MeshAssetComponent>(entity);
+    const std::string model(mesh.path, strnlen(mesh.path, sizeof(mesh.path)));
+    if (model.empty()) return false;
+    const rhi::MeshSettings& settings = rhi::GetMeshSettings(model);
+    glm::mat4 local(1.0f);
+    if (const rhi::MeshSocket* meshSocket = settings.FindSocket(socket)) {
+        local = rhi::GetMeshSocketMatrix(*meshSocket);
+    } else {
+        const rhi::SkeletonAsset* skeleton = rhi::GetSkeletonAsset(model);
+        const rhi::SkeletonSocket* found = skeleton ? skeleton->FindSocket(socket) : nullptr;
+        if (!found) return false;
+        glm::mat4 bone(1.0f);
+        const rhi::AnimatedMeshRuntime* anim = engine.GetAnimatedMeshRuntime();
+        if (!anim || !anim->GetBoneTransform(entity, found->bone, bone)) {
+            const int32_t index = skeleton->FindBone(found->bone);
+            if (index < 0) return false;  // a socket on a bone the skeleton lacks
+            bone = glm::scale(glm::mat4(1.0f), glm::vec3(settings.importScale)) * skeleton->GetBoneModelMatrix(index);
+        }
+        local = bone * rhi::GetSkeletonLocalMatrix(found->position, found->rotation);
+    }
+    if (world->HasComponent<Transform>(entity)) {
+        const Transform& t = world->GetComponent<Transform>(entity);
+        local = glm::translate(glm::mat4(1.0f), t.position) * glm::mat4_cast(t.rotation) *
+                glm::scale(glm::mat4(1.0f), t.scale) * local;
+    }
+    out = glm::vec3(local[3]);
+    return true;
 }
 
 // Voice peers heard within this window count as talking.
@@ -251,6 +290,9 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
             return anim->SetIntParam(entity, name, static_cast<int32_t>(clamped));
         }
         return anim->SetFloatParam(entity, name, value);
+    };
+    hooks.getSocket = [e](EntityID entity, const std::string& socket, glm::vec3& out) {
+        return SocketPosition(*e, entity, socket, out);
     };
     hooks.getAnimState = [e](EntityID entity) {
         const rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
