@@ -14,6 +14,10 @@ namespace zorv::app {
 
 using core::LogLevel;
 
+namespace {
+
+// A value row when an item has a value or an adjust callback (its action
+// unused), otherwise a plain row.
 void AppendSpecRows(screens::MenuScreen& menu, const scripting::MenuSpec& spec) {
     for (const scripting::MenuSpecItem& item : spec.items) {
         if (item.value || item.adjust) {
@@ -27,6 +31,8 @@ void AppendSpecRows(screens::MenuScreen& menu, const scripting::MenuSpec& spec) 
         }
     }
 }
+
+}  // namespace
 
 void DefineScriptMenu(ScreensModule& screens, const std::string& name, scripting::MenuSpec spec) {
     if (!screens.Manager()) return;

@@ -8,10 +8,6 @@
 
 #include "scripting/MenuSpec.h"
 
-namespace zorv::screens {
-class MenuScreen;
-}
-
 namespace zorv::app {
 
 class GameSettings;
@@ -31,9 +27,5 @@ void PopScriptMenu(ScreensModule& screens);
 void HideScriptMenus(ScreensModule& screens);
 // Only the latest spec's rows are appended to the settings menu, at every build.
 void SetScriptSettingsRows(GameSettings* settings, scripting::MenuSpec spec);
-
-// Appends the spec's rows to a menu: a value row when an item has a value or an
-// adjust callback (its action unused), otherwise a plain row.
-void AppendSpecRows(screens::MenuScreen& menu, const scripting::MenuSpec& spec);
 
 }  // namespace zorv::app
