@@ -12,12 +12,12 @@
 
 #include "app/AIModule.h"
 #include "app/AppConsoleVariables.h"
-#include "app/FloatingNumberOverlay.h"
 #include "app/AudioModule.h"
 #include "app/Engine.h"
 #include "app/EngineDiagnostics.h"
 #include "app/EngineNetwork.h"
 #include "app/EngineOnline.h"
+#include "app/FloatingNumberOverlay.h"
 #include "app/GameViewport.h"
 #include "app/GameplayModule.h"
 #include "app/HealthModule.h"
