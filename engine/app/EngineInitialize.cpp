@@ -18,6 +18,7 @@
 #include "app/EngineDiagnostics.h"
 #include "app/EngineNetwork.h"
 #include "app/EngineOnline.h"
+#include "app/FloatingNumberOverlay.h"
 #include "app/GameViewport.h"
 #include "app/GameplayModule.h"
 #include "app/HealthModule.h"
@@ -344,6 +345,10 @@ bool Engine::Initialize(const EngineOptions& options) {
     if (!m_render->Start(*this)) return false;
     (void)m_ui->Start(*this);
     (void)m_screens->Start(*this);
+    m_screens->SetWorldLabelStep([this](ui::UIDrawContext& ctx) {
+        DrawFloatingNumbers(m_gameplay->FloatingNumbers(), m_render->GetFrameCamera().viewProjection,
+                            GetGameViewportRect(), ctx);
+    });
     // Screens first: the editor's UI draws over them.
     m_render->SetOverlayStep([this](rhi::Renderer& renderer) {
         m_screens->SubmitOverlay(renderer);

@@ -112,6 +112,10 @@ void GameSettings::BuildMenu(screens::MenuScreen& menu, std::function<void()> on
             if (std::function<void()> open = m_openVoiceMenu) open();
         });
     }
+    if (m_extraRows) {
+        const std::function<void(screens::MenuScreen&)> rows = m_extraRows;  // may replace itself
+        rows(menu);
+    }
     menu.AddItem("Back", runClose);
 }
 

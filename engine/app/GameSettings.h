@@ -34,6 +34,9 @@ public:
     void ApplyStartupSettings();
     // Every frame: sends what changed since the last apply.
     void Apply();
+    // Rows a game adds after the engine's own ones, applied at every build;
+    // replaces the earlier provider.
+    void SetExtraRows(std::function<void(screens::MenuScreen&)> rows) { m_extraRows = std::move(rows); }
     // Refills the menu from scratch; onClose runs on Back, Escape or gamepad B.
     void BuildMenu(screens::MenuScreen& menu, std::function<void()> onClose);
 
@@ -50,6 +53,7 @@ private:
     std::function<void(bool)> m_setFullscreen;
     std::function<bool()> m_voiceAvailable;
     std::function<void()> m_openVoiceMenu;
+    std::function<void(screens::MenuScreen&)> m_extraRows;
     float m_appliedMaster = -1.0f;
     float m_appliedMusic = -1.0f;
     float m_appliedEffects = -1.0f;

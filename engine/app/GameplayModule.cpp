@@ -11,6 +11,7 @@
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "gameplay/CameraManager.h"
+#include "gameplay/DamageSystem.h"
 #include "gameplay/DoorSystem.h"
 #include "gameplay/InteractionSystem.h"
 #include "gameplay/LevelSequence.h"
@@ -53,6 +54,15 @@ bool GameplayModule::Start(Engine& engine) {
 
     StartCameraManager();
     StartSequences(engine);
+    // A hit that takes at least the target's remaining health shows emphasised.
+    m_damageSubscription = core::EventBus::Instance().Subscribe<gameplay::DamageEvent>(
+        [this, &engine](const gameplay::DamageEvent& hit) {
+            const core::World* w = engine.GetWorld();
+            bool lethal = false;
+            if (w && w->IsAlive(hit.target) && w->HasComponent<CharacterComponent>(hit.target))
+                lethal = hit.amount >= w->GetComponent<CharacterComponent>(hit.target).health;
+            m_floatingNumbers.Add(hit.point, hit.amount, hit.type, lethal);
+        });
     return true;
 }
 
@@ -147,6 +157,7 @@ void GameplayModule::FixedStep(Engine& engine, double step) {
 
 void GameplayModule::Frame(Engine&, double frameDelta) {
     if (m_cameras) m_cameras->Update(static_cast<float>(frameDelta));
+    m_floatingNumbers.Update(static_cast<float>(frameDelta));
 }
 
 void GameplayModule::SetScriptCamera(const glm::vec3& position, const glm::vec3& target, float fovDegrees) {
@@ -190,6 +201,9 @@ bool GameplayModule::OverridesView() const {
 }
 
 void GameplayModule::Stop(Engine&) {
+    if (m_damageSubscription != 0) core::EventBus::Instance().Unsubscribe(m_damageSubscription);
+    m_damageSubscription = 0;
+    m_floatingNumbers.Clear();
     // Players point into the runtime's cache and at the world: they go first.
     if (m_sequences) m_sequences->StopAll();
     if (m_consolePlayer) m_consolePlayer->SetSequence(nullptr);

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/EngineModule.h"
+#include "gameplay/FloatingNumberBuffer.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {
@@ -37,6 +38,8 @@ public:
     // Absent before Start.
     gameplay::CameraManager* GetCameraManager() const { return m_cameras.get(); }
     gameplay::SequenceRuntime* GetSequenceRuntime() const { return m_sequences.get(); }
+    // Damage numbers: one per damage event, risen and aged every frame.
+    const gameplay::FloatingNumberBuffer& FloatingNumbers() const { return m_floatingNumbers; }
     // The console's player; it ticks only while it holds a sequence.
     gameplay::SequencePlayer* GetConsolePlayer() const { return m_consolePlayer.get(); }
     // Builds the demo cinematic anew and plays it, looping, on the console player;
@@ -57,6 +60,8 @@ private:
     void FollowSequenceCamera(Engine& engine);
 
     std::unique_ptr<gameplay::CameraManager> m_cameras;
+    gameplay::FloatingNumberBuffer m_floatingNumbers;
+    uint64_t m_damageSubscription = 0;
     std::unique_ptr<gameplay::SequencePlayer> m_consolePlayer;
     std::unique_ptr<gameplay::SequenceRuntime> m_sequences;
     std::unique_ptr<gameplay::LevelSequence> m_demoSequence;  // what the console player plays after "seq.test"

@@ -52,6 +52,8 @@ public:
 
     // Absent when headless.
     rhi::Renderer* GetRenderer() const { return m_renderer.get(); }
+    // The camera of the last rendered frame.
+    const rhi::FrameCamera& GetFrameCamera() const { return m_frameView.camera; }
     // Null until the first rendered frame.
     rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const { return m_animatedMeshRuntime.get(); }
 

@@ -139,6 +139,15 @@ screens::MenuScreen* ScreensModule::FindNamedScreen(const std::string& name) con
     return nullptr;
 }
 
+bool ScreensModule::FindNamedMenuId(const std::string& name, uint8_t& id) const {
+    for (const NamedScreen& named : m_named) {
+        if (named.name != name) continue;
+        id = named.id;
+        return true;
+    }
+    return false;
+}
+
 screens::MenuScreen* ScreensModule::FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop,
                                                           uint8_t& id) {
     screens::MenuScreen* found = nullptr;
@@ -196,6 +205,7 @@ bool ScreensModule::ShowVoiceMenu(VoiceControl* control, bool push) {
 void ScreensModule::SubmitOverlay(rhi::Renderer& renderer) {
     if (!m_manager) return;
     m_draw.Clear();
+    if (m_worldLabels) m_worldLabels(m_draw);
     m_manager->Draw(m_draw);
     m_widgetLayer.Draw(m_draw);
     m_ui.QueueCanvas(m_draw, renderer);

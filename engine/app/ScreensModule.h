@@ -5,6 +5,7 @@
 // It also owns the named menus (the settings and voice menus) and the settings model.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     // Before the audio engine goes.
     void StopSettings();
 
+    // Drawn over the game and under the screens: labels placed in the world.
+    void SetWorldLabelStep(std::function<void(ui::UIDrawContext&)> step) { m_worldLabels = std::move(step); }
     // The render phase: this frame's screens, queued on the renderer as the canvas layer.
     void SubmitOverlay(rhi::Renderer& renderer);
     // Null when headless or in a render test.
@@ -55,6 +58,12 @@ public:
     bool ShowVoiceMenu(VoiceControl* control, bool push);
     // The menu registered under the first entry of that name; null when none.
     screens::MenuScreen* FindNamedScreen(const std::string& name) const;
+    // The id of the named menu; false when no menu has that name.
+    bool FindNamedMenuId(const std::string& name, uint8_t& id) const;
+    // Named menus take ids from 64 up, in creation order; null when the ids are used up.
+    screens::MenuScreen* FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop, uint8_t& id);
+    // Pops the top screen unless it is the HUD.
+    void Back();
 
     // The widget files scripts show over the game; there is always one.
     ui::WidgetLayer& Layer() { return m_widgetLayer; }
@@ -64,16 +73,13 @@ private:
         std::string name;
         uint8_t id;
     };
-    // Named menus take ids from 64 up, in creation order; null when the ids are used up.
-    screens::MenuScreen* FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop, uint8_t& id);
-    // Pops the top screen unless it is the HUD.
-    void Back();
     void ToggleConsole();
     void UpdateMenuInput(Engine& engine);
 
     UIModule& m_ui;
     std::unique_ptr<screens::ScreenManager> m_manager;
     ui::UIDrawContext m_draw;
+    std::function<void(ui::UIDrawContext&)> m_worldLabels;
     std::unique_ptr<GameSettings> m_settings;
     std::vector<NamedScreen> m_named;
     bool m_prevGrave = false;

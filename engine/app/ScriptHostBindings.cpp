@@ -1,18 +1,23 @@
 // The engine side of the zorv API's hooks. Each hook holds the engine and does
 // nothing (or answers its neutral value) when the service it needs is absent.
-// Slots whose services the engine does not have yet (menu screens,
-// animation parameters) stay empty, and their Lua functions give
-// their neutral results.
+// Slots whose services the engine does not have yet stay empty, and their
+// Lua functions give their neutral results.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/Engine.h"
 #include "app/GameplayModule.h"
+#include "app/ScreensModule.h"
+#include "app/ScriptMenus.h"
 #include "app/ScriptModule.h"
 #include "app/ScriptValues.h"
 #include "app/VoiceControl.h"
@@ -27,6 +32,9 @@
 #include "gameplay/SequenceRuntime.h"
 #include "net/VoiceRelay.h"
 #include "platform/Input.h"
+#include "rhi/assets/AnimatedMeshRuntime.h"
+#include "rhi/assets/MeshSettings.h"
+#include "rhi/assets/SkeletonAsset.h"
 #include "screens/HUDScreen.h"
 #include "screens/ScreenManager.h"
 #include "screens/WidgetLayer.h"
@@ -70,6 +78,40 @@ EntityID SpawnPrefab(core::World* world, const std::string& prefab, const glm::v
         transform.rotation = turn * transform.rotation;
     }
     return root;
+}
+
+// A socket of the entity's model in world space: the mesh settings' sockets
+// first, then the skeleton's, on the bone's current pose or its bind pose.
+bool SocketPosition(const Engine& engine, EntityID entity, const std::string& socket, glm::vec3& out) {
+    core::World* world = engine.GetWorld();
+    if (!world || !world->IsAlive(entity) || !world->HasComponent<MeshAssetComponent>(entity)) return false;
+    const MeshAssetComponent& mesh = world->GetComponent<MeshAssetComponent>(entity);
+    const std::string model(mesh.path, strnlen(mesh.path, sizeof(mesh.path)));
+    if (model.empty()) return false;
+    const rhi::MeshSettings& settings = rhi::GetMeshSettings(model);
+    glm::mat4 local(1.0f);
+    if (const rhi::MeshSocket* meshSocket = settings.FindSocket(socket)) {
+        local = rhi::GetMeshSocketMatrix(*meshSocket);
+    } else {
+        const rhi::SkeletonAsset* skeleton = rhi::GetSkeletonAsset(model);
+        const rhi::SkeletonSocket* found = skeleton ? skeleton->FindSocket(socket) : nullptr;
+        if (!found) return false;
+        glm::mat4 bone(1.0f);
+        const rhi::AnimatedMeshRuntime* anim = engine.GetAnimatedMeshRuntime();
+        if (!anim || !anim->GetBoneTransform(entity, found->bone, bone)) {
+            const int32_t index = skeleton->FindBone(found->bone);
+            if (index < 0) return false;  // a socket on a bone the skeleton lacks
+            bone = glm::scale(glm::mat4(1.0f), glm::vec3(settings.importScale)) * skeleton->GetBoneModelMatrix(index);
+        }
+        local = bone * rhi::GetSkeletonLocalMatrix(found->position, found->rotation);
+    }
+    if (world->HasComponent<Transform>(entity)) {
+        const Transform& t = world->GetComponent<Transform>(entity);
+        local = glm::translate(glm::mat4(1.0f), t.position) * glm::mat4_cast(t.rotation) *
+                glm::scale(glm::mat4(1.0f), t.scale) * local;
+    }
+    out = glm::vec3(local[3]);
+    return true;
 }
 
 // Voice peers heard within this window count as talking.
@@ -229,6 +271,40 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     hooks.isHeadless = [e] { return e->IsHeadless(); };
     hooks.settingsMenu = [e] { return e->ShowSettingsMenu(true); };
     hooks.voiceMenu = [e] { return e->ShowVoiceMenu(true); };
+    hooks.defineMenu = [e](const std::string& name, scripting::MenuSpec spec) {
+        DefineScriptMenu(e->Screens(), name, std::move(spec));
+    };
+    hooks.showMenu = [e](const std::string& name, bool push) {
+        // The voice menu is named once it has been shown; before that the engine builds it.
+        uint8_t id = 0;
+        if (name == "voice" && e->Screens().Manager() && !e->Screens().FindNamedMenuId(name, id))
+            return e->ShowVoiceMenu(push);
+        return ShowScriptMenu(e->Screens(), name, push);
+    };
+    hooks.popMenu = [e] { PopScriptMenu(e->Screens()); };
+    hooks.hideMenus = [e] { HideScriptMenus(e->Screens()); };
+    hooks.settingsRows = [e](scripting::MenuSpec spec) {
+        SetScriptSettingsRows(e->Screens().Settings(), std::move(spec));
+    };
+    hooks.setAnimParam = [e](EntityID entity, const std::string& name, float value, int32_t kind) {
+        rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
+        if (!anim) return false;
+        if (kind == 1) return anim->SetBoolParam(entity, name, value != 0.0f);
+        if (kind == 2) {
+            // Truncated toward zero; NaN and values beyond 32 bits saturate.
+            const double whole = std::isnan(value) ? 0.0 : std::trunc(static_cast<double>(value));
+            const double clamped = std::clamp(whole, -2147483648.0, 2147483647.0);
+            return anim->SetIntParam(entity, name, static_cast<int32_t>(clamped));
+        }
+        return anim->SetFloatParam(entity, name, value);
+    };
+    hooks.getSocket = [e](EntityID entity, const std::string& socket, glm::vec3& out) {
+        return SocketPosition(*e, entity, socket, out);
+    };
+    hooks.getAnimState = [e](EntityID entity) {
+        const rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
+        return anim ? anim->GetStateName(entity) : std::string();
+    };
     // The variable may not exist yet (no voice chat); a valid mode is still accepted.
     hooks.voiceMode = [](const std::string& mode) {
         if (mode != "ptt" && mode != "open") return false;

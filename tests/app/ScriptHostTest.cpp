@@ -30,6 +30,8 @@
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptHostHooks.h"
 #include "tests/core/CapturedLog.h"
+#include "rhi/assets/MeshSettings.h"
+#include "rhi/assets/SkeletonAsset.h"
 #include "tests/core/TempFolder.h"
 #include "world/Components.h"
 #include "world/World.h"
@@ -510,6 +512,67 @@ TEST(ScriptHostAudio, LuaSoundsPlayThroughTheEngineAndVoiceReachesTheVoiceContro
     module.Stop(engine);
     engine.Voice().Stop(engine);
     engine.Audio().Stop(engine);
+}
+
+// Sockets of an entity's model in world space, from the mesh settings and from
+// the skeleton (bind pose with the import scale when no animation runs);
+// animation parameters answer false without the animated-mesh runtime.
+TEST_F(ScriptHost, SocketsAndAnimationParameters) {
+    zorv::core::World& world = *engine.GetWorld();
+    const std::string model = (dir.Path() / "crate.glb").string();
+    zorv::rhi::MeshSettings settings;
+    settings.importScale = 2.0f;
+    settings.sockets.push_back({"muzzle", glm::vec3(0, 1, 2), glm::vec3(0)});
+    ASSERT_TRUE(zorv::rhi::SaveMeshSettings(model, settings));
+    zorv::rhi::InvalidateMeshSettings(model);
+    zorv::rhi::SkeletonAsset skeleton;
+    skeleton.bones.push_back({"root", -1, glm::vec3(0), glm::vec3(0)});
+    skeleton.bones.push_back({"arm", 0, glm::vec3(0, 3, 0), glm::vec3(0)});
+    skeleton.sockets.push_back({"hand", "arm", glm::vec3(1, 0, 0), glm::vec3(0)});
+    skeleton.sockets.push_back({"lost", "tail", glm::vec3(1, 0, 0), glm::vec3(0)});
+    ASSERT_TRUE(zorv::rhi::SaveSkeletonAsset(zorv::rhi::GetSkeletonAssetPath(model), skeleton));
+    zorv::rhi::ClearSkeletonAssetCache();
+
+    const EntityID bare = world.CreateEntity();
+    const EntityID e = world.CreateEntity();
+    zorv::MeshAssetComponent mesh;
+    ASSERT_LT(model.size(), sizeof(mesh.path));
+    std::copy(model.begin(), model.end(), mesh.path);
+    world.AddComponent(e, mesh);
+    zorv::Transform t;
+    t.position = glm::vec3(10, 0, 0);
+    world.AddComponent(e, t);
+
+    struct Case {
+        EntityID entity;
+        const char* socket;
+        bool found;
+        glm::vec3 point;
+    };
+    const std::vector<Case> cases = {
+        {e, "muzzle", true, {10, 1, 2}},
+        {e, "hand", true, {12, 6, 0}},  // (bone (0,3,0) + offset (1,0,0)) x import scale 2
+        {e, "lost", false, {}},         // its bone is not in the skeleton
+        {e, "nowhere", false, {}},
+        {bare, "muzzle", false, {}},
+        {EntityID{}, "muzzle", false, {}},
+    };
+    for (const Case& c : cases) {
+        glm::vec3 point(-7.0f);
+        EXPECT_EQ(hooks.getSocket(c.entity, c.socket, point), c.found) << c.socket;
+        if (c.found) {
+            EXPECT_NEAR(glm::distance(point, c.point), 0.0f, 1e-4f) << c.socket;
+        }
+    }
+    world.GetComponent<zorv::Transform>(e).scale = glm::vec3(2.0f);
+    glm::vec3 point(0.0f);
+    ASSERT_TRUE(hooks.getSocket(e, "muzzle", point));
+    EXPECT_NEAR(glm::distance(point, glm::vec3(10, 2, 4)), 0.0f, 1e-4f);
+
+    EXPECT_FALSE(hooks.setAnimParam(e, "speed", 2.9f, 2));
+    EXPECT_EQ(hooks.getAnimState(e), "");
+    zorv::rhi::InvalidateMeshSettings(model);
+    zorv::rhi::ClearSkeletonAssetCache();
 }
 
 }  // namespace

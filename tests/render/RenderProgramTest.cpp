@@ -1135,3 +1135,42 @@ TEST(RenderProgram, AScenesLandscapeIsDrawnWithItsSplatLayers) {
     }
     EXPECT_GT(green, image.rgba.size() / 4 / 20);
 }
+
+// A project script defines a menu and pushes it: the screenshot shows the
+// menu's title and its selected first row over a dark backdrop that hides the HUD.
+TEST(RenderProgram, AScriptDefinedMenuIsShownOverTheGame) {
+    RenderWorkspace ws;
+    const fs::path project = ws.root / "projects" / "Menus";
+    fs::create_directories(project / "Scenes");
+    fs::create_directories(project / "Scripts");
+    std::ofstream(project / "Menus.zorvproj") << R"({"name": "Menus", "settings": {"startupScene": "Scenes/Main.json"}})";
+    std::ofstream(project / "Scenes" / "Main.json") << R"({"version": 2, "entities": [
+      {"id": 0, "Name": "MenuHost", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Menu.lua"}}]})";
+    std::ofstream(project / "Scripts" / "Menu.lua") << R"(return {
+  OnCreate = function(e)
+    zorv.defineMenu('pause', {title = 'PAUSED', backdrop = 0.95,
+      items = {{'Resume', function() zorv.hideMenus() end}, {'Quit', function() zorv.quit() end}}})
+    zorv.pushMenu('pause')
+    zorv.log('menu shown')
+  end,
+})";
+    const fs::path shot = ws.root / "menu.png";
+    const RunResult r = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--project=projects/Menus/Menus.zorvproj",
+                                "--screenshot=" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), {"[Scripting] [Lua] menu shown", "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(r.out.find("zorv.pushMenu"), std::string::npos) << r.out;
+    Pixels image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    EXPECT_GT(BrightestIn(image, 760, 200, 1160, 280), 150);  // the gold title
+    EXPECT_GT(BrightestIn(image, 760, 520, 1160, 580), 200);  // "Resume", selected, in white
+    EXPECT_LT(BrightestIn(image, 100, 640, 500, 700), 80);    // the dark backdrop over the sky
+    // The opaque menu covers the HUD's health bar.
+    const unsigned char* health = AtDesign(image, 170, 40);
+    EXPECT_FALSE(health[1] > health[0] + 60);
+}
