@@ -16,10 +16,12 @@
 
 #include "app/Engine.h"
 #include "app/GameplayModule.h"
+#include "app/RenderModule.h"
 #include "app/ScreensModule.h"
 #include "app/ScriptMenus.h"
 #include "app/ScriptModule.h"
 #include "app/ScriptValues.h"
+#include "app/ViewportPlanePick.h"
 #include "app/VoiceControl.h"
 #include "app/VoiceModule.h"
 #include "app/VoiceSession.h"
@@ -251,6 +253,13 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         platform::Input::Instance().GetMousePosition(x, y);
         const ViewportRect view = e->GetGameViewportRect();
         return glm::vec2(x - view.x, y - view.y);
+    };
+    hooks.mouseToWorld = [e](float planeHeight, glm::vec3& out) {
+        if (e->IsHeadless() || !e->IsWindowCreated() || !e->GetRenderer()) return false;
+        float x = 0.0f, y = 0.0f;
+        platform::Input::Instance().GetMousePosition(x, y);
+        return PickHorizontalPlane(e->GetGameViewportRect(), e->Render().GetFrameCamera().viewProjection, x, y,
+                                   planeHeight, out);
     };
     hooks.saveNumber = [e](const std::string& key, double value) {
         (void)SaveScriptNumber(ScriptValuesFile(*e), key, value);  // failures are logged there
