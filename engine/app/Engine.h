@@ -22,6 +22,7 @@
 #include "app/TouchInputRouter.h"
 #include "app/WorldSettingsOverrides.h"
 #include "platform/Window.h"
+#include "ui/FrameRateMeter.h"
 
 namespace zorv::core {
 class World;
@@ -192,6 +193,8 @@ public:
     uint64_t GetFramesCompleted() const { return m_framesCompleted; }
     double GetStartTime() const { return m_startTime; }
     double GetFrameDelta() const { return m_frameDelta; }
+    // The frame loop's readable frame rate (stat.fps prints it).
+    const ui::FrameRateMeter& GetFrameRateMeter() const { return m_frameRate; }
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
     // A script's pause: the fixed steps still run, with a step of 0.
@@ -312,6 +315,7 @@ private:
     // Timing.
     SimulationClock m_clock;
     double m_frameDelta = 0.0;
+    ui::FrameRateMeter m_frameRate;
     double m_previousFrameTime = 0.0;
     uint64_t m_totalSteps = 0;
     uint64_t m_framesCompleted = 0;
