@@ -214,7 +214,11 @@ public:
     void SetWorldForTesting(std::unique_ptr<core::World> world);
     void SetPhysicsWorldForTesting(std::unique_ptr<physics::PhysicsWorld> physicsWorld);
     void SetModeForTesting(bool headless, bool renderTest, std::string savedDirectory);
-    void SetFrameDeltaForTesting(double delta) { m_frameDelta = delta; }
+    // As a frame of that length would: the last delta and one sample of the frame-rate meter.
+    void SetFrameDeltaForTesting(double delta) {
+        m_frameDelta = delta;
+        m_frameRate.Update(static_cast<float>(delta));
+    }
     // Off: RunFrame never sleeps (benchmarks and tools that drive frames themselves).
     void SetFramePacing(bool on) { m_framePacing = on; }
 
