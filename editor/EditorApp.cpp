@@ -195,6 +195,10 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     }
     if (ctrl && !shift && Pressed(gui, KeyCode::N)) NewScene(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
+    if (ctrl && !shift && Pressed(gui, KeyCode::X)) CutSelectedEntities(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::C)) CopySelectedEntities(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::V)) PasteEntities(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::D)) DuplicateSelectedEntities(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::A)) {
         m_selection.Clear();
         for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
@@ -392,6 +396,17 @@ void EditorApp::RegisterConsoleCommands() {
             }
             return std::string(MoveSelection(w, delta) ? "moved" : "nothing moved");
         }));
+    // The Edit menu's clipboard operations; each replies with the status text it set.
+    const auto clipboardCommand = [&](const char* name, const char* help, void (EditorApp::*operation)(core::World&)) {
+        add(name, help, needWorld([this, operation](core::World& w, const Args&) {
+                (this->*operation)(w);
+                return m_statusText;
+            }));
+    };
+    clipboardCommand("editor.copy", "Copy the selected entities (Ctrl+C).", &EditorApp::CopySelectedEntities);
+    clipboardCommand("editor.cut", "Cut the selected entities (Ctrl+X).", &EditorApp::CutSelectedEntities);
+    clipboardCommand("editor.paste", "Paste the copied entities (Ctrl+V).", &EditorApp::PasteEntities);
+    clipboardCommand("editor.duplicate", "Duplicate the selected entities (Ctrl+D).", &EditorApp::DuplicateSelectedEntities);
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
             return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/CameraBookmarks.h"
+#include "editor/ClipboardEntry.h"
 #include "editor/CommandHistory.h"
 #include "editor/EditorCameraState.h"
 #include "editor/EditorPreferences.h"
@@ -27,6 +28,7 @@
 #include "editor/ViewportNavigation.h"
 #include "editor/WorldOutliner.h"
 #include "ui/DockSpace.h"
+#include "ui/FrameRateMeter.h"
 
 namespace zorv::core {
 class World;
@@ -83,6 +85,7 @@ public:
     void NoticeLastCrash();
     const std::string& CrashNotice() const { return m_crashNotice; }
     const std::string& StatusText() const { return m_statusText; }
+    const ui::FrameRateMeter& FrameRate() const { return m_fpsMeter; }
     const std::deque<EditorToast>& Toasts() const { return m_toasts; }
 
     // Dock windows.
@@ -113,8 +116,14 @@ public:
     const std::string& CurrentScenePath() const { return m_scenePath; }
     PendingSceneAction PendingAction() const { return m_pendingAction; }
 
-    // Scene edits.
+    // Scene edits. The clipboard holds whole entity trees; each operation is one undoable step.
+    std::vector<EntityID> CollectSelectedRoots(core::World& world) const;
+    void CopySelectedEntities(core::World& world);
+    void CutSelectedEntities(core::World& world);
+    void PasteEntities(core::World& world);
+    void DuplicateSelectedEntities(core::World& world);
     void DeleteSelectedEntities(core::World& world);
+    const std::vector<ClipboardEntry>& Clipboard() const { return m_clipboard; }
     void Undo() { if (Edits().UndoCount() > 0) Edits().Undo(); }
     void Redo() { if (Edits().RedoCount() > 0) Edits().Redo(); }
     // A gizmo drag of the selection by `delta` along the world axes, recorded as one command.
@@ -173,6 +182,7 @@ private:
     void AddRecentScene(const std::string& path);
     void RunViewport(core::World& world, ui::Gui& gui);
     void DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame);
+    void SelectPasted(const std::vector<EntityID>& created, std::string_view verb);
 
     bool m_initialized = false;
     core::World* m_world = nullptr;
@@ -190,11 +200,15 @@ private:
     float m_statusSecondsLeft = 0.0f;
     double m_statusClock = -1.0;
     std::deque<EditorToast> m_toasts;
+    ui::FrameRateMeter m_fpsMeter;  // the status bar's figures
 
     CommandHistory m_history;
     CommandHistory m_playHistory;
     uint64_t m_lastChangeCounter = 0;
     EntitySelection m_selection;
+    std::vector<ClipboardEntry> m_clipboard;  // copied roots in selection order
+    uint32_t m_pasteCounter = 0;              // pastes since the last copy
+    bool m_clipboardFromCut = false;
     WorldOutliner m_outliner;
     UndoHistoryPanel m_undoPanel;
 
@@ -231,7 +245,6 @@ private:
         bool fps = false, unit = false, scene = false, ecs = false;
     };
     StatOverlay m_stats;
-    double m_fpsSmoothed = 0.0;
 
     std::string m_crashNotice;
     bool m_crashNoticeRequested = false;

@@ -219,24 +219,6 @@ bool EditorApp::SwitchProject(core::World& world, const std::string& path) {
     return true;
 }
 
-void EditorApp::DeleteSelectedEntities(core::World& world) {
-    if (m_play.playing) return;
-    std::vector<EntityID> doomed;
-    for (EntityID e : m_selection.Selected()) {
-        if (world.IsAlive(e)) doomed.push_back(e);
-    }
-    if (doomed.empty()) return;
-    m_selection.Clear();
-    if (doomed.size() == 1) {
-        Edits().Execute(std::make_unique<DestroyEntityCommand>(world, doomed[0]));
-    } else {
-        auto composite = MakeCompositeCommand("Delete Entities");
-        for (EntityID e : doomed) composite->Add(std::make_unique<DestroyEntityCommand>(world, e));
-        Edits().Execute(std::move(composite));
-    }
-    SetStatusMessage("Deleted " + std::to_string(doomed.size()) + " entit" + (doomed.size() == 1 ? "y" : "ies"));
-}
-
 bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
     std::vector<std::pair<EntityID, Transform>> moved;
     for (EntityID e : m_selection.Selected()) {

@@ -10,6 +10,7 @@
 #include "core/BuildInfo.h"
 #include "editor/EditorApp.h"
 #include "editor/EditorPanels.h"
+#include "editor/EntityDetails.h"
 #include "editor/EntityEditCommand.h"
 #include "editor/ProjectManager.h"
 #include "platform/InputCodes.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int kNoTitleNoBorder = 1 | 2;
 constexpr int kBareWindow = 1 | 2 | 8;
 constexpr int kTransparent = 1 | 2 | 4;
+constexpr float kEditorFrameStep = 0.016666668f;
 
 void PushBackground(ui::Gui& gui, StyleColor slot) {
     gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), gui.StyleColorOf(slot));
@@ -127,7 +129,12 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem(undo.empty() ? std::string("Undo") : "Undo " + undo.front(), "Ctrl+Z", false, !undo.empty())) Undo();
     if (gui.MenuItem(redo.empty() ? std::string("Redo") : "Redo " + redo.front(), "Ctrl+Y", false, !redo.empty())) Redo();
     gui.Separator();
+    if (gui.MenuItem("Cut", "Ctrl+X")) CutSelectedEntities(world);
+    if (gui.MenuItem("Copy", "Ctrl+C")) CopySelectedEntities(world);
+    if (gui.MenuItem("Paste", "Ctrl+V")) PasteEntities(world);
+    if (gui.MenuItem("Duplicate", "Ctrl+D")) DuplicateSelectedEntities(world);
     if (gui.MenuItem("Delete", "Del", false, !m_selection.Empty())) DeleteSelectedEntities(world);
+    gui.Separator();
     if (gui.MenuItem("Select All", "Ctrl+A")) {
         m_selection.Clear();
         for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
@@ -259,15 +266,8 @@ void EditorApp::DrawDetails(core::World& world, ui::Gui& gui) {
         gui.TextDisabled("Select an entity to see its details");
         return;
     }
-    if (world.HasComponent<NameComponent>(e)) gui.Text(world.GetComponent<NameComponent>(e).name);
     const std::string before = EntityStateText(world, e);
-    Transform t = world.GetComponent<Transform>(e);
-    bool changed = gui.DragFloat3("Position", &t.position.x, 0.1f);
-    changed |= gui.DragFloat3("Scale", &t.scale.x, 0.05f);
-    if (changed) {
-        world.GetComponent<Transform>(e) = t;
-        world.MarkTransformDirty(e);
-    }
+    const bool changed = DrawEntityDetails(gui, world, e);
     // One edit per drag: opened on the first change, committed when the mouse is up and no field is active.
     if (changed && !m_detailsEdit.pending) {
         m_detailsEdit = {true, e, before};
@@ -384,10 +384,11 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
     if (m_sceneModified) document += " *";
     gui.TextDisabled(document);
     gui.SameLineAt(std::max(0.0f, width - 350.0f));
-    m_fpsSmoothed = m_fpsSmoothed <= 0.0 ? m_frameDelta : m_fpsSmoothed * 0.9 + m_frameDelta * 0.1;
-    if (m_prefs.showFPS && m_fpsSmoothed > 0.0) {
+    // The editor's frame is paced at 60 Hz; the meter follows that step, not the measured time.
+    m_fpsMeter.Update(kEditorFrameStep);
+    if (m_prefs.showFPS) {
         char text[64];
-        std::snprintf(text, sizeof(text), "%.1f FPS | %.1f ms", 1.0 / m_fpsSmoothed, m_fpsSmoothed * 1000.0);
+        std::snprintf(text, sizeof(text), "%.1f FPS | %.1f ms", m_fpsMeter.displayFps, m_fpsMeter.displayMs);
         gui.Text(text);
         gui.SameLine();
     }

@@ -22,6 +22,7 @@
 #include "app/TouchInputRouter.h"
 #include "app/WorldSettingsOverrides.h"
 #include "platform/Window.h"
+#include "ui/FrameRateMeter.h"
 
 namespace zorv::core {
 class World;
@@ -195,6 +196,8 @@ public:
     uint64_t GetFramesCompleted() const { return m_framesCompleted; }
     double GetStartTime() const { return m_startTime; }
     double GetFrameDelta() const { return m_frameDelta; }
+    // The frame loop's readable frame rate (stat.fps prints it).
+    const ui::FrameRateMeter& GetFrameRateMeter() const { return m_frameRate; }
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
     // A script's pause: the fixed steps still run, with a step of 0.
@@ -214,7 +217,11 @@ public:
     void SetWorldForTesting(std::unique_ptr<core::World> world);
     void SetPhysicsWorldForTesting(std::unique_ptr<physics::PhysicsWorld> physicsWorld);
     void SetModeForTesting(bool headless, bool renderTest, std::string savedDirectory);
-    void SetFrameDeltaForTesting(double delta) { m_frameDelta = delta; }
+    // As a frame of that length would: the last delta and one sample of the frame-rate meter.
+    void SetFrameDeltaForTesting(double delta) {
+        m_frameDelta = delta;
+        m_frameRate.Update(static_cast<float>(delta));
+    }
     // Off: RunFrame never sleeps (benchmarks and tools that drive frames themselves).
     void SetFramePacing(bool on) { m_framePacing = on; }
 
@@ -318,6 +325,7 @@ private:
     // Timing.
     SimulationClock m_clock;
     double m_frameDelta = 0.0;
+    ui::FrameRateMeter m_frameRate;
     double m_previousFrameTime = 0.0;
     uint64_t m_totalSteps = 0;
     uint64_t m_framesCompleted = 0;

@@ -163,6 +163,7 @@ bool Engine::RunFrame() {
     const double now = platform::GetTimeSeconds();
     const double delta = std::min(SimulationClock::kMaxFrameDelta, now - m_previousFrameTime);
     m_frameDelta = delta;
+    m_frameRate.Update(static_cast<float>(delta));
     m_previousFrameTime = now;
     m_clock.AddFrameTime(delta, GetTimeScale());
     const double frameStart = now;

@@ -121,6 +121,13 @@ TEST_F(EngineCommands, StatPhysicsReportsTheGravityOfAnInitialisedWorld) {
 TEST_F(EngineCommands, StatFpsReportsTheLastFrame) {
     engine.SetFrameDeltaForTesting(0.02);
     EXPECT_EQ(Run("stat.fps"), "FPS: 50.0 (20.00 ms)  Ticks: 0  Frames: 0");
+    // Later frames reach the figures only at the meter's quarter-second latch, smoothed.
+    engine.SetFrameDeltaForTesting(0.01);
+    EXPECT_EQ(Run("stat.fps"), "FPS: 50.0 (20.00 ms)  Ticks: 0  Frames: 0");
+    for (int i = 0; i < 30; ++i) engine.SetFrameDeltaForTesting(0.01);
+    EXPECT_NE(Run("stat.fps"), "FPS: 50.0 (20.00 ms)  Ticks: 0  Frames: 0");
+    // 50 + 50 (1 - 0.9^23) at the latch after 23 frames of 0.01 s.
+    EXPECT_NEAR(engine.GetFrameRateMeter().displayFps, 95.57f, 0.6f);
 }
 
 }  // namespace

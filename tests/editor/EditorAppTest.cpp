@@ -16,6 +16,7 @@
 #include "editor/ProjectManager.h"
 #include "platform/InputCodes.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/editor/EditorFramesFixture.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/Components.h"
 #include "world/SceneFile.h"
@@ -25,102 +26,9 @@
 namespace zorv::editor {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace zorv::editor::frames;
 using platform::KeyCode;
-
-std::string Console(const std::string& line) { return core::ConsoleSystem::Instance().Execute(line); }
-
-constexpr const char* kScene = R"({"version": 2, "entities": [
-  {"id": 0, "Name": "Ground", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [20, 1, 20]}},
-  {"id": 1, "Name": "Crate", "Transform": {"position": [0, 0.5, 0], "rotation": [1, 0, 0, 0], "scale": [2, 2, 2]},
-   "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": true}}]})";
-
-class EditorFrames : public ui::test::GuiFrames {
-protected:
-    void SetUp() override {
-        GuiFrames::SetUp();
-        width = 1280.0f;
-        height = 720.0f;
-        root = fs::temp_directory_path() / ("zorv_editor_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root);
-        ::setenv("ZORV_USER_DATA_ROOT", root.c_str(), 1);
-        scenePath = (root / "level.json").string();
-        std::ofstream(scenePath) << kScene;
-        StartEditor();
-    }
-    void TearDown() override {
-        app.reset();
-        ::unsetenv("ZORV_USER_DATA_ROOT");
-        fs::remove_all(root);
-    }
-    void StartEditor() {
-        app = std::make_unique<EditorApp>();
-        EditorHost host;
-        host.saveFileDialog = [this](const std::string&, const std::string&) { return dialogAnswer; };
-        host.fillNewScene = [](core::World& w) {
-            const EntityID e = w.CreateEntity();
-            w.AddComponent(e, Transform{});
-        };
-        host.requestExit = [this] { ++exits; };
-        host.savedDirectory = (root / "Saved").string();
-        host.executablePath = executable;
-        ASSERT_TRUE(app->Initialize(&world, std::move(host)));
-    }
-    void Step() {
-        Frame([&] { app->UpdateAndDraw(world, gui); });
-    }
-    void Chord(KeyCode key, bool ctrl, bool shift = false) {
-        next.ctrl = ctrl;
-        next.shift = shift;
-        next.keyPressed[static_cast<int>(key)] = 1;
-        next.keyDown[static_cast<int>(key)] = 1;
-        Step();
-        next.ctrl = next.shift = 0;
-        next.keyDown[static_cast<int>(key)] = 0;
-    }
-    // Hover, press and release on the drawn text `label` (a button's caption);
-    // the last one drawn, which is the topmost (a modal's over the toolbar's).
-    bool ClickText(const std::string& label) {
-        Step();
-        const std::vector<const ui::TextCmd*> texts = Texts();
-        for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-            const ui::TextCmd* t = *it;
-            if (t->text != label) continue;
-            MoveMouse(t->position.x + 3.0f, t->position.y + t->size * 0.5f);
-            Step();
-            Press();
-            Step();
-            Release();
-            Step();
-            return true;
-        }
-        return false;
-    }
-    void ClickAt(glm::vec2 p) {
-        MoveMouse(p.x, p.y);
-        Step();
-        Press();
-        Step();
-        Release();
-        Step();
-    }
-    EntityID Find(const char* name) {
-        EntityID found;
-        world.Each<NameComponent>([&](EntityID e, NameComponent& n) {
-            if (std::string(n.name) == name) found = e;
-        });
-        return found;
-    }
-
-    fs::path root;
-    std::string scenePath;
-    std::string dialogAnswer;
-    std::string executable = "/bin/true";
-    int exits = 0;
-    core::World world;
-    std::unique_ptr<EditorApp> app;
-};
+namespace fs = std::filesystem;
 
 TEST_F(EditorFrames, StartUpRefusesASecondInitializeAndKeepsItsFilesBetweenRuns) {
     test::CapturedLog log;

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -131,6 +132,43 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
     log = ws.LogMessages(ws.EngineLog());
     EXPECT_TRUE(ContainsAny(log, "[Editor] Editor preferences loaded from " + (folder / "editor_layout_prefs.json").string()));
     EXPECT_TRUE(ContainsAny(log, "[Editor] DockSpace: loaded layout with "));
+}
+
+// The clipboard from --exec: copy and paste the crate, cut and paste the
+// two crates back in place, and save; the saved scene holds both crates.
+TEST(CliEditor, ExecCopiesAndPastesAnEntityAndTheSavedSceneHoldsBoth) {
+    Workspace ws;
+    const fs::path program = InstallEditor(ws);
+    const fs::path scene = ws.root / "Main.json";
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", scene);
+    const std::string exec =
+        "wait 3;editor.open Main.json;editor.select Crate;editor.copy;editor.paste;editor.undo;editor.redo;"
+        "editor.select Crate;editor.cut;editor.paste;editor.save";
+    const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=20", "--exec=" + exec}, ws, ws.root,
+                                   std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] --exec: editor.select Crate -> selected 1", "[App] --exec: editor.copy -> Entity copied",
+                                 "[App] --exec: editor.paste -> Entity pasted",
+                                 "[App] --exec: editor.undo -> undone Paste Entity",
+                                 "[App] --exec: editor.redo -> redone Paste Entity",
+                                 "[App] --exec: editor.select Crate -> selected 2", "[App] --exec: editor.cut -> 2 entities cut",
+                                 "[App] --exec: editor.paste -> 2 entities pasted", "[App] --exec: editor.save -> saved"},
+                                &missing))
+        << missing;
+    const nlohmann::json document = nlohmann::json::parse(std::ifstream(scene));
+    std::vector<std::vector<double>> crates;
+    for (const nlohmann::json& entity : document["entities"]) {
+        if (entity.value("Name", "") == "Crate") crates.push_back(entity["Transform"]["position"].get<std::vector<double>>());
+    }
+    ASSERT_EQ(crates.size(), 2u) << document.dump(1);
+    std::sort(crates.begin(), crates.end());
+    // The redone paste is a metre off on X and Z; the pasted cut is back where it was.
+    EXPECT_DOUBLE_EQ(crates[0][0] + 1.0, crates[1][0]);
+    EXPECT_DOUBLE_EQ(crates[0][2] + 1.0, crates[1][2]);
+    EXPECT_DOUBLE_EQ(crates[0][1], crates[1][1]);
 }
 
 size_t CountInFile(const fs::path& path, const std::string& text) {
