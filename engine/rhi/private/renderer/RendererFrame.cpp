@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/BloomPass.h"
+#include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -394,12 +395,19 @@ void Renderer::EndFrame() {
             VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     }
 
+    if (taa->IsActive(*this)) {
+        const uint32_t t = BeginGPUTimer("TAA");
+        taa->Record(*this);
+        EndGPUTimer(t);
+    }
+
     if (composite->pipeline && hdrTarget.image) {
         const uint32_t t = BeginGPUTimer("Composite");
         composite->Record(*this);
         EndGPUTimer(t);
     }
     previousViewProj = cameraViewProj;
+    taa->EndFrame();
     // The UI goes over the composed image, before a capture copies it.
     uiOverlay->Record(*this);
 

@@ -83,6 +83,9 @@ constexpr uint32_t kGpuParticleFrag[] =
 constexpr uint32_t kBloomFrag[] =
 #include "zorv_shaders/bloom.frag.inc"
     ;
+constexpr uint32_t kTaaFrag[] =
+#include "zorv_shaders/taa.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -153,6 +156,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kGpuParticleFrag, sizeof(kGpuParticleFrag), "gpu_particles.frag"};
         case BuiltinShader::BloomFrag:
             return {kBloomFrag, sizeof(kBloomFrag), "bloom.frag"};
+        case BuiltinShader::TaaFrag:
+            return {kTaaFrag, sizeof(kTaaFrag), "taa.frag"};
         case BuiltinShader::Count:
             break;
     }

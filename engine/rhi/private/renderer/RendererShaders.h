@@ -34,6 +34,7 @@ enum class BuiltinShader : uint32_t {
     GpuParticleVert,
     GpuParticleFrag,
     BloomFrag,
+    TaaFrag,
     Count,
 };
 

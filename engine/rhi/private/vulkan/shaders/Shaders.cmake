@@ -37,7 +37,8 @@ function(zorv_add_renderer_shaders target)
     "gpu_particles.comp|gpu_particles.comp|"
     "gpu_particles.vert|gpu_particles.vert|"
     "gpu_particles.frag|gpu_particles.frag|"
-    "bloom.frag|bloom.frag|")
+    "bloom.frag|bloom.frag|"
+    "taa.frag|taa.frag|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
