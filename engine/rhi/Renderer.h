@@ -57,6 +57,7 @@ class ShadowPass;
 class LocalShadowPass;
 class BloomPass;
 class TemporalAAPass;
+class MotionVectorPass;
 class UIOverlayPass;
 class MeshUploadQueue;
 
@@ -416,6 +417,7 @@ public:
     std::unique_ptr<LocalShadowPass> localShadows;  // spot and point atlases, bindings 5-6 of set 2
     std::unique_ptr<BloomPass> bloom;               // glow added to the HDR target before the composition
     std::unique_ptr<TemporalAAPass> taa;            // jitter and the resolve against the reprojected history
+    std::unique_ptr<MotionVectorPass> motion;       // camera-motion vectors from depth
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
 

@@ -20,6 +20,7 @@
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
+#include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/vulkan/vulkan_memory.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
@@ -96,6 +97,7 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     EXPECT_EQ(Log().Count("Spot and point shadow atlases"), 0u);
     EXPECT_EQ(Log().Count("TAA targets and resolve: not part of this build yet"), 0u);
     EXPECT_EQ(Log().Count("TAA online ("), 1u);
+    EXPECT_EQ(Log().Count("Motion-vector target ready ("), 1u);
     EXPECT_EQ(Log().Count("Bloom pyramid: not part of this build yet"), 0u);
     EXPECT_EQ(Log().Count("Upscale targets: not part of this build yet"), 1u);
     EXPECT_EQ(Log().Count("Ray tracing (TLAS"), 1u);
@@ -812,6 +814,7 @@ TEST_F(RendererTest, TemporalAAResolvesAgainstTheHistoryAndFollowsTheRenderSize)
     const Image off = Render(world, kEye, kTarget, 3);
     EXPECT_EQ(taa.currentJitter, glm::vec2(0.0f));
     EXPECT_FALSE(taa.historyValid);
+    EXPECT_FALSE(renderer->motion->recordedThisFrame) << "no consumer of the motion vectors";
 
     EXPECT_EQ(console.Execute("r.taa 1"), "r.taa = 1");
     EXPECT_FALSE(taa.historyValid);
@@ -820,6 +823,9 @@ TEST_F(RendererTest, TemporalAAResolvesAgainstTheHistoryAndFollowsTheRenderSize)
     const Image first = Render(world, kEye, kTarget, 1);
     EXPECT_TRUE(taa.historyValid);
     EXPECT_EQ(taa.index, 1 - sideBefore);
+    EXPECT_TRUE(renderer->motion->recordedThisFrame);
+    EXPECT_EQ(renderer->motion->previousViewProj, renderer->unjitteredViewProj);
+    EXPECT_EQ(taa.previousViewProj, renderer->unjitteredViewProj);
     EXPECT_EQ(taa.jitterCounter, 1u);
     EXPECT_EQ(taa.currentJitter, rhi::TaaJitter(0, renderer->renderWidth, renderer->renderHeight));
     // Entry 0 moves only by a third of a pixel vertically: the picture is the unjittered one but for edges.
@@ -841,6 +847,7 @@ TEST_F(RendererTest, TemporalAAResolvesAgainstTheHistoryAndFollowsTheRenderSize)
     const uint64_t memoryBefore = rhi::vulkan::GetTrackedGpuMemoryBytes();
     EXPECT_EQ(console.Execute("r.renderScale 0.5"), "r.renderScale = 0.500000");
     EXPECT_EQ(taa.targets[1].width, kTestWidth / 2);
+    EXPECT_EQ(renderer->motion->target.height, kTestHeight / 2);
     EXPECT_FALSE(taa.historyValid);
     EXPECT_EQ(taa.sets, sets);
     (void)Render(world, kEye, kTarget, 2);

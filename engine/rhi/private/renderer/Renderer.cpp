@@ -17,6 +17,7 @@
 #include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
+#include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
@@ -122,7 +123,7 @@ Renderer::Renderer()
       composite(std::make_unique<CompositePass>()),
       skinning(std::make_unique<SkinningPass>()), cull(std::make_unique<CullPass>()), pixelReadback(std::make_unique<PixelReadback>()),
       rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), shadows(std::make_unique<ShadowPass>()),
-      localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()), taa(std::make_unique<TemporalAAPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
+      localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()), taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
@@ -350,7 +351,6 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create the composite pipeline");
         return false;
     }
-    LogLeftOut("Motion-vector target", "no motion vectors");
     if (!CreateNormalGBuffer()) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create normal G-buffer ({}x{})", renderWidth, renderHeight);
         return false;
@@ -359,6 +359,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (bloom->CreatePipelines(*this)) (void)bloom->CreateTargets(*this);
     // Without the resolve the frame is drawn unjittered (the pass logged why).
     if (taa->CreatePipeline(*this)) (void)taa->CreateTargets(*this);
+    if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
     LogLeftOut("Upscale targets", "the scene renders at display size");
     LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
     LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
@@ -454,10 +455,12 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     // The composite set survives: the new targets are written into it again.
     bloom->DestroyTargets(*this);
     taa->DestroyTargets(*this);
+    motion->DestroyTarget(*this);
     if (CreateHDRTarget()) {
         (void)CreateNormalGBuffer();
         (void)bloom->CreateTargets(*this);
         (void)taa->CreateTargets(*this);
+        (void)motion->CreateTarget(*this);
     }
     composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
@@ -510,6 +513,7 @@ void Renderer::ReleaseAll() {
     gpuParticles->Destroy(*this);
     bloom->Destroy(*this);
     taa->Destroy(*this);
+    motion->Destroy(*this);
     localShadows->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();

@@ -86,6 +86,9 @@ constexpr uint32_t kBloomFrag[] =
 constexpr uint32_t kTaaFrag[] =
 #include "zorv_shaders/taa.frag.inc"
     ;
+constexpr uint32_t kMotionFrag[] =
+#include "zorv_shaders/motion.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -158,6 +161,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kBloomFrag, sizeof(kBloomFrag), "bloom.frag"};
         case BuiltinShader::TaaFrag:
             return {kTaaFrag, sizeof(kTaaFrag), "taa.frag"};
+        case BuiltinShader::MotionFrag:
+            return {kMotionFrag, sizeof(kMotionFrag), "motion.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -35,6 +35,7 @@ enum class BuiltinShader : uint32_t {
     GpuParticleFrag,
     BloomFrag,
     TaaFrag,
+    MotionFrag,
     Count,
 };
 

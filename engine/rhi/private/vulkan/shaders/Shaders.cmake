@@ -38,7 +38,8 @@ function(zorv_add_renderer_shaders target)
     "gpu_particles.vert|gpu_particles.vert|"
     "gpu_particles.frag|gpu_particles.frag|"
     "bloom.frag|bloom.frag|"
-    "taa.frag|taa.frag|")
+    "taa.frag|taa.frag|"
+    "motion.frag|motion.frag|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
