@@ -432,7 +432,7 @@ void BM_RenderFrameFeaturesCpu(benchmark::State& state) {
     if (offSeconds > 0.0) state.counters["ratio_on_vs_off"] = onSeconds / offSeconds;
     for (const zorv::rhi::GpuPassResult& pass : r.passResults) {
         if (pass.name == "ShadowCSM" || pass.name == "ShadowSpotPoint" || pass.name == "Scene" ||
-            pass.name == "Bloom" || pass.name == "Composite") {
+            pass.name == "Bloom" || pass.name == "TAA" || pass.name == "MotionVectors" || pass.name == "Composite") {
             state.counters["gpu_ms_" + pass.name] = pass.avgMs;
         }
     }

@@ -57,6 +57,8 @@ class SkinningPass;
 class ShadowPass;
 class LocalShadowPass;
 class BloomPass;
+class TemporalAAPass;
+class MotionVectorPass;
 class UIOverlayPass;
 class MeshUploadQueue;
 
@@ -423,6 +425,8 @@ public:
     std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene
     std::unique_ptr<LocalShadowPass> localShadows;  // spot and point atlases, bindings 5-6 of set 2
     std::unique_ptr<BloomPass> bloom;               // glow added to the HDR target before the composition
+    std::unique_ptr<TemporalAAPass> taa;            // jitter and the resolve against the reprojected history
+    std::unique_ptr<MotionVectorPass> motion;       // camera-motion vectors from depth
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
 

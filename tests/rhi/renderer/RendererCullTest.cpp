@@ -205,8 +205,11 @@ TEST_F(RendererCullTest, GpuCulledFrameEqualsCpuCulledFrame) {
                  {0.2f + 0.02f * i, 0.6f, 0.9f - 0.02f * i, 1.0f});
     }
     const glm::vec3 eye{0.0f, 3.0f, -8.0f}, target{0.0f, 0.5f, 0.0f};
+    // Both captures start from the same temporal history, as deterministic captures do.
+    renderer->ResetTemporalHistory();
     const Image gpu = Render(world, eye, target, 3);
     EXPECT_EQ(core::ConsoleSystem::Instance().Execute("r.cull 0"), "r.cull = 0");
+    renderer->ResetTemporalHistory();
     const Image cpu = Render(world, eye, target, 3);
     ASSERT_EQ(gpu.rgba.size(), cpu.rgba.size());
     ASSERT_FALSE(gpu.rgba.empty());

@@ -19,6 +19,8 @@
 #include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/ShadowPass.h"
+#include "rhi/private/renderer/TemporalAAPass.h"
+#include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/vulkan/vulkan_memory.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
@@ -93,7 +95,9 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     // Every later feature says once that it is not there.
     EXPECT_EQ(Log().Count("Shadow maps (cascades"), 0u);
     EXPECT_EQ(Log().Count("Spot and point shadow atlases"), 0u);
-    EXPECT_EQ(Log().Count("TAA targets and resolve: not part of this build yet"), 1u);
+    EXPECT_EQ(Log().Count("TAA targets and resolve: not part of this build yet"), 0u);
+    EXPECT_EQ(Log().Count("TAA online ("), 1u);
+    EXPECT_EQ(Log().Count("Motion-vector target ready ("), 1u);
     EXPECT_EQ(Log().Count("Bloom pyramid: not part of this build yet"), 0u);
     EXPECT_EQ(Log().Count("Upscale targets: not part of this build yet"), 1u);
     EXPECT_EQ(Log().Count("Ray tracing (TLAS"), 1u);
@@ -755,6 +759,8 @@ TEST_F(RendererTest, BloomAddsLightAboveTheThresholdAndFollowsTheRenderSize) {
     renderer->settings.sunDirection = glm::vec3(0.0f, -0.3f, 1.0f);
     renderer->settings.sunIntensity = 0.0f;
     renderer->settings.lensFlare = 0.0f;
+    // Each setting is measured on its own frames: no history carried between them.
+    renderer->settings.taaEnabled = false;
     // A point light just in front of the box lights its face far above the threshold.
     const EntityID lamp = world.CreateEntity();
     world.AddComponent(lamp, Transform{});
@@ -789,4 +795,63 @@ TEST_F(RendererTest, BloomAddsLightAboveTheThresholdAndFollowsTheRenderSize) {
     EXPECT_EQ(TagBytes("RHI/Bloom"), uint64_t(80 * 45 + 40 * 23) * 8);
     (void)Render(world, kEye, kTarget);
     core::ConsoleSystem::Instance().Execute("r.renderScale 1");
+}
+
+// TAA: the first frame after a reset passes the frame through; a still camera
+// converges to the unjittered picture; the two sides alternate, the jitter
+// walks its table, and off nothing is jittered or resolved. The targets follow
+// the render size with the same sets.
+TEST_F(RendererTest, TemporalAAResolvesAgainstTheHistoryAndFollowsTheRenderSize) {
+    ASSERT_TRUE(InitRenderer());
+    rhi::TemporalAAPass& taa = *renderer->taa;
+    ASSERT_TRUE(taa.IsActive(*renderer));
+    EXPECT_EQ(taa.targets[0].width, kTestWidth);
+    core::World world;
+    FillShowcase(world);
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+
+    EXPECT_EQ(console.Execute("r.taa 0"), "r.taa = 0");
+    const Image off = Render(world, kEye, kTarget, 3);
+    EXPECT_EQ(taa.currentJitter, glm::vec2(0.0f));
+    EXPECT_FALSE(taa.historyValid);
+    EXPECT_FALSE(renderer->motion->recordedThisFrame) << "no consumer of the motion vectors";
+
+    EXPECT_EQ(console.Execute("r.taa 1"), "r.taa = 1");
+    EXPECT_FALSE(taa.historyValid);
+    EXPECT_EQ(taa.jitterCounter, 0u);
+    const uint32_t sideBefore = taa.index;
+    const Image first = Render(world, kEye, kTarget, 1);
+    EXPECT_TRUE(taa.historyValid);
+    EXPECT_EQ(taa.index, 1 - sideBefore);
+    EXPECT_TRUE(renderer->motion->recordedThisFrame);
+    EXPECT_EQ(renderer->motion->previousViewProj, renderer->unjitteredViewProj);
+    EXPECT_EQ(taa.previousViewProj, renderer->unjitteredViewProj);
+    EXPECT_EQ(taa.jitterCounter, 1u);
+    EXPECT_EQ(taa.currentJitter, rhi::TaaJitter(0, renderer->renderWidth, renderer->renderHeight));
+    // Entry 0 moves only by a third of a pixel vertically: the picture is the unjittered one but for edges.
+    EXPECT_NEAR(first.Luma(0, 0, kTestWidth, kTestHeight), off.Luma(0, 0, kTestWidth, kTestHeight), 1.0);
+
+    const Image settled = Render(world, kEye, kTarget, 20);
+    EXPECT_EQ(taa.jitterCounter, 21u % 16u);
+    EXPECT_NEAR(settled.Luma(0, 0, kTestWidth, kTestHeight), off.Luma(0, 0, kTestWidth, kTestHeight), 1.5);
+    // The shapes stay where they are: their rows match the unjittered frame.
+    EXPECT_NEAR(settled.Luma(0, kTestHeight / 2 - 10, kTestWidth, kTestHeight / 2 + 10),
+                off.Luma(0, kTestHeight / 2 - 10, kTestWidth, kTestHeight / 2 + 10), 3.0);
+
+    // A moving camera keeps resolving without a validation message and ends near its still frame.
+    for (int i = 0; i < 12; ++i) (void)Render(world, kEye + glm::vec3(0.1f * i, 0.0f, 0.0f), kTarget, 1);
+    const Image moved = Render(world, kEye, kTarget, 16);
+    EXPECT_NEAR(moved.Luma(0, 0, kTestWidth, kTestHeight), settled.Luma(0, 0, kTestWidth, kTestHeight), 1.5);
+
+    const std::array<VkDescriptorSet, 2> sets = taa.sets;
+    const uint64_t memoryBefore = rhi::vulkan::GetTrackedGpuMemoryBytes();
+    EXPECT_EQ(console.Execute("r.renderScale 0.5"), "r.renderScale = 0.500000");
+    EXPECT_EQ(taa.targets[1].width, kTestWidth / 2);
+    EXPECT_EQ(renderer->motion->target.height, kTestHeight / 2);
+    EXPECT_FALSE(taa.historyValid);
+    EXPECT_EQ(taa.sets, sets);
+    (void)Render(world, kEye, kTarget, 2);
+    EXPECT_TRUE(taa.historyValid);
+    console.Execute("r.renderScale 1");
+    EXPECT_EQ(rhi::vulkan::GetTrackedGpuMemoryBytes(), memoryBefore);
 }

@@ -20,6 +20,8 @@ TEST_F(RendererTest, GpuParticlesSeedFromTheConsoleAndBrightenTheFrame) {
     EXPECT_TRUE(Log().Contains("GPU particles ready (pool 4096 particles)"));
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     core::World world;
+    // Frames are compared pixel by pixel: no history carried between them.
+    renderer->settings.taaEnabled = false;
     const Image empty = Render(world, kEye, kTarget, 2);
 
     EXPECT_EQ(console.Execute("r.particles.gpu 5000"), "r.particles.gpu: 4096 particle(s)");

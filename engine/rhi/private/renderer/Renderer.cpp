@@ -16,6 +16,8 @@
 #include "rhi/private/renderer/RendererSurface.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/BloomPass.h"
+#include "rhi/private/renderer/TemporalAAPass.h"
+#include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
@@ -123,7 +125,8 @@ Renderer::Renderer()
       skinning(std::make_unique<SkinningPass>()), cull(std::make_unique<CullPass>()), pixelReadback(std::make_unique<PixelReadback>()),
       rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), terrain(std::make_unique<TerrainPass>()),
       shadows(std::make_unique<ShadowPass>()),
-      localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
+      localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()),
+      taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
@@ -182,6 +185,7 @@ void Renderer::SetRVTAtlasSize(uint32_t size) { settings.rvtAtlasSize = ClampRVT
 
 void Renderer::ResetTemporalHistory() {
     jitterIndex = 0;
+    taa->ResetHistory();
     // The sky view is rebuilt from the current sun on the next frame.
     atmosphere->ResetHistory();
 }
@@ -350,14 +354,15 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create the composite pipeline");
         return false;
     }
-    LogLeftOut("TAA targets and resolve", "frames are not jittered or accumulated");
-    LogLeftOut("Motion-vector target", "no motion vectors");
     if (!CreateNormalGBuffer()) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create normal G-buffer ({}x{})", renderWidth, renderHeight);
         return false;
     }
     // Without the pyramid the frame is drawn without bloom (the pass logged why).
     if (bloom->CreatePipelines(*this)) (void)bloom->CreateTargets(*this);
+    // Without the resolve the frame is drawn unjittered (the pass logged why).
+    if (taa->CreatePipeline(*this)) (void)taa->CreateTargets(*this);
+    if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
     LogLeftOut("Upscale targets", "the scene renders at display size");
     LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
     LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
@@ -452,9 +457,13 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     DestroyHDRTarget();
     // The composite set survives: the new targets are written into it again.
     bloom->DestroyTargets(*this);
+    taa->DestroyTargets(*this);
+    motion->DestroyTarget(*this);
     if (CreateHDRTarget()) {
         (void)CreateNormalGBuffer();
         (void)bloom->CreateTargets(*this);
+        (void)taa->CreateTargets(*this);
+        (void)motion->CreateTarget(*this);
     }
     composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
@@ -507,6 +516,8 @@ void Renderer::ReleaseAll() {
     gpuParticles->Destroy(*this);
     terrain->Destroy(*this);
     bloom->Destroy(*this);
+    taa->Destroy(*this);
+    motion->Destroy(*this);
     localShadows->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();

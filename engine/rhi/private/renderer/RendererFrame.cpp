@@ -11,6 +11,8 @@
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/BloomPass.h"
+#include "rhi/private/renderer/TemporalAAPass.h"
+#include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -394,12 +396,26 @@ void Renderer::EndFrame() {
             VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     }
 
+    // The motion vectors follow TAA's switch; the upscaler is not part of this build.
+    if (settings.taaEnabled && motion->IsAvailable()) {
+        const uint32_t t = BeginGPUTimer("MotionVectors");
+        motion->Record(*this);
+        EndGPUTimer(t);
+    }
+    if (taa->IsActive(*this)) {
+        const uint32_t t = BeginGPUTimer("TAA");
+        taa->Record(*this);
+        EndGPUTimer(t);
+    }
+
     if (composite->pipeline && hdrTarget.image) {
         const uint32_t t = BeginGPUTimer("Composite");
         composite->Record(*this);
         EndGPUTimer(t);
     }
     previousViewProj = cameraViewProj;
+    taa->EndFrame();
+    motion->EndFrame(unjitteredViewProj);
     // The UI goes over the composed image, before a capture copies it.
     uiOverlay->Record(*this);
 

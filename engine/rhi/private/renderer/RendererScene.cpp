@@ -21,6 +21,7 @@
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
+#include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -331,14 +332,15 @@ void Renderer::DrawScene(const FrameView& view) {
         for (const auto& e : edges) debugLines.push_back({c[e[0]], c[e[1]], glm::vec4(1.0f, 0.95f, 0.2f, 1.0f)});
     }
 
-    // 2-4. Camera (no jitter without a TAA resolve) and the scene constants.
+    // 2-4. Camera (jittered only while the TAA resolve runs) and the scene constants.
     unjitteredViewProj = viewProj;
+    const glm::mat4 drawViewProj = taa->ApplyJitter(*this, viewProj);
     if (previewMode) {
         shadows->activeCount = 0;
     } else {
         shadows->Prepare(*this, view);
     }
-    BuildSceneConstants(viewProj, view.camera.position);
+    BuildSceneConstants(drawViewProj, view.camera.position);
 
     // 5. Asset preview: only the preview mesh and the debug lines.
     if (previewMode) {

@@ -89,6 +89,12 @@ constexpr uint32_t kTerrainVert[] =
 constexpr uint32_t kTerrainFrag[] =
 #include "zorv_shaders/terrain.frag.inc"
     ;
+constexpr uint32_t kTaaFrag[] =
+#include "zorv_shaders/taa.frag.inc"
+    ;
+constexpr uint32_t kMotionFrag[] =
+#include "zorv_shaders/motion.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -163,6 +169,10 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kTerrainVert, sizeof(kTerrainVert), "terrain.vert"};
         case BuiltinShader::TerrainFrag:
             return {kTerrainFrag, sizeof(kTerrainFrag), "terrain.frag"};
+        case BuiltinShader::TaaFrag:
+            return {kTaaFrag, sizeof(kTaaFrag), "taa.frag"};
+        case BuiltinShader::MotionFrag:
+            return {kMotionFrag, sizeof(kMotionFrag), "motion.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -36,6 +36,8 @@ enum class BuiltinShader : uint32_t {
     BloomFrag,
     TerrainVert,
     TerrainFrag,
+    TaaFrag,
+    MotionFrag,
     Count,
 };
 

@@ -39,7 +39,9 @@ function(zorv_add_renderer_shaders target)
     "gpu_particles.frag|gpu_particles.frag|"
     "bloom.frag|bloom.frag|"
     "terrain.vert|terrain.vert|"
-    "terrain.frag|terrain.frag|")
+    "terrain.frag|terrain.frag|"
+    "taa.frag|taa.frag|"
+    "motion.frag|motion.frag|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

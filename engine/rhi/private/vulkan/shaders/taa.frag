@@ -1,0 +1,58 @@
+#version 450
+// TAA resolve: the jittered frame blended with the history reprojected by the
+// camera's motion, the history clamped to the frame's 3x3 neighbourhood in YCoCg.
+
+layout(location = 0) in vec2 fragUV;
+layout(location = 0) out vec4 outColor;
+
+layout(set = 0, binding = 0) uniform sampler2D uCurrent;
+layout(set = 0, binding = 1) uniform sampler2D uHistory;
+layout(set = 0, binding = 2) uniform sampler2D uDepth;
+
+layout(push_constant) uniform PushData {
+    mat4 reprojection;
+    vec2 invScreenSize;
+    float blendCurrent;
+    float historyValid;
+    float sharpAmount;
+    float pad0;
+    float pad1;
+    float pad2;
+} pc;
+
+vec3 RgbToYCoCg(vec3 c) {
+    return vec3(0.25 * c.r + 0.5 * c.g + 0.25 * c.b, 0.5 * c.r - 0.5 * c.b, -0.25 * c.r + 0.5 * c.g - 0.25 * c.b);
+}
+
+vec3 YCoCgToRgb(vec3 c) { return vec3(c.x + c.y - c.z, c.x + c.z, c.x - c.y - c.z); }
+
+vec3 Tap(vec2 offset) { return textureLod(uCurrent, fragUV + offset * pc.invScreenSize, 0.0).rgb; }
+
+void main() {
+    vec3 current = texture(uCurrent, fragUV).rgb;
+    float depth = textureLod(uDepth, fragUV, 0.0).r;
+    vec4 prevClip = pc.reprojection * vec4(fragUV * 2.0 - 1.0, depth, 1.0);
+    prevClip /= prevClip.w;
+    vec2 prevUV = prevClip.xy * 0.5 + 0.5;
+    if (pc.historyValid < 0.5 || any(lessThan(prevUV, vec2(0.0))) || any(greaterThan(prevUV, vec2(1.0)))) {
+        outColor = vec4(current, 1.0);
+        return;
+    }
+    vec3 cMin = RgbToYCoCg(current);
+    vec3 cMax = cMin;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            vec3 s = RgbToYCoCg(Tap(vec2(dx, dy)));
+            cMin = min(cMin, s);
+            cMax = max(cMax, s);
+        }
+    }
+    vec3 history = YCoCgToRgb(clamp(RgbToYCoCg(texture(uHistory, prevUV).rgb), cMin, cMax));
+    vec3 result = mix(history, current, pc.blendCurrent);
+    if (pc.sharpAmount > 0.0) {
+        vec3 lowpass = 0.25 * (Tap(vec2(-1, 0)) + Tap(vec2(1, 0)) + Tap(vec2(0, -1)) + Tap(vec2(0, 1)));
+        result = max(result + (result - lowpass) * pc.sharpAmount, vec3(0.0));
+    }
+    outColor = vec4(result, 1.0);
+}
