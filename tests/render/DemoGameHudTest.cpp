@@ -118,8 +118,10 @@ TEST(DemoGameHud, TheDemoSetsUpAndDrawsItsHudOverTheFrame) {
     EXPECT_GT(health[1], health[2] + 60);
     const unsigned char* mana = AtDesign(image, 170, 80);  // 50 of 50 Mana: blue
     EXPECT_GT(mana[2], mana[0] + 80);
-    const unsigned char* minimap = AtDesign(image, 1785, 190);  // inside the disc, below the markers: dark
-    EXPECT_LT(0.299 * minimap[0] + 0.587 * minimap[1] + 0.114 * minimap[2], 60.0);
+    // Inside the disc, below the markers: dark. The disc is translucent, and the
+    // weather's clear noon (sun overhead, no fog) lights the scene behind it.
+    const unsigned char* minimap = AtDesign(image, 1785, 190);
+    EXPECT_LT(0.299 * minimap[0] + 0.587 * minimap[1] + 0.114 * minimap[2], 90.0);
     // The minimap shows the gold orbs round the player: some marker pixel is gold.
     bool gold = false;
     for (float y = 110; y < 160 && !gold; y += 1)

@@ -966,9 +966,11 @@ TEST(RenderProgram, TheSettingsMenuDrawsOverTheHudFromAnExecLine) {
 
     Pixels image;
     ASSERT_TRUE(LoadPng(shot, image));
-    const unsigned char* health = AtDesign(image, 170, 40);  // the HUD's health bar is covered
+    // The HUD's health bar is covered: no green, and dark under the near-opaque
+    // backdrop (the clear-noon scene behind it is bright).
+    const unsigned char* health = AtDesign(image, 170, 40);
     EXPECT_FALSE(health[1] > health[0] + 60 && health[1] > health[2] + 60);
-    EXPECT_LT(Luma(health), 60.0f);
+    EXPECT_LT(Luma(health), 80.0f);
     // "SETTINGS" in gold around (960, 240).
     int gold = 0;
     for (float y = 200; y < 300; y += 2)
@@ -1045,8 +1047,11 @@ TEST(RenderProgram, TheVoiceMenuDrawsOverTheHudFromAnExecLine) {
 
     Pixels image;
     ASSERT_TRUE(LoadPng(shot, image));
-    const unsigned char* health = AtDesign(image, 170, 40);  // the HUD's health bar is covered
-    EXPECT_LT(Luma(health), 60.0f);
+    // The HUD's health bar is covered: no green, and dark under the near-opaque
+    // backdrop (the clear-noon scene behind it is bright).
+    const unsigned char* health = AtDesign(image, 170, 40);
+    EXPECT_FALSE(health[1] > health[0] + 60 && health[1] > health[2] + 60);
+    EXPECT_LT(Luma(health), 80.0f);
     // "VOICE" in gold around (960, 240).
     int gold = 0;
     for (float y = 200; y < 300; y += 2)
