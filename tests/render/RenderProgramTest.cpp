@@ -946,44 +946,57 @@ TEST(RenderProgram, AScriptShownWidgetFileDrawsOverTheGame) {
     EXPECT_GT(health[1], health[0] + 60);
 }
 
-// "zorv.settingsMenu" from an --exec line pushes the settings menu over the HUD:
-// its near-opaque backdrop hides the HUD, the gold title sits at the top and
-// the first row is highlighted.
-TEST(RenderProgram, TheSettingsMenuDrawsOverTheHudFromAnExecLine) {
+namespace {
+
+// A game run whose one --exec line is a Lua call that pushes a named menu (the
+// first, id 64) over the HUD; false when the run or its screenshot failed.
+bool ShowMenuOverHud(const std::string& call, const char* file, Pixels& image) {
     RenderWorkspace ws;
-    const fs::path shot = ws.root / "settings.png";
+    const fs::path shot = ws.root / file;
     const RunResult r = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--screenshot=" + shot.string(),
-                                "--exec=lua zorv.settingsMenu()"});
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+                                "--exec=lua " + call});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    if (r.exitCode != 0) return false;
     ExpectNoValidationMessages(r);
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[App] Screen manager initialized (HUD active, ", "[App] ScreenManager: registering screen id=64",
-                                 "[App] ScreenManager: pushing screen id=64", "[App] --exec: lua zorv.settingsMenu() -> ",
+                                 "[App] ScreenManager: pushing screen id=64", "[App] --exec: lua " + call + " -> ",
                                  "[App] --screenshot: wrote"},
                                 &missing))
         << missing;
+    return LoadPng(shot, image);
+}
 
-    Pixels image;
-    ASSERT_TRUE(LoadPng(shot, image));
+// The menu hides the HUD, its gold title lies between x0 and x1 around y 250,
+// and the first row (at selectedY) is tinted gold where the row at plainY is not.
+void ExpectMenuOverHud(const Pixels& image, float titleX0, float titleX1, float selectedY, float plainY) {
     // The HUD's health bar is covered: no green, and dark under the near-opaque
     // backdrop (the clear-noon scene behind it is bright).
     const unsigned char* health = AtDesign(image, 170, 40);
     EXPECT_FALSE(health[1] > health[0] + 60 && health[1] > health[2] + 60);
     EXPECT_LT(Luma(health), 80.0f);
-    // "SETTINGS" in gold around (960, 240).
     int gold = 0;
     for (float y = 200; y < 300; y += 2)
-        for (float x = 760; x < 1160; x += 2) {
+        for (float x = titleX0; x < titleX1; x += 2) {
             const unsigned char* p = AtDesign(image, x, y);
             if (p[0] > 180 && p[1] > 150 && p[2] < 140) ++gold;
         }
     EXPECT_GT(gold, 20);
-    // Seven rows from y 318, 80 apart; the first is tinted gold, the third is not.
-    const unsigned char* selected = AtDesign(image, 700, 322);
-    const unsigned char* plain = AtDesign(image, 700, 482);
+    const unsigned char* selected = AtDesign(image, 700, selectedY);
+    const unsigned char* plain = AtDesign(image, 700, plainY);
     EXPECT_GT(int(selected[0]), int(plain[0]) + 15);
     EXPECT_GT(int(selected[0]), int(selected[2]) + 10);
+}
+
+}  // namespace
+
+// "zorv.settingsMenu" from an --exec line pushes the settings menu over the HUD:
+// "SETTINGS" in gold around (960, 240); seven rows from y 318, 80 apart.
+TEST(RenderProgram, TheSettingsMenuDrawsOverTheHudFromAnExecLine) {
+    Pixels image;
+    ASSERT_TRUE(ShowMenuOverHud("zorv.settingsMenu()", "settings.png", image));
+    ExpectMenuOverHud(image, 760, 1160, 322, 482);
 }
 
 // A ring of models around the camera, half of them outside the view: culled on
@@ -1027,39 +1040,13 @@ TEST(RenderProgram, AFieldOfGpuParticlesMatchesItsBaseline) {
         << missing;
 }
 
-// "zorv.voiceMenu" from an --exec line pushes the voice menu over the HUD: the
-// gold title, the microphone status line in blue under it and nine rows, the
-// first highlighted.
+// "zorv.voiceMenu" from an --exec line pushes the voice menu over the HUD:
+// "VOICE" in gold, the microphone status line in blue under it and nine rows
+// squeezed in from y 350, about 69 apart.
 TEST(RenderProgram, TheVoiceMenuDrawsOverTheHudFromAnExecLine) {
-    RenderWorkspace ws;
-    const fs::path shot = ws.root / "voice.png";
-    const RunResult r = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--screenshot=" + shot.string(),
-                                "--exec=lua zorv.voiceMenu()"});
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
-    std::string missing;
-    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
-                                {"[App] Screen manager initialized (HUD active, ", "[App] ScreenManager: registering screen id=64",
-                                 "[App] ScreenManager: pushing screen id=64", "[App] --exec: lua zorv.voiceMenu() -> ",
-                                 "[App] --screenshot: wrote"},
-                                &missing))
-        << missing;
-
     Pixels image;
-    ASSERT_TRUE(LoadPng(shot, image));
-    // The HUD's health bar is covered: no green, and dark under the near-opaque
-    // backdrop (the clear-noon scene behind it is bright).
-    const unsigned char* health = AtDesign(image, 170, 40);
-    EXPECT_FALSE(health[1] > health[0] + 60 && health[1] > health[2] + 60);
-    EXPECT_LT(Luma(health), 80.0f);
-    // "VOICE" in gold around (960, 240).
-    int gold = 0;
-    for (float y = 200; y < 300; y += 2)
-        for (float x = 810; x < 1110; x += 2) {
-            const unsigned char* p = AtDesign(image, x, y);
-            if (p[0] > 180 && p[1] > 150 && p[2] < 140) ++gold;
-        }
-    EXPECT_GT(gold, 20);
+    ASSERT_TRUE(ShowMenuOverHud("zorv.voiceMenu()", "voice.png", image));
+    ExpectMenuOverHud(image, 810, 1110, 362, 500);
     // "This game does not use voice chat" in pale blue around y 345.
     int blue = 0;
     for (float y = 330; y < 362; y += 1)
@@ -1068,11 +1055,6 @@ TEST(RenderProgram, TheVoiceMenuDrawsOverTheHudFromAnExecLine) {
             if (p[2] > 140 && p[2] > p[0] + 30) ++blue;
         }
     EXPECT_GT(blue, 20);
-    // Nine rows squeezed in from y 350, about 69 apart; the first is tinted gold, the third is not.
-    const unsigned char* selected = AtDesign(image, 700, 362);
-    const unsigned char* plain = AtDesign(image, 700, 500);
-    EXPECT_GT(int(selected[0]), int(plain[0]) + 15);
-    EXPECT_GT(int(selected[0]), int(selected[2]) + 10);
 }
 
 // The procedural landscape: a heightmap with grass, dirt, rock and snow
