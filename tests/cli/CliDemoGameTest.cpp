@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -46,7 +47,7 @@ struct ProgramCase {
 TEST(CliDemoGame, EveryProgramRegistersAndRunsTheDemoGame) {
     for (const ProgramCase& c : {ProgramCase{"engine", ZORV_ENGINE_EXE, {"--headless"}},
                                  ProgramCase{"runtime", ZORV_RUNTIME_EXE, {"--headless"}},
-                                 ProgramCase{"server", ZORV_SERVER_EXE, {}}}) {
+                                 ProgramCase{"server", ZORV_SERVER_EXE, {"--port=" + std::to_string(FreeUdpPort())}}}) {
         SCOPED_TRACE(c.name);
         Workspace ws;
         const fs::path project = CopyDemoProject(ws);

@@ -14,20 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/UdpSocket.h"
+#include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
 
 using namespace zorv::test;
 
 namespace {
-
-// A port the system just handed out; released again for the server to take.
-std::uint16_t FreeUdpPort() {
-    zorv::platform::SocketHandle s = zorv::platform::OpenUdpSocket();
-    std::uint16_t port = 0;
-    if (zorv::platform::BindUdpSocket(s, 0)) port = zorv::platform::GetLocalPort(s).value_or(0);
-    zorv::platform::CloseSocket(s);
-    return port;
-}
 
 // A TCP port on 127.0.0.1 the system just handed out, released again.
 std::uint16_t FreeTcpPort() {

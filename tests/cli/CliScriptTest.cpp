@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/UdpSocket.h"
+#include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -42,15 +43,6 @@ struct ScriptCase {
 };
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
-
-// A UDP port the system just handed out, so a server case never competes for the default port.
-std::string FreeServerPortOption() {
-    zorv::platform::SocketHandle s = zorv::platform::OpenUdpSocket();
-    std::uint16_t port = 0;
-    if (zorv::platform::BindUdpSocket(s, 0)) port = zorv::platform::GetLocalPort(s).value_or(0);
-    zorv::platform::CloseSocket(s);
-    return "--port=" + std::to_string(port);
-}
 
 class CliScript : public ::testing::TestWithParam<ScriptCase> {};
 

@@ -11,6 +11,7 @@
 
 #include "platform/Thread.h"
 #include "platform/UdpSocket.h"
+#include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -57,16 +58,6 @@ const std::vector<std::string> kShutdownOrder = {
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-// A UDP port the system just handed out, so server cases running side by side
-// (and other servers on the machine) never compete for the default port.
-std::string FreeServerPortOption() {
-    zorv::platform::SocketHandle s = zorv::platform::OpenUdpSocket();
-    std::uint16_t port = 0;
-    if (zorv::platform::BindUdpSocket(s, 0)) port = zorv::platform::GetLocalPort(s).value_or(0);
-    zorv::platform::CloseSocket(s);
-    return "--port=" + std::to_string(port);
 }
 
 std::vector<Case> Cases() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CliPorts.h"
 #include "CliSupport.h"
 
 namespace zorv::test {
@@ -164,7 +165,10 @@ TEST(CliBlueprint, ServerAndRuntimeRunSceneBlueprints) {
         std::ofstream(game / "Game.zorvproj") << R"({"name": "Game", "settings": {"startupScene": "Scenes/Main.json"}})";
         std::ofstream(game / "Scenes" / "Main.json") << SceneWith(kPath);
         std::ofstream(game / kPath) << PrintAfter("On Create", "String", "\"created\"");
-        const RunResult result = RunProgram(program, {"--headless", "--frames=3", "--project=game/Game.zorvproj"}, ws, ws.root);
+        std::vector<std::string> args{"--headless", "--frames=3", "--project=game/Game.zorvproj"};
+        // The server takes a port of its own: other tests may hold the default.
+        if (std::string(exe) == ZORV_SERVER_EXE) args.push_back("--port=" + std::to_string(FreeUdpPort()));
+        const RunResult result = RunProgram(program, args, ws, ws.root);
         ASSERT_FALSE(result.timedOut) << exe;
         EXPECT_EQ(result.exitCode, 0) << exe << result.out << result.err;
         std::string missing;

@@ -40,6 +40,8 @@ rhi::Heightmap FlatLandscape(float height, uint32_t layer) {
 class TerrainTest : public RendererTest {
 protected:
     Image RenderView(const rhi::MeshData* terrain, int frames = 2) {
+        // Frames are compared pixel by pixel: no jitter or history carried between them.
+        renderer->settings.taaEnabled = false;
         core::World world;
         const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
         rhi::FrameView view = TestFrameView(world, kEye, kTarget, aspect);
