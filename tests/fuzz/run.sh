@@ -31,6 +31,7 @@ declare -A extra=(
   [config]=""
   [user_settings]=""
   [command_line]=""
+  [widget_file]=""
 )
 
 rm -rf "$generated"
