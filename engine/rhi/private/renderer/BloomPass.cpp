@@ -134,24 +134,8 @@ void BloomPass::Record(Renderer& r) {
         destination.layout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
         destination.access = RGAccess::ColorAttachment;
 
-        VkRenderingAttachmentInfo color{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-        color.imageView = destination.view;
-        color.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        color.loadOp = load ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-        color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-        rendering.renderArea = {{0, 0}, {destination.width, destination.height}};
-        rendering.layerCount = 1;
-        rendering.colorAttachmentCount = 1;
-        rendering.pColorAttachments = &color;
-        vkCmdBeginRendering(cmd, &rendering);
-        const VkViewport viewport{0.0f, 0.0f, float(destination.width), float(destination.height), 0.0f, 1.0f};
-        const VkRect2D scissor{{0, 0}, {destination.width, destination.height}};
-        vkCmdSetViewport(cmd, 0, 1, &viewport);
-        vkCmdSetScissor(cmd, 0, 1, &scissor);
-        cb->BindPipeline(pipeline);
-        const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline);
-        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set, 0, nullptr);
+        const VkPipelineLayout layout =
+            detail::BeginFullTargetDraw(cb, destination.view, destination.width, destination.height, load, pipeline, set);
         BloomPC pc;
         pc.invSourceSize[0] = 1.0f / float(source.width);
         pc.invSourceSize[1] = 1.0f / float(source.height);

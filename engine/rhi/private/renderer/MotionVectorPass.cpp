@@ -84,24 +84,8 @@ void MotionVectorPass::Record(Renderer& r) {
         graph.AddPass("motion.toWrite", {{t, RGAccess::ColorAttachment}}, nullptr);
         graph.Execute(cmd);
     }
-    VkRenderingAttachmentInfo color{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    color.imageView = target.view;
-    color.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    color.loadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-    color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    rendering.renderArea = {{0, 0}, {target.width, target.height}};
-    rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachments = &color;
-    vkCmdBeginRendering(cmd, &rendering);
-    const VkViewport viewport{0.0f, 0.0f, float(target.width), float(target.height), 0.0f, 1.0f};
-    const VkRect2D scissor{{0, 0}, {target.width, target.height}};
-    vkCmdSetViewport(cmd, 0, 1, &viewport);
-    vkCmdSetScissor(cmd, 0, 1, &scissor);
-    cb->BindPipeline(pipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set, 0, nullptr);
+    const VkPipelineLayout layout =
+        detail::BeginFullTargetDraw(cb, target.view, target.width, target.height, false, pipeline.get(), set);
     MotionPC pc;
     pc.inverseCurrVP = glm::inverse(r.unjitteredViewProj);
     pc.prevVP = previousViewProj;

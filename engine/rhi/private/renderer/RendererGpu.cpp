@@ -226,6 +226,30 @@ VkPipelineLayout PipelineLayoutHandle(IRHIPipeline* pipeline) {
     return VK_NULL_HANDLE;
 }
 
+VkPipelineLayout BeginFullTargetDraw(IRHICommandBuffer* commandBuffer, VkImageView view, uint32_t width, uint32_t height,
+                                     bool load, IRHIPipeline* pipeline, VkDescriptorSet set) {
+    VkCommandBuffer cmd = CommandBufferHandle(commandBuffer);
+    VkRenderingAttachmentInfo color{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    color.imageView = view;
+    color.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    color.loadOp = load ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+    color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    rendering.renderArea = {{0, 0}, {width, height}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachments = &color;
+    vkCmdBeginRendering(cmd, &rendering);
+    const VkViewport viewport{0.0f, 0.0f, float(width), float(height), 0.0f, 1.0f};
+    const VkRect2D scissor{{0, 0}, {width, height}};
+    vkCmdSetViewport(cmd, 0, 1, &viewport);
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    commandBuffer->BindPipeline(pipeline);
+    const VkPipelineLayout layout = PipelineLayoutHandle(pipeline);
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set, 0, nullptr);
+    return layout;
+}
+
 bool SubmitOneTime(vulkan::VulkanDevice* vk, const std::function<void(VkCommandBuffer)>& record) {
     VkDevice device = vk->device;
     VkCommandPoolCreateInfo poolInfo{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};

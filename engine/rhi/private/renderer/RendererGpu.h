@@ -93,6 +93,12 @@ VkCommandBuffer CommandBufferHandle(IRHICommandBuffer* commandBuffer);
 VkPipeline PipelineHandle(IRHIPipeline* pipeline);
 VkPipelineLayout PipelineLayoutHandle(IRHIPipeline* pipeline);
 
+// Begins rendering into one whole colour target (its contents kept when load
+// is set), sets the matching viewport and scissor and binds the pipeline with
+// its one descriptor set at 0; answers the pipeline's layout for push constants.
+VkPipelineLayout BeginFullTargetDraw(IRHICommandBuffer* commandBuffer, VkImageView view, uint32_t width, uint32_t height,
+                                     bool load, IRHIPipeline* pipeline, VkDescriptorSet set);
+
 // Records through the callable on a transient pool, submits to the graphics
 // queue and waits for it to go idle; false when any step failed (logged).
 bool SubmitOneTime(vulkan::VulkanDevice* vk, const std::function<void(VkCommandBuffer)>& record);

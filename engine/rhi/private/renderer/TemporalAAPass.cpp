@@ -164,24 +164,8 @@ void TemporalAAPass::Record(Renderer& r) {
                       nullptr);
         graph.Execute(cmd);
     }
-    VkRenderingAttachmentInfo color{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    color.imageView = out.view;
-    color.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    color.loadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-    color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    rendering.renderArea = {{0, 0}, {out.width, out.height}};
-    rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachments = &color;
-    vkCmdBeginRendering(cmd, &rendering);
-    const VkViewport viewport{0.0f, 0.0f, float(out.width), float(out.height), 0.0f, 1.0f};
-    const VkRect2D scissor{{0, 0}, {out.width, out.height}};
-    vkCmdSetViewport(cmd, 0, 1, &viewport);
-    vkCmdSetScissor(cmd, 0, 1, &scissor);
-    cb->BindPipeline(pipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[index], 0, nullptr);
+    const VkPipelineLayout layout =
+        detail::BeginFullTargetDraw(cb, out.view, out.width, out.height, false, pipeline.get(), sets[index]);
     TaaPC pc;
     pc.reprojection = previousViewProj * glm::inverse(r.unjitteredViewProj);
     pc.invScreenSize[0] = 1.0f / float(out.width);
