@@ -6,6 +6,7 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/SkinningPass.h"
+#include "rhi/private/renderer/AsyncSkinningCommands.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_check.h"
@@ -42,6 +43,11 @@ static_assert(sizeof(SkinningLayout) == 36);
 bool SkinningPass::Create(Renderer& r) {
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !r.device) return false;
+    // The checks answer for a missing pipeline too, so they come first.
+    if (!commandsRegistered) {
+        RegisterAsyncSkinningCommands(r, *this);
+        commandsRegistered = true;
+    }
     setLayout0 = detail::CreateSetLayout(vk, {{0, kStorage, kC}, {1, kStorage, kC}, {2, kStorage, kC}});
     if (!setLayout0) {
         core::Log<"Rendering">(LogLevel::Warning, "Skinning: set0 layout failed");
@@ -87,6 +93,12 @@ bool SkinningPass::CreatePipeline(Renderer& r) {
 
 void SkinningPass::Destroy(Renderer& r) {
     vulkan::VulkanDevice* vk = r.vk;
+    if (commandsRegistered) {
+        UnregisterAsyncSkinningCommands();
+        commandsRegistered = false;
+    }
+    armedMeshId = -1;
+    asyncEnabled = false;
     meshes.clear();
     pipeline.reset();
     if (vk && vk->device && descriptorPool) {
@@ -155,13 +167,31 @@ uint32_t SkinningPass::Register(Renderer& r, const MeshData& mesh, uint32_t bone
     return id;
 }
 
-void SkinningPass::UpdateBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count) {
+void SkinningPass::RecordDispatches(VkCommandBuffer cmd) {
+    if (!pipeline) return;
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(pipeline.get()));
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
+    for (SkinnedMeshRecord& m : meshes) {
+        if (!m.dirty) continue;
+        const VkDescriptorSet sets[2] = {m.set0, m.set1};
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 2, sets, 0, nullptr);
+        vkCmdDispatch(cmd, m.groupCount, 1, 1);
+        m.dirty = false;
+    }
+}
+
+SkinnedMeshRecord* SkinningPass::Find(uint32_t meshID) {
     auto it = std::find_if(meshes.begin(), meshes.end(),
                            [meshID](const SkinnedMeshRecord& m) { return m.meshID == meshID; });
-    if (it == meshes.end()) return;
-    const uint32_t n = matrices ? std::min(count, it->boneCount) : 0u;
-    if (n > 0) it->pendingBones.assign(matrices, matrices + n);
-    it->dirty = true;
+    return it == meshes.end() ? nullptr : &*it;
+}
+
+void SkinningPass::UpdateBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count) {
+    SkinnedMeshRecord* record = Find(meshID);
+    if (!record) return;
+    const uint32_t n = matrices ? std::min(count, record->boneCount) : 0u;
+    if (n > 0) record->pendingBones.assign(matrices, matrices + n);
+    record->dirty = true;
 }
 
 void SkinningPass::Record(Renderer& r) {
@@ -203,16 +233,10 @@ void SkinningPass::Record(Renderer& r) {
                              nullptr, 0, nullptr);
     }
 
+    // Without a separate compute submission in the frame the dispatches run here
+    // on the graphics queue, r.async.skinning or not.
     const uint32_t timer = r.BeginGPUTimer("Skinning");
-    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(pipeline.get()));
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
-    for (SkinnedMeshRecord& m : meshes) {
-        if (!m.dirty) continue;
-        const VkDescriptorSet sets[2] = {m.set0, m.set1};
-        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 2, sets, 0, nullptr);
-        vkCmdDispatch(cmd, m.groupCount, 1, 1);
-        m.dirty = false;
-    }
+    RecordDispatches(cmd);
     r.EndGPUTimer(timer);
 
     VkBufferMemoryBarrier after{VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER};

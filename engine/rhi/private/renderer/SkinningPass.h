@@ -50,12 +50,21 @@ public:
     void UpdateBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count);
     // Skins every mesh with new bones into the megabuffer; records into the open frame.
     void Record(Renderer& r);
+    // Binds the pipeline and dispatches every mesh whose flag is set, in
+    // registration order, clearing the flag; barriers are the caller's.
+    void RecordDispatches(VkCommandBuffer cmd);
+    SkinnedMeshRecord* Find(uint32_t meshID);
 
     VkDescriptorSetLayout setLayout0 = VK_NULL_HANDLE;
     VkDescriptorSetLayout setLayout1 = VK_NULL_HANDLE;
     VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
     std::unique_ptr<IRHIPipeline> pipeline;
     std::vector<SkinnedMeshRecord> meshes;
+    // r.async.skinning: dispatches wanted on the async-compute queue.
+    bool asyncEnabled = false;
+    // The cube r.async.skinning.arm registered last; -1 before any.
+    int32_t armedMeshId = -1;
+    bool commandsRegistered = false;
 };
 
 }  // namespace zorv::rhi
