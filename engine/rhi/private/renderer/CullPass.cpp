@@ -12,10 +12,12 @@
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_render_graph.h"
 
 namespace zorv::rhi {
 
 using core::LogLevel;
+using vulkan::RGAccess;
 
 namespace {
 
@@ -125,33 +127,57 @@ bool CullPass::Record(Renderer& r, const std::vector<Candidate>& candidates,
     r.cullInstanceBuffers[f]->UpdateData(candidates.data(), candidates.size() * sizeof(Candidate), 0);
     r.drawIndirectBuffers[f]->UpdateData(commands.data(), commands.size() * sizeof(DrawIndexedIndirectCommand), 0);
 
+    // Planned by a graph of its own: the dispatches sit between the upload and
+    // the barrier that hands the results to the indirect draws. The previous
+    // frame's draws of these buffers finished with its fence; the draws recorded
+    // earlier in this frame read other buffers.
+    const std::vector<CullDispatch> dispatches = PlanCullDispatches(commands, slotCounts);
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[f].commandBuffer.get());
-    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(pipeline.get()));
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 1, &sets[f], 0, nullptr);
-    // The previous frame's indirect draws of this slot's buffers finished with its fence; the
-    // draws recorded earlier in this frame read other buffers.
+    vulkan::RenderGraph graph;
+    const uint32_t inCandidates =
+        graph.ImportBuffer("cull.candidates", detail::BufferHandle(r.cullInstanceBuffers[f].get()), RGAccess::None);
+    const uint32_t visible =
+        graph.ImportBuffer("cull.visible", detail::BufferHandle(r.instanceBuffers[f].get()), RGAccess::None);
+    const uint32_t indirect =
+        graph.ImportBuffer("cull.indirect", detail::BufferHandle(r.drawIndirectBuffers[f].get()), RGAccess::None);
+    IRHIPipeline* cullPipeline = pipeline.get();
+    const VkDescriptorSet set = sets[f];
     CullPushConstants push;
     for (int i = 0; i < 6; ++i) push.frustumPlanes[i] = r.frustumPlanes[i];
+    graph.AddPass("cull",
+                  {{inCandidates, RGAccess::ComputeShaderRead},
+                   {visible, RGAccess::ComputeShaderWrite},
+                   {indirect, RGAccess::ComputeShaderWrite}},
+                  [cullPipeline, set, push, &dispatches](VkCommandBuffer c) mutable {
+                      vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(cullPipeline));
+                      const VkPipelineLayout layout = detail::PipelineLayoutHandle(cullPipeline);
+                      vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 1, &set, 0, nullptr);
+                      for (const CullDispatch& d : dispatches) {
+                          push.meshIndex = d.slot;
+                          push.candidateBase = d.candidateBase;
+                          push.candidateCount = d.candidateCount;
+                          push.visibleBase = d.visibleBase;
+                          vkCmdPushConstants(c, layout, VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(push), &push);
+                          vkCmdDispatch(c, d.groups, 1, 1);
+                      }
+                  });
+    graph.AddPass("postCullSync", {{visible, RGAccess::VertexShaderRead}, {indirect, RGAccess::IndirectArgument}},
+                  [](VkCommandBuffer) {});
+    graph.Execute(cmd);
+    return true;
+}
+
+std::vector<CullDispatch> PlanCullDispatches(const std::vector<DrawIndexedIndirectCommand>& commands,
+                                             const std::vector<uint32_t>& slotCounts) {
+    std::vector<CullDispatch> out;
     uint32_t base = 0;
     for (uint32_t s = 0; s < commands.size() && s < slotCounts.size(); ++s) {
         const uint32_t count = slotCounts[s];
         if (count == 0) continue;
-        push.meshIndex = s;
-        push.candidateBase = base;
-        push.candidateCount = count;
-        push.visibleBase = commands[s].firstInstance;
-        vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(push), &push);
-        vkCmdDispatch(cmd, (count + kCullGroupSize - 1) / kCullGroupSize, 1, 1);
+        out.push_back({s, base, count, commands[s].firstInstance, (count + kCullGroupSize - 1) / kCullGroupSize});
         base += count;
     }
-    VkMemoryBarrier done{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
-    done.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
-    done.dstAccessMask = VK_ACCESS_INDIRECT_COMMAND_READ_BIT | VK_ACCESS_SHADER_READ_BIT;
-    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
-                         VK_PIPELINE_STAGE_DRAW_INDIRECT_BIT | VK_PIPELINE_STAGE_VERTEX_SHADER_BIT, 0, 1, &done, 0,
-                         nullptr, 0, nullptr);
-    return true;
+    return out;
 }
 
 void CullPass::RegisterCommands(Renderer& r) {

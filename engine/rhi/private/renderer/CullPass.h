@@ -33,6 +33,19 @@ static_assert(sizeof(CullPushConstants) == 112);
 
 inline constexpr uint32_t kCullGroupSize = 64;
 
+// One cull dispatch: a mesh slot's candidates and where its survivors go.
+struct CullDispatch {
+    uint32_t slot = 0;
+    uint32_t candidateBase = 0;
+    uint32_t candidateCount = 0;
+    uint32_t visibleBase = 0;
+    uint32_t groups = 0;  // one thread a candidate
+};
+// Slots in ascending order, those without candidates left out; candidates are
+// packed slot after slot, survivors start at the slot's firstInstance.
+std::vector<CullDispatch> PlanCullDispatches(const std::vector<DrawIndexedIndirectCommand>& commands,
+                                             const std::vector<uint32_t>& slotCounts);
+
 class CullPass {
 public:
     // False (logged as a warning) leaves the scene on the CPU path and registers no commands.
