@@ -515,6 +515,10 @@ public:
     uint32_t captureHeight = 0;
     uint32_t captureRotation = 0;
     Format captureFormat = Format::Undefined;
+
+    // Sets handed out by the main and overflow pools since they were made: a
+    // rebuild that allocates again instead of rewriting its sets shows here.
+    uint64_t descriptorSetsAllocated = 0;
 };
 
 }  // namespace zorv::rhi

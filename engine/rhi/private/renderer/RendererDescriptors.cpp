@@ -103,6 +103,7 @@ bool Renderer::CreateDescriptorInfrastructure() {
 
 VkResult Renderer::AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, VkDescriptorSet* sets) {
     VkResult result = vkAllocateDescriptorSets(vk->device, &request, sets);
+    if (result == VK_SUCCESS) descriptorSetsAllocated += request.descriptorSetCount;
     if (!IsExhaustion(result)) return result;
     const bool ours = request.descriptorPool == descriptorPool ||
                       std::find(overflowPools.begin(), overflowPools.end(), request.descriptorPool) !=
@@ -111,6 +112,7 @@ VkResult Renderer::AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, V
     if (!overflowPools.empty()) {
         request.descriptorPool = overflowPools.back();
         result = vkAllocateDescriptorSets(vk->device, &request, sets);
+        if (result == VK_SUCCESS) descriptorSetsAllocated += request.descriptorSetCount;
         if (!IsExhaustion(result)) return result;
     }
     VkDescriptorPoolCreateInfo poolInfo{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
@@ -129,7 +131,9 @@ VkResult Renderer::AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, V
     core::Log<"Rendering">(LogLevel::Info, "Descriptor pool exhausted (strict driver); overflow pool #{} created ({} sets)",
                            overflowPools.size(), maxSetsPerPool);
     request.descriptorPool = pool;
-    return vkAllocateDescriptorSets(vk->device, &request, sets);
+    result = vkAllocateDescriptorSets(vk->device, &request, sets);
+    if (result == VK_SUCCESS) descriptorSetsAllocated += request.descriptorSetCount;
+    return result;
 }
 
 VkDescriptorSet Renderer::AllocateSet(VkDescriptorSetLayout layout, VkDescriptorPool* pool) {
@@ -236,6 +240,7 @@ void Renderer::DestroyDescriptorInfrastructure() {
     overflowPools.clear();
     if (descriptorPool) vkDestroyDescriptorPool(vk->device, descriptorPool, nullptr);
     descriptorPool = VK_NULL_HANDLE;
+    descriptorSetsAllocated = 0;
     // Every set died with its pool.
     composite->set = VK_NULL_HANDLE;
     lightingSet = VK_NULL_HANDLE;
