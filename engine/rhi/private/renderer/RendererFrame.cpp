@@ -13,6 +13,7 @@
 #include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/MotionVectorPass.h"
+#include "rhi/private/renderer/GpuZoneStats.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -121,23 +122,7 @@ void Renderer::RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex) {
     };
     passResults.clear();
     auto record = [this](const std::string& name, uint32_t depth, double value) {
-        TimerRing& ring = timerRings[name];
-        ring.samples[ring.position] = value;
-        ring.position = (ring.position + 1) % ring.samples.size();
-        ring.count = std::min<uint32_t>(ring.count + 1, static_cast<uint32_t>(ring.samples.size()));
-        GpuPassResult row;
-        row.name = name;
-        row.lastMs = value;
-        row.minMs = row.maxMs = ring.samples[0];
-        double sum = 0.0;
-        for (uint32_t i = 0; i < ring.count; ++i) {
-            sum += ring.samples[i];
-            row.minMs = std::min(row.minMs, ring.samples[i]);
-            row.maxMs = std::max(row.maxMs, ring.samples[i]);
-        }
-        row.avgMs = sum / ring.count;
-        row.depth = depth;
-        passResults.push_back(std::move(row));
+        passResults.push_back(AddZoneSample(timerRings[name], name, depth, value));
     };
     const double frameMs = ms(ticks[0], ticks[1]);
     record("Frame", 0, frameMs);

@@ -1,0 +1,48 @@
+// The r.profilegpu rows: a ring of the last 60 samples per zone.
+
+#include <gtest/gtest.h>
+
+#include "rhi/private/renderer/GpuZoneStats.h"
+
+namespace zorv::test {
+namespace {
+
+TEST(GpuZoneStatsTest, RowsCoverTheLastSixtySamples) {
+    rhi::Renderer::TimerRing ring;
+    // The first sample is last, average, minimum and maximum at once.
+    rhi::GpuPassResult row = rhi::AddZoneSample(ring, "Scene", 1, 2.5);
+    EXPECT_EQ(row.name, "Scene");
+    EXPECT_EQ(row.depth, 1u);
+    EXPECT_DOUBLE_EQ(row.lastMs, 2.5);
+    EXPECT_DOUBLE_EQ(row.avgMs, 2.5);
+    EXPECT_DOUBLE_EQ(row.minMs, 2.5);
+    EXPECT_DOUBLE_EQ(row.maxMs, 2.5);
+
+    struct Step {
+        int samples;  // added before checking, each of value `ms`
+        double ms;
+        double avg, min, max;
+        uint32_t count;
+    };
+    // Samples 2..60 are 1.0: the ring is full with one 2.5 in it. The 61st
+    // replaces the 2.5, and from then on the average is over 60 samples.
+    const Step steps[] = {
+        {59, 1.0, (2.5 + 59.0) / 60.0, 1.0, 2.5, 60},
+        {1, 1.0, 1.0, 1.0, 1.0, 60},
+        {1, 7.0, (59.0 + 7.0) / 60.0, 1.0, 7.0, 60},
+        {59, 0.5, (0.5 * 59 + 7.0) / 60.0, 0.5, 7.0, 60},
+        {1, 0.5, 0.5, 0.5, 0.5, 60},
+    };
+    for (const Step& s : steps) {
+        for (int i = 0; i < s.samples; ++i) row = rhi::AddZoneSample(ring, "Scene", 1, s.ms);
+        SCOPED_TRACE("after samples of " + std::to_string(s.ms));
+        EXPECT_DOUBLE_EQ(row.lastMs, s.ms);
+        EXPECT_NEAR(row.avgMs, s.avg, 1e-12);
+        EXPECT_DOUBLE_EQ(row.minMs, s.min);
+        EXPECT_DOUBLE_EQ(row.maxMs, s.max);
+        EXPECT_EQ(ring.count, s.count);
+    }
+}
+
+}  // namespace
+}  // namespace zorv::test
