@@ -36,7 +36,6 @@ public:
     // one graphics batch.
     void Build(bool asyncQueueAvailable);
 
-    uint32_t PassCount() const { return static_cast<uint32_t>(m_passes.size()); }
     const std::vector<AsyncComputeBatch>& Batches() const { return m_batches; }
     const std::vector<AsyncComputeEdge>& Edges() const { return m_edges; }
     uint32_t AsyncBatchCount() const;

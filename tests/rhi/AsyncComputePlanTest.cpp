@@ -26,7 +26,6 @@ AsyncComputePlan SamplePlan() {
 
 TEST(AsyncComputePlanTest, SamplePlanSplitsTheComputeKindsIntoOneAsyncBatch) {
     AsyncComputePlan plan = SamplePlan();
-    ASSERT_EQ(plan.PassCount(), 8u);
     plan.Build(true);
     ASSERT_EQ(plan.Batches().size(), 3u);
     EXPECT_EQ(plan.AsyncBatchCount(), 1u);
@@ -58,7 +57,7 @@ TEST(AsyncComputePlanTest, QueueOfEachKindAndDependencyRules) {
     AsyncComputePlan plan;
     EXPECT_EQ(plan.AddPass(2, {0}), AsyncComputePlan::kInvalidPass);  // itself
     EXPECT_TRUE(log.Contains("AsyncComputePlan: pass 0 (kind 2) depends on pass 0, which is not added yet"));
-    EXPECT_EQ(plan.PassCount(), 0u);
+    // The refused pass took no id.
     EXPECT_EQ(plan.AddPass(2), 0u);
     EXPECT_EQ(plan.AddPass(2, {5}), AsyncComputePlan::kInvalidPass);
     // Two async passes apart, with graphics between: two async batches, each edge once.
