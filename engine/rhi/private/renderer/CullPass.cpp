@@ -194,6 +194,10 @@ void CullPass::RegisterCommands(Renderer& r) {
                                 if (!args.empty()) settings.mdiEnabled = args[0] != "0";
                                 return BoolReply("r.mdi", settings.mdiEnabled);
                             });
+    console.RegisterCommand("r.wireframe", "Toggle scene wireframe overlay (0/1).", [&settings](const Args& args) {
+        if (!args.empty()) settings.wireframe = args[0] != "0";
+        return BoolReply("r.wireframe", settings.wireframe);
+    });
     console.RegisterCommand(
         "r.scene.skipslot",
         "Skip the static-batch draw of one mesh slot (-1 = none, default). See r.cullstats for slot ids.",
@@ -227,7 +231,7 @@ void CullPass::RegisterCommands(Renderer& r) {
 void CullPass::UnregisterCommands() {
     if (!commandsRegistered) return;
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
-    for (const char* name : {"r.cull", "r.mdi", "r.scene.skipslot", "r.scene.draws", "r.cullstats"}) {
+    for (const char* name : {"r.cull", "r.mdi", "r.wireframe", "r.scene.skipslot", "r.scene.draws", "r.cullstats"}) {
         console.UnregisterCommand(name);
     }
     commandsRegistered = false;
