@@ -59,6 +59,13 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
     m_undoPanel.Bind(&m_history);
+    // Nothing is loaded until a reload is asked for.
+    std::string plugin = m_host.pluginPath;
+    if (plugin.empty()) {
+        const std::string program = m_host.executablePath.empty() ? platform::GetExecutablePath() : m_host.executablePath;
+        plugin = program.substr(0, program.find_last_of('/') + 1) + "ZorvEditorPlugin.dll";
+    }
+    m_liveCoding = std::make_unique<DllLiveCodingProvider>(std::move(plugin));
     RegisterConsoleCommands();
     core::Log<"Editor">(LogLevel::Info, "EditorApp initialized");
     (void)m_bookmarks.Load();
@@ -194,6 +201,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         (void)SaveScene(world);
     }
     if (ctrl && !shift && Pressed(gui, KeyCode::N)) NewScene(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::O)) OpenSceneDialog(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
     if (ctrl && !shift && Pressed(gui, KeyCode::X)) CutSelectedEntities(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::C)) CopySelectedEntities(world);
@@ -256,6 +264,11 @@ void EditorApp::RegisterConsoleCommands() {
     add("stat.game", "Show FPS + unit stats (game preset)", [this](const Args&) {
         m_stats = {true, true, false, false};
         return std::string("stat game");
+    });
+    add("live.coding.reload", "Reload the editor-plugin DLL via the Live Coding provider.", [this](const Args&) -> std::string {
+        if (!m_liveCoding) return "live.coding.reload: provider missing";
+        const bool ok = m_liveCoding->Reload();
+        return std::string("live.coding.reload: ") + (ok ? "ok" : "failed") + " (status: " + std::string(m_liveCoding->Status()) + ")";
     });
     add("editor.play", "Enter play-in-editor (F5).", needWorld([this](core::World& w, const Args&) {
             StartPlayInEditor(w);
@@ -407,6 +420,11 @@ void EditorApp::RegisterConsoleCommands() {
     clipboardCommand("editor.cut", "Cut the selected entities (Ctrl+X).", &EditorApp::CutSelectedEntities);
     clipboardCommand("editor.paste", "Paste the copied entities (Ctrl+V).", &EditorApp::PasteEntities);
     clipboardCommand("editor.duplicate", "Duplicate the selected entities (Ctrl+D).", &EditorApp::DuplicateSelectedEntities);
+    add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
+        needWorld([this](core::World& w, const Args& args) {
+            if (args.size() != 1) return std::string("usage: editor.export <path>");
+            return (ExportSelection(w, args[0]) ? "exported " : "not exported: ") + args[0];
+        }));
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
             return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "editor/EditorToast.h"
 #include "editor/EntitySelection.h"
 #include "editor/GizmoGeometry.h"
+#include "editor/LiveCodingProvider.h"
 #include "editor/MultiplayerPlay.h"
 #include "editor/PlaySession.h"
 #include "editor/TransformGizmo.h"
@@ -46,6 +48,8 @@ enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Ca
 struct EditorHost {
     // A save-file dialog; an empty answer is a cancel. Without one, saving an unnamed scene fails.
     std::function<std::string(const std::string& title, const std::string& defaultName)> saveFileDialog;
+    // An open-file dialog for scenes; an empty answer is a cancel.
+    std::function<std::string(const std::string& title)> openFileDialog;
     std::function<void()> requestExit;
     // Loads the default new scene into the cleared world.
     std::function<void(core::World&)> fillNewScene;
@@ -56,6 +60,8 @@ struct EditorHost {
     std::function<std::string()> projectFile;
     // Where the shipped samples are (copied into "projects" before they open).
     std::string samplesFolder;
+    // The live-coding plug-in; empty means "ZorvEditorPlugin.dll" beside the program.
+    std::string pluginPath;
 };
 
 class EditorApp {
@@ -102,6 +108,12 @@ public:
     void SaveSceneAs(core::World& world);
     bool SaveSceneTo(core::World& world, const std::string& path);
     void SaveAll(core::World& world);
+    // File > Open Scene... (Ctrl+O): the chosen file goes to RequestOpenScene.
+    void OpenSceneDialog(core::World& world);
+    // File > Export Selection...: the primary entity's transform, mesh, camera
+    // and audio source as a one-entity scene.
+    void ExportSelectionDialog(core::World& world);
+    bool ExportSelection(core::World& world, const std::string& path);
     void PromptUnsavedChanges(PendingSceneAction action, std::string path);
     // Another project: at once when nothing is unsaved, else through the prompt.
     void RequestOpenProject(core::World& world, const std::string& path);
@@ -110,6 +122,10 @@ public:
     void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_projectOpen = std::move(open); }
     void RunPendingSceneAction(core::World& world);
     void ResetUndoBaseline();
+    // The editor-only level data beside a scene file. Sections the editor has
+    // no tool for yet are carried from the load to the next save unchanged.
+    bool SaveLevelSidecar(const std::string& scenePath);
+    void LoadSceneExtras(const std::string& scenePath);
     // The window-close check: true when the program may quit now, else the prompt asks first.
     bool QuitCheck();
     bool IsSceneModified() const { return m_sceneModified; }
@@ -153,6 +169,7 @@ public:
     EditorCameraState& Camera() { return m_camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
     const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
+    ILiveCodingProvider* LiveCoding() { return m_liveCoding.get(); }
 
 private:
     void RegisterConsoleCommands();
@@ -171,6 +188,7 @@ private:
     void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawDetails(core::World& world, ui::Gui& gui);
+    void DrawLiveCoding(ui::Gui& gui);
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
     void DrawToasts(ui::Gui& gui, float width, float height);
     void DrawUnsavedChangesPrompt(ui::Gui& gui);
@@ -213,6 +231,7 @@ private:
     UndoHistoryPanel m_undoPanel;
 
     std::string m_scenePath;
+    std::string m_levelExtras;  // the sidecar's sections as compact JSON, "" for none
     bool m_sceneModified = false;
     PendingSceneAction m_pendingAction = PendingSceneAction::None;
     std::string m_pendingPath;
@@ -221,6 +240,7 @@ private:
     bool m_promptRequested = false;
 
     std::function<bool(const std::string&)> m_projectOpen;
+    std::unique_ptr<ILiveCodingProvider> m_liveCoding;
     PlaySession m_play;
     MultiplayerPlaySettings m_mpSettings;
     MultiplayerPlay m_multiplayer;

@@ -89,6 +89,7 @@ void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float
 void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     if (!gui.BeginMenu("File")) return;
     if (gui.MenuItem("New Scene", "Ctrl+N")) NewScene(world);
+    if (gui.MenuItem("Open Scene...", "Ctrl+O")) OpenSceneDialog(world);
     if (gui.BeginMenu("Recent Scenes")) {
         if (m_prefs.recentScenes.empty()) (void)gui.MenuItem("(none)", {}, false, false);
         for (const std::string& path : m_prefs.recentScenes) {
@@ -100,6 +101,13 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
         }
         gui.EndMenu();
     }
+    gui.Separator();
+    if (gui.MenuItem("Save Scene", "Ctrl+S")) (void)SaveScene(world);
+    if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) SaveSceneAs(world);
+    if (gui.MenuItem("Save All", "Ctrl+Alt+S")) SaveAll(world);
+    gui.Separator();
+    if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) ExportSelectionDialog(world);
+    gui.Separator();
     if (gui.BeginMenu("Recent Projects")) {
         const std::vector<std::string> projects = ProjectManager::Get().GetRecentProjects();
         if (projects.empty()) (void)gui.MenuItem("(none)", {}, false, false);
@@ -111,10 +119,6 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
         }
         gui.EndMenu();
     }
-    gui.Separator();
-    if (gui.MenuItem("Save Scene", "Ctrl+S")) (void)SaveScene(world);
-    if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) SaveSceneAs(world);
-    if (gui.MenuItem("Save All", "Ctrl+Alt+S")) SaveAll(world);
     gui.Separator();
     if (gui.MenuItem("Exit")) {
         if (m_sceneModified) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
@@ -250,6 +254,8 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
         }
     } else if (name == "Details") {
         DrawDetails(world, gui);
+    } else if (name == "Live Coding") {
+        DrawLiveCoding(gui);
     } else if (name == "Undo History") {
         m_undoPanel.Bind(&Edits());
         m_undoPanel.Draw(gui);
@@ -258,6 +264,19 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
         gui.TextDisabled(name);
     }
     gui.End();
+}
+
+void EditorApp::DrawLiveCoding(ui::Gui& gui) {
+    static constexpr ui::Color kLoaded{0.45f, 0.85f, 0.45f, 1.0f};
+    static constexpr ui::Color kNotLoaded{0.95f, 0.8f, 0.25f, 1.0f};
+    if (!m_liveCoding) {
+        gui.TextColored(kNotLoaded, "No native live-coding provider is configured.");
+        return;
+    }
+    gui.Text(m_liveCoding->Name());
+    gui.TextColored(m_liveCoding->IsLoaded() ? kLoaded : kNotLoaded, m_liveCoding->Status());
+    // The outcome shows in the status line from the next frame.
+    if (gui.SizedButton("Reload", {110.0f, 24.0f})) (void)m_liveCoding->Reload();
 }
 
 void EditorApp::DrawDetails(core::World& world, ui::Gui& gui) {

@@ -25,6 +25,9 @@ void UIModule::StartEditor(Engine& engine) {
     host.saveFileDialog = [](const std::string& title, const std::string& defaultName) {
         return platform::ShowSaveFileDialog({{"Scene Files", "*.json"}, {"All Files", "*.*"}}, ".", title, defaultName);
     };
+    host.openFileDialog = [](const std::string& title) {
+        return platform::ShowOpenFileDialog({{"Scene Files", "*.json;*.scene"}, {"All Files", "*.*"}}, ".", title);
+    };
     host.requestExit = [&engine] { engine.RequestQuit(); };
     host.fillNewScene = [](core::World& world) { (void)FillDefaultScene(world); };
     host.executablePath = platform::GetExecutablePath();

@@ -106,8 +106,10 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
                                  "[Editor] EditorApp shut down"},
                                 &missing))
         << missing;
-    // The saved scene holds the redone move.
+    // The saved scene holds the redone move, and its level data lies beside it.
     EXPECT_DOUBLE_EQ(CrateHeight(scene), 2.5);
+    const nlohmann::json sidecar = nlohmann::json::parse(std::ifstream(ws.root / "Main.sidecar.json"), nullptr, false);
+    EXPECT_EQ(sidecar.value("version", 0), 1);
 
     const fs::path folder = ws.root / "userdata" / "Quarnel";
     const nlohmann::json prefs = nlohmann::json::parse(std::ifstream(folder / "editor_layout_prefs.json"));
@@ -127,11 +129,22 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
     EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
 
     // The second run reads what the first one wrote.
-    r = RunProgram(program, {"--window=0,0,1024,576", "--frames=3"}, ws, ws.root, std::chrono::seconds(240));
+    r = RunProgram(program,
+                   {"--window=0,0,1024,576", "--frames=8",
+                    "--exec=wait 2;editor.open Main.json;editor.select Crate;editor.export Crate.json;live.coding.reload"},
+                   ws, ws.root, std::chrono::seconds(240));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     log = ws.LogMessages(ws.EngineLog());
     EXPECT_TRUE(ContainsAny(log, "[Editor] Editor preferences loaded from " + (folder / "editor_layout_prefs.json").string()));
     EXPECT_TRUE(ContainsAny(log, "[Editor] DockSpace: loaded layout with "));
+    // The selected crate alone, as a scene of its own.
+    EXPECT_TRUE(ContainsAny(log, "[App] --exec: editor.export Crate.json -> exported Crate.json"));
+    const nlohmann::json exported = nlohmann::json::parse(std::ifstream(ws.root / "Crate.json"), nullptr, false);
+    ASSERT_TRUE(exported.contains("entities"));
+    EXPECT_EQ(exported["entities"].size(), 1u);
+    // No plug-in is installed beside the program: the reload says what the loader said.
+    EXPECT_TRUE(ContainsAny(log, "[App] --exec: live.coding.reload -> live.coding.reload: failed (status: Load failed "
+                                 "(LoadLibraryW error 2) for '"));
 }
 
 // The clipboard from --exec: copy and paste the crate, cut and paste the
