@@ -59,6 +59,7 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
     m_undoPanel.Bind(&m_history);
+    m_about.SetTexts(m_host.licenseText, m_host.noticesText);
     // Nothing is loaded until a reload is asked for.
     std::string plugin = m_host.pluginPath;
     if (plugin.empty()) {
@@ -161,10 +162,15 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
         m_lastChangeCounter = m_history.ChangeCounter();
         if (!m_play.playing) m_sceneModified = true;
     }
+    RunCameraRequest(world);
+    if (!m_play.playing) ApplyViewPreset();
     HandleShortcuts(world, gui);
     CountDownStatus();
     DrawUnsavedChangesPrompt(gui);
+    m_about.Draw(gui);
+    DrawShortcutsWindow(gui);
     DrawCommandPalette(gui);
+    DrawGoToLocation(gui);
     DrawCrashNotice(gui);
     HandlePromptAnswer(world);
     DrawWorkspace(world, gui);
@@ -223,6 +229,14 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         else m_play.Pause();
     }
     if (!ctrl && Pressed(gui, KeyCode::Delete)) DeleteSelectedEntities(world);
+    // Plain letters; W and E fly the camera while the right button is held.
+    if (!ctrl && !alt && !in.mouseDown[1]) {
+        if (Pressed(gui, KeyCode::F) && m_selection.Primary().IsValid()) PostCameraRequest(CameraRequestKind::FrameSelection);
+        if (Pressed(gui, KeyCode::G)) m_prefs.showGrid = !m_prefs.showGrid;
+        if (Pressed(gui, KeyCode::W)) m_gizmoSettings.mode = 0;
+        if (Pressed(gui, KeyCode::E)) m_gizmoSettings.mode = 1;
+        if (Pressed(gui, KeyCode::R)) m_gizmoSettings.mode = 2;
+    }
 }
 
 std::vector<EntityID> EditorApp::AllEntities(core::World& world) const {
@@ -425,6 +439,45 @@ void EditorApp::RegisterConsoleCommands() {
             if (args.size() != 1) return std::string("usage: editor.export <path>");
             return (ExportSelection(w, args[0]) ? "exported " : "not exported: ") + args[0];
         }));
+    add("editor.about", "Open Help > About: editor.about [notices|license].", [this](const Args& args) -> std::string {
+        const int32_t shown = args.empty() ? 0 : args[0] == "notices" ? 1 : args[0] == "license" ? 2 : 0;
+        m_about.Open(shown);
+        return "About open";
+    });
+    add("editor.shortcuts", "Open Help > Keyboard Shortcuts.", [this](const Args&) -> std::string {
+        m_openShortcuts = true;
+        return "Keyboard Shortcuts open";
+    });
+    add("editor.frame", "Frame the camera on the selection or on everything: editor.frame [all].",
+        [this](const Args& args) -> std::string {
+            const bool all = !args.empty() && args[0] == "all";
+            if (!all && !m_selection.Primary().IsValid()) return "nothing selected";
+            PostCameraRequest(all ? CameraRequestKind::FrameAll : CameraRequestKind::FrameSelection);
+            return all ? "framing all" : "framing selection";
+        });
+    add("editor.goto", "Look at a world position (View > Go to Location): editor.goto <x> <y> <z>.",
+        [this](const Args& args) -> std::string {
+            if (args.size() != 3) return "usage: editor.goto <x> <y> <z>";
+            glm::vec3 target(0.0f);
+            for (int i = 0; i < 3; ++i) {
+                const std::string& word = args[static_cast<size_t>(i)];
+                char* end = nullptr;
+                target[i] = std::strtof(word.c_str(), &end);
+                if (end == word.c_str() || *end != '\0') return "not a number: " + word;
+            }
+            PostCameraRequest(CameraRequestKind::LookAt, {}, target);
+            return std::string("looking at ") + args[0] + " " + args[1] + " " + args[2];
+        });
+    add("editor.view", "Set the viewport camera's view: editor.view <perspective|top|front|right>.",
+        [this](const Args& args) -> std::string {
+            static constexpr const char* kNames[4] = {"perspective", "top", "front", "right"};
+            for (uint8_t i = 0; i < 4 && args.size() == 1; ++i) {
+                if (args[0] != kNames[i]) continue;
+                SetViewPreset(static_cast<ViewPreset>(i));
+                return std::string("view ") + kNames[i];
+            }
+            return "usage: editor.view <perspective|top|front|right>";
+        });
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
             return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");

@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/AboutDialog.h"
 #include "editor/CameraBookmarks.h"
+#include "editor/CameraRequest.h"
 #include "editor/ClipboardEntry.h"
 #include "editor/CommandHistory.h"
 #include "editor/EditorCameraState.h"
@@ -60,6 +62,9 @@ struct EditorHost {
     std::function<std::string()> projectFile;
     // Where the shipped samples are (copied into "projects" before they open).
     std::string samplesFolder;
+    // The built-in licence and notices the About box shows.
+    std::string_view licenseText;
+    std::string_view noticesText;
     // The live-coding plug-in; empty means "ZorvEditorPlugin.dll" beside the program.
     std::string pluginPath;
 };
@@ -171,6 +176,21 @@ public:
     const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
     ILiveCodingProvider* LiveCoding() { return m_liveCoding.get(); }
 
+    // The viewport camera: requests run in the next frame's camera step.
+    void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f));
+    const CameraRequest& PendingCameraRequest() const { return m_cameraRequest; }
+    // Places the camera, keeping its direction, so that the box fits the view.
+    void FrameBounds(const glm::vec3& minimum, const glm::vec3& maximum);
+    void OpenGoToLocation();
+    const glm::vec3& GoToLocationTarget() const { return m_goToTarget; }
+    void SetViewPreset(ViewPreset preset) { m_pickedPreset = preset; }
+    ViewPreset EffectiveViewPreset() const { return m_effectivePreset; }
+    // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
+    void SelectAllByType(core::World& world, int type);
+    void InvertSelection(core::World& world);
+    AboutDialog& About() { return m_about; }
+    void OpenShortcutsWindow() { m_openShortcuts = true; }
+
 private:
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
@@ -184,6 +204,12 @@ private:
     void DrawViewMenu(ui::Gui& gui);
     void DrawPlayMenu(core::World& world, ui::Gui& gui);
     void DrawWindowMenu(ui::Gui& gui);
+    void DrawHelpMenu(ui::Gui& gui);
+    void DrawShortcutsWindow(ui::Gui& gui);
+    void DrawGoToLocation(ui::Gui& gui);
+    void RunCameraRequest(core::World& world);
+    void ApplyViewPreset();
+    bool SelectionBounds(core::World& world, const std::vector<EntityID>& entities, glm::vec3& minimum, glm::vec3& maximum) const;
     void DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height);
     void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
@@ -265,6 +291,16 @@ private:
         bool fps = false, unit = false, scene = false, ecs = false;
     };
     StatOverlay m_stats;
+
+    CameraRequest m_cameraRequest;
+    bool m_openGoToLocation = false;
+    glm::vec3 m_goToTarget{0.0f};
+    ViewPreset m_pickedPreset = ViewPreset::Perspective;
+    ViewPreset m_effectivePreset = ViewPreset::Perspective;
+    float m_perspectiveYaw = 0.0f, m_perspectivePitch = 0.3f;
+    AboutDialog m_about;
+    bool m_openShortcuts = false;
+    float m_shortcutsListHeight = 0.0f;
 
     std::string m_crashNotice;
     bool m_crashNoticeRequested = false;

@@ -78,10 +78,7 @@ void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float
         gui.EndMenu();
     }
     DrawWindowMenu(gui);
-    if (gui.BeginMenu("Help")) {
-        if (gui.MenuItem("About ZorvEngine")) SetStatusMessage(std::string("ZorvEngine ") + core::BuildInfo::GetVersion());
-        gui.EndMenu();
-    }
+    DrawHelpMenu(gui);
     gui.EndMenuBar();
     gui.End();
 }
@@ -144,27 +141,65 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
         for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
     }
     if (gui.MenuItem("Deselect All", "Ctrl+Shift+A")) m_selection.Clear();
+    if (gui.BeginMenu("Select All by Type")) {
+        static constexpr const char* kTypes[4] = {"Lights", "Meshes", "Cameras", "Audio"};
+        for (int type = 0; type < 4; ++type) {
+            if (gui.MenuItem(kTypes[type])) SelectAllByType(world, type);
+        }
+        gui.EndMenu();
+    }
+    if (gui.MenuItem("Invert Selection")) InvertSelection(world);
+    gui.Separator();
+    if (gui.MenuItem("Find in Scene...", "Ctrl+F")) FocusWorldOutliner();
     gui.EndMenu();
 }
 
 void EditorApp::DrawViewMenu(ui::Gui& gui) {
     if (!gui.BeginMenu("View")) return;
-    if (gui.MenuItem("Dark", {}, m_prefs.theme == "Dark")) {
-        m_prefs.theme = "Dark";
-        m_themeDirty = true;
-        SavePreferences();
-    }
-    if (gui.MenuItem("Light", {}, m_prefs.theme == "Light")) {
-        m_prefs.theme = "Light";
-        m_themeDirty = true;
-        SavePreferences();
-    }
+    // A panel entry closes the panel when it is docked, else docks it beside its anchor.
+    const auto panelItem = [&](const char* name, std::string_view anchor) {
+        if (!gui.MenuItem(name, {}, m_dock.HasPanel(name))) return;
+        EnsureDockLayout();
+        if (m_dock.HasPanel(name)) m_dock.RemovePanel(name);
+        else m_dock.AddPanel(m_dock.HasPanel(anchor) ? anchor : std::string_view(), name);
+    };
+    for (const char* name : {"Viewport", "World Outliner", "Details", "Content Browser", "Console"}) panelItem(name, {});
     gui.Separator();
-    if (gui.MenuItem("Show FPS", {}, m_prefs.showFPS)) m_prefs.showFPS = !m_prefs.showFPS;
-    if (gui.MenuItem("Show Grid", {}, m_prefs.showGrid)) m_prefs.showGrid = !m_prefs.showGrid;
+    panelItem("Profiler", "Details");
+    gui.Separator();
     if (gui.MenuItem("Fullscreen Viewport", "F11", m_fullscreenViewport)) m_fullscreenViewport = !m_fullscreenViewport;
+    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) PostCameraRequest(CameraRequestKind::FrameSelection);
+    if (gui.MenuItem("Frame All")) PostCameraRequest(CameraRequestKind::FrameAll);
+    if (gui.MenuItem("Go to Location...")) OpenGoToLocation();
+    if (gui.BeginMenu("Viewpoint")) {
+        static constexpr const char* kPresets[4] = {"Perspective", "Top", "Front", "Right"};
+        for (uint8_t preset = 0; preset < 4; ++preset) {
+            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_effectivePreset) == preset)) {
+                SetViewPreset(static_cast<ViewPreset>(preset));
+            }
+        }
+        gui.EndMenu();
+    }
     gui.Separator();
-    if (gui.MenuItem("Reset Layout")) m_dock.CreateDefaultLayout();
+    if (gui.MenuItem("Show Grid", "G", m_prefs.showGrid)) m_prefs.showGrid = !m_prefs.showGrid;
+    if (gui.MenuItem("Show FPS", {}, m_prefs.showFPS)) m_prefs.showFPS = !m_prefs.showFPS;
+    gui.Separator();
+    if (gui.BeginMenu("Theme")) {
+        for (const char* theme : {"Dark", "Light"}) {
+            const bool checked = std::string_view(theme) == "Dark" ? m_prefs.theme == "Dark" : m_prefs.theme != "Dark";
+            if (gui.MenuItem(theme, {}, checked)) {
+                m_prefs.theme = theme;
+                m_themeDirty = true;
+                SavePreferences();
+            }
+        }
+        gui.EndMenu();
+    }
+    gui.Separator();
+    if (gui.MenuItem("Reset Layout")) {
+        m_dock.CreateDefaultLayout();
+        SetStatusMessage("Layout reset to default");
+    }
     gui.EndMenu();
 }
 

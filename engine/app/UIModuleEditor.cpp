@@ -3,6 +3,7 @@
 
 #include "app/UIModule.h"
 
+#include "app/BuiltInTexts.h"
 #include "app/DefaultScene.h"
 #include "app/Engine.h"
 #include "app/RenderModule.h"
@@ -33,6 +34,8 @@ void UIModule::StartEditor(Engine& engine) {
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();
     host.samplesFolder = GetSamplesRoot();
+    host.licenseText = GetEngineLicenseText();
+    host.noticesText = GetNoticesText();
     host.projectFile = [] {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
