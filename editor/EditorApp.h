@@ -277,6 +277,14 @@ private:
     TransformGizmo m_gizmo;
     GizmoSettings m_gizmoSettings;
     ViewportNavigation m_navigation;
+    // A left drag from the scene: a box selection once it has moved a few pixels.
+    struct BoxDrag {
+        bool armed = false;
+        bool dragging = false;
+        glm::vec2 start{0.0f};
+        bool shift = false, ctrl = false;
+    };
+    BoxDrag m_box;
 
     // The Details window's open edit (one per drag).
     struct PendingEdit {

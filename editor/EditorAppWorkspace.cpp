@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "core/BuildInfo.h"
 #include "editor/EditorApp.h"
 #include "editor/EditorPanels.h"
@@ -389,6 +391,32 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     if (in.mousePressed[0] && !in.alt && overViewport && !wasDragging && !m_gizmo.Dragging() && gui.activeId == 0) {
         const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, gizmo.viewProjection, display);
         ViewportNavigation::ApplyClick(world, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
+        m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
+    }
+    if (m_box.armed) {
+        const glm::vec2 mouse(in.mouseX, in.mouseY);
+        if (m_gizmo.Dragging()) {
+            m_box = {};
+        } else if (in.mouseDown[0]) {
+            if (glm::length(mouse - m_box.start) > 4.0f) m_box.dragging = true;
+            if (m_box.dragging) {
+                const glm::vec2 low = glm::min(mouse, m_box.start), high = glm::max(mouse, m_box.start);
+                ui::Color edge = gui.StyleColorOf(StyleColor::Accent);
+                ui::Color fill = edge;
+                fill.a = 0.15f;
+                gui.drawList.FillRect({low.x, low.y, high.x - low.x, high.y - low.y}, fill);
+                gui.drawList.DrawLine({low.x, low.y}, {high.x, low.y}, edge, 1.0f);
+                gui.drawList.DrawLine({high.x, low.y}, {high.x, high.y}, edge, 1.0f);
+                gui.drawList.DrawLine({high.x, high.y}, {low.x, high.y}, edge, 1.0f);
+                gui.drawList.DrawLine({low.x, high.y}, {low.x, low.y}, edge, 1.0f);
+            }
+        } else {
+            if (m_box.dragging) {
+                (void)ViewportNavigation::ApplyBox(world, m_selection, gizmo.viewProjection, display, m_box.start, mouse,
+                                                   m_box.shift, m_box.ctrl);
+            }
+            m_box = {};
+        }
     }
     DrawGizmo(gui, world, gizmo);
 }

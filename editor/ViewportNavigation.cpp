@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "editor/EntitySelection.h"
 #include "platform/InputCodes.h"
@@ -113,6 +114,26 @@ void ViewportNavigation::ApplyClick(core::World& world, EntitySelection& selecti
         selection.Select(hit);
     }
     if (world.HasComponent<Transform>(hit)) camera.target = world.GetComponent<Transform>(hit).position;
+}
+
+size_t ViewportNavigation::ApplyBox(core::World& world, EntitySelection& selection, const glm::mat4& viewProjection,
+                                   const ViewportRect& viewport, glm::vec2 cornerA, glm::vec2 cornerB, bool shift, bool ctrl) {
+    const glm::vec2 low = glm::min(cornerA, cornerB), high = glm::max(cornerA, cornerB);
+    std::vector<EntityID> inside;
+    world.Each<MeshComponent, Transform>([&](EntityID e, MeshComponent&, Transform& t) {
+        if (!Pickable(world, e)) return;
+        const glm::vec4 clip = viewProjection * glm::vec4(t.position, 1.0f);
+        if (clip.w <= 0.01f) return;  // behind the camera
+        const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+        const glm::vec2 screen((ndc.x * 0.5f + 0.5f) * viewport.width + viewport.x,
+                               (-ndc.y * 0.5f + 0.5f) * viewport.height + viewport.y);
+        if (screen.x >= low.x && screen.x <= high.x && screen.y >= low.y && screen.y <= high.y) inside.push_back(e);
+    });
+    if (!shift && !ctrl) selection.Clear();
+    for (EntityID e : inside) {
+        if (!selection.IsSelected(e)) selection.Toggle(e);
+    }
+    return inside.size();
 }
 
 }  // namespace zorv::editor

@@ -3,7 +3,11 @@
 // (fly-look, pan, orbit, dolly, wheel, W/A/S/D/E/Q) and click picking of
 // entities against their boxes.
 
+#include <cstddef>
 #include <cstdint>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 
 #include "editor/EditorCameraState.h"
 #include "editor/GizmoGeometry.h"
@@ -34,6 +38,11 @@ public:
     // A click: ctrl toggles, shift adds, else selects only the hit (or clears on a miss).
     static void ApplyClick(core::World& world, EntitySelection& selection, EditorCameraState& camera, const Ray& ray,
                            bool shift, bool ctrl);
+    // A box drag: the pickable entities whose position projects inside the
+    // rectangle (window pixels, corners in any order) join the selection; without
+    // shift or ctrl the selection is replaced. Returns how many were found.
+    static size_t ApplyBox(core::World& world, EntitySelection& selection, const glm::mat4& viewProjection,
+                           const ViewportRect& viewport, glm::vec2 cornerA, glm::vec2 cornerB, bool shift, bool ctrl);
 
 private:
     ViewportDragMode m_mode = ViewportDragMode::None;

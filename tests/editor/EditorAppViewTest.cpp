@@ -124,6 +124,45 @@ TEST_F(EditorView, ViewPresetsTurnAboutThePivotAndLookingAroundReturnsToPerspect
     EXPECT_EQ(Console("editor.view sideways"), "usage: editor.view <perspective|top|front|right>");
 }
 
+TEST_F(EditorView, ABoxDragSelectsWhatLiesInsideAndModifiersKeepTheRest) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    const EntityID crate = Find("Crate");
+    app->FrameBounds(glm::vec3(-1.0f, -0.5f, -1.0f), glm::vec3(1.0f, 1.5f, 1.0f));  // the crate mid-window
+    Step();
+    const ViewportRect rect = app->ViewportRectangle();
+    ASSERT_GT(rect.width, 100.0f);
+    const auto drag = [&](glm::vec2 from, glm::vec2 to, bool shift) {
+        next.shift = shift;
+        MoveMouse(from.x, from.y);
+        Step();
+        Press();
+        Step();
+        next.mousePressed[0] = 0;
+        MoveMouse((from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f);
+        Step();
+        MoveMouse(to.x, to.y);
+        Step();
+        Release();
+        Step();
+        next.shift = 0;
+    };
+    const glm::vec2 corner(rect.x + 5.0f, rect.y + 5.0f);
+    const glm::vec2 farCorner(rect.x + rect.width - 5.0f, rect.y + rect.height - 5.0f);
+    drag(corner, farCorner, false);
+    EXPECT_EQ(app->Selection().Selected(), std::vector<EntityID>{crate}) << "the ground has no mesh to pick";
+    // An empty box with shift keeps the selection; without a modifier it clears it.
+    const glm::vec2 empty = corner + glm::vec2(30.0f, 30.0f);
+    drag(corner, empty, true);
+    EXPECT_EQ(app->Selection().Selected(), std::vector<EntityID>{crate});
+    drag(corner, empty, false);
+    EXPECT_TRUE(app->Selection().Selected().empty());
+    // Behind the camera nothing projects into the box.
+    app->Camera().yaw += 3.14159f;
+    Step();
+    drag(corner, farCorner, false);
+    EXPECT_TRUE(app->Selection().Selected().empty());
+}
+
 TEST_F(EditorView, SelectAllByTypeAndInvertSelection) {
     const auto make = [&](const char* name, auto component) {
         const EntityID e = world.CreateEntity();
