@@ -157,6 +157,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
         gui.SetTheme(m_prefs.theme);
         gui.SetUiScale(m_prefs.uiScale);
     }
+    DrainEditRequests(world);
     // Edits made while playing belong to the played world and are not history.
     if (m_history.ChangeCounter() != m_lastChangeCounter) {
         m_lastChangeCounter = m_history.ChangeCounter();
@@ -175,6 +176,23 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     HandlePromptAnswer(world);
     DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
+}
+
+void EditorApp::DrainEditRequests(core::World& world) {
+    // Selection actions are dropped while playing: they would cut from the played world.
+    for (EditAction action : m_editRequests.TakeActions()) {
+        if (m_play.playing) continue;
+        switch (action) {
+            case EditAction::Cut: CutSelectedEntities(world); break;
+            case EditAction::Copy: CopySelectedEntities(world); break;
+            case EditAction::Paste: PasteEntities(world); break;
+            case EditAction::Duplicate: DuplicateSelectedEntities(world); break;
+            case EditAction::Delete: DeleteSelectedEntities(world); break;
+        }
+    }
+    bool modified = false;
+    for (std::unique_ptr<EditorCommand>& command : m_editRequests.TakeCommands(modified)) Edits().Record(std::move(command));
+    if (modified && !m_play.playing) m_sceneModified = true;
 }
 
 void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {

@@ -20,6 +20,7 @@
 #include "editor/ClipboardEntry.h"
 #include "editor/CommandHistory.h"
 #include "editor/EditorCameraState.h"
+#include "editor/EditRequestQueue.h"
 #include "editor/EditorPreferences.h"
 #include "editor/EditorToast.h"
 #include "editor/EntitySelection.h"
@@ -170,6 +171,8 @@ public:
     CommandHistory& History() { return m_history; }
     CommandHistory& Edits() { return m_play.playing ? m_playHistory : m_history; }
     EntitySelection& Selection() { return m_selection; }
+    // Where windows hand over their edits; drained at the start of each frame.
+    EditRequestQueue& EditRequests() { return m_editRequests; }
     EditorPreferences& Preferences() { return m_prefs; }
     EditorCameraState& Camera() { return m_camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
@@ -225,6 +228,7 @@ private:
     void ResetToNewScene(core::World& world);
     void AddRecentScene(const std::string& path);
     void RunViewport(core::World& world, ui::Gui& gui);
+    void DrainEditRequests(core::World& world);
     void DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame);
     void SelectPasted(const std::vector<EntityID>& created, std::string_view verb);
 
@@ -250,6 +254,7 @@ private:
     CommandHistory m_playHistory;
     uint64_t m_lastChangeCounter = 0;
     EntitySelection m_selection;
+    EditRequestQueue m_editRequests;
     std::vector<ClipboardEntry> m_clipboard;  // copied roots in selection order
     uint32_t m_pasteCounter = 0;              // pastes since the last copy
     bool m_clipboardFromCut = false;

@@ -27,6 +27,9 @@ using core::LogLevel;
 
 void EditorApp::ResetUndoBaseline() {
     m_history.Clear();
+    // Applied edits still queued belong to the world that was just replaced; queued actions stay.
+    bool modified = false;
+    (void)m_editRequests.TakeCommands(modified);
     // The counter, not the stack size: after Clear both stacks are empty, so
     // only the counter tells a later edit from this moment.
     m_lastChangeCounter = m_history.ChangeCounter();

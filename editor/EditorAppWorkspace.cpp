@@ -279,7 +279,7 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
     if (name == "Viewport") return DrawViewportWindow(world, gui, panel.rect);
     gui.Begin(name, panel.rect, kNoTitleNoBorder);
     if (name == "World Outliner") {
-        WorldOutliner::Context context{world, m_selection, Edits()};
+        WorldOutliner::Context context{world, m_selection, Edits(), m_editRequests};
         m_outliner.Draw(gui, context);
         if (context.deleteRequested) DeleteSelectedEntities(world);
         if (context.focusRequested) {
@@ -332,8 +332,8 @@ void EditorApp::DrawDetails(core::World& world, ui::Gui& gui) {
         if (world.IsAlive(m_detailsEdit.entity)) {
             const std::string after = EntityStateText(world, m_detailsEdit.entity);
             if (after != m_detailsEdit.before) {
-                Edits().Record(std::make_unique<EntityEditCommand>(world, m_detailsEdit.entity, "Edit Properties",
-                                                                     m_detailsEdit.before, after));
+                m_editRequests.PushCommand(std::make_unique<EntityEditCommand>(world, m_detailsEdit.entity, "Edit Properties",
+                                                                               m_detailsEdit.before, after));
             }
         }
         m_detailsEdit = {};
