@@ -104,6 +104,8 @@ public:
     bool ShowPanel(std::string_view panel, std::string_view beside);
     void EnsureDockLayout();
     void FocusWorldOutliner();
+    // A Window or View menu entry: closes a docked window, else docks it beside `anchor`.
+    void TogglePanel(std::string_view panel, std::string_view anchor);
     ui::DockSpace& Dock() { return m_dock; }
 
     // Scene documents.

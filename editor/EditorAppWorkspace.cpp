@@ -15,6 +15,7 @@
 #include "editor/EntityDetails.h"
 #include "editor/EntityEditCommand.h"
 #include "editor/ProjectManager.h"
+#include "editor/WindowMenuSections.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -160,10 +161,7 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
     if (!gui.BeginMenu("View")) return;
     // A panel entry closes the panel when it is docked, else docks it beside its anchor.
     const auto panelItem = [&](const char* name, std::string_view anchor) {
-        if (!gui.MenuItem(name, {}, m_dock.HasPanel(name))) return;
-        EnsureDockLayout();
-        if (m_dock.HasPanel(name)) m_dock.RemovePanel(name);
-        else m_dock.AddPanel(m_dock.HasPanel(anchor) ? anchor : std::string_view(), name);
+        if (gui.MenuItem(name, {}, m_dock.HasPanel(name))) TogglePanel(name, anchor);
     };
     for (const char* name : {"Viewport", "World Outliner", "Details", "Content Browser", "Console"}) panelItem(name, {});
     gui.Separator();
@@ -238,10 +236,25 @@ void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
 
 void EditorApp::DrawWindowMenu(ui::Gui& gui) {
     if (!gui.BeginMenu("Window")) return;
-    for (std::string_view name : KnownPanelNames) {
-        if (gui.MenuItem(name, {}, m_dock.HasPanel(name))) (void)ShowPanel(name, "Details");
+    for (const WindowMenuSection& section : WindowMenuSections) {
+        if (!gui.BeginMenu(section.title)) continue;
+        for (const WindowMenuItem* item = section.first; item != section.end; ++item) {
+            if (gui.MenuItem(item->panel, {}, m_dock.HasPanel(item->panel))) TogglePanel(item->panel, item->anchor);
+        }
+        if (section.title == "Utility" && gui.MenuItem("Command Palette", "Ctrl+Shift+P")) m_openCommandPalette = true;
+        gui.EndMenu();
     }
     gui.EndMenu();
+}
+
+void EditorApp::TogglePanel(std::string_view panel, std::string_view anchor) {
+    EnsureDockLayout();
+    if (m_dock.HasPanel(panel)) {
+        m_dock.RemovePanel(panel);
+        return;
+    }
+    m_dock.AddPanel(m_dock.HasPanel(anchor) ? anchor : std::string_view(), panel);
+    (void)m_dock.ActivatePanel(panel);
 }
 
 void EditorApp::DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height) {
