@@ -496,6 +496,30 @@ void EditorApp::RegisterConsoleCommands() {
             }
             return "usage: editor.view <perspective|top|front|right>";
         });
+    add("editor.layout", "Dock layouts: editor.layout save <name> | load <name|path> | list | default.",
+        [this](const Args& args) -> std::string {
+            const std::string usage = "usage: editor.layout save <name> | load <name|path> | list | default";
+            if (args.empty()) return usage;
+            // A bare name means a file of the layouts folder.
+            const auto resolve = [](const std::string& name) {
+                return name.find('/') == std::string::npos ? LayoutsFolder() + "/" + LayoutFileName(name) : name;
+            };
+            if (args[0] == "list") {
+                std::string list;
+                for (const std::string& path : SavedLayouts()) list += (list.empty() ? "" : ", ") + path;
+                return list.empty() ? std::string("no saved layouts") : list;
+            }
+            if (args[0] == "default") {
+                m_dock.CreateDefaultLayout();
+                SetStatusMessage("Layout reset to default");
+                return std::string("layout reset to default");
+            }
+            if (args.size() != 2) return usage;
+            const std::string path = resolve(args[1]);
+            if (args[0] == "save") return (SaveLayoutAs(path) ? "saved " : "not saved: ") + LayoutFileName(path);
+            if (args[0] == "load") return (LoadLayout(path, false) ? "loaded " : "not loaded: ") + path;
+            return usage;
+        });
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
             return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");

@@ -51,6 +51,9 @@ enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Ca
 struct EditorHost {
     // A save-file dialog; an empty answer is a cancel. Without one, saving an unnamed scene fails.
     std::function<std::string(const std::string& title, const std::string& defaultName)> saveFileDialog;
+    // A save (true) or open dialog for dock layout files in `folder`; an empty answer is a cancel.
+    std::function<std::string(bool save, const std::string& title, const std::string& folder, const std::string& defaultName)>
+        layoutFileDialog;
     // An open-file dialog for scenes; an empty answer is a cancel.
     std::function<std::string(const std::string& title)> openFileDialog;
     std::function<void()> requestExit;
@@ -107,6 +110,13 @@ public:
     // A Window or View menu entry: closes a docked window, else docks it beside `anchor`.
     void TogglePanel(std::string_view panel, std::string_view anchor);
     ui::DockSpace& Dock() { return m_dock; }
+    // Named layouts: a chosen name gets the ".layout.json" ending; failures are toasts.
+    bool SaveLayoutAs(const std::string& path);
+    bool LoadLayout(const std::string& path, bool quiet);
+    static std::string LayoutFileName(std::string path);
+    static std::string LayoutsFolder();
+    // The layouts folder's layout files, sorted (subfolders are not searched).
+    static std::vector<std::string> SavedLayouts();
 
     // Scene documents.
     void NewScene(core::World& world);
@@ -210,6 +220,7 @@ private:
     void DrawPlayMenu(core::World& world, ui::Gui& gui);
     void DrawWindowMenu(ui::Gui& gui);
     void DrawHelpMenu(ui::Gui& gui);
+    void DrawLayoutEntries(ui::Gui& gui);
     void DrawShortcutsWindow(ui::Gui& gui);
     void DrawGoToLocation(ui::Gui& gui);
     void RunCameraRequest(core::World& world);

@@ -200,6 +200,7 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
         m_dock.CreateDefaultLayout();
         SetStatusMessage("Layout reset to default");
     }
+    DrawLayoutEntries(gui);
     gui.EndMenu();
 }
 

@@ -29,6 +29,10 @@ void UIModule::StartEditor(Engine& engine) {
     host.openFileDialog = [](const std::string& title) {
         return platform::ShowOpenFileDialog({{"Scene Files", "*.json;*.scene"}, {"All Files", "*.*"}}, ".", title);
     };
+    host.layoutFileDialog = [](bool save, const std::string& title, const std::string& folder, const std::string& name) {
+        const std::vector<platform::FileDialogFilter> filters = {{"Layout Files", "*.layout.json"}};
+        return save ? platform::ShowSaveFileDialog(filters, folder, title, name) : platform::ShowOpenFileDialog(filters, folder, title);
+    };
     host.requestExit = [&engine] { engine.RequestQuit(); };
     host.fillNewScene = [](core::World& world) { (void)FillDefaultScene(world); };
     host.executablePath = platform::GetExecutablePath();
