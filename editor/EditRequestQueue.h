@@ -19,8 +19,6 @@ public:
     // An applied command; the scene counts as modified.
     void PushCommand(std::unique_ptr<EditorCommand> command);
     void PushAction(EditAction action) { m_actions.push_back(action); }
-    // For a change made outside any command.
-    void MarkModified() { m_modified = true; }
 
     // Empties the commands; `modified` says whether anything changed the scene.
     std::vector<std::unique_ptr<EditorCommand>> TakeCommands(bool& modified);

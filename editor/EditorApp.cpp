@@ -165,6 +165,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     }
     RunCameraRequest(world);
     if (!m_play.playing) ApplyViewPreset();
+    FollowToolMode();
     HandleShortcuts(world, gui);
     CountDownStatus();
     DrawUnsavedChangesPrompt(gui);
@@ -519,6 +520,16 @@ void EditorApp::RegisterConsoleCommands() {
             if (args[0] == "save") return (SaveLayoutAs(path) ? "saved " : "not saved: ") + LayoutFileName(path);
             if (args[0] == "load") return (LoadLayout(path, false) ? "loaded " : "not loaded: ") + path;
             return usage;
+        });
+    add("editor.mode", "Pick the viewport tool mode (Modes window): editor.mode <select|modeling|landscape|foliage>.",
+        [this](const Args& args) -> std::string {
+            static constexpr const char* kModes[4] = {"select", "modeling", "landscape", "foliage"};
+            for (uint8_t mode = 0; mode < 4 && args.size() == 1; ++mode) {
+                if (args[0] != kModes[mode]) continue;
+                m_toolMode = mode;
+                return std::string("mode ") + ToolModeName(mode);
+            }
+            return "usage: editor.mode <select|modeling|landscape|foliage>";
         });
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);

@@ -45,6 +45,7 @@ class Gui;
 namespace zorv::editor {
 
 enum class PendingSceneAction : uint8_t { None = 0, NewScene = 1, OpenScene = 2, OpenProject = 3, CloseEditor = 4 };
+enum class EditorToolMode : uint8_t { Select = 0, Modeling = 1, Landscape = 2, Foliage = 3, MeshPaint = 4, Brush = 5 };
 enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
 
 // What the editor needs from the program around it, filled by the engine.
@@ -204,6 +205,11 @@ public:
     void SelectAllByType(core::World& world, int type);
     void InvertSelection(core::World& world);
     AboutDialog& About() { return m_about; }
+    // The viewport's tool mode (EditorToolMode), as the Modes window picks it.
+    uint8_t ToolMode() const { return m_toolMode; }
+    uint8_t MeshElementKind() const { return m_meshElementKind; }
+    uint8_t PendingMeshOperation() const { return m_pendingMeshOperation; }
+    static const char* ToolModeName(uint8_t mode);
     void OpenShortcutsWindow() { m_openShortcuts = true; }
 
 private:
@@ -231,6 +237,8 @@ private:
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawDetails(core::World& world, ui::Gui& gui);
     void DrawLiveCoding(ui::Gui& gui);
+    void DrawModesPanel(ui::Gui& gui);
+    void FollowToolMode();
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
     void DrawToasts(ui::Gui& gui, float width, float height);
     void DrawUnsavedChangesPrompt(ui::Gui& gui);
@@ -325,6 +333,10 @@ private:
     ViewPreset m_effectivePreset = ViewPreset::Perspective;
     float m_perspectiveYaw = 0.0f, m_perspectivePitch = 0.3f;
     AboutDialog m_about;
+    uint8_t m_toolMode = 0;
+    uint8_t m_lastToolMode = 0;
+    uint8_t m_meshElementKind = 0;
+    uint8_t m_pendingMeshOperation = 0;  // taken by the modelling tool
     bool m_openShortcuts = false;
     float m_shortcutsListHeight = 0.0f;
 

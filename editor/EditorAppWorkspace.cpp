@@ -305,6 +305,8 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
         }
     } else if (name == "Details") {
         DrawDetails(world, gui);
+    } else if (name == "Modes") {
+        DrawModesPanel(gui);
     } else if (name == "Live Coding") {
         DrawLiveCoding(gui);
     } else if (name == "Undo History") {

@@ -49,7 +49,6 @@ public:
     bool Reload() override;
     std::string_view Status() const override { return m_status; }
     uint32_t ReloadCount() const { return m_reloadCount; }
-    const std::string& Path() const { return m_path; }
 
 private:
     void Unload();

@@ -44,9 +44,6 @@ TEST(EditRequestQueue, TakingEmptiesItAndReportsTheModifiedFlagOnce) {
     EXPECT_FALSE(modified);
     EXPECT_EQ(queue.TakeActions(), (std::vector<EditAction>{EditAction::Copy, EditAction::Delete}));
     EXPECT_TRUE(queue.Empty());
-    queue.MarkModified();
-    EXPECT_EQ(queue.TakeCommands(modified).size(), 0u);
-    EXPECT_TRUE(modified);
     EXPECT_EQ(runs, 0);
 }
 
