@@ -7,21 +7,14 @@
 #include "diagnostics/CrashReporter.h"
 #include "editor/EditorApp.h"
 #include "editor/ShortcutSections.h"
+#include "editor/SupportLinks.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
 
 using ui::StyleColor;
 
-namespace {
-// Settings of the build: where the product's pages live.
-constexpr const char* kEditorManual = "https://docs.quarnel.dev/zorvengine/editor";
-constexpr const char* kUserManual = "https://docs.quarnel.dev/zorvengine/manual";
-constexpr const char* kSdkReference = "https://docs.quarnel.dev/zorvengine/cpp-sdk";
-constexpr const char* kLuaReference = "https://docs.quarnel.dev/zorvengine/lua-api";
-constexpr const char* kSupportPage = "https://support.quarnel.dev/zorvengine";
-constexpr const char* kSupportHost = "support.quarnel.dev";
-}  // namespace
+using namespace links;
 
 void EditorApp::DrawHelpMenu(ui::Gui& gui) {
     if (!gui.BeginMenu("Help")) return;

@@ -77,6 +77,10 @@ void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float
     if (gui.BeginMenu("Build")) gui.EndMenu();
     DrawPlayMenu(world, gui);
     if (gui.BeginMenu("Tools")) {
+        if (gui.MenuItem("Localization Dashboard")) (void)ShowPanel("Localization Dashboard", "Console");
+        if (gui.IsItemHovered()) gui.SetTooltip("String tables, languages and missing translations");
+        if (gui.MenuItem("Source Control")) (void)ShowPanel("Source Control", "Console");
+        gui.Separator();
         if (gui.MenuItem("Command Palette", "Ctrl+Shift+P")) m_openCommandPalette = true;
         gui.EndMenu();
     }
