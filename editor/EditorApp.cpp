@@ -531,6 +531,21 @@ void EditorApp::RegisterConsoleCommands() {
             }
             return "usage: editor.mode <select|modeling|landscape|foliage>";
         });
+    add("editor.layer", "Show, hide, lock or unlock an editor layer: editor.layer <0-31> <show|hide|lock|unlock>.",
+        [this](const Args& args) -> std::string {
+            const std::string usage = "usage: editor.layer <0-31> <show|hide|lock|unlock>";
+            if (args.size() != 2) return usage;
+            char* end = nullptr;
+            const unsigned long index = std::strtoul(args[0].c_str(), &end, 10);
+            if (end == args[0].c_str() || *end != '\0' || index >= EditorLayers::kCount) return usage;
+            EditorLayer& layer = m_layers[static_cast<uint32_t>(index)];
+            if (args[1] == "show" || args[1] == "hide") layer.visible = args[1] == "show";
+            else if (args[1] == "lock" || args[1] == "unlock") layer.locked = args[1] == "lock";
+            else return usage;
+            // The table is saved with the scene's level data.
+            if (!m_play.playing) m_sceneModified = true;
+            return std::string(layer.name.data()) + (layer.visible ? " visible" : " hidden") + (layer.locked ? ", locked" : "");
+        });
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
             return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");

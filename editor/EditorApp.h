@@ -21,6 +21,7 @@
 #include "editor/CommandHistory.h"
 #include "editor/EditorCameraState.h"
 #include "editor/EditRequestQueue.h"
+#include "editor/EditorLayers.h"
 #include "editor/EditorPreferences.h"
 #include "editor/EditorToast.h"
 #include "editor/EntitySelection.h"
@@ -186,6 +187,7 @@ public:
     EntitySelection& Selection() { return m_selection; }
     // Where windows hand over their edits; drained at the start of each frame.
     EditRequestQueue& EditRequests() { return m_editRequests; }
+    EditorLayers& Layers() { return m_layers; }
     EditorPreferences& Preferences() { return m_prefs; }
     EditorCameraState& Camera() { return m_camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
@@ -276,6 +278,7 @@ private:
     uint64_t m_lastChangeCounter = 0;
     EntitySelection m_selection;
     EditRequestQueue m_editRequests;
+    EditorLayers m_layers;  // reset per scene, then read from its sidecar
     std::vector<ClipboardEntry> m_clipboard;  // copied roots in selection order
     uint32_t m_pasteCounter = 0;              // pastes since the last copy
     bool m_clipboardFromCut = false;

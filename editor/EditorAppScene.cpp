@@ -51,6 +51,7 @@ void EditorApp::ResetToNewScene(core::World& world) {
     ResetUndoBaseline();
     m_scenePath.clear();
     m_levelExtras.clear();
+    m_layers.Reset();
 }
 
 void EditorApp::NewScene(core::World& world) {
@@ -86,6 +87,7 @@ bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
     world.DestroyAllEntities();
     world.SetResource(WorldSettings{});
     m_levelExtras.clear();
+    m_layers.Reset();
     if (!core::LoadScene(world, path)) {
         PushToast("Failed to load " + path, 3, 4.0f);
         m_scenePath.clear();
@@ -144,8 +146,8 @@ bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
 }
 
 namespace {
-// In the order the sidecar lists them.
-constexpr const char* kLevelSections[] = {"landscape", "foliage", "pcg", "layers", "navmesh"};
+// Sections kept from the load for tools the editor does not have yet.
+constexpr const char* kLevelSections[] = {"landscape", "foliage", "pcg", "navmesh"};
 }  // namespace
 
 bool EditorApp::SaveLevelSidecar(const std::string& scenePath) {
@@ -160,6 +162,7 @@ bool EditorApp::SaveLevelSidecar(const std::string& scenePath) {
         const auto it = carried.find(section);
         if (it != carried.end()) document[section] = *it;
     }
+    document["layers"] = m_layers.ToJson();
     return core::WriteSceneSidecar(scenePath, document);
 }
 
@@ -178,6 +181,8 @@ void EditorApp::LoadSceneExtras(const std::string& scenePath) {
         if (it != sidecar.end()) kept[section] = *it;
     }
     if (!kept.empty()) m_levelExtras = kept.dump();
+    const auto layers = sidecar.find("layers");
+    if (layers != sidecar.end()) m_layers.FromJson(*layers);
 }
 
 void EditorApp::SaveAll(core::World& world) {

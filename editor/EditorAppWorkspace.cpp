@@ -410,7 +410,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     if (in.mousePressed[0] && !in.alt && overViewport && !wasDragging && !m_gizmo.Dragging() && gui.activeId == 0) {
         const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, gizmo.viewProjection, display);
-        ViewportNavigation::ApplyClick(world, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
+        ViewportNavigation::ApplyClick(world, m_layers, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
         m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
     }
     if (m_box.armed) {
@@ -432,7 +432,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
             }
         } else {
             if (m_box.dragging) {
-                (void)ViewportNavigation::ApplyBox(world, m_selection, gizmo.viewProjection, display, m_box.start, mouse,
+                (void)ViewportNavigation::ApplyBox(world, m_layers, m_selection, gizmo.viewProjection, display, m_box.start, mouse,
                                                    m_box.shift, m_box.ctrl);
             }
             m_box = {};

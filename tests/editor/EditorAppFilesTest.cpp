@@ -31,17 +31,22 @@ nlohmann::json ReadJson(const fs::path& path) {
 
 TEST_F(EditorFrames, ASaveCarriesTheLevelDataSidecarAlong) {
     // Sections the editor has no tool for must survive a load and a save elsewhere.
-    std::ofstream(root / "level.sidecar.json") << R"({"version": 1, "navmesh": {"cells": [1, 2, 3]}, "stray": 5})";
+    std::ofstream(root / "level.sidecar.json") << R"({"version": 1, "navmesh": {"cells": [1, 2, 3]}, "stray": 5,
+        "layers": {"active": 3, "layers": [{"id": 3, "name": "Props", "visible": false}, {"id": 40, "locked": true}]}})";
     ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    EXPECT_FALSE(app->Layers()[3].visible);
+    EXPECT_STREQ(app->Layers()[3].name.data(), "Props");
     const std::string copy = (root / "copy.json").string();
     ASSERT_TRUE(app->SaveSceneTo(world, copy));
     const nlohmann::json written = ReadJson(root / "copy.sidecar.json");
-    EXPECT_EQ(written, nlohmann::json::parse(R"({"version": 1, "navmesh": {"cells": [1, 2, 3]}})"));
+    EXPECT_EQ(written, nlohmann::json::parse(R"({"version": 1, "navmesh": {"cells": [1, 2, 3]}, "layers": {"active": 3,
+        "layers": [{"id": 3, "name": "Props", "visible": false, "locked": false}]}})"));
 
-    // A new scene starts without level data.
+    // A new scene starts without level data and with the default layers.
     Console("editor.new");
+    EXPECT_TRUE(app->Layers()[3].visible);
     ASSERT_TRUE(app->SaveSceneTo(world, (root / "fresh.json").string()));
-    EXPECT_EQ(ReadJson(root / "fresh.sidecar.json"), nlohmann::json::parse(R"({"version": 1})"));
+    EXPECT_EQ(ReadJson(root / "fresh.sidecar.json"), nlohmann::json::parse(R"({"version": 1, "layers": {"active": 0, "layers": []}})"));
 }
 
 TEST_F(EditorFrames, ASaveWhoseSidecarCannotBeWrittenStaysModified) {

@@ -156,6 +156,11 @@ TEST_F(EditorView, ABoxDragSelectsWhatLiesInsideAndModifiersKeepTheRest) {
     EXPECT_EQ(app->Selection().Selected(), std::vector<EntityID>{crate});
     drag(corner, empty, false);
     EXPECT_TRUE(app->Selection().Selected().empty());
+    // A hidden layer's entities are neither boxed nor clicked.
+    EXPECT_EQ(Console("editor.layer 0 hide"), "Default hidden");
+    drag(corner, farCorner, false);
+    EXPECT_TRUE(app->Selection().Selected().empty());
+    Console("editor.layer 0 show");
     // Behind the camera nothing projects into the box.
     app->Camera().yaw += 3.14159f;
     Step();
