@@ -248,8 +248,9 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         else m_play.Pause();
     }
     if (!ctrl && Pressed(gui, KeyCode::Delete)) DeleteSelectedEntities(world);
-    // Plain letters; W and E fly the camera while the right button is held.
-    if (!ctrl && !alt && !in.mouseDown[1]) {
+    // Plain letters; W and E fly the camera while the right button is held, and
+    // a possessed play session's game has the keyboard.
+    if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.playing || m_ejected)) {
         if (Pressed(gui, KeyCode::F) && m_selection.Primary().IsValid()) PostCameraRequest(CameraRequestKind::FrameSelection);
         if (Pressed(gui, KeyCode::G)) m_prefs.showGrid = !m_prefs.showGrid;
         if (Pressed(gui, KeyCode::W)) m_gizmoSettings.mode = 0;

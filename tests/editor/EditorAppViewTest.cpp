@@ -168,6 +168,21 @@ TEST_F(EditorView, ABoxDragSelectsWhatLiesInsideAndModifiersKeepTheRest) {
     EXPECT_TRUE(app->Selection().Selected().empty());
 }
 
+TEST_F(EditorView, PlainLetterShortcutsLeaveThePossessedGameItsKeys) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    const bool grid = app->Preferences().showGrid;
+    Chord(KeyCode::G, false);
+    EXPECT_NE(app->Preferences().showGrid, grid);
+    Console("editor.play");
+    ASSERT_TRUE(app->IsPlaying());
+    Chord(KeyCode::G, false);
+    EXPECT_NE(app->Preferences().showGrid, grid) << "the game has the keyboard";
+    EXPECT_EQ(Console("editor.eject"), "ejected");
+    Chord(KeyCode::G, false);
+    EXPECT_EQ(app->Preferences().showGrid, grid);
+    Console("editor.stop");
+}
+
 TEST_F(EditorView, SelectAllByTypeAndInvertSelection) {
     const auto make = [&](const char* name, auto component) {
         const EntityID e = world.CreateEntity();
