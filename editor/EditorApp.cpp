@@ -59,6 +59,14 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
     m_undoPanel.Bind(&m_history);
+    m_about.SetTexts(m_host.licenseText, m_host.noticesText);
+    // Nothing is loaded until a reload is asked for.
+    std::string plugin = m_host.pluginPath;
+    if (plugin.empty()) {
+        const std::string program = m_host.executablePath.empty() ? platform::GetExecutablePath() : m_host.executablePath;
+        plugin = program.substr(0, program.find_last_of('/') + 1) + "ZorvEditorPlugin.dll";
+    }
+    m_liveCoding = std::make_unique<DllLiveCodingProvider>(std::move(plugin));
     RegisterConsoleCommands();
     core::Log<"Editor">(LogLevel::Info, "EditorApp initialized");
     (void)m_bookmarks.Load();
@@ -149,19 +157,43 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
         gui.SetTheme(m_prefs.theme);
         gui.SetUiScale(m_prefs.uiScale);
     }
+    DrainEditRequests(world);
     // Edits made while playing belong to the played world and are not history.
     if (m_history.ChangeCounter() != m_lastChangeCounter) {
         m_lastChangeCounter = m_history.ChangeCounter();
         if (!m_play.playing) m_sceneModified = true;
     }
+    RunCameraRequest(world);
+    if (!m_play.playing) ApplyViewPreset();
+    FollowToolMode();
     HandleShortcuts(world, gui);
     CountDownStatus();
     DrawUnsavedChangesPrompt(gui);
+    m_about.Draw(gui);
+    DrawShortcutsWindow(gui);
     DrawCommandPalette(gui);
+    DrawGoToLocation(gui);
     DrawCrashNotice(gui);
     HandlePromptAnswer(world);
     DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
+}
+
+void EditorApp::DrainEditRequests(core::World& world) {
+    // Selection actions are dropped while playing: they would cut from the played world.
+    for (EditAction action : m_editRequests.TakeActions()) {
+        if (m_play.playing) continue;
+        switch (action) {
+            case EditAction::Cut: CutSelectedEntities(world); break;
+            case EditAction::Copy: CopySelectedEntities(world); break;
+            case EditAction::Paste: PasteEntities(world); break;
+            case EditAction::Duplicate: DuplicateSelectedEntities(world); break;
+            case EditAction::Delete: DeleteSelectedEntities(world); break;
+        }
+    }
+    bool modified = false;
+    for (std::unique_ptr<EditorCommand>& command : m_editRequests.TakeCommands(modified)) Edits().Record(std::move(command));
+    if (modified && !m_play.playing) m_sceneModified = true;
 }
 
 void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
@@ -194,6 +226,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         (void)SaveScene(world);
     }
     if (ctrl && !shift && Pressed(gui, KeyCode::N)) NewScene(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::O)) OpenSceneDialog(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
     if (ctrl && !shift && Pressed(gui, KeyCode::X)) CutSelectedEntities(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::C)) CopySelectedEntities(world);
@@ -215,6 +248,15 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         else m_play.Pause();
     }
     if (!ctrl && Pressed(gui, KeyCode::Delete)) DeleteSelectedEntities(world);
+    // Plain letters; W and E fly the camera while the right button is held, and
+    // a possessed play session's game has the keyboard.
+    if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.playing || m_ejected)) {
+        if (Pressed(gui, KeyCode::F) && m_selection.Primary().IsValid()) PostCameraRequest(CameraRequestKind::FrameSelection);
+        if (Pressed(gui, KeyCode::G)) m_prefs.showGrid = !m_prefs.showGrid;
+        if (Pressed(gui, KeyCode::W)) m_gizmoSettings.mode = 0;
+        if (Pressed(gui, KeyCode::E)) m_gizmoSettings.mode = 1;
+        if (Pressed(gui, KeyCode::R)) m_gizmoSettings.mode = 2;
+    }
 }
 
 std::vector<EntityID> EditorApp::AllEntities(core::World& world) const {
@@ -256,6 +298,11 @@ void EditorApp::RegisterConsoleCommands() {
     add("stat.game", "Show FPS + unit stats (game preset)", [this](const Args&) {
         m_stats = {true, true, false, false};
         return std::string("stat game");
+    });
+    add("live.coding.reload", "Reload the editor-plugin DLL via the Live Coding provider.", [this](const Args&) -> std::string {
+        if (!m_liveCoding) return "live.coding.reload: provider missing";
+        const bool ok = m_liveCoding->Reload();
+        return std::string("live.coding.reload: ") + (ok ? "ok" : "failed") + " (status: " + std::string(m_liveCoding->Status()) + ")";
     });
     add("editor.play", "Enter play-in-editor (F5).", needWorld([this](core::World& w, const Args&) {
             StartPlayInEditor(w);
@@ -407,6 +454,99 @@ void EditorApp::RegisterConsoleCommands() {
     clipboardCommand("editor.cut", "Cut the selected entities (Ctrl+X).", &EditorApp::CutSelectedEntities);
     clipboardCommand("editor.paste", "Paste the copied entities (Ctrl+V).", &EditorApp::PasteEntities);
     clipboardCommand("editor.duplicate", "Duplicate the selected entities (Ctrl+D).", &EditorApp::DuplicateSelectedEntities);
+    add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
+        needWorld([this](core::World& w, const Args& args) {
+            if (args.size() != 1) return std::string("usage: editor.export <path>");
+            return (ExportSelection(w, args[0]) ? "exported " : "not exported: ") + args[0];
+        }));
+    add("editor.about", "Open Help > About: editor.about [notices|license].", [this](const Args& args) -> std::string {
+        const int32_t shown = args.empty() ? 0 : args[0] == "notices" ? 1 : args[0] == "license" ? 2 : 0;
+        m_about.Open(shown);
+        return "About open";
+    });
+    add("editor.shortcuts", "Open Help > Keyboard Shortcuts.", [this](const Args&) -> std::string {
+        m_openShortcuts = true;
+        return "Keyboard Shortcuts open";
+    });
+    add("editor.frame", "Frame the camera on the selection or on everything: editor.frame [all].",
+        [this](const Args& args) -> std::string {
+            const bool all = !args.empty() && args[0] == "all";
+            if (!all && !m_selection.Primary().IsValid()) return "nothing selected";
+            PostCameraRequest(all ? CameraRequestKind::FrameAll : CameraRequestKind::FrameSelection);
+            return all ? "framing all" : "framing selection";
+        });
+    add("editor.goto", "Look at a world position (View > Go to Location): editor.goto <x> <y> <z>.",
+        [this](const Args& args) -> std::string {
+            if (args.size() != 3) return "usage: editor.goto <x> <y> <z>";
+            glm::vec3 target(0.0f);
+            for (int i = 0; i < 3; ++i) {
+                const std::string& word = args[static_cast<size_t>(i)];
+                char* end = nullptr;
+                target[i] = std::strtof(word.c_str(), &end);
+                if (end == word.c_str() || *end != '\0') return "not a number: " + word;
+            }
+            PostCameraRequest(CameraRequestKind::LookAt, {}, target);
+            return std::string("looking at ") + args[0] + " " + args[1] + " " + args[2];
+        });
+    add("editor.view", "Set the viewport camera's view: editor.view <perspective|top|front|right>.",
+        [this](const Args& args) -> std::string {
+            static constexpr const char* kNames[4] = {"perspective", "top", "front", "right"};
+            for (uint8_t i = 0; i < 4 && args.size() == 1; ++i) {
+                if (args[0] != kNames[i]) continue;
+                SetViewPreset(static_cast<ViewPreset>(i));
+                return std::string("view ") + kNames[i];
+            }
+            return "usage: editor.view <perspective|top|front|right>";
+        });
+    add("editor.layout", "Dock layouts: editor.layout save <name> | load <name|path> | list | default.",
+        [this](const Args& args) -> std::string {
+            const std::string usage = "usage: editor.layout save <name> | load <name|path> | list | default";
+            if (args.empty()) return usage;
+            // A bare name means a file of the layouts folder.
+            const auto resolve = [](const std::string& name) {
+                return name.find('/') == std::string::npos ? LayoutsFolder() + "/" + LayoutFileName(name) : name;
+            };
+            if (args[0] == "list") {
+                std::string list;
+                for (const std::string& path : SavedLayouts()) list += (list.empty() ? "" : ", ") + path;
+                return list.empty() ? std::string("no saved layouts") : list;
+            }
+            if (args[0] == "default") {
+                m_dock.CreateDefaultLayout();
+                SetStatusMessage("Layout reset to default");
+                return std::string("layout reset to default");
+            }
+            if (args.size() != 2) return usage;
+            const std::string path = resolve(args[1]);
+            if (args[0] == "save") return (SaveLayoutAs(path) ? "saved " : "not saved: ") + LayoutFileName(path);
+            if (args[0] == "load") return (LoadLayout(path, false) ? "loaded " : "not loaded: ") + path;
+            return usage;
+        });
+    add("editor.mode", "Pick the viewport tool mode (Modes window): editor.mode <select|modeling|landscape|foliage>.",
+        [this](const Args& args) -> std::string {
+            static constexpr const char* kModes[4] = {"select", "modeling", "landscape", "foliage"};
+            for (uint8_t mode = 0; mode < 4 && args.size() == 1; ++mode) {
+                if (args[0] != kModes[mode]) continue;
+                m_toolMode = mode;
+                return std::string("mode ") + ToolModeName(mode);
+            }
+            return "usage: editor.mode <select|modeling|landscape|foliage>";
+        });
+    add("editor.layer", "Show, hide, lock or unlock an editor layer: editor.layer <0-31> <show|hide|lock|unlock>.",
+        [this](const Args& args) -> std::string {
+            const std::string usage = "usage: editor.layer <0-31> <show|hide|lock|unlock>";
+            if (args.size() != 2) return usage;
+            char* end = nullptr;
+            const unsigned long index = std::strtoul(args[0].c_str(), &end, 10);
+            if (end == args[0].c_str() || *end != '\0' || index >= EditorLayers::kCount) return usage;
+            EditorLayer& layer = m_layers[static_cast<uint32_t>(index)];
+            if (args[1] == "show" || args[1] == "hide") layer.visible = args[1] == "show";
+            else if (args[1] == "lock" || args[1] == "unlock") layer.locked = args[1] == "lock";
+            else return usage;
+            // The table is saved with the scene's level data.
+            if (!m_play.playing) m_sceneModified = true;
+            return std::string(layer.name.data()) + (layer.visible ? " visible" : " hidden") + (layer.locked ? ", locked" : "");
+        });
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
             return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");

@@ -9,18 +9,24 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/AboutDialog.h"
 #include "editor/CameraBookmarks.h"
+#include "editor/CameraRequest.h"
 #include "editor/ClipboardEntry.h"
 #include "editor/CommandHistory.h"
 #include "editor/EditorCameraState.h"
+#include "editor/EditRequestQueue.h"
+#include "editor/EditorLayers.h"
 #include "editor/EditorPreferences.h"
 #include "editor/EditorToast.h"
 #include "editor/EntitySelection.h"
 #include "editor/GizmoGeometry.h"
+#include "editor/LiveCodingProvider.h"
 #include "editor/MultiplayerPlay.h"
 #include "editor/PlaySession.h"
 #include "editor/TransformGizmo.h"
@@ -40,12 +46,18 @@ class Gui;
 namespace zorv::editor {
 
 enum class PendingSceneAction : uint8_t { None = 0, NewScene = 1, OpenScene = 2, OpenProject = 3, CloseEditor = 4 };
+enum class EditorToolMode : uint8_t { Select = 0, Modeling = 1, Landscape = 2, Foliage = 3, MeshPaint = 4, Brush = 5 };
 enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
 
 // What the editor needs from the program around it, filled by the engine.
 struct EditorHost {
     // A save-file dialog; an empty answer is a cancel. Without one, saving an unnamed scene fails.
     std::function<std::string(const std::string& title, const std::string& defaultName)> saveFileDialog;
+    // A save (true) or open dialog for dock layout files in `folder`; an empty answer is a cancel.
+    std::function<std::string(bool save, const std::string& title, const std::string& folder, const std::string& defaultName)>
+        layoutFileDialog;
+    // An open-file dialog for scenes; an empty answer is a cancel.
+    std::function<std::string(const std::string& title)> openFileDialog;
     std::function<void()> requestExit;
     // Loads the default new scene into the cleared world.
     std::function<void(core::World&)> fillNewScene;
@@ -56,6 +68,11 @@ struct EditorHost {
     std::function<std::string()> projectFile;
     // Where the shipped samples are (copied into "projects" before they open).
     std::string samplesFolder;
+    // The built-in licence and notices the About box shows.
+    std::string_view licenseText;
+    std::string_view noticesText;
+    // The live-coding plug-in; empty means "ZorvEditorPlugin.dll" beside the program.
+    std::string pluginPath;
 };
 
 class EditorApp {
@@ -92,7 +109,16 @@ public:
     bool ShowPanel(std::string_view panel, std::string_view beside);
     void EnsureDockLayout();
     void FocusWorldOutliner();
+    // A Window or View menu entry: closes a docked window, else docks it beside `anchor`.
+    void TogglePanel(std::string_view panel, std::string_view anchor);
     ui::DockSpace& Dock() { return m_dock; }
+    // Named layouts: a chosen name gets the ".layout.json" ending; failures are toasts.
+    bool SaveLayoutAs(const std::string& path);
+    bool LoadLayout(const std::string& path, bool quiet);
+    static std::string LayoutFileName(std::string path);
+    static std::string LayoutsFolder();
+    // The layouts folder's layout files, sorted (subfolders are not searched).
+    static std::vector<std::string> SavedLayouts();
 
     // Scene documents.
     void NewScene(core::World& world);
@@ -102,6 +128,12 @@ public:
     void SaveSceneAs(core::World& world);
     bool SaveSceneTo(core::World& world, const std::string& path);
     void SaveAll(core::World& world);
+    // File > Open Scene... (Ctrl+O): the chosen file goes to RequestOpenScene.
+    void OpenSceneDialog(core::World& world);
+    // File > Export Selection...: the primary entity's transform, mesh, camera
+    // and audio source as a one-entity scene.
+    void ExportSelectionDialog(core::World& world);
+    bool ExportSelection(core::World& world, const std::string& path);
     void PromptUnsavedChanges(PendingSceneAction action, std::string path);
     // Another project: at once when nothing is unsaved, else through the prompt.
     void RequestOpenProject(core::World& world, const std::string& path);
@@ -110,6 +142,10 @@ public:
     void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_projectOpen = std::move(open); }
     void RunPendingSceneAction(core::World& world);
     void ResetUndoBaseline();
+    // The editor-only level data beside a scene file. Sections the editor has
+    // no tool for yet are carried from the load to the next save unchanged.
+    bool SaveLevelSidecar(const std::string& scenePath);
+    void LoadSceneExtras(const std::string& scenePath);
     // The window-close check: true when the program may quit now, else the prompt asks first.
     bool QuitCheck();
     bool IsSceneModified() const { return m_sceneModified; }
@@ -149,10 +185,34 @@ public:
     CommandHistory& History() { return m_history; }
     CommandHistory& Edits() { return m_play.playing ? m_playHistory : m_history; }
     EntitySelection& Selection() { return m_selection; }
+    // Where windows hand over their edits; drained at the start of each frame.
+    EditRequestQueue& EditRequests() { return m_editRequests; }
+    EditorLayers& Layers() { return m_layers; }
     EditorPreferences& Preferences() { return m_prefs; }
     EditorCameraState& Camera() { return m_camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
     const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
+    ILiveCodingProvider* LiveCoding() { return m_liveCoding.get(); }
+
+    // The viewport camera: requests run in the next frame's camera step.
+    void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f));
+    const CameraRequest& PendingCameraRequest() const { return m_cameraRequest; }
+    // Places the camera, keeping its direction, so that the box fits the view.
+    void FrameBounds(const glm::vec3& minimum, const glm::vec3& maximum);
+    void OpenGoToLocation();
+    const glm::vec3& GoToLocationTarget() const { return m_goToTarget; }
+    void SetViewPreset(ViewPreset preset) { m_pickedPreset = preset; }
+    ViewPreset EffectiveViewPreset() const { return m_effectivePreset; }
+    // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
+    void SelectAllByType(core::World& world, int type);
+    void InvertSelection(core::World& world);
+    AboutDialog& About() { return m_about; }
+    // The viewport's tool mode (EditorToolMode), as the Modes window picks it.
+    uint8_t ToolMode() const { return m_toolMode; }
+    uint8_t MeshElementKind() const { return m_meshElementKind; }
+    uint8_t PendingMeshOperation() const { return m_pendingMeshOperation; }
+    static const char* ToolModeName(uint8_t mode);
+    void OpenShortcutsWindow() { m_openShortcuts = true; }
 
 private:
     void RegisterConsoleCommands();
@@ -167,10 +227,20 @@ private:
     void DrawViewMenu(ui::Gui& gui);
     void DrawPlayMenu(core::World& world, ui::Gui& gui);
     void DrawWindowMenu(ui::Gui& gui);
+    void DrawHelpMenu(ui::Gui& gui);
+    void DrawLayoutEntries(ui::Gui& gui);
+    void DrawShortcutsWindow(ui::Gui& gui);
+    void DrawGoToLocation(ui::Gui& gui);
+    void RunCameraRequest(core::World& world);
+    void ApplyViewPreset();
+    bool SelectionBounds(core::World& world, const std::vector<EntityID>& entities, glm::vec3& minimum, glm::vec3& maximum) const;
     void DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height);
     void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawDetails(core::World& world, ui::Gui& gui);
+    void DrawLiveCoding(ui::Gui& gui);
+    void DrawModesPanel(ui::Gui& gui);
+    void FollowToolMode();
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
     void DrawToasts(ui::Gui& gui, float width, float height);
     void DrawUnsavedChangesPrompt(ui::Gui& gui);
@@ -181,6 +251,7 @@ private:
     void ResetToNewScene(core::World& world);
     void AddRecentScene(const std::string& path);
     void RunViewport(core::World& world, ui::Gui& gui);
+    void DrainEditRequests(core::World& world);
     void DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame);
     void SelectPasted(const std::vector<EntityID>& created, std::string_view verb);
 
@@ -206,6 +277,8 @@ private:
     CommandHistory m_playHistory;
     uint64_t m_lastChangeCounter = 0;
     EntitySelection m_selection;
+    EditRequestQueue m_editRequests;
+    EditorLayers m_layers;  // reset per scene, then read from its sidecar
     std::vector<ClipboardEntry> m_clipboard;  // copied roots in selection order
     uint32_t m_pasteCounter = 0;              // pastes since the last copy
     bool m_clipboardFromCut = false;
@@ -213,6 +286,7 @@ private:
     UndoHistoryPanel m_undoPanel;
 
     std::string m_scenePath;
+    std::string m_levelExtras;  // the sidecar's sections as compact JSON, "" for none
     bool m_sceneModified = false;
     PendingSceneAction m_pendingAction = PendingSceneAction::None;
     std::string m_pendingPath;
@@ -221,6 +295,7 @@ private:
     bool m_promptRequested = false;
 
     std::function<bool(const std::string&)> m_projectOpen;
+    std::unique_ptr<ILiveCodingProvider> m_liveCoding;
     PlaySession m_play;
     MultiplayerPlaySettings m_mpSettings;
     MultiplayerPlay m_multiplayer;
@@ -231,6 +306,14 @@ private:
     TransformGizmo m_gizmo;
     GizmoSettings m_gizmoSettings;
     ViewportNavigation m_navigation;
+    // A left drag from the scene: a box selection once it has moved a few pixels.
+    struct BoxDrag {
+        bool armed = false;
+        bool dragging = false;
+        glm::vec2 start{0.0f};
+        bool shift = false, ctrl = false;
+    };
+    BoxDrag m_box;
 
     // The Details window's open edit (one per drag).
     struct PendingEdit {
@@ -245,6 +328,20 @@ private:
         bool fps = false, unit = false, scene = false, ecs = false;
     };
     StatOverlay m_stats;
+
+    CameraRequest m_cameraRequest;
+    bool m_openGoToLocation = false;
+    glm::vec3 m_goToTarget{0.0f};
+    ViewPreset m_pickedPreset = ViewPreset::Perspective;
+    ViewPreset m_effectivePreset = ViewPreset::Perspective;
+    float m_perspectiveYaw = 0.0f, m_perspectivePitch = 0.3f;
+    AboutDialog m_about;
+    uint8_t m_toolMode = 0;
+    uint8_t m_lastToolMode = 0;
+    uint8_t m_meshElementKind = 0;
+    uint8_t m_pendingMeshOperation = 0;  // taken by the modelling tool
+    bool m_openShortcuts = false;
+    float m_shortcutsListHeight = 0.0f;
 
     std::string m_crashNotice;
     bool m_crashNoticeRequested = false;

@@ -8,6 +8,7 @@
 #include "diagnostics/CrashReportStore.h"
 #include "diagnostics/CrashReporter.h"
 #include "editor/EditorApp.h"
+#include "editor/SupportLinks.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
@@ -63,6 +64,10 @@ void EditorApp::DrawCrashNotice(ui::Gui& gui) {
     gui.Text("Attach them to a bug report to help fix it.");
     gui.Spacing();
     if (gui.SizedButton("Open Crash Folder", {160.0f, 26.0f})) (void)OpenLink(core::CrashReporter::GetCrashDirectory());
+    gui.SameLine();
+    if (gui.SizedButton("Report Bug...", {130.0f, 26.0f}) && !OpenLink(links::kSupportPage)) {
+        SetStatusMessage("Could not open the support page");
+    }
     gui.SameLine();
     if (gui.SizedButton("Dismiss", {100.0f, 26.0f})) open = false;
     if (!open) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "core/Log.h"
 #include "editor/CompositeCommand.h"
 #include "editor/DestroyEntityCommand.h"
@@ -14,6 +16,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 #include "world/SceneFile.h"
+#include "world/SceneOFPA.h"
 #include "world/Transform.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
@@ -24,6 +27,9 @@ using core::LogLevel;
 
 void EditorApp::ResetUndoBaseline() {
     m_history.Clear();
+    // Applied edits still queued belong to the world that was just replaced; queued actions stay.
+    bool modified = false;
+    (void)m_editRequests.TakeCommands(modified);
     // The counter, not the stack size: after Clear both stacks are empty, so
     // only the counter tells a later edit from this moment.
     m_lastChangeCounter = m_history.ChangeCounter();
@@ -44,6 +50,8 @@ void EditorApp::ResetToNewScene(core::World& world) {
     if (m_host.fillNewScene) m_host.fillNewScene(world);
     ResetUndoBaseline();
     m_scenePath.clear();
+    m_levelExtras.clear();
+    m_layers.Reset();
 }
 
 void EditorApp::NewScene(core::World& world) {
@@ -78,12 +86,15 @@ bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
     m_selection.Clear();
     world.DestroyAllEntities();
     world.SetResource(WorldSettings{});
+    m_levelExtras.clear();
+    m_layers.Reset();
     if (!core::LoadScene(world, path)) {
         PushToast("Failed to load " + path, 3, 4.0f);
         m_scenePath.clear();
         ResetUndoBaseline();
         return false;
     }
+    LoadSceneExtras(path);
     m_scenePath = path;
     AddRecentScene(path);
     ResetUndoBaseline();
@@ -114,6 +125,15 @@ bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
         PushToast("Failed to save " + path, 3, 4.0f);
         return false;
     }
+    // Without its sidecar the saved scene is incomplete: the document stays
+    // modified under its old name so the user can save again.
+    if (!SaveLevelSidecar(path)) {
+        const std::string sidecar = core::SidecarPathFor(path);
+        core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data not written to {}", path, sidecar);
+        SetStatusMessage("Level data not saved to " + sidecar);
+        PushToast("Failed to save " + sidecar, 3, 4.0f);
+        return false;
+    }
     m_scenePath = path;
     AddRecentScene(path);
     m_sceneModified = false;
@@ -123,6 +143,46 @@ bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
     PushToast("Scene saved", 1, 4.0f);
     core::Log<"Editor">(LogLevel::Info, "Scene saved to {}", path);
     return true;
+}
+
+namespace {
+// Sections kept from the load for tools the editor does not have yet.
+constexpr const char* kLevelSections[] = {"landscape", "foliage", "pcg", "navmesh"};
+}  // namespace
+
+bool EditorApp::SaveLevelSidecar(const std::string& scenePath) {
+    nlohmann::json carried = nlohmann::json::object();
+    if (!m_levelExtras.empty()) {
+        carried = nlohmann::json::parse(m_levelExtras, nullptr, false);
+        if (!carried.is_object()) carried = nlohmann::json::object();
+    }
+    nlohmann::json document = nlohmann::json::object();
+    document["version"] = 1;
+    for (const char* section : kLevelSections) {
+        const auto it = carried.find(section);
+        if (it != carried.end()) document[section] = *it;
+    }
+    document["layers"] = m_layers.ToJson();
+    return core::WriteSceneSidecar(scenePath, document);
+}
+
+void EditorApp::LoadSceneExtras(const std::string& scenePath) {
+    m_levelExtras.clear();
+    nlohmann::json sidecar;
+    if (!core::ReadSceneSidecar(scenePath, sidecar)) return;
+    if (!sidecar.is_object()) {
+        core::Log<"Editor">(LogLevel::Warning, "Scene {}: level data in {} is not an object; ignored", scenePath,
+                            core::SidecarPathFor(scenePath));
+        return;
+    }
+    nlohmann::json kept = nlohmann::json::object();
+    for (const char* section : kLevelSections) {
+        const auto it = sidecar.find(section);
+        if (it != sidecar.end()) kept[section] = *it;
+    }
+    if (!kept.empty()) m_levelExtras = kept.dump();
+    const auto layers = sidecar.find("layers");
+    if (layers != sidecar.end()) m_layers.FromJson(*layers);
 }
 
 void EditorApp::SaveAll(core::World& world) {
@@ -290,6 +350,11 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
         PushToast("Could not write " + scene, 3, 4.0f);
         return false;
     }
+    // The players load the level data (navigation above all) from beside the scene.
+    if (!SaveLevelSidecar(scene)) {
+        PushToast("Could not write " + core::SidecarPathFor(scene), 3, 4.0f);
+        return false;
+    }
     // Not in the PIE folder: its logs get attached to bug reports, the key must not be.
     const std::string identity = m_host.savedDirectory + "/Net/PIE/server_identity.key";
     std::string error;
@@ -312,7 +377,7 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
 bool EditorApp::PlayInNewWindow(core::World& world) {
     (void)platform::CreateDirectories(m_host.savedDirectory);
     const std::string scene = m_host.savedDirectory + "/play_in_window.json";
-    if (!core::SaveScene(world, scene)) {
+    if (!core::SaveScene(world, scene) || !SaveLevelSidecar(scene)) {
         PushToast("Could not write " + scene, 3, 4.0f);
         return false;
     }

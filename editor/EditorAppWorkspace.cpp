@@ -7,12 +7,15 @@
 #include <memory>
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "core/BuildInfo.h"
 #include "editor/EditorApp.h"
 #include "editor/EditorPanels.h"
 #include "editor/EntityDetails.h"
 #include "editor/EntityEditCommand.h"
 #include "editor/ProjectManager.h"
+#include "editor/WindowMenuSections.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -74,14 +77,15 @@ void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float
     if (gui.BeginMenu("Build")) gui.EndMenu();
     DrawPlayMenu(world, gui);
     if (gui.BeginMenu("Tools")) {
+        if (gui.MenuItem("Localization Dashboard")) (void)ShowPanel("Localization Dashboard", "Console");
+        if (gui.IsItemHovered()) gui.SetTooltip("String tables, languages and missing translations");
+        if (gui.MenuItem("Source Control")) (void)ShowPanel("Source Control", "Console");
+        gui.Separator();
         if (gui.MenuItem("Command Palette", "Ctrl+Shift+P")) m_openCommandPalette = true;
         gui.EndMenu();
     }
     DrawWindowMenu(gui);
-    if (gui.BeginMenu("Help")) {
-        if (gui.MenuItem("About ZorvEngine")) SetStatusMessage(std::string("ZorvEngine ") + core::BuildInfo::GetVersion());
-        gui.EndMenu();
-    }
+    DrawHelpMenu(gui);
     gui.EndMenuBar();
     gui.End();
 }
@@ -89,6 +93,7 @@ void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float
 void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     if (!gui.BeginMenu("File")) return;
     if (gui.MenuItem("New Scene", "Ctrl+N")) NewScene(world);
+    if (gui.MenuItem("Open Scene...", "Ctrl+O")) OpenSceneDialog(world);
     if (gui.BeginMenu("Recent Scenes")) {
         if (m_prefs.recentScenes.empty()) (void)gui.MenuItem("(none)", {}, false, false);
         for (const std::string& path : m_prefs.recentScenes) {
@@ -100,6 +105,13 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
         }
         gui.EndMenu();
     }
+    gui.Separator();
+    if (gui.MenuItem("Save Scene", "Ctrl+S")) (void)SaveScene(world);
+    if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) SaveSceneAs(world);
+    if (gui.MenuItem("Save All", "Ctrl+Alt+S")) SaveAll(world);
+    gui.Separator();
+    if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) ExportSelectionDialog(world);
+    gui.Separator();
     if (gui.BeginMenu("Recent Projects")) {
         const std::vector<std::string> projects = ProjectManager::Get().GetRecentProjects();
         if (projects.empty()) (void)gui.MenuItem("(none)", {}, false, false);
@@ -111,10 +123,6 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
         }
         gui.EndMenu();
     }
-    gui.Separator();
-    if (gui.MenuItem("Save Scene", "Ctrl+S")) (void)SaveScene(world);
-    if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) SaveSceneAs(world);
-    if (gui.MenuItem("Save All", "Ctrl+Alt+S")) SaveAll(world);
     gui.Separator();
     if (gui.MenuItem("Exit")) {
         if (m_sceneModified) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
@@ -140,27 +148,63 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
         for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
     }
     if (gui.MenuItem("Deselect All", "Ctrl+Shift+A")) m_selection.Clear();
+    if (gui.BeginMenu("Select All by Type")) {
+        static constexpr const char* kTypes[4] = {"Lights", "Meshes", "Cameras", "Audio"};
+        for (int type = 0; type < 4; ++type) {
+            if (gui.MenuItem(kTypes[type])) SelectAllByType(world, type);
+        }
+        gui.EndMenu();
+    }
+    if (gui.MenuItem("Invert Selection")) InvertSelection(world);
+    gui.Separator();
+    if (gui.MenuItem("Find in Scene...", "Ctrl+F")) FocusWorldOutliner();
     gui.EndMenu();
 }
 
 void EditorApp::DrawViewMenu(ui::Gui& gui) {
     if (!gui.BeginMenu("View")) return;
-    if (gui.MenuItem("Dark", {}, m_prefs.theme == "Dark")) {
-        m_prefs.theme = "Dark";
-        m_themeDirty = true;
-        SavePreferences();
-    }
-    if (gui.MenuItem("Light", {}, m_prefs.theme == "Light")) {
-        m_prefs.theme = "Light";
-        m_themeDirty = true;
-        SavePreferences();
-    }
+    // A panel entry closes the panel when it is docked, else docks it beside its anchor.
+    const auto panelItem = [&](const char* name, std::string_view anchor) {
+        if (gui.MenuItem(name, {}, m_dock.HasPanel(name))) TogglePanel(name, anchor);
+    };
+    for (const char* name : {"Viewport", "World Outliner", "Details", "Content Browser", "Console"}) panelItem(name, {});
     gui.Separator();
-    if (gui.MenuItem("Show FPS", {}, m_prefs.showFPS)) m_prefs.showFPS = !m_prefs.showFPS;
-    if (gui.MenuItem("Show Grid", {}, m_prefs.showGrid)) m_prefs.showGrid = !m_prefs.showGrid;
+    panelItem("Profiler", "Details");
+    gui.Separator();
     if (gui.MenuItem("Fullscreen Viewport", "F11", m_fullscreenViewport)) m_fullscreenViewport = !m_fullscreenViewport;
+    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) PostCameraRequest(CameraRequestKind::FrameSelection);
+    if (gui.MenuItem("Frame All")) PostCameraRequest(CameraRequestKind::FrameAll);
+    if (gui.MenuItem("Go to Location...")) OpenGoToLocation();
+    if (gui.BeginMenu("Viewpoint")) {
+        static constexpr const char* kPresets[4] = {"Perspective", "Top", "Front", "Right"};
+        for (uint8_t preset = 0; preset < 4; ++preset) {
+            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_effectivePreset) == preset)) {
+                SetViewPreset(static_cast<ViewPreset>(preset));
+            }
+        }
+        gui.EndMenu();
+    }
     gui.Separator();
-    if (gui.MenuItem("Reset Layout")) m_dock.CreateDefaultLayout();
+    if (gui.MenuItem("Show Grid", "G", m_prefs.showGrid)) m_prefs.showGrid = !m_prefs.showGrid;
+    if (gui.MenuItem("Show FPS", {}, m_prefs.showFPS)) m_prefs.showFPS = !m_prefs.showFPS;
+    gui.Separator();
+    if (gui.BeginMenu("Theme")) {
+        for (const char* theme : {"Dark", "Light"}) {
+            const bool checked = std::string_view(theme) == "Dark" ? m_prefs.theme == "Dark" : m_prefs.theme != "Dark";
+            if (gui.MenuItem(theme, {}, checked)) {
+                m_prefs.theme = theme;
+                m_themeDirty = true;
+                SavePreferences();
+            }
+        }
+        gui.EndMenu();
+    }
+    gui.Separator();
+    if (gui.MenuItem("Reset Layout")) {
+        m_dock.CreateDefaultLayout();
+        SetStatusMessage("Layout reset to default");
+    }
+    DrawLayoutEntries(gui);
     gui.EndMenu();
 }
 
@@ -197,10 +241,25 @@ void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
 
 void EditorApp::DrawWindowMenu(ui::Gui& gui) {
     if (!gui.BeginMenu("Window")) return;
-    for (std::string_view name : KnownPanelNames) {
-        if (gui.MenuItem(name, {}, m_dock.HasPanel(name))) (void)ShowPanel(name, "Details");
+    for (const WindowMenuSection& section : WindowMenuSections) {
+        if (!gui.BeginMenu(section.title)) continue;
+        for (const WindowMenuItem* item = section.first; item != section.end; ++item) {
+            if (gui.MenuItem(item->panel, {}, m_dock.HasPanel(item->panel))) TogglePanel(item->panel, item->anchor);
+        }
+        if (section.title == "Utility" && gui.MenuItem("Command Palette", "Ctrl+Shift+P")) m_openCommandPalette = true;
+        gui.EndMenu();
     }
     gui.EndMenu();
+}
+
+void EditorApp::TogglePanel(std::string_view panel, std::string_view anchor) {
+    EnsureDockLayout();
+    if (m_dock.HasPanel(panel)) {
+        m_dock.RemovePanel(panel);
+        return;
+    }
+    m_dock.AddPanel(m_dock.HasPanel(anchor) ? anchor : std::string_view(), panel);
+    (void)m_dock.ActivatePanel(panel);
 }
 
 void EditorApp::DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height) {
@@ -238,7 +297,7 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
     if (name == "Viewport") return DrawViewportWindow(world, gui, panel.rect);
     gui.Begin(name, panel.rect, kNoTitleNoBorder);
     if (name == "World Outliner") {
-        WorldOutliner::Context context{world, m_selection, Edits()};
+        WorldOutliner::Context context{world, m_selection, Edits(), m_editRequests};
         m_outliner.Draw(gui, context);
         if (context.deleteRequested) DeleteSelectedEntities(world);
         if (context.focusRequested) {
@@ -250,6 +309,10 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
         }
     } else if (name == "Details") {
         DrawDetails(world, gui);
+    } else if (name == "Modes") {
+        DrawModesPanel(gui);
+    } else if (name == "Live Coding") {
+        DrawLiveCoding(gui);
     } else if (name == "Undo History") {
         m_undoPanel.Bind(&Edits());
         m_undoPanel.Draw(gui);
@@ -258,6 +321,19 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
         gui.TextDisabled(name);
     }
     gui.End();
+}
+
+void EditorApp::DrawLiveCoding(ui::Gui& gui) {
+    static constexpr ui::Color kLoaded{0.45f, 0.85f, 0.45f, 1.0f};
+    static constexpr ui::Color kNotLoaded{0.95f, 0.8f, 0.25f, 1.0f};
+    if (!m_liveCoding) {
+        gui.TextColored(kNotLoaded, "No native live-coding provider is configured.");
+        return;
+    }
+    gui.Text(m_liveCoding->Name());
+    gui.TextColored(m_liveCoding->IsLoaded() ? kLoaded : kNotLoaded, m_liveCoding->Status());
+    // The outcome shows in the status line from the next frame.
+    if (gui.SizedButton("Reload", {110.0f, 24.0f})) (void)m_liveCoding->Reload();
 }
 
 void EditorApp::DrawDetails(core::World& world, ui::Gui& gui) {
@@ -276,8 +352,8 @@ void EditorApp::DrawDetails(core::World& world, ui::Gui& gui) {
         if (world.IsAlive(m_detailsEdit.entity)) {
             const std::string after = EntityStateText(world, m_detailsEdit.entity);
             if (after != m_detailsEdit.before) {
-                Edits().Record(std::make_unique<EntityEditCommand>(world, m_detailsEdit.entity, "Edit Properties",
-                                                                     m_detailsEdit.before, after));
+                m_editRequests.PushCommand(std::make_unique<EntityEditCommand>(world, m_detailsEdit.entity, "Edit Properties",
+                                                                               m_detailsEdit.before, after));
             }
         }
         m_detailsEdit = {};
@@ -334,7 +410,33 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     if (in.mousePressed[0] && !in.alt && overViewport && !wasDragging && !m_gizmo.Dragging() && gui.activeId == 0) {
         const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, gizmo.viewProjection, display);
-        ViewportNavigation::ApplyClick(world, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
+        ViewportNavigation::ApplyClick(world, m_layers, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
+        m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
+    }
+    if (m_box.armed) {
+        const glm::vec2 mouse(in.mouseX, in.mouseY);
+        if (m_gizmo.Dragging()) {
+            m_box = {};
+        } else if (in.mouseDown[0]) {
+            if (glm::length(mouse - m_box.start) > 4.0f) m_box.dragging = true;
+            if (m_box.dragging) {
+                const glm::vec2 low = glm::min(mouse, m_box.start), high = glm::max(mouse, m_box.start);
+                ui::Color edge = gui.StyleColorOf(StyleColor::Accent);
+                ui::Color fill = edge;
+                fill.a = 0.15f;
+                gui.drawList.FillRect({low.x, low.y, high.x - low.x, high.y - low.y}, fill);
+                gui.drawList.DrawLine({low.x, low.y}, {high.x, low.y}, edge, 1.0f);
+                gui.drawList.DrawLine({high.x, low.y}, {high.x, high.y}, edge, 1.0f);
+                gui.drawList.DrawLine({high.x, high.y}, {low.x, high.y}, edge, 1.0f);
+                gui.drawList.DrawLine({low.x, high.y}, {low.x, low.y}, edge, 1.0f);
+            }
+        } else {
+            if (m_box.dragging) {
+                (void)ViewportNavigation::ApplyBox(world, m_layers, m_selection, gizmo.viewProjection, display, m_box.start, mouse,
+                                                   m_box.shift, m_box.ctrl);
+            }
+            m_box = {};
+        }
     }
     DrawGizmo(gui, world, gizmo);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "editor/EditorLayers.h"
 #include "editor/EntitySelection.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
@@ -15,11 +17,6 @@ namespace zorv::editor {
 namespace {
 bool Key(const ui::GuiInput& input, platform::KeyCode key) { return input.keyDown[static_cast<int>(key)] != 0; }
 
-bool Pickable(core::World& world, EntityID e) {
-    if (world.HasComponent<LockedComponent>(e)) return false;
-    const uint32_t layer = world.HasComponent<LayerComponent>(e) ? world.GetComponent<LayerComponent>(e).layer : 0;
-    return layer <= 31;
-}
 }  // namespace
 
 void ViewportNavigation::Update(const ui::GuiInput& input, const ViewportRect& viewport, bool uiBusy, float flySpeed,
@@ -83,11 +80,11 @@ void ViewportNavigation::Update(const ui::GuiInput& input, const ViewportRect& v
     }
 }
 
-EntityID ViewportNavigation::PickEntity(core::World& world, const Ray& ray) {
+EntityID ViewportNavigation::PickEntity(core::World& world, const EditorLayers& layers, const Ray& ray) {
     EntityID best;
     float bestDistance = 1e30f;
     world.Each<MeshComponent, Transform>([&](EntityID e, MeshComponent&, Transform& t) {
-        if (!Pickable(world, e)) return;
+        if (!layers.IsEntityPickable(world, e)) return;
         const glm::vec3 half = glm::abs(t.scale) * 0.5f;
         const auto hit = RayBoxDistance(ray, t.position - half, t.position + half);
         if (hit && *hit > 0.0f && *hit < bestDistance) {
@@ -98,9 +95,9 @@ EntityID ViewportNavigation::PickEntity(core::World& world, const Ray& ray) {
     return best;
 }
 
-void ViewportNavigation::ApplyClick(core::World& world, EntitySelection& selection, EditorCameraState& camera,
+void ViewportNavigation::ApplyClick(core::World& world, const EditorLayers& layers, EntitySelection& selection, EditorCameraState& camera,
                                     const Ray& ray, bool shift, bool ctrl) {
-    const EntityID hit = PickEntity(world, ray);
+    const EntityID hit = PickEntity(world, layers, ray);
     if (!hit.IsValid()) {
         if (!shift && !ctrl) selection.Clear();
         return;
@@ -113,6 +110,26 @@ void ViewportNavigation::ApplyClick(core::World& world, EntitySelection& selecti
         selection.Select(hit);
     }
     if (world.HasComponent<Transform>(hit)) camera.target = world.GetComponent<Transform>(hit).position;
+}
+
+size_t ViewportNavigation::ApplyBox(core::World& world, const EditorLayers& layers, EntitySelection& selection, const glm::mat4& viewProjection,
+                                   const ViewportRect& viewport, glm::vec2 cornerA, glm::vec2 cornerB, bool shift, bool ctrl) {
+    const glm::vec2 low = glm::min(cornerA, cornerB), high = glm::max(cornerA, cornerB);
+    std::vector<EntityID> inside;
+    world.Each<MeshComponent, Transform>([&](EntityID e, MeshComponent&, Transform& t) {
+        if (!layers.IsEntityPickable(world, e)) return;
+        const glm::vec4 clip = viewProjection * glm::vec4(t.position, 1.0f);
+        if (clip.w <= 0.01f) return;  // behind the camera
+        const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+        const glm::vec2 screen((ndc.x * 0.5f + 0.5f) * viewport.width + viewport.x,
+                               (-ndc.y * 0.5f + 0.5f) * viewport.height + viewport.y);
+        if (screen.x >= low.x && screen.x <= high.x && screen.y >= low.y && screen.y <= high.y) inside.push_back(e);
+    });
+    if (!shift && !ctrl) selection.Clear();
+    for (EntityID e : inside) {
+        if (!selection.IsSelected(e)) selection.Toggle(e);
+    }
+    return inside.size();
 }
 
 }  // namespace zorv::editor

@@ -3,7 +3,11 @@
 // (fly-look, pan, orbit, dolly, wheel, W/A/S/D/E/Q) and click picking of
 // entities against their boxes.
 
+#include <cstddef>
 #include <cstdint>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 
 #include "editor/EditorCameraState.h"
 #include "editor/GizmoGeometry.h"
@@ -18,6 +22,7 @@ struct GuiInput;
 
 namespace zorv::editor {
 
+class EditorLayers;
 class EntitySelection;
 
 enum class ViewportDragMode : uint8_t { None = 0, FlyLook = 1, Pan = 2, Orbit = 3, Dolly = 4 };
@@ -29,11 +34,16 @@ public:
                 EditorCameraState& camera);
     ViewportDragMode Mode() const { return m_mode; }
 
-    // The nearest pickable entity under the pixel, or the null id.
-    static EntityID PickEntity(core::World& world, const Ray& ray);
+    // The nearest entity the layers let be picked under the pixel, or the null id.
+    static EntityID PickEntity(core::World& world, const EditorLayers& layers, const Ray& ray);
     // A click: ctrl toggles, shift adds, else selects only the hit (or clears on a miss).
-    static void ApplyClick(core::World& world, EntitySelection& selection, EditorCameraState& camera, const Ray& ray,
+    static void ApplyClick(core::World& world, const EditorLayers& layers, EntitySelection& selection, EditorCameraState& camera, const Ray& ray,
                            bool shift, bool ctrl);
+    // A box drag: the pickable entities whose position projects inside the
+    // rectangle (window pixels, corners in any order) join the selection; without
+    // shift or ctrl the selection is replaced. Returns how many were found.
+    static size_t ApplyBox(core::World& world, const EditorLayers& layers, EntitySelection& selection, const glm::mat4& viewProjection,
+                           const ViewportRect& viewport, glm::vec2 cornerA, glm::vec2 cornerB, bool shift, bool ctrl);
 
 private:
     ViewportDragMode m_mode = ViewportDragMode::None;

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "editor/CommandHistory.h"
 #include "editor/EntityEditCommand.h"
+#include "editor/EditRequestQueue.h"
 #include "editor/EntitySelection.h"
 #include "editor/SpawnEntityCommand.h"
 #include "platform/InputCodes.h"
@@ -163,9 +164,20 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
         if (gui.BeginPopupContextItem("##row")) {
             if (gui.MenuItem("Rename", "F2")) StartRename(world, entity);
             gui.Separator();
-            if (gui.MenuItem("Delete", "Del")) {
-                if (!context.selection.IsSelected(entity)) context.selection.Select(entity);
-                context.deleteRequested = true;
+            // Each acts on the selection, which takes the row first (Paste aside).
+            static constexpr struct {
+                const char* label;
+                const char* keys;
+                EditAction action;
+            } kActions[] = {{"Cut", "Ctrl+X", EditAction::Cut},
+                            {"Copy", "Ctrl+C", EditAction::Copy},
+                            {"Paste", "Ctrl+V", EditAction::Paste},
+                            {"Duplicate", "Ctrl+D", EditAction::Duplicate},
+                            {"Delete", "Del", EditAction::Delete}};
+            for (const auto& item : kActions) {
+                if (!gui.MenuItem(item.label, item.keys)) continue;
+                if (item.action != EditAction::Paste && !context.selection.IsSelected(entity)) context.selection.Select(entity);
+                context.requests.PushAction(item.action);
             }
             gui.Separator();
             if (gui.MenuItem("Focus in Viewport", "F")) {

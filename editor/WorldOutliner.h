@@ -18,6 +18,7 @@ class Gui;
 namespace zorv::editor {
 
 class CommandHistory;
+class EditRequestQueue;
 class EntitySelection;
 
 class WorldOutliner {
@@ -26,6 +27,7 @@ public:
         core::World& world;
         EntitySelection& selection;
         CommandHistory& history;
+        EditRequestQueue& requests;  // the row menu's clipboard and delete actions
         bool deleteRequested = false;  // "Destroy Entity" or the Delete item: the editor deletes the selection
         bool focusRequested = false;   // "Focus in Viewport": frame the primary entity
     };

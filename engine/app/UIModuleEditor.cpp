@@ -3,6 +3,7 @@
 
 #include "app/UIModule.h"
 
+#include "app/BuiltInTexts.h"
 #include "app/DefaultScene.h"
 #include "app/Engine.h"
 #include "app/RenderModule.h"
@@ -17,19 +18,34 @@ namespace zorv::app {
 
 namespace {
 void DeleteEditor(editor::EditorApp* editor) { delete editor; }
+
+// Scene dialogs start in the open project's scenes folder.
+std::string ScenesFolder() {
+    editor::ProjectManager& projects = editor::ProjectManager::Get();
+    return projects.IsOpen() ? projects.GetProject().rootDir + "/Scenes" : std::string(".");
+}
 }  // namespace
 
 void UIModule::StartEditor(Engine& engine) {
     m_editor = EditorPointer(new editor::EditorApp(), &DeleteEditor);
     editor::EditorHost host;
     host.saveFileDialog = [](const std::string& title, const std::string& defaultName) {
-        return platform::ShowSaveFileDialog({{"Scene Files", "*.json"}, {"All Files", "*.*"}}, ".", title, defaultName);
+        return platform::ShowSaveFileDialog({{"Scene Files", "*.json"}, {"All Files", "*.*"}}, ScenesFolder(), title, defaultName);
+    };
+    host.openFileDialog = [](const std::string& title) {
+        return platform::ShowOpenFileDialog({{"Scene Files", "*.json;*.scene"}, {"All Files", "*.*"}}, ScenesFolder(), title);
+    };
+    host.layoutFileDialog = [](bool save, const std::string& title, const std::string& folder, const std::string& name) {
+        const std::vector<platform::FileDialogFilter> filters = {{"Layout Files", "*.layout.json"}};
+        return save ? platform::ShowSaveFileDialog(filters, folder, title, name) : platform::ShowOpenFileDialog(filters, folder, title);
     };
     host.requestExit = [&engine] { engine.RequestQuit(); };
     host.fillNewScene = [](core::World& world) { (void)FillDefaultScene(world); };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();
     host.samplesFolder = GetSamplesRoot();
+    host.licenseText = GetEngineLicenseText();
+    host.noticesText = GetNoticesText();
     host.projectFile = [] {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();

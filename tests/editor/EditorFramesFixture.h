@@ -54,7 +54,15 @@ protected:
     void StartEditor() {
         app = std::make_unique<EditorApp>();
         EditorHost host;
-        host.saveFileDialog = [this](const std::string&, const std::string&) { return dialogAnswer; };
+        host.saveFileDialog = [this](const std::string& title, const std::string&) {
+            dialogTitles.push_back(title);
+            return dialogAnswer;
+        };
+        host.openFileDialog = [this](const std::string& title) {
+            dialogTitles.push_back(title);
+            return openAnswer;
+        };
+        host.pluginPath = (root / "ZorvEditorPlugin.dll").string();
         host.fillNewScene = [](core::World& w) {
             const EntityID e = w.CreateEntity();
             w.AddComponent(e, Transform{});
@@ -113,6 +121,8 @@ protected:
     fs::path root;
     std::string scenePath;
     std::string dialogAnswer;
+    std::string openAnswer;
+    std::vector<std::string> dialogTitles;
     std::string executable = "/bin/true";
     int exits = 0;
     core::World world;

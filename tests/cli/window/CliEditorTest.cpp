@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,10 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
                                  "[Editor] EditorApp shut down"},
                                 &missing))
         << missing;
-    // The saved scene holds the redone move.
+    // The saved scene holds the redone move, and its level data lies beside it.
     EXPECT_DOUBLE_EQ(CrateHeight(scene), 2.5);
+    const nlohmann::json sidecar = nlohmann::json::parse(std::ifstream(ws.root / "Main.sidecar.json"), nullptr, false);
+    EXPECT_EQ(sidecar.value("version", 0), 1);
 
     const fs::path folder = ws.root / "userdata" / "Quarnel";
     const nlohmann::json prefs = nlohmann::json::parse(std::ifstream(folder / "editor_layout_prefs.json"));
@@ -127,11 +130,22 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
     EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
 
     // The second run reads what the first one wrote.
-    r = RunProgram(program, {"--window=0,0,1024,576", "--frames=3"}, ws, ws.root, std::chrono::seconds(240));
+    r = RunProgram(program,
+                   {"--window=0,0,1024,576", "--frames=8",
+                    "--exec=wait 2;editor.open Main.json;editor.select Crate;editor.export Crate.json;live.coding.reload"},
+                   ws, ws.root, std::chrono::seconds(240));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     log = ws.LogMessages(ws.EngineLog());
     EXPECT_TRUE(ContainsAny(log, "[Editor] Editor preferences loaded from " + (folder / "editor_layout_prefs.json").string()));
     EXPECT_TRUE(ContainsAny(log, "[Editor] DockSpace: loaded layout with "));
+    // The selected crate alone, as a scene of its own.
+    EXPECT_TRUE(ContainsAny(log, "[App] --exec: editor.export Crate.json -> exported Crate.json"));
+    const nlohmann::json exported = nlohmann::json::parse(std::ifstream(ws.root / "Crate.json"), nullptr, false);
+    ASSERT_TRUE(exported.contains("entities"));
+    EXPECT_EQ(exported["entities"].size(), 1u);
+    // No plug-in is installed beside the program: the reload says what the loader said.
+    EXPECT_TRUE(ContainsAny(log, "[App] --exec: live.coding.reload -> live.coding.reload: failed (status: Load failed "
+                                 "(LoadLibraryW error 2) for '"));
 }
 
 // The clipboard from --exec: copy and paste the crate, cut and paste the
@@ -187,6 +201,49 @@ size_t ProcessesUnder(const fs::path& root) {
         if (cmdline.find(root.string() + "/bin/Zorv") != std::string::npos) ++count;
     }
     return count;
+}
+
+// The workspace's own files and modes from --exec: a named layout saved in one
+// run is listed and loaded in the next; a tool mode brings up its window,
+// which the saved dock layout keeps; the view, About and framing commands answer.
+TEST(CliEditor, ExecSavesANamedLayoutThatTheNextRunLoadsAndSwitchesToolModes) {
+    Workspace ws;
+    const fs::path program = InstallEditor(ws);
+    const fs::path scene = ws.root / "Main.json";
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", scene);
+    RunResult r = RunProgram(program,
+                             {"--window=0,0,640,360", "--frames=12",
+                              "--exec=wait 2;editor.open Main.json;editor.layout save Mine;editor.mode landscape;editor.view top;"
+                              "editor.select Crate;editor.frame;editor.about license"},
+                             ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const fs::path layouts = ws.root / "userdata" / "Quarnel" / "Layouts";
+    std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.layout save Mine -> saved " + (layouts / "Mine.layout.json").string(),
+                                 "[App] --exec: editor.mode landscape -> mode Landscape",
+                                 "[App] --exec: editor.view top -> view top", "[App] --exec: editor.frame -> framing selection",
+                                 "[App] --exec: editor.about license -> About open", "[Editor] Dock layout saved to "},
+                                &missing))
+        << missing;
+    ASSERT_TRUE(fs::exists(layouts / "Mine.layout.json"));
+    const std::string dock = [&] {
+        std::ifstream in(ws.root / "userdata" / "Quarnel" / "editor_dock_layout.json");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_NE(dock.find("\"Landscape\""), std::string::npos) << "the landscape mode docked its window";
+
+    r = RunProgram(program, {"--window=0,0,640,360", "--frames=8", "--exec=wait 2;editor.layout list;editor.layout load Mine"}, ws,
+                   ws.root, std::chrono::seconds(240));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    log = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.layout list -> " + (layouts / "Mine.layout.json").string(),
+                                 "[App] --exec: editor.layout load Mine -> loaded " + (layouts / "Mine.layout.json").string()},
+                                &missing))
+        << missing;
 }
 
 // Multiplayer Play from the editor: a dedicated server program and two game

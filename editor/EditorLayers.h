@@ -1,0 +1,49 @@
+#pragma once
+// The editor's 32 layers: entities grouped by their LayerComponent (layer 0
+// without one); a hidden or locked layer keeps its entities from being
+// picked. The table travels with the scene in its sidecar under "layers".
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "world/EntityID.h"
+
+namespace zorv::core {
+class World;
+}
+
+namespace zorv::editor {
+
+struct EditorLayer {
+    std::array<char, 48> name{};
+    bool visible = true;
+    bool locked = false;
+};
+
+class EditorLayers {
+public:
+    static constexpr uint32_t kCount = 32;
+
+    EditorLayers() { Reset(); }
+    // Layer 0 "Default", the others "Layer <n>"; all visible and unlocked; layer 0 active.
+    void Reset();
+    // Malformed parts are skipped and leave the defaults.
+    void FromJson(const nlohmann::json& document);
+    // "active" and the layers that differ from their defaults.
+    nlohmann::json ToJson() const;
+    // A locked entity, a layer past the table, a hidden or a locked layer: not pickable.
+    bool IsEntityPickable(core::World& world, EntityID entity) const;
+
+    EditorLayer& operator[](uint32_t index) { return m_layers[index]; }
+    const EditorLayer& operator[](uint32_t index) const { return m_layers[index]; }
+    int32_t Active() const { return m_active; }
+
+private:
+    std::array<EditorLayer, kCount> m_layers{};
+    int32_t m_active = 0;
+};
+
+}  // namespace zorv::editor
