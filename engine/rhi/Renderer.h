@@ -27,6 +27,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/DebugLine.h"
+#include "rhi/EffectsDrawList.h"
 #include "rhi/FrameView.h"
 #include "rhi/RHIDevice.h"
 #include "rhi/RHITypes.h"
@@ -61,6 +62,7 @@ class TemporalAAPass;
 class MotionVectorPass;
 class UIOverlayPass;
 class MeshUploadQueue;
+class EffectsPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -515,6 +517,11 @@ public:
     uint32_t captureHeight = 0;
     uint32_t captureRotation = 0;
     Format captureFormat = Format::Undefined;
+
+    // Effects: what the effects hand over each frame (they rebuild it; the
+    // renderer only reads it) and the pass that draws it.
+    EffectsDrawList effectDraws;
+    std::unique_ptr<EffectsPass> effects;
 };
 
 }  // namespace zorv::rhi
