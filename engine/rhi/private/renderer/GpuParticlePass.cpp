@@ -373,9 +373,8 @@ uint32_t GpuParticlePass::ApplyVFXSystem(Renderer& r, const VFXSystemAsset& syst
 void GpuParticlePass::RecordSimulation(Renderer& r) {
     if (!ready || settings.count == 0) return;
     const uint32_t f = r.frameIndex;
-    uint32_t emitterCount = 1;
-    if (emittersFromVFX) {
-        emitterCount = std::max(vfxEmitterCount, 1u);
+    const uint32_t emitterCount = std::max(EmitterCount(), 1u);
+    if (EmittersFromVFX()) {
         emitterBuffers[f]->UpdateData(vfxEmitters.data(), emitterCount * sizeof(GPUEmitterParams), 0);
     } else {
         const GPUEmitterParams emitter = BuildDefaultEmitter();
