@@ -1164,7 +1164,8 @@ TEST(RenderProgram, AScriptDefinedMenuIsShownOverTheGame) {
 
 // The "Sparks" system as additive sprites, a ribbon trail with a light emitter
 // and three decals on the ground, each stepped by 1/60 s per frame from the
-// scenario's start, against their baselines; a missing effect file fails its
+// scenario's start, and the two-jet VFX system on the GPU particle pool,
+// against their baselines; a missing effect file fails its
 // scenario instead of passing without the effect.
 TEST(RenderProgram, SparksARibbonTrailAndDecalsMatchTheirBaselines) {
     RenderWorkspace ws;
@@ -1180,8 +1181,11 @@ TEST(RenderProgram, SparksARibbonTrailAndDecalsMatchTheirBaselines) {
     ExpectNoValidationMessages(r);
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
-                                {"[Rendering] Particle pipeline created", "[App]   [vfx_sparks] PASS (maxDelta=",
-                                 "[App]   [vfx_ribbon_trail] PASS (maxDelta=", "[App]   [decals_on_ground] PASS (maxDelta="},
+                                {"[Rendering] Particle pipeline created",
+                                 "[App] render-test [gpu_particles_from_vfx]: r.particles.gpu.vfx.multi -> GPU particles: "
+                                 "2-emitter VFX system applied (800 particles)",
+                                 "[App]   [vfx_sparks] PASS (maxDelta=", "[App]   [vfx_ribbon_trail] PASS (maxDelta=",
+                                 "[App]   [decals_on_ground] PASS (maxDelta=", "[App]   [gpu_particles_from_vfx] PASS (maxDelta="},
                                 &missing))
         << missing;
 
