@@ -3,7 +3,8 @@
 // respawns and moves every frame under its emitter (shape, launch cone,
 // gravity, drag, curl noise, a point attractor, colour and size over life),
 // drawn as additive camera-facing quads over the lit scene. The emitter
-// comes from the particle settings that the r.particles.* commands steer.
+// comes from the particle settings that the r.particles.* commands steer, or
+// up to eight emitters come from a VFX system, each over its own pool range.
 // The pool persists from frame to frame; the emitter records the CPU writes
 // every frame have one buffer per frame in flight, so a frame never
 // overwrites what an earlier frame's simulation may still read.
