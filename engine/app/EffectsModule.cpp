@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/EffectsDrawSubmit.h"
 #include "app/Engine.h"
 #include "core/Log.h"
 #include "core/Profiler.h"
@@ -73,23 +74,48 @@ void EffectsModule::Frame(Engine& engine, double frameDelta) {
     // Real time: decals age while the simulation is paused or dilated.
     if (m_decals) m_decals->Update(static_cast<float>(std::min(frameDelta, 0.25)));
     rhi::Renderer* renderer = engine.GetRenderer();
+    if (!renderer) return;
+    SubmitDraws(*renderer);
     // Render tests light their scenes themselves, against fixed baselines.
-    if (!renderer || engine.IsRenderTest()) return;
+    if (engine.IsRenderTest()) return;
     rhi::RendererSettings& settings = renderer->settings;
     if (!settings.sunPinned) settings.sunDirection = m_weather->timeOfDay.SunDirection();
     settings.sunColor = m_weather->timeOfDay.SunColor() * weather.lightColor;
     settings.sunIntensity = 3.0f * weather.lightIntensity;
     renderer->SetAmbient(glm::vec3(0.4f, 0.45f, 0.6f) * weather.lightColor, 0.15f);
     settings.fogDensity = weather.fogDensity;
-    if (!m_vfx) return;
+}
+
+void EffectsModule::SubmitDraws(rhi::Renderer& renderer) {
     m_frame->Clear();
-    rhi::ExtractVFXFrameData(*m_vfx, *m_frame);
-    for (const rhi::VFXLineSegment& s : m_frame->segments) renderer->debugLines.push_back({s.from, s.to, s.color});
+    if (m_vfx) rhi::ExtractVFXFrameData(*m_vfx, *m_frame);
+    for (const rhi::VFXLineSegment& s : m_frame->segments) renderer.debugLines.push_back({s.from, s.to, s.color});
+    BuildEffectsDrawList(m_particles.get(), m_vfx.get(), m_frame.get(), m_decals.get(), renderer.effectDraws);
+}
+
+bool EffectsModule::PlayEffect(const std::string& path, const glm::vec3& position) {
+    if (!m_vfx) return false;
+    const uint32_t system = m_vfx->LoadSystem(path);
+    if (system == rhi::kNoVFXSlot) return false;
+    const uint32_t instance = m_vfx->SpawnInstance(system, position);
+    if (instance == rhi::kNoVFXSlot) return false;
+    m_played.push_back({instance, m_vfx->GetInstanceGeneration(instance)});
+    return true;
+}
+
+void EffectsModule::ClearEffects() {
+    // Only the instances played here: a slot reused since belongs to someone else.
+    for (const auto& [instance, generation] : m_played) {
+        if (m_vfx && m_vfx->GetInstanceGeneration(instance) == generation) m_vfx->DestroyInstance(instance);
+    }
+    m_played.clear();
+    if (m_decals) m_decals->Clear();
 }
 
 void EffectsModule::Release() {
     m_weather.reset();
     m_decals.reset();
+    m_played.clear();
     m_vfx.reset();
     m_particles.reset();
     m_forces.reset();

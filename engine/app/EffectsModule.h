@@ -4,7 +4,13 @@
 // world's particle manager with its global forces and "ParticleUpdate", and the
 // VFX manager with its ECS bridge, ticked once per fixed step.
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "app/EngineModule.h"
 
@@ -15,6 +21,7 @@ class VFXManager;
 struct VFXFrameData;
 class WeatherSystem;
 class DecalManager;
+class Renderer;
 }  // namespace zorv::rhi
 
 namespace zorv::app {
@@ -26,11 +33,20 @@ public:
 
     bool Start(Engine& engine) override;
     void FixedStep(Engine& engine, double step) override;
-    // Advances the weather and points the wind force along it, ages the decals; hands the
-    // instances' beam and ribbon segments to the renderer's line list.
+    // Advances the weather and points the wind force along it, ages the decals and
+    // hands the frame's effects to the renderer (SubmitDraws).
     void Frame(Engine& engine, double frameDelta) override;
     // After the world is gone: its systems referred to the managers.
     void Release() override;
+
+    // The renderer's effects list rebuilt from the particle pools, the VFX instances
+    // and the decals; the instances' beam and ribbon segments join its debug lines.
+    void SubmitDraws(rhi::Renderer& renderer);
+    // An instance of the system at path, played until ClearEffects; false when the
+    // system does not load or there is no VFX manager (headless).
+    bool PlayEffect(const std::string& path, const glm::vec3& position);
+    // Ends every VFX instance and removes every decal.
+    void ClearEffects();
 
     // Null when headless, without a world, before Start and after Release.
     rhi::ParticleManager* Particles() const { return m_particles.get(); }
@@ -47,7 +63,8 @@ private:
     std::unique_ptr<rhi::DecalManager> m_decals;
     std::unique_ptr<rhi::ParticleManager> m_particles;
     std::unique_ptr<rhi::VFXManager> m_vfx;
-    std::unique_ptr<rhi::VFXFrameData> m_frame;  // kept between frames so a frame reuses its lists
+    std::unique_ptr<rhi::VFXFrameData> m_frame;
+    std::vector<std::pair<uint32_t, uint32_t>> m_played;  // PlayEffect's instances and their generations  // kept between frames so a frame reuses its lists
 };
 
 }  // namespace zorv::app

@@ -28,6 +28,7 @@
 #include "core/Log.h"
 #include "core/UserSettings.h"
 #include "editor/ProjectManager.h"
+#include "effects/DecalManager.h"
 #include "gameplay/KillZ.h"
 #include "online/IOnlineProvider.h"
 #include "physics/PhysicsWorld.h"
@@ -213,6 +214,28 @@ int Engine::RunRenderTest() {
         return renderer && renderer->HasUIOverlay() &&
                m_ui->SubmitScene(scene, static_cast<float>(renderer->displayWidth),
                                  static_cast<float>(renderer->displayHeight), *renderer);
+    };
+    host.startEffects = [this](const RenderTestScenario& s) {
+        bool ok = true;
+        for (const RenderTestEffect& e : s.effects) ok = m_effects->PlayEffect(e.path, e.position) && ok;
+        rhi::DecalManager* decals = m_effects->Decals();
+        if (decals) {
+            for (const RenderTestDecal& d : s.decals) decals->AddDecal(d.position, d.normal, d.tangent, d.size, 0, d.colour, 0.0f);
+            decals->Update(0.0f);
+        }
+        return ok && (decals || s.decals.empty());
+    };
+    // The same steps every run, whatever the frame time.
+    host.effectsFrame = [this] {
+        m_effects->FixedStep(*this, 1.0 / 60.0);
+        if (rhi::Renderer* renderer = GetRenderer()) m_effects->SubmitDraws(*renderer);
+    };
+    host.clearEffects = [this] {
+        m_effects->ClearEffects();
+        if (rhi::Renderer* renderer = GetRenderer()) {
+            m_effects->SubmitDraws(*renderer);
+            renderer->debugLines.clear();
+        }
     };
     host.acceptMissingBaselines = m_options.renderTestAccept;
     return RunRenderTestScenarios(m_renderTestOption, host);

@@ -157,6 +157,8 @@ void RenderModule::Render(Engine& engine) {
     engine.ApplyWorldSettings();
     const rhi::FreeCamera freeCamera = m_freeCameraSource ? m_freeCameraSource() : rhi::FreeCamera{};
     if (world) {
+        // Over the sun the weather wrote this frame (EffectsModule::Frame).
+        rhi::CollectDirectionalLights(*world, m_renderer->settings);
         rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
         // A gameplay camera above the resting priority (script, sequence) takes the view.
         const GameplayModule& gameplay = engine.Gameplay();

@@ -92,6 +92,33 @@ void ReadLights(const nlohmann::json& j, RenderTestLights& lights) {
     }
 }
 
+void ReadEffects(const nlohmann::json& j, const std::string& base, RenderTestScenario& s) {
+    if (j.contains("effects")) {
+        for (const nlohmann::json& e : j["effects"]) {
+            RenderTestEffect effect;
+            if (e.contains("path")) effect.path = ResolveRenderTestPath(base, e["path"].get<std::string>());
+            if (e.contains("position")) effect.position = ReadVec3(e["position"], effect.position);
+            s.effects.push_back(std::move(effect));
+        }
+    }
+    if (j.contains("decals")) {
+        for (const nlohmann::json& d : j["decals"]) {
+            RenderTestDecal decal;
+            if (d.contains("position")) decal.position = ReadVec3(d["position"], decal.position);
+            if (d.contains("normal")) decal.normal = ReadVec3(d["normal"], decal.normal);
+            if (d.contains("tangent")) decal.tangent = ReadVec3(d["tangent"], decal.tangent);
+            if (d.contains("size") && d["size"].is_array() && d["size"].size() >= 2) {
+                decal.size = {d["size"][0].get<float>(), d["size"][1].get<float>()};
+            }
+            if (d.contains("colour") && d["colour"].is_array() && d["colour"].size() >= 4) {
+                decal.colour = {d["colour"][0].get<float>(), d["colour"][1].get<float>(), d["colour"][2].get<float>(),
+                                d["colour"][3].get<float>()};
+            }
+            s.decals.push_back(decal);
+        }
+    }
+}
+
 // The scenario's models (and camera entity) as entities; they leave the world after the capture.
 std::vector<EntityID> SpawnModels(core::World& world, const RenderTestScenario& s) {
     std::vector<EntityID> spawned;
@@ -159,6 +186,7 @@ void ReadScenario(const nlohmann::json& j, const std::string& base, RenderTestSc
     if (j.contains("models")) ReadModels(j["models"], base, s);
     if (j.contains("cameraEntity")) ReadCameraEntity(j["cameraEntity"], s.cameraEntity);
     ReadLights(j, s.lights);
+    ReadEffects(j, base, s);
     if (j.contains("animTime")) s.animTime = j["animTime"].get<float>();
     if (j.contains("ui")) s.ui = j["ui"].get<std::string>();
     if (j.contains("screenshotName")) s.screenshotName = j["screenshotName"].get<std::string>();
@@ -339,6 +367,8 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
         renderer->settings.sunDirection = glm::vec3(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
         renderer->settings.sunIntensity = s.sunIntensity;
         const std::vector<EntityID> spawned = SpawnModels(*host.world, s);
+        const bool hasEffects = !s.effects.empty() || !s.decals.empty();
+        bool effectsPlaced = !hasEffects || (host.startEffects && host.startEffects(s));
 
         const uint32_t frames = static_cast<uint32_t>(s.warmupFrames != 0 ? s.warmupFrames : config.warmupFrames);
         bool uiDrawn = s.ui.empty();
@@ -351,6 +381,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             // The last frame is the one captured: it copies its image before presentation.
             if (i + 1 == frames) renderer->RequestFrameCapture();
             if (host.updateAssets) host.updateAssets(i == 0 ? s.animTime : 0.0f);
+            if (hasEffects && host.effectsFrame) host.effectsFrame();
             renderer->BeginFrame();
             // The scenario's camera is the free camera: a camera entity in the world wins over it.
             rhi::ExtractFrameView(*host.world, RenderTestFreeCamera(s), host.aspect ? host.aspect() : 16.0f / 9.0f,
@@ -362,6 +393,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
         }
 
         for (EntityID e : spawned) host.world->DestroyEntity(e);
+        if (hasEffects && host.clearEffects) host.clearEffects();
         const std::string capturePath = config.outputDir + "/" + s.screenshotName;
         if (!renderer->CaptureSwapchainToPNG(capturePath)) {
             result.passed = false;
@@ -392,6 +424,11 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
                     result.message = "baseline dim mismatch or PNG load failed";
                 }
             }
+        }
+        // An effect that did not load leaves the picture without it: the comparison proves nothing.
+        if (!effectsPlaced) {
+            result.passed = false;
+            result.message = "effects not placed";
         }
         // A UI scene that was not drawn leaves the scene alone in the picture: the comparison proves nothing.
         if (!uiDrawn) {

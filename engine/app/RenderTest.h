@@ -46,6 +46,21 @@ struct RenderTestLights {
     std::vector<SpotLightComponent> spots;
 };
 
+// A VFX system played at a point while the scenario runs ("effects").
+struct RenderTestEffect {
+    std::string path;  // resolved against the configuration's folder
+    glm::vec3 position{0.0f};
+};
+
+// A decal laid for the scenario ("decals").
+struct RenderTestDecal {
+    glm::vec3 position{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    glm::vec3 tangent{1.0f, 0.0f, 0.0f};
+    glm::vec2 size{1.0f};
+    glm::vec4 colour{1.0f};
+};
+
 struct RenderTestScenario {
     std::string name;
     glm::vec3 cameraPos{0.0f, 2.0f, 5.0f};
@@ -62,6 +77,8 @@ struct RenderTestScenario {
     RenderTestLights lights;
     float animTime = 0.0f;                // seconds the animations advance in the first frame (the rest hold)
     std::string ui;                       // a UI scene drawn over every frame; empty: none
+    std::vector<RenderTestEffect> effects;  // stepped 1/60 s per frame, ended after the capture
+    std::vector<RenderTestDecal> decals;    // removed after the capture
     std::string screenshotName;  // name + ".png" when empty after loading
     std::string baselinePath;    // empty: baselineDir + "/" + screenshotName
 };
@@ -119,6 +136,12 @@ struct RenderTestHost {
     std::function<void(float dt)> updateAssets;
     // After the scene of each frame: the named UI scene queued as the overlay; false when it was not drawn.
     std::function<bool(const std::string& scene)> drawUI;
+    // The scenario's effects and decals placed before its first frame; false when one
+    // did not load. effectsFrame steps them by 1/60 s and hands them to the renderer
+    // before each frame; clearEffects removes them after the capture.
+    std::function<bool(const RenderTestScenario& s)> startEffects;
+    std::function<void()> effectsFrame;
+    std::function<void()> clearEffects;
     // A missing baseline fails the scenario unless this is set ("--render-test-accept").
     bool acceptMissingBaselines = false;
 };

@@ -27,6 +27,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/DebugLine.h"
+#include "rhi/EffectsDrawList.h"
 #include "rhi/FrameView.h"
 #include "rhi/RHIDevice.h"
 #include "rhi/RHITypes.h"
@@ -61,6 +62,7 @@ class TemporalAAPass;
 class MotionVectorPass;
 class UIOverlayPass;
 class MeshUploadQueue;
+class EffectsPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -519,6 +521,10 @@ public:
     // Sets handed out by the main and overflow pools since they were made: a
     // rebuild that allocates again instead of rewriting its sets shows here.
     uint64_t descriptorSetsAllocated = 0;
+    // Effects: what the effects hand over each frame (they rebuild it; the
+    // renderer only reads it) and the pass that draws it.
+    EffectsDrawList effectDraws;
+    std::unique_ptr<EffectsPass> effects;
 };
 
 }  // namespace zorv::rhi

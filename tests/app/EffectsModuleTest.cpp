@@ -14,6 +14,7 @@
 #include "effects/ParticleForce.h"
 #include "effects/VFXManager.h"
 #include "effects/WeatherSystem.h"
+#include "rhi/Renderer.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "world/Components.h"
@@ -133,6 +134,55 @@ TEST_F(EffectsModuleTest, AnEffectComponentSpawnsAndSimulatesParticles) {
     ASSERT_NE(vfx.GetSystem(reloaded.system), nullptr);
     EXPECT_EQ(vfx.GetSystem(reloaded.system)->emitters[0].name, "Saved");
     EXPECT_NE(vfx.GetRuntime(reloaded.instance), nullptr);
+}
+
+// Each frame the module hands the renderer its effects: the scene emitters'
+// CPU particles as one batch, every VFX instance (an entity's and one played by
+// path) as a batch of its own, the decals as boxes; ClearEffects takes back
+// only what PlayEffect started.
+TEST_F(EffectsModuleTest, TheFramesEffectsReachTheRenderersList) {
+    Begin(false);
+    const std::string path = dir / "Puff.zorvvfx";
+    zorv::test::WriteTextFile(path, R"({"emitters": [{"name": "Puff", "spawnRate": 0, "spawnBurst": 5, "defaultLifetime": 10}]})");
+    zorv::core::World& world = *engine.GetWorld();
+    const zorv::EntityID fx = world.CreateEntity();
+    world.AddComponent<zorv::Transform>(fx, zorv::Transform{});
+    zorv::VFXComponent c;
+    std::strncpy(c.path, path.c_str(), sizeof(c.path) - 1);
+    world.AddComponent<zorv::VFXComponent>(fx, c);
+    const zorv::EntityID emitter = world.CreateEntity();
+    world.AddComponent<zorv::Transform>(emitter, zorv::Transform{});
+    zorv::ParticleEmitterComponent scene;
+    scene.spawnRate = 60.0f;
+    scene.poolIndex = engine.Effects().Particles()->CreatePool(64);  // as game code gives its emitters pools
+    world.AddComponent<zorv::ParticleEmitterComponent>(emitter, scene);
+    ASSERT_TRUE(engine.Effects().PlayEffect(path, {3.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(engine.Effects().PlayEffect(dir / "none.zorvvfx", {0.0f, 0.0f, 0.0f}));
+    engine.Effects().Decals()->AddDecal({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 1}, 0, glm::vec4(1.0f), 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        world.RunSystems(1.0 / 60.0);
+        engine.Effects().FixedStep(engine, 1.0 / 60.0);
+    }
+    engine.Effects().Frame(engine, 1.0 / 60.0);  // ages the decals into their instances
+
+    zorv::rhi::Renderer renderer;
+    engine.Effects().SubmitDraws(renderer);
+    const zorv::rhi::EffectsDrawList& list = renderer.effectDraws;
+    ASSERT_EQ(list.spriteBatches.size(), 3u);
+    EXPECT_EQ(list.spriteBatches[0], 10u * 6u);    // the scene emitter, one particle a step
+    // Instances in slot order: the played puff (spawned first, at x = 3), then the entity's.
+    EXPECT_EQ(list.spriteBatches[1], 5u * 6u);
+    EXPECT_EQ(list.spriteBatches[2], 5u * 6u);
+    EXPECT_NEAR(list.spriteVertices[60].center.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(list.spriteVertices.back().center.x, 0.0f, 1e-4f);
+    ASSERT_EQ(list.decals.size(), 1u);
+
+    engine.Effects().ClearEffects();
+    world.RunSystems(1.0 / 60.0);
+    engine.Effects().SubmitDraws(renderer);
+    ASSERT_EQ(list.spriteBatches.size(), 2u) << "the entity's instance plays on";
+    EXPECT_NEAR(list.spriteVertices.back().center.x, 0.0f, 1e-4f);
+    EXPECT_TRUE(list.decals.empty());
 }
 
 }  // namespace

@@ -1161,3 +1161,41 @@ TEST(RenderProgram, AScriptDefinedMenuIsShownOverTheGame) {
     const unsigned char* health = AtDesign(image, 170, 40);
     EXPECT_FALSE(health[1] > health[0] + 60);
 }
+
+// The "Sparks" system as additive sprites, a ribbon trail with a light emitter
+// and three decals on the ground, each stepped by 1/60 s per frame from the
+// scenario's start, and the two-jet VFX system on the GPU particle pool,
+// against their baselines; a missing effect file fails its
+// scenario instead of passing without the effect.
+TEST(RenderProgram, SparksARibbonTrailAndDecalsMatchTheirBaselines) {
+    RenderWorkspace ws;
+    auto absolutePaths = [](nlohmann::json& s) {
+        for (nlohmann::json& scenario : s["scenarios"]) {
+            if (!scenario.contains("effects")) continue;
+            for (nlohmann::json& e : scenario["effects"]) e["path"] = std::string(kSuiteDir) + "/" + e["path"].get<std::string>();
+        }
+    };
+    const std::string suite = WriteSuite(ws, "effects.json", absolutePaths, "effects_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] Particle pipeline created",
+                                 "[App] render-test [gpu_particles_from_vfx]: r.particles.gpu.vfx.multi -> GPU particles: "
+                                 "2-emitter VFX system applied (800 particles)",
+                                 "[App]   [vfx_sparks] PASS (maxDelta=", "[App]   [vfx_ribbon_trail] PASS (maxDelta=",
+                                 "[App]   [decals_on_ground] PASS (maxDelta=", "[App]   [gpu_particles_from_vfx] PASS (maxDelta="},
+                                &missing))
+        << missing;
+
+    const std::string broken = WriteSuite(ws, "broken.json", [&](nlohmann::json& s) {
+        absolutePaths(s);
+        s["scenarios"] = nlohmann::json::array({s["scenarios"][0]});
+        s["scenarios"][0]["effects"][0]["path"] = (ws.root / "missing.zorvvfx").string();
+    }, "effects_scenarios.json");
+    const RunResult b = ws.Run({"--render-test=" + broken, "--window=0,0,640,360"});
+    EXPECT_NE(b.exitCode, 0);
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), {"[App]   [vfx_sparks] FAIL \u2014 effects not placed"}, &missing))
+        << missing;
+}

@@ -212,5 +212,90 @@ TEST_F(SceneExtractionTest, LightsAreMovedToTheirEntitysWorldPlacement) {
     ExpectNear(view.areaLights[0].forward, {1.0f, 0.0f, 0.0f}, "area forward");
 }
 
+// Lights with a Transform come first, placed by it whatever its scale; lights
+// without one follow as they are (an area light at the origin on the world
+// axes); a removed light is gone from the next frame.
+TEST_F(SceneExtractionTest, LightsWithoutATransformFollowThosePlacedByOne) {
+    const EntityID bare = world.CreateEntity();
+    PointLightComponent barePoint;
+    barePoint.position = {7.0f, 1.0f, 0.0f};
+    world.AddComponent(bare, barePoint);
+    const EntityID placed = Place({10.0f, 0.0f, 0.0f}, 1.0f, 3.0f);
+    PointLightComponent point;
+    point.position = {0.0f, 2.0f, 0.0f};
+    world.AddComponent(placed, point);
+    const EntityID turned = Place({0.0f, 0.0f, 0.0f}, glm::half_pi<float>());
+    SpotLightComponent spot;
+    spot.direction = {0.0f, 0.0f, -1.0f};
+    world.AddComponent(turned, spot);
+    const EntityID bareSpot = world.CreateEntity();
+    SpotLightComponent fixed;
+    fixed.position = {1.0f, 2.0f, 3.0f};
+    fixed.direction = {0.0f, -1.0f, 0.0f};
+    world.AddComponent(bareSpot, fixed);
+    const EntityID bareArea = world.CreateEntity();
+    AreaLightComponent area;
+    area.width = 2.5f;
+    world.AddComponent(bareArea, area);
+
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.pointLights.size(), 2u);
+    ExpectNear(view.pointLights[0].position, {10.0f, 2.0f, 0.0f}, "placed point light");
+    ExpectNear(view.pointLights[1].position, {7.0f, 1.0f, 0.0f}, "point light without a transform");
+    ASSERT_EQ(view.spotLights.size(), 2u);
+    ExpectNear(view.spotLights[0].direction, {-1.0f, 0.0f, 0.0f}, "turned spot");
+    ExpectNear(view.spotLights[1].position, {1.0f, 2.0f, 3.0f}, "spot without a transform");
+    ExpectNear(view.spotLights[1].direction, {0.0f, -1.0f, 0.0f}, "spot without a transform");
+    ASSERT_EQ(view.areaLights.size(), 1u);
+    EXPECT_FLOAT_EQ(view.areaLights[0].light.width, 2.5f);
+    ExpectNear(view.areaLights[0].position, {0.0f, 0.0f, 0.0f}, "area at the origin");
+    ExpectNear(view.areaLights[0].right, {1.0f, 0.0f, 0.0f}, "area right");
+    ExpectNear(view.areaLights[0].up, {0.0f, 1.0f, 0.0f}, "area up");
+    ExpectNear(view.areaLights[0].forward, {0.0f, 0.0f, 1.0f}, "area forward");
+
+    world.RemoveComponent<PointLightComponent>(bare);
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.pointLights.size(), 1u);
+    ExpectNear(view.pointLights[0].position, {10.0f, 2.0f, 0.0f}, "the placed light stays");
+}
+
+TEST_F(SceneExtractionTest, TheLastDirectionalLightSetsTheSunOverTheWeather) {
+    RendererSettings sun;
+    sun.sunDirection = {0.0f, 1.0f, 0.0f};
+    sun.sunColor = {0.5f, 0.5f, 0.5f};
+    sun.sunIntensity = 2.0f;
+    sun.sunCastsShadows = false;
+    // None: the weather's sun stays, casting shadows.
+    CollectDirectionalLights(world, sun);
+    ExpectNear(sun.sunDirection, {0.0f, 1.0f, 0.0f}, "weather sun");
+    EXPECT_FLOAT_EQ(sun.sunIntensity, 2.0f);
+    EXPECT_TRUE(sun.sunCastsShadows);
+
+    // The one with a transform is visited after the one without, and wins, rotated.
+    const EntityID turned = Place({5.0f, 5.0f, 5.0f}, glm::half_pi<float>());
+    DirectionalLightComponent placed;
+    placed.direction = {0.0f, 0.0f, 1.0f};
+    placed.color = {1.0f, 0.0f, 0.0f};
+    placed.intensity = 4.0f;
+    placed.castShadows = false;
+    world.AddComponent(turned, placed);
+    const EntityID bare = world.CreateEntity();
+    DirectionalLightComponent first;
+    first.direction = {0.0f, 1.0f, 0.0f};
+    first.intensity = 9.0f;
+    world.AddComponent(bare, first);
+    CollectDirectionalLights(world, sun);
+    ExpectNear(sun.sunDirection, {1.0f, 0.0f, 0.0f}, "rotated sun");
+    ExpectNear(sun.sunColor, {1.0f, 0.0f, 0.0f}, "sun colour");
+    EXPECT_FLOAT_EQ(sun.sunIntensity, 4.0f);
+    EXPECT_FALSE(sun.sunCastsShadows);
+
+    // A sun pinned by hand is not moved.
+    sun.sunPinned = true;
+    sun.sunDirection = {0.0f, 0.5f, 0.5f};
+    CollectDirectionalLights(world, sun);
+    ExpectNear(sun.sunDirection, {0.0f, 0.5f, 0.5f}, "pinned sun");
+}
+
 }  // namespace
 }  // namespace zorv::rhi

@@ -14,6 +14,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "effects/VFXAsset.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
@@ -73,6 +74,47 @@ bool ToInt(const std::string& s, int& out) {
     } catch (const std::out_of_range&) {
     }
     return false;
+}
+
+const glm::vec3 kVFXOrigin{0.0f, 1.0f, -1.0f};
+
+// The demo of r.particles.gpu.vfx.multi: an ember jet left and a plasma jet right of the origin.
+VFXSystemAsset TwoJetSystem() {
+    struct Jet {
+        const char* name;
+        float lifetime;
+        glm::vec3 posA, posB, velA, velB;
+        float gravity, drag;
+        glm::vec4 colorA, colorB;
+        float sizeA, sizeB;
+    };
+    const Jet jets[] = {
+        {"EmberJet", 1.8f, {-1.4f, -0.05f, -0.1f}, {-1.2f, 0.05f, 0.1f}, {-1.0f, 3.0f, -1.0f}, {1.0f, 6.0f, 1.0f}, -7.0f, 0.3f,
+         {1.0f, 0.5f, 0.1f, 1.0f}, {0.8f, 0.1f, 0.05f, 0.0f}, 0.18f, 0.0f},
+        {"PlasmaJet", 2.2f, {1.2f, -0.05f, -0.1f}, {1.4f, 0.05f, 0.1f}, {-1.5f, 3.5f, -1.5f}, {1.5f, 6.5f, 1.5f}, -3.0f, 0.5f,
+         {0.3f, 0.8f, 1.0f, 1.0f}, {0.1f, 0.2f, 0.9f, 0.0f}, 0.12f, 0.22f},
+    };
+    VFXSystemAsset system;
+    for (const Jet& j : jets) {
+        VFXEmitterDef e;
+        e.name = j.name;
+        e.maxParticles = 400;
+        e.defaultLifetime = j.lifetime;
+        auto add = [&e](uint8_t type, auto&& fill) {
+            VFXModule m;
+            m.type = type;
+            fill(m);
+            e.modules.push_back(m);
+        };
+        add(VFXModuleType::InitialPosition, [&](VFXModule& m) { m.vecA = j.posA, m.vecB = j.posB; });
+        add(VFXModuleType::InitialVelocity, [&](VFXModule& m) { m.vecA = j.velA, m.vecB = j.velB; });
+        add(VFXModuleType::Gravity, [&](VFXModule& m) { m.scalarA = j.gravity; });
+        add(VFXModuleType::Drag, [&](VFXModule& m) { m.scalarA = j.drag; });
+        add(VFXModuleType::ColorOverLife, [&](VFXModule& m) { m.colorA = j.colorA, m.colorB = j.colorB; });
+        add(VFXModuleType::SizeOverLife, [&](VFXModule& m) { m.scalarA = j.sizeA, m.scalarB = j.sizeB; });
+        system.emitters.push_back(std::move(e));
+    }
+    return system;
 }
 
 }  // namespace
@@ -169,6 +211,8 @@ void GpuParticlePass::Destroy(Renderer& r) {
     for (auto& buffer : emitterBuffers) buffer.reset();
     particleBuffer.reset();
     settings.count = 0;
+    emittersFromVFX = false;
+    vfxEmitterCount = 0;
 }
 
 GPUEmitterParams GpuParticlePass::BuildDefaultEmitter() const {
@@ -200,18 +244,26 @@ GPUEmitterParams GpuParticlePass::BuildDefaultEmitter() const {
 uint32_t GpuParticlePass::Seed(Renderer& r, uint32_t count) {
     count = std::min(count, kGpuParticlePool);
     settings.count = count;
+    emittersFromVFX = false;
     if (!ready || count == 0) return count;
-    const GPUEmitterParams em = BuildDefaultEmitter();
+    std::vector<GpuParticle> particles(count);
+    SeedRange(BuildDefaultEmitter(), particles);
+    Upload(r, particles);
+    return count;
+}
+
+void GpuParticlePass::SeedRange(const GPUEmitterParams& em, std::vector<GpuParticle>& particles) {
+    const uint32_t count = em.particleCount;
+    if (count == 0 || em.particleStart + count > particles.size()) return;
     // A fixed generator: the same command gives the same field every run.
-    std::mt19937 rng(0x5EEDu);
+    std::mt19937 rng(0x5EEDu + em.particleStart);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     glm::vec3 axis = glm::length(em.coneAxis) > 1e-6f ? glm::normalize(em.coneAxis) : glm::vec3(0.0f, 1.0f, 0.0f);
     const glm::vec3 up0 = std::fabs(axis.y) < 0.99f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
     const glm::vec3 t = glm::normalize(glm::cross(up0, axis));
     const glm::vec3 b = glm::cross(axis, t);
-    std::vector<GpuParticle> particles(count);
     for (uint32_t i = 0; i < count; ++i) {
-        GpuParticle& p = particles[i];
+        GpuParticle& p = particles[em.particleStart + i];
         const float cosT = glm::mix(std::cos(em.coneAngle), 1.0f, unit(rng));
         const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
         const float phi = 6.2831853f * unit(rng);
@@ -236,18 +288,98 @@ uint32_t GpuParticlePass::Seed(Renderer& r, uint32_t count) {
         p.color = glm::vec4(1.5f, 0.55f + 0.35f * unit(rng), 0.12f + 0.22f * unit(rng), 1.0f);
         p.sizeRotAlive = glm::vec4(size, 6.2831853f * unit(rng), 1.0f, size);
     }
+}
+
+void GpuParticlePass::Upload(Renderer& r, const std::vector<GpuParticle>& particles) {
     settings.frameSeed = 0;
     // Frames in flight simulate and draw the pool: it changes only once they are done.
     r.device->WaitIdle();
     particleBuffer->UpdateData(particles.data(), particles.size() * sizeof(GpuParticle), 0);
-    return count;
+}
+
+GPUEmitterParams GpuParticlePass::ConvertVFXEmitter(const VFXEmitterDef& emitter, const glm::vec3& origin) {
+    GPUEmitterParams e;
+    e.emitterOrigin = origin;
+    e.coneAxis = {0.0f, 1.0f, 0.0f};
+    e.coneAngle = 0.0f;
+    e.lifetime = std::max(emitter.defaultLifetime, 0.001f);
+    e.colorStart = e.colorEnd = glm::packUnorm4x8(glm::vec4(1.0f));
+    e.sizeStart = e.sizeEnd = 0.1f;
+    e.modeFlags = 2u;  // a VFX particle keeps its size unless a module changes it
+    glm::vec4 initialColor(1.0f);
+    bool colorOverLife = false;
+    for (const VFXModule& m : emitter.modules) {
+        switch (m.type) {
+        case VFXModuleType::InitialPosition: {
+            const glm::vec3 half = glm::abs(m.vecB - m.vecA) * 0.5f;
+            e.emitterOrigin = origin + (m.vecA + m.vecB) * 0.5f;
+            e.emitterShape = glm::length(half) > 1e-6f ? 2u : 0u;
+            e.emitterSize = half;
+            break;
+        }
+        case VFXModuleType::InitialVelocity: {
+            // The velocity box as a cone around its centre, its speeds from the box's reach.
+            const glm::vec3 mid = (m.vecA + m.vecB) * 0.5f;
+            const float spread = glm::length(m.vecB - m.vecA) * 0.5f;
+            const float speed = glm::length(mid);
+            e.coneAxis = speed > 1e-6f ? mid / speed : glm::vec3(0.0f, 1.0f, 0.0f);
+            e.coneAngle = speed > 1e-6f ? std::min(std::atan2(spread, speed), 3.14159265f) : 3.14159265f;
+            e.speedMin = std::max(speed - spread * 0.5f, 0.0f);
+            e.speedMax = speed + spread * 0.5f;
+            break;
+        }
+        case VFXModuleType::InitialColor: initialColor = m.colorA; break;
+        case VFXModuleType::InitialSize: e.sizeStart = e.sizeEnd = std::max(m.scalarA, 0.0f); break;
+        case VFXModuleType::InitialLifetime: e.lifetime = std::max(m.scalarA, 0.001f); break;
+        case VFXModuleType::Gravity: e.gravity = m.scalarA; break;
+        case VFXModuleType::Drag: e.drag = std::max(m.scalarA, 0.0f); break;
+        case VFXModuleType::ColorOverLife:
+            colorOverLife = true;
+            e.colorStart = glm::packUnorm4x8(glm::clamp(m.colorA, 0.0f, 1.0f));
+            e.colorEnd = glm::packUnorm4x8(glm::clamp(m.colorB, 0.0f, 1.0f));
+            break;
+        case VFXModuleType::SizeOverLife:
+            e.sizeStart = std::max(m.scalarA, 0.0f);
+            e.sizeEnd = std::max(m.scalarB, 0.0f);
+            break;
+        default: break;  // the GPU emitter has no counterpart
+        }
+    }
+    if (!colorOverLife) e.colorStart = e.colorEnd = glm::packUnorm4x8(glm::clamp(initialColor, 0.0f, 1.0f));
+    e.modeFlags |= 1u;
+    return e;
+}
+
+uint32_t GpuParticlePass::ApplyVFXSystem(Renderer& r, const VFXSystemAsset& system, const glm::vec3& origin) {
+    if (!ready) return 0;
+    uint32_t used = 0, count = 0;
+    for (const VFXEmitterDef& emitter : system.emitters) {
+        if (count == kGpuEmitterSlots) break;
+        GPUEmitterParams e = ConvertVFXEmitter(emitter, origin);
+        e.particleStart = used;
+        e.particleCount = std::min(emitter.maxParticles, kGpuParticlePool - used);
+        used += e.particleCount;
+        vfxEmitters[count++] = e;
+    }
+    vfxEmitterCount = count;
+    emittersFromVFX = true;
+    settings.count = used;
+    std::vector<GpuParticle> particles(used);
+    for (uint32_t i = 0; i < count; ++i) SeedRange(vfxEmitters[i], particles);
+    if (used > 0) Upload(r, particles);
+    return used;
 }
 
 void GpuParticlePass::RecordSimulation(Renderer& r) {
     if (!ready || settings.count == 0) return;
     const uint32_t f = r.frameIndex;
-    const GPUEmitterParams emitter = BuildDefaultEmitter();
-    emitterBuffers[f]->UpdateData(&emitter, sizeof(emitter), 0);
+    const uint32_t emitterCount = std::max(EmitterCount(), 1u);
+    if (EmittersFromVFX()) {
+        emitterBuffers[f]->UpdateData(vfxEmitters.data(), emitterCount * sizeof(GPUEmitterParams), 0);
+    } else {
+        const GPUEmitterParams emitter = BuildDefaultEmitter();
+        emitterBuffers[f]->UpdateData(&emitter, sizeof(emitter), 0);
+    }
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[f].commandBuffer.get());
     // The previous frame's draw read the pool as vertex data.
     VkMemoryBarrier before{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
@@ -258,7 +390,7 @@ void GpuParticlePass::RecordSimulation(Renderer& r) {
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(simPipeline.get()));
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(simPipeline.get());
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 1, &sets[f], 0, nullptr);
-    const SimParams push{kStep, settings.count, settings.frameSeed++, 1};
+    const SimParams push{kStep, settings.count, settings.frameSeed++, emitterCount};
     vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(push), &push);
     vkCmdDispatch(cmd, (settings.count + 255) / 256, 1, 1);
     VkMemoryBarrier after{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
@@ -375,6 +507,21 @@ void GpuParticlePass::RegisterCommands(Renderer& r) {
                                 s.stretch = std::max(v, 0.0f);
                                 return "r.particles.stretch set";
                             });
+    console.RegisterCommand("r.particles.gpu.vfx", "Apply the default VFX system asset to the GPU particle path.",
+                            [this, &r](const Args&) -> std::string {
+                                if (!ready) return "GPU particles not available";
+                                const VFXSystemAsset system = MakeDefaultVFXSystem();
+                                if (system.emitters.empty()) return "VFX system has no emitters";
+                                ApplyVFXSystem(r, system, kVFXOrigin);
+                                return "GPU particles: VFX system applied (" + std::to_string(settings.count) + " particles)";
+                            });
+    console.RegisterCommand("r.particles.gpu.vfx.multi", "Apply a 2-emitter demo VFX system to the GPU particle path.",
+                            [this, &r](const Args&) -> std::string {
+                                if (!ready) return "GPU particles not available";
+                                ApplyVFXSystem(r, TwoJetSystem(), kVFXOrigin);
+                                return "GPU particles: 2-emitter VFX system applied (" + std::to_string(settings.count) +
+                                       " particles)";
+                            });
     commandsRegistered = true;
 }
 
@@ -382,7 +529,7 @@ void GpuParticlePass::UnregisterCommands() {
     if (!commandsRegistered) return;
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     for (const char* name : {"r.particles.gpu", "r.particles.curl", "r.particles.shape", "r.particles.attractor",
-                             "r.particles.cone", "r.particles.stretch"}) {
+                             "r.particles.cone", "r.particles.stretch", "r.particles.gpu.vfx", "r.particles.gpu.vfx.multi"}) {
         console.UnregisterCommand(name);
     }
     commandsRegistered = false;

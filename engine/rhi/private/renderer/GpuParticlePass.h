@@ -3,7 +3,8 @@
 // respawns and moves every frame under its emitter (shape, launch cone,
 // gravity, drag, curl noise, a point attractor, colour and size over life),
 // drawn as additive camera-facing quads over the lit scene. The emitter
-// comes from the particle settings that the r.particles.* commands steer.
+// comes from the particle settings that the r.particles.* commands steer, or
+// up to eight emitters come from a VFX system, each over its own pool range.
 // The pool persists from frame to frame; the emitter records the CPU writes
 // every frame have one buffer per frame in flight, so a frame never
 // overwrites what an earlier frame's simulation may still read.
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <vulkan/vulkan.h>
@@ -19,6 +21,9 @@
 #include "rhi/Renderer.h"
 
 namespace zorv::rhi {
+
+struct VFXEmitterDef;
+struct VFXSystemAsset;
 
 inline constexpr uint32_t kGpuParticlePool = 4096;
 inline constexpr uint32_t kGpuEmitterSlots = 8;
@@ -93,6 +98,16 @@ public:
     // Seeds `count` (clamped to the pool) particles from the settings emitter and
     // uploads them; waits for the device first, as frames in flight read the pool.
     uint32_t Seed(Renderer& r, uint32_t count);
+    // The emitter record of a VFX emitter (its spawn box, launch velocities,
+    // gravity, drag, colour and size over life, lifetime), spawning around origin.
+    static GPUEmitterParams ConvertVFXEmitter(const VFXEmitterDef& emitter, const glm::vec3& origin);
+    // The pool fed by the system's first eight emitters, each taking the next
+    // entries (its maximum, as far as the pool has room), seeded and uploaded;
+    // the settings emitter returns with the next Seed. Returns the entries in use.
+    uint32_t ApplyVFXSystem(Renderer& r, const VFXSystemAsset& system, const glm::vec3& origin);
+    bool EmittersFromVFX() const { return emittersFromVFX; }
+    uint32_t EmitterCount() const { return emittersFromVFX ? vfxEmitterCount : 1u; }
+    const GPUEmitterParams& VFXEmitter(uint32_t i) const { return vfxEmitters[i]; }
 
     // The simulation step; records outside any rendering.
     void RecordSimulation(Renderer& r);
@@ -102,11 +117,17 @@ public:
     GpuParticleSettings settings;
 
 private:
+    // Fills particles[em.particleStart, + em.particleCount) from the emitter.
+    static void SeedRange(const GPUEmitterParams& em, std::vector<GpuParticle>& particles);
+    void Upload(Renderer& r, const std::vector<GpuParticle>& particles);
     void RegisterCommands(Renderer& r);
     void UnregisterCommands();
 
     bool ready = false;
     bool commandsRegistered = false;
+    bool emittersFromVFX = false;
+    uint32_t vfxEmitterCount = 0;
+    std::array<GPUEmitterParams, kGpuEmitterSlots> vfxEmitters{};
     std::unique_ptr<IRHIBuffer> particleBuffer;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> emitterBuffers;
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;

@@ -24,6 +24,7 @@
 #include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/PixelReadback.h"
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
+#include "rhi/private/renderer/EffectsPass.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
@@ -127,7 +128,8 @@ Renderer::Renderer()
       shadows(std::make_unique<ShadowPass>()),
       localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()),
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
-      meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
+      meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount),
+      effects(std::make_unique<EffectsPass>()) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -422,7 +424,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     rvt->Initialize(settings);
     LogLeftOut("Runtime virtual texture atlas and page producer", "pages are cached and mapped on the CPU only");
     (void)terrain->Create(*this);
-    LogLeftOut("CPU particle billboards", "CPU particle pools are not drawn");
+    (void)effects->Create(*this);
     (void)gpuParticles->Create(*this);
     LogLeftOut("Fluid surface state", "ExtractSurface will no-op");
 
@@ -514,6 +516,7 @@ void Renderer::ReleaseAll() {
     cull->Destroy(*this);
     rvt->Shutdown();
     gpuParticles->Destroy(*this);
+    effects->Destroy();
     terrain->Destroy(*this);
     bloom->Destroy(*this);
     taa->Destroy(*this);

@@ -17,6 +17,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CullPass.h"
+#include "rhi/private/renderer/EffectsPass.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
@@ -304,6 +305,8 @@ void Renderer::DrawScene(const FrameView& view) {
     viewMatrix = view.camera.view;
     projectionMatrix = view.camera.projection;
     pointLights.assign(view.pointLights.begin(), view.pointLights.end());
+    // After the world's lights: those of the effects' light emitters.
+    pointLights.insert(pointLights.end(), effectDraws.lights.begin(), effectDraws.lights.end());
     spotLights.assign(view.spotLights.begin(), view.spotLights.end());
     areaLights.clear();
     for (const FrameAreaLight& area : view.areaLights) {
@@ -586,6 +589,12 @@ void Renderer::DrawScene(const FrameView& view) {
         gpuParticles->RecordDraw(*this, viewProj);
         EndGPUTimer(scope);
     }
+    // 16b. The effects' mesh particles and billboard sprites.
+    {
+        const uint32_t scope = BeginGPUTimer("Particles+VFX");
+        effects->RecordMeshesAndSprites(*this, effectDraws, viewProj);
+        EndGPUTimer(scope);
+    }
 
     // 17. Selection highlight, debug lines, wireframe.
     {
@@ -599,6 +608,7 @@ void Renderer::DrawScene(const FrameView& view) {
                 break;
             }
         }
+        effects->RecordDecals(*this, effectDraws);
         DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()));
         debugLines.clear();
         if (settings.wireframe && wireframePipeline) {

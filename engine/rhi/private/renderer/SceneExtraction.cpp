@@ -55,7 +55,40 @@ private:
     std::unordered_map<uint32_t, WorldPose> m_cache;
 };
 
+// Entities that have component C and no Transform, archetypes in the world's order, rows in order.
+template <typename C, typename F>
+void EachWithoutTransform(core::World& world, F&& fn) {
+    const uint32_t transformId = core::ComponentTypeId<Transform>();
+    const uint32_t componentId = core::ComponentTypeId<C>();
+    for (const std::unique_ptr<core::Archetype>& archetype : world.GetArchetypes()) {
+        core::Archetype& arch = *archetype;
+        const int32_t column = arch.FindColumn(componentId);
+        if (column < 0 || arch.FindColumn(transformId) >= 0) continue;
+        for (uint32_t row = 0; row < static_cast<uint32_t>(arch.entities.size()); ++row) {
+            fn(*static_cast<const C*>(arch.ComponentPtr(static_cast<uint32_t>(column), row)));
+        }
+    }
+}
+
 }  // namespace
+
+void CollectDirectionalLights(core::World& world, RendererSettings& sun) {
+    sun.sunCastsShadows = true;
+    auto take = [&sun](const DirectionalLightComponent& light, const glm::vec3& direction) {
+        sun.sunDirection = direction;
+        sun.sunColor = light.color;
+        sun.sunIntensity = light.intensity;
+        sun.sunCastsShadows = light.castShadows;
+    };
+    // A sun set by hand (r.sun) stays where it was put.
+    if (sun.sunPinned) return;
+    EachWithoutTransform<DirectionalLightComponent>(
+        world, [&](const DirectionalLightComponent& light) { take(light, light.direction); });
+    PoseResolver poses(world);
+    world.Each<Transform, DirectionalLightComponent>([&](EntityID e, Transform& t, DirectionalLightComponent& light) {
+        take(light, poses.Resolve(e, t).rotation * light.direction);
+    });
+}
 
 void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float aspect, FrameView& out) {
     out.pointLights.clear();
@@ -99,6 +132,14 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
         area.right = pose.rotation * glm::vec3(1.0f, 0.0f, 0.0f);
         area.up = pose.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
         area.forward = pose.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+        out.areaLights.push_back(area);
+    });
+    // Lights without a Transform are already in world space (an area light sits at the origin, on the world axes).
+    EachWithoutTransform<PointLightComponent>(world, [&](const PointLightComponent& light) { out.pointLights.push_back(light); });
+    EachWithoutTransform<SpotLightComponent>(world, [&](const SpotLightComponent& light) { out.spotLights.push_back(light); });
+    EachWithoutTransform<AreaLightComponent>(world, [&](const AreaLightComponent& light) {
+        FrameAreaLight area;
+        area.light = light;
         out.areaLights.push_back(area);
     });
 

@@ -41,7 +41,8 @@ function(zorv_add_renderer_shaders target)
     "terrain.vert|terrain.vert|"
     "terrain.frag|terrain.frag|"
     "taa.frag|taa.frag|"
-    "motion.frag|motion.frag|")
+    "motion.frag|motion.frag|"
+    "particle_billboard.vert|particle_billboard.vert|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

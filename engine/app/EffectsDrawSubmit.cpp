@@ -1,0 +1,82 @@
+#include "app/EffectsDrawSubmit.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/Log.h"
+#include "effects/DecalManager.h"
+#include "effects/ParticleManager.h"
+#include "effects/VFXAsset.h"
+#include "effects/VFXManager.h"
+#include "effects/VFXRenderData.h"
+#include "rhi/EffectsDrawList.h"
+
+namespace zorv::app {
+
+namespace {
+
+// Adds the pool's alive particles to the open batch; false once the batch is full.
+bool AddPoolSprites(const rhi::ParticlePool& pool, rhi::EffectsDrawList& out) {
+    for (const rhi::Particle& p : pool.particles) {
+        if (p.alive && !out.AddSprite(p.position, p.color, p.size)) return false;
+    }
+    return true;
+}
+
+void WarnSpriteFallbackOnce(uint8_t kind) {
+    static std::atomic<bool> warned{false};
+    if (warned.exchange(true)) return;
+    core::Log<"Rendering">(core::LogLevel::Warning,
+                           "DrawVFXSystem: {} renderer falls back to Sprite until V3-followup wires the dedicated draw path",
+                           rhi::VFXRendererTypeName(kind));
+}
+
+}  // namespace
+
+void BuildEffectsDrawList(const rhi::ParticleManager* pools, const rhi::VFXManager* vfx,
+                          const rhi::VFXFrameData* records, const rhi::DecalManager* decals,
+                          rhi::EffectsDrawList& out) {
+    out.Clear();
+    if (pools) {
+        out.BeginSpriteBatch();
+        for (const rhi::ParticlePool& pool : pools->pools) {
+            if (!AddPoolSprites(pool, out)) break;
+        }
+        out.EndSpriteBatch();
+    }
+    if (vfx) {
+        for (const rhi::VFXManager::InstanceSlot& slot : vfx->Instances()) {
+            if (!slot.alive || !slot.particles || !slot.runtime) continue;
+            const rhi::VFXSystemAsset* system = vfx->GetSystem(slot.system);
+            if (!system) continue;
+            // Each instance its own batch: its own region of the frame's vertex buffer.
+            out.BeginSpriteBatch();
+            const rhi::ParticleManager& instancePools = *slot.particles;
+            const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(system->emitters.size()), instancePools.PoolCount());
+            bool full = false;
+            for (uint32_t i = 0; i < n && !full; ++i) {
+                const uint8_t kind = system->emitters[i].renderer;
+                if (kind != rhi::VFXRendererType::Sprite && kind <= rhi::VFXRendererType::Light) continue;
+                if (kind > rhi::VFXRendererType::Light) WarnSpriteFallbackOnce(kind);
+                const uint32_t poolIndex = slot.runtime->GetEmitterPoolIndex(i);
+                if (poolIndex >= instancePools.PoolCount()) continue;
+                full = !AddPoolSprites(instancePools.GetPool(poolIndex), out);
+            }
+            out.EndSpriteBatch();
+        }
+    }
+    if (records) {
+        const size_t meshes = std::min(records->meshes.size(), records->meshHandles.size());
+        out.meshes.reserve(meshes);
+        for (size_t i = 0; i < meshes; ++i) {
+            out.meshes.push_back({records->meshHandles[i], records->meshes[i].model, records->meshes[i].color});
+        }
+        out.lights.assign(records->lights.begin(), records->lights.end());
+    }
+    if (decals) {
+        out.decals.reserve(decals->instances.size());
+        for (const rhi::DecalInstance& d : decals->instances) out.decals.push_back({d.model, d.colour});
+    }
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,22 @@
+#pragma once
+// Turns the effects of a frame into the renderer's effects list: the CPU
+// particle pools as one sprite batch, each alive VFX instance's sprite
+// emitters as a batch of its own, its mesh particles and light-emitter lights
+// (from the frame's render records), and the decal instances as boxes.
+
+namespace zorv::rhi {
+class DecalManager;
+class ParticleManager;
+class VFXManager;
+struct EffectsDrawList;
+struct VFXFrameData;
+}  // namespace zorv::rhi
+
+namespace zorv::app {
+
+// Any source may be null. `out` is cleared first.
+void BuildEffectsDrawList(const rhi::ParticleManager* pools, const rhi::VFXManager* vfx,
+                          const rhi::VFXFrameData* records, const rhi::DecalManager* decals,
+                          rhi::EffectsDrawList& out);
+
+}  // namespace zorv::app

@@ -1,0 +1,44 @@
+#pragma once
+// The effects' draws inside the scene pass: mesh particles through the scene
+// pipeline, then the additive billboard sprites of the CPU particle pools and
+// the VFX instances (one draw per batch, each batch from its own region of a
+// vertex buffer that has one copy per frame in flight), and the decal boxes.
+
+#include <array>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "rhi/RHIDevice.h"
+#include "rhi/Renderer.h"
+
+namespace zorv::rhi {
+
+struct EffectsDrawList;
+
+class EffectsPass {
+public:
+    // The billboard pipeline and its vertex buffers; false (logged as a warning)
+    // leaves the renderer without sprites while meshes and decals still draw.
+    bool Create(Renderer& r);
+    void Destroy();
+    bool IsReady() const { return ready; }
+
+    // Inside the open scene rendering.
+    void RecordMeshesAndSprites(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj);
+    void RecordDecals(Renderer& r, const EffectsDrawList& list);
+
+    // Sprite vertices drawn and batches drawn by the last frame.
+    uint32_t lastSpriteVertices = 0;
+    uint32_t lastSpriteBatches = 0;
+
+private:
+    bool ready = false;
+    bool overflowLogged = false;
+    std::unique_ptr<IRHIShaderModule> vertexShader;
+    std::unique_ptr<IRHIShaderModule> fragmentShader;
+    std::unique_ptr<IRHIPipeline> pipeline;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> vertexBuffers;
+};
+
+}  // namespace zorv::rhi
