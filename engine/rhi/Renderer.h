@@ -61,6 +61,7 @@ class TemporalAAPass;
 class MotionVectorPass;
 class UIOverlayPass;
 class MeshUploadQueue;
+class ReflectionProbePass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -273,6 +274,10 @@ public:
                                uint32_t maxWidth = 0);
     // The captured frame as RGBA8 rows in display orientation; false without one.
     bool ReadCapturedFrame(std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height);
+    // One face (0..5: +X, -X, +Y, -Y, +Z, -Z) of one reflection probe's capture,
+    // Reinhard tone-mapped, as a 256 x 256 PNG; false (logged) without probes or
+    // for an index out of range.
+    bool CaptureProbeFaceToPNG(uint32_t probe, uint32_t face, const std::string& path);
 
     // Accumulated history (TAA, jitter, path tracer, probes) starts over.
     void ResetTemporalHistory();
@@ -515,6 +520,9 @@ public:
     uint32_t captureHeight = 0;
     uint32_t captureRotation = 0;
     Format captureFormat = Format::Undefined;
+
+    // Reflection probes: the cube array the scene's specular light can come from.
+    std::unique_ptr<ReflectionProbePass> probes;
 };
 
 }  // namespace zorv::rhi

@@ -95,6 +95,9 @@ constexpr uint32_t kTaaFrag[] =
 constexpr uint32_t kMotionFrag[] =
 #include "zorv_shaders/motion.frag.inc"
     ;
+constexpr uint32_t kProbePrefilter[] =
+#include "zorv_shaders/probe_prefilter.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -173,6 +176,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kTaaFrag, sizeof(kTaaFrag), "taa.frag"};
         case BuiltinShader::MotionFrag:
             return {kMotionFrag, sizeof(kMotionFrag), "motion.frag"};
+        case BuiltinShader::ProbePrefilter:
+            return {kProbePrefilter, sizeof(kProbePrefilter), "probe_prefilter.comp"};
         case BuiltinShader::Count:
             break;
     }

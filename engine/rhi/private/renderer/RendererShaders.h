@@ -38,6 +38,7 @@ enum class BuiltinShader : uint32_t {
     TerrainFrag,
     TaaFrag,
     MotionFrag,
+    ProbePrefilter,
     Count,
 };
 

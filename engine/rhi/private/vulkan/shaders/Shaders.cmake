@@ -41,7 +41,8 @@ function(zorv_add_renderer_shaders target)
     "terrain.vert|terrain.vert|"
     "terrain.frag|terrain.frag|"
     "taa.frag|taa.frag|"
-    "motion.frag|motion.frag|")
+    "motion.frag|motion.frag|"
+    "probe_prefilter.comp|probe_prefilter.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
