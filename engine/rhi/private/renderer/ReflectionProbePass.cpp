@@ -246,6 +246,17 @@ bool ReflectionProbePass::Create(Renderer& r) {
     return true;
 }
 
+bool ReflectionProbePass::RebuildPrefilter(Renderer& r) {
+    if (!r.vk || !prefilterSetLayout) return false;
+    auto shader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::ProbePrefilter, ShaderStage::Compute);
+    auto pipeline = shader ? detail::CreateComputePipeline(r.vk, shader.get(), {prefilterSetLayout}) : nullptr;
+    if (!pipeline) return false;
+    prefilterPipeline = std::move(pipeline);
+    prefilterShader = std::move(shader);
+    captureStale = true;
+    return true;
+}
+
 void ReflectionProbePass::Destroy(Renderer& r) {
     UnregisterCommands();
     vulkan::VulkanDevice* vk = r.vk;

@@ -66,6 +66,10 @@ public:
     bool Create(Renderer& r);
     void Destroy(Renderer& r);
     bool HasProbeImage() const { return cubeImage.image != VK_NULL_HANDLE; }
+    bool HasPrefilter() const { return prefilterPipeline != nullptr; }
+    // Hot reload: the pre-filter made again from the current shader code (kept on
+    // failure); the next capture filters with it.
+    bool RebuildPrefilter(Renderer& r);
 
     // Follows the frame view's probes and keeps the capture draw list; every frame.
     void Resolve(Renderer& r, const FrameView& view);
