@@ -1,10 +1,12 @@
 // The reflection-probe commands typed into a running engine: each reply as
 // the table gives it, a face dumped to its default file in the working
-// directory, and a refresh captured once the probes are switched on.
+// directory, and a refresh captured once the probes are switched on; and a
+// scene's probe entity captured from where the scene puts it.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +96,43 @@ TEST(CliReflectionProbeCommands, EachCommandAnswersAndADumpWritesItsFace) {
     EXPECT_GT(centre[0], 40);
     EXPECT_NEAR(centre[0], centre[1], 12);
     EXPECT_EQ(centre[3], 255);
+    stbi_image_free(face);
+}
+
+// A scene with a probe entity and a red block beside it on +X: switched on,
+// the probes are captured from the entity (not the console's default
+// position), and the +X face looks straight at the block.
+TEST(CliReflectionProbeCommands, ASceneProbeEntityIsCapturedWhereTheSceneSetsIt) {
+    Workspace ws;
+    const fs::path game = ws.root / "game";
+    fs::create_directories(game / "Scenes");
+    std::ofstream(game / "Game.zorvproj") << R"({"name": "Game", "settings": {"startupScene": "Scenes/Main.json"}})";
+    std::ofstream(game / "Scenes" / "Main.json") << R"({"version": 2, "entities": [
+        {"id": 0, "Transform": {"position": [20, 3, 20], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+         "ReflectionProbe": {"enabled": true, "influenceRadius": 30}},
+        {"id": 1, "Transform": {"position": [24, 3, 20], "rotation": [1, 0, 0, 0], "scale": [0.5, 3, 3]},
+         "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true},
+         "MaterialParams": {"baseColor": [1, 0, 0, 1], "metallic": 0, "roughness": 0.8, "ao": 1, "emissive": [0, 0, 0]}}]})";
+    const RunResult result =
+        RunEngine(ws, {"--frames=60", "--project=game/Game.zorvproj",
+                       "--exec=wait 3;r.reflection.probe 1;wait 3;r.reflection.probe.dumpface 0 0 east.png;quit"});
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] Scene 'game/Scenes/Main.json' loaded",
+                                 "[Rendering] Reflection probes captured (1 probes \u00d7 6 faces, drawing ground)",
+                                 "[App] --exec: r.reflection.probe.dumpface 0 0 east.png -> Dumped probe 0 face 0 \u2192 east.png"},
+                                &missing))
+        << missing;
+    int w = 0, h = 0, n = 0;
+    unsigned char* face = stbi_load((ws.root / "east.png").string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(w, 256);
+    const unsigned char* centre = face + (size_t(128) * 256 + 128) * 4;
+    EXPECT_GT(centre[0], 3 * centre[1]);
+    EXPECT_GT(centre[0], 3 * centre[2]);
     stbi_image_free(face);
 }
 
