@@ -60,6 +60,12 @@ struct FrameAreaLight {
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
 };
 
+// A reflection probe: its capture centre in world space and influence radius.
+struct FrameProbe {
+    glm::vec3 position{0.0f};
+    float radius = 0.0f;
+};
+
 struct MeshData;
 
 struct FrameView {
@@ -75,6 +81,8 @@ struct FrameView {
     // The scene's landscape mesh, drawn at the origin; null without one. Uploaded
     // on the first draw and again after Renderer::MarkTerrainDirty.
     const MeshData* terrain = nullptr;
+    // The enabled reflection probes, at most four, in world iteration order.
+    std::vector<FrameProbe> probes;
 
     // The instance's material parameters; null for an instance without them.
     const MaterialParamsComponent* MaterialOf(const FrameInstance& instance) const {

@@ -63,6 +63,7 @@ class MotionVectorPass;
 class UIOverlayPass;
 class MeshUploadQueue;
 class EffectsPass;
+class ReflectionProbePass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -275,6 +276,10 @@ public:
                                uint32_t maxWidth = 0);
     // The captured frame as RGBA8 rows in display orientation; false without one.
     bool ReadCapturedFrame(std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height);
+    // One face (0..5: +X, -X, +Y, -Y, +Z, -Z) of one reflection probe's capture,
+    // Reinhard tone-mapped, as a 256 x 256 PNG; false (logged) without probes or
+    // for an index out of range.
+    bool CaptureProbeFaceToPNG(uint32_t probe, uint32_t face, const std::string& path);
 
     // Accumulated history (TAA, jitter, path tracer, probes) starts over.
     void ResetTemporalHistory();
@@ -525,6 +530,8 @@ public:
     // renderer only reads it) and the pass that draws it.
     EffectsDrawList effectDraws;
     std::unique_ptr<EffectsPass> effects;
+    // Reflection probes: the cube array the scene's specular light can come from.
+    std::unique_ptr<ReflectionProbePass> probes;
 };
 
 }  // namespace zorv::rhi

@@ -1040,6 +1040,35 @@ TEST(RenderProgram, AFieldOfGpuParticlesMatchesItsBaseline) {
         << missing;
 }
 
+// A smooth metallic sphere between a red and a blue wall, lit by a probe
+// captured at its centre: against its baseline, and (where the scene shader
+// takes per-object metalness) red on its side toward the red wall, blue on
+// the side toward the blue one.
+TEST(RenderProgram, AReflectiveSphereIsLitByACapturedProbe) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "probes.json", {}, "probe_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] Reflection probes ready (256x256 R16G16B16A16, 4 probes \u00d7 6 faces \u00d7 7 mips)",
+                                 "[App] render-test [probe_reflective_sphere]: r.reflection.probe 1 -> r.reflection.probe = 1",
+                                 "[Rendering] Reflection probes captured (1 probes \u00d7 6 faces, drawing ground)",
+                                 "[App]   [probe_reflective_sphere] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
+    if (device && std::string(device) == "system") return;  // the non-bindless shader draws every surface dielectric
+    Pixels image;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "probe_reflective_sphere.png", image));
+    const unsigned char* left = image.At(276, 190);
+    const unsigned char* right = image.At(360, 190);
+    EXPECT_GT(left[0], 2 * left[1]);
+    EXPECT_GT(left[0], 2 * left[2]);
+    EXPECT_GT(right[2], 2 * right[0]);
+}
+
 // "zorv.voiceMenu" from an --exec line pushes the voice menu over the HUD:
 // "VOICE" in gold, the microphone status line in blue under it and nine rows
 // squeezed in from y 350, about 69 apart.

@@ -63,9 +63,11 @@ TEST_F(RendererShaderReloadTest, ChangedFilesRebuildThePipelinesThatReadThem) {
         {"composite.frag", {"composite"}},           {"pointcloud.vert", {"point-cloud"}},
         {"skinning.comp", {"skinning"}},             {"cull.comp", {"cull"}},
         {"terrain.frag", {"terrain"}},
+        {"probe_prefilter.comp", {"reflection-probe prefilter"}}, {"scene_probes.glsl", {"scene"}},
     };
     const std::vector<std::string> all = {"scene",     "point-cloud", "atmosphere", "sky",    "shadow",
-                                          "composite", "skinning",    "cull",       "terrain"};
+                                          "composite", "skinning",    "cull",       "terrain",
+                                          "reflection-probe prefilter"};
     for (const Case& c : cases) {
         Log().Clear();
         Append(c.file, "\n// edited\n");

@@ -28,6 +28,7 @@
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
+#include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -129,7 +130,8 @@ Renderer::Renderer()
       localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()),
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount),
-      effects(std::make_unique<EffectsPass>()) {}
+      effects(std::make_unique<EffectsPass>()),
+      probes(std::make_unique<ReflectionProbePass>()) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -260,7 +262,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
         return false;
     }
     LogLeftOut("BRDF integration LUT", "specular uses the unfiltered sky");
-    LogLeftOut("Reflection probes", "reflections come from the sky-view table");
+    // Without probes the scene's reflections come from the sky-view table (the pass logged why).
+    (void)probes->Create(*this);
 
     // 10-11. Sky and shadow pipelines.
     CreateSkyAndShadowPipelines();
@@ -524,6 +527,7 @@ void Renderer::ReleaseAll() {
     localShadows->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();
+    probes->Destroy(*this);
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();
     pixelReadback->Destroy();

@@ -1,4 +1,4 @@
-// Pre-rotated rectangles and the swap-chain capture read back and written to PNG.
+// Pre-rotated rectangles, and the swap-chain capture and reflection-probe faces written to PNG.
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -161,6 +162,10 @@ bool Renderer::CaptureSwapchainToPNG(const std::string& path, const glm::vec4& c
     }
     core::Log<"Rendering">(LogLevel::Info, "Captured swapchain to {} ({}x{})", path, W, H);
     return true;
+}
+
+bool Renderer::CaptureProbeFaceToPNG(uint32_t probe, uint32_t face, const std::string& path) {
+    return probes->DumpFace(*this, probe, face, path);
 }
 
 }  // namespace zorv::rhi

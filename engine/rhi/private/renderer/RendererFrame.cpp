@@ -24,6 +24,7 @@
 #include "rhi/private/renderer/PixelReadback.h"
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
+#include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -230,6 +231,8 @@ void Renderer::BeginFrame() {
     // The slot's GPU work is done: growth its last frame could not take happens now, before anything binds.
     sceneSetBound = false;
     if (instanceCapacityWanted[frameIndex] > 0) (void)EnsureInstanceCapacity(instanceCapacityWanted[frameIndex]);
+    // Probe captures submit and wait on their own, before this frame records anything.
+    probes->BeginFrame(*this);
 
     vkSwapchain->frameSlot = frameIndex;
     if (!swapchain->AcquireNextImage(kFrameTimeoutNs)) {

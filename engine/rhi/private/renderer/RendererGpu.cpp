@@ -1,5 +1,6 @@
 #include "rhi/private/renderer/RendererGpu.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,7 +35,7 @@ bool CreateGpuImage(vulkan::VulkanDevice* vk, const ImageSpec& spec, GpuImage& o
     info.imageType = spec.type;
     info.format = spec.format;
     info.extent = {spec.width, spec.height, spec.depth};
-    info.mipLevels = 1;
+    info.mipLevels = std::max<uint32_t>(spec.mipLevels, 1);
     info.arrayLayers = spec.layers;
     info.flags = spec.flags;
     info.samples = VK_SAMPLE_COUNT_1_BIT;
@@ -69,7 +70,7 @@ bool CreateGpuImage(vulkan::VulkanDevice* vk, const ImageSpec& spec, GpuImage& o
     view.image = image.image;
     view.viewType = spec.viewType;
     view.format = spec.format;
-    view.subresourceRange = {spec.aspect, 0, 1, 0, spec.layers};
+    view.subresourceRange = {spec.aspect, 0, std::max<uint32_t>(spec.mipLevels, 1), 0, spec.layers};
     if (!ZORV_VK_CHECK(vkCreateImageView(device, &view, nullptr, &image.view))) {
         vulkan::TrackedFreeMemory(device, image.memory, nullptr);
         vkDestroyImage(device, image.image, nullptr);

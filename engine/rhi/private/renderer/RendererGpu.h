@@ -38,6 +38,7 @@ struct ImageSpec {
     // per device by the renderer: an entry point kept from an earlier device
     // in the process would call into a destroyed instance.
     PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;
+    uint32_t mipLevels = 1;         // all in the view
 };
 
 // Image, device-local memory of its own, bound view. On false everything made is released again.

@@ -19,6 +19,7 @@
 #include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/EffectsPass.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
+#include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowPass.h"
@@ -343,6 +344,7 @@ void Renderer::DrawScene(const FrameView& view) {
     } else {
         shadows->Prepare(*this, view);
     }
+    probes->Resolve(*this, view);
     BuildSceneConstants(drawViewProj, view.camera.position);
 
     // 5. Asset preview: only the preview mesh and the debug lines.

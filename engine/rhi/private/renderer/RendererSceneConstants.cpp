@@ -9,6 +9,7 @@
 #include "rhi/private/renderer/ClusteredLightGrid.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
+#include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 
 namespace zorv::rhi {
@@ -136,8 +137,8 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     for (size_t i = 0; i < sh.size(); ++i) ubo.shCoefficients[i] = sh[i] * settings.iblDiffuseScale;
     ubo.iblSpecular = glm::vec4(env.skyColor * 0.6f, (0.5f * env.day + 0.05f * env.night) * settings.iblSpecularScale);
 
-    ubo.reflectionProbeMode = glm::vec4(0.0f, 6.0f, 1.0f, 0.0f);
-    for (glm::vec4& p : ubo.reflectionProbePositions) p = glm::vec4(0.0f, 2.0f, 0.0f, 500.0f);
+    ubo.reflectionProbeMode = probes->ShaderMode();
+    for (uint32_t i = 0; i < 4; ++i) ubo.reflectionProbePositions[i] = probes->ShaderProbe(i);
     ubo.radiantIndirect = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
     ubo.rtReflections = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
     ubo.rtGI = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);

@@ -13,6 +13,7 @@
 #include "rhi/private/renderer/RendererShaders.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/renderer/CullPass.h"
+#include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
@@ -86,6 +87,8 @@ uint32_t Renderer::RebuildPipelinesForShaderSource(const std::string& changedPat
         {"cull", cull->pipeline != nullptr, {BuiltinShader::Cull}, [](Renderer& r) { return r.cull->CreatePipeline(r); }},
         {"terrain", terrain->IsReady(), {BuiltinShader::TerrainVert, BuiltinShader::TerrainFrag},
          [](Renderer& r) { return r.terrain->CreatePipeline(r); }},
+        {"reflection-probe prefilter", probes->HasPrefilter(), {BuiltinShader::ProbePrefilter},
+         [](Renderer& r) { return r.probes->RebuildPrefilter(r); }},
     };
 
     const ShaderLibrary& library = ShaderLibrary::Instance();

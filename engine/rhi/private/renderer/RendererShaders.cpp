@@ -97,6 +97,8 @@ constexpr uint32_t kMotionFrag[] =
     ;
 constexpr uint32_t kParticleBillboardVert[] =
 #include "zorv_shaders/particle_billboard.vert.inc"
+constexpr uint32_t kProbePrefilter[] =
+#include "zorv_shaders/probe_prefilter.comp.inc"
     ;
 
 // Written by the build from the same table that compiled the words above.
@@ -178,6 +180,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kMotionFrag, sizeof(kMotionFrag), "motion.frag"};
         case BuiltinShader::ParticleBillboardVert:
             return {kParticleBillboardVert, sizeof(kParticleBillboardVert), "particle_billboard.vert"};
+        case BuiltinShader::ProbePrefilter:
+            return {kProbePrefilter, sizeof(kProbePrefilter), "probe_prefilter.comp"};
         case BuiltinShader::Count:
             break;
     }

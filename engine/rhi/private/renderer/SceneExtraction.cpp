@@ -143,6 +143,13 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
         out.areaLights.push_back(area);
     });
 
+    // The renderer keeps four probes: the first enabled ones.
+    out.probes.clear();
+    world.Each<Transform, ReflectionProbeComponent>([&](EntityID e, Transform& t, ReflectionProbeComponent& probe) {
+        if (!probe.enabled || out.probes.size() >= 4) return;
+        out.probes.push_back({poses.Resolve(e, t).position, probe.influenceRadius});
+    });
+
     // Archetype by archetype (the order Each gives): the optional components are
     // found once per archetype, and an instance is written in place.
     out.materials.clear();

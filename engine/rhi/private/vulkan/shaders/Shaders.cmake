@@ -42,7 +42,8 @@ function(zorv_add_renderer_shaders target)
     "terrain.frag|terrain.frag|"
     "taa.frag|taa.frag|"
     "motion.frag|motion.frag|"
-    "particle_billboard.vert|particle_billboard.vert|")
+    "particle_billboard.vert|particle_billboard.vert|"
+    "probe_prefilter.comp|probe_prefilter.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

@@ -6,6 +6,7 @@
 
 #include "scene_common.glsl"
 #include "scene_shadows.glsl"
+#include "scene_probes.glsl"
 
 layout(set = 0, binding = 0) uniform sampler2D uTextures[];
 layout(std430, set = 1, binding = 1) readonly buffer PointLights { PointLightData lights[]; } pointLights;
@@ -205,13 +206,16 @@ void main() {
 #endif
 
     vec3 R = ReflectionDir(V, N);
-    vec3 env = textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb;
+    // The probes hold the sky already: the sky tint is added only to the sky-view reflection.
+    const bool fromProbes = scene.reflectionProbeMode.x > 0.5;
+    vec3 env = fromProbes ? ProbeRadiance(fragWorldPos, R, roughness)
+                          : textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb + scene.iblSpecular.rgb * scene.iblSpecular.w;
 #ifndef SCENE_LITE
     if (scene.rtReflections.x > 0.5) {
-        env = texture(uRTReflections, gl_FragCoord.xy / vec2(textureSize(uRTReflections, 0))).rgb * scene.rtReflections.y;
+        env = texture(uRTReflections, gl_FragCoord.xy / vec2(textureSize(uRTReflections, 0))).rgb * scene.rtReflections.y +
+              scene.iblSpecular.rgb * scene.iblSpecular.w;
     }
 #endif
-    env += scene.iblSpecular.rgb * scene.iblSpecular.w;
     vec3 specular = env * F * (1.0 - roughness * roughness);
 
     vec3 color = diffuse + specular + albedo * scene.meshAmbient.rgb * scene.meshAmbient.w + Lo + fragEmissive.rgb;

@@ -1,9 +1,10 @@
 #version 450
 // Scene fragment stage of the non-bindless pipeline: one base-colour texture,
-// sun, every point and spot light, harmonics ambient and sky-view specular.
+// sun, every point and spot light, harmonics ambient and sky-view or probe specular.
 
 #include "scene_common.glsl"
 #include "scene_shadows.glsl"
+#include "scene_probes.glsl"
 
 layout(set = 0, binding = 0) uniform sampler2D baseColorTex;
 layout(std430, set = 1, binding = 1) readonly buffer PointLights { PointLightData lights[]; } pointLights;
@@ -63,7 +64,9 @@ void main() {
     vec3 diffuse = kD * EvaluateSH(N) * albedo;
 
     vec3 R = ReflectionDir(V, N);
-    vec3 env = textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb + scene.iblSpecular.rgb * scene.iblSpecular.w;
+    vec3 env = scene.reflectionProbeMode.x > 0.5
+                   ? ProbeRadiance(fragWorldPos, R, roughness)
+                   : textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb + scene.iblSpecular.rgb * scene.iblSpecular.w;
     vec3 specular = env * F * (1.0 - roughness * roughness);
 
     outColor = vec4(diffuse + specular + Lo, texColor.a * fragColor.a);
