@@ -60,6 +60,8 @@ class BloomPass;
 class TemporalAAPass;
 class MotionVectorPass;
 class UIOverlayPass;
+class UpscalePass;
+class BrdfLutPass;
 class MeshUploadQueue;
 
 namespace vulkan {
@@ -515,6 +517,9 @@ public:
     uint32_t captureHeight = 0;
     uint32_t captureRotation = 0;
     Format captureFormat = Format::Undefined;
+
+    std::unique_ptr<UpscalePass> upscale;  // render size to display size before the composition
+    std::unique_ptr<BrdfLutPass> brdfLut;  // the split-sum specular table, computed at start-up
 };
 
 }  // namespace zorv::rhi

@@ -27,6 +27,8 @@
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
+#include "rhi/private/renderer/UpscalePass.h"
+#include "rhi/private/renderer/BrdfLutPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -127,7 +129,8 @@ Renderer::Renderer()
       shadows(std::make_unique<ShadowPass>()),
       localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()),
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
-      meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
+      meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount),
+      upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -186,6 +189,7 @@ void Renderer::SetRVTAtlasSize(uint32_t size) { settings.rvtAtlasSize = ClampRVT
 void Renderer::ResetTemporalHistory() {
     jitterIndex = 0;
     taa->ResetHistory();
+    upscale->RequestHistoryReset();
     // The sky view is rebuilt from the current sun on the next frame.
     atmosphere->ResetHistory();
 }
@@ -257,7 +261,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create the atmosphere look-up tables");
         return false;
     }
-    LogLeftOut("BRDF integration LUT", "specular uses the unfiltered sky");
+    // Without the table binding 2 keeps the sky-view placeholder.
+    (void)brdfLut->Create(*this);
     LogLeftOut("Reflection probes", "reflections come from the sky-view table");
 
     // 10-11. Sky and shadow pipelines.
@@ -363,7 +368,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // Without the resolve the frame is drawn unjittered (the pass logged why).
     if (taa->CreatePipeline(*this)) (void)taa->CreateTargets(*this);
     if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
-    LogLeftOut("Upscale targets", "the scene renders at display size");
+    if (upscale->CreatePipeline(*this)) (void)upscale->CreateTargets(*this);
     LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
     LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
                "rasterised lighting only");
@@ -459,11 +464,13 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     bloom->DestroyTargets(*this);
     taa->DestroyTargets(*this);
     motion->DestroyTarget(*this);
+    upscale->DestroyTargets(*this);
     if (CreateHDRTarget()) {
         (void)CreateNormalGBuffer();
         (void)bloom->CreateTargets(*this);
         (void)taa->CreateTargets(*this);
         (void)motion->CreateTarget(*this);
+        (void)upscale->CreateTargets(*this);
     }
     composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
@@ -518,6 +525,8 @@ void Renderer::ReleaseAll() {
     bloom->Destroy(*this);
     taa->Destroy(*this);
     motion->Destroy(*this);
+    upscale->Destroy(*this);
+    brdfLut->Destroy(*this);
     localShadows->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();

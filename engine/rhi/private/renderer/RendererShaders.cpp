@@ -95,6 +95,12 @@ constexpr uint32_t kTaaFrag[] =
 constexpr uint32_t kMotionFrag[] =
 #include "zorv_shaders/motion.frag.inc"
     ;
+constexpr uint32_t kUpscaleFrag[] =
+#include "zorv_shaders/upscale.frag.inc"
+    ;
+constexpr uint32_t kBrdfLut[] =
+#include "zorv_shaders/brdf_lut.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -173,6 +179,10 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kTaaFrag, sizeof(kTaaFrag), "taa.frag"};
         case BuiltinShader::MotionFrag:
             return {kMotionFrag, sizeof(kMotionFrag), "motion.frag"};
+        case BuiltinShader::UpscaleFrag:
+            return {kUpscaleFrag, sizeof(kUpscaleFrag), "upscale.frag"};
+        case BuiltinShader::BrdfLut:
+            return {kBrdfLut, sizeof(kBrdfLut), "brdf_lut.comp"};
         case BuiltinShader::Count:
             break;
     }

@@ -41,7 +41,9 @@ function(zorv_add_renderer_shaders target)
     "terrain.vert|terrain.vert|"
     "terrain.frag|terrain.frag|"
     "taa.frag|taa.frag|"
-    "motion.frag|motion.frag|")
+    "motion.frag|motion.frag|"
+    "upscale.frag|upscale.frag|"
+    "brdf_lut.comp|brdf_lut.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
