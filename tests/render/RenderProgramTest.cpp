@@ -1164,9 +1164,9 @@ TEST(RenderProgram, AScriptDefinedMenuIsShownOverTheGame) {
 
 // TAA and upscaling at render scale 0.5: a still camera, one that glides
 // sideways and then holds for 48 frames, and one that arrives only on the
-// captured frame. All match their baselines without a validation message,
-// and the held camera's picture has come back closer to the still one than
-// the one that just arrived.
+// captured frame. All match their baselines without a validation message;
+// the held camera's picture has come back to the still one, the one that
+// just arrived has not yet.
 TEST(RenderProgram, AMovingCameraAtHalfRenderScaleConvergesToTheStillPicture) {
     RenderWorkspace ws;
     const std::string suite = WriteSuite(ws, "upscale.json", {}, "upscale_scenarios.json");
@@ -1205,7 +1205,10 @@ TEST(RenderProgram, AMovingCameraAtHalfRenderScaleConvergesToTheStillPicture) {
     };
     double heldMean = 0.0, arrivedMean = 0.0;
     const double heldFar = difference(held, heldMean), arrivedFar = difference(arrived, arrivedMean);
-    EXPECT_LT(heldMean, arrivedMean * 0.8) << heldMean << " vs " << arrivedMean;
-    EXPECT_LT(heldFar, arrivedFar * 0.8) << heldFar << " vs " << arrivedFar;
-    EXPECT_GT(arrivedMean, 0.2) << "the glide must leave a trace on the frame it ends";
+    // Held: back to the still picture within a tenth of a percent of its pixels.
+    EXPECT_LT(heldFar, 0.001) << heldFar;
+    EXPECT_LT(heldMean, 0.15) << heldMean;
+    // Arrived: the glide still shows in the history, so the comparison has something to see.
+    EXPECT_GT(arrivedFar, 0.005) << arrivedFar;
+    EXPECT_GT(arrivedMean, 0.2) << arrivedMean;
 }
