@@ -18,6 +18,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "platform/Environment.h"
 #include "platform/Window.h"
@@ -411,12 +412,17 @@ void BM_RenderFrameFeaturesCpu(benchmark::State& state) {
         r.EndFrame();
         return ThreadCpuSeconds() - start;
     };
+    // The second argument draws at half render scale, upscaled with the features on.
+    const bool halfScale = state.range(1) != 0;
+    if (halfScale) zorv::core::ConsoleSystem::Instance().Execute("r.renderScale 0.5");
     double onSeconds = 0.0, offSeconds = 0.0;
     for (auto _ : state) {
         SetFeatures(r, world, false, lights);
+        r.settings.upscaleEnabled = false;
         for (uint32_t i = 0; i < zorv::rhi::kFramesInFlight; ++i) (void)frame();
         offSeconds += frame();
         SetFeatures(r, world, true, lights);
+        r.settings.upscaleEnabled = true;
         for (uint32_t i = 0; i < zorv::rhi::kFramesInFlight; ++i) (void)frame();
         const double on = frame();
         onSeconds += on;
@@ -432,14 +438,18 @@ void BM_RenderFrameFeaturesCpu(benchmark::State& state) {
     if (offSeconds > 0.0) state.counters["ratio_on_vs_off"] = onSeconds / offSeconds;
     for (const zorv::rhi::GpuPassResult& pass : r.passResults) {
         if (pass.name == "ShadowCSM" || pass.name == "ShadowSpotPoint" || pass.name == "Scene" ||
-            pass.name == "Bloom" || pass.name == "TAA" || pass.name == "MotionVectors" || pass.name == "Composite") {
+            pass.name == "Bloom" || pass.name == "TAA" || pass.name == "MotionVectors" || pass.name == "Upscale" ||
+            pass.name == "Composite") {
             state.counters["gpu_ms_" + pass.name] = pass.avgMs;
         }
     }
     SetFeatures(r, world, false, lights);
     r.settings.sunCastsShadows = true;
+    r.settings.upscaleEnabled = true;
+    if (halfScale) zorv::core::ConsoleSystem::Instance().Execute("r.renderScale 1");
 }
-BENCHMARK(BM_RenderFrameFeaturesCpu)->Arg(1000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrameFeaturesCpu)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameFeaturesCpu)->Args({1000, 0})->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameFeaturesCpu)->Args({10000, 0})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameFeaturesCpu)->Args({1000, 1})->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

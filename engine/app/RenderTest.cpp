@@ -180,6 +180,8 @@ void ReadScenario(const nlohmann::json& j, const std::string& base, RenderTestSc
     if (j.contains("sunIntensity")) s.sunIntensity = j["sunIntensity"].get<float>();
     if (j.contains("fovDeg")) s.fovDeg = j["fovDeg"].get<float>();
     if (j.contains("warmupFrames")) s.warmupFrames = j["warmupFrames"].get<int32_t>();
+    if (j.contains("cameraMove")) s.cameraMove = ReadVec3(j["cameraMove"], s.cameraMove);
+    if (j.contains("cameraMoveFrames")) s.cameraMoveFrames = std::max(0, j["cameraMoveFrames"].get<int32_t>());
     if (j.contains("commands")) {
         for (const nlohmann::json& c : j["commands"]) s.commands.push_back(c.get<std::string>());
     }
@@ -328,6 +330,12 @@ glm::mat4 RenderTestView(const RenderTestScenario& s) { return rhi::MakeFreeFram
 
 glm::mat4 RenderTestProjection(const RenderTestScenario& s, float aspect) { return rhi::FrameProjection(s.fovDeg, aspect); }
 
+glm::vec3 RenderTestCameraPosition(const RenderTestScenario& s, uint32_t frame) {
+    if (s.cameraMoveFrames <= 0) return s.cameraPos;
+    const float left = 1.0f - float(frame + 1) / float(s.cameraMoveFrames);
+    return s.cameraPos + s.cameraMove * std::max(left, 0.0f);
+}
+
 int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& host,
                            std::vector<RenderTestResult>* resultsOut) {
     rhi::Renderer* renderer = host.renderer;
@@ -384,8 +392,9 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             if (hasEffects && host.effectsFrame) host.effectsFrame();
             renderer->BeginFrame();
             // The scenario's camera is the free camera: a camera entity in the world wins over it.
-            rhi::ExtractFrameView(*host.world, RenderTestFreeCamera(s), host.aspect ? host.aspect() : 16.0f / 9.0f,
-                                  frameView);
+            rhi::FreeCamera camera = RenderTestFreeCamera(s);
+            camera.position = RenderTestCameraPosition(s, i);
+            rhi::ExtractFrameView(*host.world, camera, host.aspect ? host.aspect() : 16.0f / 9.0f, frameView);
             renderer->DrawScene(frameView);
             if (!s.ui.empty() && host.drawUI) uiDrawn = host.drawUI(s.ui);
             renderer->EndFrame();

@@ -70,6 +70,10 @@ struct RenderTestScenario {
     float sunAzimDeg = 45.0f;
     float sunIntensity = 5.0f;
     float fovDeg = 60.0f;
+    // The camera glides to cameraPos from cameraPos + cameraMove, arriving on
+    // frame cameraMoveFrames (0: it stands still), then holds there.
+    glm::vec3 cameraMove{0.0f};
+    int32_t cameraMoveFrames = 0;
     int32_t warmupFrames = 0;  // 0: the configuration's value
     std::vector<std::string> commands;
     std::vector<RenderTestModel> models;  // spawned before the first frame, removed after the capture
@@ -121,6 +125,8 @@ RenderTestResult CompareRenderTestImages(const std::string& name, const std::vec
 // perspective with depth 0 to 1 and the y axis flipped.
 glm::mat4 RenderTestView(const RenderTestScenario& scenario);
 glm::mat4 RenderTestProjection(const RenderTestScenario& scenario, float aspect);
+// Where the scenario's camera stands on warm-up frame `frame` (0-based).
+glm::vec3 RenderTestCameraPosition(const RenderTestScenario& scenario, uint32_t frame);
 
 // What the run needs of the engine around the renderer.
 struct RenderTestHost {

@@ -61,6 +61,8 @@ class BloomPass;
 class TemporalAAPass;
 class MotionVectorPass;
 class UIOverlayPass;
+class UpscalePass;
+class BrdfLutPass;
 class MeshUploadQueue;
 class EffectsPass;
 class ReflectionProbePass;
@@ -532,6 +534,8 @@ public:
     std::unique_ptr<EffectsPass> effects;
     // Reflection probes: the cube array the scene's specular light can come from.
     std::unique_ptr<ReflectionProbePass> probes;
+    std::unique_ptr<UpscalePass> upscale;  // render size to display size before the composition
+    std::unique_ptr<BrdfLutPass> brdfLut;  // the split-sum specular table, computed at start-up
 };
 
 }  // namespace zorv::rhi

@@ -214,4 +214,29 @@ TEST(RenderTestCamera, LooksAlongYawAndPitch) {
     EXPECT_LT(clip.z / clip.w, 1.0f);
 }
 
+// A gliding camera starts a whole step away, arrives on its last moving frame
+// and holds there; a negative frame count in the file means standing still.
+TEST(RenderTestCamera, GlidesToItsPositionAndHolds) {
+    TempFolder dir("rendertest");
+    const std::string path = dir / "glide.json";
+    WriteTextFile(path, R"({"scenarios": [
+      {"name": "glide", "cameraPos": [1, 2, 3], "cameraMove": [4, 0, -8], "cameraMoveFrames": 4},
+      {"name": "still", "cameraPos": [1, 2, 3], "cameraMove": [4, 0, -8], "cameraMoveFrames": -2}]})");
+    RenderTestConfig config;
+    std::string error;
+    ASSERT_TRUE(LoadRenderTestConfig(path, config, error)) << error;
+    ASSERT_EQ(config.scenarios.size(), 2u);
+    const RenderTestScenario& glide = config.scenarios[0];
+    struct Case {
+        uint32_t frame;
+        glm::vec3 want;
+    };
+    for (const Case& c : {Case{0, {4.0f, 2.0f, -3.0f}}, Case{1, {3.0f, 2.0f, -1.0f}}, Case{3, {1.0f, 2.0f, 3.0f}},
+                          Case{9, {1.0f, 2.0f, 3.0f}}}) {
+        const glm::vec3 at = RenderTestCameraPosition(glide, c.frame);
+        EXPECT_NEAR(glm::distance(at, c.want), 0.0f, 1e-5f) << "frame " << c.frame;
+    }
+    EXPECT_EQ(RenderTestCameraPosition(config.scenarios[1], 0), glm::vec3(1.0f, 2.0f, 3.0f));
+}
+
 }  // namespace

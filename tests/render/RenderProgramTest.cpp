@@ -1228,3 +1228,54 @@ TEST(RenderProgram, SparksARibbonTrailAndDecalsMatchTheirBaselines) {
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), {"[App]   [vfx_sparks] FAIL \u2014 effects not placed"}, &missing))
         << missing;
 }
+
+// TAA and upscaling at render scale 0.5: a still camera, one that glides
+// sideways and then holds for 48 frames, and one that arrives only on the
+// captured frame. All match their baselines without a validation message;
+// the held camera's picture has come back to the still one, the one that
+// just arrived has not yet.
+TEST(RenderProgram, AMovingCameraAtHalfRenderScaleConvergesToTheStillPicture) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "upscale.json", {}, "upscale_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Rendering] Upscale targets ready (640x360 R16G16B16A16_SFLOAT, ping-pong)",
+                                 "[App] render-test [upscale_still]: r.renderScale 0.5 -> r.renderScale = 0.500000",
+                                 "[App]   [upscale_still] PASS (maxDelta=", "[App]   [upscale_moved_then_held] PASS (maxDelta=",
+                                 "[App]   [upscale_just_arrived] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(log, "Upscale targets: not part of this build yet"));
+    Pixels still, held, arrived;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "upscale_still.png", still));
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "upscale_moved_then_held.png", held));
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "upscale_just_arrived.png", arrived));
+    ASSERT_EQ(still.width, 640) << "the picture keeps the display size";
+    auto difference = [&](const Pixels& other, double& mean) {
+        size_t far = 0;
+        double sum = 0.0;
+        for (size_t i = 0; i < still.rgba.size(); i += 4) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(int(still.rgba[i + c]) - int(other.rgba[i + c]));
+                sum += d;
+                worst = std::max(worst, d);
+            }
+            if (worst > 8) ++far;
+        }
+        mean = sum / (double(still.rgba.size() / 4) * 3.0);
+        return double(far) / double(still.rgba.size() / 4);
+    };
+    double heldMean = 0.0, arrivedMean = 0.0;
+    const double heldFar = difference(held, heldMean), arrivedFar = difference(arrived, arrivedMean);
+    // Held: back to the still picture within a tenth of a percent of its pixels.
+    EXPECT_LT(heldFar, 0.001) << heldFar;
+    EXPECT_LT(heldMean, 0.15) << heldMean;
+    // Arrived: the glide still shows in the history, so the comparison has something to see.
+    EXPECT_GT(arrivedFar, 0.005) << arrivedFar;
+    EXPECT_GT(arrivedMean, 0.2) << arrivedMean;
+}

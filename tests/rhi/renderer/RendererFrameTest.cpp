@@ -69,6 +69,7 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
         "Wireframe debug pipeline created",
         "DigitalHuman point-cloud pipeline created",
         "Atmosphere LUTs ready (T 256x64 + MS 32x32 + sky-view 192x108 + aerial 32x32x32 R16G16B16A16)",
+        "BRDF integration LUT ready (512x512 RG16F)",
         "Sky pipeline created successfully",
         "Shadow pipeline created successfully",
         "White fallback texture created (ID 0)",
@@ -81,6 +82,7 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
         "Composite pipeline created (HDR -> LDR + FXAA)",
         "Normal G-buffer ready (320x180 R8G8B8A8_UNORM)",
         "Bloom pyramid online (160x90 \u2192 80x45, 2-mip)",
+        "Upscale targets ready (320x180 R16G16B16A16_SFLOAT, ping-pong)",
         "Mesh megabuffers allocated (786432 vert slots, 3145728 index slots)",
         "Cube mesh: 24 verts, 36 indices",
         "GPU timestamp pool created",
@@ -99,7 +101,8 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     EXPECT_EQ(Log().Count("TAA online ("), 1u);
     EXPECT_EQ(Log().Count("Motion-vector target ready ("), 1u);
     EXPECT_EQ(Log().Count("Bloom pyramid: not part of this build yet"), 0u);
-    EXPECT_EQ(Log().Count("Upscale targets: not part of this build yet"), 1u);
+    EXPECT_EQ(Log().Count("Upscale targets: not part of this build yet"), 0u);
+    EXPECT_EQ(Log().Count("BRDF integration LUT: not part of this build yet"), 0u);
     EXPECT_EQ(Log().Count("Ray tracing (TLAS"), 1u);
 
     // Built-in textures and meshes.

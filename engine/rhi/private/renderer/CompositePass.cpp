@@ -12,6 +12,7 @@
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_render_graph.h"
@@ -61,6 +62,7 @@ void CompositePass::PublishAtmosphere(Renderer& r) {
         detail::WriteImages(r.vk, set, {{3, kSampler, r.atmosphere->aerialLut.view, r.hdrSampler,
                                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
     }
+    r.upscale->RefreshCompositeSets(r);
 }
 
 void CompositePass::Record(Renderer& r) {
@@ -111,7 +113,9 @@ void CompositePass::Record(Renderer& r) {
     vkCmdSetScissor(cmd, 0, 1, &scissor);
     cb->BindPipeline(pipeline.get());
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
-    const VkDescriptorSet sets[2] = {set, paramsSets[r.frameIndex]};
+    // After the upscaler the input is its display-size output, in a mirror of this set.
+    const VkDescriptorSet upscaled = r.upscale->CompositeInputSet();
+    const VkDescriptorSet sets[2] = {upscaled ? upscaled : set, paramsSets[r.frameIndex]};
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 2, sets, 0, nullptr);
 
     CompositePC pc;
@@ -155,7 +159,7 @@ void CompositePass::Record(Renderer& r) {
     pc.aerialEnabled = r.settings.aerialEnabled ? 1.0f : 0.0f;
     pc.aerialMaxDistance = r.settings.aerialMaxDistance;
     pc.vsmDebugEnabled = r.settings.vsmDebugEnabled ? 1.0f : 0.0f;
-    pc.renderScale = r.settings.compositeEasu ? r.settings.renderScale : 1.0f;
+    pc.renderScale = r.settings.compositeEasu && !upscaled ? r.settings.renderScale : 1.0f;
     pc.rtAOVizEnabled = 0.0f;
     pc.preRotation = static_cast<float>(r.swapchain->GetRotation());
     const Format format = r.swapchain->GetFormat();

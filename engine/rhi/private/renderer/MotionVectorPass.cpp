@@ -41,7 +41,8 @@ bool MotionVectorPass::CreateTarget(Renderer& r) {
     spec.format = VK_FORMAT_R16G16_SFLOAT;
     spec.width = r.renderWidth;
     spec.height = r.renderHeight;
-    spec.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    // Copied out when a test checks the vectors against the camera's motion.
+    spec.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
     spec.debugName = "MotionVectors";
     spec.setObjectName = r.setObjectName;
     bool ok = detail::CreateGpuImage(r.vk, spec, target);

@@ -29,6 +29,8 @@
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
+#include "rhi/private/renderer/UpscalePass.h"
+#include "rhi/private/renderer/BrdfLutPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -131,7 +133,8 @@ Renderer::Renderer()
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount),
       effects(std::make_unique<EffectsPass>()),
-      probes(std::make_unique<ReflectionProbePass>()) {}
+      probes(std::make_unique<ReflectionProbePass>()),
+      upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -190,6 +193,7 @@ void Renderer::SetRVTAtlasSize(uint32_t size) { settings.rvtAtlasSize = ClampRVT
 void Renderer::ResetTemporalHistory() {
     jitterIndex = 0;
     taa->ResetHistory();
+    upscale->RequestHistoryReset();
     // The sky view is rebuilt from the current sun on the next frame.
     atmosphere->ResetHistory();
 }
@@ -261,7 +265,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create the atmosphere look-up tables");
         return false;
     }
-    LogLeftOut("BRDF integration LUT", "specular uses the unfiltered sky");
+    // Without the table binding 2 keeps the sky-view placeholder.
+    (void)brdfLut->Create(*this);
     // Without probes the scene's reflections come from the sky-view table (the pass logged why).
     (void)probes->Create(*this);
 
@@ -368,7 +373,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // Without the resolve the frame is drawn unjittered (the pass logged why).
     if (taa->CreatePipeline(*this)) (void)taa->CreateTargets(*this);
     if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
-    LogLeftOut("Upscale targets", "the scene renders at display size");
+    if (upscale->CreatePipeline(*this)) (void)upscale->CreateTargets(*this);
     LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
     LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
                "rasterised lighting only");
@@ -464,11 +469,13 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     bloom->DestroyTargets(*this);
     taa->DestroyTargets(*this);
     motion->DestroyTarget(*this);
+    upscale->DestroyTargets(*this);
     if (CreateHDRTarget()) {
         (void)CreateNormalGBuffer();
         (void)bloom->CreateTargets(*this);
         (void)taa->CreateTargets(*this);
         (void)motion->CreateTarget(*this);
+        (void)upscale->CreateTargets(*this);
     }
     composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
@@ -524,6 +531,8 @@ void Renderer::ReleaseAll() {
     bloom->Destroy(*this);
     taa->Destroy(*this);
     motion->Destroy(*this);
+    upscale->Destroy(*this);
+    brdfLut->Destroy(*this);
     localShadows->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();

@@ -14,6 +14,7 @@
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/GpuZoneStats.h"
+#include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -384,8 +385,9 @@ void Renderer::EndFrame() {
             VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     }
 
-    // The motion vectors follow TAA's switch; the upscaler is not part of this build.
-    if (settings.taaEnabled && motion->IsAvailable()) {
+    // The motion vectors feed TAA and the upscaler.
+    const bool upscaling = upscale->IsActive(*this) && motion->IsAvailable();
+    if ((settings.taaEnabled || upscaling) && motion->IsAvailable()) {
         const uint32_t t = BeginGPUTimer("MotionVectors");
         motion->Record(*this);
         EndGPUTimer(t);
@@ -393,6 +395,11 @@ void Renderer::EndFrame() {
     if (taa->IsActive(*this)) {
         const uint32_t t = BeginGPUTimer("TAA");
         taa->Record(*this);
+        EndGPUTimer(t);
+    }
+    if (upscaling) {
+        const uint32_t t = BeginGPUTimer("Upscale");
+        upscale->Record(*this);
         EndGPUTimer(t);
     }
 
@@ -403,6 +410,7 @@ void Renderer::EndFrame() {
     }
     previousViewProj = cameraViewProj;
     taa->EndFrame();
+    upscale->EndFrame();
     motion->EndFrame(unjitteredViewProj);
     // The UI goes over the composed image, before a capture copies it.
     uiOverlay->Record(*this);

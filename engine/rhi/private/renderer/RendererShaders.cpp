@@ -101,6 +101,12 @@ constexpr uint32_t kParticleBillboardVert[] =
 constexpr uint32_t kProbePrefilter[] =
 #include "zorv_shaders/probe_prefilter.comp.inc"
     ;
+constexpr uint32_t kUpscaleFrag[] =
+#include "zorv_shaders/upscale.frag.inc"
+    ;
+constexpr uint32_t kBrdfLut[] =
+#include "zorv_shaders/brdf_lut.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -183,6 +189,10 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kParticleBillboardVert, sizeof(kParticleBillboardVert), "particle_billboard.vert"};
         case BuiltinShader::ProbePrefilter:
             return {kProbePrefilter, sizeof(kProbePrefilter), "probe_prefilter.comp"};
+        case BuiltinShader::UpscaleFrag:
+            return {kUpscaleFrag, sizeof(kUpscaleFrag), "upscale.frag"};
+        case BuiltinShader::BrdfLut:
+            return {kBrdfLut, sizeof(kBrdfLut), "brdf_lut.comp"};
         case BuiltinShader::Count:
             break;
     }

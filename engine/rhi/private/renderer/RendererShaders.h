@@ -40,6 +40,8 @@ enum class BuiltinShader : uint32_t {
     MotionFrag,
     ParticleBillboardVert,
     ProbePrefilter,
+    UpscaleFrag,
+    BrdfLut,
     Count,
 };
 

@@ -43,7 +43,9 @@ function(zorv_add_renderer_shaders target)
     "taa.frag|taa.frag|"
     "motion.frag|motion.frag|"
     "particle_billboard.vert|particle_billboard.vert|"
-    "probe_prefilter.comp|probe_prefilter.comp|")
+    "probe_prefilter.comp|probe_prefilter.comp|"
+    "upscale.frag|upscale.frag|"
+    "brdf_lut.comp|brdf_lut.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

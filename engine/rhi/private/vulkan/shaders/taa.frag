@@ -49,10 +49,12 @@ void main() {
         }
     }
     vec3 history = YCoCgToRgb(clamp(RgbToYCoCg(texture(uHistory, prevUV).rgb), cMin, cMax));
-    vec3 result = mix(history, current, pc.blendCurrent);
+    // The output is the next frame's history: sharpening it would feed back with a
+    // gain above one and keep old frames in the image. The incoming frame is sharpened.
+    vec3 incoming = current;
     if (pc.sharpAmount > 0.0) {
         vec3 lowpass = 0.25 * (Tap(vec2(-1, 0)) + Tap(vec2(1, 0)) + Tap(vec2(0, -1)) + Tap(vec2(0, 1)));
-        result = max(result + (result - lowpass) * pc.sharpAmount, vec3(0.0));
+        incoming = max(current + (current - lowpass) * pc.sharpAmount, vec3(0.0));
     }
-    outColor = vec4(result, 1.0);
+    outColor = vec4(max(mix(history, incoming, pc.blendCurrent), vec3(0.0)), 1.0);
 }

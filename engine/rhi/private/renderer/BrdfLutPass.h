@@ -1,0 +1,38 @@
+#pragma once
+// The split-sum BRDF table: scale (R) and bias (G) on F0 by N.V (x) and
+// roughness (y), computed once on the GPU at start-up and published at
+// binding 2 of the lighting set. Never rebuilt: it depends on nothing else.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
+#include "rhi/RHIDevice.h"
+#include "rhi/Renderer.h"
+
+namespace zorv::rhi {
+
+inline constexpr uint32_t kBrdfLutSize = 512;
+
+class BrdfLutPass {
+public:
+    // Image, sampler, shader and pipeline, one dispatch waited for; false when
+    // the shader or the pipeline cannot be made (the image stays for teardown).
+    bool Create(Renderer& r);
+    void Destroy(Renderer& r);
+    bool IsReady() const { return ready; }
+    // The table's texels as half floats, R and G interleaved, row by row (tests read it back).
+    bool ReadBack(Renderer& r, std::vector<uint16_t>& rg) const;
+
+    GpuImage lut{};
+    VkSampler sampler = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIShaderModule> shader;
+    VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIPipeline> pipeline;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    bool ready = false;
+};
+
+}  // namespace zorv::rhi
