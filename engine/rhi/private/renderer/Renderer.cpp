@@ -420,7 +420,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
 
     // 26-29. Virtual texturing, terrain, particles and the fluid surface.
     rvt->Initialize(settings);
-    LogLeftOut("Runtime virtual texture atlas and page producer", "pages are cached and mapped on the CPU only");
+    (void)rvt->InitializeGpu(*this);
     (void)terrain->Create(*this);
     LogLeftOut("CPU particle billboards", "CPU particle pools are not drawn");
     (void)gpuParticles->Create(*this);
@@ -465,6 +465,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         (void)taa->CreateTargets(*this);
         (void)motion->CreateTarget(*this);
     }
+    rvt->OnResize(*this);
     composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
     captureReady = false;

@@ -84,7 +84,8 @@ uint32_t Renderer::RebuildPipelinesForShaderSource(const std::string& changedPat
         {"skinning", skinning->IsAvailable(), {BuiltinShader::Skinning},
          [](Renderer& r) { return r.skinning->CreatePipeline(r); }},
         {"cull", cull->pipeline != nullptr, {BuiltinShader::Cull}, [](Renderer& r) { return r.cull->CreatePipeline(r); }},
-        {"terrain", terrain->IsReady(), {BuiltinShader::TerrainVert, BuiltinShader::TerrainFrag},
+        {"terrain", terrain->IsReady(),
+         {BuiltinShader::TerrainVert, BuiltinShader::TerrainFrag, BuiltinShader::TerrainRvtFrag},
          [](Renderer& r) { return r.terrain->CreatePipeline(r); }},
     };
 

@@ -95,6 +95,12 @@ constexpr uint32_t kTaaFrag[] =
 constexpr uint32_t kMotionFrag[] =
 #include "zorv_shaders/motion.frag.inc"
     ;
+constexpr uint32_t kRvtFill[] =
+#include "zorv_shaders/rvt_fill.comp.inc"
+    ;
+constexpr uint32_t kTerrainRvtFrag[] =
+#include "zorv_shaders/terrain_rvt.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -173,6 +179,10 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kTaaFrag, sizeof(kTaaFrag), "taa.frag"};
         case BuiltinShader::MotionFrag:
             return {kMotionFrag, sizeof(kMotionFrag), "motion.frag"};
+        case BuiltinShader::RvtFill:
+            return {kRvtFill, sizeof(kRvtFill), "rvt_fill.comp"};
+        case BuiltinShader::TerrainRvtFrag:
+            return {kTerrainRvtFrag, sizeof(kTerrainRvtFrag), "terrain_rvt.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -38,6 +38,8 @@ enum class BuiltinShader : uint32_t {
     TerrainFrag,
     TaaFrag,
     MotionFrag,
+    RvtFill,
+    TerrainRvtFrag,
     Count,
 };
 

@@ -41,7 +41,9 @@ function(zorv_add_renderer_shaders target)
     "terrain.vert|terrain.vert|"
     "terrain.frag|terrain.frag|"
     "taa.frag|taa.frag|"
-    "motion.frag|motion.frag|")
+    "motion.frag|motion.frag|"
+    "rvt_fill.comp|rvt_fill.comp|"
+    "terrain_rvt.frag|terrain.frag|TERRAIN_RVT")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
