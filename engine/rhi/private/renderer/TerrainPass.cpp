@@ -252,7 +252,7 @@ void TerrainPass::Draw(Renderer& r, const MeshData& mesh, const glm::mat4& model
     push.model = model;
     push.pageTableDim = r.rvt->context.PageTableDim();
     push.atlasGridDim = r.rvt->context.SlotsPerRow();
-    if (rvtPipeline && r.rvt->samplingEnabled && r.rvt->GpuSamplingReady() && r.hdrTarget.view &&
+    if (FeedbackActive() && r.rvt->samplingEnabled && r.rvt->GpuSamplingReady() && r.hdrTarget.view &&
         r.normalGBuffer.view) {
         DrawThroughRVT(r, cmd, push);
     } else {
