@@ -166,6 +166,11 @@ TEST_F(RVTTest, FeedbackRequestsPagesThatBecomeResidentMappedAndSampled) {
     EXPECT_EQ(rvt.cache.ResidentCount(), resident);
     EXPECT_TRUE(again.rgba == through.rgba);
 
+    // The device's table is the CPU one, uploaded by the last draw.
+    std::vector<uint32_t> table;
+    ASSERT_TRUE(rvt.gpu->ReadBack(rhi::RVTGpu::Image::PageTable, 0, 0, 256, 256, table));
+    EXPECT_TRUE(table == rvt.context.Entries());
+
     // The pages hold the splat blend: the image matches the direct one within quantisation.
     ExpectAlike(direct, through);
     // And the image shows both layers, so a page mapped to the wrong place would show.
@@ -216,13 +221,34 @@ TEST_F(RVTTest, ConsoleAnswersFromTheFeedbackRingAndEvictionUnmaps) {
     EXPECT_EQ(rvt.pagesProduced, 2u);
     EXPECT_EQ(rvt.context.GetEntry(5, 6), rhi::EncodePageTableEntry(0, 0, 0, true));
     EXPECT_EQ(rvt.context.GetEntry(7, 6), rhi::EncodePageTableEntry(1, 0, 0, true));
+    // Each slot holds its page's albedo: grass on the west half of the landscape, snow on the east.
+    ASSERT_EQ(Run("r.rvt.request 200 6"), "r.rvt.request: page (200, 6) requested; resident=3 free=13");
+    struct Texel {
+        uint32_t x, y;
+        uint8_t rgb[3];
+    };
+    const Texel texels[] = {
+        {0, 0, {38, 89, 26}},       // slot 0, page (5, 6): grass
+        {127, 127, {38, 89, 26}},   // its last texel
+        {128 + 64, 64, {38, 89, 26}},  // slot 1, page (7, 6)
+        {256 + 5, 100, {230, 235, 242}},  // slot 2, page (200, 6): snow
+    };
+    for (const Texel& t : texels) {
+        std::vector<uint32_t> word;
+        ASSERT_TRUE(rvt.gpu->ReadBack(rhi::RVTGpu::Image::Atlas, t.x, t.y, 1, 1, word));
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(double((word[0] >> (8 * c)) & 0xFF), t.rgb[c], 1.0) << t.x << "," << t.y;
+        EXPECT_EQ(word[0] >> 24, 0xFFu);
+    }
+    std::vector<uint32_t> outside;
+    EXPECT_FALSE(rvt.gpu->ReadBack(rhi::RVTGpu::Image::Atlas, 500, 0, 13, 1, outside));
 
-    // Sixteen more pages: the two oldest give up their slots and their entries.
+    // Sixteen more pages: the three oldest give up their slots and their entries.
     for (uint32_t i = 0; i < 16; ++i) Run("r.rvt.request " + std::to_string(20 + i) + " 1");
     EXPECT_EQ(Run("r.rvt.stats"), "r.rvt.stats: resident=16 pending=0 free=0");
     EXPECT_EQ(rvt.context.GetEntry(5, 6), 0u);
     EXPECT_EQ(rvt.context.GetEntry(7, 6), 0u);
-    EXPECT_EQ(rvt.pagesProduced, 18u);
+    EXPECT_EQ(rvt.context.GetEntry(200, 6), 0u);
+    EXPECT_EQ(rvt.pagesProduced, 19u);
 
     // Drawn through a 16-slot atlas the view never settles, yet every frame stays valid.
     ASSERT_EQ(Run("r.rvt.enabled 1"), "r.rvt.enabled = 1");
@@ -232,6 +258,10 @@ TEST_F(RVTTest, ConsoleAnswersFromTheFeedbackRingAndEvictionUnmaps) {
     for (uint32_t y = 0; y < 256; ++y)
         for (uint32_t x = 0; x < 256; ++x) mapped += rvt.context.GetEntry(x, y) != 0 ? 1 : 0;
     EXPECT_EQ(mapped, 16u) << "every mapped entry names a resident page";
+    // And so does the device's copy: no evicted page keeps pointing at a reused slot.
+    std::vector<uint32_t> table;
+    ASSERT_TRUE(rvt.gpu->ReadBack(rhi::RVTGpu::Image::PageTable, 0, 0, 256, 256, table));
+    EXPECT_TRUE(table == rvt.context.Entries());
     EXPECT_EQ(Run("r.rvt.invalidate"), "r.rvt.invalidate: cache cleared");
     EXPECT_EQ(Run("r.rvt.stats"), "r.rvt.stats: resident=0 pending=0 free=16");
 }

@@ -139,7 +139,7 @@ bool RVTGpu::CreateSamplerSide(Renderer& r, const RVTContext& context) {
     detail::ImageSpec spec;
     spec.format = kFormat;
     spec.width = spec.height = pageTableDim;
-    spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
     spec.debugName = "RVTPageTable";
     spec.setObjectName = r.setObjectName;
     spec.tag = "RHI/RVT";
@@ -307,6 +307,57 @@ bool RVTGpu::UploadPageTable(const RVTContext& context) {
     });
     if (!ok) core::Log<"Rendering">(LogLevel::Error, "RVT page table: upload of {}^2 entries failed", dim);
     return ok;
+}
+
+bool RVTGpu::ReadBack(Image which, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                      std::vector<uint32_t>& out) {
+    out.clear();
+    const bool atlasSide = which == Image::Atlas;
+    const VkImage image = atlasSide ? atlas.image : pageTable.image;
+    const uint32_t side = atlasSide ? atlasSize : pageTableDim;
+    if (!image || width == 0 || height == 0 || x >= side || y >= side || width > side - x || height > side - y) {
+        return false;
+    }
+    const uint64_t bytes = uint64_t(width) * height * 4;
+    vulkan::StagingBuffer staging;
+    if (!vulkan::CreateStagingBuffer(staging, vk, bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT)) {
+        core::Log<"Rendering">(LogLevel::Error, "RVT read-back: no host buffer of {} bytes", bytes);
+        return false;
+    }
+    const VkImageLayout kept = atlasSide ? VK_IMAGE_LAYOUT_GENERAL : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    const VkAccessFlags writer = atlasSide ? VK_ACCESS_SHADER_WRITE_BIT : VK_ACCESS_TRANSFER_WRITE_BIT;
+    const VkPipelineStageFlags writerStage =
+        atlasSide ? VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT : VK_PIPELINE_STAGE_TRANSFER_BIT;
+    const VkBuffer buffer = staging.buffer;
+    const bool ok = detail::SubmitOneTime(vk, [=](VkCommandBuffer cmd) {
+        vulkan::RecordImageBarrier(cmd, {image, kept, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                                         writer | VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_READ_BIT},
+                                   writerStage | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+        VkBufferImageCopy copy{};
+        copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        copy.imageOffset = {int32_t(x), int32_t(y), 0};
+        copy.imageExtent = {width, height, 1};
+        vkCmdCopyImageToBuffer(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer, 1, &copy);
+        VkBufferMemoryBarrier toHost{VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER};
+        toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+        toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+        toHost.srcQueueFamilyIndex = toHost.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        toHost.buffer = buffer;
+        toHost.size = VK_WHOLE_SIZE;
+        vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr, 1,
+                             &toHost, 0, nullptr);
+        vulkan::RecordImageBarrier(cmd, {image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, kept,
+                                         VK_ACCESS_TRANSFER_READ_BIT, VK_ACCESS_SHADER_READ_BIT | writer},
+                                   VK_PIPELINE_STAGE_TRANSFER_BIT,
+                                   writerStage | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    });
+    if (!ok) {
+        core::Log<"Rendering">(LogLevel::Error, "RVT read-back: copy of {}x{} texels failed", width, height);
+        return false;
+    }
+    out.resize(size_t(width) * height);
+    std::memcpy(out.data(), staging.mapped, bytes);
+    return true;
 }
 
 void RVTGpu::RecordFeedbackFirstUse(VkCommandBuffer cmd) {

@@ -82,6 +82,10 @@ public:
     uint32_t FeedbackHeight() const { return feedbackHeight; }
     VkImage AtlasImage() const { return atlas.image; }
     uint32_t AtlasSize() const { return atlasSize; }
+    // Texels of a rectangle of the atlas or the page table as the device holds them, little-endian
+    // RGBA8 words row by row (one waited submission); false when it lies outside or the copy failed.
+    enum class Image { Atlas, PageTable };
+    bool ReadBack(Image which, uint32_t x, uint32_t y, uint32_t width, uint32_t height, std::vector<uint32_t>& out);
     // The mapped words of ring entry f (null without the feedback side).
     uint32_t* RingWords(uint32_t frameSlot) const;
     uint64_t RingBytes() const { return ringBytes; }

@@ -236,26 +236,26 @@ void TerrainPass::Draw(Renderer& r, const MeshData& mesh, const glm::mat4& model
     if (!vertexBuffer || !indexBuffer) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    cb->BindPipeline(pipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
-    VkDescriptorSet set0 = splatSet;
-    if (!set0 && r.whiteTextureId < r.textureTable.size()) set0 = r.textureTable[r.whiteTextureId].set;
-    if (set0) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set0, 0, nullptr);
-    if (r.sceneSets[r.frameIndex]) {
-        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 1, 1, &r.sceneSets[r.frameIndex], 0,
-                                nullptr);
-        r.sceneSetBound = true;
-    }
-    cb->BindVertexBuffer(0, vertexBuffer.get(), 0);
-    cb->BindIndexBuffer(indexBuffer.get(), 0, false);
     TerrainPushConstants push;
     push.model = model;
     push.pageTableDim = r.rvt->context.PageTableDim();
     push.atlasGridDim = r.rvt->context.SlotsPerRow();
+    cb->BindVertexBuffer(0, vertexBuffer.get(), 0);
+    cb->BindIndexBuffer(indexBuffer.get(), 0, false);
+    if (r.sceneSets[r.frameIndex]) r.sceneSetBound = true;
     if (FeedbackActive() && r.rvt->samplingEnabled && r.rvt->GpuSamplingReady() && r.hdrTarget.view &&
         r.normalGBuffer.view) {
         DrawThroughRVT(r, cmd, push);
     } else {
+        cb->BindPipeline(pipeline.get());
+        const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
+        VkDescriptorSet set0 = splatSet;
+        if (!set0 && r.whiteTextureId < r.textureTable.size()) set0 = r.textureTable[r.whiteTextureId].set;
+        if (set0) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set0, 0, nullptr);
+        if (r.sceneSets[r.frameIndex]) {
+            vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 1, 1, &r.sceneSets[r.frameIndex], 0,
+                                    nullptr);
+        }
         vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
         cb->DrawIndexed(indexCount, 1, 0, 0, 0);
     }
