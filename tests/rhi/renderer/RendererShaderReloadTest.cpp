@@ -63,9 +63,11 @@ TEST_F(RendererShaderReloadTest, ChangedFilesRebuildThePipelinesThatReadThem) {
         {"composite.frag", {"composite"}},           {"pointcloud.vert", {"point-cloud"}},
         {"skinning.comp", {"skinning"}},             {"cull.comp", {"cull"}},
         {"terrain.frag", {"terrain"}},
+        // The layer blend is shared by the terrain and the virtual texture's page fill.
+        {"rvt_fill.comp", {"rvt-fill"}},             {"terrain_layers.glsl", {"terrain", "rvt-fill"}},
     };
-    const std::vector<std::string> all = {"scene",     "point-cloud", "atmosphere", "sky",    "shadow",
-                                          "composite", "skinning",    "cull",       "terrain"};
+    const std::vector<std::string> all = {"scene",     "point-cloud", "atmosphere", "sky",     "shadow",
+                                          "composite", "skinning",    "cull",       "terrain", "rvt-fill"};
     for (const Case& c : cases) {
         Log().Clear();
         Append(c.file, "\n// edited\n");

@@ -80,16 +80,7 @@ bool RVTGpu::CreateAtlas(Renderer& r, const RVTContext& context) {
         DestroyAtlas();
         return false;
     }
-    std::unique_ptr<IRHIShaderModule> shader =
-        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::RvtFill, ShaderStage::Compute);
-    if (!shader) {
-        core::Log<"Rendering">(LogLevel::Error, "CreateRVTGPU: shader load failed");
-        DestroyAtlas();
-        return false;
-    }
-    fillPipeline = detail::CreateComputePipeline(vk, shader.get(), {fillSetLayout});
-    if (!fillPipeline) {
-        core::Log<"Rendering">(LogLevel::Error, "CreateRVTGPU: compute pipeline init failed");
+    if (!CreateFillPipeline(r)) {
         DestroyAtlas();
         return false;
     }
@@ -119,6 +110,24 @@ bool RVTGpu::CreateAtlas(Renderer& r, const RVTContext& context) {
     const uint32_t perRow = context.SlotsPerRow();
     core::Log<"Rendering">(LogLevel::Info, "RVT GPU atlas ready ({}^2 RGBA8 = {} MB, {} slots).", atlasSize, bytes >> 20,
                            perRow * perRow);
+    return true;
+}
+
+bool RVTGpu::CreateFillPipeline(Renderer& r) {
+    if (!vk || !fillSetLayout) return false;
+    std::unique_ptr<IRHIShaderModule> shader =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::RvtFill, ShaderStage::Compute);
+    if (!shader) {
+        core::Log<"Rendering">(LogLevel::Error, "CreateRVTGPU: shader load failed");
+        return false;
+    }
+    // Swapped in only when made: a failed rebuild keeps the pipeline there was.
+    std::unique_ptr<IRHIPipeline> made = detail::CreateComputePipeline(vk, shader.get(), {fillSetLayout});
+    if (!made) {
+        core::Log<"Rendering">(LogLevel::Error, "CreateRVTGPU: compute pipeline init failed");
+        return false;
+    }
+    fillPipeline = std::move(made);
     return true;
 }
 

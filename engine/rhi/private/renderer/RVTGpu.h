@@ -52,6 +52,8 @@ public:
 
     // The atlas and its fill pipeline; false (logged) leaves the virtual texture on the CPU only.
     bool CreateAtlas(Renderer& r, const RVTContext& context);
+    // The fill pipeline from the current fill shader (start-up and hot reload); a failure keeps the old one.
+    bool CreateFillPipeline(Renderer& r);
     // Sampled view, sampler, page table and the terrain's set; false (logged) when any part failed.
     bool CreateSamplerSide(Renderer& r, const RVTContext& context);
     // The feedback target at the render extent and its ring; false (logged) on failure.

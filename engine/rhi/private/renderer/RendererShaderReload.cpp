@@ -13,6 +13,8 @@
 #include "rhi/private/renderer/RendererShaders.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/renderer/CullPass.h"
+#include "rhi/private/renderer/RVTGpu.h"
+#include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
@@ -87,6 +89,8 @@ uint32_t Renderer::RebuildPipelinesForShaderSource(const std::string& changedPat
         {"terrain", terrain->IsReady(),
          {BuiltinShader::TerrainVert, BuiltinShader::TerrainFrag, BuiltinShader::TerrainRvtFrag},
          [](Renderer& r) { return r.terrain->CreatePipeline(r); }},
+        {"rvt-fill", rvt->gpu && rvt->gpu->HasAtlas(), {BuiltinShader::RvtFill},
+         [](Renderer& r) { return r.rvt->RebuildFillPipeline(r); }},
     };
 
     const ShaderLibrary& library = ShaderLibrary::Instance();

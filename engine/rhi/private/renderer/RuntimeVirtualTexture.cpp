@@ -90,6 +90,12 @@ bool RuntimeVirtualTexture::GpuSamplingReady() const {
     return gpu && gpu->HasAtlas() && gpu->HasSamplerSide() && gpu->HasFeedback();
 }
 
+bool RuntimeVirtualTexture::RebuildFillPipeline(Renderer& r) {
+    if (!gpu || !gpu->HasAtlas() || !gpu->CreateFillPipeline(r)) return false;
+    InvalidateAll();
+    return true;
+}
+
 void RuntimeVirtualTexture::UploadPageTableIfDirty() {
     if (!pageTableDirty || !gpu || !gpu->HasSamplerSide()) return;
     if (gpu->UploadPageTable(context)) pageTableDirty = false;

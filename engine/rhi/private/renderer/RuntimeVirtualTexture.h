@@ -40,6 +40,8 @@ public:
     void OnResize(Renderer& r);
     // The GPU side that the terrain samples and writes feedback for (atlas, page table, feedback target).
     bool GpuSamplingReady() const;
+    // Hot reload of the fill shader: a new pipeline, and the pages the old one made are made again.
+    bool RebuildFillPipeline(Renderer& r);
     // Before a terrain draw that samples: a stale GPU page table is refreshed.
     void UploadPageTableIfDirty();
 
