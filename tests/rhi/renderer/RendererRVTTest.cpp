@@ -266,7 +266,7 @@ TEST_F(RVTTest, ConsoleAnswersFromTheFeedbackRingAndEvictionUnmaps) {
     EXPECT_EQ(Run("r.rvt.stats"), "r.rvt.stats: resident=0 pending=0 free=16");
 }
 
-TEST_F(RVTTest, TheFeedbackTargetGrowsWithTheRenderExtentAndNeverShrinks) {
+TEST_F(RVTTest, TheFeedbackTargetNeverShrinksWithTheRenderExtent) {
     ASSERT_TRUE(Start());
     rhi::RVTGpu& gpu = *renderer->rvt->gpu;
     const uint32_t w = gpu.FeedbackWidth(), h = gpu.FeedbackHeight();
