@@ -266,7 +266,7 @@ TEST_F(RVTTest, ConsoleAnswersFromTheFeedbackRingAndEvictionUnmaps) {
     EXPECT_EQ(Run("r.rvt.stats"), "r.rvt.stats: resident=0 pending=0 free=16");
 }
 
-TEST_F(RVTTest, TheFeedbackTargetNeverShrinksWithTheRenderExtent) {
+TEST_F(RVTTest, TheFeedbackTargetGrowsWithTheRenderExtentAndNeverShrinks) {
     ASSERT_TRUE(Start());
     rhi::RVTGpu& gpu = *renderer->rvt->gpu;
     const uint32_t w = gpu.FeedbackWidth(), h = gpu.FeedbackHeight();
@@ -284,6 +284,24 @@ TEST_F(RVTTest, TheFeedbackTargetNeverShrinksWithTheRenderExtent) {
     Run("r.renderScale 1");
     (void)Frames(2);
     EXPECT_EQ(gpu.FeedbackWidth(), w);
+    EXPECT_EQ(OpenRequests(), 0u);
+
+    // An extent wider than the target (the window here cannot grow, so the extent is set as a
+    // resize would leave it): target and ring are re-made wider, the height kept, the ring re-pointed.
+    renderer->device->WaitIdle();
+    renderer->renderWidth = w + 64;
+    renderer->rvt->OnResize(*renderer);
+    renderer->renderWidth = w;
+    EXPECT_EQ(gpu.FeedbackWidth(), w + 64);
+    EXPECT_EQ(gpu.FeedbackHeight(), h);
+    EXPECT_EQ(gpu.RingBytes(), uint64_t(w + 64) * h * 4);
+    for (uint32_t f = 0; f < 2; ++f) {
+        EXPECT_EQ(renderer->rvt->feedbackRing[f].words, gpu.RingWords(f)) << "ring entry " << f;
+        EXPECT_FALSE(renderer->rvt->feedbackRing[f].ready);
+    }
+    // Drawn into the larger target, the words copied still cover the render extent alone.
+    (void)Frames(3);
+    EXPECT_EQ(renderer->rvt->feedbackRing[0].count, w * h);
     EXPECT_EQ(OpenRequests(), 0u);
 }
 
