@@ -5,7 +5,8 @@
 // frames per second of the whole frame including the GPU work, each against
 // the empty-scene frame measured in the same run. Also 100,000 instances
 // culled on the GPU against the CPU, and the terrain page cache's updates
-// per frame against decoding the feedback alone.
+// per frame against decoding the feedback alone, and on the device (pages
+// produced into the atlas, the page table uploaded) against the CPU update.
 // Needs a display: run the benchmark binary under xvfb-run.
 
 #include <benchmark/benchmark.h>
@@ -303,6 +304,7 @@ const FeedbackFrames& Feed() {
 }
 
 double g_decodeSeconds = 0.0;
+double g_cacheUpdateSeconds = 0.0;
 
 void BM_RVTFeedbackDecodeOnly(benchmark::State& state) {
     const FeedbackFrames& feed = Feed();
@@ -347,10 +349,52 @@ void BM_RVTPageCacheUpdate(benchmark::State& state) {
     state.counters["new_pages_per_frame"] = 16;
     state.counters["ms_per_frame"] = perFrame * 1000.0;
     if (g_decodeSeconds > 0.0) state.counters["ratio_vs_decode_only"] = perFrame / g_decodeSeconds;
+    g_cacheUpdateSeconds = perFrame;
     rvt.Shutdown();
+}
+
+// The same updates on the renderer's device side: each frame's new pages
+// produced into the atlas in one submission and the page table uploaded, as
+// BeginFrame and the terrain draw do, against the cache update alone.
+void BM_RVTPageCacheUpdateGpu(benchmark::State& state) {
+    RenderBenchEnv& env = RenderBenchEnv::Get();
+    if (!env.ok || !env.renderer->rvt->GpuSamplingReady()) {
+        state.SkipWithError("no renderer with the virtual texture's GPU side");
+        return;
+    }
+    zorv::rhi::RuntimeVirtualTexture& rvt = *env.renderer->rvt;
+    const FeedbackFrames& feed = Feed();
+    rvt.InvalidateAll();
+    // 1024 slots: the 4096 pages of the feed fill it within 64 frames, after which each new page evicts one.
+    for (uint32_t f = 0; f < 64; ++f) rvt.ProcessFeedback(feed.frames[f].data(), FeedbackFrames::kWords);
+    for (uint16_t i = 0; rvt.cache.FreeCount() > 0; ++i) {
+        zorv::rhi::PageRequest r;
+        r.x = static_cast<uint16_t>(100 + i % 150);
+        r.y = static_cast<uint16_t>(100 + i / 150);
+        const uint32_t word = zorv::rhi::EncodeFeedbackWord(r);
+        rvt.ProcessFeedback(&word, 1);
+    }
+    rvt.UploadPageTableIfDirty();
+    const uint64_t producedBefore = rvt.pagesProduced;
+    uint32_t frame = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        const auto& words = feed.frames[frame++ % feed.frames.size()];
+        rvt.ProcessFeedback(words.data(), FeedbackFrames::kWords);
+        rvt.UploadPageTableIfDirty();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double iterations = double(std::max<int64_t>(state.iterations(), 1));
+    const double perFrame = seconds / iterations;
+    state.counters["resident"] = rvt.cache.ResidentCount();
+    state.counters["pages_produced_per_frame"] = double(rvt.pagesProduced - producedBefore) / iterations;
+    state.counters["ms_per_frame"] = perFrame * 1000.0;
+    if (g_cacheUpdateSeconds > 0.0) state.counters["ratio_vs_cpu_cache_only"] = perFrame / g_cacheUpdateSeconds;
+    rvt.InvalidateAll();
 }
 BENCHMARK(BM_RVTFeedbackDecodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RVTPageCacheUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RVTPageCacheUpdateGpu)->Iterations(32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

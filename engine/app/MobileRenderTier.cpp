@@ -13,6 +13,8 @@ void ConfigureRendererForMobileTier(rhi::Renderer& renderer, const platform::Mob
     renderer.SetShadowMapResolution(profile.shadowResolution);
     if (profile.liteSceneShader) renderer.SetLocalShadowResolutions(64, 64);
     else renderer.SetLocalShadowResolutions(512, 256);
+    // The virtual texture's atlas is made once at Initialize: a smaller one on phones.
+    renderer.SetRVTAtlasSize(profile.liteSceneShader ? 1024 : 2048);
 }
 
 std::uint32_t ApplyMobileRenderProfile(platform::MobileTier tier, const platform::MobileRenderProfile& profile) {

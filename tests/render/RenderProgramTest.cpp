@@ -1096,13 +1096,64 @@ TEST(RenderProgram, TheTestLandscapeFromAHeightmapWithSplatLayersMatchesItsBasel
     ExpectNoValidationMessages(r);
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
-                                {"[Rendering] Terrain pipeline created (RVT feedback inactive)",
+                                {"[Rendering] Terrain pipeline created (RVT feedback active)",
                                  "[App] render-test [terrain_test_landscape]: r.terrain.test 1 -> r.terrain.test = 1",
                                  "[Rendering] r.terrain.test - built 129x129 test landscape (16641 verts, 98304 indices)",
                                  "[Rendering] Terrain mesh uploaded: 16641 verts, 98304 indices",
                                  "[App]   [terrain_test_landscape] PASS (maxDelta="},
                                 &missing))
         << missing;
+}
+
+// The same landscape close up, once through the runtime virtual texture
+// (pages requested by the terrain's feedback, produced into the atlas and
+// sampled through the page table) and once from its splat map: each against
+// its baseline, and the two alike within quantisation.
+TEST(RenderProgram, TheLandscapeThroughTheVirtualTextureLooksLikeItsSplatMap) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "rvt.json", {}, "rvt_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Rendering] RVT GPU atlas ready (4096^2 RGBA8 = 64 MB, 1024 slots).",
+                                 "[Rendering] RVT feedback ready (640x360 RGBA8 = 900 KB image + 2-deep staging ring).",
+                                 "[Rendering] Terrain pipeline created (RVT feedback active)",
+                                 "[App] render-test [terrain_rvt_landscape]: r.rvt.enabled 1 -> r.rvt.enabled = 1",
+                                 "[Rendering] Captured swapchain to",
+                                 "[App]   [terrain_rvt_landscape] PASS (maxDelta=",
+                                 "[App]   [terrain_splat_landscape] PASS (maxDelta="},
+                                &missing))
+        << missing;
+    // Pages became resident before the capture: the image was sampled from the atlas.
+    uint32_t residentAtCapture = 0;
+    for (const std::string& line : log) {
+        if (line.rfind("[Rendering] Captured swapchain to", 0) == 0) break;
+        const size_t at = line.find("RVT visualize: resident=");
+        if (at != std::string::npos) residentAtCapture = std::stoul(line.substr(at + 24));
+    }
+    EXPECT_GT(residentAtCapture, 100u);
+    EXPECT_LT(residentAtCapture, 1024u) << "the view needs more pages than the atlas holds";
+    Pixels through, direct;
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "terrain_rvt_landscape.png", through));
+    ASSERT_TRUE(LoadPng(ws.root / "output" / "terrain_splat_landscape.png", direct));
+    ASSERT_EQ(through.rgba.size(), direct.rgba.size());
+    int maxDelta = 0;
+    size_t over = 0;
+    double sum = 0.0;
+    for (size_t i = 0; i < through.rgba.size(); i += 4) {
+        int pixel = 0;
+        for (int c = 0; c < 3; ++c) pixel = std::max(pixel, std::abs(int(through.rgba[i + c]) - int(direct.rgba[i + c])));
+        maxDelta = std::max(maxDelta, pixel);
+        over += pixel > 8 ? 1 : 0;
+        sum += pixel;
+    }
+    const size_t pixels = through.rgba.size() / 4;
+    EXPECT_LE(maxDelta, 16);
+    EXPECT_LT(double(over), 0.005 * double(pixels)) << "max " << maxDelta;
+    EXPECT_LT(sum / double(pixels), 1.5);
 }
 
 // A scene's landscape reaches the frame: its splat map and mesh are handed to
@@ -1133,7 +1184,7 @@ TEST(RenderProgram, AScenesLandscapeIsDrawnWithItsSplatLayers) {
     ExpectNoValidationMessages(r);
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
-                                {"[Rendering] Terrain pipeline created (RVT feedback inactive)",
+                                {"[Rendering] Terrain pipeline created (RVT feedback active)",
                                  "[App] Landscape 32 x 32 loaded with the scene",
                                  "[Rendering] Terrain mesh uploaded: 1024 verts, 5766 indices", "[App] --screenshot: wrote"},
                                 &missing))

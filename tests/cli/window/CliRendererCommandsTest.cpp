@@ -121,3 +121,46 @@ TEST(CliRendererCommands, TheProjectsAntiAliasingAndShadowQualityReachTheRendere
 }
 
 }  // namespace
+
+// The virtual texture's commands in a running engine answer from its device
+// side: the demo line goes through the real feedback ring, requested pages
+// take atlas slots, and the test landscape drawn through the atlas makes its
+// own pages resident from its feedback.
+TEST(CliRendererCommands, TheVirtualTextureCommandsAnswerFromTheDeviceSide) {
+    const std::pair<const char*, const char*> table[] = {
+        {"r.rvt.stats", "r.rvt.stats: resident=0 pending=0 free=1024"},
+        {"r.rvt.feedback.demo 5 6", "r.rvt.feedback.demo: requested (5, 6); resident=1 free=1023"},
+        {"r.rvt.feedback.demo 5", "usage: r.rvt.feedback.demo <pageX> <pageY>"},
+        {"r.rvt.request 7 6", "r.rvt.request: page (7, 6) requested; resident=2 free=1022"},
+        {"r.rvt.request 7 6", "r.rvt.request: page (7, 6) requested; resident=2 free=1022"},
+        {"r.rvt.request 7 -1", "usage: r.rvt.request <pageX> <pageY>"},
+        {"r.rvt.invalidate", "r.rvt.invalidate: cache cleared"},
+        {"r.rvt.stats", "r.rvt.stats: resident=0 pending=0 free=1024"},
+        {"r.rvt.visualize 1", "r.rvt.visualize = 1 (frames per log)"},
+        {"r.terrain.test 1", "r.terrain.test = 1"},
+        {"r.rvt.enabled 1", "r.rvt.enabled = 1"},
+    };
+    std::string exec = "--exec=";
+    std::vector<std::string> expected = {"[Rendering] Terrain pipeline created (RVT feedback active)"};
+    for (const auto& [line, reply] : table) {
+        exec += std::string(line) + ";";
+        expected.push_back(std::string("[App] --exec: ") + line + " -> " + reply);
+    }
+    exec.pop_back();
+    Workspace ws;
+    const RunResult result = RunEngine(ws, {"--frames=20", exec});
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, expected, &missing)) << "missing or out of order: " << missing;
+    // After the last line the landscape's feedback made pages resident.
+    uint32_t resident = 0;
+    bool enabled = false;
+    for (const std::string& line : log) {
+        if (line.find("--exec: r.rvt.enabled 1") != std::string::npos) enabled = true;
+        const size_t at = line.find("RVT visualize: resident=");
+        if (enabled && at != std::string::npos) resident = std::max<uint32_t>(resident, std::stoul(line.substr(at + 24)));
+    }
+    EXPECT_GT(resident, 0u);
+}

@@ -98,12 +98,15 @@ TEST(CliWindow, MobileTierAndTouchControlsAreReadAndAnswered) {
                                 &missing))
         << missing;
     EXPECT_FALSE(ContainsAny(r.log, "Mobile render tier "));
+    EXPECT_TRUE(ContainsAny(r.log, "[Rendering] RVT GPU atlas ready (4096^2 RGBA8 = 64 MB, 1024 slots)."));
 
     Workspace low;
     const Rendered l = RunEngine(low, {"--window=0,0,320,240", "--frames=3", "--mobile-tier=low"});
     ASSERT_EQ(l.result.exitCode, 0) << l.result.out << l.result.err;
     EXPECT_TRUE(ContainsAny(l.log, "[App] Mobile render tier Low: "));
     EXPECT_FALSE(ContainsAny(l.log, "expected low|medium|high|off"));
+    // The lite tier's smaller virtual-texture atlas: 8 x 8 slots of 128 texels.
+    EXPECT_TRUE(ContainsAny(l.log, "[Rendering] RVT GPU atlas ready (1024^2 RGBA8 = 4 MB, 64 slots)."));
 }
 
 // A window beyond the display would need a swap chain the device cannot back.

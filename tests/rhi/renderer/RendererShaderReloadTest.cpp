@@ -64,10 +64,12 @@ TEST_F(RendererShaderReloadTest, ChangedFilesRebuildThePipelinesThatReadThem) {
         {"skinning.comp", {"skinning"}},             {"cull.comp", {"cull"}},
         {"terrain.frag", {"terrain"}},
         {"probe_prefilter.comp", {"reflection-probe prefilter"}}, {"scene_probes.glsl", {"scene"}},
+        // The layer blend is shared by the terrain and the virtual texture's page fill.
+        {"rvt_fill.comp", {"rvt-fill"}},             {"terrain_layers.glsl", {"terrain", "rvt-fill"}},
     };
     const std::vector<std::string> all = {"scene",     "point-cloud", "atmosphere", "sky",    "shadow",
                                           "composite", "skinning",    "cull",       "terrain",
-                                          "reflection-probe prefilter"};
+                                          "reflection-probe prefilter", "rvt-fill"};
     for (const Case& c : cases) {
         Log().Clear();
         Append(c.file, "\n// edited\n");

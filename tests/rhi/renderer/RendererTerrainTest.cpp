@@ -80,7 +80,7 @@ TEST(TestLandscape, HeightsAndLayerWeightsFollowTheGrid) {
 TEST_F(TerrainTest, TheFrameViewsLandscapeIsUploadedOnceUntilMarkedDirty) {
     ASSERT_TRUE(InitRenderer());
     ASSERT_TRUE(renderer->terrain->IsReady());
-    EXPECT_TRUE(Log().Contains("Terrain pipeline created (RVT feedback inactive)"));
+    EXPECT_TRUE(Log().Contains("Terrain pipeline created (RVT feedback active)"));
     const Image bare = RenderView(nullptr);
 
     const rhi::Heightmap low = FlatLandscape(1.0f, 0);

@@ -35,6 +35,9 @@ public:
 
     uint32_t SlotsPerRow() const { return config.pageSize ? config.atlasSize / config.pageSize : 0; }
     uint32_t PageTableDim() const { return config.pageTableDim; }
+    uint32_t PageSize() const { return config.pageSize; }
+    // Row-major, the entry of page (x, y) at x + y * PageTableDim(): what the GPU table receives.
+    const std::vector<uint32_t>& Entries() const { return pageTable; }
 
 private:
     RVTContextConfig config;

@@ -430,7 +430,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
 
     // 26-29. Virtual texturing, terrain, particles and the fluid surface.
     rvt->Initialize(settings);
-    LogLeftOut("Runtime virtual texture atlas and page producer", "pages are cached and mapped on the CPU only");
+    (void)rvt->InitializeGpu(*this);
     (void)terrain->Create(*this);
     (void)effects->Create(*this);
     (void)gpuParticles->Create(*this);
@@ -477,6 +477,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         (void)motion->CreateTarget(*this);
         (void)upscale->CreateTargets(*this);
     }
+    rvt->OnResize(*this);
     composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
     captureReady = false;

@@ -14,6 +14,8 @@
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
+#include "rhi/private/renderer/RVTGpu.h"
+#include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
@@ -85,10 +87,13 @@ uint32_t Renderer::RebuildPipelinesForShaderSource(const std::string& changedPat
         {"skinning", skinning->IsAvailable(), {BuiltinShader::Skinning},
          [](Renderer& r) { return r.skinning->CreatePipeline(r); }},
         {"cull", cull->pipeline != nullptr, {BuiltinShader::Cull}, [](Renderer& r) { return r.cull->CreatePipeline(r); }},
-        {"terrain", terrain->IsReady(), {BuiltinShader::TerrainVert, BuiltinShader::TerrainFrag},
+        {"terrain", terrain->IsReady(),
+         {BuiltinShader::TerrainVert, BuiltinShader::TerrainFrag, BuiltinShader::TerrainRvtFrag},
          [](Renderer& r) { return r.terrain->CreatePipeline(r); }},
         {"reflection-probe prefilter", probes->HasPrefilter(), {BuiltinShader::ProbePrefilter},
          [](Renderer& r) { return r.probes->RebuildPrefilter(r); }},
+        {"rvt-fill", rvt->gpu && rvt->gpu->HasAtlas(), {BuiltinShader::RvtFill},
+         [](Renderer& r) { return r.rvt->RebuildFillPipeline(r); }},
     };
 
     const ShaderLibrary& library = ShaderLibrary::Instance();

@@ -107,6 +107,12 @@ constexpr uint32_t kUpscaleFrag[] =
 constexpr uint32_t kBrdfLut[] =
 #include "zorv_shaders/brdf_lut.comp.inc"
     ;
+constexpr uint32_t kRvtFill[] =
+#include "zorv_shaders/rvt_fill.comp.inc"
+    ;
+constexpr uint32_t kTerrainRvtFrag[] =
+#include "zorv_shaders/terrain_rvt.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -193,6 +199,10 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kUpscaleFrag, sizeof(kUpscaleFrag), "upscale.frag"};
         case BuiltinShader::BrdfLut:
             return {kBrdfLut, sizeof(kBrdfLut), "brdf_lut.comp"};
+        case BuiltinShader::RvtFill:
+            return {kRvtFill, sizeof(kRvtFill), "rvt_fill.comp"};
+        case BuiltinShader::TerrainRvtFrag:
+            return {kTerrainRvtFrag, sizeof(kTerrainRvtFrag), "terrain_rvt.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -42,6 +42,8 @@ enum class BuiltinShader : uint32_t {
     ProbePrefilter,
     UpscaleFrag,
     BrdfLut,
+    RvtFill,
+    TerrainRvtFrag,
     Count,
 };
 

@@ -12,6 +12,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "rhi/RendererSettings.h"
+#include "rhi/private/renderer/RVTGpu.h"
 
 namespace zorv::rhi {
 
@@ -34,7 +35,7 @@ bool ParseCoordinate(const std::string& text, uint32_t& out) {
     return true;
 }
 
-std::string Format(const char* pattern, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+std::string FormatReply(const char* pattern, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     char text[160];
     std::snprintf(text, sizeof(text), pattern, a, b, c, d);
     return text;
@@ -47,6 +48,9 @@ uint32_t ClampRVTAtlasSize(uint32_t requested) {
     return requested / kPageSize * kPageSize;
 }
 
+RuntimeVirtualTexture::RuntimeVirtualTexture() = default;
+RuntimeVirtualTexture::~RuntimeVirtualTexture() = default;
+
 void RuntimeVirtualTexture::Initialize(RendererSettings& settings) {
     context.Initialize({kPageTableDim, settings.rvtAtlasSize, kPageSize, 12});
     const uint32_t perRow = context.SlotsPerRow();
@@ -54,6 +58,7 @@ void RuntimeVirtualTexture::Initialize(RendererSettings& settings) {
     cache.onPageResident = [this](const PageRequest& r, uint32_t slot) {
         context.MapPage(r, slot);
         pageTableDirty = true;
+        if (gpu && gpu->HasAtlas()) pendingFills.push_back({r, slot});
     };
     cache.onPageEvicted = [this](const PageRequest& r, uint32_t) {
         context.UnmapPage(r);
@@ -63,9 +68,67 @@ void RuntimeVirtualTexture::Initialize(RendererSettings& settings) {
     RegisterCommands(settings);
 }
 
+bool RuntimeVirtualTexture::InitializeGpu(Renderer& r) {
+    if (!context.IsInitialized()) return false;
+    gpu = std::make_unique<RVTGpu>();
+    if (!gpu->CreateAtlas(r, context)) {
+        gpu->Destroy();
+        gpu.reset();
+        core::Log<"Rendering">(core::LogLevel::Warning,
+                               "RVT: no GPU atlas; pages are cached and mapped on the CPU only");
+        return false;
+    }
+    // Their failures leave the terrain without the RVT set or without feedback.
+    (void)gpu->CreateSamplerSide(r, context);
+    (void)gpu->CreateFeedback(r);
+    PointRingAtGpu();
+    pageTableDirty = true;
+    return true;
+}
+
+bool RuntimeVirtualTexture::GpuSamplingReady() const {
+    return gpu && gpu->HasAtlas() && gpu->HasSamplerSide() && gpu->HasFeedback();
+}
+
+bool RuntimeVirtualTexture::RebuildFillPipeline(Renderer& r) {
+    if (!gpu || !gpu->HasAtlas() || !gpu->CreateFillPipeline(r)) return false;
+    InvalidateAll();
+    return true;
+}
+
+void RuntimeVirtualTexture::UploadPageTableIfDirty() {
+    if (!pageTableDirty || !gpu || !gpu->HasSamplerSide()) return;
+    if (gpu->UploadPageTable(context)) pageTableDirty = false;
+}
+
+void RuntimeVirtualTexture::OnResize(Renderer& r) {
+    if (!gpu) return;
+    const uint32_t* before = gpu->RingWords(0);
+    gpu->GrowFeedback(r);
+    if (gpu->RingWords(0) != before) PointRingAtGpu();
+}
+
+void RuntimeVirtualTexture::PointRingAtGpu() {
+    for (uint32_t f = 0; f < feedbackRing.size(); ++f) {
+        feedbackRing[f] = FeedbackEntry{};
+        if (gpu) feedbackRing[f].words = gpu->RingWords(f);
+    }
+}
+
+void RuntimeVirtualTexture::FlushFills() {
+    if (pendingFills.empty()) return;
+    if (gpu && gpu->Fill(pendingFills, context.PageSize(), context.PageTableDim())) {
+        pagesProduced += pendingFills.size();
+    }
+    pendingFills.clear();
+}
+
 void RuntimeVirtualTexture::Shutdown() {
     UnregisterCommands();
     feedbackRing = {};
+    pendingFills.clear();
+    if (gpu) gpu->Destroy();
+    gpu.reset();
     cache.Shutdown();
     context.Reset();
     pageTableDirty = true;
@@ -81,6 +144,7 @@ void RuntimeVirtualTexture::ProcessFeedback(const uint32_t* words, uint32_t coun
     cache.BeginFeedbackCycle(++cycleStamp);
     for (const PageRequest& r : list) cache.RequestPage(r);
     cache.ProcessPending();
+    FlushFills();
 }
 
 void RuntimeVirtualTexture::OnFrameSlotReady(uint32_t frameSlot) {
@@ -98,6 +162,7 @@ void RuntimeVirtualTexture::OnFrameSlotReady(uint32_t frameSlot) {
 }
 
 void RuntimeVirtualTexture::InvalidateAll() {
+    pendingFills.clear();
     cache.Invalidate();
     context.ClearPageTable();
     pageTableDirty = true;
@@ -122,7 +187,7 @@ void RuntimeVirtualTexture::RegisterCommands(RendererSettings& settings) {
             feedbackRing[0].words[0] = EncodeFeedbackWord(r);
             ProcessFeedback(feedbackRing[0].words, 1);
             feedbackRing[0].words[0] = 0;
-            return Format("r.rvt.feedback.demo: requested (%u, %u); resident=%u free=%u", x, y, cache.ResidentCount(),
+            return FormatReply("r.rvt.feedback.demo: requested (%u, %u); resident=%u free=%u", x, y, cache.ResidentCount(),
                           static_cast<uint32_t>(cache.FreeCount()));
         });
     console.RegisterCommand(
@@ -140,7 +205,8 @@ void RuntimeVirtualTexture::RegisterCommands(RendererSettings& settings) {
             cache.BeginFeedbackCycle(++cycleStamp);
             cache.RequestPage(r);
             cache.ProcessPending();
-            return Format("r.rvt.request: page (%u, %u) requested; resident=%u free=%u", x, y, cache.ResidentCount(),
+            FlushFills();
+            return FormatReply("r.rvt.request: page (%u, %u) requested; resident=%u free=%u", x, y, cache.ResidentCount(),
                           static_cast<uint32_t>(cache.FreeCount()));
         });
     console.RegisterCommand("r.rvt.enabled", "Toggle RVT sampling in terrain.frag (0=splatmap blend, 1=RVT). Default 0.",
@@ -157,7 +223,7 @@ void RuntimeVirtualTexture::RegisterCommands(RendererSettings& settings) {
                             });
     console.RegisterCommand("r.rvt.stats", "Print RVT residency stats (resident / pending / free slots).",
                             [this](const Args&) {
-                                return Format("r.rvt.stats: resident=%u pending=%u free=%u", cache.ResidentCount(),
+                                return FormatReply("r.rvt.stats: resident=%u pending=%u free=%u", cache.ResidentCount(),
                                               static_cast<uint32_t>(cache.PendingCount()),
                                               static_cast<uint32_t>(cache.FreeCount()), 0);
                             });

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/RVTGpu.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -105,10 +106,33 @@ bool TerrainPass::CreatePipeline(Renderer& r) {
         core::Log<"Rendering">(LogLevel::Warning, "Failed to create terrain pipeline");
         return false;
     }
+    // The atlas-sampling variant: a third output for page requests and the RVT set as set 2.
+    std::unique_ptr<IRHIShaderModule> rvtFragment;
+    std::unique_ptr<IRHIPipeline> rvtMade;
+    if (r.rvt->GpuSamplingReady()) {
+        rvtFragment =
+            detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::TerrainRvtFrag, ShaderStage::Fragment);
+        if (rvtFragment) {
+            desc.fragmentShader = rvtFragment.get();
+            desc.colorFormats[2] = Fmt(Format::R8G8B8A8_UNORM);
+            desc.setLayouts = {r.textureSetLayout, r.sceneSetLayout, r.rvt->gpu->SampleSetLayout()};
+            rvtMade = r.device->CreateGraphicsPipeline(desc);
+        }
+        if (!rvtMade) {
+            core::Log<"Rendering">(LogLevel::Warning,
+                                   "Terrain RVT pipeline not created; the terrain samples its splat map only");
+        }
+    }
     pipeline = std::move(made);
     vertexShader = std::move(vertex);
     fragmentShader = std::move(fragment);
-    core::Log<"Rendering">(LogLevel::Info, "Terrain pipeline created (RVT feedback {})", "inactive");
+    // A failed rebuild of the variant keeps the one there was.
+    if (rvtMade) {
+        rvtPipeline = std::move(rvtMade);
+        rvtFragmentShader = std::move(rvtFragment);
+    }
+    core::Log<"Rendering">(LogLevel::Info, "Terrain pipeline created (RVT feedback {})",
+                           rvtPipeline ? "active" : "inactive");
     return true;
 }
 
@@ -120,8 +144,10 @@ void TerrainPass::Destroy(Renderer& r) {
     uploaded = false;
     vertexCount = indexCount = 0;
     pipeline.reset();
+    rvtPipeline.reset();
     vertexShader.reset();
     fragmentShader.reset();
+    rvtFragmentShader.reset();
     testMesh = MeshData{};
     testEnabled = testBuilt = false;
 }
@@ -169,7 +195,20 @@ bool TerrainPass::SetSplatmap(Renderer& r, const uint8_t* rgba, uint32_t width, 
     splatPool = pool;
     splatBytes = uint64_t(width) * height * 4;
     core::MemoryTracker::Instance().AddTaggedBytes("RHI/Texture", splatBytes);
+    // Pages made from the old layers are stale.
+    PublishSplatSource(r);
+    r.rvt->InvalidateAll();
     return true;
+}
+
+void TerrainPass::PublishSplatSource(Renderer& r) {
+    if (!r.rvt->gpu) return;
+    if (splatTexture) {
+        r.rvt->gpu->SetSplatSource(splatTexture->view, splatTexture->sampler);
+    } else if (r.whiteTextureId < r.textureTable.size() && r.textureTable[r.whiteTextureId].texture) {
+        const auto& white = r.textureTable[r.whiteTextureId].texture;
+        r.rvt->gpu->SetSplatSource(white->view, white->sampler);
+    }
 }
 
 void TerrainPass::MarkDirty(Renderer& r) {
@@ -177,6 +216,8 @@ void TerrainPass::MarkDirty(Renderer& r) {
     vertexBuffer.reset();
     indexBuffer.reset();
     uploaded = false;
+    // Another landscape: its pages are made again on request.
+    r.rvt->InvalidateAll();
 }
 
 void TerrainPass::Draw(Renderer& r, const MeshData& mesh, const glm::mat4& model) {
@@ -195,25 +236,98 @@ void TerrainPass::Draw(Renderer& r, const MeshData& mesh, const glm::mat4& model
     if (!vertexBuffer || !indexBuffer) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    cb->BindPipeline(pipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
-    VkDescriptorSet set0 = splatSet;
-    if (!set0 && r.whiteTextureId < r.textureTable.size()) set0 = r.textureTable[r.whiteTextureId].set;
-    if (set0) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set0, 0, nullptr);
-    if (r.sceneSets[r.frameIndex]) {
-        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 1, 1, &r.sceneSets[r.frameIndex], 0,
-                                nullptr);
-        r.sceneSetBound = true;
-    }
-    cb->BindVertexBuffer(0, vertexBuffer.get(), 0);
-    cb->BindIndexBuffer(indexBuffer.get(), 0, false);
     TerrainPushConstants push;
     push.model = model;
-    push.atlasGridDim = r.settings.rvtAtlasSize / 128;
-    vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
-    cb->DrawIndexed(indexCount, 1, 0, 0, 0);
+    push.pageTableDim = r.rvt->context.PageTableDim();
+    push.atlasGridDim = r.rvt->context.SlotsPerRow();
+    cb->BindVertexBuffer(0, vertexBuffer.get(), 0);
+    cb->BindIndexBuffer(indexBuffer.get(), 0, false);
+    if (r.sceneSets[r.frameIndex]) r.sceneSetBound = true;
+    if (FeedbackActive() && r.rvt->samplingEnabled && r.rvt->GpuSamplingReady() && r.hdrTarget.view &&
+        r.normalGBuffer.view) {
+        DrawThroughRVT(r, cmd, push);
+    } else {
+        cb->BindPipeline(pipeline.get());
+        const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
+        VkDescriptorSet set0 = splatSet;
+        if (!set0 && r.whiteTextureId < r.textureTable.size()) set0 = r.textureTable[r.whiteTextureId].set;
+        if (set0) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set0, 0, nullptr);
+        if (r.sceneSets[r.frameIndex]) {
+            vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 1, 1, &r.sceneSets[r.frameIndex], 0,
+                                    nullptr);
+        }
+        vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
+        cb->DrawIndexed(indexCount, 1, 0, 0, 0);
+    }
     r.drawCalls += 1;
     r.triangles += indexCount / 3;
+}
+
+void TerrainPass::DrawThroughRVT(Renderer& r, VkCommandBuffer cmd, TerrainPushConstants push) {
+    RVTGpu& gpu = *r.rvt->gpu;
+    // A separate submission, ordered before this frame's: the draw below reads the new table.
+    r.rvt->UploadPageTableIfDirty();
+
+    // The scene rendering closes so the feedback target can join the HDR, normal and depth targets.
+    vkCmdEndRendering(cmd);
+    VkMemoryBarrier keep{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    keep.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    keep.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                         VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    const VkPipelineStageFlags stages = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                        VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+                                        VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+    vkCmdPipelineBarrier(cmd, stages, stages, 0, 1, &keep, 0, nullptr, 0, nullptr);
+    gpu.RecordFeedbackFirstUse(cmd);
+
+    auto attachment = [](VkImageView view, VkAttachmentLoadOp load) {
+        VkRenderingAttachmentInfo a{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+        a.imageView = view;
+        a.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        a.loadOp = load;
+        a.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        return a;
+    };
+    // Cleared to zero: a word without the valid byte carries no request.
+    const VkRenderingAttachmentInfo colours[3] = {attachment(r.hdrTarget.view, VK_ATTACHMENT_LOAD_OP_LOAD),
+                                                  attachment(r.normalGBuffer.view, VK_ATTACHMENT_LOAD_OP_LOAD),
+                                                  attachment(gpu.FeedbackView(), VK_ATTACHMENT_LOAD_OP_CLEAR)};
+    VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    depth.imageView = r.depthTarget.view;
+    depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    depth.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+    depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    rendering.renderArea = {{0, 0}, {r.renderWidth, r.renderHeight}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 3;
+    rendering.pColorAttachments = colours;
+    rendering.pDepthAttachment = r.depthTarget.view ? &depth : nullptr;
+    vkCmdBeginRendering(cmd, &rendering);
+    const VkViewport viewport{0.0f, 0.0f, float(r.renderWidth), float(r.renderHeight), 0.0f, 1.0f};
+    const VkRect2D scissor{{0, 0}, {r.renderWidth, r.renderHeight}};
+    vkCmdSetViewport(cmd, 0, 1, &viewport);
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+
+    IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
+    cb->BindPipeline(rvtPipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(rvtPipeline.get());
+    VkDescriptorSet sets[3] = {splatSet, r.sceneSets[r.frameIndex], gpu.SampleSet()};
+    if (!sets[0] && r.whiteTextureId < r.textureTable.size()) sets[0] = r.textureTable[r.whiteTextureId].set;
+    if (sets[0] && sets[1]) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 3, sets, 0, nullptr);
+    push.useRVT = 1;
+    vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
+    cb->DrawIndexed(indexCount, 1, 0, 0, 0);
+    vkCmdEndRendering(cmd);
+
+    // The requests of this frame slot, read by BeginFrame once its fence signalled.
+    gpu.RecordFeedbackCopy(cmd, r.frameIndex, r.renderWidth, r.renderHeight);
+    RuntimeVirtualTexture::FeedbackEntry& entry = r.rvt->feedbackRing[r.frameIndex % r.rvt->feedbackRing.size()];
+    entry.count = std::min(gpu.FeedbackWidth(), r.renderWidth) * std::min(gpu.FeedbackHeight(), r.renderHeight);
+    entry.ready = entry.words != nullptr;
+
+    vkCmdPipelineBarrier(cmd, stages, stages, 0, 1, &keep, 0, nullptr, 0, nullptr);
+    r.BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
 }
 
 void TerrainPass::DrawTestLandscape(Renderer& r) {
@@ -232,10 +346,7 @@ void TerrainPass::DrawTestLandscape(Renderer& r) {
 }
 
 bool Renderer::SetTerrainSplatmap(const uint8_t* rgba, uint32_t width, uint32_t height) {
-    if (!terrain->SetSplatmap(*this, rgba, width, height)) return false;
-    // Pages made from the old layers are stale.
-    rvt->InvalidateAll();
-    return true;
+    return terrain->SetSplatmap(*this, rgba, width, height);
 }
 
 void Renderer::MarkTerrainDirty() { terrain->MarkDirty(*this); }

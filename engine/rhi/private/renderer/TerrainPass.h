@@ -3,8 +3,11 @@
 // scene rendering, its four material layers blended by a splat map it owns.
 // A new splat map or a new mesh releases the one it replaces. The
 // procedural test landscape of r.terrain.test is built here too.
-// Without the virtual texture's GPU side the terrain samples only the splat
-// map: the pipeline has two colour outputs and writes no page feedback.
+// With the virtual texture's GPU side a second pipeline samples the atlas
+// through the page table while r.rvt.enabled is on, in a rendering of its
+// own whose third colour output collects page requests; without it, or
+// while sampling is off, the splat-map pipeline draws inside the scene
+// rendering with two colour outputs and writes no page feedback.
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +51,8 @@ public:
     // The pipeline alone (start-up and shader hot reload); a failure keeps the one there was.
     bool CreatePipeline(Renderer& r);
     bool IsReady() const { return pipeline != nullptr; }
+    // The atlas-sampling pipeline with the feedback output exists.
+    bool FeedbackActive() const { return rvtPipeline != nullptr; }
 
     // Replaces the splat map (RGBA8, one texel per grid point); the old one is
     // released. False (logged) for an empty or short image or a failed upload,
@@ -69,12 +74,18 @@ public:
 
 private:
     void ReleaseSplatmap(Renderer& r);
+    // The splat map (or, without one, the white texture) the atlas pages are produced from.
+    void PublishSplatSource(Renderer& r);
+    // The draw through the virtual texture: own rendering, feedback copy, scene rendering reopened.
+    void DrawThroughRVT(Renderer& r, VkCommandBuffer cmd, TerrainPushConstants push);
     void RegisterCommands(Renderer& r);
     void UnregisterCommands();
 
     std::unique_ptr<IRHIShaderModule> vertexShader;
     std::unique_ptr<IRHIShaderModule> fragmentShader;
     std::unique_ptr<IRHIPipeline> pipeline;
+    std::unique_ptr<IRHIShaderModule> rvtFragmentShader;
+    std::unique_ptr<IRHIPipeline> rvtPipeline;
     std::unique_ptr<IRHIBuffer> vertexBuffer;
     std::unique_ptr<IRHIBuffer> indexBuffer;
     std::unique_ptr<vulkan::VulkanTexture> splatTexture;

@@ -45,7 +45,9 @@ function(zorv_add_renderer_shaders target)
     "particle_billboard.vert|particle_billboard.vert|"
     "probe_prefilter.comp|probe_prefilter.comp|"
     "upscale.frag|upscale.frag|"
-    "brdf_lut.comp|brdf_lut.comp|")
+    "brdf_lut.comp|brdf_lut.comp|"
+    "rvt_fill.comp|rvt_fill.comp|"
+    "terrain_rvt.frag|terrain.frag|TERRAIN_RVT")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

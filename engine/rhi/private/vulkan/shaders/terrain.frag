@@ -1,9 +1,12 @@
 #version 450
 // Landscape fragment stage: four material layers blended by the splat map,
 // or height and slope rules where the splat map holds no weight, lit by the
-// sun, the ambient term and the frame's point and spot lights.
+// sun, the ambient term and the frame's point and spot lights. Built with
+// TERRAIN_RVT the albedo comes from the runtime virtual texture where its
+// page is resident, and every pixel over a missing page writes a request.
 
 #include "scene_common.glsl"
+#include "terrain_layers.glsl"
 
 layout(push_constant) uniform PushConstants {
     mat4 model;
@@ -17,6 +20,10 @@ layout(push_constant) uniform PushConstants {
 layout(set = 0, binding = 0) uniform sampler2D splatMap;
 layout(std430, set = 1, binding = 1) readonly buffer PointLights { PointLightData lights[]; } pointLights;
 layout(std430, set = 1, binding = 4) readonly buffer SpotLights { SpotLightData lights[]; } spotLights;
+#ifdef TERRAIN_RVT
+layout(set = 2, binding = 0) uniform sampler2D rvtAtlas;
+layout(set = 2, binding = 1) uniform sampler2D rvtPageTable;
+#endif
 
 layout(location = 0) in vec3 fragWorldPos;
 layout(location = 1) in vec3 fragWorldNormal;
@@ -25,11 +32,23 @@ layout(location = 3) in vec4 fragTerrainParams;
 
 layout(location = 0) out vec4 outColor;
 layout(location = 1) out vec4 outNormal;
+#ifdef TERRAIN_RVT
+layout(location = 2) out vec4 outFeedback;
 
-const vec3 kGrass = vec3(0.15, 0.35, 0.10);
-const vec3 kDirt = vec3(0.40, 0.30, 0.15);
-const vec3 kRock = vec3(0.45, 0.42, 0.38);
-const vec3 kSnow = vec3(0.90, 0.92, 0.95);
+ivec2 RVT_Page(vec2 virtualUV) {
+    return clamp(ivec2(virtualUV * float(pc.pageTableDim)), ivec2(0), ivec2(int(pc.pageTableDim) - 1));
+}
+
+vec4 RVT_Sample(vec2 virtualUV) {
+    vec4 entry = texelFetch(rvtPageTable, RVT_Page(virtualUV), 0);
+    if (entry.a < 0.5) return vec4(0.0);
+    vec2 physSlot = floor(entry.rg * 255.0 + 0.5);
+    // Kept half a texel inside the slot: linear filtering never reaches a neighbouring page.
+    float halfTexel = 0.5 * float(pc.atlasGridDim) / float(textureSize(rvtAtlas, 0).x);
+    vec2 within = clamp(fract(virtualUV * float(pc.pageTableDim)), vec2(halfTexel), vec2(1.0 - halfTexel));
+    return textureLod(rvtAtlas, (physSlot + within) / float(pc.atlasGridDim), 0.0);
+}
+#endif
 
 float DistanceAttenuation(float d, float radius) {
     float a = 1.0 / (d * d + 1.0);
@@ -45,12 +64,25 @@ void main() {
     vec3 V = normalize(scene.cameraPos - fragWorldPos);
     vec3 L = normalize(scene.sunDirection);
 
+    // Sampled in uniform control flow: the derivatives stay defined.
     vec4 w = texture(splatMap, fragTexCoord);
-    float total = w.r + w.g + w.b + w.a;
     vec3 albedo;
-    if (total > 0.001) {
-        albedo = (w.r * kGrass + w.g * kDirt + w.b * kRock + w.a * kSnow) / total;
-    } else {
+    bool haveAlbedo = false;
+#ifdef TERRAIN_RVT
+    outFeedback = vec4(0.0);
+    if (pc.useRVT != 0u) {
+        vec4 cached = RVT_Sample(fragTexCoord);
+        if (cached.a >= 0.5) {
+            albedo = cached.rgb;
+            haveAlbedo = true;
+        } else if (texelFetch(rvtPageTable, RVT_Page(fragTexCoord), 0).a < 0.5) {
+            ivec2 fbIdx = RVT_Page(fragTexCoord);
+            outFeedback = vec4(float(fbIdx.x & 255) / 255.0, float(fbIdx.y & 255) / 255.0, 0.0, 1.0);
+        }
+    }
+#endif
+    if (!haveAlbedo) haveAlbedo = SplatAlbedo(w, albedo);
+    if (!haveAlbedo) {
         float height = fragWorldPos.y;
         float slope = 1.0 - N.y;
         if (slope > 0.6) {
