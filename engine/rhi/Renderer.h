@@ -61,6 +61,7 @@ class TemporalAAPass;
 class MotionVectorPass;
 class UIOverlayPass;
 class MeshUploadQueue;
+class FluidPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -429,6 +430,7 @@ public:
     std::unique_ptr<MotionVectorPass> motion;       // camera-motion vectors from depth
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
+    std::unique_ptr<FluidPass> fluid;              // GPU extraction of fluid surfaces and the test surface
 
     // Textures.
     std::vector<TextureRecord> textureTable;

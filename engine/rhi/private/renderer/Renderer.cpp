@@ -26,6 +26,7 @@
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/TerrainPass.h"
+#include "rhi/private/renderer/FluidPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -127,7 +128,8 @@ Renderer::Renderer()
       shadows(std::make_unique<ShadowPass>()),
       localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()),
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
-      meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
+      meshUploads(std::make_unique<MeshUploadQueue>()), fluid(std::make_unique<FluidPass>()),
+      meshes(kMeshSlotCount) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -424,7 +426,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     (void)terrain->Create(*this);
     LogLeftOut("CPU particle billboards", "CPU particle pools are not drawn");
     (void)gpuParticles->Create(*this);
-    LogLeftOut("Fluid surface state", "ExtractSurface will no-op");
+    (void)fluid->Create(*this);
 
     core::Log<"Rendering">(LogLevel::Info, "Renderer initialized successfully (indexed PBR vertex format)");
     return true;
@@ -514,6 +516,7 @@ void Renderer::ReleaseAll() {
     cull->Destroy(*this);
     rvt->Shutdown();
     gpuParticles->Destroy(*this);
+    fluid->Destroy(*this);
     terrain->Destroy(*this);
     bloom->Destroy(*this);
     taa->Destroy(*this);

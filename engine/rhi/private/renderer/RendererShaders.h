@@ -38,6 +38,15 @@ enum class BuiltinShader : uint32_t {
     TerrainFrag,
     TaaFrag,
     MotionFrag,
+    FluidSurfaceClassify,
+    FluidSurfaceCount,
+    FluidSurfaceScanBlock,
+    FluidSurfaceScan,
+    FluidSurfaceScanFixup,
+    FluidSurfaceEmit,
+    FluidSurfaceCompact,
+    FluidSurfaceVert,
+    FluidSurfaceFrag,
     Count,
 };
 

@@ -41,7 +41,16 @@ function(zorv_add_renderer_shaders target)
     "terrain.vert|terrain.vert|"
     "terrain.frag|terrain.frag|"
     "taa.frag|taa.frag|"
-    "motion.frag|motion.frag|")
+    "motion.frag|motion.frag|"
+    "fluid_surface_classify.comp|fluid_surface_classify.comp|"
+    "fluid_surface_count.comp|fluid_surface_count.comp|"
+    "fluid_surface_scan_block.comp|fluid_surface_scan_block.comp|"
+    "fluid_surface_scan.comp|fluid_surface_scan.comp|"
+    "fluid_surface_scan_fixup.comp|fluid_surface_scan_fixup.comp|"
+    "fluid_surface_emit.comp|fluid_surface_emit.comp|"
+    "fluid_surface_compact.comp|fluid_surface_compact.comp|"
+    "fluid_surface.vert|fluid_surface.vert|"
+    "fluid_surface.frag|fluid_surface.frag|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
