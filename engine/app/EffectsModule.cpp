@@ -9,6 +9,7 @@
 #include "effects/ParticleForce.h"
 #include "effects/ParticleManager.h"
 #include "effects/ParticleSystem.h"
+#include "effects/TrailManager.h"
 #include "effects/VFXComponentSystem.h"
 #include "effects/VFXManager.h"
 #include "effects/VFXRenderData.h"
@@ -19,6 +20,23 @@
 namespace zorv::app {
 
 using core::LogLevel;
+
+namespace {
+
+// Each ribbon's two long edges as lines, in the point colours (until the
+// renderer draws ribbon strips): vertices 0-2 and 1-4 of every segment's six.
+void OutlineTrails(const rhi::TrailManager& trails, const glm::vec3& camera, std::vector<DebugLine>& lines) {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec4> colors;
+    for (const rhi::Trail& trail : trails.trails) trail.BuildRibbon(camera, positions, uvs, colors);
+    for (size_t v = 0; v + 5 < positions.size(); v += 6) {
+        lines.push_back({positions[v], positions[v + 2], colors[v]});
+        lines.push_back({positions[v + 1], positions[v + 4], colors[v + 1]});
+    }
+}
+
+}  // namespace
 
 EffectsModule::EffectsModule() : m_frame(std::make_unique<rhi::VFXFrameData>()) {}
 EffectsModule::~EffectsModule() = default;
@@ -32,6 +50,7 @@ bool EffectsModule::Start(Engine& engine) {
         return true;
     }
     m_decals = std::make_unique<rhi::DecalManager>(1024);
+    m_trails = std::make_unique<rhi::TrailManager>();
     core::World* world = engine.GetWorld();
     if (!world) return true;
     m_forces = std::make_unique<rhi::ParticleForceManager>();
@@ -72,7 +91,9 @@ void EffectsModule::Frame(Engine& engine, double frameDelta) {
     }
     // Real time: decals age while the simulation is paused or dilated.
     if (m_decals) m_decals->Update(static_cast<float>(std::min(frameDelta, 0.25)));
+    if (m_trails) m_trails->Update(static_cast<float>(std::min(frameDelta, 0.25)));
     rhi::Renderer* renderer = engine.GetRenderer();
+    if (renderer && m_trails) OutlineTrails(*m_trails, renderer->cameraPosition, renderer->debugLines);
     // Render tests light their scenes themselves, against fixed baselines.
     if (!renderer || engine.IsRenderTest()) return;
     rhi::RendererSettings& settings = renderer->settings;
@@ -90,6 +111,7 @@ void EffectsModule::Frame(Engine& engine, double frameDelta) {
 void EffectsModule::Release() {
     m_weather.reset();
     m_decals.reset();
+    m_trails.reset();
     m_vfx.reset();
     m_particles.reset();
     m_forces.reset();

@@ -15,6 +15,7 @@ class VFXManager;
 struct VFXFrameData;
 class WeatherSystem;
 class DecalManager;
+class TrailManager;
 }  // namespace zorv::rhi
 
 namespace zorv::app {
@@ -40,6 +41,9 @@ public:
     rhi::WeatherSystem* Weather() const { return m_weather.get(); }
     // The game's decals (limit 1024), aged each frame in real time; null when headless.
     rhi::DecalManager* Decals() const { return m_decals.get(); }
+    // The game's ribbon trails, aged each frame in real time and outlined in the
+    // renderer's line list; null when headless.
+    rhi::TrailManager* Trails() const { return m_trails.get(); }
 
 private:
     std::unique_ptr<rhi::WeatherSystem> m_weather;
@@ -48,6 +52,7 @@ private:
     std::unique_ptr<rhi::ParticleManager> m_particles;
     std::unique_ptr<rhi::VFXManager> m_vfx;
     std::unique_ptr<rhi::VFXFrameData> m_frame;  // kept between frames so a frame reuses its lists
+    std::unique_ptr<rhi::TrailManager> m_trails;
 };
 
 }  // namespace zorv::app
