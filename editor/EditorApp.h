@@ -27,6 +27,7 @@
 #include "editor/UndoHistoryPanel.h"
 #include "editor/ViewportNavigation.h"
 #include "editor/WorldOutliner.h"
+#include "effects/FoliageDB.h"
 #include "ui/DockSpace.h"
 #include "ui/FrameRateMeter.h"
 
@@ -153,6 +154,8 @@ public:
     EditorCameraState& Camera() { return m_camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
     const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
+    // The level's foliage, saved and opened with the scene's side document.
+    rhi::FoliageDB& Foliage() { return m_foliage; }
 
 private:
     void RegisterConsoleCommands();
@@ -227,6 +230,7 @@ private:
     bool m_ejected = false;
 
     EditorCameraState m_camera;
+    rhi::FoliageDB m_foliage;  // starts empty
     CameraBookmarks m_bookmarks;
     TransformGizmo m_gizmo;
     GizmoSettings m_gizmoSettings;

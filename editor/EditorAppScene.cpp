@@ -10,6 +10,7 @@
 #include "editor/DestroyEntityCommand.h"
 #include "editor/EditorApp.h"
 #include "editor/ProjectManager.h"
+#include "editor/SceneFoliage.h"
 #include "editor/TransformEntityCommand.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
@@ -86,6 +87,7 @@ bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
     }
     m_scenePath = path;
     AddRecentScene(path);
+    (void)LoadSceneFoliage(path, m_foliage);
     ResetUndoBaseline();
     m_sceneModified = false;
     SetStatusMessage("Scene loaded from " + path);
@@ -114,6 +116,8 @@ bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
         PushToast("Failed to save " + path, 3, 4.0f);
         return false;
     }
+    // The scene itself is saved; a side document that cannot be written is logged.
+    (void)SaveSceneFoliage(path, m_foliage);
     m_scenePath = path;
     AddRecentScene(path);
     m_sceneModified = false;
