@@ -1,8 +1,12 @@
 #include "app/EffectsModule.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/Engine.h"
+#include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "core/Profiler.h"
 #include "effects/DecalManager.h"
@@ -36,6 +40,48 @@ void OutlineTrails(const rhi::TrailManager& trails, const glm::vec3& camera, std
     }
 }
 
+bool ToFloat(const std::string& text, float& out) {
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0';
+}
+
+constexpr const char* kTrailCommands[] = {"fx.trail.point", "fx.trail.remove"};
+
+// Trails from the console until game code leaves them: points added to a trail
+// by index (trails up to it created), and removal.
+void RegisterTrailCommands(rhi::TrailManager& trails) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    console.RegisterCommand(
+        "fx.trail.point", "Add a trail point: fx.trail.point <trail> <x> <y> <z> [half-width] [lifetime s].",
+        [&trails](const std::vector<std::string>& args) -> std::string {
+            const char* usage = "usage: fx.trail.point <trail> <x> <y> <z> [half-width] [lifetime]";
+            if (args.size() < 4 || args.size() > 6) return usage;
+            float v[6] = {0, 0, 0, 0, 0.25f, 2.0f};
+            for (size_t i = 0; i < args.size(); ++i) {
+                if (!ToFloat(args[i], v[i])) return usage;
+            }
+            // A handful of trails from the console; more is a typing slip.
+            if (v[0] < 0.0f || v[0] > 63.0f || v[0] != float(uint32_t(v[0]))) return usage;
+            const uint32_t index = uint32_t(v[0]);
+            while (trails.TrailCount() <= index) trails.CreateTrail();
+            trails.GetTrail(index)->AddPoint({v[1], v[2], v[3]}, {0.0f, 0.0f, 0.0f}, v[4],
+                                             glm::vec4(1.0f, 0.7f, 0.3f, 1.0f), v[5]);
+            return "trail " + std::to_string(index) + ": " + std::to_string(trails.GetTrail(index)->points.size()) +
+                   " point(s)";
+        });
+    console.RegisterCommand("fx.trail.remove", "Remove a trail: fx.trail.remove <trail> (later trails move down).",
+                            [&trails](const std::vector<std::string>& args) -> std::string {
+                                float v = 0.0f;
+                                if (args.size() != 1 || !ToFloat(args[0], v) || v < 0.0f) {
+                                    return "usage: fx.trail.remove <trail>";
+                                }
+                                trails.RemoveTrail(uint32_t(std::min(v, 4.0e9f)));
+                                return std::to_string(trails.TrailCount()) + " trail(s), " +
+                                       std::to_string(trails.TotalPointCount()) + " point(s)";
+                            });
+}
+
 }  // namespace
 
 EffectsModule::EffectsModule() : m_frame(std::make_unique<rhi::VFXFrameData>()) {}
@@ -51,6 +97,7 @@ bool EffectsModule::Start(Engine& engine) {
     }
     m_decals = std::make_unique<rhi::DecalManager>(1024);
     m_trails = std::make_unique<rhi::TrailManager>();
+    RegisterTrailCommands(*m_trails);
     core::World* world = engine.GetWorld();
     if (!world) return true;
     m_forces = std::make_unique<rhi::ParticleForceManager>();
@@ -111,6 +158,9 @@ void EffectsModule::Frame(Engine& engine, double frameDelta) {
 void EffectsModule::Release() {
     m_weather.reset();
     m_decals.reset();
+    if (m_trails) {
+        for (const char* name : kTrailCommands) core::ConsoleSystem::Instance().UnregisterCommand(name);
+    }
     m_trails.reset();
     m_vfx.reset();
     m_particles.reset();
