@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "rhi/FluidGrid.h"
+#include "rhi/FluidSurfaceMesh.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -259,8 +260,12 @@ std::string FluidPass::BuildTestSurface(Renderer& r, int n) {
                               {1, kStorage, reg->GetBuffer(test.id, uint32_t(FluidSurfaceBuffer::CellVertexCount)), VK_WHOLE_SIZE},
                               {2, kStorage, reg->GetBuffer(test.id, uint32_t(FluidSurfaceBuffer::CellVertexOffset)), VK_WHOLE_SIZE}});
     }
-    core::Log<"Rendering">(LogLevel::Info, "r.fluid.test - {}^3 grid fluid stepped 6 times, surface {} ({} cells)", size,
-                           test.id, test.cellCount);
+    // The CPU mesh of the same density: what the GPU passes must reproduce.
+    const size_t cpuVertices = ExtractSurfaceMesh(grid, test.isoLevel).positions.size();
+    core::Log<"Rendering">(LogLevel::Info,
+                           "r.fluid.test - {}^3 grid fluid stepped 6 times (divergence {:.3f}), surface {} ({} cells, "
+                           "{} vertices on the CPU)",
+                           size, grid.DivergenceSum(), test.id, test.cellCount, cpuVertices);
     return "r.fluid.test = " + std::to_string(size);
 }
 
