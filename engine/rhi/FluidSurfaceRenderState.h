@@ -5,7 +5,10 @@
 // ExtractSurface, which records a whole extraction into a command buffer
 // with a buffer barrier between passes. The renderer initialises it, calls
 // BeginFrame once a frame slot's fence has signalled and shuts it down with
-// itself; game and editor code create surfaces and extract them. Main thread.
+// itself; game and editor code create surfaces and extract them. A surface's
+// buffers are single: uploading to or extracting a surface that a frame still
+// in flight reads waits for that frame first (the test surface waits for the
+// device). Main thread.
 
 #include <array>
 #include <cstdint>
