@@ -11,6 +11,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/EditorPanels.h"
+#include "editor/FoliageCommands.h"
 #include "editor/SampleProjects.h"
 #include "platform/FileSystem.h"
 #include "platform/InputCodes.h"
@@ -351,6 +352,9 @@ void EditorApp::RegisterConsoleCommands() {
             }
             return "no sample " + args[0];
         });
+    for (std::string& name : RegisterFoliageCommands(m_foliage, [this] { m_sceneModified = true; })) {
+        m_commands.push_back(std::move(name));
+    }
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
             return std::string(SaveScene(w) ? "saved" : "not saved");
         }));

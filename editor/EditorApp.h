@@ -33,6 +33,7 @@
 #include "editor/UndoHistoryPanel.h"
 #include "editor/ViewportNavigation.h"
 #include "editor/WorldOutliner.h"
+#include "effects/FoliageDB.h"
 #include "ui/DockSpace.h"
 #include "ui/FrameRateMeter.h"
 
@@ -213,6 +214,8 @@ public:
     uint8_t PendingMeshOperation() const { return m_pendingMeshOperation; }
     static const char* ToolModeName(uint8_t mode);
     void OpenShortcutsWindow() { m_openShortcuts = true; }
+    // The level's foliage, saved and opened with the scene's side document.
+    rhi::FoliageDB& Foliage() { return m_foliage; }
 
 private:
     void RegisterConsoleCommands();
@@ -302,6 +305,7 @@ private:
     bool m_ejected = false;
 
     EditorCameraState m_camera;
+    rhi::FoliageDB m_foliage;  // starts empty
     CameraBookmarks m_bookmarks;
     TransformGizmo m_gizmo;
     GizmoSettings m_gizmoSettings;

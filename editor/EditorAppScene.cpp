@@ -12,6 +12,7 @@
 #include "editor/DestroyEntityCommand.h"
 #include "editor/EditorApp.h"
 #include "editor/ProjectManager.h"
+#include "editor/SceneFoliage.h"
 #include "editor/TransformEntityCommand.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
@@ -97,6 +98,7 @@ bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
     LoadSceneExtras(path);
     m_scenePath = path;
     AddRecentScene(path);
+    (void)LoadSceneFoliage(path, m_foliage);
     ResetUndoBaseline();
     m_sceneModified = false;
     SetStatusMessage("Scene loaded from " + path);
@@ -125,9 +127,10 @@ bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
         PushToast("Failed to save " + path, 3, 4.0f);
         return false;
     }
-    // Without its sidecar the saved scene is incomplete: the document stays
-    // modified under its old name so the user can save again.
-    if (!SaveLevelSidecar(path)) {
+    // Without its sidecar (level data and foliage) the saved scene is
+    // incomplete: the document stays modified under its old name so the user
+    // can save again.
+    if (!SaveLevelSidecar(path) || !SaveSceneFoliage(path, m_foliage)) {
         const std::string sidecar = core::SidecarPathFor(path);
         core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data not written to {}", path, sidecar);
         SetStatusMessage("Level data not saved to " + sidecar);

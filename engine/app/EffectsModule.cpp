@@ -1,15 +1,20 @@
 #include "app/EffectsModule.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/EffectsDrawSubmit.h"
 #include "app/Engine.h"
+#include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "core/Profiler.h"
 #include "effects/DecalManager.h"
 #include "effects/ParticleForce.h"
 #include "effects/ParticleManager.h"
 #include "effects/ParticleSystem.h"
+#include "effects/TrailManager.h"
 #include "effects/VFXComponentSystem.h"
 #include "effects/VFXManager.h"
 #include "effects/VFXRenderData.h"
@@ -20,6 +25,65 @@
 namespace zorv::app {
 
 using core::LogLevel;
+
+namespace {
+
+// Each ribbon's two long edges as lines, in the point colours (until the
+// renderer draws ribbon strips): vertices 0-2 and 1-4 of every segment's six.
+void OutlineTrails(const rhi::TrailManager& trails, const glm::vec3& camera, std::vector<DebugLine>& lines) {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec4> colors;
+    for (const rhi::Trail& trail : trails.trails) trail.BuildRibbon(camera, positions, uvs, colors);
+    for (size_t v = 0; v + 5 < positions.size(); v += 6) {
+        lines.push_back({positions[v], positions[v + 2], colors[v]});
+        lines.push_back({positions[v + 1], positions[v + 4], colors[v + 1]});
+    }
+}
+
+bool ToFloat(const std::string& text, float& out) {
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0';
+}
+
+constexpr const char* kTrailCommands[] = {"fx.trail.point", "fx.trail.remove"};
+
+// Trails from the console until game code leaves them: points added to a trail
+// by index (trails up to it created), and removal.
+void RegisterTrailCommands(rhi::TrailManager& trails) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    console.RegisterCommand(
+        "fx.trail.point", "Add a trail point: fx.trail.point <trail> <x> <y> <z> [half-width] [lifetime s].",
+        [&trails](const std::vector<std::string>& args) -> std::string {
+            const char* usage = "usage: fx.trail.point <trail> <x> <y> <z> [half-width] [lifetime]";
+            if (args.size() < 4 || args.size() > 6) return usage;
+            float v[6] = {0, 0, 0, 0, 0.25f, 2.0f};
+            for (size_t i = 0; i < args.size(); ++i) {
+                if (!ToFloat(args[i], v[i])) return usage;
+            }
+            // A handful of trails from the console; more is a typing slip.
+            if (v[0] < 0.0f || v[0] > 63.0f || v[0] != float(uint32_t(v[0]))) return usage;
+            const uint32_t index = uint32_t(v[0]);
+            while (trails.TrailCount() <= index) trails.CreateTrail();
+            trails.GetTrail(index)->AddPoint({v[1], v[2], v[3]}, {0.0f, 0.0f, 0.0f}, v[4],
+                                             glm::vec4(1.0f, 0.7f, 0.3f, 1.0f), v[5]);
+            return "trail " + std::to_string(index) + ": " + std::to_string(trails.GetTrail(index)->points.size()) +
+                   " point(s)";
+        });
+    console.RegisterCommand("fx.trail.remove", "Remove a trail: fx.trail.remove <trail> (later trails move down).",
+                            [&trails](const std::vector<std::string>& args) -> std::string {
+                                float v = 0.0f;
+                                if (args.size() != 1 || !ToFloat(args[0], v) || v < 0.0f) {
+                                    return "usage: fx.trail.remove <trail>";
+                                }
+                                trails.RemoveTrail(uint32_t(std::min(v, 4.0e9f)));
+                                return std::to_string(trails.TrailCount()) + " trail(s), " +
+                                       std::to_string(trails.TotalPointCount()) + " point(s)";
+                            });
+}
+
+}  // namespace
 
 EffectsModule::EffectsModule() : m_frame(std::make_unique<rhi::VFXFrameData>()) {}
 EffectsModule::~EffectsModule() = default;
@@ -33,6 +97,8 @@ bool EffectsModule::Start(Engine& engine) {
         return true;
     }
     m_decals = std::make_unique<rhi::DecalManager>(1024);
+    m_trails = std::make_unique<rhi::TrailManager>();
+    RegisterTrailCommands(*m_trails);
     core::World* world = engine.GetWorld();
     if (!world) return true;
     m_forces = std::make_unique<rhi::ParticleForceManager>();
@@ -73,9 +139,11 @@ void EffectsModule::Frame(Engine& engine, double frameDelta) {
     }
     // Real time: decals age while the simulation is paused or dilated.
     if (m_decals) m_decals->Update(static_cast<float>(std::min(frameDelta, 0.25)));
+    if (m_trails) m_trails->Update(static_cast<float>(std::min(frameDelta, 0.25)));
     rhi::Renderer* renderer = engine.GetRenderer();
     if (!renderer) return;
     SubmitDraws(*renderer);
+    if (m_trails) OutlineTrails(*m_trails, renderer->cameraPosition, renderer->debugLines);
     // Render tests light their scenes themselves, against fixed baselines.
     if (engine.IsRenderTest()) return;
     rhi::RendererSettings& settings = renderer->settings;
@@ -116,6 +184,10 @@ void EffectsModule::Release() {
     m_weather.reset();
     m_decals.reset();
     m_played.clear();
+    if (m_trails) {
+        for (const char* name : kTrailCommands) core::ConsoleSystem::Instance().UnregisterCommand(name);
+    }
+    m_trails.reset();
     m_vfx.reset();
     m_particles.reset();
     m_forces.reset();

@@ -22,6 +22,7 @@ struct VFXFrameData;
 class WeatherSystem;
 class DecalManager;
 class Renderer;
+class TrailManager;
 }  // namespace zorv::rhi
 
 namespace zorv::app {
@@ -56,6 +57,9 @@ public:
     rhi::WeatherSystem* Weather() const { return m_weather.get(); }
     // The game's decals (limit 1024), aged each frame in real time; null when headless.
     rhi::DecalManager* Decals() const { return m_decals.get(); }
+    // The game's ribbon trails, aged each frame in real time and outlined in the
+    // renderer's line list; null when headless.
+    rhi::TrailManager* Trails() const { return m_trails.get(); }
 
 private:
     std::unique_ptr<rhi::WeatherSystem> m_weather;
@@ -63,8 +67,9 @@ private:
     std::unique_ptr<rhi::DecalManager> m_decals;
     std::unique_ptr<rhi::ParticleManager> m_particles;
     std::unique_ptr<rhi::VFXManager> m_vfx;
-    std::unique_ptr<rhi::VFXFrameData> m_frame;
-    std::vector<std::pair<uint32_t, uint32_t>> m_played;  // PlayEffect's instances and their generations  // kept between frames so a frame reuses its lists
+    std::unique_ptr<rhi::VFXFrameData> m_frame;  // kept between frames so a frame reuses its lists
+    std::vector<std::pair<uint32_t, uint32_t>> m_played;  // PlayEffect's instances and their generations
+    std::unique_ptr<rhi::TrailManager> m_trails;
 };
 
 }  // namespace zorv::app

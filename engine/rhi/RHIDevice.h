@@ -111,6 +111,9 @@ public:
     virtual void BindComputePipeline(IRHIPipeline* pipeline) {}
     virtual void BindComputeDescriptorSet(IRHIPipeline* pipeline, uint32_t setIndex, VkDescriptorSet set) {}
     virtual void Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) {}
+    // Makes compute-shader writes to the buffers visible to later compute
+    // reads and writes and to vertex fetch (one buffer barrier each).
+    virtual void ComputeBufferBarrier(IRHIBuffer* const* buffers, uint32_t count) {}
     // Task workgroups with a task shader bound, mesh workgroups otherwise.
     virtual void DrawMeshTasks(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) {}
 };

@@ -66,6 +66,7 @@ class BrdfLutPass;
 class MeshUploadQueue;
 class EffectsPass;
 class ReflectionProbePass;
+class FluidPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -438,6 +439,7 @@ public:
     std::unique_ptr<MotionVectorPass> motion;       // camera-motion vectors from depth
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
+    std::unique_ptr<FluidPass> fluid;              // GPU extraction of fluid surfaces and the test surface
 
     // Textures.
     std::vector<TextureRecord> textureTable;

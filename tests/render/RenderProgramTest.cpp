@@ -1330,3 +1330,23 @@ TEST(RenderProgram, AMovingCameraAtHalfRenderScaleConvergesToTheStillPicture) {
     EXPECT_GT(arrivedFar, 0.005) << arrivedFar;
     EXPECT_GT(arrivedMean, 0.2) << arrivedMean;
 }
+
+
+// A grid fluid simulated on the CPU, its surface extracted by the seven
+// compute passes and drawn with the opaque scene, against its baseline.
+TEST(RenderProgram, TheTestFluidsGpuExtractedSurfaceMatchesItsBaseline) {
+    RenderWorkspace ws;
+    const std::string suite = WriteSuite(ws, "fluid.json", {}, "fluid_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] Renderer: fluid surface state initialized (NF4 GPU port available)",
+                                 "[App] render-test [fluid_surface_test]: r.fluid.test 24 -> r.fluid.test = 24",
+                                 "[App]   [fluid_surface_test] PASS (maxDelta="},
+                                &missing))
+        << missing;
+}
+
+}  // namespace

@@ -27,6 +27,7 @@
 #include "rhi/private/renderer/EffectsPass.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/TerrainPass.h"
+#include "rhi/private/renderer/FluidPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/UpscalePass.h"
@@ -131,7 +132,8 @@ Renderer::Renderer()
       shadows(std::make_unique<ShadowPass>()),
       localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()),
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
-      meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount),
+      meshUploads(std::make_unique<MeshUploadQueue>()), fluid(std::make_unique<FluidPass>()),
+      meshes(kMeshSlotCount),
       effects(std::make_unique<EffectsPass>()),
       probes(std::make_unique<ReflectionProbePass>()),
       upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()) {}
@@ -434,7 +436,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     (void)terrain->Create(*this);
     (void)effects->Create(*this);
     (void)gpuParticles->Create(*this);
-    LogLeftOut("Fluid surface state", "ExtractSurface will no-op");
+    (void)fluid->Create(*this);
 
     core::Log<"Rendering">(LogLevel::Info, "Renderer initialized successfully (indexed PBR vertex format)");
     return true;
@@ -528,6 +530,7 @@ void Renderer::ReleaseAll() {
     rvt->Shutdown();
     gpuParticles->Destroy(*this);
     effects->Destroy();
+    fluid->Destroy(*this);
     terrain->Destroy(*this);
     bloom->Destroy(*this);
     taa->Destroy(*this);

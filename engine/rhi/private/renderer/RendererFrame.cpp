@@ -26,6 +26,7 @@
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
+#include "rhi/private/renderer/FluidPass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -229,6 +230,7 @@ void Renderer::BeginFrame() {
     }
     RecordTimerReadback(slot, frameIndex);
     rvt->OnFrameSlotReady(frameIndex);
+    fluid->BeginFrame(*this);
     // The slot's GPU work is done: growth its last frame could not take happens now, before anything binds.
     sceneSetBound = false;
     if (instanceCapacityWanted[frameIndex] > 0) (void)EnsureInstanceCapacity(instanceCapacityWanted[frameIndex]);
@@ -289,6 +291,7 @@ void Renderer::BeginFrame() {
     meshUploads->Record(*this);
     skinning->Record(*this);
     gpuParticles->RecordSimulation(*this);
+    fluid->RecordExtraction(*this);
     BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_CLEAR);
 }
 

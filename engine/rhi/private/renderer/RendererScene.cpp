@@ -25,6 +25,7 @@
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/TerrainPass.h"
+#include "rhi/private/renderer/FluidPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -566,6 +567,13 @@ void Renderer::DrawScene(const FrameView& view) {
         } else {
             terrain->Draw(*this, *view.terrain, glm::mat4(1.0f));
         }
+        EndGPUTimer(scope);
+    }
+
+    // 14b. The extracted fluid surface, opaque.
+    {
+        const uint32_t scope = BeginGPUTimer("FluidSurfaceDraw");
+        fluid->RecordDraw(*this, viewProj);
         EndGPUTimer(scope);
     }
 

@@ -113,6 +113,33 @@ constexpr uint32_t kRvtFill[] =
 constexpr uint32_t kTerrainRvtFrag[] =
 #include "zorv_shaders/terrain_rvt.frag.inc"
     ;
+constexpr uint32_t kFluidSurfaceClassify[] =
+#include "zorv_shaders/fluid_surface_classify.comp.inc"
+    ;
+constexpr uint32_t kFluidSurfaceCount[] =
+#include "zorv_shaders/fluid_surface_count.comp.inc"
+    ;
+constexpr uint32_t kFluidSurfaceScanBlock[] =
+#include "zorv_shaders/fluid_surface_scan_block.comp.inc"
+    ;
+constexpr uint32_t kFluidSurfaceScan[] =
+#include "zorv_shaders/fluid_surface_scan.comp.inc"
+    ;
+constexpr uint32_t kFluidSurfaceScanFixup[] =
+#include "zorv_shaders/fluid_surface_scan_fixup.comp.inc"
+    ;
+constexpr uint32_t kFluidSurfaceEmit[] =
+#include "zorv_shaders/fluid_surface_emit.comp.inc"
+    ;
+constexpr uint32_t kFluidSurfaceCompact[] =
+#include "zorv_shaders/fluid_surface_compact.comp.inc"
+    ;
+constexpr uint32_t kFluidSurfaceVert[] =
+#include "zorv_shaders/fluid_surface.vert.inc"
+    ;
+constexpr uint32_t kFluidSurfaceFrag[] =
+#include "zorv_shaders/fluid_surface.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -203,6 +230,24 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRvtFill, sizeof(kRvtFill), "rvt_fill.comp"};
         case BuiltinShader::TerrainRvtFrag:
             return {kTerrainRvtFrag, sizeof(kTerrainRvtFrag), "terrain_rvt.frag"};
+        case BuiltinShader::FluidSurfaceClassify:
+            return {kFluidSurfaceClassify, sizeof(kFluidSurfaceClassify), "fluid_surface_classify.comp"};
+        case BuiltinShader::FluidSurfaceCount:
+            return {kFluidSurfaceCount, sizeof(kFluidSurfaceCount), "fluid_surface_count.comp"};
+        case BuiltinShader::FluidSurfaceScanBlock:
+            return {kFluidSurfaceScanBlock, sizeof(kFluidSurfaceScanBlock), "fluid_surface_scan_block.comp"};
+        case BuiltinShader::FluidSurfaceScan:
+            return {kFluidSurfaceScan, sizeof(kFluidSurfaceScan), "fluid_surface_scan.comp"};
+        case BuiltinShader::FluidSurfaceScanFixup:
+            return {kFluidSurfaceScanFixup, sizeof(kFluidSurfaceScanFixup), "fluid_surface_scan_fixup.comp"};
+        case BuiltinShader::FluidSurfaceEmit:
+            return {kFluidSurfaceEmit, sizeof(kFluidSurfaceEmit), "fluid_surface_emit.comp"};
+        case BuiltinShader::FluidSurfaceCompact:
+            return {kFluidSurfaceCompact, sizeof(kFluidSurfaceCompact), "fluid_surface_compact.comp"};
+        case BuiltinShader::FluidSurfaceVert:
+            return {kFluidSurfaceVert, sizeof(kFluidSurfaceVert), "fluid_surface.vert"};
+        case BuiltinShader::FluidSurfaceFrag:
+            return {kFluidSurfaceFrag, sizeof(kFluidSurfaceFrag), "fluid_surface.frag"};
         case BuiltinShader::Count:
             break;
     }

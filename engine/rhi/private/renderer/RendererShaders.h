@@ -44,6 +44,15 @@ enum class BuiltinShader : uint32_t {
     BrdfLut,
     RvtFill,
     TerrainRvtFrag,
+    FluidSurfaceClassify,
+    FluidSurfaceCount,
+    FluidSurfaceScanBlock,
+    FluidSurfaceScan,
+    FluidSurfaceScanFixup,
+    FluidSurfaceEmit,
+    FluidSurfaceCompact,
+    FluidSurfaceVert,
+    FluidSurfaceFrag,
     Count,
 };
 

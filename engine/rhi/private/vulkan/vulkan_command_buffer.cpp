@@ -1,5 +1,8 @@
 #include "rhi/private/vulkan/vulkan_command_buffer.h"
 
+#include <vector>
+
+
 #include "core/Log.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
@@ -140,6 +143,28 @@ void VulkanCommandBuffer::BindComputeDescriptorSet(IRHIPipeline* pipeline, uint3
 
 void VulkanCommandBuffer::Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) {
     vkCmdDispatch(commandBuffer, groupsX, groupsY, groupsZ);
+}
+
+void VulkanCommandBuffer::ComputeBufferBarrier(IRHIBuffer* const* buffers, uint32_t count) {
+    std::vector<VkBufferMemoryBarrier> barriers;
+    barriers.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!buffers[i]) continue;
+        VkBufferMemoryBarrier b{VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER};
+        b.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+        b.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT | VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT;
+        b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        b.buffer = static_cast<VulkanBuffer*>(buffers[i])->buffer;
+        b.offset = 0;
+        b.size = VK_WHOLE_SIZE;
+        barriers.push_back(b);
+    }
+    if (barriers.empty()) return;
+    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
+                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_VERTEX_INPUT_BIT |
+                             VK_PIPELINE_STAGE_VERTEX_SHADER_BIT,
+                         0, 0, nullptr, uint32_t(barriers.size()), barriers.data(), 0, nullptr);
 }
 
 void VulkanCommandBuffer::DrawMeshTasks(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) {

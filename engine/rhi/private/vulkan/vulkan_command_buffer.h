@@ -42,6 +42,7 @@ public:
     void BindComputePipeline(IRHIPipeline* pipeline) override;
     void BindComputeDescriptorSet(IRHIPipeline* pipeline, uint32_t setIndex, VkDescriptorSet set) override;
     void Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) override;
+    void ComputeBufferBarrier(IRHIBuffer* const* buffers, uint32_t count) override;
     void DrawMeshTasks(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) override;
 
     VulkanDevice* device = nullptr;

@@ -48,6 +48,15 @@ function(zorv_add_renderer_shaders target)
     "brdf_lut.comp|brdf_lut.comp|"
     "rvt_fill.comp|rvt_fill.comp|"
     "terrain_rvt.frag|terrain.frag|TERRAIN_RVT")
+    "fluid_surface_classify.comp|fluid_surface_classify.comp|"
+    "fluid_surface_count.comp|fluid_surface_count.comp|"
+    "fluid_surface_scan_block.comp|fluid_surface_scan_block.comp|"
+    "fluid_surface_scan.comp|fluid_surface_scan.comp|"
+    "fluid_surface_scan_fixup.comp|fluid_surface_scan_fixup.comp|"
+    "fluid_surface_emit.comp|fluid_surface_emit.comp|"
+    "fluid_surface_compact.comp|fluid_surface_compact.comp|"
+    "fluid_surface.vert|fluid_surface.vert|"
+    "fluid_surface.frag|fluid_surface.frag|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
