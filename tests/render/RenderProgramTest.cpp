@@ -1331,6 +1331,7 @@ TEST(RenderProgram, AMovingCameraAtHalfRenderScaleConvergesToTheStillPicture) {
     EXPECT_GT(arrivedMean, 0.2) << arrivedMean;
 }
 
+namespace {
 
 // A grid fluid simulated on the CPU, its surface extracted by the seven
 // compute passes and drawn with the opaque scene, against its baseline.
