@@ -33,6 +33,7 @@
 #include "app/VisualScriptModule.h"
 #include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
+#include "app/DigitalHumanModule.h"
 #include "app/VerseModule.h"
 #endif
 #include "app/WorkspaceLayout.h"
@@ -324,6 +325,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_effects->Start(*this);
 #if !defined(ZORV_RUNTIME)
     (void)m_verse->Start(*this);
+    (void)m_digitalHumans->Start(*this);
 #endif
 
     m_onlineProvider = StartEngineOnline(m_savedDirectory, m_options);

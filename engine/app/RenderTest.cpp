@@ -355,6 +355,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             // The scenario's camera is the free camera: a camera entity in the world wins over it.
             rhi::ExtractFrameView(*host.world, RenderTestFreeCamera(s), host.aspect ? host.aspect() : 16.0f / 9.0f,
                                   frameView);
+            renderer->PrepareDigitalHumans(*host.world);
             renderer->DrawScene(frameView);
             if (!s.ui.empty() && host.drawUI) uiDrawn = host.drawUI(s.ui);
             renderer->EndFrame();

@@ -39,6 +39,10 @@
 
 struct SDL_Window;
 
+namespace zorv::core {
+class World;
+}
+
 namespace zorv::rhi {
 
 struct MeshData;
@@ -61,6 +65,8 @@ class TemporalAAPass;
 class MotionVectorPass;
 class UIOverlayPass;
 class MeshUploadQueue;
+class DigitalHumanPointCloudPass;
+class DigitalHumanMeshStorage;
 
 namespace vulkan {
 class VulkanDevice;
@@ -206,6 +212,15 @@ public:
     bool SetTerrainSplatmap(const uint8_t* rgba, uint32_t width, uint32_t height);
     // The next terrain draw uploads the frame view's landscape mesh again.
     void MarkTerrainDirty();
+
+    // ---- DigitalHuman point clouds ----
+    // The World side of the point-cloud pass, once per frame before DrawScene:
+    // the r.mh.demo face, the upload of ticked rigs and the gathering of drawable faces.
+    void PrepareDigitalHumans(core::World& world);
+    // A face cloud of vertexCount points and its vertex buffer; 0 when it cannot be made.
+    uint32_t CreateDigitalHumanMesh(uint32_t vertexCount);
+    // Null before Initialize.
+    DigitalHumanMeshStorage* GetDigitalHumanMeshStorage();
 
     // Single meshes and debug segments inside the open scene pass.
     void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);
@@ -429,6 +444,7 @@ public:
     std::unique_ptr<MotionVectorPass> motion;       // camera-motion vectors from depth
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
+    std::unique_ptr<DigitalHumanPointCloudPass> digitalHumans;  // face point clouds and the r.mh.demo face
 
     // Textures.
     std::vector<TextureRecord> textureTable;

@@ -26,6 +26,7 @@
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/TerrainPass.h"
+#include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -127,7 +128,20 @@ Renderer::Renderer()
       shadows(std::make_unique<ShadowPass>()),
       localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()),
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
-      meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount) {}
+      meshUploads(std::make_unique<MeshUploadQueue>()), digitalHumans(std::make_unique<DigitalHumanPointCloudPass>()),
+      meshes(kMeshSlotCount) {}
+
+void Renderer::PrepareDigitalHumans(core::World& world) {
+    digitalHumans->Prepare(*this, world);
+}
+
+uint32_t Renderer::CreateDigitalHumanMesh(uint32_t vertexCount) {
+    return digitalHumans->CreateMesh(*this, vertexCount);
+}
+
+DigitalHumanMeshStorage* Renderer::GetDigitalHumanMeshStorage() {
+    return initialized ? &digitalHumans->Storage() : nullptr;
+}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -515,6 +529,7 @@ void Renderer::ReleaseAll() {
     rvt->Shutdown();
     gpuParticles->Destroy(*this);
     terrain->Destroy(*this);
+    digitalHumans->Destroy(*this);
     bloom->Destroy(*this);
     taa->Destroy(*this);
     motion->Destroy(*this);

@@ -1,0 +1,150 @@
+#include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "anim/DigitalHumanComponents.h"
+#include "anim/DigitalHumanRigPasses.h"
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "world/World.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+struct PointCloudPushConstants {
+    glm::mat4 mvp{1.0f};
+    glm::vec4 color{1.0f};
+};
+static_assert(sizeof(PointCloudPushConstants) == 80);
+
+constexpr uint32_t kPointCloudPushStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+
+}  // namespace
+
+std::vector<glm::vec3> BuildDigitalHumanDemoFace() {
+    std::vector<glm::vec3> points(kDigitalHumanDemoPoints);
+    for (uint32_t i = 0; i < kDigitalHumanDemoPoints; ++i) {
+        const float y = 1.0f - (static_cast<float>(i) + 0.5f) / static_cast<float>(kDigitalHumanDemoPoints) * 2.0f;
+        const float radius = std::sqrt(std::max(0.0f, 1.0f - y * y));
+        const float theta = static_cast<float>(i) * 2.399963f;
+        points[i] = glm::vec3(std::cos(theta) * radius * 0.12f, y * 0.15f, std::sin(theta) * radius * 0.12f);
+    }
+    return points;
+}
+
+void DigitalHumanPointCloudPass::Create(Renderer& r) {
+    device = r.device.get();
+    if (commandsRegistered) return;
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "r.mh.demo", "Spawn a synthetic DigitalHuman face point cloud. 1 = spawn, 0 = stop spawning.",
+        [this](const std::vector<std::string>& args) {
+            if (!args.empty()) demoRequested = args[0] != "0";
+            return std::string("r.mh.demo = ") + (demoRequested ? "1" : "0");
+        });
+    commandsRegistered = true;
+}
+
+void DigitalHumanPointCloudPass::Destroy(Renderer&) {
+    buffers.clear();
+    storage.Clear();
+    drawItems.clear();
+    device = nullptr;
+    if (commandsRegistered) {
+        core::ConsoleSystem::Instance().UnregisterCommand("r.mh.demo");
+        commandsRegistered = false;
+    }
+}
+
+uint32_t DigitalHumanPointCloudPass::CreateMesh(Renderer&, uint32_t vertexCount) {
+    if (!device || vertexCount == 0) return 0;
+    const uint32_t id = storage.Allocate(vertexCount);
+    std::unique_ptr<IRHIBuffer> buffer =
+        device->CreateBuffer(BufferUsage::Vertex, static_cast<uint64_t>(vertexCount) * sizeof(glm::vec3), nullptr);
+    if (!buffer) {
+        core::Log<"Rendering">(core::LogLevel::Warning,
+                               "DigitalHuman point cloud {}: vertex buffer of {} points could not be created", id,
+                               vertexCount);
+        (void)storage.Remove(id);
+        return 0;
+    }
+    buffers[id] = std::move(buffer);
+    return id;
+}
+
+void DigitalHumanPointCloudPass::SpawnDemo(Renderer& r, core::World& world) {
+    const std::vector<glm::vec3> points = BuildDigitalHumanDemoFace();
+    const uint32_t id = CreateMesh(r, kDigitalHumanDemoPoints);
+    storage.MakeUploader()(id, points.data(), kDigitalHumanDemoPoints);
+    const EntityID e = world.CreateEntity();
+    Transform t;
+    t.position = glm::vec3(0.0f, 1.0f, 0.0f);
+    world.AddComponent(e, t);
+    world.AddComponent(e, anim::DigitalHumanComponent{});
+    world.AddComponent(e, anim::DigitalHumanMeshComponent{id, kDigitalHumanDemoPoints, 0});
+    demoSpawned = true;
+    core::Log<"Rendering">(core::LogLevel::Info, "r.mh.demo \u2014 spawned synthetic face ({} verts)",
+                           kDigitalHumanDemoPoints);
+}
+
+uint32_t DigitalHumanPointCloudPass::Sync() {
+    (void)storage.TakeDirty(dirtyScratch);
+    if (!device) return 0;
+    uint32_t written = 0;
+    for (const uint32_t id : dirtyScratch) {
+        const auto it = buffers.find(id);
+        const glm::vec3* positions = storage.GetPositions(id);
+        const uint32_t count = storage.GetVertexCount(id);
+        if (it == buffers.end() || !positions || count == 0) continue;
+        it->second->UpdateData(positions, static_cast<uint64_t>(count) * sizeof(glm::vec3), 0);
+        ++written;
+    }
+    return written;
+}
+
+uint32_t DigitalHumanPointCloudPass::GatherDraws(core::World& world) {
+    drawItems.clear();
+    world.Each<Transform, anim::DigitalHumanComponent, anim::DigitalHumanMeshComponent>(
+        [&](EntityID e, Transform& t, anim::DigitalHumanComponent&, anim::DigitalHumanMeshComponent& mesh) {
+            const auto it = buffers.find(mesh.meshSlot);
+            if (it == buffers.end()) return;
+            // The component counts the rig's points, which may exceed what the cloud's buffer holds.
+            const uint32_t count = std::min(mesh.vertexCount, storage.GetVertexCount(mesh.meshSlot));
+            drawItems.push_back({e, t.ToMatrix(), it->second.get(), count, mesh.meshSlot});
+        });
+    return static_cast<uint32_t>(drawItems.size());
+}
+
+void DigitalHumanPointCloudPass::Prepare(Renderer& r, core::World& world) {
+    drawItems.clear();
+    if (!r.pointCloudPipeline || !device) return;
+    if (demoRequested && !demoSpawned) SpawnDemo(r, world);
+    (void)anim::UploadDigitalHumanFacePoints(world, storage.MakeUploader());
+    (void)Sync();
+    (void)GatherDraws(world);
+}
+
+void DigitalHumanPointCloudPass::Record(Renderer& r, const glm::mat4& viewProj) {
+    if (drawItems.empty() || !r.pointCloudPipeline) return;
+    IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
+    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
+    cb->BindPipeline(r.pointCloudPipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.pointCloudPipeline.get());
+    for (const DigitalHumanDrawItem& item : drawItems) {
+        if (!item.buffer || item.vertexCount == 0) continue;
+        cb->BindVertexBuffer(0, item.buffer, 0);
+        PointCloudPushConstants push;
+        push.mvp = viewProj * item.model;
+        push.color = glm::vec4(0.86f, 0.66f, 0.55f, 1.0f);
+        vkCmdPushConstants(cmd, layout, kPointCloudPushStages, 0, sizeof(push), &push);
+        cb->Draw(item.vertexCount, 1, 0, 0);
+        r.drawCalls += 1;
+    }
+}
+
+}  // namespace zorv::rhi
