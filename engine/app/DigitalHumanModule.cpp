@@ -48,8 +48,51 @@ bool DigitalHumanModule::Start(Engine& engine) {
             return "placed '" + key + "' (entity " + std::to_string(entity.index) + ", " + std::to_string(points) +
                    " points)";
         });
+    console.RegisterCommand("r.mh.live",
+                            "r.mh.live <key> <frame.json> - feed a live-capture frame to a registered DigitalHuman",
+                            [this](const std::vector<std::string>& args) -> std::string {
+                                if (args.size() < 2) return "usage: r.mh.live <key> <frame.json>";
+                                // The frame text may have been split at its spaces.
+                                std::string text = args[1];
+                                for (size_t i = 2; i < args.size(); ++i) text += " " + args[i];
+                                return FeedLiveCapture(args[0], text);
+                            });
     m_started = true;
     return true;
+}
+
+std::string DigitalHumanModule::FeedLiveCapture(const std::string& key, const std::string& frameText) {
+    anim::DigitalHumanInstance* instance = anim::DigitalHumanRegistry::Instance().Find(key);
+    if (!instance) return "unknown key: " + key;
+    anim::LiveCaptureFrame frame;
+    std::string error;
+    if (!anim::DecodeLiveCaptureFrame(frameText, frame, error)) return "live frame refused: " + error;
+    std::unique_ptr<anim::LiveCaptureSubject>& slot = m_subjects[frame.subject];
+    if (!slot) slot = std::make_unique<anim::LiveCaptureSubject>();
+    anim::LiveCaptureSubject* subject = slot.get();
+    const bool accepted = subject->Push(frame);
+    if (instance->rig.liveCaptureSubject != subject || instance->rig.mode != anim::DigitalHumanRigMode::LiveCapture) {
+        instance->rig.SetLiveCaptureSubject(subject);
+        instance->rig.SetMode(anim::DigitalHumanRigMode::LiveCapture);
+    }
+    std::string reply = "live '" + key + "' <- " + anim::EncodeLiveCaptureFrame(subject->latest);
+    if (!accepted)
+        reply += " (frame " + std::to_string(frame.sequence) + " dropped, " + std::to_string(subject->droppedFrames) +
+                 " so far)";
+    return reply;
+}
+
+void DigitalHumanModule::DetachSubjects() {
+    anim::DigitalHumanRegistry& registry = anim::DigitalHumanRegistry::Instance();
+    for (const std::string& key : registry.SortedKeys()) {
+        anim::DigitalHumanInstance* instance = registry.Find(key);
+        for (const auto& entry : m_subjects) {
+            if (instance->rig.liveCaptureSubject != entry.second.get()) continue;
+            instance->rig.SetLiveCaptureSubject(nullptr);
+            instance->rig.SetMode(anim::DigitalHumanRigMode::None);
+        }
+    }
+    m_subjects.clear();
 }
 
 void DigitalHumanModule::FixedStep(Engine& engine, double step) {
@@ -61,6 +104,9 @@ void DigitalHumanModule::Stop(Engine&) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     anim::UnregisterDigitalHumanConsoleCommands(console);
     console.UnregisterCommand("r.mh.place");
+    console.UnregisterCommand("r.mh.live");
+    // The registry outlives this module.
+    DetachSubjects();
     m_started = false;
 }
 

@@ -1,6 +1,7 @@
 // The DigitalHuman rig commands of a headless engine run: their replies, face
-// rigs found under the open project, paths that leave it refused, and a rig
-// placed in the world ticked by the running simulation.
+// rigs found under the open project, paths that leave it refused, a rig
+// placed in the world ticked by the running simulation, and live-capture
+// frames fed by hand.
 
 #include <algorithm>
 #include <fstream>
@@ -67,6 +68,43 @@ TEST(CliDigitalHuman, RigCommandsReplyAndAPlacedRigIsTickedByTheSimulation) {
     ASSERT_NE(tick, messages.end());
     const size_t at = tick->find("(tick=");
     EXPECT_GT(std::stoul(tick->substr(at + 6)), 1u) << *tick;
+}
+
+TEST(CliDigitalHuman, LiveCaptureFramesDriveARigAndOnlyNewerOnesAreKept) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "dh");
+    std::ofstream(ws.root / "dh" / "face.json")
+        << R"({"name": "f", "vertices": [[0, 0, 0]], "morphs": [{"name": "Jaw_Open", "deltas": [[0, -1, 0]]}]})";
+    std::ofstream(ws.root / "dh" / "ada.json") << R"({"name": "ada", "face_rig": "dh/face.json"})";
+    auto frame = [](const std::string& sequence, const std::string& name) {
+        return R"({"subject":"cam","sequence":)" + sequence + R"(,"timestamp":0,"controls":[{"name":")" + name +
+               R"(","weight":1}]})";
+    };
+    const std::string longName(64, 'n');
+    const RunResult r = RunProgram(
+        program,
+        {"--headless", "--frames=3",
+         "--exec=r.mh.spawn dh/ada.json;r.mh.live ada;r.mh.live bob " + frame("1", "Jaw_Open") + ";r.mh.live ada " +
+             frame("4294967295", "Jaw_Open") + ";r.mh.live ada " + frame("4294967200", "Jaw_Open") + ";r.mh.live ada " +
+             frame("0", "Jaw_Open") + ";r.mh.live ada " + frame("1", longName) + ";r.mh.live ada {\"subject\": \"cam\"}"},
+        ws, ws.root);
+    ASSERT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string latest = R"({"controls":[{"name":"Jaw_Open","weight":1.0}],"sequence":)";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        ws.LogMessages(ws.EngineLog()),
+        {"[App] --exec: r.mh.live ada -> usage: r.mh.live <key> <frame.json>",
+         "-> unknown key: bob",
+         "-> live 'ada' <- " + latest + R"(4294967295,"subject":"cam","timestamp":0.0})",
+         // 4294967200 is behind 4294967295; 0 follows it across the wrap.
+         "-> live 'ada' <- " + latest + R"(4294967295,"subject":"cam","timestamp":0.0} (frame 4294967200 dropped, 1 so far))",
+         "-> live 'ada' <- " + latest + R"(0,"subject":"cam","timestamp":0.0})",
+         "-> live frame refused: livecapture frame: control entry 'name' longer than 63 bytes",
+         "-> live frame refused: livecapture frame: 'sequence' missing or not an unsigned integer"},
+        &missing))
+        << "missing or out of order: " << missing;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct PointCloudPushConstants {
     glm::vec4 color{1.0f};
 };
 static_assert(sizeof(PointCloudPushConstants) == 80);
+static_assert(DigitalHumanPointCloudPass::kCopies == kFramesInFlight);
 
 constexpr uint32_t kPointCloudPushStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
 
@@ -51,7 +52,7 @@ void DigitalHumanPointCloudPass::Create(Renderer& r) {
 }
 
 void DigitalHumanPointCloudPass::Destroy(Renderer&) {
-    buffers.clear();
+    clouds.clear();
     storage.Clear();
     drawItems.clear();
     device = nullptr;
@@ -64,16 +65,20 @@ void DigitalHumanPointCloudPass::Destroy(Renderer&) {
 uint32_t DigitalHumanPointCloudPass::CreateMesh(Renderer&, uint32_t vertexCount) {
     if (!device || vertexCount == 0) return 0;
     const uint32_t id = storage.Allocate(vertexCount);
-    std::unique_ptr<IRHIBuffer> buffer =
-        device->CreateBuffer(BufferUsage::Vertex, static_cast<uint64_t>(vertexCount) * sizeof(glm::vec3), nullptr);
-    if (!buffer) {
-        core::Log<"Rendering">(core::LogLevel::Warning,
-                               "DigitalHuman point cloud {}: vertex buffer of {} points could not be created", id,
-                               vertexCount);
-        (void)storage.Remove(id);
-        return 0;
+    Cloud cloud;
+    for (uint32_t c = 0; c < kCopies; ++c) {
+        cloud.copies[c] =
+            device->CreateBuffer(BufferUsage::Vertex, static_cast<uint64_t>(vertexCount) * sizeof(glm::vec3), nullptr);
+        if (!cloud.copies[c]) {
+            core::Log<"Rendering">(core::LogLevel::Warning,
+                                   "DigitalHuman point cloud {}: vertex buffer of {} points could not be created", id,
+                                   vertexCount);
+            (void)storage.Remove(id);
+            return 0;
+        }
+        cloud.stale[c] = true;  // zero points until the first upload
     }
-    buffers[id] = std::move(buffer);
+    clouds[id] = std::move(cloud);
     return id;
 }
 
@@ -92,30 +97,37 @@ void DigitalHumanPointCloudPass::SpawnDemo(Renderer& r, core::World& world) {
                            kDigitalHumanDemoPoints);
 }
 
-uint32_t DigitalHumanPointCloudPass::Sync() {
+uint32_t DigitalHumanPointCloudPass::Sync(uint32_t frame) {
     (void)storage.TakeDirty(dirtyScratch);
     if (!device) return 0;
-    uint32_t written = 0;
     for (const uint32_t id : dirtyScratch) {
-        const auto it = buffers.find(id);
+        const auto it = clouds.find(id);
+        if (it != clouds.end()) it->second.stale.fill(true);
+    }
+    const uint32_t slot = frame % kCopies;
+    uint32_t written = 0;
+    for (auto& [id, cloud] : clouds) {
+        if (!cloud.stale[slot]) continue;
         const glm::vec3* positions = storage.GetPositions(id);
         const uint32_t count = storage.GetVertexCount(id);
-        if (it == buffers.end() || !positions || count == 0) continue;
-        it->second->UpdateData(positions, static_cast<uint64_t>(count) * sizeof(glm::vec3), 0);
+        if (!positions || count == 0) continue;
+        cloud.copies[slot]->UpdateData(positions, static_cast<uint64_t>(count) * sizeof(glm::vec3), 0);
+        cloud.stale[slot] = false;
         ++written;
     }
     return written;
 }
 
-uint32_t DigitalHumanPointCloudPass::GatherDraws(core::World& world) {
+uint32_t DigitalHumanPointCloudPass::GatherDraws(core::World& world, uint32_t frame) {
     drawItems.clear();
+    const uint32_t slot = frame % kCopies;
     world.Each<Transform, anim::DigitalHumanComponent, anim::DigitalHumanMeshComponent>(
         [&](EntityID e, Transform& t, anim::DigitalHumanComponent&, anim::DigitalHumanMeshComponent& mesh) {
-            const auto it = buffers.find(mesh.meshSlot);
-            if (it == buffers.end()) return;
+            const auto it = clouds.find(mesh.meshSlot);
+            if (it == clouds.end()) return;
             // The component counts the rig's points, which may exceed what the cloud's buffer holds.
             const uint32_t count = std::min(mesh.vertexCount, storage.GetVertexCount(mesh.meshSlot));
-            drawItems.push_back({e, t.ToMatrix(), it->second.get(), count, mesh.meshSlot});
+            drawItems.push_back({e, t.ToMatrix(), it->second.copies[slot].get(), count, mesh.meshSlot});
         });
     return static_cast<uint32_t>(drawItems.size());
 }
@@ -125,8 +137,8 @@ void DigitalHumanPointCloudPass::Prepare(Renderer& r, core::World& world) {
     if (!r.pointCloudPipeline || !device) return;
     if (demoRequested && !demoSpawned) SpawnDemo(r, world);
     (void)anim::UploadDigitalHumanFacePoints(world, storage.MakeUploader());
-    (void)Sync();
-    (void)GatherDraws(world);
+    (void)Sync(r.frameIndex);
+    (void)GatherDraws(world, r.frameIndex);
 }
 
 void DigitalHumanPointCloudPass::Record(Renderer& r, const glm::mat4& viewProj) {

@@ -3,6 +3,7 @@
 // buffer per cloud, the per-frame upload of ticked rigs from the World, and
 // the synthetic demo face of r.mh.demo.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -51,9 +52,11 @@ public:
 
     DigitalHumanMeshStorage& Storage() { return storage; }
     const std::vector<DigitalHumanDrawItem>& DrawItems() const { return drawItems; }
-    // Buffers written from the storage; the number written.
-    uint32_t Sync();
-    uint32_t GatherDraws(core::World& world);
+    // Copies for frame slot `frame` written from the storage; the number written.
+    uint32_t Sync(uint32_t frame);
+    uint32_t GatherDraws(core::World& world, uint32_t frame);
+
+    static constexpr uint32_t kCopies = 2;  // the renderer's frames in flight
 
     bool demoRequested = false;
     bool demoSpawned = false;
@@ -63,7 +66,13 @@ private:
 
     DigitalHumanMeshStorage storage;
     IRHIDevice* device = nullptr;
-    std::unordered_map<uint32_t, std::unique_ptr<IRHIBuffer>> buffers;
+    // One copy per frame in flight, so a cloud is never rewritten while an
+    // earlier frame still reads it; a change marks every copy stale.
+    struct Cloud {
+        std::array<std::unique_ptr<IRHIBuffer>, kCopies> copies;
+        std::array<bool, kCopies> stale{};
+    };
+    std::unordered_map<uint32_t, Cloud> clouds;
     std::vector<DigitalHumanDrawItem> drawItems;
     std::vector<uint32_t> dirtyScratch;
     bool commandsRegistered = false;
