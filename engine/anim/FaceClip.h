@@ -30,7 +30,6 @@ struct FaceClip {
     void SetCurve(const std::string& name, std::vector<FaceCurveKey> keys);
     const FaceCurve* FindCurve(const std::string& name) const;
     bool HasCurve(const std::string& name) const { return curves.count(name) != 0; }
-    size_t RemoveCurve(const std::string& name) { return curves.erase(name); }
     // Empties controls, then writes one weight per curve.
     void Evaluate(float t, FaceControlWeights& controls) const;
 };

@@ -1,5 +1,7 @@
 #include "app/DigitalHumanModule.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "anim/DigitalHumanWorld.h"
 #include "app/Engine.h"
 #include "app/RenderModule.h"
+#include "asset/PakFormat.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
 #include "rhi/Renderer.h"
@@ -16,6 +19,30 @@
 namespace zorv::app {
 
 namespace {
+
+// <root>/<folder>/<key>.json and <key>_face.json beside it. The descriptor
+// names its face rig as <folder>/<key>_face.json, the path r.mh.spawn
+// resolves under the same root, so the folder must be relative.
+std::string SaveDigitalHuman(const anim::DigitalHumanInstance& instance, const std::string& key,
+                             const std::string& folder, const std::string& root) {
+    if (!asset::IsSafePakEntryName(folder))
+        return "save failed: the folder must stay inside the project (no absolute or \"..\" path): '" + folder + "'";
+    const std::filesystem::path base = root.empty() ? std::filesystem::path(".") : std::filesystem::path(root);
+    const std::filesystem::path dir = base / folder;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    anim::DigitalHumanDescriptor descriptor = instance.descriptor;
+    descriptor.faceRigAssetPath = (std::filesystem::path(folder) / (key + "_face.json")).lexically_normal().generic_string();
+    const std::filesystem::path descriptorPath = (dir / (key + ".json")).lexically_normal();
+    std::ofstream face(dir / (key + "_face.json"), std::ios::binary | std::ios::trunc);
+    face << anim::WriteFaceRigAsset(instance.faceRig);
+    std::ofstream doc(descriptorPath, std::ios::binary | std::ios::trunc);
+    doc << anim::WriteDigitalHumanDescriptor(descriptor);
+    face.close();
+    doc.close();
+    if (!face || !doc) return "save failed: could not write " + descriptorPath.generic_string();
+    return "saved '" + key + "' to " + descriptorPath.generic_string();
+}
 
 // Face-rig paths of descriptors resolve under the open project's folder.
 std::string ContentRoot() {
@@ -56,6 +83,27 @@ bool DigitalHumanModule::Start(Engine& engine) {
                                 std::string text = args[1];
                                 for (size_t i = 2; i < args.size(); ++i) text += " " + args[i];
                                 return FeedLiveCapture(args[0], text);
+                            });
+    console.RegisterCommand("r.mh.bind",
+                            "r.mh.bind <key> <control> <morph> - let a control of any name drive a morph of the face",
+                            [](const std::vector<std::string>& args) -> std::string {
+                                if (args.size() < 3) return "usage: r.mh.bind <key> <control> <morph>";
+                                anim::DigitalHumanInstance* instance = anim::DigitalHumanRegistry::Instance().Find(args[0]);
+                                if (!instance) return "unknown key: " + args[0];
+                                // The evaluator points into the instance, which may have moved since its last tick.
+                                instance->evaluator.Bind(&instance->faceRig, instance->faceRig.vertices.data());
+                                if (!instance->evaluator.BindControl(args[1], args[2]))
+                                    return "no morph '" + args[2] + "' in '" + args[0] + "'";
+                                return "bound '" + args[1] + "' to morph " +
+                                       std::to_string(instance->evaluator.FindBinding(args[1])) + " of '" + args[0] + "'";
+                            });
+    console.RegisterCommand("r.mh.save", "r.mh.save <key> <folder> - write a registered DigitalHuman's descriptor and face rig",
+                            [](const std::vector<std::string>& args) -> std::string {
+                                if (args.size() < 2) return "usage: r.mh.save <key> <folder>";
+                                const anim::DigitalHumanInstance* instance =
+                                    anim::DigitalHumanRegistry::Instance().Find(args[0]);
+                                if (!instance) return "unknown key: " + args[0];
+                                return SaveDigitalHuman(*instance, args[0], args[1], ContentRoot());
                             });
     m_started = true;
     return true;
@@ -105,6 +153,8 @@ void DigitalHumanModule::Stop(Engine&) {
     anim::UnregisterDigitalHumanConsoleCommands(console);
     console.UnregisterCommand("r.mh.place");
     console.UnregisterCommand("r.mh.live");
+    console.UnregisterCommand("r.mh.bind");
+    console.UnregisterCommand("r.mh.save");
     // The registry outlives this module.
     DetachSubjects();
     m_started = false;

@@ -47,8 +47,6 @@ TEST(FaceClip, CurvesInterpolateAndClampToTheirKeys) {
     EXPECT_EQ(edit.FindCurve("x")->keys.front().time, 0.0f);
     edit.SetCurve("x", {{0.0f, 1.0f}});
     EXPECT_EQ(edit.curves.size(), 1u);
-    EXPECT_EQ(edit.RemoveCurve("y"), 0u);
-    EXPECT_EQ(edit.RemoveCurve("x"), 1u);
 }
 
 // A face of one point per morph, each morph moving its own point along x.

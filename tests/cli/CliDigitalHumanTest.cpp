@@ -87,7 +87,9 @@ TEST(CliDigitalHuman, LiveCaptureFramesDriveARigAndOnlyNewerOnesAreKept) {
         {"--headless", "--frames=3",
          "--exec=r.mh.spawn dh/ada.json;r.mh.live ada;r.mh.live bob " + frame("1", "Jaw_Open") + ";r.mh.live ada " +
              frame("4294967295", "Jaw_Open") + ";r.mh.live ada " + frame("4294967200", "Jaw_Open") + ";r.mh.live ada " +
-             frame("0", "Jaw_Open") + ";r.mh.live ada " + frame("1", longName) + ";r.mh.live ada {\"subject\": \"cam\"}"},
+             frame("0", "Jaw_Open") + ";r.mh.live ada " + frame("1", longName) + ";r.mh.live ada {\"subject\": \"cam\"}" +
+             ";r.mh.bind ada jawOpen Jaw_Open;r.mh.bind ada x Nope;r.mh.save ada saved;r.mh.save ada /tmp/x;"
+             "r.mh.spawn saved/ada.json"},
         ws, ws.root);
     ASSERT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -102,9 +104,20 @@ TEST(CliDigitalHuman, LiveCaptureFramesDriveARigAndOnlyNewerOnesAreKept) {
          "-> live 'ada' <- " + latest + R"(4294967295,"subject":"cam","timestamp":0.0} (frame 4294967200 dropped, 1 so far))",
          "-> live 'ada' <- " + latest + R"(0,"subject":"cam","timestamp":0.0})",
          "-> live frame refused: livecapture frame: control entry 'name' longer than 63 bytes",
-         "-> live frame refused: livecapture frame: 'sequence' missing or not an unsigned integer"},
+         "-> live frame refused: livecapture frame: 'sequence' missing or not an unsigned integer",
+         // A capture source's own control name drives a morph once bound.
+         "[App] --exec: r.mh.bind ada jawOpen Jaw_Open -> bound 'jawOpen' to morph 0 of 'ada'",
+         "[App] --exec: r.mh.bind ada x Nope -> no morph 'Nope' in 'ada'",
+         "[App] --exec: r.mh.save ada saved -> saved 'ada' to saved/ada.json",
+         "[App] --exec: r.mh.save ada /tmp/x -> save failed: the folder must stay inside the project",
+         "[App] --exec: r.mh.spawn saved/ada.json -> spawned 'ada_1'"},
         &missing))
         << "missing or out of order: " << missing;
+    // The saved pair is the rig as loaded.
+    EXPECT_EQ(ReadWholeFile(ws.root / "saved" / "ada_face.json"),
+              R"({"morphs":[{"deltas":[[0.0,-1.0,0.0]],"name":"Jaw_Open"}],"name":"f","vertices":[[0.0,0.0,0.0]]})");
+    EXPECT_NE(ReadWholeFile(ws.root / "saved" / "ada.json").find(R"("face_rig": "saved/ada_face.json")"),
+              std::string::npos);
 }
 
 }  // namespace
