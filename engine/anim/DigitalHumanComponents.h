@@ -1,27 +1,13 @@
 #pragma once
-// World components tying entities to registered DigitalHumans, and the
-// callable that hands deformed face points to a renderer mesh.
+// The rig's names for the World's DigitalHuman components.
 
-#include <cstdint>
-#include <functional>
-
-#include <glm/glm.hpp>
+#include "world/DigitalHumanComponents.h"
 
 namespace zorv::anim {
 
-inline constexpr uint32_t kDigitalHumanKeyBytes = 64;  // 63 characters and the terminating zero
-
-// The registry key of the entity's DigitalHuman; an empty key names none.
-struct DigitalHumanComponent {
-    char key[kDigitalHumanKeyBytes] = {};
-};
-
-struct DigitalHumanMeshComponent {
-    uint32_t meshSlot = 0;      // id in the renderer's DigitalHuman mesh storage
-    uint32_t vertexCount = 0;   // points handed over at the last upload
-    uint64_t uploadedTick = 0;  // the instance's tick count then; 0 = never
-};
-
-using DigitalHumanMeshUploader = std::function<void(uint32_t meshSlot, const glm::vec3* positions, uint32_t count)>;
+using zorv::DigitalHumanComponent;
+using zorv::DigitalHumanMeshComponent;
+using zorv::DigitalHumanMeshUploader;
+using zorv::kDigitalHumanKeyBytes;
 
 }  // namespace zorv::anim

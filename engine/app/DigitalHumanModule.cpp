@@ -105,6 +105,8 @@ bool DigitalHumanModule::Start(Engine& engine) {
                                 if (!instance) return "unknown key: " + args[0];
                                 return SaveDigitalHuman(*instance, args[0], args[1], ContentRoot());
                             });
+    // The renderer's point-cloud pass uploads the rigs the world's entities name.
+    if (rhi::Renderer* renderer = engine.Render().GetRenderer()) renderer->SetDigitalHumanUpload(anim::UploadDigitalHumanFacePoints);
     m_started = true;
     return true;
 }
@@ -147,8 +149,9 @@ void DigitalHumanModule::FixedStep(Engine& engine, double step) {
     if (core::World* world = engine.GetWorld()) (void)anim::TickDigitalHumans(*world, static_cast<float>(step));
 }
 
-void DigitalHumanModule::Stop(Engine&) {
+void DigitalHumanModule::Stop(Engine& engine) {
     if (!m_started) return;
+    if (rhi::Renderer* renderer = engine.Render().GetRenderer()) renderer->SetDigitalHumanUpload({});
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     anim::UnregisterDigitalHumanConsoleCommands(console);
     console.UnregisterCommand("r.mh.place");

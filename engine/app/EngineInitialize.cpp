@@ -325,7 +325,6 @@ bool Engine::Initialize(const EngineOptions& options) {
     (void)m_effects->Start(*this);
 #if !defined(ZORV_RUNTIME)
     (void)m_verse->Start(*this);
-    (void)m_digitalHumans->Start(*this);
 #endif
 
     m_onlineProvider = StartEngineOnline(m_savedDirectory, m_options);
@@ -345,6 +344,10 @@ bool Engine::Initialize(const EngineOptions& options) {
     if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;
 
     if (!m_render->Start(*this)) return false;
+#if !defined(ZORV_RUNTIME)
+    // After the renderer: the rigs reach its point-cloud pass through a hook.
+    (void)m_digitalHumans->Start(*this);
+#endif
     (void)m_ui->Start(*this);
     (void)m_screens->Start(*this);
     m_screens->SetWorldLabelStep([this](ui::UIDrawContext& ctx) {

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "anim/DigitalHumanComponents.h"
+#include "world/DigitalHumanComponents.h"
 
 namespace zorv::rhi {
 
@@ -18,7 +18,7 @@ public:
     // A new cloud of vertexCount points at the origin; ids count up from 1.
     uint32_t Allocate(uint32_t vertexCount);
     // Copies at most the cloud's own point count and queues the id once.
-    anim::DigitalHumanMeshUploader MakeUploader();
+    DigitalHumanMeshUploader MakeUploader();
     // The queued ids in first-change order; the queue is emptied.
     uint32_t TakeDirty(std::vector<uint32_t>& out);
     const glm::vec3* GetPositions(uint32_t id) const;

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,7 @@
 #include "rhi/UIOverlay.h"
 #include "rhi/assets/RenderIds.h"
 #include "world/Components.h"
+#include "world/DigitalHumanComponents.h"
 #include "world/EntityID.h"
 #include "world/Frustum.h"
 
@@ -221,6 +223,9 @@ public:
     uint32_t CreateDigitalHumanMesh(uint32_t vertexCount);
     // Null before Initialize.
     DigitalHumanMeshStorage* GetDigitalHumanMeshStorage();
+    // The rig side's upload of ticked rigs (the count uploaded), run by
+    // PrepareDigitalHumans; an empty one leaves only the demo face.
+    void SetDigitalHumanUpload(std::function<uint32_t(core::World&, const DigitalHumanMeshUploader&)> upload);
 
     // Single meshes and debug segments inside the open scene pass.
     void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);

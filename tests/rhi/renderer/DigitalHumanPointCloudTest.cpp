@@ -7,6 +7,7 @@
 
 #include "RendererTestSupport.h"
 #include "anim/DigitalHumanComponents.h"
+#include "anim/DigitalHumanRigPasses.h"
 #include "anim/DigitalHumanRegistry.h"
 #include "anim/DigitalHumanWorld.h"
 #include "core/ConsoleSystem.h"
@@ -123,6 +124,7 @@ TEST_F(DigitalHumanPointCloudTest, ARigDrawsNoMorePointsThanItsCloudHolds) {
     core::World world;
     EntityID e;
     std::string key, error;
+    renderer->SetDigitalHumanUpload(anim::UploadDigitalHumanFacePoints);
     ASSERT_TRUE(anim::SpawnDigitalHumanEntity(world, Rig(20), e, key, error, dir.string())) << error;
     const uint32_t small = renderer->CreateDigitalHumanMesh(8);
     ASSERT_NE(small, 0u);

@@ -12,7 +12,7 @@ uint32_t DigitalHumanMeshStorage::Allocate(uint32_t vertexCount) {
     return id;
 }
 
-anim::DigitalHumanMeshUploader DigitalHumanMeshStorage::MakeUploader() {
+DigitalHumanMeshUploader DigitalHumanMeshStorage::MakeUploader() {
     return [this](uint32_t id, const glm::vec3* positions, uint32_t count) { Upload(id, positions, count); };
 }
 

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "anim/DigitalHumanComponents.h"
-#include "anim/DigitalHumanRigPasses.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "world/DigitalHumanComponents.h"
 #include "world/World.h"
 
 namespace zorv::rhi {
@@ -90,8 +89,8 @@ void DigitalHumanPointCloudPass::SpawnDemo(Renderer& r, core::World& world) {
     Transform t;
     t.position = glm::vec3(0.0f, 1.0f, 0.0f);
     world.AddComponent(e, t);
-    world.AddComponent(e, anim::DigitalHumanComponent{});
-    world.AddComponent(e, anim::DigitalHumanMeshComponent{id, kDigitalHumanDemoPoints, 0});
+    world.AddComponent(e, DigitalHumanComponent{});
+    world.AddComponent(e, DigitalHumanMeshComponent{id, kDigitalHumanDemoPoints, 0});
     demoSpawned = true;
     core::Log<"Rendering">(core::LogLevel::Info, "r.mh.demo \u2014 spawned synthetic face ({} verts)",
                            kDigitalHumanDemoPoints);
@@ -121,8 +120,8 @@ uint32_t DigitalHumanPointCloudPass::Sync(uint32_t frame) {
 uint32_t DigitalHumanPointCloudPass::GatherDraws(core::World& world, uint32_t frame) {
     drawItems.clear();
     const uint32_t slot = frame % kCopies;
-    world.Each<Transform, anim::DigitalHumanComponent, anim::DigitalHumanMeshComponent>(
-        [&](EntityID e, Transform& t, anim::DigitalHumanComponent&, anim::DigitalHumanMeshComponent& mesh) {
+    world.Each<Transform, DigitalHumanComponent, DigitalHumanMeshComponent>(
+        [&](EntityID e, Transform& t, DigitalHumanComponent&, DigitalHumanMeshComponent& mesh) {
             const auto it = clouds.find(mesh.meshSlot);
             if (it == clouds.end()) return;
             // The component counts the rig's points, which may exceed what the cloud's buffer holds.
@@ -136,7 +135,7 @@ void DigitalHumanPointCloudPass::Prepare(Renderer& r, core::World& world) {
     drawItems.clear();
     if (!r.pointCloudPipeline || !device) return;
     if (demoRequested && !demoSpawned) SpawnDemo(r, world);
-    (void)anim::UploadDigitalHumanFacePoints(world, storage.MakeUploader());
+    if (upload) (void)upload(world, storage.MakeUploader());
     (void)Sync(r.frameIndex);
     (void)GatherDraws(world, r.frameIndex);
 }

@@ -11,6 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
+
 #include "rhi/DigitalHumanMeshStorage.h"
 #include "rhi/RHIDevice.h"
 #include "world/EntityID.h"
@@ -57,6 +59,10 @@ public:
     uint32_t GatherDraws(core::World& world, uint32_t frame);
 
     static constexpr uint32_t kCopies = 2;  // the renderer's frames in flight
+
+    // The rig side's upload of ticked rigs into the storage, set by the host
+    // that owns the rigs; without it only the demo face is drawn.
+    std::function<uint32_t(core::World&, const DigitalHumanMeshUploader&)> upload;
 
     bool demoRequested = false;
     bool demoSpawned = false;

@@ -139,6 +139,10 @@ uint32_t Renderer::CreateDigitalHumanMesh(uint32_t vertexCount) {
     return digitalHumans->CreateMesh(*this, vertexCount);
 }
 
+void Renderer::SetDigitalHumanUpload(std::function<uint32_t(core::World&, const DigitalHumanMeshUploader&)> upload) {
+    digitalHumans->upload = std::move(upload);
+}
+
 DigitalHumanMeshStorage* Renderer::GetDigitalHumanMeshStorage() {
     return initialized ? &digitalHumans->Storage() : nullptr;
 }
