@@ -19,6 +19,7 @@
 #include "app/VisualScriptModule.h"
 #include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
+#include "app/DigitalHumanModule.h"
 #include "app/VerseModule.h"
 #endif
 #include "asset/DlcMountManager.h"
@@ -60,10 +61,15 @@ Engine::Engine()
       m_scripts(std::make_unique<ScriptModule>()),
 #if !defined(ZORV_RUNTIME)
       m_verse(std::make_unique<VerseModule>()),
+      m_digitalHumans(std::make_unique<DigitalHumanModule>()),
 #endif
       m_modules{m_physics.get(), m_gameplay.get(), m_render.get(), m_ui.get(), m_screens.get(), m_streaming.get(), m_audio.get(),
                 m_voice.get(), m_project.get(), m_effects.get()},
-      m_landscape(std::make_unique<SceneLandscape>()) {}
+      m_landscape(std::make_unique<SceneLandscape>()) {
+#if !defined(ZORV_RUNTIME)
+    m_modules.push_back(m_digitalHumans.get());
+#endif
+}
 
 Engine::~Engine() = default;
 

@@ -68,6 +68,7 @@ class EffectsModule;
 class VoiceModule;
 #if !defined(ZORV_RUNTIME)
 class VerseModule;
+class DigitalHumanModule;
 #endif
 class WorldStreamingSubsystem;
 struct WorldStreamingSettings;
@@ -318,6 +319,7 @@ private:
     std::unique_ptr<ScriptModule> m_scripts;  // its systems run in the world's step
 #if !defined(ZORV_RUNTIME)
     std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called
+    std::unique_ptr<DigitalHumanModule> m_digitalHumans;  // fixed step: the world's DigitalHumans
 #endif
     std::unique_ptr<EngineModule> m_python;  // runs only when called; never in a dedicated server
     std::vector<EngineModule*> m_modules;

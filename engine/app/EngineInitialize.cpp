@@ -33,6 +33,7 @@
 #include "app/VisualScriptModule.h"
 #include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
+#include "app/DigitalHumanModule.h"
 #include "app/VerseModule.h"
 #endif
 #include "app/WorkspaceLayout.h"
@@ -343,6 +344,10 @@ bool Engine::Initialize(const EngineOptions& options) {
     if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;
 
     if (!m_render->Start(*this)) return false;
+#if !defined(ZORV_RUNTIME)
+    // After the renderer: the rigs reach its point-cloud pass through a hook.
+    (void)m_digitalHumans->Start(*this);
+#endif
     (void)m_ui->Start(*this);
     (void)m_screens->Start(*this);
     m_screens->SetWorldLabelStep([this](ui::UIDrawContext& ctx) {

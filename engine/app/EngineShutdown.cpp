@@ -21,6 +21,7 @@
 #include "app/VisualScriptModule.h"
 #include "app/VoiceModule.h"
 #if !defined(ZORV_RUNTIME)
+#include "app/DigitalHumanModule.h"
 #include "app/VerseModule.h"
 #endif
 #include "asset/AssetStartup.h"
@@ -63,6 +64,7 @@ void Engine::Shutdown() {
     if (m_python) m_python->Stop(*this);
 #if !defined(ZORV_RUNTIME)
     m_verse->Stop(*this);  // its natives point at the world, which is still there
+    m_digitalHumans->Stop(*this);
 #endif
     SaveUserSettingsIfChanged(false);
     FlushLog();

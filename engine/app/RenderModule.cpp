@@ -173,7 +173,10 @@ void RenderModule::Render(Engine& engine) {
     if (world) streaming.Tick(*world, m_frameView.camera.position);
     AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);
     engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
-    if (world) m_renderer->DrawScene(m_frameView);
+    if (world) {
+        m_renderer->PrepareDigitalHumans(*world);
+        m_renderer->DrawScene(m_frameView);
+    }
     if (m_overlayStep) m_overlayStep(*m_renderer);
     m_renderer->EndFrame();
 

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -35,10 +36,15 @@
 #include "rhi/UIOverlay.h"
 #include "rhi/assets/RenderIds.h"
 #include "world/Components.h"
+#include "world/DigitalHumanComponents.h"
 #include "world/EntityID.h"
 #include "world/Frustum.h"
 
 struct SDL_Window;
+
+namespace zorv::core {
+class World;
+}
 
 namespace zorv::rhi {
 
@@ -67,6 +73,8 @@ class MeshUploadQueue;
 class EffectsPass;
 class ReflectionProbePass;
 class FluidPass;
+class DigitalHumanPointCloudPass;
+class DigitalHumanMeshStorage;
 
 namespace vulkan {
 class VulkanDevice;
@@ -212,6 +220,18 @@ public:
     bool SetTerrainSplatmap(const uint8_t* rgba, uint32_t width, uint32_t height);
     // The next terrain draw uploads the frame view's landscape mesh again.
     void MarkTerrainDirty();
+
+    // ---- DigitalHuman point clouds ----
+    // The World side of the point-cloud pass, once per frame before DrawScene:
+    // the r.mh.demo face, the upload of ticked rigs and the gathering of drawable faces.
+    void PrepareDigitalHumans(core::World& world);
+    // A face cloud of vertexCount points and its vertex buffer; 0 when it cannot be made.
+    uint32_t CreateDigitalHumanMesh(uint32_t vertexCount);
+    // Null before Initialize.
+    DigitalHumanMeshStorage* GetDigitalHumanMeshStorage();
+    // The rig side's upload of ticked rigs (the count uploaded), run by
+    // PrepareDigitalHumans; an empty one leaves only the demo face.
+    void SetDigitalHumanUpload(std::function<uint32_t(core::World&, const DigitalHumanMeshUploader&)> upload);
 
     // Single meshes and debug segments inside the open scene pass.
     void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);
@@ -440,6 +460,7 @@ public:
     std::unique_ptr<UIOverlayPass> uiOverlay;
     std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
     std::unique_ptr<FluidPass> fluid;              // GPU extraction of fluid surfaces and the test surface
+    std::unique_ptr<DigitalHumanPointCloudPass> digitalHumans;  // face point clouds and the r.mh.demo face
 
     // Textures.
     std::vector<TextureRecord> textureTable;

@@ -1351,3 +1351,29 @@ TEST(RenderProgram, TheTestFluidsGpuExtractedSurfaceMatchesItsBaseline) {
 }
 
 }  // namespace
+
+// The rig commands with face point clouds: the r.mh.demo face and a placed
+// rig ticked to the middle of its blink, drawn against their baseline.
+TEST(RenderProgram, TheRigCommandsDrawFacesAsPointCloudsMatchingTheirBaseline) {
+    RenderWorkspace ws;
+    fs::create_directories(ws.root / "dh");
+    for (const char* file : {"grid.json", "grid_face.json"})
+        fs::copy_file(fs::path(kSuiteDir) / "assets" / "digitalhuman" / file, ws.root / "dh" / file);
+    const std::string suite = WriteSuite(ws, "digitalhuman.json", {}, "digitalhuman_scenarios.json");
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[Rendering] DigitalHuman point-cloud pipeline created",
+                                 "[App] render-test [digitalhuman_point_clouds]: r.mh.demo 1 -> r.mh.demo = 1",
+                                 "[App] render-test [digitalhuman_point_clouds]: r.mh.place dh/grid.json -> placed 'grid' "
+                                 "(entity 9, 400 points)",
+                                 "[App] render-test [digitalhuman_point_clouds]: r.mh.tick grid 1.0 -> ticked 'grid' by 1s "
+                                 "(tick=1)",
+                                 "[App] render-test [digitalhuman_point_clouds]: r.mh.list -> 1 registered: grid",
+                                 "[Rendering] r.mh.demo \u2014 spawned synthetic face (2000 verts)",
+                                 "[App]   [digitalhuman_point_clouds] PASS (maxDelta="},
+                                &missing))
+        << missing;
+}

@@ -28,6 +28,7 @@
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/FluidPass.h"
+#include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/UpscalePass.h"
@@ -133,10 +134,27 @@ Renderer::Renderer()
       localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()),
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), fluid(std::make_unique<FluidPass>()),
+      digitalHumans(std::make_unique<DigitalHumanPointCloudPass>()),
       meshes(kMeshSlotCount),
       effects(std::make_unique<EffectsPass>()),
       probes(std::make_unique<ReflectionProbePass>()),
       upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()) {}
+
+void Renderer::PrepareDigitalHumans(core::World& world) {
+    digitalHumans->Prepare(*this, world);
+}
+
+uint32_t Renderer::CreateDigitalHumanMesh(uint32_t vertexCount) {
+    return digitalHumans->CreateMesh(*this, vertexCount);
+}
+
+void Renderer::SetDigitalHumanUpload(std::function<uint32_t(core::World&, const DigitalHumanMeshUploader&)> upload) {
+    digitalHumans->upload = std::move(upload);
+}
+
+DigitalHumanMeshStorage* Renderer::GetDigitalHumanMeshStorage() {
+    return initialized ? &digitalHumans->Storage() : nullptr;
+}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -532,6 +550,7 @@ void Renderer::ReleaseAll() {
     effects->Destroy();
     fluid->Destroy(*this);
     terrain->Destroy(*this);
+    digitalHumans->Destroy(*this);
     bloom->Destroy(*this);
     taa->Destroy(*this);
     motion->Destroy(*this);

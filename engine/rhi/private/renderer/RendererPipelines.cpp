@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -100,7 +101,9 @@ bool Renderer::RebuildScenePipeline() {
 
 bool Renderer::CreateBuiltinPipelines() {
     (void)CreatePointCloudPipeline();
-    core::Log<"Rendering">(LogLevel::Info, "DigitalHuman mesh storage: not part of this build yet, no face point clouds");
+    // A fresh storage and buffer set; the clouds of an earlier initialisation are gone.
+    digitalHumans->Destroy(*this);
+    digitalHumans->Create(*this);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/FluidPass.h"
+#include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -557,6 +558,13 @@ void Renderer::DrawScene(const FrameView& view) {
                                    total, counts[0], counts[1], counts[2], counts[3]);
         }
         LogCullStats(counts, allInMega);
+    }
+
+    // DigitalHuman faces as point clouds, after the static and skinned draws.
+    {
+        const uint32_t scope = BeginGPUTimer("DigitalHumanPoints");
+        digitalHumans->Record(*this, drawViewProj);
+        EndGPUTimer(scope);
     }
 
     // 14. The landscape: the test one while r.terrain.test is on, else the scene's.

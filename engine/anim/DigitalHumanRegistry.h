@@ -1,0 +1,44 @@
+#pragma once
+// The process-wide table of loaded DigitalHumans by unique text key, and the
+// developer-console commands that drive it. Main thread only.
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "anim/DigitalHumanInstance.h"
+
+namespace zorv::core {
+class ConsoleSystem;
+}
+
+namespace zorv::anim {
+
+class DigitalHumanRegistry {
+public:
+    static DigitalHumanRegistry& Instance();
+
+    // The key is the descriptor name ("unnamed" when empty), else name_1, name_2...
+    std::string Register(DigitalHumanInstance&& instance);
+    DigitalHumanInstance* Find(const std::string& key);
+    const DigitalHumanInstance* Find(const std::string& key) const;
+    bool Remove(const std::string& key);
+    std::vector<std::string> SortedKeys() const;
+
+private:
+    std::unordered_map<std::string, DigitalHumanInstance> m_instances;
+};
+
+// "r.mh.spawn", "r.mh.list", "r.mh.tick" and "r.mh.remove". contentRoot gives
+// the folder that face-rig paths of descriptors resolve under (the current
+// directory when it is empty or returns "").
+void RegisterDigitalHumanConsoleCommands(core::ConsoleSystem& console,
+                                         std::function<std::string()> contentRoot = {});
+void UnregisterDigitalHumanConsoleCommands(core::ConsoleSystem& console);
+
+// The step of "r.mh.tick": the text read as std::stof reads it, 1/60 s when
+// nothing converts or the value is out of range.
+float ParseDigitalHumanTickStep(const std::string& text);
+
+}  // namespace zorv::anim

@@ -1,0 +1,49 @@
+#include "anim/DigitalHumanWorld.h"
+
+#include "anim/DigitalHumanComponents.h"
+#include "anim/DigitalHumanRegistry.h"
+#include "world/FixedText.h"
+#include "world/World.h"
+
+namespace zorv::anim {
+
+bool SpawnDigitalHumanEntity(core::World& world, const std::string& descriptorPath, EntityID& entity, std::string& key,
+                             std::string& error, const std::string& root) {
+    DigitalHumanInstance instance;
+    if (!LoadDigitalHumanInstance(descriptorPath, instance, error, root)) return false;
+    DigitalHumanRegistry& registry = DigitalHumanRegistry::Instance();
+    const std::string registered = registry.Register(std::move(instance));
+    if (registered.size() >= kDigitalHumanKeyBytes) {
+        (void)registry.Remove(registered);
+        error = "DigitalHuman key '" + registered + "' is longer than the " +
+                std::to_string(kDigitalHumanKeyBytes - 1) + " bytes an entity can hold";
+        return false;
+    }
+    key = registered;
+    entity = world.CreateEntity();
+    Transform t;
+    t.position = glm::vec3(0.0f);
+    t.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    t.scale = glm::vec3(1.0f);
+    world.AddComponent(entity, t);
+    DigitalHumanComponent c;
+    core::CopyText(c.key, key);
+    world.AddComponent(entity, c);
+    return true;
+}
+
+bool AttachDigitalHumanMesh(core::World& world, EntityID entity, uint32_t meshSlot) {
+    if (!world.IsAlive(entity) || !world.HasComponent<DigitalHumanComponent>(entity)) return false;
+    const DigitalHumanInstance* instance =
+        DigitalHumanRegistry::Instance().Find(std::string(core::TextOf(world.GetComponent<DigitalHumanComponent>(entity).key)));
+    if (!instance) return false;
+    DigitalHumanMeshComponent mesh;
+    mesh.meshSlot = meshSlot;
+    mesh.vertexCount = static_cast<uint32_t>(instance->faceRig.vertices.size());
+    mesh.uploadedTick = 0;
+    // One component of a type per entity: a second attach moves the face to the new mesh.
+    world.SetComponent(entity, mesh);
+    return true;
+}
+
+}  // namespace zorv::anim

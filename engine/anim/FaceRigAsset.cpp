@@ -1,0 +1,140 @@
+#include "anim/FaceRigAsset.h"
+
+#include <nlohmann/json.hpp>
+
+#include "anim/DigitalHumanDescriptor.h"
+
+namespace zorv::anim {
+
+using nlohmann::json;
+
+uint32_t FaceRigAsset::FindMorph(std::string_view morphName) const {
+    for (size_t i = 0; i < morphs.size(); ++i)
+        if (morphs[i].name == morphName) return static_cast<uint32_t>(i);
+    return 0xFFFFFFFFu;
+}
+
+uint32_t ActiveMorphSet::Set(uint32_t morph, float w) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (morphIndex[i] == morph) {
+            weight[i] = w;
+            return i;
+        }
+    }
+    if (count >= kMaxActiveMorphs) return kMaxActiveMorphs;
+    morphIndex[count] = morph;
+    weight[count] = w;
+    return count++;
+}
+
+void ApplyFaceMorphs(const glm::vec3* neutral, uint32_t vertexCount, const FaceRigAsset& asset,
+                     const ActiveMorphSet& set, glm::vec3* out) {
+    if (!neutral || !out) return;
+    for (uint32_t j = 0; j < vertexCount; ++j) out[j] = neutral[j];
+    const uint32_t slots = set.count < kMaxActiveMorphs ? set.count : kMaxActiveMorphs;
+    for (uint32_t i = 0; i < slots; ++i) {
+        const float w = set.weight[i];
+        if (w == 0.0f || set.morphIndex[i] >= asset.morphs.size()) continue;
+        const std::vector<glm::vec3>& deltas = asset.morphs[set.morphIndex[i]].deltas;
+        const size_t n = std::min<size_t>(vertexCount, deltas.size());
+        for (size_t j = 0; j < n; ++j) out[j] += w * deltas[j];
+    }
+}
+
+bool ReadVec3(const json& value, glm::vec3& out, std::string& error) {
+    if (!value.is_array() || value.size() != 3) {
+        error = "expected an array of 3 numbers";
+        return false;
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        if (!value[k].is_number()) {
+            error = "expected a number in 3-array entry " + std::to_string(k);
+            return false;
+        }
+    }
+    out = glm::vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+    return true;
+}
+
+bool LoadFaceRigAsset(const std::string& path, FaceRigAsset& asset, std::string& error) {
+    std::string text;
+    if (!ReadWholeTextFile(path, text)) {
+        error = "face asset: cannot open file '" + path + "'";
+        return false;
+    }
+    return ParseFaceRigAsset(text, asset, error);
+}
+
+bool ParseFaceRigAsset(std::string_view text, FaceRigAsset& asset, std::string& error) {
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end());
+    } catch (const json::exception& e) {
+        error = std::string("face asset JSON parse error: ") + e.what();
+        return false;
+    }
+    if (!doc.is_object()) return error = "face asset must be a JSON object", false;
+    const auto name = doc.find("name");
+    if (name == doc.end() || !name->is_string()) return error = "face asset: 'name' missing or not a string", false;
+    const auto vertices = doc.find("vertices");
+    if (vertices == doc.end() || !vertices->is_array())
+        return error = "face asset: 'vertices' missing or not an array", false;
+    const auto morphs = doc.find("morphs");
+    if (morphs == doc.end() || !morphs->is_array())
+        return error = "face asset: 'morphs' missing or not an array", false;
+
+    asset.name = name->get<std::string>();
+    asset.vertices.clear();
+    asset.vertices.reserve(vertices->size());
+    std::string why;
+    for (size_t k = 0; k < vertices->size(); ++k) {
+        glm::vec3 p;
+        if (!ReadVec3((*vertices)[k], p, why))
+            return error = "face asset: vertices[" + std::to_string(k) + "]: " + why, false;
+        asset.vertices.push_back(p);
+    }
+    asset.vertexCount = static_cast<uint32_t>(asset.vertices.size());
+    asset.morphs.clear();
+    for (size_t i = 0; i < morphs->size(); ++i) {
+        const json& m = (*morphs)[i];
+        const std::string at = "face asset: morphs[" + std::to_string(i) + "]";
+        if (!m.is_object()) return error = at + " is not an object", false;
+        const auto mname = m.find("name");
+        if (mname == m.end() || !mname->is_string()) return error = at + ".name missing or not a string", false;
+        const auto deltas = m.find("deltas");
+        if (deltas == m.end() || !deltas->is_array()) return error = at + ".deltas missing or not an array", false;
+        if (deltas->size() != asset.vertexCount)
+            return error = at + ".deltas length " + std::to_string(deltas->size()) + " does not match vertex count " +
+                           std::to_string(asset.vertexCount),
+                   false;
+        FaceMorph morph;
+        morph.name = mname->get<std::string>();
+        morph.deltas.reserve(deltas->size());
+        for (size_t j = 0; j < deltas->size(); ++j) {
+            glm::vec3 d;
+            if (!ReadVec3((*deltas)[j], d, why))
+                return error = at + ".deltas[" + std::to_string(j) + "]: " + why, false;
+            morph.deltas.push_back(d);
+        }
+        asset.morphs.push_back(std::move(morph));
+    }
+    return true;
+}
+
+std::string WriteFaceRigAsset(const FaceRigAsset& asset) {
+    auto triple = [](const glm::vec3& v) {
+        return json::array({static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z)});
+    };
+    json vertices = json::array();
+    for (const glm::vec3& v : asset.vertices) vertices.push_back(triple(v));
+    json morphs = json::array();
+    for (const FaceMorph& m : asset.morphs) {
+        json deltas = json::array();
+        for (const glm::vec3& d : m.deltas) deltas.push_back(triple(d));
+        morphs.push_back({{"name", m.name}, {"deltas", std::move(deltas)}});
+    }
+    const json doc{{"name", asset.name}, {"vertices", std::move(vertices)}, {"morphs", std::move(morphs)}};
+    return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace zorv::anim
