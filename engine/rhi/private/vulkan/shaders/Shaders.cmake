@@ -47,7 +47,7 @@ function(zorv_add_renderer_shaders target)
     "upscale.frag|upscale.frag|"
     "brdf_lut.comp|brdf_lut.comp|"
     "rvt_fill.comp|rvt_fill.comp|"
-    "terrain_rvt.frag|terrain.frag|TERRAIN_RVT")
+    "terrain_rvt.frag|terrain.frag|TERRAIN_RVT"
     "fluid_surface_classify.comp|fluid_surface_classify.comp|"
     "fluid_surface_count.comp|fluid_surface_count.comp|"
     "fluid_surface_scan_block.comp|fluid_surface_scan_block.comp|"
