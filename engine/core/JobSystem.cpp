@@ -369,6 +369,10 @@ void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSi
         }
         g = roundEnd;
     }
+    // The workers woken for the first chunk may have run out of work and gone
+    // back to sleep before a later chunk was queued (this thread preempted in
+    // between): without another look those chunks would wait for a Wait.
+    if (chunks > 1) WakeForQueuedJobs();
 }
 
 void JobSystem::Run(Job& job) {

@@ -226,6 +226,57 @@ TEST_F(JobSystemTest, ManySubmittersAndWaitersAtOnce) {
     EXPECT_EQ(total.load(), kThreads * kJobs);
 }
 
+TEST_F(JobSystemTest, EveryJobRunsExactlyOnceUnderManyPushersAndThieves) {
+    // Non-worker threads fill queue 0 while workers push into their own
+    // queues from inside jobs and steal from each other; every job marks its
+    // own slot, so a job run twice or lost shows, not just a wrong total.
+    // Bursts are deeper than a queue's first ring, so pushes and steals also
+    // cross its wrap and growth.
+    ASSERT_TRUE(jobs.Start(6));
+    constexpr int kThreads = 6, kOuter = 400, kInner = 3, kRounds = 4;
+    constexpr int kPerThread = kOuter * (1 + kInner);
+    std::vector<std::atomic<int>> runs(static_cast<size_t>(kThreads) * kPerThread * kRounds);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                const size_t base = (static_cast<size_t>(round) * kThreads + t) * kPerThread;
+                std::vector<JobCounterRef> counters;
+                counters.reserve(kOuter);
+                for (int j = 0; j < kOuter; ++j) {
+                    const size_t slot = base + static_cast<size_t>(j) * (1 + kInner);
+                    counters.push_back(jobs.Submit([&, slot, j] {
+                        runs[slot].fetch_add(1);
+                        // Queued on the running worker's own queue (queue 0 off a worker).
+                        JobCounterRef inner = jobs.ParallelFor(
+                            0, kInner, 1, [&, slot](uint32_t i) { runs[slot + 1 + i].fetch_add(1); });
+                        if (j % 2 == 0) jobs.Wait(inner);  // the rest finish on their own
+                    }));
+                }
+                for (const auto& c : counters) jobs.Wait(c);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    // Inner jobs left unwaited are still counted in before the check.
+    const bool allRan = PollUntil([&] {
+        for (const auto& r : runs)
+            if (r.load() == 0) return false;
+        return true;
+    });
+    size_t never = 0;
+    for (const auto& r : runs) never += r.load() == 0;
+    std::string queued;
+    for (uint32_t q = 0; q <= jobs.WorkerCount(); ++q) queued += " " + std::to_string(jobs.PendingJobs(q));
+    if (!allRan) jobs.Shutdown();  // runs what is stranded while `runs` still exists
+    ASSERT_TRUE(allRan) << never << " job(s) never ran; queued per queue:" << queued << "; workers asleep "
+                        << jobs.SleepingWorkers();
+    size_t wrong = 0;
+    for (const auto& r : runs) wrong += r.load() != 1;
+    EXPECT_EQ(wrong, 0u);
+    for (uint32_t q = 0; q <= jobs.WorkerCount(); ++q) EXPECT_EQ(jobs.PendingJobs(q), 0u) << "queue " << q;
+}
+
 TEST_F(JobSystemTest, JobsMayQueueAndWaitForMoreJobs) {
     // A job that queues work onto its own thread's queue and waits for it.
     ASSERT_TRUE(jobs.Start(2));
