@@ -19,6 +19,8 @@ public:
     // An applied command; the scene counts as modified.
     void PushCommand(std::unique_ptr<EditorCommand> command);
     void PushAction(EditAction action) { m_actions.push_back(action); }
+    // A change outside the history (the layer table) that the scene saves.
+    void MarkModified() { m_modified = true; }
 
     // Empties the commands; `modified` says whether anything changed the scene.
     std::vector<std::unique_ptr<EditorCommand>> TakeCommands(bool& modified);

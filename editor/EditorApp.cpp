@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "ui/Gui.h"
 #include "world/Components.h"
 #include "world/World.h"
+#include "world/WorldSettings.h"
 
 namespace zorv::editor {
 
@@ -425,12 +427,15 @@ void EditorApp::RegisterConsoleCommands() {
             return std::string(StartMultiplayerPlay(w) ? "started" : "failed");
         }));
     add("editor.undo", "Undo the last scene edit (Ctrl+Z).", [this](const Args&) -> std::string {
+        // An edit handed over earlier in this frame is the last one.
+        if (m_world) DrainEditRequests(*m_world);
         if (Edits().UndoCount() == 0) return "nothing to undo";
         const std::string name = Edits().GetUndoNames().front();
         Undo();
         return "undone " + name;
     });
     add("editor.redo", "Redo the last undone scene edit (Ctrl+Y).", [this](const Args&) -> std::string {
+        if (m_world) DrainEditRequests(*m_world);
         if (Edits().RedoCount() == 0) return "nothing to redo";
         const std::string name = Edits().GetRedoNames().front();
         Redo();
@@ -551,6 +556,25 @@ void EditorApp::RegisterConsoleCommands() {
             if (!m_play.playing) m_sceneModified = true;
             return std::string(layer.name.data()) + (layer.visible ? " visible" : " hidden") + (layer.locked ? ", locked" : "");
         });
+    add("editor.gravity", "Override the world's gravity (World Settings): editor.gravity <x> <y> <z> | off.",
+        needWorld([this](core::World& w, const Args& args) -> std::string {
+            const std::string usage = "usage: editor.gravity <x> <y> <z> | off";
+            if (args.size() == 1 && args[0] == "off") {
+                return SetGravityOverride(w, false, glm::vec3(0.0f)) ? "gravity from project settings" : "unchanged";
+            }
+            if (args.size() != 3) return usage;
+            glm::vec3 g(0.0f);
+            for (int i = 0; i < 3; ++i) {
+                char* end = nullptr;
+                g[i] = std::strtof(args[i].c_str(), &end);
+                if (end == args[i].c_str() || *end != '\0' || !std::isfinite(g[i])) return usage;
+            }
+            if (!SetGravityOverride(w, true, g)) return "unchanged";
+            const glm::vec3 applied = w.GetOrAddResource<WorldSettings>().gravity;
+            char reply[96];
+            std::snprintf(reply, sizeof(reply), "gravity %.2f %.2f %.2f", applied.x, applied.y, applied.z);
+            return std::string(reply);
+        }));
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
             return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");

@@ -189,6 +189,9 @@ public:
     // Where windows hand over their edits; drained at the start of each frame.
     EditRequestQueue& EditRequests() { return m_editRequests; }
     EditorLayers& Layers() { return m_layers; }
+    // Applies a gravity override to the world's settings and hands the edit to
+    // the request queue (one undo step); false when nothing changed.
+    bool SetGravityOverride(core::World& world, bool enabled, const glm::vec3& gravity);
     EditorPreferences& Preferences() { return m_prefs; }
     EditorCameraState& Camera() { return m_camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
@@ -242,6 +245,8 @@ private:
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawDetails(core::World& world, ui::Gui& gui);
     void DrawLiveCoding(ui::Gui& gui);
+    void DrawWorldSettings(core::World& world, ui::Gui& gui);
+    void DrawLayersPanel(ui::Gui& gui);
     void DrawModesPanel(ui::Gui& gui);
     void FollowToolMode();
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
@@ -326,6 +331,7 @@ private:
         std::string before;
     };
     PendingEdit m_detailsEdit;
+    PendingEdit m_settingsEdit;  // the World Settings window's open edit
 
     // The viewport's statistics lines ("stat." commands).
     struct StatOverlay {

@@ -58,6 +58,8 @@ void EditorApp::RunCameraRequest(core::World& world) {
     if (!m_cameraRequest.pending) return;
     const CameraRequest request = m_cameraRequest;
     m_cameraRequest.pending = false;
+    // A request made while playing is dropped, not kept for after the session.
+    if (m_play.playing) return;
     std::vector<EntityID> entities;
     switch (request.kind) {
         case CameraRequestKind::FrameSelection: entities = m_selection.Selected(); break;
@@ -71,7 +73,13 @@ void EditorApp::RunCameraRequest(core::World& world) {
         }
     }
     glm::vec3 minimum(0.0f), maximum(0.0f);
-    if (SelectionBounds(world, entities, minimum, maximum)) FrameBounds(minimum, maximum);
+    bool found = SelectionBounds(world, entities, minimum, maximum);
+    if (!found && request.kind == CameraRequestKind::FrameSelection) {
+        found = SelectionBounds(world, {m_selection.Primary()}, minimum, maximum);
+        if (!found) SetStatusMessage("Nothing selected to frame");
+    }
+    if (!found && request.kind == CameraRequestKind::FrameAll) SetStatusMessage("The scene is empty");
+    if (found) FrameBounds(minimum, maximum);
 }
 
 void EditorApp::ApplyViewPreset() {

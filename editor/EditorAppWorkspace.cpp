@@ -311,6 +311,10 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
         DrawDetails(world, gui);
     } else if (name == "Modes") {
         DrawModesPanel(gui);
+    } else if (name == "World Settings") {
+        DrawWorldSettings(world, gui);
+    } else if (name == "Layers") {
+        DrawLayersPanel(gui);
     } else if (name == "Live Coding") {
         DrawLiveCoding(gui);
     } else if (name == "Undo History") {

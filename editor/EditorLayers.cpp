@@ -69,6 +69,14 @@ nlohmann::json EditorLayers::ToJson() const {
     return {{"active", m_active}, {"layers", std::move(layers)}};
 }
 
+uint32_t EditorLayers::VisibleMask() const {
+    uint32_t mask = 0;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        if (m_layers[i].visible) mask |= 1u << i;
+    }
+    return mask;
+}
+
 bool EditorLayers::IsEntityPickable(core::World& world, EntityID entity) const {
     if (world.HasComponent<LockedComponent>(entity)) return false;
     const uint32_t layer = world.HasComponent<LayerComponent>(entity) ? world.GetComponent<LayerComponent>(entity).layer : 0;

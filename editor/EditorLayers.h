@@ -37,6 +37,9 @@ public:
     // A locked entity, a layer past the table, a hidden or a locked layer: not pickable.
     bool IsEntityPickable(core::World& world, EntityID entity) const;
 
+    // One bit per visible layer, for the renderer's layer filter.
+    uint32_t VisibleMask() const;
+
     EditorLayer& operator[](uint32_t index) { return m_layers[index]; }
     const EditorLayer& operator[](uint32_t index) const { return m_layers[index]; }
     int32_t Active() const { return m_active; }

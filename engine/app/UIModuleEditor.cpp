@@ -10,6 +10,7 @@
 #include "app/WorkspaceLayout.h"
 #include "editor/EditorApp.h"
 #include "editor/ProjectManager.h"
+#include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
 #include "platform/FileDialogs.h"
 #include "ui/Gui.h"
@@ -62,6 +63,7 @@ void UIModule::StartEditor(Engine& engine) {
 void UIModule::StopEditor(Engine& engine) {
     if (!m_editor) return;
     engine.Render().SetFreeCameraSource({});
+    if (rhi::Renderer* renderer = engine.Render().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
     m_editor->Shutdown();
     m_editor.reset();
 }
@@ -73,6 +75,8 @@ void UIModule::DrawEditor(Engine& engine) {
     if (!m_editor || !engine.GetWorld()) return;
     m_editor->SetFrameDelta(engine.GetFrameDelta());
     m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
+    // Entities on hidden editor layers are left out of the viewport's scene.
+    if (rhi::Renderer* renderer = engine.Render().GetRenderer()) renderer->settings.visibleLayerMask = m_editor->Layers().VisibleMask();
 }
 
 }  // namespace zorv::app

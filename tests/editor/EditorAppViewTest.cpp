@@ -79,6 +79,25 @@ TEST_F(EditorView, CameraRequestsRunInTheNextFrameAndTheNewestWins) {
     EXPECT_EQ(Console("editor.goto 1 x 2"), "not a number: x");
 }
 
+TEST_F(EditorView, FramingNothingSaysSoAndPlayDropsTheRequest) {
+    const glm::vec3 start = app->Camera().position;
+    EXPECT_EQ(Console("editor.frame all"), "framing all");
+    Step();
+    EXPECT_EQ(app->StatusText(), "The scene is empty");
+    EXPECT_EQ(app->Camera().position, start);
+
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    Console("editor.play");
+    ASSERT_TRUE(app->IsPlaying());
+    EXPECT_EQ(Console("editor.frame all"), "framing all");
+    Step();
+    EXPECT_FALSE(app->PendingCameraRequest().pending);
+    EXPECT_EQ(app->Camera().position, start) << "a request made while playing is dropped";
+    Console("editor.stop");
+    Step();
+    EXPECT_EQ(app->Camera().position, start) << "and not run after the session";
+}
+
 TEST_F(EditorView, GoToLocationStartsAtTheLookAtPointAndCancelLeavesTheCamera) {
     app->Camera().target = glm::vec3(7.0f, 0.0f, 2.0f);
     app->OpenGoToLocation();

@@ -31,6 +31,10 @@ TEST(EditorLayers, ReadsWhatItCanAndWritesOnlyWhatDiffers) {
     ASSERT_EQ(written["layers"].size(), 2u);
     EXPECT_EQ(written["layers"][0]["id"], 2);
     EXPECT_EQ(written["layers"][1]["id"], 5);
+    // The renderer's filter: every layer but the hidden one; a locked layer still draws.
+    EXPECT_EQ(layers.VisibleMask(), ~(1u << 5));
+    layers[31].visible = false;
+    EXPECT_EQ(layers.VisibleMask(), ~((1u << 5) | (1u << 31)));
 
     // Whatever is malformed leaves the defaults, and every read starts from them.
     for (const char* text : {R"([1, 2])", R"({"layers": {"id": 1}, "active": 40})", R"({"active": -3})"}) {

@@ -185,6 +185,67 @@ TEST(CliEditor, ExecCopiesAndPastesAnEntityAndTheSavedSceneHoldsBoth) {
     EXPECT_DOUBLE_EQ(crates[0][1], crates[1][1]);
 }
 
+// World settings and editor layers from --exec: a gravity override is one
+// undoable edit, both are saved with the scene, and the entities of a hidden
+// layer are left out of the viewport's picture.
+TEST(CliEditor, ExecOverridesGravityAndAHiddenLayerLeavesTheViewport) {
+    Workspace ws;
+    const fs::path program = InstallEditor(ws);
+    // A wall the camera is pointed at, on the default layer.
+    const fs::path scene = ws.root / "Main.json";
+    std::ofstream(scene) << R"({"version": 2, "entities": [{"id": 0, "Name": "Wall",
+        "Transform": {"position": [0, 2, 0], "rotation": [1, 0, 0, 0], "scale": [4, 4, 0.5]},
+        "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": false}}]})";
+    const fs::path hidden = ws.root / "hidden.png";
+    const fs::path shown = ws.root / "shown.png";
+    RunResult r = RunProgram(program,
+                             {"--window=0,0,640,360", "--frames=20", "--screenshot=" + hidden.string(),
+                              "--exec=wait 3;editor.open Main.json;editor.select Wall;editor.frame;editor.gravity 0 -2 0;editor.undo;"
+                              "editor.gravity 0 -4 0;editor.layer 0 hide;editor.save"},
+                             ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] --exec: editor.gravity 0 -2 0 -> gravity 0.00 -2.00 0.00",
+                                 "[App] --exec: editor.undo -> undone Edit World Settings",
+                                 "[App] --exec: editor.gravity 0 -4 0 -> gravity 0.00 -4.00 0.00",
+                                 "[App] --exec: editor.layer 0 hide -> Default hidden", "[App] --exec: editor.save -> saved"},
+                                &missing))
+        << missing;
+    const nlohmann::json document = nlohmann::json::parse(std::ifstream(scene), nullptr, false);
+    ASSERT_TRUE(document.is_object());
+    EXPECT_EQ(document["worldSettings"]["overrideGravity"], true);
+    EXPECT_DOUBLE_EQ(document["worldSettings"]["gravity"][1].get<double>(), -4.0);
+    const nlohmann::json sidecar = nlohmann::json::parse(std::ifstream(ws.root / "Main.sidecar.json"), nullptr, false);
+    ASSERT_TRUE(sidecar.is_object());
+    EXPECT_EQ(sidecar["layers"]["layers"], nlohmann::json::parse(R"([{"id": 0, "name": "Default", "visible": false, "locked": false}])"));
+
+    // The next run reads the hidden layer with the scene and shows it again.
+    r = RunProgram(program,
+                   {"--window=0,0,640,360", "--frames=20", "--screenshot=" + shown.string(),
+                    "--exec=wait 3;editor.open Main.json;editor.select Wall;editor.frame;editor.layer 0 show"},
+                   ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App] --exec: editor.layer 0 show -> Default visible"));
+    Image without, with;
+    ASSERT_TRUE(LoadImage(hidden, without));
+    ASSERT_TRUE(LoadImage(shown, with));
+    ASSERT_EQ(without.rgba.size(), with.rgba.size());
+    ASSERT_EQ(without.width, 640);
+    // The middle of the viewport, where the framed wall stands, clear of the toasts and the docked windows.
+    auto patch = [](const Image& image) {
+        Image out{120, 40, {}};
+        for (int y = 145; y < 185; ++y) {
+            const auto row = image.rgba.begin() + (size_t(y) * image.width + 183) * 4;
+            out.rgba.insert(out.rgba.end(), row, row + 120 * 4);
+        }
+        return out;
+    };
+    EXPECT_GT(DifferingShare(patch(without), patch(with), 24), 0.5) << "the wall is drawn only while its layer is visible";
+}
+
 size_t CountInFile(const fs::path& path, const std::string& text) {
     const std::string content = ReadWholeFile(path);
     size_t count = 0;
