@@ -97,6 +97,7 @@ constexpr uint32_t kMotionFrag[] =
     ;
 constexpr uint32_t kParticleBillboardVert[] =
 #include "zorv_shaders/particle_billboard.vert.inc"
+    ;
 constexpr uint32_t kProbePrefilter[] =
 #include "zorv_shaders/probe_prefilter.comp.inc"
     ;
