@@ -64,6 +64,7 @@ class UIOverlayPass;
 class MeshUploadQueue;
 class EffectsPass;
 class ReflectionProbePass;
+class RayTracingScene;
 
 namespace vulkan {
 class VulkanDevice;
@@ -306,7 +307,8 @@ public:
     bool CreateSkyPipeline();
     bool CreateShadowPipeline();
     bool CreateFrameSlots();
-    // Ends the open scene rendering, records the shadow passes and reopens it with its contents kept.
+    // Ends the open scene rendering, records the top-level acceleration-structure build and the
+    // shadow passes, and reopens it with its contents kept.
     void RenderShadowPass(const FrameView& view);
     // Opens the scene rendering on the HDR, normal and depth targets.
     void BeginSceneRendering(VkAttachmentLoadOp load);
@@ -532,6 +534,8 @@ public:
     std::unique_ptr<EffectsPass> effects;
     // Reflection probes: the cube array the scene's specular light can come from.
     std::unique_ptr<ReflectionProbePass> probes;
+    // Acceleration structures: a bottom level per static mesh slot, the top level of each frame.
+    std::unique_ptr<RayTracingScene> rayTracing;
 };
 
 }  // namespace zorv::rhi

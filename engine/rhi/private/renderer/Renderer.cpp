@@ -29,6 +29,7 @@
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
+#include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -131,7 +132,8 @@ Renderer::Renderer()
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), meshes(kMeshSlotCount),
       effects(std::make_unique<EffectsPass>()),
-      probes(std::make_unique<ReflectionProbePass>()) {}
+      probes(std::make_unique<ReflectionProbePass>()),
+      rayTracing(std::make_unique<RayTracingScene>()) {}
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {
     return skinning->Register(*this, mesh, boneCount);
@@ -370,7 +372,9 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
     LogLeftOut("Upscale targets", "the scene renders at display size");
     LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
-    LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
+    // Without acceleration structures nothing is traced and the lighting stays rasterised.
+    (void)rayTracing->Create(*this);
+    LogLeftOut("Ray tracing (RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
                "rasterised lighting only");
     composite->PublishAtmosphere(*this);
 
@@ -528,6 +532,7 @@ void Renderer::ReleaseAll() {
     shadows->Destroy(*this);
     meshUploads->Destroy();
     probes->Destroy(*this);
+    rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();
     pixelReadback->Destroy();
