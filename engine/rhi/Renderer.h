@@ -75,6 +75,7 @@ class ReflectionProbePass;
 class FluidPass;
 class DigitalHumanPointCloudPass;
 class DigitalHumanMeshStorage;
+class RayTracingScene;
 
 namespace vulkan {
 class VulkanDevice;
@@ -329,7 +330,8 @@ public:
     bool CreateSkyPipeline();
     bool CreateShadowPipeline();
     bool CreateFrameSlots();
-    // Ends the open scene rendering, records the shadow passes and reopens it with its contents kept.
+    // Ends the open scene rendering, records the top-level acceleration-structure build and the
+    // shadow passes, and reopens it with its contents kept.
     void RenderShadowPass(const FrameView& view);
     // Opens the scene rendering on the HDR, normal and depth targets.
     void BeginSceneRendering(VkAttachmentLoadOp load);
@@ -559,6 +561,8 @@ public:
     std::unique_ptr<ReflectionProbePass> probes;
     std::unique_ptr<UpscalePass> upscale;  // render size to display size before the composition
     std::unique_ptr<BrdfLutPass> brdfLut;  // the split-sum specular table, computed at start-up
+    // Acceleration structures: a bottom level per static mesh slot, the top level of each frame.
+    std::unique_ptr<RayTracingScene> rayTracing;
 };
 
 }  // namespace zorv::rhi

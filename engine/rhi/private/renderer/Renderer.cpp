@@ -33,6 +33,7 @@
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/BrdfLutPass.h"
+#include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -138,7 +139,8 @@ Renderer::Renderer()
       meshes(kMeshSlotCount),
       effects(std::make_unique<EffectsPass>()),
       probes(std::make_unique<ReflectionProbePass>()),
-      upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()) {}
+      upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()),
+      rayTracing(std::make_unique<RayTracingScene>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -395,7 +397,9 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
     if (upscale->CreatePipeline(*this)) (void)upscale->CreateTargets(*this);
     LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
-    LogLeftOut("Ray tracing (TLAS, RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
+    // Without acceleration structures nothing is traced and the lighting stays rasterised.
+    (void)rayTracing->Create(*this);
+    LogLeftOut("Ray tracing (RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
                "rasterised lighting only");
     composite->PublishAtmosphere(*this);
 
@@ -560,6 +564,7 @@ void Renderer::ReleaseAll() {
     shadows->Destroy(*this);
     meshUploads->Destroy();
     probes->Destroy(*this);
+    rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();
     pixelReadback->Destroy();

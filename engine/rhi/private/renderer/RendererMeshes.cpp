@@ -9,6 +9,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
+#include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
 namespace zorv::rhi {
@@ -61,6 +62,8 @@ bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
     // Buffers a frame in flight may still read are replaced only after the GPU is idle.
     if (!inPlace && slot.vertexBuffer) device->WaitIdle();
     if (!inPlace) meshUploads->Drop(meshID);
+    // The old bottom level describes the old buffers.
+    if (!inPlace) rayTracing->DestroyBLAS(*this, meshID);
 
     slot.vertexCount = V;
     slot.indexCount = I;
@@ -90,12 +93,12 @@ bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
 
     const uint64_t vertexBytes = static_cast<uint64_t>(V) * sizeof(Vertex);
     const uint64_t indexBytes = static_cast<uint64_t>(I) * sizeof(uint32_t);
-    const bool rayTracing = vk && vk->caps.rayTracing && vk->caps.accelStruct;
+    const bool traced = RayTracingScene::DeviceSupports(*this);
     const uint32_t vertexUsage = BufferUsage::Vertex | BufferUsage::DeviceLocal |
-                                 (rayTracing ? BufferUsage::AccelerationStructureInput : 0u);
+                                 (traced ? BufferUsage::AccelerationStructureInput : 0u);
     const uint32_t indexUsage =
         BufferUsage::Index | BufferUsage::DeviceLocal |
-        (rayTracing ? (BufferUsage::Storage | BufferUsage::AccelerationStructureInput) : 0u);
+        (traced ? (BufferUsage::Storage | BufferUsage::AccelerationStructureInput) : 0u);
 
     if (!inPlace) {
         auto vb = device->CreateBuffer(vertexUsage, vertexBytes, mesh.vertices.data());
@@ -141,8 +144,10 @@ bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
     const uint64_t bytes = inPlace ? 0 : vertexBytes + indexBytes;
     if (bytes > 0) core::MemoryTracker::Instance().AddTaggedBytes("RHI/Mesh", bytes);
     slot.trackedBytes += bytes;
-    // Meshlets and bottom-level acceleration structures come with the
-    // mesh-shader and ray-tracing paths.
+    // Dynamic slots change every frame: rays never see them. The result is
+    // not the upload's: a slot without a bottom level is only left out of rays.
+    if (!slot.dynamic && I >= 3 && traced) (void)rayTracing->BuildBLAS(*this, meshID);
+    // Meshlets come with the mesh-shader path.
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "rhi/private/renderer/FluidPass.h"
 #include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "world/Frustum.h"
@@ -108,9 +109,15 @@ void Renderer::BindSceneSets(IRHIPipeline* pipeline) {
 void Renderer::RenderShadowPass(const FrameView& view) {
     const bool local = (localShadows->HasSpotAtlas() && !spotLights.empty()) ||
                        (localShadows->HasPointAtlas() && !pointLights.empty());
-    if (shadows->activeCount == 0 && !local) return;
+    const bool tlas = rayTracing->tlasInstanceCount > 0;
+    if (shadows->activeCount == 0 && !local && !tlas) return;
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     vkCmdEndRendering(cmd);
+    if (tlas) {
+        const uint32_t timer = BeginGPUTimer("TLAS");
+        rayTracing->RecordTLAS(*this, cmd);
+        EndGPUTimer(timer);
+    }
     if (shadows->activeCount > 0) {
         const uint32_t timer = BeginGPUTimer("ShadowCSM");
         shadows->Record(*this, view);
@@ -357,7 +364,8 @@ void Renderer::DrawScene(const FrameView& view) {
         return;
     }
     // 6-9. Shadow, GI, acceleration-structure and visibility passes run outside the
-    // scene pass; of them only the sun cascades are part of this build.
+    // scene pass; of them the sun cascades and the acceleration structures are part of this build.
+    (void)rayTracing->GatherTLAS(*this, view);
     RenderShadowPass(view);
 
     const uint32_t sceneScope = BeginGPUTimer("Scene");

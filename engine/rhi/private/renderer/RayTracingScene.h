@@ -1,0 +1,65 @@
+#pragma once
+// The scene as ray tracing sees it: a bottom-level acceleration structure per
+// static mesh slot, built when the slot is uploaded, and one top-level
+// structure rebuilt in full every frame from the frame's instances. Dynamic
+// slots never get one, so they are invisible to rays. Everything lives in
+// host-visible memory; the instance and material records are written in
+// place, one buffer of each per frame slot so that frame N never writes what
+// frame N - 1 may still read.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <vulkan/vulkan.h>
+
+#include "rhi/RHIDevice.h"
+#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RayTracingInstances.h"
+
+namespace zorv::rhi {
+
+struct BlasRecord {
+    std::unique_ptr<IRHIBuffer> storage;
+    VkAccelerationStructureKHR handle = VK_NULL_HANDLE;
+    uint64_t deviceAddress = 0;
+    uint64_t trackedBytes = 0;  // under "RHI/BLAS"
+};
+
+class RayTracingScene {
+public:
+    // The top level and its buffers; false (without a message) on a device
+    // without acceleration structures.
+    bool Create(Renderer& r);
+    // The slot's bottom level from its own vertex and index buffers.
+    bool BuildBLAS(Renderer& r, uint32_t meshID);
+    // Frees the slot's bottom level; the caller made sure no frame reads it.
+    void DestroyBLAS(Renderer& r, uint32_t meshID);
+    // Gathers the frame's instances; returns how many the frame traces.
+    uint32_t GatherTLAS(Renderer& r, const FrameView& view);
+    // Writes the gathered records into the frame slot's buffers and records the
+    // top-level build into `cmd`, outside any rendering. Nothing without instances.
+    void RecordTLAS(Renderer& r, VkCommandBuffer cmd);
+    void Destroy(Renderer& r);
+
+    bool HasBLAS(uint32_t meshID) const { return meshID < kMeshSlotCount && blas[meshID].handle != VK_NULL_HANDLE; }
+    static bool DeviceSupports(const Renderer& r);
+
+    std::array<BlasRecord, kMeshSlotCount> blas{};
+    std::array<uint64_t, kMeshSlotCount> blasAddress{};
+    std::unique_ptr<IRHIBuffer> tlasStorageBuffer;
+    VkAccelerationStructureKHR tlas = VK_NULL_HANDLE;
+    uint64_t tlasAddress = 0;
+    std::unique_ptr<IRHIBuffer> tlasScratchBuffer;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> tlasInstanceBuffers;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> rtInstanceMaterialBuffers;
+    uint32_t tlasInstanceCount = 0;
+    uint64_t tlasTrackedBytes = 0;  // under "RHI/TLAS"
+    bool tlasReady = false;
+    uint64_t framesBuilt = 0;  // frames that recorded a top-level build
+
+private:
+    std::unique_ptr<RayTracingFrameInstances> frame = std::make_unique<RayTracingFrameInstances>();
+};
+
+}  // namespace zorv::rhi
