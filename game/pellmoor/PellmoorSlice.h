@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "ai/NavMesh.h"
+#include "physics/VehicleDescription.h"
 #include "game/GameModule.h"
 #include "world/EntityID.h"
 
@@ -41,6 +42,10 @@ public:
     void ApplySettings();
     void UpdateTitleOrbit(float dt);
     void ApplyCarMesh(bool useModel);
+    // One car with its body, vehicle settings, mesh, headlight and five light and snow parts; appended to the cars.
+    EntityID SpawnCar(const glm::vec3& position, const glm::quat& rotation, const glm::vec4& paint);
+    // What the vehicle manager gets when a car is first driven.
+    static physics::VehicleDescription CarVehicleSettings();
 
     // Crowd size for a device tier (-1 none, 0 low, 1 medium, 2 high).
     static int32_t CrowdSizeForTier(int32_t tier);
@@ -56,6 +61,7 @@ public:
     EntityID GetSun() const { return m_sun; }
     EntityID GetLightning() const { return m_lightning; }
     const std::vector<EntityID>& GetCars() const { return m_cars; }
+    uint32_t GetActiveCarMesh() const { return m_activeCarMesh; }
     const ai::NavMesh& GetWalkMesh() const { return m_walkMesh; }
     const GameContext& GetContext() const { return m_context; }
 
@@ -79,7 +85,9 @@ private:
     void BuildBuildings();
     void BuildNavGrid();
     void CreateCarMesh();
-    EntityID SpawnCar(const glm::vec3& position, const glm::quat& rotation, const glm::vec4& paint);
+    void LoadCarModel(rhi::Renderer& renderer, const char* path);
+    // The "g.carmesh" console command.
+    std::string CarMeshCommand(const std::vector<std::string>& args);
     EntityID SpawnTrafficCar(uint32_t lane, const glm::vec4& paint);
     void SetupSunAndCamera();
     void CreatePedMesh();

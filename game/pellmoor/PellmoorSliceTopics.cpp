@@ -16,10 +16,8 @@ void PellmoorSlice::CreatePlayer() {}
 void PellmoorSlice::CreateBuildingMesh() {}
 void PellmoorSlice::BuildBuildings() {}
 void PellmoorSlice::BuildNavGrid() {}
-void PellmoorSlice::CreateCarMesh() {}
 void PellmoorSlice::CreatePedMesh() {}
 void PellmoorSlice::SetupCrowd() {}
-EntityID PellmoorSlice::SpawnCar(const glm::vec3&, const glm::quat&, const glm::vec4&) { return {}; }
 EntityID PellmoorSlice::SpawnTrafficCar(uint32_t, const glm::vec4&) { return {}; }
 void PellmoorSlice::SpawnPedestrians(int32_t) {}
 void PellmoorSlice::PlacePickups() {}

@@ -21,7 +21,8 @@ fs::path CopyPellmoorProject(Workspace& ws) {
 }
 
 std::vector<std::string> SetUpLines(int crowd, bool overridden) {
-    std::vector<std::string> lines = {"[App] === PellmoorSlice (Phase 1: on-foot + 3rd-person cam) ==="};
+    std::vector<std::string> lines = {"[App] === PellmoorSlice (Phase 1: on-foot + 3rd-person cam) ===",
+                                      "[App] No renderer in game context; cars keep the default cube mesh"};
     if (overridden) lines.push_back("[App] PellmoorSlice: --peds=" + std::to_string(crowd) + " overrides the crowd size");
     lines.push_back(
         "[App] PellmoorSlice ready. WASD move, mouse look, Space jump, Shift sprint, F enter/exit car, LMB shoot. " +
