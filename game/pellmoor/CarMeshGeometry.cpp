@@ -93,4 +93,25 @@ rhi::MeshData BuildProceduralCar() {
     return mesh;
 }
 
+rhi::MeshData BuildBuildingMesh() {
+    rhi::MeshData mesh;
+    const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    const glm::vec4 window{0.16f, 0.2f, 0.28f, 1.0f};
+    constexpr int kBands = 14;
+    // The four sides as (x, z) corners walked around the box.
+    const glm::vec2 ring[5] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
+    for (int side = 0; side < 4; ++side) {
+        const glm::vec2 a = ring[side], b = ring[side + 1];
+        for (int i = 0; i < kBands; ++i) {
+            const float y0 = static_cast<float>(i) / kBands - 0.5f, y1 = static_cast<float>(i + 1) / kBands - 0.5f;
+            AppendOutwardQuad(mesh, {a.x, y0, a.y}, {b.x, y0, b.y}, {b.x, y1, b.y}, {a.x, y1, a.y},
+                              i % 2 == 0 ? white : window);
+        }
+    }
+    AppendOutwardQuad(mesh, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, white);
+    AppendOutwardQuad(mesh, {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f},
+                      white);
+    return mesh;
+}
+
 }  // namespace zorv::game

@@ -24,5 +24,7 @@ void AppendScaledCube(rhi::MeshData& mesh, const glm::vec3& center, const glm::v
 
 // The low-polygon car facing +Z: body, cabin and four wheels (144 vertices, 72 triangles).
 rhi::MeshData BuildProceduralCar();
+// A unit box around the origin whose sides are 14 bands, white and window-blue in turn.
+rhi::MeshData BuildBuildingMesh();
 
 }  // namespace zorv::game

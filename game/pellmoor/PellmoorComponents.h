@@ -39,3 +39,39 @@ struct CarComponent {
 };
 
 }  // namespace zorv::game
+
+namespace zorv::game {
+
+// The lane a traffic car drives and its unsticking timers.
+struct TrafficDriverComponent {
+    uint32_t lane = 0;
+    float stuckTimer = 0.0f;
+    float reverseTimer = 0.0f;
+};
+
+struct PedestrianComponent {
+    uint32_t agent = 0;
+    float wanderTimer = 0.0f;
+    uint8_t state = 0;
+    glm::vec3 knockVelocity{0.0f};
+    float knockTime = 0.0f;
+    glm::vec3 tumbleAxis{1.0f, 0.0f, 0.0f};
+    float breathTimer = 0.0f;
+    float yaw = 0.0f;
+    float walkPhase = 0.0f;
+    glm::vec3 goal{0.0f};
+    glm::vec3 waypoint{0.0f};
+    float waveWeight = 0.0f;
+    float animTime = 0.0f;
+};
+
+enum class PickupKind : uint8_t { Health = 0, Armour = 1, Cash = 2 };
+
+struct PickupStateComponent {
+    uint8_t kind = 0;
+    float amount = 0.0f;
+    float respawnTimer = 0.0f;  // 0 while it can be taken
+    float baseHeight = 1.0f;
+};
+
+}  // namespace zorv::game

@@ -112,7 +112,8 @@ bool PellmoorSlice::Initialize(const GameContext& context) {
                 world.GetComponent<Transform>(car).scale = glm::vec3(1.0f);
         ApplyCarMesh(m_modelCarMesh != 0);
     }
-    for (uint32_t i = 0; i < 6 && m_laneCount > 0; ++i) SpawnTrafficCar((7 * i) % m_laneCount, kTrafficColors[i % 5]);
+    for (uint32_t i = 0; i < 6 && !m_lanes.empty(); ++i)
+        SpawnTrafficCar((7 * i) % static_cast<uint32_t>(m_lanes.size()), kTrafficColors[i % 5]);
 
     SetupSunAndCamera();
     if (m_context.weather) {

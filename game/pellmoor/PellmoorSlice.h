@@ -13,12 +13,38 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "ai/CrowdSimulation.h"
+#include "ai/NavGrid.h"
 #include "ai/NavMesh.h"
 #include "physics/VehicleDescription.h"
 #include "game/GameModule.h"
+#include "game/pellmoor/PellmoorComponents.h"
 #include "world/EntityID.h"
 
 namespace zorv::game {
+
+struct RoadNode {
+    glm::vec3 position{0.0f};
+    std::vector<uint32_t> lanes;  // outgoing
+};
+
+// One way, offset to the right of the centre line.
+struct Lane {
+    uint32_t from = 0;
+    uint32_t to = 0;
+    glm::vec3 start{0.0f};
+    glm::vec3 end{0.0f};
+};
+
+struct TrafficLightRef {
+    EntityID light{};
+    bool alongX = false;
+};
+
+struct BuildingFootprint {
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+};
 
 enum class GamePhase : uint8_t { Title = 0, Playing = 1, InMenu = 2 };
 
@@ -63,6 +89,24 @@ public:
     const std::vector<EntityID>& GetCars() const { return m_cars; }
     uint32_t GetActiveCarMesh() const { return m_activeCarMesh; }
     const ai::NavMesh& GetWalkMesh() const { return m_walkMesh; }
+    const std::vector<RoadNode>& GetRoadNodes() const { return m_roadNodes; }
+    const std::vector<Lane>& GetLanes() const { return m_lanes; }
+    const std::vector<EntityID>& GetRoadEntities() const { return m_roadEntities; }
+    const std::vector<TrafficLightRef>& GetTrafficLights() const { return m_trafficLights; }
+    const std::vector<BuildingFootprint>& GetFootprints() const { return m_footprints; }
+    const std::vector<EntityID>& GetSnowCaps() const { return m_snowCaps; }
+    const std::vector<EntityID>& GetPedestrians() const { return m_pedestrians; }
+    const std::vector<EntityID>& GetPickups() const { return m_pickups; }
+    const std::vector<EntityID>& GetStreetLights() const { return m_streetLights; }
+    const ai::NavGrid& GetNavGrid() const { return m_navGrid; }
+    const ai::CrowdSimulation& GetCrowd() const { return m_crowd; }
+    EntityID GetPlayer() const { return m_player; }
+    EntityID GetGround() const { return m_ground; }
+
+    // A random point on the ring between the radii around the centre, kept inside the city square.
+    glm::vec3 FindSpawnPoint(const glm::vec3& center, float minRadius, float maxRadius);
+    EntityID SpawnPedestrian(const glm::vec3& center);
+    EntityID PlacePickup(const glm::vec3& position, PickupKind kind, float amount);
     const GameContext& GetContext() const { return m_context; }
 
     // Settings group.
@@ -97,6 +141,7 @@ private:
     void PlaceMissionGiver();
     void PlaceGunShop();
     void PlaceStreetLights();
+    void AddLane(uint32_t from, uint32_t to);
     void CreateSnowPool();
     void CreateRainPool();
     void CreateRipplePool();
@@ -161,7 +206,23 @@ private:
     int32_t m_crowdSize = kMaxCrowd;
     int32_t m_pedCasualties = 0;
 
-    uint32_t m_laneCount = 0;
+    std::vector<RoadNode> m_roadNodes;
+    std::vector<Lane> m_lanes;
+    std::vector<EntityID> m_roadEntities;  // roads and intersections
+    std::vector<EntityID> m_snowCaps;
+    EntityID m_ground{};
+    std::vector<BuildingFootprint> m_footprints;
+    ai::NavGrid m_navGrid;
+    glm::vec3 m_navGridOffset{28.0f, 0.0f, 28.0f};
+    std::vector<TrafficLightRef> m_trafficLights;
+    uint32_t m_buildingMesh = 0;
+    uint32_t m_buildingTexture = 0;
+    uint32_t m_pedMesh = 0;
+    uint32_t m_pedTexture = 0;
+    ai::CrowdSimulation m_crowd;
+    std::vector<EntityID> m_pedestrians;
+    std::vector<EntityID> m_pickups;
+    std::vector<EntityID> m_streetLights;
 
     EntityID m_lightning{};
 

@@ -8,22 +8,10 @@ namespace zorv::game {
 // Start-up.
 void PellmoorSlice::LoadProfile() {}
 void PellmoorSlice::InstallInputBindings() {}
-void PellmoorSlice::BuildGround() {}
-void PellmoorSlice::BuildRoadNetwork() {}
-void PellmoorSlice::BuildRoads() {}
-void PellmoorSlice::BuildTrafficLights() {}
-void PellmoorSlice::CreatePlayer() {}
-void PellmoorSlice::CreateBuildingMesh() {}
-void PellmoorSlice::BuildBuildings() {}
-void PellmoorSlice::BuildNavGrid() {}
 void PellmoorSlice::CreatePedMesh() {}
 void PellmoorSlice::SetupCrowd() {}
-EntityID PellmoorSlice::SpawnTrafficCar(uint32_t, const glm::vec4&) { return {}; }
-void PellmoorSlice::SpawnPedestrians(int32_t) {}
-void PellmoorSlice::PlacePickups() {}
 void PellmoorSlice::PlaceMissionGiver() {}
 void PellmoorSlice::PlaceGunShop() {}
-void PellmoorSlice::PlaceStreetLights() {}
 void PellmoorSlice::CreateSnowPool() {}
 void PellmoorSlice::CreateRainPool() {}
 void PellmoorSlice::CreateRipplePool() {}

@@ -22,8 +22,14 @@ fs::path CopyPellmoorProject(Workspace& ws) {
 
 std::vector<std::string> SetUpLines(int crowd, bool overridden) {
     std::vector<std::string> lines = {"[App] === PellmoorSlice (Phase 1: on-foot + 3rd-person cam) ===",
+                                      "[App]   Road network: 9 nodes, 24 lanes",
+                                      "[App]   18 traffic lights over 9 intersections",
+                                      "[App]   Nav grid: 28x28 cells @ 2.0m, ",
                                       "[App] No renderer in game context; cars keep the default cube mesh"};
     if (overridden) lines.push_back("[App] PellmoorSlice: --peds=" + std::to_string(crowd) + " overrides the crowd size");
+    lines.push_back("[App]   " + std::to_string(crowd) + " pedestrians spawned (4 building obstacles)");
+    lines.push_back("[App]   10 pickups placed");
+    lines.push_back("[App]   9 street lights placed");
     lines.push_back(
         "[App] PellmoorSlice ready. WASD move, mouse look, Space jump, Shift sprint, F enter/exit car, LMB shoot. " +
         std::to_string(crowd) + " pedestrians.");

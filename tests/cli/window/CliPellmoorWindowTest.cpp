@@ -37,10 +37,14 @@ TEST(CliPellmoorWindow, TheCarsShareTheProceduralMeshAndCarMeshSwitchesAnswer) {
     EXPECT_TRUE(ContainsInOrder(
         log,
         {"[App] === PellmoorSlice (Phase 1: on-foot + 3rd-person cam) ===",
+         "[App]   Road network: 9 nodes, 24 lanes",
+         "[App] Building mesh: runtime id ",
+         "[App]   Nav grid: 28x28 cells @ 2.0m, ",
          "[App] Procedural car mesh: runtime id ",
          "[App] No car model at projects/PellmoorSlice/assets/car.{glb,gltf,obj,fbx}; using the procedural car (drop "
          "one in + `g.carmesh model`)",
          "[App] PellmoorSlice: --peds=4 overrides the crowd size",
+         "[App]   4 pedestrians spawned (4 building obstacles)",
          "[App] PellmoorSlice ready. WASD move, mouse look, Space jump, Shift sprint, F enter/exit car, LMB shoot. 4 "
          "pedestrians.",
          "[App] --exec: g.carmesh -> car mesh: procedural (no model; drop projects/PellmoorSlice/assets/car.glb)",
@@ -49,6 +53,8 @@ TEST(CliPellmoorWindow, TheCarsShareTheProceduralMeshAndCarMeshSwitchesAnswer) {
         &missing))
         << missing;
     EXPECT_TRUE(ContainsAny(log, "(144 verts, 72 tris)"));
+    // 14 bands on each of four sides plus top and bottom, four vertices a quad.
+    EXPECT_TRUE(ContainsAny(log, "(232 verts)"));
     EXPECT_FALSE(ContainsAny(log, "No renderer in game context"));
 }
 

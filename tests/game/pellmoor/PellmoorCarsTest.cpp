@@ -40,7 +40,8 @@ TEST_F(PellmoorCars, TheParkedCarsAreNumberedPaintedAndKeepTheCubeWithoutARender
     EXPECT_EQ(log.Count("No renderer in game context; cars keep the default cube mesh"), 1u);
     // Without a renderer there is no mesh to switch to, so no command either.
     EXPECT_FALSE(core::ConsoleSystem::Instance().HasCommand("g.carmesh"));
-    ASSERT_EQ(game.GetCars().size(), 2u);
+    // The two parked cars, then the six traffic cars.
+    ASSERT_EQ(game.GetCars().size(), 8u);
     struct Expected {
         const char* name;
         glm::vec3 position;
@@ -99,11 +100,33 @@ TEST_F(PellmoorCars, TheParkedCarsAreNumberedPaintedAndKeepTheCubeWithoutARender
     EXPECT_EQ(world.GetComponent<Transform>(game.GetCars()[0]).scale, glm::vec3(1.8f, 1.0f, 4.0f));
 }
 
+TEST_F(PellmoorCars, TrafficCarsStartFourMetresIntoTheirLanesFacingAlongThem) {
+    const uint32_t lanes[6] = {0, 7, 14, 21, 4, 11};
+    const glm::vec4 paints[6] = {{0.85f, 0.8f, 0.2f, 1}, {0.2f, 0.7f, 0.3f, 1},  {0.75f, 0.75f, 0.78f, 1},
+                                 {0.1f, 0.1f, 0.12f, 1}, {0.8f, 0.45f, 0.1f, 1}, {0.85f, 0.8f, 0.2f, 1}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const EntityID car = game.GetCars()[2 + i];
+        ASSERT_TRUE(world.HasComponent<TrafficDriverComponent>(car));
+        EXPECT_EQ(world.GetComponent<TrafficDriverComponent>(car).lane, lanes[i]);
+        EXPECT_EQ(world.GetComponent<CarDamageComponent>(car).paintColor, paints[i]);
+        const Lane& lane = game.GetLanes()[lanes[i]];
+        const glm::vec3 along = glm::normalize(lane.end - lane.start);
+        const Transform& t = world.GetComponent<Transform>(car);
+        EXPECT_NEAR(t.position.x, lane.start.x + 4.0f * along.x, 1e-4f);
+        EXPECT_NEAR(t.position.z, lane.start.z + 4.0f * along.z, 1e-4f);
+        EXPECT_FLOAT_EQ(t.position.y, 1.1f);
+        const glm::vec3 forward = t.rotation * glm::vec3(0, 0, 1);
+        EXPECT_NEAR(glm::dot(forward, along), 1.0f, 1e-4f);
+    }
+    EXPECT_FALSE(world.HasComponent<TrafficDriverComponent>(game.GetCars()[0]));
+}
+
 TEST_F(PellmoorCars, LaterCarsContinueTheNumbering) {
     const EntityID third = game.SpawnCar({0.0f, 1.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(1.0f));
-    ASSERT_EQ(game.GetCars().size(), 3u);
+    ASSERT_EQ(game.GetCars().size(), 9u);
     EXPECT_EQ(game.GetCars().back(), third);
-    EXPECT_EQ(NameOf(third), "Car_2");
+    EXPECT_EQ(NameOf(third), "Car_8");
     EXPECT_NEAR(world.GetComponent<CarLightsComponent>(third).lastYaw, 0.0f, 1e-6f);
 }
 
