@@ -12,7 +12,7 @@
 #include "game/pellmoor/CarModelFit.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PellmoorSlice.h"
-#include "game/pellmoor/PropTextures.h"
+#include "game/pellmoor/PropImport.h"
 #include "game/pellmoor/RuntimeMeshSlots.h"
 #include "rhi/Renderer.h"
 #include "rhi/assets/ModelLoader.h"
@@ -112,23 +112,9 @@ void PellmoorSlice::LoadCarModel(rhi::Renderer& renderer, const char* path) {
         Log<"App">(LogLevel::Warning, "Car model '{}' found but failed to load; using procedural", path);
         return;
     }
-    std::string texture;
-    for (const rhi::ModelMaterial& material : model.materials) {
-        if (material.albedoTexture.empty()) continue;
-        texture = ResolvePropTexture(material.albedoTexture);
-        if (!texture.empty()) break;
-    }
+    const std::string texture = FindModelTexture(model);
     const bool textured = !texture.empty();
-    rhi::MeshData merged;
-    for (const rhi::ModelMesh& part : model.meshes) {
-        const uint32_t base = static_cast<uint32_t>(merged.vertices.size());
-        const glm::vec4 color = textured ? glm::vec4(1.0f) : PartColorFromName(part.name);
-        for (rhi::Vertex v : part.mesh.vertices) {
-            v.color = color;
-            merged.vertices.push_back(v);
-        }
-        for (uint32_t i : part.mesh.indices) merged.indices.push_back(base + i);
-    }
+    rhi::MeshData merged = MergeModelMeshes(model, textured);
     const CarModelFit fit = FitCarModel(merged);
     Log<"App">(LogLevel::Info, "  car model fitted to ~{:.2f}w x {:.2f}h x {:.2f}l m (lenAxis={}, scale={:.3f})",
                fit.size.x, fit.size.y, fit.size.z, fit.lenAxis, fit.scale);

@@ -148,6 +148,13 @@ void PellmoorSlice::CreatePlayer() {
 void PellmoorSlice::CreateBuildingMesh() {
     rhi::Renderer* renderer = m_context.renderer;
     if (!renderer) return;
+    PropFrame frame;
+    frame.stretch = true;
+    frame.autoOrient = true;
+    if (const uint32_t prop = ImportProp("building", frame, m_buildingTexture, nullptr); prop != 0) {
+        m_buildingMesh = prop;
+        return;
+    }
     const rhi::MeshData mesh = BuildBuildingMesh();
     const uint32_t id = RuntimeMeshSlots::Instance().Acquire(
         renderer, "PellmoorBuilding", [&] { return renderer->AllocateRuntimeMesh(mesh, false); },

@@ -242,6 +242,8 @@ void PellmoorSlice::Shutdown() {
     for (const char* command : kCommands) console.UnregisterCommand(command);
     SaveProfile();
     StopAllLoops();
+    // The input system outlives the game: a later session must not find this context twice.
+    RemoveInputBindings();
     if (m_context.cameras && m_chaseCamera >= 0 &&
         static_cast<size_t>(m_chaseCamera) < m_context.cameras->cameras.size()) {
         gameplay::CameraEntry& entry = m_context.cameras->cameras[static_cast<size_t>(m_chaseCamera)];

@@ -19,6 +19,7 @@
 #include "physics/VehicleDescription.h"
 #include "game/GameModule.h"
 #include "game/pellmoor/PellmoorComponents.h"
+#include "game/pellmoor/PropImport.h"
 #include "world/EntityID.h"
 
 namespace zorv::game {
@@ -53,6 +54,7 @@ public:
     static constexpr const char* kModuleName = "PellmoorSlice";
     static constexpr uint32_t kRandomSeed = 625341585u;
     static constexpr int32_t kMaxCrowd = 500;
+    static constexpr const char* kInputContextName = "PellmoorGameplay";
     static constexpr const char* kCommands[4] = {"g.carmesh", "g.start", "g.addcash", "g.profile"};
 
     PellmoorSlice();
@@ -120,6 +122,9 @@ private:
     // Start-up topics, in the order Initialize runs them.
     void LoadProfile();
     void InstallInputBindings();
+    void RemoveInputBindings();
+    // A model from the asset folder as one static mesh (0 when there is none); its texture, 0 when none.
+    uint32_t ImportProp(const std::string& name, const PropFrame& frame, uint32_t& texture, rhi::MeshData* copy);
     void BuildGround();
     void BuildRoadNetwork();
     void BuildRoads();
@@ -180,6 +185,7 @@ private:
     void StopAllLoops();
 
     GameContext m_context;
+    bool m_inputContextAdded = false;
 
     EntityID m_player{};
     int32_t m_playerCharacter = -1;

@@ -7,7 +7,6 @@ namespace zorv::game {
 
 // Start-up.
 void PellmoorSlice::LoadProfile() {}
-void PellmoorSlice::InstallInputBindings() {}
 void PellmoorSlice::CreatePedMesh() {}
 void PellmoorSlice::SetupCrowd() {}
 void PellmoorSlice::PlaceMissionGiver() {}

@@ -15,6 +15,8 @@
 #include "game/pellmoor/PellmoorSlice.h"
 #include "gameplay/CameraManager.h"
 #include "physics/PhysicsWorld.h"
+#include "platform/Input.h"
+#include "platform/InputMappingContext.h"
 #include "tests/core/CapturedLog.h"
 #include "world/Components.h"
 #include "world/Transform.h"
@@ -241,7 +243,26 @@ TEST_F(PellmoorFixture, SettingsSetTheExposureLineAndShutdownHandsEverythingBack
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history.back(), "r.exposure 0.50");
 
+    platform::Input& input = platform::Input::Instance();
+    auto contextsNamed = [&input] {
+        size_t n = 0;
+        for (const auto& c : input.GetMappingContexts()) n += c->GetName() == PellmoorSlice::kInputContextName;
+        return n;
+    };
+    ASSERT_EQ(contextsNamed(), 1u);
+    for (const auto& c : input.GetMappingContexts()) {
+        if (c->GetName() != PellmoorSlice::kInputContextName) continue;
+        for (const char* action : {"Jump", "EnterExit", "Fire", "Radio", "Weather", "Weapon1", "Weapon2", "Weapon3"})
+            EXPECT_NE(c->FindAction(action), nullptr) << action;
+        ASSERT_NE(c->FindAxis("MoveForward"), nullptr);
+        EXPECT_EQ(c->FindAxis("MoveForward")->bindings.size(), 3u);
+        EXPECT_FLOAT_EQ(c->FindAxis("MoveForward")->bindings[2].scale, -1.0f);
+        ASSERT_NE(c->FindAction("Fire"), nullptr);
+        EXPECT_EQ(c->FindAction("Fire")->bindings[0].kind, platform::BindingKind::Mouse);
+    }
+
     game->Shutdown();
+    EXPECT_EQ(contextsNamed(), 0u);
     for (const char* command : PellmoorSlice::kCommands) EXPECT_FALSE(console.HasCommand(command)) << command;
     ASSERT_EQ(cameras.cameras.size(), 1u);
     EXPECT_FALSE(cameras.cameras[0].active);
