@@ -61,18 +61,6 @@ void AppendBoxAt(rhi::MeshData& mesh, const glm::vec3& center, const glm::vec3& 
     AppendBox(mesh, corners, color);
 }
 
-void AppendScaledCube(rhi::MeshData& mesh, const glm::vec3& center, const glm::vec3& halfExtents,
-                      const glm::vec4& color) {
-    const rhi::MeshData cube = rhi::MeshData::CreateCube(1.0f);
-    const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-    for (rhi::Vertex v : cube.vertices) {
-        v.position = center + 2.0f * halfExtents * v.position;
-        v.color = color;
-        mesh.vertices.push_back(v);
-    }
-    for (uint32_t i : cube.indices) mesh.indices.push_back(base + i);
-}
-
 rhi::MeshData BuildProceduralCar() {
     rhi::MeshData mesh;
     const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};

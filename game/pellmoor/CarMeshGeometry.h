@@ -18,9 +18,6 @@ void AppendOutwardQuad(rhi::MeshData& mesh, const glm::vec3& a, const glm::vec3&
 // A six-faced solid: bottom four corners, then top four, each as (-x,-z), (+x,-z), (+x,+z), (-x,+z).
 void AppendBox(rhi::MeshData& mesh, const glm::vec3 (&corners)[8], const glm::vec4& color);
 void AppendBoxAt(rhi::MeshData& mesh, const glm::vec3& center, const glm::vec3& halfExtents, const glm::vec4& color);
-// The built-in unit cube stretched to centre +- halfExtents, in one colour.
-void AppendScaledCube(rhi::MeshData& mesh, const glm::vec3& center, const glm::vec3& halfExtents,
-                      const glm::vec4& color);
 
 // The low-polygon car facing +Z: body, cabin and four wheels (144 vertices, 72 triangles).
 rhi::MeshData BuildProceduralCar();

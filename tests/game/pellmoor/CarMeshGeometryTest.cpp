@@ -2,6 +2,7 @@
 // boxes and cubes, and the procedural car built from them.
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,14 +76,12 @@ TEST(CarMeshGeometry, FaceQuadWindsAwayFromTheReferenceWhicheverSideItIsOn) {
     EXPECT_EQ(out.vertices[0].normal, glm::vec3(0, 1, 0));
 }
 
-TEST(CarMeshGeometry, BoxesAndScaledCubesCoverTheirExtentsFacingOut) {
+TEST(CarMeshGeometry, BoxesCoverTheirExtentsFacingOut) {
     const glm::vec3 center{1.0f, 2.0f, -3.0f}, half{0.5f, 0.25f, 2.0f};
     const glm::vec4 blue{0, 0, 1, 1};
     rhi::MeshData box;
     AppendBoxAt(box, center, half, blue);
-    rhi::MeshData cube;
-    AppendScaledCube(cube, center, half, blue);
-    for (const rhi::MeshData* m : {&box, &cube}) {
+    for (const rhi::MeshData* m : {&box}) {
         ASSERT_EQ(m->vertices.size(), 24u);
         ASSERT_EQ(m->indices.size(), 36u);
         glm::vec3 lo(1e9f), hi(-1e9f);
@@ -122,6 +121,23 @@ TEST(CarMeshGeometry, TheProceduralCarIsSixOutwardSolidsFacingForward) {
     EXPECT_FLOAT_EQ(hi.y, 0.62f);
     EXPECT_FLOAT_EQ(lo.y, -0.77f);
     EXPECT_FLOAT_EQ(hi.x, 1.02f);
+}
+
+TEST(CarMeshGeometry, TheBuildingIsAClosedUnitBoxOfAlternatingBands) {
+    const rhi::MeshData building = BuildBuildingMesh();
+    // Four sides of 14 bands, a top and a bottom.
+    ASSERT_EQ(building.vertices.size(), (4u * 14u + 2u) * 4u);
+    ExpectOutwardSolid(building, 0, building.vertices.size());
+    const glm::vec4 white{1, 1, 1, 1}, window{0.16f, 0.2f, 0.28f, 1};
+    for (size_t band = 0; band < 14; ++band) {
+        EXPECT_EQ(building.vertices[band * 4].color, band % 2 == 0 ? white : window) << band;
+        EXPECT_NEAR(building.vertices[band * 4].position.y, static_cast<float>(band) / 14.0f - 0.5f, 1e-6f);
+    }
+    for (const rhi::Vertex& v : building.vertices) {
+        EXPECT_LE(std::abs(v.position.x), 0.5f);
+        EXPECT_LE(std::abs(v.position.y), 0.5f + 1e-6f);
+        EXPECT_LE(std::abs(v.position.z), 0.5f);
+    }
 }
 
 }  // namespace
