@@ -16,6 +16,7 @@
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "gameplay/CameraManager.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "rhi/Renderer.h"
 #include "world/Components.h"
@@ -250,6 +251,10 @@ void PellmoorSlice::Shutdown() {
         entry.active = false;
         entry.priority = -1;
     }
+    // The physics world outlives the game: a later session would meet this capsule at the spawn point.
+    if (m_context.physicsWorld && m_playerCharacter >= 0)
+        m_context.physicsWorld->RemoveCharacter(static_cast<uint32_t>(m_playerCharacter));
+    m_playerCharacter = -1;
     // The chase camera's entry stays in the manager: the index no longer names ours.
     m_chaseCamera = -1;
     m_context = GameContext{};

@@ -103,6 +103,7 @@ public:
     const ai::NavGrid& GetNavGrid() const { return m_navGrid; }
     const ai::CrowdSimulation& GetCrowd() const { return m_crowd; }
     EntityID GetPlayer() const { return m_player; }
+    int32_t GetPlayerCharacter() const { return m_playerCharacter; }
     EntityID GetGround() const { return m_ground; }
 
     // A random point on the ring between the radii around the centre, kept inside the city square.

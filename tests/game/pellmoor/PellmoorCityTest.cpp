@@ -169,6 +169,27 @@ TEST(PellmoorCity, TheSameSeedBuildsTheSameCrowdInsideTheCity) {
     EXPECT_NE(positions[0].front(), positions[0].back());
 }
 
+TEST(PellmoorCity, ShutdownHandsThePlayersPhysicsCharacterBack) {
+    core::World world;
+    physics::PhysicsWorld physics;
+    ASSERT_TRUE(physics.Initialize(physics::PhysicsWorldSettings{}));
+    GameContext context;
+    context.world = &world;
+    context.physicsWorld = &physics;
+    int32_t first = -1;
+    for (int session = 0; session < 3; ++session) {
+        PellmoorSlice game;
+        ASSERT_TRUE(game.Initialize(context));
+        ASSERT_GE(game.GetPlayerCharacter(), 0);
+        if (session == 0) first = game.GetPlayerCharacter();
+        // The slot freed by the last session is taken again.
+        EXPECT_EQ(game.GetPlayerCharacter(), first);
+        game.Shutdown();
+        EXPECT_EQ(game.GetPlayerCharacter(), -1);
+    }
+    physics.Shutdown();
+}
+
 TEST(PellmoorCity, SpawnPointsNearTheEdgeAreClampedIntoTheSquare) {
     City city;
     ASSERT_TRUE(city.ok);
