@@ -29,12 +29,12 @@ constexpr float kCityEdge = 46.0f;
 constexpr int kNavCells = 28;
 constexpr float kNavCellSize = 2.0f;
 
-struct BuildingSpec {
+struct BuildingLayout {
     glm::vec3 center;
     glm::vec3 half;
     glm::vec3 color;
 };
-constexpr BuildingSpec kBuildings[4] = {
+constexpr BuildingLayout kBuildings[4] = {
     {{9.0f, 6.0f, 9.0f}, {3.5f, 6.0f, 3.5f}, {0.55f, 0.45f, 0.4f}},
     {{-9.0f, 8.0f, 9.0f}, {3.0f, 8.0f, 4.0f}, {0.45f, 0.48f, 0.55f}},
     {{9.0f, 5.0f, -9.0f}, {4.0f, 5.0f, 3.0f}, {0.6f, 0.55f, 0.45f}},
@@ -167,7 +167,7 @@ void PellmoorSlice::CreateBuildingMesh() {
 void PellmoorSlice::BuildBuildings() {
     core::World& world = *m_context.world;
     for (int i = 0; i < 4; ++i) {
-        const BuildingSpec& b = kBuildings[i];
+        const BuildingLayout& b = kBuildings[i];
         char name[32];
         std::snprintf(name, sizeof(name), "Building_%d", i);
         const EntityID e = MakeBlock(world, name, b.center, 2.0f * b.half, b.color, 0.85f);
