@@ -26,6 +26,18 @@ class AudioGraph;
 namespace zorv::screens {
 class ScreenManager;
 }
+namespace zorv::gameplay {
+class CameraManager;
+}
+namespace zorv::rhi {
+class WeatherSystem;
+}
+namespace zorv::audio {
+class AudioEngine;
+}
+namespace zorv::platform {
+class Window;
+}
 namespace zorv::app {
 class Engine;
 }
@@ -46,6 +58,10 @@ struct GameContext {
     int32_t mobileTier = -1;  // -1 none, 0 low, 1 medium, 2 high
     std::function<void()> requestQuit;
     bool allowQuit = true;
+    gameplay::CameraManager* cameras = nullptr;
+    rhi::WeatherSystem* weather = nullptr;
+    audio::AudioEngine* audio = nullptr;
+    platform::Window* window = nullptr;  // null when headless
 };
 
 class IGameModule {

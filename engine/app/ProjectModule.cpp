@@ -12,7 +12,9 @@
 #include <glm/vec3.hpp>
 
 #include "app/AudioModule.h"
+#include "app/EffectsModule.h"
 #include "app/Engine.h"
+#include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectInput.h"
 #include "app/RenderModule.h"
@@ -195,6 +197,10 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.mobileTier = engine.GetMobileTier();
     context.requestQuit = [&engine] { engine.RequestQuit(); };
     context.allowQuit = true;
+    context.cameras = engine.Gameplay().GetCameraManager();
+    context.weather = engine.Effects().Weather();
+    context.audio = engine.Audio().GetAudioEngine();
+    context.window = engine.IsHeadless() ? nullptr : &engine.GetWindow();
     if (!module->Initialize(context)) {
         core::Log<"App">(LogLevel::Error, "Game module '{}' Initialize() failed", moduleName);
         return false;  // destroyed without Shutdown: it never ran

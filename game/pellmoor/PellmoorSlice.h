@@ -1,0 +1,244 @@
+#pragma once
+// The Pellmoor sample city game ("PellmoorSlice"): one object holding the
+// whole game. Initialize builds the city in a fixed order, Update runs the
+// topics in a fixed order while playing, and Shutdown hands back everything
+// it registered with the engine's services.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "ai/CrowdSimulation.h"
+#include "ai/NavGrid.h"
+#include "ai/NavMesh.h"
+#include "physics/VehicleDescription.h"
+#include "game/GameModule.h"
+#include "game/pellmoor/PellmoorComponents.h"
+#include "game/pellmoor/PropImport.h"
+#include "world/EntityID.h"
+
+namespace zorv::game {
+
+struct RoadNode {
+    glm::vec3 position{0.0f};
+    std::vector<uint32_t> lanes;  // outgoing
+};
+
+// One way, offset to the right of the centre line.
+struct Lane {
+    uint32_t from = 0;
+    uint32_t to = 0;
+    glm::vec3 start{0.0f};
+    glm::vec3 end{0.0f};
+};
+
+struct TrafficLightRef {
+    EntityID light{};
+    bool alongX = false;
+};
+
+struct BuildingFootprint {
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+};
+
+enum class GamePhase : uint8_t { Title = 0, Playing = 1, InMenu = 2 };
+
+class PellmoorSlice final : public IGameModule {
+public:
+    static constexpr const char* kModuleName = "PellmoorSlice";
+    static constexpr uint32_t kRandomSeed = 625341585u;
+    static constexpr int32_t kMaxCrowd = 500;
+    static constexpr const char* kInputContextName = "PellmoorGameplay";
+    static constexpr const char* kCommands[4] = {"g.carmesh", "g.start", "g.addcash", "g.profile"};
+
+    PellmoorSlice();
+    ~PellmoorSlice() override;
+
+    bool Initialize(const GameContext& context) override;
+    void Update(double fixedDt) override;
+    void Shutdown() override;
+
+    // The game's one generator: every random choice of the game draws from it, in call order.
+    float Random01();
+
+    void ApplySettings();
+    void UpdateTitleOrbit(float dt);
+    void ApplyCarMesh(bool useModel);
+    // One car with its body, vehicle settings, mesh, headlight and five light and snow parts; appended to the cars.
+    EntityID SpawnCar(const glm::vec3& position, const glm::quat& rotation, const glm::vec4& paint);
+    // What the vehicle manager gets when a car is first driven.
+    static physics::VehicleDescription CarVehicleSettings();
+
+    // Crowd size for a device tier (-1 none, 0 low, 1 medium, 2 high).
+    static int32_t CrowdSizeForTier(int32_t tier);
+    // The "--peds" value as a crowd size: a decimal integer clamped to 0..500, anything else 0.
+    static int32_t ParseCrowdOverride(std::string_view text);
+
+    GamePhase GetPhase() const { return m_gamePhase; }
+    void SetPhase(GamePhase phase) { m_gamePhase = phase; }
+    int32_t GetCrowdSize() const { return m_crowdSize; }
+    double GetTotalTime() const { return m_totalTime; }
+    float GetTitleOrbitAngle() const { return m_titleOrbitAngle; }
+    int32_t GetChaseCamera() const { return m_chaseCamera; }
+    EntityID GetSun() const { return m_sun; }
+    EntityID GetLightning() const { return m_lightning; }
+    const std::vector<EntityID>& GetCars() const { return m_cars; }
+    uint32_t GetActiveCarMesh() const { return m_activeCarMesh; }
+    const ai::NavMesh& GetWalkMesh() const { return m_walkMesh; }
+    const std::vector<RoadNode>& GetRoadNodes() const { return m_roadNodes; }
+    const std::vector<Lane>& GetLanes() const { return m_lanes; }
+    const std::vector<EntityID>& GetRoadEntities() const { return m_roadEntities; }
+    const std::vector<TrafficLightRef>& GetTrafficLights() const { return m_trafficLights; }
+    const std::vector<BuildingFootprint>& GetFootprints() const { return m_footprints; }
+    const std::vector<EntityID>& GetSnowCaps() const { return m_snowCaps; }
+    const std::vector<EntityID>& GetPedestrians() const { return m_pedestrians; }
+    const std::vector<EntityID>& GetPickups() const { return m_pickups; }
+    const std::vector<EntityID>& GetStreetLights() const { return m_streetLights; }
+    const ai::NavGrid& GetNavGrid() const { return m_navGrid; }
+    const ai::CrowdSimulation& GetCrowd() const { return m_crowd; }
+    EntityID GetPlayer() const { return m_player; }
+    int32_t GetPlayerCharacter() const { return m_playerCharacter; }
+    EntityID GetGround() const { return m_ground; }
+
+    // A random point on the ring between the radii around the centre, kept inside the city square.
+    glm::vec3 FindSpawnPoint(const glm::vec3& center, float minRadius, float maxRadius);
+    EntityID SpawnPedestrian(const glm::vec3& center);
+    EntityID PlacePickup(const glm::vec3& position, PickupKind kind, float amount);
+    const GameContext& GetContext() const { return m_context; }
+
+    // Settings group.
+    float mouseSensitivity = 1.0f;
+    bool invertLookY = false;
+    float fieldOfView = 60.0f;
+    float exposure = -2.0f;
+    float volume = 1.0f;
+
+private:
+    // Start-up topics, in the order Initialize runs them.
+    void LoadProfile();
+    void InstallInputBindings();
+    void RemoveInputBindings();
+    // A model from the asset folder as one static mesh (0 when there is none); its texture, 0 when none.
+    uint32_t ImportProp(const std::string& name, const PropFrame& frame, uint32_t& texture, rhi::MeshData* copy);
+    void BuildGround();
+    void BuildRoadNetwork();
+    void BuildRoads();
+    void BuildTrafficLights();
+    void CreatePlayer();
+    void CreateBuildingMesh();
+    void BuildBuildings();
+    void BuildNavGrid();
+    void CreateCarMesh();
+    void LoadCarModel(rhi::Renderer& renderer, const char* path);
+    // The "g.carmesh" console command.
+    std::string CarMeshCommand(const std::vector<std::string>& args);
+    EntityID SpawnTrafficCar(uint32_t lane, const glm::vec4& paint);
+    void SetupSunAndCamera();
+    void CreatePedMesh();
+    void SetupCrowd();
+    void SpawnPedestrians(int32_t count);
+    void PlacePickups();
+    void PlaceMissionGiver();
+    void PlaceGunShop();
+    void PlaceStreetLights();
+    void AddLane(uint32_t from, uint32_t to);
+    void CreateSnowPool();
+    void CreateRainPool();
+    void CreateRipplePool();
+    void CreateTireTrackPool();
+    void CreateLightning();
+    void SetupMenus();
+
+    // Per-step topics, in the order Update runs them while playing.
+    void HandleEnterExit();
+    void UpdateTrafficLightLamps(float dt);
+    void UpdateCars(float dt);
+    void UpdatePlayerOnFoot(float dt);
+    void UpdatePlayerModel(float dt);
+    void UpdatePedestrians(float dt);
+    void UpdatePolicePresence(float dt);
+    void UpdatePickups(float dt);
+    void UpdateDayNight(float dt);
+    void UpdateWeapons(float dt);
+    void UpdatePuffs(float dt);
+    void UpdateCarAudio(float dt);
+    void UpdateCrowdAudio(float dt);
+    void UpdateSirenAudio(float dt);
+    void UpdateAmbienceAudio(float dt);
+    void UpdateWeatherCycle(float dt);
+    void UpdateWeatherAudio(float dt);
+    void UpdateSnowParticles(float dt);
+    void UpdateRainParticles(float dt);
+    void UpdateRipples(float dt);
+    void UpdateWeatherSurfaces(float dt);
+    void UpdatePlayerHealth(float dt);
+    void UpdateMissionProgress(float dt);
+    void UpdateFollowCamera(float dt);
+
+    // Shutdown topics.
+    void SaveProfile();
+    void StopAllLoops();
+
+    GameContext m_context;
+    bool m_inputContextAdded = false;
+
+    EntityID m_player{};
+    int32_t m_playerCharacter = -1;
+    std::vector<EntityID> m_cars;
+    EntityID m_currentCar{};
+    bool m_inCar = false;
+    GamePhase m_gamePhase = GamePhase::Title;
+
+    uint32_t m_proceduralCarMesh = 0;
+    uint32_t m_modelCarMesh = 0;
+    uint32_t m_activeCarMesh = 0;
+    uint32_t m_carPaletteTexture = 0;
+    bool m_carMeshIsModel = false;
+
+    // The two parked cars, kept for a new game to put back.
+    std::vector<EntityID> m_initialCars;
+    std::vector<glm::vec4> m_initialCarColors;
+    std::vector<glm::vec3> m_initialCarPositions;
+    std::vector<glm::quat> m_initialCarRotations;
+
+    ai::NavMesh m_walkMesh;
+
+    uint32_t m_randomSeed = kRandomSeed;
+    int32_t m_crowdSize = kMaxCrowd;
+    int32_t m_pedCasualties = 0;
+
+    std::vector<RoadNode> m_roadNodes;
+    std::vector<Lane> m_lanes;
+    std::vector<EntityID> m_roadEntities;  // roads and intersections
+    std::vector<EntityID> m_snowCaps;
+    EntityID m_ground{};
+    std::vector<BuildingFootprint> m_footprints;
+    ai::NavGrid m_navGrid;
+    glm::vec3 m_navGridOffset{28.0f, 0.0f, 28.0f};
+    std::vector<TrafficLightRef> m_trafficLights;
+    uint32_t m_buildingMesh = 0;
+    uint32_t m_buildingTexture = 0;
+    uint32_t m_pedMesh = 0;
+    uint32_t m_pedTexture = 0;
+    ai::CrowdSimulation m_crowd;
+    std::vector<EntityID> m_pedestrians;
+    std::vector<EntityID> m_pickups;
+    std::vector<EntityID> m_streetLights;
+
+    EntityID m_lightning{};
+
+    int32_t m_chaseCamera = -1;
+    float m_titleOrbitAngle = 0.0f;
+
+    double m_totalTime = 0.0;
+    EntityID m_sun{};
+    float m_timeOfDay = 0.38f;
+};
+
+}  // namespace zorv::game

@@ -1,0 +1,281 @@
+// The city game's lifecycle on a bare world: refused contexts, the start-up
+// lines, the crowd size rules, the step phases, the title camera, the one
+// random generator and the hand-back at Shutdown.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/CommandLine.h"
+#include "core/ConsoleSystem.h"
+#include "effects/WeatherSystem.h"
+#include "game/pellmoor/PellmoorSlice.h"
+#include "gameplay/CameraManager.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/Input.h"
+#include "platform/InputMappingContext.h"
+#include "tests/core/CapturedLog.h"
+#include "world/Components.h"
+#include "world/Transform.h"
+#include "world/World.h"
+
+namespace zorv::game::test {
+namespace {
+
+// Sets the program's arguments for one test and puts an empty line back afterwards.
+struct ScopedArguments {
+    explicit ScopedArguments(std::vector<const char*> args) {
+        args.insert(args.begin(), "test");
+        core::CommandLine::Instance().Parse(static_cast<int>(args.size()), args.data());
+    }
+    ~ScopedArguments() {
+        const char* none[] = {"test"};
+        core::CommandLine::Instance().Parse(1, none);
+    }
+};
+
+class PellmoorFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context.world = &world;
+        context.physicsWorld = &physics;
+        context.cameras = &cameras;
+        context.weather = &weather;
+    }
+    void TearDown() override {
+        if (game) game->Shutdown();
+    }
+    bool Start() {
+        game = std::make_unique<PellmoorSlice>();
+        return game->Initialize(context);
+    }
+    EntityID Named(const char* name) {
+        EntityID found{};
+        world.Each<NameComponent>([&](EntityID e, NameComponent& n) {
+            if (std::string(n.name) == name) found = e;
+        });
+        return found;
+    }
+
+    zorv::test::CapturedLog log;
+    core::World world;
+    physics::PhysicsWorld physics;
+    gameplay::CameraManager cameras;
+    rhi::WeatherSystem weather;
+    GameContext context;
+    std::unique_ptr<PellmoorSlice> game;
+};
+
+bool InOrder(const std::vector<zorv::test::CapturedLine>& lines, const std::vector<std::string>& wanted,
+             std::string& missing) {
+    size_t at = 0;
+    for (const std::string& text : wanted) {
+        while (at < lines.size() && lines[at].message.find(text) == std::string::npos) ++at;
+        if (at == lines.size()) {
+            missing = text;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+TEST(PellmoorSliceInitialize, RefusesAContextWithoutWorldOrPhysicsAndTouchesNothing) {
+    zorv::test::CapturedLog log;
+    core::World world;
+    physics::PhysicsWorld physics;
+    gameplay::CameraManager cameras;
+    GameContext noPhysics;
+    noPhysics.world = &world;
+    noPhysics.cameras = &cameras;
+    GameContext noWorld;
+    noWorld.physicsWorld = &physics;
+    noWorld.cameras = &cameras;
+    for (const GameContext& context : {noPhysics, noWorld, GameContext{}}) {
+        PellmoorSlice game;
+        EXPECT_FALSE(game.Initialize(context));
+        EXPECT_EQ(game.GetContext().world, nullptr);
+        // A refused game still steps safely: nothing was copied in.
+        game.Update(1.0);
+        EXPECT_EQ(game.GetTotalTime(), 0.0);
+    }
+    EXPECT_EQ(log.Count("PellmoorSlice::Initialize: world/physicsWorld missing"), 3u);
+    EXPECT_EQ(log.Count("=== PellmoorSlice"), 0u);
+    EXPECT_EQ(world.GetEntityCount(), 0u);
+    EXPECT_TRUE(cameras.cameras.empty());
+}
+
+TEST_F(PellmoorFixture, StartsInOrderWithTheSunChaseCameraLightningAndWalkMesh) {
+    ASSERT_TRUE(Start());
+    std::string missing;
+    EXPECT_TRUE(InOrder(log.Lines(),
+                        {"=== PellmoorSlice (Phase 1: on-foot + 3rd-person cam) ===",
+                         "PellmoorSlice ready. WASD move, mouse look, Space jump, Shift sprint, F enter/exit car, LMB "
+                         "shoot. 500 pedestrians."},
+                        missing))
+        << missing << "\n" << log.Dump();
+    EXPECT_EQ(log.Count("--peds="), 0u);
+
+    const EntityID sun = Named("Sun");
+    ASSERT_EQ(sun, game->GetSun());
+    const DirectionalLightComponent& light = world.GetComponent<DirectionalLightComponent>(sun);
+    EXPECT_NEAR(glm::length(light.direction), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(light.intensity, 3.5f);
+
+    const EntityID lightning = Named("Lightning");
+    ASSERT_EQ(lightning, game->GetLightning());
+    EXPECT_EQ(world.GetComponent<Transform>(lightning).position, glm::vec3(0.0f, 60.0f, 0.0f));
+    EXPECT_FLOAT_EQ(world.GetComponent<PointLightComponent>(lightning).intensity, 0.0f);
+    EXPECT_FLOAT_EQ(world.GetComponent<PointLightComponent>(lightning).radius, 320.0f);
+
+    ASSERT_EQ(game->GetChaseCamera(), 0);
+    ASSERT_EQ(cameras.cameras.size(), 1u);
+    EXPECT_EQ(cameras.cameras[0].name, "PellmoorChaseCam");
+    EXPECT_FLOAT_EQ(cameras.cameras[0].fov, 65.0f);
+    // The title orbit ran once with dt 0: the camera already sits on the orbit.
+    EXPECT_NEAR(cameras.cameras[0].position.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(cameras.cameras[0].position.z, 42.0f, 1e-5f);
+
+    EXPECT_EQ(weather.current.kind, rhi::WeatherKind::Clear);
+    EXPECT_FLOAT_EQ(weather.timeOfDay.hours, 13.0f);
+    // 96 m square at 2 m cells.
+    EXPECT_EQ(game->GetWalkMesh().polygons.size(), 48u * 48u);
+    EXPECT_EQ(game->GetPhase(), GamePhase::Title);
+}
+
+TEST_F(PellmoorFixture, WithoutCameraManagerItWarnsAndTheTitleOrbitStaysStill) {
+    context.cameras = nullptr;
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(log.Count("PellmoorSlice: no CameraManager in context; using fly camera"), 1u);
+    EXPECT_EQ(game->GetChaseCamera(), -1);
+    game->Update(1.0);
+    EXPECT_FLOAT_EQ(game->GetTitleOrbitAngle(), 0.0f);
+    EXPECT_DOUBLE_EQ(game->GetTotalTime(), 1.0);
+}
+
+struct CrowdCase {
+    const char* name;
+    int32_t tier;
+    const char* peds;  // null: no option
+    int32_t crowd;
+    bool overrideLogged;
+};
+
+TEST_F(PellmoorFixture, CrowdSizeFollowsTheTierAndTheClampedPedsOption) {
+    const CrowdCase cases[] = {
+        {"no tier", -1, nullptr, 500, false},   {"low", 0, nullptr, 120, false},
+        {"medium", 1, nullptr, 200, false},     {"high", 2, nullptr, 350, false},
+        {"unknown tier", 7, nullptr, 500, false}, {"above the top", 1, "--peds=9999", 500, true},
+        {"negative", 1, "--peds=-5", 0, true},  {"not a number", -1, "--peds=many", 0, true},
+        {"in range", 2, "--peds=37", 37, true}, {"empty value", 1, "--peds=", 200, false},
+        {"overflowing", -1, "--peds=99999999999999999999999", 500, true},
+    };
+    for (const CrowdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedArguments args(c.peds ? std::vector<const char*>{c.peds} : std::vector<const char*>{});
+        context.mobileTier = c.tier;
+        log.Clear();
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(game->GetCrowdSize(), c.crowd);
+        const std::string overrideLine = "PellmoorSlice: --peds=" + std::to_string(c.crowd) + " overrides the crowd size";
+        EXPECT_EQ(log.Count(overrideLine), c.overrideLogged ? 1u : 0u) << log.Dump();
+        EXPECT_EQ(log.Count(" " + std::to_string(c.crowd) + " pedestrians."), 1u);
+        game->Shutdown();
+        game.reset();
+    }
+}
+
+TEST_F(PellmoorFixture, StepsAdvanceTheClockInEveryPhaseButOnlyTheTitleOrbits) {
+    ASSERT_TRUE(Start());
+    game->Update(0.5);
+    EXPECT_NEAR(game->GetTitleOrbitAngle(), 0.055f, 1e-6f);
+    const glm::vec3 p = cameras.cameras[0].position;
+    EXPECT_NEAR(p.x, 42.0f * std::sin(0.055f), 1e-4f);
+    EXPECT_NEAR(p.z, 42.0f * std::cos(0.055f), 1e-4f);
+    EXPECT_FLOAT_EQ(p.y, 22.0f);
+    // Yaw about +Y, then pitch about +X, from the orbit position towards the centre.
+    const float d = std::sqrt(p.x * p.x + 400.0f + p.z * p.z);
+    const glm::quat expected = glm::angleAxis(std::atan2(-p.x / d, -p.z / d), glm::vec3(0, 1, 0)) *
+                               glm::angleAxis(std::asin(20.0f / d), glm::vec3(1, 0, 0));
+    EXPECT_NEAR(std::abs(glm::dot(cameras.cameras[0].rotation, expected)), 1.0f, 1e-5f);
+
+    // Something else took the camera over; the title orbit claims it back each step.
+    cameras.cameras[0].active = false;
+    cameras.cameras[0].priority = 3;
+    game->Update(0.5);
+    EXPECT_TRUE(cameras.cameras[0].active);
+    EXPECT_EQ(cameras.cameras[0].priority, 100);
+
+    game->SetPhase(GamePhase::InMenu);
+    game->Update(0.25);
+    EXPECT_NEAR(game->GetTitleOrbitAngle(), 0.11f, 1e-6f);
+    game->SetPhase(GamePhase::Playing);
+    game->Update(0.25);
+    EXPECT_NEAR(game->GetTitleOrbitAngle(), 0.11f, 1e-6f);
+    EXPECT_DOUBLE_EQ(game->GetTotalTime(), 1.5);
+}
+
+TEST(PellmoorSliceRandom, TheFirstValuesAreFixedBySeedAndTwoGamesRepeatEachOther) {
+    PellmoorSlice a, b;
+    // The generator's first values from seed 625341585.
+    const float expected[] = {0.8851187229156494f, 0.5511889457702637f, 0.10710102319717407f, 0.5969343185424805f};
+    for (float value : expected) EXPECT_FLOAT_EQ(a.Random01(), value);
+    for (float value : expected) EXPECT_FLOAT_EQ(b.Random01(), value);
+    for (int i = 0; i < 100000; ++i) {
+        const float v = a.Random01();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LT(v, 1.0f);
+        ASSERT_EQ(v, b.Random01());
+    }
+}
+
+TEST_F(PellmoorFixture, SettingsSetTheExposureLineAndShutdownHandsEverythingBack) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    for (const char* command : PellmoorSlice::kCommands)
+        console.RegisterCommand(command, "stand-in", [](const std::vector<std::string>&) { return std::string(); });
+    ASSERT_TRUE(Start());
+    game->exposure = 0.5f;
+    game->ApplySettings();
+    const auto& history = console.GetHistory();
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back(), "r.exposure 0.50");
+
+    platform::Input& input = platform::Input::Instance();
+    auto contextsNamed = [&input] {
+        size_t n = 0;
+        for (const auto& c : input.GetMappingContexts()) n += c->GetName() == PellmoorSlice::kInputContextName;
+        return n;
+    };
+    ASSERT_EQ(contextsNamed(), 1u);
+    for (const auto& c : input.GetMappingContexts()) {
+        if (c->GetName() != PellmoorSlice::kInputContextName) continue;
+        for (const char* action : {"Jump", "EnterExit", "Fire", "Radio", "Weather", "Weapon1", "Weapon2", "Weapon3"})
+            EXPECT_NE(c->FindAction(action), nullptr) << action;
+        ASSERT_NE(c->FindAxis("MoveForward"), nullptr);
+        EXPECT_EQ(c->FindAxis("MoveForward")->bindings.size(), 3u);
+        EXPECT_FLOAT_EQ(c->FindAxis("MoveForward")->bindings[2].scale, -1.0f);
+        ASSERT_NE(c->FindAction("Fire"), nullptr);
+        EXPECT_EQ(c->FindAction("Fire")->bindings[0].kind, platform::BindingKind::Mouse);
+    }
+
+    game->Shutdown();
+    EXPECT_EQ(contextsNamed(), 0u);
+    for (const char* command : PellmoorSlice::kCommands) EXPECT_FALSE(console.HasCommand(command)) << command;
+    ASSERT_EQ(cameras.cameras.size(), 1u);
+    EXPECT_FALSE(cameras.cameras[0].active);
+    EXPECT_EQ(cameras.cameras[0].priority, -1);
+    EXPECT_EQ(game->GetContext().world, nullptr);
+    EXPECT_EQ(game->GetContext().cameras, nullptr);
+    EXPECT_EQ(game->GetContext().mobileTier, -1);
+    // After Shutdown a step is harmless and a second Shutdown changes nothing.
+    game->Update(1.0);
+    game->Shutdown();
+    EXPECT_EQ(cameras.cameras[0].priority, -1);
+    game.reset();
+}
+
+}  // namespace
+}  // namespace zorv::game::test
