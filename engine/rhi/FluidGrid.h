@@ -50,7 +50,6 @@ public:
     // Ignored outside the grid.
     void AddDensity(uint32_t x, uint32_t y, uint32_t z, float amount);
     void AddVelocity(uint32_t x, uint32_t y, uint32_t z, float du, float dv, float dw);
-    void ClearDensity();
 
     // 0 outside the grid.
     float GetDensity(uint32_t x, uint32_t y, uint32_t z) const;

@@ -100,6 +100,18 @@ public:
         return env;
     }
 
+    // Windowed runs: the child gets the test command's X server and Vulkan driver.
+    // False when there is no display to pass.
+    bool PassDisplay() {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) return false;
+        extraEnv["DISPLAY"] = display;
+        for (const char* name : {"XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES"}) {
+            if (const char* value = std::getenv(name)) extraEnv[name] = value;
+        }
+        return true;
+    }
+
     fs::path EngineLog() const { return root / "bin" / "Saved" / "Logs" / "Engine.log"; }
 
     std::vector<std::string> LogMessages(const fs::path& log) const {

@@ -83,8 +83,6 @@ TEST(FluidGrid, OutOfRangePointsAndNonPositiveStepsChangeNothing) {
         EXPECT_EQ(g.GetVelocityZ(2, 3, 2), 0.125f);
         EXPECT_EQ(g.TotalDensity(), 1.0f);
     }
-    g.ClearDensity();
-    EXPECT_EQ(g.TotalDensity(), 0.0f);
 }
 
 TEST(FluidGrid, AStillFluidWithoutDiffusionKeepsItsDye) {

@@ -14,11 +14,8 @@ namespace {
 using namespace zorv::test;
 
 TEST(CliAudioDevice, GameWithoutASoundCardRunsSilent) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "the windowed tests run under the test command's X server";
     Workspace ws;
-    ws.extraEnv["DISPLAY"] = display;
-    if (const char* auth = std::getenv("XAUTHORITY")) ws.extraEnv["XAUTHORITY"] = auth;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     const RunResult result = RunProgram(program, {"--game", "--frames=5"}, ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;

@@ -16,12 +16,8 @@ namespace {
 using namespace zorv::test;
 
 TEST(CliPackagedGame, RunsFromItsPakAfterTheProjectIsGone) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "the windowed tests run under the test command's X server";
     Workspace ws;
-    ws.extraEnv["DISPLAY"] = display;
-    if (const char* auth = std::getenv("XAUTHORITY")) ws.extraEnv["XAUTHORITY"] = auth;
-    if (const char* icd = std::getenv("VK_DRIVER_FILES")) ws.extraEnv["VK_DRIVER_FILES"] = icd;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
     const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
     ws.Install(ZORV_RUNTIME_EXE);
     const fs::path project = ws.root / "projects" / "Sample";

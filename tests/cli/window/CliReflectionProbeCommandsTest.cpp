@@ -20,13 +20,7 @@ namespace {
 using namespace zorv::test;
 
 RunResult RunEngine(Workspace& ws, std::vector<std::string> args) {
-    const char* display = std::getenv("DISPLAY");
-    EXPECT_TRUE(display && *display) << "the windowed tests run under the test command's X server";
-    if (display) ws.extraEnv["DISPLAY"] = display;
-    if (const char* auth = std::getenv("XAUTHORITY")) ws.extraEnv["XAUTHORITY"] = auth;
-    for (const char* name : {"VK_DRIVER_FILES", "VK_ICD_FILENAMES"}) {
-        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
-    }
+    EXPECT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     args.insert(args.begin(), "--window=0,0,320,240");
     return RunProgram(program, args, ws, ws.root);

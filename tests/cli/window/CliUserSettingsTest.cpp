@@ -15,11 +15,8 @@ namespace {
 using namespace zorv::test;
 
 TEST(CliUserSettings, ValuesThatAreNotFiniteOrOutOfRangeKeepTheDefault) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "the windowed tests run under the test command's X server";
     Workspace ws;
-    ws.extraEnv["DISPLAY"] = display;
-    if (const char* auth = std::getenv("XAUTHORITY")) ws.extraEnv["XAUTHORITY"] = auth;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     fs::create_directories(ws.root / "bin" / "Saved" / "Config");
     std::ofstream(ws.root / "bin" / "Saved" / "Config" / "user.ini")

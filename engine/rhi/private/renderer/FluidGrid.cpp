@@ -257,7 +257,6 @@ void FluidGrid::AddVelocity(uint32_t x, uint32_t y, uint32_t z, float du, float 
     w[i] += dw;
 }
 
-void FluidGrid::ClearDensity() { std::fill(density.begin(), density.end(), 0.0f); }
 
 float FluidGrid::GetDensity(uint32_t x, uint32_t y, uint32_t z) const {
     return Inside(x, y, z) ? density[Index(x, y, z)] : 0.0f;

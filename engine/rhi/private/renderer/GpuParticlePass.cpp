@@ -1,5 +1,6 @@
 // The GPU particle pool: seeding on the CPU, simulation and drawing on the GPU.
 
+#include "rhi/private/renderer/CommandNumbers.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 
 #include <algorithm>
@@ -56,25 +57,8 @@ std::string Float(float v) {
 
 using Args = std::vector<std::string>;
 
-// std::stof / std::stoi that answer false instead of throwing.
-bool ToFloat(const std::string& s, float& out) {
-    try {
-        out = std::stof(s);
-        return true;
-    } catch (const std::invalid_argument&) {
-    } catch (const std::out_of_range&) {
-    }
-    return false;
-}
-bool ToInt(const std::string& s, int& out) {
-    try {
-        out = std::stoi(s);
-        return true;
-    } catch (const std::invalid_argument&) {
-    } catch (const std::out_of_range&) {
-    }
-    return false;
-}
+using detail::ToFloat;
+using detail::ToInt;
 
 const glm::vec3 kVFXOrigin{0.0f, 1.0f, -1.0f};
 

@@ -1,6 +1,7 @@
 // Reflection probes: resources, capture, roughness pre-filter, face read-back
 // and the r.reflection.probe.* commands.
 
+#include "rhi/private/renderer/CommandNumbers.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
 
 #include <algorithm>
@@ -74,25 +75,8 @@ VkImageView MakeView(vulkan::VulkanDevice* vk, VkImage image, VkImageViewType ty
 // The sky tables exist once a frame that computed them has been submitted.
 bool SkyReady(const Renderer& r) { return r.atmosphere && !r.atmosphere->skyViewNeedsInit && r.framesSubmitted > 0; }
 
-bool ToInt(const std::string& s, int& out) {
-    try {
-        out = std::stoi(s);
-        return true;
-    } catch (const std::invalid_argument&) {
-    } catch (const std::out_of_range&) {
-    }
-    return false;
-}
-
-bool ToFloat(const std::string& s, float& out) {
-    try {
-        out = std::stof(s);
-        return true;
-    } catch (const std::invalid_argument&) {
-    } catch (const std::out_of_range&) {
-    }
-    return false;
-}
+using detail::ToFloat;
+using detail::ToInt;
 
 }  // namespace
 
