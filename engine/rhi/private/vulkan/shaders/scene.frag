@@ -210,13 +210,17 @@ void main() {
     const bool fromProbes = scene.reflectionProbeMode.x > 0.5;
     vec3 env = fromProbes ? ProbeRadiance(fragWorldPos, R, roughness)
                           : textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb + scene.iblSpecular.rgb * scene.iblSpecular.w;
+    bool splitSum = fromProbes;
 #ifndef SCENE_LITE
     if (scene.rtReflections.x > 0.5) {
         env = texture(uRTReflections, gl_FragCoord.xy / vec2(textureSize(uRTReflections, 0))).rgb * scene.rtReflections.y +
               scene.iblSpecular.rgb * scene.iblSpecular.w;
+        splitSum = false;
     }
 #endif
-    vec3 specular = env * F * (1.0 - roughness * roughness);
+    // Probe mips are GGX-prefiltered, so they take the table's scale and bias;
+    // the sky view and traced reflections keep their own approximation.
+    vec3 specular = splitSum ? ProbeSpecular(env, F0, NoV, roughness) : env * F * (1.0 - roughness * roughness);
 
     vec3 color = diffuse + specular + albedo * scene.meshAmbient.rgb * scene.meshAmbient.w + Lo + fragEmissive.rgb;
     float viewMode = scene.clusterDepth.z;

@@ -64,10 +64,10 @@ void main() {
     vec3 diffuse = kD * EvaluateSH(N) * albedo;
 
     vec3 R = ReflectionDir(V, N);
-    vec3 env = scene.reflectionProbeMode.x > 0.5
-                   ? ProbeRadiance(fragWorldPos, R, roughness)
-                   : textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb + scene.iblSpecular.rgb * scene.iblSpecular.w;
-    vec3 specular = env * F * (1.0 - roughness * roughness);
+    vec3 specular = scene.reflectionProbeMode.x > 0.5
+                        ? ProbeSpecular(ProbeRadiance(fragWorldPos, R, roughness), F0, NoV, roughness)
+                        : (textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb + scene.iblSpecular.rgb * scene.iblSpecular.w) *
+                              F * (1.0 - roughness * roughness);
 
     outColor = vec4(diffuse + specular + Lo, texColor.a * fragColor.a);
     // The normal G-buffer gets a defined texel as well, so later passes never read garbage.

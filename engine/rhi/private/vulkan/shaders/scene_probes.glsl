@@ -3,6 +3,8 @@
 // every influence, the nearest probe relative to its radius. Mode: x on, y the
 // last mip, z the probe count.
 layout(set = 3, binding = 1) uniform samplerCubeArray uReflectionProbes;
+// Split-sum table: x = N.V, y = roughness; R scales F0, G is the bias.
+layout(set = 3, binding = 2) uniform sampler2D uBRDFLUT;
 
 vec3 ProbeRadiance(vec3 P, vec3 R, float roughness) {
     int count = clamp(int(scene.reflectionProbeMode.z + 0.5), 1, 4);
@@ -26,4 +28,10 @@ vec3 ProbeRadiance(vec3 P, vec3 R, float roughness) {
     }
     if (total > 0.0) return sum / total;
     return textureLod(uReflectionProbes, vec4(R, float(nearest)), lod).rgb;
+}
+
+// Split-sum specular of the prefiltered probe light.
+vec3 ProbeSpecular(vec3 prefiltered, vec3 F0, float NoV, float roughness) {
+    vec2 ab = texture(uBRDFLUT, vec2(clamp(NoV, 0.0, 1.0), clamp(roughness, 0.0, 1.0))).rg;
+    return prefiltered * (F0 * ab.x + ab.y);
 }
