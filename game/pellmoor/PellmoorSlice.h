@@ -19,6 +19,7 @@
 #include "physics/VehicleDescription.h"
 #include "game/GameModule.h"
 #include "game/pellmoor/PellmoorComponents.h"
+#include "game/pellmoor/PlayerMotion.h"
 #include "game/pellmoor/PropImport.h"
 #include "world/EntityID.h"
 
@@ -105,6 +106,13 @@ public:
     EntityID GetPlayer() const { return m_player; }
     int32_t GetPlayerCharacter() const { return m_playerCharacter; }
     EntityID GetGround() const { return m_ground; }
+    bool IsPlayerGrounded() const { return m_grounded; }
+    float GetStunTimer() const { return m_stunTimer; }
+    const OnFootTuning& GetOnFootTuning() const { return m_onFoot; }
+    const FollowCameraState& GetFollowCamera() const { return m_followCamera; }
+    // Where the weapons aim from and along: the camera pivot and its unit forward of the last camera step.
+    const glm::vec3& GetAimPivot() const { return m_aimPivot; }
+    const glm::vec3& GetAimForward() const { return m_aimForward; }
 
     // A random point on the ring between the radii around the centre, kept inside the city square.
     glm::vec3 FindSpawnPoint(const glm::vec3& center, float minRadius, float maxRadius);
@@ -234,6 +242,12 @@ private:
     EntityID m_lightning{};
 
     int32_t m_chaseCamera = -1;
+    OnFootTuning m_onFoot;
+    bool m_grounded = false;
+    float m_stunTimer = 0.0f;  // no control while positive
+    FollowCameraState m_followCamera;
+    glm::vec3 m_aimPivot{0.0f};
+    glm::vec3 m_aimForward{0.0f, 0.0f, 1.0f};
     float m_titleOrbitAngle = 0.0f;
 
     double m_totalTime = 0.0;

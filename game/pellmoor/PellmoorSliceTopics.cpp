@@ -21,7 +21,6 @@ void PellmoorSlice::SetupMenus() {}
 void PellmoorSlice::HandleEnterExit() {}
 void PellmoorSlice::UpdateTrafficLightLamps(float) {}
 void PellmoorSlice::UpdateCars(float) {}
-void PellmoorSlice::UpdatePlayerOnFoot(float) {}
 void PellmoorSlice::UpdatePlayerModel(float) {}
 void PellmoorSlice::UpdatePedestrians(float) {}
 void PellmoorSlice::UpdatePolicePresence(float) {}
@@ -41,7 +40,6 @@ void PellmoorSlice::UpdateRipples(float) {}
 void PellmoorSlice::UpdateWeatherSurfaces(float) {}
 void PellmoorSlice::UpdatePlayerHealth(float) {}
 void PellmoorSlice::UpdateMissionProgress(float) {}
-void PellmoorSlice::UpdateFollowCamera(float) {}
 
 // Shutdown.
 void PellmoorSlice::SaveProfile() {}

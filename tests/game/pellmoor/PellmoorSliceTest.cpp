@@ -18,6 +18,7 @@
 #include "platform/Input.h"
 #include "platform/InputMappingContext.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/physics/PhysicsTestSupport.h"
 #include "world/Components.h"
 #include "world/Transform.h"
 #include "world/World.h"
@@ -275,6 +276,95 @@ TEST_F(PellmoorFixture, SettingsSetTheExposureLineAndShutdownHandsEverythingBack
     game->Shutdown();
     EXPECT_EQ(cameras.cameras[0].priority, -1);
     game.reset();
+}
+
+// The player on a floor: one game step and one input frame per physics frame.
+class PellmoorWalkFixture : public PellmoorFixture {
+protected:
+    static constexpr float kStep = 1.0f / 60.0f;
+    void SetUp() override {
+        PellmoorFixture::SetUp();
+        ASSERT_TRUE(physics.Initialize(physics::PhysicsWorldSettings{}));
+        physics.AddBody(zorv::test::BoxBody(motion_type::Static, {50.0f, 1.0f, 50.0f}, 1.0f, 5),
+                        {0.0f, -1.0f, 0.0f}, zorv::test::kIdentity);
+        ASSERT_TRUE(Start());
+        game->SetPhase(GamePhase::Playing);
+    }
+    void TearDown() override {
+        if (game) Frames({}, 1);  // the input state is process-wide
+        PellmoorFixture::TearDown();
+    }
+    void Frames(std::initializer_list<platform::KeyCode> keys, int count) {
+        platform::Input& input = platform::Input::Instance();
+        for (int i = 0; i < count; ++i) {
+            input.BeginFrame();
+            for (int k = 1; k < platform::kKeyCodeCount; ++k) input.SetKeyDown(static_cast<platform::KeyCode>(k), false);
+            for (platform::KeyCode key : keys) input.SetKeyDown(key, true);
+            input.EndFrame();
+            game->Update(kStep);
+        }
+    }
+    glm::vec3 PlayerAt() { return world.GetComponent<Transform>(game->GetPlayer()).position; }
+};
+
+TEST_F(PellmoorWalkFixture, WalksAndSprintsAtTheirSpeedsUnderTheChaseCamera) {
+    using platform::KeyCode;
+    Frames({}, 30);
+    ASSERT_TRUE(game->IsPlayerGrounded());
+    const struct {
+        const char* name;
+        std::initializer_list<KeyCode> keys;
+        glm::vec3 perSecond;
+    } cases[] = {
+        {"walk", {KeyCode::W}, {0.0f, 0.0f, 6.0f}},
+        {"sprint", {KeyCode::W, KeyCode::LeftShift}, {0.0f, 0.0f, 10.8f}},
+        {"diagonal", {KeyCode::S, KeyCode::D}, {6.0f / std::sqrt(2.0f), 0.0f, -6.0f / std::sqrt(2.0f)}},
+    };
+    for (const auto& c : cases) {
+        Frames(c.keys, 6);  // up to speed
+        const glm::vec3 from = PlayerAt();
+        Frames(c.keys, 60);
+        const glm::vec3 moved = PlayerAt() - from;
+        EXPECT_NEAR(moved.x, c.perSecond.x, 0.15f) << c.name;
+        EXPECT_NEAR(moved.y, 0.0f, 0.02f) << c.name;
+        EXPECT_NEAR(moved.z, c.perSecond.z, 0.15f) << c.name;
+    }
+
+    const gameplay::CameraEntry* entry = cameras.GetCamera(static_cast<uint32_t>(game->GetChaseCamera()));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FLOAT_EQ(entry->fov, game->fieldOfView);
+    EXPECT_NEAR(glm::length(game->GetAimForward()), 1.0f, 1e-5f);
+    const glm::vec3 boom = game->GetAimPivot() - game->GetAimForward() * game->GetFollowCamera().distance;
+    EXPECT_NEAR(glm::length(entry->position - boom), 0.0f, 1e-4f);
+    // 1.6 m above the character, trailing at 6 m/s by the steady lag of a 9/s follow: v dt (1 - 9 dt) / (9 dt).
+    const float a = 9.0f * kStep;
+    EXPECT_NEAR(glm::length(game->GetAimPivot() - (PlayerAt() + glm::vec3(0.0f, 1.6f, 0.0f))),
+                6.0f * kStep * (1.0f - a) / a, 0.01f);
+    EXPECT_GT(entry->position.y, game->GetAimPivot().y);  // default pitch looks down on the player
+}
+
+TEST_F(PellmoorWalkFixture, HoldingJumpJumpsOnceAndOnlyFromTheGround) {
+    using platform::KeyCode;
+    Frames({}, 30);
+    const float standing = PlayerAt().y;
+    int takeoffs = 0;
+    bool wasGrounded = true;
+    float highest = standing;
+    for (int i = 0; i < 150; ++i) {
+        Frames({KeyCode::Space}, 1);
+        if (wasGrounded && !game->IsPlayerGrounded()) ++takeoffs;
+        wasGrounded = game->IsPlayerGrounded();
+        highest = std::max(highest, PlayerAt().y);
+    }
+    EXPECT_EQ(takeoffs, 1);
+    EXPECT_TRUE(game->IsPlayerGrounded());
+    EXPECT_NEAR(PlayerAt().y, standing, 0.03f);  // the capsule lands on its contact skin
+    // 6 m/s against 19.6 m/s^2 rises 36 / 39.2 m.
+    EXPECT_NEAR(highest - standing, 36.0f / 39.2f, 0.1f);
+    Frames({}, 1);
+    Frames({KeyCode::Space}, 1);
+    Frames({KeyCode::Space}, 5);
+    EXPECT_FALSE(game->IsPlayerGrounded());
 }
 
 }  // namespace
