@@ -18,6 +18,7 @@
 #include "effects/VFXAsset.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
 
 namespace zorv::rhi {
 
@@ -26,6 +27,8 @@ using core::LogLevel;
 namespace {
 
 constexpr VkDescriptorType kStorage = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+constexpr VkDescriptorType kSampler = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+constexpr VkImageLayout kDepthRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
 constexpr VkShaderStageFlags kPushStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
 constexpr float kStep = 1.0f / 60.0f;
 
@@ -121,7 +124,9 @@ bool GpuParticlePass::Create(Renderer& r) {
         }
     }
     setLayout = detail::CreateSetLayout(
-        vk, {{0, kStorage, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_COMPUTE_BIT}, {2, kStorage, VK_SHADER_STAGE_COMPUTE_BIT}});
+        vk, {{0, kStorage, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_COMPUTE_BIT},
+             {1, kSampler, VK_SHADER_STAGE_FRAGMENT_BIT},
+             {2, kStorage, VK_SHADER_STAGE_COMPUTE_BIT}});
     if (!setLayout) {
         core::Log<"Rendering">(LogLevel::Warning, "GPU particles: set layout failed");
         return false;
@@ -149,9 +154,10 @@ bool GpuParticlePass::Create(Renderer& r) {
                              {{0, kStorage, particleBuffer.get(), VK_WHOLE_SIZE},
                               {2, kStorage, emitterBuffers[f].get(), VK_WHOLE_SIZE}});
     }
+    if (!CreateDepthCopy(r)) return false;
     vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::GpuParticleVert, ShaderStage::Vertex);
     fragmentShader =
-        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::GpuParticleFrag, ShaderStage::Fragment);
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::GpuParticleSoftFrag, ShaderStage::Fragment);
     if (!vertexShader || !fragmentShader) {
         core::Log<"Rendering">(LogLevel::Warning, "GPU particles: draw shaders missing");
         return false;
@@ -194,9 +200,110 @@ void GpuParticlePass::Destroy(Renderer& r) {
     detail::DestroySetLayout(r.vk, setLayout);
     for (auto& buffer : emitterBuffers) buffer.reset();
     particleBuffer.reset();
+    detail::DestroyGpuImage(r.vk, depthCopy);
     settings.count = 0;
     emittersFromVFX = false;
     vfxEmitterCount = 0;
+}
+
+void GpuParticlePass::Resize(Renderer& r) {
+    if (!ready) return;
+    detail::DestroyGpuImage(r.vk, depthCopy);
+    // The sets would point at a destroyed view: without a new copy the pass stops.
+    if (!CreateDepthCopy(r)) ready = false;
+}
+
+bool GpuParticlePass::CreateDepthCopy(Renderer& r) {
+    if (!r.depthSampler) {
+        core::Log<"Rendering">(LogLevel::Warning, "GPU particles: scene depth copy failed: no depth sampler");
+        return false;
+    }
+    detail::ImageSpec spec;
+    spec.format = VK_FORMAT_D32_SFLOAT;
+    spec.width = std::max(r.renderWidth, 1u);
+    spec.height = std::max(r.renderHeight, 1u);
+    spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+    spec.debugName = "ParticleSceneDepth";
+    spec.setObjectName = r.setObjectName;
+    spec.tag = "RHI/ParticleSceneDepth";
+    spec.trackedBytes = static_cast<uint64_t>(spec.width) * spec.height * 4;
+    if (!detail::CreateGpuImage(r.vk, spec, depthCopy)) {
+        core::Log<"Rendering">(LogLevel::Warning, "GPU particles: scene depth copy failed: image create ({}x{})",
+                               spec.width, spec.height);
+        return false;
+    }
+    // Bound on every draw, so it must be readable before its first copy.
+    VkImage image = depthCopy.image;
+    const bool moved = detail::SubmitOneTime(r.vk, [image](VkCommandBuffer cmd) {
+        vulkan::RecordImageBarrier(cmd,
+            {image, VK_IMAGE_LAYOUT_UNDEFINED, kDepthRead, 0, VK_ACCESS_SHADER_READ_BIT,
+             {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}},
+            VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    });
+    if (!moved) {
+        core::Log<"Rendering">(LogLevel::Warning, "GPU particles: scene depth copy failed: layout transition");
+        detail::DestroyGpuImage(r.vk, depthCopy);
+        return false;
+    }
+    for (VkDescriptorSet set : sets) {
+        detail::WriteImages(r.vk, set, {{1, kSampler, depthCopy.view, r.depthSampler, kDepthRead}});
+    }
+    return true;
+}
+
+bool GpuParticlePass::RecordDepthCopy(Renderer& r, VkCommandBuffer cmd) {
+    if (!r.depthTarget.image || !depthCopy.image || depthCopy.width != r.depthTarget.width ||
+        depthCopy.height != r.depthTarget.height) {
+        return false;
+    }
+    vkCmdEndRendering(cmd);
+    const VkImageSubresourceRange range{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
+    VkImageMemoryBarrier toCopy[2]{};
+    toCopy[0] = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+    toCopy[0].srcAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    toCopy[0].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    toCopy[0].oldLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    toCopy[0].newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    toCopy[0].srcQueueFamilyIndex = toCopy[0].dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    toCopy[0].image = r.depthTarget.image;
+    toCopy[0].subresourceRange = range;
+    // The previous frame's particles may still read the copy.
+    toCopy[1] = toCopy[0];
+    toCopy[1].srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    toCopy[1].dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    toCopy[1].oldLayout = kDepthRead;
+    toCopy[1].newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    toCopy[1].image = depthCopy.image;
+    vkCmdPipelineBarrier(cmd,
+                         VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT |
+                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                         VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 2, toCopy);
+    VkImageCopy region{};
+    region.srcSubresource = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 0, 1};
+    region.dstSubresource = region.srcSubresource;
+    region.extent = {depthCopy.width, depthCopy.height, 1};
+    vkCmdCopyImage(cmd, r.depthTarget.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, depthCopy.image,
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    VkImageMemoryBarrier back[2] = {toCopy[0], toCopy[1]};
+    back[0].srcAccessMask = 0;  // the copy only read it
+    back[0].dstAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    back[0].oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    back[0].newLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    back[1].srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    back[1].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    back[1].oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    back[1].newLayout = kDepthRead;
+    // The colour written so far is loaded again by the reopened rendering.
+    VkMemoryBarrier keep{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    keep.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    keep.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                         VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT |
+                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                         0, 1, &keep, 0, nullptr, 2, back);
+    r.BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
+    return true;
 }
 
 GPUEmitterParams GpuParticlePass::BuildDefaultEmitter() const {
@@ -389,6 +496,8 @@ void GpuParticlePass::RecordDraw(Renderer& r, const glm::mat4& viewProj) {
     const uint32_t f = r.frameIndex;
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[f].commandBuffer.get());
     IRHICommandBuffer* cb = r.frames[f].commandBuffer.get();
+    // With no range nothing changes: the rendering stays open and the picture is the hard one.
+    const bool soft = settings.softRange > 0.0f && RecordDepthCopy(r, cmd);
     cb->BindPipeline(drawPipeline.get());
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(drawPipeline.get());
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[f], 0, nullptr);
@@ -405,6 +514,7 @@ void GpuParticlePass::RecordDraw(Renderer& r, const glm::mat4& viewProj) {
     // Vulkan's clip y points down the screen.
     push.cameraUp = glm::normalize(unproject(0.0f, -1.0f) - centre);
     push.stretch = settings.stretch;
+    push.softRange = soft ? settings.softRange : 0.0f;
     vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
     cb->Draw(6, settings.count, 0, 0);
     r.drawCalls += 1;
@@ -491,6 +601,13 @@ void GpuParticlePass::RegisterCommands(Renderer& r) {
                                 s.stretch = std::max(v, 0.0f);
                                 return "r.particles.stretch set";
                             });
+    console.RegisterCommand("r.particles.soft", "GPU particle soft-fade distance vs scene depth (0 = hard / off).",
+                            [&s](const Args& args) -> std::string {
+                                float v = 0.0f;
+                                if (args.empty() || !ToFloat(args[0], v)) return "usage: r.particles.soft <range>";
+                                s.softRange = std::max(v, 0.0f);
+                                return "r.particles.soft set";
+                            });
     console.RegisterCommand("r.particles.gpu.vfx", "Apply the default VFX system asset to the GPU particle path.",
                             [this, &r](const Args&) -> std::string {
                                 if (!ready) return "GPU particles not available";
@@ -513,7 +630,7 @@ void GpuParticlePass::UnregisterCommands() {
     if (!commandsRegistered) return;
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     for (const char* name : {"r.particles.gpu", "r.particles.curl", "r.particles.shape", "r.particles.attractor",
-                             "r.particles.cone", "r.particles.stretch", "r.particles.gpu.vfx", "r.particles.gpu.vfx.multi"}) {
+                             "r.particles.cone", "r.particles.stretch", "r.particles.soft", "r.particles.gpu.vfx", "r.particles.gpu.vfx.multi"}) {
         console.UnregisterCommand(name);
     }
     commandsRegistered = false;

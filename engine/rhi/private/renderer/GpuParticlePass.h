@@ -74,6 +74,7 @@ struct GpuParticleSettings {
     float speedMin = 3.3f;
     float speedMax = 6.4f;
     float stretch = 0.0f;
+    float softRange = 0.0f;  // fade over this distance in front of the scene depth; 0 = hard
     glm::vec3 origin{0.0f, 1.0f, -1.0f};
     float gravity = -6.0f;
     float drag = 0.1f;
@@ -91,6 +92,8 @@ public:
     // False (logged as a warning) leaves the renderer without GPU particles.
     bool Create(Renderer& r);
     void Destroy(Renderer& r);
+    // Rebuilds the scene-depth copy at the new render extent; the device is idle.
+    void Resize(Renderer& r);
     bool IsReady() const { return ready; }
 
     // The emitter record of the current settings over pool entries [0, count).
@@ -111,7 +114,8 @@ public:
 
     // The simulation step; records outside any rendering.
     void RecordSimulation(Renderer& r);
-    // The additive draw, inside the open scene rendering.
+    // The additive draw, inside the open scene rendering. With a soft range it
+    // ends that rendering to copy the scene depth it fades against, then reopens it.
     void RecordDraw(Renderer& r, const glm::mat4& viewProj);
 
     GpuParticleSettings settings;
@@ -120,6 +124,10 @@ private:
     // Fills particles[em.particleStart, + em.particleCount) from the emitter.
     static void SeedRange(const GPUEmitterParams& em, std::vector<GpuParticle>& particles);
     void Upload(Renderer& r, const std::vector<GpuParticle>& particles);
+    // The sampled copy of the scene depth, left shader-readable, written into both sets.
+    bool CreateDepthCopy(Renderer& r);
+    // False when there is no depth to copy; the scene rendering is open again either way.
+    bool RecordDepthCopy(Renderer& r, VkCommandBuffer cmd);
     void RegisterCommands(Renderer& r);
     void UnregisterCommands();
 
@@ -136,6 +144,8 @@ private:
     std::unique_ptr<IRHIShaderModule> vertexShader;
     std::unique_ptr<IRHIShaderModule> fragmentShader;
     std::unique_ptr<IRHIPipeline> drawPipeline;
+    // The depth being tested against cannot be sampled in the same rendering.
+    GpuImage depthCopy;
 };
 
 }  // namespace zorv::rhi

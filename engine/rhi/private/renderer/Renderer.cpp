@@ -502,6 +502,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         (void)upscale->CreateTargets(*this);
     }
     rvt->OnResize(*this);
+    gpuParticles->Resize(*this);
     composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
     captureReady = false;

@@ -140,6 +140,9 @@ constexpr uint32_t kFluidSurfaceVert[] =
 constexpr uint32_t kFluidSurfaceFrag[] =
 #include "zorv_shaders/fluid_surface.frag.inc"
     ;
+constexpr uint32_t kGpuParticleSoftFrag[] =
+#include "zorv_shaders/gpu_particles_soft.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -248,6 +251,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kFluidSurfaceVert, sizeof(kFluidSurfaceVert), "fluid_surface.vert"};
         case BuiltinShader::FluidSurfaceFrag:
             return {kFluidSurfaceFrag, sizeof(kFluidSurfaceFrag), "fluid_surface.frag"};
+        case BuiltinShader::GpuParticleSoftFrag:
+            return {kGpuParticleSoftFrag, sizeof(kGpuParticleSoftFrag), "gpu_particles_soft.frag"};
         case BuiltinShader::Count:
             break;
     }

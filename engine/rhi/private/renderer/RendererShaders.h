@@ -53,6 +53,7 @@ enum class BuiltinShader : uint32_t {
     FluidSurfaceCompact,
     FluidSurfaceVert,
     FluidSurfaceFrag,
+    GpuParticleSoftFrag,
     Count,
 };
 

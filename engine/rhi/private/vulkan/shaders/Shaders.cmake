@@ -56,7 +56,8 @@ function(zorv_add_renderer_shaders target)
     "fluid_surface_emit.comp|fluid_surface_emit.comp|"
     "fluid_surface_compact.comp|fluid_surface_compact.comp|"
     "fluid_surface.vert|fluid_surface.vert|"
-    "fluid_surface.frag|fluid_surface.frag|")
+    "fluid_surface.frag|fluid_surface.frag|"
+    "gpu_particles_soft.frag|gpu_particles_soft.frag|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

@@ -17,6 +17,7 @@ layout(push_constant) uniform PushConstants {
     vec3 cameraUp;
     float _pad1;
     float stretch;
+    float softRange;  // read by the fragment stage
 } pc;
 
 layout(location = 0) out vec2 fragTexCoord;
