@@ -88,6 +88,9 @@ struct RendererSettings {
     uint32_t visibleLayerMask = 0xFFFFFFFFu;
     // Per frame slot the instance buffer grows to at most this many instances (112 bytes each).
     uint32_t maxInstancesPerFrame = 1u << 20;
+    float rtaoRadius = 0.5f;          // metres
+    bool rtShadowsEnabled = true;
+    float rtShadowsMaxDist = 1000.0f;  // metres
 };
 
 }  // namespace zorv::rhi

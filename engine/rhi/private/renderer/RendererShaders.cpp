@@ -140,6 +140,18 @@ constexpr uint32_t kFluidSurfaceVert[] =
 constexpr uint32_t kFluidSurfaceFrag[] =
 #include "zorv_shaders/fluid_surface.frag.inc"
     ;
+constexpr uint32_t kRtAoRgen[] =
+#include "zorv_shaders/rt_ao.rgen.inc"
+    ;
+constexpr uint32_t kRtShadowRgen[] =
+#include "zorv_shaders/rt_shadow.rgen.inc"
+    ;
+constexpr uint32_t kRtVisibilityMiss[] =
+#include "zorv_shaders/rt_visibility.rmiss.inc"
+    ;
+constexpr uint32_t kRtVisibilityHit[] =
+#include "zorv_shaders/rt_visibility.rchit.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -248,6 +260,14 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kFluidSurfaceVert, sizeof(kFluidSurfaceVert), "fluid_surface.vert"};
         case BuiltinShader::FluidSurfaceFrag:
             return {kFluidSurfaceFrag, sizeof(kFluidSurfaceFrag), "fluid_surface.frag"};
+        case BuiltinShader::RtAoRgen:
+            return {kRtAoRgen, sizeof(kRtAoRgen), "rt_ao.rgen"};
+        case BuiltinShader::RtShadowRgen:
+            return {kRtShadowRgen, sizeof(kRtShadowRgen), "rt_shadow.rgen"};
+        case BuiltinShader::RtVisibilityMiss:
+            return {kRtVisibilityMiss, sizeof(kRtVisibilityMiss), "rt_visibility.rmiss"};
+        case BuiltinShader::RtVisibilityHit:
+            return {kRtVisibilityHit, sizeof(kRtVisibilityHit), "rt_visibility.rchit"};
         case BuiltinShader::Count:
             break;
     }

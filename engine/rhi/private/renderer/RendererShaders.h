@@ -53,6 +53,10 @@ enum class BuiltinShader : uint32_t {
     FluidSurfaceCompact,
     FluidSurfaceVert,
     FluidSurfaceFrag,
+    RtAoRgen,
+    RtShadowRgen,
+    RtVisibilityMiss,
+    RtVisibilityHit,
     Count,
 };
 
