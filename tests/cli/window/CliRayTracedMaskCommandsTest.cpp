@@ -24,8 +24,8 @@ TEST(CliRayTracedMasks, CommandsReplyAndKeepTheirBounds) {
     const RunResult result = RunProgram(
         program,
         {"--window=0,0,160,120", "--frames=20",
-         "--exec=r.rt.ao;r.rt.ao 0;r.rt.ao off;r.rt.ao.viz;r.rt.ao.viz 1;r.rt.ao.radius;r.rt.ao.radius 0;"
-         "r.rt.ao.radius 2.25m;r.rt.ao.radius abc;r.rt.shadows;r.rt.shadows 0;r.rt.shadows.maxdist;"
+         "--exec=r.rt.ao;r.rt.ao 1;r.rt.ao 0;r.rt.ao off;r.rt.ao.viz;r.rt.ao.viz 1;r.rt.ao.radius;r.rt.ao.radius 0;"
+         "r.rt.ao.radius 2.25m;r.rt.ao.radius abc;r.rt.shadows;r.rt.shadows 1;r.rt.shadows 0;r.rt.shadows.maxdist;"
          "r.rt.shadows.maxdist 0;r.rt.shadows.maxdist 50;r.rt.shadows.maxdist x;quit"},
         ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
@@ -45,7 +45,8 @@ TEST(CliRayTracedMasks, CommandsReplyAndKeepTheirBounds) {
     }
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[App] --exec: r.rt.ao -> r.rt.ao = 1",
+                                {"[App] --exec: r.rt.ao -> r.rt.ao = 0",
+                                 "[App] --exec: r.rt.ao 1 -> r.rt.ao = 1",
                                  "[App] --exec: r.rt.ao 0 -> r.rt.ao = 0",
                                  // Only the text "0" switches off.
                                  "[App] --exec: r.rt.ao off -> r.rt.ao = 1",
@@ -55,7 +56,8 @@ TEST(CliRayTracedMasks, CommandsReplyAndKeepTheirBounds) {
                                  "[App] --exec: r.rt.ao.radius 0 -> r.rt.ao.radius = 0.010000",
                                  "[App] --exec: r.rt.ao.radius 2.25m -> r.rt.ao.radius = 2.250000",
                                  "[App] --exec: r.rt.ao.radius abc -> usage: r.rt.ao.radius <float>",
-                                 "[App] --exec: r.rt.shadows -> r.rt.shadows = 1",
+                                 "[App] --exec: r.rt.shadows -> r.rt.shadows = 0",
+                                 "[App] --exec: r.rt.shadows 1 -> r.rt.shadows = 1",
                                  "[App] --exec: r.rt.shadows 0 -> r.rt.shadows = 0",
                                  "[App] --exec: r.rt.shadows.maxdist -> r.rt.shadows.maxdist = 1000.000000",
                                  "[App] --exec: r.rt.shadows.maxdist 0 -> r.rt.shadows.maxdist = 0.100000",

@@ -49,7 +49,11 @@ TEST_F(RTVisibilityPassTest, MasksTraceWhileOnAndOnlyWithInstances) {
     EXPECT_EQ(Log().Count("RT shadows ready ("), 1u);
     EXPECT_EQ(pass.ao.image.width, renderer->renderWidth);
     EXPECT_EQ(pass.ao.image.height, renderer->renderHeight);
-    EXPECT_TRUE(pass.ShadowsActive(*renderer));
+    // Off by default: the raster lighting stays until a command switches them on.
+    EXPECT_FALSE(pass.ShadowsActive(*renderer));
+    DrawFrame(world);
+    EXPECT_EQ(pass.ao.frameCounter, 0u);
+    EXPECT_EQ(pass.shadows.frameCounter, 0u);
 
     struct Step {
         const char* what;

@@ -65,9 +65,9 @@ constexpr BoolBinding kBools[] = {
     {"r.aerial", "Toggle aerial perspective (depth-aware atmospheric haze). Default 1.", &RendererSettings::aerialEnabled},
     {"r.sky", "Draw the sky dome (0/1). Default 1; 0 skips DrawSky (pass-cost splits on mobile).",
      &RendererSettings::skyEnabled},
-    {"r.rt.ao", "Toggle hardware ray-traced AO. Default 1 (off when RT caps absent).", &RendererSettings::rtaoEnabled},
+    {"r.rt.ao", "Toggle hardware ray-traced AO. Default 0 (no effect when RT caps absent).", &RendererSettings::rtaoEnabled},
     {"r.rt.ao.viz", "Show raw AO as grayscale in composite (debug). Default 0.", &RendererSettings::rtaoViz},
-    {"r.rt.shadows", "Toggle hardware RT sun shadows. Default 1 (off when RT caps absent).",
+    {"r.rt.shadows", "Toggle hardware RT sun shadows. Default 0 (no effect when RT caps absent).",
      &RendererSettings::rtShadowsEnabled},
 };
 
