@@ -76,6 +76,7 @@ class FluidPass;
 class DigitalHumanPointCloudPass;
 class DigitalHumanMeshStorage;
 class RayTracingScene;
+class RTVisibilityPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -563,6 +564,8 @@ public:
     std::unique_ptr<BrdfLutPass> brdfLut;  // the split-sum specular table, computed at start-up
     // Acceleration structures: a bottom level per static mesh slot, the top level of each frame.
     std::unique_ptr<RayTracingScene> rayTracing;
+    // Ray-traced ambient occlusion and sun-shadow masks over that structure.
+    std::unique_ptr<RTVisibilityPass> rtVisibility;
 };
 
 }  // namespace zorv::rhi

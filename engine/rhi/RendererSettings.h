@@ -77,7 +77,8 @@ struct RendererSettings {
     float aerialDensity = 1.0f;
     bool vsmDebugEnabled = false;
     uint32_t radiantSDFVizMesh = 0;
-    bool rtaoEnabled = true;
+    // Off until the raster baselines move to the traced masks; r.rt.ao / r.rt.shadows switch them on.
+    bool rtaoEnabled = false;
     bool rtaoViz = false;
     bool cullEnabled = false;
     bool cullStatsEnabled = false;
@@ -88,6 +89,9 @@ struct RendererSettings {
     uint32_t visibleLayerMask = 0xFFFFFFFFu;
     // Per frame slot the instance buffer grows to at most this many instances (112 bytes each).
     uint32_t maxInstancesPerFrame = 1u << 20;
+    float rtaoRadius = 0.5f;          // metres
+    bool rtShadowsEnabled = false;
+    float rtShadowsMaxDist = 1000.0f;  // metres
 };
 
 }  // namespace zorv::rhi

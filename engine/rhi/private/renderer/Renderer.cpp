@@ -33,6 +33,7 @@
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/BrdfLutPass.h"
+#include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -140,7 +141,7 @@ Renderer::Renderer()
       effects(std::make_unique<EffectsPass>()),
       probes(std::make_unique<ReflectionProbePass>()),
       upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()),
-      rayTracing(std::make_unique<RayTracingScene>()) {}
+      rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -399,7 +400,10 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
     // Without acceleration structures nothing is traced and the lighting stays rasterised.
     (void)rayTracing->Create(*this);
-    LogLeftOut("Ray tracing (RT AO, reflections, refraction, shadows, GI, DDGI, path tracer)",
+    // Without ray-tracing pipelines each mask logs why and the raster lighting stays.
+    (void)rtVisibility->SetupAO(*this);
+    (void)rtVisibility->SetupShadows(*this);
+    LogLeftOut("Ray tracing (RT reflections, refraction, GI, DDGI, path tracer)",
                "rasterised lighting only");
     composite->PublishAtmosphere(*this);
 
@@ -500,6 +504,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         (void)taa->CreateTargets(*this);
         (void)motion->CreateTarget(*this);
         (void)upscale->CreateTargets(*this);
+        rtVisibility->Resize(*this);
     }
     rvt->OnResize(*this);
     gpuParticles->Resize(*this);
@@ -565,6 +570,7 @@ void Renderer::ReleaseAll() {
     shadows->Destroy(*this);
     meshUploads->Destroy();
     probes->Destroy(*this);
+    rtVisibility->Destroy(*this);
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();

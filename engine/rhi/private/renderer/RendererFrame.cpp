@@ -15,6 +15,7 @@
 #include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/GpuZoneStats.h"
 #include "rhi/private/renderer/UpscalePass.h"
+#include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -387,6 +388,8 @@ void Renderer::EndFrame() {
              VK_ACCESS_SHADER_READ_BIT, {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}},
             VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     }
+    // Traced from this frame's depth and normals; the next frame's shading reads the masks.
+    rtVisibility->Record(*this);
 
     // The motion vectors feed TAA and the upscaler.
     const bool upscaling = upscale->IsActive(*this) && motion->IsAvailable();

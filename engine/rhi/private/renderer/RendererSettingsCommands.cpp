@@ -65,6 +65,10 @@ constexpr BoolBinding kBools[] = {
     {"r.aerial", "Toggle aerial perspective (depth-aware atmospheric haze). Default 1.", &RendererSettings::aerialEnabled},
     {"r.sky", "Draw the sky dome (0/1). Default 1; 0 skips DrawSky (pass-cost splits on mobile).",
      &RendererSettings::skyEnabled},
+    {"r.rt.ao", "Toggle hardware ray-traced AO. Default 0 (no effect when RT caps absent).", &RendererSettings::rtaoEnabled},
+    {"r.rt.ao.viz", "Show raw AO as grayscale in composite (debug). Default 0.", &RendererSettings::rtaoViz},
+    {"r.rt.shadows", "Toggle hardware RT sun shadows. Default 0 (no effect when RT caps absent).",
+     &RendererSettings::rtShadowsEnabled},
 };
 
 constexpr IntBinding kInts[] = {
@@ -119,6 +123,9 @@ const FloatBinding kFloats[] = {
      &RendererSettings::vignette, 0.0f, "<float>"},
     {"r.dither", "Output-space (post-gamma) dither strength (0 = off, ~1/255 = just enough). Breaks 8-bit banding.",
      &RendererSettings::dither, 0.0f, "<float>"},
+    {"r.rt.ao.radius", "RT AO ray tMax in metres (default 0.5).", &RendererSettings::rtaoRadius, 0.01f, "<float>"},
+    {"r.rt.shadows.maxdist", "RT shadow ray tMax in metres (default 1000).", &RendererSettings::rtShadowsMaxDist, 0.1f,
+     "<float>"},
 };
 
 // The commands with handlers of their own, for unregistering.

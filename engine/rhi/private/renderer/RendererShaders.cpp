@@ -143,6 +143,18 @@ constexpr uint32_t kFluidSurfaceFrag[] =
 constexpr uint32_t kGpuParticleSoftFrag[] =
 #include "zorv_shaders/gpu_particles_soft.frag.inc"
     ;
+constexpr uint32_t kRtAoRgen[] =
+#include "zorv_shaders/rt_ao.rgen.inc"
+    ;
+constexpr uint32_t kRtShadowRgen[] =
+#include "zorv_shaders/rt_shadow.rgen.inc"
+    ;
+constexpr uint32_t kRtVisibilityMiss[] =
+#include "zorv_shaders/rt_visibility.rmiss.inc"
+    ;
+constexpr uint32_t kRtVisibilityHit[] =
+#include "zorv_shaders/rt_visibility.rchit.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -253,6 +265,14 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kFluidSurfaceFrag, sizeof(kFluidSurfaceFrag), "fluid_surface.frag"};
         case BuiltinShader::GpuParticleSoftFrag:
             return {kGpuParticleSoftFrag, sizeof(kGpuParticleSoftFrag), "gpu_particles_soft.frag"};
+        case BuiltinShader::RtAoRgen:
+            return {kRtAoRgen, sizeof(kRtAoRgen), "rt_ao.rgen"};
+        case BuiltinShader::RtShadowRgen:
+            return {kRtShadowRgen, sizeof(kRtShadowRgen), "rt_shadow.rgen"};
+        case BuiltinShader::RtVisibilityMiss:
+            return {kRtVisibilityMiss, sizeof(kRtVisibilityMiss), "rt_visibility.rmiss"};
+        case BuiltinShader::RtVisibilityHit:
+            return {kRtVisibilityHit, sizeof(kRtVisibilityHit), "rt_visibility.rchit"};
         case BuiltinShader::Count:
             break;
     }

@@ -54,6 +54,10 @@ enum class BuiltinShader : uint32_t {
     FluidSurfaceVert,
     FluidSurfaceFrag,
     GpuParticleSoftFrag,
+    RtAoRgen,
+    RtShadowRgen,
+    RtVisibilityMiss,
+    RtVisibilityHit,
     Count,
 };
 

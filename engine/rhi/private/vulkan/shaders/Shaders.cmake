@@ -57,7 +57,11 @@ function(zorv_add_renderer_shaders target)
     "fluid_surface_compact.comp|fluid_surface_compact.comp|"
     "fluid_surface.vert|fluid_surface.vert|"
     "fluid_surface.frag|fluid_surface.frag|"
-    "gpu_particles_soft.frag|gpu_particles_soft.frag|")
+    "gpu_particles_soft.frag|gpu_particles_soft.frag|"
+    "rt_ao.rgen|rt_ao.rgen|"
+    "rt_shadow.rgen|rt_shadow.rgen|"
+    "rt_visibility.rmiss|rt_visibility.rmiss|"
+    "rt_visibility.rchit|rt_visibility.rchit|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
@@ -67,6 +71,11 @@ function(zorv_add_renderer_shaders target)
     list(GET parts 2 defines)
     set(out ${out_dir}/${name}.inc)
     set(args)
+    # Ray-tracing stages need SPIR-V 1.4.
+    set(env vulkan1.0)
+    if(source MATCHES "\\.(rgen|rmiss|rchit)$")
+      set(env vulkan1.2)
+    endif()
     if(defines)
       string(REPLACE " " ";" define_list "${defines}")
       foreach(d IN LISTS define_list)
@@ -76,7 +85,7 @@ function(zorv_add_renderer_shaders target)
     string(APPEND table "{\"${name}\", \"${source}\", \"${defines}\"},\n")
     add_custom_command(
       OUTPUT ${out}
-      COMMAND ${ZORV_GLSLC} --target-env=vulkan1.0 -mfmt=c ${args} -MD -MF ${out}.d -MT ${out}
+      COMMAND ${ZORV_GLSLC} --target-env=${env} -mfmt=c ${args} -MD -MF ${out}.d -MT ${out}
               -o ${out} ${src_dir}/${source}
       DEPENDS ${src_dir}/${source}
       DEPFILE ${out}.d
