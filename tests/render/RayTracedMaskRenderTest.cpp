@@ -16,6 +16,7 @@
 #include <stb_image.h>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/render/ValidationWorkspace.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ using namespace zorv::test;
 
 struct MaskWorkspace : Workspace {
     MaskWorkspace() {
-        for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES", "ZORV_TEST_VK_DEVICE"}) {
-            if (const char* value = std::getenv(name)) extraEnv[name] = value;
-        }
-        const fs::path settings = root / "vk_layer_settings.txt";
-        std::ofstream(settings) << "khronos_validation.report_flags = error,warn,perf\n"
-                                   "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n";
-        extraEnv["VK_INSTANCE_LAYERS"] = "VK_LAYER_KHRONOS_validation";
-        extraEnv["VK_LAYER_SETTINGS_PATH"] = settings.string();
-        extraEnv["VK_LOADER_DEBUG"] = "layer";
+        PassDisplayAndValidation(*this);
         program = Install(ZORV_ENGINE_EXE);
     }
     fs::path program;

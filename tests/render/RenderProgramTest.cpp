@@ -14,6 +14,7 @@
 #include <stb_image.h>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/render/ValidationWorkspace.h"
 #include "tests/rhi/assets/GltfTestModel.h"
 
 namespace {
@@ -26,17 +27,7 @@ constexpr const char* kSuiteDir = ZORV_RENDER_SUITE_DIR;
 // reporting errors, warnings and performance warnings on standard output.
 struct RenderWorkspace : Workspace {
     RenderWorkspace() {
-        // The test command's choice of Vulkan device reaches the program.
-        for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES", "ZORV_TEST_VK_DEVICE"}) {
-            if (const char* value = std::getenv(name)) extraEnv[name] = value;
-        }
-        const fs::path settings = root / "vk_layer_settings.txt";
-        std::ofstream(settings) << "khronos_validation.report_flags = error,warn,perf\n"
-                                   "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n";
-        extraEnv["VK_INSTANCE_LAYERS"] = "VK_LAYER_KHRONOS_validation";
-        extraEnv["VK_LAYER_SETTINGS_PATH"] = settings.string();
-        // The loader then says on standard error that it inserted the layer.
-        extraEnv["VK_LOADER_DEBUG"] = "layer";
+        PassDisplayAndValidation(*this);
         program = Install(ZORV_ENGINE_EXE);
     }
     RunResult Run(const std::vector<std::string>& args) { return RunProgram(program, args, *this, root, std::chrono::seconds(240)); }
