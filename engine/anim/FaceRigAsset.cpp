@@ -9,9 +9,8 @@ namespace zorv::anim {
 using nlohmann::json;
 
 uint32_t FaceRigAsset::FindMorph(std::string_view morphName) const {
-    for (size_t i = 0; i < morphs.size(); ++i)
-        if (morphs[i].name == morphName) return static_cast<uint32_t>(i);
-    return 0xFFFFFFFFu;
+    const int32_t index = FindMorphTarget(morphs, std::string(morphName));
+    return index < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(index);
 }
 
 uint32_t ActiveMorphSet::Set(uint32_t morph, float w) {
@@ -29,16 +28,15 @@ uint32_t ActiveMorphSet::Set(uint32_t morph, float w) {
 
 void ApplyFaceMorphs(const glm::vec3* neutral, uint32_t vertexCount, const FaceRigAsset& asset,
                      const ActiveMorphSet& set, glm::vec3* out) {
-    if (!neutral || !out) return;
-    for (uint32_t j = 0; j < vertexCount; ++j) out[j] = neutral[j];
+    CurveValues weights;
+    weights.Clear();
     const uint32_t slots = set.count < kMaxActiveMorphs ? set.count : kMaxActiveMorphs;
     for (uint32_t i = 0; i < slots; ++i) {
-        const float w = set.weight[i];
-        if (w == 0.0f || set.morphIndex[i] >= asset.morphs.size()) continue;
-        const std::vector<glm::vec3>& deltas = asset.morphs[set.morphIndex[i]].deltas;
-        const size_t n = std::min<size_t>(vertexCount, deltas.size());
-        for (size_t j = 0; j < n; ++j) out[j] += w * deltas[j];
+        weights.ids[weights.count] = set.morphIndex[i];
+        weights.values[weights.count] = set.weight[i];
+        ++weights.count;
     }
+    ApplyMorphTargets(neutral, vertexCount, asset.morphs, weights, out);
 }
 
 bool ReadVec3(const json& value, glm::vec3& out, std::string& error) {

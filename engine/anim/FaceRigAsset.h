@@ -10,12 +10,12 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "anim/MorphTargets.h"
+
 namespace zorv::anim {
 
-struct FaceMorph {
-    std::string name;
-    std::vector<glm::vec3> deltas;
-};
+// A face morph is an animation morph target: the same name and per-point offsets.
+using FaceMorph = MorphTarget;
 
 struct FaceRigAsset {
     std::string name;
@@ -29,6 +29,7 @@ struct FaceRigAsset {
 };
 
 inline constexpr uint32_t kMaxActiveMorphs = 16;
+static_assert(kMaxActiveMorphs == CurveValues::kMax, "a face evaluation fills one curve-value set");
 
 // The morphs one evaluation chose, at most 16.
 struct ActiveMorphSet {
@@ -41,7 +42,8 @@ struct ActiveMorphSet {
     uint32_t Set(uint32_t morph, float w);
 };
 
-// out = the first vertexCount neutral points plus weight x delta of each set slot.
+// out = the first vertexCount neutral points plus weight x delta of each set slot,
+// applied as the animation system applies a clip's morph-target weights.
 void ApplyFaceMorphs(const glm::vec3* neutral, uint32_t vertexCount, const FaceRigAsset& asset,
                      const ActiveMorphSet& set, glm::vec3* out);
 
