@@ -8,6 +8,7 @@
 #include "audio/AudioEngine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "game/pellmoor/MenuPointerMapping.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
@@ -249,25 +250,10 @@ void PellmoorSlice::RouteMenuInput() {
     if (!top || (top != m_titleMenu && top != m_pauseMenu && top != m_settingsMenu && top != m_gunShopMenu &&
                  top != m_infoPage))
         return;
-    // The menus are laid out on a 16:9 canvas of 1920 x 1080, letterboxed into the window.
-    float scaleX = 1.0f, scaleY = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
     const int32_t w = m_context.window ? m_context.window->GetPixelWidth() : 0;
     const int32_t h = m_context.window ? m_context.window->GetPixelHeight() : 0;
-    if (w > 0 && h > 0) {
-        constexpr float kAspect = 16.0f / 9.0f;
-        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-        float usedW = fw, usedH = fh;
-        if (fw / fh > kAspect) {
-            usedW = fh * kAspect;
-            offsetX = (fw - usedW) / 2.0f;
-        } else if (fw / fh < kAspect) {
-            usedH = fw / kAspect;
-            offsetY = (fh - usedH) / 2.0f;
-        }
-        scaleX = 1920.0f / usedW;
-        scaleY = 1080.0f / usedH;
-    }
-    top->HandleMenuInput(input, scaleX, scaleY, offsetX, offsetY, backPressed);
+    const MenuPointerMapping mapping = MenuPointerMappingFor(w, h);
+    top->HandleMenuInput(input, mapping.scaleX, mapping.scaleY, mapping.offsetX, mapping.offsetY, backPressed);
 }
 
 void PellmoorSlice::DrawHud() {

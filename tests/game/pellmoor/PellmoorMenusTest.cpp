@@ -74,6 +74,17 @@ protected:
             Frame({});
         }
     }
+    // A press and release of the left button at a window point (the canvas itself without a window).
+    void Click(float x, float y) {
+        platform::Input& input = platform::Input::Instance();
+        for (bool down : {true, false}) {
+            input.BeginFrame();
+            input.SetMouseButton(platform::MouseButton::Left, down, x, y, true);
+            input.EndFrame();
+            game->DrawHud();
+        }
+        Frame({});
+    }
     screens::MenuScreen* Top() { return dynamic_cast<screens::MenuScreen*>(manager.GetTopScreen()); }
     std::vector<std::string> Rows(uint8_t id) {
         std::vector<std::string> rows;
@@ -238,6 +249,12 @@ TEST_F(PellmoorMenus, InfoPagesCarryTheirLinesOverTheTitleAndBackReturns) {
     Press(KeyCode::Enter);  // "Back"
     EXPECT_EQ(Top()->id, PellmoorSlice::kTitleMenuId);
     EXPECT_EQ(game->GetPhase(), GamePhase::Title);
+
+    // A click on a row chooses it: "Credits" is the title's fourth row.
+    const screens::MenuScreen::RowLayout rows = Top()->Layout();
+    Click(960.0f, rows.RowTop(3) + rows.height / 2.0f);
+    ASSERT_EQ(Top()->id, PellmoorSlice::kInfoPageId);
+    EXPECT_EQ(Top()->title, "CREDITS");
 }
 
 TEST_F(PellmoorMenus, SettingsRowsStepWithinTheirRangesAndPersistIntoTheNextSession) {
