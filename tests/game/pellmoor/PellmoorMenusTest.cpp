@@ -198,6 +198,20 @@ TEST_F(PellmoorMenus, KeysDriveStartPauseResumeAndQuitToTitleAndTheHintShowsOnce
     EXPECT_EQ(game->GetPhase(), GamePhase::Playing);
     EXPECT_EQ(manager.GetTopScreen()->id, screens::kHudScreenId);
 
+    // The gamepad: Start pauses, B resumes.
+    for (platform::GamepadButton button : {platform::GamepadButton::Start, platform::GamepadButton::B}) {
+        platform::Input& input = platform::Input::Instance();
+        for (bool down : {true, false}) {
+            input.BeginFrame();
+            input.SetGamepadButton(button, down);
+            input.EndFrame();
+            game->DrawHud();
+        }
+        Frame({});
+        EXPECT_EQ(game->GetPhase(), button == platform::GamepadButton::Start ? GamePhase::InMenu : GamePhase::Playing);
+    }
+    EXPECT_EQ(manager.GetTopScreen()->id, screens::kHudScreenId);
+
     // Settings over the pause menu: Escape closes them back to it, the phase stays.
     Press(KeyCode::Escape);
     Choose("Settings");
