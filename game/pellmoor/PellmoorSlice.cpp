@@ -241,6 +241,7 @@ void PellmoorSlice::Update(double fixedDt) {
 void PellmoorSlice::Shutdown() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     for (const char* command : kCommands) console.UnregisterCommand(command);
+    ReleaseMenus();
     SaveProfile();
     StopAllLoops();
     // The input system outlives the game: a later session must not find this context twice.

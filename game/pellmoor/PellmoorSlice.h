@@ -23,6 +23,10 @@
 #include "game/pellmoor/PropImport.h"
 #include "world/EntityID.h"
 
+namespace zorv::screens {
+class MenuScreen;
+}
+
 namespace zorv::game {
 
 struct RoadNode {
@@ -253,6 +257,85 @@ private:
     double m_totalTime = 0.0;
     EntityID m_sun{};
     float m_timeOfDay = 0.38f;
+
+    // Menus, game flow, economy and the saved profile.
+public:
+    static constexpr uint8_t kTitleMenuId = 1;
+    static constexpr uint8_t kPauseMenuId = 3;
+    static constexpr uint8_t kSettingsMenuId = 4;
+    static constexpr uint8_t kHudScreenId = 5;
+    static constexpr uint8_t kGunShopMenuId = 13;
+    static constexpr uint8_t kInfoPageId = 14;
+    static const std::vector<std::string>& HowToPlayLines();
+    static const std::vector<std::string>& CreditsLines();
+
+    void DrawHud() override;
+    // Hands the frame's input to the open menu; Escape or Start while playing pauses.
+    void RouteMenuInput();
+    void StartGame();
+    void NewGame();
+    void PauseGame();
+    void ResumeGame();
+    void QuitToTitle();
+    void OpenSettings();
+    void CloseSettings();
+    void ShowHowToPlay();
+    void ShowCredits();
+    void ShowInfoPage(const std::string& pageTitle, const std::vector<std::string>& lines);
+    void CloseInfoPage();
+    // Puts everything play changes back to the start; progression and settings stay.
+    void ResetWorld();
+    void OpenGunShop();
+    void CloseGunShop();
+    // Queued on the engine's HUD screen; nothing shows without one.
+    void ShowMessage(const std::string& text, float seconds);
+
+    // Cash saturates at the 32-bit range and earnings at the 64-bit range instead of wrapping.
+    void AddCash(int32_t amount);
+    bool SpendCash(int32_t amount);
+    int32_t RankIndexFor() const;
+    std::string RankName() const;
+    void CheckRank();
+    void BuyWeapon(int32_t slot, int32_t price, const char* message);
+    void BuyArmour();
+    void RefillAmmo();
+
+    std::string ProfilePath() const;
+
+    int32_t cash = 0;
+    int64_t earnings = 0;
+    int32_t rankIndex = -1;  // last announced, -1 until the first check
+    bool rankComplete = false;
+    bool ownsPistol = true;
+    bool ownsShotgun = false;
+    bool ownsSmg = false;
+    int32_t missionsCompleted = 0;
+    int32_t bestStreak = 0;
+    bool introShown = false;
+    bool profileFound = false;
+    float armour = 0.0f;
+    int32_t ammo[3] = {180, 40, 240};
+
+private:
+    void BuildTitleMenu();
+    void BuildPauseMenu();
+    void BuildSettingsMenu();
+    void BuildGunShopMenu();
+    void BuildInfoPage();
+    // The screen manager outlives the game: its menus must not call back into it.
+    void ReleaseMenus();
+    void RegisterMenuCommands();
+    std::string StartCommand();
+    std::string AddCashCommand(const std::vector<std::string>& args);
+    std::string ProfileCommand() const;
+    std::string ProgressSubtitle() const;
+
+    bool m_backHeld = false;
+    screens::MenuScreen* m_titleMenu = nullptr;
+    screens::MenuScreen* m_pauseMenu = nullptr;
+    screens::MenuScreen* m_settingsMenu = nullptr;
+    screens::MenuScreen* m_gunShopMenu = nullptr;
+    screens::MenuScreen* m_infoPage = nullptr;
 };
 
 }  // namespace zorv::game

@@ -6,7 +6,6 @@
 namespace zorv::game {
 
 // Start-up.
-void PellmoorSlice::LoadProfile() {}
 void PellmoorSlice::CreatePedMesh() {}
 void PellmoorSlice::SetupCrowd() {}
 void PellmoorSlice::PlaceMissionGiver() {}
@@ -15,7 +14,6 @@ void PellmoorSlice::CreateSnowPool() {}
 void PellmoorSlice::CreateRainPool() {}
 void PellmoorSlice::CreateRipplePool() {}
 void PellmoorSlice::CreateTireTrackPool() {}
-void PellmoorSlice::SetupMenus() {}
 
 // Per step.
 void PellmoorSlice::HandleEnterExit() {}
@@ -42,7 +40,6 @@ void PellmoorSlice::UpdatePlayerHealth(float) {}
 void PellmoorSlice::UpdateMissionProgress(float) {}
 
 // Shutdown.
-void PellmoorSlice::SaveProfile() {}
 void PellmoorSlice::StopAllLoops() {}
 
 }  // namespace zorv::game

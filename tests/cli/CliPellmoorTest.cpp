@@ -1,9 +1,11 @@
 // The city game through the programs: the engine and the runtime both know
 // "PellmoorSlice", a headless run of its project logs the set-up in order,
-// and "--peds" sets the crowd within its bounds.
+// "--peds" sets the crowd within its bounds, and the player profile is
+// written at the end of a run and read by the next.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,59 @@ TEST(CliPellmoor, AHeadlessRunSetsTheCityUpInOrderWithTheCrowdBounds) {
         // Headless: no camera manager is missing, so the chase camera exists and nothing warns about it.
         for (const std::string& line : log) EXPECT_EQ(line.find("no CameraManager"), std::string::npos) << line;
     }
+}
+
+TEST(CliPellmoor, ARunWritesTheProfileAndTheNextRunLoadsIt) {
+    Workspace ws;
+    const fs::path project = CopyPellmoorProject(ws);
+    const fs::path profile = ws.root / "bin" / "Saved" / "PellmoorSlice" / "profile.sav";
+    const std::vector<std::string> args = {"--headless", "--project=" + project.string(), "--frames=3", "--peds=0"};
+    const fs::path runtime = ws.Install(ZORV_RUNTIME_EXE);
+    const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
+
+    RunResult r = RunProgram(runtime, args, ws, ws.root);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadWholeFile(profile),
+              "version 1\ncash 0\nearnings 0\nmissions 0\nbeststreak 0\nrankcomplete 0\nintro 0\nweapons 1\n"
+              "volume 1\nsens 1\ninverty 0\nfov 60\nexposure -2\n");
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "profile loaded"));
+
+    // A hand-edited file: out-of-range settings are clamped, earnings past 32 bits kept, and the next save holds both.
+    {
+        std::ofstream edit(profile, std::ios::trunc);
+        edit << "cash 500\nearnings 6000000000\nweapons 4\nfov 120\nmood sunny\n";
+    }
+    fs::remove(ws.EngineLog());  // the log keeps earlier runs
+    r = RunProgram(engine, args, ws, ws.root);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] === PellmoorSlice (Phase 1: on-foot + 3rd-person cam) ===",
+                                 "[App] PellmoorSlice: profile loaded (cash $500, 6000000000 earned, 0 missions, rank "
+                                 "Kingpin)",
+                                 "[App]   Road network: 9 nodes, 24 lanes"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(ReadWholeFile(profile),
+              "version 1\ncash 500\nearnings 6000000000\nmissions 0\nbeststreak 0\nrankcomplete 0\nintro 0\n"
+              "weapons 5\nvolume 1\nsens 1\ninverty 0\nfov 100\nexposure -2\n");
+
+    // A damaged value: the read stops there with a warning naming the file and the cause; the run goes on.
+    {
+        std::ofstream edit(profile, std::ios::trunc);
+        edit << "cash 70\nmissions lots\nfov 90\n";
+    }
+    r = RunProgram(runtime, args, ws, ws.root);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()),
+                            "/Saved/PellmoorSlice/profile.sav read up to 'missions': 'lots' is not a number in range; "
+                            "later entries skipped"));
+    const std::string saved = ReadWholeFile(profile);
+    EXPECT_NE(saved.find("cash 70\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("fov 60\n"), std::string::npos) << saved;
 }
 
 }  // namespace

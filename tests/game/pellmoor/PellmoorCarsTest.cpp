@@ -12,6 +12,7 @@
 #include "game/pellmoor/PellmoorSlice.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
 #include "world/Components.h"
 #include "world/Transform.h"
 #include "world/World.h"
@@ -24,12 +25,14 @@ protected:
     void SetUp() override {
         context.world = &world;
         context.physicsWorld = &physics;
+        context.savedDir = saved.Path().string();
         ASSERT_TRUE(game.Initialize(context));
     }
     void TearDown() override { game.Shutdown(); }
     std::string NameOf(EntityID e) { return world.GetComponent<NameComponent>(e).name; }
 
     zorv::test::CapturedLog log;
+    zorv::test::TempFolder saved{"pellmoor_saved"};
     core::World world;
     physics::PhysicsWorld physics;
     GameContext context;

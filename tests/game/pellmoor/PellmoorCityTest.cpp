@@ -13,6 +13,7 @@
 #include "game/pellmoor/PellmoorSlice.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
 #include "world/Components.h"
 #include "world/Transform.h"
 #include "world/World.h"
@@ -21,6 +22,7 @@ namespace zorv::game::test {
 namespace {
 
 struct City {
+    zorv::test::TempFolder saved{"pellmoor_saved"};
     core::World world;
     physics::PhysicsWorld physics;
     PellmoorSlice game;
@@ -28,6 +30,7 @@ struct City {
         GameContext context;
         context.world = &world;
         context.physicsWorld = &physics;
+        context.savedDir = saved.Path().string();
         ok = game.Initialize(context);
     }
     ~City() { game.Shutdown(); }
@@ -170,12 +173,14 @@ TEST(PellmoorCity, TheSameSeedBuildsTheSameCrowdInsideTheCity) {
 }
 
 TEST(PellmoorCity, ShutdownHandsThePlayersPhysicsCharacterBack) {
+    zorv::test::TempFolder saved{"pellmoor_saved"};
     core::World world;
     physics::PhysicsWorld physics;
     ASSERT_TRUE(physics.Initialize(physics::PhysicsWorldSettings{}));
     GameContext context;
     context.world = &world;
     context.physicsWorld = &physics;
+    context.savedDir = saved.Path().string();
     int32_t first = -1;
     for (int session = 0; session < 3; ++session) {
         PellmoorSlice game;

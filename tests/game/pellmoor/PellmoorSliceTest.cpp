@@ -18,6 +18,7 @@
 #include "platform/Input.h"
 #include "platform/InputMappingContext.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "world/Components.h"
 #include "world/Transform.h"
@@ -45,6 +46,7 @@ protected:
         context.physicsWorld = &physics;
         context.cameras = &cameras;
         context.weather = &weather;
+        context.savedDir = saved.Path().string();  // the profile goes here, not beside the test program
     }
     void TearDown() override {
         if (game) game->Shutdown();
@@ -62,6 +64,7 @@ protected:
     }
 
     zorv::test::CapturedLog log;
+    zorv::test::TempFolder saved{"pellmoor_saved"};
     core::World world;
     physics::PhysicsWorld physics;
     gameplay::CameraManager cameras;

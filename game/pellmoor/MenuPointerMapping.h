@@ -1,0 +1,20 @@
+#pragma once
+// How window pixels reach the menus' 1920 x 1080 canvas: the canvas keeps
+// 16:9 inside the window, with bars on the long side.
+
+#include <cstdint>
+
+namespace zorv::game {
+
+// canvas = (pixel - offset) x scale on each axis.
+struct MenuPointerMapping {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+};
+
+// The identity for a window without a size (none, or minimised to zero).
+MenuPointerMapping MenuPointerMappingFor(int32_t width, int32_t height);
+
+}  // namespace zorv::game

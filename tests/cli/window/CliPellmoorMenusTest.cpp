@@ -1,0 +1,69 @@
+// The city game's title screen under a window, and the console commands that
+// drive its flow: start from the title, grant cash, read the progression
+// back, and the profile that keeps them for the next run.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+TEST(CliPellmoorMenus, TheTitleComesUpAndConsoleCommandsStartTheGameAndKeepItsProgress) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path folder = ws.root / "projects" / "PellmoorSlice";
+    fs::create_directories(folder);
+    fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(ws.root / "runtime");
+    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const std::vector<std::string> base = {"--project=projects/PellmoorSlice/PellmoorSlice.zorvproj",
+                                           "--window=0,0,320,240", "--peds=4", "--frames=200"};
+
+    std::vector<std::string> args = base;
+    args.push_back("--exec=wait 3;g.profile;g.addcash 3000;g.start;g.start;g.addcash;g.profile;quit");
+    RunResult r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] PellmoorSlice: title screen up (Start Game / How to Play / Settings / Credits / Quit)",
+         "[App] --exec: g.profile -> rank Rookie, cash $0, $0 earned, 0 missions, best streak 0",
+         "[App] --exec: g.addcash 3000 -> g.addcash: +$3000 (rank Hustler, $3000 earned)",
+         "[App] ScreenManager: switching to screen id=5", "[App] PellmoorSlice: first-run hint shown",
+         "[App] PellmoorSlice: game started", "[App] --exec: g.start -> g.start: game started",
+         "[App] --exec: g.start -> g.start: not on the title screen",
+         "[App] --exec: g.addcash -> g.addcash: +$1000 (rank Hustler, $4000 earned)",
+         "[App] --exec: g.profile -> rank Hustler, cash $4000, $4000 earned, 0 missions, best streak 0"},
+        &missing))
+        << missing;
+    EXPECT_TRUE(ContainsAny(log, "[App] ScreenManager: switching to screen id=1"));
+
+    // The next run offers "Continue" and starts where the last one stopped; the hint is not shown again.
+    fs::remove(ws.EngineLog());  // the log keeps earlier runs
+    args = base;
+    args.push_back("--exec=wait 3;g.profile;g.start;quit");
+    r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    log = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] PellmoorSlice: profile loaded (cash $4000, 4000 earned, 0 missions, rank Hustler)",
+         "[App] PellmoorSlice: title screen up (Continue / New Game / How to Play / Settings / Credits / Quit)",
+         "[App] --exec: g.profile -> rank Hustler, cash $4000, $4000 earned, 0 missions, best streak 0",
+         "[App] --exec: g.start -> g.start: game started"},
+        &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(log, "first-run hint shown"));
+}
+
+}  // namespace
