@@ -1,6 +1,6 @@
 // The city game through the programs: the engine and the runtime both know
 // "PellmoorSlice", a headless run of its project logs the set-up in order,
-// and "--peds" sets the crowd within its bounds.
+// with its weather particle pools, and "--peds" sets the crowd within its bounds.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,9 @@ std::vector<std::string> SetUpLines(int crowd, bool overridden) {
     lines.push_back("[App]   " + std::to_string(crowd) + " pedestrians spawned (4 building obstacles)");
     lines.push_back("[App]   10 pickups placed");
     lines.push_back("[App]   9 street lights placed");
+    lines.push_back("[App]   320 snow particles pooled");
+    lines.push_back("[App]   420 rain particles pooled");
+    lines.push_back("[App]   72 puddle ripples pooled");
     lines.push_back(
         "[App] PellmoorSlice ready. WASD move, mouse look, Space jump, Shift sprint, F enter/exit car, LMB shoot. " +
         std::to_string(crowd) + " pedestrians.");
