@@ -24,7 +24,7 @@ void SetVisible(core::World& world, EntityID e, bool visible) {
 
 }  // namespace
 
-glm::vec3 PellmoorSlice::ListenerPosition() const {
+glm::vec3 PellmoorSlice::FollowedPosition() const {
     const core::World& world = *m_context.world;
     const EntityID followed = m_inCar ? m_currentCar : m_player;
     if (!Alive(world, followed) || !world.HasComponent<Transform>(followed)) return glm::vec3(0.0f);
@@ -62,16 +62,16 @@ void PellmoorSlice::UpdateDayNight(float dt) {
 
 void PellmoorSlice::ApplyLightningFlash(float dt) {
     core::World& world = *m_context.world;
-    m_flash = std::max(m_flash - 3.0f * dt, 0.0f);
+    m_lightningFlash = std::max(m_lightningFlash - 3.0f * dt, 0.0f);
     // The flicker dips below zero for part of each period; a light never goes negative.
-    const float f =
-        std::max(0.0f, (0.55f * std::sin(47.0f * static_cast<float>(m_totalTime)) + 0.45f) * m_flash * m_flash);
+    const float f = std::max(0.0f, (0.55f * std::sin(47.0f * static_cast<float>(m_totalTime)) + 0.45f) *
+                                       m_lightningFlash * m_lightningFlash);
     if (Alive(world, m_lightning) && world.HasComponent<PointLightComponent>(m_lightning)) {
         if (world.HasComponent<Transform>(m_lightning))
-            world.GetComponent<Transform>(m_lightning).position = ListenerPosition() + glm::vec3(0.0f, 60.0f, 0.0f);
+            world.GetComponent<Transform>(m_lightning).position = FollowedPosition() + glm::vec3(0.0f, 60.0f, 0.0f);
         world.GetComponent<PointLightComponent>(m_lightning).intensity = 120.0f * f;
     }
-    if (m_flash > 0.01f && Alive(world, m_sun) && world.HasComponent<DirectionalLightComponent>(m_sun)) {
+    if (m_lightningFlash > 0.01f && Alive(world, m_sun) && world.HasComponent<DirectionalLightComponent>(m_sun)) {
         DirectionalLightComponent& sun = world.GetComponent<DirectionalLightComponent>(m_sun);
         sun.intensity += 4.0f * f;
         sun.color = glm::mix(sun.color, glm::vec3(0.95f, 0.97f, 1.0f), std::min(f, 1.0f));
@@ -82,7 +82,7 @@ void PellmoorSlice::UpdateFallingParticles(std::vector<FallingParticle>& pool, f
                                            float fullIntensity, float sway, float drift) {
     core::World& world = *m_context.world;
     const size_t active = ActiveFallingParticles(pool.size(), intensity, fullIntensity);
-    const glm::vec3 p = ListenerPosition();
+    const glm::vec3 p = FollowedPosition();
     const auto t = static_cast<float>(m_totalTime);
     for (size_t i = 0; i < pool.size(); ++i) {
         const FallingParticle& item = pool[i];
@@ -115,7 +115,7 @@ void PellmoorSlice::UpdateSnowParticles(float dt) {
 void PellmoorSlice::UpdateRipples(float dt) {
     core::World& world = *m_context.world;
     const size_t active = ActiveRipples(m_ripplePool.size(), m_rainLevel);
-    const glm::vec3 p = ListenerPosition();
+    const glm::vec3 p = FollowedPosition();
     for (size_t i = 0; i < m_ripplePool.size(); ++i) {
         PuddleRipple& ripple = m_ripplePool[i];
         if (!Alive(world, ripple.entity) || !world.HasComponent<Transform>(ripple.entity)) continue;

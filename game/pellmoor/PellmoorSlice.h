@@ -154,7 +154,7 @@ public:
     int32_t GetDayPhaseShown() const { return m_dayPhaseShown; }
     float GetRainLevel() const { return m_rainLevel; }
     float GetSnowfallLevel() const { return m_snowfallLevel; }
-    float GetFlash() const { return m_flash; }
+    float GetLightningFlash() const { return m_lightningFlash; }
     const std::vector<FallingParticle>& GetRainPool() const { return m_rainPool; }
     const std::vector<FallingParticle>& GetSnowPool() const { return m_snowPool; }
     const std::vector<PuddleRipple>& GetRipplePool() const { return m_ripplePool; }
@@ -306,7 +306,7 @@ private:
     void UpdateFallingParticles(std::vector<FallingParticle>& pool, float dt, float intensity, float fullIntensity,
                                 float sway, float drift);
     // The player's car when driving, else the player.
-    glm::vec3 ListenerPosition() const;
+    glm::vec3 FollowedPosition() const;
     void ShowHudBanner(const char* text, float seconds);
     int32_t m_weatherState = 0;
     float m_weatherTimer = 45.0f;
@@ -319,7 +319,7 @@ private:
     float m_snowfallLevel = 0.0f;
     float m_lightningTimer = 2.0f;
     float m_thunderDelay = -1.0f;  // none pending
-    float m_flash = 0.0f;
+    float m_lightningFlash = 0.0f;
     float m_breathTimer = 0.0f;
     std::vector<FallingParticle> m_rainPool;
     std::vector<FallingParticle> m_snowPool;

@@ -147,7 +147,7 @@ void PellmoorSlice::UpdateWeatherLevels(float dt) {
     } else {
         m_lightningTimer -= dt;
         if (m_lightningTimer <= 0.0f) {
-            m_flash = 1.0f;
+            m_lightningFlash = 1.0f;
             // The thunder's wait; the weather audio runs it down and plays the clap.
             m_thunderDelay = 0.25f + 0.7f * Random01();
             m_lightningTimer = m_weatherState == 2 ? 5.0f + 6.0f * Random01() : 11.0f + 12.0f * Random01();

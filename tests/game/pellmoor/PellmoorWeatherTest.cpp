@@ -298,7 +298,7 @@ TEST_F(PellmoorWeatherFixture, SnowWhitensTheCityShowsBreathAndMeltsAway) {
     Steps(static_cast<int>(30.0f / kStep));
     EXPECT_GT(game->GetSnowfallLevel(), 0.35f);
     EXPECT_LT(game->GetRainLevel(), 0.05f);
-    EXPECT_EQ(game->GetFlash(), 0.0f);  // no lightning in snow
+    EXPECT_EQ(game->GetLightningFlash(), 0.0f);  // no lightning in snow
     EXPECT_GT(game->GetSnowCover(), 0.5f);
     EXPECT_EQ(CountVisible(game->GetSnowCaps()), game->GetSnowCaps().size());
     EXPECT_EQ(world.GetComponent<MaterialParamsComponent>(game->GetGround()).baseColor,
@@ -340,7 +340,7 @@ TEST_F(PellmoorWeatherFixture, StormLightningFlashesAboveThePlayerAndFadesInAThi
     float previous = 0.0f;
     for (int i = 0; i < static_cast<int>(60.0f / kStep); ++i) {
         Steps(1);
-        const float flash = game->GetFlash();
+        const float flash = game->GetLightningFlash();
         if (flash > previous) {
             flashes.push_back(game->GetTotalTime());
             EXPECT_NEAR(flash, 1.0f - 3.0f * kStep, 1e-5f);
@@ -358,9 +358,9 @@ TEST_F(PellmoorWeatherFixture, StormLightningFlashesAboveThePlayerAndFadesInAThi
         EXPECT_LE(flashes[i] - flashes[i - 1], 11.0 + kStep + 1e-3) << i;
     }
     // A flash is gone within a third of a second.
-    while (game->GetFlash() <= 0.0f || game->GetFlash() >= 0.99f) Steps(1);
+    while (game->GetLightningFlash() <= 0.0f || game->GetLightningFlash() >= 0.99f) Steps(1);
     Steps(static_cast<int>((1.0f / 3.0f) / kStep) + 1);
-    EXPECT_EQ(game->GetFlash(), 0.0f);
+    EXPECT_EQ(game->GetLightningFlash(), 0.0f);
     EXPECT_EQ(world.GetComponent<PointLightComponent>(bolt).intensity, 0.0f);
 }
 
