@@ -395,10 +395,13 @@ TEST_F(PellmoorWeatherFixture, ADayOfThreeMinutesAnnouncesEachPhaseAndLightsTheS
     float darkest = 0.0f;
     const float dt = 0.1f;
     for (int i = 0; i < 1800; ++i) {
+        const int32_t weatherBefore = game->GetWeatherState();
         Steps(1, false, dt);
         if (game->GetDayPhaseShown() != shown) {
             shown = game->GetDayPhaseShown();
-            announced.push_back(Banner());
+            announced.push_back(DayPhaseName(static_cast<DayPhase>(shown)));
+            // A weather change in the same step names itself after the phase.
+            if (game->GetWeatherState() == weatherBefore) EXPECT_EQ(Banner(), announced.back());
         }
         const SunState sun = SunAt(game->GetTimeOfDay());
         const auto& light = world.GetComponent<DirectionalLightComponent>(game->GetSun());
