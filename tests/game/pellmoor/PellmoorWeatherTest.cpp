@@ -22,6 +22,7 @@
 #include "screens/HUDScreen.h"
 #include "screens/ScreenManager.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "world/Components.h"
 #include "world/Transform.h"
@@ -62,9 +63,10 @@ protected:
         context.cameras = &cameras;
         context.weather = &weather;
         context.screens = &screens;
+        context.savedDir = saved.Path().string();
         game = std::make_unique<PellmoorSlice>();
         ASSERT_TRUE(game->Initialize(context));
-        game->SetPhase(GamePhase::Playing);
+        game->StartGame();
         lines.clear();
     }
     void TearDown() override {
@@ -121,6 +123,7 @@ protected:
     gameplay::CameraManager cameras;
     rhi::WeatherSystem weather;
     screens::ScreenManager screens;
+    zorv::test::TempFolder saved{"pellmoor_weather_saved"};
     GameContext context;
     std::unique_ptr<PellmoorSlice> game;
     std::vector<std::string> lines;
