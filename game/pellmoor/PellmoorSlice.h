@@ -18,7 +18,10 @@
 #include "ai/NavMesh.h"
 #include "physics/VehicleDescription.h"
 #include "game/GameModule.h"
+#include "game/pellmoor/PellmoorAudioMix.h"
 #include "game/pellmoor/PellmoorComponents.h"
+#include "game/pellmoor/PellmoorSoundBank.h"
+#include "game/pellmoor/PellmoorSoundLoops.h"
 #include "game/pellmoor/PlayerMotion.h"
 #include "game/pellmoor/PropImport.h"
 #include "world/EntityID.h"
@@ -120,6 +123,14 @@ public:
     EntityID PlacePickup(const glm::vec3& position, PickupKind kind, float amount);
     const GameContext& GetContext() const { return m_context; }
 
+    // Sound state: what has been synthesised, what loops, the radio and the smoothed weather levels.
+    const SoundBank& GetSounds() const { return m_sounds; }
+    const SoundLoops& GetSoundLoops() const { return m_loops; }
+    int32_t GetRadioStation() const { return m_radioStation; }
+    const WeatherAudioLevels& GetWeatherLevels() const { return m_weatherLevels; }
+    float GetLightningFlash() const { return m_lightningFlash; }
+    float GetThunderDelay() const { return m_thunderDelay; }
+
     // Settings group.
     float mouseSensitivity = 1.0f;
     bool invertLookY = false;
@@ -193,6 +204,20 @@ private:
     void SaveProfile();
     void StopAllLoops();
 
+    // Sound: one-shots, the generators (each fills only its empty buffers) and the listener.
+    bool AudioReady() const;
+    void PlaySound(const SoundBuffer& buffer, float volume, float pitch);
+    void GenerateAmbienceSounds();
+    void GenerateCarSounds();
+    void GenerateCrowdSounds();
+    void GenerateStepSounds();
+    void GenerateRadioStations();
+    void GenerateSirenSound();
+    void GenerateWeatherSounds();
+    // The player's car when driving, else the player; false when that entity has no Transform.
+    bool ListenerPosition(glm::vec3& position) const;
+    void PlayFootsteps(float horizontalSpeed, bool sprinting, float dt);
+
     GameContext m_context;
     bool m_inputContextAdded = false;
 
@@ -253,6 +278,20 @@ private:
     double m_totalTime = 0.0;
     EntityID m_sun{};
     float m_timeOfDay = 0.38f;
+
+    // Sound.
+    SoundBank m_sounds;
+    SoundLoops m_loops;
+    int32_t m_radioStation = 0;    // 0..2 stations, 3 off
+    int32_t m_radioStarted = -2;   // -1 off, -2 none yet
+    WeatherAudioLevels m_weatherLevels;
+    float m_lightningTimer = 2.0f;
+    float m_thunderDelay = -1.0f;  // none pending
+    float m_lightningFlash = 0.0f;
+    float m_screamCooldown = 0.0f;
+    float m_footstepTimer = 0.0f;
+    bool m_wasGrounded = true;
+    bool m_footToggle = false;
 };
 
 }  // namespace zorv::game

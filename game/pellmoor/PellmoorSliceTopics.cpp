@@ -28,12 +28,7 @@ void PellmoorSlice::UpdatePickups(float) {}
 void PellmoorSlice::UpdateDayNight(float) {}
 void PellmoorSlice::UpdateWeapons(float) {}
 void PellmoorSlice::UpdatePuffs(float) {}
-void PellmoorSlice::UpdateCarAudio(float) {}
-void PellmoorSlice::UpdateCrowdAudio(float) {}
-void PellmoorSlice::UpdateSirenAudio(float) {}
-void PellmoorSlice::UpdateAmbienceAudio(float) {}
 void PellmoorSlice::UpdateWeatherCycle(float) {}
-void PellmoorSlice::UpdateWeatherAudio(float) {}
 void PellmoorSlice::UpdateSnowParticles(float) {}
 void PellmoorSlice::UpdateRainParticles(float) {}
 void PellmoorSlice::UpdateRipples(float) {}
@@ -43,6 +38,5 @@ void PellmoorSlice::UpdateMissionProgress(float) {}
 
 // Shutdown.
 void PellmoorSlice::SaveProfile() {}
-void PellmoorSlice::StopAllLoops() {}
 
 }  // namespace zorv::game
