@@ -222,35 +222,22 @@ void PellmoorSlice::UpdateWeatherAudio(float dt) {
     if (!AudioReady()) return;
     audio::AudioEngine& audio = *m_context.audio;
     const rhi::WeatherSystem* weather = m_context.weather;
-    const uint8_t kind = weather ? weather->current.kind : rhi::WeatherKind::Clear;
-    const float precipitation = weather ? weather->current.precipitation : 0.0f;
-    const float wind = weather ? WindLevelFromSpeed(weather->current.windSpeed) : 0.0f;
-    StepWeatherLevels(m_weatherLevels, kind, precipitation, wind, dt);
+    m_windLevel = SmoothWeatherLevel(m_windLevel, weather ? WindLevelFromSpeed(weather->current.windSpeed) : 0.0f, dt);
 
     GenerateWeatherSounds();
     m_loops.StartOnce(audio, SoundLoop::Rain, m_sounds.Get(GameSound::Rain), 0.0f);
     m_loops.StartOnce(audio, SoundLoop::Snow, m_sounds.Get(GameSound::Snow), 0.0f);
     m_loops.StartOnce(audio, SoundLoop::Wind, m_sounds.Get(GameSound::Wind), 0.0f);
-    const WeatherLoopVolumes volumes = WeatherVolumes(m_weatherLevels, m_inCar);
+    const WeatherLoopVolumes volumes = WeatherVolumes(m_rainLevel, m_snowfallLevel, m_windLevel, m_inCar);
     m_loops.SetVolume(audio, SoundLoop::Rain, volumes.rain);
     m_loops.SetVolume(audio, SoundLoop::Snow, volumes.snow);
     m_loops.SetVolume(audio, SoundLoop::Wind, volumes.wind);
 
-    if (!LightningPossible(kind, m_weatherLevels.rain)) {
-        m_lightningTimer = 2.0f;
-        m_thunderDelay = -1.0f;
-        return;
-    }
-    const bool storm = kind == rhi::WeatherKind::Storm;
-    m_lightningTimer -= dt;
-    if (m_lightningTimer <= 0.0f) {
-        m_lightningFlash = 1.0f;
-        m_thunderDelay = 0.25f + 0.7f * Random01();
-        m_lightningTimer = storm ? 5.0f + 6.0f * Random01() : 11.0f + 12.0f * Random01();
-    }
+    // The bolt set the delay; the clap follows when it has run down.
     if (m_thunderDelay > 0.0f) {
         m_thunderDelay -= dt;
         if (m_thunderDelay <= 0.0f) {
+            const bool storm = weather && weather->current.kind == rhi::WeatherKind::Storm;
             const float pitch = 0.85f + 0.3f * Random01();
             const float volume = (0.9f + 0.2f * Random01()) * (storm ? 0.7f : 0.45f);
             PlaySound(m_sounds.Get(GameSound::Thunder), volume, pitch);

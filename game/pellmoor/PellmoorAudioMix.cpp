@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/WeatherSystem.h"
-
 namespace zorv::game {
 namespace {
 
@@ -68,26 +66,13 @@ float CrowdMurmurVolume(int32_t nearbyPedestrians, bool inCar) {
 
 float SirenVolume(float nearestPoliceDistance) { return 0.35f * Clamp01(1.0f - nearestPoliceDistance / 65.0f); }
 
-void StepWeatherLevels(WeatherAudioLevels& levels, uint8_t weatherKind, float precipitation, float wind, float dt) {
-    const float k = Clamp01(0.8f * dt);
-    const bool snow = weatherKind == rhi::WeatherKind::Snow;
-    const float rainTarget = snow ? 0.0f : precipitation;
-    const float snowTarget = snow ? precipitation : 0.0f;
-    levels.rain += (rainTarget - levels.rain) * k;
-    levels.snowfall += (snowTarget - levels.snowfall) * k;
-    levels.wind += (wind - levels.wind) * k;
-}
+float SmoothWeatherLevel(float level, float target, float dt) { return level + (target - level) * Clamp01(0.8f * dt); }
 
 float WindLevelFromSpeed(float windSpeed) { return Clamp01(windSpeed / 15.0f); }
 
-WeatherLoopVolumes WeatherVolumes(const WeatherAudioLevels& levels, bool inCar) {
+WeatherLoopVolumes WeatherVolumes(float rain, float snowfall, float wind, bool inCar) {
     const float cabin = inCar ? 0.55f : 1.0f;
-    return {Clamp01(levels.rain) * 0.5f * cabin, Clamp01(levels.snowfall) * 0.35f * cabin,
-            Clamp01(levels.wind) * 0.2f * cabin};
-}
-
-bool LightningPossible(uint8_t weatherKind, float rainLevel) {
-    return weatherKind != rhi::WeatherKind::Snow && rainLevel > 0.15f;
+    return {Clamp01(rain) * 0.5f * cabin, Clamp01(snowfall) * 0.35f * cabin, Clamp01(wind) * 0.2f * cabin};
 }
 
 }  // namespace zorv::game

@@ -37,14 +37,8 @@ float ScreechVolume(float lateral, float horizontalSpeed);
 float CrowdMurmurVolume(int32_t nearbyPedestrians, bool inCar);
 float SirenVolume(float nearestPoliceDistance);
 
-// The smoothed weather levels the audio and the weather effects read (0..1 each).
-struct WeatherAudioLevels {
-    float rain = 0.0f;
-    float snowfall = 0.0f;
-    float wind = 0.0f;
-};
-// Moves the levels towards the weather's: precipitation into snowfall for snow, into rain otherwise.
-void StepWeatherLevels(WeatherAudioLevels& levels, uint8_t weatherKind, float precipitation, float wind, float dt);
+// One step of a smoothed weather level towards its target, 0.8 of the gap per second.
+float SmoothWeatherLevel(float level, float target, float dt);
 // The engine's wind speed as a 0..1 level, full at the storm's 15 m/s.
 float WindLevelFromSpeed(float windSpeed);
 struct WeatherLoopVolumes {
@@ -52,8 +46,6 @@ struct WeatherLoopVolumes {
     float snow = 0.0f;
     float wind = 0.0f;
 };
-WeatherLoopVolumes WeatherVolumes(const WeatherAudioLevels& levels, bool inCar);
-// Lightning needs rain above 0.15 and never comes with snow.
-bool LightningPossible(uint8_t weatherKind, float rainLevel);
+WeatherLoopVolumes WeatherVolumes(float rain, float snowfall, float wind, bool inCar);
 
 }  // namespace zorv::game

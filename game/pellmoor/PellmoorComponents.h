@@ -49,7 +49,7 @@ struct TrafficDriverComponent {
     float reverseTimer = 0.0f;
 };
 
-// A police car's pursuit state, set up at dispatch.
+// A police car's pursuit state; set up when the car is dispatched.
 struct PoliceDriverComponent {
     uint32_t lane = 0;
     float stuckTimer = 0.0f;

@@ -127,9 +127,11 @@ public:
     const SoundBank& GetSounds() const { return m_sounds; }
     const SoundLoops& GetSoundLoops() const { return m_loops; }
     int32_t GetRadioStation() const { return m_radioStation; }
-    const WeatherAudioLevels& GetWeatherLevels() const { return m_weatherLevels; }
-    float GetLightningFlash() const { return m_lightningFlash; }
+    float GetWindLevel() const { return m_windLevel; }
     float GetThunderDelay() const { return m_thunderDelay; }
+    float GetRainLevel() const { return m_rainLevel; }
+    float GetSnowfallLevel() const { return m_snowfallLevel; }
+    float GetLightningFlash() const { return m_lightningFlash; }
 
     // Settings group.
     float mouseSensitivity = 1.0f;
@@ -217,6 +219,8 @@ private:
     // The player's car when driving, else the player; false when that entity has no Transform.
     bool ListenerPosition(glm::vec3& position) const;
     void PlayFootsteps(float horizontalSpeed, bool sprinting, float dt);
+    // The smoothed rain and snowfall levels and the lightning timer; needs no audio.
+    void UpdateWeatherLevels(float dt);
 
     GameContext m_context;
     bool m_inputContextAdded = false;
@@ -284,7 +288,9 @@ private:
     SoundLoops m_loops;
     int32_t m_radioStation = 0;    // 0..2 stations, 3 off
     int32_t m_radioStarted = -2;   // -1 off, -2 none yet
-    WeatherAudioLevels m_weatherLevels;
+    float m_windLevel = 0.0f;
+    float m_rainLevel = 0.0f;
+    float m_snowfallLevel = 0.0f;
     float m_lightningTimer = 2.0f;
     float m_thunderDelay = -1.0f;  // none pending
     float m_lightningFlash = 0.0f;

@@ -7,7 +7,6 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
-#include "effects/WeatherSystem.h"
 #include "game/pellmoor/PellmoorAudioMix.h"
 
 namespace zorv::game::test {
@@ -100,21 +99,19 @@ TEST(PellmoorAudioMix, RadioCyclesThroughThreeStationsAndOff) {
     EXPECT_EQ(station, 0);  // four presses come back to the first station
 }
 
-TEST(PellmoorAudioMix, WeatherLevelsFollowTheSkyAndSnowNeverThunders) {
-    WeatherAudioLevels levels;
-    StepWeatherLevels(levels, rhi::WeatherKind::Rain, 0.6f, 0.4f, 0.5f);  // k = 0.4
-    EXPECT_FLOAT_EQ(levels.rain, 0.24f);
-    EXPECT_FLOAT_EQ(levels.snowfall, 0.0f);
-    EXPECT_FLOAT_EQ(levels.wind, 0.16f);
-    StepWeatherLevels(levels, rhi::WeatherKind::Snow, 0.4f, 0.4f, 0.5f);
-    EXPECT_FLOAT_EQ(levels.rain, 0.144f);  // falls towards 0: snow is not rain
-    EXPECT_FLOAT_EQ(levels.snowfall, 0.16f);
-    StepWeatherLevels(levels, rhi::WeatherKind::Clear, 0.0f, 0.0f, 5.0f);  // k clamps at 1
-    EXPECT_FLOAT_EQ(levels.rain, 0.0f);
-    EXPECT_FLOAT_EQ(levels.snowfall, 0.0f);
+TEST(PellmoorAudioMix, WeatherLevelsSmoothTowardsTheSkyAndTheCabinDampsTheLoops) {
+    const struct {
+        float level, target, dt, next;
+    } steps[] = {
+        {0.0f, 0.6f, 0.5f, 0.24f},   // k = 0.4
+        {0.24f, 0.0f, 0.5f, 0.144f},
+        {0.3f, 1.0f, 5.0f, 1.0f},    // k clamps at 1: never past the target
+        {0.5f, 0.5f, 1.0f / 60.0f, 0.5f},
+    };
+    for (const auto& s : steps) EXPECT_FLOAT_EQ(SmoothWeatherLevel(s.level, s.target, s.dt), s.next) << s.level;
 
-    const WeatherLoopVolumes out = WeatherVolumes({1.0f, 1.0f, 1.0f}, false);
-    const WeatherLoopVolumes in = WeatherVolumes({1.0f, 1.0f, 2.0f}, true);
+    const WeatherLoopVolumes out = WeatherVolumes(1.0f, 1.0f, 1.0f, false);
+    const WeatherLoopVolumes in = WeatherVolumes(1.0f, 1.0f, 2.0f, true);
     EXPECT_FLOAT_EQ(out.rain, 0.5f);
     EXPECT_FLOAT_EQ(out.snow, 0.35f);
     EXPECT_FLOAT_EQ(out.wind, 0.2f);
@@ -124,11 +121,6 @@ TEST(PellmoorAudioMix, WeatherLevelsFollowTheSkyAndSnowNeverThunders) {
     EXPECT_FLOAT_EQ(WindLevelFromSpeed(15.0f), 1.0f);
     EXPECT_FLOAT_EQ(WindLevelFromSpeed(3.0f), 0.2f);
     EXPECT_FLOAT_EQ(WindLevelFromSpeed(40.0f), 1.0f);
-
-    EXPECT_FALSE(LightningPossible(rhi::WeatherKind::Snow, 1.0f));
-    EXPECT_FALSE(LightningPossible(rhi::WeatherKind::Rain, 0.15f));
-    EXPECT_TRUE(LightningPossible(rhi::WeatherKind::Rain, 0.16f));
-    EXPECT_TRUE(LightningPossible(rhi::WeatherKind::Storm, 0.9f));
 }
 
 }  // namespace

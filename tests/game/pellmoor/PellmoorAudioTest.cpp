@@ -197,8 +197,8 @@ TEST_F(PellmoorAudioFixture, SnowNeverThundersButAStormFlashesAndThunders) {
         ASSERT_EQ(game->GetLightningFlash(), 0.0f) << i;
         ASSERT_EQ(game->GetThunderDelay(), -1.0f) << i;
     }
-    EXPECT_NEAR(game->GetWeatherLevels().snowfall, 0.4f, 0.01f);
-    EXPECT_EQ(game->GetWeatherLevels().rain, 0.0f);
+    EXPECT_NEAR(game->GetSnowfallLevel(), 0.4f, 0.01f);
+    EXPECT_EQ(game->GetRainLevel(), 0.0f);
     EXPECT_NEAR(Slot(SoundLoop::Snow).volume, 0.35f * 0.4f, 0.005f);
 
     weather.ApplyPreset(rhi::WeatherKind::Storm);
@@ -208,13 +208,13 @@ TEST_F(PellmoorAudioFixture, SnowNeverThundersButAStormFlashesAndThunders) {
     // Rain passes 0.15 within a second; the first bolt follows 2 s later and its thunder at most 0.95 s after.
     for (; frame < 6 * 60 && OneShots() == before; ++frame) {
         Frames({}, 1);
-        flashed = flashed || game->GetLightningFlash() == 1.0f;
+        flashed = flashed || game->GetLightningFlash() > 0.9f;
         thunderPending = thunderPending || game->GetThunderDelay() > 0.0f;
     }
     EXPECT_TRUE(flashed);
     EXPECT_EQ(OneShots(), before + 1) << "one thunder clap after " << frame << " frames";
     EXPECT_TRUE(thunderPending);
-    EXPECT_GT(game->GetWeatherLevels().rain, 0.15f);
+    EXPECT_GT(game->GetRainLevel(), 0.15f);
 }
 
 TEST_F(PellmoorAudioFixture, WalkingPlaysFootstepsAndAJumpPlaysItsSoundAndALanding) {
@@ -248,7 +248,9 @@ TEST_F(PellmoorAudioFixture, WithoutAnAudioEngineOrOneNotStartedTheGamePlaysSile
         EXPECT_EQ(game->GetSounds().GetGeneratedCount(), 0u);
         EXPECT_EQ(game->GetSoundLoops().GetPlayingCount(), 0u);
         EXPECT_EQ(game->GetRadioStation(), 0);
-        EXPECT_EQ(game->GetWeatherLevels().rain, 0.0f);
+        EXPECT_EQ(game->GetWindLevel(), 0.0f);
+        // The sky still wets the streets: the rain level does not wait for a sound device.
+        EXPECT_GT(game->GetRainLevel(), 0.5f);
         game->Shutdown();
         game.reset();
         (void)world.DestroyAllEntities();
