@@ -184,9 +184,12 @@ void PellmoorSlice::UpdateCrowdAudio(float dt) {
         for (EntityID ped : m_pedestrians) {
             if (!ped.IsValid() || !world.IsAlive(ped) || !world.HasComponent<PedestrianComponent>(ped)) continue;
             const PedestrianComponent& p = world.GetComponent<PedestrianComponent>(ped);
-            // A removed agent keeps its index but is inactive; knocked-down pedestrians (state 2) are silent.
-            if (p.state == 2 || p.agent >= m_crowd.agents.size() || !m_crowd.agents[p.agent].active) continue;
-            if (HorizontalDistance(m_crowd.GetAgentPosition(p.agent), listener) <= 35.0f) ++nearby;
+            // A removed agent is inactive or its slot cleared; knocked-down pedestrians (state 2) are silent.
+            const auto agent = static_cast<int64_t>(p.agent);
+            if (p.state == 2 || agent < 0 || agent >= static_cast<int64_t>(m_crowd.agents.size()) ||
+                !m_crowd.agents[static_cast<size_t>(agent)].active)
+                continue;
+            if (HorizontalDistance(m_crowd.GetAgentPosition(static_cast<uint32_t>(agent)), listener) <= 35.0f) ++nearby;
         }
     }
     if (nearby == 0) {
