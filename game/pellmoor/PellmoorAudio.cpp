@@ -48,10 +48,8 @@ void PellmoorSlice::PlaySound(const SoundBuffer& buffer, float volume, float pit
 }
 
 void PellmoorSlice::GenerateAmbienceSounds() { m_sounds.Generate(SoundGroup::Ambience); }
-void PellmoorSlice::GenerateCarSounds() { m_sounds.Generate(SoundGroup::Car); }
 void PellmoorSlice::GenerateCrowdSounds() { m_sounds.Generate(SoundGroup::Crowd); }
 void PellmoorSlice::GenerateStepSounds() { m_sounds.Generate(SoundGroup::Steps); }
-void PellmoorSlice::GenerateRadioStations() { m_sounds.Generate(SoundGroup::Radio); }
 void PellmoorSlice::GenerateSirenSound() { m_sounds.Generate(SoundGroup::Siren); }
 void PellmoorSlice::GenerateWeatherSounds() { m_sounds.Generate(SoundGroup::Weather); }
 
@@ -116,60 +114,27 @@ void PellmoorSlice::UpdateAmbienceAudio(float) {
 
 void PellmoorSlice::UpdateCarAudio(float) {
     if (!AudioReady()) return;
-    audio::AudioEngine& audio = *m_context.audio;
     const core::World& world = *m_context.world;
     const platform::Input& input = platform::Input::Instance();
     if (input.IsActionPressed("Radio")) {
-        m_radioStation = (m_radioStation + 1) % kRadioChoices;
-        ShowHudMessage(m_context.screens, RadioStationName(m_radioStation), 1.5f);
+        m_radio.station = (m_radio.station + 1) % kRadioChoices;
+        ShowHudMessage(m_context.screens, RadioStationName(m_radio.station), 1.5f);
     }
 
+    CarAudioFrame frame;
     uint32_t body = kNoHandle32;
     if (m_inCar && m_currentCar.IsValid() && world.IsAlive(m_currentCar) &&
         world.HasComponent<RigidBodyComponent>(m_currentCar))
         body = world.GetComponent<RigidBodyComponent>(m_currentCar).bodyId;
-    if (body == kNoHandle32 || !m_context.physicsWorld) {
-        m_loops.Stop(audio, SoundLoop::Engine);
-        m_loops.Stop(audio, SoundLoop::Screech);
-        m_loops.Stop(audio, SoundLoop::Radio);
-        m_radioStarted = -2;
-        return;
+    if (body != kNoHandle32 && m_context.physicsWorld) {
+        glm::vec3 position{0.0f};
+        frame.driving = true;
+        frame.velocity = m_context.physicsWorld->GetLinearVelocity(body);
+        m_context.physicsWorld->GetBodyTransform(body, position, frame.rotation);
+        frame.handbrake = input.IsActionDown("Jump");
+        frame.moveForward = input.GetAxis("MoveForward");
     }
-    const physics::PhysicsWorld& physics = *m_context.physicsWorld;
-    const glm::vec3 v = physics.GetLinearVelocity(body);
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    physics.GetBodyTransform(body, position, rotation);
-    const float h = std::sqrt(v.x * v.x + v.z * v.z);
-
-    GenerateCarSounds();
-    m_loops.StartOnce(audio, SoundLoop::Engine, m_sounds.Get(GameSound::EngineLoop), 0.0f);
-    m_loops.SetPitch(audio, SoundLoop::Engine, EngineLoopPitch(h));
-    m_loops.SetVolume(audio, SoundLoop::Engine, EngineLoopVolume(h));
-
-    const int32_t wanted = RadioWantedStation(m_radioStation);
-    if (wanted != m_radioStarted) {
-        m_loops.Stop(audio, SoundLoop::Radio);
-        if (wanted >= 0) {
-            GenerateRadioStations();
-            const auto station = static_cast<GameSound>(static_cast<int32_t>(GameSound::RadioWave) + wanted);
-            m_loops.StartOnce(audio, SoundLoop::Radio, m_sounds.Get(station), 0.28f);
-        }
-        m_radioStarted = wanted;
-    }
-
-    ScreechInput tyres;
-    tyres.rotation = rotation;
-    tyres.velocity = v;
-    tyres.handbrake = input.IsActionDown("Jump");
-    tyres.moveForward = input.GetAxis("MoveForward");
-    if (!ScreechWanted(tyres)) {
-        m_loops.Stop(audio, SoundLoop::Screech);
-    } else if (!m_loops.Get(SoundLoop::Screech).playing) {
-        m_loops.StartOnce(audio, SoundLoop::Screech, m_sounds.Get(GameSound::TyreScreech), 0.45f);
-    } else {
-        m_loops.SetVolume(audio, SoundLoop::Screech, ScreechVolume(ScreechLateral(rotation, v), h));
-    }
+    StepCarLoops(*m_context.audio, m_loops, m_sounds, m_radio, frame);
 }
 
 void PellmoorSlice::UpdateCrowdAudio(float dt) {
@@ -250,7 +215,7 @@ void PellmoorSlice::UpdateWeatherAudio(float dt) {
 
 void PellmoorSlice::StopAllLoops() {
     m_loops.StopAll(m_context.audio);
-    m_radioStarted = -2;
+    m_radio.started = -2;
 }
 
 }  // namespace zorv::game

@@ -19,6 +19,7 @@
 #include "physics/VehicleDescription.h"
 #include "game/GameModule.h"
 #include "game/pellmoor/PellmoorAudioMix.h"
+#include "game/pellmoor/PellmoorCarAudio.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PellmoorSoundBank.h"
 #include "game/pellmoor/PellmoorSoundLoops.h"
@@ -126,7 +127,7 @@ public:
     // Sound state: what has been synthesised, what loops, the radio and the smoothed weather levels.
     const SoundBank& GetSounds() const { return m_sounds; }
     const SoundLoops& GetSoundLoops() const { return m_loops; }
-    int32_t GetRadioStation() const { return m_radioStation; }
+    int32_t GetRadioStation() const { return m_radio.station; }
     float GetWindLevel() const { return m_windLevel; }
     float GetThunderDelay() const { return m_thunderDelay; }
     float GetRainLevel() const { return m_rainLevel; }
@@ -210,10 +211,8 @@ private:
     bool AudioReady() const;
     void PlaySound(const SoundBuffer& buffer, float volume, float pitch);
     void GenerateAmbienceSounds();
-    void GenerateCarSounds();
     void GenerateCrowdSounds();
     void GenerateStepSounds();
-    void GenerateRadioStations();
     void GenerateSirenSound();
     void GenerateWeatherSounds();
     // The player's car when driving, else the player; false when that entity has no Transform.
@@ -286,8 +285,7 @@ private:
     // Sound.
     SoundBank m_sounds;
     SoundLoops m_loops;
-    int32_t m_radioStation = 0;    // 0..2 stations, 3 off
-    int32_t m_radioStarted = -2;   // -1 off, -2 none yet
+    RadioState m_radio;
     float m_windLevel = 0.0f;
     float m_rainLevel = 0.0f;
     float m_snowfallLevel = 0.0f;
