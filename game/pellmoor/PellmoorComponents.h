@@ -49,6 +49,18 @@ struct TrafficDriverComponent {
     float reverseTimer = 0.0f;
 };
 
+// A police car's pursuit state; set up when the car is dispatched.
+struct PoliceDriverComponent {
+    uint32_t lane = 0;
+    float stuckTimer = 0.0f;
+    float reverseTimer = 0.0f;
+    float lostTimer = 0.0f;
+    float health = 100.0f;
+    float shotCooldown = 1.0f;
+    float age = 0.0f;
+    EntityID beacon{};
+};
+
 struct PedestrianComponent {
     uint32_t agent = 0;
     float wanderTimer = 0.0f;

@@ -18,7 +18,11 @@
 #include "ai/NavMesh.h"
 #include "physics/VehicleDescription.h"
 #include "game/GameModule.h"
+#include "game/pellmoor/PellmoorAudioMix.h"
+#include "game/pellmoor/PellmoorCarAudio.h"
 #include "game/pellmoor/PellmoorComponents.h"
+#include "game/pellmoor/PellmoorSoundBank.h"
+#include "game/pellmoor/PellmoorSoundLoops.h"
 #include "game/pellmoor/PlayerMotion.h"
 #include "game/pellmoor/PropImport.h"
 #include "world/EntityID.h"
@@ -163,6 +167,12 @@ public:
     const std::vector<FallingParticle>& GetSnowPool() const { return m_snowPool; }
     const std::vector<PuddleRipple>& GetRipplePool() const { return m_ripplePool; }
     const std::vector<Puff>& GetPuffs() const { return m_puffs; }
+    // Sound state: what has been synthesised, what loops, the radio and the smoothed weather levels.
+    const SoundBank& GetSounds() const { return m_sounds; }
+    const SoundLoops& GetSoundLoops() const { return m_loops; }
+    int32_t GetRadioStation() const { return m_radio.station; }
+    float GetWindLevel() const { return m_windLevel; }
+    float GetThunderDelay() const { return m_thunderDelay; }
 
     // Settings group.
     float mouseSensitivity = 1.0f;
@@ -236,6 +246,18 @@ private:
     // Shutdown topics.
     void SaveProfile();
     void StopAllLoops();
+
+    // Sound: one-shots, the generators (each fills only its empty buffers) and the listener.
+    bool AudioReady() const;
+    void PlaySound(const SoundBuffer& buffer, float volume, float pitch);
+    void GenerateAmbienceSounds();
+    void GenerateCrowdSounds();
+    void GenerateStepSounds();
+    void GenerateSirenSound();
+    void GenerateWeatherSounds();
+    // The player's car when driving, else the player; false when that entity has no Transform.
+    bool ListenerPosition(glm::vec3& position) const;
+    void PlayFootsteps(float horizontalSpeed, bool sprinting, float dt);
 
     GameContext m_context;
     bool m_inputContextAdded = false;
@@ -387,8 +409,12 @@ private:
     void UpdateBreath(float dt, const glm::vec3& p);
     void UpdateFallingParticles(std::vector<FallingParticle>& pool, float dt, float intensity, float fullIntensity,
                                 float sway, float drift);
-    // The player's car when driving, else the player.
-    glm::vec3 FollowedPosition() const;
+    // The player's car when driving, else the player; the origin when that has no Transform.
+    glm::vec3 FollowedPosition() const {
+        glm::vec3 p(0.0f);
+        (void)ListenerPosition(p);
+        return p;
+    }
     void ShowHudBanner(const char* text, float seconds);
     int32_t m_weatherState = 0;
     float m_weatherTimer = 45.0f;
@@ -397,6 +423,11 @@ private:
     bool m_reflectionsOn = false;
     float m_trafficLightClock = 0.0f;
     int32_t m_dayPhaseShown = -1;
+    // Sound.
+    SoundBank m_sounds;
+    SoundLoops m_loops;
+    RadioState m_radio;
+    float m_windLevel = 0.0f;
     float m_rainLevel = 0.0f;
     float m_snowfallLevel = 0.0f;
     float m_lightningTimer = 2.0f;
@@ -407,6 +438,10 @@ private:
     std::vector<FallingParticle> m_snowPool;
     std::vector<PuddleRipple> m_ripplePool;
     std::vector<Puff> m_puffs;
+    float m_screamCooldown = 0.0f;
+    float m_footstepTimer = 0.0f;
+    bool m_wasGrounded = true;
+    bool m_footToggle = false;
 };
 
 }  // namespace zorv::game

@@ -20,15 +20,9 @@ void PellmoorSlice::UpdatePedestrians(float) {}
 void PellmoorSlice::UpdatePolicePresence(float) {}
 void PellmoorSlice::UpdatePickups(float) {}
 void PellmoorSlice::UpdateWeapons(float) {}
-void PellmoorSlice::UpdateCarAudio(float) {}
-void PellmoorSlice::UpdateCrowdAudio(float) {}
-void PellmoorSlice::UpdateSirenAudio(float) {}
-void PellmoorSlice::UpdateAmbienceAudio(float) {}
-void PellmoorSlice::UpdateWeatherAudio(float) {}
 void PellmoorSlice::UpdatePlayerHealth(float) {}
 void PellmoorSlice::UpdateMissionProgress(float) {}
 
 // Shutdown.
-void PellmoorSlice::StopAllLoops() {}
 
 }  // namespace zorv::game

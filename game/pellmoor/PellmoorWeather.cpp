@@ -10,6 +10,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "effects/WeatherSystem.h"
+#include "game/pellmoor/PellmoorAudioMix.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "game/pellmoor/WeatherRules.h"
 #include "physics/PhysicsWorld.h"
@@ -137,9 +138,8 @@ void PellmoorSlice::UpdateWeatherLevels(float dt) {
     const uint8_t kind = m_context.weather ? m_context.weather->current.kind : rhi::WeatherKind::Clear;
     const float precipitation = m_context.weather ? m_context.weather->current.precipitation : 0.0f;
     const bool snowing = kind == rhi::WeatherKind::Snow;
-    const float k = std::clamp(0.8f * dt, 0.0f, 1.0f);
-    m_rainLevel += ((snowing ? 0.0f : precipitation) - m_rainLevel) * k;
-    m_snowfallLevel += ((snowing ? precipitation : 0.0f) - m_snowfallLevel) * k;
+    m_rainLevel = SmoothWeatherLevel(m_rainLevel, snowing ? 0.0f : precipitation, dt);
+    m_snowfallLevel = SmoothWeatherLevel(m_snowfallLevel, snowing ? precipitation : 0.0f, dt);
 
     if (snowing || m_rainLevel <= 0.15f) {
         m_lightningTimer = 2.0f;
