@@ -17,7 +17,9 @@
 #include "ai/NavGrid.h"
 #include "ai/NavMesh.h"
 #include "physics/VehicleDescription.h"
+#include "physics/VehicleManager.h"
 #include "game/GameModule.h"
+#include "game/pellmoor/DrivingMath.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PlayerMotion.h"
 #include "game/pellmoor/PropImport.h"
@@ -253,6 +255,52 @@ private:
     double m_totalTime = 0.0;
     EntityID m_sun{};
     float m_timeOfDay = 0.38f;
+
+    // ---- Driving, traffic and police drivers ----
+public:
+    // Road surface the weather leaves behind, 0..1 each; read by the drivers.
+    struct RoadConditions {
+        float wetness = 0.0f;
+        float snowCover = 0.0f;
+        float snowfall = 0.0f;
+    } roads;
+
+    // The nearest enterable car strictly within the radius of the player, or the null entity.
+    EntityID FindNearestCar(float radius) const;
+    // Destroys a car with its lights, beacon, vehicle and body and drops it from the car and police lists.
+    void RemoveCar(EntityID car);
+    LightPhase TrafficLightState(bool alongX) const;
+    // A random outgoing lane of the lane's end node, avoiding a U-turn when there is a choice.
+    uint32_t ChooseNextLane(uint32_t lane);
+    bool IsInCar() const { return m_inCar; }
+    EntityID GetCurrentCar() const { return m_currentCar; }
+    const std::vector<EntityID>& GetPolice() const { return m_police; }
+    const std::vector<EntityID>& GetTireTracks() const { return m_tireTracks; }
+    const physics::VehicleManager& GetVehicles() const { return m_vehicles; }
+    bool IsAquaplaneWarningShown() const { return m_aquaplaneWarning; }
+    float GetTrafficLightClock() const { return m_lightClock; }
+    EntityID GetMissionTarget() const { return m_missionTarget; }
+
+private:
+    void DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, float dt);
+    void DrivePoliceCar(EntityID car, int32_t slot, uint32_t body, float dt);
+    void SetTurnSignal(EntityID indicator, const glm::vec3& position, const glm::quat& rotation,
+                       const glm::vec3& offset, bool lit);
+    void PlaceTireTrack(const glm::vec3& position, const glm::quat& rotation);
+    // Operations of the combat, police and effects topics the drivers call; empty until those land.
+    void ExplodeCar(EntityID car);
+    void SpawnSmokePuff(const glm::vec3& position, float intensity, bool fireAllowed);
+    void SpawnBreathPuff(const glm::vec3& position, const glm::vec3& direction);
+    void SpawnShotTracer(const glm::vec3& from, const glm::vec3& to, const glm::vec3& tracer, const glm::vec3& flash);
+    void DamagePlayer(float amount);
+
+    physics::VehicleManager m_vehicles;
+    std::vector<EntityID> m_police;
+    std::vector<EntityID> m_tireTracks;
+    uint32_t m_tireTrackCursor = 0;
+    bool m_aquaplaneWarning = false;
+    EntityID m_missionTarget{};
+    float m_lightClock = 0.0f;  // traffic-light cycle, 0 <= t < 15
 };
 
 }  // namespace zorv::game

@@ -14,13 +14,9 @@ void PellmoorSlice::PlaceGunShop() {}
 void PellmoorSlice::CreateSnowPool() {}
 void PellmoorSlice::CreateRainPool() {}
 void PellmoorSlice::CreateRipplePool() {}
-void PellmoorSlice::CreateTireTrackPool() {}
 void PellmoorSlice::SetupMenus() {}
 
 // Per step.
-void PellmoorSlice::HandleEnterExit() {}
-void PellmoorSlice::UpdateTrafficLightLamps(float) {}
-void PellmoorSlice::UpdateCars(float) {}
 void PellmoorSlice::UpdatePlayerModel(float) {}
 void PellmoorSlice::UpdatePedestrians(float) {}
 void PellmoorSlice::UpdatePolicePresence(float) {}
@@ -40,6 +36,13 @@ void PellmoorSlice::UpdateRipples(float) {}
 void PellmoorSlice::UpdateWeatherSurfaces(float) {}
 void PellmoorSlice::UpdatePlayerHealth(float) {}
 void PellmoorSlice::UpdateMissionProgress(float) {}
+
+// Called by the drivers.
+void PellmoorSlice::ExplodeCar(EntityID) {}
+void PellmoorSlice::SpawnSmokePuff(const glm::vec3&, float, bool) {}
+void PellmoorSlice::SpawnBreathPuff(const glm::vec3&, const glm::vec3&) {}
+void PellmoorSlice::SpawnShotTracer(const glm::vec3&, const glm::vec3&, const glm::vec3&, const glm::vec3&) {}
+void PellmoorSlice::DamagePlayer(float) {}
 
 // Shutdown.
 void PellmoorSlice::SaveProfile() {}
