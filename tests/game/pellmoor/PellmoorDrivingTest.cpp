@@ -255,6 +255,45 @@ TEST_F(PellmoorDriveFixture, TyreTracksAndTheSnowLayerFollowTheSnowCover) {
     EXPECT_FALSE(world.GetComponent<MeshComponent>(snow).visible);
 }
 
+TEST_F(PellmoorDriveFixture, PoliceTurnTowardThePlayerShootAlongAClearLineAndReappearWhenLost) {
+    const glm::vec3 player = world.GetComponent<Transform>(game->GetPlayer()).position;
+    // Ten metres north of the player, facing away: nothing between them.
+    const EntityID cop = game->SpawnCar(player + glm::vec3(0.0f, 0.15f, 10.0f), glm::quat(1, 0, 0, 0), glm::vec4(1.0f));
+    PoliceDriverComponent pursuit;
+    pursuit.shotCooldown = 0.0f;
+    world.AddComponent(cop, pursuit);
+    Frames({}, 1);
+    const PoliceDriverComponent& driver = world.GetComponent<PoliceDriverComponent>(cop);
+    // Target straight behind: full turn to the +X side, 0.75 throttle beyond 8 m, no brake while slow.
+    EXPECT_FLOAT_EQ(Vehicle(cop).steering, -1.0f);
+    EXPECT_FLOAT_EQ(Vehicle(cop).throttle, 0.75f);
+    EXPECT_FLOAT_EQ(Vehicle(cop).brake, 0.0f);
+    EXPECT_GE(driver.shotCooldown, 1.3f);
+    EXPECT_LE(driver.shotCooldown, 2.2f);
+    // Police cars take no impact damage and cannot be entered.
+    EXPECT_FALSE(game->FindNearestCar(100.0f) == cop);
+
+    // Stalled far away for more than 6 s: back on the first lane of a crossing over 14 m from the player.
+    physics.SetBodyTransform(Body(cop), {40.0f, 1.1f, 40.0f}, glm::quat(1, 0, 0, 0));
+    physics.SetLinearVelocity(Body(cop), glm::vec3(0.0f));
+    world.GetComponent<PoliceDriverComponent>(cop).lostTimer = 6.0f;
+    Frames({}, 1);
+    const PoliceDriverComponent& lost = world.GetComponent<PoliceDriverComponent>(cop);
+    EXPECT_FLOAT_EQ(lost.lostTimer, 0.0f);
+    const Lane& lane = game->GetLanes()[lost.lane];
+    const RoadNode& node = game->GetRoadNodes()[lane.from];
+    EXPECT_EQ(node.lanes.front(), lost.lane);
+    EXPECT_GT(glm::length(glm::vec2(node.position.x - player.x, node.position.z - player.z)), 14.0f);
+    glm::quat q;
+    const glm::vec3 at = BodyAt(cop, &q);
+    EXPECT_NEAR(at.x, lane.start.x, 0.1f);
+    EXPECT_NEAR(at.z, lane.start.z, 0.1f);
+    const glm::vec3 facing = q * glm::vec3(0, 0, 1);
+    EXPECT_GT(glm::dot(glm::normalize(glm::vec2(facing.x, facing.z)),
+                       glm::normalize(glm::vec2(lane.end.x - lane.start.x, lane.end.z - lane.start.z))),
+              0.99f);
+}
+
 TEST_F(PellmoorDriveFixture, ShutdownRemovesEveryCarWithItsPartsVehicleAndBody) {
     Frames({}, 1);
     const std::vector<EntityID> cars = game->GetCars();
