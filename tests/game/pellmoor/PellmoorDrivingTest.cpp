@@ -14,6 +14,8 @@
 #include "physics/PhysicsSystems.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Input.h"
+#include "screens/HUDScreen.h"
+#include "screens/ScreenManager.h"
 #include "tests/core/CapturedLog.h"
 #include "world/Components.h"
 #include "world/Transform.h"
@@ -292,6 +294,49 @@ TEST_F(PellmoorDriveFixture, PoliceTurnTowardThePlayerShootAlongAClearLineAndRea
     EXPECT_GT(glm::dot(glm::normalize(glm::vec2(facing.x, facing.z)),
                        glm::normalize(glm::vec2(lane.end.x - lane.start.x, lane.end.z - lane.start.z))),
               0.99f);
+}
+
+TEST_F(PellmoorDriveFixture, AquaplaningWarnsOnceUntilTheCarSlowsAndSoftensTheSteering) {
+    screens::ScreenManager screens;
+    auto hudScreen = std::make_unique<screens::HUDScreen>();
+    screens::HUDScreen* hud = hudScreen.get();
+    ASSERT_TRUE(screens.Register(std::move(hudScreen)));
+    context.screens = &screens;
+    game->Shutdown();
+    game = std::make_unique<PellmoorSlice>();
+    ASSERT_TRUE(game->Initialize(context));
+    Frames({}, 45);
+    game->SetPhase(GamePhase::Playing);
+    game->roads.wetness = 1.0f;
+    red = game->SpawnCar({30.0f, 1.1f, 20.0f}, glm::quat(1, 0, 0, 0), glm::vec4(1.0f));
+    Frames({}, 45);
+    StandBeside(red, 2.5f);
+    Frames({KeyCode::F}, 1);
+    ASSERT_TRUE(game->IsInCar());
+
+    // 30 m/s is past 100 km/h: fully afloat on a wet road.
+    auto fast = [&](float speed, std::initializer_list<KeyCode> keys, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            physics.SetLinearVelocity(Body(red), {0.0f, 0.0f, speed});
+            Frames(keys, 1);
+        }
+    };
+    fast(30.0f, {KeyCode::D}, 3);
+    EXPECT_TRUE(game->IsAquaplaneWarningShown());
+    EXPECT_EQ(hud->GetNotificationCount(), 1u);
+    EXPECT_NEAR(Vehicle(red).steering, -0.22f, 1e-4f);  // steering keeps 22 %
+    fast(30.0f, {KeyCode::D}, 5);
+    EXPECT_EQ(hud->GetNotificationCount(), 1u);
+    // Between 0.3 and 0.5 (about 68 km/h) the warning holds; below 0.3 it clears and may show again.
+    fast(19.0f, {}, 3);
+    EXPECT_TRUE(game->IsAquaplaneWarningShown());
+    fast(10.0f, {}, 3);
+    EXPECT_FALSE(game->IsAquaplaneWarningShown());
+    fast(30.0f, {}, 3);
+    EXPECT_EQ(hud->GetNotificationCount(), 2u);
+    Frames({}, 1);
+    game->Shutdown();  // before the screens go
+    game.reset();
 }
 
 TEST_F(PellmoorDriveFixture, ShutdownRemovesEveryCarWithItsPartsVehicleAndBody) {
