@@ -196,7 +196,7 @@ void PellmoorSlice::UpdateWeatherAudio(float dt) {
     m_loops.StartOnce(audio, SoundLoop::Rain, m_sounds.Get(GameSound::Rain), 0.0f);
     m_loops.StartOnce(audio, SoundLoop::Snow, m_sounds.Get(GameSound::Snow), 0.0f);
     m_loops.StartOnce(audio, SoundLoop::Wind, m_sounds.Get(GameSound::Wind), 0.0f);
-    const WeatherLoopVolumes volumes = WeatherVolumes(m_rainLevel, m_snowfallLevel, m_windLevel, m_inCar);
+    const WeatherLoopVolumes volumes = WeatherVolumes(m_rainLevel, roads.snowfall, m_windLevel, m_inCar);
     m_loops.SetVolume(audio, SoundLoop::Rain, volumes.rain);
     m_loops.SetVolume(audio, SoundLoop::Snow, volumes.snow);
     m_loops.SetVolume(audio, SoundLoop::Wind, volumes.wind);

@@ -36,6 +36,8 @@ struct CarLightsComponent {
 // The vehicle the manager builds when the car is first driven: slot (-1 until then), settings, speed.
 struct CarComponent {
     physics::VehicleDescription vehicle;
+    int32_t slot = -1;       // in the game's vehicle manager
+    float speedKmh = 0.0f;   // of the whole body velocity, written every step
 };
 
 }  // namespace zorv::game

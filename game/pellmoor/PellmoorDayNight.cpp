@@ -102,7 +102,7 @@ void PellmoorSlice::UpdateRainParticles(float dt) {
 }
 
 void PellmoorSlice::UpdateSnowParticles(float dt) {
-    UpdateFallingParticles(m_snowPool, dt, m_snowfallLevel, 0.4f, 0.6f, 0.0f);
+    UpdateFallingParticles(m_snowPool, dt, roads.snowfall, 0.4f, 0.6f, 0.0f);
 }
 
 void PellmoorSlice::UpdateRipples(float dt) {

@@ -17,9 +17,11 @@
 #include "ai/NavGrid.h"
 #include "ai/NavMesh.h"
 #include "physics/VehicleDescription.h"
+#include "physics/VehicleManager.h"
 #include "game/GameModule.h"
 #include "game/pellmoor/PellmoorAudioMix.h"
 #include "game/pellmoor/PellmoorCarAudio.h"
+#include "game/pellmoor/DrivingMath.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PellmoorSoundBank.h"
 #include "game/pellmoor/PellmoorSoundLoops.h"
@@ -154,14 +156,14 @@ public:
     void SpawnBreathPuff(const glm::vec3& position, const glm::vec3& direction);
     int32_t GetWeatherState() const { return m_weatherState; }
     float GetWeatherTimer() const { return m_weatherTimer; }
-    float GetRoadWetness() const { return m_roadWetness; }
-    float GetSnowCover() const { return m_snowCover; }
+    float GetRoadWetness() const { return roads.wetness; }
+    float GetSnowCover() const { return roads.snowCover; }
     bool AreReflectionsOn() const { return m_reflectionsOn; }
     float GetTrafficLightClock() const { return m_trafficLightClock; }
     float GetTimeOfDay() const { return m_timeOfDay; }
     int32_t GetDayPhaseShown() const { return m_dayPhaseShown; }
     float GetRainLevel() const { return m_rainLevel; }
-    float GetSnowfallLevel() const { return m_snowfallLevel; }
+    float GetSnowfallLevel() const { return roads.snowfall; }
     float GetLightningFlash() const { return m_lightningFlash; }
     const std::vector<FallingParticle>& GetRainPool() const { return m_rainPool; }
     const std::vector<FallingParticle>& GetSnowPool() const { return m_snowPool; }
@@ -418,8 +420,6 @@ private:
     void ShowHudBanner(const char* text, float seconds);
     int32_t m_weatherState = 0;
     float m_weatherTimer = 45.0f;
-    float m_roadWetness = 0.0f;
-    float m_snowCover = 0.0f;
     bool m_reflectionsOn = false;
     float m_trafficLightClock = 0.0f;
     int32_t m_dayPhaseShown = -1;
@@ -429,7 +429,6 @@ private:
     RadioState m_radio;
     float m_windLevel = 0.0f;
     float m_rainLevel = 0.0f;
-    float m_snowfallLevel = 0.0f;
     float m_lightningTimer = 2.0f;
     float m_thunderDelay = -1.0f;  // none pending
     float m_lightningFlash = 0.0f;
@@ -442,6 +441,48 @@ private:
     float m_footstepTimer = 0.0f;
     bool m_wasGrounded = true;
     bool m_footToggle = false;
+    // ---- Driving, traffic and police drivers ----
+public:
+    // Road surface the weather leaves behind, 0..1 each: written by the weather, read by the drivers.
+    struct RoadConditions {
+        float wetness = 0.0f;
+        float snowCover = 0.0f;
+        float snowfall = 0.0f;
+    } roads;
+
+    // The nearest enterable car strictly within the radius of the player, or the null entity.
+    EntityID FindNearestCar(float radius) const;
+    // Destroys a car with its lights, beacon, vehicle and body and drops it from the car and police lists.
+    void RemoveCar(EntityID car);
+    LightPhase TrafficLightState(bool alongX) const;
+    // A random outgoing lane of the lane's end node, avoiding a U-turn when there is a choice.
+    uint32_t ChooseNextLane(uint32_t lane);
+    bool IsInCar() const { return m_inCar; }
+    EntityID GetCurrentCar() const { return m_currentCar; }
+    const std::vector<EntityID>& GetPolice() const { return m_police; }
+    const std::vector<EntityID>& GetTireTracks() const { return m_tireTracks; }
+    const physics::VehicleManager& GetVehicles() const { return m_vehicles; }
+    bool IsAquaplaneWarningShown() const { return m_aquaplaneWarning; }
+    EntityID GetMissionTarget() const { return m_missionTarget; }
+
+private:
+    void DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, float dt);
+    void DrivePoliceCar(EntityID car, int32_t slot, uint32_t body, float dt);
+    void SetTurnSignal(EntityID indicator, const glm::vec3& position, const glm::quat& rotation,
+                       const glm::vec3& offset, bool lit);
+    void PlaceTireTrack(const glm::vec3& position, const glm::quat& rotation);
+    // Operations of the combat, police and effects topics the drivers call; empty until those land.
+    void ExplodeCar(EntityID car);
+    void SpawnSmokePuff(const glm::vec3& position, float intensity, bool fireAllowed);
+    void SpawnShotTracer(const glm::vec3& from, const glm::vec3& to, const glm::vec3& tracer, const glm::vec3& flash);
+    void DamagePlayer(float amount);
+
+    physics::VehicleManager m_vehicles;
+    std::vector<EntityID> m_police;
+    std::vector<EntityID> m_tireTracks;
+    uint32_t m_tireTrackCursor = 0;
+    bool m_aquaplaneWarning = false;
+    EntityID m_missionTarget{};
 };
 
 }  // namespace zorv::game

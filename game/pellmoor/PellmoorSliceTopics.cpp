@@ -10,11 +10,8 @@ void PellmoorSlice::CreatePedMesh() {}
 void PellmoorSlice::SetupCrowd() {}
 void PellmoorSlice::PlaceMissionGiver() {}
 void PellmoorSlice::PlaceGunShop() {}
-void PellmoorSlice::CreateTireTrackPool() {}
 
 // Per step.
-void PellmoorSlice::HandleEnterExit() {}
-void PellmoorSlice::UpdateCars(float) {}
 void PellmoorSlice::UpdatePlayerModel(float) {}
 void PellmoorSlice::UpdatePedestrians(float) {}
 void PellmoorSlice::UpdatePolicePresence(float) {}
@@ -22,6 +19,12 @@ void PellmoorSlice::UpdatePickups(float) {}
 void PellmoorSlice::UpdateWeapons(float) {}
 void PellmoorSlice::UpdatePlayerHealth(float) {}
 void PellmoorSlice::UpdateMissionProgress(float) {}
+
+// Called by the drivers.
+void PellmoorSlice::ExplodeCar(EntityID) {}
+void PellmoorSlice::SpawnSmokePuff(const glm::vec3&, float, bool) {}
+void PellmoorSlice::SpawnShotTracer(const glm::vec3&, const glm::vec3&, const glm::vec3&, const glm::vec3&) {}
+void PellmoorSlice::DamagePlayer(float) {}
 
 // Shutdown.
 
