@@ -17,7 +17,10 @@
 #include "ai/NavGrid.h"
 #include "ai/NavMesh.h"
 #include "physics/VehicleDescription.h"
+#include "rhi/assets/RuntimeLODGroup.h"
 #include "game/GameModule.h"
+#include "anim/ClipStateMachine.h"
+#include "game/pellmoor/CharacterRig.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PlayerMotion.h"
 #include "game/pellmoor/PropImport.h"
@@ -120,6 +123,16 @@ public:
     EntityID PlacePickup(const glm::vec3& position, PickupKind kind, float amount);
     const GameContext& GetContext() const { return m_context; }
 
+    // Characters and street life.
+    const CharacterRig& GetCharacterRig() const { return m_rig; }
+    uint32_t GetPedMesh() const { return m_pedMesh; }
+    uint32_t GetPlayerMesh() const { return m_playerMesh; }
+    const std::vector<uint32_t>& GetCrowdMeshes() const { return m_crowdMeshes; }
+    int32_t GetPedCasualties() const { return m_pedCasualties; }
+    uint32_t GetPedStep() const { return m_pedStep; }
+    // Takes the pedestrian out of the crowd and the world; a replacement is the caller's.
+    void RemovePedestrian(EntityID pedestrian);
+
     // Settings group.
     float mouseSensitivity = 1.0f;
     bool invertLookY = false;
@@ -149,6 +162,7 @@ private:
     EntityID SpawnTrafficCar(uint32_t lane, const glm::vec4& paint);
     void SetupSunAndCamera();
     void CreatePedMesh();
+    void SetupPlayerCharacter();
     void SetupCrowd();
     void SpawnPedestrians(int32_t count);
     void PlacePickups();
@@ -170,6 +184,9 @@ private:
     void UpdatePlayerOnFoot(float dt);
     void UpdatePlayerModel(float dt);
     void UpdatePedestrians(float dt);
+    // One character's animation step and its skinned mesh written (GPU bones or CPU vertices).
+    void UpdatePedAnimation(anim::ClipStateMachine& machine, uint32_t mesh, float dt, float speed, bool grounded,
+                            bool dead, float scale, float waveWeight, float wavePhase);
     void UpdatePolicePresence(float dt);
     void UpdatePickups(float dt);
     void UpdateDayNight(float dt);
@@ -253,6 +270,21 @@ private:
     double m_totalTime = 0.0;
     EntityID m_sun{};
     float m_timeOfDay = 0.38f;
+
+    // Characters and street life.
+    rhi::RuntimeLODGroup m_pedLods;
+    bool m_pedHasLods = false;
+    CharacterRig m_rig;
+    uint32_t m_playerMesh = 0;
+    bool m_gpuSkinning = false;
+    anim::ClipStateMachine m_playerStateMachine;
+    std::vector<uint32_t> m_crowdMeshes;
+    std::vector<anim::ClipStateMachine> m_crowdStateMachines;
+    anim::AnimParams m_animParams;
+    float m_playerFacing = 0.0f;
+    uint32_t m_pedStep = 0;
+    std::vector<glm::mat4> m_skinScratch;
+    rhi::MeshData m_skinnedScratch;
 };
 
 }  // namespace zorv::game

@@ -7,8 +7,6 @@ namespace zorv::game {
 
 // Start-up.
 void PellmoorSlice::LoadProfile() {}
-void PellmoorSlice::CreatePedMesh() {}
-void PellmoorSlice::SetupCrowd() {}
 void PellmoorSlice::PlaceMissionGiver() {}
 void PellmoorSlice::PlaceGunShop() {}
 void PellmoorSlice::CreateSnowPool() {}
@@ -21,7 +19,6 @@ void PellmoorSlice::SetupMenus() {}
 void PellmoorSlice::HandleEnterExit() {}
 void PellmoorSlice::UpdateTrafficLightLamps(float) {}
 void PellmoorSlice::UpdateCars(float) {}
-void PellmoorSlice::UpdatePlayerModel(float) {}
 void PellmoorSlice::UpdatePedestrians(float) {}
 void PellmoorSlice::UpdatePolicePresence(float) {}
 void PellmoorSlice::UpdatePickups(float) {}
