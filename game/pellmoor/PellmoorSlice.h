@@ -124,10 +124,6 @@ public:
     const GameContext& GetContext() const { return m_context; }
 
     // Characters and street life.
-    const CharacterRig& GetCharacterRig() const { return m_rig; }
-    uint32_t GetPedMesh() const { return m_pedMesh; }
-    uint32_t GetPlayerMesh() const { return m_playerMesh; }
-    const std::vector<uint32_t>& GetCrowdMeshes() const { return m_crowdMeshes; }
     int32_t GetPedCasualties() const { return m_pedCasualties; }
     uint32_t GetPedStep() const { return m_pedStep; }
     // Takes the pedestrian out of the crowd and the world; a replacement is the caller's.

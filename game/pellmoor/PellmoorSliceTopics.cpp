@@ -19,7 +19,6 @@ void PellmoorSlice::SetupMenus() {}
 void PellmoorSlice::HandleEnterExit() {}
 void PellmoorSlice::UpdateTrafficLightLamps(float) {}
 void PellmoorSlice::UpdateCars(float) {}
-void PellmoorSlice::UpdatePedestrians(float) {}
 void PellmoorSlice::UpdatePolicePresence(float) {}
 void PellmoorSlice::UpdatePickups(float) {}
 void PellmoorSlice::UpdateDayNight(float) {}
