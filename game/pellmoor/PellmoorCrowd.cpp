@@ -66,6 +66,13 @@ void PellmoorSlice::CreatePedMesh() {
 }
 
 void PellmoorSlice::SetupPlayerCharacter() {
+    // The state machines point into the rig's clips: a new start drops them with the rig.
+    m_rig = CharacterRig{};
+    m_playerStateMachine = anim::ClipStateMachine{};
+    m_crowdStateMachines.clear();
+    m_crowdMeshes.clear();
+    m_playerMesh = 0;
+    m_gpuSkinning = false;
     rhi::Renderer* renderer = m_context.renderer;
     if (!renderer) return;
     const std::string path = std::string(kPellmoorAssetFolder) + "/ped.glb";
@@ -77,7 +84,7 @@ void PellmoorSlice::SetupPlayerCharacter() {
             Log<"App">(LogLevel::Warning, "Player: no skinned mesh in ped.glb");
         else
             Log<"App">(LogLevel::Info, "Player: ped.glb not rigged/animated — keeping capsule");
-        m_rig = CharacterRig{};
+        m_rig = CharacterRig{};  // a half-built rig must not animate anyone
         return;
     }
     BuildLocomotionStateMachine(m_rig, m_playerStateMachine);
