@@ -64,7 +64,7 @@ struct PoliceDriverComponent {
 };
 
 struct PedestrianComponent {
-    uint32_t agent = 0;
+    int32_t agent = -1;  // crowd agent; -1 once removed
     float wanderTimer = 0.0f;
     uint8_t state = 0;
     glm::vec3 knockVelocity{0.0f};

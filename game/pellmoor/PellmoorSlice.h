@@ -16,17 +16,20 @@
 #include "ai/CrowdSimulation.h"
 #include "ai/NavGrid.h"
 #include "ai/NavMesh.h"
-#include "physics/VehicleDescription.h"
-#include "physics/VehicleManager.h"
+#include "anim/ClipStateMachine.h"
 #include "game/GameModule.h"
+#include "game/pellmoor/CharacterRig.h"
+#include "game/pellmoor/DrivingMath.h"
 #include "game/pellmoor/PellmoorAudioMix.h"
 #include "game/pellmoor/PellmoorCarAudio.h"
-#include "game/pellmoor/DrivingMath.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PellmoorSoundBank.h"
 #include "game/pellmoor/PellmoorSoundLoops.h"
 #include "game/pellmoor/PlayerMotion.h"
 #include "game/pellmoor/PropImport.h"
+#include "physics/VehicleDescription.h"
+#include "physics/VehicleManager.h"
+#include "rhi/assets/RuntimeLODGroup.h"
 #include "world/EntityID.h"
 
 namespace zorv::screens {
@@ -175,6 +178,11 @@ public:
     int32_t GetRadioStation() const { return m_radio.station; }
     float GetWindLevel() const { return m_windLevel; }
     float GetThunderDelay() const { return m_thunderDelay; }
+    // Characters and street life.
+    int32_t GetPedCasualties() const { return m_pedCasualties; }
+    uint32_t GetPedStep() const { return m_pedStep; }
+    // Takes the pedestrian out of the crowd and the world; a replacement is the caller's.
+    void RemovePedestrian(EntityID pedestrian);
 
     // Settings group.
     float mouseSensitivity = 1.0f;
@@ -205,6 +213,7 @@ private:
     EntityID SpawnTrafficCar(uint32_t lane, const glm::vec4& paint);
     void SetupSunAndCamera();
     void CreatePedMesh();
+    void SetupPlayerCharacter();
     void SetupCrowd();
     void SpawnPedestrians(int32_t count);
     void PlacePickups();
@@ -226,6 +235,9 @@ private:
     void UpdatePlayerOnFoot(float dt);
     void UpdatePlayerModel(float dt);
     void UpdatePedestrians(float dt);
+    // One character's animation step and its skinned mesh written (GPU bones or CPU vertices).
+    void UpdatePedAnimation(anim::ClipStateMachine& machine, uint32_t mesh, float dt, float speed, bool grounded,
+                            bool dead, float scale, float waveWeight, float wavePhase);
     void UpdatePolicePresence(float dt);
     void UpdatePickups(float dt);
     void UpdateDayNight(float dt);
@@ -483,6 +495,20 @@ private:
     uint32_t m_tireTrackCursor = 0;
     bool m_aquaplaneWarning = false;
     EntityID m_missionTarget{};
+    // Characters and street life.
+    rhi::RuntimeLODGroup m_pedLods;
+    bool m_pedHasLods = false;
+    CharacterRig m_rig;
+    uint32_t m_playerMesh = 0;
+    bool m_gpuSkinning = false;
+    anim::ClipStateMachine m_playerStateMachine;
+    std::vector<uint32_t> m_crowdMeshes;
+    std::vector<anim::ClipStateMachine> m_crowdStateMachines;
+    anim::AnimParams m_animParams;
+    float m_playerFacing = 0.0f;
+    uint32_t m_pedStep = 0;
+    std::vector<glm::mat4> m_skinScratch;
+    rhi::MeshData m_skinnedScratch;
 };
 
 }  // namespace zorv::game

@@ -6,14 +6,10 @@
 namespace zorv::game {
 
 // Start-up.
-void PellmoorSlice::CreatePedMesh() {}
-void PellmoorSlice::SetupCrowd() {}
 void PellmoorSlice::PlaceMissionGiver() {}
 void PellmoorSlice::PlaceGunShop() {}
 
 // Per step.
-void PellmoorSlice::UpdatePlayerModel(float) {}
-void PellmoorSlice::UpdatePedestrians(float) {}
 void PellmoorSlice::UpdatePolicePresence(float) {}
 void PellmoorSlice::UpdatePickups(float) {}
 void PellmoorSlice::UpdateWeapons(float) {}

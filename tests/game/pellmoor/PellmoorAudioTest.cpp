@@ -139,7 +139,11 @@ TEST_F(PellmoorAudioFixture, PlayingOnFootRunsTheCityTrafficCrowdAndWeatherLoops
     EXPECT_EQ(game->GetSounds().GetGeneratedCount(), made);
 
     // Knocked down or removed pedestrians are not heard.
-    for (EntityID ped : game->GetPedestrians()) world.GetComponent<PedestrianComponent>(ped).state = 2;
+    for (EntityID ped : game->GetPedestrians()) {
+        PedestrianComponent& fallen = world.GetComponent<PedestrianComponent>(ped);
+        fallen.state = 2;
+        fallen.knockTime = 3.0f;  // lying, not yet replaced
+    }
     Frames({}, 1);
     EXPECT_FALSE(Slot(SoundLoop::Crowd).playing);
     EXPECT_EQ(sound.GetActiveSoundCount(), active - 1);
