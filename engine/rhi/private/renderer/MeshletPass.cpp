@@ -361,6 +361,7 @@ bool MeshletPass::RebuildGeometry(Renderer& r) {
 
 void MeshletPass::BeginGather(Renderer& r) {
     instanceCount = 0;
+    visibilityDraws = 0;
     if (!Active()) return;
     if (geometryDirty) {
         geometryDirty = false;

@@ -120,7 +120,6 @@ public:
     // The nine built-in demo shapes, used while the scene's entities are not drawn here.
     void AddDemoGrid(uint32_t textureSlot);
     uint32_t InstanceCount() const { return instanceCount; }
-    const std::array<GpuMeshletInstance, kMaxMeshletInstances>& Instances() const { return instances; }
 
     // Outside the scene rendering: the visibility buffer of this frame's instances.
     void RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj, const glm::vec3& cameraPosition);
