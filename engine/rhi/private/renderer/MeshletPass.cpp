@@ -282,6 +282,10 @@ void MeshletPass::Destroy(Renderer& r) {
     detail::DestroySetLayout(r.vk, resolveLayout);
     geometryDirty = true;
     instanceCount = 0;
+    visibilityDraws = 0;
+    // The mesh table starts over with the next device.
+    slots.clear();
+    slotBase.clear();
 }
 
 void MeshletPass::OnMeshUploaded(Renderer& r, uint32_t slot, const MeshData& mesh, bool dynamic) {
