@@ -77,6 +77,7 @@ class DigitalHumanPointCloudPass;
 class DigitalHumanMeshStorage;
 class RayTracingScene;
 class RTVisibilityPass;
+class MeshletPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -566,6 +567,8 @@ public:
     std::unique_ptr<RayTracingScene> rayTracing;
     // Ray-traced ambient occlusion and sun-shadow masks over that structure.
     std::unique_ptr<RTVisibilityPass> rtVisibility;
+    // Meshlets through task and mesh shaders into the visibility buffer, and its resolve.
+    std::unique_ptr<MeshletPass> meshlets;
 };
 
 }  // namespace zorv::rhi

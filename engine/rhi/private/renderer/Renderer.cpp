@@ -34,6 +34,7 @@
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/BrdfLutPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
+#include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -141,7 +142,8 @@ Renderer::Renderer()
       effects(std::make_unique<EffectsPass>()),
       probes(std::make_unique<ReflectionProbePass>()),
       upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()),
-      rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()) {}
+      rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()),
+      meshlets(std::make_unique<MeshletPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -363,7 +365,6 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // Without it the scene is culled on the CPU.
     (void)cull->Create(*this);
     (void)skinning->Create(*this);
-    LogLeftOut("Mesh-shader and meshlet pipelines", "meshes draw through the vertex pipeline");
 
     // 16. Shadows, virtual shadow maps, Radiant GI, depth.
     // Without cascades the frame still draws, unshadowed (the pass logged why).
@@ -397,7 +398,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (taa->CreatePipeline(*this)) (void)taa->CreateTargets(*this);
     if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
     if (upscale->CreatePipeline(*this)) (void)upscale->CreateTargets(*this);
-    LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
+    // Without task and mesh shaders (or bindless textures) meshes draw through the vertex pipeline.
+    (void)meshlets->Create(*this);
     // Without acceleration structures nothing is traced and the lighting stays rasterised.
     (void)rayTracing->Create(*this);
     // Without ray-tracing pipelines each mask logs why and the raster lighting stays.
@@ -505,6 +507,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         (void)motion->CreateTarget(*this);
         (void)upscale->CreateTargets(*this);
         rtVisibility->Resize(*this);
+        meshlets->Resize(*this);
     }
     rvt->OnResize(*this);
     gpuParticles->Resize(*this);
@@ -571,6 +574,7 @@ void Renderer::ReleaseAll() {
     meshUploads->Destroy();
     probes->Destroy(*this);
     rtVisibility->Destroy(*this);
+    meshlets->Destroy(*this);
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();

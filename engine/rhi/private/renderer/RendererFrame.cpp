@@ -16,6 +16,7 @@
 #include "rhi/private/renderer/GpuZoneStats.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
+#include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -181,6 +182,7 @@ void Renderer::RegisterConsoleCommands() {
             profileReportCountdown = static_cast<int32_t>(std::min<long>(n, INT32_MAX));
             return "r.profilegpu.auto: reporting in " + std::to_string(n) + " frames";
         });
+    meshlets->RegisterCommands(*this);
     detail::SettingsCommandHooks hooks;
     hooks.onTaaChanged = [this] { ResetTemporalHistory(); };
     hooks.onUpscaleChanged = [this] { ResetTemporalHistory(); };
@@ -208,6 +210,7 @@ void Renderer::UnregisterConsoleCommands() {
     console.UnregisterCommand("r.profilegpu");
     console.UnregisterCommand("r.profilegpu.auto");
     detail::UnregisterSettingsCommands();
+    meshlets->UnregisterCommands();
     consoleCommandsRegistered = false;
 }
 

@@ -155,6 +155,18 @@ constexpr uint32_t kRtVisibilityMiss[] =
 constexpr uint32_t kRtVisibilityHit[] =
 #include "zorv_shaders/rt_visibility.rchit.inc"
     ;
+constexpr uint32_t kMeshletTask[] =
+#include "zorv_shaders/meshlet.task.inc"
+    ;
+constexpr uint32_t kMeshletMesh[] =
+#include "zorv_shaders/meshlet.mesh.inc"
+    ;
+constexpr uint32_t kMeshletVisFrag[] =
+#include "zorv_shaders/meshlet_vis.frag.inc"
+    ;
+constexpr uint32_t kMeshletResolveFrag[] =
+#include "zorv_shaders/meshlet_resolve.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -273,6 +285,14 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRtVisibilityMiss, sizeof(kRtVisibilityMiss), "rt_visibility.rmiss"};
         case BuiltinShader::RtVisibilityHit:
             return {kRtVisibilityHit, sizeof(kRtVisibilityHit), "rt_visibility.rchit"};
+        case BuiltinShader::MeshletTask:
+            return {kMeshletTask, sizeof(kMeshletTask), "meshlet.task"};
+        case BuiltinShader::MeshletMesh:
+            return {kMeshletMesh, sizeof(kMeshletMesh), "meshlet.mesh"};
+        case BuiltinShader::MeshletVisFrag:
+            return {kMeshletVisFrag, sizeof(kMeshletVisFrag), "meshlet_vis.frag"};
+        case BuiltinShader::MeshletResolveFrag:
+            return {kMeshletResolveFrag, sizeof(kMeshletResolveFrag), "meshlet_resolve.frag"};
         case BuiltinShader::Count:
             break;
     }

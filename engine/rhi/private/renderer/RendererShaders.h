@@ -58,6 +58,10 @@ enum class BuiltinShader : uint32_t {
     RtShadowRgen,
     RtVisibilityMiss,
     RtVisibilityHit,
+    MeshletTask,
+    MeshletMesh,
+    MeshletVisFrag,
+    MeshletResolveFrag,
     Count,
 };
 

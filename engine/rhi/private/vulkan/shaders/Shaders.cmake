@@ -61,7 +61,11 @@ function(zorv_add_renderer_shaders target)
     "rt_ao.rgen|rt_ao.rgen|"
     "rt_shadow.rgen|rt_shadow.rgen|"
     "rt_visibility.rmiss|rt_visibility.rmiss|"
-    "rt_visibility.rchit|rt_visibility.rchit|")
+    "rt_visibility.rchit|rt_visibility.rchit|"
+    "meshlet.task|meshlet.task|"
+    "meshlet.mesh|meshlet.mesh|"
+    "meshlet_vis.frag|meshlet_vis.frag|"
+    "meshlet_resolve.frag|scene.frag|MESHLET_RESOLVE")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
@@ -71,9 +75,9 @@ function(zorv_add_renderer_shaders target)
     list(GET parts 2 defines)
     set(out ${out_dir}/${name}.inc)
     set(args)
-    # Ray-tracing stages need SPIR-V 1.4.
+    # Ray-tracing and mesh stages need SPIR-V 1.4.
     set(env vulkan1.0)
-    if(source MATCHES "\\.(rgen|rmiss|rchit)$")
+    if(source MATCHES "\\.(rgen|rmiss|rchit|task|mesh)$" OR name STREQUAL "meshlet_vis.frag")
       set(env vulkan1.2)
     endif()
     if(defines)
