@@ -77,6 +77,7 @@ class DigitalHumanPointCloudPass;
 class DigitalHumanMeshStorage;
 class RayTracingScene;
 class RTVisibilityPass;
+class RTReflectionPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -566,6 +567,8 @@ public:
     std::unique_ptr<RayTracingScene> rayTracing;
     // Ray-traced ambient occlusion and sun-shadow masks over that structure.
     std::unique_ptr<RTVisibilityPass> rtVisibility;
+    // Ray-traced reflections and refraction, with the hit shading's sets.
+    std::unique_ptr<RTReflectionPass> rtReflections;
 };
 
 }  // namespace zorv::rhi

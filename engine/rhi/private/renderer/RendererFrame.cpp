@@ -15,6 +15,7 @@
 #include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/GpuZoneStats.h"
 #include "rhi/private/renderer/UpscalePass.h"
+#include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
@@ -390,6 +391,7 @@ void Renderer::EndFrame() {
     }
     // Traced from this frame's depth and normals; the next frame's shading reads the masks.
     rtVisibility->Record(*this);
+    rtReflections->Record(*this);
 
     // The motion vectors feed TAA and the upscaler.
     const bool upscaling = upscale->IsActive(*this) && motion->IsAvailable();

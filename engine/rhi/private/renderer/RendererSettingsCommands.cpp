@@ -69,6 +69,9 @@ constexpr BoolBinding kBools[] = {
     {"r.rt.ao.viz", "Show raw AO as grayscale in composite (debug). Default 0.", &RendererSettings::rtaoViz},
     {"r.rt.shadows", "Toggle hardware RT sun shadows. Default 0 (no effect when RT caps absent).",
      &RendererSettings::rtShadowsEnabled},
+    {"r.rt.reflections", "Toggle hardware RT reflections. Default 0 (no effect when RT caps absent).",
+     &RendererSettings::rtReflectionsEnabled},
+    {"r.rt.refraction", "Toggle raster RT refraction / global glass. Default 0.", &RendererSettings::rtRefractionEnabled},
 };
 
 constexpr IntBinding kInts[] = {
@@ -126,6 +129,10 @@ const FloatBinding kFloats[] = {
     {"r.rt.ao.radius", "RT AO ray tMax in metres (default 0.5).", &RendererSettings::rtaoRadius, 0.01f, "<float>"},
     {"r.rt.shadows.maxdist", "RT shadow ray tMax in metres (default 1000).", &RendererSettings::rtShadowsMaxDist, 0.1f,
      "<float>"},
+    {"r.rt.refraction.ior", "RT refraction index of refraction (default 1.5).", &RendererSettings::rtRefractionIor,
+     1.01f, "<float>"},
+    {"r.rt.reflections.maxdist", "RT reflection ray tMax in metres (default 100).",
+     &RendererSettings::rtReflectionsMaxDist, 0.1f, "<float>"},
 };
 
 // The commands with handlers of their own, for unregistering.

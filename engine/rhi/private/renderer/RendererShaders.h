@@ -58,6 +58,11 @@ enum class BuiltinShader : uint32_t {
     RtShadowRgen,
     RtVisibilityMiss,
     RtVisibilityHit,
+    RtReflectionRgen,
+    RtRefractionRgen,
+    RtShadeSkyMiss,
+    RtShadeShadowMiss,
+    RtShadeHit,
     Count,
 };
 
