@@ -78,6 +78,7 @@ class DigitalHumanMeshStorage;
 class RayTracingScene;
 class RTVisibilityPass;
 class RTReflectionPass;
+class RTGIPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -569,6 +570,8 @@ public:
     std::unique_ptr<RTVisibilityPass> rtVisibility;
     // Ray-traced reflections and refraction, with the hit shading's sets.
     std::unique_ptr<RTReflectionPass> rtReflections;
+    // Ray-traced diffuse indirect light and its a-trous filter.
+    std::unique_ptr<RTGIPass> rtgi;
 };
 
 }  // namespace zorv::rhi

@@ -97,6 +97,10 @@ struct RendererSettings {
     float rtReflectionsMaxDist = 100.0f;  // metres, reflection and refraction rays
     bool rtRefractionEnabled = false;     // replaces the reflection trace
     float rtRefractionIor = 1.5f;
+    // Off until the raster baselines move to the traced indirect light; r.rt.gi switches it on.
+    bool rtgiEnabled = false;
+    float rtgiMaxDist = 100.0f;  // metres
+    bool rtgiDenoiseEnabled = true;
 };
 
 }  // namespace zorv::rhi

@@ -87,7 +87,7 @@ TEST_F(RTReflectionPassTest, OneTraceAFrameAndRefractionReplacesReflection) {
     EXPECT_GT(renderer->rayTracing->meshGeneration, generation);
     AddShape(world, 40, {1.5f, 0.5f, 0.0f}, {0, 1, 0, 1});
     for (uint32_t i = 0; i < rhi::kFramesInFlight; ++i) DrawFrame(world);
-    for (uint64_t written : pass.geometryWritten) EXPECT_EQ(written, renderer->rayTracing->meshGeneration);
+    for (uint64_t written : pass.shared.geometryWritten) EXPECT_EQ(written, renderer->rayTracing->meshGeneration);
 
     // A resize remakes the image at the new render size; the pipelines stay and keep tracing.
     const VkPipeline pipeline = pass.reflection.pipeline;

@@ -1,6 +1,7 @@
 #include "rhi/private/renderer/RTReflectionPass.h"
 
 #include <algorithm>
+#include <span>
 #include <cstring>
 #include <vector>
 
@@ -26,7 +27,6 @@ constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_
 constexpr VkShaderStageFlags kRaygen = VK_SHADER_STAGE_RAYGEN_BIT_KHR;
 constexpr VkShaderStageFlags kMiss = VK_SHADER_STAGE_MISS_BIT_KHR;
 constexpr VkShaderStageFlags kHit = VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR;
-constexpr uint32_t kGroupCount = 4;  // raygen, sky miss, shadow miss, shared hit
 constexpr uint32_t kLightingBinding = 5;
 
 uint64_t AlignUp(uint64_t value, uint64_t alignment) {
@@ -87,9 +87,9 @@ bool RTReflectionPass::CreateTarget(Renderer& r) {
     return true;
 }
 
-void RTReflectionPass::WriteSet(Renderer& r) {
+void WriteRTShadeSet0(Renderer& r, VkDescriptorSet set, VkImageView output, VkSampler sampler) {
     const GpuImage& sky = r.atmosphere->skyViewLut;
-    if (!r.vk || !set || !image.view || !sampler || !r.depthTarget.view || !r.normalGBuffer.view || !sky.view ||
+    if (!r.vk || !set || !output || !sampler || !r.depthTarget.view || !r.normalGBuffer.view || !sky.view ||
         !r.rayTracing->tlas) {
         return;
     }
@@ -98,7 +98,7 @@ void RTReflectionPass::WriteSet(Renderer& r) {
     asWrite.accelerationStructureCount = 1;
     asWrite.pAccelerationStructures = &r.rayTracing->tlas;
     const VkDescriptorImageInfo images[4] = {
-        {VK_NULL_HANDLE, image.view, VK_IMAGE_LAYOUT_GENERAL},
+        {VK_NULL_HANDLE, output, VK_IMAGE_LAYOUT_GENERAL},
         {sampler, r.depthTarget.view, VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL},
         {sampler, r.normalGBuffer.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
         {sampler, sky.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
@@ -117,6 +117,8 @@ void RTReflectionPass::WriteSet(Renderer& r) {
     writes[0].pNext = &asWrite;
     vkUpdateDescriptorSets(r.vk->device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
 }
+
+void RTReflectionPass::WriteSet(Renderer& r) { WriteRTShadeSet0(r, set, image.view, sampler); }
 
 void RTReflectionPass::PublishToLighting(Renderer& r) {
     if (!r.lightingSet || !image.view || !sampler) return;
@@ -153,7 +155,7 @@ bool RTReflectionPass::CreateSharedSets(Renderer& r) {
     if (!geometryLayout || !materialLayout) return false;
     for (uint32_t f = 0; f < kFramesInFlight; ++f) {
         const VkDescriptorSetLayout layouts[2] = {geometryLayout, materialLayout};
-        if (geometrySets[f] && materialSets[f]) continue;
+        if (shared.geometrySets[f] && shared.materialSets[f]) continue;
         VkDescriptorSetAllocateInfo alloc{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
         alloc.descriptorPool = pool;
         alloc.descriptorSetCount = 2;
@@ -163,20 +165,27 @@ bool RTReflectionPass::CreateSharedSets(Renderer& r) {
             core::Log<"Rendering">(LogLevel::Warning, "RT reflections: hit-shader sets could not be allocated");
             return false;
         }
-        geometrySets[f] = sets[0];
-        materialSets[f] = sets[1];
-        geometryWritten[f] = ~0ull;
+        shared.geometrySets[f] = sets[0];
+        shared.materialSets[f] = sets[1];
+        shared.geometryWritten[f] = ~0ull;
         const IRHIBuffer* materials = r.rayTracing->rtInstanceMaterialBuffers[f].get();
         if (!materials) return false;
         const VkDescriptorBufferInfo info{Handle(materials), 0, VK_WHOLE_SIZE};
         VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
-        w.dstSet = materialSets[f];
+        w.dstSet = shared.materialSets[f];
         w.descriptorCount = 1;
         w.descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
         w.pBufferInfo = &info;
         vkUpdateDescriptorSets(device, 1, &w, 0, nullptr);
     }
     return true;
+}
+
+bool RTReflectionPass::PrepareSharedSets(Renderer& r) {
+    const uint32_t f = r.frameIndex;
+    if (!shared.geometrySets[f] || !shared.materialSets[f]) return false;
+    // This slot's previous frame has finished, so its geometry set may be rewritten.
+    return shared.geometryWritten[f] == r.rayTracing->meshGeneration || WriteGeometrySet(r, f);
 }
 
 bool RTReflectionPass::WriteGeometrySet(Renderer& r, uint32_t frame) {
@@ -197,36 +206,36 @@ bool RTReflectionPass::WriteGeometrySet(Renderer& r, uint32_t frame) {
     VkWriteDescriptorSet writes[2]{};
     for (uint32_t b = 0; b < 2; ++b) {
         writes[b].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
-        writes[b].dstSet = geometrySets[frame];
+        writes[b].dstSet = shared.geometrySets[frame];
         writes[b].dstBinding = b;
         writes[b].descriptorCount = kMeshSlotCount;
         writes[b].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
         writes[b].pBufferInfo = infos.data() + size_t(b) * kMeshSlotCount;
     }
     vkUpdateDescriptorSets(r.vk->device, 2, writes, 0, nullptr);
-    geometryWritten[frame] = r.rayTracing->meshGeneration;
+    shared.geometryWritten[frame] = r.rayTracing->meshGeneration;
     return true;
 }
 
-bool RTReflectionPass::CreatePipeline(Renderer& r, RTShadePipeline& p, bool refract) {
+bool CreateRTShadePipeline(Renderer& r, VkPipelineLayout layout, std::span<const RTShadeGroup> groupList,
+                           uint32_t recursionDepth, RTShadePipeline& p, VkResult& result) {
     const VkDevice device = r.vk->device;
-    const VkShaderModule modules[kGroupCount] = {
-        Module(device, refract ? BuiltinShader::RtRefractionRgen : BuiltinShader::RtReflectionRgen),
-        Module(device, BuiltinShader::RtShadeSkyMiss), Module(device, BuiltinShader::RtShadeShadowMiss),
-        Module(device, BuiltinShader::RtShadeHit)};
-    const bool modulesMade = modules[0] && modules[1] && modules[2] && modules[3];
-    VkResult result = VK_ERROR_INITIALIZATION_FAILED;
+    const uint32_t count = static_cast<uint32_t>(groupList.size());
+    std::vector<VkShaderModule> modules(count, VK_NULL_HANDLE);
+    bool modulesMade = true;
+    for (uint32_t i = 0; i < count; ++i) {
+        modules[i] = Module(device, groupList[i].shader);
+        modulesMade = modulesMade && modules[i];
+    }
+    result = VK_ERROR_INITIALIZATION_FAILED;
     if (modulesMade) {
-        const VkShaderStageFlagBits stageBits[kGroupCount] = {VK_SHADER_STAGE_RAYGEN_BIT_KHR, VK_SHADER_STAGE_MISS_BIT_KHR,
-                                                              VK_SHADER_STAGE_MISS_BIT_KHR,
-                                                              VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR};
-        VkPipelineShaderStageCreateInfo stages[kGroupCount]{};
-        VkRayTracingShaderGroupCreateInfoKHR groups[kGroupCount]{};
-        for (uint32_t i = 0; i < kGroupCount; ++i) {
-            const bool hit = i == kGroupCount - 1;
-            stages[i] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, stageBits[i], modules[i],
+        std::vector<VkPipelineShaderStageCreateInfo> stages(count);
+        std::vector<VkRayTracingShaderGroupCreateInfoKHR> groups(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            const bool hit = groupList[i].stage == VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR;
+            stages[i] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, groupList[i].stage, modules[i],
                          "main", nullptr};
-            groups[i].sType = VK_STRUCTURE_TYPE_RAY_TRACING_SHADER_GROUP_CREATE_INFO_KHR;
+            groups[i] = {VK_STRUCTURE_TYPE_RAY_TRACING_SHADER_GROUP_CREATE_INFO_KHR};
             groups[i].type = hit ? VK_RAY_TRACING_SHADER_GROUP_TYPE_TRIANGLES_HIT_GROUP_KHR
                                  : VK_RAY_TRACING_SHADER_GROUP_TYPE_GENERAL_KHR;
             groups[i].generalShader = hit ? VK_SHADER_UNUSED_KHR : i;
@@ -235,12 +244,12 @@ bool RTReflectionPass::CreatePipeline(Renderer& r, RTShadePipeline& p, bool refr
             groups[i].intersectionShader = VK_SHADER_UNUSED_KHR;
         }
         VkRayTracingPipelineCreateInfoKHR info{VK_STRUCTURE_TYPE_RAY_TRACING_PIPELINE_CREATE_INFO_KHR};
-        info.stageCount = kGroupCount;
-        info.pStages = stages;
-        info.groupCount = kGroupCount;
-        info.pGroups = groups;
-        info.maxPipelineRayRecursionDepth = std::min(2u, std::max(r.vk->caps.maxRayRecursionDepth, 1u));
-        info.layout = pipelineLayout;
+        info.stageCount = count;
+        info.pStages = stages.data();
+        info.groupCount = count;
+        info.pGroups = groups.data();
+        info.maxPipelineRayRecursionDepth = std::min(recursionDepth, std::max(r.vk->caps.maxRayRecursionDepth, 1u));
+        info.layout = layout;
         result = r.vk->vkCreateRayTracingPipelinesKHR(device, VK_NULL_HANDLE, VK_NULL_HANDLE, 1, &info, nullptr,
                                                       &p.pipeline);
     }
@@ -250,44 +259,116 @@ bool RTReflectionPass::CreatePipeline(Renderer& r, RTShadePipeline& p, bool refr
     if (!modulesMade) return false;
     if (result != VK_SUCCESS || !p.pipeline) {
         p.pipeline = VK_NULL_HANDLE;
-        if (refract) {
-            core::Log<"Rendering">(LogLevel::Warning, "RT refraction: pipeline create failed ({})", static_cast<int>(result));
-        } else {
-            core::Log<"Rendering">(LogLevel::Warning, "Failed to create RT reflection pipeline ({})",
-                                   static_cast<int>(result));
-        }
+        if (result == VK_SUCCESS) result = VK_ERROR_INITIALIZATION_FAILED;
         return false;
     }
 
-    // One raygen, two miss and one hit handle, each in its own aligned slot.
+    // One handle per group, each in its own aligned slot: raygen, the misses, the hits.
     const uint32_t handleSize = r.vk->caps.shaderGroupHandleSize;
     const uint32_t baseAlign = std::max(r.vk->caps.shaderGroupBaseAlignment, 1u);
     const uint32_t slot = static_cast<uint32_t>(AlignUp(handleSize, baseAlign));
-    std::vector<uint8_t> handles(size_t(handleSize) * kGroupCount);
-    if (r.vk->vkGetRayTracingShaderGroupHandlesKHR(device, p.pipeline, 0, kGroupCount, handles.size(),
-                                                   handles.data()) != VK_SUCCESS) {
-        core::Log<"Rendering">(LogLevel::Warning, "{}: shader group handles could not be read",
-                               refract ? "RT refraction" : "RT reflections");
+    std::vector<uint8_t> handles(size_t(handleSize) * count);
+    if (r.vk->vkGetRayTracingShaderGroupHandlesKHR(device, p.pipeline, 0, count, handles.size(), handles.data()) !=
+        VK_SUCCESS) {
+        core::Log<"Rendering">(LogLevel::Warning, "RT pipeline: shader group handles could not be read");
         return false;
     }
-    p.sbtBytes = uint64_t(slot) * kGroupCount;
+    p.sbtBytes = uint64_t(slot) * count;
     p.sbt = r.device->CreateBuffer(BufferUsage::ShaderBindingTable | BufferUsage::DeviceAddress, p.sbtBytes + baseAlign,
                                    nullptr);
     const uint64_t base = p.sbt ? static_cast<const vulkan::VulkanBuffer*>(p.sbt.get())->deviceAddress : 0;
     if (!p.sbt || base == 0) {
         p.sbt.reset();
-        core::Log<"Rendering">(LogLevel::Warning, "{}: shader binding table ({} B) could not be created",
-                               refract ? "RT refraction" : "RT reflections", p.sbtBytes);
+        core::Log<"Rendering">(LogLevel::Warning, "RT pipeline: shader binding table ({} B) could not be created",
+                               p.sbtBytes);
         return false;
     }
     p.sbtAddress = AlignUp(base, baseAlign);
     std::vector<uint8_t> table(size_t(p.sbtBytes), 0);
-    for (uint32_t g = 0; g < kGroupCount; ++g) {
+    for (uint32_t g = 0; g < count; ++g) {
         std::memcpy(table.data() + size_t(g) * slot, handles.data() + size_t(g) * handleSize, handleSize);
     }
     p.sbt->UpdateData(table.data(), table.size(), p.sbtAddress - base);
     p.handleStride = slot;
+    p.missCount = 0;
+    p.hitCount = 0;
+    for (const RTShadeGroup& g : groupList) {
+        if (g.stage == VK_SHADER_STAGE_MISS_BIT_KHR) ++p.missCount;
+        if (g.stage == VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR) ++p.hitCount;
+    }
     return true;
+}
+
+void RecordRTShadeBarriers(Renderer& r, VkCommandBuffer cmd, VkImage output, bool toTrace) {
+    VkImageMemoryBarrier barriers[2]{};
+    for (auto& b : barriers) {
+        b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+        b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        b.subresourceRange = kColor;
+    }
+    barriers[0].image = output;
+    barriers[1].image = r.normalGBuffer.image;
+    if (toTrace) {
+        // The output becomes writable, the normals readable; the depth was made readable by the frame.
+        barriers[0].oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        barriers[0].newLayout = VK_IMAGE_LAYOUT_GENERAL;
+        barriers[0].srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        barriers[0].dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+        barriers[1].oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        barriers[1].newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        barriers[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        barriers[1].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        VkMemoryBarrier depthWrites{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+        depthWrites.srcAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+        depthWrites.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        vkCmdPipelineBarrier(cmd,
+                             VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
+                                 VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                             kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1, &depthWrites, 0, nullptr, 2,
+                             barriers);
+        return;
+    }
+    barriers[0].oldLayout = VK_IMAGE_LAYOUT_GENERAL;
+    barriers[0].newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    barriers[0].srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT | VK_ACCESS_SHADER_READ_BIT;
+    barriers[0].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    barriers[1].oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    barriers[1].newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    barriers[1].srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    barriers[1].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd, kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
+                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
+                         nullptr, 0, nullptr, 2, barriers);
+}
+
+void RecordRTShadeTrace(Renderer& r, VkCommandBuffer cmd, const RTShadePipeline& p, VkPipelineLayout layout,
+                        VkDescriptorSet set0, const RTShadeSets& shared, const RTShadePush& push, uint32_t width,
+                        uint32_t height) {
+    const uint32_t f = r.frameIndex;
+    const VkDescriptorSet sets[5] = {set0, shared.geometrySets[f], r.bindlessRegistry->set, shared.materialSets[f],
+                                     r.lightingSet};
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, p.pipeline);
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, layout, 0, 5, sets, 0, nullptr);
+    vkCmdPushConstants(cmd, layout, kRaygen | kMiss | kHit, 0, kRTShadePushBytes, &push);
+    const uint64_t s = p.handleStride;
+    const VkStridedDeviceAddressRegionKHR raygen{p.sbtAddress, s, s};
+    const VkStridedDeviceAddressRegionKHR miss{p.sbtAddress + s, s, s * p.missCount};
+    const VkStridedDeviceAddressRegionKHR hit{p.sbtAddress + s * (1 + p.missCount), s, s * p.hitCount};
+    const VkStridedDeviceAddressRegionKHR callable{};
+    r.vk->vkCmdTraceRaysKHR(cmd, &raygen, &miss, &hit, &callable, width, height, 1);
+}
+
+RTShadePush MakeRTShadePush(const Renderer& r, float rayLength, float ior, uint32_t frameCounter) {
+    RTShadePush push;
+    push.invViewProj = glm::inverse(r.unjitteredViewProj);
+    push.cameraPos = glm::vec4(r.cameraPosition, static_cast<float>(frameCounter));
+    push.params = glm::vec4(rayLength, kRTReflectionBlend, ior, 0.0f);
+    push.sunDirection = glm::vec4(glm::normalize(r.settings.sunDirection), 0.0f);
+    push.sunColor = glm::vec4(r.settings.sunColor, r.settings.sunIntensity);
+    push.ambientColor = glm::vec4(r.settings.ambientColor, r.settings.ambientIntensity);
+    push.reflectionProbeMode = r.probes->ShaderMode();
+    for (uint32_t i = 0; i < 4; ++i) push.reflectionProbePositions[i] = r.probes->ShaderProbe(i);
+    return push;
 }
 
 bool RTReflectionPass::SetupReflections(Renderer& r) {
@@ -344,7 +425,20 @@ bool RTReflectionPass::SetupReflections(Renderer& r) {
             return false;
         }
     }
-    if (!reflection.pipeline && !CreatePipeline(r, reflection, false)) return false;
+    if (!reflection.pipeline) {
+        const RTShadeGroup groups[4] = {{BuiltinShader::RtReflectionRgen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+                                        {BuiltinShader::RtShadeSkyMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+                                        {BuiltinShader::RtShadeShadowMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+                                        {BuiltinShader::RtShadeHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
+        VkResult result = VK_SUCCESS;
+        if (!CreateRTShadePipeline(r, pipelineLayout, groups, 2, reflection, result)) {
+            if (result != VK_SUCCESS) {
+                core::Log<"Rendering">(LogLevel::Warning, "Failed to create RT reflection pipeline ({})",
+                                       static_cast<int>(result));
+            }
+            return false;
+        }
+    }
     if (!set) {
         VkDescriptorSetAllocateInfo alloc{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
         alloc.descriptorPool = pool;
@@ -371,7 +465,20 @@ bool RTReflectionPass::SetupRefraction(Renderer& r) {
         core::Log<"Rendering">(LogLevel::Warning, "RT refraction: RT reflections not ready \u2014 skipping");
         return false;
     }
-    if (!refraction.pipeline && !CreatePipeline(r, refraction, true)) return false;
+    if (!refraction.pipeline) {
+        const RTShadeGroup groups[4] = {{BuiltinShader::RtRefractionRgen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+                                        {BuiltinShader::RtShadeSkyMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+                                        {BuiltinShader::RtShadeShadowMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+                                        {BuiltinShader::RtShadeHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
+        VkResult result = VK_SUCCESS;
+        if (!CreateRTShadePipeline(r, pipelineLayout, groups, 2, refraction, result)) {
+            if (result != VK_SUCCESS) {
+                core::Log<"Rendering">(LogLevel::Warning, "RT refraction: pipeline create failed ({})",
+                                       static_cast<int>(result));
+            }
+            return false;
+        }
+    }
     refraction.ready = true;
     core::Log<"Rendering">(LogLevel::Info, "RT refraction ready (SBT {} B)", refraction.sbtBytes);
     return true;
@@ -397,51 +504,9 @@ int RTReflectionPass::ChosenTrace(const Renderer& r) const {
 bool RTReflectionPass::Active(const Renderer& r) const { return ChosenTrace(r) != 0; }
 
 void RTReflectionPass::Trace(Renderer& r, VkCommandBuffer cmd, RTShadePipeline& p, const RTShadePush& push) {
-    VkImageMemoryBarrier barriers[2]{};
-    for (auto& b : barriers) {
-        b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-        b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        b.subresourceRange = kColor;
-    }
-    barriers[0].image = image.image;
-    barriers[0].oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barriers[0].newLayout = VK_IMAGE_LAYOUT_GENERAL;
-    barriers[0].srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barriers[0].dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
-    barriers[1].image = r.normalGBuffer.image;
-    barriers[1].oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    barriers[1].newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barriers[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    barriers[1].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    VkMemoryBarrier depthWrites{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
-    depthWrites.srcAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-    depthWrites.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    vkCmdPipelineBarrier(cmd,
-                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
-                             VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
-                         kRayStage, 0, 1, &depthWrites, 0, nullptr, 2, barriers);
-    const uint32_t f = r.frameIndex;
-    const VkDescriptorSet sets[5] = {set, geometrySets[f], r.bindlessRegistry->set, materialSets[f], r.lightingSet};
-    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, p.pipeline);
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, pipelineLayout, 0, 5, sets, 0, nullptr);
-    vkCmdPushConstants(cmd, pipelineLayout, kRaygen | kMiss | kHit, 0, kRTShadePushBytes, &push);
-    const uint64_t s = p.handleStride;
-    const VkStridedDeviceAddressRegionKHR raygen{p.sbtAddress, s, s};
-    const VkStridedDeviceAddressRegionKHR miss{p.sbtAddress + s, s, 2 * s};
-    const VkStridedDeviceAddressRegionKHR hit{p.sbtAddress + 3 * s, s, s};
-    const VkStridedDeviceAddressRegionKHR callable{};
-    r.vk->vkCmdTraceRaysKHR(cmd, &raygen, &miss, &hit, &callable, image.width, image.height, 1);
-    for (auto& b : barriers) {
-        std::swap(b.oldLayout, b.newLayout);
-        std::swap(b.srcAccessMask, b.dstAccessMask);
-    }
-    barriers[0].srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
-    barriers[0].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barriers[1].srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barriers[1].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    vkCmdPipelineBarrier(cmd, kRayStage,
-                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
-                         nullptr, 0, nullptr, 2, barriers);
+    RecordRTShadeBarriers(r, cmd, image.image, true);
+    RecordRTShadeTrace(r, cmd, p, pipelineLayout, set, shared, push, image.width, image.height);
+    RecordRTShadeBarriers(r, cmd, image.image, false);
     ++p.frameCounter;
 }
 
@@ -451,18 +516,10 @@ void RTReflectionPass::Record(Renderer& r) {
     if (!r.rayTracing->tlas || r.rayTracing->tlasAddress == 0 || r.rayTracing->tlasInstanceCount == 0) return;
     const uint32_t f = r.frameIndex;
     // This slot's previous frame has finished, so its geometry set may be rewritten.
-    if (geometryWritten[f] != r.rayTracing->meshGeneration && !WriteGeometrySet(r, f)) return;
+    if (!PrepareSharedSets(r)) return;
     RTShadePipeline& p = chosen == 2 ? refraction : reflection;
-    RTShadePush push;
-    push.invViewProj = glm::inverse(r.unjitteredViewProj);
-    push.cameraPos = glm::vec4(r.cameraPosition, static_cast<float>(p.frameCounter));
-    push.params = glm::vec4(r.settings.rtReflectionsMaxDist, kRTReflectionBlend,
-                            chosen == 2 ? r.settings.rtRefractionIor : 0.0f, 0.0f);
-    push.sunDirection = glm::vec4(glm::normalize(r.settings.sunDirection), 0.0f);
-    push.sunColor = glm::vec4(r.settings.sunColor, r.settings.sunIntensity);
-    push.ambientColor = glm::vec4(r.settings.ambientColor, r.settings.ambientIntensity);
-    push.reflectionProbeMode = r.probes->ShaderMode();
-    for (uint32_t i = 0; i < 4; ++i) push.reflectionProbePositions[i] = r.probes->ShaderProbe(i);
+    const RTShadePush push = MakeRTShadePush(r, r.settings.rtReflectionsMaxDist,
+                                             chosen == 2 ? r.settings.rtRefractionIor : 0.0f, p.frameCounter);
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[f].commandBuffer.get());
     const uint32_t timer = r.BeginGPUTimer(chosen == 2 ? "RTRefraction" : "RTReflections");
     Trace(r, cmd, p, push);
@@ -485,9 +542,7 @@ void RTReflectionPass::Destroy(Renderer& r) {
     if (pool) vkDestroyDescriptorPool(device, pool, nullptr);
     pool = VK_NULL_HANDLE;
     set = VK_NULL_HANDLE;
-    geometrySets = {};
-    materialSets = {};
-    geometryWritten = {};
+    shared = RTShadeSets{};
     detail::DestroySetLayout(r.vk, setLayout);
     detail::DestroySetLayout(r.vk, geometryLayout);
     detail::DestroySetLayout(r.vk, materialLayout);

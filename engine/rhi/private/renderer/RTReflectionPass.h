@@ -12,12 +12,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include <glm/glm.hpp>
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererShaders.h"
 
 namespace zorv::rhi {
 
@@ -37,16 +39,46 @@ struct RTShadePush {
 };
 static_assert(sizeof(RTShadePush) == kRTShadePushBytes);
 
-// A ray-tracing pipeline with its shader binding table (raygen, 2 miss, 1 hit).
+// A ray-tracing pipeline with its shader binding table: raygen, the misses, the hits.
 struct RTShadePipeline {
     VkPipeline pipeline = VK_NULL_HANDLE;
     std::unique_ptr<IRHIBuffer> sbt;
     uint64_t sbtAddress = 0;
     uint32_t handleStride = 0;
     uint64_t sbtBytes = 0;
+    uint32_t missCount = 0;
+    uint32_t hitCount = 0;
     bool ready = false;
     uint32_t frameCounter = 0;
 };
+
+// One stage and its group, in pipeline order (raygen first, then misses, then hits).
+struct RTShadeGroup {
+    BuiltinShader shader;
+    VkShaderStageFlagBits stage;
+};
+
+// The hit shaders' sets, per frame slot: mesh geometry (set 1) and instance materials (set 3).
+struct RTShadeSets {
+    std::array<VkDescriptorSet, kFramesInFlight> geometrySets{};
+    std::array<VkDescriptorSet, kFramesInFlight> materialSets{};
+    // The mesh generation each slot's geometry set was written for.
+    std::array<uint64_t, kFramesInFlight> geometryWritten{};
+};
+
+// Builds the pipeline and its table; on a failed create `result` holds the cause
+// for the caller's message (it stays VK_SUCCESS for a failure already logged or silent).
+bool CreateRTShadePipeline(Renderer& r, VkPipelineLayout layout, std::span<const RTShadeGroup> groups,
+                           uint32_t recursionDepth, RTShadePipeline& p, VkResult& result);
+// The output image to the general layout and the normals readable (toTrace), or back.
+void RecordRTShadeBarriers(Renderer& r, VkCommandBuffer cmd, VkImage output, bool toTrace);
+// Binds set 0, the shared sets, the bindless and the lighting set, pushes and traces.
+void RecordRTShadeTrace(Renderer& r, VkCommandBuffer cmd, const RTShadePipeline& p, VkPipelineLayout layout,
+                        VkDescriptorSet set0, const RTShadeSets& shared, const RTShadePush& push, uint32_t width,
+                        uint32_t height);
+// Set 0: the scene structure, the output image, depth, normals and the sky-view table.
+void WriteRTShadeSet0(Renderer& r, VkDescriptorSet set, VkImageView output, VkSampler sampler);
+RTShadePush MakeRTShadePush(const Renderer& r, float rayLength, float ior, uint32_t frameCounter);
 
 class RTReflectionPass {
 public:
@@ -62,6 +94,8 @@ public:
     bool Active(const Renderer& r) const;
     // Which trace the next frame runs: 0 none, 1 reflections, 2 refraction.
     int ChosenTrace(const Renderer& r) const;
+    // The frame slot's shared sets, its geometry set rewritten if the meshes moved; false when unusable.
+    bool PrepareSharedSets(Renderer& r);
 
     VkSampler sampler = VK_NULL_HANDLE;
     GpuImage image{};
@@ -71,10 +105,7 @@ public:
     VkDescriptorSetLayout materialLayout = VK_NULL_HANDLE;
     VkPipelineLayout pipelineLayout = VK_NULL_HANDLE;
     VkDescriptorSet set = VK_NULL_HANDLE;
-    std::array<VkDescriptorSet, kFramesInFlight> geometrySets{};
-    std::array<VkDescriptorSet, kFramesInFlight> materialSets{};
-    // The mesh generation each frame slot's geometry set was written for.
-    std::array<uint64_t, kFramesInFlight> geometryWritten{};
+    RTShadeSets shared;
     RTShadePipeline reflection;
     RTShadePipeline refraction;
 
@@ -84,7 +115,6 @@ private:
     void PublishToLighting(Renderer& r);
     bool CreateSharedSets(Renderer& r);
     bool WriteGeometrySet(Renderer& r, uint32_t frame);
-    bool CreatePipeline(Renderer& r, RTShadePipeline& p, bool refract);
     void Trace(Renderer& r, VkCommandBuffer cmd, RTShadePipeline& p, const RTShadePush& push);
     void DestroyPipeline(Renderer& r, RTShadePipeline& p);
 };

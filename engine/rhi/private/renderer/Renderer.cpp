@@ -33,6 +33,7 @@
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/BrdfLutPass.h"
+#include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
@@ -143,7 +144,8 @@ Renderer::Renderer()
       probes(std::make_unique<ReflectionProbePass>()),
       upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()),
       rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()),
-      rtReflections(std::make_unique<RTReflectionPass>()) {}
+      rtReflections(std::make_unique<RTReflectionPass>()),
+      rtgi(std::make_unique<RTGIPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -407,7 +409,9 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     (void)rtVisibility->SetupShadows(*this);
     // Refraction is a second pipeline on the reflections' layout, so it needs them first.
     if (rtReflections->SetupReflections(*this)) (void)rtReflections->SetupRefraction(*this);
-    LogLeftOut("Ray tracing (RT GI, DDGI, path tracer)",
+    // GI shares the reflections' layouts and hit-shader sets; it sets up its filter itself.
+    (void)rtgi->Setup(*this);
+    LogLeftOut("Ray tracing (DDGI, path tracer)",
                "rasterised lighting only");
     composite->PublishAtmosphere(*this);
 
@@ -510,6 +514,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         (void)upscale->CreateTargets(*this);
         rtVisibility->Resize(*this);
         rtReflections->Resize(*this);
+        rtgi->Resize(*this);
     }
     rvt->OnResize(*this);
     gpuParticles->Resize(*this);
@@ -576,6 +581,7 @@ void Renderer::ReleaseAll() {
     meshUploads->Destroy();
     probes->Destroy(*this);
     rtVisibility->Destroy(*this);
+    rtgi->Destroy(*this);
     rtReflections->Destroy(*this);
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);

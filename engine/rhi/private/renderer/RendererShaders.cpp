@@ -170,6 +170,18 @@ constexpr uint32_t kRtShadeShadowMiss[] =
 constexpr uint32_t kRtShadeHit[] =
 #include "zorv_shaders/rt_shade.rchit.inc"
     ;
+constexpr uint32_t kRtGiRgen[] =
+#include "zorv_shaders/rt_gi.rgen.inc"
+    ;
+constexpr uint32_t kRtGiMiss[] =
+#include "zorv_shaders/rt_gi.rmiss.inc"
+    ;
+constexpr uint32_t kRtGiHit[] =
+#include "zorv_shaders/rt_gi.rchit.inc"
+    ;
+constexpr uint32_t kRtGiAtrous[] =
+#include "zorv_shaders/rt_gi_atrous.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -298,6 +310,14 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRtShadeShadowMiss, sizeof(kRtShadeShadowMiss), "rt_shade_shadow.rmiss"};
         case BuiltinShader::RtShadeHit:
             return {kRtShadeHit, sizeof(kRtShadeHit), "rt_shade.rchit"};
+        case BuiltinShader::RtGiRgen:
+            return {kRtGiRgen, sizeof(kRtGiRgen), "rt_gi.rgen"};
+        case BuiltinShader::RtGiMiss:
+            return {kRtGiMiss, sizeof(kRtGiMiss), "rt_gi.rmiss"};
+        case BuiltinShader::RtGiHit:
+            return {kRtGiHit, sizeof(kRtGiHit), "rt_gi.rchit"};
+        case BuiltinShader::RtGiAtrous:
+            return {kRtGiAtrous, sizeof(kRtGiAtrous), "rt_gi_atrous.comp"};
         case BuiltinShader::Count:
             break;
     }

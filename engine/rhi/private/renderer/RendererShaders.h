@@ -63,6 +63,10 @@ enum class BuiltinShader : uint32_t {
     RtShadeSkyMiss,
     RtShadeShadowMiss,
     RtShadeHit,
+    RtGiRgen,
+    RtGiMiss,
+    RtGiHit,
+    RtGiAtrous,
     Count,
 };
 
