@@ -78,6 +78,8 @@ class DigitalHumanMeshStorage;
 class RayTracingScene;
 class RTVisibilityPass;
 class MeshletPass;
+class RTReflectionPass;
+class RTGIPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -569,6 +571,10 @@ public:
     std::unique_ptr<RTVisibilityPass> rtVisibility;
     // Meshlets through task and mesh shaders into the visibility buffer, and its resolve.
     std::unique_ptr<MeshletPass> meshlets;
+    // Ray-traced reflections and refraction, with the hit shading's sets.
+    std::unique_ptr<RTReflectionPass> rtReflections;
+    // Ray-traced diffuse indirect light and its a-trous filter.
+    std::unique_ptr<RTGIPass> rtgi;
 };
 
 }  // namespace zorv::rhi

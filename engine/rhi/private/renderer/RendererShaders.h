@@ -62,6 +62,15 @@ enum class BuiltinShader : uint32_t {
     MeshletMesh,
     MeshletVisFrag,
     MeshletResolveFrag,
+    RtReflectionRgen,
+    RtRefractionRgen,
+    RtShadeSkyMiss,
+    RtShadeShadowMiss,
+    RtShadeHit,
+    RtGiRgen,
+    RtGiMiss,
+    RtGiHit,
+    RtGiAtrous,
     Count,
 };
 

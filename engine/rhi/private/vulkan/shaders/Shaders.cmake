@@ -65,7 +65,16 @@ function(zorv_add_renderer_shaders target)
     "meshlet.task|meshlet.task|"
     "meshlet.mesh|meshlet.mesh|"
     "meshlet_vis.frag|meshlet_vis.frag|"
-    "meshlet_resolve.frag|scene.frag|MESHLET_RESOLVE")
+    "meshlet_resolve.frag|scene.frag|MESHLET_RESOLVE"
+    "rt_reflection.rgen|rt_reflection.rgen|"
+    "rt_refraction.rgen|rt_reflection.rgen|RT_REFRACTION"
+    "rt_shade_sky.rmiss|rt_shade_sky.rmiss|"
+    "rt_shade_shadow.rmiss|rt_shade_shadow.rmiss|"
+    "rt_shade.rchit|rt_shade.rchit|"
+    "rt_gi.rgen|rt_gi.rgen|"
+    "rt_gi.rmiss|rt_gi.rmiss|"
+    "rt_gi.rchit|rt_gi.rchit|"
+    "rt_gi_atrous.comp|rt_gi_atrous.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
