@@ -77,6 +77,7 @@ class DigitalHumanPointCloudPass;
 class DigitalHumanMeshStorage;
 class RayTracingScene;
 class RTVisibilityPass;
+class PathTracerPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -566,6 +567,8 @@ public:
     std::unique_ptr<RayTracingScene> rayTracing;
     // Ray-traced ambient occlusion and sun-shadow masks over that structure.
     std::unique_ptr<RTVisibilityPass> rtVisibility;
+    // The progressive reference path tracer (r.pt) over the same structure.
+    std::unique_ptr<PathTracerPass> pathTracer;
 };
 
 }  // namespace zorv::rhi

@@ -33,6 +33,7 @@
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/BrdfLutPass.h"
+#include "rhi/private/renderer/PathTracerPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -141,7 +142,8 @@ Renderer::Renderer()
       effects(std::make_unique<EffectsPass>()),
       probes(std::make_unique<ReflectionProbePass>()),
       upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()),
-      rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()) {}
+      rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()),
+      pathTracer(std::make_unique<PathTracerPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -403,7 +405,9 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // Without ray-tracing pipelines each mask logs why and the raster lighting stays.
     (void)rtVisibility->SetupAO(*this);
     (void)rtVisibility->SetupShadows(*this);
-    LogLeftOut("Ray tracing (RT reflections, refraction, GI, DDGI, path tracer)",
+    // Without ray-tracing pipelines the path tracer logs why and r.pt changes nothing on screen.
+    (void)pathTracer->Create(*this);
+    LogLeftOut("Ray tracing (RT reflections, refraction, GI, DDGI)",
                "rasterised lighting only");
     composite->PublishAtmosphere(*this);
 
@@ -505,6 +509,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         (void)motion->CreateTarget(*this);
         (void)upscale->CreateTargets(*this);
         rtVisibility->Resize(*this);
+        pathTracer->Resize(*this);
     }
     rvt->OnResize(*this);
     gpuParticles->Resize(*this);
@@ -571,6 +576,7 @@ void Renderer::ReleaseAll() {
     meshUploads->Destroy();
     probes->Destroy(*this);
     rtVisibility->Destroy(*this);
+    pathTracer->Destroy(*this);
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();

@@ -15,6 +15,9 @@
 #include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/GpuZoneStats.h"
 #include "rhi/private/renderer/UpscalePass.h"
+#include "rhi/private/renderer/PathTracerCommands.h"
+#include "rhi/private/renderer/PathTracerPass.h"
+#include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
@@ -197,6 +200,9 @@ void Renderer::RegisterConsoleCommands() {
         }
     };
     detail::RegisterSettingsCommands(settings, std::move(hooks));
+    detail::RegisterPathTracerCommands(*pathTracer, [this] {
+        return pathTracer->ready && vk && vk->caps.rayTracing && vk->caps.accelStruct && rayTracing->tlas != VK_NULL_HANDLE;
+    });
     consoleCommandsRegistered = true;
 }
 
@@ -208,6 +214,7 @@ void Renderer::UnregisterConsoleCommands() {
     console.UnregisterCommand("r.profilegpu");
     console.UnregisterCommand("r.profilegpu.auto");
     detail::UnregisterSettingsCommands();
+    detail::UnregisterPathTracerCommands();
     consoleCommandsRegistered = false;
 }
 
@@ -406,6 +413,12 @@ void Renderer::EndFrame() {
     if (upscaling) {
         const uint32_t t = BeginGPUTimer("Upscale");
         upscale->Record(*this);
+        EndGPUTimer(t);
+    }
+    // The traced mean replaces the scene colour before it is composed.
+    if (pathTracer->WillTrace(*this)) {
+        const uint32_t t = BeginGPUTimer("PathTrace");
+        pathTracer->Record(*this);
         EndGPUTimer(t);
     }
 

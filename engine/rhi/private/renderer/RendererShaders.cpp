@@ -155,6 +155,15 @@ constexpr uint32_t kRtVisibilityMiss[] =
 constexpr uint32_t kRtVisibilityHit[] =
 #include "zorv_shaders/rt_visibility.rchit.inc"
     ;
+constexpr uint32_t kPtRgen[] =
+#include "zorv_shaders/pt.rgen.inc"
+    ;
+constexpr uint32_t kPtMiss[] =
+#include "zorv_shaders/pt.rmiss.inc"
+    ;
+constexpr uint32_t kPtHit[] =
+#include "zorv_shaders/pt.rchit.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -273,6 +282,12 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRtVisibilityMiss, sizeof(kRtVisibilityMiss), "rt_visibility.rmiss"};
         case BuiltinShader::RtVisibilityHit:
             return {kRtVisibilityHit, sizeof(kRtVisibilityHit), "rt_visibility.rchit"};
+        case BuiltinShader::PtRgen:
+            return {kPtRgen, sizeof(kPtRgen), "pt.rgen"};
+        case BuiltinShader::PtMiss:
+            return {kPtMiss, sizeof(kPtMiss), "pt.rmiss"};
+        case BuiltinShader::PtHit:
+            return {kPtHit, sizeof(kPtHit), "pt.rchit"};
         case BuiltinShader::Count:
             break;
     }

@@ -58,6 +58,9 @@ enum class BuiltinShader : uint32_t {
     RtShadowRgen,
     RtVisibilityMiss,
     RtVisibilityHit,
+    PtRgen,
+    PtMiss,
+    PtHit,
     Count,
 };
 

@@ -61,7 +61,10 @@ function(zorv_add_renderer_shaders target)
     "rt_ao.rgen|rt_ao.rgen|"
     "rt_shadow.rgen|rt_shadow.rgen|"
     "rt_visibility.rmiss|rt_visibility.rmiss|"
-    "rt_visibility.rchit|rt_visibility.rchit|")
+    "rt_visibility.rchit|rt_visibility.rchit|"
+    "pt.rgen|pt.rgen|"
+    "pt.rmiss|pt.rmiss|"
+    "pt.rchit|pt.rchit|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
