@@ -98,12 +98,45 @@ TEST_F(PathTracerPassTest, AccumulatesWhileOnAndRestartsOnCameraAndTargetChanges
     EXPECT_EQ(pt.framesTraced, traced + 2);
 }
 
+TEST_F(PathTracerPassTest, TheSkyTableIsRebuiltEachTracedFrameWhileEnvironmentSamplingIsOn) {
+    Log().Clear();
+    ASSERT_TRUE(InitRenderer());
+    rhi::PathTracerPass& pt = *renderer->pathTracer;
+    if (!pt.ready) {
+        EXPECT_FALSE(pt.envIsReady);
+        GTEST_SKIP() << "no ray-tracing pipelines: the path tracer is inert";
+    }
+    ASSERT_TRUE(pt.envIsReady);
+    EXPECT_EQ(Log().Count("Path-tracer env-IS ready (64x32 luminance CDF)"), 1u);
+    core::World world;
+    AddShape(world, 0, {0.0f, 0.5f, 0.0f}, {1, 1, 1, 1});
+    Run("r.pt 1");
+    struct Step {
+        const char* line;
+        uint64_t builds;  // added by the frame
+    };
+    const Step steps[] = {{"r.pt.envis", 0}, {"r.pt.envis 1", 1}, {"r.pt.envis", 1}, {"r.pt.envis 0", 0}};
+    for (const Step& s : steps) {
+        Run(s.line);
+        const uint64_t before = pt.envCdfBuilds;
+        DrawFrame(world);
+        EXPECT_EQ(pt.envCdfBuilds - before, s.builds) << s.line;
+    }
+    // Not traced, not rebuilt.
+    Run("r.pt.envis 1");
+    Run("r.pt 0");
+    const uint64_t before = pt.envCdfBuilds;
+    DrawFrame(world);
+    EXPECT_EQ(pt.envCdfBuilds, before);
+}
+
 TEST_F(PathTracerPassTest, ShutdownReleasesEverythingAndCanRunTwice) {
     ASSERT_TRUE(InitRenderer());
     rhi::PathTracerPass& pt = *renderer->pathTracer;
     pt.enabled = true;
     renderer->Shutdown();
     EXPECT_FALSE(pt.ready);
+    EXPECT_FALSE(pt.envIsReady);
     EXPECT_EQ(pt.accumWidth, 0u);
     EXPECT_EQ(pt.sbtBytes, 0u);
     EXPECT_TRUE(pt.enabled) << "the switch survives the teardown";

@@ -96,8 +96,8 @@ bool PathTracerPass::CreateTarget(Renderer& r) {
 }
 
 void PathTracerPass::WriteSets(Renderer& r) {
-    if (!r.vk || !set || !accum.view || !linearSampler || !r.atmosphere->skyViewLut.view || !lightBuffer ||
-        !emissiveBuffer || !r.rayTracing->tlas) {
+    if (!r.vk || !set || !accum.view || !linearSampler || !r.atmosphere->skyViewLut.view || !envCdf.view ||
+        !lightBuffer || !emissiveBuffer || !r.rayTracing->tlas) {
         return;
     }
     VkWriteDescriptorSetAccelerationStructureKHR asWrite{
@@ -114,7 +114,8 @@ void PathTracerPass::WriteSets(Renderer& r) {
     detail::WriteImages(r.vk, set,
                         {{1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, accum.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
                          {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.atmosphere->skyViewLut.view, linearSampler,
-                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+                         {3, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, envCdf.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL}});
     detail::WriteBuffers(r.vk, set,
                          {{4, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, lightBuffer.get(), VK_WHOLE_SIZE},
                           {5, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, emissiveBuffer.get(), VK_WHOLE_SIZE}});
@@ -133,6 +134,7 @@ bool PathTracerPass::CreatePipeline(Renderer& r) {
         r.vk, {{0, VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
                {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
                {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+               {3, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
                {4, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
                {5, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_SHADER_STAGE_RAYGEN_BIT_KHR}});
     geometrySetLayout = detail::CreateSetLayout(
@@ -240,6 +242,92 @@ bool PathTracerPass::CreateShaderBindingTable(Renderer& r) {
     return true;
 }
 
+bool PathTracerPass::SetupEnvIS(Renderer& r) {
+    if (!r.vk) return false;
+    if (!envCdf.image) {
+        detail::ImageSpec spec;
+        spec.format = VK_FORMAT_R16G16B16A16_SFLOAT;
+        spec.width = 64;
+        spec.height = 32;
+        spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_STORAGE_BIT;
+        spec.debugName = "PathTracerEnvCdf";
+        spec.setObjectName = r.setObjectName;
+        if (!detail::CreateGpuImage(r.vk, spec, envCdf)) {
+            core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF image could not be created");
+            return false;
+        }
+        envCdf.width = 64;
+        envCdf.height = 32;
+        const VkImage image = envCdf.image;
+        const bool cleared = detail::SubmitOneTime(r.vk, [image](VkCommandBuffer cmd) {
+            vulkan::RecordImageBarrier(cmd,
+                                       {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                                        VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
+                                       VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+            const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
+            vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
+            vulkan::RecordImageBarrier(cmd,
+                                       {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
+                                        VK_ACCESS_TRANSFER_WRITE_BIT,
+                                        VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kColor},
+                                       VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT);
+        });
+        if (!cleared) {
+            detail::DestroyGpuImage(r.vk, envCdf);
+            return false;
+        }
+    }
+    // From here on the image exists, so the path tracer's set can bind it
+    // whether or not the table can be built.
+    envShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::PtEnvCdf, ShaderStage::Compute);
+    if (!envShader) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF shader load failed");
+        return true;
+    }
+    envSetLayout = detail::CreateSetLayout(r.vk, {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_COMPUTE_BIT},
+                                                  {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT}});
+    if (!envSetLayout) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF set layout failed");
+        return true;
+    }
+    envPipeline = detail::CreateComputePipeline(r.vk, envShader.get(), {envSetLayout});
+    if (!envPipeline) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF pipeline init failed");
+        return true;
+    }
+    envSet = r.AllocateSet(envSetLayout);
+    if (!envSet) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF descriptor set alloc failed");
+        return true;
+    }
+    detail::WriteImages(r.vk, envSet,
+                        {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.atmosphere->skyViewLut.view, linearSampler,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+                         {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, envCdf.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL}});
+    envIsReady = true;
+    core::Log<"Rendering">(LogLevel::Info, "Path-tracer env-IS ready ({}x{} luminance CDF)", 64, 32);
+    return true;
+}
+
+void PathTracerPass::DispatchEnvCdf(Renderer& r, VkCommandBuffer cmd) {
+    if (!envIsReady || !settings.envIsEnabled || !envPipeline) return;
+    // The last trace's reads, and this frame's sky-view LUT, before the table is rewritten.
+    VkMemoryBarrier before{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    before.srcAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    before.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd, kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
+                         0, 1, &before, 0, nullptr, 0, nullptr);
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(envPipeline.get()));
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineLayoutHandle(envPipeline.get()), 0, 1,
+                            &envSet, 0, nullptr);
+    vkCmdDispatch(cmd, 1, 1, 1);
+    VkMemoryBarrier after{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    after.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+    after.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, kRayStage, 0, 1, &after, 0, nullptr, 0, nullptr);
+    ++envCdfBuilds;
+}
+
 bool PathTracerPass::Create(Renderer& r) {
     if (ready) return true;
     if (!r.vk || !r.device || r.renderWidth == 0 || r.renderHeight == 0) return false;
@@ -263,6 +351,7 @@ bool PathTracerPass::Create(Renderer& r) {
         core::Log<"Rendering">(LogLevel::Warning, "Path tracer: bindless registry unavailable \u2014 skipping");
         return false;
     }
+    if (!SetupEnvIS(r)) return false;
     if (!CreatePipeline(r) || !CreateShaderBindingTable(r)) return false;
 
     lightBuffer = r.device->CreateBuffer(BufferUsage::Storage, kPTLightBufferBytes, nullptr);
@@ -316,7 +405,8 @@ PTPushData PathTracerPass::BuildPush(const Renderer& r) const {
                                                                        : glm::vec3(0.0f, 1.0f, 0.0f);
     p.sunDirection = glm::vec4(sun, s.sssG);
     p.sunColor = glm::vec4(r.settings.sunColor, r.settings.sunIntensity);
-    p.params = glm::vec4(static_cast<float>(s.maxBounces), 10000.0f, std::cos(s.sunSizeDeg * 0.017453292f), 0.0f);
+    p.params = glm::vec4(static_cast<float>(s.maxBounces), 10000.0f, std::cos(s.sunSizeDeg * 0.017453292f),
+                         envIsReady && s.envIsEnabled ? 1.0f : 0.0f);
     p.params2 = glm::vec4(maxDispersion, s.dofAperture, s.dofFocus, static_cast<float>(s.dofBlades));
     p.params3 = glm::vec4(s.cameraVelocity, s.fogDensity);
     p.params4 = glm::vec4(s.fogG, s.fogColor);
@@ -353,6 +443,7 @@ void PathTracerPass::Record(Renderer& r) {
     before.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
     vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, kRayStage, 0, 1,
                          &before, 0, nullptr, 0, nullptr);
+    DispatchEnvCdf(r, cmd);
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, pipeline);
     const VkDescriptorSet sets[3] = {set, geometrySets[r.frameIndex], r.bindlessRegistry->set};
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, pipelineLayout, 0, 3, sets, 0, nullptr);
@@ -428,8 +519,16 @@ void PathTracerPass::Destroy(Renderer& r) {
         detail::DestroySetLayout(r.vk, setLayout);
         detail::DestroySetLayout(r.vk, geometrySetLayout);
         detail::DestroyGpuImage(r.vk, accum);
+        detail::DestroyGpuImage(r.vk, envCdf);
+        detail::DestroySetLayout(r.vk, envSetLayout);
         detail::DestroySampler(r.vk, linearSampler);
     }
+    envPipeline.reset();
+    envShader.reset();
+    envSet = VK_NULL_HANDLE;
+    envCdf = GpuImage{};
+    envSetLayout = VK_NULL_HANDLE;
+    envIsReady = false;
     accum = GpuImage{};
     pipeline = VK_NULL_HANDLE;
     pipelineLayout = VK_NULL_HANDLE;

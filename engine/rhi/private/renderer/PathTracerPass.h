@@ -39,6 +39,8 @@ public:
     float maxDispersion = 0.0f;  // largest instance dispersion of the frame
     bool enabled = false;     // survives Destroy
     bool ready = false;
+    bool envIsReady = false;  // the sky's sampling table can be built and read
+    uint64_t envCdfBuilds = 0;
     uint32_t sampleCount = 0;
     glm::mat4 prevViewProj{1.0f};
     uint32_t accumWidth = 0;
@@ -52,6 +54,9 @@ private:
     bool CreatePipeline(Renderer& r);
     bool CreateShaderBindingTable(Renderer& r);
     PTPushData BuildPush(const Renderer& r) const;
+    // The 64 x 32 sky table; false only when its image cannot be made.
+    bool SetupEnvIS(Renderer& r);
+    void DispatchEnvCdf(Renderer& r, VkCommandBuffer cmd);
 
     VkSampler linearSampler = VK_NULL_HANDLE;
     GpuImage accum{};
@@ -69,6 +74,11 @@ private:
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> geometryTables;
     VkDescriptorSet set = VK_NULL_HANDLE;
     std::array<VkDescriptorSet, kFramesInFlight> geometrySets{};
+    GpuImage envCdf{};
+    std::unique_ptr<IRHIShaderModule> envShader;
+    VkDescriptorSetLayout envSetLayout = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIPipeline> envPipeline;
+    VkDescriptorSet envSet = VK_NULL_HANDLE;
 };
 
 }  // namespace zorv::rhi

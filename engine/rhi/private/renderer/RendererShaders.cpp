@@ -164,6 +164,9 @@ constexpr uint32_t kPtMiss[] =
 constexpr uint32_t kPtHit[] =
 #include "zorv_shaders/pt.rchit.inc"
     ;
+constexpr uint32_t kPtEnvCdf[] =
+#include "zorv_shaders/pt_env_cdf.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -288,6 +291,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kPtMiss, sizeof(kPtMiss), "pt.rmiss"};
         case BuiltinShader::PtHit:
             return {kPtHit, sizeof(kPtHit), "pt.rchit"};
+        case BuiltinShader::PtEnvCdf:
+            return {kPtEnvCdf, sizeof(kPtEnvCdf), "pt_env_cdf.comp"};
         case BuiltinShader::Count:
             break;
     }

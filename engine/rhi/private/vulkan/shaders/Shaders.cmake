@@ -64,7 +64,8 @@ function(zorv_add_renderer_shaders target)
     "rt_visibility.rchit|rt_visibility.rchit|"
     "pt.rgen|pt.rgen|"
     "pt.rmiss|pt.rmiss|"
-    "pt.rchit|pt.rchit|")
+    "pt.rchit|pt.rchit|"
+    "pt_env_cdf.comp|pt_env_cdf.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
