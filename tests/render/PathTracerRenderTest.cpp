@@ -1,9 +1,10 @@
 // A path-traced room (white floor, ceiling and back wall, red and green side
-// walls, two blocks, a ceiling area light) captured after 4, 16 and 64
-// accumulated samples and after 256 as the reference: every capture matches
-// its baseline with zero validation messages, and on a device with
-// ray-tracing pipelines the distance to the reference falls as samples
-// accumulate. Without the hardware the raster room is drawn every time.
+// walls, two blocks, a ceiling area light) captured after 4 samples (raw and
+// denoised), 16 and 64 accumulated samples and after 256 as the reference:
+// every capture matches its baseline with zero validation messages, and on a
+// device with ray-tracing pipelines the distance to the reference falls as
+// samples accumulate and the denoiser brings 4 samples closer to it. Without
+// the hardware the raster room is drawn every time.
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,9 @@ TEST(RenderPathTracer, TheRoomConvergesAsSamplesAccumulate) {
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[App]   [pt_cornell_4spp] PASS (maxDelta=", "[App]   [pt_cornell_16spp] PASS (maxDelta=",
+                                {"[App]   [pt_cornell_4spp] PASS (maxDelta=",
+                                 "[App]   [pt_cornell_4spp_denoised] PASS (maxDelta=",
+                                 "[App]   [pt_cornell_16spp] PASS (maxDelta=",
                                  "[App]   [pt_cornell_64spp] PASS (maxDelta=",
                                  "[App]   [pt_cornell_reference] PASS (maxDelta="},
                                 &missing))
@@ -95,8 +98,9 @@ TEST(RenderPathTracer, TheRoomConvergesAsSamplesAccumulate) {
     if (!system) EXPECT_TRUE(traced) << "the rich device offers ray-tracing pipelines";
     if (!traced) EXPECT_TRUE(ContainsAny(log, "[Rendering] Path tracer: hardware not available \u2014 inert"));
 
-    Image low, mid, high, reference;
+    Image low, denoised, mid, high, reference;
     ASSERT_TRUE(Load(ws.root / "output" / "pt_cornell_4spp.png", low));
+    ASSERT_TRUE(Load(ws.root / "output" / "pt_cornell_4spp_denoised.png", denoised));
     ASSERT_TRUE(Load(ws.root / "output" / "pt_cornell_16spp.png", mid));
     ASSERT_TRUE(Load(ws.root / "output" / "pt_cornell_64spp.png", high));
     ASSERT_TRUE(Load(ws.root / "output" / "pt_cornell_reference.png", reference));
@@ -105,12 +109,17 @@ TEST(RenderPathTracer, TheRoomConvergesAsSamplesAccumulate) {
     const double d4 = MeanDifference(low, reference);
     const double d16 = MeanDifference(mid, reference);
     const double d64 = MeanDifference(high, reference);
+    const double d4Denoised = MeanDifference(denoised, reference);
     if (!traced) {
-        // The raster room does not depend on the sample count.
+        // The raster room does not depend on the sample count or the denoiser.
         EXPECT_EQ(d4, 0.0);
+        EXPECT_EQ(d4Denoised, 0.0);
         EXPECT_EQ(d64, 0.0);
         return;
     }
+    EXPECT_TRUE(ContainsAny(log, "[Rendering] Path-tracer denoiser ready (3 a-trous passes)"));
+    // The edge-aware filter removes much of the noise of four samples.
+    EXPECT_LT(d4Denoised, 0.6 * d4) << d4 << " denoised -> " << d4Denoised;
     // Monte Carlo noise falls as one over the root of the sample count: each
     // fourfold increase should about halve it (the reference adds its own).
     EXPECT_GT(d4, 1.0) << "four samples are visibly noisy";

@@ -148,5 +148,30 @@ TEST(PathTracerTypes, AdaptiveSamplingDecidesTheDispatchesPerFrame) {
     }
 }
 
+TEST(PathTracerTypes, DenoisePassesGrowTheirStepAndOnlyTheLastFadesToTheRawMean) {
+    PathTracerSettings s;
+    s.denoiseVarianceMode = 2;
+    s.denoiseFireflyK = 3.0f;
+    struct Case {
+        uint32_t pass, samples;
+        int32_t step, last;
+        float blend;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0, 0.0f},       {1, 100, 2, 0, 0.0f},     {2, 0, 4, 1, 1.0f / 256.0f},
+        {2, 127, 4, 1, 0.5f},     {2, 255, 4, 1, 1.0f},     {2, 5000, 4, 1, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const PTDenoisePush p = PTDenoisePass(s, c.pass, 160, 120, c.samples);
+        EXPECT_EQ(p.stepSize, c.step) << c.pass;
+        EXPECT_EQ(p.lastPass, c.last) << c.pass;
+        EXPECT_FLOAT_EQ(p.blend, c.blend) << c.pass << " / " << c.samples;
+        EXPECT_EQ(p.width, 160);
+        EXPECT_EQ(p.height, 120);
+        EXPECT_EQ(p.varianceMode, 2);
+        EXPECT_EQ(p.fireflyK, 3.0f);
+    }
+}
+
 }  // namespace
 }  // namespace zorv::rhi

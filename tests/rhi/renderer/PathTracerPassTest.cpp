@@ -130,6 +130,36 @@ TEST_F(PathTracerPassTest, TheSkyTableIsRebuiltEachTracedFrameWhileEnvironmentSa
     EXPECT_EQ(pt.envCdfBuilds, before);
 }
 
+TEST_F(PathTracerPassTest, TheDenoiserRunsAfterTheTraceWhileOnWithoutRestartingAccumulation) {
+    Log().Clear();
+    ASSERT_TRUE(InitRenderer());
+    rhi::PathTracerPass& pt = *renderer->pathTracer;
+    if (!pt.ready) GTEST_SKIP() << "no ray-tracing pipelines: the path tracer is inert";
+    ASSERT_TRUE(pt.denoiseReady);
+    EXPECT_EQ(Log().Count("Path-tracer denoiser ready (3 a-trous passes)"), 1u);
+    core::World world;
+    AddShape(world, 0, {0.0f, 0.5f, 0.0f}, {1, 1, 1, 1});
+    Run("r.pt 1");
+    DrawFrame(world);
+    EXPECT_EQ(pt.denoisedFrames, 0u);
+    const uint32_t samples = pt.sampleCount;
+    EXPECT_EQ(Run("r.pt.denoise 1"), "r.pt.denoise = 1");
+    EXPECT_EQ(Run("r.pt.denoise.variance 2"), "r.pt.denoise.variance = 2");
+    EXPECT_EQ(pt.sampleCount, samples);
+    DrawFrame(world);
+    DrawFrame(world);
+    EXPECT_EQ(pt.denoisedFrames, 2u);
+    EXPECT_EQ(pt.sampleCount, samples + 2);
+    // The ping images follow a resize.
+    renderer->Resize(200, 120);
+    ASSERT_TRUE(pt.denoiseReady);
+    DrawFrame(world);
+    EXPECT_EQ(pt.denoisedFrames, 3u);
+    Run("r.pt.denoise 0");
+    DrawFrame(world);
+    EXPECT_EQ(pt.denoisedFrames, 3u);
+}
+
 TEST_F(PathTracerPassTest, ShutdownReleasesEverythingAndCanRunTwice) {
     ASSERT_TRUE(InitRenderer());
     rhi::PathTracerPass& pt = *renderer->pathTracer;
@@ -137,6 +167,7 @@ TEST_F(PathTracerPassTest, ShutdownReleasesEverythingAndCanRunTwice) {
     renderer->Shutdown();
     EXPECT_FALSE(pt.ready);
     EXPECT_FALSE(pt.envIsReady);
+    EXPECT_FALSE(pt.denoiseReady);
     EXPECT_EQ(pt.accumWidth, 0u);
     EXPECT_EQ(pt.sbtBytes, 0u);
     EXPECT_TRUE(pt.enabled) << "the switch survives the teardown";

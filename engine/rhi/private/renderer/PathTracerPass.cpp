@@ -328,6 +328,128 @@ void PathTracerPass::DispatchEnvCdf(Renderer& r, VkCommandBuffer cmd) {
     ++envCdfBuilds;
 }
 
+bool PathTracerPass::CreateDenoiseTargets(Renderer& r) {
+    for (GpuImage& image : denoisePing) detail::DestroyGpuImage(r.vk, image);
+    const char* names[2] = {"PathTracerDenoiseA", "PathTracerDenoiseB"};
+    for (size_t i = 0; i < denoisePing.size(); ++i) {
+        detail::ImageSpec spec;
+        spec.format = VK_FORMAT_R16G16B16A16_SFLOAT;
+        spec.width = r.renderWidth;
+        spec.height = r.renderHeight;
+        spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                     VK_IMAGE_USAGE_STORAGE_BIT;
+        spec.debugName = names[i];
+        spec.setObjectName = r.setObjectName;
+        if (!detail::CreateGpuImage(r.vk, spec, denoisePing[i])) return false;
+        denoisePing[i].width = r.renderWidth;
+        denoisePing[i].height = r.renderHeight;
+    }
+    const VkImage a = denoisePing[0].image, b = denoisePing[1].image;
+    const bool cleared = detail::SubmitOneTime(r.vk, [a, b](VkCommandBuffer cmd) {
+        for (VkImage image : {a, b}) {
+            vulkan::RecordImageBarrier(cmd,
+                                       {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                                        VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
+                                       VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+            const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
+            vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
+            vulkan::RecordImageBarrier(cmd,
+                                       {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
+                                        VK_ACCESS_TRANSFER_WRITE_BIT,
+                                        VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kColor},
+                                       VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT);
+        }
+    });
+    if (!cleared) {
+        for (GpuImage& image : denoisePing) detail::DestroyGpuImage(r.vk, image);
+        return false;
+    }
+    WriteDenoiseSets(r);
+    return true;
+}
+
+void PathTracerPass::WriteDenoiseSets(Renderer& r) {
+    if (!denoisePing[0].view || !denoisePing[1].view || !accum.view || !r.normalGBuffer.view || !linearSampler) return;
+    // (in, out): accumulation -> A, A -> B, B -> A; every pass also reads the raw accumulation.
+    const VkImageView ins[3] = {accum.view, denoisePing[0].view, denoisePing[1].view};
+    const VkImageView outs[3] = {denoisePing[0].view, denoisePing[1].view, denoisePing[0].view};
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (!denoiseSets[i]) return;
+        detail::WriteImages(r.vk, denoiseSets[i],
+                            {{0, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, ins[i], VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
+                             {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, outs[i], VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
+                             {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.normalGBuffer.view, linearSampler,
+                              VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+                             {3, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, accum.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL}});
+    }
+}
+
+bool PathTracerPass::SetupDenoiser(Renderer& r) {
+    if (!r.vk) return false;
+    denoiseShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::PtDenoise, ShaderStage::Compute);
+    if (!denoiseShader) return false;
+    denoiseSetLayout =
+        detail::CreateSetLayout(r.vk, {{0, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT},
+                                       {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT},
+                                       {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_COMPUTE_BIT},
+                                       {3, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT}});
+    if (!denoiseSetLayout) return false;
+    denoisePipeline = detail::CreateComputePipeline(r.vk, denoiseShader.get(), {denoiseSetLayout});
+    if (!denoisePipeline) return false;
+    for (VkDescriptorSet& set : denoiseSets) {
+        set = r.AllocateSet(denoiseSetLayout);
+        if (!set) {
+            core::Log<"Rendering">(LogLevel::Warning, "Failed to allocate path-tracer denoise descriptor sets");
+            return false;
+        }
+    }
+    if (!CreateDenoiseTargets(r)) return false;
+    denoiseReady = true;
+    core::Log<"Rendering">(LogLevel::Info, "Path-tracer denoiser ready ({} a-trous passes)", 3);
+    return true;
+}
+
+bool PathTracerPass::DispatchDenoise(Renderer& r, VkCommandBuffer cmd) {
+    if (!denoiseReady || !settings.denoiseEnabled || !denoisePipeline || !r.normalGBuffer.image) return false;
+    VkImageMemoryBarrier normals{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+    normals.srcQueueFamilyIndex = normals.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    normals.image = r.normalGBuffer.image;
+    normals.subresourceRange = kColor;
+    normals.oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    normals.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    normals.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    normals.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    VkMemoryBarrier traced{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    traced.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+    traced.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd,
+                         kRayStage | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
+                             VK_PIPELINE_STAGE_TRANSFER_BIT,
+                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1, &traced, 0, nullptr, 1, &normals);
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(denoisePipeline.get()));
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(denoisePipeline.get());
+    for (uint32_t pass = 0; pass < 3; ++pass) {
+        if (pass > 0) {
+            VkMemoryBarrier between{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+            between.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+            between.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+            vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1,
+                                 &between, 0, nullptr, 0, nullptr);
+        }
+        const PTDenoisePush push = PTDenoisePass(settings, pass, accumWidth, accumHeight, sampleCount);
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 1, &denoiseSets[pass], 0, nullptr);
+        vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(push), &push);
+        vkCmdDispatch(cmd, (accumWidth + 7) / 8, (accumHeight + 7) / 8, 1);
+    }
+    std::swap(normals.oldLayout, normals.newLayout);
+    normals.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    normals.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0,
+                         0, nullptr, 0, nullptr, 1, &normals);
+    ++denoisedFrames;
+    return true;
+}
+
 bool PathTracerPass::Create(Renderer& r) {
     if (ready) return true;
     if (!r.vk || !r.device || r.renderWidth == 0 || r.renderHeight == 0) return false;
@@ -378,6 +500,10 @@ bool PathTracerPass::Create(Renderer& r) {
     ready = true;
     core::Log<"Rendering">(LogLevel::Info, "Path tracer ready ({}x{} RGBA16F; SBT {} B)", accumWidth, accumHeight,
                            sbtBytes);
+    // Optional: without it the raw mean is shown.
+    if (!SetupDenoiser(r)) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer denoiser setup failed — copying raw accumulation");
+    }
     return true;
 }
 
@@ -389,6 +515,10 @@ void PathTracerPass::Resize(Renderer& r) {
         return;
     }
     WriteSets(r);
+    if (denoiseReady && !CreateDenoiseTargets(r)) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer denoiser targets lost on resize — copying raw accumulation");
+        denoiseReady = false;
+    }
 }
 
 bool PathTracerPass::WillTrace(const Renderer& r) const {
@@ -467,7 +597,10 @@ void PathTracerPass::Record(Renderer& r) {
         r.vk->vkCmdTraceRaysKHR(cmd, &raygen, &miss, &hit, &callable, accumWidth, accumHeight, 1);
     }
 
-    // The mean replaces the scene colour; the target is read as a copy source and
+    const bool denoised = DispatchDenoise(r, cmd);
+    const VkImage source = denoised ? denoisePing[0].image : accum.image;
+    const VkPipelineStageFlags sourceStage = denoised ? VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT : kRayStage;
+    // The mean replaces the scene colour; the source is read as a copy source and
     // goes back to GENERAL for the next frame's trace.
     VkImageMemoryBarrier toCopy[2]{};
     for (auto& b : toCopy) {
@@ -475,7 +608,7 @@ void PathTracerPass::Record(Renderer& r) {
         b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
         b.subresourceRange = kColor;
     }
-    toCopy[0].image = accum.image;
+    toCopy[0].image = source;
     toCopy[0].oldLayout = VK_IMAGE_LAYOUT_GENERAL;
     toCopy[0].newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
     toCopy[0].srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
@@ -485,13 +618,13 @@ void PathTracerPass::Record(Renderer& r) {
     toCopy[1].newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
     toCopy[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
     toCopy[1].dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    vkCmdPipelineBarrier(cmd, kRayStage | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                         0, 0, nullptr, 0, nullptr, 2, toCopy);
+    vkCmdPipelineBarrier(cmd, sourceStage | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                         VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 2, toCopy);
     VkImageCopy copy{};
     copy.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     copy.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     copy.extent = {std::min(accumWidth, r.hdrTarget.width), std::min(accumHeight, r.hdrTarget.height), 1};
-    vkCmdCopyImage(cmd, accum.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, r.hdrTarget.image,
+    vkCmdCopyImage(cmd, source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, r.hdrTarget.image,
                    VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
     VkImageMemoryBarrier back[2] = {toCopy[0], toCopy[1]};
     back[0].oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
@@ -504,8 +637,8 @@ void PathTracerPass::Record(Renderer& r) {
     back[1].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
                             VK_ACCESS_SHADER_READ_BIT;
     vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                         kRayStage | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
-                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                         kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
+                             VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
                          0, 0, nullptr, 0, nullptr, 2, back);
     ++sampleCount;
     ++framesTraced;
@@ -521,6 +654,8 @@ void PathTracerPass::Destroy(Renderer& r) {
         detail::DestroyGpuImage(r.vk, accum);
         detail::DestroyGpuImage(r.vk, envCdf);
         detail::DestroySetLayout(r.vk, envSetLayout);
+        detail::DestroySetLayout(r.vk, denoiseSetLayout);
+        for (GpuImage& image : denoisePing) detail::DestroyGpuImage(r.vk, image);
         detail::DestroySampler(r.vk, linearSampler);
     }
     envPipeline.reset();
@@ -529,6 +664,12 @@ void PathTracerPass::Destroy(Renderer& r) {
     envCdf = GpuImage{};
     envSetLayout = VK_NULL_HANDLE;
     envIsReady = false;
+    denoisePipeline.reset();
+    denoiseShader.reset();
+    denoiseSetLayout = VK_NULL_HANDLE;
+    denoisePing = {};
+    denoiseSets.fill(VK_NULL_HANDLE);
+    denoiseReady = false;
     accum = GpuImage{};
     pipeline = VK_NULL_HANDLE;
     pipelineLayout = VK_NULL_HANDLE;

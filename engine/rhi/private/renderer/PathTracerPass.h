@@ -40,6 +40,8 @@ public:
     bool enabled = false;     // survives Destroy
     bool ready = false;
     bool envIsReady = false;  // the sky's sampling table can be built and read
+    bool denoiseReady = false;
+    uint64_t denoisedFrames = 0;
     uint64_t envCdfBuilds = 0;
     uint32_t sampleCount = 0;
     glm::mat4 prevViewProj{1.0f};
@@ -57,6 +59,11 @@ private:
     // The 64 x 32 sky table; false only when its image cannot be made.
     bool SetupEnvIS(Renderer& r);
     void DispatchEnvCdf(Renderer& r, VkCommandBuffer cmd);
+    bool SetupDenoiser(Renderer& r);
+    bool CreateDenoiseTargets(Renderer& r);
+    void WriteDenoiseSets(Renderer& r);
+    // True when it ran: the result is then in ping image A.
+    bool DispatchDenoise(Renderer& r, VkCommandBuffer cmd);
 
     VkSampler linearSampler = VK_NULL_HANDLE;
     GpuImage accum{};
@@ -79,6 +86,11 @@ private:
     VkDescriptorSetLayout envSetLayout = VK_NULL_HANDLE;
     std::unique_ptr<IRHIPipeline> envPipeline;
     VkDescriptorSet envSet = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIShaderModule> denoiseShader;
+    VkDescriptorSetLayout denoiseSetLayout = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIPipeline> denoisePipeline;
+    std::array<GpuImage, 2> denoisePing{};  // A, B
+    std::array<VkDescriptorSet, 3> denoiseSets{};
 };
 
 }  // namespace zorv::rhi

@@ -64,6 +64,19 @@ bool PTViewProjChanged(const glm::mat4& previous, const glm::mat4& current) {
     return false;
 }
 
+PTDenoisePush PTDenoisePass(const PathTracerSettings& s, uint32_t pass, uint32_t width, uint32_t height,
+                            uint32_t sampleCount) {
+    PTDenoisePush p;
+    p.width = static_cast<int32_t>(width);
+    p.height = static_cast<int32_t>(height);
+    p.stepSize = 1 << std::min(pass, 2u);
+    p.lastPass = pass >= 2 ? 1 : 0;
+    p.blend = p.lastPass ? std::min(1.0f, (static_cast<float>(sampleCount) + 1.0f) / 256.0f) : 0.0f;
+    p.varianceMode = std::clamp(s.denoiseVarianceMode, 0, 2);
+    p.fireflyK = std::max(s.denoiseFireflyK, 0.0f);
+    return p;
+}
+
 uint32_t PTDispatchCount(const PathTracerSettings& s) {
     if (s.adaptiveSensitivity <= 0.0f) return 1;
     return static_cast<uint32_t>(std::max(s.adaptiveMax, 1));

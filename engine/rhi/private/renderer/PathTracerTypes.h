@@ -134,6 +134,22 @@ std::vector<uint8_t> BuildPTEmissiveUpload(const PathTracerSettings& s, const PT
 // Any element differs (exact; a NaN counts as a difference).
 bool PTViewProjChanged(const glm::mat4& previous, const glm::mat4& current);
 
+// The denoiser's push block, one per a-trous pass.
+struct PTDenoisePush {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stepSize = 1;
+    float blend = 0.0f;
+    int32_t varianceMode = 0;
+    float fireflyK = 0.0f;
+    int32_t lastPass = 0;
+};
+static_assert(sizeof(PTDenoisePush) == 28);
+// Pass 0, 1 or 2 of the three: steps 1, 2, 4; the last fades to the raw mean
+// over the first 256 samples.
+PTDenoisePush PTDenoisePass(const PathTracerSettings& s, uint32_t pass, uint32_t width, uint32_t height,
+                            uint32_t sampleCount);
+
 // Dispatches per frame: 1, or the adaptive maximum (1 when 0) while adaptive sampling is on.
 uint32_t PTDispatchCount(const PathTracerSettings& s);
 

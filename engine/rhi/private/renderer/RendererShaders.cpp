@@ -167,6 +167,9 @@ constexpr uint32_t kPtHit[] =
 constexpr uint32_t kPtEnvCdf[] =
 #include "zorv_shaders/pt_env_cdf.comp.inc"
     ;
+constexpr uint32_t kPtDenoise[] =
+#include "zorv_shaders/pt_denoise.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -293,6 +296,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kPtHit, sizeof(kPtHit), "pt.rchit"};
         case BuiltinShader::PtEnvCdf:
             return {kPtEnvCdf, sizeof(kPtEnvCdf), "pt_env_cdf.comp"};
+        case BuiltinShader::PtDenoise:
+            return {kPtDenoise, sizeof(kPtDenoise), "pt_denoise.comp"};
         case BuiltinShader::Count:
             break;
     }

@@ -62,6 +62,7 @@ enum class BuiltinShader : uint32_t {
     PtMiss,
     PtHit,
     PtEnvCdf,
+    PtDenoise,
     Count,
 };
 

@@ -65,7 +65,8 @@ function(zorv_add_renderer_shaders target)
     "pt.rgen|pt.rgen|"
     "pt.rmiss|pt.rmiss|"
     "pt.rchit|pt.rchit|"
-    "pt_env_cdf.comp|pt_env_cdf.comp|")
+    "pt_env_cdf.comp|pt_env_cdf.comp|"
+    "pt_denoise.comp|pt_denoise.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
