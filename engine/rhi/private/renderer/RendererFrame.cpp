@@ -410,15 +410,16 @@ void Renderer::EndFrame() {
         taa->Record(*this);
         EndGPUTimer(t);
     }
-    if (upscaling) {
-        const uint32_t t = BeginGPUTimer("Upscale");
-        upscale->Record(*this);
-        EndGPUTimer(t);
-    }
-    // The traced mean replaces the scene colour before it is composed.
+    // The traced mean replaces the scene colour; below a render scale of 1 the
+    // upscaler then brings it to the display size (composition reads its output).
     if (pathTracer->WillTrace(*this)) {
         const uint32_t t = BeginGPUTimer("PathTrace");
         pathTracer->Record(*this);
+        EndGPUTimer(t);
+    }
+    if (upscaling) {
+        const uint32_t t = BeginGPUTimer("Upscale");
+        upscale->Record(*this);
         EndGPUTimer(t);
     }
 
