@@ -80,6 +80,7 @@ class RTVisibilityPass;
 class MeshletPass;
 class RTReflectionPass;
 class RTGIPass;
+class PathTracerPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -575,6 +576,8 @@ public:
     std::unique_ptr<RTReflectionPass> rtReflections;
     // Ray-traced diffuse indirect light and its a-trous filter.
     std::unique_ptr<RTGIPass> rtgi;
+    // The progressive reference path tracer (r.pt) over the same structure.
+    std::unique_ptr<PathTracerPass> pathTracer;
 };
 
 }  // namespace zorv::rhi

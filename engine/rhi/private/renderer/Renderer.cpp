@@ -35,6 +35,7 @@
 #include "rhi/private/renderer/BrdfLutPass.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
+#include "rhi/private/renderer/PathTracerPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
@@ -147,7 +148,8 @@ Renderer::Renderer()
       rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()),
       meshlets(std::make_unique<MeshletPass>()),
       rtReflections(std::make_unique<RTReflectionPass>()),
-      rtgi(std::make_unique<RTGIPass>()) {}
+      rtgi(std::make_unique<RTGIPass>()),
+      pathTracer(std::make_unique<PathTracerPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -413,7 +415,9 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (rtReflections->SetupReflections(*this)) (void)rtReflections->SetupRefraction(*this);
     // GI shares the reflections' layouts and hit-shader sets; it sets up its filter itself.
     (void)rtgi->Setup(*this);
-    LogLeftOut("Ray tracing (DDGI, path tracer)",
+    // Without ray-tracing pipelines the path tracer logs why and r.pt changes nothing on screen.
+    (void)pathTracer->Create(*this);
+    LogLeftOut("Ray tracing (DDGI)",
                "rasterised lighting only");
     composite->PublishAtmosphere(*this);
 
@@ -518,6 +522,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         meshlets->Resize(*this);
         rtReflections->Resize(*this);
         rtgi->Resize(*this);
+        pathTracer->Resize(*this);
     }
     rvt->OnResize(*this);
     gpuParticles->Resize(*this);
@@ -587,6 +592,7 @@ void Renderer::ReleaseAll() {
     meshlets->Destroy(*this);
     rtgi->Destroy(*this);
     rtReflections->Destroy(*this);
+    pathTracer->Destroy(*this);
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();

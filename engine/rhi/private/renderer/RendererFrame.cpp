@@ -17,6 +17,9 @@
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
+#include "rhi/private/renderer/PathTracerCommands.h"
+#include "rhi/private/renderer/PathTracerPass.h"
+#include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
@@ -209,6 +212,9 @@ void Renderer::RegisterConsoleCommands() {
         }
     };
     detail::RegisterSettingsCommands(settings, std::move(hooks));
+    detail::RegisterPathTracerCommands(*pathTracer, [this] {
+        return pathTracer->ready && vk && vk->caps.rayTracing && vk->caps.accelStruct && rayTracing->tlas != VK_NULL_HANDLE;
+    });
     consoleCommandsRegistered = true;
 }
 
@@ -221,6 +227,7 @@ void Renderer::UnregisterConsoleCommands() {
     console.UnregisterCommand("r.profilegpu.auto");
     detail::UnregisterSettingsCommands();
     meshlets->UnregisterCommands();
+    detail::UnregisterPathTracerCommands();
     consoleCommandsRegistered = false;
 }
 
@@ -417,6 +424,13 @@ void Renderer::EndFrame() {
     if (taa->IsActive(*this)) {
         const uint32_t t = BeginGPUTimer("TAA");
         taa->Record(*this);
+        EndGPUTimer(t);
+    }
+    // The traced mean replaces the scene colour; below a render scale of 1 the
+    // upscaler then brings it to the display size (composition reads its output).
+    if (pathTracer->WillTrace(*this)) {
+        const uint32_t t = BeginGPUTimer("PathTrace");
+        pathTracer->Record(*this);
         EndGPUTimer(t);
     }
     if (upscaling) {

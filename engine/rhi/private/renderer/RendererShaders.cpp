@@ -194,6 +194,21 @@ constexpr uint32_t kRtGiHit[] =
 constexpr uint32_t kRtGiAtrous[] =
 #include "zorv_shaders/rt_gi_atrous.comp.inc"
     ;
+constexpr uint32_t kPtRgen[] =
+#include "zorv_shaders/pt.rgen.inc"
+    ;
+constexpr uint32_t kPtMiss[] =
+#include "zorv_shaders/pt.rmiss.inc"
+    ;
+constexpr uint32_t kPtHit[] =
+#include "zorv_shaders/pt.rchit.inc"
+    ;
+constexpr uint32_t kPtEnvCdf[] =
+#include "zorv_shaders/pt_env_cdf.comp.inc"
+    ;
+constexpr uint32_t kPtDenoise[] =
+#include "zorv_shaders/pt_denoise.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -338,6 +353,16 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRtGiHit, sizeof(kRtGiHit), "rt_gi.rchit"};
         case BuiltinShader::RtGiAtrous:
             return {kRtGiAtrous, sizeof(kRtGiAtrous), "rt_gi_atrous.comp"};
+        case BuiltinShader::PtRgen:
+            return {kPtRgen, sizeof(kPtRgen), "pt.rgen"};
+        case BuiltinShader::PtMiss:
+            return {kPtMiss, sizeof(kPtMiss), "pt.rmiss"};
+        case BuiltinShader::PtHit:
+            return {kPtHit, sizeof(kPtHit), "pt.rchit"};
+        case BuiltinShader::PtEnvCdf:
+            return {kPtEnvCdf, sizeof(kPtEnvCdf), "pt_env_cdf.comp"};
+        case BuiltinShader::PtDenoise:
+            return {kPtDenoise, sizeof(kPtDenoise), "pt_denoise.comp"};
         case BuiltinShader::Count:
             break;
     }

@@ -71,6 +71,11 @@ enum class BuiltinShader : uint32_t {
     RtGiMiss,
     RtGiHit,
     RtGiAtrous,
+    PtRgen,
+    PtMiss,
+    PtHit,
+    PtEnvCdf,
+    PtDenoise,
     Count,
 };
 

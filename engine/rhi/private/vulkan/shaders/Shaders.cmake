@@ -74,7 +74,12 @@ function(zorv_add_renderer_shaders target)
     "rt_gi.rgen|rt_gi.rgen|"
     "rt_gi.rmiss|rt_gi.rmiss|"
     "rt_gi.rchit|rt_gi.rchit|"
-    "rt_gi_atrous.comp|rt_gi_atrous.comp|")
+    "rt_gi_atrous.comp|rt_gi_atrous.comp|"
+    "pt.rgen|pt.rgen|"
+    "pt.rmiss|pt.rmiss|"
+    "pt.rchit|pt.rchit|"
+    "pt_env_cdf.comp|pt_env_cdf.comp|"
+    "pt_denoise.comp|pt_denoise.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
