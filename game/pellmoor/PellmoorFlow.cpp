@@ -99,6 +99,12 @@ void PellmoorSlice::CloseInfoPage() {
 void PellmoorSlice::ResetWorld() {
     core::World* world = m_context.world;
     if (!world) return;
+    ResetMissions();
+    heat = 0.0f;
+    unseenTimer = 0.0f;
+    starsLastSeen = 0;
+    killCount = 0;
+    copKillCount = 0;
     armour = 0.0f;
     m_pedCasualties = 0;
     m_stunTimer = 0.0f;

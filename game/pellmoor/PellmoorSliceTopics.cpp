@@ -2,21 +2,23 @@
 // the start-up and per-step order, so a topic arriving later only fills its body.
 
 #include "game/pellmoor/PellmoorSlice.h"
+#include "platform/Input.h"
 
 namespace zorv::game {
 
 // Start-up.
 void PellmoorSlice::CreatePedMesh() {}
 void PellmoorSlice::SetupCrowd() {}
-void PellmoorSlice::PlaceMissionGiver() {}
-void PellmoorSlice::PlaceGunShop() {}
 void PellmoorSlice::CreateSnowPool() {}
 void PellmoorSlice::CreateRainPool() {}
 void PellmoorSlice::CreateRipplePool() {}
 void PellmoorSlice::CreateTireTrackPool() {}
 
 // Per step.
-void PellmoorSlice::HandleEnterExit() {}
+void PellmoorSlice::HandleEnterExit() {
+    // Entering cars comes with driving; on foot at the shop the same action opens it.
+    if (platform::Input::Instance().IsActionPressed("EnterExit") && IsPlayerAtGunShop()) OpenGunShop();
+}
 void PellmoorSlice::UpdateTrafficLightLamps(float) {}
 void PellmoorSlice::UpdateCars(float) {}
 void PellmoorSlice::UpdatePlayerModel(float) {}
@@ -37,7 +39,6 @@ void PellmoorSlice::UpdateRainParticles(float) {}
 void PellmoorSlice::UpdateRipples(float) {}
 void PellmoorSlice::UpdateWeatherSurfaces(float) {}
 void PellmoorSlice::UpdatePlayerHealth(float) {}
-void PellmoorSlice::UpdateMissionProgress(float) {}
 
 // Shutdown.
 void PellmoorSlice::StopAllLoops() {}
