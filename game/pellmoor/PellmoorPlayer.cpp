@@ -48,6 +48,7 @@ void PellmoorSlice::UpdatePlayerOnFoot(float dt) {
     physics->SetCharacterVelocity(character, v);
     physics->UpdateCharacter(character, dt, gravity);
     world->GetComponent<Transform>(m_player).position = physics->GetCharacterPosition(character);
+    UpdateBreath(dt, world->GetComponent<Transform>(m_player).position);
 }
 
 void PellmoorSlice::UpdateFollowCamera(float dt) {

@@ -228,6 +228,7 @@ void PellmoorSlice::Update(double fixedDt) {
     UpdateSirenAudio(dt);
     UpdateAmbienceAudio(dt);
     UpdateWeatherCycle(dt);
+    UpdateWeatherLevels(dt);
     UpdateWeatherAudio(dt);
     UpdateSnowParticles(dt);
     UpdateRainParticles(dt);

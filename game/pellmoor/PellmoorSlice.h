@@ -125,6 +125,46 @@ public:
     EntityID PlacePickup(const glm::vec3& position, PickupKind kind, float amount);
     const GameContext& GetContext() const { return m_context; }
 
+    // Weather, day and night, ambient particles.
+    struct FallingParticle {
+        EntityID entity{};
+        float fallSpeed = 0.0f;  // m/s
+        float phase = 0.0f;      // sway, radians
+    };
+    struct PuddleRipple {
+        EntityID entity{};
+        float age = 1.0f;
+        float lifetime = 1.0f;
+    };
+    struct Puff {
+        EntityID entity{};
+        float remaining = 0.0f;
+        float lifetime = 1.0f;
+        glm::vec3 velocity{0.0f};
+        glm::vec3 baseScale{1.0f};
+        glm::vec3 color{1.0f};
+        uint8_t kind = 0;  // 0 vapour and smoke, 1 fire
+    };
+    // Switches to weather state 0..4: the engine's sky blends over 5 s, fog follows, the HUD names it.
+    void ApplyWeather(int32_t state);
+    // One vapour puff rising from the position along the direction.
+    void SpawnBreathPuff(const glm::vec3& position, const glm::vec3& direction);
+    int32_t GetWeatherState() const { return m_weatherState; }
+    float GetWeatherTimer() const { return m_weatherTimer; }
+    float GetRoadWetness() const { return m_roadWetness; }
+    float GetSnowCover() const { return m_snowCover; }
+    bool AreReflectionsOn() const { return m_reflectionsOn; }
+    float GetTrafficLightClock() const { return m_trafficLightClock; }
+    float GetTimeOfDay() const { return m_timeOfDay; }
+    int32_t GetDayPhaseShown() const { return m_dayPhaseShown; }
+    float GetRainLevel() const { return m_rainLevel; }
+    float GetSnowfallLevel() const { return m_snowfallLevel; }
+    float GetLightningFlash() const { return m_lightningFlash; }
+    const std::vector<FallingParticle>& GetRainPool() const { return m_rainPool; }
+    const std::vector<FallingParticle>& GetSnowPool() const { return m_snowPool; }
+    const std::vector<PuddleRipple>& GetRipplePool() const { return m_ripplePool; }
+    const std::vector<Puff>& GetPuffs() const { return m_puffs; }
+
     // Settings group.
     float mouseSensitivity = 1.0f;
     bool invertLookY = false;
@@ -337,6 +377,37 @@ private:
     screens::MenuScreen* m_settingsMenu = nullptr;
     screens::MenuScreen* m_gunShopMenu = nullptr;
     screens::MenuScreen* m_infoPage = nullptr;
+    // Weather, day and night, ambient particles.
+    void SpawnParticlePool(std::vector<FallingParticle>& pool, size_t count, const glm::vec3& scale,
+                           const glm::vec4& color, const glm::vec3& emissive, float slowest, float fastest,
+                           const char* name);
+    // The smoothed rain and snowfall levels, the lightning timer and the flash on the lights; needs no audio.
+    void UpdateWeatherLevels(float dt);
+    void ApplyLightningFlash(float dt);
+    // Visible breath in cold weather from the player's position p.
+    void UpdateBreath(float dt, const glm::vec3& p);
+    void UpdateFallingParticles(std::vector<FallingParticle>& pool, float dt, float intensity, float fullIntensity,
+                                float sway, float drift);
+    // The player's car when driving, else the player.
+    glm::vec3 FollowedPosition() const;
+    void ShowHudBanner(const char* text, float seconds);
+    int32_t m_weatherState = 0;
+    float m_weatherTimer = 45.0f;
+    float m_roadWetness = 0.0f;
+    float m_snowCover = 0.0f;
+    bool m_reflectionsOn = false;
+    float m_trafficLightClock = 0.0f;
+    int32_t m_dayPhaseShown = -1;
+    float m_rainLevel = 0.0f;
+    float m_snowfallLevel = 0.0f;
+    float m_lightningTimer = 2.0f;
+    float m_thunderDelay = -1.0f;  // none pending
+    float m_lightningFlash = 0.0f;
+    float m_breathTimer = 0.0f;
+    std::vector<FallingParticle> m_rainPool;
+    std::vector<FallingParticle> m_snowPool;
+    std::vector<PuddleRipple> m_ripplePool;
+    std::vector<Puff> m_puffs;
 
     // Missions, their objective checks, the markers and the gun shop's place.
 public:

@@ -9,9 +9,6 @@ namespace zorv::game {
 // Start-up.
 void PellmoorSlice::CreatePedMesh() {}
 void PellmoorSlice::SetupCrowd() {}
-void PellmoorSlice::CreateSnowPool() {}
-void PellmoorSlice::CreateRainPool() {}
-void PellmoorSlice::CreateRipplePool() {}
 void PellmoorSlice::CreateTireTrackPool() {}
 
 // Per step.
@@ -19,25 +16,17 @@ void PellmoorSlice::HandleEnterExit() {
     // Entering cars comes with driving; on foot at the shop the same action opens it.
     if (platform::Input::Instance().IsActionPressed("EnterExit") && IsPlayerAtGunShop()) OpenGunShop();
 }
-void PellmoorSlice::UpdateTrafficLightLamps(float) {}
 void PellmoorSlice::UpdateCars(float) {}
 void PellmoorSlice::UpdatePlayerModel(float) {}
 void PellmoorSlice::UpdatePedestrians(float) {}
 void PellmoorSlice::UpdatePolicePresence(float) {}
 void PellmoorSlice::UpdatePickups(float) {}
-void PellmoorSlice::UpdateDayNight(float) {}
 void PellmoorSlice::UpdateWeapons(float) {}
-void PellmoorSlice::UpdatePuffs(float) {}
 void PellmoorSlice::UpdateCarAudio(float) {}
 void PellmoorSlice::UpdateCrowdAudio(float) {}
 void PellmoorSlice::UpdateSirenAudio(float) {}
 void PellmoorSlice::UpdateAmbienceAudio(float) {}
-void PellmoorSlice::UpdateWeatherCycle(float) {}
 void PellmoorSlice::UpdateWeatherAudio(float) {}
-void PellmoorSlice::UpdateSnowParticles(float) {}
-void PellmoorSlice::UpdateRainParticles(float) {}
-void PellmoorSlice::UpdateRipples(float) {}
-void PellmoorSlice::UpdateWeatherSurfaces(float) {}
 void PellmoorSlice::UpdatePlayerHealth(float) {}
 
 // Shutdown.

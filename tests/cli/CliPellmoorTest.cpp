@@ -1,7 +1,7 @@
 // The city game through the programs: the engine and the runtime both know
 // "PellmoorSlice", a headless run of its project logs the set-up in order,
-// "--peds" sets the crowd within its bounds, and the player profile is
-// written at the end of a run and read by the next.
+// with its weather particle pools, "--peds" sets the crowd within its bounds,
+// and the player profile is written at the end of a run and read by the next.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,9 @@ std::vector<std::string> SetUpLines(int crowd, bool overridden) {
     lines.push_back("[App]   mission giver placed at (8, 0)");
     lines.push_back("[App]   gun shop placed at (-8, 0)");
     lines.push_back("[App]   9 street lights placed");
+    lines.push_back("[App]   320 snow particles pooled");
+    lines.push_back("[App]   420 rain particles pooled");
+    lines.push_back("[App]   72 puddle ripples pooled");
     lines.push_back(
         "[App] PellmoorSlice ready. WASD move, mouse look, Space jump, Shift sprint, F enter/exit car, LMB shoot. " +
         std::to_string(crowd) + " pedestrians.");

@@ -84,6 +84,9 @@ TEST(PellmoorCity, AFreshCityHasItsRoadsLightsBuildingsAndPickupsLoggedInOrder) 
         "  500 pedestrians spawned (4 building obstacles)",
         "  10 pickups placed",
         "  9 street lights placed",
+        "  320 snow particles pooled",
+        "  420 rain particles pooled",
+        "  72 puddle ripples pooled",
         "PellmoorSlice ready.",
     };
     const auto lines = log.Lines();
