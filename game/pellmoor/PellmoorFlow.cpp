@@ -99,7 +99,6 @@ void PellmoorSlice::CloseInfoPage() {
 void PellmoorSlice::ResetWorld() {
     core::World* world = m_context.world;
     if (!world) return;
-    ResetMissions();
     heat = 0.0f;
     unseenTimer = 0.0f;
     starsLastSeen = 0;
@@ -152,6 +151,8 @@ void PellmoorSlice::ResetWorld() {
             damage.paintColor = paint;
         }
     }
+
+    ResetMissions();
 
     for (EntityID pickup : m_pickups)
         if (world->IsAlive(pickup) && world->HasComponent<PickupStateComponent>(pickup))
