@@ -35,6 +35,11 @@ void NavGrid::WorldToCell(const glm::vec3& position, uint32_t& x, uint32_t& y) c
     y = axis(position.z, height);
 }
 
+bool NavGrid::Contains(const glm::vec3& position) const {
+    const float w = static_cast<float>(width) * cellSize, h = static_cast<float>(height) * cellSize;
+    return position.x >= 0.0f && position.x < w && position.z >= 0.0f && position.z < h;
+}
+
 float NavGrid::OctileDistance(uint32_t ax, uint32_t ay, uint32_t bx, uint32_t by) {
     const float dx = static_cast<float>(ax > bx ? ax - bx : bx - ax);
     const float dy = static_cast<float>(ay > by ? ay - by : by - ay);
@@ -42,7 +47,7 @@ float NavGrid::OctileDistance(uint32_t ax, uint32_t ay, uint32_t bx, uint32_t by
 }
 
 std::vector<glm::vec3> NavGrid::FindPath(const glm::vec3& start, const glm::vec3& goal) const {
-    if (width == 0 || height == 0) return {};
+    if (width == 0 || height == 0 || !Contains(start) || !Contains(goal)) return {};
     uint32_t sx, sy, gx, gy;
     WorldToCell(start, sx, sy);
     if (!IsWalkable(sx, sy)) return {};

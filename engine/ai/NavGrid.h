@@ -18,7 +18,10 @@ public:
     glm::vec3 CellCenter(uint32_t x, uint32_t y) const;
     // Positions outside land on the nearest border cell.
     void WorldToCell(const glm::vec3& position, uint32_t& x, uint32_t& y) const;
-    // Cell centres from the start's cell to the goal's; empty when there is no path.
+    // The point's x and z lie on the grid (not a number: outside).
+    bool Contains(const glm::vec3& position) const;
+    // Cell centres from the start's cell to the goal's; empty when there is no path or
+    // either end lies off the grid (a border cell is not a stand-in for a far point).
     std::vector<glm::vec3> FindPath(const glm::vec3& start, const glm::vec3& goal) const;
     static float OctileDistance(uint32_t ax, uint32_t ay, uint32_t bx, uint32_t by);
 

@@ -143,6 +143,7 @@ void PellmoorSlice::CreatePlayer() {
     m_player = MakeBlock(world, "Player", at, {0.7f, 1.9f, 0.7f}, {0.2f, 0.55f, 0.95f}, 0.5f);
     world.GetComponent<MaterialParamsComponent>(m_player).metallic = 0.2f;
     m_playerCharacter = static_cast<int32_t>(m_context.physicsWorld->CreateCharacter(0.35f, 0.6f, at, 1));
+    SetupPlayerCharacter();
 }
 
 void PellmoorSlice::CreateBuildingMesh() {
@@ -252,7 +253,7 @@ EntityID PellmoorSlice::SpawnPedestrian(const glm::vec3& center) {
     look.roughness = 0.85f;
     world.AddComponent(e, look);
     PedestrianComponent ped;
-    ped.agent = m_crowd.AddAgent(p, 0.4f, 2.4f + 1.6f * Random01());
+    ped.agent = static_cast<int32_t>(m_crowd.AddAgent(p, 0.4f, 2.4f + 1.6f * Random01()));
     ped.wanderTimer = 3.0f * Random01();
     ped.goal = p;
     ped.waypoint = p;

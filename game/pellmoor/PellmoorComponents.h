@@ -36,6 +36,8 @@ struct CarLightsComponent {
 // The vehicle the manager builds when the car is first driven: slot (-1 until then), settings, speed.
 struct CarComponent {
     physics::VehicleDescription vehicle;
+    int32_t slot = -1;       // in the game's vehicle manager
+    float speedKmh = 0.0f;   // of the whole body velocity, written every step
 };
 
 }  // namespace zorv::game
@@ -49,8 +51,20 @@ struct TrafficDriverComponent {
     float reverseTimer = 0.0f;
 };
 
+// A police car's pursuit state; set up when the car is dispatched.
+struct PoliceDriverComponent {
+    uint32_t lane = 0;
+    float stuckTimer = 0.0f;
+    float reverseTimer = 0.0f;
+    float lostTimer = 0.0f;
+    float health = 100.0f;
+    float shotCooldown = 1.0f;
+    float age = 0.0f;
+    EntityID beacon{};
+};
+
 struct PedestrianComponent {
-    uint32_t agent = 0;
+    int32_t agent = -1;  // crowd agent; -1 once removed
     float wanderTimer = 0.0f;
     uint8_t state = 0;
     glm::vec3 knockVelocity{0.0f};

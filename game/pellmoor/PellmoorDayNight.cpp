@@ -24,13 +24,6 @@ void SetVisible(core::World& world, EntityID e, bool visible) {
 
 }  // namespace
 
-glm::vec3 PellmoorSlice::FollowedPosition() const {
-    const core::World& world = *m_context.world;
-    const EntityID followed = m_inCar ? m_currentCar : m_player;
-    if (!Alive(world, followed) || !world.HasComponent<Transform>(followed)) return glm::vec3(0.0f);
-    return world.GetComponent<Transform>(followed).position;
-}
-
 void PellmoorSlice::UpdateDayNight(float dt) {
     core::World& world = *m_context.world;
     if (!Alive(world, m_sun) || !world.HasComponent<DirectionalLightComponent>(m_sun)) return;
@@ -109,7 +102,7 @@ void PellmoorSlice::UpdateRainParticles(float dt) {
 }
 
 void PellmoorSlice::UpdateSnowParticles(float dt) {
-    UpdateFallingParticles(m_snowPool, dt, m_snowfallLevel, 0.4f, 0.6f, 0.0f);
+    UpdateFallingParticles(m_snowPool, dt, roads.snowfall, 0.4f, 0.6f, 0.0f);
 }
 
 void PellmoorSlice::UpdateRipples(float dt) {

@@ -198,8 +198,14 @@ void PellmoorSlice::ResetMissions() {
     SetMarker(missionGiverMarker, GiverSpot(), true);
 }
 
-void PellmoorSlice::PlayCue(Cue, float, float) {
-    // The jingles come with the game's sound bank; without it the missions run silent.
+void PellmoorSlice::PlayCue(Cue cue, float volume, float pitch) {
+    if (!AudioReady()) return;
+    // Synthesised on first use, then kept by the bank.
+    m_sounds.Generate(cue == Cue::PickupChime ? SoundGroup::Pickup : SoundGroup::Jingles);
+    const GameSound sound = cue == Cue::Alert   ? GameSound::Alert
+                            : cue == Cue::Chime ? GameSound::Chime
+                                                : GameSound::PickupChime;
+    PlaySound(m_sounds.Get(sound), volume, pitch);
 }
 
 }  // namespace zorv::game

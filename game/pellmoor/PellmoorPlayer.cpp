@@ -3,6 +3,8 @@
 
 #include "game/pellmoor/PellmoorSlice.h"
 
+#include <cmath>
+
 #include "gameplay/CameraManager.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Input.h"
@@ -32,6 +34,7 @@ void PellmoorSlice::UpdatePlayerOnFoot(float dt) {
             character, StunnedVelocity(physics->GetCharacterVelocity(character), m_grounded, m_onFoot.gravity, dt));
         physics->UpdateCharacter(character, dt, gravity);
         world->GetComponent<Transform>(m_player).position = physics->GetCharacterPosition(character);
+        m_wasGrounded = m_grounded;
         return;
     }
 
@@ -45,8 +48,15 @@ void PellmoorSlice::UpdatePlayerOnFoot(float dt) {
     bool jumped = false;
     const glm::vec3 v = OnFootVelocity(physics->GetCharacterVelocity(character), step, m_followCamera.yaw,
                                        m_grounded, m_onFoot, dt, jumped);
+    if (jumped) {
+        if (AudioReady()) GenerateStepSounds();
+        // The pitch is drawn with or without a sound device, so the game's random sequence does not depend on one.
+        PlaySound(m_sounds.Get(GameSound::Jump), 0.45f, 0.95f + 0.1f * Random01());
+    }
     physics->SetCharacterVelocity(character, v);
     physics->UpdateCharacter(character, dt, gravity);
+    PlayFootsteps(std::sqrt(v.x * v.x + v.z * v.z), step.sprint, dt);
+    m_wasGrounded = m_grounded;
     world->GetComponent<Transform>(m_player).position = physics->GetCharacterPosition(character);
     UpdateBreath(dt, world->GetComponent<Transform>(m_player).position);
 }

@@ -245,6 +245,10 @@ void PellmoorSlice::Shutdown() {
     ReleaseMenus();
     SaveProfile();
     StopAllLoops();
+    // The physics world outlives the game: the cars' vehicles and bodies go with it.
+    for (const EntityID car : std::vector<EntityID>(m_cars)) RemoveCar(car);
+    m_inCar = false;
+    m_currentCar = {};
     // The input system outlives the game: a later session must not find this context twice.
     RemoveInputBindings();
     if (m_context.cameras && m_chaseCamera >= 0 &&

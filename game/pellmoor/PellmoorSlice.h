@@ -16,12 +16,21 @@
 #include "ai/CrowdSimulation.h"
 #include "ai/NavGrid.h"
 #include "ai/NavMesh.h"
-#include "physics/VehicleDescription.h"
+#include "anim/ClipStateMachine.h"
 #include "game/GameModule.h"
+#include "game/pellmoor/CharacterRig.h"
+#include "game/pellmoor/DrivingMath.h"
 #include "game/pellmoor/MissionTable.h"
+#include "game/pellmoor/PellmoorAudioMix.h"
+#include "game/pellmoor/PellmoorCarAudio.h"
 #include "game/pellmoor/PellmoorComponents.h"
+#include "game/pellmoor/PellmoorSoundBank.h"
+#include "game/pellmoor/PellmoorSoundLoops.h"
 #include "game/pellmoor/PlayerMotion.h"
 #include "game/pellmoor/PropImport.h"
+#include "physics/VehicleDescription.h"
+#include "physics/VehicleManager.h"
+#include "rhi/assets/RuntimeLODGroup.h"
 #include "world/EntityID.h"
 
 namespace zorv::screens {
@@ -151,19 +160,30 @@ public:
     void SpawnBreathPuff(const glm::vec3& position, const glm::vec3& direction);
     int32_t GetWeatherState() const { return m_weatherState; }
     float GetWeatherTimer() const { return m_weatherTimer; }
-    float GetRoadWetness() const { return m_roadWetness; }
-    float GetSnowCover() const { return m_snowCover; }
+    float GetRoadWetness() const { return roads.wetness; }
+    float GetSnowCover() const { return roads.snowCover; }
     bool AreReflectionsOn() const { return m_reflectionsOn; }
     float GetTrafficLightClock() const { return m_trafficLightClock; }
     float GetTimeOfDay() const { return m_timeOfDay; }
     int32_t GetDayPhaseShown() const { return m_dayPhaseShown; }
     float GetRainLevel() const { return m_rainLevel; }
-    float GetSnowfallLevel() const { return m_snowfallLevel; }
+    float GetSnowfallLevel() const { return roads.snowfall; }
     float GetLightningFlash() const { return m_lightningFlash; }
     const std::vector<FallingParticle>& GetRainPool() const { return m_rainPool; }
     const std::vector<FallingParticle>& GetSnowPool() const { return m_snowPool; }
     const std::vector<PuddleRipple>& GetRipplePool() const { return m_ripplePool; }
     const std::vector<Puff>& GetPuffs() const { return m_puffs; }
+    // Sound state: what has been synthesised, what loops, the radio and the smoothed weather levels.
+    const SoundBank& GetSounds() const { return m_sounds; }
+    const SoundLoops& GetSoundLoops() const { return m_loops; }
+    int32_t GetRadioStation() const { return m_radio.station; }
+    float GetWindLevel() const { return m_windLevel; }
+    float GetThunderDelay() const { return m_thunderDelay; }
+    // Characters and street life.
+    int32_t GetPedCasualties() const { return m_pedCasualties; }
+    uint32_t GetPedStep() const { return m_pedStep; }
+    // Takes the pedestrian out of the crowd and the world; a replacement is the caller's.
+    void RemovePedestrian(EntityID pedestrian);
 
     // Settings group.
     float mouseSensitivity = 1.0f;
@@ -194,6 +214,7 @@ private:
     EntityID SpawnTrafficCar(uint32_t lane, const glm::vec4& paint);
     void SetupSunAndCamera();
     void CreatePedMesh();
+    void SetupPlayerCharacter();
     void SetupCrowd();
     void SpawnPedestrians(int32_t count);
     void PlacePickups();
@@ -215,6 +236,9 @@ private:
     void UpdatePlayerOnFoot(float dt);
     void UpdatePlayerModel(float dt);
     void UpdatePedestrians(float dt);
+    // One character's animation step and its skinned mesh written (GPU bones or CPU vertices).
+    void UpdatePedAnimation(anim::ClipStateMachine& machine, uint32_t mesh, float dt, float speed, bool grounded,
+                            bool dead, float scale, float waveWeight, float wavePhase);
     void UpdatePolicePresence(float dt);
     void UpdatePickups(float dt);
     void UpdateDayNight(float dt);
@@ -237,6 +261,18 @@ private:
     // Shutdown topics.
     void SaveProfile();
     void StopAllLoops();
+
+    // Sound: one-shots, the generators (each fills only its empty buffers) and the listener.
+    bool AudioReady() const;
+    void PlaySound(const SoundBuffer& buffer, float volume, float pitch);
+    void GenerateAmbienceSounds();
+    void GenerateCrowdSounds();
+    void GenerateStepSounds();
+    void GenerateSirenSound();
+    void GenerateWeatherSounds();
+    // The player's car when driving, else the player; false when that entity has no Transform.
+    bool ListenerPosition(glm::vec3& position) const;
+    void PlayFootsteps(float horizontalSpeed, bool sprinting, float dt);
 
     GameContext m_context;
     bool m_inputContextAdded = false;
@@ -388,18 +424,24 @@ private:
     void UpdateBreath(float dt, const glm::vec3& p);
     void UpdateFallingParticles(std::vector<FallingParticle>& pool, float dt, float intensity, float fullIntensity,
                                 float sway, float drift);
-    // The player's car when driving, else the player.
-    glm::vec3 FollowedPosition() const;
+    // The player's car when driving, else the player; the origin when that has no Transform.
+    glm::vec3 FollowedPosition() const {
+        glm::vec3 p(0.0f);
+        (void)ListenerPosition(p);
+        return p;
+    }
     void ShowHudBanner(const char* text, float seconds);
     int32_t m_weatherState = 0;
     float m_weatherTimer = 45.0f;
-    float m_roadWetness = 0.0f;
-    float m_snowCover = 0.0f;
     bool m_reflectionsOn = false;
     float m_trafficLightClock = 0.0f;
     int32_t m_dayPhaseShown = -1;
+    // Sound.
+    SoundBank m_sounds;
+    SoundLoops m_loops;
+    RadioState m_radio;
+    float m_windLevel = 0.0f;
     float m_rainLevel = 0.0f;
-    float m_snowfallLevel = 0.0f;
     float m_lightningTimer = 2.0f;
     float m_thunderDelay = -1.0f;  // none pending
     float m_lightningFlash = 0.0f;
@@ -408,6 +450,64 @@ private:
     std::vector<FallingParticle> m_snowPool;
     std::vector<PuddleRipple> m_ripplePool;
     std::vector<Puff> m_puffs;
+    float m_screamCooldown = 0.0f;
+    float m_footstepTimer = 0.0f;
+    bool m_wasGrounded = true;
+    bool m_footToggle = false;
+    // ---- Driving, traffic and police drivers ----
+public:
+    // Road surface the weather leaves behind, 0..1 each: written by the weather, read by the drivers.
+    struct RoadConditions {
+        float wetness = 0.0f;
+        float snowCover = 0.0f;
+        float snowfall = 0.0f;
+    } roads;
+
+    // The nearest enterable car strictly within the radius of the player, or the null entity.
+    EntityID FindNearestCar(float radius) const;
+    // Destroys a car with its lights, beacon, vehicle and body and drops it from the car and police lists.
+    void RemoveCar(EntityID car);
+    LightPhase TrafficLightState(bool alongX) const;
+    // A random outgoing lane of the lane's end node, avoiding a U-turn when there is a choice.
+    uint32_t ChooseNextLane(uint32_t lane);
+    bool IsInCar() const { return m_inCar; }
+    EntityID GetCurrentCar() const { return m_currentCar; }
+    const std::vector<EntityID>& GetPolice() const { return m_police; }
+    const std::vector<EntityID>& GetTireTracks() const { return m_tireTracks; }
+    const physics::VehicleManager& GetVehicles() const { return m_vehicles; }
+    bool IsAquaplaneWarningShown() const { return m_aquaplaneWarning; }
+
+private:
+    void DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, float dt);
+    void DrivePoliceCar(EntityID car, int32_t slot, uint32_t body, float dt);
+    void SetTurnSignal(EntityID indicator, const glm::vec3& position, const glm::quat& rotation,
+                       const glm::vec3& offset, bool lit);
+    void PlaceTireTrack(const glm::vec3& position, const glm::quat& rotation);
+    // Operations of the combat, police and effects topics the drivers call; empty until those land.
+    void ExplodeCar(EntityID car);
+    void SpawnSmokePuff(const glm::vec3& position, float intensity, bool fireAllowed);
+    void SpawnShotTracer(const glm::vec3& from, const glm::vec3& to, const glm::vec3& tracer, const glm::vec3& flash);
+    void DamagePlayer(float amount);
+
+    physics::VehicleManager m_vehicles;
+    std::vector<EntityID> m_police;
+    std::vector<EntityID> m_tireTracks;
+    uint32_t m_tireTrackCursor = 0;
+    bool m_aquaplaneWarning = false;
+    // Characters and street life.
+    rhi::RuntimeLODGroup m_pedLods;
+    bool m_pedHasLods = false;
+    CharacterRig m_rig;
+    uint32_t m_playerMesh = 0;
+    bool m_gpuSkinning = false;
+    anim::ClipStateMachine m_playerStateMachine;
+    std::vector<uint32_t> m_crowdMeshes;
+    std::vector<anim::ClipStateMachine> m_crowdStateMachines;
+    anim::AnimParams m_animParams;
+    float m_playerFacing = 0.0f;
+    uint32_t m_pedStep = 0;
+    std::vector<glm::mat4> m_skinScratch;
+    rhi::MeshData m_skinnedScratch;
 
     // Missions, their objective checks, the markers and the gun shop's place.
 public:
@@ -424,8 +524,6 @@ public:
     // A running mission ends without a word; the cycle starts again at the first mission.
     void ResetMissions();
     bool IsPlayerAtGunShop() const;
-    // Destroys a car with its light and snow parts and body and drops it from the car list.
-    void RemoveCar(EntityID car);
     // 0 with no heat, else the heat rounded up, at most 5.
     int32_t WantedStars() const;
 

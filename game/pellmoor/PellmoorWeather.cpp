@@ -10,6 +10,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "effects/WeatherSystem.h"
+#include "game/pellmoor/PellmoorAudioMix.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "game/pellmoor/WeatherRules.h"
 #include "physics/PhysicsWorld.h"
@@ -137,9 +138,8 @@ void PellmoorSlice::UpdateWeatherLevels(float dt) {
     const uint8_t kind = m_context.weather ? m_context.weather->current.kind : rhi::WeatherKind::Clear;
     const float precipitation = m_context.weather ? m_context.weather->current.precipitation : 0.0f;
     const bool snowing = kind == rhi::WeatherKind::Snow;
-    const float k = std::clamp(0.8f * dt, 0.0f, 1.0f);
-    m_rainLevel += ((snowing ? 0.0f : precipitation) - m_rainLevel) * k;
-    m_snowfallLevel += ((snowing ? precipitation : 0.0f) - m_snowfallLevel) * k;
+    m_rainLevel = SmoothWeatherLevel(m_rainLevel, snowing ? 0.0f : precipitation, dt);
+    roads.snowfall = SmoothWeatherLevel(roads.snowfall, snowing ? precipitation : 0.0f, dt);
 
     if (snowing || m_rainLevel <= 0.15f) {
         m_lightningTimer = 2.0f;
@@ -158,10 +158,10 @@ void PellmoorSlice::UpdateWeatherLevels(float dt) {
 
 void PellmoorSlice::UpdateWeatherSurfaces(float dt) {
     core::World& world = *m_context.world;
-    m_roadWetness = StepRoadWetness(m_roadWetness, m_rainLevel, dt);
-    m_snowCover = StepSnowCover(m_snowCover, m_snowfallLevel, dt);
+    roads.wetness = StepRoadWetness(roads.wetness, m_rainLevel, dt);
+    roads.snowCover = StepSnowCover(roads.snowCover, roads.snowfall, dt);
 
-    const SurfaceLook road = RoadLook(m_roadWetness, m_snowCover);
+    const SurfaceLook road = RoadLook(roads.wetness, roads.snowCover);
     for (EntityID e : m_roadEntities) {
         if (!Alive(world, e) || !world.HasComponent<MaterialParamsComponent>(e)) continue;
         MaterialParamsComponent& look = world.GetComponent<MaterialParamsComponent>(e);
@@ -170,14 +170,14 @@ void PellmoorSlice::UpdateWeatherSurfaces(float dt) {
         look.roughness = road.roughness;
     }
     if (Alive(world, m_ground) && world.HasComponent<MaterialParamsComponent>(m_ground))
-        world.GetComponent<MaterialParamsComponent>(m_ground).baseColor = GroundColor(m_snowCover);
+        world.GetComponent<MaterialParamsComponent>(m_ground).baseColor = GroundColor(roads.snowCover);
 
-    const bool capsShown = m_snowCover > 0.12f;
+    const bool capsShown = roads.snowCover > 0.12f;
     for (EntityID cap : m_snowCaps)
         if (Alive(world, cap) && world.HasComponent<MeshComponent>(cap))
             world.GetComponent<MeshComponent>(cap).visible = capsShown;
 
-    const bool reflections = m_roadWetness > 0.08f;
+    const bool reflections = roads.wetness > 0.08f;
     if (reflections != m_reflectionsOn) {
         RunConsoleLine(reflections ? "r.ssr 1" : "r.ssr 0");
         m_reflectionsOn = reflections;
@@ -187,7 +187,7 @@ void PellmoorSlice::UpdateWeatherSurfaces(float dt) {
         const uint32_t body = world.GetComponent<RigidBodyComponent>(m_ground).bodyId;
         if (body != kNoHandle32)
             m_context.physicsWorld->SetBodyFriction(body,
-                                                    GroundFriction(m_roadWetness, m_snowfallLevel, m_snowCover));
+                                                    GroundFriction(roads.wetness, roads.snowfall, roads.snowCover));
     }
 }
 

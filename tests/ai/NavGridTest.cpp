@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "ai/NavGrid.h"
 
 namespace zorv::ai {
@@ -17,6 +20,29 @@ TEST(NavGrid, DiagonalPathOnAnOpenGrid) {
     grid.WorldToCell({-5, 0, 100}, x, y);
     EXPECT_EQ(x, 0u);
     EXPECT_EQ(y, 27u);
+}
+
+TEST(NavGrid, AnEndOffTheGridGivesNoPath) {
+    NavGrid grid;
+    grid.Init(4, 3, 2.0f);  // x in [0, 8), z in [0, 6)
+    const glm::vec3 inside{1.0f, 0.0f, 1.0f};
+    const struct {
+        const char* name;
+        glm::vec3 outside;
+    } cases[] = {
+        {"left", {-0.01f, 0, 1}},   {"far x edge", {8.0f, 0, 1}},      {"far z edge", {1, 0, 6.0f}},
+        {"behind", {1, 0, -3.0f}},  {"far away", {1e9f, 0, 1e9f}},     {"not a number", {std::nanf(""), 0, 1}},
+        {"infinite", {1, 0, std::numeric_limits<float>::infinity()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(grid.Contains(c.outside));
+        EXPECT_TRUE(grid.FindPath(inside, c.outside).empty());
+        EXPECT_TRUE(grid.FindPath(c.outside, inside).empty());
+    }
+    EXPECT_TRUE(grid.Contains({7.99f, 0, 5.99f}));
+    EXPECT_TRUE(grid.Contains({0.0f, -50, 0.0f}));  // height is not the grid's business
+    EXPECT_EQ(grid.FindPath(inside, {7.5f, 0, 5.5f}).size(), 4u);
 }
 
 TEST(NavGrid, BlockedCellsAndCorners) {

@@ -74,6 +74,17 @@ protected:
         std::ifstream in(saved.Path() / "PellmoorSlice" / "profile.sav");
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // The player gets into the first parked car; without physics the car stays wherever a test puts it.
+    EntityID EnterCar() {
+        const EntityID car = game->GetCars().front();
+        PutPlayer(At(car) + glm::vec3(2.0f, 0.0f, 0.0f));
+        Keys({KeyCode::F});
+        Steps(1);
+        Keys({});
+        EXPECT_TRUE(game->IsInCar());
+        return car;
+    }
+    void PutCar(EntityID car, const glm::vec3& at) { world.GetComponent<Transform>(car).position = at; }
     // Starts the row on a fresh reset with the player back at the centre.
     void Begin(int32_t index) {
         game->ResetWorld();
@@ -198,6 +209,23 @@ TEST_F(PellmoorMissions, EachKindTestsItsOwnGoal) {
         {"delivery on foot reaches a checkpoint", 8, put({0, 0, 18 - 4.9f}), 1, kStep, false, 1},
         {"race checkpoint on foot counts for nothing", 7, put({18, 0, 18}), 5, kStep, false, 0},
         {"ferry pick-up on foot counts for nothing", 3, put({-18, 0, 18}), 5, kStep, false, 0},
+        {"race checkpoint in a car", 7, [this] { PutCar(EnterCar(), {18, 1.1f, 18 - 5.9f}); }, 1, kStep, false, 1},
+        {"ferry pick-up in a car", 3,
+         [this] {
+             PutCar(EnterCar(), {-18 + 4.9f, 1.1f, 18});
+             EXPECT_TRUE(Shown(game->passengerMarker));
+         },
+         1, kStep, false, 1},
+        {"ferry drop-off in a car after the pick-up", 3,
+         [this] {
+             const EntityID car = EnterCar();
+             PutCar(car, {-18, 1.1f, 18});
+             Steps(1);
+             EXPECT_FALSE(Shown(game->passengerMarker));
+             EXPECT_EQ(At(game->missionTargetMarker), glm::vec3(18.0f, 2.0f, -18.0f));
+             PutCar(car, {18, 1.1f, -18});
+         },
+         1, kStep, true, 0},
         {"rampage one kill short", 1, [this] { game->killCount += 5; }, 1, kStep, false, 0},
         {"rampage at its goal", 1, [this] { game->killCount += 6; }, 1, kStep, true, 0},
         {"getaway with stars left", 2, [this] { game->heat = 0.5f; }, 1, kStep, false, 0},
@@ -352,31 +380,43 @@ TEST_F(PellmoorMissions, AResetEndsTheRunningMissionQuietlyAndOffersTheFirstAgai
     EXPECT_EQ(game->missionPhase, MissionPhase::Active);
 }
 
-TEST_F(PellmoorMissions, EnterExitOnFootAtTheShopOpensItAndNowhereElse) {
+TEST_F(PellmoorMissions, EnterExitOnFootAtTheShopOpensItAndACloserCarComesFirst) {
+    // The blue car parks 2 m south of the shop: within reach of it, the car is entered instead.
+    // Only the two parked cars: traffic stopping near the shop would be entered too.
+    const std::vector<EntityID> cars = game->GetCars();
+    for (size_t i = 2; i < cars.size(); ++i) game->RemoveCar(cars[i]);
     const struct {
         const char* name;
         glm::vec3 at;
+        bool atShop;
         bool opens;
-    } cases[] = {{"at the marker", {-8.0f, 0.95f, 0.0f}, true},
-                 {"3.4 m off", {-8.0f + 2.4f, 0.95f, 2.4f}, true},
-                 {"exactly 3.5 m off", {-8.0f, 0.95f, 3.5f}, false},
-                 {"at the giver", {8.0f, 0.95f, 0.0f}, false}};
+        bool entersCar;
+    } cases[] = {{"north side of the marker", {-8.0f, 0.95f, 3.4f}, true, true, false},
+                 {"3.39 m north-east", {-8.0f + 2.4f, 0.95f, 2.4f}, true, true, false},
+                 {"exactly 3.5 m off", {-8.0f, 0.95f, 3.5f}, false, false, false},
+                 {"on the marker beside the parked car", {-8.0f, 0.95f, 0.0f}, true, false, true},
+                 {"out in the street", {0.0f, 0.95f, -8.0f}, false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         game->ResetWorld();
         PutPlayer(c.at);
-        EXPECT_EQ(game->IsPlayerAtGunShop(), c.opens);
+        EXPECT_EQ(game->IsPlayerAtGunShop(), c.atShop);
         Keys({KeyCode::F});
         Steps(1);
         Keys({});
+        EXPECT_EQ(game->IsInCar(), c.entersCar);
         EXPECT_EQ(game->GetPhase(), c.opens ? GamePhase::InMenu : GamePhase::Playing);
         ASSERT_NE(manager.GetTopScreen(), nullptr);
         EXPECT_EQ(manager.GetTopScreen()->id, c.opens ? PellmoorSlice::kGunShopMenuId : screens::kHudScreenId);
+        if (c.entersCar) {
+            EXPECT_FALSE(game->IsPlayerAtGunShop());  // never from a driver's seat
+        }
         if (c.opens) game->CloseGunShop();
     }
     EXPECT_EQ(log.Count("PellmoorSlice: gun shop opened"), 2u);
     // Standing there without pressing opens nothing.
-    PutPlayer({-8.0f, 0.95f, 0.0f});
+    game->ResetWorld();
+    PutPlayer({-8.0f, 0.95f, 3.0f});
     Steps(3);
     EXPECT_EQ(game->GetPhase(), GamePhase::Playing);
 }

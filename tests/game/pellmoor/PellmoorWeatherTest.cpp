@@ -311,6 +311,8 @@ TEST_F(PellmoorWeatherFixture, SnowWhitensTheCityShowsBreathAndMeltsAway) {
     EXPECT_EQ(CountVisible(Entities(game->GetSnowPool())),
               ActiveFallingParticles(320, game->GetSnowfallLevel(), 0.4f));
     // The snow preset is below freezing: the player's breath shows, each puff at most 1.1 s old.
+    // Puffs come at random gaps of a few seconds, so wait (bounded) for the next one.
+    for (int i = 0; i < static_cast<int>(5.0f / kStep) && game->GetPuffs().empty(); ++i) Steps(1);
     ASSERT_FALSE(game->GetPuffs().empty());
     for (const auto& puff : game->GetPuffs()) {
         EXPECT_STREQ(world.GetComponent<NameComponent>(puff.entity).name, "Breath");
