@@ -1,6 +1,7 @@
 // Cash, the ranks earned with it and the gun shop that takes it.
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "core/Log.h"
@@ -56,6 +57,19 @@ int32_t PellmoorSlice::RankIndexFor() const {
 }
 
 std::string PellmoorSlice::RankName() const { return kRanks[RankIndexFor()].name; }
+
+std::string PellmoorSlice::RankStatusText() const {
+    const int32_t r = RankIndexFor();
+    char text[80];
+    if (r >= kTopRank) {
+        std::snprintf(text, sizeof(text), "RANK: %s (top rank)", kRanks[r].name);
+    } else {
+        const int64_t toGo = kRanks[r + 1].from - earnings;
+        std::snprintf(text, sizeof(text), "RANK: %s  -  $%lld to %s", kRanks[r].name, static_cast<long long>(toGo),
+                      kRanks[r + 1].name);
+    }
+    return text;
+}
 
 void PellmoorSlice::CheckRank() {
     const int32_t r = RankIndexFor();

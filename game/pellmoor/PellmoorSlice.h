@@ -20,6 +20,7 @@
 #include "game/GameModule.h"
 #include "game/pellmoor/CharacterRig.h"
 #include "game/pellmoor/DrivingMath.h"
+#include "game/pellmoor/HudLines.h"
 #include "game/pellmoor/PellmoorAudioMix.h"
 #include "game/pellmoor/PellmoorCarAudio.h"
 #include "game/pellmoor/PellmoorComponents.h"
@@ -33,6 +34,7 @@
 #include "world/EntityID.h"
 
 namespace zorv::screens {
+class HUDScreen;
 class MenuScreen;
 }
 
@@ -509,6 +511,21 @@ private:
     uint32_t m_pedStep = 0;
     std::vector<glm::mat4> m_skinScratch;
     rhi::MeshData m_skinnedScratch;
+
+    // ---- HUD ----
+public:
+    // The on-foot status line without stars: the rank and what the next one takes.
+    std::string RankStatusText() const;
+    // What the HUD reads of the combat and mission topics.
+    float HudHealth() const;
+    int32_t HudWeaponSlot() const;
+    int32_t HudWantedStars() const;
+    bool HudAtGunShop() const;
+    HudMission HudMissionState() const;
+
+private:
+    void FillHudStatus(screens::HUDScreen& hud, const HudMission& mission);
+    void FillHudMinimap(screens::HUDScreen& hud, const HudMission& mission);
 };
 
 }  // namespace zorv::game
