@@ -271,6 +271,13 @@ void HUDScreen::SetObjective(std::string text) {
     Show(m_objectiveText, !m_objective.empty());
 }
 
+void HUDScreen::SetObjectiveText(std::string text) {
+    m_objective = std::move(text);
+    if (!m_objectiveText) return;
+    m_objectiveText->text = m_objective;
+    Show(m_objectiveText, !m_objective.empty());
+}
+
 void HUDScreen::SetInteractionPrompt(std::string text) {
     m_interactionPrompt = std::move(text);
     if (!m_interactionNode) return;

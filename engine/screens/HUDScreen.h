@@ -47,6 +47,8 @@ public:
     void AddMinimapMarker(float x, float z, const ui::Color& color);
     void ClearMinimapMarkers();
     void SetObjective(std::string text);
+    // The line as it stands, without the objective's brackets; hidden while empty.
+    void SetObjectiveText(std::string text);
     void SetInteractionPrompt(std::string text);
     void SetBanner(const std::string& text, float seconds);
     void ShowNotification(const std::string& text, float seconds);

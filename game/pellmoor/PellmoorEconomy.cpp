@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "core/Log.h"
@@ -76,6 +77,19 @@ int32_t PellmoorSlice::RankIndexFor() const {
 }
 
 std::string PellmoorSlice::RankName() const { return kRanks[RankIndexFor()].name; }
+
+std::string PellmoorSlice::RankStatusText() const {
+    const int32_t r = RankIndexFor();
+    char text[80];
+    if (r >= kTopRank) {
+        std::snprintf(text, sizeof(text), "RANK: %s (top rank)", kRanks[r].name);
+    } else {
+        const int64_t toGo = kRanks[r + 1].from - earnings;
+        std::snprintf(text, sizeof(text), "RANK: %s  -  $%lld to %s", kRanks[r].name, static_cast<long long>(toGo),
+                      kRanks[r + 1].name);
+    }
+    return text;
+}
 
 void PellmoorSlice::CheckRank() {
     const int32_t r = RankIndexFor();

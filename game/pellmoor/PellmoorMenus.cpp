@@ -256,12 +256,4 @@ void PellmoorSlice::RouteMenuInput() {
     top->HandleMenuInput(input, mapping.scaleX, mapping.scaleY, mapping.offsetX, mapping.offsetY, backPressed);
 }
 
-void PellmoorSlice::DrawHud() {
-    RouteMenuInput();
-    if (m_gamePhase != GamePhase::Playing || !m_context.world || !m_context.screens ||
-        !m_context.screens->GetScreen(kHudScreenId))
-        return;
-    CheckRank();
-}
-
 }  // namespace zorv::game

@@ -20,14 +20,6 @@ float DistanceXZ(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x
 
 }  // namespace
 
-bool PellmoorSlice::MissionListener(glm::vec3& position) const {
-    const core::World& world = *m_context.world;
-    const EntityID listener = m_inCar ? m_currentCar : m_player;
-    if (!AliveWithTransform(world, listener)) return false;
-    position = world.GetComponent<Transform>(listener).position;
-    return true;
-}
-
 void PellmoorSlice::UpdateMissionProgress(float dt) {
     core::World* world = m_context.world;
     if (!world) return;
@@ -37,7 +29,7 @@ void PellmoorSlice::UpdateMissionProgress(float dt) {
         if (AliveWithTransform(*world, marker)) world->GetComponent<Transform>(marker).rotation = spin;
 
     glm::vec3 p{0.0f};
-    if (!MissionListener(p)) return;
+    if (!ListenerPosition(p)) return;
 
     if (missionPhase == MissionPhase::Idle) {
         if (DistanceXZ(p, GiverSpot()) <= 3.5f) StartMission(nextMission);

@@ -21,6 +21,7 @@
 #include "game/pellmoor/CharacterRig.h"
 #include "game/pellmoor/DrivingMath.h"
 #include "game/pellmoor/MissionTable.h"
+#include "game/pellmoor/HudLines.h"
 #include "game/pellmoor/PellmoorAudioMix.h"
 #include "game/pellmoor/PellmoorCarAudio.h"
 #include "game/pellmoor/PellmoorComponents.h"
@@ -34,6 +35,7 @@
 #include "world/EntityID.h"
 
 namespace zorv::screens {
+class HUDScreen;
 class MenuScreen;
 }
 
@@ -557,8 +559,20 @@ private:
     enum class Cue : uint8_t { Alert, Chime, PickupChime };
     // One-shot jingles of the missions and the shop.
     void PlayCue(Cue cue, float volume, float pitch);
-    // The player's car when driving, else the player; false without a Transform.
-    bool MissionListener(glm::vec3& position) const;
+    // ---- HUD ----
+public:
+    // The on-foot status line without stars: the rank and what the next one takes.
+    std::string RankStatusText() const;
+    // What the HUD reads of the combat and mission topics.
+    float HudHealth() const;
+    int32_t HudWeaponSlot() const;
+    int32_t HudWantedStars() const;
+    bool HudAtGunShop() const;
+    HudMission HudMissionState() const;
+
+private:
+    void FillHudStatus(screens::HUDScreen& hud, const HudMission& mission);
+    void FillHudMinimap(screens::HUDScreen& hud, const HudMission& mission);
 };
 
 }  // namespace zorv::game

@@ -1,0 +1,145 @@
+// The city game in a window on the software device: started through g.start
+// with a small crowd and TAA off, the captured frame shows the city with its
+// traffic and pedestrians and the HUD over it, against the device's baseline:
+// the HUD closely where it stands over still parts of the frame, the rest by
+// region and colour (the fixed steps follow the wall clock, so the street's
+// traffic and people are not at the same places from run to run).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <stb_image.h>
+
+#include "tests/render/ValidationWorkspace.h"
+
+namespace {
+
+using namespace zorv::test;
+
+struct Image {
+    std::vector<unsigned char> rgba;
+    int width = 0, height = 0;
+    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+bool LoadImage(const fs::path& path, Image& out) {
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
+    if (!data) return false;
+    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+// A design-space point (1920 x 1080, fitted and centred) in the image.
+const unsigned char* AtDesign(const Image& image, float x, float y) {
+    const float scale = std::min(image.width / 1920.0f, image.height / 1080.0f);
+    const float ox = (image.width - 1920.0f * scale) / 2.0f, oy = (image.height - 1080.0f * scale) / 2.0f;
+    return image.At(int(ox + x * scale), int(oy + y * scale));
+}
+
+struct Region { float x0, y0, x1, y1; };
+
+// The HUD over parts of the frame that hold still (buildings, sky): the bars,
+// cash and weapon, the status line, the compass and the ammunition.
+constexpr Region kHudRegions[] = {{32, 30, 308, 50},    {32, 74, 308, 86},    {20, 100, 420, 148},
+                                  {560, 20, 1360, 50},  {810, 50, 1110, 96},  {1700, 1020, 1900, 1060}};
+// The whole design canvas, for the city under it.
+constexpr Region kWholeFrame[] = {{0, 0, 1920, 1080}};
+
+// Percent of the sampled pixels where a channel differs by more than 8 (the render harness's delta).
+template <size_t N>
+double PercentDiffering(const Image& shot, const Image& baseline, const Region (&regions)[N]) {
+    size_t total = 0, differing = 0;
+    for (const Region& r : regions)
+        for (float y = r.y0; y < r.y1; y += 2)
+            for (float x = r.x0; x < r.x1; x += 2) {
+                ++total;
+                const unsigned char* a = AtDesign(shot, x, y);
+                const unsigned char* b = AtDesign(baseline, x, y);
+                int delta = 0;
+                for (int c = 0; c < 3; ++c) delta = std::max(delta, std::abs(int(a[c]) - int(b[c])));
+                differing += delta > 8;
+            }
+    return 100.0 * double(differing) / double(total);
+}
+
+// Some pixel of the design rectangle passes the test.
+template <typename Pred>
+bool AnyIn(const Image& image, Region r, Pred pred) {
+    for (float y = r.y0; y < r.y1; y += 1)
+        for (float x = r.x0; x < r.x1; x += 1)
+            if (pred(AtDesign(image, x, y))) return true;
+    return false;
+}
+
+TEST(PellmoorHudRender, TheCityWithTrafficPeopleAndTheHudOverIt) {
+    Workspace ws;
+    PassDisplayAndValidation(ws);
+    fs::create_directories(ws.root / "runtime");
+    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+    const fs::path folder = ws.root / "projects" / "PellmoorSlice";
+    fs::create_directories(folder);
+    fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path shot = ws.root / "pellmoor_city_hud.png";
+    const RunResult r = RunProgram(program,
+                                   {"--game", "--project=" + (folder / "PellmoorSlice.zorvproj").string(),
+                                    "--window=0,0,640,360", "--peds=48", "--frames=24", "--exec=r.taa 0;g.start",
+                                    "--screenshot=" + shot.string()},
+                                   ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    for (const std::string& text : {r.out, r.err})
+        for (const char* marker : {"Validation Error", "Validation Warning", "Validation Performance Warning", "VUID-"})
+            EXPECT_EQ(text.find(marker), std::string::npos) << marker << " in:\n" << text.substr(0, 4000);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] PellmoorSlice: --peds=48 overrides the crowd size",
+                                 "[App]   48 pedestrians spawned",
+                                 "[App] PellmoorSlice: game started", "[App] --exec: g.start -> g.start: game started",
+                                 "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image));
+    const unsigned char* health = AtDesign(image, 170, 40);  // full health: green
+    EXPECT_GT(health[1], health[0] + 60);
+    EXPECT_GT(health[1], health[2] + 60);
+    // The minimap round the player: grey traffic cars and the yellow people, the green gun shop.
+    const Region map{1676, 26, 1894, 244};
+    EXPECT_TRUE(AnyIn(image, map, [](const unsigned char* p) {
+        return p[0] > 150 && std::abs(int(p[0]) - int(p[1])) < 12 && std::abs(int(p[1]) - int(p[2])) < 12;
+    }));
+    EXPECT_TRUE(AnyIn(image, map, [](const unsigned char* p) { return p[0] > 160 && p[1] > 140 && p[2] < 100; }));
+    EXPECT_TRUE(AnyIn(image, map, [](const unsigned char* p) { return p[1] > 180 && p[0] < 110 && p[2] < 140; }));
+    // The rank line at the top centre in its pale gold.
+    EXPECT_TRUE(AnyIn(image, {560, 20, 1360, 50}, [](const unsigned char* p) {
+        return p[0] > 180 && p[1] > 170 && p[2] > 80 && p[2] + 40 < p[0];
+    }));
+    // The prompt beside the mission giver, in white.
+    EXPECT_TRUE(AnyIn(image, {760, 860, 1160, 890}, [](const unsigned char* p) {
+        return p[0] > 210 && p[1] > 210 && p[2] > 210;
+    }));
+
+    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
+    const bool system = device && std::string(device) == "system";
+    const fs::path baselinePath =
+        fs::path(ZORV_RENDER_SUITE_DIR) / "baselines" / (system ? "system" : "") / "pellmoor_city_hud.png";
+    Image baseline;
+    ASSERT_TRUE(LoadImage(baselinePath, baseline)) << baselinePath;
+    ASSERT_EQ(image.width, baseline.width);
+    ASSERT_EQ(image.height, baseline.height);
+    // The HUD within the harness's 0.5%.
+    EXPECT_LE(PercentDiffering(image, baseline, kHudRegions), 0.5);
+    // The city: the traffic, the people and the sun's shadows move at a
+    // wall-clock pace, so only a broken or missing scene is told apart here.
+    EXPECT_LE(PercentDiffering(image, baseline, kWholeFrame), 25.0);
+}
+
+}  // namespace
