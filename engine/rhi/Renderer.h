@@ -77,6 +77,7 @@ class DigitalHumanPointCloudPass;
 class DigitalHumanMeshStorage;
 class RayTracingScene;
 class RTVisibilityPass;
+class VirtualShadowMapPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -566,6 +567,8 @@ public:
     std::unique_ptr<RayTracingScene> rayTracing;
     // Ray-traced ambient occlusion and sun-shadow masks over that structure.
     std::unique_ptr<RTVisibilityPass> rtVisibility;
+    // Virtual shadow maps of the sun, the alternative to the cascades (r.vsm), binding 4 of set 2.
+    std::unique_ptr<VirtualShadowMapPass> vsm;
 };
 
 }  // namespace zorv::rhi

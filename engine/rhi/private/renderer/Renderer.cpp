@@ -33,6 +33,7 @@
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/BrdfLutPass.h"
+#include "rhi/private/renderer/VirtualShadowMapPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -141,7 +142,8 @@ Renderer::Renderer()
       effects(std::make_unique<EffectsPass>()),
       probes(std::make_unique<ReflectionProbePass>()),
       upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()),
-      rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()) {}
+      rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()),
+      vsm(std::make_unique<VirtualShadowMapPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -368,7 +370,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // 16. Shadows, virtual shadow maps, Radiant GI, depth.
     // Without cascades the frame still draws, unshadowed (the pass logged why).
     if (shadows->Create(*this)) (void)localShadows->Create(*this, shadows->set, shadows->sampler);
-    LogLeftOut("Virtual shadow map atlas", "r.vsm stays inert");
+    // Off until r.vsm 1; without the atlas r.vsm stays inert (the pass logged why).
+    (void)vsm->Create(*this, shadows->set);
     LogLeftOut("Radiant distance fields, screen probes and surface cache", "indirect light comes from the harmonics");
     // The scene pipelines are built for a depth target, an HDR target and the
     // normal G-buffer, and only the composite brings a frame to the screen: a
@@ -567,6 +570,7 @@ void Renderer::ReleaseAll() {
     upscale->Destroy(*this);
     brdfLut->Destroy(*this);
     localShadows->Destroy(*this);
+    vsm->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();
     probes->Destroy(*this);
