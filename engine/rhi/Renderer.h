@@ -569,6 +569,8 @@ public:
     std::unique_ptr<RTVisibilityPass> rtVisibility;
     // Virtual shadow maps of the sun, the alternative to the cascades (r.vsm), binding 4 of set 2.
     std::unique_ptr<VirtualShadowMapPass> vsm;
+    // Set before Initialize by a mobile render tier: the atlas is a placeholder and r.vsm refuses to switch on.
+    bool mobileTierActive = false;
 };
 
 }  // namespace zorv::rhi

@@ -1,7 +1,8 @@
 // The virtual shadow map commands typed into a running engine: the replies,
 // the clamps on the residency limits, and what the device makes of them (a
 // sparse atlas whose pages are rebound when a limit drops, or an atlas bound
-// whole whose replies say the limits do nothing).
+// whole whose replies say the limits do nothing); a mobile tier keeps a
+// placeholder and refuses to switch the virtual map on.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,32 @@ TEST(CliVirtualShadows, CommandsReplyClampAndRebindOnSparseDevices) {
     } else {
         EXPECT_FALSE(ContainsAny(log, "VSM residency rebind"));
     }
+}
+
+TEST(CliVirtualShadows, MobileTierKeepsAPlaceholderAndRefusesToSwitchOn) {
+    Workspace ws;
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES"}) {
+        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
+    }
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const RunResult result =
+        RunProgram(program,
+                   {"--window=0,0,160,120", "--frames=10", "--mobile-tier=low",
+                    "--exec=r.vsm 1;r.vsm yes;r.vsm;r.vsm 0;quit"},
+                   ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[Rendering] VSM atlas ready (16x16 D32_SFLOAT, placeholder: no VSM on this tier)",
+         "[App] --exec: r.vsm 1 -> r.vsm unavailable: this mobile tier allocates no VSM atlas (cascade shadows only)",
+         "[App] --exec: r.vsm yes -> r.vsm unavailable: this mobile tier allocates no VSM atlas (cascade shadows only)",
+         "[App] --exec: r.vsm -> r.vsm = 0", "[App] --exec: r.vsm 0 -> r.vsm = 0"},
+        &missing))
+        << "missing or out of order: " << missing;
+    EXPECT_FALSE(ContainsAny(log, "Sparse VSM: granularity"));
 }
 
 }  // namespace

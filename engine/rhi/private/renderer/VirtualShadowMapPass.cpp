@@ -113,7 +113,8 @@ bool VirtualShadowMapPass::Create(Renderer& r, VkDescriptorSet set) {
     shadowSet = set;
     limits = VsmResidencyLimits{};
     bool ok = set != VK_NULL_HANDLE;
-    if (ok && vk->caps.sparseResidency) {
+    mobile = r.mobileTierActive;
+    if (ok && !mobile && vk->caps.sparseResidency) {
         ok = CreateSparse(r);
         if (!ok) ok = CreateWhole(r);
     } else if (ok) {
@@ -159,8 +160,11 @@ bool VirtualShadowMapPass::Create(Renderer& r, VkDescriptorSet set) {
     detail::WriteImages(vk, shadowSet,
                         {{4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, atlasView, sampler,
                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
-    core::Log<"Rendering">(LogLevel::Info, "VSM atlas ready ({}x{} D32_SFLOAT, {})", kVSMAtlasSize, kVSMAtlasSize,
-                           sparseActive ? "sparse residency, all 4 tiles bound" : "monolithic bind");
+    const uint32_t size = mobile ? 16u : kVSMAtlasSize;
+    core::Log<"Rendering">(LogLevel::Info, "VSM atlas ready ({}x{} D32_SFLOAT, {})", size, size,
+                           mobile         ? "placeholder: no VSM on this tier"
+                           : sparseActive ? "sparse residency, all 4 tiles bound"
+                                          : "monolithic bind");
     RegisterCommands(r);
     return true;
 }
@@ -255,7 +259,8 @@ bool VirtualShadowMapPass::CreateWhole(Renderer& r) {
     pageBytes = pageAllocBytes = 0;
     detail::ImageSpec spec;
     spec.format = kFormat;
-    spec.width = spec.height = kVSMAtlasSize;
+    // A mobile tier keeps a 16 x 16 placeholder so the set still holds a depth image.
+    spec.width = spec.height = mobile ? 16u : kVSMAtlasSize;
     spec.usage = kUsage;
     spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
     spec.debugName = "VSMAtlas";
@@ -389,7 +394,7 @@ void VirtualShadowMapPass::Destroy(Renderer& r) {
 }
 
 bool VirtualShadowMapPass::IsActive(const Renderer& r) const {
-    return enabled && atlasView != VK_NULL_HANDLE && r.shadowPipeline != nullptr && r.settings.sunCastsShadows;
+    return enabled && !mobile && atlasView != VK_NULL_HANDLE && r.shadowPipeline != nullptr && r.settings.sunCastsShadows;
 }
 
 void VirtualShadowMapPass::Prepare(Renderer& r, const FrameView& view) {
@@ -508,6 +513,10 @@ void VirtualShadowMapPass::RegisterCommands(Renderer& r) {
     };
     console.RegisterCommand("r.vsm", "Toggle Virtual Shadow Map atlas (0 = cascade shadows, 1 = VSM atlas). Default 0.",
                             [this](const Args& args) {
+                                if (!args.empty() && args[0] != "0" && mobile) {
+                                    return std::string("r.vsm unavailable: this mobile tier allocates no VSM atlas "
+                                                       "(cascade shadows only)");
+                                }
                                 if (!args.empty()) enabled = args[0] != "0";
                                 return BoolReply("r.vsm", enabled);
                             });

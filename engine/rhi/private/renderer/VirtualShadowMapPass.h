@@ -77,6 +77,7 @@ private:
     void UnregisterCommands();
 
     bool commandsRegistered = false;
+    bool mobile = false;  // the placeholder atlas of a mobile tier
     glm::vec3 lastSun{0.0f};
 };
 
