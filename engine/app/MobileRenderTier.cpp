@@ -15,6 +15,7 @@ void ConfigureRendererForMobileTier(rhi::Renderer& renderer, const platform::Mob
     else renderer.SetLocalShadowResolutions(512, 256);
     // The virtual texture's atlas is made once at Initialize: a smaller one on phones.
     renderer.SetRVTAtlasSize(profile.liteSceneShader ? 1024 : 2048);
+    renderer.mobileTierActive = true;
 }
 
 std::uint32_t ApplyMobileRenderProfile(platform::MobileTier tier, const platform::MobileRenderProfile& profile) {

@@ -81,6 +81,7 @@ class MeshletPass;
 class RTReflectionPass;
 class RTGIPass;
 class PathTracerPass;
+class VirtualShadowMapPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -578,6 +579,10 @@ public:
     std::unique_ptr<RTGIPass> rtgi;
     // The progressive reference path tracer (r.pt) over the same structure.
     std::unique_ptr<PathTracerPass> pathTracer;
+    // Virtual shadow maps of the sun, the alternative to the cascades (r.vsm), binding 4 of set 2.
+    std::unique_ptr<VirtualShadowMapPass> vsm;
+    // Set before Initialize by a mobile render tier: the atlas is a placeholder and r.vsm refuses to switch on.
+    bool mobileTierActive = false;
 };
 
 }  // namespace zorv::rhi

@@ -36,6 +36,7 @@
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/PathTracerPass.h"
+#include "rhi/private/renderer/VirtualShadowMapPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
@@ -149,7 +150,8 @@ Renderer::Renderer()
       meshlets(std::make_unique<MeshletPass>()),
       rtReflections(std::make_unique<RTReflectionPass>()),
       rtgi(std::make_unique<RTGIPass>()),
-      pathTracer(std::make_unique<PathTracerPass>()) {}
+      pathTracer(std::make_unique<PathTracerPass>()),
+      vsm(std::make_unique<VirtualShadowMapPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -375,7 +377,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // 16. Shadows, virtual shadow maps, Radiant GI, depth.
     // Without cascades the frame still draws, unshadowed (the pass logged why).
     if (shadows->Create(*this)) (void)localShadows->Create(*this, shadows->set, shadows->sampler);
-    LogLeftOut("Virtual shadow map atlas", "r.vsm stays inert");
+    // Off until r.vsm 1; without the atlas r.vsm stays inert (the pass logged why).
+    (void)vsm->Create(*this, shadows->set);
     LogLeftOut("Radiant distance fields, screen probes and surface cache", "indirect light comes from the harmonics");
     // The scene pipelines are built for a depth target, an HDR target and the
     // normal G-buffer, and only the composite brings a frame to the screen: a
@@ -585,6 +588,7 @@ void Renderer::ReleaseAll() {
     upscale->Destroy(*this);
     brdfLut->Destroy(*this);
     localShadows->Destroy(*this);
+    vsm->Destroy(*this);
     shadows->Destroy(*this);
     meshUploads->Destroy();
     probes->Destroy(*this);

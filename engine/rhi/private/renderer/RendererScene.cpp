@@ -30,6 +30,7 @@
 #include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/renderer/RayTracingScene.h"
+#include "rhi/private/renderer/VirtualShadowMapPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "world/Frustum.h"
@@ -111,7 +112,8 @@ void Renderer::RenderShadowPass(const FrameView& view) {
     const bool local = (localShadows->HasSpotAtlas() && !spotLights.empty()) ||
                        (localShadows->HasPointAtlas() && !pointLights.empty());
     const bool tlas = rayTracing->tlasInstanceCount > 0;
-    if (shadows->activeCount == 0 && !local && !tlas) return;
+    const bool virtualShadows = !previewMode && vsm->IsActive(*this);
+    if (shadows->activeCount == 0 && !local && !tlas && !virtualShadows) return;
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     vkCmdEndRendering(cmd);
     if (tlas) {
@@ -128,6 +130,11 @@ void Renderer::RenderShadowPass(const FrameView& view) {
         const uint32_t timer = BeginGPUTimer("ShadowSpotPoint");
         localShadows->RecordSpot(*this, view);
         localShadows->RecordPoint(*this, view);
+        EndGPUTimer(timer);
+    }
+    if (virtualShadows) {
+        const uint32_t timer = BeginGPUTimer("ShadowVSM");
+        vsm->Record(*this, view);
         EndGPUTimer(timer);
     }
     // What the scene pass drew so far (the sky) is loaded again once its writes are done.
@@ -353,6 +360,7 @@ void Renderer::DrawScene(const FrameView& view) {
         shadows->activeCount = 0;
     } else {
         shadows->Prepare(*this, view);
+        vsm->Prepare(*this, view);
     }
     probes->Resolve(*this, view);
     BuildSceneConstants(drawViewProj, view.camera.position);

@@ -14,6 +14,7 @@
 #include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/ShadowPass.h"
+#include "rhi/private/renderer/VirtualShadowMapPass.h"
 
 namespace zorv::rhi {
 
@@ -134,6 +135,7 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
         for (uint32_t i = 0; i < kShadowCascadeSlots; ++i) ubo.shadowMatrices[i] = shadows->matrices[i];
         ubo.cascadeSplits = shadows->selection;
     }
+    vsm->FillSceneConstants(*this, ubo);
 
     const SkyEnvironment env = SkyEnvironmentForSun(sun.y);
     const AmbientCoefficients sh = AmbientFromSkyAndGround(env.skyColor, env.groundColor);

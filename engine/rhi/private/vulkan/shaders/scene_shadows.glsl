@@ -12,10 +12,43 @@ float CascadeDepth(int cascade, vec2 uv) {
     return textureLod(shadowMap3, uv, 0.0).r;
 }
 
+layout(set = 2, binding = 4) uniform sampler2D vsmAtlas;
+
+// 1 lit, 0 in shadow, from the virtual shadow map: the first clipmap level
+// whose extent exceeds the fragment's distance to the camera, its tile of
+// the atlas, a 3 x 3 comparison. Unbound sparse pages are not tested for.
+float VirtualShadow(vec3 worldPos) {
+    float dist = length(worldPos - scene.cameraPos);
+    int level = 3;
+    for (int i = 0; i < 4; ++i) {
+        if (scene.vsmLevelExtents[i] > dist) {
+            level = i;
+            break;
+        }
+    }
+    vec4 light = scene.vsmLevelMatrices[level] * vec4(worldPos, 1.0);
+    vec3 p = light.xyz / light.w;
+    if (p.z < 0.0 || p.z > 1.0 || any(greaterThan(abs(p.xy), vec2(1.0)))) return 1.0;
+    vec2 uv = vec2(float(level % 2), float(level / 2)) * 0.5 + (p.xy * 0.5 + 0.5) * 0.5;
+    float texel = 1.0 / float(textureSize(vsmAtlas, 0).x);
+    // A few of the level's texels of depth slack: the 800 m depth range makes
+    // a fixed bias metres wide and would lift the shadows off small casters.
+    float bias = 0.00125 * 6.0 * scene.vsmLevelExtents[level] / 2048.0;
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            float stored = textureLod(vsmAtlas, uv + vec2(x, y) * texel, 0.0).r;
+            lit += (p.z - bias <= stored) ? 1.0 : 0.0;
+        }
+    }
+    return lit / 9.0;
+}
+
 // 1 lit, 0 in shadow. The cascade is picked by the fragment's view depth
 // (clip w of the camera) against the view distances where the slices end:
 // both in the same units, so a fragment samples the box that holds it.
 float ComputeShadow(vec3 worldPos) {
+    if (scene.vsmConfig.x > 0.5) return VirtualShadow(worldPos);
     int count = scene.shadowCascadeCount;
     if (count <= 0) return 1.0;
     float viewDepth = (scene.viewProjection * vec4(worldPos, 1.0)).w;

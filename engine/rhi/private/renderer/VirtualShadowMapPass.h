@@ -1,0 +1,84 @@
+#pragma once
+// Virtual shadow maps for the sun: four camera-centred clipmap levels drawn
+// each frame into the four 2048 x 2048 tiles of one 4096 x 4096 depth atlas,
+// casters culled per level. Where the device offers sparse residency the
+// atlas memory is bound page by page from a pool the page table hands out,
+// and the residency limits of the console decide which pages keep memory;
+// elsewhere the atlas is bound whole. The lit scene shaders read it through
+// binding 4 of the shadow set while r.vsm is on (off by default). The atlas
+// does not depend on the window, so a resize keeps it.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <vulkan/vulkan.h>
+
+#include "rhi/Renderer.h"
+#include "rhi/private/renderer/VirtualShadowPageTable.h"
+
+namespace zorv::rhi {
+
+struct SceneUBO;
+
+// The light view-projection of one level: camera position snapped to the
+// level's texel grid in the light plane, seen from 200 m towards the sun.
+glm::mat4 VsmLevelMatrix(const glm::vec3& sunDirection, const glm::vec3& cameraPosition, float extent);
+
+class VirtualShadowMapPass {
+public:
+    // The atlas (sparse when the device allows, else whole) written into
+    // binding 4 of `set`, and the console commands. False (logged) leaves r.vsm inert.
+    bool Create(Renderer& r, VkDescriptorSet set);
+    void Destroy(Renderer& r);
+    // The frame draws and samples the atlas instead of the cascades.
+    bool IsActive(const Renderer& r) const;
+
+    // Level matrices for this frame's camera; before the scene constants.
+    void Prepare(Renderer& r, const FrameView& view);
+    void FillSceneConstants(const Renderer& r, SceneUBO& ubo) const;
+    // Residency, then every level's casters; records outside any open rendering.
+    void Record(Renderer& r, const FrameView& view);
+    // Binds and unbinds pages when the limits changed; blocking, sparse atlas only.
+    void UpdateResidency(Renderer& r);
+
+    bool enabled = false;  // r.vsm
+    bool stats = false;    // r.vsm.stats
+    VsmResidencyLimits limits;
+    std::array<glm::mat4, kVSMLevels> matrices{};
+
+    VkImage atlas = VK_NULL_HANDLE;
+    VkImageView atlasView = VK_NULL_HANDLE;
+    VkDeviceMemory atlasMemory = VK_NULL_HANDLE;  // whole-atlas allocation; null when sparse
+    VkSampler sampler = VK_NULL_HANDLE;
+    VkDescriptorSet shadowSet = VK_NULL_HANDLE;
+    bool sparseActive = false;
+    uint32_t pageWidth = 0, pageHeight = 0;
+    uint32_t pagesX = 0, pagesY = 0, pagesPerTile = 0;
+    uint64_t pageBytes = 0;         // tracked per bound page under "RHI/VSMAtlas"
+    uint64_t pageAllocBytes = 0;    // what one page allocation asks of the device
+    uint32_t memoryType = 0;
+    uint64_t residentBytes = 0;
+    VirtualShadowPageTable pages;
+    std::vector<VkDeviceMemory> pool;  // per physical page, null until first handed out
+    GpuImage scratch{};                // sparse only: one tile the levels are drawn into, then copied
+    std::array<uint32_t, kVSMLevels> drawn{};
+    std::array<uint32_t, kVSMLevels> culled{};
+
+private:
+    bool CreateSparse(Renderer& r);
+    bool CreateWhole(Renderer& r);
+    // One level's culled casters into `area` of `target`, cleared first.
+    void DrawLevel(Renderer& r, const FrameView& view, uint32_t level, VkImageView target, const VkRect2D& area);
+    // Every virtual page bound to its physical page's memory, or unbound; waits for the bind.
+    bool SubmitBinds(Renderer& r);
+    void RegisterCommands(Renderer& r);
+    void UnregisterCommands();
+
+    bool commandsRegistered = false;
+    bool mobile = false;  // the placeholder atlas of a mobile tier
+    glm::vec3 lastSun{0.0f};
+};
+
+}  // namespace zorv::rhi
