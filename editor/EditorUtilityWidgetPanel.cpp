@@ -58,18 +58,18 @@ std::string EditorUtilityWidgetPanel::ActionOf(const std::string& name) const {
 }
 
 void EditorUtilityWidgetPanel::RunButton(std::string name) {
-    const auto it = m_actions.find(name);
-    if (it == m_actions.end()) {
+    // A copy: the action may load another widget and clear the table.
+    const std::string action = ActionOf(name);
+    if (action.empty()) {
         m_status = name + ": no action";
         return;
     }
-    // An action may load another widget (clearing this table) or click a button again.
+    // An action may click a button again.
     if (m_running) {
         core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget: '{}' not run: another action is running", name);
         m_status = name + ": not run inside another action";
         return;
     }
-    const std::string action = it->second;
     m_running = true;
     const std::string reply = core::ConsoleSystem::Instance().Execute(action);
     m_running = false;
