@@ -354,6 +354,16 @@ void EditorApp::RegisterConsoleCommands() {
             }
             return "no sample " + args[0];
         });
+    add("editor.utility", "Editor Utility Widget: editor.utility <file.zorvwidget> [button to click].",
+        [this](const Args& args) -> std::string {
+            if (args.empty()) return "usage: editor.utility <file.zorvwidget> [button to click]";
+            const std::string& path = args[0];
+            if (m_utilityWidget.Path() != path && !m_utilityWidget.LoadWidget(path)) return "could not load " + path;
+            (void)ShowPanel("Editor Utility Widget", "Details");
+            if (args.size() < 2) return "loaded " + path;
+            m_utilityWidget.RunButton(args[1]);
+            return "loaded " + path + ": " + m_utilityWidget.Status();
+        });
     for (std::string& name : RegisterFoliageCommands(m_foliage, [this] { m_sceneModified = true; })) {
         m_commands.push_back(std::move(name));
     }

@@ -30,7 +30,9 @@
 #include "editor/MultiplayerPlay.h"
 #include "editor/PlaySession.h"
 #include "editor/TransformGizmo.h"
+#include "editor/EditorUtilityWidgetPanel.h"
 #include "editor/UndoHistoryPanel.h"
+#include "editor/WidgetReflectorPanel.h"
 #include "editor/ViewportNavigation.h"
 #include "editor/WorldOutliner.h"
 #include "effects/FoliageDB.h"
@@ -292,6 +294,8 @@ private:
     bool m_clipboardFromCut = false;
     WorldOutliner m_outliner;
     UndoHistoryPanel m_undoPanel;
+    WidgetReflectorPanel m_widgetReflector;
+    EditorUtilityWidgetPanel m_utilityWidget;
 
     std::string m_scenePath;
     std::string m_levelExtras;  // the sidecar's sections as compact JSON, "" for none

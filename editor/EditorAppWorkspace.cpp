@@ -320,6 +320,10 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
     } else if (name == "Undo History") {
         m_undoPanel.Bind(&Edits());
         m_undoPanel.Draw(gui);
+    } else if (name == "Widget Reflector") {
+        m_widgetReflector.Draw(gui);
+    } else if (name == "Editor Utility Widget") {
+        m_utilityWidget.Draw(gui, panel.rect);
     } else {
         // The window's own body comes with its tool; until then it shows its name.
         gui.TextDisabled(name);

@@ -350,4 +350,54 @@ TEST(CliEditor, MultiplayerPlayStartsAServerAndTwoClientsThatConnectAndStopsThem
     EXPECT_TRUE(fs::exists(ws.root / "bin" / "Saved" / "PIE" / "Player_1.log"));
 }
 
+// Console presets, the reflector and utility-widget windows, the sample opened
+// by name and the notice of the newest crash report: shown in the first run,
+// not again in the next.
+TEST(CliEditor, ExecOpensASampleByNameAndTheNewestCrashIsNoticedOnce) {
+    Workspace ws;
+    const fs::path program = InstallEditor(ws);
+    fs::create_directories(ws.root / "projects");
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, ws.root / "projects" / "Sample", fs::copy_options::recursive);
+    const fs::path crashes = ws.root / "bin" / "Saved" / "Crashes";
+    fs::create_directories(crashes);
+    for (const char* name : {"crash_20260102_080000_12.dmp", "crash_20260101_090000_11.dmp", "notes.txt"}) {
+        std::ofstream(crashes / name) << "MDMP";
+    }
+    std::ofstream(ws.root / "tool.zorvwidget")
+        << R"({"type": "widget", "root": {"name": "Root", "kind": 0, "children": [)"
+        << R"({"name": "Preset", "kind": 6, "buttonOnClickAction": "stat.game"}, {"name": "Idle", "kind": 6}]}})";
+    const std::string exec =
+        "wait 2;stat.game;editor.panel Widget Reflector;editor.utility none.zorvwidget;editor.utility tool.zorvwidget;"
+        "editor.utility tool.zorvwidget Preset;editor.utility tool.zorvwidget Idle;wait 2;"
+        "editor.sample;editor.sample Sampl;editor.sample Sample";
+    RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=10", "--exec=" + exec}, ws, ws.root,
+                             std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] EditorApp initialized", "[Editor] The previous session crashed: crash_20260102_080000_12",
+                                 "[App] --exec: stat.game -> stat game",
+                                 "[App] --exec: editor.panel Widget Reflector -> shown Widget Reflector",
+                                 "[App] --exec: editor.utility none.zorvwidget -> could not load none.zorvwidget",
+                                 "[App] --exec: editor.utility tool.zorvwidget -> loaded tool.zorvwidget",
+                                 "[App] --exec: editor.utility tool.zorvwidget Preset -> loaded tool.zorvwidget: stat.game -> stat game",
+                                 "[App] --exec: editor.utility tool.zorvwidget Idle -> loaded tool.zorvwidget: Idle: no action",
+                                 "[App] --exec: editor.sample -> usage: editor.sample <Name>",
+                                 "[App] --exec: editor.sample Sampl -> no sample Sampl",
+                                 "[Editor] Opening project: projects/Sample/Sample.zorvproj",
+                                 "[App] --exec: editor.sample Sample -> opening Sample", "[Editor] EditorApp shut down"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(ReadWholeFile(crashes / "last_noticed.txt"), "crash_20260102_080000_12\n");
+
+    r = RunProgram(program, {"--window=0,0,640,360", "--frames=4"}, ws, ws.root, std::chrono::seconds(240));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // The log file keeps the earlier run's lines; this run's own come from its output.
+    const std::vector<std::string> out = SplitLines(r.out);
+    EXPECT_TRUE(ContainsInOrder(out, {"[Editor] EditorApp initialized", "[Editor] EditorApp shut down"}, &missing)) << missing;
+    for (const std::string& line : out) EXPECT_EQ(line.find("previous session crashed"), std::string::npos) << line;
+}
+
 }  // namespace
