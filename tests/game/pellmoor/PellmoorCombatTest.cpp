@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/AudioEngine.h"
 #include "core/CommandLine.h"
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/PellmoorSlice.h"
+#include "game/pellmoor/PellmoorSoundSynth.h"
 #include "gameplay/CameraManager.h"
 #include "physics/PhysicsSystems.h"
 #include "physics/PhysicsWorld.h"
@@ -34,9 +36,15 @@ float DistanceXZ(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x
 // A playing city with its crowd size from "--peds" and only the two parked cars: traffic would hit people.
 class Combat {
 public:
-    explicit Combat(const char* peds) {
+    explicit Combat(const char* peds, bool withAudio = false) {
         const char* args[] = {"test", peds};
         core::CommandLine::Instance().Parse(2, args);
+        if (withAudio) {
+            audio::AudioEngineConfig config;
+            config.noDevice = true;
+            if (!sound.Initialize(config)) return;
+            context.audio = &sound;
+        }
         context.world = &world;
         context.savedDir = saved.Path().string();
         context.physicsWorld = &physics;
@@ -57,6 +65,7 @@ public:
             Frames({}, 1);  // the input state is process-wide
             game->Shutdown();
         }
+        if (context.audio) sound.Shutdown();
         const char* none[] = {"test"};
         core::CommandLine::Instance().Parse(1, none);
     }
@@ -111,6 +120,7 @@ public:
     bool Alive(EntityID e) const { return e.IsValid() && world.IsAlive(e); }
 
     zorv::test::CapturedLog log;
+    audio::AudioEngine sound;
     core::World world;
     physics::PhysicsWorld physics;
     gameplay::CameraManager cameras;
@@ -510,6 +520,108 @@ TEST(PellmoorCombat, PickupsAreTakenOnTouchAndComeBackAfterTwentySeconds) {
     EXPECT_TRUE(c.world.GetComponent<MeshComponent>(health).visible);
     EXPECT_FLOAT_EQ(c.world.GetComponent<PickupStateComponent>(health).respawnTimer, 0.0f);
     EXPECT_NEAR(c.world.GetComponent<Transform>(health).position.y, 1.0f, 0.15f + 1e-4f);
+}
+
+TEST(PellmoorCombat, RunningSomeoneDownInThePlayersCarIsAKillAndACarKnockHurtsThePlayerOnFoot) {
+    Combat c("--peds=12");
+    ASSERT_TRUE(c.ok);
+    const EntityID car = c.game->GetCars()[0];
+    c.PutCar(car, {0.0f, 0.6f, -8.0f});
+    c.MovePlayer({-2.5f, 0.95f, -8.0f});
+    c.Frames({}, 1);
+    c.Frames({KeyCode::F}, 1);
+    ASSERT_TRUE(c.game->IsInCar());
+    // A pedestrian far from the other parked car, run down at 6 m/s.
+    EntityID victim{};
+    glm::vec3 p{0.0f};
+    for (EntityID e : c.game->GetPedestrians()) {
+        const PedestrianComponent& ped = c.world.GetComponent<PedestrianComponent>(e);
+        if (ped.agent < 0) continue;
+        p = c.game->GetCrowd().GetAgentPosition(static_cast<uint32_t>(ped.agent));
+        if (DistanceXZ(p, c.BodyAt(c.game->GetCars()[1])) > 8.0f) {
+            victim = e;
+            break;
+        }
+    }
+    ASSERT_TRUE(victim.IsValid());
+    c.PutCar(car, {p.x, 0.6f, p.z - 1.0f});
+    c.physics.SetLinearVelocity(c.Body(car), {0.0f, 0.0f, 6.0f});
+    const int32_t casualties = c.game->GetPedCasualties();
+    c.Frames({}, 1);
+    EXPECT_EQ(c.world.GetComponent<PedestrianComponent>(victim).state, 2);
+    EXPECT_GE(c.game->killCount, 1);
+    EXPECT_EQ(c.game->GetPedCasualties() - casualties, c.game->killCount);
+    // Heat 1 a kill, and every shot-free crime resets the sighting clock.
+    EXPECT_NEAR(c.game->heat, static_cast<float>(c.game->killCount), 1e-5f);
+    EXPECT_LE(c.game->GetUnseenTimer(), kStep + 1e-6f);
+
+    // Out of the stopped car, the other parked car rolls into the player: 2.5 per m/s + 18.
+    c.physics.SetLinearVelocity(c.Body(car), glm::vec3(0.0f));
+    c.Frames({}, 30);
+    c.Frames({KeyCode::F}, 1);
+    ASSERT_FALSE(c.game->IsInCar());
+    c.game->heat = 0.0f;  // the police go, and any shot's 0.7 s of cover runs out
+    c.Frames({}, 60);
+    ASSERT_TRUE(c.game->GetPolice().empty());
+    ASSERT_LE(c.game->GetHitCooldown(), 0.0f);
+    ASSERT_LE(c.game->GetStunTimer(), 0.0f);
+    const EntityID other = c.game->GetCars()[1];
+    const glm::vec3 at = c.PlayerAt();
+    c.game->health = 100.0f;
+    c.PutCar(other, {at.x + 3.0f, 0.6f, at.z});
+    c.physics.SetLinearVelocity(c.Body(other), {-4.0f, 0.0f, 0.0f});
+    c.Frames({}, 1);
+    EXPECT_GT(c.game->GetStunTimer(), 1.5f);
+    // The speed the step saw, after the physics step took some of it.
+    const glm::vec3 v = c.physics.GetLinearVelocity(c.Body(other));
+    const float speed = std::hypot(v.x, v.z);
+    EXPECT_GT(speed, 2.5f);
+    EXPECT_NEAR(c.game->health, 100.0f - (2.5f * speed + 18.0f), 1e-3f);
+}
+
+TEST(PellmoorCombat, CombatSoundsAreSynthesisedOnFirstUseAndPlayedFromTheirEvents) {
+    Combat c("--peds=0", true);
+    ASSERT_TRUE(c.ok);
+    ASSERT_TRUE(c.sound.IsInitialized());
+    const SoundBank& bank = c.game->GetSounds();
+    auto playing = [&] { return c.sound.GetActiveSoundCount(); };
+    c.MovePlayer({0.0f, 0.95f, 6.0f});  // off the start point's cash pickup
+    c.Frames({}, 2);
+    EXPECT_TRUE(bank.Get(GameSound::Gunshot).empty());
+
+    // A locked weapon clicks: the four combat buffers are made together.
+    size_t before = playing();
+    c.Frames({KeyCode::Num2}, 1);
+    for (GameSound g : {GameSound::Gunshot, GameSound::CarCrash, GameSound::BulletImpact, GameSound::WeaponSwitch})
+        EXPECT_EQ(bank.Get(g), SynthesizeSound(g)) << static_cast<int>(g);
+    EXPECT_TRUE(bank.Get(GameSound::Explosion).empty());
+    EXPECT_EQ(playing(), before + 1);
+    c.Frames({}, 20);
+
+    before = playing();
+    c.game->FireWeapon();
+    EXPECT_GE(playing(), before + 1);  // the shot, and an impact when the ray met something
+
+    // A blast: its own buffer, one more sound.
+    c.Frames({}, 30);
+    const EntityID car = c.game->GetCars()[0];
+    c.PutCar(car, {0.0f, 0.6f, 14.0f});
+    c.Frames({}, 2);
+    c.Detonate(car);
+    before = playing();
+    c.Frames({}, 1);
+    ASSERT_EQ(c.log.Count("Car exploded!"), 1u);
+    EXPECT_EQ(bank.Get(GameSound::Explosion), SynthesizeSound(GameSound::Explosion));
+    EXPECT_GE(playing(), before + 1);
+
+    // A pickup chimes.
+    c.Frames({}, 60);
+    EXPECT_TRUE(bank.Get(GameSound::PickupChime).empty());
+    c.MovePlayer({0.0f, 0.95f, 17.0f});
+    before = playing();
+    c.Frames({}, 1);
+    EXPECT_EQ(bank.Get(GameSound::PickupChime), SynthesizeSound(GameSound::PickupChime));
+    EXPECT_GE(playing(), before + 1);
 }
 
 }  // namespace
