@@ -584,7 +584,8 @@ TEST(PellmoorCombat, CombatSoundsAreSynthesisedOnFirstUseAndPlayedFromTheirEvent
     ASSERT_TRUE(c.ok);
     ASSERT_TRUE(c.sound.IsInitialized());
     const SoundBank& bank = c.game->GetSounds();
-    auto playing = [&] { return c.sound.GetActiveSoundCount(); };
+    // One-shots: the active sounds less the loops (the engine loop starts and stops with the car).
+    auto playing = [&] { return c.sound.GetActiveSoundCount() - c.game->GetSoundLoops().GetPlayingCount(); };
     c.MovePlayer({0.0f, 0.95f, 6.0f});  // off the start point's cash pickup
     c.Frames({}, 2);
     EXPECT_TRUE(bank.Get(GameSound::Gunshot).empty());
@@ -612,6 +613,21 @@ TEST(PellmoorCombat, CombatSoundsAreSynthesisedOnFirstUseAndPlayedFromTheirEvent
     c.Frames({}, 1);
     ASSERT_EQ(c.log.Count("Car exploded!"), 1u);
     EXPECT_EQ(bank.Get(GameSound::Explosion), SynthesizeSound(GameSound::Explosion));
+    EXPECT_GE(playing(), before + 1);
+
+    // Getting into a car and out again: a door each time.
+    const EntityID ride = c.game->GetCars()[0];
+    c.MovePlayer(c.BodyAt(ride) + glm::vec3(-2.5f, 0.0f, 0.0f));
+    c.Frames({}, 1);
+    before = playing();
+    c.Frames({KeyCode::F}, 1);
+    ASSERT_TRUE(c.game->IsInCar());
+    EXPECT_EQ(bank.Get(GameSound::CarDoor), SynthesizeSound(GameSound::CarDoor));
+    EXPECT_GE(playing(), before + 1);
+    c.Frames({}, 1);
+    before = playing();
+    c.Frames({KeyCode::F}, 1);
+    ASSERT_FALSE(c.game->IsInCar());
     EXPECT_GE(playing(), before + 1);
 
     // A pickup chimes.
