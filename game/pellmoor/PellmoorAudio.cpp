@@ -47,6 +47,17 @@ void PellmoorSlice::PlaySound(const SoundBuffer& buffer, float volume, float pit
     (void)m_context.audio->PlayBuffer(buffer.data(), static_cast<uint32_t>(buffer.size()), kGameSoundRate, params);
 }
 
+const SoundBuffer& PellmoorSlice::SoundFor(GameSound sound) {
+    if (AudioReady()) {
+        for (size_t g = 0; g < static_cast<size_t>(SoundGroup::Count); ++g) {
+            const auto group = static_cast<SoundGroup>(g);
+            for (const GameSound member : SoundBank::Members(group))
+                if (member == sound) m_sounds.Generate(group);
+        }
+    }
+    return m_sounds.Get(sound);
+}
+
 void PellmoorSlice::GenerateAmbienceSounds() { m_sounds.Generate(SoundGroup::Ambience); }
 void PellmoorSlice::GenerateCrowdSounds() { m_sounds.Generate(SoundGroup::Crowd); }
 void PellmoorSlice::GenerateStepSounds() { m_sounds.Generate(SoundGroup::Steps); }

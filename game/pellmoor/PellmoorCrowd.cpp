@@ -192,7 +192,7 @@ void PellmoorSlice::UpdatePlayerModel(float dt) {
         world->GetComponent<Transform>(m_player).rotation =
             glm::quat(std::cos(m_playerFacing * 0.5f), 0.0f, std::sin(m_playerFacing * 0.5f), 0.0f);
     // The player's Transform (CPU) or the rig's frame (GPU) carries the size, so the vertices stay at scale 1.
-    UpdatePedAnimation(m_playerStateMachine, m_playerMesh, dt, speed, m_grounded, false, 1.0f, 0.0f, 0.0f);
+    UpdatePedAnimation(m_playerStateMachine, m_playerMesh, dt, speed, m_grounded, health <= 0.0f, 1.0f, 0.0f, 0.0f);
 }
 
 }  // namespace zorv::game

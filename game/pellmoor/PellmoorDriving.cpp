@@ -121,6 +121,7 @@ void PellmoorSlice::HandleEnterExit() {
         m_inCar = false;
         m_currentCar = {};
         m_followCamera.distance = 6.0f;
+        PlayDoorSound();
         Log<"App">(LogLevel::Info, "Exited car");
         return;
     }
@@ -134,7 +135,12 @@ void PellmoorSlice::HandleEnterExit() {
     if (hasCharacter) physics->SetCharacterVelocity(character, glm::vec3(0.0f));
     if (world->HasComponent<MeshComponent>(m_player)) world->GetComponent<MeshComponent>(m_player).visible = false;
     m_followCamera.distance = 8.0f;
+    PlayDoorSound();
     Log<"App">(LogLevel::Info, "Entered car {}", car.Value());
+}
+
+void PellmoorSlice::PlayDoorSound() {
+    PlaySound(SoundFor(GameSound::CarDoor), 0.55f, 0.98f + 0.06f * Random01());
 }
 
 void PellmoorSlice::SetTurnSignal(EntityID indicator, const glm::vec3& pos, const glm::quat& rot,
@@ -277,6 +283,11 @@ void PellmoorSlice::UpdateCars(float dt) {
             if (const float hit = ImpactDamage(decel); hit > 0.0f) {
                 damage.health = std::max(damage.health - hit, 0.0f);
                 damage.hitCooldown = 0.4f;
+                glm::vec3 listener = pos;
+                (void)ListenerPosition(listener);
+                const float near = std::clamp(1.0f - std::hypot(listener.x - pos.x, listener.z - pos.z) / 40.0f, 0.0f, 1.0f);
+                PlaySound(SoundFor(GameSound::CarCrash), near * std::clamp(hit / 30.0f + 0.35f, 0.0f, 1.0f),
+                          0.85f + 0.2f * Random01());
             }
         }
         const float wear = 1.0f - damage.health / 100.0f;

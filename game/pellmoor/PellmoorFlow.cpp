@@ -110,6 +110,7 @@ void PellmoorSlice::ResetWorld() {
     ammo[0] = 180;
     ammo[1] = 40;
     ammo[2] = 240;
+    ResetCombat();
 
     if (m_inCar) {
         if (world->IsAlive(m_player) && world->HasComponent<MeshComponent>(m_player))

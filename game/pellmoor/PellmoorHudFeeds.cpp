@@ -1,13 +1,12 @@
 // What the HUD reads of the player's health, the chosen weapon, the wanted
-// level, the gun shop's spot and the running mission. Until combat lands the
-// player is unhurt and carries the pistol.
+// level, the gun shop's spot and the running mission.
 
 #include "game/pellmoor/PellmoorSlice.h"
 
 namespace zorv::game {
 
-float PellmoorSlice::HudHealth() const { return 100.0f; }
-int32_t PellmoorSlice::HudWeaponSlot() const { return 0; }
+float PellmoorSlice::HudHealth() const { return health; }
+int32_t PellmoorSlice::HudWeaponSlot() const { return m_weapon; }
 int32_t PellmoorSlice::HudWantedStars() const { return WantedStars(); }
 bool PellmoorSlice::HudAtGunShop() const { return IsPlayerAtGunShop(); }
 

@@ -70,11 +70,6 @@ void PellmoorSlice::PlaceMissionGiver() {
     Log<"App">(LogLevel::Info, "  mission giver placed at ({:.0f}, {:.0f})", GiverSpot().x, GiverSpot().z);
 }
 
-int32_t PellmoorSlice::WantedStars() const {
-    if (heat <= 0.001f) return 0;
-    return std::min(static_cast<int32_t>(std::ceil(heat - 0.01f)), 5);
-}
-
 void PellmoorSlice::StartMission(int32_t index) {
     const MissionDefinition& row = MissionAt(index);
     missionName = row.name;

@@ -85,6 +85,7 @@ void PellmoorSlice::UpdatePedestrians(float dt) {
             if (glm::length(axis) > 1e-6f) ped.tumbleAxis = glm::normalize(axis);
             if (ped.agent >= 0) m_crowd.RemoveAgent(static_cast<uint32_t>(ped.agent));
             ped.agent = -1;
+            PlayScream(p);
             if (m_pedCasualties == 0) Log<"App">(LogLevel::Info, "First pedestrian run down by traffic!");
             ++m_pedCasualties;
             // Running people down in the player's own car is a crime and a kill.
@@ -103,6 +104,7 @@ void PellmoorSlice::UpdatePedestrians(float dt) {
                 const float k = 0.5f * s + 2.0f;
                 physics->SetCharacterVelocity(character, {n.x * k, 4.0f, n.z * k});
                 m_stunTimer = 1.6f;
+                DamagePlayer(2.5f * s + 18.0f);
             }
         }
     }

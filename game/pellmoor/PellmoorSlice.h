@@ -485,7 +485,8 @@ private:
     void SetTurnSignal(EntityID indicator, const glm::vec3& position, const glm::quat& rotation,
                        const glm::vec3& offset, bool lit);
     void PlaceTireTrack(const glm::vec3& position, const glm::quat& rotation);
-    // Operations of the combat, police and effects topics the drivers call; empty until those land.
+    void PlayDoorSound();
+    // Combat, police and effects operations the drivers call.
     void ExplodeCar(EntityID car);
     void SpawnSmokePuff(const glm::vec3& position, float intensity, bool fireAllowed);
     void SpawnShotTracer(const glm::vec3& from, const glm::vec3& to, const glm::vec3& tracer, const glm::vec3& flash);
@@ -573,6 +574,48 @@ public:
 private:
     void FillHudStatus(screens::HUDScreen& hud, const HudMission& mission);
     void FillHudMinimap(screens::HUDScreen& hud, const HudMission& mission);
+
+    // ---- Combat, police and wanted level; health and arrest ----
+public:
+    float health = 100.0f;
+    uint8_t GetCurrentWeapon() const { return m_weapon; }
+    float GetFireCooldown() const { return m_fireCooldown; }
+    float GetHitCooldown() const { return m_hitCooldown; }
+    float GetArrestTimer() const { return m_arrestTimer; }
+    float GetUnseenTimer() const { return unseenTimer; }
+    float GetDispatchTimer() const { return m_dispatchTimer; }
+    struct ShotEffect {
+        EntityID entity{};
+        float remaining = 0.0f;  // s
+    };
+    const std::vector<ShotEffect>& GetShotEffects() const { return m_shotEffects; }
+    void SelectWeapon(uint8_t weapon);
+    void FireWeapon();
+    // Kind 2 is busted, anything else wasted.
+    void RespawnPlayer(int32_t kind);
+    void DispatchPolice();
+    // The lane whose start is horizontally nearest the point (the first on ties, 0 without lanes).
+    uint32_t NearestLane(const glm::vec3& point) const;
+    // The pedestrian cue: at most one scream a quarter second, quieter with distance.
+    void PlayScream(const glm::vec3& position);
+
+private:
+    EntityID SpawnShotEffect(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale,
+                             const glm::vec3& color, float life);
+    // Knocks a standing pedestrian down with the given launch and counts the kill.
+    void KnockDownPedestrian(EntityID pedestrian, const glm::vec3& position, const glm::vec3& velocity,
+                             const glm::vec3& direction);
+    // The buffer of a one-shot, its group synthesised first when a sound can play at all.
+    const SoundBuffer& SoundFor(GameSound sound);
+    // Puts the weapons, wanted level, counters, effects and police back to a fresh start.
+    void ResetCombat();
+    uint8_t m_weapon = 0;
+    float m_fireCooldown = 0.0f;
+    std::vector<ShotEffect> m_shotEffects;
+    float m_hitCooldown = 0.0f;
+    float m_dispatchTimer = 0.0f;
+    float m_arrestTimer = 0.0f;
+    float m_heartbeatTimer = 0.0f;
 };
 
 }  // namespace zorv::game

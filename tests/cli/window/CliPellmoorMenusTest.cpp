@@ -27,7 +27,7 @@ TEST(CliPellmoorMenus, TheTitleComesUpAndConsoleCommandsStartTheGameAndKeepItsPr
                                            "--window=0,0,320,240", "--peds=4", "--frames=200"};
 
     std::vector<std::string> args = base;
-    args.push_back("--exec=wait 3;g.profile;g.addcash 3000;g.start;g.start;g.addcash;g.profile;quit");
+    args.push_back("--exec=wait 3;g.profile;g.addcash 3000;g.start;g.start;g.addcash;g.profile;wait 30;g.profile;quit");
     RunResult r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -42,7 +42,9 @@ TEST(CliPellmoorMenus, TheTitleComesUpAndConsoleCommandsStartTheGameAndKeepItsPr
          "[App] PellmoorSlice: game started", "[App] --exec: g.start -> g.start: game started",
          "[App] --exec: g.start -> g.start: not on the title screen",
          "[App] --exec: g.addcash -> g.addcash: +$1000 (rank Hustler, $4000 earned)",
-         "[App] --exec: g.profile -> rank Hustler, cash $4000, $4000 earned, 0 missions, best streak 0"},
+         "[App] --exec: g.profile -> rank Hustler, cash $4000, $4000 earned, 0 missions, best streak 0",
+         // Playing, the player stands on the start point's cash pickup and takes it.
+         "[App] --exec: g.profile -> rank Hustler, cash $4100, $4100 earned, 0 missions, best streak 0"},
         &missing))
         << missing;
     EXPECT_TRUE(ContainsAny(log, "[App] ScreenManager: switching to screen id=1"));
@@ -57,9 +59,9 @@ TEST(CliPellmoorMenus, TheTitleComesUpAndConsoleCommandsStartTheGameAndKeepItsPr
     log = ws.LogMessages(ws.EngineLog());
     EXPECT_TRUE(ContainsInOrder(
         log,
-        {"[App] PellmoorSlice: profile loaded (cash $4000, 4000 earned, 0 missions, rank Hustler)",
+        {"[App] PellmoorSlice: profile loaded (cash $4100, 4100 earned, 0 missions, rank Hustler)",
          "[App] PellmoorSlice: title screen up (Continue / New Game / How to Play / Settings / Credits / Quit)",
-         "[App] --exec: g.profile -> rank Hustler, cash $4000, $4000 earned, 0 missions, best streak 0",
+         "[App] --exec: g.profile -> rank Hustler, cash $4100, $4100 earned, 0 missions, best streak 0",
          "[App] --exec: g.start -> g.start: game started"},
         &missing))
         << missing;

@@ -76,6 +76,10 @@ protected:
     const LoopSlot& Slot(SoundLoop loop) const { return game->GetSoundLoops().Get(loop); }
     glm::vec3 PlayerAt() { return world.GetComponent<Transform>(game->GetPlayer()).position; }
     // Sounds the engine holds beyond the game's loops: the one-shots, which never finish without a mix.
+    // The cash pickup at the start point chimes and notifies every 20 s while the player stands on it.
+    void OffTheStartPickup() {
+        physics.SetCharacterPosition(static_cast<uint32_t>(game->GetPlayerCharacter()), {0.0f, 0.95f, 6.0f});
+    }
     size_t OneShots() const { return sound.GetActiveSoundCount() - game->GetSoundLoops().GetPlayingCount(); }
     static float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -184,6 +188,7 @@ TEST_F(PellmoorAudioFixture, TheRadioButtonCyclesStationsOnFootWithTheirNames) {
     manager.Register(std::make_unique<screens::HUDScreen>());
     context.screens = &manager;
     Start();
+    OffTheStartPickup();
     const int32_t expected[] = {1, 2, 3, 0};
     for (int32_t station : expected) {
         Frames({KeyCode::R}, 3);  // held: one press
@@ -199,6 +204,7 @@ TEST_F(PellmoorAudioFixture, TheRadioButtonCyclesStationsOnFootWithTheirNames) {
 
 TEST_F(PellmoorAudioFixture, SnowNeverThundersButAStormFlashesAndThunders) {
     Start();
+    OffTheStartPickup();
     weather.ApplyPreset(rhi::WeatherKind::Snow);
     for (int i = 0; i < 40 * 60; ++i) {
         Frames({}, 1);

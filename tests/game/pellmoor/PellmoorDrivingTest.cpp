@@ -229,13 +229,15 @@ TEST_F(PellmoorDriveFixture, HardStopsDamageOnceInTheCooldownThenTheWreckBurnsAn
     ASSERT_TRUE(damage.fuseLit);
     EXPECT_GE(damage.fuse, 1.5f - 3.0f * kStep);
     EXPECT_LE(damage.fuse, 2.5f);
+    // The explosion removes the wreck: watch the car, not its component.
     int frames = 0;
-    while (!damage.exploded && frames++ < 200) Frames({}, 1);
-    EXPECT_TRUE(damage.exploded);
+    while (world.IsAlive(red) && frames++ < 200) Frames({}, 1);
+    EXPECT_FALSE(world.IsAlive(red));
     EXPECT_LE(frames, 151);
-    const float fuse = damage.fuse;
+    EXPECT_EQ(log.Count("Car exploded!"), 1u);
+    EXPECT_EQ(std::count(game->GetCars().begin(), game->GetCars().end(), red), 0);
     Frames({}, 10);
-    EXPECT_FLOAT_EQ(damage.fuse, fuse);  // burnt down once
+    EXPECT_EQ(log.Count("Car exploded!"), 1u);  // blown once
 }
 
 TEST_F(PellmoorDriveFixture, TyreTracksAndTheSnowLayerFollowTheSnowCover) {
@@ -315,6 +317,8 @@ TEST_F(PellmoorDriveFixture, AquaplaningWarnsOnceUntilTheCarSlowsAndSoftensTheSt
     ASSERT_TRUE(game->Initialize(context));
     Frames({}, 45);
     game->SetPhase(GamePhase::Playing);
+    // Off the cash pickup at the start point: its "CASH" would be one more notification.
+    physics.SetCharacterPosition(static_cast<uint32_t>(game->GetPlayerCharacter()), {0.0f, 0.95f, 6.0f});
     game->roads.wetness = 1.0f;
     red = game->SpawnCar({30.0f, 1.1f, 20.0f}, glm::quat(1, 0, 0, 0), glm::vec4(1.0f));
     Frames({}, 45);
