@@ -92,6 +92,8 @@ struct RendererSettings {
     float rtaoRadius = 0.5f;          // metres
     bool rtShadowsEnabled = false;
     float rtShadowsMaxDist = 1000.0f;  // metres
+    bool vrsEnabled = false;    // only switched on where the device has attachment shading rates
+    uint32_t vrsRateByte = 10;  // fragment-shading-rate encoding: 0 = 1x1, 5 = 2x2, 10 = 4x4
 };
 
 }  // namespace zorv::rhi
