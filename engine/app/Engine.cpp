@@ -13,6 +13,7 @@
 #include "app/RenderTest.h"
 #include "app/SceneLandscape.h"
 #include "app/ScreensModule.h"
+#include "app/UIImageResolver.h"
 #include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
 #include "app/UIModule.h"

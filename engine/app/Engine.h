@@ -72,6 +72,7 @@ class DigitalHumanModule;
 #endif
 class WorldStreamingSubsystem;
 struct WorldStreamingSettings;
+class UIImageResolver;
 
 // Points the world's document reads at the virtual file system.
 void InstallDocumentReadHooks();
@@ -274,6 +275,8 @@ private:
     void StopLocalization();
     void FindPackagedGame();
     void ApplyFrameCapOptions();
+    // The widget layer's image widgets get their textures through the renderer.
+    void InstallUIImageResolver();
     void ReadLoopOptions();
     void PaceFrame(double frameStart);
     void DestroyWorld();
@@ -372,6 +375,9 @@ private:
 
     // Text typed since the last UI frame.
     std::string m_uiText;
+
+    // Image widgets' textures, loaded once per image path.
+    std::unique_ptr<UIImageResolver> m_uiImages;
 };
 
 }  // namespace zorv::app

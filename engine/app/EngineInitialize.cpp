@@ -36,6 +36,7 @@
 #include "app/DigitalHumanModule.h"
 #include "app/VerseModule.h"
 #endif
+#include "app/UIImageResolver.h"
 #include "app/WorkspaceLayout.h"
 #include "app/private/DisplayArea.h"
 #include "app/private/WindowEventHook.h"
@@ -350,6 +351,7 @@ bool Engine::Initialize(const EngineOptions& options) {
 #endif
     (void)m_ui->Start(*this);
     (void)m_screens->Start(*this);
+    InstallUIImageResolver();
     m_screens->SetWorldLabelStep([this](ui::UIDrawContext& ctx) {
         DrawFloatingNumbers(m_gameplay->FloatingNumbers(), m_render->GetFrameCamera().viewProjection,
                             GetGameViewportRect(), ctx);
@@ -374,6 +376,20 @@ bool Engine::Initialize(const EngineOptions& options) {
 
     (void)m_project->Start(*this);
     return true;
+}
+
+void Engine::InstallUIImageResolver() {
+    UIImageResolver::Host host;
+    host.available = [this] { return GetRenderer() != nullptr; };
+    host.loadTexture = [this](const std::string& path) { return GetRenderer()->LoadTexture(path, true); };
+    host.textureHandle = [this](uint32_t id) -> uint64_t {
+        const rhi::Renderer* renderer = GetRenderer();
+        if (!renderer || id >= renderer->textureTable.size()) return 0;
+        return reinterpret_cast<uint64_t>(renderer->textureTable[id].set);
+    };
+    m_uiImages = std::make_unique<UIImageResolver>(std::move(host));
+    m_screens->Layer().SetImageLoader(
+        [this](const std::string& reference, std::array<float, 4>& uv) { return m_uiImages->Resolve(reference, uv); });
 }
 
 // Frame cap and frame statistics.

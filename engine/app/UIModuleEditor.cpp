@@ -4,11 +4,11 @@
 #include "app/UIModule.h"
 
 #include "app/BuiltInTexts.h"
-#include "app/DefaultScene.h"
 #include "app/Engine.h"
 #include "app/RenderModule.h"
 #include "app/WorkspaceLayout.h"
 #include "editor/EditorApp.h"
+#include "editor/NewSceneContent.h"
 #include "editor/ProjectManager.h"
 #include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
@@ -41,7 +41,7 @@ void UIModule::StartEditor(Engine& engine) {
         return save ? platform::ShowSaveFileDialog(filters, folder, title, name) : platform::ShowOpenFileDialog(filters, folder, title);
     };
     host.requestExit = [&engine] { engine.RequestQuit(); };
-    host.fillNewScene = [](core::World& world) { (void)FillDefaultScene(world); };
+    host.fillNewScene = [](core::World& world) { editor::FillNewEditorScene(world); };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();
     host.samplesFolder = GetSamplesRoot();

@@ -83,8 +83,14 @@ void ReplicationManager::RegisterType(std::string_view name) {
         out.insert(out.end(), bytes, bytes + sizeof(T));
     };
     info.deserialize = [](core::World& world, EntityID e, ByteReader& reader) {
+        // A truncated value is not half-applied: short data gives all zero bytes.
         T value;
-        reader.ReadBytes(&value, sizeof(T));
+        if (reader.Remaining() >= sizeof(T)) {
+            reader.ReadBytes(&value, sizeof(T));
+        } else {
+            std::memset(static_cast<void*>(&value), 0, sizeof(T));
+            reader.Skip(reader.Remaining());
+        }
         world.SetComponent<T>(e, value);
     };
     info.has = [](core::World& world, EntityID e) { return world.HasComponent<T>(e); };

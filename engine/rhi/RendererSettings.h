@@ -101,6 +101,8 @@ struct RendererSettings {
     bool rtgiEnabled = false;
     float rtgiMaxDist = 100.0f;  // metres
     bool rtgiDenoiseEnabled = true;
+    bool vrsEnabled = false;    // only switched on where the device has attachment shading rates
+    uint32_t vrsRateByte = 10;  // fragment-shading-rate encoding: 0 = 1x1, 5 = 2x2, 10 = 4x4
 };
 
 }  // namespace zorv::rhi

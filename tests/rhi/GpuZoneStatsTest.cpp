@@ -44,5 +44,36 @@ TEST(GpuZoneStatsTest, RowsCoverTheLastSixtySamples) {
     }
 }
 
+TEST(GpuZoneStatsTest, ReportStatesWhyItIsEmptyOrAlignsNestedRows) {
+    const std::vector<rhi::GpuPassResult> rows = {
+        {"Frame", 4.0, 3.5, 3.0, 4.25, 0},
+        {"Scene", 2.0, 1.5, 1.0, 2.0, 1},
+        {"StaticDraws", 0.125, 0.25, 0.0625, 0.5, 2},
+    };
+    EXPECT_EQ(rhi::FormatGpuProfileReport(false, rows), "GPU timestamps unavailable on this device");
+    EXPECT_EQ(rhi::FormatGpuProfileReport(true, {}), "no GPU timings yet (render a frame first)");
+    // Every line is 62 characters: the indent eats into the name column.
+    EXPECT_EQ(rhi::FormatGpuProfileReport(true, rows),
+              "pass (ms)                      last      avg      min      max\n"
+              "Frame                         4.000    3.500    3.000    4.250\n"
+              "  Scene                       2.000    1.500    1.000    2.000\n"
+              "    StaticDraws               0.125    0.250    0.062    0.500");
+    // A nesting deeper than the name column still keeps a line of its own.
+    const std::string deep = rhi::FormatGpuProfileReport(true, {{"X", 1.0, 1.0, 1.0, 1.0, 40}});
+    EXPECT_NE(deep.find("\n" + std::string(26, ' ') + "X    1.000"), std::string::npos) << deep;
+}
+
+TEST(GpuZoneStatsTest, AutoReportFramesFollowAtoiWithAFloorOfOne) {
+    const struct {
+        std::vector<std::string> args;
+        int32_t frames;
+    } cases[] = {
+        {{}, 60}, {{"5"}, 5}, {{"0"}, 1}, {{"-5"}, 1}, {{"abc"}, 1}, {{"12abc"}, 12}, {{"3", "9"}, 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rhi::ProfileAutoFrames(c.args), c.frames) << (c.args.empty() ? "<none>" : c.args[0]);
+    }
+}
+
 }  // namespace
 }  // namespace zorv::test

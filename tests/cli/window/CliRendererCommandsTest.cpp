@@ -96,6 +96,8 @@ TEST(CliRendererCommands, TheProjectsAntiAliasingAndShadowQualityReachTheRendere
         {1, 0, "r.taa = 0", "r.fxaa = 1", "r.shadow.cascades = 1"},
         {2, 1, "r.taa = 1", "r.fxaa = 0", "r.shadow.cascades = 2"},
         {3, 2, "r.taa = 0", "r.fxaa = 0", "r.shadow.cascades = 4"},
+        // Engine default and an unknown quality run nothing: the renderer's defaults stay.
+        {0, 7, "r.taa = 1", "r.fxaa = 1", "r.shadow.cascades = 4"},
     };
     for (const Case& c : cases) {
         Workspace ws;
@@ -103,13 +105,16 @@ TEST(CliRendererCommands, TheProjectsAntiAliasingAndShadowQualityReachTheRendere
         fs::create_directories(folder);
         std::ofstream(folder / "Look.zorvproj", std::ios::binary)
             << R"({"name": "Look", "settings": {"aaMethod": )" << c.aaMethod << R"(, "shadowQuality": )"
-            << c.shadowQuality << "}}";
+            << c.shadowQuality << R"(, "mobileTargetFps": 60}})";
         const RunResult result =
             RunEngine(ws, {"--project=projects/Look/Look.zorvproj", "--frames=30", "--exec=r.taa;r.fxaa;r.shadow.cascades;quit"});
         ASSERT_FALSE(result.timedOut) << result.out;
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         std::string missing;
-        EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+        const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+        // A desktop run has no mobile tier: the project's mobile frame rate caps nothing.
+        EXPECT_FALSE(ContainsAny(log, "project mobileTargetFps")) << "aaMethod " << c.aaMethod;
+        EXPECT_TRUE(ContainsInOrder(log,
                                     {std::string("[App] --exec: r.taa -> ") + c.taa,
                                      std::string("[App] --exec: r.fxaa -> ") + c.fxaa,
                                      std::string("[App] --exec: r.shadow.cascades -> ") + c.cascades},

@@ -1,6 +1,8 @@
 #include "rhi/private/renderer/GpuZoneStats.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace zorv::rhi {
 
@@ -23,6 +25,27 @@ GpuPassResult AddZoneSample(Renderer::TimerRing& ring, const std::string& name, 
     }
     row.avgMs = sum / ring.count;
     return row;
+}
+
+std::string FormatGpuProfileReport(bool timestampsSupported, const std::vector<GpuPassResult>& rows) {
+    if (!timestampsSupported) return "GPU timestamps unavailable on this device";
+    if (rows.empty()) return "no GPU timings yet (render a frame first)";
+    char line[160];
+    std::snprintf(line, sizeof(line), "%-26s %8s %8s %8s %8s", "pass (ms)", "last", "avg", "min", "max");
+    std::string out = line;
+    for (const GpuPassResult& row : rows) {
+        // Deep nesting must not turn the name width negative (left-justify flag).
+        const int indent = static_cast<int>(std::min<uint32_t>(row.depth, 13u)) * 2;
+        std::snprintf(line, sizeof(line), "\n%*s%-*s %8.3f %8.3f %8.3f %8.3f", indent, "", 26 - indent,
+                      row.name.c_str(), row.lastMs, row.avgMs, row.minMs, row.maxMs);
+        out += line;
+    }
+    return out;
+}
+
+int32_t ProfileAutoFrames(const std::vector<std::string>& args) {
+    const int n = args.empty() ? 60 : std::atoi(args[0].c_str());
+    return n <= 0 ? 1 : n;
 }
 
 }  // namespace zorv::rhi

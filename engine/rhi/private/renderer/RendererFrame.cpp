@@ -14,6 +14,7 @@
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/GpuZoneStats.h"
+#include "rhi/private/renderer/VrsCommands.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
@@ -154,18 +155,7 @@ void Renderer::RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex) {
 }
 
 std::string Renderer::BuildGPUProfileReport() const {
-    std::string out;
-    char line[160];
-    std::snprintf(line, sizeof(line), "%-28s %8s %8s %8s %8s\n", "pass (ms)", "last", "avg", "min", "max");
-    out += line;
-    for (const GpuPassResult& row : passResults) {
-        std::string name(row.depth * 2, ' ');
-        name += row.name;
-        std::snprintf(line, sizeof(line), "%-28s %8.3f %8.3f %8.3f %8.3f\n", name.c_str(), row.lastMs, row.avgMs,
-                      row.minMs, row.maxMs);
-        out += line;
-    }
-    return out;
+    return FormatGpuProfileReport(gpuTimingAvailable, passResults);
 }
 
 void Renderer::RegisterConsoleCommands() {
@@ -177,17 +167,11 @@ void Renderer::RegisterConsoleCommands() {
     console.RegisterCommand(
         "r.profilegpu.auto", "Log the r.profilegpu table after N frames (default 60). For headless A/B runs.",
         [this](const std::vector<std::string>& args) {
-            long n = 60;
-            if (!args.empty()) {
-                char* end = nullptr;
-                n = std::strtol(args[0].c_str(), &end, 10);
-                if (end == args[0].c_str()) n = 60;
-            }
-            n = std::max<long>(n, 1);
-            profileReportCountdown = static_cast<int32_t>(std::min<long>(n, INT32_MAX));
-            return "r.profilegpu.auto: reporting in " + std::to_string(n) + " frames";
+            profileReportCountdown = ProfileAutoFrames(args);
+            return "r.profilegpu.auto: reporting in " + std::to_string(profileReportCountdown) + " frames";
         });
     meshlets->RegisterCommands(*this);
+    RegisterVrsCommands(*this);
     detail::SettingsCommandHooks hooks;
     hooks.onTaaChanged = [this] { ResetTemporalHistory(); };
     hooks.onUpscaleChanged = [this] { ResetTemporalHistory(); };
@@ -228,6 +212,7 @@ void Renderer::UnregisterConsoleCommands() {
     detail::UnregisterSettingsCommands();
     meshlets->UnregisterCommands();
     detail::UnregisterPathTracerCommands();
+    UnregisterVrsCommands();
     consoleCommandsRegistered = false;
 }
 
