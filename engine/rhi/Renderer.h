@@ -81,6 +81,7 @@ class MeshletPass;
 class RTReflectionPass;
 class RTGIPass;
 class PathTracerPass;
+class DistanceFieldVolume;
 
 namespace vulkan {
 class VulkanDevice;
@@ -578,6 +579,8 @@ public:
     std::unique_ptr<RTGIPass> rtgi;
     // The progressive reference path tracer (r.pt) over the same structure.
     std::unique_ptr<PathTracerPass> pathTracer;
+    // The Radiant GI's per-mesh distance fields.
+    std::unique_ptr<DistanceFieldVolume> distanceFields;
 };
 
 }  // namespace zorv::rhi
