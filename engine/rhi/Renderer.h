@@ -82,6 +82,7 @@ class RTReflectionPass;
 class RTGIPass;
 class PathTracerPass;
 class VirtualShadowMapPass;
+class DistanceFieldVolume;
 
 namespace vulkan {
 class VulkanDevice;
@@ -583,6 +584,8 @@ public:
     std::unique_ptr<VirtualShadowMapPass> vsm;
     // Set before Initialize by a mobile render tier: the atlas is a placeholder and r.vsm refuses to switch on.
     bool mobileTierActive = false;
+    // The Radiant GI's per-mesh distance fields.
+    std::unique_ptr<DistanceFieldVolume> distanceFields;
 };
 
 }  // namespace zorv::rhi

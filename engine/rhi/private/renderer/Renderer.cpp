@@ -37,6 +37,7 @@
 #include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/PathTracerPass.h"
 #include "rhi/private/renderer/VirtualShadowMapPass.h"
+#include "rhi/private/renderer/DistanceFieldVolume.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
@@ -151,7 +152,8 @@ Renderer::Renderer()
       rtReflections(std::make_unique<RTReflectionPass>()),
       rtgi(std::make_unique<RTGIPass>()),
       pathTracer(std::make_unique<PathTracerPass>()),
-      vsm(std::make_unique<VirtualShadowMapPass>()) {}
+      vsm(std::make_unique<VirtualShadowMapPass>()),
+      distanceFields(std::make_unique<DistanceFieldVolume>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -379,7 +381,10 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (shadows->Create(*this)) (void)localShadows->Create(*this, shadows->set, shadows->sampler);
     // Off until r.vsm 1; without the atlas r.vsm stays inert (the pass logged why).
     (void)vsm->Create(*this, shadows->set);
-    LogLeftOut("Radiant distance fields, screen probes and surface cache", "indirect light comes from the harmonics");
+    // Without the mesh fields Radiant has no geometry; the lighting keeps the harmonics.
+    if (!distanceFields->Create(*this)) {
+        core::Log<"Rendering">(LogLevel::Warning, "Failed to create Radiant SDFs — r.radiant will be inert");
+    }
     // The scene pipelines are built for a depth target, an HDR target and the
     // normal G-buffer, and only the composite brings a frame to the screen: a
     // renderer missing any of them cannot draw, so start-up stops.
@@ -418,6 +423,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (rtReflections->SetupReflections(*this)) (void)rtReflections->SetupRefraction(*this);
     // GI shares the reflections' layouts and hit-shader sets; it sets up its filter itself.
     (void)rtgi->Setup(*this);
+    LogLeftOut("Radiant global SDF, screen probes and surface cache", "indirect light comes from the harmonics");
     // Without ray-tracing pipelines the path tracer logs why and r.pt changes nothing on screen.
     (void)pathTracer->Create(*this);
     LogLeftOut("Ray tracing (DDGI)",
@@ -597,6 +603,7 @@ void Renderer::ReleaseAll() {
     rtgi->Destroy(*this);
     rtReflections->Destroy(*this);
     pathTracer->Destroy(*this);
+    distanceFields->Destroy(*this);
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();
