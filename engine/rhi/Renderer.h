@@ -77,6 +77,8 @@ class DigitalHumanPointCloudPass;
 class DigitalHumanMeshStorage;
 class RayTracingScene;
 class RTVisibilityPass;
+class RTReflectionPass;
+class RTGIPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -566,6 +568,10 @@ public:
     std::unique_ptr<RayTracingScene> rayTracing;
     // Ray-traced ambient occlusion and sun-shadow masks over that structure.
     std::unique_ptr<RTVisibilityPass> rtVisibility;
+    // Ray-traced reflections and refraction, with the hit shading's sets.
+    std::unique_ptr<RTReflectionPass> rtReflections;
+    // Ray-traced diffuse indirect light and its a-trous filter.
+    std::unique_ptr<RTGIPass> rtgi;
 };
 
 }  // namespace zorv::rhi

@@ -92,6 +92,15 @@ struct RendererSettings {
     float rtaoRadius = 0.5f;          // metres
     bool rtShadowsEnabled = false;
     float rtShadowsMaxDist = 1000.0f;  // metres
+    // Off until the raster baselines move to the traced reflections; r.rt.reflections switches them on.
+    bool rtReflectionsEnabled = false;
+    float rtReflectionsMaxDist = 100.0f;  // metres, reflection and refraction rays
+    bool rtRefractionEnabled = false;     // replaces the reflection trace
+    float rtRefractionIor = 1.5f;
+    // Off until the raster baselines move to the traced indirect light; r.rt.gi switches it on.
+    bool rtgiEnabled = false;
+    float rtgiMaxDist = 100.0f;  // metres
+    bool rtgiDenoiseEnabled = true;
 };
 
 }  // namespace zorv::rhi

@@ -105,7 +105,9 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     EXPECT_EQ(Log().Count("BRDF integration LUT: not part of this build yet"), 0u);
     EXPECT_EQ(Log().Count("Ray tracing (TLAS"), 0u);
     EXPECT_EQ(Log().Count("Ray tracing (RT AO"), 0u);
-    EXPECT_EQ(Log().Count("Ray tracing (RT reflections"), 1u);
+    EXPECT_EQ(Log().Count("Ray tracing (RT reflections"), 0u);
+    EXPECT_EQ(Log().Count("Ray tracing (RT GI"), 0u);
+    EXPECT_EQ(Log().Count("Ray tracing (DDGI"), 1u);
 
     // Built-in textures and meshes.
     EXPECT_EQ(renderer->whiteTextureId, 0u);

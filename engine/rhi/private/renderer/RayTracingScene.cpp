@@ -216,6 +216,7 @@ bool RayTracingScene::BuildBLAS(Renderer& r, uint32_t id) {
     core::MemoryTracker::Instance().AddTaggedBytes("RHI/BLAS", record.trackedBytes);
     core::Log<"Rendering">(LogLevel::Info, "BLAS built for mesh {} ({} prims, {} B)", id, primitives,
                            sizes.accelerationStructureSize);
+    ++meshGeneration;
     return true;
 }
 
@@ -229,6 +230,7 @@ void RayTracingScene::DestroyBLAS(Renderer& r, uint32_t id) {
     blasAddress[id] = 0;
     if (record.trackedBytes > 0) core::MemoryTracker::Instance().RemoveTaggedBytes("RHI/BLAS", record.trackedBytes);
     record.trackedBytes = 0;
+    ++meshGeneration;
 }
 
 uint32_t RayTracingScene::GatherTLAS(Renderer& r, const FrameView& view) {

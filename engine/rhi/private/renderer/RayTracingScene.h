@@ -57,6 +57,9 @@ public:
     uint64_t tlasTrackedBytes = 0;  // under "RHI/TLAS"
     bool tlasReady = false;
     uint64_t framesBuilt = 0;  // frames that recorded a top-level build
+    // Bumped whenever a slot's bottom level (and so its buffers) comes or goes:
+    // the hit shaders' geometry sets are rewritten when it moves.
+    uint64_t meshGeneration = 0;
 
 private:
     std::unique_ptr<RayTracingFrameInstances> frame = std::make_unique<RayTracingFrameInstances>();

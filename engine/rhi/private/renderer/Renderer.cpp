@@ -33,6 +33,8 @@
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/BrdfLutPass.h"
+#include "rhi/private/renderer/RTGIPass.h"
+#include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -141,7 +143,9 @@ Renderer::Renderer()
       effects(std::make_unique<EffectsPass>()),
       probes(std::make_unique<ReflectionProbePass>()),
       upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()),
-      rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()) {}
+      rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()),
+      rtReflections(std::make_unique<RTReflectionPass>()),
+      rtgi(std::make_unique<RTGIPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -403,7 +407,11 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // Without ray-tracing pipelines each mask logs why and the raster lighting stays.
     (void)rtVisibility->SetupAO(*this);
     (void)rtVisibility->SetupShadows(*this);
-    LogLeftOut("Ray tracing (RT reflections, refraction, GI, DDGI, path tracer)",
+    // Refraction is a second pipeline on the reflections' layout, so it needs them first.
+    if (rtReflections->SetupReflections(*this)) (void)rtReflections->SetupRefraction(*this);
+    // GI shares the reflections' layouts and hit-shader sets; it sets up its filter itself.
+    (void)rtgi->Setup(*this);
+    LogLeftOut("Ray tracing (DDGI, path tracer)",
                "rasterised lighting only");
     composite->PublishAtmosphere(*this);
 
@@ -505,6 +513,8 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         (void)motion->CreateTarget(*this);
         (void)upscale->CreateTargets(*this);
         rtVisibility->Resize(*this);
+        rtReflections->Resize(*this);
+        rtgi->Resize(*this);
     }
     rvt->OnResize(*this);
     gpuParticles->Resize(*this);
@@ -571,6 +581,8 @@ void Renderer::ReleaseAll() {
     meshUploads->Destroy();
     probes->Destroy(*this);
     rtVisibility->Destroy(*this);
+    rtgi->Destroy(*this);
+    rtReflections->Destroy(*this);
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();

@@ -15,6 +15,8 @@
 #include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/GpuZoneStats.h"
 #include "rhi/private/renderer/UpscalePass.h"
+#include "rhi/private/renderer/RTGIPass.h"
+#include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
@@ -196,6 +198,14 @@ void Renderer::RegisterConsoleCommands() {
             Resize(displayWidth, displayHeight);
         }
     };
+    // The lighting set is bound by the frame being recorded: the GI input moves before the next one.
+    hooks.rebindGI = [this] {
+        if (frameBegun) {
+            rtgi->rebindPending = true;
+        } else {
+            rtgi->Rebind(*this);
+        }
+    };
     detail::RegisterSettingsCommands(settings, std::move(hooks));
     consoleCommandsRegistered = true;
 }
@@ -219,6 +229,7 @@ void Renderer::BeginFrame() {
         renderScaleResizePending = false;
         Resize(displayWidth, displayHeight);
     }
+    if (rtgi->rebindPending) rtgi->Rebind(*this);
     FrameSlot& slot = frames[frameIndex];
 
     // The slot's command buffer may be re-recorded only once its last submission finished.
@@ -390,6 +401,8 @@ void Renderer::EndFrame() {
     }
     // Traced from this frame's depth and normals; the next frame's shading reads the masks.
     rtVisibility->Record(*this);
+    rtReflections->Record(*this);
+    rtgi->Record(*this);
 
     // The motion vectors feed TAA and the upscaler.
     const bool upscaling = upscale->IsActive(*this) && motion->IsAvailable();

@@ -94,8 +94,9 @@ bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
     const uint64_t vertexBytes = static_cast<uint64_t>(V) * sizeof(Vertex);
     const uint64_t indexBytes = static_cast<uint64_t>(I) * sizeof(uint32_t);
     const bool traced = RayTracingScene::DeviceSupports(*this);
+    // Traced meshes are also read by the hit shaders, as storage buffers.
     const uint32_t vertexUsage = BufferUsage::Vertex | BufferUsage::DeviceLocal |
-                                 (traced ? BufferUsage::AccelerationStructureInput : 0u);
+                                 (traced ? (BufferUsage::Storage | BufferUsage::AccelerationStructureInput) : 0u);
     const uint32_t indexUsage =
         BufferUsage::Index | BufferUsage::DeviceLocal |
         (traced ? (BufferUsage::Storage | BufferUsage::AccelerationStructureInput) : 0u);

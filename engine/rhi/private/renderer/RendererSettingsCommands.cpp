@@ -69,6 +69,11 @@ constexpr BoolBinding kBools[] = {
     {"r.rt.ao.viz", "Show raw AO as grayscale in composite (debug). Default 0.", &RendererSettings::rtaoViz},
     {"r.rt.shadows", "Toggle hardware RT sun shadows. Default 0 (no effect when RT caps absent).",
      &RendererSettings::rtShadowsEnabled},
+    {"r.rt.reflections", "Toggle hardware RT reflections. Default 0 (no effect when RT caps absent).",
+     &RendererSettings::rtReflectionsEnabled},
+    {"r.rt.refraction", "Toggle raster RT refraction / global glass. Default 0.", &RendererSettings::rtRefractionEnabled},
+    {"r.rt.gi", "Toggle hardware RT GI (diffuse indirect). Default 0 (no effect when RT caps absent).",
+     &RendererSettings::rtgiEnabled},
 };
 
 constexpr IntBinding kInts[] = {
@@ -126,13 +131,18 @@ const FloatBinding kFloats[] = {
     {"r.rt.ao.radius", "RT AO ray tMax in metres (default 0.5).", &RendererSettings::rtaoRadius, 0.01f, "<float>"},
     {"r.rt.shadows.maxdist", "RT shadow ray tMax in metres (default 1000).", &RendererSettings::rtShadowsMaxDist, 0.1f,
      "<float>"},
+    {"r.rt.refraction.ior", "RT refraction index of refraction (default 1.5).", &RendererSettings::rtRefractionIor,
+     1.01f, "<float>"},
+    {"r.rt.reflections.maxdist", "RT reflection ray tMax in metres (default 100).",
+     &RendererSettings::rtReflectionsMaxDist, 0.1f, "<float>"},
+    {"r.rt.gi.maxdist", "RT GI ray tMax in metres (default 100).", &RendererSettings::rtgiMaxDist, 0.1f, "<float>"},
 };
 
 // The commands with handlers of their own, for unregistering.
 constexpr const char* kCustom[] = {
     "r.taa", "r.debug.frustum", "r.ambient.mesh", "r.tonemap", "r.sun.elevation", "r.sun.azimuth", "r.sun.spin",
     "r.sun.reset", "r.clouds", "r.material.metallic", "r.material.roughness", "r.material.emissive",
-    "r.material.transmission", "r.material.ior", "r.upscale", "r.renderScale",
+    "r.material.transmission", "r.material.ior", "r.upscale", "r.renderScale", "r.rt.gi.denoise",
 };
 
 constexpr float kDegToRad = 0.017453292f;
@@ -402,6 +412,18 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                     }
                                 }
                                 return FloatReply("r.renderScale", s.renderScale);
+                            });
+    console.RegisterCommand("r.rt.gi.denoise", "Toggle the RT GI a-trous denoiser (default 1).",
+                            [&s, hooks](const Args& args) {
+                                if (!args.empty()) {
+                                    const bool on = args[0] != "0";
+                                    // Only a change moves the lighting's GI input.
+                                    if (on != s.rtgiDenoiseEnabled) {
+                                        s.rtgiDenoiseEnabled = on;
+                                        if (hooks.rebindGI) hooks.rebindGI();
+                                    }
+                                }
+                                return BoolReply("r.rt.gi.denoise", s.rtgiDenoiseEnabled);
                             });
 }
 

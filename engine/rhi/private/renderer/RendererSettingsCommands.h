@@ -20,6 +20,7 @@ struct SettingsCommandHooks {
     std::function<glm::mat4()> cameraViewProj;    // captured by "r.debug.frustum"
     std::function<void(glm::mat4)> freezeFrustum;
     std::function<void()> applyRenderScale;       // "r.renderScale" stored a new scale
+    std::function<void()> rebindGI;               // "r.rt.gi.denoise" changed: the lighting's GI input moves
 };
 
 void RegisterSettingsCommands(RendererSettings& settings, SettingsCommandHooks hooks);

@@ -155,6 +155,33 @@ constexpr uint32_t kRtVisibilityMiss[] =
 constexpr uint32_t kRtVisibilityHit[] =
 #include "zorv_shaders/rt_visibility.rchit.inc"
     ;
+constexpr uint32_t kRtReflectionRgen[] =
+#include "zorv_shaders/rt_reflection.rgen.inc"
+    ;
+constexpr uint32_t kRtRefractionRgen[] =
+#include "zorv_shaders/rt_refraction.rgen.inc"
+    ;
+constexpr uint32_t kRtShadeSkyMiss[] =
+#include "zorv_shaders/rt_shade_sky.rmiss.inc"
+    ;
+constexpr uint32_t kRtShadeShadowMiss[] =
+#include "zorv_shaders/rt_shade_shadow.rmiss.inc"
+    ;
+constexpr uint32_t kRtShadeHit[] =
+#include "zorv_shaders/rt_shade.rchit.inc"
+    ;
+constexpr uint32_t kRtGiRgen[] =
+#include "zorv_shaders/rt_gi.rgen.inc"
+    ;
+constexpr uint32_t kRtGiMiss[] =
+#include "zorv_shaders/rt_gi.rmiss.inc"
+    ;
+constexpr uint32_t kRtGiHit[] =
+#include "zorv_shaders/rt_gi.rchit.inc"
+    ;
+constexpr uint32_t kRtGiAtrous[] =
+#include "zorv_shaders/rt_gi_atrous.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -273,6 +300,24 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRtVisibilityMiss, sizeof(kRtVisibilityMiss), "rt_visibility.rmiss"};
         case BuiltinShader::RtVisibilityHit:
             return {kRtVisibilityHit, sizeof(kRtVisibilityHit), "rt_visibility.rchit"};
+        case BuiltinShader::RtReflectionRgen:
+            return {kRtReflectionRgen, sizeof(kRtReflectionRgen), "rt_reflection.rgen"};
+        case BuiltinShader::RtRefractionRgen:
+            return {kRtRefractionRgen, sizeof(kRtRefractionRgen), "rt_refraction.rgen"};
+        case BuiltinShader::RtShadeSkyMiss:
+            return {kRtShadeSkyMiss, sizeof(kRtShadeSkyMiss), "rt_shade_sky.rmiss"};
+        case BuiltinShader::RtShadeShadowMiss:
+            return {kRtShadeShadowMiss, sizeof(kRtShadeShadowMiss), "rt_shade_shadow.rmiss"};
+        case BuiltinShader::RtShadeHit:
+            return {kRtShadeHit, sizeof(kRtShadeHit), "rt_shade.rchit"};
+        case BuiltinShader::RtGiRgen:
+            return {kRtGiRgen, sizeof(kRtGiRgen), "rt_gi.rgen"};
+        case BuiltinShader::RtGiMiss:
+            return {kRtGiMiss, sizeof(kRtGiMiss), "rt_gi.rmiss"};
+        case BuiltinShader::RtGiHit:
+            return {kRtGiHit, sizeof(kRtGiHit), "rt_gi.rchit"};
+        case BuiltinShader::RtGiAtrous:
+            return {kRtGiAtrous, sizeof(kRtGiAtrous), "rt_gi_atrous.comp"};
         case BuiltinShader::Count:
             break;
     }

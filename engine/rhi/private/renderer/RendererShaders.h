@@ -58,6 +58,15 @@ enum class BuiltinShader : uint32_t {
     RtShadowRgen,
     RtVisibilityMiss,
     RtVisibilityHit,
+    RtReflectionRgen,
+    RtRefractionRgen,
+    RtShadeSkyMiss,
+    RtShadeShadowMiss,
+    RtShadeHit,
+    RtGiRgen,
+    RtGiMiss,
+    RtGiHit,
+    RtGiAtrous,
     Count,
 };
 

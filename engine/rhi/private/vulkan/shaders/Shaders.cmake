@@ -61,7 +61,16 @@ function(zorv_add_renderer_shaders target)
     "rt_ao.rgen|rt_ao.rgen|"
     "rt_shadow.rgen|rt_shadow.rgen|"
     "rt_visibility.rmiss|rt_visibility.rmiss|"
-    "rt_visibility.rchit|rt_visibility.rchit|")
+    "rt_visibility.rchit|rt_visibility.rchit|"
+    "rt_reflection.rgen|rt_reflection.rgen|"
+    "rt_refraction.rgen|rt_reflection.rgen|RT_REFRACTION"
+    "rt_shade_sky.rmiss|rt_shade_sky.rmiss|"
+    "rt_shade_shadow.rmiss|rt_shade_shadow.rmiss|"
+    "rt_shade.rchit|rt_shade.rchit|"
+    "rt_gi.rgen|rt_gi.rgen|"
+    "rt_gi.rmiss|rt_gi.rmiss|"
+    "rt_gi.rchit|rt_gi.rchit|"
+    "rt_gi_atrous.comp|rt_gi_atrous.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

@@ -1,0 +1,122 @@
+#pragma once
+// Ray-traced reflections and refraction ("global glass"): one ray per pixel
+// and frame, GGX-sampled about the G-buffer normal (or refracted through it),
+// shaded at the hit by the shared closest hit (shadowed sun, sky and ambient
+// light, probe or sky specular) and blended over frames into one RGBA16F
+// image the scene shading reads through lighting-set binding 5. Refraction is
+// a second pipeline on the same layout and writes the same image instead of
+// the reflection trace. The pass also owns the sets its hit shader reads:
+// mesh geometry (set 1) and instance materials (set 3), one of each per frame
+// slot so a rewrite never touches a set an in-flight frame still uses.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include <glm/glm.hpp>
+#include <vulkan/vulkan.h>
+
+#include "rhi/RHIDevice.h"
+#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererShaders.h"
+
+namespace zorv::rhi {
+
+inline constexpr float kRTReflectionBlend = 0.125f;
+inline constexpr uint32_t kRTShadePushBytes = 224;
+
+// The push block of the reflection, refraction and shared hit shaders.
+struct RTShadePush {
+    glm::mat4 invViewProj{1.0f};
+    glm::vec4 cameraPos{0.0f};  // w: frame counter
+    glm::vec4 params{0.0f};     // x: ray length, y: blend, z: index of refraction
+    glm::vec4 sunDirection{0.0f};
+    glm::vec4 sunColor{0.0f};
+    glm::vec4 ambientColor{0.0f};
+    glm::vec4 reflectionProbeMode{0.0f};
+    glm::vec4 reflectionProbePositions[4]{};
+};
+static_assert(sizeof(RTShadePush) == kRTShadePushBytes);
+
+// A ray-tracing pipeline with its shader binding table: raygen, the misses, the hits.
+struct RTShadePipeline {
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIBuffer> sbt;
+    uint64_t sbtAddress = 0;
+    uint32_t handleStride = 0;
+    uint64_t sbtBytes = 0;
+    uint32_t missCount = 0;
+    uint32_t hitCount = 0;
+    bool ready = false;
+    uint32_t frameCounter = 0;
+};
+
+// One stage and its group, in pipeline order (raygen first, then misses, then hits).
+struct RTShadeGroup {
+    BuiltinShader shader;
+    VkShaderStageFlagBits stage;
+};
+
+// The hit shaders' sets, per frame slot: mesh geometry (set 1) and instance materials (set 3).
+struct RTShadeSets {
+    std::array<VkDescriptorSet, kFramesInFlight> geometrySets{};
+    std::array<VkDescriptorSet, kFramesInFlight> materialSets{};
+    // The mesh generation each slot's geometry set was written for.
+    std::array<uint64_t, kFramesInFlight> geometryWritten{};
+};
+
+// Builds the pipeline and its table; on a failed create `result` holds the cause
+// for the caller's message (it stays VK_SUCCESS for a failure already logged or silent).
+bool CreateRTShadePipeline(Renderer& r, VkPipelineLayout layout, std::span<const RTShadeGroup> groups,
+                           uint32_t recursionDepth, RTShadePipeline& p, VkResult& result);
+// The output image to the general layout and the normals readable (toTrace), or back.
+void RecordRTShadeBarriers(Renderer& r, VkCommandBuffer cmd, VkImage output, bool toTrace);
+// Binds set 0, the shared sets, the bindless and the lighting set, pushes and traces.
+void RecordRTShadeTrace(Renderer& r, VkCommandBuffer cmd, const RTShadePipeline& p, VkPipelineLayout layout,
+                        VkDescriptorSet set0, const RTShadeSets& shared, const RTShadePush& push, uint32_t width,
+                        uint32_t height);
+// Set 0: the scene structure, the output image, depth, normals and the sky-view table.
+void WriteRTShadeSet0(Renderer& r, VkDescriptorSet set, VkImageView output, VkSampler sampler);
+RTShadePush MakeRTShadePush(const Renderer& r, float rayLength, float ior, uint32_t frameCounter);
+
+class RTReflectionPass {
+public:
+    bool SetupReflections(Renderer& r);
+    bool SetupRefraction(Renderer& r);
+    // A new image at the render extent, written into set 0 and the lighting set.
+    void Resize(Renderer& r);
+    // After the scene pass, outside any rendering: refraction when on, else reflections.
+    void Record(Renderer& r);
+    void Destroy(Renderer& r);
+
+    // The scene shading takes its specular light from the traced image.
+    bool Active(const Renderer& r) const;
+    // Which trace the next frame runs: 0 none, 1 reflections, 2 refraction.
+    int ChosenTrace(const Renderer& r) const;
+    // The frame slot's shared sets, its geometry set rewritten if the meshes moved; false when unusable.
+    bool PrepareSharedSets(Renderer& r);
+
+    VkSampler sampler = VK_NULL_HANDLE;
+    GpuImage image{};
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout geometryLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout materialLayout = VK_NULL_HANDLE;
+    VkPipelineLayout pipelineLayout = VK_NULL_HANDLE;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    RTShadeSets shared;
+    RTShadePipeline reflection;
+    RTShadePipeline refraction;
+
+private:
+    bool CreateTarget(Renderer& r);
+    void WriteSet(Renderer& r);
+    void PublishToLighting(Renderer& r);
+    bool CreateSharedSets(Renderer& r);
+    bool WriteGeometrySet(Renderer& r, uint32_t frame);
+    void Trace(Renderer& r, VkCommandBuffer cmd, RTShadePipeline& p, const RTShadePush& push);
+    void DestroyPipeline(Renderer& r, RTShadePipeline& p);
+};
+
+}  // namespace zorv::rhi
