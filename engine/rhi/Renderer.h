@@ -79,6 +79,7 @@ class RayTracingScene;
 class RTVisibilityPass;
 class RTReflectionPass;
 class RTGIPass;
+class DDGIPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -572,6 +573,8 @@ public:
     std::unique_ptr<RTReflectionPass> rtReflections;
     // Ray-traced diffuse indirect light and its a-trous filter.
     std::unique_ptr<RTGIPass> rtgi;
+    // The DDGI probe volume, in the GI slot instead of the per-pixel trace when on.
+    std::unique_ptr<DDGIPass> ddgi;
 };
 
 }  // namespace zorv::rhi

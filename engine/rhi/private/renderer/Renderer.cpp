@@ -33,6 +33,7 @@
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/BrdfLutPass.h"
+#include "rhi/private/renderer/DDGIPass.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
@@ -145,7 +146,7 @@ Renderer::Renderer()
       upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()),
       rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()),
       rtReflections(std::make_unique<RTReflectionPass>()),
-      rtgi(std::make_unique<RTGIPass>()) {}
+      rtgi(std::make_unique<RTGIPass>()), ddgi(std::make_unique<DDGIPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -411,7 +412,9 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (rtReflections->SetupReflections(*this)) (void)rtReflections->SetupRefraction(*this);
     // GI shares the reflections' layouts and hit-shader sets; it sets up its filter itself.
     (void)rtgi->Setup(*this);
-    LogLeftOut("Ray tracing (DDGI, path tracer)",
+    // The probe volume traces through GI's layouts and hit shading; it starts switched off.
+    (void)ddgi->Setup(*this);
+    LogLeftOut("Ray tracing (path tracer)",
                "rasterised lighting only");
     composite->PublishAtmosphere(*this);
 
@@ -515,6 +518,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         rtVisibility->Resize(*this);
         rtReflections->Resize(*this);
         rtgi->Resize(*this);
+        ddgi->UpdateDescriptors(*this);
     }
     rvt->OnResize(*this);
     gpuParticles->Resize(*this);
@@ -581,6 +585,7 @@ void Renderer::ReleaseAll() {
     meshUploads->Destroy();
     probes->Destroy(*this);
     rtVisibility->Destroy(*this);
+    ddgi->Destroy(*this);
     rtgi->Destroy(*this);
     rtReflections->Destroy(*this);
     rayTracing->Destroy(*this);

@@ -182,6 +182,18 @@ constexpr uint32_t kRtGiHit[] =
 constexpr uint32_t kRtGiAtrous[] =
 #include "zorv_shaders/rt_gi_atrous.comp.inc"
     ;
+constexpr uint32_t kDdgiProbeRgen[] =
+#include "zorv_shaders/ddgi_probe.rgen.inc"
+    ;
+constexpr uint32_t kDdgiUpdate[] =
+#include "zorv_shaders/ddgi_update.comp.inc"
+    ;
+constexpr uint32_t kDdgiApply[] =
+#include "zorv_shaders/ddgi_apply.comp.inc"
+    ;
+constexpr uint32_t kDdgiRelocate[] =
+#include "zorv_shaders/ddgi_relocate.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -318,6 +330,14 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRtGiHit, sizeof(kRtGiHit), "rt_gi.rchit"};
         case BuiltinShader::RtGiAtrous:
             return {kRtGiAtrous, sizeof(kRtGiAtrous), "rt_gi_atrous.comp"};
+        case BuiltinShader::DdgiProbeRgen:
+            return {kDdgiProbeRgen, sizeof(kDdgiProbeRgen), "ddgi_probe.rgen"};
+        case BuiltinShader::DdgiUpdate:
+            return {kDdgiUpdate, sizeof(kDdgiUpdate), "ddgi_update.comp"};
+        case BuiltinShader::DdgiApply:
+            return {kDdgiApply, sizeof(kDdgiApply), "ddgi_apply.comp"};
+        case BuiltinShader::DdgiRelocate:
+            return {kDdgiRelocate, sizeof(kDdgiRelocate), "ddgi_relocate.comp"};
         case BuiltinShader::Count:
             break;
     }

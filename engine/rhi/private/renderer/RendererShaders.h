@@ -67,6 +67,10 @@ enum class BuiltinShader : uint32_t {
     RtGiMiss,
     RtGiHit,
     RtGiAtrous,
+    DdgiProbeRgen,
+    DdgiUpdate,
+    DdgiApply,
+    DdgiRelocate,
     Count,
 };
 

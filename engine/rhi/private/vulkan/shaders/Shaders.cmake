@@ -70,7 +70,11 @@ function(zorv_add_renderer_shaders target)
     "rt_gi.rgen|rt_gi.rgen|"
     "rt_gi.rmiss|rt_gi.rmiss|"
     "rt_gi.rchit|rt_gi.rchit|"
-    "rt_gi_atrous.comp|rt_gi_atrous.comp|")
+    "rt_gi_atrous.comp|rt_gi_atrous.comp|"
+    "ddgi_probe.rgen|ddgi_probe.rgen|"
+    "ddgi_update.comp|ddgi_update.comp|"
+    "ddgi_apply.comp|ddgi_apply.comp|"
+    "ddgi_relocate.comp|ddgi_relocate.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
