@@ -9,7 +9,12 @@
 #include "rhi/private/renderer/DDGIPass.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
+
+#include <glm/gtc/packing.hpp>
 
 namespace zorv::test {
 namespace {
@@ -22,6 +27,42 @@ protected:
         renderer->BeginFrame();
         renderer->DrawScene(view);
         renderer->EndFrame();
+    }
+    // The probe offsets image (256 x 1 RGBA16F, general layout) read back to the host.
+    std::vector<glm::vec3> ReadOffsets() {
+        rhi::DDGIPass& pass = *renderer->ddgi;
+        renderer->device->WaitIdle();
+        rhi::vulkan::StagingBuffer staging;
+        const uint64_t bytes = uint64_t(pass.probeOffsets.width) * 8;
+        if (!rhi::vulkan::CreateStagingBuffer(staging, renderer->vk, bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT)) return {};
+        const VkImage image = pass.probeOffsets.image;
+        const uint32_t width = pass.probeOffsets.width;
+        const bool copied = rhi::detail::SubmitOneTime(renderer->vk, [&](VkCommandBuffer cmd) {
+            const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+            rhi::vulkan::RecordImageBarrier(cmd,
+                                            {image, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                                             VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT, range},
+                                            VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+            VkBufferImageCopy region{};
+            region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+            region.imageExtent = {width, 1, 1};
+            vkCmdCopyImageToBuffer(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, staging.buffer, 1, &region);
+            rhi::vulkan::RecordImageBarrier(cmd,
+                                            {image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
+                                             VK_ACCESS_TRANSFER_READ_BIT,
+                                             VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, range},
+                                            VK_PIPELINE_STAGE_TRANSFER_BIT,
+                                            VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
+                                                VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR);
+        });
+        if (!copied) return {};
+        const uint16_t* half = static_cast<const uint16_t*>(staging.mapped);
+        std::vector<glm::vec3> out(width);
+        for (uint32_t i = 0; i < width; ++i) {
+            out[i] = glm::vec3(glm::unpackHalf1x16(half[i * 4]), glm::unpackHalf1x16(half[i * 4 + 1]),
+                               glm::unpackHalf1x16(half[i * 4 + 2]));
+        }
+        return out;
     }
 };
 
@@ -106,6 +147,43 @@ TEST_F(DDGIPassTest, TakesTheGISlotWhileOnAndTheLightingReadsItsImage) {
     DrawFrame(world);
     EXPECT_EQ(pass.frameIndex, before + 1);
     console.Execute("r.ddgi 0");
+}
+
+TEST_F(DDGIPassTest, AProbeInsideASolidStepsOutAndRelocationOffLeavesTheOffsets) {
+    ASSERT_TRUE(InitRenderer());
+    rhi::DDGIPass& pass = *renderer->ddgi;
+    if (!pass.ready) GTEST_SKIP() << "no ray-tracing pipelines on this device";
+    core::World world;
+    // A 2 m cube around probe 0, whose rays all meet its inside (back faces); probe 8 sits a
+    // third of a metre above its top, inside the wall margin; probe 255 is in open air.
+    AddShape(world, 0, {0.0f, 0.5f, 0.0f}, {1, 1, 1, 1}, 2.0f);
+    renderer->settings.ddgiOrigin = glm::vec3(0.0f, 0.5f, 0.0f);
+    renderer->settings.ddgiEnabled = true;
+    const float maxOffset = 0.45f * std::min({renderer->settings.ddgiSpacing.x, renderer->settings.ddgiSpacing.y,
+                                              renderer->settings.ddgiSpacing.z});
+    ASSERT_EQ(ReadOffsets(), std::vector<glm::vec3>(256, glm::vec3(0.0f)));
+    DrawFrame(world);
+    const std::vector<glm::vec3> first = ReadOffsets();
+    ASSERT_EQ(first.size(), 256u);
+    // Half of the largest step in the first frame, then bounded by the largest offset.
+    EXPECT_NEAR(glm::length(first[0]), 0.5f * maxOffset, 2e-3f);
+    const float margin = 0.3f * maxOffset / 0.45f, gap = renderer->settings.ddgiSpacing.y - 1.0f;
+    EXPECT_GT(first[8].y, 0.1f * (margin - gap)) << "pushed up, away from the top face";
+    EXPECT_LE(glm::length(first[8]), 0.5f * (margin - gap) + 2e-3f);
+    // Each frame's rays turn, so the escape direction wanders, but the offset stays bounded.
+    std::vector<glm::vec3> moved;
+    for (int i = 0; i < 4; ++i) {
+        DrawFrame(world);
+        moved = ReadOffsets();
+        EXPECT_GT(glm::length(moved[0]), 0.0f);
+        EXPECT_LE(glm::length(moved[0]), maxOffset + 2e-3f);
+    }
+    EXPECT_EQ(moved[255], glm::vec3(0.0f));
+
+    renderer->settings.ddgiRelocate = false;
+    for (int i = 0; i < 3; ++i) DrawFrame(world);
+    EXPECT_EQ(ReadOffsets(), moved);
+    renderer->settings.ddgiEnabled = false;
 }
 
 TEST_F(DDGIPassTest, ShutdownReleasesEverythingAndCanRunTwice) {

@@ -4,6 +4,9 @@
 // and octahedral atlases of 32 x 8 tiles, each tile an interior of res x res
 // texels inside a one-texel border that repeats the opposite interior edge
 // (so bilinear taps at the tile edge wrap across the octahedral seam).
+// The shaders (ddgi_common.glsl, ddgi_update.comp) carry the GPU copy; the
+// pass takes the extents, group counts and the frame rotation from here, and
+// the tests hold the shaders' layout to the rest.
 
 #include <cstdint>
 

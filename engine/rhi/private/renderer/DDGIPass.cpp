@@ -80,6 +80,8 @@ bool DDGIPass::CreateImages(Renderer& r) {
         spec.width = row.extent.x;
         spec.height = row.extent.y;
         spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT;
+        // The offsets can be copied out, so where the probes moved can be inspected.
+        if (row.image == &probeOffsets) spec.usage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
         spec.debugName = row.name;
         spec.setObjectName = r.setObjectName;
         spec.tag = "RHI/DDGI";
