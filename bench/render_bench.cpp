@@ -26,6 +26,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/SceneExtraction.h"
 #include "rhi/private/renderer/CullPass.h"
+#include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "world/Components.h"
@@ -495,5 +496,64 @@ void BM_RenderFrameFeaturesCpu(benchmark::State& state) {
 BENCHMARK(BM_RenderFrameFeaturesCpu)->Args({1000, 0})->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameFeaturesCpu)->Args({10000, 0})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameFeaturesCpu)->Args({1000, 1})->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// CPU time of one frame of the grid drawn with the meshlet path on (its static
+// instances through the visibility buffer and resolve, as many as the path
+// takes a frame; the rest through the vertex path) against the vertex path
+// alone, measured alternately in the same loop.
+void BM_RenderFrameMeshletCpu(benchmark::State& state) {
+    RenderBenchEnv& env = RenderBenchEnv::Get();
+    if (!env.ok) {
+        state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
+        return;
+    }
+    zorv::rhi::Renderer& r = *env.renderer;
+    if (!r.meshlets->Ready()) {
+        state.SkipWithError("the device has no task and mesh shaders (use the rich lavapipe)");
+        return;
+    }
+    zorv::core::World world;
+    FillGrid(world, static_cast<int>(state.range(0)));
+    glm::vec3 eye;
+    const glm::mat4 vp = BenchViewProjection(float(r.displayWidth) / float(r.displayHeight), eye);
+    zorv::rhi::FrameView view;
+    auto frame = [&] {
+        const double start = ThreadCpuSeconds();
+        r.BeginFrame();
+        ExtractBenchView(world, vp, eye, view);
+        r.DrawScene(view);
+        r.EndFrame();
+        return ThreadCpuSeconds() - start;
+    };
+    zorv::core::ConsoleSystem& console = zorv::core::ConsoleSystem::Instance();
+    double meshletSeconds = 0.0, vertexSeconds = 0.0;
+    uint32_t meshletInstances = 0;
+    for (auto _ : state) {
+        console.Execute("r.meshlet_demo 0");
+        console.Execute("r.meshlet.static 0");
+        for (uint32_t i = 0; i < zorv::rhi::kFramesInFlight; ++i) (void)frame();
+        vertexSeconds += frame();
+        console.Execute("r.meshlet_demo 1");
+        console.Execute("r.meshlet.static 1");
+        for (uint32_t i = 0; i < zorv::rhi::kFramesInFlight; ++i) (void)frame();
+        const double on = frame();
+        meshletInstances = r.meshlets->InstanceCount();
+        meshletSeconds += on;
+        state.SetIterationTime(on);
+    }
+    console.Execute("r.meshlet_demo 0");
+    console.Execute("r.meshlet.static 0");
+    r.device->WaitIdle();
+    const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["cpu_ms_meshlet_path"] = meshletSeconds * 1000.0 / n;
+    state.counters["cpu_ms_vertex_path"] = vertexSeconds * 1000.0 / n;
+    state.counters["meshlet_instances"] = meshletInstances;
+    if (vertexSeconds > 0.0) state.counters["ratio_meshlet_vs_vertex"] = meshletSeconds / vertexSeconds;
+}
+BENCHMARK(BM_RenderFrameMeshletCpu)->Args({10000})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

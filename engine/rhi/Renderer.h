@@ -77,8 +77,10 @@ class DigitalHumanPointCloudPass;
 class DigitalHumanMeshStorage;
 class RayTracingScene;
 class RTVisibilityPass;
+class MeshletPass;
 class RTReflectionPass;
 class RTGIPass;
+class PathTracerPass;
 class DDGIPass;
 
 namespace vulkan {
@@ -569,10 +571,14 @@ public:
     std::unique_ptr<RayTracingScene> rayTracing;
     // Ray-traced ambient occlusion and sun-shadow masks over that structure.
     std::unique_ptr<RTVisibilityPass> rtVisibility;
+    // Meshlets through task and mesh shaders into the visibility buffer, and its resolve.
+    std::unique_ptr<MeshletPass> meshlets;
     // Ray-traced reflections and refraction, with the hit shading's sets.
     std::unique_ptr<RTReflectionPass> rtReflections;
     // Ray-traced diffuse indirect light and its a-trous filter.
     std::unique_ptr<RTGIPass> rtgi;
+    // The progressive reference path tracer (r.pt) over the same structure.
+    std::unique_ptr<PathTracerPass> pathTracer;
     // The DDGI probe volume, in the GI slot instead of the per-pixel trace when on.
     std::unique_ptr<DDGIPass> ddgi;
 };

@@ -81,7 +81,7 @@ EntityID PellmoorSlice::FindNearestCar(float radius) const {
     EntityID result{};
     for (const EntityID car : m_cars) {
         if (!AliveWithTransform(*world, car) || world->HasComponent<PoliceDriverComponent>(car) ||
-            car == m_missionTarget)
+            car == missionTargetCar)
             continue;
         const float d = glm::length(world->GetComponent<Transform>(car).position - at);
         if (d < best) {
@@ -125,7 +125,10 @@ void PellmoorSlice::HandleEnterExit() {
         return;
     }
     const EntityID car = FindNearestCar(4.5f);
-    if (!car.IsValid()) return;
+    if (!car.IsValid()) {
+        if (IsPlayerAtGunShop()) OpenGunShop();
+        return;
+    }
     m_currentCar = car;
     m_inCar = true;
     if (hasCharacter) physics->SetCharacterVelocity(character, glm::vec3(0.0f));

@@ -1,6 +1,7 @@
 // Cash, the ranks earned with it and the gun shop that takes it.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/Log.h"
@@ -8,6 +9,8 @@
 #include "screens/HUDScreen.h"
 #include "screens/MenuScreen.h"
 #include "screens/ScreenManager.h"
+#include "world/Transform.h"
+#include "world/World.h"
 
 namespace zorv::game {
 namespace {
@@ -24,6 +27,21 @@ constexpr int32_t kTopRank = 4;
 constexpr int32_t kFullAmmo[3] = {180, 40, 240};
 
 }  // namespace
+
+void PellmoorSlice::PlaceGunShop() {
+    gunShopMarker = CreateMarker(GunShopSpot(), {0.2f, 1.0f, 0.4f}, 4.0f);
+    SetMarker(gunShopMarker, GunShopSpot(), true);
+    Log<"App">(LogLevel::Info, "  gun shop placed at ({:.0f}, {:.0f})", GunShopSpot().x, GunShopSpot().z);
+}
+
+bool PellmoorSlice::IsPlayerAtGunShop() const {
+    const core::World* world = m_context.world;
+    if (m_inCar || !world || !m_player.IsValid() || !world->IsAlive(m_player) ||
+        !world->HasComponent<Transform>(m_player))
+        return false;
+    const glm::vec3& p = world->GetComponent<Transform>(m_player).position;
+    return std::hypot(p.x - GunShopSpot().x, p.z - GunShopSpot().z) < 3.5f;
+}
 
 void PellmoorSlice::ShowMessage(const std::string& text, float seconds) {
     if (!m_context.screens) return;
@@ -43,9 +61,11 @@ void PellmoorSlice::AddCash(int32_t amount) {
 bool PellmoorSlice::SpendCash(int32_t amount) {
     if (cash < amount) {
         ShowMessage("Not enough cash", 1.5f);
+        PlayCue(Cue::Chime, 0.45f, 1.2f);
         return false;
     }
     cash -= amount;
+    PlayCue(Cue::PickupChime, 0.55f, 1.1f);
     return true;
 }
 
@@ -67,6 +87,7 @@ void PellmoorSlice::CheckRank() {
     if (r > rankIndex) {
         rankIndex = r;
         ShowMessage(std::string("RANK UP - ") + kRanks[r].name, 3.0f);
+        PlayCue(Cue::Alert, 0.7f, 1.25f);
         Log<"App">(LogLevel::Info, "PellmoorSlice: RANK UP -> {} ({} earned)", kRanks[r].name, earnings);
     }
     if (r >= kTopRank && !rankComplete) {

@@ -99,6 +99,11 @@ void PellmoorSlice::CloseInfoPage() {
 void PellmoorSlice::ResetWorld() {
     core::World* world = m_context.world;
     if (!world) return;
+    heat = 0.0f;
+    unseenTimer = 0.0f;
+    starsLastSeen = 0;
+    killCount = 0;
+    copKillCount = 0;
     armour = 0.0f;
     m_pedCasualties = 0;
     m_stunTimer = 0.0f;
@@ -146,6 +151,8 @@ void PellmoorSlice::ResetWorld() {
             damage.paintColor = paint;
         }
     }
+
+    ResetMissions();
 
     for (EntityID pickup : m_pickups)
         if (world->IsAlive(pickup) && world->HasComponent<PickupStateComponent>(pickup))

@@ -87,6 +87,12 @@ void PellmoorSlice::UpdatePedestrians(float dt) {
             ped.agent = -1;
             if (m_pedCasualties == 0) Log<"App">(LogLevel::Info, "First pedestrian run down by traffic!");
             ++m_pedCasualties;
+            // Running people down in the player's own car is a crime and a kill.
+            if (m_inCar && car == m_currentCar) {
+                heat = std::min(heat + 1.0f, 5.0f);
+                unseenTimer = 0.0f;
+                ++killCount;
+            }
         }
         if (!m_inCar && m_stunTimer <= 0.0f && m_playerCharacter >= 0 && m_player.IsValid() &&
             world->IsAlive(m_player)) {

@@ -20,6 +20,7 @@
 #include "game/GameModule.h"
 #include "game/pellmoor/CharacterRig.h"
 #include "game/pellmoor/DrivingMath.h"
+#include "game/pellmoor/MissionTable.h"
 #include "game/pellmoor/PellmoorAudioMix.h"
 #include "game/pellmoor/PellmoorCarAudio.h"
 #include "game/pellmoor/PellmoorComponents.h"
@@ -475,7 +476,6 @@ public:
     const std::vector<EntityID>& GetTireTracks() const { return m_tireTracks; }
     const physics::VehicleManager& GetVehicles() const { return m_vehicles; }
     bool IsAquaplaneWarningShown() const { return m_aquaplaneWarning; }
-    EntityID GetMissionTarget() const { return m_missionTarget; }
 
 private:
     void DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, float dt);
@@ -494,7 +494,6 @@ private:
     std::vector<EntityID> m_tireTracks;
     uint32_t m_tireTrackCursor = 0;
     bool m_aquaplaneWarning = false;
-    EntityID m_missionTarget{};
     // Characters and street life.
     rhi::RuntimeLODGroup m_pedLods;
     bool m_pedHasLods = false;
@@ -509,6 +508,57 @@ private:
     uint32_t m_pedStep = 0;
     std::vector<glm::mat4> m_skinScratch;
     rhi::MeshData m_skinnedScratch;
+
+    // Missions, their objective checks, the markers and the gun shop's place.
+public:
+    // Where the mission giver stands and hidden markers are parked; the gun shop's spot.
+    static glm::vec3 GiverSpot() { return {8.0f, 0.0f, 0.0f}; }
+    static glm::vec3 GunShopSpot() { return {-8.0f, 0.0f, 0.0f}; }
+
+    EntityID CreateMarker(const glm::vec3& position, const glm::vec3& colour, float height);
+    // Moves a live marker in x and z and shows or hides it; anything else is left alone.
+    void SetMarker(EntityID marker, const glm::vec3& position, bool visible);
+    void StartMission(int32_t index);
+    void ReachCheckpoint();
+    void EndMission(bool passed, bool announce);
+    // A running mission ends without a word; the cycle starts again at the first mission.
+    void ResetMissions();
+    bool IsPlayerAtGunShop() const;
+    // 0 with no heat, else the heat rounded up, at most 5.
+    int32_t WantedStars() const;
+
+    EntityID missionGiverMarker{};
+    EntityID missionTargetMarker{};
+    EntityID passengerMarker{};
+    EntityID missionTargetCar{};
+    EntityID gunShopMarker{};
+    MissionPhase missionPhase = MissionPhase::Idle;
+    MissionKind missionKind = MissionKind::Delivery;
+    int32_t nextMission = 0;
+    int32_t checkpointIndex = 0;
+    int32_t missionGoal = 0;
+    int32_t killsAtStart = 0;
+    int32_t copKillsAtStart = 0;
+    float holdTime = 0.0f;
+    float missionTimeLeft = 0.0f;
+    float missionCooldown = 0.0f;
+    int32_t missionReward = 0;
+    int32_t streak = 0;
+    std::string missionName;
+    std::vector<glm::vec3> missionCheckpoints;
+    // The wanted level and the kill counters: combat raises them, missions read and force them.
+    float heat = 0.0f;
+    float unseenTimer = 0.0f;
+    int32_t starsLastSeen = 0;
+    int32_t killCount = 0;
+    int32_t copKillCount = 0;
+
+private:
+    enum class Cue : uint8_t { Alert, Chime, PickupChime };
+    // One-shot jingles of the missions and the shop.
+    void PlayCue(Cue cue, float volume, float pitch);
+    // The player's car when driving, else the player; false without a Transform.
+    bool MissionListener(glm::vec3& position) const;
 };
 
 }  // namespace zorv::game

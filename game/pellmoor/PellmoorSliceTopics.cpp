@@ -5,23 +5,16 @@
 
 namespace zorv::game {
 
-// Start-up.
-void PellmoorSlice::PlaceMissionGiver() {}
-void PellmoorSlice::PlaceGunShop() {}
-
 // Per step.
 void PellmoorSlice::UpdatePolicePresence(float) {}
 void PellmoorSlice::UpdatePickups(float) {}
 void PellmoorSlice::UpdateWeapons(float) {}
 void PellmoorSlice::UpdatePlayerHealth(float) {}
-void PellmoorSlice::UpdateMissionProgress(float) {}
 
 // Called by the drivers.
 void PellmoorSlice::ExplodeCar(EntityID) {}
 void PellmoorSlice::SpawnSmokePuff(const glm::vec3&, float, bool) {}
 void PellmoorSlice::SpawnShotTracer(const glm::vec3&, const glm::vec3&, const glm::vec3&, const glm::vec3&) {}
 void PellmoorSlice::DamagePlayer(float) {}
-
-// Shutdown.
 
 }  // namespace zorv::game

@@ -31,6 +31,8 @@ std::vector<std::string> SetUpLines(int crowd, bool overridden) {
     if (overridden) lines.push_back("[App] PellmoorSlice: --peds=" + std::to_string(crowd) + " overrides the crowd size");
     lines.push_back("[App]   " + std::to_string(crowd) + " pedestrians spawned (4 building obstacles)");
     lines.push_back("[App]   10 pickups placed");
+    lines.push_back("[App]   mission giver placed at (8, 0)");
+    lines.push_back("[App]   gun shop placed at (-8, 0)");
     lines.push_back("[App]   9 street lights placed");
     lines.push_back("[App]   320 snow particles pooled");
     lines.push_back("[App]   420 rain particles pooled");

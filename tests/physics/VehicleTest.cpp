@@ -1,5 +1,7 @@
 // Physics-backed wheeled vehicles: creation rules, driving, waking, removal.
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "physics/PhysicsWorld.h"
@@ -161,6 +163,34 @@ TEST_F(VehicleTest, WheelTransformsAndRemovingTheChassisDestroysTheVehicle) {
     EXPECT_EQ(world.GetVehicleWheelCount(car), 0u);
     world.SetVehicleInput(car, 1, 0, 0, 0);
     StepN(10);
+}
+
+TEST_F(VehicleTest, AChassisTippedPastSixtyDegreesIsHeldAtTheLimit) {
+    struct Case {
+        const char* name;
+        glm::vec3 axis;
+        float degrees;
+    };
+    const Case cases[] = {{"nose up", {1, 0, 0}, 80.0f}, {"on its side", {0, 0, 1}, 85.0f},
+                          {"both", glm::normalize(glm::vec3(1, 0, 1)), 120.0f}, {"upside down", {1, 0, 0}, 180.0f}};
+    AddGround();
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        const glm::quat tipped = glm::angleAxis(glm::radians(c.degrees), c.axis);
+        const uint32_t chassis = world.AddBody(BoxBody(motion_type::Dynamic, {0.9f, 0.3f, 2.0f}, 1500.0f, 7),
+                                               {x, 4.0f, 0.0f}, tipped);
+        x += 12.0f;
+        ASSERT_NE(world.CreateWheeledVehicle(Car(), chassis), kInvalidId) << c.name;
+        float worst = 1.0f;
+        for (int i = 0; i < 90; ++i) {
+            world.Step(kStep);
+            glm::vec3 p;
+            glm::quat q;
+            world.GetBodyTransform(chassis, p, q);
+            worst = std::min(worst, glm::dot(q * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)));
+        }
+        EXPECT_GE(worst, 0.5f - 1e-3f) << c.name;  // never past 60 degrees after the first step
+    }
 }
 
 }  // namespace

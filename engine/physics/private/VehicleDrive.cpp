@@ -20,6 +20,8 @@ constexpr float kClutchReleaseTime = 0.3f;
 constexpr float kSwitchLatency = 0.5f;
 constexpr float kShiftUpRpm = 4000.0f;
 constexpr float kShiftDownRpm = 2000.0f;
+// The chassis may pitch or roll at most this far from upright (cos 60 degrees).
+constexpr float kMaxTiltCos = 0.5f;
 
 struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
     WheelRayCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& i,
@@ -194,6 +196,53 @@ void VehicleDrive::updateAction(btCollisionWorld*, btScalar step) {
         m_vehicle->setBrake(brakeTorque / w.radius * dt, i);
     }
     m_vehicle->updateVehicle(step);
+    EaseDrivePitch(*chassis, dt);
+    LimitTilt(*chassis);
+}
+
+void VehicleDrive::EaseDrivePitch(btRigidBody& chassis, float dt) {
+    // Bullet pushes each tyre at its contact patch, far below a tall chassis' centre of mass, so full
+    // throttle lifts the nose until the car stands on its tail. Side forces already act at the wheel's
+    // roll influence of that height; drive forces get the same, by taking back the rest of their pitch.
+    const btVector3 com = chassis.getCenterOfMassPosition();
+    const btVector3 up = chassis.getWorldTransform().getBasis() * btVector3(0, 1, 0);
+    btVector3 correction(0, 0, 0);
+    for (int i = 0; i < m_vehicle->getNumWheels(); ++i) {
+        const btWheelInfo& wheel = m_vehicle->getWheelInfo(i);
+        if (!wheel.m_raycastInfo.m_isInContact || wheel.m_engineForce == 0) continue;
+        // The tyre's rolling direction as Bullet takes it: ground normal across the steered axle.
+        const btVector3 axle =
+            chassis.getWorldTransform().getBasis() * btMatrix3x3(btQuaternion(wheel.m_wheelDirectionCS, wheel.m_steering)) *
+            wheel.m_wheelAxleCS;
+        btVector3 forward = wheel.m_raycastInfo.m_contactNormalWS.cross(axle);
+        if (forward.fuzzyZero()) continue;
+        forward.normalize();
+        const btVector3 impulse = forward * (wheel.m_engineForce * dt * wheel.m_skidInfo);
+        const btVector3 below = up * up.dot(wheel.m_raycastInfo.m_contactPointWS - com);
+        correction -= (1 - wheel.m_rollInfluence) * below.cross(impulse);
+    }
+    if (!correction.fuzzyZero()) chassis.applyTorqueImpulse(correction);
+}
+
+void VehicleDrive::LimitTilt(btRigidBody& chassis) {
+    const btVector3 worldUp(0, 1, 0);
+    btTransform pose = chassis.getWorldTransform();
+    const btVector3 up = pose.getBasis() * worldUp;
+    const btScalar cosTilt = up.dot(worldUp);
+    if (cosTilt >= kMaxTiltCos) return;
+    // Turning about up x worldUp by a positive angle brings the chassis back toward upright.
+    btVector3 axis = up.cross(worldUp);
+    if (axis.length2() < 1e-12f) axis = pose.getBasis() * btVector3(1, 0, 0);  // upside down: roll back over the side
+    axis.normalize();
+    const btScalar excess = std::acos(std::clamp(cosTilt, btScalar(-1), btScalar(1))) - std::acos(kMaxTiltCos);
+    pose.setRotation(btQuaternion(axis, excess) * pose.getRotation());
+    chassis.setWorldTransform(pose);
+    chassis.setInterpolationWorldTransform(pose);
+    if (chassis.getMotionState()) chassis.getMotionState()->setWorldTransform(pose);
+    // Keep turning back allowed; drop the spin that tips it further.
+    btVector3 spin = chassis.getAngularVelocity();
+    const btScalar along = spin.dot(axis);
+    if (along < 0) chassis.setAngularVelocity(spin - axis * along);
 }
 
 }  // namespace zorv::physics::detail

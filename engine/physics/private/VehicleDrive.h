@@ -56,6 +56,10 @@ public:
     const btRaycastVehicle& Vehicle() const { return *m_vehicle; }
     uint32_t DrivenWheelCount() const { return static_cast<uint32_t>(m_driven.size()); }
     int Gear() const { return m_gear; }
+    // Holds the chassis within 60 degrees of upright, as a pitch-and-roll limit.
+    static void LimitTilt(btRigidBody& chassis);
+    // Drive forces pitch the chassis only by the wheels' roll influence of their lever.
+    void EaseDrivePitch(btRigidBody& chassis, float dt);
     float Rpm() const { return m_rpm; }
 
 private:

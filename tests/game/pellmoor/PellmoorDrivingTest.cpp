@@ -1,6 +1,7 @@
 // Cars in the running game on real physics: the physics systems make the
 // bodies, the game's input context drives, the vehicle manager moves the car.
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -362,6 +363,25 @@ TEST_F(PellmoorDriveFixture, ShutdownRemovesEveryCarWithItsPartsVehicleAndBody) 
     // The player's capsule goes too.
     EXPECT_EQ(physics.GetBodyCount(), bodies - cars.size() - 1);
     game.reset();
+}
+
+TEST_F(PellmoorDriveFixture, FullThrottleKeepsTheCarOnItsWheels) {
+    red = game->SpawnCar({30.0f, 1.1f, 20.0f}, glm::quat(1, 0, 0, 0), glm::vec4(0.8f, 0.2f, 0.1f, 1.0f));
+    Frames({}, 45);
+    StandBeside(red, 2.5f);
+    Frames({KeyCode::F}, 1);
+    ASSERT_TRUE(game->IsInCar());
+    const glm::vec3 from = BodyAt(red);
+    float lowest = 1.0f;
+    for (int i = 0; i < 120; ++i) {
+        Frames({KeyCode::W}, 1);
+        glm::quat heading;
+        BodyAt(red, &heading);
+        lowest = std::min(lowest, (heading * glm::vec3(0, 1, 0)).y);
+    }
+    // The tall car used to lift its nose within half a second and ride on its tail.
+    EXPECT_GT(lowest, 0.95f);
+    EXPECT_GT(BodyAt(red).z - from.z, 10.0f);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/pellmoor/StreetRules.h"
 #include "gameplay/CameraManager.h"
 #include "physics/PhysicsWorld.h"
+#include "platform/Input.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "tests/physics/PhysicsTestSupport.h"
@@ -285,6 +286,37 @@ TEST_F(StreetFixture, RemovingAPedestrianFreesItsAgentAndListEntry) {
     EXPECT_EQ(st.game.GetPedestrians().size(), 3u);
     st.game.RemovePedestrian(e);  // a second time changes nothing
     EXPECT_EQ(st.game.GetPedestrians().size(), 3u);
+}
+
+TEST_F(StreetFixture, RunningPeopleDownInThePlayersOwnCarIsAKillAndACrime) {
+    for (const bool driving : {false, true}) {
+        SCOPED_TRACE(driving ? "the player drives" : "an empty car");
+        Street st("--peds=8");
+        ASSERT_TRUE(st.ok);
+        const EntityID car = st.game.GetCars().at(0);
+        if (driving) {
+            st.MovePlayer(st.world.GetComponent<Transform>(car).position + glm::vec3(2.0f, -0.15f, 0.0f));
+            st.Steps(1);
+            platform::Input& input = platform::Input::Instance();
+            for (const bool down : {true, false}) {
+                input.BeginFrame();
+                input.SetKeyDown(platform::KeyCode::F, down);
+                input.EndFrame();
+                if (down) st.Steps(1);
+            }
+            ASSERT_TRUE(st.game.IsInCar());
+            ASSERT_EQ(st.game.GetCurrentCar(), car);
+        }
+        const EntityID e = st.game.GetPedestrians()[3];
+        const glm::vec3 p = st.AgentAt(e);
+        st.DriveCar({p.x + 1.0f, 1.1f, p.z}, {0.0f, 0.0f, 6.0f});
+        st.Steps(1);
+        EXPECT_EQ(st.Ped(e).state, 2);
+        EXPECT_EQ(st.game.GetPedCasualties(), 1);
+        EXPECT_EQ(st.game.killCount, driving ? 1 : 0);
+        EXPECT_FLOAT_EQ(st.game.heat, driving ? 1.0f : 0.0f);
+        EXPECT_EQ(st.game.WantedStars(), driving ? 1 : 0);
+    }
 }
 
 }  // namespace

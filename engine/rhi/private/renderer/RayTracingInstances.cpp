@@ -1,5 +1,7 @@
 #include "rhi/private/renderer/RayTracingInstances.h"
 
+#include <algorithm>
+
 namespace zorv::rhi {
 
 namespace {
@@ -29,7 +31,43 @@ RTInstanceMaterial MaterialRecord(const MaterialParamsComponent* material, const
         m.emissive = glm::vec4(settings.materialEmissiveOverride, m.emissive.w);
     }
     if (settings.materialIor > 0.0f) m.emissive.w = settings.materialIor;
+    if (const PathTracerSettings* pt = inputs.pathTracer) {
+        // A switched-on map gives every instance the built-in texture, whatever the material holds.
+        if (pt->albedoTexMode != 0) m.textureSlot = inputs.builtinTextureSlots[0];
+        if (pt->emissiveTexMode != 0) m.extra2.w = static_cast<float>(inputs.builtinTextureSlots[1]);
+        if (pt->normalTexMode != 0) m.extra3.x = static_cast<float>(inputs.builtinTextureSlots[2]);
+        if (pt->ormMapMode != 0) m.extra3.y = static_cast<float>(inputs.builtinTextureSlots[3]);
+        const auto apply = [](float override, float& word) {
+            if (override >= 0.0f) word = override;
+        };
+        apply(pt->clearcoatOverride, m.baseColor.w);
+        apply(pt->thinFilmOverride, m.extra.x);
+        apply(pt->anisoOverride, m.extra.y);
+        apply(pt->sssOverride, m.extra.z);
+        apply(pt->hairOverride, m.extra.w);
+        apply(pt->clothOverride, m.extra2.x);
+        apply(pt->eyeOverride, m.extra2.y);
+        apply(pt->dispersionOverride, m.extra2.z);
+    }
     return m;
+}
+
+// The instance's triangles in world space, appended while the list has room.
+void GatherEmitters(const FrameInstance& instance, uint32_t slot, const RTInstanceMaterial& m,
+                    const RayTracingGatherInputs& inputs) {
+    std::span<const glm::vec3> positions;
+    std::span<const uint32_t> indices;
+    std::span<const glm::vec2> uvs;
+    if (!inputs.slotTriangles || !inputs.slotTriangles(slot, positions, indices, uvs)) return;
+    const glm::vec3 radiance(m.emissive);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        // An index past the CPU copy would read out of bounds: the triangle is skipped.
+        if (a >= positions.size() || b >= positions.size() || c >= positions.size()) continue;
+        const auto world = [&](uint32_t v) { return glm::vec3(instance.world * glm::vec4(positions[v], 1.0f)); };
+        const auto uv = [&](uint32_t v) { return v < uvs.size() ? uvs[v] : glm::vec2(0.0f); };
+        if (!inputs.emitters->Append(world(a), world(b), world(c), uv(a), uv(b), uv(c), radiance)) return;
+    }
 }
 
 }  // namespace
@@ -37,6 +75,9 @@ RTInstanceMaterial MaterialRecord(const MaterialParamsComponent* material, const
 uint32_t GatherRayTracingInstances(const FrameView& view, const RendererSettings& settings,
                                    const RayTracingGatherInputs& inputs, RayTracingFrameInstances& out) {
     out.count = 0;
+    if (inputs.emitters) inputs.emitters->Clear();
+    if (inputs.maxDispersion) *inputs.maxDispersion = 0.0f;
+    const bool meshLights = inputs.pathTracer && inputs.pathTracer->meshLightEnabled && inputs.emitters;
     for (const FrameInstance& instance : view.instances) {
         if (out.count >= kMaxRayTracingInstances) break;
         const uint32_t layer = instance.layer;
@@ -55,7 +96,10 @@ uint32_t GatherRayTracingInstances(const FrameView& view, const RendererSettings
         record.instanceShaderBindingTableRecordOffset = 0;
         record.flags = VK_GEOMETRY_INSTANCE_TRIANGLE_FACING_CULL_DISABLE_BIT_KHR;
         record.accelerationStructureReference = inputs.blasAddress[slot];
-        out.materials[out.count] = MaterialRecord(view.MaterialOf(instance), settings, inputs);
+        const RTInstanceMaterial& m = out.materials[out.count] =
+            MaterialRecord(view.MaterialOf(instance), settings, inputs);
+        if (inputs.maxDispersion) *inputs.maxDispersion = std::max(*inputs.maxDispersion, m.extra2.z);
+        if (meshLights && m.emissive.r + m.emissive.g + m.emissive.b > 0.0001f) GatherEmitters(instance, slot, m, inputs);
         ++out.count;
     }
     return out.count;

@@ -14,6 +14,7 @@
 
 #include "rhi/FrameView.h"
 #include "rhi/RendererSettings.h"
+#include "rhi/private/renderer/PathTracerTypes.h"
 
 namespace zorv::rhi {
 
@@ -47,6 +48,19 @@ struct RayTracingGatherInputs {
     std::function<uint32_t(const FrameInstance&)> resolveSlot;
     // Bindless slot of a texture-table row, 0 when it has none.
     std::function<uint32_t(uint32_t textureId)> textureSlot;
+
+    // The path tracer's material overrides and texture switches; none when null.
+    const PathTracerSettings* pathTracer = nullptr;
+    // Bindless slots of the built-in albedo checker, emissive checker, wavy normal map and ORM checker.
+    std::array<uint32_t, 4> builtinTextureSlots{};
+    // Receives the triangles of emissive instances while mesh lights are on (cleared first).
+    PTEmissiveList* emitters = nullptr;
+    // CPU copy of a slot's triangles; false when the slot keeps none.
+    std::function<bool(uint32_t slot, std::span<const glm::vec3>& positions, std::span<const uint32_t>& indices,
+                       std::span<const glm::vec2>& texCoords)>
+        slotTriangles;
+    // Receives the largest dispersion of the gathered records (reset first).
+    float* maxDispersion = nullptr;
 };
 
 // Refills `out` from the view; returns the count.

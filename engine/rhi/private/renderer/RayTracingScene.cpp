@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
 #include "rhi/assets/MeshData.h"
+#include "rhi/private/renderer/PathTracerPass.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -243,6 +244,20 @@ uint32_t RayTracingScene::GatherTLAS(Renderer& r, const FrameView& view) {
         return id < r.textureTable.size() && r.textureTable[id].bindlessSlot >= 0
                    ? static_cast<uint32_t>(r.textureTable[id].bindlessSlot)
                    : 0u;
+    };
+    PathTracerPass& pt = *r.pathTracer;
+    inputs.pathTracer = &pt.settings;
+    const uint32_t builtins[4] = {r.ptCheckerTextureId, r.ptCheckerTextureId, r.ptNormalTextureId, r.ptOrmTextureId};
+    for (int i = 0; i < 4; ++i) inputs.builtinTextureSlots[size_t(i)] = inputs.textureSlot(builtins[i]);
+    inputs.emitters = &pt.emitters;
+    inputs.maxDispersion = &pt.maxDispersion;
+    inputs.slotTriangles = [&r](uint32_t id, std::span<const glm::vec3>& positions, std::span<const uint32_t>& indices,
+                                std::span<const glm::vec2>& texCoords) {
+        if (id >= r.meshes.size() || r.meshes[id].positions.empty() || r.meshes[id].indices.size() < 3) return false;
+        positions = r.meshes[id].positions;
+        indices = r.meshes[id].indices;
+        texCoords = r.meshes[id].texCoords;
+        return true;
     };
     tlasInstanceCount = GatherRayTracingInstances(view, r.settings, inputs, *frame);
     return tlasInstanceCount;

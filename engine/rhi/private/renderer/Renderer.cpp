@@ -36,7 +36,9 @@
 #include "rhi/private/renderer/DDGIPass.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
+#include "rhi/private/renderer/PathTracerPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
+#include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
@@ -145,8 +147,10 @@ Renderer::Renderer()
       probes(std::make_unique<ReflectionProbePass>()),
       upscale(std::make_unique<UpscalePass>()), brdfLut(std::make_unique<BrdfLutPass>()),
       rayTracing(std::make_unique<RayTracingScene>()), rtVisibility(std::make_unique<RTVisibilityPass>()),
+      meshlets(std::make_unique<MeshletPass>()),
       rtReflections(std::make_unique<RTReflectionPass>()),
-      rtgi(std::make_unique<RTGIPass>()), ddgi(std::make_unique<DDGIPass>()) {}
+      rtgi(std::make_unique<RTGIPass>()),
+      pathTracer(std::make_unique<PathTracerPass>()), ddgi(std::make_unique<DDGIPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -368,7 +372,6 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // Without it the scene is culled on the CPU.
     (void)cull->Create(*this);
     (void)skinning->Create(*this);
-    LogLeftOut("Mesh-shader and meshlet pipelines", "meshes draw through the vertex pipeline");
 
     // 16. Shadows, virtual shadow maps, Radiant GI, depth.
     // Without cascades the frame still draws, unshadowed (the pass logged why).
@@ -402,7 +405,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (taa->CreatePipeline(*this)) (void)taa->CreateTargets(*this);
     if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
     if (upscale->CreatePipeline(*this)) (void)upscale->CreateTargets(*this);
-    LogLeftOut("Visibility buffer and meshlet resolve", "no visibility-buffer path");
+    // Without task and mesh shaders (or bindless textures) meshes draw through the vertex pipeline.
+    (void)meshlets->Create(*this);
     // Without acceleration structures nothing is traced and the lighting stays rasterised.
     (void)rayTracing->Create(*this);
     // Without ray-tracing pipelines each mask logs why and the raster lighting stays.
@@ -414,8 +418,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     (void)rtgi->Setup(*this);
     // The probe volume traces through GI's layouts and hit shading; it starts switched off.
     (void)ddgi->Setup(*this);
-    LogLeftOut("Ray tracing (path tracer)",
-               "rasterised lighting only");
+    // Without ray-tracing pipelines the path tracer logs why and r.pt changes nothing on screen.
+    (void)pathTracer->Create(*this);
     composite->PublishAtmosphere(*this);
 
     // 18. Per-frame instance streams.
@@ -516,8 +520,10 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         (void)motion->CreateTarget(*this);
         (void)upscale->CreateTargets(*this);
         rtVisibility->Resize(*this);
+        meshlets->Resize(*this);
         rtReflections->Resize(*this);
         rtgi->Resize(*this);
+        pathTracer->Resize(*this);
         ddgi->UpdateDescriptors(*this);
     }
     rvt->OnResize(*this);
@@ -585,9 +591,11 @@ void Renderer::ReleaseAll() {
     meshUploads->Destroy();
     probes->Destroy(*this);
     rtVisibility->Destroy(*this);
+    meshlets->Destroy(*this);
     ddgi->Destroy(*this);
     rtgi->Destroy(*this);
     rtReflections->Destroy(*this);
+    pathTracer->Destroy(*this);
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     DestroyNormalGBuffer();

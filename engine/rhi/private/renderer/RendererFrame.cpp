@@ -19,7 +19,11 @@
 #include "rhi/private/renderer/DDGICommands.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
+#include "rhi/private/renderer/PathTracerCommands.h"
+#include "rhi/private/renderer/PathTracerPass.h"
+#include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
+#include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -185,6 +189,7 @@ void Renderer::RegisterConsoleCommands() {
             profileReportCountdown = static_cast<int32_t>(std::min<long>(n, INT32_MAX));
             return "r.profilegpu.auto: reporting in " + std::to_string(n) + " frames";
         });
+    meshlets->RegisterCommands(*this);
     detail::SettingsCommandHooks hooks;
     hooks.onTaaChanged = [this] { ResetTemporalHistory(); };
     hooks.onUpscaleChanged = [this] { ResetTemporalHistory(); };
@@ -209,6 +214,9 @@ void Renderer::RegisterConsoleCommands() {
         }
     };
     detail::RegisterSettingsCommands(settings, std::move(hooks));
+    detail::RegisterPathTracerCommands(*pathTracer, [this] {
+        return pathTracer->ready && vk && vk->caps.rayTracing && vk->caps.accelStruct && rayTracing->tlas != VK_NULL_HANDLE;
+    });
     // r.ddgi moves the GI input like r.rt.gi.denoise: between frames, after the device is idle.
     detail::RegisterDDGICommands(settings, [this] {
         if (frameBegun) {
@@ -228,6 +236,8 @@ void Renderer::UnregisterConsoleCommands() {
     console.UnregisterCommand("r.profilegpu");
     console.UnregisterCommand("r.profilegpu.auto");
     detail::UnregisterSettingsCommands();
+    meshlets->UnregisterCommands();
+    detail::UnregisterPathTracerCommands();
     detail::UnregisterDDGICommands();
     consoleCommandsRegistered = false;
 }
@@ -430,6 +440,13 @@ void Renderer::EndFrame() {
     if (taa->IsActive(*this)) {
         const uint32_t t = BeginGPUTimer("TAA");
         taa->Record(*this);
+        EndGPUTimer(t);
+    }
+    // The traced mean replaces the scene colour; below a render scale of 1 the
+    // upscaler then brings it to the display size (composition reads its output).
+    if (pathTracer->WillTrace(*this)) {
+        const uint32_t t = BeginGPUTimer("PathTrace");
+        pathTracer->Record(*this);
         EndGPUTimer(t);
     }
     if (upscaling) {

@@ -9,6 +9,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
+#include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
@@ -81,6 +82,9 @@ bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
         slot.boundsMax = glm::max(slot.boundsMax, p);
     }
 
+    // The meshlet path's copy of a static mesh; a dynamic or empty one leaves it.
+    meshlets->OnMeshUploaded(*this, meshID, mesh, slot.dynamic);
+
     // Zero-byte GPU buffers do not exist: an empty mesh leaves the slot without geometry.
     if (V == 0 || I == 0) {
         slot.vertexBuffer.reset();
@@ -148,7 +152,6 @@ bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
     // Dynamic slots change every frame: rays never see them. The result is
     // not the upload's: a slot without a bottom level is only left out of rays.
     if (!slot.dynamic && I >= 3 && traced) (void)rayTracing->BuildBLAS(*this, meshID);
-    // Meshlets come with the mesh-shader path.
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CullPass.h"
+#include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/EffectsPass.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
@@ -381,6 +382,8 @@ void Renderer::DrawScene(const FrameView& view) {
     bool texturedWithoutBindless = false;
     // On the GPU path every instance is a candidate and the compute pass tests its box.
     const bool gpuCullWanted = cull->IsActive() && settings.sceneDrawsEnabled;
+    meshlets->BeginGather(*this);
+    const bool meshletEntities = meshlets->DrawsEntities();
     for (const FrameInstance& instance : view.instances) {
         const uint32_t layer = instance.layer;
         if (layer < 32 && (settings.visibleLayerMask & (1u << layer)) == 0) continue;
@@ -412,6 +415,20 @@ void Renderer::DrawScene(const FrameView& view) {
         if (settings.materialRoughness >= 0.0f) inst.roughness = settings.materialRoughness;
         if (settings.materialEmissiveOverrideEnabled) inst.emissive = glm::vec4(settings.materialEmissiveOverride, 0.0f);
         inst.lightmapSlot = instance.useLightmap ? LightmapBindlessIndex() : kInvalidId;
+        // Static, unlightmapped instances in view go through the meshlet path while it has room.
+        if (meshletEntities && inst.lightmapSlot == kInvalidId && !meshes[slot].dynamic && settings.sceneDrawsEnabled &&
+            (gpuCullWanted ? BoxInFrustum(frustum, bounds[slot], model) : true) &&
+            meshlets->TakeInstance(slot, inst)) {
+            scratchSlotInstances[slot].pop_back();
+        }
+    }
+    if (meshlets->Active() && !meshletEntities) meshlets->AddDemoGrid(defaultSlot);
+    if (meshlets->InstanceCount() > 0) {
+        PauseSceneRendering(cmd);
+        const uint32_t scope = BeginGPUTimer("VisBuffer");
+        meshlets->RecordVisibility(*this, cmd, drawViewProj, view.camera.position);
+        EndGPUTimer(scope);
+        BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
     }
 
     // The draws that bind one texture set per run of instances need the lists on the
@@ -555,6 +572,11 @@ void Renderer::DrawScene(const FrameView& view) {
         EndGPUTimer(scope);
     }
     lastFrameInstanceCount = total;
+    if (meshlets->InstanceCount() > 0) {
+        const uint32_t scope = BeginGPUTimer("MeshletResolve");
+        meshlets->RecordResolve(*this, cmd);
+        EndGPUTimer(scope);
+    }
     if (settings.cullStatsEnabled && total > 0 && ++cullStatsFrameCounter >= 60) {
         cullStatsFrameCounter = 0;
         const std::vector<uint32_t>& counts = scratchSlotCounts;

@@ -155,6 +155,18 @@ constexpr uint32_t kRtVisibilityMiss[] =
 constexpr uint32_t kRtVisibilityHit[] =
 #include "zorv_shaders/rt_visibility.rchit.inc"
     ;
+constexpr uint32_t kMeshletTask[] =
+#include "zorv_shaders/meshlet.task.inc"
+    ;
+constexpr uint32_t kMeshletMesh[] =
+#include "zorv_shaders/meshlet.mesh.inc"
+    ;
+constexpr uint32_t kMeshletVisFrag[] =
+#include "zorv_shaders/meshlet_vis.frag.inc"
+    ;
+constexpr uint32_t kMeshletResolveFrag[] =
+#include "zorv_shaders/meshlet_resolve.frag.inc"
+    ;
 constexpr uint32_t kRtReflectionRgen[] =
 #include "zorv_shaders/rt_reflection.rgen.inc"
     ;
@@ -181,6 +193,21 @@ constexpr uint32_t kRtGiHit[] =
     ;
 constexpr uint32_t kRtGiAtrous[] =
 #include "zorv_shaders/rt_gi_atrous.comp.inc"
+    ;
+constexpr uint32_t kPtRgen[] =
+#include "zorv_shaders/pt.rgen.inc"
+    ;
+constexpr uint32_t kPtMiss[] =
+#include "zorv_shaders/pt.rmiss.inc"
+    ;
+constexpr uint32_t kPtHit[] =
+#include "zorv_shaders/pt.rchit.inc"
+    ;
+constexpr uint32_t kPtEnvCdf[] =
+#include "zorv_shaders/pt_env_cdf.comp.inc"
+    ;
+constexpr uint32_t kPtDenoise[] =
+#include "zorv_shaders/pt_denoise.comp.inc"
     ;
 constexpr uint32_t kDdgiProbeRgen[] =
 #include "zorv_shaders/ddgi_probe.rgen.inc"
@@ -312,6 +339,14 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRtVisibilityMiss, sizeof(kRtVisibilityMiss), "rt_visibility.rmiss"};
         case BuiltinShader::RtVisibilityHit:
             return {kRtVisibilityHit, sizeof(kRtVisibilityHit), "rt_visibility.rchit"};
+        case BuiltinShader::MeshletTask:
+            return {kMeshletTask, sizeof(kMeshletTask), "meshlet.task"};
+        case BuiltinShader::MeshletMesh:
+            return {kMeshletMesh, sizeof(kMeshletMesh), "meshlet.mesh"};
+        case BuiltinShader::MeshletVisFrag:
+            return {kMeshletVisFrag, sizeof(kMeshletVisFrag), "meshlet_vis.frag"};
+        case BuiltinShader::MeshletResolveFrag:
+            return {kMeshletResolveFrag, sizeof(kMeshletResolveFrag), "meshlet_resolve.frag"};
         case BuiltinShader::RtReflectionRgen:
             return {kRtReflectionRgen, sizeof(kRtReflectionRgen), "rt_reflection.rgen"};
         case BuiltinShader::RtRefractionRgen:
@@ -330,6 +365,16 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRtGiHit, sizeof(kRtGiHit), "rt_gi.rchit"};
         case BuiltinShader::RtGiAtrous:
             return {kRtGiAtrous, sizeof(kRtGiAtrous), "rt_gi_atrous.comp"};
+        case BuiltinShader::PtRgen:
+            return {kPtRgen, sizeof(kPtRgen), "pt.rgen"};
+        case BuiltinShader::PtMiss:
+            return {kPtMiss, sizeof(kPtMiss), "pt.rmiss"};
+        case BuiltinShader::PtHit:
+            return {kPtHit, sizeof(kPtHit), "pt.rchit"};
+        case BuiltinShader::PtEnvCdf:
+            return {kPtEnvCdf, sizeof(kPtEnvCdf), "pt_env_cdf.comp"};
+        case BuiltinShader::PtDenoise:
+            return {kPtDenoise, sizeof(kPtDenoise), "pt_denoise.comp"};
         case BuiltinShader::DdgiProbeRgen:
             return {kDdgiProbeRgen, sizeof(kDdgiProbeRgen), "ddgi_probe.rgen"};
         case BuiltinShader::DdgiUpdate:

@@ -62,6 +62,10 @@ function(zorv_add_renderer_shaders target)
     "rt_shadow.rgen|rt_shadow.rgen|"
     "rt_visibility.rmiss|rt_visibility.rmiss|"
     "rt_visibility.rchit|rt_visibility.rchit|"
+    "meshlet.task|meshlet.task|"
+    "meshlet.mesh|meshlet.mesh|"
+    "meshlet_vis.frag|meshlet_vis.frag|"
+    "meshlet_resolve.frag|scene.frag|MESHLET_RESOLVE"
     "rt_reflection.rgen|rt_reflection.rgen|"
     "rt_refraction.rgen|rt_reflection.rgen|RT_REFRACTION"
     "rt_shade_sky.rmiss|rt_shade_sky.rmiss|"
@@ -71,6 +75,11 @@ function(zorv_add_renderer_shaders target)
     "rt_gi.rmiss|rt_gi.rmiss|"
     "rt_gi.rchit|rt_gi.rchit|"
     "rt_gi_atrous.comp|rt_gi_atrous.comp|"
+    "pt.rgen|pt.rgen|"
+    "pt.rmiss|pt.rmiss|"
+    "pt.rchit|pt.rchit|"
+    "pt_env_cdf.comp|pt_env_cdf.comp|"
+    "pt_denoise.comp|pt_denoise.comp|"
     "ddgi_probe.rgen|ddgi_probe.rgen|"
     "ddgi_update.comp|ddgi_update.comp|"
     "ddgi_apply.comp|ddgi_apply.comp|"
@@ -84,9 +93,9 @@ function(zorv_add_renderer_shaders target)
     list(GET parts 2 defines)
     set(out ${out_dir}/${name}.inc)
     set(args)
-    # Ray-tracing stages need SPIR-V 1.4.
+    # Ray-tracing and mesh stages need SPIR-V 1.4.
     set(env vulkan1.0)
-    if(source MATCHES "\\.(rgen|rmiss|rchit)$")
+    if(source MATCHES "\\.(rgen|rmiss|rchit|task|mesh)$" OR name STREQUAL "meshlet_vis.frag")
       set(env vulkan1.2)
     endif()
     if(defines)

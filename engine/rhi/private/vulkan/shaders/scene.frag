@@ -1,7 +1,8 @@
 #version 450
 // Scene fragment stage of the bindless pipelines. SCENE_LITE builds the
 // reduced variant for low-end devices: no area lights, at most four point and
-// two spot lights, no light budget and no screen-space inputs.
+// two spot lights, no light budget and no screen-space inputs. MESHLET_RESOLVE
+// builds the full-screen shading of the meshlet visibility buffer.
 #extension GL_EXT_nonuniform_qualifier : require
 
 #include "scene_common.glsl"
@@ -24,6 +25,9 @@ layout(set = 3, binding = 6) uniform sampler2D uRTShadows;
 layout(set = 3, binding = 7) uniform sampler2D uRTGI;
 #endif
 
+#ifdef MESHLET_RESOLVE
+#include "meshlet_resolve.glsl"
+#else
 layout(location = 0) in vec3 fragWorldPos;
 layout(location = 1) in vec3 fragWorldNormal;
 layout(location = 2) in vec2 fragTexCoord;
@@ -34,6 +38,7 @@ layout(location = 6) in float fragRoughness;
 layout(location = 7) in vec2 fragLightmapUV;
 layout(location = 8) flat in uint fragLightmapSlot;
 layout(location = 9) in vec4 fragEmissive;
+#endif
 
 layout(location = 0) out vec4 outColor;
 layout(location = 1) out vec4 outNormal;
@@ -92,6 +97,9 @@ vec3 AreaLightPoint(AreaLightData light, out bool skip) {
 #endif
 
 void main() {
+#ifdef MESHLET_RESOLVE
+    if (!ResolveVisibility()) discard;
+#endif
     vec4 texColor = texture(uTextures[nonuniformEXT(fragTextureSlot)], fragTexCoord);
     vec3 albedo = texColor.rgb * fragColor.rgb;
     float metallic = clamp(fragMetallic, 0.0, 1.0);
@@ -227,6 +235,9 @@ void main() {
     if (viewMode > 0.5 && viewMode < 1.5) color = albedo + fragEmissive.rgb;
     else if (viewMode >= 1.5) color = N * 0.5 + 0.5;
 
+#ifdef MESHLET_RESOLVE
+    if (resolvePush.colorize.x > 0.5) color = MeshletHashColor(resolvedMeshlet);
+#endif
     outColor = vec4(color, texColor.a * fragColor.a);
     outNormal = vec4(N * 0.5 + 0.5, roughness);
 }

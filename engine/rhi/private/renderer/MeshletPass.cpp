@@ -1,0 +1,539 @@
+#include "rhi/private/renderer/MeshletPass.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "rhi/assets/MeshData.h"
+#include "rhi/assets/MeshletBuilder.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/vulkan/vulkan_bindless_registry.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+
+namespace {
+
+constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+constexpr VkImageSubresourceRange kDepth{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
+constexpr VkShaderStageFlags kGeometryStages =
+    VK_SHADER_STAGE_TASK_BIT_EXT | VK_SHADER_STAGE_MESH_BIT_EXT | VK_SHADER_STAGE_FRAGMENT_BIT;
+constexpr const char* kCommands[] = {"r.meshlet_demo", "r.meshlet.colorize", "r.meshlet.static"};
+constexpr const char* kSkippedText = "Mesh shader pipeline skipped (VK_EXT_mesh_shader unavailable)";
+
+uint32_t Fmt(Format f) { return static_cast<uint32_t>(f); }
+
+std::string BoolReply(const char* name, bool value) { return std::string(name) + " = " + (value ? "1" : "0"); }
+
+template <typename T>
+uint64_t Bytes(const std::vector<T>& v) {
+    return static_cast<uint64_t>(v.size()) * sizeof(T);
+}
+
+}  // namespace
+
+MeshletPushData BuildMeshletPush(const glm::mat4& viewProj, const glm::mat4& model, const glm::vec3& cameraPosition,
+                                 const glm::vec4 (&worldPlanes)[6]) {
+    MeshletPushData push;
+    push.mvp = viewProj * model;
+    const glm::mat4 toModel = glm::transpose(model);
+    for (int i = 0; i < 6; ++i) push.frustumModelPlanes[i] = toModel * worldPlanes[i];
+    const float sx = glm::length(glm::vec3(model[0])), sy = glm::length(glm::vec3(model[1])),
+                sz = glm::length(glm::vec3(model[2]));
+    const float largest = std::max({sx, sy, sz}), smallest = std::min({sx, sy, sz});
+    push.color.x = largest;
+    // The cone test runs in model space: sound only while the scale is uniform.
+    push.color.y = smallest > 0.0f && largest / smallest < 1.001f ? 1.0f : 0.0f;
+    push.cameraModelPos = glm::vec4(glm::vec3(glm::inverse(model) * glm::vec4(cameraPosition, 1.0f)), 0.0f);
+    return push;
+}
+
+SlotMeshlets BuildSlotMeshlets(const MeshData& mesh) {
+    SlotMeshlets out;
+    const uint32_t V = static_cast<uint32_t>(mesh.vertices.size());
+    const uint32_t I = static_cast<uint32_t>(mesh.indices.size());
+    if (V == 0 || I < 3) return out;
+    std::vector<glm::vec3> positions(V), normals(V);
+    for (uint32_t i = 0; i < V; ++i) {
+        positions[i] = mesh.vertices[i].position;
+        normals[i] = mesh.vertices[i].normal;
+    }
+    MeshletBuildStats stats;
+    const MeshletData data = BuildMeshlets(stats, &positions[0].x, &normals[0].x, nullptr, V, mesh.indices.data(), I,
+                                           kMeshletMaxVertices, kMeshletMaxTriangles);
+    if (data.meshlets.empty()) return out;
+    out.positions.resize(V);
+    out.normals.resize(V);
+    out.colors.resize(V);
+    out.uvs.resize(V);
+    for (uint32_t i = 0; i < V; ++i) {
+        const Vertex& v = mesh.vertices[i];
+        out.positions[i] = glm::vec4(v.position, 1.0f);
+        out.normals[i] = glm::vec4(v.normal, 0.0f);
+        out.colors[i] = v.color;
+        out.uvs[i] = v.texCoord;
+    }
+    out.vertIndices = data.meshletVertices;
+    out.primPacked.reserve(data.meshletTriangles.size() / 3);
+    for (size_t t = 0; t + 2 < data.meshletTriangles.size(); t += 3) {
+        out.primPacked.push_back(uint32_t(data.meshletTriangles[t]) | uint32_t(data.meshletTriangles[t + 1]) << 8 |
+                                 uint32_t(data.meshletTriangles[t + 2]) << 16);
+    }
+    out.meshlets.reserve(data.meshlets.size());
+    for (const Meshlet& m : data.meshlets) {
+        GpuMeshletDesc d;
+        d.vertexOffset = m.vertexOffset;
+        d.vertexCount = m.vertexCount;
+        d.triangleOffset = m.triangleOffset / 3;
+        d.triangleCount = m.triangleCount;
+        d.boundingSphere = glm::vec4(m.center, m.radius);
+        d.cone = glm::vec4(m.coneAxis, m.coneCutoff);
+        out.meshlets.push_back(d);
+    }
+    return out;
+}
+
+bool MeshletPass::Create(Renderer& r) {
+    if (ready) return true;
+    const auto& caps = r.vk->caps;
+    if (!caps.meshShader || !caps.taskShader) {
+        core::Log<"Rendering">(LogLevel::Info, "{}", kSkippedText);
+        return false;
+    }
+    // The resolve shades with the scene's bindless material path.
+    if (!r.sceneBindless || !r.bindlessRegistry || !r.shadowSetLayout || !r.lightingSetLayout) {
+        core::Log<"Rendering">(LogLevel::Warning, "Meshlet resolve pipeline skipped \u2014 bindless registry unavailable");
+        return false;
+    }
+    if (caps.maxPushConstantsSize < kMeshletPushBytes) {
+        core::Log<"Rendering">(LogLevel::Warning,
+                               "Meshlet pipeline skipped \u2014 {} bytes of push constants needed, the device offers {}",
+                               kMeshletPushBytes, caps.maxPushConstantsSize);
+        return false;
+    }
+    IRHIDevice* dev = r.device.get();
+    taskShader = detail::CreateBuiltinShaderModule(dev, BuiltinShader::MeshletTask, ShaderStage::Task);
+    meshShader = detail::CreateBuiltinShaderModule(dev, BuiltinShader::MeshletMesh, ShaderStage::Mesh);
+    visFragment = detail::CreateBuiltinShaderModule(dev, BuiltinShader::MeshletVisFrag, ShaderStage::Fragment);
+    resolveFragment = detail::CreateBuiltinShaderModule(dev, BuiltinShader::MeshletResolveFrag, ShaderStage::Fragment);
+    fullscreenVertex = detail::CreateBuiltinShaderModule(dev, BuiltinShader::CompositeVert, ShaderStage::Vertex);
+    if (!taskShader || !meshShader || !visFragment || !resolveFragment || !fullscreenVertex) {
+        core::Log<"Rendering">(LogLevel::Warning, "Meshlet shaders missing \u2014 meshlet pipeline skipped");
+        Destroy(r);
+        return false;
+    }
+    geometryLayout = detail::CreateSetLayout(r.vk, {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
+                                                    {1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
+                                                    {2, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
+                                                    {3, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
+                                                    {4, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
+                                                    {5, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
+                                                    {6, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
+                                                    {7, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages}});
+    resolveLayout = detail::CreateSetLayout(
+        r.vk, {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT},
+               {1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_SHADER_STAGE_FRAGMENT_BIT}});
+    if (!geometryLayout || !resolveLayout) {
+        Destroy(r);
+        return false;
+    }
+
+    GraphicsPipelineDesc vis;
+    vis.taskShader = taskShader.get();
+    vis.meshShader = meshShader.get();
+    vis.fragmentShader = visFragment.get();
+    vis.cullMode = CullMode::Back;
+    vis.frontFace = FrontFace::CounterClockwise;
+    vis.depthTest = true;
+    vis.depthWrite = true;
+    vis.depthCompare = CompareOp::Less;
+    vis.colorFormats[0] = Fmt(Format::R32_UINT);
+    vis.depthFormat = Fmt(Format::D32_SFLOAT);
+    vis.setLayouts = {geometryLayout};
+    visPipeline = dev->CreateGraphicsPipeline(vis);
+    if (!visPipeline) {
+        Destroy(r);
+        return false;
+    }
+    core::Log<"Rendering">(LogLevel::Info, "Meshlet VIS pipeline online (R32_UINT visibility-ID output)");
+
+    GraphicsPipelineDesc resolve;
+    resolve.vertexShader = fullscreenVertex.get();
+    resolve.fragmentShader = resolveFragment.get();
+    resolve.cullMode = CullMode::None;
+    resolve.depthTest = true;
+    resolve.depthWrite = true;
+    resolve.depthCompare = CompareOp::LessOrEqual;
+    resolve.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
+    resolve.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
+    resolve.depthFormat = Fmt(Format::D32_SFLOAT);
+    resolve.setLayouts = {r.bindlessRegistry->layout, r.sceneSetLayout, r.shadowSetLayout, r.lightingSetLayout,
+                          geometryLayout, resolveLayout};
+    resolvePipeline = dev->CreateGraphicsPipeline(resolve);
+    if (!resolvePipeline) {
+        core::Log<"Rendering">(LogLevel::Error, "Meshlet resolve pipeline create failed");
+        Destroy(r);
+        return false;
+    }
+
+    for (auto& buffer : instanceBuffers) {
+        buffer = dev->CreateBuffer(BufferUsage::Storage, sizeof(GpuMeshletInstance) * kMaxMeshletInstances, nullptr);
+        if (!buffer) {
+            core::Log<"Rendering">(LogLevel::Error, "Meshlet instance SSBO create failed");
+            Destroy(r);
+            return false;
+        }
+    }
+    detail::SamplerSpec nearest;
+    nearest.filter = VK_FILTER_NEAREST;
+    sampler = detail::CreateSampler(r.vk, nearest);
+    geometrySet = r.AllocateSet(geometryLayout);
+    for (auto& set : resolveSets) set = r.AllocateSet(resolveLayout);
+    if (!sampler || !geometrySet || !resolveSets[0] || !resolveSets[1]) {
+        Destroy(r);
+        return false;
+    }
+    ready = true;
+    geometryDirty = true;
+    Resize(r);
+    core::Log<"Rendering">(LogLevel::Info, "Meshlet resolve pipeline online (deferred shade from VID)");
+    return true;
+}
+
+void MeshletPass::Resize(Renderer& r) {
+    if (!ready || !r.vk || r.renderWidth == 0 || r.renderHeight == 0) return;
+    detail::DestroyGpuImage(r.vk, visibility);
+    detail::DestroyGpuImage(r.vk, visibilityDepth);
+    detail::ImageSpec spec;
+    spec.format = VK_FORMAT_R32_UINT;
+    spec.width = r.renderWidth;
+    spec.height = r.renderHeight;
+    spec.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    spec.debugName = "MeshletVisibility";
+    spec.setObjectName = r.setObjectName;
+    detail::ImageSpec depth = spec;
+    depth.format = VK_FORMAT_D32_SFLOAT;
+    depth.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
+    depth.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+    depth.debugName = "MeshletVisibilityDepth";
+    if (!detail::CreateGpuImage(r.vk, spec, visibility) || !detail::CreateGpuImage(r.vk, depth, visibilityDepth)) {
+        core::Log<"Rendering">(LogLevel::Error, "Meshlet visibility targets ({}x{}) could not be made; path off",
+                               r.renderWidth, r.renderHeight);
+        detail::DestroyGpuImage(r.vk, visibility);
+        detail::DestroyGpuImage(r.vk, visibilityDepth);
+        return;
+    }
+    visibility.width = visibilityDepth.width = r.renderWidth;
+    visibility.height = visibilityDepth.height = r.renderHeight;
+    // Sampled before its first frame's draw: give it the layout the resolve expects.
+    const VkImage image = visibility.image;
+    (void)detail::SubmitOneTime(r.vk, [image](VkCommandBuffer cmd) {
+        vulkan::RecordImageBarrier(cmd,
+                                   {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                                    VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
+                                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+        const VkClearColorValue zero{};
+        vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
+        vulkan::RecordImageBarrier(cmd,
+                                   {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                                    VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, kColor},
+                                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    });
+    WriteResolveSets(r);
+}
+
+void MeshletPass::WriteResolveSets(Renderer& r) {
+    for (uint32_t i = 0; i < kFramesInFlight; ++i) {
+        if (!resolveSets[i] || !visibility.view || !instanceBuffers[i]) continue;
+        detail::WriteImages(r.vk, resolveSets[i],
+                            {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, visibility.view, sampler,
+                              VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
+        detail::WriteBuffers(r.vk, resolveSets[i],
+                             {{1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, instanceBuffers[i].get(), VK_WHOLE_SIZE}});
+    }
+}
+
+void MeshletPass::Destroy(Renderer& r) {
+    ready = false;
+    if (!r.vk) return;
+    visPipeline.reset();
+    resolvePipeline.reset();
+    taskShader.reset();
+    meshShader.reset();
+    visFragment.reset();
+    resolveFragment.reset();
+    fullscreenVertex.reset();
+    for (auto& b : geometry) b.reset();
+    for (auto& b : instanceBuffers) b.reset();
+    detail::DestroyGpuImage(r.vk, visibility);
+    detail::DestroyGpuImage(r.vk, visibilityDepth);
+    detail::DestroySampler(r.vk, sampler);
+    // The sets go back with the renderer's pool.
+    geometrySet = VK_NULL_HANDLE;
+    resolveSets = {};
+    detail::DestroySetLayout(r.vk, geometryLayout);
+    detail::DestroySetLayout(r.vk, resolveLayout);
+    geometryDirty = true;
+    instanceCount = 0;
+    visibilityDraws = 0;
+    // The mesh table starts over with the next device.
+    slots.clear();
+    slotBase.clear();
+}
+
+void MeshletPass::OnMeshUploaded(Renderer& r, uint32_t slot, const MeshData& mesh, bool dynamic) {
+    if (slot >= kMeshSlotCount || !r.vk) return;
+    // Without the device's task and mesh stages nothing would read them.
+    if (!r.vk->caps.meshShader || !r.vk->caps.taskShader) return;
+    if (slots.size() != kMeshSlotCount) slots.resize(kMeshSlotCount);
+    const bool had = !slots[slot].meshlets.empty();
+    slots[slot] = dynamic ? SlotMeshlets{} : BuildSlotMeshlets(mesh);
+    if (had || !slots[slot].meshlets.empty()) geometryDirty = true;
+}
+
+bool MeshletPass::SlotHasMeshlets(uint32_t slot) const {
+    return slot < slots.size() && !slots[slot].meshlets.empty();
+}
+
+uint32_t MeshletPass::SlotMeshletCount(uint32_t slot) const {
+    return slot < slots.size() ? static_cast<uint32_t>(slots[slot].meshlets.size()) : 0u;
+}
+
+bool MeshletPass::RebuildGeometry(Renderer& r) {
+    // One table of each kind for every slot, so one set serves every draw.
+    std::vector<glm::vec4> positions, normals, colors;
+    std::vector<glm::vec2> uvs;
+    std::vector<GpuMeshletDesc> meshlets;
+    std::vector<uint32_t> vertIndices, prims;
+    slotBase.assign(kMeshSlotCount, 0u);
+    for (uint32_t s = 0; s < slots.size(); ++s) {
+        const SlotMeshlets& m = slots[s];
+        if (m.meshlets.empty()) continue;
+        const uint32_t vertexBase = static_cast<uint32_t>(positions.size());
+        const uint32_t indexBase = static_cast<uint32_t>(vertIndices.size());
+        const uint32_t primBase = static_cast<uint32_t>(prims.size());
+        slotBase[s] = static_cast<uint32_t>(meshlets.size());
+        positions.insert(positions.end(), m.positions.begin(), m.positions.end());
+        normals.insert(normals.end(), m.normals.begin(), m.normals.end());
+        colors.insert(colors.end(), m.colors.begin(), m.colors.end());
+        uvs.insert(uvs.end(), m.uvs.begin(), m.uvs.end());
+        for (uint32_t v : m.vertIndices) vertIndices.push_back(vertexBase + v);
+        prims.insert(prims.end(), m.primPacked.begin(), m.primPacked.end());
+        for (GpuMeshletDesc d : m.meshlets) {
+            d.vertexOffset += indexBase;
+            d.triangleOffset += primBase;
+            meshlets.push_back(d);
+        }
+    }
+    if (meshlets.empty()) {
+        for (auto& b : geometry) b.reset();
+        return false;
+    }
+    // A frame in flight may still read the old tables.
+    r.device->WaitIdle();
+    const void* data[8] = {positions.data(), meshlets.data(), vertIndices.data(), prims.data(),
+                           normals.data(),   uvs.data(),      colors.data(),      slotBase.data()};
+    const uint64_t sizes[8] = {Bytes(positions), Bytes(meshlets), Bytes(vertIndices), Bytes(prims),
+                               Bytes(normals),   Bytes(uvs),      Bytes(colors),      Bytes(slotBase)};
+    for (int i = 0; i < 8; ++i) {
+        geometry[i] = r.device->CreateBuffer(BufferUsage::Storage | BufferUsage::DeviceLocal, sizes[i], data[i]);
+        if (!geometry[i]) {
+            core::Log<"Rendering">(LogLevel::Error, "Meshlet geometry upload failed ({} bytes); path off this frame",
+                                   sizes[i]);
+            for (auto& b : geometry) b.reset();
+            return false;
+        }
+    }
+    detail::WriteBuffers(r.vk, geometrySet,
+                         {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[0].get(), VK_WHOLE_SIZE},
+                          {1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[1].get(), VK_WHOLE_SIZE},
+                          {2, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[2].get(), VK_WHOLE_SIZE},
+                          {3, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[3].get(), VK_WHOLE_SIZE},
+                          {4, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[4].get(), VK_WHOLE_SIZE},
+                          {5, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[5].get(), VK_WHOLE_SIZE},
+                          {6, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[6].get(), VK_WHOLE_SIZE},
+                          {7, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[7].get(), VK_WHOLE_SIZE}});
+    return true;
+}
+
+void MeshletPass::BeginGather(Renderer& r) {
+    instanceCount = 0;
+    visibilityDraws = 0;
+    if (!Active()) return;
+    if (geometryDirty) {
+        geometryDirty = false;
+        (void)RebuildGeometry(r);
+    }
+}
+
+bool MeshletPass::TakeInstance(uint32_t slot, const InstanceData& instance) {
+    if (instanceCount >= kMaxMeshletInstances || !SlotHasMeshlets(slot) || !geometry[0]) return false;
+    GpuMeshletInstance& g = instances[instanceCount++];
+    g = GpuMeshletInstance{};
+    g.model = instance.model;
+    g.meshID = slot;
+    g.metallic = instance.metallic;
+    g.roughness = instance.roughness;
+    g.textureSlot = instance.textureSlot;
+    g.baseColor = instance.color;
+    g.emissive = instance.emissive;
+    return true;
+}
+
+void MeshletPass::AddDemoGrid(uint32_t textureSlot) {
+    for (int k = -1; k <= 1; ++k) {
+        const bool odd = (k & 1) != 0;
+        const float xs[3] = {2.5f, 5.0f, 7.5f};
+        const float ys[3] = {1.0f + 0.5f * float(k - 1), 1.0f + 0.5f * float(k), 1.0f + 0.5f * float(k + 1)};
+        const uint32_t ids[3] = {odd ? 0u : 2u, odd ? 2u : 0u, odd ? 0u : 2u};
+        for (int i = 0; i < 3; ++i) {
+            InstanceData inst;
+            inst.model = glm::translate(glm::mat4(1.0f), glm::vec3(xs[i], ys[i], 2.5f * float(k)));
+            inst.color = glm::vec4(0.55f, 0.95f, 0.85f, 1.0f);
+            inst.textureSlot = textureSlot;
+            (void)TakeInstance(ids[i], inst);
+        }
+    }
+}
+
+void MeshletPass::RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj,
+                                   const glm::vec3& cameraPosition) {
+    visibilityDraws = 0;
+    if (!Active() || !visibility.view || !visibilityDepth.view || !geometry[0]) return;
+    IRHIBuffer* instanceBuffer = instanceBuffers[r.frameIndex].get();
+    instanceBuffer->UpdateData(instances.data(), sizeof(GpuMeshletInstance) * kMaxMeshletInstances, 0);
+
+    vulkan::RecordImageBarrier(cmd,
+                               {visibility.image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                                VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_ACCESS_SHADER_READ_BIT,
+                                VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, kColor},
+                               VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+    vulkan::RecordImageBarrier(cmd,
+                               {visibilityDepth.image, VK_IMAGE_LAYOUT_UNDEFINED,
+                                VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 0,
+                                VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT |
+                                    VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                                kDepth},
+                               VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                               VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT);
+    VkRenderingAttachmentInfo color{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    color.imageView = visibility.view;
+    color.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    color.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    color.clearValue.color.uint32[0] = 0;
+    VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    depth.imageView = visibilityDepth.view;
+    depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    depth.storeOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+    depth.clearValue.depthStencil = {1.0f, 0};
+    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    rendering.renderArea = {{0, 0}, {visibility.width, visibility.height}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachments = &color;
+    rendering.pDepthAttachment = &depth;
+    vkCmdBeginRendering(cmd, &rendering);
+    const VkViewport viewport{0.0f, 0.0f, float(visibility.width), float(visibility.height), 0.0f, 1.0f};
+    const VkRect2D scissor{{0, 0}, {visibility.width, visibility.height}};
+    vkCmdSetViewport(cmd, 0, 1, &viewport);
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+
+    IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
+    cb->BindPipeline(visPipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(visPipeline.get());
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &geometrySet, 0, nullptr);
+    const VkShaderStageFlags stages =
+        VK_SHADER_STAGE_TASK_BIT_EXT | VK_SHADER_STAGE_MESH_BIT_EXT | VK_SHADER_STAGE_FRAGMENT_BIT;
+    for (uint32_t i = 0; i < instanceCount; ++i) {
+        const GpuMeshletInstance& inst = instances[i];
+        MeshletPushData push = BuildMeshletPush(viewProj, inst.model, cameraPosition, r.frustumPlanes);
+        push.meshletTotalCount = SlotMeshletCount(inst.meshID);
+        push.colorize = colorize ? 1u : 0u;
+        push.instanceID = i;
+        push.meshletBase = slotBase[inst.meshID];
+        vkCmdPushConstants(cmd, layout, stages, 0, sizeof(push), &push);
+        cb->DrawMeshTasks((push.meshletTotalCount + kMeshletTaskGroup - 1) / kMeshletTaskGroup, 1, 1);
+        ++visibilityDraws;
+        r.drawCalls += 1;
+    }
+    vkCmdEndRendering(cmd);
+    vulkan::RecordImageBarrier(cmd,
+                               {visibility.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                                VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                                VK_ACCESS_SHADER_READ_BIT, kColor},
+                               VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+}
+
+void MeshletPass::RecordResolve(Renderer& r, VkCommandBuffer cmd) {
+    if (!Active() || visibilityDraws == 0 || !resolvePipeline || !resolveSets[r.frameIndex]) return;
+    IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
+    cb->BindPipeline(resolvePipeline.get());
+    r.BindSceneSets(resolvePipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(resolvePipeline.get());
+    const VkDescriptorSet sets[2] = {geometrySet, resolveSets[r.frameIndex]};
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 4, 2, sets, 0, nullptr);
+    const glm::vec4 flags(colorize ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(flags), &flags);
+    const VkViewport viewport{0.0f, 0.0f, float(r.renderWidth), float(r.renderHeight), 0.0f, 1.0f};
+    const VkRect2D scissor{{0, 0}, {r.renderWidth, r.renderHeight}};
+    vkCmdSetViewport(cmd, 0, 1, &viewport);
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    cb->Draw(3, 1, 0, 0);
+    r.drawCalls += 1;
+}
+
+std::string MeshletPass::Unavailable(const char* command) const {
+    return std::string(command) + ": " + kSkippedText + "; meshes draw through the vertex pipeline";
+}
+
+void MeshletPass::RegisterCommands(Renderer& r) {
+    (void)r;
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    using Args = std::vector<std::string>;
+    console.RegisterCommand(
+        "r.meshlet_demo",
+        "Toggle the meshlet path (0/1): task + mesh shaders write the visibility buffer and a full-screen pass "
+        "shades it. Alone it draws a 3x3 grid of built-in shapes; with r.meshlet.static the scene's static meshes.",
+        [this](const Args& args) {
+            if (!ready) return Unavailable("r.meshlet_demo");
+            if (!args.empty()) demoEnabled = args[0] != "0";
+            return BoolReply("r.meshlet_demo", demoEnabled);
+        });
+    console.RegisterCommand(
+        "r.meshlet.colorize",
+        "Debug viz: paint each meshlet with a hash-derived color (0/1). Makes meshlet boundaries + culling visible.",
+        [this](const Args& args) {
+            if (!ready) return Unavailable("r.meshlet.colorize");
+            if (!args.empty()) colorize = args[0] != "0";
+            return BoolReply("r.meshlet.colorize", colorize);
+        });
+    console.RegisterCommand(
+        "r.meshlet.static",
+        "Drive the meshlet visibility pass from the scene's static meshes (0/1). When on (and r.meshlet_demo=1), up "
+        "to 64 static instances a frame go through the visibility buffer and resolve instead of the vertex path. "
+        "Skinned and lightmapped meshes stay on the vertex path.",
+        [this](const Args& args) {
+            if (!ready) return Unavailable("r.meshlet.static");
+            if (!args.empty()) staticEntities = args[0] != "0";
+            return BoolReply("r.meshlet.static", staticEntities);
+        });
+    commandsRegistered = true;
+}
+
+void MeshletPass::UnregisterCommands() {
+    if (!commandsRegistered) return;
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    for (const char* name : kCommands) console.UnregisterCommand(name);
+    commandsRegistered = false;
+}
+
+}  // namespace zorv::rhi

@@ -1,0 +1,164 @@
+#pragma once
+// The mesh-shader path: every static mesh slot's meshlets (built at upload),
+// a task + mesh pipeline that culls them per meshlet and writes a visibility
+// number per pixel into an R32_UINT target, and a full-screen resolve that
+// rebuilds each pixel's triangle from the meshlet tables and shades it with
+// the scene's own lighting into the HDR, normal and depth targets.
+//
+// r.meshlet_demo switches the path on (a 3 x 3 grid of built-in shapes);
+// with r.meshlet.static the scene's static instances are drawn through it
+// instead of the vertex path, up to kMaxMeshletInstances a frame. A device
+// without task and mesh shaders (or without bindless textures) keeps the
+// vertex path and the commands say so.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <vulkan/vulkan.h>
+
+#include "rhi/RHIDevice.h"
+#include "rhi/Renderer.h"
+
+namespace zorv::rhi {
+
+struct MeshData;
+struct InstanceData;
+
+inline constexpr uint32_t kMaxMeshletInstances = 64;  // the visibility number keeps 8 bits of instance
+inline constexpr uint32_t kMeshletMaxVertices = 64;
+inline constexpr uint32_t kMeshletMaxTriangles = 124;
+inline constexpr uint32_t kMeshletTaskGroup = 32;  // meshlets one task workgroup tests
+inline constexpr uint32_t kMeshletPushBytes = 208;
+
+// std430 record of one meshlet (48 bytes).
+struct GpuMeshletDesc {
+    uint32_t vertexOffset = 0;
+    uint32_t vertexCount = 0;
+    uint32_t triangleOffset = 0;
+    uint32_t triangleCount = 0;
+    glm::vec4 boundingSphere{0.0f};
+    glm::vec4 cone{0.0f, 0.0f, 1.0f, 1.0f};
+};
+static_assert(sizeof(GpuMeshletDesc) == 48);
+
+// std430 record of one instance the resolve shades (192 bytes).
+struct GpuMeshletInstance {
+    glm::mat4 model{1.0f};
+    uint32_t meshID = 0;
+    float metallic = 0.0f;
+    float roughness = 0.5f;
+    uint32_t textureSlot = 0;
+    glm::vec4 baseColor{0.55f, 0.95f, 0.85f, 1.0f};
+    glm::vec4 extra{0.0f};
+    glm::vec4 emissive{0.0f};
+    glm::vec4 detail{0.0f};
+    glm::vec4 uvTransform{1.0f, 1.0f, 0.0f, 0.0f};
+    glm::vec4 uvTransform2{0.0f};
+    glm::vec4 detail2{0.0f};
+};
+static_assert(sizeof(GpuMeshletInstance) == 192);
+
+// The 208-byte push block of the task, mesh and visibility stages.
+struct MeshletPushData {
+    glm::mat4 mvp{1.0f};
+    glm::vec4 color{0.0f};  // x: largest axis scale of the model, y: 1 when cone culling is sound
+    glm::vec4 cameraModelPos{0.0f};
+    glm::vec4 frustumModelPlanes[6]{};
+    uint32_t meshletTotalCount = 0;
+    uint32_t colorize = 0;
+    uint32_t instanceID = 0;
+    uint32_t meshletBase = 0;
+};
+static_assert(sizeof(MeshletPushData) == kMeshletPushBytes);
+
+// The push block of one instance's draw: model-space frustum planes (their
+// distances stay world distances, hence the scale in color.x) and camera.
+MeshletPushData BuildMeshletPush(const glm::mat4& viewProj, const glm::mat4& model, const glm::vec3& cameraPosition,
+                                 const glm::vec4 (&worldPlanes)[6]);
+
+// One slot's meshlets in the form the shared GPU tables take, local offsets.
+struct SlotMeshlets {
+    std::vector<glm::vec4> positions;
+    std::vector<glm::vec4> normals;
+    std::vector<glm::vec4> colors;
+    std::vector<glm::vec2> uvs;
+    std::vector<GpuMeshletDesc> meshlets;
+    std::vector<uint32_t> vertIndices;  // meshlet-local vertex -> slot vertex
+    std::vector<uint32_t> primPacked;   // three local numbers in bits 0-7, 8-15, 16-23
+};
+
+// The meshlets of a mesh in GPU form; empty for a mesh without triangles.
+SlotMeshlets BuildSlotMeshlets(const MeshData& mesh);
+
+class MeshletPass {
+public:
+    // Pipelines, layouts and sets; false (logged) when the device lacks what the path needs.
+    bool Create(Renderer& r);
+    // The visibility target and its depth at the render extent, written into the resolve sets.
+    void Resize(Renderer& r);
+    void Destroy(Renderer& r);
+
+    // UploadMesh: a static slot's meshlets are built again; a dynamic or empty one loses them.
+    void OnMeshUploaded(Renderer& r, uint32_t slot, const MeshData& mesh, bool dynamic);
+    bool SlotHasMeshlets(uint32_t slot) const;
+    uint32_t SlotMeshletCount(uint32_t slot) const;
+
+    bool Ready() const { return ready; }
+    // r.meshlet_demo is on and the pipelines exist.
+    bool Active() const { return ready && demoEnabled; }
+    // The scene's static instances go through the path (r.meshlet.static too).
+    bool DrawsEntities() const { return Active() && staticEntities; }
+
+    // Frame: the instance list starts empty; the gathering offers instances.
+    void BeginGather(Renderer& r);
+    // Takes the instance when the slot has meshlets and there is room.
+    bool TakeInstance(uint32_t slot, const InstanceData& instance);
+    // The nine built-in demo shapes, used while the scene's entities are not drawn here.
+    void AddDemoGrid(uint32_t textureSlot);
+    uint32_t InstanceCount() const { return instanceCount; }
+
+    // Outside the scene rendering: the visibility buffer of this frame's instances.
+    void RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj, const glm::vec3& cameraPosition);
+    // Inside the scene rendering: the full-screen resolve into colour, normal and depth.
+    void RecordResolve(Renderer& r, VkCommandBuffer cmd);
+
+    void RegisterCommands(Renderer& r);
+    void UnregisterCommands();
+
+    bool demoEnabled = false;
+    bool staticEntities = false;
+    bool colorize = false;
+    uint32_t visibilityDraws = 0;  // mesh-task draws recorded last frame
+
+private:
+    bool RebuildGeometry(Renderer& r);
+    void WriteResolveSets(Renderer& r);
+    std::string Unavailable(const char* command) const;
+
+    bool ready = false;
+    bool geometryDirty = true;
+    std::vector<SlotMeshlets> slots;  // kMeshSlotCount rows once a mesh arrived
+    std::vector<uint32_t> slotBase;   // first meshlet of each slot in the shared table
+    std::array<GpuMeshletInstance, kMaxMeshletInstances> instances{};
+    uint32_t instanceCount = 0;
+
+    std::unique_ptr<IRHIShaderModule> taskShader, meshShader, visFragment, resolveFragment, fullscreenVertex;
+    std::unique_ptr<IRHIPipeline> visPipeline;
+    std::unique_ptr<IRHIPipeline> resolvePipeline;
+    VkDescriptorSetLayout geometryLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout resolveLayout = VK_NULL_HANDLE;
+    VkDescriptorSet geometrySet = VK_NULL_HANDLE;
+    std::array<VkDescriptorSet, kFramesInFlight> resolveSets{};
+    std::array<std::unique_ptr<IRHIBuffer>, 8> geometry;  // positions, meshlets, vertIdx, prims, normals, uvs, colours, slot bases
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceBuffers;
+    VkSampler sampler = VK_NULL_HANDLE;
+    GpuImage visibility;
+    GpuImage visibilityDepth;
+    bool commandsRegistered = false;
+};
+
+}  // namespace zorv::rhi

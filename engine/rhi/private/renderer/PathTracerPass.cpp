@@ -1,0 +1,693 @@
+#include "rhi/private/renderer/PathTracerPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/Log.h"
+#include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/RayTracingScene.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/RendererShaders.h"
+#include "rhi/private/vulkan/vulkan_bindless_registry.h"
+#include "rhi/private/vulkan/vulkan_buffer.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+
+namespace {
+
+constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
+// Per mesh slot: the vertex and the index buffer's device address.
+constexpr uint64_t kGeometryTableBytes = uint64_t(kMeshSlotCount) * 16;
+
+uint64_t AlignUp(uint64_t value, uint64_t alignment) {
+    return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
+}
+
+uint64_t AddressOf(const IRHIBuffer* buffer) {
+    return buffer ? static_cast<const vulkan::VulkanBuffer*>(buffer)->deviceAddress : 0;
+}
+
+bool HasPipelines(const Renderer& r) {
+    return r.vk && r.vk->caps.rayTracing && r.vk->vkCreateRayTracingPipelinesKHR &&
+           r.vk->vkGetRayTracingShaderGroupHandlesKHR && r.vk->vkCmdTraceRaysKHR &&
+           r.vk->caps.shaderGroupHandleSize > 0;
+}
+
+VkShaderModule Module(VkDevice device, BuiltinShader shader) {
+    const ShaderWords words = GetBuiltinShader(shader);
+    if (!words.words) return VK_NULL_HANDLE;
+    VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+    info.codeSize = words.sizeBytes;
+    info.pCode = words.words;
+    VkShaderModule module = VK_NULL_HANDLE;
+    if (vkCreateShaderModule(device, &info, nullptr, &module) != VK_SUCCESS) return VK_NULL_HANDLE;
+    return module;
+}
+
+}  // namespace
+
+bool PathTracerPass::CreateTarget(Renderer& r) {
+    if (!r.vk || r.renderWidth == 0 || r.renderHeight == 0) return false;
+    detail::DestroyGpuImage(r.vk, accum);
+    detail::ImageSpec spec;
+    spec.format = VK_FORMAT_R16G16B16A16_SFLOAT;
+    spec.width = r.renderWidth;
+    spec.height = r.renderHeight;
+    spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                 VK_IMAGE_USAGE_STORAGE_BIT;
+    spec.debugName = "PathTracerAccum";
+    spec.setObjectName = r.setObjectName;
+    if (!detail::CreateGpuImage(r.vk, spec, accum)) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: accumulation target {}x{} could not be created",
+                               r.renderWidth, r.renderHeight);
+        return false;
+    }
+    accum.width = r.renderWidth;
+    accum.height = r.renderHeight;
+    const VkImage image = accum.image;
+    const bool cleared = detail::SubmitOneTime(r.vk, [image](VkCommandBuffer cmd) {
+        vulkan::RecordImageBarrier(cmd,
+                                   {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                                    VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
+                                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+        const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
+        vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
+        vulkan::RecordImageBarrier(cmd,
+                                   {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
+                                    VK_ACCESS_TRANSFER_WRITE_BIT,
+                                    VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kColor},
+                                   VK_PIPELINE_STAGE_TRANSFER_BIT, kRayStage);
+    });
+    if (!cleared) {
+        detail::DestroyGpuImage(r.vk, accum);
+        return false;
+    }
+    accumWidth = accum.width;
+    accumHeight = accum.height;
+    sampleCount = 0;
+    return true;
+}
+
+void PathTracerPass::WriteSets(Renderer& r) {
+    if (!r.vk || !set || !accum.view || !linearSampler || !r.atmosphere->skyViewLut.view || !envCdf.view ||
+        !lightBuffer || !emissiveBuffer || !r.rayTracing->tlas) {
+        return;
+    }
+    VkWriteDescriptorSetAccelerationStructureKHR asWrite{
+        VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET_ACCELERATION_STRUCTURE_KHR};
+    asWrite.accelerationStructureCount = 1;
+    asWrite.pAccelerationStructures = &r.rayTracing->tlas;
+    VkWriteDescriptorSet write{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+    write.pNext = &asWrite;
+    write.dstSet = set;
+    write.dstBinding = 0;
+    write.descriptorCount = 1;
+    write.descriptorType = VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR;
+    vkUpdateDescriptorSets(r.vk->device, 1, &write, 0, nullptr);
+    detail::WriteImages(r.vk, set,
+                        {{1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, accum.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
+                         {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.atmosphere->skyViewLut.view, linearSampler,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+                         {3, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, envCdf.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL}});
+    detail::WriteBuffers(r.vk, set,
+                         {{4, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, lightBuffer.get(), VK_WHOLE_SIZE},
+                          {5, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, emissiveBuffer.get(), VK_WHOLE_SIZE}});
+    for (uint32_t i = 0; i < kFramesInFlight; ++i) {
+        if (!geometrySets[i] || !geometryTables[i] || !r.rayTracing->rtInstanceMaterialBuffers[i]) continue;
+        detail::WriteBuffers(r.vk, geometrySets[i],
+                             {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometryTables[i].get(), VK_WHOLE_SIZE},
+                              {1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, r.rayTracing->rtInstanceMaterialBuffers[i].get(),
+                               VK_WHOLE_SIZE}});
+    }
+}
+
+bool PathTracerPass::CreatePipeline(Renderer& r) {
+    const VkDevice device = r.vk->device;
+    setLayout = detail::CreateSetLayout(
+        r.vk, {{0, VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+               {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+               {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+               {3, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+               {4, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+               {5, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_SHADER_STAGE_RAYGEN_BIT_KHR}});
+    geometrySetLayout = detail::CreateSetLayout(
+        r.vk, {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR},
+               {1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}});
+    if (!setLayout || !geometrySetLayout) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: descriptor set layouts could not be created");
+        return false;
+    }
+    const VkDescriptorSetLayout layouts[3] = {setLayout, geometrySetLayout, r.bindlessRegistry->layout};
+    const VkPushConstantRange range{VK_SHADER_STAGE_RAYGEN_BIT_KHR, 0, kPTPushBytes};
+    VkPipelineLayoutCreateInfo layoutInfo{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+    layoutInfo.setLayoutCount = 3;
+    layoutInfo.pSetLayouts = layouts;
+    layoutInfo.pushConstantRangeCount = 1;
+    layoutInfo.pPushConstantRanges = &range;
+    if (vkCreatePipelineLayout(device, &layoutInfo, nullptr, &pipelineLayout) != VK_SUCCESS) {
+        pipelineLayout = VK_NULL_HANDLE;
+        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: pipeline layout could not be created");
+        return false;
+    }
+
+    // Stages: ray generation, surface miss, shadow miss, surface closest hit.
+    const VkShaderModule modules[4] = {Module(device, BuiltinShader::PtRgen), Module(device, BuiltinShader::PtMiss),
+                                       Module(device, BuiltinShader::RtVisibilityMiss),
+                                       Module(device, BuiltinShader::PtHit)};
+    VkResult result = VK_ERROR_INITIALIZATION_FAILED;
+    if (modules[0] && modules[1] && modules[2] && modules[3]) {
+        const VkShaderStageFlagBits stageBits[4] = {VK_SHADER_STAGE_RAYGEN_BIT_KHR, VK_SHADER_STAGE_MISS_BIT_KHR,
+                                                    VK_SHADER_STAGE_MISS_BIT_KHR,
+                                                    VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR};
+        VkPipelineShaderStageCreateInfo stages[4]{};
+        VkRayTracingShaderGroupCreateInfoKHR groups[4]{};
+        for (uint32_t i = 0; i < 4; ++i) {
+            stages[i] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, stageBits[i], modules[i],
+                         "main", nullptr};
+            const bool hitGroup = i == 3;
+            groups[i].sType = VK_STRUCTURE_TYPE_RAY_TRACING_SHADER_GROUP_CREATE_INFO_KHR;
+            groups[i].type = hitGroup ? VK_RAY_TRACING_SHADER_GROUP_TYPE_TRIANGLES_HIT_GROUP_KHR
+                                      : VK_RAY_TRACING_SHADER_GROUP_TYPE_GENERAL_KHR;
+            groups[i].generalShader = hitGroup ? VK_SHADER_UNUSED_KHR : i;
+            groups[i].closestHitShader = hitGroup ? 3u : VK_SHADER_UNUSED_KHR;
+            groups[i].anyHitShader = VK_SHADER_UNUSED_KHR;
+            groups[i].intersectionShader = VK_SHADER_UNUSED_KHR;
+        }
+        VkRayTracingPipelineCreateInfoKHR info{VK_STRUCTURE_TYPE_RAY_TRACING_PIPELINE_CREATE_INFO_KHR};
+        info.stageCount = 4;
+        info.pStages = stages;
+        info.groupCount = 4;
+        info.pGroups = groups;
+        info.maxPipelineRayRecursionDepth = 1;
+        info.layout = pipelineLayout;
+        result = r.vk->vkCreateRayTracingPipelinesKHR(device, VK_NULL_HANDLE, VK_NULL_HANDLE, 1, &info, nullptr,
+                                                      &pipeline);
+    }
+    for (VkShaderModule m : modules) {
+        if (m) vkDestroyShaderModule(device, m, nullptr);
+    }
+    if (result != VK_SUCCESS || !pipeline) {
+        pipeline = VK_NULL_HANDLE;
+        core::Log<"Rendering">(LogLevel::Warning, "Failed to create path tracer pipeline ({})", static_cast<int>(result));
+        return false;
+    }
+    return true;
+}
+
+bool PathTracerPass::CreateShaderBindingTable(Renderer& r) {
+    const uint32_t handleSize = r.vk->caps.shaderGroupHandleSize;
+    const uint32_t baseAlign = std::max(r.vk->caps.shaderGroupBaseAlignment, 1u);
+    VkPhysicalDeviceRayTracingPipelinePropertiesKHR rt{
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_PROPERTIES_KHR};
+    VkPhysicalDeviceProperties2 props{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2};
+    props.pNext = &rt;
+    vkGetPhysicalDeviceProperties2(r.vk->physicalDevice, &props);
+    const PTSbtLayout layout = ComputePTSbtLayout(handleSize, std::max(rt.shaderGroupHandleAlignment, 1u), baseAlign);
+    std::vector<uint8_t> handles(size_t(handleSize) * 4);
+    if (r.vk->vkGetRayTracingShaderGroupHandlesKHR(r.vk->device, pipeline, 0, 4, handles.size(), handles.data()) !=
+        VK_SUCCESS) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: shader group handles could not be read");
+        return false;
+    }
+    // One alignment of slack so the table can start on the required boundary.
+    sbt = r.device->CreateBuffer(BufferUsage::ShaderBindingTable | BufferUsage::DeviceAddress, layout.total + baseAlign,
+                                 nullptr);
+    const uint64_t base = AddressOf(sbt.get());
+    if (!sbt || base == 0) {
+        sbt.reset();
+        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: shader binding table ({} B) could not be created",
+                               layout.total);
+        return false;
+    }
+    const uint64_t start = AlignUp(base, baseAlign);
+    std::vector<uint8_t> table(size_t(layout.total), 0);
+    const uint64_t offsets[4] = {0, layout.raygenSize, layout.raygenSize + layout.handleStride,
+                                 layout.raygenSize + layout.missSize};
+    for (uint32_t g = 0; g < 4; ++g) {
+        std::memcpy(table.data() + offsets[g], handles.data() + size_t(g) * handleSize, handleSize);
+    }
+    sbt->UpdateData(table.data(), table.size(), start - base);
+    sbtRaygenAddress = start;
+    sbtMissAddress = start + layout.raygenSize;
+    sbtHitAddress = start + layout.raygenSize + layout.missSize;
+    sbtHandleStride = layout.handleStride;
+    sbtBytes = layout.total;
+    return true;
+}
+
+bool PathTracerPass::SetupEnvIS(Renderer& r) {
+    if (!r.vk) return false;
+    if (!envCdf.image) {
+        detail::ImageSpec spec;
+        spec.format = VK_FORMAT_R16G16B16A16_SFLOAT;
+        spec.width = 64;
+        spec.height = 32;
+        spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_STORAGE_BIT;
+        spec.debugName = "PathTracerEnvCdf";
+        spec.setObjectName = r.setObjectName;
+        if (!detail::CreateGpuImage(r.vk, spec, envCdf)) {
+            core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF image could not be created");
+            return false;
+        }
+        envCdf.width = 64;
+        envCdf.height = 32;
+        const VkImage image = envCdf.image;
+        const bool cleared = detail::SubmitOneTime(r.vk, [image](VkCommandBuffer cmd) {
+            vulkan::RecordImageBarrier(cmd,
+                                       {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                                        VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
+                                       VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+            const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
+            vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
+            vulkan::RecordImageBarrier(cmd,
+                                       {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
+                                        VK_ACCESS_TRANSFER_WRITE_BIT,
+                                        VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kColor},
+                                       VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT);
+        });
+        if (!cleared) {
+            detail::DestroyGpuImage(r.vk, envCdf);
+            return false;
+        }
+    }
+    // From here on the image exists, so the path tracer's set can bind it
+    // whether or not the table can be built.
+    envShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::PtEnvCdf, ShaderStage::Compute);
+    if (!envShader) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF shader load failed");
+        return true;
+    }
+    envSetLayout = detail::CreateSetLayout(r.vk, {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_COMPUTE_BIT},
+                                                  {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT}});
+    if (!envSetLayout) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF set layout failed");
+        return true;
+    }
+    envPipeline = detail::CreateComputePipeline(r.vk, envShader.get(), {envSetLayout});
+    if (!envPipeline) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF pipeline init failed");
+        return true;
+    }
+    envSet = r.AllocateSet(envSetLayout);
+    if (!envSet) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF descriptor set alloc failed");
+        return true;
+    }
+    detail::WriteImages(r.vk, envSet,
+                        {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.atmosphere->skyViewLut.view, linearSampler,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+                         {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, envCdf.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL}});
+    envIsReady = true;
+    core::Log<"Rendering">(LogLevel::Info, "Path-tracer env-IS ready ({}x{} luminance CDF)", 64, 32);
+    return true;
+}
+
+void PathTracerPass::DispatchEnvCdf(Renderer& r, VkCommandBuffer cmd) {
+    if (!envIsReady || !settings.envIsEnabled || !envPipeline) return;
+    // The last trace's reads, and this frame's sky-view LUT, before the table is rewritten.
+    VkMemoryBarrier before{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    before.srcAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    before.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd, kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
+                         0, 1, &before, 0, nullptr, 0, nullptr);
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(envPipeline.get()));
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineLayoutHandle(envPipeline.get()), 0, 1,
+                            &envSet, 0, nullptr);
+    vkCmdDispatch(cmd, 1, 1, 1);
+    VkMemoryBarrier after{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    after.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+    after.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, kRayStage, 0, 1, &after, 0, nullptr, 0, nullptr);
+    ++envCdfBuilds;
+}
+
+bool PathTracerPass::CreateDenoiseTargets(Renderer& r) {
+    for (GpuImage& image : denoisePing) detail::DestroyGpuImage(r.vk, image);
+    const char* names[2] = {"PathTracerDenoiseA", "PathTracerDenoiseB"};
+    for (size_t i = 0; i < denoisePing.size(); ++i) {
+        detail::ImageSpec spec;
+        spec.format = VK_FORMAT_R16G16B16A16_SFLOAT;
+        spec.width = r.renderWidth;
+        spec.height = r.renderHeight;
+        spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                     VK_IMAGE_USAGE_STORAGE_BIT;
+        spec.debugName = names[i];
+        spec.setObjectName = r.setObjectName;
+        if (!detail::CreateGpuImage(r.vk, spec, denoisePing[i])) return false;
+        denoisePing[i].width = r.renderWidth;
+        denoisePing[i].height = r.renderHeight;
+    }
+    const VkImage a = denoisePing[0].image, b = denoisePing[1].image;
+    const bool cleared = detail::SubmitOneTime(r.vk, [a, b](VkCommandBuffer cmd) {
+        for (VkImage image : {a, b}) {
+            vulkan::RecordImageBarrier(cmd,
+                                       {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                                        VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
+                                       VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+            const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
+            vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
+            vulkan::RecordImageBarrier(cmd,
+                                       {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
+                                        VK_ACCESS_TRANSFER_WRITE_BIT,
+                                        VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kColor},
+                                       VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT);
+        }
+    });
+    if (!cleared) {
+        for (GpuImage& image : denoisePing) detail::DestroyGpuImage(r.vk, image);
+        return false;
+    }
+    WriteDenoiseSets(r);
+    return true;
+}
+
+void PathTracerPass::WriteDenoiseSets(Renderer& r) {
+    if (!denoisePing[0].view || !denoisePing[1].view || !accum.view || !r.normalGBuffer.view || !linearSampler) return;
+    // (in, out): accumulation -> A, A -> B, B -> A; every pass also reads the raw accumulation.
+    const VkImageView ins[3] = {accum.view, denoisePing[0].view, denoisePing[1].view};
+    const VkImageView outs[3] = {denoisePing[0].view, denoisePing[1].view, denoisePing[0].view};
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (!denoiseSets[i]) return;
+        detail::WriteImages(r.vk, denoiseSets[i],
+                            {{0, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, ins[i], VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
+                             {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, outs[i], VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
+                             {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.normalGBuffer.view, linearSampler,
+                              VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+                             {3, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, accum.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL}});
+    }
+}
+
+bool PathTracerPass::SetupDenoiser(Renderer& r) {
+    if (!r.vk) return false;
+    denoiseShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::PtDenoise, ShaderStage::Compute);
+    if (!denoiseShader) return false;
+    denoiseSetLayout =
+        detail::CreateSetLayout(r.vk, {{0, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT},
+                                       {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT},
+                                       {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_COMPUTE_BIT},
+                                       {3, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT}});
+    if (!denoiseSetLayout) return false;
+    denoisePipeline = detail::CreateComputePipeline(r.vk, denoiseShader.get(), {denoiseSetLayout});
+    if (!denoisePipeline) return false;
+    for (VkDescriptorSet& set : denoiseSets) {
+        set = r.AllocateSet(denoiseSetLayout);
+        if (!set) {
+            core::Log<"Rendering">(LogLevel::Warning, "Failed to allocate path-tracer denoise descriptor sets");
+            return false;
+        }
+    }
+    if (!CreateDenoiseTargets(r)) return false;
+    denoiseReady = true;
+    core::Log<"Rendering">(LogLevel::Info, "Path-tracer denoiser ready ({} a-trous passes)", 3);
+    return true;
+}
+
+bool PathTracerPass::DispatchDenoise(Renderer& r, VkCommandBuffer cmd) {
+    if (!denoiseReady || !settings.denoiseEnabled || !denoisePipeline || !r.normalGBuffer.image) return false;
+    VkImageMemoryBarrier normals{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+    normals.srcQueueFamilyIndex = normals.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    normals.image = r.normalGBuffer.image;
+    normals.subresourceRange = kColor;
+    normals.oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    normals.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    normals.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    normals.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    VkMemoryBarrier traced{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    traced.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+    traced.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd,
+                         kRayStage | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
+                             VK_PIPELINE_STAGE_TRANSFER_BIT,
+                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1, &traced, 0, nullptr, 1, &normals);
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(denoisePipeline.get()));
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(denoisePipeline.get());
+    for (uint32_t pass = 0; pass < 3; ++pass) {
+        if (pass > 0) {
+            VkMemoryBarrier between{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+            between.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+            between.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+            vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1,
+                                 &between, 0, nullptr, 0, nullptr);
+        }
+        const PTDenoisePush push = PTDenoisePass(settings, pass, accumWidth, accumHeight, sampleCount);
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 1, &denoiseSets[pass], 0, nullptr);
+        vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(push), &push);
+        vkCmdDispatch(cmd, (accumWidth + 7) / 8, (accumHeight + 7) / 8, 1);
+    }
+    std::swap(normals.oldLayout, normals.newLayout);
+    normals.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    normals.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0,
+                         0, nullptr, 0, nullptr, 1, &normals);
+    ++denoisedFrames;
+    return true;
+}
+
+bool PathTracerPass::Create(Renderer& r) {
+    if (ready) return true;
+    if (!r.vk || !r.device || r.renderWidth == 0 || r.renderHeight == 0) return false;
+    if (!linearSampler) {
+        detail::SamplerSpec s;
+        s.filter = VK_FILTER_LINEAR;
+        linearSampler = detail::CreateSampler(r.vk, s);
+    }
+    if (!linearSampler) return false;
+    if (!accum.image && !CreateTarget(r)) return false;
+    if (!HasPipelines(r)) {
+        core::Log<"Rendering">(LogLevel::Info, "Path tracer: hardware not available \u2014 inert");
+        return false;
+    }
+    if (!r.atmosphere->skyViewLut.view) return false;
+    if (!r.rayTracing->tlas || !r.rayTracing->rtInstanceMaterialBuffers[0]) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: RT chit/material sets not ready \u2014 skipping");
+        return false;
+    }
+    if (!r.bindlessRegistry || !r.bindlessRegistry->layout || !r.bindlessRegistry->set) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: bindless registry unavailable \u2014 skipping");
+        return false;
+    }
+    if (!SetupEnvIS(r)) return false;
+    if (!CreatePipeline(r) || !CreateShaderBindingTable(r)) return false;
+
+    lightBuffer = r.device->CreateBuffer(BufferUsage::Storage, kPTLightBufferBytes, nullptr);
+    if (!lightBuffer) core::Log<"Rendering">(LogLevel::Warning, "Path tracer: light buffer create failed");
+    emissiveBuffer = r.device->CreateBuffer(BufferUsage::Storage, kPTEmissiveBufferBytes, nullptr);
+    if (!emissiveBuffer) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: emissive-triangle buffer create failed");
+    }
+    if (!lightBuffer || !emissiveBuffer) return false;
+    for (auto& table : geometryTables) {
+        table = r.device->CreateBuffer(BufferUsage::Storage, kGeometryTableBytes, nullptr);
+        if (!table) {
+            core::Log<"Rendering">(LogLevel::Warning, "Path tracer: mesh address table create failed");
+            return false;
+        }
+    }
+    set = r.AllocateSet(setLayout);
+    for (auto& s : geometrySets) s = set ? r.AllocateSet(geometrySetLayout) : VK_NULL_HANDLE;
+    if (!set || !geometrySets[kFramesInFlight - 1]) {
+        core::Log<"Rendering">(LogLevel::Warning, "Failed to allocate path tracer descriptor set");
+        return false;
+    }
+    WriteSets(r);
+    ready = true;
+    core::Log<"Rendering">(LogLevel::Info, "Path tracer ready ({}x{} RGBA16F; SBT {} B)", accumWidth, accumHeight,
+                           sbtBytes);
+    // Optional: without it the raw mean is shown.
+    if (!SetupDenoiser(r)) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer denoiser setup failed — copying raw accumulation");
+    }
+    return true;
+}
+
+void PathTracerPass::Resize(Renderer& r) {
+    if (!linearSampler) return;
+    if (!CreateTarget(r)) {
+        // Without a target nothing can be traced; the raster frame shows.
+        ready = false;
+        return;
+    }
+    WriteSets(r);
+    if (denoiseReady && !CreateDenoiseTargets(r)) {
+        core::Log<"Rendering">(LogLevel::Warning, "Path-tracer denoiser targets lost on resize — copying raw accumulation");
+        denoiseReady = false;
+    }
+}
+
+bool PathTracerPass::WillTrace(const Renderer& r) const {
+    return ready && enabled && accum.image && r.vk && r.vk->vkCmdTraceRaysKHR && r.rayTracing->tlas &&
+           r.rayTracing->tlasInstanceCount > 0 && r.hdrTarget.image;
+}
+
+PTPushData PathTracerPass::BuildPush(const Renderer& r) const {
+    const PathTracerSettings& s = settings;
+    PTPushData p;
+    p.invViewProj = glm::inverse(r.unjitteredViewProj);
+    p.cameraPos = glm::vec4(r.cameraPosition, static_cast<float>(sampleCount));
+    const glm::vec3 sun = glm::length(r.settings.sunDirection) > 0.0f ? glm::normalize(r.settings.sunDirection)
+                                                                       : glm::vec3(0.0f, 1.0f, 0.0f);
+    p.sunDirection = glm::vec4(sun, s.sssG);
+    p.sunColor = glm::vec4(r.settings.sunColor, r.settings.sunIntensity);
+    p.params = glm::vec4(static_cast<float>(s.maxBounces), 10000.0f, std::cos(s.sunSizeDeg * 0.017453292f),
+                         envIsReady && s.envIsEnabled ? 1.0f : 0.0f);
+    p.params2 = glm::vec4(maxDispersion, s.dofAperture, s.dofFocus, static_cast<float>(s.dofBlades));
+    p.params3 = glm::vec4(s.cameraVelocity, s.fogDensity);
+    p.params4 = glm::vec4(s.fogG, s.fogColor);
+    p.params5 = glm::vec4(s.fogFalloff, s.fogAlbedo, 0.0f, 0.0f);
+    p.params6 = glm::vec4(s.adaptiveSensitivity, 0.0f, 0.0f, 0.0f);
+    p.params7 = glm::vec4(s.thinGlass ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    return p;
+}
+
+void PathTracerPass::Record(Renderer& r) {
+    if (!WillTrace(r)) return;
+    VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
+    if (PTViewProjChanged(prevViewProj, r.unjitteredViewProj)) {
+        sampleCount = 0;
+        prevViewProj = r.unjitteredViewProj;
+    }
+
+    // Where each slot's geometry is this frame (a re-upload moves it).
+    std::vector<uint64_t> table(size_t(kMeshSlotCount) * 2, 0);
+    for (uint32_t id = 0; id < kMeshSlotCount; ++id) {
+        if (!r.rayTracing->HasBLAS(id)) continue;
+        table[size_t(id) * 2] = AddressOf(r.meshes[id].vertexBuffer.get());
+        table[size_t(id) * 2 + 1] = AddressOf(r.meshes[id].indexBuffer.get());
+    }
+    geometryTables[r.frameIndex]->UpdateData(table.data(), table.size() * sizeof(uint64_t), 0);
+    const auto lights = BuildPTLightBuffer(settings);
+    lightBuffer->UpdateData(lights.data(), lights.size(), 0);
+    const std::vector<uint8_t> emissive = BuildPTEmissiveUpload(settings, emitters);
+    emissiveBuffer->UpdateData(emissive.data(), emissive.size(), 0);
+
+    // The last copy out of the target, and this frame's sky-view LUT, come before the trace.
+    VkMemoryBarrier before{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    before.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    before.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, kRayStage, 0, 1,
+                         &before, 0, nullptr, 0, nullptr);
+    DispatchEnvCdf(r, cmd);
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, pipeline);
+    const VkDescriptorSet sets[3] = {set, geometrySets[r.frameIndex], r.bindlessRegistry->set};
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, pipelineLayout, 0, 3, sets, 0, nullptr);
+
+    PTPushData push = BuildPush(r);
+    const uint64_t s = sbtHandleStride;
+    const VkStridedDeviceAddressRegionKHR raygen{sbtRaygenAddress, s, s};
+    const VkStridedDeviceAddressRegionKHR miss{sbtMissAddress, s, 2 * s};
+    const VkStridedDeviceAddressRegionKHR hit{sbtHitAddress, s, s};
+    const VkStridedDeviceAddressRegionKHR callable{};
+    const uint32_t dispatches = PTDispatchCount(settings);
+    for (uint32_t i = 0; i < dispatches; ++i) {
+        if (i > 0) {
+            VkMemoryBarrier between{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+            between.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+            between.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+            vkCmdPipelineBarrier(cmd, kRayStage, kRayStage, 0, 1, &between, 0, nullptr, 0, nullptr);
+        }
+        push.params6.y = static_cast<float>(i);
+        vkCmdPushConstants(cmd, pipelineLayout, VK_SHADER_STAGE_RAYGEN_BIT_KHR, 0, kPTPushBytes, &push);
+        r.vk->vkCmdTraceRaysKHR(cmd, &raygen, &miss, &hit, &callable, accumWidth, accumHeight, 1);
+    }
+
+    const bool denoised = DispatchDenoise(r, cmd);
+    const VkImage source = denoised ? denoisePing[0].image : accum.image;
+    const VkPipelineStageFlags sourceStage = denoised ? VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT : kRayStage;
+    // The mean replaces the scene colour; the source is read as a copy source and
+    // goes back to GENERAL for the next frame's trace.
+    VkImageMemoryBarrier toCopy[2]{};
+    for (auto& b : toCopy) {
+        b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+        b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        b.subresourceRange = kColor;
+    }
+    toCopy[0].image = source;
+    toCopy[0].oldLayout = VK_IMAGE_LAYOUT_GENERAL;
+    toCopy[0].newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    toCopy[0].srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+    toCopy[0].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    toCopy[1].image = r.hdrTarget.image;
+    toCopy[1].oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    toCopy[1].newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    toCopy[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    toCopy[1].dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    vkCmdPipelineBarrier(cmd, sourceStage | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                         VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 2, toCopy);
+    VkImageCopy copy{};
+    copy.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    copy.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    copy.extent = {std::min(accumWidth, r.hdrTarget.width), std::min(accumHeight, r.hdrTarget.height), 1};
+    vkCmdCopyImage(cmd, source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, r.hdrTarget.image,
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
+    VkImageMemoryBarrier back[2] = {toCopy[0], toCopy[1]};
+    back[0].oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    back[0].newLayout = VK_IMAGE_LAYOUT_GENERAL;
+    back[0].srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    back[0].dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    back[1].oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    back[1].newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    back[1].srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    back[1].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                            VK_ACCESS_SHADER_READ_BIT;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                         kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
+                             VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                         0, 0, nullptr, 0, nullptr, 2, back);
+    ++sampleCount;
+    ++framesTraced;
+}
+
+void PathTracerPass::Destroy(Renderer& r) {
+    if (r.vk) {
+        const VkDevice device = r.vk->device;
+        if (pipeline) vkDestroyPipeline(device, pipeline, nullptr);
+        if (pipelineLayout) vkDestroyPipelineLayout(device, pipelineLayout, nullptr);
+        detail::DestroySetLayout(r.vk, setLayout);
+        detail::DestroySetLayout(r.vk, geometrySetLayout);
+        detail::DestroyGpuImage(r.vk, accum);
+        detail::DestroyGpuImage(r.vk, envCdf);
+        detail::DestroySetLayout(r.vk, envSetLayout);
+        detail::DestroySetLayout(r.vk, denoiseSetLayout);
+        for (GpuImage& image : denoisePing) detail::DestroyGpuImage(r.vk, image);
+        detail::DestroySampler(r.vk, linearSampler);
+    }
+    envPipeline.reset();
+    envShader.reset();
+    envSet = VK_NULL_HANDLE;
+    envCdf = GpuImage{};
+    envSetLayout = VK_NULL_HANDLE;
+    envIsReady = false;
+    denoisePipeline.reset();
+    denoiseShader.reset();
+    denoiseSetLayout = VK_NULL_HANDLE;
+    denoisePing = {};
+    denoiseSets.fill(VK_NULL_HANDLE);
+    denoiseReady = false;
+    accum = GpuImage{};
+    pipeline = VK_NULL_HANDLE;
+    pipelineLayout = VK_NULL_HANDLE;
+    setLayout = geometrySetLayout = VK_NULL_HANDLE;
+    linearSampler = VK_NULL_HANDLE;
+    // The sets go back with the renderer's pool.
+    set = VK_NULL_HANDLE;
+    geometrySets.fill(VK_NULL_HANDLE);
+    sbt.reset();
+    lightBuffer.reset();
+    emissiveBuffer.reset();
+    for (auto& t : geometryTables) t.reset();
+    sbtRaygenAddress = sbtMissAddress = sbtHitAddress = 0;
+    sbtHandleStride = 0;
+    sbtBytes = 0;
+    accumWidth = accumHeight = 0;
+    sampleCount = 0;
+    ready = false;
+}
+
+}  // namespace zorv::rhi

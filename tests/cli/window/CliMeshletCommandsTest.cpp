@@ -1,0 +1,67 @@
+// The meshlet path's commands typed into a running engine: their replies on a
+// device with task and mesh shaders (the path runs for the frames that
+// follow), and the fallback reply on one without, where the vertex path stays.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+TEST(CliMeshlets, CommandsReplyOrNameTheMissingHardware) {
+    Workspace ws;
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES"}) {
+        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
+    }
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const RunResult result = RunProgram(
+        program,
+        {"--window=0,0,160,120", "--frames=20",
+         "--exec=r.meshlet_demo;r.meshlet_demo 1;r.meshlet.colorize true;r.meshlet.colorize;r.meshlet.static off;"
+         "r.meshlet.static 0;r.meshlet.static 1;r.meshlet.colorize 0;quit"},
+        ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const bool meshShaders = ContainsAny(log, "[Rendering] Meshlet resolve pipeline online (deferred shade from VID)");
+    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
+    if (!(device && std::string(device) == "system")) {
+        EXPECT_TRUE(meshShaders) << "the rich device has mesh shaders";
+    }
+    std::string missing;
+    if (meshShaders) {
+        EXPECT_TRUE(ContainsAny(log, "[Rendering] Meshlet VIS pipeline online (R32_UINT visibility-ID output)"));
+        EXPECT_FALSE(ContainsAny(log, "Mesh shader pipeline skipped"));
+        EXPECT_TRUE(ContainsInOrder(log,
+                                    {"[App] --exec: r.meshlet_demo -> r.meshlet_demo = 0",
+                                     "[App] --exec: r.meshlet_demo 1 -> r.meshlet_demo = 1",
+                                     "[App] --exec: r.meshlet.colorize true -> r.meshlet.colorize = 1",
+                                     "[App] --exec: r.meshlet.colorize -> r.meshlet.colorize = 1",
+                                     // Only the text "0" switches off.
+                                     "[App] --exec: r.meshlet.static off -> r.meshlet.static = 1",
+                                     "[App] --exec: r.meshlet.static 0 -> r.meshlet.static = 0",
+                                     "[App] --exec: r.meshlet.static 1 -> r.meshlet.static = 1",
+                                     "[App] --exec: r.meshlet.colorize 0 -> r.meshlet.colorize = 0"},
+                                    &missing))
+            << "missing or out of order: " << missing;
+    } else {
+        const std::string fallback =
+            ": Mesh shader pipeline skipped (VK_EXT_mesh_shader unavailable); meshes draw through the vertex pipeline";
+        EXPECT_TRUE(ContainsAny(log, "[Rendering] Mesh shader pipeline skipped (VK_EXT_mesh_shader unavailable)"));
+        EXPECT_TRUE(ContainsInOrder(log,
+                                    {"[App] --exec: r.meshlet_demo -> r.meshlet_demo" + fallback,
+                                     "[App] --exec: r.meshlet_demo 1 -> r.meshlet_demo" + fallback,
+                                     "[App] --exec: r.meshlet.colorize true -> r.meshlet.colorize" + fallback,
+                                     "[App] --exec: r.meshlet.static 1 -> r.meshlet.static" + fallback},
+                                    &missing))
+            << "missing or out of order: " << missing;
+    }
+}
+
+}  // namespace
