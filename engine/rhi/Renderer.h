@@ -83,6 +83,7 @@ class RTGIPass;
 class PathTracerPass;
 class VirtualShadowMapPass;
 class DistanceFieldVolume;
+class DDGIPass;
 
 namespace vulkan {
 class VulkanDevice;
@@ -586,6 +587,8 @@ public:
     bool mobileTierActive = false;
     // The Radiant GI's per-mesh distance fields.
     std::unique_ptr<DistanceFieldVolume> distanceFields;
+    // The DDGI probe volume, in the GI slot instead of the per-pixel trace when on.
+    std::unique_ptr<DDGIPass> ddgi;
 };
 
 }  // namespace zorv::rhi

@@ -103,6 +103,13 @@ struct RendererSettings {
     bool rtgiDenoiseEnabled = true;
     bool vrsEnabled = false;    // only switched on where the device has attachment shading rates
     uint32_t vrsRateByte = 10;  // fragment-shading-rate encoding: 0 = 1x1, 5 = 2x2, 10 = 4x4
+    // The probe volume replaces the per-pixel GI trace; its rays reach rtgiMaxDist.
+    bool ddgiEnabled = false;
+    bool ddgiRelocate = true;
+    bool ddgiGlossy = false;
+    float ddgiBlend = 0.3f;  // weight of the new estimate
+    glm::vec3 ddgiOrigin{-9.0f, 0.5f, -9.0f};  // the corner probe
+    glm::vec3 ddgiSpacing{2.5714285f, 1.3333333f, 2.5714285f};  // spans -9..9 x 0.5..4.5 x -9..9
 };
 
 }  // namespace zorv::rhi

@@ -107,7 +107,8 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     EXPECT_EQ(Log().Count("Ray tracing (RT AO"), 0u);
     EXPECT_EQ(Log().Count("Ray tracing (RT reflections"), 0u);
     EXPECT_EQ(Log().Count("Ray tracing (RT GI"), 0u);
-    EXPECT_EQ(Log().Count("Ray tracing (DDGI"), 1u);
+    EXPECT_EQ(Log().Count("Ray tracing (DDGI"), 0u);
+    EXPECT_EQ(Log().Count("Ray tracing (path tracer"), 0u);
 
     // Built-in textures and meshes.
     EXPECT_EQ(renderer->whiteTextureId, 0u);

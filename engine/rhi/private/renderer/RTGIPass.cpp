@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Log.h"
+#include "rhi/private/renderer/DDGIPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -99,7 +100,8 @@ bool RTGIPass::Denoising(const Renderer& r) const {
 
 void RTGIPass::UpdateEnvironmentBinding(Renderer& r) {
     if (!r.lightingSet || !sampler || !image.view) return;
-    lightingReadsFiltered = Denoising(r) && pingPong[0].view;
+    // The probe volume writes the raw image: the filter does not run over it.
+    lightingReadsFiltered = Denoising(r) && pingPong[0].view && !r.ddgi->Active(r);
     if (lightingReadsFiltered) {
         detail::WriteImages(r.vk, r.lightingSet,
                             {{kLightingBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, pingPong[0].view, sampler,

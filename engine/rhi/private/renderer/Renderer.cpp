@@ -33,6 +33,7 @@
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/BrdfLutPass.h"
+#include "rhi/private/renderer/DDGIPass.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/PathTracerPass.h"
@@ -153,7 +154,8 @@ Renderer::Renderer()
       rtgi(std::make_unique<RTGIPass>()),
       pathTracer(std::make_unique<PathTracerPass>()),
       vsm(std::make_unique<VirtualShadowMapPass>()),
-      distanceFields(std::make_unique<DistanceFieldVolume>()) {}
+      distanceFields(std::make_unique<DistanceFieldVolume>()),
+      ddgi(std::make_unique<DDGIPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -423,11 +425,11 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (rtReflections->SetupReflections(*this)) (void)rtReflections->SetupRefraction(*this);
     // GI shares the reflections' layouts and hit-shader sets; it sets up its filter itself.
     (void)rtgi->Setup(*this);
+    // The probe volume traces through GI's layouts and hit shading; it starts switched off.
+    (void)ddgi->Setup(*this);
     LogLeftOut("Radiant global SDF, screen probes and surface cache", "indirect light comes from the harmonics");
     // Without ray-tracing pipelines the path tracer logs why and r.pt changes nothing on screen.
     (void)pathTracer->Create(*this);
-    LogLeftOut("Ray tracing (DDGI)",
-               "rasterised lighting only");
     composite->PublishAtmosphere(*this);
 
     // 18. Per-frame instance streams.
@@ -532,6 +534,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         rtReflections->Resize(*this);
         rtgi->Resize(*this);
         pathTracer->Resize(*this);
+        ddgi->UpdateDescriptors(*this);
     }
     rvt->OnResize(*this);
     gpuParticles->Resize(*this);
@@ -600,6 +603,7 @@ void Renderer::ReleaseAll() {
     probes->Destroy(*this);
     rtVisibility->Destroy(*this);
     meshlets->Destroy(*this);
+    ddgi->Destroy(*this);
     rtgi->Destroy(*this);
     rtReflections->Destroy(*this);
     pathTracer->Destroy(*this);

@@ -16,6 +16,8 @@
 #include "rhi/private/renderer/GpuZoneStats.h"
 #include "rhi/private/renderer/VrsCommands.h"
 #include "rhi/private/renderer/UpscalePass.h"
+#include "rhi/private/renderer/DDGIPass.h"
+#include "rhi/private/renderer/DDGICommands.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/PathTracerCommands.h"
@@ -199,6 +201,14 @@ void Renderer::RegisterConsoleCommands() {
     detail::RegisterPathTracerCommands(*pathTracer, [this] {
         return pathTracer->ready && vk && vk->caps.rayTracing && vk->caps.accelStruct && rayTracing->tlas != VK_NULL_HANDLE;
     });
+    // r.ddgi moves the GI input like r.rt.gi.denoise: between frames, after the device is idle.
+    detail::RegisterDDGICommands(settings, [this] {
+        if (frameBegun) {
+            rtgi->rebindPending = true;
+        } else {
+            rtgi->Rebind(*this);
+        }
+    });
     consoleCommandsRegistered = true;
 }
 
@@ -213,6 +223,7 @@ void Renderer::UnregisterConsoleCommands() {
     meshlets->UnregisterCommands();
     detail::UnregisterPathTracerCommands();
     UnregisterVrsCommands();
+    detail::UnregisterDDGICommands();
     consoleCommandsRegistered = false;
 }
 
@@ -397,7 +408,12 @@ void Renderer::EndFrame() {
     // Traced from this frame's depth and normals; the next frame's shading reads the masks.
     rtVisibility->Record(*this);
     rtReflections->Record(*this);
-    rtgi->Record(*this);
+    // The GI slot: the probe volume when it is on, else the per-pixel trace.
+    if (ddgi->Active(*this)) {
+        (void)ddgi->Record(*this);
+    } else {
+        rtgi->Record(*this);
+    }
 
     // The motion vectors feed TAA and the upscaler.
     const bool upscaling = upscale->IsActive(*this) && motion->IsAvailable();

@@ -7,6 +7,7 @@
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/AmbientHarmonics.h"
 #include "rhi/private/renderer/ClusteredLightGrid.h"
+#include "rhi/private/renderer/DDGIPass.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
@@ -145,8 +146,9 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     ubo.reflectionProbeMode = probes->ShaderMode();
     for (uint32_t i = 0; i < 4; ++i) ubo.reflectionProbePositions[i] = probes->ShaderProbe(i);
     ubo.radiantIndirect = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
-    ubo.rtReflections = glm::vec4(rtReflections->Active(*this) ? 1.0f : 0.0f, 1.0f, 0.0f, 0.0f);
-    ubo.rtGI = glm::vec4(rtgi->Active(*this) ? 1.0f : 0.0f, 1.0f, 0.0f, 0.0f);
+    const bool traced = rtReflections->Active(*this) || ddgi->WritesGlossy(*this);
+    ubo.rtReflections = glm::vec4(traced ? 1.0f : 0.0f, 1.0f, 0.0f, 0.0f);
+    ubo.rtGI = glm::vec4(rtgi->Active(*this) || ddgi->Active(*this) ? 1.0f : 0.0f, 1.0f, 0.0f, 0.0f);
     ubo.rtShadows = glm::vec4(rtVisibility->ShadowsActive(*this) ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
     // Clustered point lights over the unjittered camera: each fragment visits its cluster's lights.
     BuildLightClusters(pointCount);

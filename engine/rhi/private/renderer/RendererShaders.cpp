@@ -209,6 +209,18 @@ constexpr uint32_t kPtEnvCdf[] =
 constexpr uint32_t kPtDenoise[] =
 #include "zorv_shaders/pt_denoise.comp.inc"
     ;
+constexpr uint32_t kDdgiProbeRgen[] =
+#include "zorv_shaders/ddgi_probe.rgen.inc"
+    ;
+constexpr uint32_t kDdgiUpdate[] =
+#include "zorv_shaders/ddgi_update.comp.inc"
+    ;
+constexpr uint32_t kDdgiApply[] =
+#include "zorv_shaders/ddgi_apply.comp.inc"
+    ;
+constexpr uint32_t kDdgiRelocate[] =
+#include "zorv_shaders/ddgi_relocate.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -363,6 +375,14 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kPtEnvCdf, sizeof(kPtEnvCdf), "pt_env_cdf.comp"};
         case BuiltinShader::PtDenoise:
             return {kPtDenoise, sizeof(kPtDenoise), "pt_denoise.comp"};
+        case BuiltinShader::DdgiProbeRgen:
+            return {kDdgiProbeRgen, sizeof(kDdgiProbeRgen), "ddgi_probe.rgen"};
+        case BuiltinShader::DdgiUpdate:
+            return {kDdgiUpdate, sizeof(kDdgiUpdate), "ddgi_update.comp"};
+        case BuiltinShader::DdgiApply:
+            return {kDdgiApply, sizeof(kDdgiApply), "ddgi_apply.comp"};
+        case BuiltinShader::DdgiRelocate:
+            return {kDdgiRelocate, sizeof(kDdgiRelocate), "ddgi_relocate.comp"};
         case BuiltinShader::Count:
             break;
     }

@@ -76,6 +76,10 @@ enum class BuiltinShader : uint32_t {
     PtHit,
     PtEnvCdf,
     PtDenoise,
+    DdgiProbeRgen,
+    DdgiUpdate,
+    DdgiApply,
+    DdgiRelocate,
     Count,
 };
 

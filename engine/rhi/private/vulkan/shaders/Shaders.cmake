@@ -79,7 +79,11 @@ function(zorv_add_renderer_shaders target)
     "pt.rmiss|pt.rmiss|"
     "pt.rchit|pt.rchit|"
     "pt_env_cdf.comp|pt_env_cdf.comp|"
-    "pt_denoise.comp|pt_denoise.comp|")
+    "pt_denoise.comp|pt_denoise.comp|"
+    "ddgi_probe.rgen|ddgi_probe.rgen|"
+    "ddgi_update.comp|ddgi_update.comp|"
+    "ddgi_apply.comp|ddgi_apply.comp|"
+    "ddgi_relocate.comp|ddgi_relocate.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

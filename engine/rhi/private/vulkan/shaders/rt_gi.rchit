@@ -31,6 +31,8 @@ void main() {
     traceRayEXT(topLevelAS, 0x01u, 0xFF, 1, 0, 2, s.P + 0.005 * s.N, 0.0, dir, max(pc.params.x, 1.0), 2);
     vec3 kD = (1.0 - EnvironmentFresnel(s)) * (1.0 - s.metallic);
     vec3 indirect = kD * s.albedo * bounce;
-    float distance = gl_HitKindEXT == gl_HitKindFrontFacingTriangleEXT ? gl_HitTEXT : -gl_HitTEXT;
+    // The engine's meshes wind counter-clockwise seen from outside, which ray tracing reports as
+    // its back face: the outside of a surface is the back-facing hit kind here.
+    float distance = gl_HitKindEXT == gl_HitKindBackFacingTriangleEXT ? gl_HitTEXT : -gl_HitTEXT;
     gi = vec4(direct + specular + indirect, distance);
 }
