@@ -77,6 +77,8 @@ public:
             for (KeyCode key : keys) input.SetKeyDown(key, true);
             input.SetMouseButton(platform::MouseButton::Left, fire, 0.0f, 0.0f, false);
             input.EndFrame();
+            if (noTraffic)
+                for (const EntityID car : std::vector<EntityID>(game->GetCars())) game->RemoveCar(car);
             world.RunSystems(kStep);
             game->Update(kStep);
         }
@@ -118,6 +120,8 @@ public:
         damage.fuse = 0.001f;
     }
     bool Alive(EntityID e) const { return e.IsValid() && world.IsAlive(e); }
+    // No cars at all, police included: one driving by would knock the player down.
+    bool noTraffic = false;
 
     zorv::test::CapturedLog log;
     audio::AudioEngine sound;
@@ -134,6 +138,7 @@ public:
 TEST(PellmoorCombat, HeldFireShootsAtEachWeaponsRateAndASwitchDelaysTheNextShot) {
     Combat c("--peds=0");
     ASSERT_TRUE(c.ok);
+    c.noTraffic = true;  // a passing car knocking the player down would stun the trigger finger
     EXPECT_EQ(c.game->GetCurrentWeapon(), 0);
     c.Frames({}, 1, true);
     EXPECT_EQ(c.game->ammo[0], 179);  // the first held step fires

@@ -216,7 +216,9 @@ TEST_F(PellmoorHud, InACarTheLineShowsTheSpeedThePromptTheExitAndTheCompassTheCa
 
     const float kmh = world.GetComponent<CarComponent>(car).speedKmh;
     ASSERT_GT(kmh, 2.0f);
-    EXPECT_EQ(Text("ObjectiveText")->text, "Speed: " + std::to_string(static_cast<int>(kmh + 0.5f)) + " km/h");
+    // Pedestrians the car runs down on the way may have raised the wanted level.
+    EXPECT_EQ(Text("ObjectiveText")->text,
+              WantedPrefix(game->WantedStars()) + "Speed: " + std::to_string(static_cast<int>(kmh + 0.5f)) + " km/h");
     EXPECT_EQ(Text("InteractionPrompt")->text, "[F] Exit car");
     EXPECT_EQ(Text("CompassText")->text.substr(0, 3), "E  ") << Text("CompassText")->text;
     const glm::vec3 at = world.GetComponent<Transform>(car).position;

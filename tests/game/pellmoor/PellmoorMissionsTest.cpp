@@ -137,6 +137,8 @@ TEST_F(PellmoorMissions, TheMarkersStandAtTheGiverAndTheShopAndSpinTogether) {
 }
 
 TEST_F(PellmoorMissions, WalkingToTheGiverStartsTheDeliveryAndItsCheckpointsPassIt) {
+    // The pickups by the checkpoints would add their cash to the reward.
+    for (const EntityID pickup : game->GetPickups()) world.GetComponent<PickupStateComponent>(pickup).respawnTimer = 1e9f;
     PutPlayer({8.0f, 0.95f, 3.6f});  // just outside the giver
     Steps(3);
     EXPECT_EQ(game->missionPhase, MissionPhase::Idle);
