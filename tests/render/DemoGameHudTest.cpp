@@ -9,35 +9,11 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
-
-#include "tests/cli/CliSupport.h"
+#include "tests/render/RenderSuiteRun.h"
 
 namespace {
 
 using namespace zorv::test;
-
-struct Image {
-    std::vector<unsigned char> rgba;
-    int width = 0, height = 0;
-    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
-
-bool LoadImage(const fs::path& path, Image& out) {
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
-    if (!data) return false;
-    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
-    stbi_image_free(data);
-    return true;
-}
-
-// A design-space point (1920 x 1080, fitted and centred) in the image.
-const unsigned char* AtDesign(const Image& image, float x, float y) {
-    const float scale = std::min(image.width / 1920.0f, image.height / 1080.0f);
-    const float ox = (image.width - 1920.0f * scale) / 2.0f, oy = (image.height - 1080.0f * scale) / 2.0f;
-    return image.At(int(ox + x * scale), int(oy + y * scale));
-}
 
 struct DemoWorkspace : Workspace {
     DemoWorkspace() {
@@ -68,7 +44,7 @@ struct DemoWorkspace : Workspace {
 struct Region { int x0, y0, x1, y1; };
 constexpr Region kHudRegions[] = {{17, 17, 210, 35}, {17, 49, 210, 60}};
 
-std::string CompareHudRegions(const Image& shot, const Image& baseline) {
+std::string CompareHudRegions(const RgbaImage& shot, const RgbaImage& baseline) {
     if (shot.width != baseline.width || shot.height != baseline.height) return "image size differs";
     size_t total = 0, differing = 0;
     for (const Region& r : kHudRegions)
@@ -111,8 +87,8 @@ TEST(DemoGameHud, TheDemoSetsUpAndDrawsItsHudOverTheFrame) {
                                 &missing))
         << missing;
 
-    Image image;
-    ASSERT_TRUE(LoadImage(shot, image));
+    RgbaImage image;
+    ASSERT_TRUE(LoadRgba(shot, image));
     const unsigned char* health = AtDesign(image, 170, 40);  // full health: green
     EXPECT_GT(health[1], health[0] + 60);
     EXPECT_GT(health[1], health[2] + 60);
@@ -138,9 +114,9 @@ TEST(DemoGameHud, TheDemoSetsUpAndDrawsItsHudOverTheFrame) {
         }
     EXPECT_GT(brightest, 230);
 
-    Image baseline;
+    RgbaImage baseline;
     const fs::path baselinePath = fs::path(ZORV_RENDER_SUITE_DIR) / "baselines" / "demo_game_hud.png";
-    ASSERT_TRUE(LoadImage(baselinePath, baseline)) << baselinePath;
+    ASSERT_TRUE(LoadRgba(baselinePath, baseline)) << baselinePath;
     const std::string difference = CompareHudRegions(image, baseline);
     EXPECT_TRUE(difference.empty()) << difference;
 }

@@ -13,36 +13,14 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
-#include "tests/cli/CliSupport.h"
-#include "tests/render/ValidationWorkspace.h"
+#include "tests/render/RenderSuiteRun.h"
 
 namespace {
 
 using namespace zorv::test;
 
-struct MeshletWorkspace : Workspace {
-    MeshletWorkspace() {
-        PassDisplayAndValidation(*this);
-        program = Install(ZORV_ENGINE_EXE);
-    }
-    fs::path program;
-};
-
-struct Image {
-    std::vector<unsigned char> rgba;
-    int width = 0, height = 0;
-};
-
-bool Load(const fs::path& path, Image& out) {
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
-    if (!data) return false;
-    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
-    stbi_image_free(data);
-    return true;
-}
+using Image = RgbaImage;
 
 // Mean absolute channel difference and the share of pixels whose largest channel differs by more than 8.
 struct Difference {
@@ -70,28 +48,13 @@ Difference Compare(const Image& a, const Image& b) {
 }
 
 TEST(RenderMeshlets, MeshShaderPathMatchesTheVertexPathWithinTolerance) {
-    MeshletWorkspace ws;
-    const std::string dir = ZORV_RENDER_SUITE_DIR;
-    std::ifstream in(dir + "/meshlet_scenarios.json");
-    nlohmann::json suite = nlohmann::json::parse(in);
-    suite["outputDir"] = (ws.root / "output").string();
-    suite["diffDir"] = (ws.root / "diffs").string();
-    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
-    const bool system = device && std::string(device) == "system";
-    suite["baselineDir"] = dir + (system ? "/baselines/system" : "/baselines");
-    const fs::path suitePath = ws.root / "meshlets.json";
-    std::ofstream(suitePath) << suite.dump(2);
+    RenderWorkspace ws;
+    const bool system = OnSystemDevice();
+    const fs::path suitePath = WriteDeviceSuite(ws, "meshlet_scenarios.json", "meshlets.json");
 
-    const RunResult r = RunProgram(ws.program, {"--render-test=" + suitePath.string(), "--window=0,0,320,180"}, ws,
-                                   ws.root, std::chrono::seconds(240));
+    const RunResult r = ws.Run({"--render-test=" + suitePath.string(), "--window=0,0,320,180"});
     ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.err.find("Insert instance layer \"VK_LAYER_KHRONOS_validation\""), std::string::npos);
-    for (const std::string& text : {r.out, r.err}) {
-        for (const char* marker : {"Validation Error", "Validation Warning", "Validation Performance Warning", "VUID-"}) {
-            EXPECT_EQ(text.find(marker), std::string::npos) << marker << " in:\n" << text.substr(0, 4000);
-        }
-    }
+    ExpectCleanExit(r);
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -111,9 +74,9 @@ TEST(RenderMeshlets, MeshShaderPathMatchesTheVertexPathWithinTolerance) {
     EXPECT_EQ(ContainsAny(log, "[Rendering] Meshlet build: "), meshPath);
 
     Image mesh, vertex, colored;
-    ASSERT_TRUE(Load(ws.root / "output" / "meshlet_mesh_shader_path.png", mesh));
-    ASSERT_TRUE(Load(ws.root / "output" / "meshlet_vertex_path.png", vertex));
-    ASSERT_TRUE(Load(ws.root / "output" / "meshlet_colorized.png", colored));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "meshlet_mesh_shader_path.png", mesh));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "meshlet_vertex_path.png", vertex));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "meshlet_colorized.png", colored));
     ASSERT_EQ(mesh.width, vertex.width);
     ASSERT_EQ(mesh.height, vertex.height);
     ASSERT_EQ(colored.width, vertex.width);

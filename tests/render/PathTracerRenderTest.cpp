@@ -15,40 +15,14 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
-#include "tests/cli/CliSupport.h"
-#include "tests/render/ValidationWorkspace.h"
+#include "tests/render/RenderSuiteRun.h"
 
 namespace {
 
 using namespace zorv::test;
 
-struct PtWorkspace : Workspace {
-    PtWorkspace() {
-        PassDisplayAndValidation(*this);
-        program = Install(ZORV_ENGINE_EXE);
-    }
-    fs::path program;
-};
-
-struct Image {
-    std::vector<unsigned char> rgba;
-    int width = 0, height = 0;
-    double Luma(int x, int y) const {
-        const unsigned char* p = &rgba[(size_t(y) * width + x) * 4];
-        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-    }
-};
-
-bool Load(const fs::path& path, Image& out) {
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
-    if (!data) return false;
-    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
-    stbi_image_free(data);
-    return true;
-}
+using Image = RgbaImage;
 
 // Mean absolute luma difference over the whole picture.
 double MeanDifference(const Image& a, const Image& b) {
@@ -59,31 +33,18 @@ double MeanDifference(const Image& a, const Image& b) {
 }
 
 TEST(RenderPathTracer, TheRoomConvergesAsSamplesAccumulate) {
-    PtWorkspace ws;
-    const std::string dir = ZORV_RENDER_SUITE_DIR;
-    std::ifstream in(dir + "/pt_scenarios.json");
-    nlohmann::json suite = nlohmann::json::parse(in);
-    suite["outputDir"] = (ws.root / "output").string();
-    suite["diffDir"] = (ws.root / "diffs").string();
-    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
-    const bool system = device && std::string(device) == "system";
-    suite["baselineDir"] = dir + (system ? "/baselines/system" : "/baselines");
-    for (auto& scenario : suite["scenarios"]) {
-        for (auto& model : scenario["models"]) model["path"] = dir + "/" + model["path"].get<std::string>();
-    }
-    const fs::path suitePath = ws.root / "pt.json";
-    std::ofstream(suitePath) << suite.dump(2);
-
-    const RunResult r = RunProgram(ws.program, {"--render-test=" + suitePath.string(), "--window=0,0,160,120"}, ws,
-                                   ws.root, std::chrono::seconds(280));
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.err.find("Insert instance layer \"VK_LAYER_KHRONOS_validation\""), std::string::npos);
-    for (const std::string& text : {r.out, r.err}) {
-        for (const char* marker : {"Validation Error", "Validation Warning", "Validation Performance Warning", "VUID-"}) {
-            EXPECT_EQ(text.find(marker), std::string::npos) << marker << " in:\n" << text.substr(0, 4000);
+    RenderWorkspace ws;
+    const bool system = OnSystemDevice();
+    const fs::path suitePath = WriteDeviceSuite(ws, "pt_scenarios.json", "pt.json", [](nlohmann::json& suite) {
+        const std::string dir = ZORV_RENDER_SUITE_DIR;
+        for (auto& scenario : suite["scenarios"]) {
+            for (auto& model : scenario["models"]) model["path"] = dir + "/" + model["path"].get<std::string>();
         }
-    }
+    });
+
+    const RunResult r = ws.Run({"--render-test=" + suitePath.string(), "--window=0,0,160,120"}, std::chrono::seconds(280));
+    ASSERT_FALSE(r.timedOut);
+    ExpectCleanExit(r);
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -99,11 +60,11 @@ TEST(RenderPathTracer, TheRoomConvergesAsSamplesAccumulate) {
     if (!traced) EXPECT_TRUE(ContainsAny(log, "[Rendering] Path tracer: hardware not available \u2014 inert"));
 
     Image low, denoised, mid, high, reference;
-    ASSERT_TRUE(Load(ws.root / "output" / "pt_cornell_4spp.png", low));
-    ASSERT_TRUE(Load(ws.root / "output" / "pt_cornell_4spp_denoised.png", denoised));
-    ASSERT_TRUE(Load(ws.root / "output" / "pt_cornell_16spp.png", mid));
-    ASSERT_TRUE(Load(ws.root / "output" / "pt_cornell_64spp.png", high));
-    ASSERT_TRUE(Load(ws.root / "output" / "pt_cornell_reference.png", reference));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "pt_cornell_4spp.png", low));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "pt_cornell_4spp_denoised.png", denoised));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "pt_cornell_16spp.png", mid));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "pt_cornell_64spp.png", high));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "pt_cornell_reference.png", reference));
     ASSERT_EQ(low.width, reference.width);
     ASSERT_EQ(low.height, reference.height);
     const double d4 = MeanDifference(low, reference);

@@ -10,35 +10,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <stb_image.h>
-
-#include "tests/render/ValidationWorkspace.h"
+#include "tests/render/RenderSuiteRun.h"
 
 namespace {
 
 using namespace zorv::test;
-
-struct Image {
-    std::vector<unsigned char> rgba;
-    int width = 0, height = 0;
-    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
-
-bool LoadImage(const fs::path& path, Image& out) {
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
-    if (!data) return false;
-    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
-    stbi_image_free(data);
-    return true;
-}
-
-// A design-space point (1920 x 1080, fitted and centred) in the image.
-const unsigned char* AtDesign(const Image& image, float x, float y) {
-    const float scale = std::min(image.width / 1920.0f, image.height / 1080.0f);
-    const float ox = (image.width - 1920.0f * scale) / 2.0f, oy = (image.height - 1080.0f * scale) / 2.0f;
-    return image.At(int(ox + x * scale), int(oy + y * scale));
-}
 
 struct Region { float x0, y0, x1, y1; };
 
@@ -51,7 +27,7 @@ constexpr Region kWholeFrame[] = {{0, 0, 1920, 1080}};
 
 // Percent of the sampled pixels where a channel differs by more than 8 (the render harness's delta).
 template <size_t N>
-double PercentDiffering(const Image& shot, const Image& baseline, const Region (&regions)[N]) {
+double PercentDiffering(const RgbaImage& shot, const RgbaImage& baseline, const Region (&regions)[N]) {
     size_t total = 0, differing = 0;
     for (const Region& r : regions)
         for (float y = r.y0; y < r.y1; y += 2)
@@ -68,7 +44,7 @@ double PercentDiffering(const Image& shot, const Image& baseline, const Region (
 
 // Some pixel of the design rectangle passes the test.
 template <typename Pred>
-bool AnyIn(const Image& image, Region r, Pred pred) {
+bool AnyIn(const RgbaImage& image, Region r, Pred pred) {
     for (float y = r.y0; y < r.y1; y += 1)
         for (float x = r.x0; x < r.x1; x += 1)
             if (pred(AtDesign(image, x, y))) return true;
@@ -93,9 +69,7 @@ TEST(PellmoorHudRender, TheCityWithTrafficPeopleAndTheHudOverIt) {
                                    ws, ws.root, std::chrono::seconds(240));
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    for (const std::string& text : {r.out, r.err})
-        for (const char* marker : {"Validation Error", "Validation Warning", "Validation Performance Warning", "VUID-"})
-            EXPECT_EQ(text.find(marker), std::string::npos) << marker << " in:\n" << text.substr(0, 4000);
+    ExpectNoValidationMarkers(r);
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -106,8 +80,8 @@ TEST(PellmoorHudRender, TheCityWithTrafficPeopleAndTheHudOverIt) {
                                 &missing))
         << missing;
 
-    Image image;
-    ASSERT_TRUE(LoadImage(shot, image));
+    RgbaImage image;
+    ASSERT_TRUE(LoadRgba(shot, image));
     const unsigned char* health = AtDesign(image, 170, 40);  // full health: green
     EXPECT_GT(health[1], health[0] + 60);
     EXPECT_GT(health[1], health[2] + 60);
@@ -127,12 +101,10 @@ TEST(PellmoorHudRender, TheCityWithTrafficPeopleAndTheHudOverIt) {
         return p[0] > 210 && p[1] > 210 && p[2] > 210;
     }));
 
-    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
-    const bool system = device && std::string(device) == "system";
     const fs::path baselinePath =
-        fs::path(ZORV_RENDER_SUITE_DIR) / "baselines" / (system ? "system" : "") / "pellmoor_city_hud.png";
-    Image baseline;
-    ASSERT_TRUE(LoadImage(baselinePath, baseline)) << baselinePath;
+        fs::path(ZORV_RENDER_SUITE_DIR) / "baselines" / (OnSystemDevice() ? "system" : "") / "pellmoor_city_hud.png";
+    RgbaImage baseline;
+    ASSERT_TRUE(LoadRgba(baselinePath, baseline)) << baselinePath;
     ASSERT_EQ(image.width, baseline.width);
     ASSERT_EQ(image.height, baseline.height);
     // The HUD within the harness's 0.5%.

@@ -14,37 +14,15 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
-#include "tests/cli/CliSupport.h"
-#include "tests/render/ValidationWorkspace.h"
+#include "tests/render/RenderSuiteRun.h"
 
 namespace {
 
 using namespace zorv::test;
 
-struct GIWorkspace : Workspace {
-    GIWorkspace() {
-        PassDisplayAndValidation(*this);
-        program = Install(ZORV_ENGINE_EXE);
-    }
-    fs::path program;
-};
-
-struct Image {
-    std::vector<unsigned char> rgba;
-    int width = 0, height = 0;
-    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-    // Green against the mean of red and blue over a row span: 1 is neutral.
-    double Greenness(int y, int x0, int x1) const {
-        double r = 0, g = 0, b = 0;
-        for (int x = x0; x < x1; ++x) {
-            r += At(x, y)[0];
-            g += At(x, y)[1];
-            b += At(x, y)[2];
-        }
-        return 2.0 * g / std::max(r + b, 1.0);
-    }
+struct Image : RgbaImage {
+    double Greenness(int y, int x0, int x1) const { return ChannelShare(1, y, x0, x1); }
     // Mean difference of horizontally neighbouring pixels over a patch.
     double Noise(int x0, int x1, int y0, int y1) const {
         double sum = 0;
@@ -58,39 +36,14 @@ struct Image {
     }
 };
 
-bool Load(const fs::path& path, Image& out) {
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
-    if (!data) return false;
-    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
-    stbi_image_free(data);
-    return true;
-}
-
 TEST(RenderRayTracedGI, WallBleedsOntoTheFloorAndTheFilterRemovesNoise) {
-    GIWorkspace ws;
-    const std::string dir = ZORV_RENDER_SUITE_DIR;
-    std::ifstream in(dir + "/rt_gi_scenarios.json");
-    nlohmann::json suite = nlohmann::json::parse(in);
-    suite["outputDir"] = (ws.root / "output").string();
-    suite["diffDir"] = (ws.root / "diffs").string();
-    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
-    const bool system = device && std::string(device) == "system";
-    suite["baselineDir"] = dir + (system ? "/baselines/system" : "/baselines");
-    const fs::path suitePath = ws.root / "rt_gi.json";
-    std::ofstream(suitePath) << suite.dump(2);
+    RenderWorkspace ws;
+    const bool system = OnSystemDevice();
+    const fs::path suitePath = WriteDeviceSuite(ws, "rt_gi_scenarios.json", "rt_gi.json");
 
-    const RunResult r =
-        RunProgram(ws.program, {"--render-test=" + suitePath.string(), "--window=0,0,320,180"}, ws, ws.root,
-                   std::chrono::seconds(240));
+    const RunResult r = ws.Run({"--render-test=" + suitePath.string(), "--window=0,0,320,180"});
     ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.err.find("Insert instance layer \"VK_LAYER_KHRONOS_validation\""), std::string::npos);
-    for (const std::string& text : {r.out, r.err}) {
-        for (const char* marker : {"Validation Error", "Validation Warning", "Validation Performance Warning", "VUID-"}) {
-            EXPECT_EQ(text.find(marker), std::string::npos) << marker << " in:\n" << text.substr(0, 4000);
-        }
-    }
+    ExpectCleanExit(r);
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -104,9 +57,9 @@ TEST(RenderRayTracedGI, WallBleedsOntoTheFloorAndTheFilterRemovesNoise) {
     if (!traced) EXPECT_TRUE(ContainsAny(log, "[Rendering] RT GI: hardware not available \u2014 env-set stub only"));
 
     Image raster, raw, denoised;
-    ASSERT_TRUE(Load(ws.root / "output" / "rt_gi_raster.png", raster));
-    ASSERT_TRUE(Load(ws.root / "output" / "rt_gi_raw.png", raw));
-    ASSERT_TRUE(Load(ws.root / "output" / "rt_gi_denoised.png", denoised));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "rt_gi_raster.png", raster));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "rt_gi_raw.png", raw));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "rt_gi_denoised.png", denoised));
     ASSERT_EQ(raw.width, raster.width);
     ASSERT_EQ(denoised.height, raster.height);
     const int w = raster.width, h = raster.height;

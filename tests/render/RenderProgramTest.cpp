@@ -11,10 +11,8 @@
 #include <iomanip>
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
-#include "tests/cli/CliSupport.h"
-#include "tests/render/ValidationWorkspace.h"
+#include "tests/render/RenderSuiteRun.h"
 #include "tests/rhi/assets/GltfTestModel.h"
 
 namespace {
@@ -23,27 +21,6 @@ using namespace zorv::test;
 
 constexpr const char* kSuiteDir = ZORV_RENDER_SUITE_DIR;
 
-// A workspace whose runs see the display and load the validation layer,
-// reporting errors, warnings and performance warnings on standard output.
-struct RenderWorkspace : Workspace {
-    RenderWorkspace() {
-        PassDisplayAndValidation(*this);
-        program = Install(ZORV_ENGINE_EXE);
-    }
-    RunResult Run(const std::vector<std::string>& args) { return RunProgram(program, args, *this, root, std::chrono::seconds(240)); }
-    fs::path program;
-};
-
-void ExpectNoValidationMessages(const RunResult& r) {
-    EXPECT_NE(r.err.find("Insert instance layer \"VK_LAYER_KHRONOS_validation\""), std::string::npos)
-        << "the validation layer was not loaded";
-    for (const std::string& text : {r.out, r.err}) {
-        for (const char* marker : {"Validation Error", "Validation Warning", "Validation Performance Warning", "VUID-"}) {
-            EXPECT_EQ(text.find(marker), std::string::npos) << marker << " in:\n" << text.substr(0, 4000);
-        }
-    }
-}
-
 // Baselines are the built lavapipe's (bindless scene shader, the test
 // command's default device). Where the system lavapipe's images differ beyond
 // the tolerance (materials through the non-bindless shader, older filtering),
@@ -51,8 +28,7 @@ void ExpectNoValidationMessages(const RunResult& r) {
 // one there and the test command names that device.
 std::string BaselineDirFor(const nlohmann::json& suite) {
     const std::string common = std::string(kSuiteDir) + "/baselines";
-    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
-    if (!device || std::string(device) != "system") return common;
+    if (!OnSystemDevice()) return common;
     for (const nlohmann::json& scenario : suite["scenarios"]) {
         if (!fs::exists(common + "/system/" + scenario["name"].get<std::string>() + ".png")) return common;
     }
@@ -76,10 +52,8 @@ std::string WriteSuite(const Workspace& ws, const std::string& name,
     return path.string();
 }
 
-struct Pixels {
-    std::vector<unsigned char> rgba;
-    int width = 0, height = 0;
-    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+struct Pixels : RgbaImage {
+    // Mean luma of the rows y0..y1.
     double Luma(int y0, int y1) const {
         double sum = 0.0;
         for (int y = y0; y < y1; ++y)
@@ -91,15 +65,6 @@ struct Pixels {
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool LoadPng(const fs::path& path, Pixels& out) {
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
-    if (!data) return false;
-    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
-    stbi_image_free(data);
-    return true;
 }
 
 TEST(RenderProgram, GameModeScreenshotShowsSkyGroundAndShapes) {
@@ -137,7 +102,7 @@ TEST(RenderProgram, GameModeScreenshotShowsSkyGroundAndShapes) {
         if (std::sscanf(line.c_str(), "[PAL] Window created: %dx%d", &windowW, &windowH) == 2) break;
     }
     Pixels image;
-    ASSERT_TRUE(LoadPng(shot, image));
+    ASSERT_TRUE(LoadRgba(shot, image));
     EXPECT_EQ(image.width, windowW);
     EXPECT_EQ(image.height, windowH);
 
@@ -199,8 +164,8 @@ TEST(RenderProgram, TheSunCastsCascadedShadowsOntoTheGround) {
     EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Shadow maps (cascades"));
 
     Pixels front, behind;
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "sun_shadow_front.png", front));
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "sun_shadow_behind.png", behind));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "sun_shadow_front.png", front));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "sun_shadow_behind.png", behind));
     ASSERT_EQ(front.width, behind.width);
     ASSERT_EQ(front.height, behind.height);
     auto luma = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
@@ -246,8 +211,8 @@ TEST(RenderProgram, SpotAndPointLightsCastShadowsTowardTheCamera) {
     auto luma = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
     for (const char* kind : {"spot", "point"}) {
         Pixels shadowed, open;
-        ASSERT_TRUE(LoadPng(ws.root / "output" / (std::string(kind) + "_shadow.png"), shadowed));
-        ASSERT_TRUE(LoadPng(ws.root / "output" / (std::string(kind) + "_unshadowed.png"), open));
+        ASSERT_TRUE(LoadRgba(ws.root / "output" / (std::string(kind) + "_shadow.png"), shadowed));
+        ASSERT_TRUE(LoadRgba(ws.root / "output" / (std::string(kind) + "_unshadowed.png"), open));
         ASSERT_EQ(shadowed.width, open.width);
         size_t band = 0, darker = 0, brighter = 0;
         for (int y = open.height * 58 / 100; y < open.height * 80 / 100; ++y) {
@@ -272,7 +237,7 @@ TEST(RenderProgram, ManyPointLightsLightTheGroundThroughTheClusters) {
     ExpectNoValidationMessages(r);
     EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App]   [clustered_point_lights] PASS (maxDelta="));
     Pixels image;
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "clustered_point_lights.png", image));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "clustered_point_lights.png", image));
     size_t red = 0, green = 0, blue = 0;
     for (int y = image.height / 2; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -304,8 +269,8 @@ TEST(RenderProgram, BloomGlowsAroundBrightObjects) {
         << missing;
     EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Bloom pyramid: not part of this build yet"));
     Pixels glow, plain;
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "bloom_bright_light.png", glow));
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "bloom_off_bright_light.png", plain));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "bloom_bright_light.png", glow));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "bloom_off_bright_light.png", plain));
     auto luma = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
     size_t halo = 0, darker = 0;
     const size_t total = size_t(glow.width) * glow.height;
@@ -334,7 +299,7 @@ TEST(RenderProgram, TheSkyAtNoonAndAtSunset) {
         << missing;
     auto warmth = [&](const char* name) {
         Pixels image;
-        EXPECT_TRUE(LoadPng(ws.root / "output" / name, image));
+        EXPECT_TRUE(LoadRgba(ws.root / "output" / name, image));
         double red = 0.0, blue = 0.0;
         size_t n = 0;
         for (int y = image.height / 10; y < image.height * 4 / 10; ++y) {
@@ -399,7 +364,7 @@ TEST(RenderProgram, AnEditorRunDocksItsPanelsAndKeepsTheLayoutBetweenRuns) {
     // The Viewport leaf's tab bar spans the top of the workspace (below the
     // menu bar and the toolbar) in the title-bar grey.
     Pixels image;
-    ASSERT_TRUE(LoadPng(shot, image));
+    ASSERT_TRUE(LoadRgba(shot, image));
     const unsigned char* bar = image.At(300, 32 + 44 + 13);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(bar[c], 45, 10) << "channel " << c;
 
@@ -677,7 +642,7 @@ TEST(RenderProgram, ARightHandedModelIsDrawnTheRightWayRound) {
     EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App]   [model_handedness] PASS (maxDelta="));
 
     Pixels image;
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "model_handedness.png", image));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "model_handedness.png", image));
     // The marker is the only dark or red thing against the sky (the ground is far
     // below), drawn in its material's red.
     double sumX = 0.0;
@@ -788,7 +753,7 @@ TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
         << missing;
 
     Pixels image;
-    ASSERT_TRUE(LoadPng(shot, image));
+    ASSERT_TRUE(LoadRgba(shot, image));
     const unsigned char* health = AtDesign(image, 170, 40);  // the full health bar: green
     EXPECT_GT(health[1], health[0] + 60);
     EXPECT_GT(health[1], health[2] + 60);
@@ -818,7 +783,7 @@ TEST(RenderProgram, AGameRunDrawsItsHudOverTheFrame) {
                                 &missing))
         << missing;
     EXPECT_FALSE(ContainsAny(hiddenLog, "hudShow('health', false) -> error"));
-    ASSERT_TRUE(LoadPng(shot, image));
+    ASSERT_TRUE(LoadRgba(shot, image));
     const unsigned char* gone = AtDesign(image, 170, 40);
     EXPECT_FALSE(gone[1] > gone[0] + 60 && gone[1] > gone[2] + 60) << int(gone[0]) << " " << int(gone[1]) << " " << int(gone[2]);
     const unsigned char* kept = AtDesign(image, 170, 80);
@@ -863,7 +828,7 @@ TEST(RenderProgram, TheConsoleOpensTheSaveAndLoadScreenOverTheHud) {
     EXPECT_TRUE(fs::exists(ws.root / "bin" / "Saved" / "SaveGames" / "slot2.sav"));
 
     Pixels image;
-    ASSERT_TRUE(LoadPng(shot, image));
+    ASSERT_TRUE(LoadRgba(shot, image));
     // The backdrop covers the HUD: no green health bar at its place.
     const unsigned char* backdrop = AtDesign(image, 170, 40);
     EXPECT_LT(Luma(backdrop), 40);
@@ -921,7 +886,7 @@ TEST(RenderProgram, AScriptShownWidgetFileDrawsOverTheGame) {
                                 &missing))
         << missing;
     Pixels image;
-    ASSERT_TRUE(LoadPng(shot, image));
+    ASSERT_TRUE(LoadRgba(shot, image));
     const unsigned char* banner = AtDesign(image, 960, 460);
     EXPECT_GT(banner[0], banner[1] + 120);
     EXPECT_GT(banner[0], banner[2] + 120);
@@ -956,7 +921,7 @@ bool ShowMenuOverHud(const std::string& call, const char* file, Pixels& image) {
                                  "[App] --screenshot: wrote"},
                                 &missing))
         << missing;
-    return LoadPng(shot, image);
+    return LoadRgba(shot, image);
 }
 
 // The menu hides the HUD, its gold title lies between x0 and x1 around y 250,
@@ -1008,8 +973,8 @@ TEST(RenderProgram, GpuCulledInstancesGiveTheCpuCulledImage) {
                                 &missing))
         << missing;
     Pixels gpu, cpu;
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "cull_gpu_instances.png", gpu));
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "cull_cpu_instances.png", cpu));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "cull_gpu_instances.png", gpu));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "cull_cpu_instances.png", cpu));
     EXPECT_TRUE(gpu.rgba == cpu.rgba);
 }
 
@@ -1049,10 +1014,9 @@ TEST(RenderProgram, AReflectiveSphereIsLitByACapturedProbe) {
                                  "[App]   [probe_reflective_sphere] PASS (maxDelta="},
                                 &missing))
         << missing;
-    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
-    if (device && std::string(device) == "system") return;  // the non-bindless shader draws every surface dielectric
+    if (OnSystemDevice()) return;  // the non-bindless shader draws every surface dielectric
     Pixels image;
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "probe_reflective_sphere.png", image));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "probe_reflective_sphere.png", image));
     const unsigned char* left = image.At(276, 190);
     const unsigned char* right = image.At(360, 190);
     EXPECT_GT(left[0], 2 * left[1]);
@@ -1128,8 +1092,8 @@ TEST(RenderProgram, TheLandscapeThroughTheVirtualTextureLooksLikeItsSplatMap) {
     EXPECT_GT(residentAtCapture, 100u);
     EXPECT_LT(residentAtCapture, 1024u) << "the view needs more pages than the atlas holds";
     Pixels through, direct;
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "terrain_rvt_landscape.png", through));
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "terrain_splat_landscape.png", direct));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "terrain_rvt_landscape.png", through));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "terrain_splat_landscape.png", direct));
     ASSERT_EQ(through.rgba.size(), direct.rgba.size());
     int maxDelta = 0;
     size_t over = 0;
@@ -1185,7 +1149,7 @@ TEST(RenderProgram, AScenesLandscapeIsDrawnWithItsSplatLayers) {
                             [](const std::string& l) { return l.find("Terrain mesh uploaded: ") != std::string::npos; }),
               1);
     Pixels image;
-    ASSERT_TRUE(LoadPng(shot, image));
+    ASSERT_TRUE(LoadRgba(shot, image));
     size_t green = 0;
     for (size_t i = 0; i < image.rgba.size(); i += 4) {
         const int red = image.rgba[i], g = image.rgba[i + 1], b = image.rgba[i + 2];
@@ -1224,7 +1188,7 @@ TEST(RenderProgram, AScriptDefinedMenuIsShownOverTheGame) {
         << missing;
     EXPECT_EQ(r.out.find("zorv.pushMenu"), std::string::npos) << r.out;
     Pixels image;
-    ASSERT_TRUE(LoadPng(shot, image));
+    ASSERT_TRUE(LoadRgba(shot, image));
     EXPECT_GT(BrightestIn(image, 760, 200, 1160, 280), 150);  // the gold title
     EXPECT_GT(BrightestIn(image, 760, 520, 1160, 580), 200);  // "Resume", selected, in white
     EXPECT_LT(BrightestIn(image, 100, 640, 500, 700), 80);    // the dark backdrop over the sky
@@ -1293,9 +1257,9 @@ TEST(RenderProgram, AMovingCameraAtHalfRenderScaleConvergesToTheStillPicture) {
         << missing;
     EXPECT_FALSE(ContainsAny(log, "Upscale targets: not part of this build yet"));
     Pixels still, held, arrived;
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "upscale_still.png", still));
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "upscale_moved_then_held.png", held));
-    ASSERT_TRUE(LoadPng(ws.root / "output" / "upscale_just_arrived.png", arrived));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "upscale_still.png", still));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "upscale_moved_then_held.png", held));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "upscale_just_arrived.png", arrived));
     ASSERT_EQ(still.width, 640) << "the picture keeps the display size";
     auto difference = [&](const Pixels& other, double& mean) {
         size_t far = 0;

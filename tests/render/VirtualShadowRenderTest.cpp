@@ -13,40 +13,14 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
-#include "tests/cli/CliSupport.h"
-#include "tests/render/ValidationWorkspace.h"
+#include "tests/render/RenderSuiteRun.h"
 
 namespace {
 
 using namespace zorv::test;
 
-struct VsmWorkspace : Workspace {
-    VsmWorkspace() {
-        PassDisplayAndValidation(*this);
-        program = Install(ZORV_ENGINE_EXE);
-    }
-    fs::path program;
-};
-
-struct Image {
-    std::vector<unsigned char> rgba;
-    int width = 0, height = 0;
-    double Luma(int x, int y) const {
-        const unsigned char* p = &rgba[(size_t(y) * width + x) * 4];
-        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-    }
-};
-
-bool Load(const fs::path& path, Image& out) {
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
-    if (!data) return false;
-    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
-    stbi_image_free(data);
-    return true;
-}
+using Image = RgbaImage;
 
 // The ground band below the shapes: how much of it is in shadow, and how
 // steep the shadow edges are (the brightness step across three pixels at
@@ -75,28 +49,13 @@ BandShadow Measure(const Image& image, double lit) {
 }
 
 TEST(RenderVirtualShadows, VirtualShadowMapAgreesWithTheCascadesAndIsAtLeastAsSharp) {
-    VsmWorkspace ws;
-    const std::string dir = ZORV_RENDER_SUITE_DIR;
-    std::ifstream in(dir + "/vsm_scenarios.json");
-    nlohmann::json suite = nlohmann::json::parse(in);
-    suite["outputDir"] = (ws.root / "output").string();
-    suite["diffDir"] = (ws.root / "diffs").string();
-    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
-    const bool system = device && std::string(device) == "system";
-    suite["baselineDir"] = dir + (system ? "/baselines/system" : "/baselines");
-    const fs::path suitePath = ws.root / "vsm.json";
-    std::ofstream(suitePath) << suite.dump(2);
+    RenderWorkspace ws;
+    const bool system = OnSystemDevice();
+    const fs::path suitePath = WriteDeviceSuite(ws, "vsm_scenarios.json", "vsm.json");
 
-    const RunResult r = RunProgram(ws.program, {"--render-test=" + suitePath.string(), "--window=0,0,320,180"}, ws,
-                                   ws.root, std::chrono::seconds(240));
+    const RunResult r = ws.Run({"--render-test=" + suitePath.string(), "--window=0,0,320,180"});
     ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.err.find("Insert instance layer \"VK_LAYER_KHRONOS_validation\""), std::string::npos);
-    for (const std::string& text : {r.out, r.err}) {
-        for (const char* marker : {"Validation Error", "Validation Warning", "Validation Performance Warning", "VUID-"}) {
-            EXPECT_EQ(text.find(marker), std::string::npos) << marker << " in:\n" << text.substr(0, 4000);
-        }
-    }
+    ExpectCleanExit(r);
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -112,8 +71,8 @@ TEST(RenderVirtualShadows, VirtualShadowMapAgreesWithTheCascadesAndIsAtLeastAsSh
     }
 
     Image vsm, csm;
-    ASSERT_TRUE(Load(ws.root / "output" / "vsm_sun_shadow.png", vsm));
-    ASSERT_TRUE(Load(ws.root / "output" / "vsm_cascade_counterpart.png", csm));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "vsm_sun_shadow.png", vsm));
+    ASSERT_TRUE(LoadRgba(ws.root / "output" / "vsm_cascade_counterpart.png", csm));
     ASSERT_EQ(vsm.width, csm.width);
     ASSERT_EQ(vsm.height, csm.height);
     // Both are judged against the sunlit ground of the cascaded picture.
