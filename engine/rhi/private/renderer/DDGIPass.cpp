@@ -4,6 +4,7 @@
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/DDGIMath.h"
 #include "rhi/private/renderer/RTGIPass.h"
+#include "rhi/private/renderer/RayTracingCommon.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -16,14 +17,12 @@ using core::LogLevel;
 
 namespace {
 
+using detail::HasPipelines;
+
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
 constexpr VkPipelineStageFlags kCompute = VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
 
-bool HasPipelines(const Renderer& r) {
-    return r.vk && r.vk->caps.rayTracing && r.vk->vkCreateRayTracingPipelinesKHR &&
-           r.vk->vkGetRayTracingShaderGroupHandlesKHR && r.vk->caps.shaderGroupHandleSize > 0;
-}
 
 struct UpdatePush {
     float blendWeight;

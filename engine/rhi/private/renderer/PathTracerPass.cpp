@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/RayTracingCommon.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererShaders.h"
@@ -21,35 +22,21 @@ using core::LogLevel;
 
 namespace {
 
+using detail::AlignUp;
+using detail::HasPipelines;
+using detail::Module;
+
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
 // Per mesh slot: the vertex and the index buffer's device address.
 constexpr uint64_t kGeometryTableBytes = uint64_t(kMeshSlotCount) * 16;
 
-uint64_t AlignUp(uint64_t value, uint64_t alignment) {
-    return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
-}
 
 uint64_t AddressOf(const IRHIBuffer* buffer) {
     return buffer ? static_cast<const vulkan::VulkanBuffer*>(buffer)->deviceAddress : 0;
 }
 
-bool HasPipelines(const Renderer& r) {
-    return r.vk && r.vk->caps.rayTracing && r.vk->vkCreateRayTracingPipelinesKHR &&
-           r.vk->vkGetRayTracingShaderGroupHandlesKHR && r.vk->vkCmdTraceRaysKHR &&
-           r.vk->caps.shaderGroupHandleSize > 0;
-}
 
-VkShaderModule Module(VkDevice device, BuiltinShader shader) {
-    const ShaderWords words = GetBuiltinShader(shader);
-    if (!words.words) return VK_NULL_HANDLE;
-    VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
-    info.codeSize = words.sizeBytes;
-    info.pCode = words.words;
-    VkShaderModule module = VK_NULL_HANDLE;
-    if (vkCreateShaderModule(device, &info, nullptr, &module) != VK_SUCCESS) return VK_NULL_HANDLE;
-    return module;
-}
 
 }  // namespace
 

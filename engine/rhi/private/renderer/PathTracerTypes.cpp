@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "rhi/private/renderer/RayTracingCommon.h"
+
 namespace zorv::rhi {
 
-namespace {
-uint64_t AlignUp(uint64_t value, uint64_t alignment) {
-    return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
-}
-}  // namespace
+using detail::AlignUp;
 
 bool PTEmissiveList::Append(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec2& t0,
                             const glm::vec2& t1, const glm::vec2& t2, const glm::vec3& radiance) {

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/DDGIPass.h"
+#include "rhi/private/renderer/RayTracingCommon.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -16,14 +17,12 @@ using core::LogLevel;
 
 namespace {
 
+using detail::HasPipelines;
+
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr uint32_t kLightingBinding = 7;
 constexpr uint32_t kGroup = 8;
 
-bool HasPipelines(const Renderer& r) {
-    return r.vk && r.vk->caps.rayTracing && r.vk->vkCreateRayTracingPipelinesKHR &&
-           r.vk->vkGetRayTracingShaderGroupHandlesKHR && r.vk->caps.shaderGroupHandleSize > 0;
-}
 
 struct DenoisePush {
     int32_t width;

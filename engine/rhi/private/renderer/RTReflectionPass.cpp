@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/RayTracingCommon.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
@@ -22,6 +23,10 @@ using core::LogLevel;
 
 namespace {
 
+using detail::AlignUp;
+using detail::HasPipelines;
+using detail::Module;
+
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
 constexpr VkShaderStageFlags kRaygen = VK_SHADER_STAGE_RAYGEN_BIT_KHR;
@@ -29,25 +34,8 @@ constexpr VkShaderStageFlags kMiss = VK_SHADER_STAGE_MISS_BIT_KHR;
 constexpr VkShaderStageFlags kHit = VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR;
 constexpr uint32_t kLightingBinding = 5;
 
-uint64_t AlignUp(uint64_t value, uint64_t alignment) {
-    return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
-}
 
-bool HasPipelines(const Renderer& r) {
-    return r.vk && r.vk->caps.rayTracing && r.vk->vkCreateRayTracingPipelinesKHR &&
-           r.vk->vkGetRayTracingShaderGroupHandlesKHR && r.vk->caps.shaderGroupHandleSize > 0;
-}
 
-VkShaderModule Module(VkDevice device, BuiltinShader shader) {
-    const ShaderWords words = GetBuiltinShader(shader);
-    if (!words.words) return VK_NULL_HANDLE;
-    VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
-    info.codeSize = words.sizeBytes;
-    info.pCode = words.words;
-    VkShaderModule module = VK_NULL_HANDLE;
-    if (vkCreateShaderModule(device, &info, nullptr, &module) != VK_SUCCESS) return VK_NULL_HANDLE;
-    return module;
-}
 
 VkBuffer Handle(const IRHIBuffer* b) { return b ? static_cast<const vulkan::VulkanBuffer*>(b)->buffer : VK_NULL_HANDLE; }
 

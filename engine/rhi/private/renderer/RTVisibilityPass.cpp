@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "core/Log.h"
+#include "rhi/private/renderer/RayTracingCommon.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererShaders.h"
@@ -20,27 +21,15 @@ using core::LogLevel;
 
 namespace {
 
+using detail::AlignUp;
+using detail::HasPipelines;
+using detail::Module;
+
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
 
-uint64_t AlignUp(uint64_t value, uint64_t alignment) {
-    return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
-}
 
-bool HasPipelines(const Renderer& r) {
-    return r.vk && r.vk->caps.rayTracing && r.vk->vkCreateRayTracingPipelinesKHR &&
-           r.vk->vkGetRayTracingShaderGroupHandlesKHR && r.vk->caps.shaderGroupHandleSize > 0;
-}
 
-VkShaderModule Module(VkDevice device, BuiltinShader shader) {
-    const ShaderWords words = GetBuiltinShader(shader);
-    VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
-    info.codeSize = words.sizeBytes;
-    info.pCode = words.words;
-    VkShaderModule module = VK_NULL_HANDLE;
-    if (vkCreateShaderModule(device, &info, nullptr, &module) != VK_SUCCESS) return VK_NULL_HANDLE;
-    return module;
-}
 
 struct MaskPush {
     glm::mat4 invViewProj;

@@ -6,6 +6,7 @@
 #include "core/MemoryTracker.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/PathTracerPass.h"
+#include "rhi/private/renderer/RayTracingCommon.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -16,12 +17,11 @@ using core::LogLevel;
 
 namespace {
 
+using detail::AlignUp;
+
 constexpr uint64_t kInstanceBufferBytes = uint64_t(kMaxRayTracingInstances) * sizeof(VkAccelerationStructureInstanceKHR);
 constexpr uint64_t kMaterialBufferBytes = uint64_t(kMaxRayTracingInstances) * sizeof(RTInstanceMaterial);
 
-uint64_t AlignUp(uint64_t value, uint64_t alignment) {
-    return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
-}
 
 uint64_t ScratchAlignment(VkPhysicalDevice physicalDevice) {
     VkPhysicalDeviceAccelerationStructurePropertiesKHR accel{
