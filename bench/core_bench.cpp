@@ -174,38 +174,67 @@ void BM_ParallelForHeavyItemsVsTbb(benchmark::State& state) {
 BENCHMARK(BM_ParallelForHeavyItemsVsTbb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EmptyJobsVsTbbTaskGroup(benchmark::State& state) {
-    // 4,096 empty jobs submitted one by one from this thread, then waited.
+    // 4,096 empty jobs queued one by one from this thread, then waited. A TBB
+    // task_group counts all its tasks on one group counter, while every Submit
+    // makes a counter of its own and the caller waits on each (ours_vs_tbb, the
+    // pattern callers use). The job system lets many jobs share one counter only
+    // through ParallelFor, here with one item per job (one_counter_vs_tbb): that
+    // pair counts alike, but ParallelFor spreads its jobs over every queue where
+    // task_group keeps them on the caller's.
     constexpr int kJobs = 4096;
     JobSystem& jobs = StartedJobs();
     TbbThreads();
     std::function<void()> empty = [] {};
     std::vector<JobCounterRef> counters(kJobs);
 
-    ParallelTimes times;
+    double directNs = 0, sharedNs = 0, submitNs = 0, tbbNs = 0;
+    int64_t iterations = 0;
+    const auto direct = [&] {
+        for (int j = 0; j < kJobs; ++j) {
+            std::function<void()> copy = empty;  // a job holds its own copy too
+            copy();
+            benchmark::DoNotOptimize(copy);
+        }
+    };
+    const auto shared = [&] { jobs.Wait(jobs.ParallelFor(0, kJobs, 1, [&empty](uint32_t) { empty(); })); };
+    const auto submit = [&] {
+        for (int j = 0; j < kJobs; ++j) counters[j] = jobs.Submit(empty);
+        for (int j = 0; j < kJobs; ++j) jobs.Wait(counters[j]);
+    };
+    const auto tbb = [&] {
+        tbb::task_group group;
+        for (int j = 0; j < kJobs; ++j) group.run(empty);
+        group.wait();
+    };
     for (auto _ : state) {
-        times.Run(
-            [&] {
-                for (int j = 0; j < kJobs; ++j) {
-                    std::function<void()> copy = empty;  // a job holds its own copy too
-                    copy();
-                    benchmark::DoNotOptimize(copy);
-                }
-            },
-            [&] {
-                for (int j = 0; j < kJobs; ++j) counters[j] = jobs.Submit(empty);
-                for (int j = 0; j < kJobs; ++j) jobs.Wait(counters[j]);
-            },
-            [&] {
-                tbb::task_group group;
-                for (int j = 0; j < kJobs; ++j) group.run(empty);
-                group.wait();
-            });
+        directNs += ElapsedNs(direct);
+        // Each side runs first, second and third in turn.
+        switch (iterations % 3) {
+            case 0:
+                sharedNs += ElapsedNs(shared);
+                tbbNs += ElapsedNs(tbb);
+                submitNs += ElapsedNs(submit);
+                break;
+            case 1:
+                tbbNs += ElapsedNs(tbb);
+                submitNs += ElapsedNs(submit);
+                sharedNs += ElapsedNs(shared);
+                break;
+            default:
+                submitNs += ElapsedNs(submit);
+                sharedNs += ElapsedNs(shared);
+                tbbNs += ElapsedNs(tbb);
+                break;
+        }
+        ++iterations;
     }
-    const double total = static_cast<double>(times.iterations) * kJobs;
-    state.counters["direct_ns"] = times.serialNs / total;
-    state.counters["ours_ns"] = times.oursNs / total;
-    state.counters["tbb_ns"] = times.tbbNs / total;
-    state.counters["ours_vs_tbb"] = times.oursNs / times.tbbNs;  // below 1: ours is faster
+    const double total = static_cast<double>(iterations) * kJobs;
+    state.counters["direct_ns"] = directNs / total;
+    state.counters["ours_ns"] = submitNs / total;
+    state.counters["one_counter_ns"] = sharedNs / total;
+    state.counters["tbb_ns"] = tbbNs / total;
+    state.counters["ours_vs_tbb"] = submitNs / tbbNs;  // below 1: ours is faster
+    state.counters["one_counter_vs_tbb"] = sharedNs / tbbNs;
 }
 BENCHMARK(BM_EmptyJobsVsTbbTaskGroup)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
