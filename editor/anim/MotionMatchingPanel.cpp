@@ -26,7 +26,11 @@ void CopyIntoBuffer(std::array<char, 260>& buffer, const std::string& text) {
 }
 }  // namespace
 
-MotionMatchingPanel::MotionMatchingPanel() { CopyIntoBuffer(m_assetPath, kDefaultAssetPath); }
+MotionMatchingPanel::MotionMatchingPanel() {
+    CopyIntoBuffer(m_assetPath, kDefaultAssetPath);
+    // Made before the panel is, the registry is still there when the panel goes.
+    (void)anim::MotionDebugRegistry::Instance();
+}
 
 MotionMatchingPanel::~MotionMatchingPanel() {
     // The flag would otherwise keep the character recording breakdowns for nobody.

@@ -282,5 +282,60 @@ TEST_F(MotionMatchingWindow, LibraryTabWidgetsLoadShowAndPreview) {
     EXPECT_TRUE(Has("Filter excludes: mirror   Speed map points: 2"));
 }
 
+// An in-place clip: "in place" in the table, no root path, and its root at the
+// centre of the top-down view with the facing line pointing up the view.
+TEST_F(MotionMatchingWindow, AnInPlaceClipSitsAtTheCentreOfTheTopDownView) {
+    files.Write("inplace.clips.json", R"({"clips": {")" + files.clipName + R"(": {"tags": ["idle"]}}})");
+    const std::string path = files.Write("inplace.motionlib.json", R"({"model": "01_01.bvh", "sidecar": "inplace.clips.json",
+        "bones": {"leftFoot": "LeftFoot", "rightFoot": "RightFoot", "hip": "LowerBack"}})");
+    MotionMatchingPanel panel;
+    ASSERT_TRUE(panel.LoadLibrary(path)) << panel.ErrorText();
+    const MotionMatchingSnapshot s = panel.TakeSnapshot();
+    ASSERT_EQ(s.clipRows.size(), 1u);
+    EXPECT_FALSE(s.clipRows[0].rootMotion);
+    EXPECT_TRUE(s.preview.valid);
+    EXPECT_TRUE(s.preview.rootPath.empty());
+    ClickText(panel, "Clips");
+    EXPECT_TRUE(Has("in place"));
+
+    // The views: the label "Root path (top down)" sits above a square of the view size.
+    Draw(panel);
+    const ui::TextCmd* label = nullptr;
+    for (const ui::TextCmd* t : Texts())
+        if (t->text == "Root path (top down)") label = t;
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(label->size, 13.0f);
+    const ui::Color orange{1.0f, 0.6f, 0.15f, 1.0f};
+    const ui::FillRectCmd* root = nullptr;
+    const ui::FillRectCmd* view = nullptr;
+    const ui::LineCmd* facing = nullptr;
+    for (const auto& c : gui.drawList.commands) {
+        if (c.Kind() == ui::DrawCommandKind::FillRect) {
+            const ui::FillRectCmd& r = c.As<ui::FillRectCmd>();
+            if (r.color.r == orange.r && r.color.g == orange.g && r.color.b == orange.b) root = &r;
+            if (r.rect.x == label->position.x && r.rect.y == label->position.y + 18.0f) view = &r;
+        } else if (c.Kind() == ui::DrawCommandKind::Line) {
+            const ui::LineCmd& l = c.As<ui::LineCmd>();
+            if (l.color.r == orange.r && l.color.g == orange.g && l.thickness == 2.0f) facing = &l;
+        }
+    }
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(facing, nullptr);
+    const float size = view->rect.w;
+    EXPECT_GE(size, 80.0f);
+    EXPECT_LE(size, 260.0f);
+    EXPECT_FLOAT_EQ(view->rect.h, size);
+    const float cx = view->rect.x + size / 2.0f, cy = view->rect.y + size / 2.0f;
+    EXPECT_FLOAT_EQ(root->rect.x + 3.0f, cx);
+    EXPECT_FLOAT_EQ(root->rect.y + 3.0f, cy);
+    EXPECT_FLOAT_EQ(root->rect.w, 6.0f);
+    // Facing +Z is up the view, 0.12 of the extent long: 0.12 of the view.
+    EXPECT_FLOAT_EQ(facing->from.x, cx);
+    EXPECT_FLOAT_EQ(facing->from.y, cy);
+    EXPECT_NEAR(facing->to.x, cx, 1e-3f);
+    EXPECT_NEAR(facing->to.y, cy - 0.12f * size, 1e-3f);
+}
+
 }  // namespace
 }  // namespace zorv::editor::test
