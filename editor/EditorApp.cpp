@@ -364,6 +364,20 @@ void EditorApp::RegisterConsoleCommands() {
             m_utilityWidget.RunButton(args[1]);
             return "loaded " + path + ": " + m_utilityWidget.Status();
         });
+    add("anim.motionlib", "Motion Matching panel: anim.motionlib <asset.motionlib.json> [clip-name-part] [live]",
+        [this](const Args& args) -> std::string {
+            if (args.empty()) return "usage: anim.motionlib <asset.motionlib.json> [clip-name-part] [live]";
+            // The window opens even when the load fails, so its error text can be read there.
+            (void)ShowPanel("Motion Matching", "Details");
+            if (!m_motionMatching.LoadLibrary(args[0])) return "failed: " + m_motionMatching.ErrorText();
+            bool live = false;
+            for (size_t i = 1; i < args.size(); ++i) {
+                if (args[i] == "live") live = true;
+                else if (m_motionMatching.SelectClipByName(args[i])) m_motionMatching.SetPlaying(true);
+            }
+            m_motionMatching.RequestTab(live ? 1 : 0);
+            return "loaded " + args[0];
+        });
     for (std::string& name : RegisterFoliageCommands(m_foliage, [this] { m_sceneModified = true; })) {
         m_commands.push_back(std::move(name));
     }

@@ -35,6 +35,7 @@
 #include "editor/WidgetReflectorPanel.h"
 #include "editor/ViewportNavigation.h"
 #include "editor/WorldOutliner.h"
+#include "editor/anim/MotionMatchingPanel.h"
 #include "effects/FoliageDB.h"
 #include "ui/DockSpace.h"
 #include "ui/FrameRateMeter.h"
@@ -115,6 +116,7 @@ public:
     // A Window or View menu entry: closes a docked window, else docks it beside `anchor`.
     void TogglePanel(std::string_view panel, std::string_view anchor);
     ui::DockSpace& Dock() { return m_dock; }
+    MotionMatchingPanel& MotionMatching() { return m_motionMatching; }
     // Named layouts: a chosen name gets the ".layout.json" ending; failures are toasts.
     bool SaveLayoutAs(const std::string& path);
     bool LoadLayout(const std::string& path, bool quiet);
@@ -296,6 +298,7 @@ private:
     UndoHistoryPanel m_undoPanel;
     WidgetReflectorPanel m_widgetReflector;
     EditorUtilityWidgetPanel m_utilityWidget;
+    MotionMatchingPanel m_motionMatching;
 
     std::string m_scenePath;
     std::string m_levelExtras;  // the sidecar's sections as compact JSON, "" for none

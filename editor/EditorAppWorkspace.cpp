@@ -324,6 +324,8 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
         m_widgetReflector.Draw(gui);
     } else if (name == "Editor Utility Widget") {
         m_utilityWidget.Draw(gui, panel.rect);
+    } else if (name == "Motion Matching") {
+        m_motionMatching.Draw(world, gui);
     } else {
         // The window's own body comes with its tool; until then it shows its name.
         gui.TextDisabled(name);

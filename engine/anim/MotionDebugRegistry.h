@@ -15,7 +15,7 @@ struct TraversalState;
 
 struct MotionDebugEntry {
     std::string name;
-    const MotionLibrary* library = nullptr;
+    MotionLibrary* library = nullptr;  // the editor may retune its database weights
     MotionMatchingController* controller = nullptr;
     LocomotionAdjuster* locomotion = nullptr;
     TraversalState* traversal = nullptr;
