@@ -430,6 +430,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     LogLeftOut("Radiant global SDF, screen probes and surface cache", "indirect light comes from the harmonics");
     // Without ray-tracing pipelines the path tracer logs why and r.pt changes nothing on screen.
     (void)pathTracer->Create(*this);
+    vsm->PublishToComposite(*this);
     composite->PublishAtmosphere(*this);
 
     // 18. Per-frame instance streams.
@@ -538,6 +539,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     }
     rvt->OnResize(*this);
     gpuParticles->Resize(*this);
+    vsm->PublishToComposite(*this);
     composite->PublishAtmosphere(*this);
     // A capture of the old size cannot be read back any more.
     captureReady = false;

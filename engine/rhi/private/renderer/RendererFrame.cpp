@@ -16,6 +16,7 @@
 #include "rhi/private/renderer/GpuZoneStats.h"
 #include "rhi/private/renderer/VrsCommands.h"
 #include "rhi/private/renderer/UpscalePass.h"
+#include "rhi/private/renderer/VirtualShadowMapPass.h"
 #include "rhi/private/renderer/DDGIPass.h"
 #include "rhi/private/renderer/DDGICommands.h"
 #include "rhi/private/renderer/RTGIPass.h"
@@ -405,6 +406,8 @@ void Renderer::EndFrame() {
              VK_ACCESS_SHADER_READ_BIT, {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}},
             VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     }
+    // The virtual shadow map pages this frame's pixels need, for a later frame's residency.
+    vsm->RecordRequests(*this);
     // Traced from this frame's depth and normals; the next frame's shading reads the masks.
     rtVisibility->Record(*this);
     rtReflections->Record(*this);

@@ -221,6 +221,9 @@ constexpr uint32_t kDdgiApply[] =
 constexpr uint32_t kDdgiRelocate[] =
 #include "zorv_shaders/ddgi_relocate.comp.inc"
     ;
+constexpr uint32_t kVsmRequest[] =
+#include "zorv_shaders/vsm_request.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -383,6 +386,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kDdgiApply, sizeof(kDdgiApply), "ddgi_apply.comp"};
         case BuiltinShader::DdgiRelocate:
             return {kDdgiRelocate, sizeof(kDdgiRelocate), "ddgi_relocate.comp"};
+        case BuiltinShader::VsmRequest:
+            return {kVsmRequest, sizeof(kVsmRequest), "vsm_request.comp"};
         case BuiltinShader::Count:
             break;
     }

@@ -80,6 +80,7 @@ enum class BuiltinShader : uint32_t {
     DdgiUpdate,
     DdgiApply,
     DdgiRelocate,
+    VsmRequest,
     Count,
 };
 

@@ -14,8 +14,10 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_memory.h"
@@ -30,6 +32,8 @@ using Args = std::vector<std::string>;
 namespace {
 
 constexpr const char* kTag = "RHI/VSMAtlas";
+// Frames an unrequested page stays bound: the TAA jitter's cycle.
+constexpr uint32_t kKeepFrames = 16;
 constexpr VkFormat kFormat = VK_FORMAT_D32_SFLOAT;
 constexpr VkImageUsageFlags kUsage =
     VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
@@ -47,10 +51,12 @@ void Transition(VkCommandBuffer cmd, VkImage image, uint32_t layout, RGAccess fr
     graph.Execute(cmd);
 }
 
-std::array<glm::vec4, 6> Planes(const glm::mat4& m) {
+// The six planes of the part of the level between `lo` and `hi` (x, y in
+// normalised device coordinates; the whole level is -1 to 1).
+std::array<glm::vec4, 6> Planes(const glm::mat4& m, const glm::vec2& lo, const glm::vec2& hi) {
     auto row = [&m](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    std::array<glm::vec4, 6> planes{row(3) + row(0), row(3) - row(0), row(3) + row(1),
-                                    row(3) - row(1), row(2),          row(3) - row(2)};
+    std::array<glm::vec4, 6> planes{row(0) - lo.x * row(3), hi.x * row(3) - row(0), row(1) - lo.y * row(3),
+                                    hi.y * row(3) - row(1), row(2),                 row(3) - row(2)};
     for (glm::vec4& p : planes) {
         const float length = glm::length(glm::vec3(p));
         if (length > 0.0001f) p /= length;
@@ -165,6 +171,8 @@ bool VirtualShadowMapPass::Create(Renderer& r, VkDescriptorSet set) {
                            mobile         ? "placeholder: no VSM on this tier"
                            : sparseActive ? "sparse residency, all 4 tiles bound"
                                           : "monolithic bind");
+    // Without requests every page the limits want stays bound (logged by the requests).
+    if (!mobile) (void)requests.Create(r);
     RegisterCommands(r);
     return true;
 }
@@ -282,8 +290,8 @@ bool VirtualShadowMapPass::SubmitBinds(Renderer& r) {
         for (uint32_t k = 0; k < pagesPerTile; ++k) {
             VkSparseImageMemoryBind b{};
             b.subresource = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 0};
-            b.offset = {int32_t((k % pagesX) * pageWidth + kVSMTileSize * (tile % 2)),
-                        int32_t((k / pagesX) * pageHeight + kVSMTileSize * (tile / 2)), 0};
+            const VsmTexel at = VsmPageOrigin(tile, k, pageWidth, pageHeight, pagesX);
+            b.offset = {int32_t(at.x), int32_t(at.y), 0};
             b.extent = {pageWidth, pageHeight, 1};
             const uint32_t p = pages.PhysicalOf(tile, k);
             b.memory = p == VirtualShadowPageTable::kNoPage ? VK_NULL_HANDLE : pool[p];
@@ -307,16 +315,11 @@ bool VirtualShadowMapPass::SubmitBinds(Renderer& r) {
 void VirtualShadowMapPass::UpdateResidency(Renderer& r) {
     if (!sparseActive || pageBytes == 0 || pagesPerTile == 0 || atlas == VK_NULL_HANDLE) return;
     vulkan::VulkanDevice* vk = r.vk;
-    pages.BeginFrame();
-    for (uint32_t tile = 0; tile < kVSMLevels; ++tile) {
-        for (uint32_t k = 0; k < pagesPerTile; ++k) {
-            if (VsmPageWanted(limits, pagesPerTile, tile, k)) {
-                (void)pages.Request(tile, k);
-            } else {
-                pages.Release(tile, k);
-            }
-        }
-    }
+    // Pages kept for the first requests come off at once; later a page waits
+    // out one jitter cycle of the anti-aliasing before it is unbound.
+    const uint32_t* asked = requests.latestValid ? requests.latest.data() : nullptr;
+    (void)ApplyPageRequests(pages, limits, asked, asked && residencyFromRequests ? kKeepFrames : 0);
+    residencyFromRequests = asked != nullptr;
     if (pages.TakeChanges().empty()) return;
     // Earlier frames may still read the pages about to move.
     (void)ZORV_VK_CHECK(vkQueueWaitIdle(vk->graphicsQueue));
@@ -360,6 +363,8 @@ void VirtualShadowMapPass::UpdateResidency(Renderer& r) {
                             {{4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, atlasView, sampler,
                               VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
     }
+    PublishToComposite(r);
+    r.upscale->RefreshCompositeSets(r);
     const uint32_t bound = pages.MappedCount();
     core::Log<"Rendering">(LogLevel::Info,
                            "VSM residency rebind: bound={}/{} pages ({} MB resident, max {} pages/tile, max {} tiles, "
@@ -372,6 +377,7 @@ void VirtualShadowMapPass::UpdateResidency(Renderer& r) {
 void VirtualShadowMapPass::Destroy(Renderer& r) {
     UnregisterCommands();
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
+    requests.Destroy(r);
     VkDevice device = r.vk->device;
     if (atlasView) vkDestroyImageView(device, atlasView, nullptr);
     atlasView = VK_NULL_HANDLE;
@@ -406,6 +412,29 @@ void VirtualShadowMapPass::Prepare(Renderer& r, const FrameView& view) {
         lastSun = sun;
     }
     for (uint32_t i = 0; i < kVSMLevels; ++i) matrices[i] = VsmLevelMatrix(sun, view.camera.position, limits.extents[i]);
+    camera = view.camera.position;
+    prepared = true;
+}
+
+void VirtualShadowMapPass::PublishToComposite(Renderer& r) const {
+    if (!r.composite || !r.composite->set || !atlasView || !sampler) return;
+    detail::WriteImages(r.vk, r.composite->set,
+                        {{4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, atlasView, sampler,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
+}
+
+VsmPageGrid VirtualShadowMapPass::Grid() const {
+    if (!sparseActive) return VsmPageGrid{};
+    return {pageWidth, pageHeight, pagesX, pagesPerTile};
+}
+
+void VirtualShadowMapPass::RecordRequests(Renderer& r) {
+    if (!prepared) return;
+    prepared = false;
+    if (!IsActive(r) || r.previewMode) return;
+    const uint32_t timer = r.BeginGPUTimer("VSMRequests");
+    requests.Record(r, Grid(), matrices, limits, camera);
+    r.EndGPUTimer(timer);
 }
 
 void VirtualShadowMapPass::FillSceneConstants(const Renderer& r, SceneUBO& ubo) const {
@@ -415,9 +444,18 @@ void VirtualShadowMapPass::FillSceneConstants(const Renderer& r, SceneUBO& ubo) 
 }
 
 void VirtualShadowMapPass::DrawLevel(Renderer& r, const FrameView& view, uint32_t level, VkImageView target,
-                                     const VkRect2D& area) {
+                                     VkOffset2D origin, const VkRect2D& area) {
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
+    if (target == VK_NULL_HANDLE) {
+        for (const FrameInstance& instance : view.instances) {
+            if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
+            const uint32_t slot = r.ResolveMeshLOD(instance, instance.meshID);
+            if (slot >= kMeshSlotCount || !r.meshes[slot].vertexBuffer || !r.meshes[slot].indexBuffer) continue;
+            ++culled[level];
+        }
+        return;
+    }
     VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
     depth.imageView = target;
     depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
@@ -431,11 +469,14 @@ void VirtualShadowMapPass::DrawLevel(Renderer& r, const FrameView& view, uint32_
     vkCmdBeginRendering(cmd, &rendering);
     cb->BindPipeline(r.shadowPipeline.get());
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.shadowPipeline.get());
-    const VkViewport viewport{float(area.offset.x), float(area.offset.y), float(area.extent.width),
-                              float(area.extent.height), 0.0f, 1.0f};
+    const VkViewport viewport{float(origin.x), float(origin.y), float(kVSMTileSize), float(kVSMTileSize), 0.0f, 1.0f};
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &area);
-    const std::array<glm::vec4, 6> planes = Planes(matrices[level]);
+    const float tile = float(kVSMTileSize);
+    const glm::vec2 lo(float(area.offset.x - origin.x) / tile * 2.0f - 1.0f,
+                       float(area.offset.y - origin.y) / tile * 2.0f - 1.0f);
+    const glm::vec2 hi = lo + glm::vec2(float(area.extent.width), float(area.extent.height)) / tile * 2.0f;
+    const std::array<glm::vec4, 6> planes = Planes(matrices[level], lo, hi);
     for (const FrameInstance& instance : view.instances) {
         if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
         const uint32_t slot = r.ResolveMeshLOD(instance, instance.meshID);
@@ -456,42 +497,68 @@ void VirtualShadowMapPass::DrawLevel(Renderer& r, const FrameView& view, uint32_
         ++drawn[level];
     }
     vkCmdEndRendering(cmd);
-    for (uint32_t k = 0; k < pagesPerTile; ++k) pages.MarkRendered(level, k);
+    for (uint32_t k = 0; k < pagesPerTile; ++k) {
+        if (pages.PhysicalOf(level, k) != VirtualShadowPageTable::kNoPage) pages.MarkRendered(level, k);
+    }
 }
 
 void VirtualShadowMapPass::Record(Renderer& r, const FrameView& view) {
     if (!IsActive(r)) return;
+    (void)requests.Collect(r, Grid());
     UpdateResidency(r);
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
     drawn.fill(0);
     culled.fill(0);
+    boundPerLevel.fill(0);
     if (scratch.view == VK_NULL_HANDLE) {
         Transition(cmd, atlas, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, RGAccess::FragmentSampled,
                    RGAccess::DepthAttachment, "vsm.toWrite");
         for (uint32_t level = 0; level < kVSMLevels; ++level) {
             const VkRect2D tile{{int32_t(kVSMTileSize * (level % 2)), int32_t(kVSMTileSize * (level / 2))},
                                 {kVSMTileSize, kVSMTileSize}};
-            DrawLevel(r, view, level, atlasView, tile);
+            DrawLevel(r, view, level, atlasView, tile.offset, tile);
+            boundPerLevel[level] = Grid().pagesPerTile;
         }
         Transition(cmd, atlas, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, RGAccess::DepthAttachment,
                    RGAccess::FragmentSampled, "vsm.toSampled");
     } else {
-        // Sparse: each level is drawn into the scratch tile and copied into its pages.
+        // Sparse: each level's bound pages are drawn into the scratch tile (only
+        // the rectangle they span, casters outside it culled) and copied into place.
         Transition(cmd, atlas, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, RGAccess::FragmentSampled,
                    RGAccess::TransferDestination, "vsm.toWrite");
+        std::vector<VkImageCopy> copies;
         for (uint32_t level = 0; level < kVSMLevels; ++level) {
+            copies.clear();
+            uint32_t x0 = kVSMTileSize, y0 = kVSMTileSize, x1 = 0, y1 = 0;
+            const VsmTexel tileOrigin = VsmPageOrigin(level, 0, pageWidth, pageHeight, 0);
+            for (uint32_t k = 0; k < pagesPerTile; ++k) {
+                if (pages.PhysicalOf(level, k) == VirtualShadowPageTable::kNoPage) continue;
+                const VsmTexel at = VsmPageOrigin(level, k, pageWidth, pageHeight, pagesX);
+                const uint32_t x = at.x - tileOrigin.x, y = at.y - tileOrigin.y;
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x + pageWidth);
+                y1 = std::max(y1, y + pageHeight);
+                VkImageCopy copy{};
+                copy.srcSubresource = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 0, 1};
+                copy.dstSubresource = copy.srcSubresource;
+                copy.srcOffset = {int32_t(x), int32_t(y), 0};
+                copy.dstOffset = {int32_t(at.x), int32_t(at.y), 0};
+                copy.extent = {pageWidth, pageHeight, 1};
+                copies.push_back(copy);
+            }
+            boundPerLevel[level] = uint32_t(copies.size());
+            if (copies.empty()) {
+                DrawLevel(r, view, level, VK_NULL_HANDLE, {0, 0}, {});
+                continue;
+            }
             Transition(cmd, scratch.image, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None, RGAccess::DepthAttachment,
                        "vsm.scratchToWrite");
-            DrawLevel(r, view, level, scratch.view, {{0, 0}, {kVSMTileSize, kVSMTileSize}});
+            DrawLevel(r, view, level, scratch.view, {0, 0}, {{int32_t(x0), int32_t(y0)}, {x1 - x0, y1 - y0}});
             Transition(cmd, scratch.image, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, RGAccess::DepthAttachment,
                        RGAccess::TransferSource, "vsm.scratchToCopy");
-            VkImageCopy copy{};
-            copy.srcSubresource = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 0, 1};
-            copy.dstSubresource = copy.srcSubresource;
-            copy.dstOffset = {int32_t(kVSMTileSize * (level % 2)), int32_t(kVSMTileSize * (level / 2)), 0};
-            copy.extent = {kVSMTileSize, kVSMTileSize, 1};
             vkCmdCopyImage(cmd, scratch.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, atlas,
-                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
+                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, uint32_t(copies.size()), copies.data());
         }
         Transition(cmd, atlas, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, RGAccess::TransferDestination,
                    RGAccess::FragmentSampled, "vsm.toSampled");
@@ -500,6 +567,14 @@ void VirtualShadowMapPass::Record(Renderer& r, const FrameView& view) {
         core::Log<"Rendering">(LogLevel::Info,
                                "VSM cull tile0 {}/{} tile1 {}/{} tile2 {}/{} tile3 {}/{} (drawn/culled)", drawn[0],
                                culled[0], drawn[1], culled[1], drawn[2], culled[2], drawn[3], culled[3]);
+        const std::array<uint32_t, kVSMLevels>& asked = requests.requestedPerLevel;
+        core::Log<"Rendering">(LogLevel::Info,
+                               "VSM pages tile0 {}/{} tile1 {}/{} tile2 {}/{} tile3 {}/{} (requested/drawn), {} evicted{}",
+                               asked[0], boundPerLevel[0], asked[1], boundPerLevel[1], asked[2], boundPerLevel[2],
+                               asked[3], boundPerLevel[3], pages.EvictionCount(),
+                               !requests.latestValid ? ", no requests yet: every wanted page kept"
+                               : !sparseActive       ? ", atlas bound whole"
+                                                     : "");
     }
 }
 

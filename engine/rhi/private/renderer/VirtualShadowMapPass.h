@@ -16,6 +16,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/VirtualShadowPageRequests.h"
 #include "rhi/private/renderer/VirtualShadowPageTable.h"
 
 namespace zorv::rhi {
@@ -38,10 +39,19 @@ public:
     // Level matrices for this frame's camera; before the scene constants.
     void Prepare(Renderer& r, const FrameView& view);
     void FillSceneConstants(const Renderer& r, SceneUBO& ubo) const;
-    // Residency, then every level's casters; records outside any open rendering.
+    // Residency, then every level's casters (on a sparse atlas only the bound
+    // pages'); records outside any open rendering.
     void Record(Renderer& r, const FrameView& view);
-    // Binds and unbinds pages when the limits changed; blocking, sparse atlas only.
+    // After the scene pass, depth readable: the pages this frame's pixels need.
+    void RecordRequests(Renderer& r);
+    // Binds and unbinds pages when the wanted ones changed (the limits, or the
+    // pages the view requests); blocking, sparse atlas only.
     void UpdateResidency(Renderer& r);
+    // The atlas into binding 4 of the composite set (the r.vsm.debug thumbnail);
+    // after every rewrite of that set's placeholders.
+    void PublishToComposite(Renderer& r) const;
+    // The page grid requests are made in.
+    VsmPageGrid Grid() const;
 
     bool enabled = false;  // r.vsm
     bool stats = false;    // r.vsm.stats
@@ -63,14 +73,19 @@ public:
     VirtualShadowPageTable pages;
     std::vector<VkDeviceMemory> pool;  // per physical page, null until first handed out
     GpuImage scratch{};                // sparse only: one tile the levels are drawn into, then copied
+    VirtualShadowPageRequests requests;
     std::array<uint32_t, kVSMLevels> drawn{};
     std::array<uint32_t, kVSMLevels> culled{};
+    std::array<uint32_t, kVSMLevels> boundPerLevel{};  // pages drawn this frame (the whole tile where bound whole)
 
 private:
     bool CreateSparse(Renderer& r);
     bool CreateWhole(Renderer& r);
-    // One level's culled casters into `area` of `target`, cleared first.
-    void DrawLevel(Renderer& r, const FrameView& view, uint32_t level, VkImageView target, const VkRect2D& area);
+    // One level's casters into `area` of `target` (cleared first), the tile's
+    // viewport at `origin`; casters outside the area are culled. Without a
+    // target every caster counts as culled.
+    void DrawLevel(Renderer& r, const FrameView& view, uint32_t level, VkImageView target, VkOffset2D origin,
+                   const VkRect2D& area);
     // Every virtual page bound to its physical page's memory, or unbound; waits for the bind.
     bool SubmitBinds(Renderer& r);
     void RegisterCommands(Renderer& r);
@@ -79,6 +94,9 @@ private:
     bool commandsRegistered = false;
     bool mobile = false;  // the placeholder atlas of a mobile tier
     glm::vec3 lastSun{0.0f};
+    glm::vec3 camera{0.0f};
+    bool residencyFromRequests = false;  // the last residency followed read-back requests
+    bool prepared = false;  // this frame's matrices are set; the requests are dispatched with them
 };
 
 }  // namespace zorv::rhi

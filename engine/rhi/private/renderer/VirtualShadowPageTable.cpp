@@ -11,6 +11,37 @@ bool VsmPageWanted(const VsmResidencyLimits& limits, uint32_t pagesPerTile, uint
     return tile == 0 || limits.maxDistance > limits.extents[tile - 1];
 }
 
+VsmTexel VsmPageOrigin(uint32_t tile, uint32_t page, uint32_t pageWidth, uint32_t pageHeight, uint32_t pagesX) {
+    if (pagesX == 0) return {kVSMTileSize * (tile % 2), kVSMTileSize * (tile / 2)};
+    return {kVSMTileSize * (tile % 2) + (page % pagesX) * pageWidth,
+            kVSMTileSize * (tile / 2) + (page / pagesX) * pageHeight};
+}
+
+VsmFrameResidency ApplyPageRequests(VirtualShadowPageTable& table, const VsmResidencyLimits& limits,
+                                    const uint32_t* requests, uint32_t keepFrames) {
+    VsmFrameResidency out;
+    const uint32_t pagesPerTile = table.PagesPerTile();
+    table.BeginFrame();
+    // Released first, so pages that left the view are free for the ones that entered it.
+    for (uint32_t tile = 0; tile < kVSMLevels; ++tile) {
+        for (uint32_t k = 0; k < pagesPerTile; ++k) {
+            const bool asked = requests == nullptr || requests[tile * pagesPerTile + k] != 0;
+            if (!VsmPageWanted(limits, pagesPerTile, tile, k) || (!asked && table.IdleFrames(tile, k) > keepFrames)) {
+                table.Release(tile, k);
+            }
+        }
+    }
+    for (uint32_t tile = 0; tile < kVSMLevels; ++tile) {
+        for (uint32_t k = 0; k < pagesPerTile; ++k) {
+            const bool asked = requests == nullptr || requests[tile * pagesPerTile + k] != 0;
+            if (!asked || !VsmPageWanted(limits, pagesPerTile, tile, k)) continue;
+            ++out.requested;
+            if (table.Request(tile, k) == VirtualShadowPageTable::kNoPage) ++out.refused;
+        }
+    }
+    return out;
+}
+
 void VirtualShadowPageTable::Configure(uint32_t pages, uint32_t physicalPages) {
     pagesPerTile = std::min(pages, kVSMMaxPagesPerTile);
     frame = 0;
@@ -98,6 +129,11 @@ bool VirtualShadowPageTable::NeedsRender(uint32_t level, uint32_t page) const {
 
 uint32_t VirtualShadowPageTable::PhysicalOf(uint32_t level, uint32_t page) const {
     return level < kVSMLevels && page < pagesPerTile ? physicalOf[Index(level, page)] : kNoPage;
+}
+
+uint64_t VirtualShadowPageTable::IdleFrames(uint32_t level, uint32_t page) const {
+    const uint32_t p = PhysicalOf(level, page);
+    return p == kNoPage ? UINT64_MAX : frame - lastUsed[p];
 }
 
 std::vector<VirtualShadowPageTable::Change> VirtualShadowPageTable::TakeChanges() {

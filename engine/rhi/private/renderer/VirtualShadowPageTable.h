@@ -30,6 +30,31 @@ struct VsmResidencyLimits {
 // inner boundary is nearer than the maximum distance, and the page is within the page cap.
 bool VsmPageWanted(const VsmResidencyLimits& limits, uint32_t pagesPerTile, uint32_t tile, uint32_t page);
 
+// Top-left atlas texel of page `page` of tile `tile`: the tile's quadrant,
+// then the page's column and row in the tile's grid of `pagesX` per row.
+struct VsmTexel {
+    uint32_t x = 0;
+    uint32_t y = 0;
+};
+VsmTexel VsmPageOrigin(uint32_t tile, uint32_t page, uint32_t pageWidth, uint32_t pageHeight, uint32_t pagesX);
+
+class VirtualShadowPageTable;
+
+// One frame's residency: every page the limits want and, once the depth
+// buffer's requests are known (`requests`: one word per virtual page, level
+// by level, non-zero when requested), a visible pixel asked for is requested
+// from the table. A page no longer asked for keeps its physical page for
+// `keepFrames` frames (sub-pixel jitter moves pixels across page borders from
+// frame to frame), then is released; a page the limits drop goes at once.
+// Null requests keep every page the limits want (the frames before the first
+// requests arrive).
+struct VsmFrameResidency {
+    uint32_t requested = 0;  // pages asked of the table
+    uint32_t refused = 0;    // of them, left without a page (the pool was full)
+};
+VsmFrameResidency ApplyPageRequests(VirtualShadowPageTable& table, const VsmResidencyLimits& limits,
+                                    const uint32_t* requests, uint32_t keepFrames = 0);
+
 class VirtualShadowPageTable {
 public:
     static constexpr uint32_t kNoPage = 0xFFFFFFFFu;
@@ -57,6 +82,8 @@ public:
     bool NeedsRender(uint32_t level, uint32_t page) const;
 
     uint32_t PhysicalOf(uint32_t level, uint32_t page) const;
+    // Frames begun since the virtual page's physical page was last requested; 0 when requested this frame.
+    uint64_t IdleFrames(uint32_t level, uint32_t page) const;
     uint32_t PagesPerTile() const { return pagesPerTile; }
     uint32_t PhysicalPages() const { return static_cast<uint32_t>(owner.size()); }
     uint32_t MappedCount() const { return mapped; }

@@ -83,7 +83,8 @@ function(zorv_add_renderer_shaders target)
     "ddgi_probe.rgen|ddgi_probe.rgen|"
     "ddgi_update.comp|ddgi_update.comp|"
     "ddgi_apply.comp|ddgi_apply.comp|"
-    "ddgi_relocate.comp|ddgi_relocate.comp|")
+    "ddgi_relocate.comp|ddgi_relocate.comp|"
+    "vsm_request.comp|vsm_request.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

@@ -9,6 +9,7 @@ layout(set = 0, binding = 0) uniform sampler2D hdrScene;
 layout(set = 0, binding = 1) uniform sampler2D depthBuffer;
 layout(set = 0, binding = 2) uniform sampler2D skyViewLUT;
 layout(set = 0, binding = 3) uniform sampler3D aerialLUT;
+layout(set = 0, binding = 4) uniform sampler2D vsmAtlas;
 
 layout(std140, set = 1, binding = 0) uniform CompositePC {
     float ssaoRadius;
@@ -335,6 +336,14 @@ void main() {
     if (pc.radiantCameraPos.w > 0.5) color = EncodeSrgb(color);
     if (pc.ditherStrength > 0.0) {
         color += (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5469) - 0.5) * pc.ditherStrength;
+    }
+    // The virtual shadow map atlas as a thumbnail in the lower right: near
+    // depths dark, the cleared far plane white. Grey goes through the same
+    // encoding as the picture.
+    if (pc.vsmDebugEnabled > 0.5 && all(greaterThanEqual(uv, vec2(0.74))) && all(lessThanEqual(uv, vec2(0.99)))) {
+        float depth = textureLod(vsmAtlas, (uv - 0.74) / 0.25, 0.0).r;
+        vec3 grey = vec3(clamp((depth - 0.45) / 0.55, 0.0, 1.0));
+        color = pc.radiantCameraPos.w > 0.5 ? EncodeSrgb(grey) : grey;
     }
     outColor = vec4(color, 1.0);
 }
