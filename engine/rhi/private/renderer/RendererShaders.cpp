@@ -221,6 +221,15 @@ constexpr uint32_t kDdgiApply[] =
 constexpr uint32_t kDdgiRelocate[] =
 #include "zorv_shaders/ddgi_relocate.comp.inc"
     ;
+constexpr uint32_t kRadiantGlobalSdf[] =
+#include "zorv_shaders/radiant_global_sdf.comp.inc"
+    ;
+constexpr uint32_t kRadiantProbeGather[] =
+#include "zorv_shaders/radiant_probe_gather.comp.inc"
+    ;
+constexpr uint32_t kRadiantProbeUpsample[] =
+#include "zorv_shaders/radiant_probe_upsample.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -383,6 +392,12 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kDdgiApply, sizeof(kDdgiApply), "ddgi_apply.comp"};
         case BuiltinShader::DdgiRelocate:
             return {kDdgiRelocate, sizeof(kDdgiRelocate), "ddgi_relocate.comp"};
+        case BuiltinShader::RadiantGlobalSdf:
+            return {kRadiantGlobalSdf, sizeof(kRadiantGlobalSdf), "radiant_global_sdf.comp"};
+        case BuiltinShader::RadiantProbeGather:
+            return {kRadiantProbeGather, sizeof(kRadiantProbeGather), "radiant_probe_gather.comp"};
+        case BuiltinShader::RadiantProbeUpsample:
+            return {kRadiantProbeUpsample, sizeof(kRadiantProbeUpsample), "radiant_probe_upsample.comp"};
         case BuiltinShader::Count:
             break;
     }

@@ -80,6 +80,9 @@ enum class BuiltinShader : uint32_t {
     DdgiUpdate,
     DdgiApply,
     DdgiRelocate,
+    RadiantGlobalSdf,
+    RadiantProbeGather,
+    RadiantProbeUpsample,
     Count,
 };
 
