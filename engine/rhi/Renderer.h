@@ -83,6 +83,7 @@ class RTGIPass;
 class PathTracerPass;
 class VirtualShadowMapPass;
 class DistanceFieldVolume;
+class RadiantGIPass;
 class DDGIPass;
 
 namespace vulkan {
@@ -589,6 +590,8 @@ public:
     std::unique_ptr<DistanceFieldVolume> distanceFields;
     // The DDGI probe volume, in the GI slot instead of the per-pixel trace when on.
     std::unique_ptr<DDGIPass> ddgi;
+    // Radiant distance volume, screen probes and upsample: the lighting's indirect term under r.radiant.indirect.
+    std::unique_ptr<RadiantGIPass> radiant;
 };
 
 }  // namespace zorv::rhi

@@ -110,6 +110,16 @@ struct RendererSettings {
     float ddgiBlend = 0.3f;  // weight of the new estimate
     glm::vec3 ddgiOrigin{-9.0f, 0.5f, -9.0f};  // the corner probe
     glm::vec3 ddgiSpacing{2.5714285f, 1.3333333f, 2.5714285f};  // spans -9..9 x 0.5..4.5 x -9..9
+    // Radiant distance-field GI: its passes run only while the lighting reads them (r.radiant.indirect).
+    bool radiantGlobalSDFEnabled = true;
+    bool radiantProbesEnabled = true;
+    bool radiantProbeTemporal = true;
+    float radiantProbeAlpha = 0.1f;  // weight of the new estimate
+    bool radiantIndirectEnabled = false;
+    float radiantIndirectIntensity = 1.0f;
+    bool radiantSurfaceCacheEnabled = true;  // probe hits lit from their surface, else the sky at the normal
+    bool radiantUpsampleEnabled = true;
+    float radiantUpsampleSigma = 1.0f;  // metres
 };
 
 }  // namespace zorv::rhi

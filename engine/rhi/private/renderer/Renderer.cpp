@@ -39,6 +39,7 @@
 #include "rhi/private/renderer/PathTracerPass.h"
 #include "rhi/private/renderer/VirtualShadowMapPass.h"
 #include "rhi/private/renderer/DistanceFieldVolume.h"
+#include "rhi/private/renderer/RadiantGIPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
@@ -155,7 +156,8 @@ Renderer::Renderer()
       pathTracer(std::make_unique<PathTracerPass>()),
       vsm(std::make_unique<VirtualShadowMapPass>()),
       distanceFields(std::make_unique<DistanceFieldVolume>()),
-      ddgi(std::make_unique<DDGIPass>()) {}
+      ddgi(std::make_unique<DDGIPass>()),
+      radiant(std::make_unique<RadiantGIPass>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -427,7 +429,9 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     (void)rtgi->Setup(*this);
     // The probe volume traces through GI's layouts and hit shading; it starts switched off.
     (void)ddgi->Setup(*this);
-    LogLeftOut("Radiant global SDF, screen probes and surface cache", "indirect light comes from the harmonics");
+    // Without it r.radiant.indirect keeps the harmonics (the pass logged why).
+    (void)radiant->Create(*this);
+    LogLeftOut("Radiant surface cache", "probe hits are lit from their entity's base colour");
     // Without ray-tracing pipelines the path tracer logs why and r.pt changes nothing on screen.
     (void)pathTracer->Create(*this);
     vsm->PublishToComposite(*this);
@@ -536,6 +540,7 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
         rtgi->Resize(*this);
         pathTracer->Resize(*this);
         ddgi->UpdateDescriptors(*this);
+        radiant->Resize(*this);
     }
     rvt->OnResize(*this);
     gpuParticles->Resize(*this);
@@ -606,6 +611,7 @@ void Renderer::ReleaseAll() {
     rtVisibility->Destroy(*this);
     meshlets->Destroy(*this);
     ddgi->Destroy(*this);
+    radiant->Destroy(*this);
     rtgi->Destroy(*this);
     rtReflections->Destroy(*this);
     pathTracer->Destroy(*this);

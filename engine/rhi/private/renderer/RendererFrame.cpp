@@ -19,6 +19,8 @@
 #include "rhi/private/renderer/VirtualShadowMapPass.h"
 #include "rhi/private/renderer/DDGIPass.h"
 #include "rhi/private/renderer/DDGICommands.h"
+#include "rhi/private/renderer/RadiantCommands.h"
+#include "rhi/private/renderer/RadiantGIPass.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/PathTracerCommands.h"
@@ -210,6 +212,7 @@ void Renderer::RegisterConsoleCommands() {
             rtgi->Rebind(*this);
         }
     });
+    detail::RegisterRadiantCommands(settings);
     consoleCommandsRegistered = true;
 }
 
@@ -225,6 +228,7 @@ void Renderer::UnregisterConsoleCommands() {
     detail::UnregisterPathTracerCommands();
     UnregisterVrsCommands();
     detail::UnregisterDDGICommands();
+    detail::UnregisterRadiantCommands();
     consoleCommandsRegistered = false;
 }
 
@@ -417,6 +421,8 @@ void Renderer::EndFrame() {
     } else {
         rtgi->Record(*this);
     }
+    // From this frame's depth and normals; the next frame's lighting reads the upsample.
+    (void)radiant->Record(*this);
 
     // The motion vectors feed TAA and the upscaler.
     const bool upscaling = upscale->IsActive(*this) && motion->IsAvailable();

@@ -29,6 +29,7 @@
 #include "rhi/private/renderer/FluidPass.h"
 #include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/RadiantGIPass.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/VirtualShadowMapPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -375,6 +376,7 @@ void Renderer::DrawScene(const FrameView& view) {
     // 6-9. Shadow, GI, acceleration-structure and visibility passes run outside the
     // scene pass; of them the sun cascades and the acceleration structures are part of this build.
     (void)rayTracing->GatherTLAS(*this, view);
+    radiant->GatherEntities(*this, view);
     RenderShadowPass(view);
 
     const uint32_t sceneScope = BeginGPUTimer("Scene");

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/RadiantGIPass.h"
 #include "rhi/private/renderer/AmbientHarmonics.h"
 #include "rhi/private/renderer/ClusteredLightGrid.h"
 #include "rhi/private/renderer/DDGIPass.h"
@@ -145,7 +146,8 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
 
     ubo.reflectionProbeMode = probes->ShaderMode();
     for (uint32_t i = 0; i < 4; ++i) ubo.reflectionProbePositions[i] = probes->ShaderProbe(i);
-    ubo.radiantIndirect = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
+    ubo.radiantIndirect =
+        glm::vec4(radiant->Active(*this) ? 1.0f : 0.0f, settings.radiantIndirectIntensity, 0.0f, 0.0f);
     const bool traced = rtReflections->Active(*this) || ddgi->WritesGlossy(*this);
     ubo.rtReflections = glm::vec4(traced ? 1.0f : 0.0f, 1.0f, 0.0f, 0.0f);
     ubo.rtGI = glm::vec4(rtgi->Active(*this) || ddgi->Active(*this) ? 1.0f : 0.0f, 1.0f, 0.0f, 0.0f);

@@ -224,6 +224,15 @@ constexpr uint32_t kDdgiRelocate[] =
 constexpr uint32_t kVsmRequest[] =
 #include "zorv_shaders/vsm_request.comp.inc"
     ;
+constexpr uint32_t kRadiantGlobalSdf[] =
+#include "zorv_shaders/radiant_global_sdf.comp.inc"
+    ;
+constexpr uint32_t kRadiantProbeGather[] =
+#include "zorv_shaders/radiant_probe_gather.comp.inc"
+    ;
+constexpr uint32_t kRadiantProbeUpsample[] =
+#include "zorv_shaders/radiant_probe_upsample.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -388,6 +397,12 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kDdgiRelocate, sizeof(kDdgiRelocate), "ddgi_relocate.comp"};
         case BuiltinShader::VsmRequest:
             return {kVsmRequest, sizeof(kVsmRequest), "vsm_request.comp"};
+        case BuiltinShader::RadiantGlobalSdf:
+            return {kRadiantGlobalSdf, sizeof(kRadiantGlobalSdf), "radiant_global_sdf.comp"};
+        case BuiltinShader::RadiantProbeGather:
+            return {kRadiantProbeGather, sizeof(kRadiantProbeGather), "radiant_probe_gather.comp"};
+        case BuiltinShader::RadiantProbeUpsample:
+            return {kRadiantProbeUpsample, sizeof(kRadiantProbeUpsample), "radiant_probe_upsample.comp"};
         case BuiltinShader::Count:
             break;
     }

@@ -81,6 +81,9 @@ enum class BuiltinShader : uint32_t {
     DdgiApply,
     DdgiRelocate,
     VsmRequest,
+    RadiantGlobalSdf,
+    RadiantProbeGather,
+    RadiantProbeUpsample,
     Count,
 };
 

@@ -84,7 +84,10 @@ function(zorv_add_renderer_shaders target)
     "ddgi_update.comp|ddgi_update.comp|"
     "ddgi_apply.comp|ddgi_apply.comp|"
     "ddgi_relocate.comp|ddgi_relocate.comp|"
-    "vsm_request.comp|vsm_request.comp|")
+    "vsm_request.comp|vsm_request.comp|"
+    "radiant_global_sdf.comp|radiant_global_sdf.comp|"
+    "radiant_probe_gather.comp|radiant_probe_gather.comp|"
+    "radiant_probe_upsample.comp|radiant_probe_upsample.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

@@ -202,8 +202,9 @@ void main() {
     else if (scene.rtGI.x > 0.5) {
         diffuse = kD * scene.rtGI.y * texture(uRTGI, gl_FragCoord.xy / vec2(textureSize(uRTGI, 0))).rgb * albedo;
     } else if (scene.radiantIndirect.x > 0.5) {
+        // The probes hold the mean incoming radiance, irradiance / pi: times albedo is the diffuse light.
         diffuse = kD * scene.radiantIndirect.y *
-                  texture(uRadiantIndirect, gl_FragCoord.xy / vec2(textureSize(uRadiantIndirect, 0))).rgb * albedo / PI;
+                  texture(uRadiantIndirect, gl_FragCoord.xy / vec2(textureSize(uRadiantIndirect, 0))).rgb * albedo;
     }
 #endif
     else {

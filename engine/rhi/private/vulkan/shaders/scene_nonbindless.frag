@@ -1,6 +1,6 @@
 #version 450
 // Scene fragment stage of the non-bindless pipeline: one base-colour texture,
-// sun, every point and spot light, harmonics ambient and sky-view or probe specular.
+// sun, every point and spot light, harmonics (or Radiant) ambient and sky-view or probe specular.
 
 #include "scene_common.glsl"
 #include "scene_shadows.glsl"
@@ -10,6 +10,7 @@ layout(set = 0, binding = 0) uniform sampler2D baseColorTex;
 layout(std430, set = 1, binding = 1) readonly buffer PointLights { PointLightData lights[]; } pointLights;
 layout(std430, set = 1, binding = 4) readonly buffer SpotLights { SpotLightData lights[]; } spotLights;
 layout(set = 3, binding = 0) uniform sampler2D uSkyViewLUT;
+layout(set = 3, binding = 3) uniform sampler2D uRadiantIndirect;
 
 layout(location = 0) in vec3 fragWorldPos;
 layout(location = 1) in vec3 fragWorldNormal;
@@ -61,7 +62,11 @@ void main() {
     float NoV = max(dot(N, V), 0.0);
     vec3 F = FresnelSchlickRoughness(NoV, F0, roughness);
     vec3 kD = (vec3(1.0) - F) * (1.0 - metallic);
-    vec3 diffuse = kD * EvaluateSH(N) * albedo;
+    // Radiant's probes (compute only, so also on this pipeline's devices) or the harmonics.
+    vec3 diffuse = scene.radiantIndirect.x > 0.5
+                       ? kD * scene.radiantIndirect.y *
+                             texture(uRadiantIndirect, gl_FragCoord.xy / vec2(textureSize(uRadiantIndirect, 0))).rgb * albedo
+                       : kD * EvaluateSH(N) * albedo;
 
     vec3 R = ReflectionDir(V, N);
     vec3 specular = scene.reflectionProbeMode.x > 0.5

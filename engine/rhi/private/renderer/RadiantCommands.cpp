@@ -1,0 +1,120 @@
+#include "rhi/private/renderer/RadiantCommands.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/ConsoleSystem.h"
+
+namespace zorv::rhi::detail {
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct Switch {
+    const char* name;
+    const char* help;
+    bool RendererSettings::*field;
+};
+
+struct Value {
+    const char* name;
+    const char* help;
+    float RendererSettings::*field;
+    float low;
+    float high;
+    const char* unit;  // after the number in the reply
+};
+
+// One entry per command, in registration order.
+struct Entry {
+    const Switch* flag = nullptr;
+    const Value* value = nullptr;
+};
+
+constexpr Switch kGlobal{"r.radiant.global",
+                         "Run the per-frame Radiant global SDF compute (default 1). When off, the SDF retains its last "
+                         "computed values.",
+                         &RendererSettings::radiantGlobalSDFEnabled};
+constexpr Switch kProbes{"r.radiant.probes",
+                         "Run the per-frame Radiant screen-probe gather (default 1). When off, the probe image is stale.",
+                         &RendererSettings::radiantProbesEnabled};
+constexpr Switch kTemporal{"r.radiant.probe.temporal",
+                           "Temporal exponential moving average on Radiant probe gather (default 1). Reduces per-probe "
+                           "noise; needs r.radiant.probes on.",
+                           &RendererSettings::radiantProbeTemporal};
+constexpr Value kAlpha{"r.radiant.probe.alpha",
+                       "Radiant probe temporal new-sample weight in [0, 1] (default 0.1). Smaller = stronger "
+                       "accumulation / more lag.",
+                       &RendererSettings::radiantProbeAlpha, 0.0f, 1.0f, ""};
+constexpr Switch kIndirect{"r.radiant.indirect",
+                           "PBR diffuse indirect term from Radiant upsample buffer (default 0). Needs r.radiant.probes + "
+                           "r.radiant.upsample on to have a signal.",
+                           &RendererSettings::radiantIndirectEnabled};
+constexpr Switch kSurface{"r.radiant.surfacecache.enabled",
+                          "Probe gather lights SDF hits from their surface's base colour (default 1). When 0, falls "
+                          "back to sky-LUT-at-normal placeholder.",
+                          &RendererSettings::radiantSurfaceCacheEnabled};
+constexpr Value kIntensity{"r.radiant.indirect.intensity",
+                           "Multiplier on the Radiant indirect-diffuse term (default 1.0). Use to dial the contribution "
+                           "up/down without disabling.",
+                           &RendererSettings::radiantIndirectIntensity, 0.0f, std::numeric_limits<float>::max(), ""};
+constexpr Switch kUpsample{"r.radiant.upsample",
+                           "Run the per-frame Radiant probe upsample (default 1). When off, the upsample image is stale.",
+                           &RendererSettings::radiantUpsampleEnabled};
+constexpr Value kSigma{"r.radiant.upsample.sigma",
+                       "Radiant probe upsample bilateral sigma in metres (default 1.0). Smaller = harder depth edges; "
+                       "larger = smoother blends.",
+                       &RendererSettings::radiantUpsampleSigma, 0.001f, std::numeric_limits<float>::max(), " m"};
+
+constexpr Entry kCommands[] = {{&kGlobal},   {&kProbes},  {&kTemporal},        {nullptr, &kAlpha}, {&kIndirect},
+                               {&kSurface},  {nullptr, &kIntensity}, {&kUpsample}, {nullptr, &kSigma}};
+
+const char* NameOf(const Entry& e) { return e.flag ? e.flag->name : e.value->name; }
+
+void RegisterSwitch(core::ConsoleSystem& console, RendererSettings& s, const Switch& c) {
+    console.RegisterCommand(c.name, c.help, [&s, &c](const Args& args) {
+        // Off exactly for the single character "0", on for anything else.
+        if (!args.empty()) s.*c.field = args[0] != "0";
+        return std::string(c.name) + " = " + (s.*c.field ? "1" : "0");
+    });
+}
+
+void RegisterValue(core::ConsoleSystem& console, RendererSettings& s, const Value& c) {
+    console.RegisterCommand(c.name, c.help, [&s, &c](const Args& args) {
+        if (!args.empty()) {
+            // atof: text without a number reads as 0. NaN and infinities would reach the
+            // shaders' blends and weights as NaN, so they count as no number too.
+            float v = static_cast<float>(std::atof(args[0].c_str()));
+            if (!std::isfinite(v)) v = 0.0f;
+            s.*c.field = v < c.low ? c.low : (v > c.high ? c.high : v);
+        }
+        char text[64];
+        std::snprintf(text, sizeof(text), "%s = %.3f%s", c.name, static_cast<double>(s.*c.field), c.unit);
+        return std::string(text);
+    });
+}
+
+}  // namespace
+
+void RegisterRadiantCommands(RendererSettings& settings) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    for (const Entry& e : kCommands) {
+        if (e.flag) {
+            RegisterSwitch(console, settings, *e.flag);
+        } else {
+            RegisterValue(console, settings, *e.value);
+        }
+    }
+}
+
+void UnregisterRadiantCommands() {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    for (const Entry& e : kCommands) console.UnregisterCommand(NameOf(e));
+}
+
+}  // namespace zorv::rhi::detail

@@ -1,0 +1,74 @@
+// The Radiant commands typed into a running engine: the switch replies (only
+// the text "0" switches off), the clamps of the tuning values, and the
+// start-up lines of the volume, the probes and the upsample at the window's
+// size. Indirect light is on for the frames after the commands, so the
+// passes run (and a broken pipeline would end the run).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+TEST(CliRadiant, CommandsReplyClampAndThePassesAreReadyAtStartUp) {
+    Workspace ws;
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES"}) {
+        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
+    }
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const RunResult result = RunProgram(
+        program,
+        {"--window=0,0,160,120", "--frames=20",
+         "--exec=r.radiant.global;r.radiant.global off;r.radiant.global 0;r.radiant.global 1;r.radiant.probes;"
+         "r.radiant.probe.temporal 0;r.radiant.probe.alpha;r.radiant.probe.alpha 2;r.radiant.probe.alpha abc;"
+         "r.radiant.probe.alpha 0.25;r.radiant.indirect;r.radiant.surfacecache.enabled;"
+         "r.radiant.indirect.intensity -1;r.radiant.indirect.intensity 1.5;r.radiant.upsample 0;r.radiant.upsample 1;"
+         "r.radiant.upsample.sigma 0;r.radiant.upsample.sigma;r.radiant.probe.temporal;r.radiant.indirect 1"},
+        ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Rendering] Radiant global SDF ready (64^3 R16G16_SFLOAT, 1024 KB, world extent "
+                                 "\u00b116 m, max 256 entities)",
+                                 // 120 rows: the eighth probe row covers a partial tile.
+                                 "[Rendering] Radiant screen probes ready (10x8 RGBA16F, 0 KB, tile 16 px)",
+                                 "[Rendering] Radiant probe upsample ready (160x120 RGBA16F, 150 KB)"},
+                                &missing))
+        << "missing or out of order: " << missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: r.radiant.global -> r.radiant.global = 1",
+                                 "[App] --exec: r.radiant.global off -> r.radiant.global = 1",
+                                 "[App] --exec: r.radiant.global 0 -> r.radiant.global = 0",
+                                 "[App] --exec: r.radiant.global 1 -> r.radiant.global = 1",
+                                 "[App] --exec: r.radiant.probes -> r.radiant.probes = 1",
+                                 "[App] --exec: r.radiant.probe.temporal 0 -> r.radiant.probe.temporal = 0",
+                                 "[App] --exec: r.radiant.probe.alpha -> r.radiant.probe.alpha = 0.100",
+                                 "[App] --exec: r.radiant.probe.alpha 2 -> r.radiant.probe.alpha = 1.000",
+                                 "[App] --exec: r.radiant.probe.alpha abc -> r.radiant.probe.alpha = 0.000",
+                                 "[App] --exec: r.radiant.probe.alpha 0.25 -> r.radiant.probe.alpha = 0.250",
+                                 "[App] --exec: r.radiant.indirect -> r.radiant.indirect = 0",
+                                 "[App] --exec: r.radiant.surfacecache.enabled -> r.radiant.surfacecache.enabled = 1",
+                                 "[App] --exec: r.radiant.indirect.intensity -1 -> r.radiant.indirect.intensity = 0.000",
+                                 "[App] --exec: r.radiant.indirect.intensity 1.5 -> r.radiant.indirect.intensity = 1.500",
+                                 "[App] --exec: r.radiant.upsample 0 -> r.radiant.upsample = 0",
+                                 "[App] --exec: r.radiant.upsample 1 -> r.radiant.upsample = 1",
+                                 "[App] --exec: r.radiant.upsample.sigma 0 -> r.radiant.upsample.sigma = 0.001 m",
+                                 "[App] --exec: r.radiant.upsample.sigma -> r.radiant.upsample.sigma = 0.001 m",
+                                 // The switch kept its state across the other commands.
+                                 "[App] --exec: r.radiant.probe.temporal -> r.radiant.probe.temporal = 0",
+                                 "[App] --exec: r.radiant.indirect 1 -> r.radiant.indirect = 1"},
+                                &missing))
+        << "missing or out of order: " << missing;
+    EXPECT_FALSE(ContainsAny(log, "Radiant GI: sky-view LUT or scene targets missing"));
+    EXPECT_FALSE(ContainsAny(log, "compute pipeline init failed"));
+}
+
+}  // namespace
