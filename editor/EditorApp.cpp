@@ -171,8 +171,15 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     FollowToolMode();
     HandleShortcuts(world, gui);
     CountDownStatus();
+    ReportUpdateCheck();
     DrawUnsavedChangesPrompt(gui);
     m_about.Draw(gui);
+    m_projectSettings.Draw(gui);
+    m_newProject.Draw(gui, m_host.folderDialog);
+    if (std::string created = m_newProject.TakeOpenRequest(); !created.empty()) {
+        core::Log<"Editor">(LogLevel::Info, "Opening project: {}", created);
+        RequestOpenProject(world, created);
+    }
     DrawShortcutsWindow(gui);
     DrawCommandPalette(gui);
     DrawGoToLocation(gui);
@@ -367,6 +374,14 @@ void EditorApp::RegisterConsoleCommands() {
     for (std::string& name : RegisterFoliageCommands(m_foliage, [this] { m_sceneModified = true; })) {
         m_commands.push_back(std::move(name));
     }
+    add("editor.projectsettings",
+        "Project Settings window: editor.projectsettings [rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close].",
+        [this](const Args& args) { return RunProjectSettingsCommand(args); });
+    add("editor.updates", "Help > Check for Updates: ask the update feed now; the status bar shows the outcome.",
+        [this](const Args&) {
+            CheckForUpdatesNow();
+            return std::string("checking");
+        });
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
             return std::string(SaveScene(w) ? "saved" : "not saved");
         }));
