@@ -112,6 +112,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     gui.Separator();
     if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) ExportSelectionDialog(world);
     gui.Separator();
+    if (gui.MenuItem("New Project...")) OpenNewProjectForm();
     if (gui.MenuItem("Project Settings...")) OpenProjectSettings();
     if (gui.BeginMenu("Recent Projects")) {
         const std::vector<std::string> projects = ProjectManager::Get().GetRecentProjects();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "editor/ModalRequest.h"
 #include "editor/OptionHint.h"
 #include "editor/ProjectCreation.h"
 #include "editor/ProjectManager.h"
@@ -48,20 +49,21 @@ std::string NewProjectForm::TakeOpenRequest() { return std::exchange(m_openReque
 
 void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const std::string&)>& pickFolder) {
     if (!m_open) {
-        m_popupRequested = false;
+        m_popupShown = false;
         return;
     }
-    if (!m_popupRequested) {
-        gui.OpenPopup(kTitle);
-        m_popupRequested = true;
+    if (!KeepModalRequested(gui, kTitle, m_popupShown)) {
+        m_open = false;
+        return;
     }
     gui.SetNextPopupSize({560.0f, 0.0f});
     bool open = true;
     // The popup shows from the frame after it was asked for.
     if (!gui.BeginPopupModal(kTitle, &open, 1)) {
-        if (!open) m_open = m_popupRequested = false;
+        if (!open) m_open = m_popupShown = false;
         return;
     }
+    m_popupShown = true;
     if (!m_status.empty()) gui.TextColored({1.0f, 0.75f, 0.35f, 1.0f}, m_status);
     gui.Text("Project name");
     gui.SetNextItemWidth(420.0f);
@@ -105,7 +107,7 @@ void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const st
         gui.CloseCurrentPopup();
     }
     gui.EndPopup();
-    if (!m_open) m_popupRequested = false;
+    if (!m_open) m_popupShown = false;
 }
 
 void NewProjectForm::Create() {

@@ -39,7 +39,7 @@ private:
     void Create();
 
     bool m_open = false;
-    bool m_popupRequested = false;
+    bool m_popupShown = false;  // the popup has been drawn since it was opened
     std::array<char, 128> m_name{};
     std::array<char, 512> m_location{};
     std::string m_status;

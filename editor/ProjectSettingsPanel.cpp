@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "editor/ModalRequest.h"
 #include "editor/ProjectManager.h"
 #include "ui/Gui.h"
 
@@ -141,16 +142,16 @@ bool ProjectSettingsPanel::Apply() {
 void ProjectSettingsPanel::Draw(ui::Gui& gui) {
     if (!m_open) {
         // Closed from outside the window (a command): take its popup down too.
-        if (m_popupRequested && gui.BeginPopupModal(kWindowTitle)) {
+        if (m_popupShown && gui.BeginPopupModal(kWindowTitle)) {
             gui.CloseCurrentPopup();
             gui.EndPopup();
         }
-        m_popupRequested = false;
+        m_popupShown = false;
         return;
     }
-    if (!m_popupRequested) {
-        gui.OpenPopup(kWindowTitle);
-        m_popupRequested = true;
+    if (!KeepModalRequested(gui, kWindowTitle, m_popupShown)) {
+        m_open = false;
+        return;
     }
     const float width = std::clamp(gui.displayWidth - 80.0f, 640.0f, 1040.0f);
     const float height = std::clamp(gui.displayHeight - 80.0f, 420.0f, 780.0f);
@@ -158,9 +159,10 @@ void ProjectSettingsPanel::Draw(ui::Gui& gui) {
     bool open = true;
     // The popup shows from the frame after it was asked for.
     if (!gui.BeginPopupModal(kWindowTitle, &open)) {
-        if (!open) m_open = m_popupRequested = false;
+        if (!open) m_open = m_popupShown = false;
         return;
     }
+    m_popupShown = true;
     ProjectManager& manager = ProjectManager::Get();
     if (!manager.IsOpen()) {
         gui.Spacing();
@@ -200,7 +202,7 @@ void ProjectSettingsPanel::Draw(ui::Gui& gui) {
         gui.CloseCurrentPopup();
     }
     gui.EndPopup();
-    if (!m_open) m_popupRequested = false;
+    if (!m_open) m_popupShown = false;
 }
 
 void ProjectSettingsPanel::DrawMapsAndModesPage(ui::Gui& gui) {

@@ -72,7 +72,7 @@ private:
     void DrawPhysicsPage(ui::Gui& gui);
 
     bool m_open = false;
-    bool m_popupRequested = false;
+    bool m_popupShown = false;  // the popup has been drawn since it was opened
     std::array<char, 128> m_search{};
     std::array<char, 64> m_gameModule{};
     std::array<char, 260> m_startupScene{};

@@ -17,6 +17,7 @@
 
 #include "editor/ProjectManager.h"
 #include "editor/ProjectSettingsPanel.h"
+#include "tests/editor/EditorFramesFixture.h"
 #include "tests/ui/GuiTestFixture.h"
 
 namespace zorv::editor {
@@ -252,6 +253,42 @@ TEST_F(ProjectSettingsPanelFrames, ApplyWritesTheCommandsAndASymmetricCollisionM
     EXPECT_EQ(saved["collisionMatrix"][1].get<int>(), 4);  // Player collides with Enemy
     EXPECT_EQ(saved["collisionMatrix"][2].get<int>(), 2);  // and Enemy with Player
     EXPECT_EQ(saved["startupCommands"], nlohmann::json({"r.taa 0"}));
+}
+
+}  // namespace
+}  // namespace zorv::editor
+
+namespace zorv::editor {
+namespace {
+
+class ProjectMenuFrames : public frames::EditorFrames {
+protected:
+    bool ShowsText(const std::string& text) const {
+        std::string all;
+        for (const ui::TextCmd* t : Texts()) all += t->text + " ";
+        return all.find(text) != std::string::npos;
+    }
+};
+
+// The menus open the project windows: File > Project Settings... and File > New Project....
+TEST_F(ProjectMenuFrames, FileMenuEntriesOpenTheProjectWindows) {
+    ASSERT_TRUE(ClickText("File"));
+    ASSERT_TRUE(ClickText("Project Settings..."));
+    EXPECT_TRUE(app->ProjectSettings().IsOpen());
+    Step();  // the window shows from the frame after the one that opened it
+    Step();
+    EXPECT_TRUE(ShowsText("No project is open."));
+    ASSERT_TRUE(ClickText("Close"));
+    EXPECT_FALSE(app->ProjectSettings().IsOpen());
+
+    ASSERT_TRUE(ClickText("File"));
+    ASSERT_TRUE(ClickText("New Project..."));
+    EXPECT_TRUE(app->NewProject().IsOpen());
+    Step();
+    Step();
+    EXPECT_TRUE(ShowsText("Start from"));
+    ASSERT_TRUE(ClickText("Cancel"));
+    EXPECT_FALSE(app->NewProject().IsOpen());
 }
 
 }  // namespace
