@@ -15,6 +15,7 @@
 #include "editor/FoliageCommands.h"
 #include "editor/SampleProjects.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/MaterialLibrary.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -63,6 +64,7 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
     m_undoPanel.Bind(&m_history);
     m_about.SetTexts(m_host.licenseText, m_host.noticesText);
+    m_materialInstance.SetSaveDialog(m_host.saveFileDialog);
     // Nothing is loaded until a reload is asked for.
     std::string plugin = m_host.pluginPath;
     if (plugin.empty()) {
@@ -185,7 +187,9 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     DrawGoToLocation(gui);
     DrawCrashNotice(gui);
     HandlePromptAnswer(world);
-    DrawWorkspace(world, gui);
+    // An open asset editor takes the place of the level's workspace.
+    if (m_materialInstance.IsOpen()) m_materialInstance.Draw(world, gui);
+    else DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
 }
 
@@ -330,6 +334,10 @@ void EditorApp::RegisterConsoleCommands() {
             if (!platform::PathExists(path)) {
                 PushToast("Not found: " + path, 3, 4.0f);
                 return "not opened: " + path;
+            }
+            if (rhi::GetLowerExtension(path) == ".matinst") {
+                m_materialInstance.Open(path);
+                return "opened " + path;
             }
             const bool scene = path.ends_with(".json") || path.ends_with(".scene");
             if (!scene) {

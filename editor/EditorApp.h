@@ -25,6 +25,7 @@
 #include "editor/EditorPreferences.h"
 #include "editor/EditorToast.h"
 #include "editor/EntitySelection.h"
+#include "editor/MaterialInstanceEditor.h"
 #include "editor/GizmoGeometry.h"
 #include "editor/LiveCodingProvider.h"
 #include "editor/MultiplayerPlay.h"
@@ -234,6 +235,8 @@ public:
     // outcome is shown in the status bar when the check ends.
     void CheckForUpdatesNow();
     update::UpdateService& Updates() { return m_updates; }
+    // Shown instead of the level while open ("editor.open" of a ".matinst").
+    MaterialInstanceEditor& MaterialInstance() { return m_materialInstance; }
     // "editor.projectsettings [rendering <aa> <shadows> <mobile>|apply|close]".
     std::string RunProjectSettingsCommand(const std::vector<std::string>& args);
     // The level's foliage, saved and opened with the scene's side document.
@@ -371,6 +374,7 @@ private:
     ProjectSettingsPanel m_projectSettings;
     NewProjectForm m_newProject;
     update::UpdateService m_updates;
+    MaterialInstanceEditor m_materialInstance;
     bool m_updateReportPending = false;
     uint8_t m_toolMode = 0;
     uint8_t m_lastToolMode = 0;
