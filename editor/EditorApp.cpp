@@ -15,6 +15,7 @@
 #include "editor/FoliageCommands.h"
 #include "editor/SampleProjects.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/MaterialLibrary.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -63,6 +64,7 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
     m_undoPanel.Bind(&m_history);
     m_about.SetTexts(m_host.licenseText, m_host.noticesText);
+    m_materialInstance.SetSaveDialog(m_host.saveFileDialog);
     // Nothing is loaded until a reload is asked for.
     std::string plugin = m_host.pluginPath;
     if (plugin.empty()) {
@@ -171,14 +173,23 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     FollowToolMode();
     HandleShortcuts(world, gui);
     CountDownStatus();
+    ReportUpdateCheck();
     DrawUnsavedChangesPrompt(gui);
     m_about.Draw(gui);
+    m_projectSettings.Draw(gui);
+    m_newProject.Draw(gui, m_host.folderDialog);
+    if (std::string created = m_newProject.TakeOpenRequest(); !created.empty()) {
+        core::Log<"Editor">(LogLevel::Info, "Opening project: {}", created);
+        RequestOpenProject(world, created);
+    }
     DrawShortcutsWindow(gui);
     DrawCommandPalette(gui);
     DrawGoToLocation(gui);
     DrawCrashNotice(gui);
     HandlePromptAnswer(world);
-    DrawWorkspace(world, gui);
+    // An open asset editor takes the place of the level's workspace.
+    if (m_materialInstance.IsOpen()) m_materialInstance.Draw(world, gui);
+    else DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
 }
 
@@ -324,6 +335,10 @@ void EditorApp::RegisterConsoleCommands() {
                 PushToast("Not found: " + path, 3, 4.0f);
                 return "not opened: " + path;
             }
+            if (rhi::GetLowerExtension(path) == ".matinst") {
+                m_materialInstance.Open(path);
+                return "opened " + path;
+            }
             const bool scene = path.ends_with(".json") || path.ends_with(".scene");
             if (!scene) {
                 PushToast("No editor for " + path + " yet", 2, 4.0f);
@@ -381,6 +396,14 @@ void EditorApp::RegisterConsoleCommands() {
     for (std::string& name : RegisterFoliageCommands(m_foliage, [this] { m_sceneModified = true; })) {
         m_commands.push_back(std::move(name));
     }
+    add("editor.projectsettings",
+        "Project Settings window: editor.projectsettings [rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close].",
+        [this](const Args& args) { return RunProjectSettingsCommand(args); });
+    add("editor.updates", "Help > Check for Updates: ask the update feed now; the status bar shows the outcome.",
+        [this](const Args&) {
+            CheckForUpdatesNow();
+            return std::string("checking");
+        });
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
             return std::string(SaveScene(w) ? "saved" : "not saved");
         }));

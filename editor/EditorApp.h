@@ -25,13 +25,17 @@
 #include "editor/EditorPreferences.h"
 #include "editor/EditorToast.h"
 #include "editor/EntitySelection.h"
+#include "editor/MaterialInstanceEditor.h"
 #include "editor/GizmoGeometry.h"
 #include "editor/LiveCodingProvider.h"
 #include "editor/MultiplayerPlay.h"
+#include "editor/NewProjectForm.h"
 #include "editor/PlaySession.h"
+#include "editor/ProjectSettingsPanel.h"
 #include "editor/TransformGizmo.h"
 #include "editor/EditorUtilityWidgetPanel.h"
 #include "editor/UndoHistoryPanel.h"
+#include "editor/UpdateService.h"
 #include "editor/WidgetReflectorPanel.h"
 #include "editor/ViewportNavigation.h"
 #include "editor/WorldOutliner.h"
@@ -62,6 +66,8 @@ struct EditorHost {
         layoutFileDialog;
     // An open-file dialog for scenes; an empty answer is a cancel.
     std::function<std::string(const std::string& title)> openFileDialog;
+    // A folder picker (File > New Project... "Browse"); an empty answer is a cancel.
+    std::function<std::string(const std::string& title)> folderDialog;
     std::function<void()> requestExit;
     // Loads the default new scene into the cleared world.
     std::function<void(core::World&)> fillNewScene;
@@ -221,6 +227,20 @@ public:
     uint8_t PendingMeshOperation() const { return m_pendingMeshOperation; }
     static const char* ToolModeName(uint8_t mode);
     void OpenShortcutsWindow() { m_openShortcuts = true; }
+    // File/Edit > Project Settings...: the window, filled from the open project.
+    void OpenProjectSettings() { m_projectSettings.Open(); }
+    ProjectSettingsPanel& ProjectSettings() { return m_projectSettings; }
+    // File > New Project...: the form over the samples found beside the program.
+    void OpenNewProjectForm();
+    NewProjectForm& NewProject() { return m_newProject; }
+    // Help > Check for Updates... and "editor.updates": asks the feed now; the
+    // outcome is shown in the status bar when the check ends.
+    void CheckForUpdatesNow();
+    update::UpdateService& Updates() { return m_updates; }
+    // Shown instead of the level while open ("editor.open" of a ".matinst").
+    MaterialInstanceEditor& MaterialInstance() { return m_materialInstance; }
+    // "editor.projectsettings [rendering <aa> <shadows> <mobile>|apply|close]".
+    std::string RunProjectSettingsCommand(const std::vector<std::string>& args);
     // The level's foliage, saved and opened with the scene's side document.
     rhi::FoliageDB& Foliage() { return m_foliage; }
 
@@ -238,6 +258,7 @@ private:
     void DrawPlayMenu(core::World& world, ui::Gui& gui);
     void DrawWindowMenu(ui::Gui& gui);
     void DrawHelpMenu(ui::Gui& gui);
+    void ReportUpdateCheck();
     void DrawLayoutEntries(ui::Gui& gui);
     void DrawShortcutsWindow(ui::Gui& gui);
     void DrawGoToLocation(ui::Gui& gui);
@@ -353,6 +374,11 @@ private:
     ViewPreset m_effectivePreset = ViewPreset::Perspective;
     float m_perspectiveYaw = 0.0f, m_perspectivePitch = 0.3f;
     AboutDialog m_about;
+    ProjectSettingsPanel m_projectSettings;
+    NewProjectForm m_newProject;
+    update::UpdateService m_updates;
+    MaterialInstanceEditor m_materialInstance;
+    bool m_updateReportPending = false;
     uint8_t m_toolMode = 0;
     uint8_t m_lastToolMode = 0;
     uint8_t m_meshElementKind = 0;

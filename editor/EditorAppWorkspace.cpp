@@ -112,6 +112,8 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     gui.Separator();
     if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) ExportSelectionDialog(world);
     gui.Separator();
+    if (gui.MenuItem("New Project...")) OpenNewProjectForm();
+    if (gui.MenuItem("Project Settings...")) OpenProjectSettings();
     if (gui.BeginMenu("Recent Projects")) {
         const std::vector<std::string> projects = ProjectManager::Get().GetRecentProjects();
         if (projects.empty()) (void)gui.MenuItem("(none)", {}, false, false);
@@ -158,6 +160,8 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("Invert Selection")) InvertSelection(world);
     gui.Separator();
     if (gui.MenuItem("Find in Scene...", "Ctrl+F")) FocusWorldOutliner();
+    gui.Separator();
+    if (gui.MenuItem("Project Settings...")) OpenProjectSettings();
     gui.EndMenu();
 }
 

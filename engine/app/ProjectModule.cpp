@@ -239,6 +239,12 @@ void ProjectModule::ShutdownGameModule() {
     module->Shutdown();
 }
 
+void ProjectModule::ReapplyProjectSettings(Engine& engine) {
+    editor::ProjectManager& manager = editor::ProjectManager::Get();
+    if (!manager.IsOpen()) return;
+    ApplyProjectSettings(engine, manager.GetProject(), m_gameModule != nullptr, false, m_inputContext);
+}
+
 void ProjectModule::RunProjectStartupCommands() {
     editor::ProjectManager& manager = editor::ProjectManager::Get();
     if (!manager.IsOpen()) return;

@@ -32,6 +32,9 @@ public:
     bool OpenProject(Engine& engine, const std::string& path);
     bool OpenProjectImpl(Engine& engine, const std::string& path);
     void RunProjectStartupCommands();
+    // Applies the open project's settings to the running engine again (after
+    // the editor changed them); loads no scene. Nothing without a project.
+    void ReapplyProjectSettings(Engine& engine);
     void CloseProject(Engine& engine);
 
     // The open project's name; empty when none is open.

@@ -5,6 +5,7 @@
 
 #include "app/BuiltInTexts.h"
 #include "app/Engine.h"
+#include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/WorkspaceLayout.h"
 #include "editor/EditorApp.h"
@@ -36,6 +37,7 @@ void UIModule::StartEditor(Engine& engine) {
     host.openFileDialog = [](const std::string& title) {
         return platform::ShowOpenFileDialog({{"Scene Files", "*.json;*.scene"}, {"All Files", "*.*"}}, ScenesFolder(), title);
     };
+    host.folderDialog = [](const std::string& title) { return platform::ShowFolderDialog(".", title); };
     host.layoutFileDialog = [](bool save, const std::string& title, const std::string& folder, const std::string& name) {
         const std::vector<platform::FileDialogFilter> filters = {{"Layout Files", "*.layout.json"}};
         return save ? platform::ShowSaveFileDialog(filters, folder, title, name) : platform::ShowOpenFileDialog(filters, folder, title);
@@ -53,6 +55,8 @@ void UIModule::StartEditor(Engine& engine) {
     };
     if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
     m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.OpenProject(path); });
+    // Applied settings reach the running engine at once, as when the project opens.
+    m_editor->ProjectSettings().SetOnApplied([&engine] { engine.Project().ReapplyProjectSettings(engine); });
     editor::EditorApp* editor = m_editor.get();
     engine.Render().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();

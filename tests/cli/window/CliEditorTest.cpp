@@ -401,3 +401,68 @@ TEST(CliEditor, ExecOpensASampleByNameAndTheNewestCrashIsNoticedOnce) {
 }
 
 }  // namespace
+
+// Project Settings from --exec: the window opens on the project, its
+// Rendering choices are applied to the running renderer and written to the
+// project file, and the next run starts with them.
+TEST(CliEditor, ProjectSettingsApplyReachesTheRendererAndTheProjectFileForTheNextRun) {
+    Workspace ws;
+    const fs::path program = InstallEditor(ws);
+    const fs::path folder = ws.root / "projects" / "Look";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Look.zorvproj", std::ios::binary) << R"({"name": "Look", "settings": {"aaMethod": 0}})";
+    const std::string project = "--project=projects/Look/Look.zorvproj";
+    const std::string exec =
+        "wait 2;r.taa;editor.projectsettings;editor.projectsettings rendering 3 0 2;editor.projectsettings apply;"
+        "r.taa;r.fxaa;r.shadow.cascades;editor.projectsettings close";
+    RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=10", project, "--exec=" + exec}, ws, ws.root,
+                             std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] --exec: r.taa -> r.taa = 1",
+                                 "[App] --exec: editor.projectsettings -> opened projects/Look/Look.zorvproj",
+                                 "[App] --exec: editor.projectsettings rendering 3 0 2 -> rendering: aa 3, shadows 0, mobile fps 2",
+                                 "[Editor] Project settings saved to projects/Look/Look.zorvproj",
+                                 "[App] --exec: editor.projectsettings apply -> applied and saved to projects/Look/Look.zorvproj",
+                                 "[App] --exec: r.taa -> r.taa = 0", "[App] --exec: r.fxaa -> r.fxaa = 0",
+                                 "[App] --exec: r.shadow.cascades -> r.shadow.cascades = 1",
+                                 "[App] --exec: editor.projectsettings close -> closed"},
+                                &missing))
+        << missing;
+    const nlohmann::json file = nlohmann::json::parse(std::ifstream(folder / "Look.zorvproj"), nullptr, false);
+    ASSERT_TRUE(file.contains("settings")) << file.dump(1);
+    EXPECT_EQ(file["settings"].value("aaMethod", -1), 3);
+    EXPECT_EQ(file["settings"].value("shadowQuality", -1), 0);
+    EXPECT_EQ(file["settings"].value("mobileTargetFps", -1), 60);
+
+    // The next run opens the project with the saved choices.
+    r = RunProgram(program, {"--window=0,0,640,360", "--frames=6", project, "--exec=wait 1;r.taa;r.fxaa;r.shadow.cascades"},
+                   ws, ws.root, std::chrono::seconds(240));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] --exec: r.taa -> r.taa = 0", "[App] --exec: r.fxaa -> r.fxaa = 0",
+                                 "[App] --exec: r.shadow.cascades -> r.shadow.cascades = 1"},
+                                &missing))
+        << missing;
+}
+
+// Help > Check for Updates from --exec: the check asks the feed the
+// environment names, on its worker, and logs why it could not be read.
+TEST(CliEditor, UpdatesCommandAsksTheConfiguredFeedAndLogsWhyTheCheckFailed) {
+    Workspace ws;
+    const fs::path program = InstallEditor(ws);
+    // Nothing listens on port 1: the connection is refused at once.
+    ws.extraEnv["ZORVENGINE_UPDATE_FEED"] = "https://127.0.0.1:1/updates/editor/stable/latest.json";
+    const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=60", "--exec=wait 1;editor.updates;wait 40"}, ws,
+                                   ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] --exec: editor.updates -> checking",
+                                 "[Editor] Update check failed: Couldn't contact the update server ("},
+                                &missing))
+        << missing;
+}

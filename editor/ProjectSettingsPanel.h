@@ -1,0 +1,88 @@
+#pragma once
+// The Project Settings window: a working copy of the open project's settings
+// in tabbed, searchable pages, written to the project and its file only on
+// Apply. Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorv::ui {
+class Gui;
+}
+
+namespace zorv::editor {
+
+struct ProjectSettingsTab {
+    std::string_view title;
+    std::string_view keywords;
+};
+
+inline constexpr std::array<ProjectSettingsTab, 6> kProjectSettingsTabs = {{
+    {"General", "project name company version description icon"},
+    {"Maps & Modes", "scene game mode pawn controller startup"},
+    {"Input", "input action binding key mapping jump fire sprint"},
+    {"Physics", "physics gravity solver collision layer matrix"},
+    {"Rendering", "rendering anti-aliasing shadow quality aa fxaa taa msaa"},
+    {"Packaging", "packaging build output directory content include"},
+}};
+
+// A tab is offered when the search is empty or occurs (case counts) in its title or keywords.
+bool IsSettingsTabListed(const ProjectSettingsTab& tab, std::string_view search);
+
+// Lines of the commands field: split at "\n" and "\r", leading blanks and
+// tabs removed, empty lines dropped, trailing characters kept.
+std::vector<std::string> SplitStartupCommands(std::string_view text);
+
+// The Rendering page's choices: rows of its three option tables.
+struct RenderingChoices {
+    int32_t antiAliasing = 0;    // 0..3, the project's aaMethod
+    int32_t mobileFrameRate = 0;  // 0 device default, 1 thirty, 2 sixty
+    int32_t sunShadows = 2;       // 0..2, the project's shadowQuality
+};
+
+int32_t MobileFrameRateChoice(int32_t mobileTargetFps);
+int32_t MobileTargetFpsOfChoice(int32_t choice);
+
+class ProjectSettingsPanel {
+public:
+    // Opens the window and fills the working copy from the open project.
+    void Open();
+    void Close() { m_open = false; }
+    bool IsOpen() const { return m_open; }
+
+    void Draw(ui::Gui& gui);
+    void DrawRenderingPage(ui::Gui& gui);
+
+    // Copies the working copy into the open project and saves its file; the
+    // on-applied callback runs also after a failed save. False when nothing
+    // was saved (no project, or the write failed).
+    bool Apply();
+    // Runs after every Apply that had a project to write to.
+    void SetOnApplied(std::function<void()> callback) { m_onApplied = std::move(callback); }
+
+    RenderingChoices& Rendering() { return m_rendering; }
+
+private:
+    void LoadFromProject();
+    void DrawMapsAndModesPage(ui::Gui& gui);
+    void DrawPhysicsPage(ui::Gui& gui);
+
+    bool m_open = false;
+    bool m_popupShown = false;  // the popup has been drawn since it was opened
+    std::array<char, 128> m_search{};
+    std::array<char, 64> m_gameModule{};
+    std::array<char, 260> m_startupScene{};
+    std::array<char, 1024> m_startupCommands{};
+    std::vector<std::string> m_scenes;
+    std::array<float, 3> m_gravity{0.0f, -9.81f, 0.0f};
+    int32_t m_solverIterations = 6;
+    std::array<uint8_t, 8> m_collisionMatrix{255, 255, 255, 255, 239, 255, 255, 255};
+    RenderingChoices m_rendering;
+    std::function<void()> m_onApplied;
+};
+
+}  // namespace zorv::editor
