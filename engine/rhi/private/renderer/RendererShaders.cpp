@@ -221,6 +221,12 @@ constexpr uint32_t kDdgiApply[] =
 constexpr uint32_t kDdgiRelocate[] =
 #include "zorv_shaders/ddgi_relocate.comp.inc"
     ;
+constexpr uint32_t kMeshDemoMesh[] =
+#include "zorv_shaders/mesh_demo.mesh.inc"
+    ;
+constexpr uint32_t kMeshDemoFrag[] =
+#include "zorv_shaders/mesh_demo.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -383,6 +389,10 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kDdgiApply, sizeof(kDdgiApply), "ddgi_apply.comp"};
         case BuiltinShader::DdgiRelocate:
             return {kDdgiRelocate, sizeof(kDdgiRelocate), "ddgi_relocate.comp"};
+        case BuiltinShader::MeshDemoMesh:
+            return {kMeshDemoMesh, sizeof(kMeshDemoMesh), "mesh_demo.mesh"};
+        case BuiltinShader::MeshDemoFrag:
+            return {kMeshDemoFrag, sizeof(kMeshDemoFrag), "mesh_demo.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -80,6 +80,8 @@ enum class BuiltinShader : uint32_t {
     DdgiUpdate,
     DdgiApply,
     DdgiRelocate,
+    MeshDemoMesh,
+    MeshDemoFrag,
     Count,
 };
 

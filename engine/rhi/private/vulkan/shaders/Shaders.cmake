@@ -83,7 +83,9 @@ function(zorv_add_renderer_shaders target)
     "ddgi_probe.rgen|ddgi_probe.rgen|"
     "ddgi_update.comp|ddgi_update.comp|"
     "ddgi_apply.comp|ddgi_apply.comp|"
-    "ddgi_relocate.comp|ddgi_relocate.comp|")
+    "ddgi_relocate.comp|ddgi_relocate.comp|"
+    "mesh_demo.mesh|mesh_demo.mesh|"
+    "mesh_demo.frag|mesh_demo.frag|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)
