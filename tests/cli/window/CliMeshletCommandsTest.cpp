@@ -1,6 +1,7 @@
-// The meshlet path's commands typed into a running engine: their replies on a
-// device with task and mesh shaders (the path runs for the frames that
-// follow), and the fallback reply on one without, where the vertex path stays.
+// The mesh-shader and meshlet commands typed into a running engine: their
+// replies on a device with task and mesh shaders (the path and the cube demo
+// run for the frames that follow), and the fallback reply on one without,
+// where the vertex path stays.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,9 @@ TEST(CliMeshlets, CommandsReplyOrNameTheMissingHardware) {
         program,
         {"--window=0,0,160,120", "--frames=20",
          "--exec=r.meshlet_demo;r.meshlet_demo 1;r.meshlet.colorize true;r.meshlet.colorize;r.meshlet.static off;"
-         "r.meshlet.static 0;r.meshlet.static 1;r.meshlet.colorize 0;quit"},
+         "r.meshlet.static 0;r.meshlet.static 1;r.meshlet.colorize 0;r.meshshader_demo;r.meshshader_demo 1;"
+         "r.pom;r.pom -2;r.pom OFF;r.pom 0.05;r.pom abc;r.pom nan;r.pom;r.pom off;r.pom.shadow 1;r.pom.shadow;"
+         "r.pom.shadow 0;r.meshshader_demo 0;quit"},
         ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -37,6 +40,7 @@ TEST(CliMeshlets, CommandsReplyOrNameTheMissingHardware) {
     std::string missing;
     if (meshShaders) {
         EXPECT_TRUE(ContainsAny(log, "[Rendering] Meshlet VIS pipeline online (R32_UINT visibility-ID output)"));
+        EXPECT_TRUE(ContainsAny(log, "[Rendering] Mesh shader pipeline online (cube demo)"));
         EXPECT_FALSE(ContainsAny(log, "Mesh shader pipeline skipped"));
         EXPECT_TRUE(ContainsInOrder(log,
                                     {"[App] --exec: r.meshlet_demo -> r.meshlet_demo = 0",
@@ -47,7 +51,23 @@ TEST(CliMeshlets, CommandsReplyOrNameTheMissingHardware) {
                                      "[App] --exec: r.meshlet.static off -> r.meshlet.static = 1",
                                      "[App] --exec: r.meshlet.static 0 -> r.meshlet.static = 0",
                                      "[App] --exec: r.meshlet.static 1 -> r.meshlet.static = 1",
-                                     "[App] --exec: r.meshlet.colorize 0 -> r.meshlet.colorize = 0"},
+                                     "[App] --exec: r.meshlet.colorize 0 -> r.meshlet.colorize = 0",
+                                     "[App] --exec: r.meshshader_demo -> r.meshshader_demo = 0",
+                                     "[App] --exec: r.meshshader_demo 1 -> r.meshshader_demo = 1",
+                                     "[App] --exec: r.pom -> r.pom = 0.000000",
+                                     // Negative scales are stored as 0; only the lower-case word switches off.
+                                     "[App] --exec: r.pom -2 -> r.pom = 0.000000",
+                                     "[App] --exec: r.pom OFF -> usage: r.pom <scale|off>",
+                                     "[App] --exec: r.pom 0.05 -> r.pom = 0.050000",
+                                     "[App] --exec: r.pom abc -> usage: r.pom <scale|off>",
+                                     "[App] --exec: r.pom nan -> usage: r.pom <scale|off>",
+                                     // A refused line leaves the scale as it was.
+                                     "[App] --exec: r.pom -> r.pom = 0.050000",
+                                     "[App] --exec: r.pom off -> r.pom = off",
+                                     "[App] --exec: r.pom.shadow 1 -> r.pom.shadow = 1",
+                                     "[App] --exec: r.pom.shadow -> r.pom.shadow = 1",
+                                     "[App] --exec: r.pom.shadow 0 -> r.pom.shadow = 0",
+                                     "[App] --exec: r.meshshader_demo 0 -> r.meshshader_demo = 0"},
                                     &missing))
             << "missing or out of order: " << missing;
     } else {
@@ -58,7 +78,10 @@ TEST(CliMeshlets, CommandsReplyOrNameTheMissingHardware) {
                                     {"[App] --exec: r.meshlet_demo -> r.meshlet_demo" + fallback,
                                      "[App] --exec: r.meshlet_demo 1 -> r.meshlet_demo" + fallback,
                                      "[App] --exec: r.meshlet.colorize true -> r.meshlet.colorize" + fallback,
-                                     "[App] --exec: r.meshlet.static 1 -> r.meshlet.static" + fallback},
+                                     "[App] --exec: r.meshlet.static 1 -> r.meshlet.static" + fallback,
+                                     "[App] --exec: r.meshshader_demo 1 -> r.meshshader_demo" + fallback,
+                                     "[App] --exec: r.pom 0.05 -> r.pom" + fallback,
+                                     "[App] --exec: r.pom.shadow 1 -> r.pom.shadow" + fallback},
                                     &missing))
             << "missing or out of order: " << missing;
     }

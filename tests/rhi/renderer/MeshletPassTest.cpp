@@ -112,4 +112,24 @@ TEST_F(MeshletPassTest, MeshletsFollowTheSlotsUploads) {
     renderer->device->WaitIdle();
 }
 
+TEST_F(MeshletPassTest, CubeDemoDrawsOnceAFrameOnlyWhileSwitchedOn) {
+    ASSERT_TRUE(InitRenderer());
+    if (!renderer->meshlets->DemoCubeReady()) {
+        EXPECT_EQ(Run("r.meshshader_demo 1"),
+                  "r.meshshader_demo: Mesh shader pipeline skipped (VK_EXT_mesh_shader unavailable); meshes draw "
+                  "through the vertex pipeline");
+        EXPECT_FALSE(renderer->meshlets->meshShaderDemoEnabled);
+        GTEST_SKIP() << "the device has no mesh shaders";
+    }
+    core::World world;
+    AddShape(world, 0, {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    for (const auto& [line, draws] : {std::pair{"r.meshshader_demo 1", 1u}, std::pair{"r.meshshader_demo 0", 0u}}) {
+        SCOPED_TRACE(line);
+        Run(line);
+        Frame(world);
+        EXPECT_EQ(renderer->meshlets->demoCubeDraws, draws);
+    }
+    renderer->device->WaitIdle();
+}
+
 }  // namespace

@@ -92,18 +92,9 @@ bool DDGIPass::CreateImages(Renderer& r) {
     // Every probe starts with no light, no distance moments and no offset.
     return detail::SubmitOneTime(r.vk, [&rows](VkCommandBuffer cmd) {
         for (const Row& row : rows) {
-            const VkImage image = row.image->image;
-            vulkan::RecordImageBarrier(cmd,
-                                       {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                                        VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
-                                       VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-            const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
-            vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
-            vulkan::RecordImageBarrier(cmd,
-                                       {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
-                                        VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT,
-                                        kColor},
-                                       VK_PIPELINE_STAGE_TRANSFER_BIT, kCompute | kRayStage);
+            detail::RecordClearColorImage(cmd, row.image->image, VkClearColorValue{{0.0f, 0.0f, 0.0f, 0.0f}},
+                                          {VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT,
+                                           kCompute | kRayStage});
         }
     });
 }

@@ -1,7 +1,10 @@
 #include "rhi/private/renderer/MeshletPass.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,6 +17,7 @@
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_image_barrier.h"
+#include "world/Components.h"
 
 namespace zorv::rhi {
 
@@ -25,7 +29,8 @@ constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkImageSubresourceRange kDepth{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
 constexpr VkShaderStageFlags kGeometryStages =
     VK_SHADER_STAGE_TASK_BIT_EXT | VK_SHADER_STAGE_MESH_BIT_EXT | VK_SHADER_STAGE_FRAGMENT_BIT;
-constexpr const char* kCommands[] = {"r.meshlet_demo", "r.meshlet.colorize", "r.meshlet.static"};
+constexpr const char* kCommands[] = {"r.meshshader_demo", "r.meshlet_demo", "r.meshlet.colorize",
+                                     "r.pom",              "r.pom.shadow",   "r.meshlet.static"};
 constexpr const char* kSkippedText = "Mesh shader pipeline skipped (VK_EXT_mesh_shader unavailable)";
 
 uint32_t Fmt(Format f) { return static_cast<uint32_t>(f); }
@@ -37,7 +42,59 @@ uint64_t Bytes(const std::vector<T>& v) {
     return static_cast<uint64_t>(v.size()) * sizeof(T);
 }
 
+std::string ScaleReply(float value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "r.pom = %f", value);
+    return text;
+}
+
 }  // namespace
+
+void ApplyMeshletMaterial(GpuMeshletInstance& g, const MaterialParamsComponent* material,
+                          const MeshletMaterialContext& context) {
+    const auto slot = [&](uint32_t id) { return id != 0 && context.textureSlot ? context.textureSlot(id) : 0u; };
+    // Maps the shader always samples fall back to white; optional ones to 0 (absent).
+    const auto always = [&](uint32_t id) {
+        const uint32_t s = slot(id);
+        return static_cast<float>(s != 0 ? s : context.defaultSlot);
+    };
+    const auto optional = [&](uint32_t id) { return static_cast<float>(slot(id)); };
+    float heightScale = 0.0f, heightSlot = 0.0f, transmission = 0.0f;
+    g.extra = glm::vec4(0.0f, float(context.defaultSlot), 0.0f, float(context.defaultSlot));
+    g.detail = glm::vec4(0.0f, 8.0f, 0.0f, 0.0f);
+    g.uvTransform = glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
+    g.uvTransform2 = glm::vec4(0.0f);
+    g.detail2 = glm::vec4(float(context.defaultSlot), 0.0f, 0.0f, 0.0f);
+    if (material) {
+        const MaterialParamsComponent& m = *material;
+        transmission = m.transmission;
+        if (m.heightTexture != 0 && m.heightScale > 0.0f && slot(m.heightTexture) != 0) {
+            heightScale = m.heightScale;
+            heightSlot = optional(m.heightTexture);
+        } else if (m.heightTexture != 0 && slot(m.heightTexture) != 0) {
+            // The layer blend reads the height map even without parallax.
+            heightSlot = optional(m.heightTexture);
+        }
+        g.extra.y = always(m.emissiveTexture);
+        g.extra.z = optional(m.normalTexture);
+        g.extra.w = always(m.occlusionRoughnessMetallicTexture);
+        g.detail = glm::vec4(optional(m.detailTexture), m.detailTiling, m.detailParams[0], m.detailParams[1]);
+        g.uvTransform = glm::vec4(m.uvScale, m.uvOffset);
+        g.uvTransform2 = glm::vec4(m.uvRotation, optional(m.detailAlbedoTexture), std::max(m.triplanarBlend, 0.0f),
+                                   m.triplanarSharpness);
+        g.detail2 = glm::vec4(always(m.extraTextures[0]), optional(m.extraTextures[1]), optional(m.extraTextures[2]),
+                              m.extraTextures[2] != 0 ? std::max(m.extraTextureParam, 0.0f) : 0.0f);
+    }
+    // r.pom gives parallax with the built-in height map to what has none of its own.
+    if (heightScale <= 0.0f && context.pomDepthScale > 0.0f && context.pomHeightSlot != 0) {
+        heightScale = context.pomDepthScale;
+        heightSlot = static_cast<float>(context.pomHeightSlot);
+    }
+    if (context.transmissionOverride >= 0.0f) transmission = context.transmissionOverride;
+    g.extra.x = transmission;
+    g.baseColor.w = heightScale;
+    g.emissive.w = heightSlot;
+}
 
 MeshletPushData BuildMeshletPush(const glm::mat4& viewProj, const glm::mat4& model, const glm::vec3& cameraPosition,
                                  const glm::vec4 (&worldPlanes)[6]) {
@@ -71,12 +128,14 @@ SlotMeshlets BuildSlotMeshlets(const MeshData& mesh) {
     if (data.meshlets.empty()) return out;
     out.positions.resize(V);
     out.normals.resize(V);
+    out.tangents.resize(V);
     out.colors.resize(V);
     out.uvs.resize(V);
     for (uint32_t i = 0; i < V; ++i) {
         const Vertex& v = mesh.vertices[i];
         out.positions[i] = glm::vec4(v.position, 1.0f);
         out.normals[i] = glm::vec4(v.normal, 0.0f);
+        out.tangents[i] = glm::vec4(v.tangent, 0.0f);
         out.colors[i] = v.color;
         out.uvs[i] = v.texCoord;
     }
@@ -100,12 +159,45 @@ SlotMeshlets BuildSlotMeshlets(const MeshData& mesh) {
     return out;
 }
 
+bool MeshletPass::CreateDemoCube(Renderer& r) {
+    if (demoCubePipeline) return true;
+    IRHIDevice* dev = r.device.get();
+    demoMeshShader = detail::CreateBuiltinShaderModule(dev, BuiltinShader::MeshDemoMesh, ShaderStage::Mesh);
+    demoFragment = detail::CreateBuiltinShaderModule(dev, BuiltinShader::MeshDemoFrag, ShaderStage::Fragment);
+    if (!demoMeshShader || !demoFragment) {
+        core::Log<"Rendering">(LogLevel::Warning, "Failed to create mesh-shader cube shaders");
+        demoMeshShader.reset();
+        demoFragment.reset();
+        return false;
+    }
+    GraphicsPipelineDesc cube;
+    cube.meshShader = demoMeshShader.get();
+    cube.fragmentShader = demoFragment.get();
+    cube.cullMode = CullMode::Back;
+    cube.frontFace = FrontFace::CounterClockwise;
+    cube.depthTest = true;
+    cube.depthWrite = true;
+    cube.depthCompare = CompareOp::Less;
+    cube.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
+    cube.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
+    cube.depthFormat = Fmt(Format::D32_SFLOAT);
+    demoCubePipeline = dev->CreateGraphicsPipeline(cube);
+    if (!demoCubePipeline) return false;  // the back end named the Vulkan error
+    core::Log<"Rendering">(LogLevel::Info, "Mesh shader pipeline online (cube demo)");
+    return true;
+}
+
 bool MeshletPass::Create(Renderer& r) {
     if (ready) return true;
     const auto& caps = r.vk->caps;
-    if (!caps.meshShader || !caps.taskShader) {
+    if (!caps.meshShader) {
         core::Log<"Rendering">(LogLevel::Info, "{}", kSkippedText);
         return false;
+    }
+    if (!CreateDemoCube(r)) return false;
+    if (!caps.taskShader) {
+        core::Log<"Rendering">(LogLevel::Warning, "Meshlet shaders missing \u2014 meshlet pipeline skipped");
+        return true;
     }
     // The resolve shades with the scene's bindless material path.
     if (!r.sceneBindless || !r.bindlessRegistry || !r.shadowSetLayout || !r.lightingSetLayout) {
@@ -126,7 +218,7 @@ bool MeshletPass::Create(Renderer& r) {
     fullscreenVertex = detail::CreateBuiltinShaderModule(dev, BuiltinShader::CompositeVert, ShaderStage::Vertex);
     if (!taskShader || !meshShader || !visFragment || !resolveFragment || !fullscreenVertex) {
         core::Log<"Rendering">(LogLevel::Warning, "Meshlet shaders missing \u2014 meshlet pipeline skipped");
-        Destroy(r);
+        DestroyMeshletPath(r);
         return false;
     }
     geometryLayout = detail::CreateSetLayout(r.vk, {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
@@ -136,12 +228,13 @@ bool MeshletPass::Create(Renderer& r) {
                                                     {4, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
                                                     {5, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
                                                     {6, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
-                                                    {7, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages}});
+                                                    {7, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages},
+                                                    {8, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kGeometryStages}});
     resolveLayout = detail::CreateSetLayout(
         r.vk, {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT},
                {1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_SHADER_STAGE_FRAGMENT_BIT}});
     if (!geometryLayout || !resolveLayout) {
-        Destroy(r);
+        DestroyMeshletPath(r);
         return false;
     }
 
@@ -159,7 +252,7 @@ bool MeshletPass::Create(Renderer& r) {
     vis.setLayouts = {geometryLayout};
     visPipeline = dev->CreateGraphicsPipeline(vis);
     if (!visPipeline) {
-        Destroy(r);
+        DestroyMeshletPath(r);
         return false;
     }
     core::Log<"Rendering">(LogLevel::Info, "Meshlet VIS pipeline online (R32_UINT visibility-ID output)");
@@ -179,7 +272,7 @@ bool MeshletPass::Create(Renderer& r) {
     resolvePipeline = dev->CreateGraphicsPipeline(resolve);
     if (!resolvePipeline) {
         core::Log<"Rendering">(LogLevel::Error, "Meshlet resolve pipeline create failed");
-        Destroy(r);
+        DestroyMeshletPath(r);
         return false;
     }
 
@@ -187,7 +280,7 @@ bool MeshletPass::Create(Renderer& r) {
         buffer = dev->CreateBuffer(BufferUsage::Storage, sizeof(GpuMeshletInstance) * kMaxMeshletInstances, nullptr);
         if (!buffer) {
             core::Log<"Rendering">(LogLevel::Error, "Meshlet instance SSBO create failed");
-            Destroy(r);
+            DestroyMeshletPath(r);
             return false;
         }
     }
@@ -197,7 +290,7 @@ bool MeshletPass::Create(Renderer& r) {
     geometrySet = r.AllocateSet(geometryLayout);
     for (auto& set : resolveSets) set = r.AllocateSet(resolveLayout);
     if (!sampler || !geometrySet || !resolveSets[0] || !resolveSets[1]) {
-        Destroy(r);
+        DestroyMeshletPath(r);
         return false;
     }
     ready = true;
@@ -261,6 +354,14 @@ void MeshletPass::WriteResolveSets(Renderer& r) {
 }
 
 void MeshletPass::Destroy(Renderer& r) {
+    demoCubePipeline.reset();
+    demoMeshShader.reset();
+    demoFragment.reset();
+    demoCubeDraws = 0;
+    DestroyMeshletPath(r);
+}
+
+void MeshletPass::DestroyMeshletPath(Renderer& r) {
     ready = false;
     if (!r.vk) return;
     visPipeline.reset();
@@ -308,7 +409,7 @@ uint32_t MeshletPass::SlotMeshletCount(uint32_t slot) const {
 
 bool MeshletPass::RebuildGeometry(Renderer& r) {
     // One table of each kind for every slot, so one set serves every draw.
-    std::vector<glm::vec4> positions, normals, colors;
+    std::vector<glm::vec4> positions, normals, tangents, colors;
     std::vector<glm::vec2> uvs;
     std::vector<GpuMeshletDesc> meshlets;
     std::vector<uint32_t> vertIndices, prims;
@@ -322,6 +423,7 @@ bool MeshletPass::RebuildGeometry(Renderer& r) {
         slotBase[s] = static_cast<uint32_t>(meshlets.size());
         positions.insert(positions.end(), m.positions.begin(), m.positions.end());
         normals.insert(normals.end(), m.normals.begin(), m.normals.end());
+        tangents.insert(tangents.end(), m.tangents.begin(), m.tangents.end());
         colors.insert(colors.end(), m.colors.begin(), m.colors.end());
         uvs.insert(uvs.end(), m.uvs.begin(), m.uvs.end());
         for (uint32_t v : m.vertIndices) vertIndices.push_back(vertexBase + v);
@@ -338,11 +440,13 @@ bool MeshletPass::RebuildGeometry(Renderer& r) {
     }
     // A frame in flight may still read the old tables.
     r.device->WaitIdle();
-    const void* data[8] = {positions.data(), meshlets.data(), vertIndices.data(), prims.data(),
-                           normals.data(),   uvs.data(),      colors.data(),      slotBase.data()};
-    const uint64_t sizes[8] = {Bytes(positions), Bytes(meshlets), Bytes(vertIndices), Bytes(prims),
-                               Bytes(normals),   Bytes(uvs),      Bytes(colors),      Bytes(slotBase)};
-    for (int i = 0; i < 8; ++i) {
+    const void* data[kMeshletGeometryBuffers] = {positions.data(), meshlets.data(), vertIndices.data(),
+                                                 prims.data(),     normals.data(),  uvs.data(),
+                                                 colors.data(),    slotBase.data(), tangents.data()};
+    const uint64_t sizes[kMeshletGeometryBuffers] = {Bytes(positions), Bytes(meshlets), Bytes(vertIndices),
+                                                     Bytes(prims),     Bytes(normals),  Bytes(uvs),
+                                                     Bytes(colors),    Bytes(slotBase), Bytes(tangents)};
+    for (uint32_t i = 0; i < kMeshletGeometryBuffers; ++i) {
         geometry[i] = r.device->CreateBuffer(BufferUsage::Storage | BufferUsage::DeviceLocal, sizes[i], data[i]);
         if (!geometry[i]) {
             core::Log<"Rendering">(LogLevel::Error, "Meshlet geometry upload failed ({} bytes); path off this frame",
@@ -359,21 +463,34 @@ bool MeshletPass::RebuildGeometry(Renderer& r) {
                           {4, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[4].get(), VK_WHOLE_SIZE},
                           {5, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[5].get(), VK_WHOLE_SIZE},
                           {6, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[6].get(), VK_WHOLE_SIZE},
-                          {7, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[7].get(), VK_WHOLE_SIZE}});
+                          {7, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[7].get(), VK_WHOLE_SIZE},
+                          {8, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[8].get(), VK_WHOLE_SIZE}});
     return true;
 }
 
 void MeshletPass::BeginGather(Renderer& r) {
     instanceCount = 0;
     visibilityDraws = 0;
+    demoCubeDraws = 0;
     if (!Active()) return;
+    const auto* table = &r.textureTable;
+    materialContext.textureSlot = [table](uint32_t id) -> uint32_t {
+        if (id >= table->size()) return 0u;
+        const int32_t slot = (*table)[id].bindlessSlot;
+        return slot > 0 ? static_cast<uint32_t>(slot) : 0u;
+    };
+    const uint32_t white = r.whiteTextureId;
+    materialContext.defaultSlot = materialContext.textureSlot(white);
+    materialContext.pomDepthScale = pomDepthScale;
+    materialContext.pomHeightSlot = materialContext.textureSlot(r.parallaxHeightTextureId);
+    materialContext.transmissionOverride = r.settings.materialTransmission;
     if (geometryDirty) {
         geometryDirty = false;
         (void)RebuildGeometry(r);
     }
 }
 
-bool MeshletPass::TakeInstance(uint32_t slot, const InstanceData& instance) {
+bool MeshletPass::TakeInstance(uint32_t slot, const InstanceData& instance, const MaterialParamsComponent* material) {
     if (instanceCount >= kMaxMeshletInstances || !SlotHasMeshlets(slot) || !geometry[0]) return false;
     GpuMeshletInstance& g = instances[instanceCount++];
     g = GpuMeshletInstance{};
@@ -384,6 +501,7 @@ bool MeshletPass::TakeInstance(uint32_t slot, const InstanceData& instance) {
     g.textureSlot = instance.textureSlot;
     g.baseColor = instance.color;
     g.emissive = instance.emissive;
+    ApplyMeshletMaterial(g, material, materialContext);
     return true;
 }
 
@@ -407,6 +525,7 @@ void MeshletPass::RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::
                                    const glm::vec3& cameraPosition) {
     visibilityDraws = 0;
     if (!Active() || !visibility.view || !visibilityDepth.view || !geometry[0]) return;
+    visibilityViewProj = viewProj;
     IRHIBuffer* instanceBuffer = instanceBuffers[r.frameIndex].get();
     instanceBuffer->UpdateData(instances.data(), sizeof(GpuMeshletInstance) * kMaxMeshletInstances, 0);
 
@@ -481,13 +600,37 @@ void MeshletPass::RecordResolve(Renderer& r, VkCommandBuffer cmd) {
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(resolvePipeline.get());
     const VkDescriptorSet sets[2] = {geometrySet, resolveSets[r.frameIndex]};
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 4, 2, sets, 0, nullptr);
-    const glm::vec4 flags(colorize ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
-    vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(flags), &flags);
+    MeshletResolvePush push;
+    // The very matrix the visibility pass drew with, so the rebuilt triangles land on its pixels.
+    push.viewProj = visibilityViewProj;
+    push.flags = glm::vec4(colorize ? 1.0f : 0.0f, pomShadowEnabled ? 1.0f : 0.0f, r.settings.cloudCoverage, 0.0f);
+    vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(push), &push);
     const VkViewport viewport{0.0f, 0.0f, float(r.renderWidth), float(r.renderHeight), 0.0f, 1.0f};
     const VkRect2D scissor{{0, 0}, {r.renderWidth, r.renderHeight}};
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &scissor);
     cb->Draw(3, 1, 0, 0);
+    r.drawCalls += 1;
+}
+
+void MeshletPass::RecordDemoCube(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj) {
+    demoCubeDraws = 0;
+    if (!meshShaderDemoEnabled || !demoCubePipeline) return;
+    IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
+    cb->BindPipeline(demoCubePipeline.get());
+    const VkViewport viewport{0.0f, 0.0f, float(r.renderWidth), float(r.renderHeight), 0.0f, 1.0f};
+    const VkRect2D scissor{{0, 0}, {r.renderWidth, r.renderHeight}};
+    vkCmdSetViewport(cmd, 0, 1, &viewport);
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    struct {
+        glm::mat4 mvp;
+        glm::vec4 color;
+    } push{viewProj * glm::translate(glm::mat4(1.0f), kMeshDemoCubePosition), kMeshDemoCubeColor};
+    static_assert(sizeof(push) == kMeshDemoPushBytes);
+    vkCmdPushConstants(cmd, detail::PipelineLayoutHandle(demoCubePipeline.get()),
+                       VK_SHADER_STAGE_MESH_BIT_EXT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(push), &push);
+    cb->DrawMeshTasks(1, 1, 1);
+    ++demoCubeDraws;
     r.drawCalls += 1;
 }
 
@@ -499,6 +642,12 @@ void MeshletPass::RegisterCommands(Renderer& r) {
     (void)r;
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     using Args = std::vector<std::string>;
+    console.RegisterCommand("r.meshshader_demo", "Toggle the mesh-shader cube demo (0/1). Default 0.",
+                            [this](const Args& args) {
+                                if (!DemoCubeReady()) return Unavailable("r.meshshader_demo");
+                                if (!args.empty()) meshShaderDemoEnabled = args[0] != "0";
+                                return BoolReply("r.meshshader_demo", meshShaderDemoEnabled);
+                            });
     console.RegisterCommand(
         "r.meshlet_demo",
         "Toggle the meshlet path (0/1): task + mesh shaders write the visibility buffer and a full-screen pass "
@@ -515,6 +664,38 @@ void MeshletPass::RegisterCommands(Renderer& r) {
             if (!ready) return Unavailable("r.meshlet.colorize");
             if (!args.empty()) colorize = args[0] != "0";
             return BoolReply("r.meshlet.colorize", colorize);
+        });
+    console.RegisterCommand(
+        "r.pom",
+        "Raster parallax occlusion mapping depth scale (0/off disables). Usage: r.pom <scale|off>",
+        [this](const Args& args) {
+            if (!ready) return Unavailable("r.pom");
+            if (args.empty()) return ScaleReply(pomDepthScale);
+            if (args[0] == "off") {
+                pomDepthScale = 0.0f;
+                return std::string("r.pom = off");
+            }
+            float value = 0.0f;
+            try {
+                value = std::stof(args[0]);
+            } catch (const std::invalid_argument&) {
+                return std::string("usage: r.pom <scale|off>");
+            } catch (const std::out_of_range&) {
+                return std::string("usage: r.pom <scale|off>");
+            }
+            // "nan" and "inf" parse, but no depth scale is made of them.
+            if (!std::isfinite(value)) return std::string("usage: r.pom <scale|off>");
+            pomDepthScale = std::max(value, 0.0f);
+            return ScaleReply(pomDepthScale);
+        });
+    console.RegisterCommand(
+        "r.pom.shadow",
+        "Parallax occlusion self-shadowing toggle (0/1). Needs r.pom or a per-material height map active. Usage: "
+        "r.pom.shadow <0|1>",
+        [this](const Args& args) {
+            if (!ready) return Unavailable("r.pom.shadow");
+            if (!args.empty()) pomShadowEnabled = args[0] != "0";
+            return BoolReply("r.pom.shadow", pomShadowEnabled);
         });
     console.RegisterCommand(
         "r.meshlet.static",

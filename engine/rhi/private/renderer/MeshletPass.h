@@ -6,6 +6,7 @@
 // the scene's own lighting into the HDR, normal and depth targets.
 //
 // r.meshlet_demo switches the path on (a 3 x 3 grid of built-in shapes);
+// r.meshshader_demo draws one cube made entirely in a mesh shader;
 // with r.meshlet.static the scene's static instances are drawn through it
 // instead of the vertex path, up to kMaxMeshletInstances a frame. A device
 // without task and mesh shaders (or without bindless textures) keeps the
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,10 @@
 
 #include "rhi/RHIDevice.h"
 #include "rhi/Renderer.h"
+
+namespace zorv {
+struct MaterialParamsComponent;
+}
 
 namespace zorv::rhi {
 
@@ -33,6 +39,8 @@ inline constexpr uint32_t kMeshletMaxVertices = 64;
 inline constexpr uint32_t kMeshletMaxTriangles = 124;
 inline constexpr uint32_t kMeshletTaskGroup = 32;  // meshlets one task workgroup tests
 inline constexpr uint32_t kMeshletPushBytes = 208;
+inline constexpr uint32_t kMeshDemoPushBytes = 80;
+inline constexpr uint32_t kMeshletGeometryBuffers = 9;
 
 // std430 record of one meshlet (48 bytes).
 struct GpuMeshletDesc {
@@ -62,6 +70,33 @@ struct GpuMeshletInstance {
 };
 static_assert(sizeof(GpuMeshletInstance) == 192);
 
+// What the material words of an instance need from the renderer.
+struct MeshletMaterialContext {
+    std::function<uint32_t(uint32_t)> textureSlot;  // texture-table id -> bindless slot, 0 when it has none
+    uint32_t defaultSlot = 0;                       // the white texture: for maps that are always sampled
+    float pomDepthScale = 0.0f;                     // r.pom: parallax for materials without a height map
+    uint32_t pomHeightSlot = 0;                     // the built-in height map r.pom uses
+    float transmissionOverride = -1.0f;             // 0 or more replaces the material's transmission
+};
+
+// Fills the material words (maps, texture transform, parallax, triplanar,
+// detail, second layer, refraction) from the entity's material, or the
+// defaults of an entity without one.
+void ApplyMeshletMaterial(GpuMeshletInstance& g, const MaterialParamsComponent* material,
+                          const MeshletMaterialContext& context);
+
+// The 80-byte push block of the resolve: its view-projection and
+// (colorize, parallax self-shadow, cloud coverage, 0).
+struct MeshletResolvePush {
+    glm::mat4 viewProj{1.0f};
+    glm::vec4 flags{0.0f};
+};
+static_assert(sizeof(MeshletResolvePush) == 80);
+
+// The cube of r.meshshader_demo: where it stands and its colour.
+inline constexpr glm::vec3 kMeshDemoCubePosition{3.0f, 1.0f, 0.0f};
+inline constexpr glm::vec4 kMeshDemoCubeColor{0.85f, 0.55f, 0.95f, 1.0f};
+
 // The 208-byte push block of the task, mesh and visibility stages.
 struct MeshletPushData {
     glm::mat4 mvp{1.0f};
@@ -84,6 +119,7 @@ MeshletPushData BuildMeshletPush(const glm::mat4& viewProj, const glm::mat4& mod
 struct SlotMeshlets {
     std::vector<glm::vec4> positions;
     std::vector<glm::vec4> normals;
+    std::vector<glm::vec4> tangents;
     std::vector<glm::vec4> colors;
     std::vector<glm::vec2> uvs;
     std::vector<GpuMeshletDesc> meshlets;
@@ -108,6 +144,8 @@ public:
     uint32_t SlotMeshletCount(uint32_t slot) const;
 
     bool Ready() const { return ready; }
+    // The mesh-shader cube demo's pipeline exists.
+    bool DemoCubeReady() const { return demoCubePipeline != nullptr; }
     // r.meshlet_demo is on and the pipelines exist.
     bool Active() const { return ready && demoEnabled; }
     // The scene's static instances go through the path (r.meshlet.static too).
@@ -115,8 +153,8 @@ public:
 
     // Frame: the instance list starts empty; the gathering offers instances.
     void BeginGather(Renderer& r);
-    // Takes the instance when the slot has meshlets and there is room.
-    bool TakeInstance(uint32_t slot, const InstanceData& instance);
+    // Takes the instance when the slot has meshlets and there is room; its material words from the material.
+    bool TakeInstance(uint32_t slot, const InstanceData& instance, const MaterialParamsComponent* material = nullptr);
     // The nine built-in demo shapes, used while the scene's entities are not drawn here.
     void AddDemoGrid(uint32_t textureSlot);
     uint32_t InstanceCount() const { return instanceCount; }
@@ -125,6 +163,8 @@ public:
     void RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj, const glm::vec3& cameraPosition);
     // Inside the scene rendering: the full-screen resolve into colour, normal and depth.
     void RecordResolve(Renderer& r, VkCommandBuffer cmd);
+    // Inside the scene rendering: the mesh-shader cube while r.meshshader_demo is on.
+    void RecordDemoCube(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj);
 
     void RegisterCommands(Renderer& r);
     void UnregisterCommands();
@@ -132,13 +172,20 @@ public:
     bool demoEnabled = false;
     bool staticEntities = false;
     bool colorize = false;
+    bool meshShaderDemoEnabled = false;
+    bool pomShadowEnabled = false;
+    float pomDepthScale = 0.0f;
     uint32_t visibilityDraws = 0;  // mesh-task draws recorded last frame
+    uint32_t demoCubeDraws = 0;    // cube demo draws recorded last frame
 
 private:
+    bool CreateDemoCube(Renderer& r);
+    void DestroyMeshletPath(Renderer& r);
     bool RebuildGeometry(Renderer& r);
     void WriteResolveSets(Renderer& r);
     std::string Unavailable(const char* command) const;
 
+    MeshletMaterialContext materialContext;
     bool ready = false;
     bool geometryDirty = true;
     std::vector<SlotMeshlets> slots;  // kMeshSlotCount rows once a mesh arrived
@@ -146,6 +193,9 @@ private:
     std::array<GpuMeshletInstance, kMaxMeshletInstances> instances{};
     uint32_t instanceCount = 0;
 
+    std::unique_ptr<IRHIShaderModule> demoMeshShader, demoFragment;
+    std::unique_ptr<IRHIPipeline> demoCubePipeline;
+    glm::mat4 visibilityViewProj{1.0f};
     std::unique_ptr<IRHIShaderModule> taskShader, meshShader, visFragment, resolveFragment, fullscreenVertex;
     std::unique_ptr<IRHIPipeline> visPipeline;
     std::unique_ptr<IRHIPipeline> resolvePipeline;
@@ -153,7 +203,8 @@ private:
     VkDescriptorSetLayout resolveLayout = VK_NULL_HANDLE;
     VkDescriptorSet geometrySet = VK_NULL_HANDLE;
     std::array<VkDescriptorSet, kFramesInFlight> resolveSets{};
-    std::array<std::unique_ptr<IRHIBuffer>, 8> geometry;  // positions, meshlets, vertIdx, prims, normals, uvs, colours, slot bases
+    // positions, meshlets, vertIdx, prims, normals, uvs, colours, slot bases, tangents
+    std::array<std::unique_ptr<IRHIBuffer>, kMeshletGeometryBuffers> geometry;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceBuffers;
     VkSampler sampler = VK_NULL_HANDLE;
     GpuImage visibility;

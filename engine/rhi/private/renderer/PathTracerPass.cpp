@@ -60,17 +60,9 @@ bool PathTracerPass::CreateTarget(Renderer& r) {
     accum.height = r.renderHeight;
     const VkImage image = accum.image;
     const bool cleared = detail::SubmitOneTime(r.vk, [image](VkCommandBuffer cmd) {
-        vulkan::RecordImageBarrier(cmd,
-                                   {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                                    VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
-                                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-        const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
-        vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
-        vulkan::RecordImageBarrier(cmd,
-                                   {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
-                                    VK_ACCESS_TRANSFER_WRITE_BIT,
-                                    VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kColor},
-                                   VK_PIPELINE_STAGE_TRANSFER_BIT, kRayStage);
+        detail::RecordClearColorImage(
+            cmd, image, VkClearColorValue{{0.0f, 0.0f, 0.0f, 0.0f}},
+            {VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kRayStage});
     });
     if (!cleared) {
         detail::DestroyGpuImage(r.vk, accum);
@@ -247,17 +239,9 @@ bool PathTracerPass::SetupEnvIS(Renderer& r) {
         envCdf.height = 32;
         const VkImage image = envCdf.image;
         const bool cleared = detail::SubmitOneTime(r.vk, [image](VkCommandBuffer cmd) {
-            vulkan::RecordImageBarrier(cmd,
-                                       {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                                        VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
-                                       VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-            const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
-            vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
-            vulkan::RecordImageBarrier(cmd,
-                                       {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
-                                        VK_ACCESS_TRANSFER_WRITE_BIT,
-                                        VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kColor},
-                                       VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT);
+            detail::RecordClearColorImage(cmd, image, VkClearColorValue{{0.0f, 0.0f, 0.0f, 0.0f}},
+                                          {VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT,
+                                           VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT});
         });
         if (!cleared) {
             detail::DestroyGpuImage(r.vk, envCdf);
@@ -334,17 +318,9 @@ bool PathTracerPass::CreateDenoiseTargets(Renderer& r) {
     const VkImage a = denoisePing[0].image, b = denoisePing[1].image;
     const bool cleared = detail::SubmitOneTime(r.vk, [a, b](VkCommandBuffer cmd) {
         for (VkImage image : {a, b}) {
-            vulkan::RecordImageBarrier(cmd,
-                                       {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                                        VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
-                                       VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-            const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
-            vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
-            vulkan::RecordImageBarrier(cmd,
-                                       {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
-                                        VK_ACCESS_TRANSFER_WRITE_BIT,
-                                        VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kColor},
-                                       VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT);
+            detail::RecordClearColorImage(cmd, image, VkClearColorValue{{0.0f, 0.0f, 0.0f, 0.0f}},
+                                          {VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT,
+                                           VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT});
         }
     });
     if (!cleared) {

@@ -9,7 +9,6 @@
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
-#include "rhi/private/vulkan/vulkan_image_barrier.h"
 
 namespace zorv::rhi {
 
@@ -19,7 +18,6 @@ namespace {
 
 using detail::HasPipelines;
 
-constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr uint32_t kLightingBinding = 7;
 constexpr uint32_t kGroup = 8;
 
@@ -47,16 +45,8 @@ bool RTGIPass::CreateImage(Renderer& r, GpuImage& target, const char* name, VkIm
     target.height = r.renderHeight;
     const VkImage handle = target.image;
     const bool cleared = detail::SubmitOneTime(r.vk, [handle, layout](VkCommandBuffer cmd) {
-        vulkan::RecordImageBarrier(cmd,
-                                   {handle, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                                    VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
-                                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-        const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
-        vkCmdClearColorImage(cmd, handle, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
-        vulkan::RecordImageBarrier(cmd,
-                                   {handle, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, layout, VK_ACCESS_TRANSFER_WRITE_BIT,
-                                    VK_ACCESS_SHADER_READ_BIT, kColor},
-                                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+        detail::RecordClearColorImage(cmd, handle, VkClearColorValue{{0.0f, 0.0f, 0.0f, 0.0f}},
+                                      {layout, VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT});
     });
     if (!cleared) {
         detail::DestroyGpuImage(r.vk, target);

@@ -56,17 +56,9 @@ bool RTReflectionPass::CreateTarget(Renderer& r) {
     image.height = r.renderHeight;
     const VkImage handle = image.image;
     const bool cleared = detail::SubmitOneTime(r.vk, [handle](VkCommandBuffer cmd) {
-        vulkan::RecordImageBarrier(cmd,
-                                   {handle, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                                    VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
-                                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-        const VkClearColorValue zero{{0.0f, 0.0f, 0.0f, 0.0f}};
-        vkCmdClearColorImage(cmd, handle, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
-        vulkan::RecordImageBarrier(cmd,
-                                   {handle, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
-                                    VK_ACCESS_SHADER_READ_BIT, kColor},
-                                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+        detail::RecordClearColorImage(cmd, handle, VkClearColorValue{{0.0f, 0.0f, 0.0f, 0.0f}},
+                                      {VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_SHADER_READ_BIT,
+                                       VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT});
     });
     if (!cleared) {
         detail::DestroyGpuImage(r.vk, image);

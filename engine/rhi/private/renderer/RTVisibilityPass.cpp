@@ -27,6 +27,10 @@ using detail::Module;
 
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
+// A mask nothing has traced into yet lets all light through.
+constexpr VkClearColorValue kUnoccluded{{1.0f, 0.0f, 0.0f, 0.0f}};
+constexpr detail::ImageUse kMaskRead{VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_SHADER_READ_BIT,
+                                     VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT};
 
 
 
@@ -56,17 +60,7 @@ bool RTVisibilityPass::CreateTarget(Renderer& r, RTMaskFeature& f, const char* n
     f.image.height = r.renderHeight;
     const VkImage image = f.image.image;
     const bool cleared = detail::SubmitOneTime(r.vk, [image](VkCommandBuffer cmd) {
-        vulkan::RecordImageBarrier(cmd,
-                                   {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                                    VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
-                                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-        const VkClearColorValue one{{1.0f, 0.0f, 0.0f, 0.0f}};
-        vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &one, 1, &kColor);
-        vulkan::RecordImageBarrier(cmd,
-                                   {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
-                                    VK_ACCESS_SHADER_READ_BIT, kColor},
-                                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+        detail::RecordClearColorImage(cmd, image, kUnoccluded, kMaskRead);
     });
     if (!cleared) {
         detail::DestroyGpuImage(r.vk, f.image);
@@ -279,18 +273,7 @@ bool RTVisibilityPass::ShadowsActive(const Renderer& r) const {
 
 void RTVisibilityPass::ClearToUnoccluded(Renderer& r, VkCommandBuffer cmd, RTMaskFeature& f) {
     (void)r;
-    vulkan::RecordImageBarrier(cmd,
-                               {f.image.image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_ACCESS_SHADER_READ_BIT,
-                                VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
-                               VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-    const VkClearColorValue one{{1.0f, 0.0f, 0.0f, 0.0f}};
-    vkCmdClearColorImage(cmd, f.image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &one, 1, &kColor);
-    vulkan::RecordImageBarrier(cmd,
-                               {f.image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                                VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
-                                VK_ACCESS_SHADER_READ_BIT, kColor},
-                               VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    detail::RecordClearColorImage(cmd, f.image.image, kUnoccluded, kMaskRead, kMaskRead);
     f.maskClean = true;
 }
 

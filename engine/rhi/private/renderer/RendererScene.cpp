@@ -428,7 +428,7 @@ void Renderer::DrawScene(const FrameView& view) {
         // Static, unlightmapped instances in view go through the meshlet path while it has room.
         if (meshletEntities && inst.lightmapSlot == kInvalidId && !meshes[slot].dynamic && settings.sceneDrawsEnabled &&
             (gpuCullWanted ? BoxInFrustum(frustum, bounds[slot], model) : true) &&
-            meshlets->TakeInstance(slot, inst)) {
+            meshlets->TakeInstance(slot, inst, view.MaterialOf(instance))) {
             scratchSlotInstances[slot].pop_back();
         }
     }
@@ -585,6 +585,11 @@ void Renderer::DrawScene(const FrameView& view) {
     if (meshlets->InstanceCount() > 0) {
         const uint32_t scope = BeginGPUTimer("MeshletResolve");
         meshlets->RecordResolve(*this, cmd);
+        EndGPUTimer(scope);
+    }
+    if (meshlets->meshShaderDemoEnabled && meshlets->DemoCubeReady()) {
+        const uint32_t scope = BeginGPUTimer("MeshShaderDemo");
+        meshlets->RecordDemoCube(*this, cmd, drawViewProj);
         EndGPUTimer(scope);
     }
     if (settings.cullStatsEnabled && total > 0 && ++cullStatsFrameCounter >= 60) {

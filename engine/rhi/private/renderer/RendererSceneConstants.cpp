@@ -149,7 +149,9 @@ void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& p
     ubo.radiantIndirect =
         glm::vec4(radiant->Active(*this) ? 1.0f : 0.0f, settings.radiantIndirectIntensity, 0.0f, 0.0f);
     const bool traced = rtReflections->Active(*this) || ddgi->WritesGlossy(*this);
-    ubo.rtReflections = glm::vec4(traced ? 1.0f : 0.0f, 1.0f, 0.0f, 0.0f);
+    // Refraction writes the same image: it then is no reflection to shade with.
+    const bool refracting = rtReflections->ChosenTrace(*this) == 2;
+    ubo.rtReflections = glm::vec4(traced && !refracting ? 1.0f : 0.0f, 1.0f, refracting ? 1.0f : 0.0f, 0.0f);
     ubo.rtGI = glm::vec4(rtgi->Active(*this) || ddgi->Active(*this) ? 1.0f : 0.0f, 1.0f, 0.0f, 0.0f);
     ubo.rtShadows = glm::vec4(rtVisibility->ShadowsActive(*this) ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
     // Clustered point lights over the unjittered camera: each fragment visits its cluster's lights.

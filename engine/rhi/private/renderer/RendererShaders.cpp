@@ -233,6 +233,12 @@ constexpr uint32_t kRadiantProbeGather[] =
 constexpr uint32_t kRadiantProbeUpsample[] =
 #include "zorv_shaders/radiant_probe_upsample.comp.inc"
     ;
+constexpr uint32_t kMeshDemoMesh[] =
+#include "zorv_shaders/mesh_demo.mesh.inc"
+    ;
+constexpr uint32_t kMeshDemoFrag[] =
+#include "zorv_shaders/mesh_demo.frag.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -403,6 +409,10 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRadiantProbeGather, sizeof(kRadiantProbeGather), "radiant_probe_gather.comp"};
         case BuiltinShader::RadiantProbeUpsample:
             return {kRadiantProbeUpsample, sizeof(kRadiantProbeUpsample), "radiant_probe_upsample.comp"};
+        case BuiltinShader::MeshDemoMesh:
+            return {kMeshDemoMesh, sizeof(kMeshDemoMesh), "mesh_demo.mesh"};
+        case BuiltinShader::MeshDemoFrag:
+            return {kMeshDemoFrag, sizeof(kMeshDemoFrag), "mesh_demo.frag"};
         case BuiltinShader::Count:
             break;
     }

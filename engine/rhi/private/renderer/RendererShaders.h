@@ -84,6 +84,8 @@ enum class BuiltinShader : uint32_t {
     RadiantGlobalSdf,
     RadiantProbeGather,
     RadiantProbeUpsample,
+    MeshDemoMesh,
+    MeshDemoFrag,
     Count,
 };
 

@@ -87,7 +87,9 @@ function(zorv_add_renderer_shaders target)
     "vsm_request.comp|vsm_request.comp|"
     "radiant_global_sdf.comp|radiant_global_sdf.comp|"
     "radiant_probe_gather.comp|radiant_probe_gather.comp|"
-    "radiant_probe_upsample.comp|radiant_probe_upsample.comp|")
+    "radiant_probe_upsample.comp|radiant_probe_upsample.comp|"
+    "mesh_demo.mesh|mesh_demo.mesh|"
+    "mesh_demo.frag|mesh_demo.frag|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

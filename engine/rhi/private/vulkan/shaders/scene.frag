@@ -99,18 +99,32 @@ vec3 AreaLightPoint(AreaLightData light, out bool skip) {
 void main() {
 #ifdef MESHLET_RESOLVE
     if (!ResolveVisibility()) discard;
-#endif
+    MeshletMaterial mat = ResolveMaterial();
+    vec3 albedo = mat.albedo;
+    float alpha = mat.alpha;
+    float metallic = mat.metallic;
+    float roughness = mat.roughness;
+    vec3 N = mat.N;
+    vec3 emissive = mat.emissive;
+#else
     vec4 texColor = texture(uTextures[nonuniformEXT(fragTextureSlot)], fragTexCoord);
     vec3 albedo = texColor.rgb * fragColor.rgb;
+    float alpha = texColor.a * fragColor.a;
     float metallic = clamp(fragMetallic, 0.0, 1.0);
     float roughness = clamp(fragRoughness, 0.04, 1.0);
     vec3 N = normalize(fragWorldNormal);
+    vec3 emissive = fragEmissive.rgb;
+#endif
     vec3 V = normalize(scene.cameraPos - fragWorldPos);
     vec3 F0 = mix(vec3(0.04), albedo, metallic);
 
     float shadow = ComputeShadow(fragWorldPos);
 #ifndef SCENE_LITE
     if (scene.rtShadows.x > 0.5) shadow = texture(uRTShadows, gl_FragCoord.xy / vec2(textureSize(uRTShadows, 0))).r;
+#endif
+#ifdef MESHLET_RESOLVE
+    float cloudShadow = CloudShadow(fragWorldPos, normalize(scene.sunDirection), resolvePush.colorize.z);
+    shadow *= mat.selfShadow * cloudShadow;
 #endif
     vec3 Lo = CookTorranceBRDF(N, V, normalize(scene.sunDirection), albedo, metallic, roughness, F0) *
               scene.sunColor * scene.sunIntensity * shadow;
@@ -213,6 +227,9 @@ void main() {
 #ifndef SCENE_LITE
     diffuse *= texture(uRTAO, gl_FragCoord.xy / vec2(textureSize(uRTAO, 0))).r;
 #endif
+#ifdef MESHLET_RESOLVE
+    diffuse *= mat.occlusion * mix(1.0, cloudShadow, 0.55);
+#endif
 
     vec3 R = ReflectionDir(V, N);
     // The probes hold the sky already: the sky tint is added only to the sky-view reflection.
@@ -231,14 +248,19 @@ void main() {
     // the sky view and traced reflections keep their own approximation.
     vec3 specular = splitSum ? ProbeSpecular(env, F0, NoV, roughness) : env * F * (1.0 - roughness * roughness);
 
-    vec3 color = diffuse + specular + albedo * scene.meshAmbient.rgb * scene.meshAmbient.w + Lo + fragEmissive.rgb;
-    float viewMode = scene.clusterDepth.z;
-    if (viewMode > 0.5 && viewMode < 1.5) color = albedo + fragEmissive.rgb;
-    else if (viewMode >= 1.5) color = N * 0.5 + 0.5;
-
+    vec3 color = diffuse + specular + albedo * scene.meshAmbient.rgb * scene.meshAmbient.w + Lo + emissive;
 #ifdef MESHLET_RESOLVE
     if (resolvePush.colorize.x > 0.5) color = MeshletHashColor(resolvedMeshlet);
+    // Refractive surfaces take the traced refraction, more of it facing the camera.
+    if (scene.rtReflections.z > 0.5 && mat.refractive) {
+        vec3 refracted = texture(uRTReflections, gl_FragCoord.xy / vec2(textureSize(uRTReflections, 0))).rgb;
+        color = mix(color, refracted, (1.0 - pow(1.0 - clamp(NoV, 0.0, 1.0), 5.0)) * 0.9);
+    }
 #endif
-    outColor = vec4(color, texColor.a * fragColor.a);
+    float viewMode = scene.clusterDepth.z;
+    if (viewMode > 0.5 && viewMode < 1.5) color = albedo + emissive;
+    else if (viewMode >= 1.5) color = N * 0.5 + 0.5;
+
+    outColor = vec4(color, alpha);
     outNormal = vec4(N * 0.5 + 0.5, roughness);
 }
