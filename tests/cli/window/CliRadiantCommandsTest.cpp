@@ -18,9 +18,7 @@ using namespace zorv::test;
 
 TEST(CliRadiant, CommandsReplyClampAndThePassesAreReadyAtStartUp) {
     Workspace ws;
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES"}) {
-        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
-    }
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     const RunResult result = RunProgram(
         program,

@@ -72,9 +72,7 @@ std::vector<Rebind> Rebinds(const std::vector<std::string>& log) {
 
 TEST(CliVirtualShadows, CommandsReplyClampAndRebindOnSparseDevices) {
     Workspace ws;
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES"}) {
-        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
-    }
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     const RunResult result = RunProgram(
         program,
@@ -181,9 +179,7 @@ TEST(CliVirtualShadows, CommandsReplyClampAndRebindOnSparseDevices) {
 
 TEST(CliVirtualShadows, MobileTierKeepsAPlaceholderAndRefusesToSwitchOn) {
     Workspace ws;
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_DRIVER_FILES", "VK_ICD_FILENAMES"}) {
-        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
-    }
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     const RunResult result =
         RunProgram(program,

@@ -21,13 +21,6 @@ namespace {
 
 class DDGIPassTest : public RendererTest {
 protected:
-    void DrawFrame(core::World& world) {
-        const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
-        const rhi::FrameView view = TestFrameView(world, glm::vec3(0.0f, 2.0f, -6.0f), glm::vec3(0.0f), aspect);
-        renderer->BeginFrame();
-        renderer->DrawScene(view);
-        renderer->EndFrame();
-    }
     // The probe offsets image (256 x 1 RGBA16F, general layout) read back to the host.
     std::vector<glm::vec3> ReadOffsets() {
         rhi::DDGIPass& pass = *renderer->ddgi;

@@ -14,16 +14,7 @@
 namespace zorv::test {
 namespace {
 
-class RTGIPassTest : public RendererTest {
-protected:
-    void DrawFrame(core::World& world) {
-        const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
-        const rhi::FrameView view = TestFrameView(world, glm::vec3(0.0f, 2.0f, -6.0f), glm::vec3(0.0f), aspect);
-        renderer->BeginFrame();
-        renderer->DrawScene(view);
-        renderer->EndFrame();
-    }
-};
+class RTGIPassTest : public RendererTest {};
 
 TEST_F(RTGIPassTest, TracesAndFiltersWhileOnAndTheSwitchMovesTheLightingInput) {
     Log().Clear();

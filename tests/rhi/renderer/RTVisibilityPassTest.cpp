@@ -12,16 +12,7 @@
 namespace zorv::test {
 namespace {
 
-class RTVisibilityPassTest : public RendererTest {
-protected:
-    void DrawFrame(core::World& world) {
-        const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
-        const rhi::FrameView view = TestFrameView(world, glm::vec3(0.0f, 2.0f, -6.0f), glm::vec3(0.0f), aspect);
-        renderer->BeginFrame();
-        renderer->DrawScene(view);
-        renderer->EndFrame();
-    }
-};
+class RTVisibilityPassTest : public RendererTest {};
 
 TEST_F(RTVisibilityPassTest, MasksTraceWhileOnAndOnlyWithInstances) {
     Log().Clear();

@@ -18,13 +18,6 @@ namespace {
 
 class RadiantGIPassTest : public RendererTest {
 protected:
-    void DrawFrame(core::World& world) {
-        const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
-        const rhi::FrameView view = TestFrameView(world, glm::vec3(0.0f, 2.0f, -6.0f), glm::vec3(0.0f), aspect);
-        renderer->BeginFrame();
-        renderer->DrawScene(view);
-        renderer->EndFrame();
-    }
     // The volume (64^3 RG16F, shader-read layout between frames) read back as (distance, index) pairs.
     std::vector<glm::vec2> ReadVolume() {
         rhi::GpuImage& volume = renderer->radiant->volume;

@@ -146,6 +146,15 @@ protected:
                                     static_cast<uint32_t>(Window().GetPixelHeight()));
     }
 
+    // One frame of the world from a camera 6 m back and 2 m up, looking at the origin.
+    void DrawFrame(core::World& world) {
+        const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
+        const rhi::FrameView view = TestFrameView(world, glm::vec3(0.0f, 2.0f, -6.0f), glm::vec3(0.0f), aspect);
+        renderer->BeginFrame();
+        renderer->DrawScene(view);
+        renderer->EndFrame();
+    }
+
     // Renders n frames of the world through the camera; the last one is captured.
     Image Render(core::World& world, const glm::vec3& eye, const glm::vec3& target, int frames = 2) {
         Image image;
