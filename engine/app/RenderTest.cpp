@@ -380,14 +380,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
 
         const uint32_t frames = static_cast<uint32_t>(s.warmupFrames != 0 ? s.warmupFrames : config.warmupFrames);
         bool uiDrawn = s.ui.empty();
-        for (uint32_t i = 0; i < frames; ++i) {
-            if (host.pumpEvents && !host.pumpEvents()) break;
-            if (host.isMinimized && host.isMinimized()) {
-                platform::SleepMilliseconds(10);
-                continue;
-            }
-            // The last frame is the one captured: it copies its image before presentation.
-            if (i + 1 == frames) renderer->RequestFrameCapture();
+        const auto drawFrame = [&](uint32_t i) {
             if (host.updateAssets) host.updateAssets(i == 0 ? s.animTime : 0.0f);
             if (hasEffects && host.effectsFrame) host.effectsFrame();
             renderer->BeginFrame();
@@ -400,6 +393,27 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             if (!s.ui.empty() && host.drawUI) uiDrawn = host.drawUI(s.ui);
             renderer->EndFrame();
             if (host.frameDone) host.frameDone();
+        };
+        bool running = true;
+        for (uint32_t i = 0; i < frames; ++i) {
+            if (host.pumpEvents && !host.pumpEvents()) {
+                running = false;
+                break;
+            }
+            if (host.isMinimized && host.isMinimized()) {
+                platform::SleepMilliseconds(10);
+                continue;
+            }
+            // The last frame is the one captured: it copies its image before presentation.
+            if (i + 1 == frames) renderer->RequestFrameCapture();
+            drawFrame(i);
+        }
+        // A frame the device skipped (an image not acquired in time on a loaded machine)
+        // took no capture: draw the last frame again rather than fail the scenario.
+        for (uint32_t retry = 0; running && frames > 0 && !renderer->HasCapturedFrame() && retry < 8; ++retry) {
+            if (host.pumpEvents && !host.pumpEvents()) break;
+            renderer->RequestFrameCapture();
+            drawFrame(frames - 1);
         }
 
         for (EntityID e : spawned) host.world->DestroyEntity(e);

@@ -302,7 +302,11 @@ public:
     // The frame recorded next copies its swap-chain image into a host buffer
     // before it is handed to presentation; CaptureSwapchainToPNG then writes
     // that copy. A presented image may not be read back.
-    void RequestFrameCapture() { captureRequested = true; }
+    // Drops any earlier capture, so a frame that never ran cannot hand back the previous picture.
+    void RequestFrameCapture() {
+        captureRequested = true;
+        captureReady = false;
+    }
     bool HasCapturedFrame() const { return captureReady; }
     // crop (x, y, w, h) in pixels, ignored unless w and h are positive; maxWidth 0 keeps the width.
     bool CaptureSwapchainToPNG(const std::string& path, const glm::vec4& crop = glm::vec4(0.0f),

@@ -1,6 +1,7 @@
 // The swap-chain capture's crop and downscale rules at their edges: crops
 // too small or outside the image are ignored, a width limit at or above the
-// image's keeps its size, and each of them writes the whole frame opaque.
+// image's keeps its size, and each of them writes the whole frame opaque;
+// a request drops the earlier picture until a frame takes the new one.
 
 #include <cstring>
 #include <filesystem>
@@ -49,4 +50,23 @@ TEST_F(RendererTest, CropsAndWidthLimitsThatDoNotApplyKeepTheWholeFrame) {
         stbi_image_free(decoded);
     }
     std::filesystem::remove(path);
+}
+
+// A capture asked for but never taken (the frame did not run) must not hand
+// back the picture of the frame before it.
+TEST_F(RendererTest, ACaptureRequestDropsTheEarlierPicture) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    AddShape(world, 2, {0.0f, 1.0f, 0.0f}, {0.2f, 0.8f, 0.3f, 1.0f}, 2.0f);
+    (void)Render(world, {0.0f, 2.0f, -6.0f}, {0.0f, 1.0f, 0.0f});
+    ASSERT_TRUE(renderer->HasCapturedFrame());
+    renderer->RequestFrameCapture();
+    EXPECT_FALSE(renderer->HasCapturedFrame());
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zorv_capture_stale.png";
+    std::filesystem::remove(path);
+    EXPECT_FALSE(renderer->CaptureSwapchainToPNG(path.string()));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // The next frame takes the capture again.
+    (void)Render(world, {0.0f, 2.0f, -6.0f}, {0.0f, 1.0f, 0.0f}, 1);
+    EXPECT_TRUE(renderer->HasCapturedFrame());
 }
