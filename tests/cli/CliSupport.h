@@ -214,4 +214,17 @@ inline bool ContainsAny(const std::vector<std::string>& lines, const std::string
     return false;
 }
 
+// Windowed editor runs: the program installed with the test command's display,
+// Vulkan driver and loader layers, and a private XDG runtime folder.
+inline fs::path InstallWindowed(Workspace& ws, const fs::path& exe) {
+    const fs::path program = ws.Install(exe);
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_ICD_FILENAMES", "VK_DRIVER_FILES", "VK_LOADER_LAYERS_ENABLE"}) {
+        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
+    }
+    fs::create_directories(ws.root / "runtime");
+    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+    return program;
+}
+
 }  // namespace zorv::test

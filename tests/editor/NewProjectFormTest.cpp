@@ -13,6 +13,7 @@
 #include "editor/NewProjectForm.h"
 #include "editor/OptionHint.h"
 #include "editor/ProjectManager.h"
+#include "tests/editor/ProjectScratchFolder.h"
 #include "tests/ui/GuiTestFixture.h"
 
 namespace zorv::editor {
@@ -89,18 +90,11 @@ protected:
         OptionHintFrames::SetUp();
         width = 1280.0f;
         height = 720.0f;
-        root = fs::temp_directory_path() / ("zorv_newproject_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root);
-        previous = fs::current_path();
-        fs::current_path(root);
-        ::setenv("ZORV_USER_DATA_ROOT", (root / "user").c_str(), 1);
+        scratch.Enter("zorv_newproject_");
+        root = scratch.root;
     }
     void TearDown() override {
-        ProjectManager::Get().Close();
-        fs::current_path(previous);
-        ::unsetenv("ZORV_USER_DATA_ROOT");
-        fs::remove_all(root);
+        scratch.Leave();
     }
     void Step() {
         Frame([&] { form.Draw(gui, [this](const std::string& title) { picked.push_back(title); return pickAnswer; }); });
@@ -132,7 +126,8 @@ protected:
         Step();
     }
 
-    fs::path root, previous;
+    test::ProjectScratchFolder scratch;
+    fs::path root;
     NewProjectForm form;
     std::vector<std::string> picked;
     std::string pickAnswer;

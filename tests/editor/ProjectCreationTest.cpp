@@ -15,6 +15,7 @@
 
 #include "editor/ProjectCreation.h"
 #include "editor/ProjectManager.h"
+#include "tests/editor/ProjectScratchFolder.h"
 
 namespace zorv::editor {
 namespace {
@@ -38,20 +39,14 @@ TEST(ProjectName, TakesALetterThenLettersDigitsUnderscoresAndHyphens) {
 class ProjectCreationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("zorv_create_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root);
-        previous = fs::current_path();
-        fs::current_path(root);
-        ::setenv("ZORV_USER_DATA_ROOT", (root / "user").c_str(), 1);
+        scratch.Enter("zorv_create_");
+        root = scratch.root;
     }
     void TearDown() override {
-        ProjectManager::Get().Close();
-        fs::current_path(previous);
-        ::unsetenv("ZORV_USER_DATA_ROOT");
-        fs::remove_all(root);
+        scratch.Leave();
     }
-    fs::path root, previous;
+    test::ProjectScratchFolder scratch;
+    fs::path root;
 };
 
 TEST_F(ProjectCreationTest, FoldersAreWrittenRelativeToTheWorkingFolderWhenInsideIt) {

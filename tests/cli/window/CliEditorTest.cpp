@@ -25,17 +25,6 @@ namespace {
 
 using namespace zorv::test;
 
-fs::path InstallEditor(Workspace& ws) {
-    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_ICD_FILENAMES", "VK_DRIVER_FILES", "VK_LOADER_LAYERS_ENABLE"}) {
-        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
-    }
-    fs::create_directories(ws.root / "runtime");
-    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
-    return program;
-}
-
 struct Image {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
@@ -74,7 +63,7 @@ double CrateHeight(const fs::path& scene) {
 
 TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRun) {
     Workspace ws;
-    const fs::path program = InstallEditor(ws);
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     const fs::path scene = ws.root / "Main.json";
     fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", scene);
     const fs::path shot = ws.root / "workspace.png";
@@ -152,7 +141,7 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
 // two crates back in place, and save; the saved scene holds both crates.
 TEST(CliEditor, ExecCopiesAndPastesAnEntityAndTheSavedSceneHoldsBoth) {
     Workspace ws;
-    const fs::path program = InstallEditor(ws);
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     const fs::path scene = ws.root / "Main.json";
     fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", scene);
     const std::string exec =
@@ -190,7 +179,7 @@ TEST(CliEditor, ExecCopiesAndPastesAnEntityAndTheSavedSceneHoldsBoth) {
 // layer are left out of the viewport's picture.
 TEST(CliEditor, ExecOverridesGravityAndAHiddenLayerLeavesTheViewport) {
     Workspace ws;
-    const fs::path program = InstallEditor(ws);
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     // A wall the camera is pointed at, on the default layer.
     const fs::path scene = ws.root / "Main.json";
     std::ofstream(scene) << R"({"version": 2, "entities": [{"id": 0, "Name": "Wall",
@@ -269,7 +258,7 @@ size_t ProcessesUnder(const fs::path& root) {
 // which the saved dock layout keeps; the view, About and framing commands answer.
 TEST(CliEditor, ExecSavesANamedLayoutThatTheNextRunLoadsAndSwitchesToolModes) {
     Workspace ws;
-    const fs::path program = InstallEditor(ws);
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     const fs::path scene = ws.root / "Main.json";
     fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", scene);
     RunResult r = RunProgram(program,
@@ -311,7 +300,7 @@ TEST(CliEditor, ExecSavesANamedLayoutThatTheNextRunLoadsAndSwitchesToolModes) {
 // windows connect over loopback; closing the editor ends them all.
 TEST(CliEditor, MultiplayerPlayStartsAServerAndTwoClientsThatConnectAndStopsThemAll) {
     Workspace ws;
-    const fs::path program = InstallEditor(ws);
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     (void)ws.Install(ZORV_SERVER_EXE);
     const fs::path serverLog = ws.root / "bin" / "Saved" / "PIE" / "Server.log";
     bool connected = false;
@@ -355,7 +344,7 @@ TEST(CliEditor, MultiplayerPlayStartsAServerAndTwoClientsThatConnectAndStopsThem
 // not again in the next.
 TEST(CliEditor, ExecOpensASampleByNameAndTheNewestCrashIsNoticedOnce) {
     Workspace ws;
-    const fs::path program = InstallEditor(ws);
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     fs::create_directories(ws.root / "projects");
     fs::copy(ZORV_SAMPLE_PROJECT_DIR, ws.root / "projects" / "Sample", fs::copy_options::recursive);
     const fs::path crashes = ws.root / "bin" / "Saved" / "Crashes";
@@ -407,7 +396,7 @@ TEST(CliEditor, ExecOpensASampleByNameAndTheNewestCrashIsNoticedOnce) {
 // project file, and the next run starts with them.
 TEST(CliEditor, ProjectSettingsApplyReachesTheRendererAndTheProjectFileForTheNextRun) {
     Workspace ws;
-    const fs::path program = InstallEditor(ws);
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     const fs::path folder = ws.root / "projects" / "Look";
     fs::create_directories(folder);
     std::ofstream(folder / "Look.zorvproj", std::ios::binary) << R"({"name": "Look", "settings": {"aaMethod": 0}})";
@@ -452,7 +441,7 @@ TEST(CliEditor, ProjectSettingsApplyReachesTheRendererAndTheProjectFileForTheNex
 // environment names, on its worker, and logs why it could not be read.
 TEST(CliEditor, UpdatesCommandAsksTheConfiguredFeedAndLogsWhyTheCheckFailed) {
     Workspace ws;
-    const fs::path program = InstallEditor(ws);
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     // Nothing listens on port 1: the connection is refused at once.
     ws.extraEnv["ZORVENGINE_UPDATE_FEED"] = "https://127.0.0.1:1/updates/editor/stable/latest.json";
     const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=60", "--exec=wait 1;editor.updates;wait 40"}, ws,

@@ -16,22 +16,11 @@ namespace {
 
 using namespace zorv::test;
 
-fs::path InstallEditor(Workspace& ws) {
-    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_ICD_FILENAMES", "VK_DRIVER_FILES", "VK_LOADER_LAYERS_ENABLE"}) {
-        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
-    }
-    fs::create_directories(ws.root / "runtime");
-    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
-    return program;
-}
-
 TEST(CliMotionMatching, EditorLoadsAMotionLibraryFromExecAndReportsBadOnes) {
     const fs::path take = "/usr/share/assimp/models/BVH/01_01.bvh";
     ASSERT_TRUE(fs::exists(take)) << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
     Workspace ws;
-    const fs::path program = InstallEditor(ws);
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     const fs::path data = ws.root / "Data";
     fs::create_directories(data);
     fs::copy_file(take, data / "01_01.bvh");
