@@ -84,6 +84,7 @@ class PathTracerPass;
 class VirtualShadowMapPass;
 class DistanceFieldVolume;
 class RadiantGIPass;
+class RadiantSurfaceCache;
 class DDGIPass;
 
 namespace vulkan {
@@ -596,6 +597,8 @@ public:
     std::unique_ptr<DDGIPass> ddgi;
     // Radiant distance volume, screen probes and upsample: the lighting's indirect term under r.radiant.indirect.
     std::unique_ptr<RadiantGIPass> radiant;
+    // The Radiant cards the probe gather reads at its hits, baked when requested.
+    std::unique_ptr<RadiantSurfaceCache> surfaceCache;
 };
 
 }  // namespace zorv::rhi

@@ -120,6 +120,8 @@ struct RendererSettings {
     bool radiantSurfaceCacheEnabled = true;  // probe hits lit from their surface, else the sky at the normal
     bool radiantUpsampleEnabled = true;
     float radiantUpsampleSigma = 1.0f;  // metres
+    // A surface-cache bake is due (start-up, r.surfacecache.refresh, history reset); the bake clears it.
+    bool surfaceCacheBakeRequested = true;
 };
 
 }  // namespace zorv::rhi

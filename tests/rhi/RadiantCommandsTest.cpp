@@ -73,5 +73,17 @@ TEST_F(RadiantCommandsTest, DefaultsLeaveTheLightingOnTheHarmonics) {
     EXPECT_EQ(Run("r.radiant.upsample.sigma"), "r.radiant.upsample.sigma = 1.000 m");
 }
 
+TEST_F(RadiantCommandsTest, RefreshQueuesABakeWhateverItsArguments) {
+    for (const char* line : {"r.surfacecache.refresh", "r.surfacecache.refresh 0", "r.surfacecache.refresh a b"}) {
+        settings.surfaceCacheBakeRequested = false;
+        EXPECT_EQ(Run(line), "r.surfacecache.refresh queued") << line;
+        EXPECT_TRUE(settings.surfaceCacheBakeRequested) << line;
+    }
+    EXPECT_TRUE(RendererSettings{}.surfaceCacheBakeRequested) << "a new renderer bakes on its first frame";
+    detail::UnregisterRadiantCommands();
+    EXPECT_FALSE(core::ConsoleSystem::Instance().HasCommand("r.surfacecache.refresh"));
+    detail::RegisterRadiantCommands(settings);
+}
+
 }  // namespace
 }  // namespace zorv::rhi

@@ -1,7 +1,7 @@
 // The Radiant commands typed into a running engine: the switch replies (only
 // the text "0" switches off), the clamps of the tuning values, and the
-// start-up lines of the volume, the probes and the upsample at the window's
-// size. Indirect light is on for the frames after the commands, so the
+// start-up lines of the volume, the probes, the upsample at the window's
+// size and the surface cache, and the refresh of the cache (arguments ignored). Indirect light is on for the frames after the commands, so the
 // passes run (and a broken pipeline would end the run).
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ TEST(CliRadiant, CommandsReplyClampAndThePassesAreReadyAtStartUp) {
         {"--window=0,0,160,120", "--frames=20",
          "--exec=r.radiant.global;r.radiant.global off;r.radiant.global 0;r.radiant.global 1;r.radiant.probes;"
          "r.radiant.probe.temporal 0;r.radiant.probe.alpha;r.radiant.probe.alpha 2;r.radiant.probe.alpha abc;"
-         "r.radiant.probe.alpha 0.25;r.radiant.indirect;r.radiant.surfacecache.enabled;"
+         "r.radiant.probe.alpha 0.25;r.radiant.indirect;r.radiant.surfacecache.enabled;r.surfacecache.refresh;"
+         "r.surfacecache.refresh now please;"
          "r.radiant.indirect.intensity -1;r.radiant.indirect.intensity 1.5;r.radiant.upsample 0;r.radiant.upsample 1;"
          "r.radiant.upsample.sigma 0;r.radiant.upsample.sigma;r.radiant.probe.temporal;r.radiant.indirect 1"},
         ws, ws.root);
@@ -38,7 +39,8 @@ TEST(CliRadiant, CommandsReplyClampAndThePassesAreReadyAtStartUp) {
                                  "\u00b116 m, max 256 entities)",
                                  // 120 rows: the eighth probe row covers a partial tile.
                                  "[Rendering] Radiant screen probes ready (10x8 RGBA16F, 0 KB, tile 16 px)",
-                                 "[Rendering] Radiant probe upsample ready (160x120 RGBA16F, 150 KB)"},
+                                 "[Rendering] Radiant probe upsample ready (160x120 RGBA16F, 150 KB)",
+                                 "[Rendering] Radiant surface cache bake pipeline ready"},
                                 &missing))
         << "missing or out of order: " << missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -54,6 +56,8 @@ TEST(CliRadiant, CommandsReplyClampAndThePassesAreReadyAtStartUp) {
                                  "[App] --exec: r.radiant.probe.alpha 0.25 -> r.radiant.probe.alpha = 0.250",
                                  "[App] --exec: r.radiant.indirect -> r.radiant.indirect = 0",
                                  "[App] --exec: r.radiant.surfacecache.enabled -> r.radiant.surfacecache.enabled = 1",
+                                 "[App] --exec: r.surfacecache.refresh -> r.surfacecache.refresh queued",
+                                 "[App] --exec: r.surfacecache.refresh now please -> r.surfacecache.refresh queued",
                                  "[App] --exec: r.radiant.indirect.intensity -1 -> r.radiant.indirect.intensity = 0.000",
                                  "[App] --exec: r.radiant.indirect.intensity 1.5 -> r.radiant.indirect.intensity = 1.500",
                                  "[App] --exec: r.radiant.upsample 0 -> r.radiant.upsample = 0",
@@ -65,8 +69,10 @@ TEST(CliRadiant, CommandsReplyClampAndThePassesAreReadyAtStartUp) {
                                  "[App] --exec: r.radiant.indirect 1 -> r.radiant.indirect = 1"},
                                 &missing))
         << "missing or out of order: " << missing;
-    EXPECT_FALSE(ContainsAny(log, "Radiant GI: sky-view LUT or scene targets missing"));
+    EXPECT_FALSE(ContainsAny(log, "Radiant GI: sky-view LUT, surface cache or scene targets missing"));
     EXPECT_FALSE(ContainsAny(log, "compute pipeline init failed"));
+    EXPECT_TRUE(ContainsAny(log, "[Rendering] Radiant surface cache ready (64x64 x 54 layers RGBA16F, 1728 KB)"));
+    EXPECT_FALSE(ContainsAny(log, "atlas stays black"));
 }
 
 }  // namespace

@@ -30,10 +30,19 @@ struct Value {
     const char* unit;  // after the number in the reply
 };
 
+// A command that only raises a request flag; its arguments are ignored.
+struct Request {
+    const char* name;
+    const char* help;
+    bool RendererSettings::*field;
+    const char* reply;
+};
+
 // One entry per command, in registration order.
 struct Entry {
     const Switch* flag = nullptr;
     const Value* value = nullptr;
+    const Request* request = nullptr;
 };
 
 constexpr Switch kGlobal{"r.radiant.global",
@@ -56,9 +65,13 @@ constexpr Switch kIndirect{"r.radiant.indirect",
                            "r.radiant.upsample on to have a signal.",
                            &RendererSettings::radiantIndirectEnabled};
 constexpr Switch kSurface{"r.radiant.surfacecache.enabled",
-                          "Probe gather lights SDF hits from their surface's base colour (default 1). When 0, falls "
-                          "back to sky-LUT-at-normal placeholder.",
+                          "Probe gather samples the surface cache atlas at SDF hits (default 1). When 0, falls back "
+                          "to sky-LUT-at-normal placeholder.",
                           &RendererSettings::radiantSurfaceCacheEnabled};
+constexpr Request kRefresh{"r.surfacecache.refresh",
+                           "Force a re-bake of the Radiant surface cache atlas. Use after changing sun direction / "
+                           "time of day; the bake is deterministic for fixed inputs.",
+                           &RendererSettings::surfaceCacheBakeRequested, "r.surfacecache.refresh queued"};
 constexpr Value kIntensity{"r.radiant.indirect.intensity",
                            "Multiplier on the Radiant indirect-diffuse term (default 1.0). Use to dial the contribution "
                            "up/down without disabling.",
@@ -72,9 +85,13 @@ constexpr Value kSigma{"r.radiant.upsample.sigma",
                        &RendererSettings::radiantUpsampleSigma, 0.001f, std::numeric_limits<float>::max(), " m"};
 
 constexpr Entry kCommands[] = {{&kGlobal},   {&kProbes},  {&kTemporal},        {nullptr, &kAlpha}, {&kIndirect},
-                               {&kSurface},  {nullptr, &kIntensity}, {&kUpsample}, {nullptr, &kSigma}};
+                               {&kSurface},  {nullptr, nullptr, &kRefresh}, {nullptr, &kIntensity}, {&kUpsample},
+                               {nullptr, &kSigma}};
 
-const char* NameOf(const Entry& e) { return e.flag ? e.flag->name : e.value->name; }
+const char* NameOf(const Entry& e) {
+    if (e.flag) return e.flag->name;
+    return e.value ? e.value->name : e.request->name;
+}
 
 void RegisterSwitch(core::ConsoleSystem& console, RendererSettings& s, const Switch& c) {
     console.RegisterCommand(c.name, c.help, [&s, &c](const Args& args) {
@@ -106,6 +123,12 @@ void RegisterRadiantCommands(RendererSettings& settings) {
     for (const Entry& e : kCommands) {
         if (e.flag) {
             RegisterSwitch(console, settings, *e.flag);
+        } else if (e.request) {
+            const Request& c = *e.request;
+            console.RegisterCommand(c.name, c.help, [&settings, &c](const Args&) {
+                settings.*c.field = true;
+                return std::string(c.reply);
+            });
         } else {
             RegisterValue(console, settings, *e.value);
         }

@@ -6,6 +6,7 @@
 #include "rhi/FrameView.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
+#include "rhi/private/renderer/RadiantSurfaceCache.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_image_barrier.h"
@@ -81,8 +82,10 @@ void Dispatch(VkCommandBuffer cmd, IRHIPipeline* pipeline, VkDescriptorSet set, 
 bool RadiantGIPass::Create(Renderer& r) {
     if (ready) return true;
     if (!r.vk || !r.device) return false;
-    if (!r.atmosphere->skyViewLut.view || !r.depthTarget.view || !r.normalGBuffer.view || !r.lightingSet) {
-        core::Log<"Rendering">(LogLevel::Warning, "Radiant GI: sky-view LUT or scene targets missing \u2014 bailing");
+    if (!r.atmosphere->skyViewLut.view || !r.depthTarget.view || !r.normalGBuffer.view || !r.lightingSet ||
+        !r.surfaceCache->Ready()) {
+        core::Log<"Rendering">(LogLevel::Warning,
+                               "Radiant GI: sky-view LUT, surface cache or scene targets missing \u2014 bailing");
         return false;
     }
     if (!linearSampler) {
@@ -153,7 +156,8 @@ bool RadiantGIPass::Create(Renderer& r) {
                                                       {2, kSampled, kCs},
                                                       {3, kSampled, kCs},
                                                       {4, kSampled, kCs},
-                                                      {5, kBuffer, kCs}});
+                                                      {5, kBuffer, kCs},
+                                                      {6, kSampled, kCs}});
     }
     if (!upsampleLayout) {
         upsampleLayout = detail::CreateSetLayout(r.vk, {{0, kStorage, kCs}, {1, kSampled, kCs}, {2, kSampled, kCs}});
@@ -177,7 +181,7 @@ bool RadiantGIPass::Create(Renderer& r) {
     const VkDevice device = r.vk->device;
     if (!pool) {
         const VkDescriptorPoolSize sizes[3] = {{kStorage, 2 * kFramesInFlight + 1},
-                                               {kSampled, 4 * kFramesInFlight + 2},
+                                               {kSampled, 5 * kFramesInFlight + 2},
                                                {kBuffer, 2 * kFramesInFlight}};
         VkDescriptorPoolCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
         info.maxSets = 2 * kFramesInFlight + 1;
@@ -284,6 +288,8 @@ void RadiantGIPass::WriteSets(Renderer& r) {
                               VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL},
                              {4, kSampled, r.normalGBuffer.view, nearestSampler, kRead}});
         WriteFrameBuffer(r.vk->device, gatherSets[f], 5, frameBuffers[f].buffer);
+        detail::WriteImages(r.vk, gatherSets[f],
+                            {{6, kSampled, r.surfaceCache->atlas.view, r.surfaceCache->sampler, kRead}});
     }
     detail::WriteImages(r.vk, upsampleSet,
                         {{0, kStorage, upsample.view, VK_NULL_HANDLE, kGeneral},

@@ -39,6 +39,7 @@
 #include "rhi/private/renderer/PathTracerPass.h"
 #include "rhi/private/renderer/VirtualShadowMapPass.h"
 #include "rhi/private/renderer/DistanceFieldVolume.h"
+#include "rhi/private/renderer/RadiantSurfaceCache.h"
 #include "rhi/private/renderer/RadiantGIPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/MeshletPass.h"
@@ -54,11 +55,6 @@ namespace zorv::rhi {
 using core::LogLevel;
 
 namespace {
-
-// A later feature's objects are not built yet: the frame runs without it and says so once.
-void LogLeftOut(const char* feature, const char* effect) {
-    core::Log<"Rendering">(LogLevel::Info, "{}: not part of this build yet, {}", feature, effect);
-}
 
 uint8_t UnitByte(float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -157,7 +153,8 @@ Renderer::Renderer()
       vsm(std::make_unique<VirtualShadowMapPass>()),
       distanceFields(std::make_unique<DistanceFieldVolume>()),
       ddgi(std::make_unique<DDGIPass>()),
-      radiant(std::make_unique<RadiantGIPass>()) {}
+      radiant(std::make_unique<RadiantGIPass>()),
+      surfaceCache(std::make_unique<RadiantSurfaceCache>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -235,6 +232,8 @@ void Renderer::ResetTemporalHistory() {
     upscale->RequestHistoryReset();
     // The sky view is rebuilt from the current sun on the next frame.
     atmosphere->ResetHistory();
+    // The cards are lit by the sun of the scenario about to run.
+    settings.surfaceCacheBakeRequested = true;
 }
 
 bool Renderer::IsBindlessTextureAvailable() const {
@@ -429,9 +428,14 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     (void)rtgi->Setup(*this);
     // The probe volume traces through GI's layouts and hit shading; it starts switched off.
     (void)ddgi->Setup(*this);
-    // Without it r.radiant.indirect keeps the harmonics (the pass logged why).
-    (void)radiant->Create(*this);
-    LogLeftOut("Radiant surface cache", "probe hits are lit from their entity's base colour");
+    // The gather reads the cards, so the atlas comes first; without it r.radiant.indirect
+    // keeps the harmonics (the passes logged why).
+    if (surfaceCache->Create(*this)) {
+        (void)radiant->Create(*this);
+        if (!surfaceCache->CreateBakePipeline(*this)) {
+            core::Log<"Rendering">(LogLevel::Warning, "Failed to create surface cache bake pipeline — atlas stays black");
+        }
+    }
     // Without ray-tracing pipelines the path tracer logs why and r.pt changes nothing on screen.
     (void)pathTracer->Create(*this);
     vsm->PublishToComposite(*this);
@@ -612,6 +616,7 @@ void Renderer::ReleaseAll() {
     meshlets->Destroy(*this);
     ddgi->Destroy(*this);
     radiant->Destroy(*this);
+    surfaceCache->Destroy(*this);
     rtgi->Destroy(*this);
     rtReflections->Destroy(*this);
     pathTracer->Destroy(*this);

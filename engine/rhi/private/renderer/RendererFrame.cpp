@@ -21,6 +21,7 @@
 #include "rhi/private/renderer/DDGICommands.h"
 #include "rhi/private/renderer/RadiantCommands.h"
 #include "rhi/private/renderer/RadiantGIPass.h"
+#include "rhi/private/renderer/RadiantSurfaceCache.h"
 #include "rhi/private/renderer/RTGIPass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/PathTracerCommands.h"
@@ -311,6 +312,8 @@ void Renderer::BeginFrame() {
     atmosphere->DispatchSkyView(*this);
     atmosphere->DispatchAerial(*this);
     EndGPUTimer(atmosphereTimer);
+    // After the sky view it lights the cards with; before the gather that reads them.
+    (void)surfaceCache->Record(*this);
     meshUploads->Record(*this);
     skinning->Record(*this);
     gpuParticles->RecordSimulation(*this);

@@ -239,6 +239,9 @@ constexpr uint32_t kMeshDemoMesh[] =
 constexpr uint32_t kMeshDemoFrag[] =
 #include "zorv_shaders/mesh_demo.frag.inc"
     ;
+constexpr uint32_t kRadiantSurfaceCacheBake[] =
+#include "zorv_shaders/radiant_surface_cache_bake.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -413,6 +416,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kMeshDemoMesh, sizeof(kMeshDemoMesh), "mesh_demo.mesh"};
         case BuiltinShader::MeshDemoFrag:
             return {kMeshDemoFrag, sizeof(kMeshDemoFrag), "mesh_demo.frag"};
+        case BuiltinShader::RadiantSurfaceCacheBake:
+            return {kRadiantSurfaceCacheBake, sizeof(kRadiantSurfaceCacheBake), "radiant_surface_cache_bake.comp"};
         case BuiltinShader::Count:
             break;
     }

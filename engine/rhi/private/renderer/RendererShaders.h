@@ -86,6 +86,7 @@ enum class BuiltinShader : uint32_t {
     RadiantProbeUpsample,
     MeshDemoMesh,
     MeshDemoFrag,
+    RadiantSurfaceCacheBake,
     Count,
 };
 

@@ -2,9 +2,10 @@
 // Radiant screen probes: one probe per 16 x 16 tile, on the surface the
 // tile's centre pixel sees. It traces the frame's eight cosine-weighted rays,
 // turned about its normal by its own random angle, through the global
-// distance volume. A hit is the entity's albedo under the unshadowed sun and
-// the sky at its normal (or, with the surface lighting off, the sky at the
-// normal alone); a miss is the sky. The probe keeps the mean radiance, i.e.
+// distance volume. A hit is the entity's albedo times its mesh's surface-cache
+// card, or, where no card applies, times the unshadowed sun and the sky at its
+// normal (with the surface lighting off, the sky at the normal alone); a miss
+// is the sky. The probe keeps the mean radiance, i.e.
 // irradiance / pi, blended with its history.
 
 #include "radiant_common.glsl"
@@ -20,6 +21,8 @@ layout(std430, set = 0, binding = 5) readonly buffer RadiantFrame {
     vec4 rays[8];
     RadiantEntity entities[];
 };
+// Six cards per mesh slot (layer mesh x 6 + face) of the light on a white surface, in the mesh's frame.
+layout(set = 0, binding = 6) uniform sampler2DArray surfaceCache;
 
 layout(push_constant) uniform PushData {
     mat4 invViewProj;
@@ -70,6 +73,37 @@ float TraceRadiantSDF(vec3 origin, vec3 dir) {
     return -1.0;
 }
 
+// The cards are lit in the mesh's frame, which is the world's only while the
+// entity is not rotated (axis scales keep the faces' normals on their axes).
+bool AxisAligned(mat3 m) {
+    const float e = 1e-4;
+    return abs(m[0].y) < e && abs(m[0].z) < e && abs(m[1].x) < e && abs(m[1].z) < e && abs(m[2].x) < e &&
+           abs(m[2].y) < e && m[0].x > 0.0 && m[1].y > 0.0 && m[2].z > 0.0;
+}
+
+// The card texels of the entity's surface at the world point h with world
+// normal n: rgb over the covered share (alpha), or alpha 0 off the card's shape.
+vec4 CardRadiance(RadiantEntity e, vec3 h, vec3 n) {
+    vec3 q = clamp((e.invModel * vec4(h, 1.0)).xyz, vec3(-1.5), vec3(1.5));
+    vec3 ln = transpose(inverse(mat3(e.invModel))) * n;
+    vec3 a = abs(ln);
+    uint face;
+    vec2 c;
+    if (a.x >= a.y && a.x >= a.z) {
+        face = ln.x >= 0.0 ? 0u : 1u;
+        c = q.zy;
+    } else if (a.y >= a.z) {
+        face = ln.y >= 0.0 ? 2u : 3u;
+        c = q.xz;
+    } else {
+        face = ln.z >= 0.0 ? 4u : 5u;
+        c = q.xy;
+    }
+    vec2 uv = (c / 1.5 + 1.0) * 0.5;
+    vec4 texel = textureLod(surfaceCache, vec3(uv, float(e.meshID.x * 6u + face)), 0.0);
+    return texel.a > 0.01 ? vec4(texel.rgb / texel.a, 1.0) : vec4(0.0);
+}
+
 vec3 HitRadiance(vec3 h) {
     vec3 n = SDFGradient(h);
     if (pc.params.y < 0.5) return SkySample(n);
@@ -77,7 +111,14 @@ vec3 HitRadiance(vec3 h) {
     if (count == 0u) return SkySample(n);
     ivec3 voxel = clamp(ivec3((h + kExtent) / (2.0 * kExtent) * 64.0), ivec3(0), ivec3(63));
     uint index = min(uint(texelFetch(radiantGlobalSDF, voxel, 0).g + 0.5), count - 1u);
-    vec3 albedo = entities[index].albedo.rgb;
+    RadiantEntity e = entities[index];
+    vec3 albedo = e.albedo.rgb;
+    // Slots with cards (cube, plane, sphere, cylinder) read them when the entity's frame is the world's;
+    // a rotated entity, another mesh or a point off the card's shape is lit here instead.
+    if (e.meshID.x < 4u && AxisAligned(mat3(e.invModel))) {
+        vec4 card = CardRadiance(e, h, n);
+        if (card.a > 0.5) return albedo * card.rgb;
+    }
     vec3 sun = pc.sunRadiance.rgb * max(dot(n, normalize(pc.sunDirection.xyz)), 0.0) / PI;
     return albedo * (sun + SkySample(n));
 }

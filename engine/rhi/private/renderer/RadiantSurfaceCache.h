@@ -1,0 +1,82 @@
+#pragma once
+// The Radiant surface cache: for each of the nine built-in mesh slots six
+// 64 x 64 cards (one per axis direction, in the mesh's local frame) of the
+// radiance a white surface receives, baked on the GPU from the mesh distance
+// fields under the current sun and sky. The probe gather reads a card where a
+// ray hits an entity and multiplies it by that entity's base colour. A bake
+// is recorded by the frame whenever one is requested (start-up,
+// r.surfacecache.refresh, the render-test history reset).
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/glm.hpp>
+#include <vulkan/vulkan.h>
+
+#include "rhi/RHIDevice.h"
+#include "rhi/Renderer.h"
+
+namespace zorv::rhi {
+
+namespace radiant {
+
+inline constexpr uint32_t kCardSize = 64;       // texels per card side
+inline constexpr uint32_t kCardMeshes = 9;      // built-in mesh slots 0..8
+inline constexpr uint32_t kCardFaces = 6;       // +x, -x, +y, -y, +z, -z
+inline constexpr uint32_t kCardLayers = kCardMeshes * kCardFaces;
+inline constexpr uint32_t kCardShapes = 4;      // cube, plane, sphere, cylinder: the others bake empty
+inline constexpr float kCardExtent = 1.5f;      // a card spans [-1.5, 1.5] on both axes
+inline constexpr uint64_t kSurfaceCacheBytes = uint64_t(kCardSize) * kCardSize * 8 * kCardLayers;
+
+// Atlas layer of a mesh's face.
+constexpr uint32_t CardLayer(uint32_t mesh, uint32_t face) { return mesh * kCardFaces + face; }
+// Local coordinate at the centre of texel i.
+constexpr float CardTexelCoordinate(uint32_t i) {
+    return ((static_cast<float>(i) + 0.5f) / static_cast<float>(kCardSize) * 2.0f - 1.0f) * kCardExtent;
+}
+// Card coordinate in [0, 1] of a local coordinate.
+constexpr float CardCoordinate(float c) { return (c / kCardExtent + 1.0f) * 0.5f; }
+// The face that sees a surface with this local normal: its dominant axis and sign.
+inline uint32_t CardFace(glm::vec3 n) {
+    const float ax = n.x < 0.0f ? -n.x : n.x;
+    const float ay = n.y < 0.0f ? -n.y : n.y;
+    const float az = n.z < 0.0f ? -n.z : n.z;
+    if (ax >= ay && ax >= az) return n.x >= 0.0f ? 0u : 1u;
+    if (ay >= az) return n.y >= 0.0f ? 2u : 3u;
+    return n.z >= 0.0f ? 4u : 5u;
+}
+// The card's (u, v) of a local point: faces 0 and 1 take (z, y), 2 and 3 (x, z), 4 and 5 (x, y).
+inline glm::vec2 CardUV(uint32_t face, glm::vec3 p) {
+    const uint32_t axis = face / 2;
+    const glm::vec2 c = axis == 0 ? glm::vec2(p.z, p.y) : (axis == 1 ? glm::vec2(p.x, p.z) : glm::vec2(p.x, p.y));
+    return glm::vec2(CardCoordinate(c.x), CardCoordinate(c.y));
+}
+
+}  // namespace radiant
+
+class RadiantSurfaceCache {
+public:
+    // The atlas, cleared to opaque black, and its sampler; a bake is requested.
+    // False (logged) when the image or its clear failed.
+    bool Create(Renderer& r);
+    // The bake pipeline over the mesh fields and the sky-view LUT; false (logged) when missing or failed.
+    bool CreateBakePipeline(Renderer& r);
+    // Bakes all cards into the frame when a bake is requested and the pipeline exists; false when nothing ran.
+    bool Record(Renderer& r);
+    void Destroy(Renderer& r);
+
+    bool Ready() const { return atlas.view != VK_NULL_HANDLE && sampler != VK_NULL_HANDLE; }
+
+    GpuImage atlas{};
+    VkSampler sampler = VK_NULL_HANDLE;
+    uint32_t bakes = 0;  // bakes recorded since creation
+
+private:
+    std::unique_ptr<IRHIShaderModule> shader;
+    VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
+    std::unique_ptr<IRHIPipeline> pipeline;
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+};
+
+}  // namespace zorv::rhi
