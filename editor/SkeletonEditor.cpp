@@ -61,8 +61,8 @@ std::string_view SkeletonBoneRow::Name() const { return {name.data(), strnlen(na
 
 void SkeletonEditor::Open(const std::string& path) {
     m_open = true;
-    if (IsModelFile(path)) (void)BuildFromModel(path);
-    else (void)LoadSkeleton(path);
+    // A failure has said why already and stays on screen as the error text.
+    if (!(IsModelFile(path) ? BuildFromModel(path) : LoadSkeleton(path))) return;
     core::Log<"Editor">(LogLevel::Info, "SkeletonEditor: opened '{}' ({} bones, {} clips)", path, m_skeleton.bones.size(),
                         m_clips.size());
 }

@@ -76,10 +76,17 @@ TEST_F(SkeletonEditorTest, RowsFollowTheBonesAndTheSelectionOnlyWhileItNamesOne)
     EXPECT_EQ(editor.PosedRows()[1].Name(), rows[1].Name());
     EXPECT_FLOAT_EQ(editor.PosedRows()[1].rotation[2], 30.0f);
 
-    // An unreadable file changes nothing.
-    EXPECT_FALSE(editor.LoadSkeleton((dir.Path() / "missing.zorvskel").string()));
+    // An unreadable file changes nothing, and opening one says why instead of "opened".
+    const std::string missing = (dir.Path() / "missing.zorvskel").string();
+    EXPECT_FALSE(editor.LoadSkeleton(missing));
     EXPECT_EQ(editor.RestRows().size(), 3u);
     EXPECT_EQ(editor.Path(), three);
+    log.Clear();
+    editor.Open(missing);
+    EXPECT_TRUE(editor.IsOpen());
+    EXPECT_EQ(editor.ErrorText(), "cannot read the skeleton " + missing);
+    EXPECT_TRUE(log.Has("SkeletonEditor: cannot read the skeleton " + missing)) << log.Dump();
+    EXPECT_FALSE(log.Has("SkeletonEditor: opened")) << log.Dump();
 }
 
 TEST_F(SkeletonEditorTest, BuildingFromAModelKeepsTheSocketsOfBonesItStillHas) {
