@@ -100,8 +100,8 @@ void StaticMeshEditor::Draw(ui::Gui& gui) {
     if (!m_open) return;
     gui.Begin("##StaticMeshEditor", {0.0f, 0.0f, gui.displayWidth, gui.displayHeight}, 1 | 2);
     gui.Text(WindowTitle());
-    gui.SameLineAt(gui.displayWidth - 260.0f);
-    if (gui.SizedButton("Edit Skeleton", {100.0f, 24.0f}) && !m_modelPath.empty()) m_skeletonEditRequest = true;
+    gui.SameLineAt(gui.displayWidth - 290.0f);
+    if (gui.SizedButton("Edit Skeleton", {130.0f, 24.0f}) && !m_modelPath.empty()) m_skeletonEditRequest = true;
     gui.SameLine();
     if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)SaveSettings();
     gui.SameLine();
