@@ -189,7 +189,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     HandlePromptAnswer(world);
     // An open asset editor takes the place of the level's workspace.
     if (m_materialInstance.IsOpen()) m_materialInstance.Draw(world, gui);
-    else DrawWorkspace(world, gui);
+    else if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
 }
 
@@ -339,6 +339,8 @@ void EditorApp::RegisterConsoleCommands() {
                 m_materialInstance.Open(path);
                 return "opened " + path;
             }
+            // No create-asset path hands files here yet, so nothing asks for a save after the open.
+            if (OpenAsset(path, false)) return "opened " + path;
             const bool scene = path.ends_with(".json") || path.ends_with(".scene");
             if (!scene) {
                 PushToast("No editor for " + path + " yet", 2, 4.0f);

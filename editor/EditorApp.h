@@ -26,6 +26,10 @@
 #include "editor/EditorToast.h"
 #include "editor/EntitySelection.h"
 #include "editor/MaterialInstanceEditor.h"
+#include "editor/PhysicalMaterialEditor.h"
+#include "editor/SkeletonEditor.h"
+#include "editor/StaticMeshEditor.h"
+#include "editor/WidgetDesignerScreen.h"
 #include "editor/GizmoGeometry.h"
 #include "editor/LiveCodingProvider.h"
 #include "editor/MultiplayerPlay.h"
@@ -239,6 +243,17 @@ public:
     update::UpdateService& Updates() { return m_updates; }
     // Shown instead of the level while open ("editor.open" of a ".matinst").
     MaterialInstanceEditor& MaterialInstance() { return m_materialInstance; }
+    // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
+    // level, 0 for the level; a mode whose screen is closed shows the level.
+    uint8_t UiMode() const { return m_uiMode; }
+    void SetUiMode(uint8_t mode) { m_uiMode = mode; }
+    WidgetDesignerScreen& WidgetDesigner() { return m_widgetDesigner; }
+    PhysicalMaterialEditor& PhysicalMaterials() { return m_physicalMaterials; }
+    StaticMeshEditor& StaticMesh() { return m_staticMesh; }
+    SkeletonEditor& Skeleton() { return m_skeleton; }
+    // "editor.open" of an asset file: its editor, in front; false when the
+    // path has no editor here or the editor could not take it.
+    bool OpenAsset(const std::string& path, bool saveAfterOpen);
     // "editor.projectsettings [rendering <aa> <shadows> <mobile>|apply|close]".
     std::string RunProjectSettingsCommand(const std::vector<std::string>& args);
     // The level's foliage, saved and opened with the scene's side document.
@@ -251,6 +266,8 @@ private:
     void HandleShortcuts(core::World& world, ui::Gui& gui);
     void CountDownStatus();
     void DrawWorkspace(core::World& world, ui::Gui& gui);
+    // The screen of the UI mode, drawn full-window; false when the level is in front.
+    bool DrawAssetEditor(ui::Gui& gui);
     void DrawMenuBar(core::World& world, ui::Gui& gui, float width, float height);
     void DrawFileMenu(core::World& world, ui::Gui& gui);
     void DrawEditMenu(core::World& world, ui::Gui& gui);
@@ -378,6 +395,11 @@ private:
     NewProjectForm m_newProject;
     update::UpdateService m_updates;
     MaterialInstanceEditor m_materialInstance;
+    uint8_t m_uiMode = 0;
+    WidgetDesignerScreen m_widgetDesigner;
+    PhysicalMaterialEditor m_physicalMaterials;
+    StaticMeshEditor m_staticMesh;
+    SkeletonEditor m_skeleton;
     bool m_updateReportPending = false;
     uint8_t m_toolMode = 0;
     uint8_t m_lastToolMode = 0;

@@ -13,11 +13,15 @@ struct MeshSocket {
     std::string name;
     glm::vec3 position{0.0f, 0.0f, 0.0f};
     glm::vec3 rotation{0.0f, 0.0f, 0.0f};  // degrees about x, y, z
+
+    bool operator==(const MeshSocket&) const = default;
 };
 
 struct MeshLodSetting {
     float reduction = 0.5f;   // fraction of triangles kept, [0.01, 1]
     float screenSize = 0.3f;  // [0, 2]
+
+    bool operator==(const MeshLodSetting&) const = default;
 };
 
 struct MeshSettings {
@@ -27,6 +31,7 @@ struct MeshSettings {
     std::vector<MeshLodSetting> lods;
 
     const MeshSocket* FindSocket(const std::string& name) const;
+    bool operator==(const MeshSettings&) const = default;
 };
 
 std::string GetMeshSettingsPath(const std::string& modelPath);
