@@ -75,4 +75,38 @@ TEST(CliRadiant, CommandsReplyClampAndThePassesAreReadyAtStartUp) {
     EXPECT_FALSE(ContainsAny(log, "atlas stays black"));
 }
 
+// The debug-view selector: clamped into 0..10, text without a number refused;
+// the frames after each change draw the view (a broken binding would end the run).
+TEST(CliRadiant, DebugViewSelectorClampsAndRefusesText) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const RunResult result = RunProgram(
+        program,
+        {"--window=0,0,160,120", "--frames=12",
+         "--exec=r.radiant.sdf.viz;r.radiant.sdf.viz 42;r.radiant.sdf.viz -3;r.radiant.sdf.viz x;"
+         "r.radiant.sdf.viz 99999999999;r.radiant.sdf.viz 7abc;r.radiant.sdf.viz;r.radiant.indirect 1;"
+         "r.radiant.sdf.viz 6;r.rt.ao 1;r.rt.ao.viz 1;r.radiant.sdf.viz 0"},
+        ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: r.radiant.sdf.viz -> r.radiant.sdf.viz = 0",
+                                 "[App] --exec: r.radiant.sdf.viz 42 -> r.radiant.sdf.viz = 10",
+                                 "[App] --exec: r.radiant.sdf.viz -3 -> r.radiant.sdf.viz = 0",
+                                 "[App] --exec: r.radiant.sdf.viz x -> usage: r.radiant.sdf.viz <0..10>",
+                                 "[App] --exec: r.radiant.sdf.viz 99999999999 -> usage: r.radiant.sdf.viz <0..10>",
+                                 "[App] --exec: r.radiant.sdf.viz 7abc -> r.radiant.sdf.viz = 7",
+                                 // A refused argument changed nothing.
+                                 "[App] --exec: r.radiant.sdf.viz -> r.radiant.sdf.viz = 7",
+                                 "[App] --exec: r.radiant.sdf.viz 6 -> r.radiant.sdf.viz = 6",
+                                 "[App] --exec: r.radiant.sdf.viz 0 -> r.radiant.sdf.viz = 0"},
+                                &missing))
+        << "missing or out of order: " << missing;
+    EXPECT_FALSE(ContainsAny(log, "Vulkan validation"));
+    EXPECT_FALSE(ContainsAny(log, "Composite debug inputs"));
+}
+
 }  // namespace

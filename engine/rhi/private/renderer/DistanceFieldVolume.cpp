@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/PrimitiveShapes.h"
 #include "rhi/private/renderer/RadiantMeshSDF.h"
 #include "rhi/private/renderer/RendererGpu.h"
@@ -102,6 +103,8 @@ void DistanceFieldVolume::Destroy(Renderer& r) {
     detail::DestroySampler(r.vk, sampler);
     trackedBytes = 0;
     ready = false;
+    // The composite must not keep a view destroyed here.
+    (void)r.composite->PublishDebugInputs(r);
 }
 
 }  // namespace zorv::rhi
