@@ -109,4 +109,34 @@ TEST(CliRadiant, DebugViewSelectorClampsAndRefusesText) {
     EXPECT_FALSE(ContainsAny(log, "Composite debug inputs"));
 }
 
+// A mobile tier runs without Radiant: the four switches are off before the
+// first frame and only the cube's distance field is uploaded.
+TEST(CliRadiant, MobileTierBuildsTheCubeFieldAloneAndSwitchesRadiantOff) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const RunResult result = RunProgram(
+        program,
+        {"--window=0,0,160,120", "--frames=4", "--mobile-tier=medium",
+         "--exec=r.radiant.global;r.radiant.probes;r.radiant.surfacecache.enabled;r.radiant.indirect"},
+        ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Rendering] Radiant cube SDF samples: center=-0.500 mid-face=0.500 far=1.732",
+                                 "[Rendering] Radiant mesh SDFs uploaded (569 meshes \u00d7 32^3 R16_SFLOAT, 64 KB "
+                                 "total)",
+                                 "[App] Mobile render tier Medium: ",
+                                 "[App] --exec: r.radiant.global -> r.radiant.global = 0",
+                                 "[App] --exec: r.radiant.probes -> r.radiant.probes = 0",
+                                 "[App] --exec: r.radiant.surfacecache.enabled -> r.radiant.surfacecache.enabled = 0",
+                                 "[App] --exec: r.radiant.indirect -> r.radiant.indirect = 0"},
+                                &missing))
+        << "missing or out of order: " << missing;
+    EXPECT_FALSE(ContainsAny(log, "Radiant plane SDF samples"));
+    EXPECT_FALSE(ContainsAny(log, "left as they are"));
+}
+
 }  // namespace
