@@ -86,7 +86,7 @@ TEST(CliRadiant, DebugViewSelectorClampsAndRefusesText) {
         {"--window=0,0,160,120", "--frames=12",
          "--exec=r.radiant.sdf.viz;r.radiant.sdf.viz 42;r.radiant.sdf.viz -3;r.radiant.sdf.viz x;"
          "r.radiant.sdf.viz 99999999999;r.radiant.sdf.viz 7abc;r.radiant.sdf.viz;r.radiant.indirect 1;"
-         "r.radiant.sdf.viz 6;r.rt.ao 1;r.rt.ao.viz 1;r.radiant.sdf.viz 0"},
+         "r.radiant.sdf.viz 6;r.rt.ao 1;r.rt.ao.viz 1;r.radiant.sdf.viz 0;help"},
         ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -107,6 +107,12 @@ TEST(CliRadiant, DebugViewSelectorClampsAndRefusesText) {
         << "missing or out of order: " << missing;
     EXPECT_FALSE(ContainsAny(log, "Vulkan validation"));
     EXPECT_FALSE(ContainsAny(log, "Composite debug inputs"));
+    // The pass switches name the views that show their images.
+    EXPECT_TRUE(ContainsAny(log, "r.radiant.probes \u2014 Run the per-frame Radiant screen-probe gather (default 1). "
+                                 "Visible via r.radiant.sdf.viz 7. When off, the probe image is stale."));
+    EXPECT_TRUE(ContainsAny(log, "r.radiant.upsample \u2014 Run the per-frame Radiant probe upsample (default 1). "
+                                 "Visible via r.radiant.sdf.viz 8. When off, the upsample image is stale."));
+    EXPECT_TRUE(ContainsAny(log, "r.radiant.sdf.viz \u2014 Overlay debug image. 0=off, 1=cube, 2=plane"));
 }
 
 // A mobile tier runs without Radiant: the four switches are off before the

@@ -57,7 +57,8 @@ bool CompositeDebugInputs::CreatePlaceholders(Renderer& r) {
         spec.debugName = p.name;
         spec.setObjectName = r.setObjectName;
         if (!detail::CreateGpuImage(r.vk, spec, *p.image)) {
-            core::Log<"Rendering">(LogLevel::Error, "Composite debug inputs: stand-in image {} creation failed", p.name);
+            core::Log<"Rendering">(LogLevel::Error, "Composite debug inputs: stand-in image {} creation failed",
+                                   p.name);
             return false;
         }
     }
@@ -121,7 +122,8 @@ bool CompositeDebugInputs::WriteBindings(Renderer& r, VkDescriptorSet set, bool 
     const RTMaskFeature& ao = r.rtVisibility->ao;
     const VkDescriptorImageInfo occlusion = pick(ao.image.view, ao.sampler, colour.view, linear);
 
-    const VkDescriptorImageInfo* infos[] = {meshes.data(), &global, &probes, &upsample, &cards, &visibility, &occlusion};
+    const VkDescriptorImageInfo* infos[] = {meshes.data(), &global,     &probes,   &upsample,
+                                            &cards,        &visibility, &occlusion};
     std::array<VkWriteDescriptorSet, 7> writes{};
     for (uint32_t i = 0; i < writes.size(); ++i) {
         VkWriteDescriptorSet& w = writes[i];

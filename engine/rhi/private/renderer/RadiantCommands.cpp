@@ -91,8 +91,8 @@ constexpr Value kIntensity{"r.radiant.indirect.intensity",
                            "up/down without disabling.",
                            &RendererSettings::radiantIndirectIntensity, 0.0f, std::numeric_limits<float>::max(), ""};
 constexpr Switch kUpsample{"r.radiant.upsample",
-                           "Run the per-frame Radiant probe upsample (default 1). Visible via r.radiant.sdf.viz 8. When "
-                           "off, the upsample image is stale.",
+                           "Run the per-frame Radiant probe upsample (default 1). Visible via r.radiant.sdf.viz 8. "
+                           "When off, the upsample image is stale.",
                            &RendererSettings::radiantUpsampleEnabled};
 constexpr Value kSigma{"r.radiant.upsample.sigma",
                        "Radiant probe upsample bilateral sigma in metres (default 1.0). Smaller = harder depth edges; "

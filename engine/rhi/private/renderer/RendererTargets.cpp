@@ -78,8 +78,8 @@ bool Renderer::CreateHDRTarget() {
     const VkSampler depthSamp = depthTarget.view ? depthSampler : hdrSampler;
     const VkImageLayout depthLayout =
         depthTarget.view ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    // Bindings 2 to 4 hold the HDR target until their features write them, 5 to
-    // 11 the debug inputs or their stand-ins: a bound set must not carry
+    // Bindings 2 and 4 hold the HDR target until their features write them, 5
+    // to 11 the debug inputs or their stand-ins: a bound set must not carry
     // unwritten descriptors on drivers that read every binding at draw time
     // (lavapipe does).
     auto placeholder = [&](uint32_t binding) {
@@ -87,7 +87,7 @@ bool Renderer::CreateHDRTarget() {
     };
     detail::WriteImages(vk, composite->set,
                         {placeholder(0), {1, kSampler, depthView, depthSamp, depthLayout}, placeholder(2),
-                         placeholder(3), placeholder(4)});
+                         placeholder(4)});
     // The debug inputs' own images may be made again after this target: until
     // they are published again the set holds only the stand-ins.
     if (!composite->debugInputs.WriteStandIns(*this, composite->set)) {
