@@ -591,6 +591,8 @@ public:
     std::unique_ptr<VirtualShadowMapPass> vsm;
     // Set before Initialize by a mobile render tier: the atlas is a placeholder and r.vsm refuses to switch on.
     bool mobileTierActive = false;
+    // Set before Initialize by a mobile render tier without Radiant: only the cube's field is built.
+    bool mobileRadiantOff = false;
     // The Radiant GI's per-mesh distance fields.
     std::unique_ptr<DistanceFieldVolume> distanceFields;
     // The DDGI probe volume, in the GI slot instead of the per-pixel trace when on.

@@ -85,5 +85,31 @@ TEST_F(RadiantCommandsTest, RefreshQueuesABakeWhateverItsArguments) {
     detail::RegisterRadiantCommands(settings);
 }
 
+TEST_F(RadiantCommandsTest, DebugViewSelectorClampsIntoItsRangeAndRefusesText) {
+    struct Case {
+        const char* line;
+        const char* reply;
+        uint32_t stored;
+    };
+    const char* usage = "usage: r.radiant.sdf.viz <0..10>";
+    // One session: a refused line keeps what the line before it stored.
+    const Case cases[] = {
+        {"r.radiant.sdf.viz", "r.radiant.sdf.viz = 0", 0},
+        {"r.radiant.sdf.viz 6", "r.radiant.sdf.viz = 6", 6},
+        {"r.radiant.sdf.viz 42", "r.radiant.sdf.viz = 10", 10},
+        {"r.radiant.sdf.viz -3", "r.radiant.sdf.viz = 0", 0},
+        {"r.radiant.sdf.viz 7abc", "r.radiant.sdf.viz = 7", 7},
+        {"r.radiant.sdf.viz x", usage, 7},
+        {"r.radiant.sdf.viz 2147483648", usage, 7},
+        {"r.radiant.sdf.viz -99999999999", usage, 7},
+        {"r.radiant.sdf.viz 2147483647", "r.radiant.sdf.viz = 10", 10},
+        {"r.radiant.sdf.viz 3 9", "r.radiant.sdf.viz = 3", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.line), c.reply) << c.line;
+        EXPECT_EQ(settings.radiantSDFVizMesh, c.stored) << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace zorv::rhi

@@ -75,4 +75,74 @@ TEST(CliRadiant, CommandsReplyClampAndThePassesAreReadyAtStartUp) {
     EXPECT_FALSE(ContainsAny(log, "atlas stays black"));
 }
 
+// The debug-view selector: clamped into 0..10, text without a number refused;
+// the frames after each change draw the view (a broken binding would end the run).
+TEST(CliRadiant, DebugViewSelectorClampsAndRefusesText) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const RunResult result = RunProgram(
+        program,
+        {"--window=0,0,160,120", "--frames=12",
+         "--exec=r.radiant.sdf.viz;r.radiant.sdf.viz 42;r.radiant.sdf.viz -3;r.radiant.sdf.viz x;"
+         "r.radiant.sdf.viz 99999999999;r.radiant.sdf.viz 7abc;r.radiant.sdf.viz;r.radiant.indirect 1;"
+         "r.radiant.sdf.viz 6;r.rt.ao 1;r.rt.ao.viz 1;r.radiant.sdf.viz 0;help"},
+        ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: r.radiant.sdf.viz -> r.radiant.sdf.viz = 0",
+                                 "[App] --exec: r.radiant.sdf.viz 42 -> r.radiant.sdf.viz = 10",
+                                 "[App] --exec: r.radiant.sdf.viz -3 -> r.radiant.sdf.viz = 0",
+                                 "[App] --exec: r.radiant.sdf.viz x -> usage: r.radiant.sdf.viz <0..10>",
+                                 "[App] --exec: r.radiant.sdf.viz 99999999999 -> usage: r.radiant.sdf.viz <0..10>",
+                                 "[App] --exec: r.radiant.sdf.viz 7abc -> r.radiant.sdf.viz = 7",
+                                 // A refused argument changed nothing.
+                                 "[App] --exec: r.radiant.sdf.viz -> r.radiant.sdf.viz = 7",
+                                 "[App] --exec: r.radiant.sdf.viz 6 -> r.radiant.sdf.viz = 6",
+                                 "[App] --exec: r.radiant.sdf.viz 0 -> r.radiant.sdf.viz = 0"},
+                                &missing))
+        << "missing or out of order: " << missing;
+    EXPECT_FALSE(ContainsAny(log, "Vulkan validation"));
+    EXPECT_FALSE(ContainsAny(log, "Composite debug inputs"));
+    // The pass switches name the views that show their images.
+    EXPECT_TRUE(ContainsAny(log, "r.radiant.probes \u2014 Run the per-frame Radiant screen-probe gather (default 1). "
+                                 "Visible via r.radiant.sdf.viz 7. When off, the probe image is stale."));
+    EXPECT_TRUE(ContainsAny(log, "r.radiant.upsample \u2014 Run the per-frame Radiant probe upsample (default 1). "
+                                 "Visible via r.radiant.sdf.viz 8. When off, the upsample image is stale."));
+    EXPECT_TRUE(ContainsAny(log, "r.radiant.sdf.viz \u2014 Overlay debug image. 0=off, 1=cube, 2=plane"));
+}
+
+// A mobile tier runs without Radiant: the four switches are off before the
+// first frame and only the cube's distance field is uploaded.
+TEST(CliRadiant, MobileTierBuildsTheCubeFieldAloneAndSwitchesRadiantOff) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const RunResult result = RunProgram(
+        program,
+        {"--window=0,0,160,120", "--frames=4", "--mobile-tier=medium",
+         "--exec=r.radiant.global;r.radiant.probes;r.radiant.surfacecache.enabled;r.radiant.indirect"},
+        ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Rendering] Radiant cube SDF samples: center=-0.500 mid-face=0.500 far=1.732",
+                                 "[Rendering] Radiant mesh SDFs uploaded (569 meshes \u00d7 32^3 R16_SFLOAT, 64 KB "
+                                 "total)",
+                                 "[App] Mobile render tier Medium: ",
+                                 "[App] --exec: r.radiant.global -> r.radiant.global = 0",
+                                 "[App] --exec: r.radiant.probes -> r.radiant.probes = 0",
+                                 "[App] --exec: r.radiant.surfacecache.enabled -> r.radiant.surfacecache.enabled = 0",
+                                 "[App] --exec: r.radiant.indirect -> r.radiant.indirect = 0"},
+                                &missing))
+        << "missing or out of order: " << missing;
+    EXPECT_FALSE(ContainsAny(log, "Radiant plane SDF samples"));
+    EXPECT_FALSE(ContainsAny(log, "left as they are"));
+}
+
 }  // namespace

@@ -58,3 +58,26 @@ TEST_F(DistanceFieldVolumeTest, StartUpUploadsTheShapesAndCoversTheWholeMeshTabl
     EXPECT_EQ(renderer->distanceFields->MeshView(0), VK_NULL_HANDLE);
     EXPECT_EQ(TrackedSDFBytes(), before);
 }
+
+TEST_F(DistanceFieldVolumeTest, MobileTierWithoutRadiantBuildsTheCubeAloneForEveryMesh) {
+    const uint64_t before = TrackedSDFBytes();
+    Log().Clear();
+    renderer->mobileRadiantOff = true;
+    ASSERT_TRUE(InitRenderer());
+    const rhi::DistanceFieldVolume& fields = *renderer->distanceFields;
+    ASSERT_TRUE(fields.IsReady());
+    const VkImageView cube = fields.MeshView(0);
+    ASSERT_NE(cube, VK_NULL_HANDLE);
+    for (uint32_t id = 1; id < rhi::kMeshSlotCount; ++id) ASSERT_EQ(fields.MeshView(id), cube) << id;
+    EXPECT_EQ(fields.TrackedBytes(), rhi::kRadiantMeshSDFBytes);
+    EXPECT_EQ(TrackedSDFBytes() - before, rhi::kRadiantMeshSDFBytes);
+    EXPECT_TRUE(Log().Contains("Radiant cube SDF samples: center=-0.500 mid-face=0.500 far=1.732"));
+    EXPECT_FALSE(Log().Contains("Radiant sphere SDF samples"));
+    EXPECT_TRUE(Log().Contains("Radiant mesh SDFs uploaded (569 meshes × 32^3 R16_SFLOAT, 64 KB total)"));
+
+    // The shared view is one image: destroyed once, the bytes returned.
+    renderer->distanceFields->Destroy(*renderer);
+    renderer->distanceFields->Destroy(*renderer);
+    EXPECT_EQ(renderer->distanceFields->MeshView(5), VK_NULL_HANDLE);
+    EXPECT_EQ(TrackedSDFBytes(), before);
+}

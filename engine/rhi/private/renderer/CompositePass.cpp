@@ -1,5 +1,5 @@
 // Composition of the HDR target into the swap-chain image: tone mapping, grading,
-// fog, aerial perspective and FXAA in one full-screen pass.
+// fog, aerial perspective, FXAA and the debug views in one full-screen pass.
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +63,12 @@ void CompositePass::PublishAtmosphere(Renderer& r) {
                                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
     }
     r.upscale->RefreshCompositeSets(r);
+}
+
+bool CompositePass::PublishDebugInputs(Renderer& r) {
+    if (!debugInputs.Write(r, set)) return false;
+    r.upscale->RefreshCompositeSets(r);
+    return true;
 }
 
 void CompositePass::Record(Renderer& r) {
@@ -160,7 +166,7 @@ void CompositePass::Record(Renderer& r) {
     pc.aerialMaxDistance = r.settings.aerialMaxDistance;
     pc.vsmDebugEnabled = r.settings.vsmDebugEnabled ? 1.0f : 0.0f;
     pc.renderScale = r.settings.compositeEasu && !upscaled ? r.settings.renderScale : 1.0f;
-    pc.rtAOVizEnabled = 0.0f;
+    pc.rtAOVizEnabled = r.settings.rtaoEnabled && r.settings.rtaoViz ? 1.0f : 0.0f;
     pc.preRotation = static_cast<float>(r.swapchain->GetRotation());
     const Format format = r.swapchain->GetFormat();
     const bool srgb = format == Format::R8G8B8A8_SRGB || format == Format::B8G8R8A8_SRGB;

@@ -10,6 +10,7 @@
 
 #include "rhi/RHIDevice.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/CompositeDebugInputs.h"
 
 namespace zorv::rhi {
 
@@ -19,19 +20,23 @@ public:
     void DestroyPipeline();
     // Writes the atmosphere's sky-view and aerial tables into the image set.
     void PublishAtmosphere(Renderer& r);
+    // Writes the debug inputs (bindings 5 to 11) into the image set and its
+    // upscale mirrors: after every (re)creation of the images they read.
+    bool PublishDebugInputs(Renderer& r);
     // Records into the open frame; nothing without the pipeline, the HDR target or the tables.
     void Record(Renderer& r);
 
     std::unique_ptr<IRHIShaderModule> vertexShader;
     std::unique_ptr<IRHIShaderModule> fragmentShader;
     std::unique_ptr<IRHIPipeline> pipeline;
-    // HDR colour, depth, sky view and aerial tables (set 0).
+    // HDR colour, depth, sky view and aerial tables, the shadow atlas and the debug inputs (set 0).
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
     VkDescriptorSet set = VK_NULL_HANDLE;
     // The parameters do not fit a push-constant range: one block per frame (set 1).
     VkDescriptorSetLayout paramsSetLayout = VK_NULL_HANDLE;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> paramsBuffers;
     std::array<VkDescriptorSet, kFramesInFlight> paramsSets{};
+    CompositeDebugInputs debugInputs;
 };
 
 }  // namespace zorv::rhi

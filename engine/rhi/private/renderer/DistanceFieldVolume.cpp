@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/PrimitiveShapes.h"
 #include "rhi/private/renderer/RadiantMeshSDF.h"
 #include "rhi/private/renderer/RendererGpu.h"
@@ -28,7 +29,9 @@ bool DistanceFieldVolume::Create(Renderer& r) {
         s.maxLod = 1.0f;
         sampler = detail::CreateSampler(r.vk, s);
     }
-    const uint32_t fieldCount = static_cast<uint32_t>(images.size());
+    // A mobile tier without Radiant builds the cube alone and every mesh ID reads it.
+    const bool cubeOnly = r.mobileRadiantOff;
+    const uint32_t fieldCount = cubeOnly ? 1u : static_cast<uint32_t>(images.size());
     vulkan::StagingBuffer staging;
     if (!vulkan::CreateStagingBuffer(staging, r.vk, kRadiantMeshSDFBytes * fieldCount,
                                      VK_BUFFER_USAGE_TRANSFER_SRC_BIT)) {
@@ -87,7 +90,7 @@ bool DistanceFieldVolume::Create(Renderer& r) {
         return false;
     }
     for (uint32_t id = 0; id < kMeshSlotCount; ++id) {
-        views[id] = images[id < kRadiantShapeCount ? id : kRadiantShapeCount].view;
+        views[id] = cubeOnly ? images[0].view : images[id < kRadiantShapeCount ? id : kRadiantShapeCount].view;
     }
     ready = true;
     core::Log<"Rendering">(LogLevel::Info, "Radiant mesh SDFs uploaded ({} meshes × {}^3 R16_SFLOAT, {} KB total)",
@@ -102,6 +105,8 @@ void DistanceFieldVolume::Destroy(Renderer& r) {
     detail::DestroySampler(r.vk, sampler);
     trackedBytes = 0;
     ready = false;
+    // The composite must not keep a view destroyed here.
+    (void)r.composite->PublishDebugInputs(r);
 }
 
 }  // namespace zorv::rhi

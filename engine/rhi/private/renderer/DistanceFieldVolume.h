@@ -2,7 +2,8 @@
 // The Radiant mesh distance fields on the GPU: one 32^3 R16_SFLOAT 3D image
 // per analytic built-in mesh, uploaded once at start-up. Every other mesh ID
 // has no shape (a field of zeros) and shares one image, so the whole mesh
-// table has a view without an upload per runtime mesh.
+// table has a view without an upload per runtime mesh. With the renderer's
+// mobileRadiantOff only the cube is built and every mesh ID shares it.
 
 #include <array>
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
     VkSampler sampler = VK_NULL_HANDLE;
 
 private:
-    // kRadiantShapeCount shapes, then the shared empty field.
+    // kRadiantShapeCount shapes, then the shared empty field (only the cube on a mobile tier without Radiant).
     std::array<GpuImage, kRadiantShapeCount + 1> images{};
     std::array<VkImageView, kMeshSlotCount> views{};
     uint64_t trackedBytes = 0;

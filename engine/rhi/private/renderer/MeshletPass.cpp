@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/assets/MeshletBuilder.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -359,6 +360,8 @@ void MeshletPass::Destroy(Renderer& r) {
     demoFragment.reset();
     demoCubeDraws = 0;
     DestroyMeshletPath(r);
+    // The composite must not keep a view destroyed here.
+    (void)r.composite->PublishDebugInputs(r);
 }
 
 void MeshletPass::DestroyMeshletPath(Renderer& r) {

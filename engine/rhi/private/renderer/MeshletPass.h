@@ -158,6 +158,8 @@ public:
     // The nine built-in demo shapes, used while the scene's entities are not drawn here.
     void AddDemoGrid(uint32_t textureSlot);
     uint32_t InstanceCount() const { return instanceCount; }
+    // The R32_UINT visibility target (shader-read between frames); null before Resize or without the path.
+    VkImageView VisibilityView() const { return visibility.view; }
 
     // Outside the scene rendering: the visibility buffer of this frame's instances.
     void RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj, const glm::vec3& cameraPosition);

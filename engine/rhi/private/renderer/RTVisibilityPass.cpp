@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "core/Log.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RayTracingCommon.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/RendererGpu.h"
@@ -381,6 +382,8 @@ void RTVisibilityPass::DestroyFeature(Renderer& r, RTMaskFeature& f) {
 void RTVisibilityPass::Destroy(Renderer& r) {
     DestroyFeature(r, ao);
     DestroyFeature(r, shadows);
+    // The composite must not keep a view destroyed here.
+    (void)r.composite->PublishDebugInputs(r);
 }
 
 }  // namespace zorv::rhi

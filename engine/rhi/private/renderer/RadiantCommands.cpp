@@ -1,5 +1,7 @@
 #include "rhi/private/renderer/RadiantCommands.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,11 +40,22 @@ struct Request {
     const char* reply;
 };
 
+// A whole number clamped into a range; text without a number is refused.
+struct Number {
+    const char* name;
+    const char* help;
+    uint32_t RendererSettings::*field;
+    int low;
+    int high;
+    const char* usage;
+};
+
 // One entry per command, in registration order.
 struct Entry {
     const Switch* flag = nullptr;
     const Value* value = nullptr;
     const Request* request = nullptr;
+    const Number* number = nullptr;
 };
 
 constexpr Switch kGlobal{"r.radiant.global",
@@ -50,7 +63,8 @@ constexpr Switch kGlobal{"r.radiant.global",
                          "computed values.",
                          &RendererSettings::radiantGlobalSDFEnabled};
 constexpr Switch kProbes{"r.radiant.probes",
-                         "Run the per-frame Radiant screen-probe gather (default 1). When off, the probe image is stale.",
+                         "Run the per-frame Radiant screen-probe gather (default 1). Visible via r.radiant.sdf.viz 7. When "
+                         "off, the probe image is stale.",
                          &RendererSettings::radiantProbesEnabled};
 constexpr Switch kTemporal{"r.radiant.probe.temporal",
                            "Temporal exponential moving average on Radiant probe gather (default 1). Reduces per-probe "
@@ -77,19 +91,26 @@ constexpr Value kIntensity{"r.radiant.indirect.intensity",
                            "up/down without disabling.",
                            &RendererSettings::radiantIndirectIntensity, 0.0f, std::numeric_limits<float>::max(), ""};
 constexpr Switch kUpsample{"r.radiant.upsample",
-                           "Run the per-frame Radiant probe upsample (default 1). When off, the upsample image is stale.",
+                           "Run the per-frame Radiant probe upsample (default 1). Visible via r.radiant.sdf.viz 8. "
+                           "When off, the upsample image is stale.",
                            &RendererSettings::radiantUpsampleEnabled};
 constexpr Value kSigma{"r.radiant.upsample.sigma",
                        "Radiant probe upsample bilateral sigma in metres (default 1.0). Smaller = harder depth edges; "
                        "larger = smoother blends.",
                        &RendererSettings::radiantUpsampleSigma, 0.001f, std::numeric_limits<float>::max(), " m"};
+constexpr Number kViz{"r.radiant.sdf.viz",
+                      "Overlay debug image. 0=off, 1=cube, 2=plane, 3=sphere, 4=cylinder, 5=global slice, "
+                      "6=fullscreen SDF ray-march, 7=screen-probe irradiance, 8=upsampled probe irradiance, "
+                      "9=surface cache atlas, 10=meshlet visibility buffer (default 0).",
+                      &RendererSettings::radiantSDFVizMesh, 0, 10, "usage: r.radiant.sdf.viz <0..10>"};
 
 constexpr Entry kCommands[] = {{&kGlobal},   {&kProbes},  {&kTemporal},        {nullptr, &kAlpha}, {&kIndirect},
                                {&kSurface},  {nullptr, nullptr, &kRefresh}, {nullptr, &kIntensity}, {&kUpsample},
-                               {nullptr, &kSigma}};
+                               {nullptr, &kSigma}, {nullptr, nullptr, nullptr, &kViz}};
 
 const char* NameOf(const Entry& e) {
     if (e.flag) return e.flag->name;
+    if (e.number) return e.number->name;
     return e.value ? e.value->name : e.request->name;
 }
 
@@ -116,6 +137,21 @@ void RegisterValue(core::ConsoleSystem& console, RendererSettings& s, const Valu
     });
 }
 
+void RegisterNumber(core::ConsoleSystem& console, RendererSettings& s, const Number& c) {
+    console.RegisterCommand(c.name, c.help, [&s, &c](const Args& args) {
+        if (!args.empty()) {
+            // Leading blanks and a sign are read, anything after the digits ignored.
+            const char* text = args[0].c_str();
+            char* end = nullptr;
+            errno = 0;
+            const long v = std::strtol(text, &end, 10);
+            if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return std::string(c.usage);
+            s.*c.field = static_cast<uint32_t>(v < c.low ? c.low : (v > c.high ? c.high : v));
+        }
+        return std::string(c.name) + " = " + std::to_string(s.*c.field);
+    });
+}
+
 }  // namespace
 
 void RegisterRadiantCommands(RendererSettings& settings) {
@@ -123,6 +159,8 @@ void RegisterRadiantCommands(RendererSettings& settings) {
     for (const Entry& e : kCommands) {
         if (e.flag) {
             RegisterSwitch(console, settings, *e.flag);
+        } else if (e.number) {
+            RegisterNumber(console, settings, *e.number);
         } else if (e.request) {
             const Request& c = *e.request;
             console.RegisterCommand(c.name, c.help, [&settings, &c](const Args&) {

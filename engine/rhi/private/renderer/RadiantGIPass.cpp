@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "rhi/FrameView.h"
 #include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 #include "rhi/private/renderer/RadiantSurfaceCache.h"
 #include "rhi/private/renderer/RendererGpu.h"
@@ -106,7 +107,8 @@ bool RadiantGIPass::Create(Renderer& r) {
         spec.viewType = VK_IMAGE_VIEW_TYPE_3D;
         spec.format = VK_FORMAT_R16G16_SFLOAT;
         spec.width = spec.height = spec.depth = radiant::kVolumeSize;
-        spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT;
+        spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                     VK_IMAGE_USAGE_STORAGE_BIT;
         spec.debugName = "RadiantGlobalSDF";
         spec.tag = "RHI/RadiantGlobalSDF";
         spec.trackedBytes = uint64_t(radiant::kVolumeSize) * radiant::kVolumeSize * radiant::kVolumeSize * 4;
@@ -116,9 +118,17 @@ bool RadiantGIPass::Create(Renderer& r) {
             return false;
         }
         const VkImage image = volume.image;
+        // The composite's debug views read the volume before any rebuild ran:
+        // it starts as "nothing nearer than 100", the rebuild's empty answer.
         const bool moved = detail::SubmitOneTime(r.vk, [image](VkCommandBuffer cmd) {
-            Layout(cmd, image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0,
-                   VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, kCompute);
+            Layout(cmd, image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                   VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+            VkClearColorValue empty{};
+            empty.float32[0] = 100.0f;
+            vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &empty, 1, &kColor);
+            Layout(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                   VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                   kCompute | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
         });
         if (!moved) {
             detail::DestroyGpuImage(r.vk, volume);
@@ -351,8 +361,9 @@ bool RadiantGIPass::Record(Renderer& r) {
                               glm::uvec4(entityCounts[f], 0u, 0u, 0u)};
         const uint32_t groups = radiant::kVolumeSize / 8;
         Dispatch(cmd, volumePipeline.get(), volumeSets[f], &push, sizeof(push), groups, groups, groups);
+        // The gather reads it next, the composite's debug views later in the frame.
         Layout(cmd, volume.image, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-               VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, kCompute, kCompute);
+               VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, kCompute, kCompute | kFragment);
         r.EndGPUTimer(timer);
     }
 
@@ -421,6 +432,8 @@ void RadiantGIPass::Destroy(Renderer& r) {
     for (GpuImage* image : {&volume, &probes, &upsample}) detail::DestroyGpuImage(r.vk, *image);
     detail::DestroySampler(r.vk, linearSampler);
     detail::DestroySampler(r.vk, nearestSampler);
+    // The composite must not keep a view destroyed here.
+    (void)r.composite->PublishDebugInputs(r);
 }
 
 }  // namespace zorv::rhi

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/AtmospherePass.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/DistanceFieldVolume.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -211,6 +212,8 @@ void RadiantSurfaceCache::Destroy(Renderer& r) {
     detail::DestroySetLayout(r.vk, setLayout);
     detail::DestroyGpuImage(r.vk, atlas);
     detail::DestroySampler(r.vk, sampler);
+    // The composite must not keep a view destroyed here.
+    (void)r.composite->PublishDebugInputs(r);
 }
 
 }  // namespace zorv::rhi

@@ -440,6 +440,7 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     (void)pathTracer->Create(*this);
     vsm->PublishToComposite(*this);
     composite->PublishAtmosphere(*this);
+    (void)composite->PublishDebugInputs(*this);
 
     // 18. Per-frame instance streams.
     for (uint32_t i = 0; i < kFramesInFlight; ++i) {
@@ -550,6 +551,8 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     gpuParticles->Resize(*this);
     vsm->PublishToComposite(*this);
     composite->PublishAtmosphere(*this);
+    // The extent-sized debug inputs above were made again.
+    (void)composite->PublishDebugInputs(*this);
     // A capture of the old size cannot be read back any more.
     captureReady = false;
 }
@@ -623,6 +626,7 @@ void Renderer::ReleaseAll() {
     distanceFields->Destroy(*this);
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
+    composite->debugInputs.Destroy(*this);
     DestroyNormalGBuffer();
     pixelReadback->Destroy();
     DestroyHDRTarget();

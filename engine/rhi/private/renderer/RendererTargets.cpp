@@ -16,10 +16,6 @@ namespace {
 
 constexpr VkDescriptorType kSampler = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
 constexpr VkShaderStageFlags kF = VK_SHADER_STAGE_FRAGMENT_BIT;
-// The per-mesh distance-field binding of the composite set holds what the
-// composite shader reads: one placeholder until the distance fields exist.
-// A fixed 569 would break the per-stage sampler limit on small devices (32 here).
-constexpr uint32_t kCompositeMeshSdfDescriptors = 1;
 
 }  // namespace
 
@@ -70,7 +66,7 @@ bool Renderer::CreateHDRTarget() {
     if (!composite->setLayout) {
         composite->setLayout = detail::CreateSetLayout(
             vk, {{0, kSampler, kF}, {1, kSampler, kF}, {2, kSampler, kF}, {3, kSampler, kF}, {4, kSampler, kF},
-                 {5, kSampler, kF, kCompositeMeshSdfDescriptors}, {6, kSampler, kF}, {7, kSampler, kF},
+                 {5, kSampler, kF, kCompositeMeshSdfCount}, {6, kSampler, kF}, {7, kSampler, kF},
                  {8, kSampler, kF}, {9, kSampler, kF}, {10, kSampler, kF}, {11, kSampler, kF}});
     }
     if (!composite->set) composite->set = AllocateSet(composite->setLayout);
@@ -82,16 +78,22 @@ bool Renderer::CreateHDRTarget() {
     const VkSampler depthSamp = depthTarget.view ? depthSampler : hdrSampler;
     const VkImageLayout depthLayout =
         depthTarget.view ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    // Bindings 2 to 11 hold the HDR target until their features write them:
-    // a bound set must not carry unwritten descriptors on drivers that read
-    // every binding at draw time (lavapipe does).
+    // Bindings 2 and 4 hold the HDR target until their features write them, 5
+    // to 11 the debug inputs or their stand-ins: a bound set must not carry
+    // unwritten descriptors on drivers that read every binding at draw time
+    // (lavapipe does).
     auto placeholder = [&](uint32_t binding) {
         return detail::ImageWrite{binding, kSampler, hdrTarget.view, hdrSampler, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     };
     detail::WriteImages(vk, composite->set,
                         {placeholder(0), {1, kSampler, depthView, depthSamp, depthLayout}, placeholder(2),
-                         placeholder(4), placeholder(5), placeholder(6), placeholder(7), placeholder(8), placeholder(9),
-                         placeholder(10), placeholder(11)});
+                         placeholder(4)});
+    // The debug inputs' own images may be made again after this target: until
+    // they are published again the set holds only the stand-ins.
+    if (!composite->debugInputs.WriteStandIns(*this, composite->set)) {
+        detail::DestroyGpuImage(vk, hdrTarget);
+        return false;
+    }
     core::Log<"Rendering">(LogLevel::Info, "HDR render target created ({}x{}, R16G16B16A16_SFLOAT)", renderWidth,
                            renderHeight);
     return true;

@@ -19,8 +19,6 @@ namespace {
 
 constexpr VkDescriptorType kSampler = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
 constexpr VkImageLayout kRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-// The composition's set has twelve single bindings.
-constexpr uint32_t kCompositeBindings = 12;
 
 }  // namespace
 
@@ -99,11 +97,12 @@ void UpscalePass::RefreshCompositeSets(Renderer& r) {
     if (!r.vk || !r.composite->set || !targets[1].view) return;
     for (uint32_t i = 0; i < 2; ++i) {
         if (!compositeSets[i]) continue;
-        std::array<VkCopyDescriptorSet, kCompositeBindings> copies{};
-        for (uint32_t b = 0; b < kCompositeBindings; ++b) {
-            copies[b] = {VK_STRUCTURE_TYPE_COPY_DESCRIPTOR_SET, nullptr, r.composite->set, b, 0, compositeSets[i], b, 0, 1};
+        std::array<VkCopyDescriptorSet, kCompositeBindingCount> copies{};
+        for (uint32_t b = 0; b < kCompositeBindingCount; ++b) {
+            copies[b] = {VK_STRUCTURE_TYPE_COPY_DESCRIPTOR_SET, nullptr, r.composite->set, b, 0, compositeSets[i], b, 0,
+                         CompositeBindingSize(b)};
         }
-        vkUpdateDescriptorSets(r.vk->device, 0, nullptr, kCompositeBindings, copies.data());
+        vkUpdateDescriptorSets(r.vk->device, 0, nullptr, kCompositeBindingCount, copies.data());
         detail::WriteImages(r.vk, compositeSets[i], {{0, kSampler, targets[i].view, r.hdrSampler, kRead}});
     }
 }

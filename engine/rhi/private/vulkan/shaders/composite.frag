@@ -10,6 +10,14 @@ layout(set = 0, binding = 1) uniform sampler2D depthBuffer;
 layout(set = 0, binding = 2) uniform sampler2D skyViewLUT;
 layout(set = 0, binding = 3) uniform sampler3D aerialLUT;
 layout(set = 0, binding = 4) uniform sampler2D vsmAtlas;
+// Debug inputs: the stand-in of a missing feature is a 1-texel image of the same kind.
+layout(set = 0, binding = 5) uniform sampler3D radiantMeshSDFs[4];  // cube, plane, sphere, cylinder
+layout(set = 0, binding = 6) uniform sampler3D radiantGlobalSDF;    // world box -16..16 m
+layout(set = 0, binding = 7) uniform sampler2D radiantProbeIrradiance;
+layout(set = 0, binding = 8) uniform sampler2D radiantProbeUpsampled;
+layout(set = 0, binding = 9) uniform sampler2DArray radiantSurfaceCache;
+layout(set = 0, binding = 10) uniform usampler2D meshletVisibility;
+layout(set = 0, binding = 11) uniform sampler2D rtAOImage;
 
 layout(std140, set = 1, binding = 0) uniform CompositePC {
     float ssaoRadius;
@@ -283,6 +291,83 @@ vec3 EncodeSrgb(vec3 c) {
     return mix(hi, lo, lessThanEqual(c, vec3(0.0031308)));
 }
 
+// Debug colours go through the same encoding as the picture.
+vec3 Encoded(vec3 c) { return pc.radiantCameraPos.w > 0.5 ? EncodeSrgb(c) : c; }
+
+vec2 SkyViewUV(vec3 d) {
+    float lon = atan(d.z, d.x);
+    if (lon < 0.0) lon += 2.0 * PI;
+    float lat = asin(clamp(d.y, -1.0, 1.0));
+    return vec2(lon / (2.0 * PI), (lat + PI * 0.5) / PI);
+}
+vec3 Sky(vec3 d) { return textureLod(skyViewLUT, SkyViewUV(d), 0.0).rgb; }
+
+// Indexed by constants only: dynamic indexing of sampler arrays is an optional feature.
+float MeshDistance(int mesh, vec3 p) {
+    if (mesh == 0) return textureLod(radiantMeshSDFs[0], p, 0.0).r;
+    if (mesh == 1) return textureLod(radiantMeshSDFs[1], p, 0.0).r;
+    if (mesh == 2) return textureLod(radiantMeshSDFs[2], p, 0.0).r;
+    return textureLod(radiantMeshSDFs[3], p, 0.0).r;
+}
+
+// A slice through y = 0.5 of a distance volume: blue inside, orange to dark
+// red outside, white on the surface band.
+vec3 DistanceSlice(vec2 local, int viz) {
+    vec3 p = vec3(local.x, 0.5, 1.0 - local.y);
+    bool wholeWorld = viz == 5;
+    float s = wholeWorld ? textureLod(radiantGlobalSDF, p, 0.0).r : MeshDistance(viz >= 1 && viz <= 4 ? viz - 1 : 3, p);
+    float farDistance = wholeWorld ? 8.0 : 1.5;
+    float band = wholeWorld ? 0.25 : 0.04;
+    if (abs(s) < band) return vec3(1.0);
+    if (s < 0.0) return mix(vec3(0.0, 0.05, 0.4), vec3(0.4, 0.7, 1.0), clamp(1.0 + s / 0.5, 0.0, 1.0));
+    return mix(vec3(1.0, 0.5, 0.25), vec3(0.05, 0.0, 0.0), smoothstep(0.0, farDistance, s));
+}
+
+float GlobalDistance(vec3 p) { return textureLod(radiantGlobalSDF, (p + 16.0) / 32.0, 0.0).r; }
+
+// Sphere tracing of the global field from the camera through the pixel.
+vec3 GlobalRayMarch(vec2 uv) {
+    vec4 farPoint = pc.radiantInvViewProj * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
+    vec3 origin = pc.radiantCameraPos.xyz;
+    vec3 dir = normalize(farPoint.xyz / farPoint.w - origin);
+    float t = 0.0;
+    for (int i = 0; i < 96 && t <= 64.0; ++i) {
+        vec3 p = origin + dir * t;
+        if (any(lessThan(p, vec3(-16.0))) || any(greaterThan(p, vec3(16.0)))) break;
+        float d = GlobalDistance(p);
+        if (d < 0.05) {
+            const vec2 e = vec2(0.1, 0.0);
+            vec3 n = normalize(vec3(GlobalDistance(p + e.xyy) - GlobalDistance(p - e.xyy),
+                                    GlobalDistance(p + e.yxy) - GlobalDistance(p - e.yxy),
+                                    GlobalDistance(p + e.yyx) - GlobalDistance(p - e.yyx)) + vec3(0.0, 1e-6, 0.0));
+            vec3 side = Sky(vec3(n.x, 0.0, n.z));
+            return 0.8 * mix(side, Sky(vec3(0.0, 1.0, 0.0)), clamp(0.5 * n.y + 0.5, 0.0, 1.0)) + 0.05;
+        }
+        t += max(d, 0.05);
+    }
+    return Sky(dir);
+}
+
+vec3 VisibilityColour(vec2 uv) {
+    ivec2 size = textureSize(meshletVisibility, 0);
+    uint id = texelFetch(meshletVisibility, clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1), 0).r;
+    if (id == 0u) return vec3(0.0);
+    uint h = id * 747796405u + 2891336453u;
+    h ^= h >> 16;
+    h *= 2146121005u;
+    h ^= h >> 15;
+    h *= 2221713035u;
+    h ^= h >> 16;
+    return vec3(float(h & 255u), float((h >> 8) & 255u), float((h >> 16) & 255u)) / 255.0;
+}
+
+// The card atlas as a 6 x 4 grid: layer row * 6 + column (the first four meshes).
+vec3 SurfaceCacheGrid(vec2 uv) {
+    vec2 cell = uv * vec2(6.0, 4.0);
+    vec2 index = min(floor(cell), vec2(5.0, 3.0));
+    return textureLod(radiantSurfaceCache, vec3(fract(cell), index.y * 6.0 + index.x), 0.0).rgb;
+}
+
 void main() {
     vec2 uv = PreRotateUV(fragUV);
     vec2 texel = 1.0 / vec2(textureSize(hdrScene, 0));
@@ -344,6 +429,25 @@ void main() {
         float depth = textureLod(vsmAtlas, (uv - 0.74) / 0.25, 0.0).r;
         vec3 grey = vec3(clamp((depth - 0.45) / 0.55, 0.0, 1.0));
         color = pc.radiantCameraPos.w > 0.5 ? EncodeSrgb(grey) : grey;
+    }
+    float viz = pc.radiantSDFVizMesh;
+    if (viz > 0.5 && all(greaterThanEqual(uv, vec2(0.01, 0.74))) && all(lessThanEqual(uv, vec2(0.26, 0.99)))) {
+        color = Encoded(DistanceSlice((uv - vec2(0.01, 0.74)) / 0.25, int(viz + 0.5)));
+    }
+    // Full-screen views replace the picture.
+    if (viz > 5.5) {
+        vec3 view;
+        if (viz > 9.5) view = VisibilityColour(uv);
+        else if (viz > 8.5) view = SurfaceCacheGrid(uv);
+        else if (viz > 7.5) view = textureLod(radiantProbeUpsampled, uv, 0.0).rgb;
+        else if (viz > 6.5) view = textureLod(radiantProbeIrradiance, uv, 0.0).rgb;
+        else view = GlobalRayMarch(uv);
+        outColor = vec4(Encoded(view), 1.0);
+        return;
+    }
+    if (pc.rtAOVizEnabled > 0.5) {
+        outColor = vec4(Encoded(vec3(textureLod(rtAOImage, uv, 0.0).r)), 1.0);
+        return;
     }
     outColor = vec4(color, 1.0);
 }
