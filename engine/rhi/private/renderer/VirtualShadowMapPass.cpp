@@ -17,6 +17,7 @@
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/ShadowCasterCulling.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -49,33 +50,6 @@ void Transition(VkCommandBuffer cmd, VkImage image, uint32_t layout, RGAccess fr
     const uint32_t id = graph.ImportImage("vsm.atlas", image, VK_IMAGE_ASPECT_DEPTH_BIT, layout, from);
     graph.AddPass(pass, {{id, to}}, nullptr);
     graph.Execute(cmd);
-}
-
-// The six planes of the part of the level between `lo` and `hi` (x, y in
-// normalised device coordinates; the whole level is -1 to 1).
-std::array<glm::vec4, 6> Planes(const glm::mat4& m, const glm::vec2& lo, const glm::vec2& hi) {
-    auto row = [&m](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    std::array<glm::vec4, 6> planes{row(0) - lo.x * row(3), hi.x * row(3) - row(0), row(1) - lo.y * row(3),
-                                    hi.y * row(3) - row(1), row(2),                 row(3) - row(2)};
-    for (glm::vec4& p : planes) {
-        const float length = glm::length(glm::vec3(p));
-        if (length > 0.0001f) p /= length;
-    }
-    return planes;
-}
-
-// The world box of a local box under `world` lies wholly behind one plane.
-bool Outside(const std::array<glm::vec4, 6>& planes, const glm::mat4& world, const glm::vec3& lo, const glm::vec3& hi) {
-    const glm::vec3 centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f));
-    const glm::vec3 half = (hi - lo) * 0.5f;
-    glm::vec3 extent{0.0f};
-    for (int axis = 0; axis < 3; ++axis) extent += glm::abs(glm::vec3(world[axis])) * half[axis];
-    for (const glm::vec4& p : planes) {
-        const glm::vec3 n(p);
-        const glm::vec3 far = centre + glm::sign(n) * extent;
-        if (glm::dot(n, far) + p.w < 0.0f) return true;
-    }
-    return false;
 }
 
 std::string BoolReply(const char* name, bool value) { return std::string(name) + " = " + (value ? "1" : "0"); }
@@ -476,14 +450,14 @@ void VirtualShadowMapPass::DrawLevel(Renderer& r, const FrameView& view, uint32_
     const glm::vec2 lo(float(area.offset.x - origin.x) / tile * 2.0f - 1.0f,
                        float(area.offset.y - origin.y) / tile * 2.0f - 1.0f);
     const glm::vec2 hi = lo + glm::vec2(float(area.extent.width), float(area.extent.height)) / tile * 2.0f;
-    const std::array<glm::vec4, 6> planes = Planes(matrices[level], lo, hi);
+    const std::array<glm::vec4, 6> planes = CasterClipPlanes(matrices[level], lo, hi);
     for (const FrameInstance& instance : view.instances) {
         if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
         const uint32_t slot = r.ResolveMeshLOD(instance, instance.meshID);
         if (slot >= kMeshSlotCount) continue;
         const MeshSlot& mesh = r.meshes[slot];
         if (!mesh.vertexBuffer || !mesh.indexBuffer) continue;
-        if (Outside(planes, instance.world, mesh.boundsMin, mesh.boundsMax)) {
+        if (BoxOutsidePlanes(planes, 6, instance.world, mesh.boundsMin, mesh.boundsMax)) {
             ++culled[level];
             continue;
         }

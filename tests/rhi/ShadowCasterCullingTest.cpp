@@ -1,0 +1,65 @@
+// Which shadow casters can reach a light's map: a caster is dropped only when
+// its box lies wholly outside the map's side planes (or, with all six, its
+// depth range), for the sun's orthographic cascades and for perspective spot
+// and point faces alike.
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "rhi/private/renderer/ShadowCasterCulling.h"
+
+namespace zorv::rhi {
+namespace {
+
+const glm::vec3 kUnitLo{-0.5f}, kUnitHi{0.5f};
+
+glm::mat4 At(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
+
+TEST(ShadowCasterCulling, SidePlanesDropOnlyBoxesWhollyBesideTheMap) {
+    // A sun cascade: 20 m square looking down -z, depth 0..100 m.
+    const glm::mat4 ortho = glm::orthoRH_ZO(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 100.0f);
+    // A spot face: 90 degrees, 0.1..50 m, looking down -z.
+    const glm::mat4 spot = glm::perspectiveRH_ZO(glm::radians(90.0f), 1.0f, 0.1f, 50.0f);
+    struct Case {
+        const char* name;
+        glm::mat4 light;
+        glm::mat4 world;
+        bool outside4, outside6;
+    };
+    const Case cases[] = {
+        {"ortho, centre", ortho, At({0, 0, -5}), false, false},
+        {"ortho, wholly right", ortho, At({11, 0, -5}), true, true},
+        {"ortho, straddles the left edge", ortho, At({-10.3f, 0, -5}), false, false},
+        {"ortho, wholly below", ortho, At({0, -12, -5}), true, true},
+        // Beyond the far plane or in front of the near one: the sides keep it,
+        // only the depth planes drop it.
+        {"ortho, beyond far", ortho, At({0, 0, -150}), false, true},
+        {"ortho, behind near", ortho, At({0, 0, 5}), false, true},
+        {"ortho, rotated 45 degrees and scaled reaches in", ortho,
+         At({10.9f, 0, -5}) * glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(0, 0, 1)) *
+             glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)),
+         false, false},
+        {"spot, ahead", spot, At({0, 0, -10}), false, false},
+        {"spot, beside the cone", spot, At({20, 0, -10}), true, true},
+        // Behind the light: w < 0 everywhere, outside a side plane.
+        {"spot, behind", spot, At({0, 0, 10}), true, true},
+    };
+    for (const Case& c : cases) {
+        const std::array<glm::vec4, 6> planes = CasterClipPlanes(c.light);
+        EXPECT_EQ(BoxOutsidePlanes(planes, 4, c.world, kUnitLo, kUnitHi), c.outside4) << c.name;
+        EXPECT_EQ(BoxOutsidePlanes(planes, 6, c.world, kUnitLo, kUnitHi), c.outside6) << c.name;
+    }
+}
+
+TEST(ShadowCasterCulling, PartOfTheMapNarrowsThePlanes) {
+    const glm::mat4 ortho = glm::orthoRH_ZO(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 100.0f);
+    // The right half of the map only (x from 0 to 1 in device coordinates).
+    const std::array<glm::vec4, 6> right = CasterClipPlanes(ortho, {0.0f, -1.0f}, {1.0f, 1.0f});
+    EXPECT_TRUE(BoxOutsidePlanes(right, 6, At({-5, 0, -5}), kUnitLo, kUnitHi));
+    EXPECT_FALSE(BoxOutsidePlanes(right, 6, At({5, 0, -5}), kUnitLo, kUnitHi));
+    EXPECT_FALSE(BoxOutsidePlanes(right, 6, At({0.2f, 0, -5}), kUnitLo, kUnitHi)) << "touches the middle";
+}
+
+}  // namespace
+}  // namespace zorv::rhi
