@@ -6,15 +6,13 @@
 #include "editor/EditorUiMode.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
+#include "rhi/assets/ModelLoader.h"
 #include "rhi/assets/SkeletonAsset.h"
 
 namespace zorv::editor {
 
 namespace {
 constexpr uint8_t ModeByte(EditorUiMode mode) { return static_cast<uint8_t>(mode); }
-
-// The model files the engine imports.
-bool IsModelExtension(const std::string& ext) { return ext == ".gltf" || ext == ".glb" || ext == ".fbx" || ext == ".obj"; }
 }  // namespace
 
 bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen) {
@@ -25,7 +23,7 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen) {
     if (ext == ".zorvphysm") {
         return OpenInAssetEditor(*this, path, saveAfterOpen, m_physicalMaterials, ModeByte(EditorUiMode::PhysicalMaterial));
     }
-    if (IsModelExtension(ext) || ext == ".meshsettings") {
+    if (rhi::IsModelSourceFile(path) || ext == ".meshsettings") {
         m_staticMesh.Open(path);
         m_uiMode = ModeByte(EditorUiMode::StaticMesh);
         return true;

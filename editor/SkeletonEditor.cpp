@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsModelFile(const std::string& path) {
-    std::string ext = fs::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".gltf" || ext == ".glb" || ext == ".fbx" || ext == ".obj";
-}
-
 // The source a skeleton file names is read only inside the project (a relative
 // path that does not climb out) or beside the file itself.
 bool SourceAllowed(const std::string& source, const std::string& skeletonPath) {
@@ -62,7 +56,7 @@ std::string_view SkeletonBoneRow::Name() const { return {name.data(), strnlen(na
 void SkeletonEditor::Open(const std::string& path) {
     m_open = true;
     // A failure has said why already and stays on screen as the error text.
-    if (!(IsModelFile(path) ? BuildFromModel(path) : LoadSkeleton(path))) return;
+    if (!(rhi::IsModelSourceFile(path) ? BuildFromModel(path) : LoadSkeleton(path))) return;
     core::Log<"Editor">(LogLevel::Info, "SkeletonEditor: opened '{}' ({} bones, {} clips)", path, m_skeleton.bones.size(),
                         m_clips.size());
 }
@@ -91,7 +85,8 @@ bool SkeletonEditor::LoadSkeleton(const std::string& path) {
 bool SkeletonEditor::BuildFromModel(const std::string& modelPath) {
     rhi::SkeletonAsset built;
     std::string error;
-    if (!rhi::BuildSkeletonAssetFromModel(modelPath, built, &error)) {
+    rhi::ModelData model;  // one import serves the bones and the preview's clips
+    if (!rhi::BuildSkeletonAssetFromModel(modelPath, built, &error, &model)) {
         m_error = error;
         core::Log<"Editor">(LogLevel::Warning, "SkeletonEditor: {}", m_error);
         return false;
@@ -104,7 +99,7 @@ bool SkeletonEditor::BuildFromModel(const std::string& modelPath) {
     m_error.clear();
     RebuildBoneRows();
     m_selectedClip = -1;
-    LoadPreviewModel(modelPath);
+    TakePreviewClips(std::move(model));
     return true;
 }
 
@@ -123,10 +118,11 @@ void SkeletonEditor::RebuildBoneRows() {
     if (m_selectedBone >= static_cast<int32_t>(m_restRows.size())) m_selectedBone = -1;
 }
 
-void SkeletonEditor::LoadPreviewModel(const std::string& modelPath) {
+void SkeletonEditor::LoadPreviewModel(const std::string& modelPath) { TakePreviewClips(rhi::LoadModel(modelPath)); }
+
+void SkeletonEditor::TakePreviewClips(rhi::ModelData model) {
     m_clips.clear();
     m_clipBoneNames.clear();
-    rhi::ModelData model = rhi::LoadModel(modelPath);
     if (!model.loaded) return;
     m_clips = std::move(model.clips);
     if (model.hasSkeleton) {

@@ -56,6 +56,7 @@ public:
 
 private:
     void LoadPreviewModel(const std::string& modelPath);
+    void TakePreviewClips(rhi::ModelData model);
 
     bool m_open = false;
     std::string m_path;

@@ -12,6 +12,8 @@ namespace zorv::rhi {
 ModelData LoadModel(const std::string& path);
 // True when the cooked file or the source exists in the virtual file system.
 bool ModelFileExists(const std::string& path);
+// A source format the loader imports (.gltf, .glb, .fbx, .obj, any case), by name alone.
+bool IsModelSourceFile(const std::string& path);
 
 // Steps of the import, exposed for the editor's model tools.
 // Parent folder of `path` ('/' and '\' both separate), empty for a bare name.

@@ -10,6 +10,8 @@
 
 namespace zorv::rhi {
 
+struct ModelData;
+
 struct SkeletonBone {
     std::string name;
     int32_t parent = -1;
@@ -44,7 +46,10 @@ const SkeletonAsset* GetSkeletonAsset(const std::string& modelPath);
 void ClearSkeletonAssetCache();
 std::string SkeletonAssetToJson(const SkeletonAsset& asset);
 bool SaveSkeletonAsset(const std::string& path, const SkeletonAsset& asset);
-bool BuildSkeletonAssetFromModel(const std::string& modelPath, SkeletonAsset& out, std::string* error = nullptr);
+// `loaded`, when given, receives the model as imported (its clips, say), so a
+// caller needing more of it does not import it again.
+bool BuildSkeletonAssetFromModel(const std::string& modelPath, SkeletonAsset& out, std::string* error = nullptr,
+                                 ModelData* loaded = nullptr);
 // translation(position) x Rx x Ry x Rz of the angles (z applied first).
 glm::mat4 GetSkeletonLocalMatrix(const glm::vec3& position, const glm::vec3& rotationDegrees);
 

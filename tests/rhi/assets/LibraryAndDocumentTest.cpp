@@ -10,6 +10,7 @@
 
 #include "AssetTestSupport.h"
 #include "rhi/assets/MaterialOverrideReader.h"
+#include "rhi/assets/ModelData.h"
 #include "rhi/assets/SceneClearing.h"
 #include "rhi/assets/SkeletonAsset.h"
 #include "world/Components.h"
@@ -73,10 +74,15 @@ TEST(SkeletonAssetTest, CacheAndBuildingFromARealModel) {
     EXPECT_EQ(GetSkeletonAsset(model), nullptr);
     SkeletonAsset built;
     std::string error;
-    ASSERT_TRUE(BuildSkeletonAssetFromModel(model, built, &error)) << error;
+    ModelData imported;
+    ASSERT_TRUE(BuildSkeletonAssetFromModel(model, built, &error, &imported)) << error;
     EXPECT_EQ(built.source, model);
     ASSERT_GT(built.bones.size(), 1u);
     EXPECT_EQ(built.bones[1].parent, 0);
+    // The caller's copy of the import is the one the bones came from.
+    ASSERT_TRUE(imported.loaded);
+    EXPECT_EQ(imported.skeleton.boneCount, built.bones.size());
+    EXPECT_FALSE(imported.clips.empty());
     // Written behind the cache's back: still absent until a save or clear.
     test::WriteFile(GetSkeletonAssetPath(model), SkeletonAssetToJson(built));
     EXPECT_EQ(GetSkeletonAsset(model), nullptr);

@@ -272,6 +272,14 @@ TEST(ModelLoaderTest, ModelFileExistsLooksForTheCookedFileThenTheSource) {
     EXPECT_TRUE(ModelFileExists(path));
 }
 
+TEST(ModelLoaderTest, SourceFilesAreKnownByTheirExtensionInAnyCase) {
+    const std::pair<const char*, bool> cases[] = {
+        {"a/b.gltf", true}, {"B.GLB", true},         {"x.Fbx", true},  {"dir.obj/m.obj", true},
+        {"m.obj.zmesh", false}, {"m.meshsettings", false}, {"gltf", false}, {"dir.obj/readme", false},
+    };
+    for (const auto& [path, model] : cases) EXPECT_EQ(IsModelSourceFile(path), model) << path;
+}
+
 TEST(ModelLoaderTest, TexturePathsResolveAgainstTheModelFolder) {
     struct Case {
         const char* folder;

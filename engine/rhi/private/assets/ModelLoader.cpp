@@ -14,6 +14,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "rhi/assets/ImageLoader.h"
+#include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/ZmshFormat.h"
 #include "rhi/private/assets/QuatMath.h"
 #include "rhi/private/assets/VfsIOSystem.h"
@@ -401,6 +402,11 @@ std::string ResolveTexturePath(const std::string& folder, const std::string& tex
 bool ModelFileExists(const std::string& path) {
     const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
     return vfs.Exists(path + ".zmesh") || vfs.Exists(path);
+}
+
+bool IsModelSourceFile(const std::string& path) {
+    const std::string ext = GetLowerExtension(path);
+    return ext == ".gltf" || ext == ".glb" || ext == ".fbx" || ext == ".obj";
 }
 
 ModelData LoadModel(const std::string& path) {

@@ -157,13 +157,16 @@ bool SaveSkeletonAsset(const std::string& path, const SkeletonAsset& asset) {
     return ok;
 }
 
-bool BuildSkeletonAssetFromModel(const std::string& modelPath, SkeletonAsset& out, std::string* error) {
+bool BuildSkeletonAssetFromModel(const std::string& modelPath, SkeletonAsset& out, std::string* error,
+                                 ModelData* loaded) {
     out = SkeletonAsset{};
     if (!ModelFileExists(modelPath)) {
         if (error) *error = "model not found: " + modelPath;
         return false;
     }
-    const ModelData model = LoadModel(modelPath);
+    ModelData local;
+    ModelData& model = loaded ? *loaded : local;
+    model = LoadModel(modelPath);
     if (!model.loaded) {
         if (error) *error = "model did not load: " + modelPath;
         return false;
