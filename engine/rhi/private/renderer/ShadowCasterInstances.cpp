@@ -176,6 +176,7 @@ void ShadowCasterInstances::BeginFrame(Renderer& r, const FrameView& view) {
     gatheredView = &view;
     gatheredFrame = r.framesSubmitted;
     casters.clear();
+    castersDrawn = 0;
     worldBoxesMade.fill(false);
     if (!setLayout || !r.device) return;
     FrameBuffers& frame = frames[r.frameIndex];
@@ -296,6 +297,7 @@ CasterViewCounts ShadowCasterInstances::Draw(Renderer& r, const FrameView& view,
     if (written > 0) std::memcpy(page->mapped + base, passed.data(), written * sizeof(uint32_t));
     frame.used += written;
     counts.drawn = written;
+    castersDrawn += written;
     r.drawCalls += counts.draws;
     return counts;
 }

@@ -48,6 +48,8 @@ public:
                           const std::array<glm::vec4, 6>& planes, int planeCount, CasterBounds bounds);
 
     uint32_t CasterCount() const { return static_cast<uint32_t>(casters.size()); }
+    // Casters drawn by all of the frame's views together.
+    uint32_t CastersDrawn() const { return castersDrawn; }
     // Matrices the frame slot's buffer holds, and indices all its pages hold.
     uint32_t WorldCapacity(uint32_t frameSlot) const;
     uint32_t IndexCapacity(uint32_t frameSlot) const;
@@ -94,6 +96,7 @@ private:
     const FrameView* gatheredView = nullptr;
     uint64_t gatheredFrame = 0;
     bool ready = false;  // the frame's matrices are in place
+    uint32_t castersDrawn = 0;
 };
 
 }  // namespace zorv::rhi
