@@ -63,7 +63,6 @@ uint32_t KeepInside(const CasterWorldBox* boxes, uint32_t count, const std::arra
 
 bool ShadowCasterInstances::Create(Renderer& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return false;
-    Destroy(r);
     setLayout = detail::CreateSetLayout(r.vk, {{0, kStorage, VK_SHADER_STAGE_VERTEX_BIT},
                                                {1, kStorage, VK_SHADER_STAGE_VERTEX_BIT}});
     if (!setLayout) {
@@ -87,13 +86,6 @@ void ShadowCasterInstances::Destroy(Renderer& r) {
 
 uint32_t ShadowCasterInstances::WorldCapacity(uint32_t frameSlot) const {
     return frameSlot < kFramesInFlight ? frames[frameSlot].capacity : 0;
-}
-
-uint32_t ShadowCasterInstances::IndexCapacity(uint32_t frameSlot) const {
-    if (frameSlot >= kFramesInFlight) return 0;
-    uint32_t total = 0;
-    for (const Page& page : frames[frameSlot].pages) total += page.capacity;
-    return total;
 }
 
 void ShadowCasterInstances::FreePage(Renderer& r, Page& page) {

@@ -50,9 +50,8 @@ public:
     uint32_t CasterCount() const { return static_cast<uint32_t>(casters.size()); }
     // Casters drawn by all of the frame's views together.
     uint32_t CastersDrawn() const { return castersDrawn; }
-    // Matrices the frame slot's buffer holds, and indices all its pages hold.
+    // Matrices the frame slot's buffer holds.
     uint32_t WorldCapacity(uint32_t frameSlot) const;
-    uint32_t IndexCapacity(uint32_t frameSlot) const;
 
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
 
