@@ -86,6 +86,7 @@ class DistanceFieldVolume;
 class RadiantGIPass;
 class RadiantSurfaceCache;
 class DDGIPass;
+class ShadowCasterInstances;
 
 namespace vulkan {
 class VulkanDevice;
@@ -601,6 +602,7 @@ public:
     std::unique_ptr<RadiantGIPass> radiant;
     // The Radiant cards the probe gather reads at its hits, baked when requested.
     std::unique_ptr<RadiantSurfaceCache> surfaceCache;
+    std::unique_ptr<ShadowCasterInstances> shadowCasters;  // the frame's casters as instances, set 0 of the shadow pipeline
 };
 
 }  // namespace zorv::rhi

@@ -19,6 +19,7 @@
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
+#include "rhi/private/renderer/ShadowCasterInstances.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/renderer/CullPass.h"
@@ -154,7 +155,8 @@ Renderer::Renderer()
       distanceFields(std::make_unique<DistanceFieldVolume>()),
       ddgi(std::make_unique<DDGIPass>()),
       radiant(std::make_unique<RadiantGIPass>()),
-      surfaceCache(std::make_unique<RadiantSurfaceCache>()) {}
+      surfaceCache(std::make_unique<RadiantSurfaceCache>()),
+      shadowCasters(std::make_unique<ShadowCasterInstances>()) {}
 
 void Renderer::PrepareDigitalHumans(core::World& world) {
     digitalHumans->Prepare(*this, world);
@@ -308,7 +310,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     // Without probes the scene's reflections come from the sky-view table (the pass logged why).
     (void)probes->Create(*this);
 
-    // 10-11. Sky and shadow pipelines.
+    // 10-11. Sky and shadow pipelines; the casters' set layout first (without it no shadows).
+    (void)shadowCasters->Create(*this);
     CreateSkyAndShadowPipelines();
     if (!skyPipeline) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create the sky pipeline");
@@ -631,6 +634,7 @@ void Renderer::ReleaseAll() {
     pixelReadback->Destroy();
     DestroyHDRTarget();
     DestroyPipelines();
+    shadowCasters->Destroy(*this);
     DestroyDescriptorInfrastructure();
     megaVertexBuffer.reset();
     megaIndexBuffer.reset();

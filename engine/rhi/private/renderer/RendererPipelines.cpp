@@ -9,6 +9,7 @@
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/ShadowCasterInstances.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
@@ -171,7 +172,7 @@ bool Renderer::CreateShadowPipeline() {
     auto vertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowVert, ShaderStage::Vertex);
     auto fragmentShader =
         detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowFrag, ShaderStage::Fragment);
-    if (!vertexShader || !fragmentShader) return false;
+    if (!vertexShader || !fragmentShader || !shadowCasters->setLayout) return false;
     GraphicsPipelineDesc desc;
     desc.vertexShader = vertexShader.get();
     desc.fragmentShader = fragmentShader.get();
@@ -182,6 +183,7 @@ bool Renderer::CreateShadowPipeline() {
     desc.depthTest = true;
     desc.depthWrite = true;
     desc.depthCompare = CompareOp::LessOrEqual;
+    desc.setLayouts = {shadowCasters->setLayout};
     std::unique_ptr<IRHIPipeline> pipeline = device->CreateGraphicsPipeline(desc);
     if (!pipeline) return false;
     shadowPipeline = std::move(pipeline);

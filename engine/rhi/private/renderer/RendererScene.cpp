@@ -23,6 +23,7 @@
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/LocalShadowPass.h"
+#include "rhi/private/renderer/ShadowCasterInstances.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/TerrainPass.h"
@@ -117,6 +118,8 @@ void Renderer::RenderShadowPass(const FrameView& view) {
     if (shadows->activeCount == 0 && !local && !tlas && !virtualShadows) return;
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     vkCmdEndRendering(cmd);
+    // Every shadow view below draws from the casters gathered once here.
+    if (shadowPipeline) shadowCasters->BeginFrame(*this, view);
     if (tlas) {
         const uint32_t timer = BeginGPUTimer("TLAS");
         rayTracing->RecordTLAS(*this, cmd);

@@ -13,18 +13,17 @@ std::array<glm::vec4, 6> CasterClipPlanes(const glm::mat4& m, const glm::vec2& l
     return planes;
 }
 
+CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& lo, const glm::vec3& hi) {
+    CasterWorldBox box;
+    box.centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f));
+    const glm::vec3 half = (hi - lo) * 0.5f;
+    for (int axis = 0; axis < 3; ++axis) box.extent += glm::abs(glm::vec3(world[axis])) * half[axis];
+    return box;
+}
+
 bool BoxOutsidePlanes(const std::array<glm::vec4, 6>& planes, int planeCount, const glm::mat4& world,
                       const glm::vec3& lo, const glm::vec3& hi) {
-    const glm::vec3 centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f));
-    const glm::vec3 half = (hi - lo) * 0.5f;
-    glm::vec3 extent{0.0f};
-    for (int axis = 0; axis < 3; ++axis) extent += glm::abs(glm::vec3(world[axis])) * half[axis];
-    for (int i = 0; i < planeCount && i < 6; ++i) {
-        const glm::vec3 n(planes[i]);
-        const glm::vec3 far = centre + glm::sign(n) * extent;
-        if (glm::dot(n, far) + planes[i].w < 0.0f) return true;
-    }
-    return false;
+    return WorldBoxOutsidePlanes(planes, planeCount, CasterBoxInWorld(world, lo, hi));
 }
 
 }  // namespace zorv::rhi

@@ -16,6 +16,24 @@ namespace zorv::rhi {
 std::array<glm::vec4, 6> CasterClipPlanes(const glm::mat4& lightViewProjection, const glm::vec2& lo = glm::vec2(-1.0f),
                                           const glm::vec2& hi = glm::vec2(1.0f));
 
+// The world box of the local box `lo`..`hi` under `world`: its centre and half extents.
+struct CasterWorldBox {
+    glm::vec3 centre{0.0f};
+    glm::vec3 extent{0.0f};
+};
+CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& lo, const glm::vec3& hi);
+
+// The box lies wholly behind one of the first `planeCount` planes. Inline: a
+// frame tests every caster against every shadow view's planes.
+inline bool WorldBoxOutsidePlanes(const std::array<glm::vec4, 6>& planes, int planeCount, const CasterWorldBox& box) {
+    for (int i = 0; i < planeCount && i < 6; ++i) {
+        const glm::vec3 n(planes[i]);
+        const glm::vec3 far = box.centre + glm::sign(n) * box.extent;
+        if (glm::dot(n, far) + planes[i].w < 0.0f) return true;
+    }
+    return false;
+}
+
 // The world box of the local box `lo`..`hi` under `world` lies wholly behind
 // one of the first `planeCount` planes.
 bool BoxOutsidePlanes(const std::array<glm::vec4, 6>& planes, int planeCount, const glm::mat4& world,

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/ShadowCasterCulling.h"
+#include "rhi/private/renderer/ShadowCasterInstances.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_render_graph.h"
@@ -17,13 +18,6 @@ using vulkan::RGAccess;
 
 namespace {
 
-// The caster shader's push block: the light matrix times the model matrix, then padding.
-struct CasterPush {
-    glm::mat4 mvp;
-    glm::vec4 pad{0.0f};
-};
-static_assert(sizeof(CasterPush) == 80);
-
 void Transition(VkCommandBuffer cmd, VkImage image, uint32_t layout, RGAccess from, RGAccess to, const char* pass) {
     vulkan::RenderGraph graph;
     const uint32_t id = graph.ImportImage("shadow.cascade", image, VK_IMAGE_ASPECT_DEPTH_BIT, layout, from);
@@ -34,33 +28,10 @@ void Transition(VkCommandBuffer cmd, VkImage image, uint32_t layout, RGAccess fr
 }  // namespace
 
 void DrawShadowCasters(Renderer& r, const FrameView& view, const glm::mat4& lightViewProjection) {
-    IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
-    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.shadowPipeline.get());
     // Only the side planes: the rasteriser clips exactly there, so a caster
     // wholly beside the map can never write to it.
-    const std::array<glm::vec4, 6> planes = CasterClipPlanes(lightViewProjection);
-    uint32_t boundSlot = kMeshSlotCount;
-    for (const FrameInstance& instance : view.instances) {
-        if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
-        const uint32_t slot = r.ResolveMeshLOD(instance, instance.meshID);
-        if (slot >= kMeshSlotCount) continue;
-        const MeshSlot& mesh = r.meshes[slot];
-        if (!mesh.vertexBuffer || !mesh.indexBuffer) continue;
-        glm::vec3 lo, hi;
-        r.MeshLocalBounds(slot, lo, hi);  // as the camera's culling bounds it (moving meshes padded)
-        if (BoxOutsidePlanes(planes, 4, instance.world, lo, hi)) continue;
-        if (slot != boundSlot) {
-            cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
-            cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
-            boundSlot = slot;
-        }
-        const CasterPush push{lightViewProjection * instance.world};
-        vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(push),
-                           &push);
-        cb->DrawIndexed(mesh.indexCount, 1, 0, 0, 0);
-        r.drawCalls += 1;
-    }
+    (void)r.shadowCasters->Draw(r, view, lightViewProjection, CasterClipPlanes(lightViewProjection), 4,
+                                CasterBounds::Culling);
 }
 
 bool ShadowPass::Create(Renderer& r) {

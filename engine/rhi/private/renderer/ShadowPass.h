@@ -15,8 +15,9 @@
 
 namespace zorv::rhi {
 
-// Every visible instance depth-only with the light's view-projection, into
-// the open rendering with the shadow pipeline bound. No culling.
+// Every caster the frame gathered that reaches the light's map, depth-only
+// with the light's view-projection, into the open rendering with the shadow
+// pipeline bound: one instanced draw per run of one mesh.
 void DrawShadowCasters(Renderer& r, const FrameView& view, const glm::mat4& lightViewProjection);
 
 class ShadowPass {

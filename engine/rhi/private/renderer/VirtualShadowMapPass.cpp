@@ -18,6 +18,7 @@
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/renderer/ShadowCasterCulling.h"
+#include "rhi/private/renderer/ShadowCasterInstances.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -38,12 +39,6 @@ constexpr uint32_t kKeepFrames = 16;
 constexpr VkFormat kFormat = VK_FORMAT_D32_SFLOAT;
 constexpr VkImageUsageFlags kUsage =
     VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-
-struct CasterPush {
-    glm::mat4 mvp;
-    glm::vec4 pad{0.0f};
-};
-static_assert(sizeof(CasterPush) == 80);
 
 void Transition(VkCommandBuffer cmd, VkImage image, uint32_t layout, RGAccess from, RGAccess to, const char* pass) {
     vulkan::RenderGraph graph;
@@ -442,7 +437,6 @@ void VirtualShadowMapPass::DrawLevel(Renderer& r, const FrameView& view, uint32_
     rendering.pDepthAttachment = &depth;
     vkCmdBeginRendering(cmd, &rendering);
     cb->BindPipeline(r.shadowPipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.shadowPipeline.get());
     const VkViewport viewport{float(origin.x), float(origin.y), float(kVSMTileSize), float(kVSMTileSize), 0.0f, 1.0f};
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &area);
@@ -451,25 +445,9 @@ void VirtualShadowMapPass::DrawLevel(Renderer& r, const FrameView& view, uint32_
                        float(area.offset.y - origin.y) / tile * 2.0f - 1.0f);
     const glm::vec2 hi = lo + glm::vec2(float(area.extent.width), float(area.extent.height)) / tile * 2.0f;
     const std::array<glm::vec4, 6> planes = CasterClipPlanes(matrices[level], lo, hi);
-    for (const FrameInstance& instance : view.instances) {
-        if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
-        const uint32_t slot = r.ResolveMeshLOD(instance, instance.meshID);
-        if (slot >= kMeshSlotCount) continue;
-        const MeshSlot& mesh = r.meshes[slot];
-        if (!mesh.vertexBuffer || !mesh.indexBuffer) continue;
-        if (BoxOutsidePlanes(planes, 6, instance.world, mesh.boundsMin, mesh.boundsMax)) {
-            ++culled[level];
-            continue;
-        }
-        cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
-        cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
-        const CasterPush push{matrices[level] * instance.world};
-        vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(push),
-                           &push);
-        cb->DrawIndexed(mesh.indexCount, 1, 0, 0, 0);
-        r.drawCalls += 1;
-        ++drawn[level];
-    }
+    const CasterViewCounts counts = r.shadowCasters->Draw(r, view, matrices[level], planes, 6, CasterBounds::Mesh);
+    drawn[level] += counts.drawn;
+    culled[level] += counts.culled;
     vkCmdEndRendering(cmd);
     for (uint32_t k = 0; k < pagesPerTile; ++k) {
         if (pages.PhysicalOf(level, k) != VirtualShadowPageTable::kNoPage) pages.MarkRendered(level, k);
