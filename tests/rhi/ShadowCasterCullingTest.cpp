@@ -16,6 +16,12 @@ const glm::vec3 kUnitLo{-0.5f}, kUnitHi{0.5f};
 
 glm::mat4 At(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 
+// The frame's two steps for one caster: its world box, then the planes.
+bool BoxOutsidePlanes(const std::array<glm::vec4, 6>& planes, int planeCount, const glm::mat4& world,
+                      const glm::vec3& lo, const glm::vec3& hi) {
+    return WorldBoxOutsidePlanes(planes, planeCount, CasterBoxInWorld(world, lo, hi));
+}
+
 TEST(ShadowCasterCulling, SidePlanesDropOnlyBoxesWhollyBesideTheMap) {
     // A sun cascade: 20 m square looking down -z, depth 0..100 m.
     const glm::mat4 ortho = glm::orthoRH_ZO(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 100.0f);

@@ -80,7 +80,7 @@ TEST_F(ShadowCasterInstancesTest, CastersOfAMeshCostOneDrawPerCascade) {
         for (uint32_t i = 0; i < cascades; ++i) {
             const std::array<glm::vec4, 6> planes = rhi::CasterClipPlanes(renderer->shadows->matrices[i]);
             for (const rhi::FrameInstance& instance : view.instances) {
-                kept += rhi::BoxOutsidePlanes(planes, 4, instance.world, glm::vec3(-0.5f), glm::vec3(0.5f)) ? 0u : 1u;
+                kept += rhi::WorldBoxOutsidePlanes(planes, 4, rhi::CasterBoxInWorld(instance.world, glm::vec3(-0.5f), glm::vec3(0.5f))) ? 0u : 1u;
             }
         }
         EXPECT_GE(kept, 600u) << c.name << ": every caster is in some cascade";

@@ -21,9 +21,4 @@ CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& lo, con
     return box;
 }
 
-bool BoxOutsidePlanes(const std::array<glm::vec4, 6>& planes, int planeCount, const glm::mat4& world,
-                      const glm::vec3& lo, const glm::vec3& hi) {
-    return WorldBoxOutsidePlanes(planes, planeCount, CasterBoxInWorld(world, lo, hi));
-}
-
 }  // namespace zorv::rhi

@@ -34,9 +34,4 @@ inline bool WorldBoxOutsidePlanes(const std::array<glm::vec4, 6>& planes, int pl
     return false;
 }
 
-// The world box of the local box `lo`..`hi` under `world` lies wholly behind
-// one of the first `planeCount` planes.
-bool BoxOutsidePlanes(const std::array<glm::vec4, 6>& planes, int planeCount, const glm::mat4& world,
-                      const glm::vec3& lo, const glm::vec3& hi);
-
 }  // namespace zorv::rhi
