@@ -103,6 +103,16 @@ bool SkeletonEditor::BuildFromModel(const std::string& modelPath) {
     return true;
 }
 
+bool SkeletonEditor::Save() {
+    if (m_path.empty() || !rhi::SaveSkeletonAsset(m_path, m_skeleton)) {
+        core::Log<"Editor">(LogLevel::Error, "Skeleton: could not write '{}'", m_path);
+        return false;
+    }
+    core::Log<"Editor">(LogLevel::Info, "Skeleton: saved '{}' ({} bones, {} sockets)", m_path, m_skeleton.bones.size(),
+                        m_skeleton.sockets.size());
+    return true;
+}
+
 void SkeletonEditor::RebuildBoneRows() {
     m_restRows.clear();
     for (const rhi::SkeletonBone& bone : m_skeleton.bones) {
@@ -156,7 +166,9 @@ void SkeletonEditor::Draw(ui::Gui& gui) {
     if (!m_open) return;
     gui.Begin("##SkeletonEditor", {0.0f, 0.0f, gui.displayWidth, gui.displayHeight}, 1 | 2);
     gui.Text("Skeleton Editor - " + (m_path.empty() ? std::string("(new)") : m_path));
-    gui.SameLineAt(gui.displayWidth - 80.0f);
+    gui.SameLineAt(gui.displayWidth - 150.0f);
+    if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)Save();
+    gui.SameLine();
     if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
     if (!m_error.empty()) gui.TextColored({1.0f, 0.4f, 0.4f, 1.0f}, m_error);
     gui.Separator();

@@ -36,6 +36,8 @@ public:
     // the skeleton held before is kept then.
     bool BuildFromModel(const std::string& modelPath);
     void RebuildBoneRows();
+    // Writes the document to its path; false (logged) when it cannot be written.
+    bool Save();
     // The posed rows: the rest rows, then the selected clip's channels at `time`.
     void PosePreview(float time);
     void Close() { m_open = false; }

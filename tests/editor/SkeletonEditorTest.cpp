@@ -159,6 +159,29 @@ TEST_F(SkeletonEditorTest, TheSelectedClipReposesTheBonesItDrivesAndNoClipShowsT
     EXPECT_FALSE(differs());
 }
 
+TEST_F(SkeletonEditorTest, SavingWritesTheDocumentToItsPathOrSaysItCannot) {
+    const std::string path = Write("rig.zorvskel", {{"bones", json::array({{{"name", "Root"}}, {{"name", "Hand"}, {"parent", 0}}})}});
+    SkeletonEditor editor;
+    ASSERT_TRUE(editor.LoadSkeleton(path));
+    rhi::SkeletonSocket socket;
+    socket.name = "grip";
+    socket.bone = "Hand";
+    editor.Skeleton().sockets.push_back(socket);
+    ASSERT_TRUE(editor.Save());
+    EXPECT_TRUE(log.Has("Skeleton: saved '" + path + "' (2 bones, 1 sockets)")) << log.Dump();
+    SkeletonEditor reread;
+    ASSERT_TRUE(reread.LoadSkeleton(path));
+    ASSERT_EQ(reread.Skeleton().sockets.size(), 1u);
+    EXPECT_EQ(reread.Skeleton().sockets[0].bone, "Hand");
+
+    // A folder where the document was: nothing written, and the log says so.
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_FALSE(editor.Save());
+    EXPECT_TRUE(log.Has("Skeleton: could not write '" + path + "'")) << log.Dump();
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
 TEST_F(SkeletonEditorTest, ASourceOutsideTheProjectIsNotLoadedForThePreview) {
     ASSERT_TRUE(fs::exists(kRig));
     const std::string outside = Write("outside.zorvskel", {{"source", kRig.string()}, {"bones", json::array({{{"name", "A"}}})}});

@@ -23,15 +23,16 @@ struct CasterWorldBox {
 };
 CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& lo, const glm::vec3& hi);
 
-// The box lies wholly behind one of the first `planeCount` planes. Inline: a
-// frame tests every caster against every shadow view's planes.
+// The box lies wholly behind one of the first `planeCount` planes. Inline and
+// without early exits: a frame tests every caster against every shadow view's
+// planes, and with a constant count the loop unrolls.
 inline bool WorldBoxOutsidePlanes(const std::array<glm::vec4, 6>& planes, int planeCount, const CasterWorldBox& box) {
+    bool outside = false;
     for (int i = 0; i < planeCount && i < 6; ++i) {
         const glm::vec3 n(planes[i]);
-        const glm::vec3 far = box.centre + glm::sign(n) * box.extent;
-        if (glm::dot(n, far) + planes[i].w < 0.0f) return true;
+        outside |= glm::dot(n, box.centre + glm::sign(n) * box.extent) + planes[i].w < 0.0f;
     }
-    return false;
+    return outside;
 }
 
 }  // namespace zorv::rhi

@@ -34,27 +34,13 @@ uint64_t StorageRange(const Renderer& r) {
     return props.limits.maxStorageBufferRange;
 }
 
-// Writes the indices of the boxes not wholly behind one of the first N planes
-// to `out`; the same test as WorldBoxOutsidePlanes, without its branches.
-template <int N>
-uint32_t KeepInside(const CasterWorldBox* boxes, uint32_t count, const std::array<glm::vec4, 6>& planes,
+// Writes the indices of the boxes not wholly behind one of the first `planeCount` planes to `out`.
+uint32_t KeepInside(const std::vector<CasterWorldBox>& boxes, const std::array<glm::vec4, 6>& planes, int planeCount,
                     uint32_t* out) {
-    std::array<glm::vec3, N> normal, side;
-    std::array<float, N> offset;
-    for (int i = 0; i < N; ++i) {
-        normal[i] = glm::vec3(planes[i]);
-        side[i] = glm::sign(normal[i]);
-        offset[i] = planes[i].w;
-    }
     uint32_t written = 0;
-    for (uint32_t k = 0; k < count; ++k) {
-        bool outside = false;
-        for (int i = 0; i < N; ++i) {
-            const glm::vec3 far = boxes[k].centre + side[i] * boxes[k].extent;
-            outside |= glm::dot(normal[i], far) + offset[i] < 0.0f;
-        }
+    for (uint32_t k = 0; k < boxes.size(); ++k) {
         out[written] = k;
-        written += outside ? 0u : 1u;
+        written += WorldBoxOutsidePlanes(planes, planeCount, boxes[k]) ? 0u : 1u;
     }
     return written;
 }
@@ -261,17 +247,7 @@ CasterViewCounts ShadowCasterInstances::Draw(Renderer& r, const FrameView& view,
 
     const std::vector<CasterWorldBox>& boxes = WorldBoxes(r, view, bounds);
     passed.resize(casters.size());
-    uint32_t written = 0;
-    if (planeCount == 4) {
-        written = KeepInside<4>(boxes.data(), CasterCount(), planes, passed.data());
-    } else if (planeCount == 6) {
-        written = KeepInside<6>(boxes.data(), CasterCount(), planes, passed.data());
-    } else {
-        for (uint32_t k = 0; k < CasterCount(); ++k) {
-            passed[written] = k;
-            written += WorldBoxOutsidePlanes(planes, planeCount, boxes[k]) ? 0u : 1u;
-        }
-    }
+    const uint32_t written = KeepInside(boxes, planes, planeCount, passed.data());
     counts.culled = CasterCount() - written;
     // Casters are in slot order, so the kept ones of a mesh follow each other.
     const uint32_t base = frame.used;
