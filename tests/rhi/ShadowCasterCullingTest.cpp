@@ -3,6 +3,8 @@
 // depth range), for the sun's orthographic cascades and for perspective spot
 // and point faces alike.
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -19,7 +21,11 @@ glm::mat4 At(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 // The frame's two steps for one caster: its world box, then the planes.
 bool BoxOutsidePlanes(const std::array<glm::vec4, 6>& planes, int planeCount, const glm::mat4& world,
                       const glm::vec3& lo, const glm::vec3& hi) {
-    return WorldBoxOutsidePlanes(planes, planeCount, CasterBoxInWorld(world, lo, hi));
+    CasterBoxColumns boxes;
+    boxes.Resize(1);
+    boxes.Set(0, CasterBoxInWorld(world, lo, hi));
+    uint32_t kept = 0;
+    return KeepBoxesInsidePlanes(boxes, planes, planeCount, &kept) == 0;
 }
 
 TEST(ShadowCasterCulling, SidePlanesDropOnlyBoxesWhollyBesideTheMap) {
@@ -65,6 +71,33 @@ TEST(ShadowCasterCulling, PartOfTheMapNarrowsThePlanes) {
     EXPECT_TRUE(BoxOutsidePlanes(right, 6, At({-5, 0, -5}), kUnitLo, kUnitHi));
     EXPECT_FALSE(BoxOutsidePlanes(right, 6, At({5, 0, -5}), kUnitLo, kUnitHi));
     EXPECT_FALSE(BoxOutsidePlanes(right, 6, At({0.2f, 0, -5}), kUnitLo, kUnitHi)) << "touches the middle";
+}
+
+// Boxes go four at a time: the kept ones come out in order whatever lane they
+// sat in, and the padding after a count that is not a multiple of four is never reported.
+TEST(ShadowCasterCulling, ManyBoxesKeepTheirOrderAcrossLanes) {
+    const glm::mat4 ortho = glm::orthoRH_ZO(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 100.0f);
+    const std::array<glm::vec4, 6> planes = CasterClipPlanes(ortho);
+    // Every third box lies wholly right of the map; 11 boxes leave one lane of padding.
+    CasterBoxColumns boxes;
+    boxes.Resize(11);
+    std::vector<uint32_t> expected;
+    for (uint32_t k = 0; k < 11; ++k) {
+        const bool beside = k % 3 == 1;
+        boxes.Set(k, CasterBoxInWorld(At({beside ? 30.0f : float(k) - 5.0f, 0, -5}), kUnitLo, kUnitHi));
+        if (!beside) expected.push_back(k);
+    }
+    std::vector<uint32_t> kept(11, 99u);
+    const uint32_t written = KeepBoxesInsidePlanes(boxes, planes, 4, kept.data());
+    ASSERT_EQ(written, expected.size());
+    kept.resize(written);
+    EXPECT_EQ(kept, expected);
+    // No planes keep everything; an empty set keeps nothing.
+    std::vector<uint32_t> all(11);
+    EXPECT_EQ(KeepBoxesInsidePlanes(boxes, planes, 0, all.data()), 11u);
+    CasterBoxColumns none;
+    none.Resize(0);
+    EXPECT_EQ(KeepBoxesInsidePlanes(none, planes, 4, all.data()), 0u);
 }
 
 }  // namespace

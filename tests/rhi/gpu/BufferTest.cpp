@@ -43,9 +43,18 @@ TEST_F(BufferTest, HostVisibleUploadAndReadback) {
     void* first = buffer->Map();
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(buffer->Map(), first);
-    buffer->UpdateData(patch, 0, 0);  // maps and unmaps, copies nothing
-    EXPECT_EQ(AsVulkan(buffer)->mapped, nullptr);
+    buffer->UpdateData(patch, 0, 0);  // copies nothing, keeps the mapping
+    EXPECT_EQ(AsVulkan(buffer)->mapped, first);
     buffer->Unmap();
+    EXPECT_EQ(AsVulkan(buffer)->mapped, nullptr);
+    // A write after an unmap maps again, and the mapping stays for the next one.
+    buffer->UpdateData(patch, sizeof(patch), 0);
+    void* kept = AsVulkan(buffer)->mapped;
+    EXPECT_NE(kept, nullptr);
+    buffer->UpdateData(patch, sizeof(patch), 8);
+    EXPECT_EQ(AsVulkan(buffer)->mapped, kept);
+    ASSERT_TRUE(AsVulkan(buffer)->ReadbackData(read, sizeof(read), 8));
+    EXPECT_EQ(read[1], 0xBEEFu);
 }
 
 TEST_F(BufferTest, OddSizesAndOutOfRangeWrites) {

@@ -79,9 +79,13 @@ TEST_F(ShadowCasterInstancesTest, CastersOfAMeshCostOneDrawPerCascade) {
         uint32_t kept = 0;
         for (uint32_t i = 0; i < cascades; ++i) {
             const std::array<glm::vec4, 6> planes = rhi::CasterClipPlanes(renderer->shadows->matrices[i]);
-            for (const rhi::FrameInstance& instance : view.instances) {
-                kept += rhi::WorldBoxOutsidePlanes(planes, 4, rhi::CasterBoxInWorld(instance.world, glm::vec3(-0.5f), glm::vec3(0.5f))) ? 0u : 1u;
+            rhi::CasterBoxColumns boxes;
+            boxes.Resize(view.instances.size());
+            for (size_t k = 0; k < view.instances.size(); ++k) {
+                boxes.Set(k, rhi::CasterBoxInWorld(view.instances[k].world, glm::vec3(-0.5f), glm::vec3(0.5f)));
             }
+            std::vector<uint32_t> inside(view.instances.size());
+            kept += rhi::KeepBoxesInsidePlanes(boxes, planes, 4, inside.data());
         }
         EXPECT_GE(kept, 600u) << c.name << ": every caster is in some cascade";
         EXPECT_EQ(renderer->shadowCasters->CastersDrawn(), kept) << c.name;

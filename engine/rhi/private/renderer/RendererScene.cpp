@@ -532,7 +532,7 @@ void Renderer::DrawScene(const FrameView& view) {
                 std::memcpy(mapped + uint64_t(c.firstInstance) * sizeof(InstanceData), scratchSlotInstances[s].data(),
                             uint64_t(c.instanceCount) * sizeof(InstanceData));
             }
-            instanceBuffer.Unmap();
+            // Left mapped: the memory is coherent, and the next frame writes it again.
         } else {
             for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
                 const DrawIndexedIndirectCommand& c = scratchCommands[s];

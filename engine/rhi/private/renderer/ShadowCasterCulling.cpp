@@ -1,5 +1,9 @@
 #include "rhi/private/renderer/ShadowCasterCulling.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace zorv::rhi {
 
 std::array<glm::vec4, 6> CasterClipPlanes(const glm::mat4& m, const glm::vec2& lo, const glm::vec2& hi) {
@@ -19,6 +23,71 @@ CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& lo, con
     const glm::vec3 half = (hi - lo) * 0.5f;
     for (int axis = 0; axis < 3; ++axis) box.extent += glm::abs(glm::vec3(world[axis])) * half[axis];
     return box;
+}
+
+void CasterBoxColumns::Resize(size_t boxes) {
+    count = boxes;
+    const size_t padded = (boxes + 3) & ~size_t(3);
+    for (std::vector<float>* column : {&centreX, &centreY, &centreZ, &extentX, &extentY, &extentZ}) {
+        column->assign(padded, 0.0f);
+    }
+}
+
+void CasterBoxColumns::Set(size_t k, const CasterWorldBox& box) {
+    centreX[k] = box.centre.x;
+    centreY[k] = box.centre.y;
+    centreZ[k] = box.centre.z;
+    extentX[k] = box.extent.x;
+    extentY[k] = box.extent.y;
+    extentZ[k] = box.extent.z;
+}
+
+namespace {
+
+// Four lanes of floats, in the compiler's vector extension (GCC and Clang).
+using Float4 = float __attribute__((vector_size(16)));
+using Mask4 = int __attribute__((vector_size(16)));
+
+Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+Float4 Splat(float f) { return Float4{f, f, f, f}; }
+
+}  // namespace
+
+uint32_t KeepBoxesInsidePlanes(const CasterBoxColumns& boxes, const std::array<glm::vec4, 6>& planes, int planeCount,
+                               uint32_t* out) {
+    const int n = std::clamp(planeCount, 0, 6);
+    Float4 nx[6], ny[6], nz[6], nw[6], ax[6], ay[6], az[6];
+    for (int i = 0; i < n; ++i) {
+        nx[i] = Splat(planes[i].x);
+        ny[i] = Splat(planes[i].y);
+        nz[i] = Splat(planes[i].z);
+        nw[i] = Splat(planes[i].w);
+        ax[i] = Splat(std::abs(planes[i].x));
+        ay[i] = Splat(std::abs(planes[i].y));
+        az[i] = Splat(std::abs(planes[i].z));
+    }
+    const Float4 zero = Splat(0.0f);
+    uint32_t written = 0;
+    for (size_t k = 0; k < boxes.count; k += 4) {
+        const Float4 cx = Load4(&boxes.centreX[k]), cy = Load4(&boxes.centreY[k]), cz = Load4(&boxes.centreZ[k]);
+        const Float4 ex = Load4(&boxes.extentX[k]), ey = Load4(&boxes.extentY[k]), ez = Load4(&boxes.extentZ[k]);
+        Mask4 outside{0, 0, 0, 0};
+        for (int i = 0; i < n; ++i) {
+            const Float4 reach = ax[i] * ex + ay[i] * ey + az[i] * ez;
+            outside |= (nx[i] * cx + ny[i] * cy + nz[i] * cz + reach + nw[i]) < zero;
+        }
+        const size_t lanes = std::min<size_t>(4, boxes.count - k);
+        for (size_t j = 0; j < lanes; ++j) {
+            out[written] = static_cast<uint32_t>(k + j);
+            written += outside[j] == 0 ? 1u : 0u;
+        }
+    }
+    return written;
 }
 
 }  // namespace zorv::rhi

@@ -5,6 +5,9 @@
 // goes on in large scenes.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -23,16 +26,22 @@ struct CasterWorldBox {
 };
 CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& lo, const glm::vec3& hi);
 
-// The box lies wholly behind one of the first `planeCount` planes. Inline and
-// without early exits: a frame tests every caster against every shadow view's
-// planes, and with a constant count the loop unrolls.
-inline bool WorldBoxOutsidePlanes(const std::array<glm::vec4, 6>& planes, int planeCount, const CasterWorldBox& box) {
-    bool outside = false;
-    for (int i = 0; i < planeCount && i < 6; ++i) {
-        const glm::vec3 n(planes[i]);
-        outside |= glm::dot(n, box.centre + glm::sign(n) * box.extent) + planes[i].w < 0.0f;
-    }
-    return outside;
-}
+// Many casters' world boxes, a column per coordinate so that a view's planes
+// test four boxes at a time. The columns are padded to a multiple of four.
+struct CasterBoxColumns {
+    std::vector<float> centreX, centreY, centreZ, extentX, extentY, extentZ;
+    size_t count = 0;
+
+    void Resize(size_t boxes);
+    void Set(size_t k, const CasterWorldBox& box);
+};
+
+// Writes to `out` (room for `boxes.count`) the indices of the boxes not wholly
+// behind one of the first `planeCount` planes, in order, and returns how many.
+// A box is behind a plane when even its corner farthest along the normal, the
+// centre plus |n| . extent, is. A frame tests every caster against every
+// shadow view's planes.
+uint32_t KeepBoxesInsidePlanes(const CasterBoxColumns& boxes, const std::array<glm::vec4, 6>& planes, int planeCount,
+                               uint32_t* out);
 
 }  // namespace zorv::rhi

@@ -34,17 +34,6 @@ uint64_t StorageRange(const Renderer& r) {
     return props.limits.maxStorageBufferRange;
 }
 
-// Writes the indices of the boxes not wholly behind one of the first `planeCount` planes to `out`.
-uint32_t KeepInside(const std::vector<CasterWorldBox>& boxes, const std::array<glm::vec4, 6>& planes, int planeCount,
-                    uint32_t* out) {
-    uint32_t written = 0;
-    for (uint32_t k = 0; k < boxes.size(); ++k) {
-        out[written] = k;
-        written += WorldBoxOutsidePlanes(planes, planeCount, boxes[k]) ? 0u : 1u;
-    }
-    return written;
-}
-
 }  // namespace
 
 bool ShadowCasterInstances::Create(Renderer& r) {
@@ -199,12 +188,12 @@ void ShadowCasterInstances::BeginFrame(Renderer& r, const FrameView& view) {
     ready = true;
 }
 
-const std::vector<CasterWorldBox>& ShadowCasterInstances::WorldBoxes(const Renderer& r, const FrameView& view,
-                                                                     CasterBounds bounds) {
+const CasterBoxColumns& ShadowCasterInstances::WorldBoxes(const Renderer& r, const FrameView& view,
+                                                          CasterBounds bounds) {
     const size_t kind = bounds == CasterBounds::Culling ? 0 : 1;
-    std::vector<CasterWorldBox>& boxes = worldBoxes[kind];
+    CasterBoxColumns& boxes = worldBoxes[kind];
     if (worldBoxesMade[kind]) return boxes;
-    boxes.resize(casters.size());
+    boxes.Resize(casters.size());
     uint32_t slot = kMeshSlotCount;
     glm::vec3 lo{0.0f}, hi{0.0f};
     for (size_t k = 0; k < casters.size(); ++k) {
@@ -217,7 +206,7 @@ const std::vector<CasterWorldBox>& ShadowCasterInstances::WorldBoxes(const Rende
                 hi = r.meshes[slot].boundsMax;
             }
         }
-        boxes[k] = CasterBoxInWorld(view.instances[casters[k].instance].world, lo, hi);
+        boxes.Set(k, CasterBoxInWorld(view.instances[casters[k].instance].world, lo, hi));
     }
     worldBoxesMade[kind] = true;
     return boxes;
@@ -245,9 +234,9 @@ CasterViewCounts ShadowCasterInstances::Draw(Renderer& r, const FrameView& view,
     const CasterPush push{lightViewProjection};
     vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(push), &push);
 
-    const std::vector<CasterWorldBox>& boxes = WorldBoxes(r, view, bounds);
+    const CasterBoxColumns& boxes = WorldBoxes(r, view, bounds);
     passed.resize(casters.size());
-    const uint32_t written = KeepInside(boxes, planes, planeCount, passed.data());
+    const uint32_t written = KeepBoxesInsidePlanes(boxes, planes, planeCount, passed.data());
     counts.culled = CasterCount() - written;
     // Casters are in slot order, so the kept ones of a mesh follow each other.
     const uint32_t base = frame.used;

@@ -82,7 +82,7 @@ private:
     Page* ReservePage(Renderer& r, FrameBuffers& frame, uint32_t count);
     bool MakePage(Renderer& r, FrameBuffers& frame, Page& page, uint32_t capacity);
     void FreePage(Renderer& r, Page& page);
-    const std::vector<CasterWorldBox>& WorldBoxes(const Renderer& r, const FrameView& view, CasterBounds bounds);
+    const CasterBoxColumns& WorldBoxes(const Renderer& r, const FrameView& view, CasterBounds bounds);
 
     std::array<FrameBuffers, kFramesInFlight> frames{};
     std::vector<Caster> casters;  // in mesh-slot order; a caster's place is its matrix's
@@ -90,7 +90,7 @@ private:
     std::vector<uint32_t> passed;  // a view's kept casters before they go to the page
     std::vector<uint32_t> slotCounts;
     // The casters' world boxes of either kind, made at the frame's first view that tests with it.
-    std::array<std::vector<CasterWorldBox>, 2> worldBoxes;
+    std::array<CasterBoxColumns, 2> worldBoxes;
     std::array<bool, 2> worldBoxesMade{};
     const FrameView* gatheredView = nullptr;
     uint64_t gatheredFrame = 0;

@@ -182,9 +182,10 @@ void VulkanBuffer::UpdateData(const void* data, uint64_t dataSize, uint64_t offs
         if (dataSize > 0) (void)StagedWrite(data, dataSize, offset);
         return;
     }
+    // The memory is host-coherent, so the mapping stays for the buffer's life:
+    // buffers written every frame are not mapped afresh by the driver each time.
     void* target = Map();
     if (target && dataSize > 0) std::memcpy(static_cast<uint8_t*>(target) + offset, data, dataSize);
-    Unmap();
 }
 
 bool VulkanBuffer::ReadbackData(void* destination, uint64_t readSize, uint64_t offset) {
@@ -193,7 +194,6 @@ bool VulkanBuffer::ReadbackData(void* destination, uint64_t readSize, uint64_t o
         void* source = Map();
         if (!source) return false;
         if (readSize > 0) std::memcpy(destination, static_cast<const uint8_t*>(source) + offset, readSize);
-        Unmap();
         return true;
     }
     if (readSize == 0) return true;
