@@ -28,8 +28,10 @@ CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& lo, con
 void CasterBoxColumns::Resize(size_t boxes) {
     count = boxes;
     const size_t padded = (boxes + 3) & ~size_t(3);
+    // Set writes every box; only the padding lanes need clearing.
     for (std::vector<float>* column : {&centreX, &centreY, &centreZ, &extentX, &extentY, &extentZ}) {
-        column->assign(padded, 0.0f);
+        column->resize(padded);
+        std::fill(column->begin() + static_cast<std::ptrdiff_t>(boxes), column->end(), 0.0f);
     }
 }
 
