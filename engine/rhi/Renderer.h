@@ -52,7 +52,6 @@ struct MeshData;
 struct AreaLightData;
 struct InstanceData;
 struct DrawIndexedIndirectCommand;
-struct Candidate;
 class AtmospherePass;
 class CompositePass;
 class CullPass;
@@ -544,8 +543,7 @@ public:
     std::array<Bounds, kMeshSlotCount> scratchBounds{};
     std::vector<std::vector<InstanceData>> scratchSlotInstances;
     std::vector<DrawIndexedIndirectCommand> scratchCommands;
-    std::vector<Candidate> scratchCandidates;  // the GPU path's input, slot by slot
-    std::vector<uint32_t> scratchSlotCounts;   // per slot: candidates (GPU path) or instances (CPU path)
+    std::vector<uint32_t> scratchSlotCounts;  // per slot: candidates (GPU path) or instances (CPU path)
     uint32_t lastFrameInstanceCount = 0;    // drawn
     uint32_t lastFrameVisibleCount = 0;     // passed the culling, in drawable slots
     uint32_t lastFrameDroppedCount = 0;     // visible but beyond the instance limit

@@ -115,16 +115,23 @@ bool CullPass::EnsureCandidateCapacity(Renderer& r, uint32_t count) {
     return true;
 }
 
-bool CullPass::Record(Renderer& r, const std::vector<Candidate>& candidates,
-                      const std::vector<DrawIndexedIndirectCommand>& commands, const std::vector<uint32_t>& slotCounts) {
+Candidate* CullPass::MapCandidates(Renderer& r, uint32_t count) {
+    if (!IsActive() || count == 0 || !EnsureCandidateCapacity(r, count)) return nullptr;
+    // Kept mapped between frames: the memory is coherent and written every frame.
+    return static_cast<Candidate*>(r.cullInstanceBuffers[r.frameIndex]->Map());
+}
+
+bool CullPass::Record(Renderer& r, uint32_t candidateCount, const std::vector<DrawIndexedIndirectCommand>& commands,
+                      const std::vector<uint32_t>& slotCounts) {
     const uint32_t f = r.frameIndex;
-    if (!IsActive() || candidates.empty() || !r.instanceBuffers[f] || !r.drawIndirectBuffers[f]) return false;
-    if (!EnsureCandidateCapacity(r, static_cast<uint32_t>(candidates.size()))) return false;
+    if (!IsActive() || candidateCount == 0 || candidateCount > candidateCapacity[f] || !r.cullInstanceBuffers[f] ||
+        !r.instanceBuffers[f] || !r.drawIndirectBuffers[f]) {
+        return false;
+    }
     if (boundCandidates[f] != detail::BufferHandle(r.cullInstanceBuffers[f].get()) ||
         boundInstances[f] != detail::BufferHandle(r.instanceBuffers[f].get())) {
         WriteSet(r, f);
     }
-    r.cullInstanceBuffers[f]->UpdateData(candidates.data(), candidates.size() * sizeof(Candidate), 0);
     r.drawIndirectBuffers[f]->UpdateData(commands.data(), commands.size() * sizeof(DrawIndexedIndirectCommand), 0);
 
     // Planned by a graph of its own: the dispatches sit between the upload and

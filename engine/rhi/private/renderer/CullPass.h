@@ -56,13 +56,17 @@ public:
     // The compute pipeline from the current shader code; a failure keeps the one there was.
     bool CreatePipeline(Renderer& r);
 
-    // Uploads the frame's candidates (per slot ranges given by the commands'
-    // firstInstance and `slotCounts`) and the commands (instanceCount 0), then
-    // dispatches one cull per slot with candidates and makes the results
-    // visible to the indirect draws and the vertex shader. Records outside any
-    // rendering; false (logged) when the frame's buffers cannot hold them.
-    bool Record(Renderer& r, const std::vector<Candidate>& candidates,
-                const std::vector<DrawIndexedIndirectCommand>& commands, const std::vector<uint32_t>& slotCounts);
+    // The frame's candidate buffer, grown to hold `count` candidates and mapped
+    // for the caller to write them into; null (logged) when it cannot be.
+    Candidate* MapCandidates(Renderer& r, uint32_t count);
+    // With the frame's `candidateCount` candidates written through MapCandidates
+    // (per slot ranges given by the commands' firstInstance and `slotCounts`),
+    // uploads the commands (instanceCount 0), then dispatches one cull per slot
+    // with candidates and makes the results visible to the indirect draws and
+    // the vertex shader. Records outside any rendering; false when the frame's
+    // buffers do not hold them.
+    bool Record(Renderer& r, uint32_t candidateCount, const std::vector<DrawIndexedIndirectCommand>& commands,
+                const std::vector<uint32_t>& slotCounts);
 
     void RegisterCommands(Renderer& r);
     void UnregisterCommands();

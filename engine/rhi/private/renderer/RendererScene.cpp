@@ -486,27 +486,30 @@ void Renderer::DrawScene(const FrameView& view) {
         total += count;
     }
     if (gpuCull && total > 0 && instanceBuffers[frameIndex] && drawIndirectBuffers[frameIndex]) {
-        // Candidates slot by slot; each command starts at zero instances and the shader counts them.
-        scratchCandidates.resize(total);
-        uint32_t at = 0;
-        for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
-            const uint32_t count = scratchSlotCounts[s];
-            if (count == 0) continue;
-            const glm::vec4 lo(bounds[s].min, 0.0f), hi(bounds[s].max, 0.0f);
-            const InstanceData* list = scratchSlotInstances[s].data();
-            for (uint32_t i = 0; i < count; ++i, ++at) {
-                Candidate& c = scratchCandidates[at];
-                c.instance = list[i];
-                c.aabbMin = lo;
-                c.aabbMax = hi;
+        // Candidates slot by slot, written straight into the frame's mapped candidate
+        // buffer; each command starts at zero instances and the shader counts them.
+        bool culled = false;
+        if (Candidate* candidates = cull->MapCandidates(*this, total)) {
+            uint32_t at = 0;
+            for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+                const uint32_t count = scratchSlotCounts[s];
+                if (count == 0) continue;
+                const glm::vec4 lo(bounds[s].min, 0.0f), hi(bounds[s].max, 0.0f);
+                const InstanceData* list = scratchSlotInstances[s].data();
+                for (uint32_t i = 0; i < count; ++i, ++at) {
+                    Candidate& c = candidates[at];
+                    c.instance = list[i];
+                    c.aabbMin = lo;
+                    c.aabbMax = hi;
+                }
+                scratchCommands[s].instanceCount = 0;
             }
-            scratchCommands[s].instanceCount = 0;
+            PauseSceneRendering(cmd);
+            const uint32_t cullTimer = BeginGPUTimer("GPUCull");
+            culled = cull->Record(*this, total, scratchCommands, scratchSlotCounts);
+            EndGPUTimer(cullTimer);
+            BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
         }
-        PauseSceneRendering(cmd);
-        const uint32_t cullTimer = BeginGPUTimer("GPUCull");
-        const bool culled = cull->Record(*this, scratchCandidates, scratchCommands, scratchSlotCounts);
-        EndGPUTimer(cullTimer);
-        BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
         if (!culled) {
             // Drawn unculled from the CPU lists: the clipper removes what lies outside.
             gpuCull = false;

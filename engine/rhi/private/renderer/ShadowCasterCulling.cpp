@@ -17,14 +17,6 @@ std::array<glm::vec4, 6> CasterClipPlanes(const glm::mat4& m, const glm::vec2& l
     return planes;
 }
 
-CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& lo, const glm::vec3& hi) {
-    CasterWorldBox box;
-    box.centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f));
-    const glm::vec3 half = (hi - lo) * 0.5f;
-    for (int axis = 0; axis < 3; ++axis) box.extent += glm::abs(glm::vec3(world[axis])) * half[axis];
-    return box;
-}
-
 void CasterBoxColumns::Resize(size_t boxes) {
     count = boxes;
     const size_t padded = (boxes + 3) & ~size_t(3);
@@ -33,15 +25,6 @@ void CasterBoxColumns::Resize(size_t boxes) {
         column->resize(padded);
         std::fill(column->begin() + static_cast<std::ptrdiff_t>(boxes), column->end(), 0.0f);
     }
-}
-
-void CasterBoxColumns::Set(size_t k, const CasterWorldBox& box) {
-    centreX[k] = box.centre.x;
-    centreY[k] = box.centre.y;
-    centreZ[k] = box.centre.z;
-    extentX[k] = box.extent.x;
-    extentY[k] = box.extent.y;
-    extentZ[k] = box.extent.z;
 }
 
 namespace {
@@ -58,13 +41,12 @@ Float4 Load4(const float* p) {
 
 Float4 Splat(float f) { return Float4{f, f, f, f}; }
 
-}  // namespace
-
-uint32_t KeepBoxesInsidePlanes(const CasterBoxColumns& boxes, const std::array<glm::vec4, 6>& planes, int planeCount,
-                               uint32_t* out) {
-    const int n = std::clamp(planeCount, 0, 6);
+// The test for a plane count known at compile time, so the plane loop unrolls
+// and its constants stay in registers.
+template <int N>
+uint32_t KeepInside(const CasterBoxColumns& boxes, const std::array<glm::vec4, 6>& planes, uint32_t* out) {
     Float4 nx[6], ny[6], nz[6], nw[6], ax[6], ay[6], az[6];
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < N; ++i) {
         nx[i] = Splat(planes[i].x);
         ny[i] = Splat(planes[i].y);
         nz[i] = Splat(planes[i].z);
@@ -79,7 +61,7 @@ uint32_t KeepBoxesInsidePlanes(const CasterBoxColumns& boxes, const std::array<g
         const Float4 cx = Load4(&boxes.centreX[k]), cy = Load4(&boxes.centreY[k]), cz = Load4(&boxes.centreZ[k]);
         const Float4 ex = Load4(&boxes.extentX[k]), ey = Load4(&boxes.extentY[k]), ez = Load4(&boxes.extentZ[k]);
         Mask4 outside{0, 0, 0, 0};
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < N; ++i) {
             const Float4 reach = ax[i] * ex + ay[i] * ey + az[i] * ez;
             outside |= (nx[i] * cx + ny[i] * cy + nz[i] * cz + reach + nw[i]) < zero;
         }
@@ -90,6 +72,21 @@ uint32_t KeepBoxesInsidePlanes(const CasterBoxColumns& boxes, const std::array<g
         }
     }
     return written;
+}
+
+}  // namespace
+
+uint32_t KeepBoxesInsidePlanes(const CasterBoxColumns& boxes, const std::array<glm::vec4, 6>& planes, int planeCount,
+                               uint32_t* out) {
+    switch (std::clamp(planeCount, 0, 6)) {
+        case 0: return KeepInside<0>(boxes, planes, out);
+        case 1: return KeepInside<1>(boxes, planes, out);
+        case 2: return KeepInside<2>(boxes, planes, out);
+        case 3: return KeepInside<3>(boxes, planes, out);
+        case 4: return KeepInside<4>(boxes, planes, out);
+        case 5: return KeepInside<5>(boxes, planes, out);
+        default: return KeepInside<6>(boxes, planes, out);
+    }
 }
 
 }  // namespace zorv::rhi

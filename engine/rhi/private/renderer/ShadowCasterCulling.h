@@ -24,7 +24,14 @@ struct CasterWorldBox {
     glm::vec3 centre{0.0f};
     glm::vec3 extent{0.0f};
 };
-CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& lo, const glm::vec3& hi);
+// Inline, as a frame makes one per caster.
+inline CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& lo, const glm::vec3& hi) {
+    CasterWorldBox box;
+    box.centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f));
+    const glm::vec3 half = (hi - lo) * 0.5f;
+    for (int axis = 0; axis < 3; ++axis) box.extent += glm::abs(glm::vec3(world[axis])) * half[axis];
+    return box;
+}
 
 // Many casters' world boxes, a column per coordinate so that a view's planes
 // test four boxes at a time. The columns are padded to a multiple of four.
@@ -33,7 +40,14 @@ struct CasterBoxColumns {
     size_t count = 0;
 
     void Resize(size_t boxes);
-    void Set(size_t k, const CasterWorldBox& box);
+    void Set(size_t k, const CasterWorldBox& box) {
+        centreX[k] = box.centre.x;
+        centreY[k] = box.centre.y;
+        centreZ[k] = box.centre.z;
+        extentX[k] = box.extent.x;
+        extentY[k] = box.extent.y;
+        extentZ[k] = box.extent.z;
+    }
 };
 
 // Writes to `out` (room for `boxes.count`) the indices of the boxes not wholly
