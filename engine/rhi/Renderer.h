@@ -421,6 +421,8 @@ public:
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> clusterRangeBuffers;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> lightIndexBuffers;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> clusterActiveBuffers;
+    // The slot's cluster buffers hold a grid without lights (as made): a frame without lights leaves them.
+    std::array<bool, kFramesInFlight> clusterGridEmpty{};
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> boneBuffers;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceBuffers;
     std::array<uint32_t, kFramesInFlight> instanceCapacity{};

@@ -74,24 +74,37 @@ TEST(ShadowCasterCulling, PartOfTheMapNarrowsThePlanes) {
 }
 
 // Boxes go four at a time: the kept ones come out in order whatever lane they
-// sat in, and the padding after a count that is not a multiple of four is never reported.
+// sat in, groups wholly kept or wholly out take their own path, and the padding
+// after a count that is not a multiple of four is never reported.
 TEST(ShadowCasterCulling, ManyBoxesKeepTheirOrderAcrossLanes) {
     const glm::mat4 ortho = glm::orthoRH_ZO(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 100.0f);
     const std::array<glm::vec4, 6> planes = CasterClipPlanes(ortho);
-    // Every third box lies wholly right of the map; 11 boxes leave one lane of padding.
+    struct Pattern {
+        const char* name;
+        bool (*beside)(uint32_t k);  // the box lies wholly right of the map
+    };
+    const Pattern patterns[] = {
+        {"every third beside", [](uint32_t k) { return k % 3 == 1; }},
+        {"the second group beside", [](uint32_t k) { return k >= 4 && k < 8; }},
+        {"the first group kept, the rest beside", [](uint32_t k) { return k >= 4; }},
+        {"all kept", [](uint32_t) { return false; }},
+    };
+    // 11 boxes leave one lane of padding.
     CasterBoxColumns boxes;
     boxes.Resize(11);
-    std::vector<uint32_t> expected;
-    for (uint32_t k = 0; k < 11; ++k) {
-        const bool beside = k % 3 == 1;
-        boxes.Set(k, CasterBoxInWorld(At({beside ? 30.0f : float(k) - 5.0f, 0, -5}), kUnitLo, kUnitHi));
-        if (!beside) expected.push_back(k);
+    for (const Pattern& p : patterns) {
+        std::vector<uint32_t> expected;
+        for (uint32_t k = 0; k < 11; ++k) {
+            const bool beside = p.beside(k);
+            boxes.Set(k, CasterBoxInWorld(At({beside ? 30.0f : float(k) - 5.0f, 0, -5}), kUnitLo, kUnitHi));
+            if (!beside) expected.push_back(k);
+        }
+        std::vector<uint32_t> kept(11, 99u);
+        const uint32_t written = KeepBoxesInsidePlanes(boxes, planes, 4, kept.data());
+        ASSERT_EQ(written, expected.size()) << p.name;
+        kept.resize(written);
+        EXPECT_EQ(kept, expected) << p.name;
     }
-    std::vector<uint32_t> kept(11, 99u);
-    const uint32_t written = KeepBoxesInsidePlanes(boxes, planes, 4, kept.data());
-    ASSERT_EQ(written, expected.size());
-    kept.resize(written);
-    EXPECT_EQ(kept, expected);
     // No planes keep everything; an empty set keeps nothing.
     std::vector<uint32_t> all(11);
     EXPECT_EQ(KeepBoxesInsidePlanes(boxes, planes, 0, all.data()), 11u);

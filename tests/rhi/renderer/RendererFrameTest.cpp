@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,11 +18,13 @@
 #include "core/MemoryTracker.h"
 #include "rhi/RendererAssetHost.h"
 #include "rhi/private/renderer/BloomPass.h"
+#include "rhi/private/renderer/ClusteredLightGrid.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/assets/MeshData.h"
+#include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_memory.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
@@ -698,8 +701,19 @@ TEST_F(RendererTest, LightEntitiesReachTheGroundAtTheirWorldPlacement) {
     world.AddComponent(pointEntity, point);
     const double pointLit = centreRed(Render(world, eye, target));
     EXPECT_GT(pointLit, unlit + 20.0);
-
+    // The light's clusters are marked in the slots' cluster masks, and cleared again once it goes.
+    const rhi::ClusterGridDesc grid;
+    const uint32_t maskWords = (grid.x * grid.y * grid.z + 31) / 32;
+    auto marked = [&](uint32_t slot) {
+        renderer->device->WaitIdle();
+        const auto* words = static_cast<const uint32_t*>(renderer->clusterActiveBuffers[slot]->Map());
+        return words != nullptr && std::any_of(words, words + maskWords, [](uint32_t w) { return w != 0; });
+    };
+    for (uint32_t f = 0; f < rhi::kFramesInFlight; ++f) EXPECT_TRUE(marked(f)) << "slot " << f;
     world.DestroyEntity(pointEntity);
+    EXPECT_NEAR(centreRed(Render(world, eye, target)), unlit, 3.0);
+    for (uint32_t f = 0; f < rhi::kFramesInFlight; ++f) EXPECT_FALSE(marked(f)) << "slot " << f;
+
     const EntityID spotEntity = world.CreateEntity();
     Transform spotPlace;
     spotPlace.position = target + glm::vec3(0.0f, 3.0f, 0.0f);

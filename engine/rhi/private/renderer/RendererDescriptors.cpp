@@ -190,6 +190,7 @@ bool Renderer::CreateSceneBuffers() {
         std::vector<uint8_t> zeros(kClusterRangeBytes, 0);
         clusterRangeBuffers[i]->UpdateData(zeros.data(), kClusterRangeBytes, 0);
         clusterActiveBuffers[i]->UpdateData(zeros.data(), kClusterActiveBytes, 0);
+        clusterGridEmpty[i] = true;
 
         if (!sceneSets[i]) sceneSets[i] = AllocateSet(sceneSetLayout);
         if (!composite->paramsSets[i]) composite->paramsSets[i] = AllocateSet(composite->paramsSetLayout);

@@ -33,6 +33,7 @@ uint64_t SteadyNanoseconds() {
 void Renderer::BuildLightClusters(uint32_t pointCount) {
     const uint32_t f = frameIndex;
     if (!clusterRangeBuffers[f] || !lightIndexBuffers[f] || !clusterActiveBuffers[f]) return;
+    if (pointCount == 0 && clusterGridEmpty[f]) return;
     ClusterGridDesc desc;
     desc.view = viewMatrix;
     desc.projection = projectionMatrix;
@@ -49,6 +50,8 @@ void Renderer::BuildLightClusters(uint32_t pointCount) {
         lightIndexBuffers[f]->UpdateData(grid.indices.data(), grid.indices.size() * sizeof(uint32_t), 0);
     }
     clusterActiveBuffers[f]->UpdateData(active.data(), active.size() * sizeof(uint32_t), 0);
+    // Without an index every range and mask word is zero: the grid as the buffers were made.
+    clusterGridEmpty[f] = grid.indices.empty();
 }
 
 void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& position) {

@@ -66,6 +66,13 @@ uint32_t KeepInside(const CasterBoxColumns& boxes, const std::array<glm::vec4, 6
             outside |= (nx[i] * cx + ny[i] * cy + nz[i] * cz + reach + nw[i]) < zero;
         }
         const size_t lanes = std::min<size_t>(4, boxes.count - k);
+        // Most groups are wholly kept or wholly out: no count chained lane by lane.
+        if (lanes == 4 && (outside[0] | outside[1] | outside[2] | outside[3]) == 0) {
+            for (uint32_t j = 0; j < 4; ++j) out[written + j] = static_cast<uint32_t>(k) + j;
+            written += 4;
+            continue;
+        }
+        if (lanes == 4 && (outside[0] & outside[1] & outside[2] & outside[3]) != 0) continue;
         for (size_t j = 0; j < lanes; ++j) {
             out[written] = static_cast<uint32_t>(k + j);
             written += outside[j] == 0 ? 1u : 0u;
