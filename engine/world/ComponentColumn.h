@@ -62,4 +62,82 @@ inline void CopyElement(std::byte* dst, const std::byte* src, size_t size) {
     }
 }
 
+namespace detail {
+// `n` bytes from `p` and back, in registers when n is a constant.
+template <size_t n>
+struct Chunk {
+    std::byte bytes[n];
+};
+template <size_t n>
+inline Chunk<n> Load(const std::byte* p) {
+    Chunk<n> c;
+    std::memcpy(c.bytes, p, n);
+    return c;
+}
+template <size_t n>
+inline void Store(std::byte* p, const Chunk<n>& c) {
+    std::memcpy(p, c.bytes, n);
+}
+}  // namespace detail
+
+// An archetype move's step for one column: copies the row's element out to `out`
+// (another column) and refills the row from `last`, which may be the row itself.
+// Every load comes before every store: the target address of a move is known
+// late, after the location and edge lookups, and a load issued behind a store
+// whose address is still unknown waits for it.
+[[gnu::always_inline]] inline void MoveOutAndRefill(std::byte* out, std::byte* row, const std::byte* last,
+                                                    size_t size) {
+    using detail::Load;
+    using detail::Store;
+    // Size classes as fixed pieces that may overlap, the commonest sizes first.
+    if (size > 32 && size <= 48) {
+        // Three 16-byte pieces, the last one overlapping the middle one.
+        const auto a0 = Load<16>(row), a1 = Load<16>(row + 16), a2 = Load<16>(row + size - 16);
+        const auto b0 = Load<16>(last), b1 = Load<16>(last + 16), b2 = Load<16>(last + size - 16);
+        Store(out, a0);
+        Store(out + 16, a1);
+        Store(out + size - 16, a2);
+        Store(row, b0);
+        Store(row + 16, b1);
+        Store(row + size - 16, b2);
+    } else if (size >= 16 && size <= 32) {
+        const auto a0 = Load<16>(row), a1 = Load<16>(row + size - 16);
+        const auto b0 = Load<16>(last), b1 = Load<16>(last + size - 16);
+        Store(out, a0);
+        Store(out + size - 16, a1);
+        Store(row, b0);
+        Store(row + size - 16, b1);
+    } else if (size >= 8 && size < 16) {
+        const auto a0 = Load<8>(row), a1 = Load<8>(row + size - 8);
+        const auto b0 = Load<8>(last), b1 = Load<8>(last + size - 8);
+        Store(out, a0);
+        Store(out + size - 8, a1);
+        Store(row, b0);
+        Store(row + size - 8, b1);
+    } else if (size > 48 && size <= 64) {
+        const auto a0 = Load<16>(row), a1 = Load<16>(row + 16), a2 = Load<16>(row + 32);
+        const auto a3 = Load<16>(row + size - 16);
+        const auto b0 = Load<16>(last), b1 = Load<16>(last + 16), b2 = Load<16>(last + 32);
+        const auto b3 = Load<16>(last + size - 16);
+        Store(out, a0);
+        Store(out + 16, a1);
+        Store(out + 32, a2);
+        Store(out + size - 16, a3);
+        Store(row, b0);
+        Store(row + 16, b1);
+        Store(row + 32, b2);
+        Store(row + size - 16, b3);
+    } else if (size >= 4 && size < 8) {
+        const auto a0 = Load<4>(row), a1 = Load<4>(row + size - 4);
+        const auto b0 = Load<4>(last), b1 = Load<4>(last + size - 4);
+        Store(out, a0);
+        Store(out + size - 4, a1);
+        Store(row, b0);
+        Store(row + size - 4, b1);
+    } else {
+        CopyElement(out, row, size);
+        if (row != last) CopyElement(row, last, size);
+    }
+}
+
 }  // namespace zorv::core

@@ -15,7 +15,7 @@ const std::vector<EntityID> kNoChildren;
 EntityID World::CreateEntity() {
     const EntityID id = m_allocator.Allocate();
     EnsureLocation(id.index);
-    m_locations[id.index] = EntityLocation{};
+    m_locations[id.index] = EntityLocation{nullptr, 0, id.generation};
     return id;
 }
 
@@ -26,12 +26,9 @@ void World::DestroyEntity(EntityID e) {
         return;
     }
     EntityLocation& loc = m_locations[e.index];
-    if (loc.archetype) {
-        const uint32_t row = loc.row;
-        Archetype* arch = loc.archetype;
-        loc = EntityLocation{};
-        FixMovedRow(arch->RemoveRowSwap(row), row);
-    }
+    const EntityLocation was = loc;
+    loc = EntityLocation{};  // a free slot's generation 0 matches no id
+    if (was.archetype) FixMovedRow(was.archetype->RemoveRowSwap(was.row), was.row);
     m_children.erase(e.index);
     m_allocator.Release(e);
 }
@@ -127,20 +124,36 @@ ArchetypeEdge World::LearnRemoveEdge(Archetype* source, uint32_t typeId) {
     return ArchetypeEdge{target, column, ArchetypeEdge::Kind::Remove};
 }
 
-// Column bytes may alias anything, so the loops below work from local copies of
+// Column bytes may alias anything, so the moves below work from local copies of
 // every pointer and count rather than re-reading them through the archetypes.
+// They are inlined where they are called: a call and its register saves cost
+// about as much as the copy of a small row.
 
-uint32_t World::MoveRowForAdd(EntityID e, Archetype* const target, const uint32_t addedColumn) {
+// The entity-list half of a swap-removal whose columns are already refilled. Only
+// the moved entity's index is read: the whole id would travel through a vector
+// register, and its generation is not needed when row != last says someone moved.
+inline __attribute__((always_inline)) void World::DropSourceRow(Archetype* const source, const uint32_t row,
+                                                                const uint32_t last) {
+    std::vector<EntityID>& entities = source->entities;
+    if (row != last) {
+        entities[row] = entities[last];
+        m_locations[entities[last].index].row = row;
+    }
+    entities.pop_back();
+}
+
+inline __attribute__((always_inline)) void* World::MoveRowForAdd(EntityID e, Archetype* const source,
+                                                                  Archetype* const target,
+                                                                  const uint32_t addedColumn) {
     EntityLocation& loc = m_locations[e.index];
-    Archetype* const source = loc.archetype;
     ZORV_WORLD_ASSERT(target->signature.size() == (source ? source->signature.size() : 0) + 1,
                       "AddComponent: edge target is not the source plus one type");
     const uint32_t newRow = target->AddRowUnwritten(e);
+    ComponentColumn* const to = target->columns.data();
     if (source) {
         const uint32_t row = loc.row;
         const uint32_t last = source->GetEntityCount() - 1;
         ComponentColumn* const from = source->columns.data();
-        ComponentColumn* const to = target->columns.data();
         const size_t count = source->columns.size();
         const size_t added = addedColumn;
         // Both signatures are sorted: source column i lands at i, or i + 1 past the added
@@ -150,22 +163,23 @@ uint32_t World::MoveRowForAdd(EntityID e, Archetype* const target, const uint32_
             const size_t at = i < added ? i : i + 1;
             ZORV_WORLD_ASSERT(target->signature[at].typeId == source->signature[i].typeId,
                               "AddComponent: target archetype lacks a source column");
-            std::byte* const bytes = from[i].Element(row);
-            CopyElement(to[at].Element(newRow), bytes, size);
-            if (row != last) CopyElement(bytes, from[i].Element(last), size);
+            MoveOutAndRefill(to[at].Element(newRow), from[i].Element(row), from[i].Element(last), size);
         }
-        FixMovedRow(source->DropRowFilledFromLast(row), row);
+        DropSourceRow(source, row, last);
     }
-    m_locations[e.index] = EntityLocation{target, newRow};
-    return newRow;
+    loc.archetype = target;
+    loc.row = newRow;
+    return to[addedColumn].Element(newRow);
 }
 
-void World::MoveRowForRemove(EntityID e, Archetype* const target, const uint32_t removedColumn) {
+inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, Archetype* const source,
+                                                                    Archetype* const target,
+                                                                    const uint32_t removedColumn) {
     EntityLocation& loc = m_locations[e.index];
-    Archetype* const source = loc.archetype;
     const uint32_t row = loc.row;
     if (!target) {
-        loc = EntityLocation{};
+        loc.archetype = nullptr;
+        loc.row = 0;
         FixMovedRow(source->RemoveRowSwap(row), row);
         return;
     }
@@ -184,12 +198,85 @@ void World::MoveRowForRemove(EntityID e, Archetype* const target, const uint32_t
             const size_t at = i < removed ? i : i - 1;
             ZORV_WORLD_ASSERT(source->signature[i].typeId == target->signature[at].typeId,
                               "RemoveComponent: source archetype lacks a target column");
-            CopyElement(to[at].Element(newRow), bytes, size);
+            MoveOutAndRefill(to[at].Element(newRow), bytes, from[i].Element(last), size);
+        } else if (row != last) {
+            CopyElement(bytes, from[i].Element(last), size);
         }
-        if (row != last) CopyElement(bytes, from[i].Element(last), size);
     }
-    FixMovedRow(source->DropRowFilledFromLast(row), row);
-    m_locations[e.index] = EntityLocation{target, newRow};
+    DropSourceRow(source, row, last);
+    loc.archetype = target;
+    loc.row = newRow;
+}
+
+void* World::AddComponentSlot(EntityID e, const uint32_t typeId, const uint64_t size, const uint64_t alignment) {
+    ZORV_WORLD_ASSERT(IsAlive(e), "AddComponent: entity is not alive");
+    EnsureLocation(e.index);
+    Archetype* const source = m_locations[e.index].archetype;
+    // The recent edge's own pointers are used past the check, so that the move's loads
+    // need not wait for the entity's location.
+    const RecentEdge recent = m_recentAdd;
+    if (source == recent.source && typeId == recent.typeId && recent.source) [[likely]]
+        return MoveRowForAdd(e, recent.source, recent.target, recent.column);
+    return AddComponentSlotByEdge(e, typeId, size, alignment);
+}
+
+__attribute__((noinline)) void* World::AddComponentSlotByEdge(EntityID e, const uint32_t typeId,
+                                                              const uint64_t size, const uint64_t alignment) {
+    Archetype* const source = m_locations[e.index].archetype;
+    const ArchetypeEdge* const known = FindAddEdge(source, typeId);
+    if (!known) [[unlikely]]
+        return AddComponentSlotUnknownEdge(e, ComponentInfo{typeId, size, alignment});
+    // Entities without components are not remembered: they alternate with their
+    // next add when entities are built one by one.
+    if (source) m_recentAdd = RecentEdge{source, known->target, typeId, known->column};
+    return MoveRowForAdd(e, source, known->target, known->column);
+}
+
+void* World::AddComponentSlotUnknownEdge(EntityID e, const ComponentInfo& info) {
+    Archetype* const source = m_locations[e.index].archetype;
+    // An add edge exists only for types the source lacks, so only a miss needs this check.
+    if (source) {
+        const int32_t held = source->FindColumn(info.typeId);
+        if (held >= 0) {
+            // A second copy of a type would break the signature; overwrite in place instead.
+            ZORV_WORLD_ASSERT(false, "AddComponent: entity already has the component");
+            return source->ComponentPtr(static_cast<uint32_t>(held), m_locations[e.index].row);
+        }
+    }
+    const ArchetypeEdge learnt = LearnAddEdge(source, info);
+    return MoveRowForAdd(e, source, learnt.target, learnt.column);
+}
+
+void World::RemoveComponentOfType(EntityID e, const uint32_t typeId) {
+    // Broken preconditions stop in debug builds and change nothing in release ones.
+    // A location carries its live entity's generation (0 for a free slot, and the
+    // null id's generation is 0), so a stale or null id finds no archetype here.
+    const EntityLocation* const loc = e.index < m_locations.size() ? &m_locations[e.index] : nullptr;
+    Archetype* const source = loc && e.IsValid() && loc->generation == e.generation ? loc->archetype : nullptr;
+    const RecentEdge recent = m_recentRemove;
+    if (source == recent.source && typeId == recent.typeId && recent.source) [[likely]] {
+        MoveRowForRemove(e, recent.source, recent.target, recent.column);
+        return;
+    }
+    RemoveComponentByEdge(e, source, typeId);
+}
+
+__attribute__((noinline)) void World::RemoveComponentByEdge(EntityID e, Archetype* const source,
+                                                            const uint32_t typeId) {
+    if (source) {
+        // A remove edge exists only for types the source holds.
+        if (const ArchetypeEdge* known = source->FindEdge(typeId, ArchetypeEdge::Kind::Remove)) [[likely]] {
+            m_recentRemove = RecentEdge{source, known->target, typeId, known->column};
+            MoveRowForRemove(e, source, known->target, known->column);
+            return;
+        }
+        if (source->FindColumn(typeId) >= 0) {
+            const ArchetypeEdge learnt = LearnRemoveEdge(source, typeId);
+            MoveRowForRemove(e, source, learnt.target, learnt.column);
+            return;
+        }
+    }
+    ZORV_WORLD_ASSERT(false, "RemoveComponent: entity is not alive or lacks the component");
 }
 
 Archetype* World::GetOrCreateArchetype(std::vector<ComponentInfo> signature) {

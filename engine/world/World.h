@@ -26,6 +26,9 @@ namespace zorv::core {
 struct EntityLocation {
     Archetype* archetype = nullptr;
     uint32_t row = 0;
+    // The generation of the slot's live entity, 0 while the slot is free: a move
+    // checks its entity here, in the line it reads anyway, not in the allocator.
+    uint32_t generation = 0;
 };
 
 // Component types named here are skipped by Each.
@@ -149,11 +152,25 @@ private:
     ArchetypeEdge LearnAddEdge(Archetype* source, const ComponentInfo& info);
     ArchetypeEdge LearnRemoveEdge(Archetype* source, uint32_t typeId);
     void CacheEdgePair(Archetype* from, Archetype* to, uint32_t typeId, uint32_t column);
-    // Move e's row to target; the added column of the new row is left for the caller.
-    // The edge's fields travel as scalars: a copied edge read back from the stack
-    // stalls on store forwarding, which a move of a few dozen bytes feels.
-    uint32_t MoveRowForAdd(EntityID e, Archetype* target, uint32_t addedColumn);
-    void MoveRowForRemove(EntityID e, Archetype* target, uint32_t removedColumn);
+    // Move e's row to target and return the new row's element of the added column,
+    // left for the caller to write. The edge's fields travel as scalars: a copied
+    // edge read back from the stack stalls on store forwarding, which a move of a
+    // few dozen bytes feels.
+    void* MoveRowForAdd(EntityID e, Archetype* source, Archetype* target, uint32_t addedColumn);
+    // Moves e to the archetype that adds the type and returns the new row's element
+    // of it, unwritten. An entity already holding the type keeps its row and gets
+    // that element back. The type travels as scalars for the reason above.
+    void* AddComponentSlot(EntityID e, uint32_t typeId, uint64_t size, uint64_t alignment);
+    // AddComponentSlot past a miss of the recent edge: through the archetype's edges.
+    // Out of line, so the repeated move keeps a small function of its own.
+    void* AddComponentSlotByEdge(EntityID e, uint32_t typeId, uint64_t size, uint64_t alignment);
+    // The first move along an edge: learns it, or finds the type already held.
+    void* AddComponentSlotUnknownEdge(EntityID e, const ComponentInfo& info);
+    void MoveRowForRemove(EntityID e, Archetype* source, Archetype* target, uint32_t removedColumn);
+    void RemoveComponentOfType(EntityID e, uint32_t typeId);
+    // RemoveComponentOfType past a miss of the recent edge, for a live entity's archetype or null.
+    void RemoveComponentByEdge(EntityID e, Archetype* source, uint32_t typeId);
+    void DropSourceRow(Archetype* source, uint32_t row, uint32_t last);
     void FixMovedRow(EntityID moved, uint32_t row) {
         if (moved.IsValid()) m_locations[moved.index].row = row;
     }
@@ -174,6 +191,19 @@ private:
     std::vector<ComponentInfo> m_scratchSignature;  // reused when a move is first taken
     // Add edges of entities without components: type id -> the archetype of that type alone.
     std::vector<ArchetypeEdge> m_singleTypeEdges;
+
+    // The edge the last add or remove took from an archetype. Moves come in runs of
+    // one type over one archetype's entities; on a repeat the target is read from here,
+    // behind a predicted branch, instead of at the end of the chain of loads from the
+    // entity's location through its archetype's edges.
+    struct RecentEdge {
+        Archetype* source = nullptr;  // null: nothing taken yet
+        Archetype* target = nullptr;
+        uint32_t typeId = 0;
+        uint32_t column = 0;
+    };
+    RecentEdge m_recentAdd;
+    RecentEdge m_recentRemove;
 };
 
 // ---------------------------------------------------------------------------
@@ -181,35 +211,12 @@ private:
 template <typename T>
 T& World::AddComponent(EntityID e, const T& value) {
     static_assert(alignof(T) <= alignof(std::max_align_t), "components must not be over-aligned");
-    const ComponentInfo info = MakeComponentInfo<T>();
-    ZORV_WORLD_ASSERT(IsAlive(e), "AddComponent: entity is not alive");
-    EnsureLocation(e.index);
-    Archetype* source = m_locations[e.index].archetype;
-    Archetype* target;
-    uint32_t column;
-    if (const ArchetypeEdge* known = FindAddEdge(source, info.typeId)) {
-        target = known->target;
-        column = known->column;
-    } else {
-        // An add edge exists only for types the source lacks, so only a miss needs this check.
-        if (source) {
-            const int32_t held = source->FindColumn(info.typeId);
-            if (held >= 0) {
-                // A second copy of a type would break the signature; overwrite in place instead.
-                ZORV_WORLD_ASSERT(false, "AddComponent: entity already has the component");
-                T* stored = static_cast<T*>(source->ComponentPtr(static_cast<uint32_t>(held), m_locations[e.index].row));
-                std::memcpy(static_cast<void*>(stored), &value, sizeof(T));
-                return *stored;
-            }
-        }
-        const ArchetypeEdge learnt = LearnAddEdge(source, info);
-        target = learnt.target;
-        column = learnt.column;
-    }
-    const uint32_t row = MoveRowForAdd(e, target, column);
-    T* slot = reinterpret_cast<T*>(target->columns[column].Element(row));
-    std::memcpy(static_cast<void*>(slot), &value, sizeof(T));
-    return *slot;
+    // Kept small so it inlines: the caller's value then goes from its registers
+    // straight into the row instead of through a stack copy read back here.
+    static_assert(std::is_trivially_copyable_v<T>, "components are copied byte for byte");
+    void* const slot = AddComponentSlot(e, ComponentTypeId<T>(), sizeof(T), alignof(T));
+    std::memcpy(slot, &value, sizeof(T));
+    return *static_cast<T*>(slot);
 }
 
 template <typename T>
@@ -236,22 +243,7 @@ bool World::HasComponent(EntityID e) const {
 
 template <typename T>
 void World::RemoveComponent(EntityID e) {
-    // Broken preconditions stop in debug builds and change nothing in release ones.
-    const uint32_t id = ComponentTypeId<T>();
-    Archetype* source = IsAlive(e) && e.index < m_locations.size() ? m_locations[e.index].archetype : nullptr;
-    if (source) {
-        // A remove edge exists only for types the source holds.
-        if (const ArchetypeEdge* known = source->FindEdge(id, ArchetypeEdge::Kind::Remove)) {
-            MoveRowForRemove(e, known->target, known->column);
-            return;
-        }
-        if (source->FindColumn(id) >= 0) {
-            const ArchetypeEdge learnt = LearnRemoveEdge(source, id);
-            MoveRowForRemove(e, learnt.target, learnt.column);
-            return;
-        }
-    }
-    ZORV_WORLD_ASSERT(false, "RemoveComponent: entity is not alive or lacks the component");
+    RemoveComponentOfType(e, ComponentTypeId<T>());
 }
 
 template <typename T>

@@ -40,13 +40,18 @@ T MakeBlob(uint32_t seed) {
     return b;
 }
 
-// Sizes that cross every copy path of a row move.
+// Sizes that cross every copy path of a row move, and both ends of the
+// size classes a move copies with fixed-size pieces.
 using B1 = Blob<1>;
 using B12 = Blob<12>;
 using B16 = Blob<16>;
 using B40 = Blob<40>;
 using B100 = Blob<100>;
-constexpr int kTypeCount = 5;
+using B6 = Blob<6>;
+using B33 = Blob<33>;
+using B56 = Blob<56>;
+using B64 = Blob<64>;
+constexpr int kTypeCount = 9;
 
 template <typename Fn>
 void WithType(int type, Fn&& fn) {
@@ -55,7 +60,11 @@ void WithType(int type, Fn&& fn) {
         case 1: fn(std::type_identity<B12>{}); break;
         case 2: fn(std::type_identity<B16>{}); break;
         case 3: fn(std::type_identity<B40>{}); break;
-        default: fn(std::type_identity<B100>{}); break;
+        case 4: fn(std::type_identity<B100>{}); break;
+        case 5: fn(std::type_identity<B6>{}); break;
+        case 6: fn(std::type_identity<B33>{}); break;
+        case 7: fn(std::type_identity<B56>{}); break;
+        default: fn(std::type_identity<B64>{}); break;
     }
 }
 
@@ -230,6 +239,25 @@ TEST(ArchetypeEdges, BrokenPreconditionsChangeNoArchetypeInReleaseBuilds) {
     w.RemoveComponent<B16>(other);
     EXPECT_EQ(w.GetLocation(other)->archetype->signature.size(), 1u);
     EXPECT_EQ(std::memcmp(&w.GetComponent<B12>(other), MakeBlob<B12>(3).bytes, 12), 0);
+
+    // A stale id whose slot now holds a new entity of the same archetype, and the
+    // null id, remove nothing, also right after a remove of that type was taken.
+    w.AddComponent<B40>(other, MakeBlob<B40>(5));
+    const EntityID stale = w.CreateEntity();
+    w.AddComponent<B12>(stale, MakeBlob<B12>(6));
+    w.AddComponent<B40>(stale, MakeBlob<B40>(7));
+    w.DestroyEntity(stale);
+    const EntityID reused = w.CreateEntity();
+    ASSERT_EQ(reused.index, stale.index);
+    w.AddComponent<B12>(reused, MakeBlob<B12>(8));
+    w.AddComponent<B40>(reused, MakeBlob<B40>(9));
+    w.RemoveComponent<B40>(other);
+    w.RemoveComponent<B40>(stale);
+    w.RemoveComponent<B40>(EntityID{});
+    w.RemoveComponent<B40>(EntityID(reused.index, 0));
+    ASSERT_TRUE(w.HasComponent<B40>(reused));
+    EXPECT_EQ(std::memcmp(&w.GetComponent<B40>(reused), MakeBlob<B40>(9).bytes, 40), 0);
+    EXPECT_EQ(std::memcmp(&w.GetComponent<B12>(reused), MakeBlob<B12>(8).bytes, 12), 0);
 }
 #endif
 
@@ -375,6 +403,30 @@ const MoveCase kMoveCases[] = {
              if (m.Holds(i, 4)) m.Remove(i, 4);
          m.Verify("after removing");
          for (size_t i = 0; i < m.Count(); ++i) m.Add(i, 4);
+     }},
+    // Runs of one move remembered from the previous one, broken by a change of
+    // source archetype or of type at every step.
+    {"one type added to and removed from entities of three archetypes in turn", 90,
+     [](MoveModel& m) {
+         for (size_t i = 0; i < m.Count(); ++i) {
+             m.Add(i, 5);
+             if (i % 3 >= 1) m.Add(i, 6);
+             if (i % 3 == 2) m.Add(i, 8);
+         }
+         for (int round = 0; round < 3; ++round) {
+             for (size_t i = 0; i < m.Count(); ++i) m.Add(i, 7);
+             m.Verify("after adding round " + std::to_string(round));
+             for (size_t i = 0; i < m.Count(); ++i) m.Remove(i, 7);
+         }
+     }},
+    {"two types alternated over the entities of one archetype", 80,
+     [](MoveModel& m) {
+         for (size_t i = 0; i < m.Count(); ++i) m.Add(i, 3);
+         for (size_t i = 0; i < m.Count(); ++i) m.Add(i, i % 2 ? 1 : 8);
+         m.Verify("after adding");
+         for (size_t i = 0; i < m.Count(); ++i) m.Remove(i, i % 2 ? 1 : 8);
+         for (size_t i = 0; i < m.Count(); i += 2) m.Remove(i, 3);
+         for (size_t i = 0; i < m.Count(); ++i) m.Add(i, 6);
      }},
     {"a fixed-seed mix of adds, removes, destroys and creates", 200,
      [](MoveModel& m) {

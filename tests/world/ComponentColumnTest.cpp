@@ -33,6 +33,35 @@ TEST(ComponentColumn, CopyElementWritesExactlyTheElementForEverySize) {
     }
 }
 
+// A move's step for one column: the row goes out and the last row takes its place.
+// Exactly `size` bytes are written at each end, whatever the size class, and a row
+// that is its own last keeps its bytes.
+TEST(ComponentColumn, MoveOutAndRefillCopiesTheRowOutAndTheLastRowInForEverySize) {
+    using zorv::core::MoveOutAndRefill;
+    constexpr size_t kGuard = 64;
+    const auto pattern = [](size_t k, size_t salt) { return static_cast<std::byte>(k * 13 + salt * 7 + 5); };
+    for (size_t size = 0; size <= 130; ++size) {
+        for (const bool rowIsLast : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "size " << size << (rowIsLast ? ", row is last" : ""));
+            // One column of two rows, each with guards around it, and a target elsewhere.
+            const size_t stride = size + 2 * kGuard;
+            std::vector<std::byte> column(2 * stride), out(stride, std::byte{0xEE});
+            for (size_t k = 0; k < column.size(); ++k) column[k] = pattern(k, 1);
+            const std::vector<std::byte> before = column;
+            std::byte* const row = column.data() + kGuard;
+            const std::byte* const last = rowIsLast ? row : column.data() + stride + kGuard;
+            MoveOutAndRefill(out.data() + kGuard, row, last, size);
+            for (size_t k = 0; k < stride; ++k) {
+                const bool inside = k >= kGuard && k < kGuard + size;
+                ASSERT_EQ(out[k], inside ? before[k] : std::byte{0xEE}) << "out byte " << k;
+                const size_t lastAt = rowIsLast ? k : stride + k;
+                ASSERT_EQ(column[k], inside ? before[lastAt] : before[k]) << "row byte " << k;
+                ASSERT_EQ(column[stride + k], before[stride + k]) << "last row byte " << k;
+            }
+        }
+    }
+}
+
 TEST(ComponentColumn, GrowingKeepsEveryRowAndAddRowZeroFills) {
     // Sizes from different copy classes, and an odd one.
     Archetype a({ComponentInfo{1, 3, 1}, ComponentInfo{2, 40, 4}, ComponentInfo{3, 100, 4}});
