@@ -62,20 +62,6 @@ public:
         return moved;
     }
 
-    // The entity-list half of RemoveRowSwap, for callers that already refilled every
-    // column's row from the last row.
-    EntityID DropRowFilledFromLast(uint32_t row) {
-        ZORV_WORLD_ASSERT(row < entities.size(), "DropRowFilledFromLast: row out of range");
-        const uint32_t last = static_cast<uint32_t>(entities.size()) - 1;
-        EntityID moved{};
-        if (row != last) {
-            moved = entities[last];
-            entities[row] = moved;
-        }
-        entities.pop_back();
-        return moved;
-    }
-
     uint32_t GetEntityCount() const { return static_cast<uint32_t>(entities.size()); }
 
     // The cached edge for typeId, or null when none is known yet.
