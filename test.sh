@@ -67,7 +67,8 @@ for icd in "$rich_icd" "$system_icd"; do
 done
 xvfb=(xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp -noreset")
 
-# One X server for the whole run; tests that open no window ignore it.
+# Windowed tests start an X server each (tests/support/own_display.sh); this
+# one is the display any other test finds.
 VK_DRIVER_FILES="$rich_icd" ZORV_TEST_VK_DEVICE=rich "${xvfb[@]}" ctest "${ctest_args[@]}"
 
 if [ $sanitize -eq 0 ]; then

@@ -22,14 +22,16 @@ function(zorv_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ZORV_TEST_FIXTURES="${ZORV_ROOT}/tests/fixtures")
-  # Windowed tests share one X server: a window opened by one test process
-  # takes focus and sends pointer events into another's, so they run one at a time.
+  # Each windowed test process gets an X server of its own: on a shared one a
+  # window opened by one test takes focus and sends pointer events into
+  # another's. gtest_discover_tests runs the cases and their listing through
+  # the target's emulator.
   if("window" IN_LIST ARG_LABELS)
-    list(APPEND ARG_PROPERTIES RESOURCE_LOCK x11_display)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${ZORV_ROOT}/tests/support/own_display.sh)
   endif()
   # gtest_discover_tests flattens every list in PROPERTIES, so a label list
-  # there would pair up with the wrong values ("LABELS platform window
-  # RESOURCE_LOCK x11_display" loses the lock). The directory property carries
+  # there would pair up with the wrong values. The directory property carries
   # the labels to its tests instead.
   include(GoogleTest)
   gtest_discover_tests(${name}
