@@ -8,10 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/DefaultInitAllocator.h"
+
 namespace zorv::asset {
 
-// Whole-file and whole-entry contents travel as plain byte vectors.
-using ByteVector = std::vector<std::uint8_t>;
+// Whole-file and whole-entry contents travel as byte vectors. A sized one
+// starts uninitialised (every reader fills it whole); ask for zeroes with
+// resize(n, 0) where they matter.
+using ByteVector = std::vector<std::uint8_t, core::DefaultInitAllocator<std::uint8_t>>;
 
 inline constexpr std::uint32_t kPakMagic = 0x4B41505Au;  // "ZPAK" read little-endian
 inline constexpr std::uint32_t kPakVersion = 1;

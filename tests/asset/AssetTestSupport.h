@@ -8,11 +8,13 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include <unistd.h>
 
+#include "asset/PakFormat.h"
 #include "core/Log.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
@@ -50,12 +52,8 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline std::vector<std::uint8_t> ToVector(std::string_view s) {
-    return std::vector<std::uint8_t>(s.begin(), s.end());
-}
+inline ByteVector ToVector(std::string_view s) { return ByteVector(s.begin(), s.end()); }
 
-inline std::string ToString(const std::vector<std::uint8_t>& v) {
-    return std::string(v.begin(), v.end());
-}
+inline std::string ToString(std::span<const std::uint8_t> v) { return std::string(v.begin(), v.end()); }
 
 }  // namespace zorv::asset::test

@@ -12,7 +12,7 @@ namespace zorv::audio {
 namespace {
 
 struct AudioMemoryFile {
-    std::vector<uint8_t> bytes;
+    asset::ByteVector bytes;
     uint64_t cursor = 0;
 };
 

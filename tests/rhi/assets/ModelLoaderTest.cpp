@@ -310,7 +310,7 @@ TEST(ModelLoaderTest, TexturePathsResolveAgainstTheModelFolder) {
 }
 
 TEST(ModelLoaderTest, VfsStreamReadsWholeElementsAndSeeksInsideTheFile) {
-    VfsIOStream s(std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7});
+    VfsIOStream s(asset::ByteVector{1, 2, 3, 4, 5, 6, 7});
     uint8_t buf[8] = {};
     EXPECT_EQ(s.FileSize(), 7u);
     EXPECT_EQ(s.Read(buf, 0, 3), 0u);

@@ -3,16 +3,17 @@
 // their companion files load the same way from loose files, paks and deltas.
 
 #include <cstdint>
-#include <vector>
 
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
+
+#include "asset/PakFormat.h"
 
 namespace zorv::rhi {
 
 class VfsIOStream final : public Assimp::IOStream {
 public:
-    explicit VfsIOStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    explicit VfsIOStream(asset::ByteVector bytes) : m_bytes(std::move(bytes)) {}
 
     size_t Read(void* buffer, size_t size, size_t count) override;
     size_t Write(const void*, size_t, size_t) override { return 0; }
@@ -22,7 +23,7 @@ public:
     void Flush() override {}
 
 private:
-    std::vector<uint8_t> m_bytes;
+    asset::ByteVector m_bytes;
     size_t m_position = 0;
 };
 
