@@ -72,12 +72,15 @@ constexpr FoldPair FoldOver(unsigned bits) {
     return {FoldConstant(bits + 32), FoldConstant(bits - 32)};
 }
 constexpr FoldPair kFold16 = FoldOver(128);   // one 16-byte lane
+constexpr FoldPair kFold32 = FoldOver(256);   // two lanes
 constexpr FoldPair kFold64 = FoldOver(512);   // four lanes
+constexpr FoldPair kFold128 = FoldOver(1024); // four 32-byte registers
 constexpr FoldPair kFold256 = FoldOver(2048); // four 64-byte registers
 static_assert(kFold16.low == 0x1751997d0ull && kFold16.high == 0x0ccaa009eull);
 
 #define ZORV_CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))
 #define ZORV_VPCLMUL_TARGET __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1")))
+#define ZORV_YMM_CLMUL_TARGET __attribute__((target("avx2,vpclmulqdq,pclmul,sse4.1")))
 
 ZORV_CLMUL_TARGET inline __m128i Load128(const unsigned char* q) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
@@ -120,6 +123,53 @@ ZORV_CLMUL_TARGET std::uint32_t ClmulCrcUpdate(std::uint32_t c, const unsigned c
     x = Fold(x, fold16, x2);
     x = Fold(x, fold16, x3);
     return FinishLanes(x, p, length);
+}
+
+ZORV_YMM_CLMUL_TARGET inline __m256i Load256(const unsigned char* q) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+}
+
+ZORV_YMM_CLMUL_TARGET inline __m256i Fold256(__m256i x, __m256i k, __m256i next) {
+    return _mm256_xor_si256(_mm256_xor_si256(_mm256_clmulepi64_epi128(x, k, 0x00), _mm256_clmulepi64_epi128(x, k, 0x11)),
+                            next);
+}
+
+ZORV_YMM_CLMUL_TARGET inline __m256i Broadcast256(FoldPair k) {
+    const auto lo = static_cast<long long>(k.low), hi = static_cast<long long>(k.high);
+    return _mm256_set_epi64x(hi, lo, hi, lo);
+}
+
+// 128 bytes or more where the carry-less multiply is 256 bits wide but not
+// 512: two lanes per instruction, four registers at a time. A 16-byte multiply
+// issues only every other cycle on such CPUs, which made the CRC a sixth of an
+// entry's LZ4 decode.
+ZORV_YMM_CLMUL_TARGET std::uint32_t YmmClmulCrcUpdate(std::uint32_t c, const unsigned char* p, std::uint64_t length) {
+    const __m256i fold128 = Broadcast256(kFold128);
+    const __m256i fold32 = Broadcast256(kFold32);
+    const __m256i seed = _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(c)));
+    __m256i x0 = _mm256_xor_si256(Load256(p), seed);
+    __m256i x1 = Load256(p + 32), x2 = Load256(p + 64), x3 = Load256(p + 96);
+    p += 128;
+    length -= 128;
+    while (length >= 128) {
+        x0 = Fold256(x0, fold128, Load256(p));
+        x1 = Fold256(x1, fold128, Load256(p + 32));
+        x2 = Fold256(x2, fold128, Load256(p + 64));
+        x3 = Fold256(x3, fold128, Load256(p + 96));
+        p += 128;
+        length -= 128;
+    }
+    __m256i x = Fold256(x0, fold32, x1);
+    x = Fold256(x, fold32, x2);
+    x = Fold256(x, fold32, x3);
+    while (length >= 32) {
+        x = Fold256(x, fold32, Load256(p));
+        p += 32;
+        length -= 32;
+    }
+    const __m128i fold16 = _mm_set_epi64x(static_cast<long long>(kFold16.high), static_cast<long long>(kFold16.low));
+    const __m128i lane = Fold(_mm256_castsi256_si128(x), fold16, _mm256_extracti128_si256(x, 1));
+    return FinishLanes(lane, p, length);
 }
 
 ZORV_VPCLMUL_TARGET inline __m512i Load512(const unsigned char* q) {
@@ -175,6 +225,11 @@ bool HasClmul() {
     return has;
 }
 
+bool HasYmmClmul() {
+    static const bool has = HasClmul() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq");
+    return has;
+}
+
 bool HasWideClmul() {
     static const bool has = HasClmul() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
                             __builtin_cpu_supports("vpclmulqdq");
@@ -198,6 +253,7 @@ std::uint32_t PakCrc32(const void* data, std::uint64_t length) {
     const auto* p = static_cast<const unsigned char*>(data);
 #if defined(__x86_64__)
     if (length >= 256 && HasWideClmul()) return WideClmulCrcUpdate(0xFFFFFFFFu, p, length) ^ 0xFFFFFFFFu;
+    if (length >= 128 && HasYmmClmul()) return YmmClmulCrcUpdate(0xFFFFFFFFu, p, length) ^ 0xFFFFFFFFu;
     if (length >= 64 && HasClmul()) return ClmulCrcUpdate(0xFFFFFFFFu, p, length) ^ 0xFFFFFFFFu;
 #endif
     return TableCrcUpdate(0xFFFFFFFFu, p, length) ^ 0xFFFFFFFFu;
