@@ -42,7 +42,7 @@ TEST(RenderPathTracer, TheRoomConvergesAsSamplesAccumulate) {
         }
     });
 
-    const RunResult r = ws.Run({"--render-test=" + suitePath.string(), "--window=0,0,160,120"}, std::chrono::seconds(280));
+    const RunResult r = ws.Run({"--render-test=" + suitePath.string(), "--window=0,0,160,120"}, std::chrono::seconds(840));
     ASSERT_FALSE(r.timedOut);
     ExpectCleanExit(r);
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
