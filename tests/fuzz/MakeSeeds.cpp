@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ void Put(const std::string& target, const std::string& name, const void* data, s
     std::ofstream(g_out / target / name, std::ios::binary).write(static_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));
 }
-void Put(const std::string& target, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+void Put(const std::string& target, const std::string& name, std::span<const std::uint8_t> bytes) {
     Put(target, name, bytes.data(), bytes.size());
 }
 
