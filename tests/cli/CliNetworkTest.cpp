@@ -276,7 +276,11 @@ TEST(CliNetwork, VoiceFromOneClientReachesTheOtherThroughTheServerRelay) {
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     };
-    Process listener(ws, engine, with({"--frames=700", "--exec=wait 600;voice.status;voice.net"}), "listener");
+    // The listener reports every half second until the test has seen the whole
+    // tone arrive, so how long the talker takes to start does not matter.
+    std::string reports;
+    for (int i = 0; i < 400; ++i) reports += "wait 30;voice.status;voice.net;";
+    Process listener(ws, engine, with({"--frames=100000", "--exec=" + reports}), "listener");
     ASSERT_TRUE(listener.WaitFor("Connected to server, assigned playerID=")) << listener.Output();
     Process talker(ws, engine,
                    with({"--frames=330", "--exec=voice.Allowed 1;voice.Enabled 1;voice.mode open;wait 120;"
@@ -292,18 +296,42 @@ TEST(CliNetwork, VoiceFromOneClientReachesTheOtherThroughTheServerRelay) {
     const long long sent = NumberAfter(talked, "\\| captured [0-9]+ sent");
     EXPECT_GE(sent, 100);
 
-    EXPECT_EQ(listener.Wait(std::chrono::seconds(60)), 0);
-    const std::string heard = listener.Output();
-    ASSERT_NE(heard.find("--exec: voice.status -> "), std::string::npos) << heard;
-    const long long received = NumberAfter(heard, "received");
-    const long long played = NumberAfter(heard, "played");
-    const long long concealed = NumberAfter(heard, "concealed");
-    EXPECT_GE(received, sent * 9 / 10) << heard;
+    // The listener's latest report, with its voice.net line from the same frame.
+    struct Report {
+        long long received = -1, played = -1, concealed = -1;
+        std::string status, net;
+    };
+    auto latest = [&listener] {
+        Report report;
+        const std::vector<std::string> lines = SplitLines(listener.Output());
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            if (lines[i].find("--exec: voice.status -> ") == std::string::npos ||
+                lines[i + 1].find("--exec: voice.net -> ") == std::string::npos)
+                continue;
+            report.status = lines[i];
+            report.net = lines[i + 1];
+        }
+        report.received = NumberAfter(report.status, "received");
+        report.played = NumberAfter(report.status, "played");
+        report.concealed = NumberAfter(report.status, "concealed");
+        return report;
+    };
+    auto heardEnough = [&](const Report& r) {
+        return r.received >= sent * 9 / 10 && r.played - r.concealed >= sent * 9 / 10;
+    };
+    Report heard = latest();
+    for (int polls = 0; polls < 3000 && !heardEnough(heard); ++polls) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        heard = latest();
+    }
+    EXPECT_EQ(listener.Stop(), 0);
+    ASSERT_FALSE(heard.status.empty()) << listener.Output();
+    EXPECT_GE(heard.received, sent * 9 / 10) << heard.status;
     // Decoded (not concealed) frames carry the talker's voice.
-    EXPECT_GE(played - concealed, sent * 9 / 10) << heard;
-    EXPECT_NE(heard.find("speakers 1"), std::string::npos) << heard;
-    EXPECT_NE(heard.find("--exec: voice.net -> talking [] sent 0 bytes 0 received " + std::to_string(received)),
+    EXPECT_GE(heard.played - heard.concealed, sent * 9 / 10) << heard.status;
+    EXPECT_NE(heard.status.find("speakers 1"), std::string::npos) << heard.status;
+    EXPECT_NE(heard.net.find("--exec: voice.net -> talking [] sent 0 bytes 0 received " + std::to_string(heard.received)),
               std::string::npos)
-        << heard;
+        << heard.net;
     EXPECT_EQ(host.Stop(), 0);
 }

@@ -77,10 +77,16 @@ public:
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
-    // Copies a built program into bin/ (a symlink would resolve back to the build folder).
+    // Puts a built program into bin/: a symlink would resolve back to the build
+    // folder, so a hard link, or a copy where the build sits on another file
+    // system. Linking matters: the programs are hundreds of megabytes (twice that
+    // in the sanitizer build) and dozens of tests install them side by side.
     fs::path Install(const fs::path& program) {
         fs::path target = root / "bin" / program.filename();
-        fs::copy_file(program, target, fs::copy_options::overwrite_existing);
+        std::error_code ec;
+        fs::remove(target, ec);
+        fs::create_hard_link(program, target, ec);
+        if (ec) fs::copy_file(program, target, fs::copy_options::overwrite_existing);
         return target;
     }
 
