@@ -34,7 +34,7 @@ inline CasterWorldBox CasterBoxInWorld(const glm::mat4& world, const glm::vec3& 
 }
 
 // Many casters' world boxes, a column per coordinate so that a view's planes
-// test four boxes at a time. The columns are padded to a multiple of four.
+// test four or eight boxes at a time. The columns are padded to a multiple of eight.
 struct CasterBoxColumns {
     std::vector<float> centreX, centreY, centreZ, extentX, extentY, extentZ;
     size_t count = 0;
@@ -49,6 +49,13 @@ struct CasterBoxColumns {
         extentZ[k] = box.extent.z;
     }
 };
+
+// Boxes k to k + 3 (within the count): the local box `lo`..`hi` under each of
+// four world matrices, the same floats CasterBoxInWorld gives, four to a column
+// at once. A frame makes one per caster, and one box at a time spent more on
+// scattering its six floats than on the box.
+void SetFourBoxesInWorld(CasterBoxColumns& boxes, size_t k, const glm::mat4* const (&worlds)[4], const glm::vec3& lo,
+                         const glm::vec3& hi);
 
 // Writes to `out` (room for `boxes.count`) the indices of the boxes not wholly
 // behind one of the first `planeCount` planes, in order, and returns how many.

@@ -194,19 +194,26 @@ const CasterBoxColumns& ShadowCasterInstances::WorldBoxes(const Renderer& r, con
     CasterBoxColumns& boxes = worldBoxes[kind];
     if (worldBoxesMade[kind]) return boxes;
     boxes.Resize(casters.size());
-    uint32_t slot = kMeshSlotCount;
-    glm::vec3 lo{0.0f}, hi{0.0f};
-    for (size_t k = 0; k < casters.size(); ++k) {
-        if (casters[k].slot != slot) {
-            slot = casters[k].slot;
-            if (bounds == CasterBounds::Culling) {
-                r.MeshLocalBounds(slot, lo, hi);  // as the camera's culling bounds it (moving meshes padded)
-            } else {
-                lo = r.meshes[slot].boundsMin;
-                hi = r.meshes[slot].boundsMax;
-            }
+    const size_t count = casters.size();
+    // Casters are in slot order: one local box for each run of a mesh, its boxes four at a time.
+    for (size_t k = 0; k < count;) {
+        const uint32_t slot = casters[k].slot;
+        size_t end = k + 1;
+        while (end < count && casters[end].slot == slot) ++end;
+        glm::vec3 lo, hi;
+        if (bounds == CasterBounds::Culling) {
+            r.MeshLocalBounds(slot, lo, hi);  // as the camera's culling bounds it (moving meshes padded)
+        } else {
+            lo = r.meshes[slot].boundsMin;
+            hi = r.meshes[slot].boundsMax;
         }
-        boxes.Set(k, CasterBoxInWorld(view.instances[casters[k].instance].world, lo, hi));
+        for (; k + 4 <= end; k += 4) {
+            const glm::mat4* const worlds[4] = {
+                &view.instances[casters[k].instance].world, &view.instances[casters[k + 1].instance].world,
+                &view.instances[casters[k + 2].instance].world, &view.instances[casters[k + 3].instance].world};
+            SetFourBoxesInWorld(boxes, k, worlds, lo, hi);
+        }
+        for (; k < end; ++k) boxes.Set(k, CasterBoxInWorld(view.instances[casters[k].instance].world, lo, hi));
     }
     worldBoxesMade[kind] = true;
     return boxes;
