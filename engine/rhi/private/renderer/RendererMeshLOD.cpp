@@ -7,8 +7,7 @@
 
 namespace zorv::rhi {
 
-uint32_t Renderer::ResolveMeshLOD(const FrameInstance& instance, uint32_t defaultSlot) const {
-    if (!instance.hasLod) return defaultSlot;
+uint32_t Renderer::SelectLODLevel(const FrameInstance& instance) const {
     const float distance = glm::distance(cameraPosition, glm::vec3(instance.world[3]));
     // A perspective projection gives its field of view; anything else counts as 60 degrees.
     const float p11 = std::abs(projectionMatrix[1][1]);
