@@ -36,6 +36,7 @@ struct FrameCamera {
 };
 
 inline constexpr uint32_t kNoFrameMaterial = 0xFFFFFFFFu;
+inline constexpr uint32_t kNoFrameLod = 0xFFFFFFFFu;
 
 // One mesh to draw. `world` is the entity's world matrix (parents applied).
 // The material is an index into the view's material table, so an instance
@@ -44,11 +45,11 @@ struct FrameInstance {
     EntityID entity{};
     uint32_t meshID = 0;
     uint32_t layer = 0;
-    bool useLightmap = true;
     uint32_t materialIndex = kNoFrameMaterial;  // into FrameView::materials
+    // Into FrameView::lodGroups: the entity's level-of-detail group chooses the slot drawn.
+    uint32_t lodIndex = kNoFrameLod;
     glm::mat4 world{1.0f};
-    bool hasLod = false;  // the entity's level-of-detail group chooses the slot drawn
-    RuntimeLODGroup lod;
+    bool useLightmap = true;
 };
 
 // An area light with its frame in world space.
@@ -77,6 +78,8 @@ struct FrameView {
     std::vector<FrameInstance> instances;  // visible mesh components only
     // One entry per instance that has material parameters, in instance order.
     std::vector<MaterialParamsComponent> materials;
+    // One entry per instance that has a level-of-detail group, in instance order.
+    std::vector<RuntimeLODGroup> lodGroups;
     EntityID selected{};  // drawn highlighted when it is one of the instances
     // The scene's landscape mesh, drawn at the origin; null without one. Uploaded
     // on the first draw and again after Renderer::MarkTerrainDirty.
@@ -87,6 +90,10 @@ struct FrameView {
     // The instance's material parameters; null for an instance without them.
     const MaterialParamsComponent* MaterialOf(const FrameInstance& instance) const {
         return instance.materialIndex < materials.size() ? &materials[instance.materialIndex] : nullptr;
+    }
+    // The instance's level-of-detail group; null for an instance without one.
+    const RuntimeLODGroup* LodOf(const FrameInstance& instance) const {
+        return instance.lodIndex < lodGroups.size() ? &lodGroups[instance.lodIndex] : nullptr;
     }
 };
 

@@ -252,10 +252,11 @@ public:
     // The mesh slot to draw for an instance: its level-of-detail group's level for the
     // projected size of the group's radius at the current camera, else defaultSlot.
     // Inline for the instances without a group: every pass that gathers asks for each one.
-    uint32_t ResolveMeshLOD(const FrameInstance& instance, uint32_t defaultSlot) const {
-        return instance.hasLod ? SelectLODLevel(instance) : defaultSlot;
+    uint32_t ResolveMeshLOD(const FrameView& view, const FrameInstance& instance, uint32_t defaultSlot) const {
+        const RuntimeLODGroup* group = view.LodOf(instance);
+        return group ? SelectLODLevel(*group, instance.world) : defaultSlot;
     }
-    uint32_t SelectLODLevel(const FrameInstance& instance) const;
+    uint32_t SelectLODLevel(const RuntimeLODGroup& group, const glm::mat4& world) const;
 
     // ---- UI overlay ----
     // The baked UI font's coverage atlas (size x size bytes), then the overlay

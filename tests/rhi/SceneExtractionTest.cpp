@@ -133,6 +133,7 @@ TEST_F(SceneExtractionTest, EveryInstanceNamesItsOwnMaterialAcrossArchetypes) {
     ExtractFrameView(world, FreeCamera{}, kAspect, view);
     ASSERT_EQ(view.instances.size(), order.size());
     EXPECT_EQ(view.materials.size(), 6u);
+    EXPECT_EQ(view.lodGroups.size(), 3u);
     for (size_t k = 0; k < order.size(); ++k) {
         const FrameInstance& instance = view.instances[k];
         ASSERT_EQ(instance.entity, order[k]);
@@ -141,8 +142,9 @@ TEST_F(SceneExtractionTest, EveryInstanceNamesItsOwnMaterialAcrossArchetypes) {
         ASSERT_EQ(material != nullptr, i % 2 == 0) << i;
         if (material) EXPECT_EQ(material->baseColor.x, float(i));
         EXPECT_EQ(instance.layer, i % 3 == 0 ? i : 0u);
-        EXPECT_EQ(instance.hasLod, i % 4 == 0);
-        if (instance.hasLod) EXPECT_EQ(instance.lod.boundingRadius, float(i));
+        const RuntimeLODGroup* lod = view.LodOf(instance);
+        ASSERT_EQ(lod != nullptr, i % 4 == 0) << i;
+        if (lod) EXPECT_EQ(lod->boundingRadius, float(i));
     }
     ExpectNear(glm::vec3(Instance(made[7])->world[3]), {8.0f, 0.0f, 0.0f}, "child of the second entity");
 }

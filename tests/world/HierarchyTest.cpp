@@ -194,6 +194,27 @@ TEST(WorldMatrices, ToMatrixIsTranslateRotateScale) {
     ExpectMatrixNear(r.ToMatrix(), ref);
 }
 
+// Saved scenes and their renders hold the floats glm's rotation matrix gives:
+// the matrix is exactly its columns scaled, for unit and non-unit quaternions.
+TEST(WorldMatrices, ToMatrixHoldsGlmsRotationColumnsExactly) {
+    const glm::quat rotations[] = {glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, -2, 0.5f))),
+                                   glm::quat(0.9f, -0.3f, 1.7f, 0.2f), glm::quat(-0.1f, 0.0f, -2.5f, 0.6f)};
+    for (const glm::quat& q : rotations) {
+        Transform t;
+        t.position = {-1.5f, 0.25f, 7.0f};
+        t.rotation = q;
+        t.scale = {0.3f, -2.0f, 1.1f};
+        const glm::mat3 rot = glm::mat3_cast(q);
+        const glm::mat4 m = t.ToMatrix();
+        for (int c = 0; c < 3; ++c) {
+            const glm::vec3 column = rot[c] * t.scale[c];
+            for (int r = 0; r < 3; ++r) EXPECT_EQ(m[c][r], column[r]) << c << "," << r;
+            EXPECT_EQ(m[c][3], 0.0f);
+        }
+        EXPECT_EQ(m[3], glm::vec4(t.position, 1.0f));
+    }
+}
+
 struct Node {
     EntityID id;
 };

@@ -32,7 +32,7 @@ protected:
         if (withGroup) world.AddComponent(e, SphereThenCube());
         const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
         const rhi::FrameView view = TestFrameView(world, eye, eye + glm::vec3(0.0f, 0.0f, 1.0f), aspect);
-        if (withGroup) EXPECT_TRUE(view.instances.at(0).hasLod);
+        if (withGroup) EXPECT_NE(view.LodOf(view.instances.at(0)), nullptr);
         renderer->BeginFrame();
         renderer->DrawScene(view);
         renderer->EndFrame();
@@ -58,12 +58,13 @@ TEST_F(RendererMeshLODTest, ADistantEntityDrawsItsLowerLevel) {
 TEST_F(RendererMeshLODTest, ChoiceFollowsTheProjectionAndTheGroup) {
     ASSERT_TRUE(InitRenderer());
     renderer->cameraPosition = glm::vec3(0.0f);
+    rhi::FrameView view;
+    view.lodGroups.push_back(SphereThenCube());
     rhi::FrameInstance instance;
-    instance.hasLod = true;
-    instance.lod = SphereThenCube();
+    instance.lodIndex = 0;
     const auto at = [&](float z) {
         instance.world = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, z));
-        return renderer->ResolveMeshLOD(instance, 77);
+        return renderer->ResolveMeshLOD(view, instance, 77);
     };
     renderer->projectionMatrix = rhi::FrameProjection(60.0f, 16.0f / 9.0f);
     EXPECT_EQ(at(0.0f), kSphereSlot) << "at the camera the size is infinite";
@@ -78,9 +79,9 @@ TEST_F(RendererMeshLODTest, ChoiceFollowsTheProjectionAndTheGroup) {
     EXPECT_EQ(at(3.0f), kSphereSlot);
     EXPECT_EQ(at(20.0f), kCubeSlot);
     // One level always draws, whatever the distance; no group draws the default.
-    instance.lod.levelCount = 1;
+    view.lodGroups[0].levelCount = 1;
     EXPECT_EQ(at(400.0f), kSphereSlot);
-    instance.hasLod = false;
+    instance.lodIndex = rhi::kNoFrameLod;
     EXPECT_EQ(at(400.0f), 77u);
 }
 

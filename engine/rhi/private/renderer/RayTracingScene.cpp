@@ -239,7 +239,9 @@ uint32_t RayTracingScene::GatherTLAS(Renderer& r, const FrameView& view) {
     if (!tlasReady || !r.vk || !r.vk->vkCmdBuildAccelerationStructuresKHR) return 0;
     RayTracingGatherInputs inputs;
     inputs.blasAddress = blasAddress;
-    inputs.resolveSlot = [&r](const FrameInstance& instance) { return r.ResolveMeshLOD(instance, instance.meshID); };
+    inputs.resolveSlot = [&r, &view](const FrameInstance& instance) {
+        return r.ResolveMeshLOD(view, instance, instance.meshID);
+    };
     inputs.textureSlot = [&r](uint32_t id) {
         return id < r.textureTable.size() && r.textureTable[id].bindlessSlot >= 0
                    ? static_cast<uint32_t>(r.textureTable[id].bindlessSlot)

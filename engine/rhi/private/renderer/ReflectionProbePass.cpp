@@ -262,7 +262,8 @@ void ReflectionProbePass::Destroy(Renderer& r) {
     detail::DestroyGpuImage(vk, depthImage);
     detail::DestroyGpuImage(vk, fallbackCube);
     detail::DestroySampler(vk, sampler);
-    draws.clear();
+    sceneInstances.clear();
+    sceneMaterials.clear();
     gpuBlock = {};
     captureStale = true;
     sceneDrawn = false;
@@ -270,21 +271,9 @@ void ReflectionProbePass::Destroy(Renderer& r) {
 
 void ReflectionProbePass::Resolve(Renderer& r, const FrameView& view) {
     sceneDrawn = true;
-    draws.clear();
-    for (const FrameInstance& instance : view.instances) {
-        if (instance.meshID >= kMeshSlotCount) continue;
-        if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
-        ProbeCaptureDraw& d = draws.emplace_back();
-        d.meshID = instance.meshID;
-        d.world = instance.world;
-        // The surfaces keep their own colour, so what the probe reflects looks like the scene.
-        if (const MaterialParamsComponent* m = view.MaterialOf(instance)) {
-            d.color = m->baseColor;
-            d.metallic = m->metallic;
-            d.roughness = m->roughness;
-            d.emissive = m->emissive;
-        }
-    }
+    sceneInstances.assign(view.instances.begin(), view.instances.end());
+    sceneMaterials.assign(view.materials.begin(), view.materials.end());
+    sceneLayerMask = r.settings.visibleLayerMask;
 
     Block found;
     for (const FrameProbe& p : view.probes) {
@@ -465,14 +454,20 @@ void ReflectionProbePass::RenderFace(Renderer& r, uint32_t probe, uint32_t face,
                 block.color = glm::vec4(0.55f, 0.55f, 0.58f, 1.0f);
                 draw(r.meshes[1], block);
             }
-            for (const ProbeCaptureDraw& d : draws) {
-                const MeshSlot& mesh = r.meshes[d.meshID];
+            for (const FrameInstance& instance : sceneInstances) {
+                if (instance.meshID >= kMeshSlotCount) continue;
+                if (instance.layer < 32 && (sceneLayerMask & (1u << instance.layer)) == 0) continue;
+                const MeshSlot& mesh = r.meshes[instance.meshID];
                 if (!mesh.vertexBuffer || !mesh.indexBuffer || mesh.indexCount == 0) continue;
-                block.model = d.world;
-                block.color = glm::vec4(glm::vec3(d.color), std::max(d.color.a, 0.0f));
-                block.metallic = d.metallic;
-                block.roughness = d.roughness;
-                block.emissive = glm::vec4(d.emissive, 0.0f);
+                block.model = instance.world;
+                // The surfaces keep their own colour, so what the probe reflects looks like the scene.
+                const MaterialParamsComponent* m =
+                    instance.materialIndex < sceneMaterials.size() ? &sceneMaterials[instance.materialIndex] : nullptr;
+                const glm::vec4 color = m ? m->baseColor : glm::vec4(0.7f, 0.7f, 0.7f, 1.0f);
+                block.color = glm::vec4(glm::vec3(color), std::max(color.a, 0.0f));
+                block.metallic = m ? m->metallic : 0.0f;
+                block.roughness = m ? m->roughness : 0.5f;
+                block.emissive = glm::vec4(m ? m->emissive : glm::vec3(0.0f), 0.0f);
                 draw(mesh, block);
             }
         }

@@ -26,16 +26,6 @@ inline constexpr uint32_t kProbeFaceSize = 256;
 inline constexpr uint32_t kProbeMips = 7;
 inline constexpr uint32_t kProbeLayers = kMaxReflectionProbes * 6;
 
-// One mesh the capture draws: the frame view's instances as the last frame drew them.
-struct ProbeCaptureDraw {
-    uint32_t meshID = 0;
-    glm::mat4 world{1.0f};
-    glm::vec4 color{0.7f, 0.7f, 0.7f, 1.0f};
-    float metallic = 0.0f;
-    float roughness = 0.5f;
-    glm::vec3 emissive{0.0f};
-};
-
 // What the console and the probe entities set.
 struct ReflectionProbeSettings {
     bool enabled = false;  // probe specular instead of the sky-view table
@@ -92,7 +82,11 @@ public:
     bool capturing = false;
     bool captureStale = true;  // the array does not show the current table and scene
     uint32_t captureCount = 0;  // captures run, for the frame's statistics
-    std::vector<ProbeCaptureDraw> draws;
+    // What a capture draws: the last frame view's instances and materials, and the
+    // layers it showed. Copied whole, as a capture is rare and a copy cheap.
+    std::vector<FrameInstance> sceneInstances;
+    std::vector<MaterialParamsComponent> sceneMaterials;
+    uint32_t sceneLayerMask = ~0u;
     bool sceneDrawn = false;  // a frame view has been seen: the sky tables exist
 
     // The probe table as the entities last set it (count 0: no entities).

@@ -397,10 +397,16 @@ void Renderer::DrawScene(const FrameView& view) {
     const bool gpuCullWanted = cull->IsActive() && settings.sceneDrawsEnabled;
     meshlets->BeginGather(*this);
     const bool meshletEntities = meshlets->DrawsEntities();
+    // The same for every instance of the frame; read once, as the stores below may alias them.
+    const uint32_t lightmapSlot = LightmapBindlessIndex();
+    const float metallicOverride = settings.materialMetallic, roughnessOverride = settings.materialRoughness;
+    const bool emissiveOverride = settings.materialEmissiveOverrideEnabled;
+    const glm::vec4 emissiveOverrideValue(settings.materialEmissiveOverride, 0.0f);
+    const uint32_t visibleLayers = settings.visibleLayerMask;
     for (const FrameInstance& instance : view.instances) {
         const uint32_t layer = instance.layer;
-        if (layer < 32 && (settings.visibleLayerMask & (1u << layer)) == 0) continue;
-        const uint32_t slot = ResolveMeshLOD(instance, instance.meshID);
+        if (layer < 32 && (visibleLayers & (1u << layer)) == 0) continue;
+        const uint32_t slot = ResolveMeshLOD(view, instance, instance.meshID);
         if (slot >= kMeshSlotCount) continue;
         const glm::mat4& model = instance.world;
         if (!gpuCullWanted && !BoxInFrustum(frustum, bounds[slot], model)) continue;
@@ -424,10 +430,10 @@ void Renderer::DrawScene(const FrameView& view) {
                 texturedWithoutBindless = true;
             }
         }
-        if (settings.materialMetallic >= 0.0f) inst.metallic = settings.materialMetallic;
-        if (settings.materialRoughness >= 0.0f) inst.roughness = settings.materialRoughness;
-        if (settings.materialEmissiveOverrideEnabled) inst.emissive = glm::vec4(settings.materialEmissiveOverride, 0.0f);
-        inst.lightmapSlot = instance.useLightmap ? LightmapBindlessIndex() : kInvalidId;
+        if (metallicOverride >= 0.0f) inst.metallic = metallicOverride;
+        if (roughnessOverride >= 0.0f) inst.roughness = roughnessOverride;
+        if (emissiveOverride) inst.emissive = emissiveOverrideValue;
+        inst.lightmapSlot = instance.useLightmap ? lightmapSlot : kInvalidId;
         // Static, unlightmapped instances in view go through the meshlet path while it has room.
         if (meshletEntities && inst.lightmapSlot == kInvalidId && !meshes[slot].dynamic && settings.sceneDrawsEnabled &&
             (gpuCullWanted ? BoxInFrustum(frustum, bounds[slot], model) : true) &&

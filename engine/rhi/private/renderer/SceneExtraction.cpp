@@ -153,6 +153,7 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
     // Archetype by archetype (the order Each gives): the optional components are
     // found once per archetype, and an instance is written in place.
     out.materials.clear();
+    out.lodGroups.clear();
     const uint32_t transformId = core::ComponentTypeId<Transform>();
     const uint32_t meshId = core::ComponentTypeId<MeshComponent>();
     const uint32_t parentId = core::ComponentTypeId<ParentComponent>();
@@ -186,8 +187,8 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
             }
             instance.world = hasParent ? poses.Resolve(e, t).matrix : t.ToMatrix();
             if (lodColumn >= 0) {
-                instance.hasLod = true;
-                instance.lod = *static_cast<const RuntimeLODGroup*>(column(lodColumn, row));
+                instance.lodIndex = static_cast<uint32_t>(out.lodGroups.size());
+                out.lodGroups.push_back(*static_cast<const RuntimeLODGroup*>(column(lodColumn, row)));
             }
         }
     }

@@ -32,6 +32,16 @@ void CasterBoxColumns::Resize(size_t boxes) {
     }
 }
 
+void CasterBoxColumns::CopyRange(const CasterBoxColumns& from, size_t begin, size_t end) {
+    const auto b = static_cast<std::ptrdiff_t>(begin), e = static_cast<std::ptrdiff_t>(end);
+    std::copy(from.centreX.begin() + b, from.centreX.begin() + e, centreX.begin() + b);
+    std::copy(from.centreY.begin() + b, from.centreY.begin() + e, centreY.begin() + b);
+    std::copy(from.centreZ.begin() + b, from.centreZ.begin() + e, centreZ.begin() + b);
+    std::copy(from.extentX.begin() + b, from.extentX.begin() + e, extentX.begin() + b);
+    std::copy(from.extentY.begin() + b, from.extentY.begin() + e, extentY.begin() + b);
+    std::copy(from.extentZ.begin() + b, from.extentZ.begin() + e, extentZ.begin() + b);
+}
+
 void SetFourBoxesInWorld(CasterBoxColumns& boxes, size_t k, const glm::mat4* const (&worlds)[4], const glm::vec3& lo,
                          const glm::vec3& hi) {
 #if defined(__x86_64__)

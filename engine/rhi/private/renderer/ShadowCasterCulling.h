@@ -48,6 +48,8 @@ struct CasterBoxColumns {
         extentY[k] = box.extent.y;
         extentZ[k] = box.extent.z;
     }
+    // Boxes begin..end taken from `from` (of the same count).
+    void CopyRange(const CasterBoxColumns& from, size_t begin, size_t end);
 };
 
 // Boxes k to k + 3 (within the count): the local box `lo`..`hi` under each of

@@ -158,27 +158,36 @@ void ShadowCasterInstances::BeginFrame(Renderer& r, const FrameView& view) {
     frame.page = 0;
     frame.used = 0;
 
-    // Counting sort by mesh slot keeps the instances' order within a slot.
+    // Counting sort by mesh slot keeps the instances' order within a slot. Casters
+    // that come slot by slot already (extraction goes archetype by archetype, so a
+    // scene of one mesh does) are kept as gathered.
     slotCounts.assign(kMeshSlotCount + 1, 0u);
-    std::vector<Caster>& gathered = scratch;
-    gathered.clear();
+    const uint32_t visibleLayers = r.settings.visibleLayerMask;
+    bool inSlotOrder = true;
+    uint32_t lastSlot = 0;
     for (uint32_t i = 0; i < view.instances.size(); ++i) {
         const FrameInstance& instance = view.instances[i];
-        if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
-        const uint32_t slot = r.ResolveMeshLOD(instance, instance.meshID);
+        if (instance.layer < 32 && (visibleLayers & (1u << instance.layer)) == 0) continue;
+        const uint32_t slot = r.ResolveMeshLOD(view, instance, instance.meshID);
         if (slot >= kMeshSlotCount) continue;
         const MeshSlot& mesh = r.meshes[slot];
         if (!mesh.vertexBuffer || !mesh.indexBuffer) continue;
-        gathered.push_back({i, slot});
+        casters.push_back({i, slot});
         ++slotCounts[slot + 1];
+        inSlotOrder = inSlotOrder && slot >= lastSlot;
+        lastSlot = slot;
     }
-    if (gathered.empty()) {
+    if (casters.empty()) {
         ready = true;
         return;
     }
-    for (uint32_t s = 0; s < kMeshSlotCount; ++s) slotCounts[s + 1] += slotCounts[s];
-    casters.resize(gathered.size());
-    for (const Caster& c : gathered) casters[slotCounts[c.slot]++] = c;
+    if (!inSlotOrder) {
+        for (uint32_t s = 0; s < kMeshSlotCount; ++s) slotCounts[s + 1] += slotCounts[s];
+        std::vector<Caster>& gathered = scratch;
+        gathered.swap(casters);
+        casters.resize(gathered.size());
+        for (const Caster& c : gathered) casters[slotCounts[c.slot]++] = c;
+    }
 
     if (!EnsureWorlds(r, frame, CasterCount())) {
         casters.clear();
@@ -195,17 +204,32 @@ const CasterBoxColumns& ShadowCasterInstances::WorldBoxes(const Renderer& r, con
     if (worldBoxesMade[kind]) return boxes;
     boxes.Resize(casters.size());
     const size_t count = casters.size();
+    const auto localBox = [&r](uint32_t slot, CasterBounds kindOfBounds, glm::vec3& lo, glm::vec3& hi) {
+        if (kindOfBounds == CasterBounds::Culling) {
+            r.MeshLocalBounds(slot, lo, hi);  // as the camera's culling bounds it (moving meshes padded)
+        } else {
+            lo = r.meshes[slot].boundsMin;
+            hi = r.meshes[slot].boundsMax;
+        }
+    };
+    // The other kind, when made, already holds the boxes of every mesh whose two local boxes agree.
+    const CasterBoxColumns* other = worldBoxesMade[1 - kind] ? &worldBoxes[1 - kind] : nullptr;
+    const CasterBounds otherBounds = bounds == CasterBounds::Culling ? CasterBounds::Mesh : CasterBounds::Culling;
     // Casters are in slot order: one local box for each run of a mesh, its boxes four at a time.
     for (size_t k = 0; k < count;) {
         const uint32_t slot = casters[k].slot;
         size_t end = k + 1;
         while (end < count && casters[end].slot == slot) ++end;
         glm::vec3 lo, hi;
-        if (bounds == CasterBounds::Culling) {
-            r.MeshLocalBounds(slot, lo, hi);  // as the camera's culling bounds it (moving meshes padded)
-        } else {
-            lo = r.meshes[slot].boundsMin;
-            hi = r.meshes[slot].boundsMax;
+        localBox(slot, bounds, lo, hi);
+        if (other) {
+            glm::vec3 otherLo, otherHi;
+            localBox(slot, otherBounds, otherLo, otherHi);
+            if (lo == otherLo && hi == otherHi) {
+                boxes.CopyRange(*other, k, end);
+                k = end;
+                continue;
+            }
         }
         for (; k + 4 <= end; k += 4) {
             const glm::mat4* const worlds[4] = {

@@ -419,7 +419,7 @@ void VirtualShadowMapPass::DrawLevel(Renderer& r, const FrameView& view, uint32_
     if (target == VK_NULL_HANDLE) {
         for (const FrameInstance& instance : view.instances) {
             if (instance.layer < 32 && (r.settings.visibleLayerMask & (1u << instance.layer)) == 0) continue;
-            const uint32_t slot = r.ResolveMeshLOD(instance, instance.meshID);
+            const uint32_t slot = r.ResolveMeshLOD(view, instance, instance.meshID);
             if (slot >= kMeshSlotCount || !r.meshes[slot].vertexBuffer || !r.meshes[slot].indexBuffer) continue;
             ++culled[level];
         }
