@@ -551,6 +551,7 @@ public:
     std::vector<std::vector<InstanceData>> scratchSlotInstances;
     std::vector<DrawIndexedIndirectCommand> scratchCommands;
     std::vector<uint32_t> scratchSlotCounts;  // per slot: candidates (GPU path) or instances (CPU path)
+    std::vector<uint32_t> scratchInstanceSlots;  // per view instance: its slot, when candidates are written directly
     uint32_t lastFrameInstanceCount = 0;    // drawn
     uint32_t lastFrameVisibleCount = 0;     // passed the culling, in drawable slots
     uint32_t lastFrameDroppedCount = 0;     // visible but beyond the instance limit

@@ -403,16 +403,9 @@ void Renderer::DrawScene(const FrameView& view) {
     const bool emissiveOverride = settings.materialEmissiveOverrideEnabled;
     const glm::vec4 emissiveOverrideValue(settings.materialEmissiveOverride, 0.0f);
     const uint32_t visibleLayers = settings.visibleLayerMask;
-    for (const FrameInstance& instance : view.instances) {
-        const uint32_t layer = instance.layer;
-        if (layer < 32 && (visibleLayers & (1u << layer)) == 0) continue;
-        const uint32_t slot = ResolveMeshLOD(view, instance, instance.meshID);
-        if (slot >= kMeshSlotCount) continue;
-        const glm::mat4& model = instance.world;
-        if (!gpuCullWanted && !BoxInFrustum(frustum, bounds[slot], model)) continue;
-        // Built in place in the slot's list (the defaults are those of an entity without material).
-        InstanceData& inst = scratchSlotInstances[slot].emplace_back();
-        inst.model = model;
+    // An instance's block as the shaders read it (the defaults are those of an entity without material).
+    auto fillInstance = [&](InstanceData& inst, const FrameInstance& instance) {
+        inst.model = instance.world;
         inst.textureSlot = defaultSlot;
         if (const MaterialParamsComponent* material = view.MaterialOf(instance)) {
             const MaterialParamsComponent& mat = *material;
@@ -434,13 +427,56 @@ void Renderer::DrawScene(const FrameView& view) {
         if (roughnessOverride >= 0.0f) inst.roughness = roughnessOverride;
         if (emissiveOverride) inst.emissive = emissiveOverrideValue;
         inst.lightmapSlot = instance.useLightmap ? lightmapSlot : kInvalidId;
-        // Static, unlightmapped instances in view go through the meshlet path while it has room.
-        if (meshletEntities && inst.lightmapSlot == kInvalidId && !meshes[slot].dynamic && settings.sceneDrawsEnabled &&
-            (gpuCullWanted ? BoxInFrustum(frustum, bounds[slot], model) : true) &&
-            meshlets->TakeInstance(slot, inst, view.MaterialOf(instance))) {
-            scratchSlotInstances[slot].pop_back();
+    };
+    // The slot an instance is drawn from, or kMeshSlotCount when its layer is hidden or it has none.
+    auto slotOf = [&](const FrameInstance& instance) {
+        const uint32_t layer = instance.layer;
+        if (layer < 32 && (visibleLayers & (1u << layer)) == 0) return kMeshSlotCount;
+        return std::min(ResolveMeshLOD(view, instance, instance.meshID), kMeshSlotCount);
+    };
+    // On the GPU path with bindless textures and no meshlets every instance goes to the
+    // GPU as it is: its slot is counted here and its block written straight into the
+    // mapped candidates once the slots' ranges are known, not into a list copied after.
+    const bool directCandidates = gpuCullWanted && sceneBindless && !meshletEntities && instanceBuffers[frameIndex] &&
+                                  drawIndirectBuffers[frameIndex];
+    std::array<uint32_t, kMeshSlotCount> gathered{};
+    std::vector<uint32_t>& instanceSlots = scratchInstanceSlots;
+    instanceSlots.clear();
+    if (directCandidates) {
+        instanceSlots.resize(view.instances.size());
+        for (size_t i = 0; i < view.instances.size(); ++i) {
+            const uint32_t slot = slotOf(view.instances[i]);
+            instanceSlots[i] = slot;
+            if (slot < kMeshSlotCount) ++gathered[slot];
         }
+    } else {
+        for (const FrameInstance& instance : view.instances) {
+            const uint32_t slot = slotOf(instance);
+            if (slot >= kMeshSlotCount) continue;
+            const glm::mat4& model = instance.world;
+            if (!gpuCullWanted && !BoxInFrustum(frustum, bounds[slot], model)) continue;
+            // Built in place in the slot's list.
+            InstanceData& inst = scratchSlotInstances[slot].emplace_back();
+            fillInstance(inst, instance);
+            // Static, unlightmapped instances in view go through the meshlet path while it has room.
+            if (meshletEntities && inst.lightmapSlot == kInvalidId && !meshes[slot].dynamic &&
+                settings.sceneDrawsEnabled && (gpuCullWanted ? BoxInFrustum(frustum, bounds[slot], model) : true) &&
+                meshlets->TakeInstance(slot, inst, view.MaterialOf(instance))) {
+                scratchSlotInstances[slot].pop_back();
+            }
+        }
+        for (uint32_t s = 0; s < kMeshSlotCount; ++s) gathered[s] = static_cast<uint32_t>(scratchSlotInstances[s].size());
     }
+    // The first `limits[s]` of a slot's gathered instances, in the view's order, into the slot's CPU list.
+    auto listDirectInstances = [&](const std::vector<uint32_t>& limits) {
+        std::array<uint32_t, kMeshSlotCount> listed{};
+        for (size_t i = 0; i < view.instances.size(); ++i) {
+            const uint32_t slot = instanceSlots[i];
+            if (slot >= kMeshSlotCount || listed[slot] >= limits[slot]) continue;
+            ++listed[slot];
+            fillInstance(scratchSlotInstances[slot].emplace_back(), view.instances[i]);
+        }
+    };
     if (meshlets->Active() && !meshletEntities) meshlets->AddDemoGrid(defaultSlot);
     if (meshlets->InstanceCount() > 0) {
         PauseSceneRendering(cmd);
@@ -464,23 +500,22 @@ void Renderer::DrawScene(const FrameView& view) {
     scratchCommands.assign(kMeshSlotCount, DrawIndexedIndirectCommand{});
     scratchSlotCounts.assign(kMeshSlotCount, 0u);
     bool allInMega = megaVertexBuffer && megaIndexBuffer;
-    auto drawable = [this](uint32_t s) {
+    auto drawable = [&](uint32_t s) {
         const MeshSlot& mesh = meshes[s];
-        return !scratchSlotInstances[s].empty() && settings.sceneDrawsEnabled &&
+        return gathered[s] > 0 && settings.sceneDrawsEnabled &&
                static_cast<int32_t>(s) != settings.sceneSkipSlot && mesh.vertexBuffer && mesh.indexBuffer;
     };
     uint64_t visible = 0;
     for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
-        if (drawable(s)) visible += scratchSlotInstances[s].size();
+        if (drawable(s)) visible += gathered[s];
     }
     const uint32_t capacity =
         EnsureInstanceCapacity(static_cast<uint32_t>(std::min<uint64_t>(visible, UINT32_MAX)));
     uint32_t total = 0;
     for (uint32_t s = 0; s < kMeshSlotCount && total < capacity; ++s) {
         if (!drawable(s)) continue;
-        const auto& list = scratchSlotInstances[s];
         const MeshSlot& mesh = meshes[s];
-        const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(list.size()), capacity - total);
+        const uint32_t count = std::min<uint32_t>(gathered[s], capacity - total);
         DrawIndexedIndirectCommand& c = scratchCommands[s];
         c.indexCount = mesh.indexCount;
         c.instanceCount = count;
@@ -496,20 +531,35 @@ void Renderer::DrawScene(const FrameView& view) {
         // buffer; each command starts at zero instances and the shader counts them.
         bool culled = false;
         if (Candidate* candidates = cull->MapCandidates(*this, total)) {
-            uint32_t at = 0;
-            for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
-                const uint32_t count = scratchSlotCounts[s];
-                if (count == 0) continue;
-                const glm::vec4 lo(bounds[s].min, 0.0f), hi(bounds[s].max, 0.0f);
-                const InstanceData* list = scratchSlotInstances[s].data();
-                for (uint32_t i = 0; i < count; ++i, ++at) {
-                    Candidate& c = candidates[at];
-                    c.instance = list[i];
-                    c.aabbMin = lo;
-                    c.aabbMax = hi;
+            if (directCandidates) {
+                // Each slot's candidates start at its firstInstance, in the view's order.
+                std::array<uint32_t, kMeshSlotCount> written{};
+                for (size_t i = 0; i < view.instances.size(); ++i) {
+                    const uint32_t slot = instanceSlots[i];
+                    if (slot >= kMeshSlotCount || written[slot] >= scratchSlotCounts[slot]) continue;
+                    InstanceData inst;
+                    fillInstance(inst, view.instances[i]);
+                    Candidate& c = candidates[scratchCommands[slot].firstInstance + written[slot]++];
+                    c.instance = inst;
+                    c.aabbMin = glm::vec4(bounds[slot].min, 0.0f);
+                    c.aabbMax = glm::vec4(bounds[slot].max, 0.0f);
                 }
-                scratchCommands[s].instanceCount = 0;
+            } else {
+                uint32_t at = 0;
+                for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
+                    const uint32_t count = scratchSlotCounts[s];
+                    if (count == 0) continue;
+                    const glm::vec4 lo(bounds[s].min, 0.0f), hi(bounds[s].max, 0.0f);
+                    const InstanceData* list = scratchSlotInstances[s].data();
+                    for (uint32_t i = 0; i < count; ++i, ++at) {
+                        Candidate& c = candidates[at];
+                        c.instance = list[i];
+                        c.aabbMin = lo;
+                        c.aabbMax = hi;
+                    }
+                }
             }
+            for (uint32_t s = 0; s < kMeshSlotCount; ++s) scratchCommands[s].instanceCount = 0;
             PauseSceneRendering(cmd);
             const uint32_t cullTimer = BeginGPUTimer("GPUCull");
             culled = cull->Record(*this, total, scratchCommands, scratchSlotCounts);
@@ -520,6 +570,7 @@ void Renderer::DrawScene(const FrameView& view) {
             // Drawn unculled from the CPU lists: the clipper removes what lies outside.
             gpuCull = false;
             for (uint32_t s = 0; s < kMeshSlotCount; ++s) scratchCommands[s].instanceCount = scratchSlotCounts[s];
+            if (directCandidates) listDirectInstances(scratchSlotCounts);
         }
     }
     // What does not fit is said once, and again only when the number changes.
