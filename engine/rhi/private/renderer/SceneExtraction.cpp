@@ -176,7 +176,9 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
             if (!mesh.visible) continue;
             const EntityID e = arch.entities[row];
             const Transform& t = *static_cast<const Transform*>(column(transformColumn, row));
-            FrameInstance& instance = out.instances.emplace_back();
+            // Made here and stored whole: built in the vector, its defaults (an identity
+            // matrix among them) would be stored there first and then overwritten.
+            FrameInstance instance;
             instance.entity = e;
             instance.meshID = mesh.meshID;
             instance.useLightmap = mesh.useLightmap;
@@ -190,6 +192,7 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
                 instance.lodIndex = static_cast<uint32_t>(out.lodGroups.size());
                 out.lodGroups.push_back(*static_cast<const RuntimeLODGroup*>(column(lodColumn, row)));
             }
+            out.instances.push_back(instance);
         }
     }
 }
