@@ -467,14 +467,14 @@ void Renderer::DrawScene(const FrameView& view) {
         }
         for (uint32_t s = 0; s < kMeshSlotCount; ++s) gathered[s] = static_cast<uint32_t>(scratchSlotInstances[s].size());
     }
-    // The first `limits[s]` of a slot's gathered instances, in the view's order, into the slot's CPU list.
-    auto listDirectInstances = [&](const std::vector<uint32_t>& limits) {
-        std::array<uint32_t, kMeshSlotCount> listed{};
+    // fn(slot, k, instance) for the first scratchSlotCounts[slot] counted instances of each
+    // slot, in the view's order; k is the instance's place among the slot's.
+    auto eachDirectInstance = [&](auto&& fn) {
+        std::array<uint32_t, kMeshSlotCount> taken{};
         for (size_t i = 0; i < view.instances.size(); ++i) {
             const uint32_t slot = instanceSlots[i];
-            if (slot >= kMeshSlotCount || listed[slot] >= limits[slot]) continue;
-            ++listed[slot];
-            fillInstance(scratchSlotInstances[slot].emplace_back(), view.instances[i]);
+            if (slot >= kMeshSlotCount || taken[slot] >= scratchSlotCounts[slot]) continue;
+            fn(slot, taken[slot]++, view.instances[i]);
         }
     };
     if (meshlets->Active() && !meshletEntities) meshlets->AddDemoGrid(defaultSlot);
@@ -532,18 +532,15 @@ void Renderer::DrawScene(const FrameView& view) {
         bool culled = false;
         if (Candidate* candidates = cull->MapCandidates(*this, total)) {
             if (directCandidates) {
-                // Each slot's candidates start at its firstInstance, in the view's order.
-                std::array<uint32_t, kMeshSlotCount> written{};
-                for (size_t i = 0; i < view.instances.size(); ++i) {
-                    const uint32_t slot = instanceSlots[i];
-                    if (slot >= kMeshSlotCount || written[slot] >= scratchSlotCounts[slot]) continue;
+                // Each slot's candidates start at its firstInstance.
+                eachDirectInstance([&](uint32_t slot, uint32_t k, const FrameInstance& instance) {
                     InstanceData inst;
-                    fillInstance(inst, view.instances[i]);
-                    Candidate& c = candidates[scratchCommands[slot].firstInstance + written[slot]++];
+                    fillInstance(inst, instance);
+                    Candidate& c = candidates[scratchCommands[slot].firstInstance + k];
                     c.instance = inst;
                     c.aabbMin = glm::vec4(bounds[slot].min, 0.0f);
                     c.aabbMax = glm::vec4(bounds[slot].max, 0.0f);
-                }
+                });
             } else {
                 uint32_t at = 0;
                 for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
@@ -570,7 +567,11 @@ void Renderer::DrawScene(const FrameView& view) {
             // Drawn unculled from the CPU lists: the clipper removes what lies outside.
             gpuCull = false;
             for (uint32_t s = 0; s < kMeshSlotCount; ++s) scratchCommands[s].instanceCount = scratchSlotCounts[s];
-            if (directCandidates) listDirectInstances(scratchSlotCounts);
+            if (directCandidates) {
+                eachDirectInstance([&](uint32_t slot, uint32_t, const FrameInstance& instance) {
+                    fillInstance(scratchSlotInstances[slot].emplace_back(), instance);
+                });
+            }
         }
     }
     // What does not fit is said once, and again only when the number changes.
