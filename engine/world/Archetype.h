@@ -72,7 +72,8 @@ public:
     void SetEdge(uint32_t typeId, const ArchetypeEdge& edge);
 
     std::vector<ComponentInfo> signature;
-    // columns[i] holds signature[i] for rows [0, entities.size()).
+    // columns[i] holds signature[i] for rows [0, entities.size()). Made with the
+    // archetype and never resized: the World keeps pointers into it.
     std::vector<ComponentColumn> columns;
     std::vector<EntityID> entities;
     // Indexed by component type id (ids are small and dense); a type in the

@@ -132,28 +132,32 @@ ArchetypeEdge World::LearnRemoveEdge(Archetype* source, uint32_t typeId) {
 // The entity-list half of a swap-removal whose columns are already refilled. Only
 // the moved entity's index is read: the whole id would travel through a vector
 // register, and its generation is not needed when row != last says someone moved.
-inline __attribute__((always_inline)) void World::DropSourceRow(Archetype* const source, const uint32_t row,
+inline __attribute__((always_inline)) void World::DropSourceRow(EntityLocation* const locations,
+                                                                Archetype* const source, const uint32_t row,
                                                                 const uint32_t last) {
     std::vector<EntityID>& entities = source->entities;
     if (row != last) {
-        entities[row] = entities[last];
-        m_locations[entities[last].index].row = row;
+        EntityID* const ids = entities.data();
+        // Read before the store below, which the compiler cannot tell apart from it.
+        const uint32_t moved = ids[last].index;
+        ids[row] = ids[last];
+        locations[moved].row = row;
     }
     entities.pop_back();
 }
 
 inline __attribute__((always_inline)) void* World::MoveRowForAdd(EntityID e, Archetype* const source,
-                                                                  Archetype* const target,
+                                                                  Archetype* const target, ComponentColumn* const from,
+                                                                  ComponentColumn* const to,
                                                                   const uint32_t addedColumn) {
-    EntityLocation& loc = m_locations[e.index];
+    EntityLocation* const locations = m_locations.data();
+    EntityLocation& loc = locations[e.index];
     ZORV_WORLD_ASSERT(target->signature.size() == (source ? source->signature.size() : 0) + 1,
                       "AddComponent: edge target is not the source plus one type");
     const uint32_t newRow = target->AddRowUnwritten(e);
-    ComponentColumn* const to = target->columns.data();
     if (source) {
         const uint32_t row = loc.row;
         const uint32_t last = source->GetEntityCount() - 1;
-        ComponentColumn* const from = source->columns.data();
         const size_t count = source->columns.size();
         const size_t added = addedColumn;
         // Both signatures are sorted: source column i lands at i, or i + 1 past the added
@@ -165,7 +169,7 @@ inline __attribute__((always_inline)) void* World::MoveRowForAdd(EntityID e, Arc
                               "AddComponent: target archetype lacks a source column");
             MoveOutAndRefill(to[at].Element(newRow), from[i].Element(row), from[i].Element(last), size);
         }
-        DropSourceRow(source, row, last);
+        DropSourceRow(locations, source, row, last);
     }
     loc.archetype = target;
     loc.row = newRow;
@@ -174,8 +178,11 @@ inline __attribute__((always_inline)) void* World::MoveRowForAdd(EntityID e, Arc
 
 inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, Archetype* const source,
                                                                     Archetype* const target,
+                                                                    ComponentColumn* const from,
+                                                                    ComponentColumn* const to,
                                                                     const uint32_t removedColumn) {
-    EntityLocation& loc = m_locations[e.index];
+    EntityLocation* const locations = m_locations.data();
+    EntityLocation& loc = locations[e.index];
     const uint32_t row = loc.row;
     if (!target) {
         loc.archetype = nullptr;
@@ -187,8 +194,6 @@ inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, A
                       "RemoveComponent: edge target is not the source less one type");
     const uint32_t newRow = target->AddRowUnwritten(e);
     const uint32_t last = source->GetEntityCount() - 1;
-    ComponentColumn* const from = source->columns.data();
-    ComponentColumn* const to = target->columns.data();
     const size_t count = source->columns.size();
     const size_t removed = removedColumn;
     for (size_t i = 0; i < count; ++i) {
@@ -203,7 +208,7 @@ inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, A
             CopyElement(bytes, from[i].Element(last), size);
         }
     }
-    DropSourceRow(source, row, last);
+    DropSourceRow(locations, source, row, last);
     loc.archetype = target;
     loc.row = newRow;
 }
@@ -216,7 +221,8 @@ void* World::AddComponentSlot(EntityID e, const uint32_t typeId, const uint64_t 
     // need not wait for the entity's location.
     const RecentEdge recent = m_recentAdd;
     if (source == recent.source && typeId == recent.typeId && recent.source) [[likely]]
-        return MoveRowForAdd(e, recent.source, recent.target, recent.column);
+        return MoveRowForAdd(e, recent.source, recent.target, recent.sourceColumns, recent.targetColumns,
+                             recent.column);
     return AddComponentSlotByEdge(e, typeId, size, alignment);
 }
 
@@ -228,8 +234,9 @@ __attribute__((noinline)) void* World::AddComponentSlotByEdge(EntityID e, const 
         return AddComponentSlotUnknownEdge(e, ComponentInfo{typeId, size, alignment});
     // Entities without components are not remembered: they alternate with their
     // next add when entities are built one by one.
-    if (source) m_recentAdd = RecentEdge{source, known->target, typeId, known->column};
-    return MoveRowForAdd(e, source, known->target, known->column);
+    const RecentEdge edge = MakeRecentEdge(source, known->target, typeId, known->column);
+    if (source) m_recentAdd = edge;
+    return MoveRowForAdd(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column);
 }
 
 void* World::AddComponentSlotUnknownEdge(EntityID e, const ComponentInfo& info) {
@@ -244,7 +251,8 @@ void* World::AddComponentSlotUnknownEdge(EntityID e, const ComponentInfo& info) 
         }
     }
     const ArchetypeEdge learnt = LearnAddEdge(source, info);
-    return MoveRowForAdd(e, source, learnt.target, learnt.column);
+    const RecentEdge edge = MakeRecentEdge(source, learnt.target, info.typeId, learnt.column);
+    return MoveRowForAdd(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column);
 }
 
 void World::RemoveComponentOfType(EntityID e, const uint32_t typeId) {
@@ -255,7 +263,7 @@ void World::RemoveComponentOfType(EntityID e, const uint32_t typeId) {
     Archetype* const source = loc && e.IsValid() && loc->generation == e.generation ? loc->archetype : nullptr;
     const RecentEdge recent = m_recentRemove;
     if (source == recent.source && typeId == recent.typeId && recent.source) [[likely]] {
-        MoveRowForRemove(e, recent.source, recent.target, recent.column);
+        MoveRowForRemove(e, recent.source, recent.target, recent.sourceColumns, recent.targetColumns, recent.column);
         return;
     }
     RemoveComponentByEdge(e, source, typeId);
@@ -266,13 +274,15 @@ __attribute__((noinline)) void World::RemoveComponentByEdge(EntityID e, Archetyp
     if (source) {
         // A remove edge exists only for types the source holds.
         if (const ArchetypeEdge* known = source->FindEdge(typeId, ArchetypeEdge::Kind::Remove)) [[likely]] {
-            m_recentRemove = RecentEdge{source, known->target, typeId, known->column};
-            MoveRowForRemove(e, source, known->target, known->column);
+            m_recentRemove = MakeRecentEdge(source, known->target, typeId, known->column);
+            const RecentEdge& edge = m_recentRemove;
+            MoveRowForRemove(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column);
             return;
         }
         if (source->FindColumn(typeId) >= 0) {
             const ArchetypeEdge learnt = LearnRemoveEdge(source, typeId);
-            MoveRowForRemove(e, source, learnt.target, learnt.column);
+            const RecentEdge edge = MakeRecentEdge(source, learnt.target, typeId, learnt.column);
+            MoveRowForRemove(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column);
             return;
         }
     }

@@ -156,7 +156,8 @@ private:
     // left for the caller to write. The edge's fields travel as scalars: a copied
     // edge read back from the stack stalls on store forwarding, which a move of a
     // few dozen bytes feels.
-    void* MoveRowForAdd(EntityID e, Archetype* source, Archetype* target, uint32_t addedColumn);
+    void* MoveRowForAdd(EntityID e, Archetype* source, Archetype* target, ComponentColumn* from, ComponentColumn* to,
+                        uint32_t addedColumn);
     // Moves e to the archetype that adds the type and returns the new row's element
     // of it, unwritten. An entity already holding the type keeps its row and gets
     // that element back. The type travels as scalars for the reason above.
@@ -166,11 +167,12 @@ private:
     void* AddComponentSlotByEdge(EntityID e, uint32_t typeId, uint64_t size, uint64_t alignment);
     // The first move along an edge: learns it, or finds the type already held.
     void* AddComponentSlotUnknownEdge(EntityID e, const ComponentInfo& info);
-    void MoveRowForRemove(EntityID e, Archetype* source, Archetype* target, uint32_t removedColumn);
+    void MoveRowForRemove(EntityID e, Archetype* source, Archetype* target, ComponentColumn* from, ComponentColumn* to,
+                          uint32_t removedColumn);
     void RemoveComponentOfType(EntityID e, uint32_t typeId);
     // RemoveComponentOfType past a miss of the recent edge, for a live entity's archetype or null.
     void RemoveComponentByEdge(EntityID e, Archetype* source, uint32_t typeId);
-    void DropSourceRow(Archetype* source, uint32_t row, uint32_t last);
+    void DropSourceRow(EntityLocation* locations, Archetype* source, uint32_t row, uint32_t last);
     void FixMovedRow(EntityID moved, uint32_t row) {
         if (moved.IsValid()) m_locations[moved.index].row = row;
     }
@@ -199,9 +201,17 @@ private:
     struct RecentEdge {
         Archetype* source = nullptr;  // null: nothing taken yet
         Archetype* target = nullptr;
+        // Both archetypes' column arrays, which never move once built: read from
+        // here, a move's column loads wait for one load less.
+        ComponentColumn* sourceColumns = nullptr;
+        ComponentColumn* targetColumns = nullptr;
         uint32_t typeId = 0;
         uint32_t column = 0;
     };
+    static RecentEdge MakeRecentEdge(Archetype* source, Archetype* target, uint32_t typeId, uint32_t column) {
+        return RecentEdge{source, target, source ? source->columns.data() : nullptr,
+                          target ? target->columns.data() : nullptr, typeId, column};
+    }
     RecentEdge m_recentAdd;
     RecentEdge m_recentRemove;
 };
