@@ -1,18 +1,10 @@
 #include "world/Archetype.h"
 
-#include <cstring>
-
 namespace zorv::core {
 
 Archetype::Archetype(std::vector<ComponentInfo> sortedSignature) : signature(std::move(sortedSignature)) {
     columns.reserve(signature.size());
     for (const ComponentInfo& c : signature) columns.emplace_back(static_cast<size_t>(c.size));
-}
-
-uint32_t Archetype::AddRow(EntityID e) {
-    const uint32_t row = AddRowUnwritten(e);
-    for (ComponentColumn& c : columns) std::memset(c.Element(row), 0, c.GetElementSize());
-    return row;
 }
 
 void Archetype::GrowRows() {

@@ -28,8 +28,6 @@ class Archetype {
 public:
     explicit Archetype(std::vector<ComponentInfo> sortedSignature);
 
-    // Appends a row with every element zero-filled.
-    uint32_t AddRow(EntityID e);
     // Appends a row whose every element the caller writes next (archetype moves).
     uint32_t AddRowUnwritten(EntityID e) {
         const uint32_t row = static_cast<uint32_t>(entities.size());

@@ -62,7 +62,7 @@ TEST(ComponentColumn, MoveOutAndRefillCopiesTheRowOutAndTheLastRowInForEverySize
     }
 }
 
-TEST(ComponentColumn, GrowingKeepsEveryRowAndAddRowZeroFills) {
+TEST(ComponentColumn, GrowingKeepsEveryRow) {
     // Sizes from different copy classes, and an odd one.
     Archetype a({ComponentInfo{1, 3, 1}, ComponentInfo{2, 40, 4}, ComponentInfo{3, 100, 4}});
     constexpr uint32_t kRows = 5000;  // many doublings
@@ -76,13 +76,6 @@ TEST(ComponentColumn, GrowingKeepsEveryRowAndAddRowZeroFills) {
             const auto* bytes = static_cast<const uint8_t*>(a.ComponentPtr(c, r));
             for (size_t k = 0; k < a.signature[c].size; ++k) ASSERT_EQ(bytes[k], r % 251 + 1) << r << " " << c;
         }
-    }
-    // Rows left behind by removal hold old bytes; AddRow must still hand out zeros.
-    for (int i = 0; i < 10; ++i) a.RemoveRowSwap(a.GetEntityCount() - 1);
-    const uint32_t row = a.AddRow(EntityID(9999, 1));
-    for (uint32_t c = 0; c < 3; ++c) {
-        const auto* bytes = static_cast<const uint8_t*>(a.ComponentPtr(c, row));
-        for (size_t k = 0; k < a.signature[c].size; ++k) EXPECT_EQ(bytes[k], 0u);
     }
 }
 
@@ -122,7 +115,7 @@ TEST(ComponentColumn, GrowingPastTheMappedSizeKeepsEveryByte) {
 
 TEST(ComponentColumn, ZeroSizedElementsStillHaveAnAddress) {
     Archetype a({ComponentInfo{7, 0, 1}});
-    const uint32_t r0 = a.AddRow(EntityID(0, 1));
+    const uint32_t r0 = a.AddRowUnwritten(EntityID(0, 1));
     const uint32_t r1 = a.AddRowUnwritten(EntityID(1, 1));
     EXPECT_NE(a.ComponentPtr(0, r0), nullptr);
     EXPECT_EQ(a.RemoveRowSwap(r0), EntityID(1, 1));
