@@ -11,7 +11,7 @@ void Archetype::GrowRows() {
     const uint64_t doubled = m_rowCapacity < 16 ? 16 : uint64_t(m_rowCapacity) * 2;
     const uint32_t rows = doubled > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(doubled);
     for (ComponentColumn& c : columns) c.Reallocate(rows);
-    entities.reserve(rows);
+    m_entities.Reallocate(rows);
     m_rowCapacity = rows;
 }
 

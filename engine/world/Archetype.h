@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <vector>
 
 #include "world/ComponentColumn.h"
@@ -30,9 +32,11 @@ public:
 
     // Appends a row whose every element the caller writes next (archetype moves).
     uint32_t AddRowUnwritten(EntityID e) {
-        const uint32_t row = static_cast<uint32_t>(entities.size());
+        const uint32_t row = m_count;
         if (row == m_rowCapacity) GrowRows();
-        entities.push_back(e);
+        // As one 8-byte store: assigned field by field, the id is rebuilt in a vector register.
+        std::memcpy(EntityData() + row, &e, sizeof e);
+        m_count = row + 1;
         return row;
     }
     // Linear scan: signatures are short.
@@ -43,24 +47,35 @@ public:
     }
     void* ComponentPtr(uint32_t column, uint32_t row) {
         ZORV_WORLD_ASSERT(column < signature.size(), "ComponentPtr: column out of range");
-        ZORV_WORLD_ASSERT(row < entities.size(), "ComponentPtr: row out of range");
+        ZORV_WORLD_ASSERT(row < m_count, "ComponentPtr: row out of range");
         return columns[column].Element(row);
     }
     // Fills the row with the last row's data; returns the entity that moved, or the null id.
     EntityID RemoveRowSwap(uint32_t row) {
-        ZORV_WORLD_ASSERT(row < entities.size(), "RemoveRowSwap: row out of range");
-        const uint32_t last = static_cast<uint32_t>(entities.size()) - 1;
+        ZORV_WORLD_ASSERT(row < m_count, "RemoveRowSwap: row out of range");
+        const uint32_t last = m_count - 1;
         EntityID moved{};
         if (row != last) {
-            moved = entities[last];
-            entities[row] = moved;
+            EntityID* const ids = EntityData();
+            moved = ids[last];
+            ids[row] = moved;
             for (ComponentColumn& c : columns) CopyElement(c.Element(row), c.Element(last), c.GetElementSize());
         }
-        entities.pop_back();
+        m_count = last;
         return moved;
     }
+    // Drops the last row, whose data the caller has already moved elsewhere.
+    void PopRow() {
+        ZORV_WORLD_ASSERT(m_count > 0, "PopRow: no rows");
+        --m_count;
+    }
 
-    uint32_t GetEntityCount() const { return static_cast<uint32_t>(entities.size()); }
+    uint32_t GetEntityCount() const { return m_count; }
+    // The entity of every row, in row order.
+    std::span<const EntityID> Entities() const {
+        return {reinterpret_cast<const EntityID*>(m_entities.data()), m_count};
+    }
+    EntityID* EntityData() { return reinterpret_cast<EntityID*>(m_entities.data()); }
 
     // The cached edge for typeId, or null when none is known yet.
     const ArchetypeEdge* FindEdge(uint32_t typeId, ArchetypeEdge::Kind kind) const {
@@ -70,10 +85,9 @@ public:
     void SetEdge(uint32_t typeId, const ArchetypeEdge& edge);
 
     std::vector<ComponentInfo> signature;
-    // columns[i] holds signature[i] for rows [0, entities.size()). Made with the
+    // columns[i] holds signature[i] for rows [0, GetEntityCount()). Made with the
     // archetype and never resized: the World keeps pointers into it.
     std::vector<ComponentColumn> columns;
-    std::vector<EntityID> entities;
     // Indexed by component type id (ids are small and dense); a type in the
     // signature can only have a Remove edge, any other type only an Add edge.
     std::vector<ArchetypeEdge> edges;
@@ -82,6 +96,10 @@ private:
     // Doubles the rows every column has room for.
     void GrowRows();
 
+    // Rows [0, m_count) are live; every column and the entity list have room for m_rowCapacity.
+    // The ids live in a column of their own, so they grow (and map) the way component bytes do.
+    ComponentColumn m_entities{sizeof(EntityID)};
+    uint32_t m_count = 0;
     uint32_t m_rowCapacity = 0;
 };
 

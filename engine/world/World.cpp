@@ -135,21 +135,21 @@ ArchetypeEdge World::LearnRemoveEdge(Archetype* source, uint32_t typeId) {
 inline __attribute__((always_inline)) void World::DropSourceRow(EntityLocation* const locations,
                                                                 Archetype* const source, const uint32_t row,
                                                                 const uint32_t last) {
-    std::vector<EntityID>& entities = source->entities;
     if (row != last) {
-        EntityID* const ids = entities.data();
+        EntityID* const ids = source->EntityData();
         // Read before the store below, which the compiler cannot tell apart from it.
         const uint32_t moved = ids[last].index;
         ids[row] = ids[last];
         locations[moved].row = row;
     }
-    entities.pop_back();
+    source->PopRow();
 }
 
 inline __attribute__((always_inline)) void* World::MoveRowForAdd(EntityID e, Archetype* const source,
                                                                   Archetype* const target, ComponentColumn* const from,
                                                                   ComponentColumn* const to,
-                                                                  const uint32_t addedColumn) {
+                                                                  const uint32_t addedColumn,
+                                                                  const uint32_t fromCount) {
     EntityLocation* const locations = m_locations.data();
     EntityLocation& loc = locations[e.index];
     ZORV_WORLD_ASSERT(target->signature.size() == (source ? source->signature.size() : 0) + 1,
@@ -158,21 +158,27 @@ inline __attribute__((always_inline)) void* World::MoveRowForAdd(EntityID e, Arc
     if (source) {
         const uint32_t row = loc.row;
         const uint32_t last = source->GetEntityCount() - 1;
-        const size_t count = source->columns.size();
+        const size_t count = fromCount;
         const size_t added = addedColumn;
+        // The entity bookkeeping goes first, so that none of it stays live across the columns.
+        DropSourceRow(locations, source, row, last);
+        loc.archetype = target;
+        loc.row = newRow;
         // Both signatures are sorted: source column i lands at i, or i + 1 past the added
         // column. Each column is copied out and refilled from the last row in one pass.
-        for (size_t i = 0; i < count; ++i) {
+        ComponentColumn* dst = to;
+        for (size_t i = 0; i < count; ++i, ++dst) {
+            if (i == added) ++dst;
             const size_t size = from[i].GetElementSize();
-            const size_t at = i < added ? i : i + 1;
-            ZORV_WORLD_ASSERT(target->signature[at].typeId == source->signature[i].typeId,
+            ZORV_WORLD_ASSERT(target->signature[dst - to].typeId == source->signature[i].typeId,
                               "AddComponent: target archetype lacks a source column");
-            MoveOutAndRefill(to[at].Element(newRow), from[i].Element(row), from[i].Element(last), size);
+            // Both columns hold the same type, so the source's size addresses the target too.
+            MoveOutAndRefill(dst->data() + newRow * size, from[i].Element(row), from[i].Element(last), size);
         }
-        DropSourceRow(locations, source, row, last);
+    } else {
+        loc.archetype = target;
+        loc.row = newRow;
     }
-    loc.archetype = target;
-    loc.row = newRow;
     return to[addedColumn].Element(newRow);
 }
 
@@ -180,7 +186,8 @@ inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, A
                                                                     Archetype* const target,
                                                                     ComponentColumn* const from,
                                                                     ComponentColumn* const to,
-                                                                    const uint32_t removedColumn) {
+                                                                    const uint32_t removedColumn,
+                                                                    const uint32_t fromCount) {
     EntityLocation* const locations = m_locations.data();
     EntityLocation& loc = locations[e.index];
     const uint32_t row = loc.row;
@@ -194,23 +201,28 @@ inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, A
                       "RemoveComponent: edge target is not the source less one type");
     const uint32_t newRow = target->AddRowUnwritten(e);
     const uint32_t last = source->GetEntityCount() - 1;
-    const size_t count = source->columns.size();
+    const size_t count = fromCount;
     const size_t removed = removedColumn;
-    for (size_t i = 0; i < count; ++i) {
-        const size_t size = from[i].GetElementSize();
-        std::byte* const bytes = from[i].Element(row);
-        if (i != removed) {
-            const size_t at = i < removed ? i : i - 1;
-            ZORV_WORLD_ASSERT(source->signature[i].typeId == target->signature[at].typeId,
-                              "RemoveComponent: source archetype lacks a target column");
-            MoveOutAndRefill(to[at].Element(newRow), bytes, from[i].Element(last), size);
-        } else if (row != last) {
-            CopyElement(bytes, from[i].Element(last), size);
-        }
-    }
+    if (count == 0) __builtin_unreachable();  // the source holds the removed type at least
     DropSourceRow(locations, source, row, last);
     loc.archetype = target;
     loc.row = newRow;
+    // The removed type's row is refilled from the last row like any other; the rest
+    // land in the target in order, source column i at i before the removed one and at
+    // i - 1 after it.
+    if (row != last) {
+        ComponentColumn& dropped = from[removed];
+        CopyElement(dropped.Element(row), dropped.Element(last), dropped.GetElementSize());
+    }
+    ComponentColumn* dst = to;
+    for (size_t i = 0; i < count; ++i) {
+        if (i == removed) continue;
+        const size_t size = from[i].GetElementSize();
+        ZORV_WORLD_ASSERT(source->signature[i].typeId == target->signature[dst - to].typeId,
+                          "RemoveComponent: source archetype lacks a target column");
+        MoveOutAndRefill(dst->data() + newRow * size, from[i].Element(row), from[i].Element(last), size);
+        ++dst;
+    }
 }
 
 void* World::AddComponentSlot(EntityID e, const uint32_t typeId, const uint64_t size, const uint64_t alignment) {
@@ -220,9 +232,12 @@ void* World::AddComponentSlot(EntityID e, const uint32_t typeId, const uint64_t 
     // The recent edge's own pointers are used past the check, so that the move's loads
     // need not wait for the entity's location.
     const RecentEdge recent = m_recentAdd;
-    if (source == recent.source && typeId == recent.typeId && recent.source) [[likely]]
+    if (source == recent.source && typeId == recent.typeId) [[likely]] {
+        // Only moves from an archetype are remembered (see RecentEdge).
+        if (!recent.source) __builtin_unreachable();
         return MoveRowForAdd(e, recent.source, recent.target, recent.sourceColumns, recent.targetColumns,
-                             recent.column);
+                             recent.column, recent.sourceColumnCount);
+    }
     return AddComponentSlotByEdge(e, typeId, size, alignment);
 }
 
@@ -236,7 +251,8 @@ __attribute__((noinline)) void* World::AddComponentSlotByEdge(EntityID e, const 
     // next add when entities are built one by one.
     const RecentEdge edge = MakeRecentEdge(source, known->target, typeId, known->column);
     if (source) m_recentAdd = edge;
-    return MoveRowForAdd(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column);
+    return MoveRowForAdd(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column,
+                         edge.sourceColumnCount);
 }
 
 void* World::AddComponentSlotUnknownEdge(EntityID e, const ComponentInfo& info) {
@@ -252,18 +268,24 @@ void* World::AddComponentSlotUnknownEdge(EntityID e, const ComponentInfo& info) 
     }
     const ArchetypeEdge learnt = LearnAddEdge(source, info);
     const RecentEdge edge = MakeRecentEdge(source, learnt.target, info.typeId, learnt.column);
-    return MoveRowForAdd(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column);
+    return MoveRowForAdd(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column,
+                         edge.sourceColumnCount);
 }
 
 void World::RemoveComponentOfType(EntityID e, const uint32_t typeId) {
     // Broken preconditions stop in debug builds and change nothing in release ones.
-    // A location carries its live entity's generation (0 for a free slot, and the
-    // null id's generation is 0), so a stale or null id finds no archetype here.
-    const EntityLocation* const loc = e.index < m_locations.size() ? &m_locations[e.index] : nullptr;
-    Archetype* const source = loc && e.IsValid() && loc->generation == e.generation ? loc->archetype : nullptr;
+    // A location carries its live entity's generation, so a stale id finds no archetype
+    // here; a free slot (and so the null id, whose generation 0 a free slot shares)
+    // holds none.
+    Archetype* source = nullptr;
+    if (e.index < m_locations.size()) [[likely]] {
+        const EntityLocation& loc = m_locations[e.index];
+        if (loc.generation == e.generation) source = loc.archetype;
+    }
     const RecentEdge recent = m_recentRemove;
-    if (source == recent.source && typeId == recent.typeId && recent.source) [[likely]] {
-        MoveRowForRemove(e, recent.source, recent.target, recent.sourceColumns, recent.targetColumns, recent.column);
+    if (source == recent.source && typeId == recent.typeId) [[likely]] {
+        MoveRowForRemove(e, recent.source, recent.target, recent.sourceColumns, recent.targetColumns, recent.column,
+                         recent.sourceColumnCount);
         return;
     }
     RemoveComponentByEdge(e, source, typeId);
@@ -276,13 +298,15 @@ __attribute__((noinline)) void World::RemoveComponentByEdge(EntityID e, Archetyp
         if (const ArchetypeEdge* known = source->FindEdge(typeId, ArchetypeEdge::Kind::Remove)) [[likely]] {
             m_recentRemove = MakeRecentEdge(source, known->target, typeId, known->column);
             const RecentEdge& edge = m_recentRemove;
-            MoveRowForRemove(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column);
+            MoveRowForRemove(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column,
+                             edge.sourceColumnCount);
             return;
         }
         if (source->FindColumn(typeId) >= 0) {
             const ArchetypeEdge learnt = LearnRemoveEdge(source, typeId);
             const RecentEdge edge = MakeRecentEdge(source, learnt.target, typeId, learnt.column);
-            MoveRowForRemove(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column);
+            MoveRowForRemove(e, source, edge.target, edge.sourceColumns, edge.targetColumns, edge.column,
+                             edge.sourceColumnCount);
             return;
         }
     }

@@ -157,7 +157,7 @@ private:
     // edge read back from the stack stalls on store forwarding, which a move of a
     // few dozen bytes feels.
     void* MoveRowForAdd(EntityID e, Archetype* source, Archetype* target, ComponentColumn* from, ComponentColumn* to,
-                        uint32_t addedColumn);
+                        uint32_t addedColumn, uint32_t fromCount);
     // Moves e to the archetype that adds the type and returns the new row's element
     // of it, unwritten. An entity already holding the type keeps its row and gets
     // that element back. The type travels as scalars for the reason above.
@@ -168,7 +168,7 @@ private:
     // The first move along an edge: learns it, or finds the type already held.
     void* AddComponentSlotUnknownEdge(EntityID e, const ComponentInfo& info);
     void MoveRowForRemove(EntityID e, Archetype* source, Archetype* target, ComponentColumn* from, ComponentColumn* to,
-                          uint32_t removedColumn);
+                          uint32_t removedColumn, uint32_t fromCount);
     void RemoveComponentOfType(EntityID e, uint32_t typeId);
     // RemoveComponentOfType past a miss of the recent edge, for a live entity's archetype or null.
     void RemoveComponentByEdge(EntityID e, Archetype* source, uint32_t typeId);
@@ -199,18 +199,26 @@ private:
     // behind a predicted branch, instead of at the end of the chain of loads from the
     // entity's location through its archetype's edges.
     struct RecentEdge {
-        Archetype* source = nullptr;  // null: nothing taken yet
+        // Only moves from an archetype are remembered, so the source is never null once
+        // set; until then the type is one no component gets, and nothing matches.
+        Archetype* source = nullptr;
         Archetype* target = nullptr;
         // Both archetypes' column arrays, which never move once built: read from
         // here, a move's column loads wait for one load less.
         ComponentColumn* sourceColumns = nullptr;
         ComponentColumn* targetColumns = nullptr;
-        uint32_t typeId = 0;
+        uint32_t typeId = UINT32_MAX;
         uint32_t column = 0;
+        uint32_t sourceColumnCount = 0;
     };
     static RecentEdge MakeRecentEdge(Archetype* source, Archetype* target, uint32_t typeId, uint32_t column) {
-        return RecentEdge{source, target, source ? source->columns.data() : nullptr,
-                          target ? target->columns.data() : nullptr, typeId, column};
+        return RecentEdge{source,
+                          target,
+                          source ? source->columns.data() : nullptr,
+                          target ? target->columns.data() : nullptr,
+                          typeId,
+                          column,
+                          source ? static_cast<uint32_t>(source->columns.size()) : 0};
     }
     RecentEdge m_recentAdd;
     RecentEdge m_recentRemove;
@@ -287,8 +295,8 @@ void World::Each(Fn&& fn, Exclude<Xs...>) {
             if (((arch.FindColumn(ComponentTypeId<Xs>()) >= 0) || ...)) continue;
         }
         [&]<size_t... K>(std::index_sequence<K...>) {
-            for (uint32_t row = 0; row < arch.entities.size(); ++row) {
-                fn(arch.entities[row],
+            for (uint32_t row = 0; row < arch.GetEntityCount(); ++row) {
+                fn(arch.Entities()[row],
                    *reinterpret_cast<Ts*>(arch.columns[cols[K]].data() + static_cast<size_t>(row) * sizeof(Ts))...);
             }
         }(std::index_sequence_for<Ts...>{});

@@ -206,7 +206,7 @@ TEST(ArchetypeEdges, DestroyingEntitiesThatWereMovedIntoFreedRows) {
     }
     const Archetype* arch = w.GetLocation(e[1])->archetype;
     EXPECT_EQ(arch->GetEntityCount(), 3u);
-    for (uint32_t r = 0; r < arch->GetEntityCount(); ++r) EXPECT_EQ(w.GetLocation(arch->entities[r])->row, r);
+    for (uint32_t r = 0; r < arch->GetEntityCount(); ++r) EXPECT_EQ(w.GetLocation(arch->Entities()[r])->row, r);
     // A reused index starts bare and moves through the cached edges like any other.
     const EntityID fresh = w.CreateEntity();
     EXPECT_EQ(w.GetLocation(fresh)->archetype, nullptr);
@@ -318,7 +318,7 @@ public:
             EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << where;
             EXPECT_TRUE(signatures.insert(ids).second) << where << ": two archetypes share a signature";
             for (uint32_t r = 0; r < arch->GetEntityCount(); ++r) {
-                const auto* loc = m_world.GetLocation(arch->entities[r]);
+                const auto* loc = m_world.GetLocation(arch->Entities()[r]);
                 ASSERT_NE(loc, nullptr) << where << ": a dead entity holds a row";
                 EXPECT_EQ(loc->archetype, arch.get()) << where;
                 EXPECT_EQ(loc->row, r) << where;
@@ -383,7 +383,7 @@ const MoveCase kMoveCases[] = {
              const auto before = *w.GetLocation(m.Id(i));
              m.Add(i, 0);
              if (before.row >= before.archetype->GetEntityCount()) continue;  // it was the last row
-             const EntityID moved = before.archetype->entities[before.row];
+             const EntityID moved = before.archetype->Entities()[before.row];
              for (size_t j = 0; j < m.Count(); ++j)
                  if (m.Id(j) == moved) m.Destroy(j);
          }

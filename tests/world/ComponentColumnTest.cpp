@@ -71,7 +71,7 @@ TEST(ComponentColumn, GrowingKeepsEveryRow) {
         for (uint32_t c = 0; c < 3; ++c) std::memset(a.ComponentPtr(c, r), int(r % 251) + 1, a.signature[c].size);
     }
     for (uint32_t r = 0; r < kRows; ++r) {
-        ASSERT_EQ(a.entities[r], EntityID(r, 1));
+        ASSERT_EQ(a.Entities()[r], EntityID(r, 1));
         for (uint32_t c = 0; c < 3; ++c) {
             const auto* bytes = static_cast<const uint8_t*>(a.ComponentPtr(c, r));
             for (size_t k = 0; k < a.signature[c].size; ++k) ASSERT_EQ(bytes[k], r % 251 + 1) << r << " " << c;

@@ -107,7 +107,7 @@ TEST(ComponentStorage, SwapRemovalKeepsTheMovedEntitysData) {
         }
         const auto* arch = w.GetLocation(e[0])->archetype;
         for (uint32_t r = 0; r < arch->GetEntityCount(); ++r)
-            EXPECT_EQ(w.GetLocation(arch->entities[r])->row, r) << int(op);
+            EXPECT_EQ(w.GetLocation(arch->Entities()[r])->row, r) << int(op);
     }
 }
 

@@ -123,7 +123,8 @@ std::vector<EntityID> CollectSceneEntities(World& world) {
     std::vector<EntityID> out;
     for (const auto& arch : world.GetArchetypes()) {
         if (arch->FindColumn(transformId) < 0 || arch->FindColumn(transientId) >= 0) continue;
-        out.insert(out.end(), arch->entities.begin(), arch->entities.end());
+        const std::span<const EntityID> ids = arch->Entities();
+        out.insert(out.end(), ids.begin(), ids.end());
     }
     return out;
 }

@@ -64,7 +64,7 @@ void EachWithoutTransform(core::World& world, F&& fn) {
         core::Archetype& arch = *archetype;
         const int32_t column = arch.FindColumn(componentId);
         if (column < 0 || arch.FindColumn(transformId) >= 0) continue;
-        for (uint32_t row = 0; row < static_cast<uint32_t>(arch.entities.size()); ++row) {
+        for (uint32_t row = 0; row < arch.GetEntityCount(); ++row) {
             fn(*static_cast<const C*>(arch.ComponentPtr(static_cast<uint32_t>(column), row)));
         }
     }
@@ -164,7 +164,7 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
         core::Archetype& arch = *archetype;
         const int32_t transformColumn = arch.FindColumn(transformId);
         const int32_t meshColumn = arch.FindColumn(meshId);
-        const uint32_t rows = static_cast<uint32_t>(arch.entities.size());
+        const uint32_t rows = arch.GetEntityCount();
         if (transformColumn < 0 || meshColumn < 0 || rows == 0) continue;
         const bool hasParent = arch.FindColumn(parentId) >= 0;
         const int32_t layerColumn = arch.FindColumn(layerId);
@@ -174,7 +174,7 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
         for (uint32_t row = 0; row < rows; ++row) {
             const MeshComponent& mesh = *static_cast<const MeshComponent*>(column(meshColumn, row));
             if (!mesh.visible) continue;
-            const EntityID e = arch.entities[row];
+            const EntityID e = arch.Entities()[row];
             const Transform& t = *static_cast<const Transform*>(column(transformColumn, row));
             // Made here and stored whole: built in the vector, its defaults (an identity
             // matrix among them) would be stored there first and then overwritten.
