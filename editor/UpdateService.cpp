@@ -28,7 +28,6 @@ void RunCheck(const std::shared_ptr<UpdateState>& state, const UpdateService::Fe
     } else if (!release.url.empty()) {
         failure = ValidateUpdateAddress(release.url, false);
     }
-    bool quiet = false;
     {
         std::lock_guard lock(state->mutex);
         if (failure.empty()) {
@@ -43,14 +42,13 @@ void RunCheck(const std::shared_ptr<UpdateState>& state, const UpdateService::Fe
             state->status = UpdateStatus::CheckFailed;
             state->errorText = failure;
         }
-        quiet = state->shuttingDown;
-    }
-    if (!quiet) {
-        if (failure.empty()) core::Log<"Editor">(LogLevel::Info, "Update check: feed offers {} (this is {})", release.version, currentVersion);
-        else core::Log<"Editor">(LogLevel::Warning, "Update check failed: {}", failure);
-    }
-    {
-        std::lock_guard lock(state->mutex);
+        // Logged under the lock: the service's destructor takes it before it gives
+        // up waiting, so it cannot return between this check and the line.
+        if (!state->shuttingDown) {
+            if (failure.empty())
+                core::Log<"Editor">(LogLevel::Info, "Update check: feed offers {} (this is {})", release.version, currentVersion);
+            else core::Log<"Editor">(LogLevel::Warning, "Update check failed: {}", failure);
+        }
         --state->workersInFlight;
     }
     state->workerDone.notify_all();
@@ -64,10 +62,10 @@ UpdateService::UpdateService()
 
 UpdateService::~UpdateService() {
     std::unique_lock lock(m_state->mutex);
-    m_state->shuttingDown = true;
-    // A short grace, so a check about to finish does not log into a program
-    // that is tearing its logger down; a slow one is left to end on its own.
+    // A short grace, so a check about to finish still reports. A slower one is left
+    // to end on its own, without a word: the program's logger may be gone by then.
     m_state->workerDone.wait_for(lock, std::chrono::seconds(2), [this] { return m_state->workersInFlight == 0; });
+    m_state->shuttingDown = true;
 }
 
 void UpdateService::CheckNow() {
