@@ -278,7 +278,7 @@ void World::RemoveComponentOfType(EntityID e, const uint32_t typeId) {
     // here; a free slot (and so the null id, whose generation 0 a free slot shares)
     // holds none.
     Archetype* source = nullptr;
-    if (e.index < m_locations.size()) [[likely]] {
+    if (e.index < m_locationCount) [[likely]] {
         const EntityLocation& loc = m_locations[e.index];
         if (loc.generation == e.generation) source = loc.archetype;
     }

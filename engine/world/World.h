@@ -66,7 +66,10 @@ public:
     uint32_t GetEntityCount() const { return m_allocator.GetLiveCount(); }
     uint32_t GetSlotCount() const { return m_allocator.GetSlotCount(); }
     void EnsureLocation(uint32_t index) {
-        if (m_locations.size() < static_cast<size_t>(index) + 1) m_locations.resize(static_cast<size_t>(index) + 1);
+        if (index >= m_locationCount) {
+            m_locations.resize(static_cast<size_t>(index) + 1);
+            m_locationCount = index + 1;
+        }
     }
     uint32_t DestroyAllEntities();
     const EntityLocation* GetLocation(EntityID e) const {
@@ -181,6 +184,8 @@ private:
     // Declaration order matters for the engine's expectations of the World's layout.
     EntityAllocator m_allocator;
     std::vector<EntityLocation> m_locations;
+    // m_locations.size(), kept as a number: a move's bounds check then reads one word.
+    uint32_t m_locationCount = 0;
     std::vector<std::unique_ptr<Archetype>> m_archetypes;
     std::unordered_map<uint64_t, uint32_t> m_archetypeLookup;
     std::unordered_map<uint32_t, std::vector<std::byte>> m_resources;
