@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for a fixed time, all at once.
+# Runs every fuzz target of a fuzz build for a fixed time, as many at once as
+# there are cores.
 #   tests/fuzz/run.sh <fuzz build folder> [seconds per target, default 20]
 # Each target starts from its corpus in the build folder, the seeds kept in
 # tests/fuzz/seeds/<target> and the test fixtures of its format. A crash
@@ -13,7 +14,8 @@ fixtures=$root/tests/fixtures
 seeds=$root/tests/fuzz/seeds
 generated=$build/fuzz-generated
 
-# Seed folders of each target beyond its own kept seeds.
+# Seed folders of a target beyond its own kept seeds; every target built is
+# run, listed here or not.
 declare -A extra=(
   [pak]="$generated/pak"
   [delta_pak]="$generated/delta_pak"
@@ -38,31 +40,44 @@ rm -rf "$generated"
 "$build/tests/fuzz/zorv_fuzz_make_seeds" "$generated" "$fixtures"
 
 mkdir -p "$build/fuzz-logs"
-declare -A pids=()
-for target in "${!extra[@]}"; do
-  corpus=$build/fuzz-corpus/$target
-  crashes=$build/fuzz-crashes/$target
-  mkdir -p "$corpus" "$crashes"
-  dirs=("$corpus")
-  [ -d "$seeds/$target" ] && dirs+=("$seeds/$target")
-  for d in ${extra[$target]}; do [ -d "$d" ] && dirs+=("$d"); done
-  ZORV_FUZZ_SCRATCH=$build/fuzz-scratch/$target \
-  "$build/tests/fuzz/zorv_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$crashes/" -print_final_stats=1 "${dirs[@]}" >"$build/fuzz-logs/$target.log" 2>&1 &
-  pids[$target]=$!
+targets=()
+for exe in "$build"/tests/fuzz/zorv_fuzz_*; do
+  target=${exe##*/zorv_fuzz_}
+  [ "$target" = make_seeds ] && continue
+  targets+=("$target")
 done
 
+# At most one target a core at a time: each may hold up to its RSS limit.
+batch=$(nproc)
 failed=()
-for target in "${!pids[@]}"; do
-  if wait "${pids[$target]}"; then
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$target.log" | grep -o '[0-9]*$' || echo '?')
-    echo "fuzz $target: ok ($runs inputs)"
-  else
-    failed+=("$target")
-    echo "fuzz $target: FAILED, input kept in $build/fuzz-crashes/$target/"
-    tail -n 40 "$build/fuzz-logs/$target.log"
-  fi
+passed=0
+for ((first = 0; first < ${#targets[@]}; first += batch)); do
+  declare -A pids=()
+  for target in "${targets[@]:first:batch}"; do
+    corpus=$build/fuzz-corpus/$target
+    crashes=$build/fuzz-crashes/$target
+    mkdir -p "$corpus" "$crashes"
+    dirs=("$corpus")
+    [ -d "$seeds/$target" ] && dirs+=("$seeds/$target")
+    for d in ${extra[$target]:-}; do [ -d "$d" ] && dirs+=("$d"); done
+    ZORV_FUZZ_SCRATCH=$build/fuzz-scratch/$target \
+    "$build/tests/fuzz/zorv_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$crashes/" -print_final_stats=1 "${dirs[@]}" >"$build/fuzz-logs/$target.log" 2>&1 &
+    pids[$target]=$!
+  done
+  for target in "${!pids[@]}"; do
+    if wait "${pids[$target]}"; then
+      runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$target.log" | grep -o '[0-9]*$' || echo '?')
+      echo "fuzz $target: ok ($runs inputs)"
+      passed=$((passed + 1))
+    else
+      failed+=("$target")
+      echo "fuzz $target: FAILED, input kept in $build/fuzz-crashes/$target/"
+      tail -n 40 "$build/fuzz-logs/$target.log"
+    fi
+  done
+  unset pids
 done
 rm -rf "$build/fuzz-scratch"
-echo "fuzz: $(( ${#pids[@]} - ${#failed[@]} )) passed, ${#failed[@]} failed"
+echo "fuzz: $passed passed, ${#failed[@]} failed"
 [ ${#failed[@]} -eq 0 ] || { echo "fuzz targets that failed: ${failed[*]}"; exit 1; }
