@@ -34,6 +34,8 @@ std::vector<HostileCase> AllCases() {
 }
 
 class CliHostileInput : public ::testing::TestWithParam<HostileCase> {};
+// A build whose lists are all empty still runs.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CliHostileInput);
 
 TEST_P(CliHostileInput, EndsWithAClearMessage) {
     const HostileCase& c = GetParam();
