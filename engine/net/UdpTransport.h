@@ -94,6 +94,11 @@ public:
     std::uint64_t TotalResends() const;
     std::vector<PeerChannelStats> GetChannelStats() const;
 
+    // One received datagram of at most kMaxDatagramSize bytes from `from`, as
+    // Poll hands each one over; messages it completes go to `out`.
+    void HandleDatagram(const std::uint8_t* data, std::size_t size, const platform::UdpEndpoint& from,
+                        std::vector<ReceivedMessage>& out);
+
 private:
     // Frames (magic, version, type) and sends, through the simulated conditions.
     bool SendDatagram(std::uint32_t address, std::uint16_t port, DatagramType type, const std::uint8_t* payload,
@@ -109,8 +114,6 @@ private:
     void RefuseHandshake(const platform::UdpEndpoint& from, const char* cause);
     ReliableChannel& GetOrCreateChannel(std::uint32_t connectionId);
     std::uint32_t FindPeerByAddress(std::uint32_t address, std::uint16_t port) const;
-    void HandleDatagram(const std::uint8_t* data, std::size_t size, const platform::UdpEndpoint& from,
-                        std::vector<ReceivedMessage>& out);
     void HandleServerDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
                               const platform::UdpEndpoint& from, std::uint32_t peerId,
                               std::vector<ReceivedMessage>& out);
