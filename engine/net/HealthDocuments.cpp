@@ -120,6 +120,7 @@ std::string BuildStatusDocument(const HealthSnapshot& s, double now) {
         network["datagramsReceived"] = s.datagramsReceived;
         network["sendFailures"] = s.sendFailures;
         network["rejectedDatagrams"] = s.rejectedDatagrams;
+        network["refusedConnections"] = s.refusedConnections;
         network["fragmentGroupsDropped"] = s.fragmentGroupsDropped;
         network["resends"] = s.resends;
         network["replicationStats"] = {{"deltasApplied", s.deltasApplied},
@@ -174,6 +175,9 @@ std::string BuildMetricsText(const HealthSnapshot& s, double now) {
     m.One("zorv_net_send_failures_total", "counter", "sendto failures.", Int(s.sendFailures));
     m.One("zorv_net_rejected_datagrams_total", "counter",
           "Datagrams refused by admission (bad magic/version, unknown peer, failed auth).", Int(s.rejectedDatagrams));
+    m.One("zorv_net_refused_connections_total", "counter",
+          "Connections refused (handshake rate per address, peer limit, server full, no player ids left).",
+          Int(s.refusedConnections));
     m.One("zorv_net_fragment_groups_dropped_total", "counter",
           "Oversize-message fragment groups dropped (timeout/eviction).", Int(s.fragmentGroupsDropped));
     m.One("zorv_net_resends_total", "counter", "Reliable-channel retransmissions.", Int(s.resends));

@@ -50,6 +50,7 @@ struct HealthSnapshot {
     std::uint64_t datagramsReceived = 0;
     std::uint64_t sendFailures = 0;
     std::uint64_t rejectedDatagrams = 0;
+    std::uint64_t refusedConnections = 0;
     std::uint64_t fragmentGroupsDropped = 0;
     std::uint64_t resends = 0;
     std::uint64_t snapshotsOut = 0;

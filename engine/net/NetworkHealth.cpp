@@ -27,6 +27,7 @@ void FillNetworkHealth(const NetworkSession* session, app::HealthSnapshot& s) {
     s.sessionGeneration = network->GetSessionGeneration();
     s.bytesSent = network->BytesSent();
     s.bytesReceived = network->BytesReceived();
+    s.refusedConnections = network->RefusedConnections();
     for (const Connection& c : network->GetConnections())
         s.peers.push_back({c.id, c.playerId, c.rttMs});
 
@@ -40,6 +41,7 @@ void FillNetworkHealth(const NetworkSession* session, app::HealthSnapshot& s) {
         s.datagramsReceived = transport->DatagramsReceived();
         s.sendFailures = transport->SendFailures();
         s.rejectedDatagrams = transport->RejectedDatagrams();
+        s.refusedConnections += transport->RefusedHandshakes();
         s.fragmentGroupsDropped = transport->TotalFragmentGroupsDropped();
         s.resends = transport->TotalResends();
     }

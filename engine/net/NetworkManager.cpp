@@ -52,7 +52,9 @@ bool NetworkManager::StartServer(std::uint16_t port) {
     m_role = NetworkRole::Server;
     m_active = true;
     m_localPlayerId = 0;
-    m_nextPlayerId = 1;
+    m_playerIdsHeld.reset();
+    m_playerIdsHeld.set(0);  // the server's own
+    m_releasedPlayerIds.clear();
     Log<"Network">(LogLevel::Info, "Server started on port {}", port);
     return true;
 }
@@ -98,6 +100,8 @@ void NetworkManager::Update(double dt) {
     if (!m_active || !m_transport) return;
     NetProfileScope scope(NetProfileZone::Tick);
     m_now += dt;
+    for (std::uint8_t playerId : m_releasedPlayerIds) m_playerIdsHeld.reset(playerId);
+    m_releasedPlayerIds.clear();
     m_transport->Update(dt);
     if (m_role == NetworkRole::Server) AcceptNewConnections();
     ProcessIncoming();
@@ -177,18 +181,33 @@ void NetworkManager::HandleConnectRequest(std::uint32_t id) {
         SendControl(id, MessageType::ConnAcc, true, 0, {connection.playerId});
         return;
     }
-    // Ids are never reused within a run; 255 means none and 0 is the server.
-    if (m_nextPlayerId == kNoPlayerId || m_nextPlayerId == 0) {
+    const std::uint8_t playerId = TakePlayerId();
+    if (playerId == kNoPlayerId) {
         Log<"Network">(LogLevel::Warning, "Connection request from {} rejected: no player ids left", id);
         m_connections.erase(id);
         RejectConnection(id);
         return;
     }
-    connection.playerId = m_nextPlayerId++;
+    connection.playerId = playerId;
     connection.state = ConnectionState::Connected;
     Log<"Network">(LogLevel::Info, "Connection accepted: connID={}, playerID={}", id, connection.playerId);
     SendControl(id, MessageType::ConnAcc, true, 0, {connection.playerId});
     core::EventBus::Instance().Publish(PlayerConnectedEvent{connection.playerId, true});
+}
+
+std::uint8_t NetworkManager::TakePlayerId() {
+    // The lowest free id; 255 means none and 0 is the server.
+    for (std::uint8_t playerId = 1; playerId < kNoPlayerId; ++playerId) {
+        if (m_playerIdsHeld.test(playerId)) continue;
+        m_playerIdsHeld.set(playerId);
+        return playerId;
+    }
+    return kNoPlayerId;
+}
+
+void NetworkManager::ReleasePlayerId(std::uint8_t playerId) {
+    if (m_role == NetworkRole::Server && playerId != 0 && playerId != kNoPlayerId)
+        m_releasedPlayerIds.push_back(playerId);
 }
 
 void NetworkManager::HandleConnectAccept(std::uint32_t id, const NetMessage& message) {
@@ -238,6 +257,7 @@ void NetworkManager::HandleDisconnect(std::uint32_t id, const char* reason) {
         Log<"Network">(LogLevel::Info, "Connection {} (player {}) disconnected: {}", id, connection.playerId, reason);
         PublishDisconnected(connection.playerId, reason);
     }
+    ReleasePlayerId(connection.playerId);
     m_connections.erase(found);
     m_transport->ClosePeer(id);
     if (serverLink && m_config.maxReconnectAttempts > 0) ScheduleReconnect();
@@ -255,6 +275,7 @@ void NetworkManager::HandlePong(std::uint32_t id) {
 }
 
 void NetworkManager::RejectConnection(std::uint32_t id) {
+    ++m_refusedConnections;
     SendControl(id, MessageType::ConnDeny, false);
     m_transport->ClosePeer(id);
 }
@@ -373,7 +394,8 @@ void NetworkManager::Shutdown() {
     m_serverHost.clear();
     m_serverConnectionId = kInvalidConnectionId;
     m_localPlayerId = kNoPlayerId;
-    m_nextPlayerId = 0;
+    m_playerIdsHeld.reset();
+    m_releasedPlayerIds.clear();
     m_serverPort = 0;
     Log<"Network">(LogLevel::Info, "NetworkManager shut down");
 }

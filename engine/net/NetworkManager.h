@@ -5,6 +5,7 @@
 // Main thread only; its clock is the sum of the steps given to Update.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,6 +65,8 @@ public:
     std::uint64_t BytesReceived() const { return m_bytesReceived; }
     std::uint64_t MessagesSent() const { return m_messagesSent; }
     std::uint64_t MessagesReceived() const { return m_messagesReceived; }
+    // Connections the server turned away: full, or out of player ids.
+    std::uint64_t RefusedConnections() const { return m_refusedConnections; }
     const std::array<std::uint64_t, kMessageKindCount>& SentByKind() const { return m_sentByKind; }
     const std::array<std::uint64_t, kMessageKindCount>& ReceivedByKind() const { return m_receivedByKind; }
 
@@ -87,6 +90,8 @@ private:
                      const std::vector<std::uint8_t>& payload = {});
     void CountSent(const NetMessage& message, std::size_t size, std::uint64_t destinations);
     Connection& AddConnection(std::uint32_t id);
+    std::uint8_t TakePlayerId();
+    void ReleasePlayerId(std::uint8_t playerId);
 
     NetworkConfig m_config;
     NetworkRole m_role = NetworkRole::None;
@@ -95,7 +100,11 @@ private:
     std::unordered_map<std::uint32_t, Connection> m_connections;
     std::uint32_t m_serverConnectionId = kInvalidConnectionId;
     std::uint8_t m_localPlayerId = kNoPlayerId;
-    std::uint8_t m_nextPlayerId = 0;
+    // Ids held by connections, and ids freed this step: those become free at the
+    // next step, so nothing of the frame that saw a player leave meets its id again.
+    std::bitset<256> m_playerIdsHeld;
+    std::vector<std::uint8_t> m_releasedPlayerIds;
+    std::uint64_t m_refusedConnections = 0;
     double m_now = 0.0;
     double m_pingInterval = 1.0;
     double m_lastPingRound = 0.0;

@@ -13,13 +13,34 @@ namespace zorv::net {
 using core::Log;
 using core::LogLevel;
 
+namespace {
+
+// A seed is 64 digits and a line end; anything much larger is no identity file.
+constexpr std::uint64_t kMaxIdentityFileBytes = 4096;
+
+// A secret others can read is no secret: say so, naming the file and its mode.
+void WarnIfReadableByOthers(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::perms perms = std::filesystem::status(path, ec).permissions();
+    if (ec) return;
+    const auto mode = static_cast<unsigned>(perms & std::filesystem::perms::mask);
+    if ((mode & 077u) == 0) return;
+    Log<"Network">(LogLevel::Warning,
+                   "Server identity file {} has mode {:04o}: other users may read the server's secret key "
+                   "(chmod 600 it)",
+                   path, mode);
+}
+
+}  // namespace
+
 IdentityFileStatus ReadServerIdentityFile(const std::string& path, ServerIdentity& identity) {
-    if (!platform::IsRegularFile(path)) {
-        std::error_code ec;
-        return std::filesystem::exists(path, ec) ? IdentityFileStatus::Unreadable : IdentityFileStatus::Missing;
+    if (!platform::PathExists(path)) return IdentityFileStatus::Missing;
+    std::string refusal;
+    std::optional<std::string> text = platform::ReadRegularFile(path, kMaxIdentityFileBytes, &refusal);
+    if (!text) {
+        if (platform::IsRegularFile(path) && !refusal.empty()) return IdentityFileStatus::Malformed;  // too large
+        return IdentityFileStatus::Unreadable;
     }
-    std::optional<std::string> text = platform::ReadFileToString(path);
-    if (!text) return IdentityFileStatus::Unreadable;
     std::string_view content = *text;
     // The digits, then only line ends and spaces.
     std::size_t end = content.find_first_of("\r\n ");
@@ -50,6 +71,7 @@ bool SaveServerIdentity(const ServerIdentity& identity, const std::string& path)
 bool PrepareServerIdentity(const std::string& path, ServerIdentity& identity) {
     switch (ReadServerIdentityFile(path, identity)) {
         case IdentityFileStatus::Loaded:
+            WarnIfReadableByOthers(path);
             break;
         case IdentityFileStatus::Missing:
             identity = ServerIdentity::Generate();

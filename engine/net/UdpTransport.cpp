@@ -8,6 +8,8 @@
 #include "core/Log.h"
 #include "net/NetProfiler.h"
 #include "net/private/Cookie.h"
+#include "net/private/HandshakeRateLimit.h"
+#include "net/private/RecentHandshakes.h"
 
 namespace zorv::net {
 
@@ -17,6 +19,9 @@ using core::LogLevel;
 namespace {
 
 constexpr int kMaxPacketsPerFlush = 256;
+// A client repeats its handshake until the server answers on the session, so a
+// lost or rate-limited handshake costs a second, not a time-out.
+constexpr double kHandshakeRetryInterval = 1.0;
 
 std::string ShortKeyHex(const Key32& key) { return BytesToHex(key.data(), 8); }
 
@@ -24,7 +29,8 @@ bool SameKey(const std::uint8_t* a, const Key32& b) { return sodium_memcmp(a, b.
 
 }  // namespace
 
-UdpTransport::UdpTransport() {
+UdpTransport::UdpTransport()
+    : m_handshakeRate(std::make_unique<HandshakeRateLimit>()), m_recentHandshakes(std::make_unique<RecentHandshakes>()) {
     static const bool socketsReady = platform::InitSockets();
     (void)socketsReady;
     if (IsEncryptionAvailable()) randombytes_buf(m_cookieSecret.data(), m_cookieSecret.size());
@@ -99,6 +105,7 @@ bool UdpTransport::Connect(const std::string& host, std::uint16_t port) {
     m_server = false;
     m_hasServerKey = false;
     m_hasCookie = false;
+    m_serverConfirmed = false;
     m_keyMismatchReported = false;
     Log<"Network">(LogLevel::Info, "UDP transport connecting to {}:{}{}", host, port,
                    m_hasPinnedServerKey ? " (server key pinned)" : "");
@@ -132,6 +139,8 @@ void UdpTransport::ClosePeer(std::uint32_t connectionId) {
         m_channels.erase(channel);
     }
     m_peers.erase(connectionId);
+    // A peer closed before anyone took it as new is no new connection any more.
+    std::erase(m_newConnections, connectionId);
     m_disconnected.push_back(connectionId);
 }
 
@@ -261,13 +270,15 @@ UdpPeer* UdpTransport::ServerPeer() {
     return &m_peers.begin()->second;
 }
 
-std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, const SecureSession& session) {
+std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, const SecureSession& session,
+                                    const std::uint8_t* handshakeKey) {
     const std::uint32_t id = m_nextConnectionId++;
     UdpPeer peer;
     peer.address = address;
     peer.port = port;
     peer.connectionId = id;
     peer.session = session;
+    std::memcpy(peer.handshakeKey.data(), handshakeKey, kKeySize);
     m_peers[id] = peer;
     m_channels.erase(id);
     GetOrCreateChannel(id);
@@ -350,24 +361,15 @@ void UdpTransport::HandleServerDatagram(DatagramType type, const std::uint8_t* d
             if (size < kHelloSize) break;
             std::uint8_t reply[kHelloReplySize - kFrameHeaderSize];
             std::memcpy(reply, m_identity.publicKey.data(), kKeySize);
-            const Cookie cookie = MakeCookie(m_cookieSecret, from.address, from.port);
+            const Cookie cookie = MakeCookie(m_cookieSecret, from.address, from.port, CookiePeriod(m_clock));
             std::memcpy(reply + kKeySize, cookie.data(), kCookieSize);
             SendDatagram(from.address, from.port, DatagramType::HelloReply, reply, sizeof reply);
             return;
         }
-        case DatagramType::Handshake: {
+        case DatagramType::Handshake:
             if (size != kHandshakeSize) break;
-            if (!VerifyCookie(m_cookieSecret, data + kFrameHeaderSize, from.address, from.port)) break;
-            SecureSession session;
-            if (!ServerHandshake(session, m_identity, data + kFrameHeaderSize + kCookieSize)) break;
-            if (peerId != kInvalidConnectionId) {
-                Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
-                ClosePeer(peerId);
-            }
-            if (m_peers.size() >= m_peerLimit) break;
-            AddPeer(from.address, from.port, session);
+            HandleHandshake(data + kFrameHeaderSize, from, peerId);
             return;
-        }
         case DatagramType::Data: {
             auto peer = m_peers.find(peerId);
             if (peer == m_peers.end()) break;
@@ -378,6 +380,65 @@ void UdpTransport::HandleServerDatagram(DatagramType type, const std::uint8_t* d
             break;
     }
     ++m_rejectedDatagrams;
+}
+
+void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::UdpEndpoint& from,
+                                   std::uint32_t peerId) {
+    const std::uint8_t* packet = payload + kCookieSize;
+    const std::uint8_t* ephemeralKey = packet;
+    // A stale cookie ends a captured handshake's life; within it, the record below
+    // recognises the handshake.
+    if (!VerifyCookie(m_cookieSecret, payload, from.address, from.port, CookiePeriod(m_clock))) {
+        ++m_rejectedDatagrams;
+        return;
+    }
+    if (auto peer = m_peers.find(peerId);
+        peer != m_peers.end() && SameKey(ephemeralKey, peer->second.handshakeKey))
+        return;  // the client repeating the handshake of the session it has
+    if (m_recentHandshakes->Contains(ephemeralKey, m_clock)) {
+        ++m_rejectedDatagrams;
+        if (!m_replayReported) {
+            m_replayReported = true;
+            char text[16];
+            Log<"Network">(LogLevel::Warning,
+                           "Replayed handshake from {}:{} refused; it opens no session (further replays are only "
+                           "counted: rejectedDatagrams)",
+                           platform::FormatIPv4(from.address, text), from.port);
+        }
+        return;
+    }
+    if (!m_handshakeRate->Take(from.address, m_clock)) {
+        RefuseHandshake(from, "too many handshakes from that address");
+        return;
+    }
+    SecureSession session;
+    if (!ServerHandshake(session, m_identity, packet)) {
+        ++m_rejectedDatagrams;
+        return;
+    }
+    if (peerId != kInvalidConnectionId) {
+        Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
+        ClosePeer(peerId);
+    }
+    if (m_peers.size() >= m_peerLimit) {
+        ++m_rejectedDatagrams;
+        RefuseHandshake(from, "peer limit reached");
+        return;
+    }
+    if (!m_recentHandshakes->Remember(ephemeralKey, m_clock)) {
+        RefuseHandshake(from, "too many handshakes in the last seconds");
+        return;
+    }
+    AddPeer(from.address, from.port, session, ephemeralKey);
+}
+
+void UdpTransport::RefuseHandshake(const platform::UdpEndpoint& from, const char* cause) {
+    if (m_refusedHandshakes++ == 0) {
+        char text[16];
+        Log<"Network">(LogLevel::Warning,
+                       "Handshake from {}:{} refused: {}. Further refusals are only counted (refusedConnections)",
+                       platform::FormatIPv4(from.address, text), from.port, cause);
+    }
 }
 
 void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
@@ -424,7 +485,7 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
         }
         case DatagramType::Data:
             if (!server.session.established) break;
-            HandleData(server, data, size, out);
+            if (HandleData(server, data, size, out)) m_serverConfirmed = true;
             return;
         default:
             break;
@@ -432,7 +493,7 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
     ++m_rejectedDatagrams;
 }
 
-void UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size,
+bool UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size,
                               std::vector<ReceivedMessage>& out) {
     Bytes plaintext;
     bool opened;
@@ -442,7 +503,7 @@ void UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size
     }
     if (!opened) {
         ++m_rejectedDatagrams;
-        return;
+        return false;
     }
     const std::uint32_t id = peer.connectionId;
     std::vector<Bytes> messages;
@@ -451,6 +512,7 @@ void UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size
         messages = GetOrCreateChannel(id).ReadPacket(plaintext, m_clock);
     }
     for (Bytes& message : messages) out.push_back({id, std::move(message)});
+    return true;
 }
 
 void UdpTransport::Update(double seconds) {
@@ -470,6 +532,9 @@ void UdpTransport::Update(double seconds) {
     if (UdpPeer* server = ServerPeer(); server && !server->session.established && !m_keyMismatchReported &&
                                         m_clock - m_lastHandshakeSendTime >= kHelloRetryInterval)
         SendHello();
+    else if (server && server->session.established && m_hasCookie && !m_serverConfirmed &&
+             m_clock - m_lastHandshakeSendTime >= kHandshakeRetryInterval)
+        SendHandshake();
 
     for (auto& [id, channel] : m_channels) {
         if (!channel.HasPendingSend(m_clock) && !channel.AckPending()) continue;

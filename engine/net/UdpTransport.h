@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,11 +19,15 @@
 
 namespace zorv::net {
 
+class HandshakeRateLimit;
+class RecentHandshakes;
+
 struct UdpPeer {
     std::uint32_t address = 0;  // network order
     std::uint16_t port = 0;     // host order
     std::uint32_t connectionId = kInvalidConnectionId;
     SecureSession session;
+    Key32 handshakeKey{};  // the client's ephemeral key of the handshake that made the session
 };
 
 struct DelayedDatagram {
@@ -67,6 +72,8 @@ public:
     void SetServerKeyRecordedHandler(std::function<void(const Key32&)> handler) { m_onUnpinnedKey = std::move(handler); }
 
     std::uint64_t RejectedDatagrams() const { return m_rejectedDatagrams; }
+    // Valid handshakes turned away: over the per-address rate, the peer limit, or a full replay record.
+    std::uint64_t RefusedHandshakes() const { return m_refusedHandshakes; }
     std::uint64_t DatagramsSent() const { return m_datagramsSent; }
     std::uint64_t DatagramsReceived() const { return m_datagramsReceived; }
     std::uint64_t SendFailures() const { return m_sendFailures; }
@@ -87,6 +94,11 @@ public:
     std::uint64_t TotalResends() const;
     std::vector<PeerChannelStats> GetChannelStats() const;
 
+    // One received datagram of at most kMaxDatagramSize bytes from `from`, as
+    // Poll hands each one over; messages it completes go to `out`.
+    void HandleDatagram(const std::uint8_t* data, std::size_t size, const platform::UdpEndpoint& from,
+                        std::vector<ReceivedMessage>& out);
+
 private:
     // Frames (magic, version, type) and sends, through the simulated conditions.
     bool SendDatagram(std::uint32_t address, std::uint16_t port, DatagramType type, const std::uint8_t* payload,
@@ -96,18 +108,19 @@ private:
     void SendHandshake();
     bool SendSealed(UdpPeer& peer, const Bytes& packet);
     bool FlushPeer(UdpPeer& peer, ReliableChannel& channel);
-    std::uint32_t AddPeer(std::uint32_t address, std::uint16_t port, const SecureSession& session);
+    std::uint32_t AddPeer(std::uint32_t address, std::uint16_t port, const SecureSession& session,
+                          const std::uint8_t* handshakeKey);
+    void HandleHandshake(const std::uint8_t* payload, const platform::UdpEndpoint& from, std::uint32_t peerId);
+    void RefuseHandshake(const platform::UdpEndpoint& from, const char* cause);
     ReliableChannel& GetOrCreateChannel(std::uint32_t connectionId);
     std::uint32_t FindPeerByAddress(std::uint32_t address, std::uint16_t port) const;
-    void HandleDatagram(const std::uint8_t* data, std::size_t size, const platform::UdpEndpoint& from,
-                        std::vector<ReceivedMessage>& out);
     void HandleServerDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
                               const platform::UdpEndpoint& from, std::uint32_t peerId,
                               std::vector<ReceivedMessage>& out);
     void HandleClientDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
                               const platform::UdpEndpoint& from, std::uint32_t peerId,
                               std::vector<ReceivedMessage>& out);
-    void HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size, std::vector<ReceivedMessage>& out);
+    bool HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size, std::vector<ReceivedMessage>& out);
     UdpPeer* ServerPeer();
     double NextRandom();
 
@@ -131,9 +144,14 @@ private:
     bool m_hasCookie = false;
     std::array<std::uint8_t, kHandshakePacketSize> m_handshakePacket{};
     double m_lastHandshakeSendTime = -1.0;
+    bool m_serverConfirmed = false;  // an authenticated datagram came back on this session
     bool m_keyMismatchReported = false;
     std::uint32_t m_peerLimit = 64;
     std::uint64_t m_rejectedDatagrams = 0;
+    std::uint64_t m_refusedHandshakes = 0;
+    bool m_replayReported = false;
+    std::unique_ptr<HandshakeRateLimit> m_handshakeRate;
+    std::unique_ptr<RecentHandshakes> m_recentHandshakes;
     std::uint64_t m_datagramsSent = 0;
     std::uint64_t m_datagramsReceived = 0;
     std::uint64_t m_sendFailures = 0;

@@ -50,6 +50,7 @@ HealthSnapshot Server() {
     s.datagramsReceived = 13;
     s.sendFailures = 1;
     s.rejectedDatagrams = 3;
+    s.refusedConnections = 15;
     s.fragmentGroupsDropped = 4;
     s.resends = 5;
     s.snapshotsOut = 6;
@@ -134,7 +135,7 @@ TEST(HealthDocuments, ServerStatusHoldsEveryFieldInKeyOrder) {
         {"reconnecting", false},   {"sessionGeneration", 0},   {"serverKey", kKey},
         {"bytesSent", 10},         {"bytesReceived", 11},      {"datagramsSent", 12},
         {"datagramsReceived", 13}, {"sendFailures", 1},        {"rejectedDatagrams", 3},
-        {"fragmentGroupsDropped", 4}, {"resends", 5},
+        {"fragmentGroupsDropped", 4}, {"resends", 5}, {"refusedConnections", 15},
         {"replicationStats",
          {{"deltasApplied", 14}, {"deltasOut", 7}, {"replicationBytesOut", 8}, {"snapshotsIn", 9}, {"snapshotsOut", 6}}},
         {"peers", Json::array({{{"id", 1}, {"pingMs", 12.5}, {"playerID", 1}},
@@ -181,6 +182,7 @@ TEST(HealthDocuments, MetricValuesAndLabelsAreWrittenAsTheFormatWants) {
               "zorv_frame_busy_seconds{stat=\"avg\"} 0.0015\nzorv_frame_busy_seconds{stat=\"max\"} 0.004\n");
     EXPECT_EQ(SamplesOf(metrics, "zorv_net_bytes_total"),
               "zorv_net_bytes_total{direction=\"sent\"} 10\nzorv_net_bytes_total{direction=\"received\"} 11\n");
+    EXPECT_EQ(SamplesOf(metrics, "zorv_net_refused_connections_total"), "zorv_net_refused_connections_total 15\n");
     EXPECT_EQ(SamplesOf(metrics, "zorv_replication_deltas_total"),
               "zorv_replication_deltas_total{direction=\"out\"} 7\nzorv_replication_deltas_total{direction=\"in\"} 14\n");
     EXPECT_NE(metrics.find("# HELP zorv_net_resends_total Reliable-channel retransmissions.\n"

@@ -96,14 +96,38 @@ TEST_F(NetworkManagerTest, ServerAdmitsUnderPlayerIdsAndDeniesWhenFull) {
     EXPECT_EQ(log.Count("Peer 3 rejected: server full"), 1u);
     EXPECT_EQ(log.Count("Connection request from 4 rejected: server full"), 1u);
 
-    // Ids are not reused after a departure.
+    EXPECT_EQ(manager.RefusedConnections(), 2u);
+
+    // A departed player's id is free again from the next step, never in the step it left.
     t->Deliver(1, MessageType::Disconnect);
-    manager.Update(0.1);
-    EXPECT_EQ(log.Count("Connection 1 (player 2) disconnected: Disconnected"), 1u);
     t->Deliver(5, MessageType::ConnReq);
     manager.Update(0.1);
+    EXPECT_EQ(log.Count("Connection 1 (player 2) disconnected: Disconnected"), 1u);
     EXPECT_EQ(log.Count("New connection pending (late accept): 5"), 1u);
     EXPECT_EQ(log.Count("Connection accepted: connID=5, playerID=3"), 1u);
+    t->Deliver(5, MessageType::Disconnect);
+    manager.Update(0.1);
+    t->Deliver(6, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(log.Count("Connection accepted: connID=6, playerID=2"), 1u);
+}
+
+TEST_F(NetworkManagerTest, PeersThatComeAndGoNeverUseUpThePlayerIds) {
+    FakeTransport* t = Make();
+    ASSERT_TRUE(manager.StartServer(1));
+    t->Deliver(1000, MessageType::ConnReq);  // one player stays throughout
+    manager.Update(0.1);
+    for (std::uint32_t id = 1; id <= 600; ++id) {
+        t->Deliver(id, MessageType::ConnReq);
+        t->Deliver(id, MessageType::Disconnect);
+        t->Deliver(1000, MessageType::Ping);  // keeps it from timing out
+        manager.Update(0.1);
+    }
+    EXPECT_EQ(log.Count("no player ids left"), 0u);
+    EXPECT_EQ(manager.RefusedConnections(), 0u);
+    EXPECT_EQ(log.Count("Connection accepted: connID=1000, playerID=1"), 1u);
+    EXPECT_EQ(log.Count("Connection accepted: connID=600, playerID=2"), 1u);
+    EXPECT_EQ(manager.GetConnectedCount(), 1u);
 }
 
 TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
@@ -122,6 +146,14 @@ TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
     EXPECT_EQ(sent[0].message.type, static_cast<std::uint8_t>(MessageType::ConnDeny));
     EXPECT_EQ(manager.GetConnectionState(255), ConnectionState::Disconnected);
     EXPECT_EQ(log.Count("Connection request from 255 rejected: no player ids left"), 1u);
+    EXPECT_EQ(manager.RefusedConnections(), 1u);
+
+    // One player leaving frees an id for the next step's request.
+    t->Deliver(7, MessageType::Disconnect);
+    manager.Update(0.1);
+    t->Deliver(256, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(log.Count("Connection accepted: connID=256, playerID=7"), 1u);
 }
 
 TEST_F(NetworkManagerTest, HandlersSeeOnlyAdmittedConnectionsAndTheirIds) {

@@ -124,14 +124,20 @@ TEST(SecureSessionStateTest, NothingIsSealedOrOpenedBeforeAHandshake) {
     EXPECT_FALSE(session.Open(payload.data(), payload.size(), out));
 }
 
-TEST(CookieTest, BoundToAddressPortAndSecret) {
+TEST(CookieTest, BoundToAddressPortSecretAndPeriod) {
     Key32 secret = SeedOf(3), other = SeedOf(4);
     const std::uint32_t address = 0x0100007F;  // 127.0.0.1 as stored in a socket address
-    Cookie cookie = MakeCookie(secret, address, 5000);
-    EXPECT_TRUE(VerifyCookie(secret, cookie.data(), address, 5000));
-    EXPECT_FALSE(VerifyCookie(secret, cookie.data(), address, 5001));
-    EXPECT_FALSE(VerifyCookie(secret, cookie.data(), 0x0200007F, 5000));
-    EXPECT_FALSE(VerifyCookie(other, cookie.data(), address, 5000));
+    Cookie cookie = MakeCookie(secret, address, 5000, 7);
+    EXPECT_TRUE(VerifyCookie(secret, cookie.data(), address, 5000, 7));
+    EXPECT_FALSE(VerifyCookie(secret, cookie.data(), address, 5001, 7));
+    EXPECT_FALSE(VerifyCookie(secret, cookie.data(), 0x0200007F, 5000, 7));
+    EXPECT_FALSE(VerifyCookie(other, cookie.data(), address, 5000, 7));
+    // Good in its own period and the next, stale after that, and never early.
+    EXPECT_TRUE(VerifyCookie(secret, cookie.data(), address, 5000, 8));
+    EXPECT_FALSE(VerifyCookie(secret, cookie.data(), address, 5000, 9));
+    EXPECT_FALSE(VerifyCookie(secret, cookie.data(), address, 5000, 6));
+    EXPECT_EQ(CookiePeriod(0.0), 0u);
+    EXPECT_EQ(CookiePeriod(kCookiePeriodSeconds * 3 + 0.5), 3u);
 }
 
 TEST(ServerIdentityTest, SeedDerivesTheSameKeyPair) {

@@ -42,6 +42,8 @@ TEST(ServerIdentityFileTest, WhatTheReaderAccepts) {
         {kSeedHex.substr(0, 63) + "x\n", IdentityFileStatus::Malformed},
         {kSeedHex + "\nsecond line\n", IdentityFileStatus::Malformed},
         {"", IdentityFileStatus::Malformed},
+        // Blanks may follow the digits, but not without end.
+        {kSeedHex + "\n" + std::string(8192, '\n'), IdentityFileStatus::Malformed},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(platform::WriteFileAtomic(path, c.content));
@@ -55,6 +57,37 @@ TEST(ServerIdentityFileTest, WhatTheReaderAccepts) {
     EXPECT_EQ(ReadServerIdentityFile(folder / "absent.key", none), IdentityFileStatus::Missing);
     std::filesystem::create_directory(folder / "a_folder");
     EXPECT_EQ(ReadServerIdentityFile(folder / "a_folder", none), IdentityFileStatus::Unreadable);
+    // A pipe is never waited on.
+    const std::string fifo = folder / "a_fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadServerIdentityFile(fifo, none), IdentityFileStatus::Unreadable);
+}
+
+TEST(ServerIdentityFileTest, AFileOthersCanReadLoadsWithAWarningNamingItsMode) {
+    test::TempFolder folder;
+    const std::string path = folder / "server_identity.key";
+    ASSERT_TRUE(platform::WriteFileAtomic(path, kSeedHex + "\n"));
+    struct Case {
+        unsigned mode;
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {0600, nullptr},
+        {0400, nullptr},
+        {0640, "has mode 0640"},
+        {0604, "has mode 0604"},
+        {0644, "has mode 0644"},
+    };
+    for (const Case& c : cases) {
+        test::CapturedLog log;
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        ServerIdentity identity;
+        EXPECT_TRUE(PrepareServerIdentity(path, identity)) << c.mode;
+        EXPECT_EQ(KeyToHex(identity.seed), kSeedHex);
+        const std::string expected =
+            c.warning ? "Server identity file " + path + " " + c.warning + ": other users may read" : std::string();
+        EXPECT_EQ(log.Count("other users may read"), c.warning ? 1u : 0u) << c.mode;
+        if (c.warning) EXPECT_EQ(log.Count(expected), 1u) << c.mode;
+    }
 }
 
 TEST(ServerIdentityFileTest, SavedFilesArePrivateAndLowerCase) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "net/private/Cookie.h"
+#include "net/private/HandshakeRateLimit.h"
 #include "platform/UdpSocket.h"
 #include "tests/core/CapturedLog.h"
 
@@ -172,7 +173,7 @@ TEST_F(UdpTransportTest, BadDatagramsAreCountedAndNeverCreateAPeer) {
         return Frame(DatagramType::Handshake, payload);
     };
     Key32 wrongSecret = SeedOf(1);
-    Bytes goodHandshakeOtherPort = handshakeWith(MakeCookie(wrongSecret, kLoopback, raw.Port()));
+    Bytes goodHandshakeOtherPort = handshakeWith(MakeCookie(wrongSecret, kLoopback, raw.Port(), 0));
 
     struct Case {
         const char* name;
@@ -316,6 +317,134 @@ TEST_F(UdpTransportTest, RehandshakeReplacesTheConnection) {
     EXPECT_EQ(server.PopDisconnected(), 1u);
     EXPECT_EQ(server.PeerCount(), 1u);
     EXPECT_EQ(log.Count("Peer 1 re-handshaked; replacing its session"), 1u);
+}
+
+// Asks the server for a cookie from the raw socket: the 54-byte reply.
+Bytes HelloFrom(RawPeer& raw, UdpTransport& server, Pump& pump) {
+    raw.Send(server.Port(), Frame(DatagramType::Hello, Bytes(64, 0)));
+    std::optional<Bytes> reply;
+    EXPECT_TRUE(pump.Until([&] { return (reply = raw.Receive()).has_value(); }));
+    return reply.value_or(Bytes(kHelloReplySize, 0));
+}
+
+// A fresh client handshake against a hello reply, as the type-3 datagram.
+Bytes HandshakeFor(const Bytes& reply, SecureSession& session) {
+    Bytes payload(reply.begin() + 38, reply.end());
+    payload.resize(kCookieSize + kHandshakePacketSize);
+    EXPECT_TRUE(ClientHandshake(session, reply.data() + 6, payload.data() + kCookieSize));
+    return Frame(DatagramType::Handshake, payload);
+}
+
+TEST_F(UdpTransportTest, ACapturedHandshakeSentAgainOpensNoSession) {
+    RawPeer raw;
+    Pump pump({&server});
+    SecureSession session;
+    const Bytes handshake = HandshakeFor(HelloFrom(raw, server, pump), session);
+    raw.Send(server.Port(), handshake);
+    std::uint32_t id = kInvalidConnectionId;
+    ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+
+    ReliableChannel channel;
+    auto sealed = [&](Bytes message) {
+        channel.QueueUnreliable(message);
+        Bytes packet = channel.BuildPacket(0.0);
+        return Frame(DatagramType::Data, session.Seal(packet.data(), packet.size()));
+    };
+    const Bytes first = sealed({1});
+    raw.Send(server.Port(), first);
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 1; }));
+
+    // Sent again while its session lives: the session, its id and its replay window stay.
+    raw.Send(server.Port(), handshake);
+    raw.Send(server.Port(), first);
+    const std::uint64_t rejected = server.RejectedDatagrams();
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == rejected + 1; }));  // the old counter
+    raw.Send(server.Port(), sealed({2}));
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 2; }));
+    EXPECT_EQ(pump.received[&server][1].connectionId, id);
+    EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
+    EXPECT_EQ(server.PopDisconnected(), kInvalidConnectionId);
+    EXPECT_EQ(log.Count("re-handshaked"), 0u);
+
+    // Sent again after the peer has gone: still no session.
+    server.ClosePeer(id);
+    EXPECT_EQ(server.PopDisconnected(), id);
+    const std::uint64_t before = server.RejectedDatagrams();
+    raw.Send(server.Port(), handshake);
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == before + 1; }));
+    raw.Send(server.Port(), first);
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == before + 2; }));
+    EXPECT_EQ(server.PeerCount(), 0u);
+    EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
+    EXPECT_EQ(log.Count("Replayed handshake from 127.0.0.1:" + std::to_string(raw.Port()) + " refused"), 1u);
+}
+
+TEST_F(UdpTransportTest, AHandshakeWithAStaleCookieIsRefused) {
+    RawPeer raw;
+    Pump pump({&server});
+    const Bytes reply = HelloFrom(raw, server, pump);
+    SecureSession session;
+    const Bytes handshake = HandshakeFor(reply, session);
+    server.Update(2 * kCookiePeriodSeconds);
+    const std::uint64_t rejected = server.RejectedDatagrams();
+    raw.Send(server.Port(), handshake);
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == rejected + 1; }));
+    EXPECT_EQ(server.PeerCount(), 0u);
+
+    // A cookie from the period before is still good.
+    const Bytes fresh = HelloFrom(raw, server, pump);
+    server.Update(kCookiePeriodSeconds);
+    raw.Send(server.Port(), HandshakeFor(fresh, session));
+    ASSERT_TRUE(pump.Until([&] { return server.PeerCount() == 1; }));
+}
+
+TEST_F(UdpTransportTest, HandshakesFromOneAddressAreRateLimited) {
+    RawPeer raw;
+    Pump pump({&server});
+    const Bytes reply = HelloFrom(raw, server, pump);
+    // All in one burst, drained without the server's clock moving: the bucket's
+    // burst is admitted and the rest refused, each a fresh handshake.
+    const int burst = static_cast<int>(kHandshakeBurst);
+    for (int i = 0; i < burst + 8; ++i) {
+        SecureSession session;
+        raw.Send(server.Port(), HandshakeFor(reply, session));
+    }
+    // Each handshake from the same port replaces the session before it.
+    auto opened = [&] { return log.Count("New UDP peer: connection"); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (opened() + server.RefusedHandshakes() < static_cast<std::uint64_t>(burst + 8) &&
+           std::chrono::steady_clock::now() < deadline)
+        server.Poll();
+    EXPECT_EQ(opened(), static_cast<std::size_t>(burst));
+    EXPECT_EQ(server.RefusedHandshakes(), 8u);
+    EXPECT_EQ(log.Count("Handshake from 127.0.0.1:" + std::to_string(raw.Port()) +
+                        " refused: too many handshakes from that address"),
+              1u);
+
+    // The bucket refills with time.
+    server.Update(1.0 / kHandshakesPerSecond);
+    SecureSession later;
+    raw.Send(server.Port(), HandshakeFor(reply, later));
+    std::uint32_t id = kInvalidConnectionId;
+    ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+}
+
+TEST_F(UdpTransportTest, AClientRepeatsItsHandshakeUntilTheServerAnswers) {
+    RawPeer fake;
+    UdpTransport client;
+    Pump pump({&client});
+    ASSERT_TRUE(client.Connect("127.0.0.1", fake.Port()));
+    ASSERT_TRUE(pump.Until([&] { return fake.Receive().has_value(); }));
+    Bytes payload(identity.publicKey.begin(), identity.publicKey.end());
+    payload.resize(kKeySize + kCookieSize, 0xC0);
+    fake.Send(client.Port(), Frame(DatagramType::HelloReply, payload));
+    std::vector<Bytes> handshakes;
+    ASSERT_TRUE(pump.Until([&] {
+        while (std::optional<Bytes> got = fake.Receive())
+            if (got->size() == kHandshakeSize) handshakes.push_back(*got);
+        return handshakes.size() == 2;
+    }));
+    EXPECT_EQ(handshakes[0], handshakes[1]);  // the same handshake, not a new session
 }
 
 TEST_F(UdpTransportTest, PeerLimitTurnsAwayExtraClients) {

@@ -1,0 +1,77 @@
+#pragma once
+// A program left running while a test talks to it (a server, a client), with
+// its output in a file of its own, and a free TCP port for its health endpoint.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace zorv::test {
+
+// A TCP port on 127.0.0.1 the system just handed out, released again.
+inline std::uint16_t FreeTcpPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    std::uint16_t port = 0;
+    if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (s >= 0) close(s);
+    return port;
+}
+
+// One running program with its own output file.
+class Process {
+public:
+    Process(const Workspace& ws, const fs::path& program, std::vector<std::string> args, const std::string& name)
+        : m_out(ws.root / (name + ".out")) {
+        std::vector<std::string> argv{program.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        m_pid = Spawn(argv, ws, ws.root, m_out, ws.root / (name + ".err"));
+    }
+    ~Process() {
+        if (m_pid > 0 && !m_exited) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Started() const { return m_pid > 0; }
+    std::string Output() const { return ReadWholeFile(m_out); }
+    // Polls the output for a text until the deadline.
+    bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20)) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    int Wait(std::chrono::seconds limit = std::chrono::seconds(30)) {
+        bool timedOut = false;
+        const int code = WaitForExit(m_pid, limit, timedOut);
+        m_exited = true;
+        return code;
+    }
+    int Stop() {
+        kill(m_pid, SIGTERM);
+        return Wait();
+    }
+
+private:
+    fs::path m_out;
+    pid_t m_pid = -1;
+    bool m_exited = false;
+};
+
+}  // namespace zorv::test
