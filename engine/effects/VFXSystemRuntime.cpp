@@ -94,9 +94,13 @@ void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) {
                                 p.velocity, m.vecA});
         };
 
+        P.BeginFreeList();
         for (size_t s = 0; s < P.particles.size(); ++s) {
             Particle& p = P.particles[s];
-            if (!p.alive) continue;
+            if (!p.alive) {
+                P.NoteFreeSlot(static_cast<uint32_t>(s));
+                continue;
+            }
             UpdateVFXParticle(*this, E, p, dt);
             if (p.collidedThisFrame)
                 for (const VFXModule& m : E.modules)
@@ -105,6 +109,7 @@ void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) {
                 for (const VFXModule& m : E.modules)
                     if (m.type == VFXModuleType::SpawnOnDeath) request(m, p);
                 if (P.aliveCount > 0) --P.aliveCount;
+                P.NoteFreeSlot(static_cast<uint32_t>(s));
             } else if (ribbon && s < emitterTrails.size()) {
                 std::vector<glm::vec3>& trail = emitterTrails[s];
                 if (trail.size() >= L) trail.erase(trail.begin(), trail.begin() + (trail.size() - L + 1));
@@ -142,6 +147,7 @@ void VFXSystemRuntime::Reset() {
         ParticlePool& pool = particleManager->GetPool(s.poolIndex);
         for (Particle& p : pool.particles) p.alive = false;
         pool.aliveCount = 0;
+        pool.RebuildFreeList();
     }
     for (auto& emitterTrails : trails)
         for (auto& trail : emitterTrails) trail.clear();
