@@ -51,6 +51,9 @@ void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) {
     if (!asset || !particleManager || paused) return;
     elapsed += dt;
     std::vector<VFXSpawnRequest> requests;
+    // Children asked of each emitter this step: past its capacity a request
+    // could spawn nothing, so it is not kept (deaths x spawn modules is unbounded).
+    std::vector<uint64_t> requested(emitterStates.size(), 0);
     const size_t emitterCount = std::min(asset->emitters.size(), emitterStates.size());
     for (size_t i = 0; i < emitterCount; ++i) {
         const VFXEmitterDef& E = asset->emitters[i];
@@ -90,6 +93,11 @@ void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) {
             double count = std::trunc(std::clamp<double>(m.scalarA, -1e6, 1e6));
             if (m.scalarB > 0.0f) count += std::trunc(Rand01(rng) * std::min<double>(m.scalarB, 1e6));
             if (!(count > 0.0)) return;
+            const size_t b = static_cast<size_t>(target);
+            if (b >= emitterStates.size() ||
+                requested[b] >= particleManager->GetPool(emitterStates[b].poolIndex).particles.size())
+                return;
+            requested[b] += static_cast<uint64_t>(count);
             requests.push_back({static_cast<uint32_t>(target), static_cast<int32_t>(count), p.position, p.color,
                                 p.velocity, m.vecA});
         };
