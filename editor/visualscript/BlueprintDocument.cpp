@@ -115,14 +115,18 @@ std::optional<VScriptGraph> VScriptGraph::FromJson(const json& doc, std::string*
     VScriptGraph graph;
     if (!doc.is_object()) return graph;
     auto nodesIt = doc.find("nodes");
-    if (nodesIt == doc.end() || !nodesIt->is_array()) return graph;
+    if (nodesIt == doc.end()) return graph;
+    if (!nodesIt->is_array()) return Fail(error, "\"nodes\" is not an array"), std::nullopt;
     const json& jnodes = *nodesIt;
     if (jnodes.size() > kMaxDocumentNodes) {
         Fail(error, fmt::format("too many nodes ({}, at most {})", jnodes.size(), kMaxDocumentNodes));
         return std::nullopt;
     }
     const json* jlinks = nullptr;
-    if (auto it = doc.find("links"); it != doc.end() && it->is_array()) jlinks = &*it;
+    if (auto it = doc.find("links"); it != doc.end()) {
+        if (!it->is_array()) return Fail(error, "\"links\" is not an array"), std::nullopt;
+        jlinks = &*it;
+    }
     if (jlinks && jlinks->size() > kMaxDocumentLinks) {
         Fail(error, fmt::format("too many links ({}, at most {})", jlinks->size(), kMaxDocumentLinks));
         return std::nullopt;

@@ -110,11 +110,15 @@ void VisualScriptRuntime::InstanceState::Run(const VScriptGraph& graph, core::Wo
             case Frame::LoopStep: {
                 const NodeGraph::Node* node = graph.FindNode(static_cast<uint32_t>(frame.nodeId));
                 if (!node) break;
+                // `a` holds the chain's count when the previous iteration began: a body
+                // that ran no node still costs its iteration, so an empty loop is bounded too.
+                if (frame.a >= 0 && static_cast<uint32_t>(frame.a) == chainSteps) ++chainSteps;
                 if (frame.b < frame.c && chainSteps < kChainNodeBudget) {
                     variables["Index"] = static_cast<float>(frame.b);
-                    Push(Frame::LoopStep, frame.nodeId, 0, frame.b + 1, frame.c);
+                    Push(Frame::LoopStep, frame.nodeId, static_cast<int32_t>(chainSteps), frame.b + 1, frame.c);
                     FollowOutput(*node, 0);
                 } else {
+                    if (frame.b < frame.c) NoteChainLimit(frame.nodeId);
                     FollowOutput(*node, 1);
                 }
                 break;
@@ -135,7 +139,10 @@ void VisualScriptRuntime::InstanceState::Run(const VScriptGraph& graph, core::Wo
 
 void VisualScriptRuntime::InstanceState::ExecuteNode(const VScriptGraph& graph, uint32_t nodeId, core::World& world,
                                                      EntityID entity, float dt) {
-    if (chainSteps++ >= kChainNodeBudget) return;
+    if (chainSteps++ >= kChainNodeBudget) {
+        NoteChainLimit(static_cast<int32_t>(nodeId));
+        return;
+    }
     ++executedNodes;
     const NodeGraph::Node* node = graph.FindNode(nodeId);
     if (!node) return;
@@ -157,7 +164,7 @@ void VisualScriptRuntime::InstanceState::ExecuteNode(const VScriptGraph& graph, 
         case K::ForLoop: {
             const int32_t start = ToLoopBound(VScriptValueToFloat(input(1)));
             const int32_t end = ToLoopBound(VScriptValueToFloat(input(2)));
-            Push(Frame::LoopStep, static_cast<int32_t>(nodeId), 0, start, end);
+            Push(Frame::LoopStep, static_cast<int32_t>(nodeId), -1, start, end);
             break;
         }
         case K::Sequence:
@@ -299,8 +306,11 @@ VScriptValue VisualScriptRuntime::InstanceState::EvaluateNode(const VScriptGraph
         }
         case K::RandomFloat: {
             const float lo = f(0), hi = f(1);
-            const float unit = runtime ? runtime->NextRandomUnit() : 0.0f;
-            return lo + unit * (hi - lo);
+            const double unit = runtime ? runtime->NextRandomUnit() : 0.0;
+            // In double: hi - lo of bounds near the float range overflows a float.
+            const double value = static_cast<double>(lo) + unit * (static_cast<double>(hi) - static_cast<double>(lo));
+            return static_cast<float>(std::clamp(value, static_cast<double>(std::min(lo, hi)),
+                                                 static_cast<double>(std::max(lo, hi))));
         }
         case K::GreaterThan:
             return f(0) > f(1);
@@ -331,6 +341,15 @@ VScriptValue VisualScriptRuntime::InstanceState::EvaluateNode(const VScriptGraph
         default:
             return 0.0f;
     }
+}
+
+void VisualScriptRuntime::InstanceState::NoteChainLimit(int32_t nodeId) {
+    if (chainLimitLogged) return;
+    chainLimitLogged = true;
+    core::Log<"Scripting">(core::LogLevel::Warning,
+                           "[VisualScript] a chain needs more than {} node runs (at node {}); the rest of it is "
+                           "skipped",
+                           kChainNodeBudget, nodeId);
 }
 
 void VisualScriptRuntime::InstanceState::SetVariable(const std::string& name, VScriptValue value) {

@@ -28,7 +28,7 @@ namespace zorv::editor {
 
 class VisualScriptRuntime {
 public:
-    // Most nodes one event's chain executes, loop iterations included.
+    // Most nodes one event's chain executes; a loop iteration whose body runs no node counts as one.
     static constexpr uint32_t kChainNodeBudget = 256;
     // Most node evaluations one executed node's inputs may take, and how deep they nest.
     static constexpr uint32_t kEvaluationBudget = 4096;
@@ -61,6 +61,7 @@ public:
         uint32_t chainSteps = 0;
         uint32_t evaluationsLeft = kEvaluationBudget;
         bool evaluationLimitLogged = false;
+        bool chainLimitLogged = false;
 
         void FireEvent(const VScriptGraph& graph, VScriptNodeKind kind, core::World& world, EntityID entity, float dt,
                        EntityID other);
@@ -77,6 +78,8 @@ public:
         VScriptValue GetVariable(const std::string& name) const;
         // Empties the stack and clears paused and resume-skip.
         void ClearPause();
+        // Warns once per instance that a chain ran out of its node budget.
+        void NoteChainLimit(int32_t nodeId);
 
     private:
         void Push(uint8_t kind, int32_t nodeId, int32_t a = 0, int32_t b = 0, int32_t c = 0);

@@ -49,9 +49,11 @@ void AIRuntime::Invalidate(const std::string& path) {
     if (path.empty()) {
         documents.clear();
         failedDocuments.clear();
+        overBudgetDocuments.clear();
     } else {
         documents.erase(path);
         failedDocuments.erase(path);
+        overBudgetDocuments.erase(path);
     }
     for (auto it = agents.begin(); it != agents.end();) {
         if (path.empty() || it->second.treePath == path || it->second.blackboardPath == path) {

@@ -41,6 +41,8 @@ public:
     std::unordered_map<EntityID, AIAgentRecord> agents;
     std::unordered_map<std::string, nlohmann::json> documents;
     std::unordered_set<std::string> failedDocuments;
+    // Tree documents already reported for a tick over its visit budget.
+    std::unordered_set<std::string> overBudgetDocuments;
 
     // The cached JSON object, or null (one warning per path until it is invalidated).
     const nlohmann::json* LoadDocument(const std::string& path);

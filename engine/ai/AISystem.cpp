@@ -96,6 +96,11 @@ void Tick(AIRuntime& runtime, core::World& world, float dt) {
         context.navMesh = nav;
         context.skipGroundSnap = runtime.skipGroundSnap;
         (void)tree->Tick(context);
+        if (context.visitLimitReached && runtime.overBudgetDocuments.insert(record.treePath).second)
+            core::Log<"AI">(LogLevel::Warning,
+                            "Behavior tree {}: one tick needs more than {} node visits; the rest waits for the next "
+                            "step",
+                            record.treePath, kMaxBehaviorTreeTickVisits);
     }
 
     // Pass 3: sweep agents whose entity died or lost its controller.

@@ -6,9 +6,24 @@ void BehaviorTreeNode::Reset() {
     for (auto& child : children) child->Reset();
 }
 
+BTStatus BehaviorTreeNode::TickWithinBudget(BehaviorTreeNode& node, BehaviorTreeContext& context) {
+    if (context.visitsLeft == 0) {
+        context.visitLimitReached = true;
+        return BTStatus::Running;
+    }
+    --context.visitsLeft;
+    return node.Tick(context);
+}
+
+BTStatus BehaviorTree::Tick(BehaviorTreeContext& context) {
+    context.visitsLeft = kMaxBehaviorTreeTickVisits;
+    context.visitLimitReached = false;
+    return root ? BehaviorTreeNode::TickWithinBudget(*root, context) : BTStatus::Failure;
+}
+
 BTStatus SelectorNode::Tick(BehaviorTreeContext& context) {
     while (current < children.size()) {
-        const BTStatus status = children[current]->Tick(context);
+        const BTStatus status = TickWithinBudget(*children[current], context);
         if (status == BTStatus::Success) {
             current = 0;
             return BTStatus::Success;
@@ -27,7 +42,7 @@ void SelectorNode::Reset() {
 
 BTStatus SequenceNode::Tick(BehaviorTreeContext& context) {
     while (current < children.size()) {
-        const BTStatus status = children[current]->Tick(context);
+        const BTStatus status = TickWithinBudget(*children[current], context);
         if (status == BTStatus::Failure) {
             current = 0;
             return BTStatus::Failure;
@@ -47,7 +62,7 @@ void SequenceNode::Reset() {
 BTStatus ParallelNode::Tick(BehaviorTreeContext& context) {
     uint32_t succeeded = 0, failed = 0;
     for (auto& child : children) {
-        const BTStatus status = child->Tick(context);
+        const BTStatus status = TickWithinBudget(*child, context);
         if (status == BTStatus::Success) ++succeeded;
         else if (status == BTStatus::Failure) ++failed;
     }
@@ -58,7 +73,7 @@ BTStatus ParallelNode::Tick(BehaviorTreeContext& context) {
 
 BTStatus InverterNode::Tick(BehaviorTreeContext& context) {
     if (children.empty()) return BTStatus::Failure;
-    switch (children.front()->Tick(context)) {
+    switch (TickWithinBudget(*children.front(), context)) {
         case BTStatus::Success: return BTStatus::Failure;
         case BTStatus::Failure: return BTStatus::Success;
         case BTStatus::Running: break;
@@ -69,7 +84,7 @@ BTStatus InverterNode::Tick(BehaviorTreeContext& context) {
 BTStatus RepeaterNode::Tick(BehaviorTreeContext& context) {
     if (children.empty()) return BTStatus::Failure;
     while (completed < repeatCount) {
-        const BTStatus status = children.front()->Tick(context);
+        const BTStatus status = TickWithinBudget(*children.front(), context);
         if (status == BTStatus::Failure) {
             completed = 0;
             return BTStatus::Failure;

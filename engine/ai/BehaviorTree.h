@@ -25,6 +25,11 @@ enum class BTNodeCategory : uint8_t { Selector = 0, Sequence = 1, Parallel = 2, 
 
 using SkipGroundSnapFn = bool (*)(core::World*, EntityID);
 
+// Node visits one tree tick may make. Clamped repeat counts multiply through
+// nested decorators, so the tick itself needs a ceiling; a tree over it keeps
+// its progress and goes on with the next tick.
+inline constexpr uint32_t kMaxBehaviorTreeTickVisits = 4096;
+
 struct BehaviorTreeContext {
     Blackboard* blackboard = nullptr;
     EntityID entity{};
@@ -32,6 +37,10 @@ struct BehaviorTreeContext {
     core::World* world = nullptr;
     NavMesh* navMesh = nullptr;  // null when there is none or it has no polygons
     SkipGroundSnapFn skipGroundSnap = nullptr;
+    // Visits left in this tick (BehaviorTree::Tick refills it), and whether a
+    // node found none left.
+    uint32_t visitsLeft = kMaxBehaviorTreeTickVisits;
+    bool visitLimitReached = false;
 };
 
 class BehaviorTreeNode {
@@ -46,6 +55,10 @@ public:
     virtual BTNodeCategory GetCategory() const = 0;
 
     void AddChild(std::unique_ptr<BehaviorTreeNode> child) { children.push_back(std::move(child)); }
+
+    // Ticks a node against the context's visit budget: with none left the node
+    // is not run and reports Running, so every parent keeps its progress.
+    static BTStatus TickWithinBudget(BehaviorTreeNode& node, BehaviorTreeContext& context);
 
     std::string name;
     std::vector<std::unique_ptr<BehaviorTreeNode>> children;
@@ -131,10 +144,8 @@ std::unique_ptr<BehaviorTreeNode> MakeActionNode(std::string name, BTAction call
 
 class BehaviorTree {
 public:
-    // Failure without a root.
-    BTStatus Tick(BehaviorTreeContext& context) {
-        return root ? root->Tick(context) : BTStatus::Failure;
-    }
+    // Failure without a root. Refills the context's visit budget first.
+    BTStatus Tick(BehaviorTreeContext& context);
 
     std::unique_ptr<BehaviorTreeNode> root;
 };

@@ -37,8 +37,17 @@ struct ParticlePool {
     uint32_t aliveCount = 0;
 
     void Resize(uint32_t n);
-    // Lowest dead slot, or kNoParticleSlot when every slot is alive.
+    // Lowest dead slot of the free list, or kNoParticleSlot when it holds none;
+    // amortised constant time, so one step's spawns cost no pool scans. The
+    // list is rebuilt by Resize, RebuildFreeList and each update pass, so a
+    // slot killed by writing `alive` directly is found after the next of these.
     uint32_t FindFreeSlot() const;
+    // Lists the dead slots in ascending order.
+    void RebuildFreeList();
+    // For update passes, which visit every slot in ascending order anyway:
+    // BeginFreeList, then NoteFreeSlot for each slot dead after the pass.
+    void BeginFreeList();
+    void NoteFreeSlot(uint32_t slot) { freeSlots.push_back(slot); }
 
     // Render records of the alive particles, appended in slot order.
     void AppendBeamSegments(const glm::vec3& origin, std::vector<VFXLineSegment>& out) const;
@@ -46,6 +55,16 @@ struct ParticlePool {
     void AppendRibbonSegments(const std::vector<std::vector<glm::vec3>>& trails,
                               std::vector<VFXLineSegment>& out) const;
     void AppendVFXLights(const VFXEmitterDef& emitter, std::vector<PointLightComponent>& out) const;
+
+private:
+    // Dead slots in ascending order; entries before the cursor were taken (or
+    // found alive), so finding skips each entry at most once per rebuild.
+    // A pool whose slot vector was resized by hand lists its slots anew.
+    mutable std::vector<uint32_t> freeSlots;
+    mutable size_t freeCursor = 0;
+    mutable size_t listedSlots = 0;
+    void ClearFreeList() const;
+    void ListDeadSlots() const;
 };
 
 }  // namespace zorv::rhi

@@ -52,11 +52,17 @@ void UpdateEmitter(ParticleManager& manager, float dt, ParticleForceManager* for
     }
 
     uint32_t count = 0;
-    for (Particle& p : pool.particles) {
-        if (!p.alive) continue;
+    pool.BeginFreeList();
+    for (uint32_t slot = 0; slot < pool.particles.size(); ++slot) {
+        Particle& p = pool.particles[slot];
+        if (!p.alive) {
+            pool.NoteFreeSlot(slot);
+            continue;
+        }
         p.age += dt;
         if (p.lifetime <= p.age) {
             p.alive = false;
+            pool.NoteFreeSlot(slot);
             continue;
         }
         p.velocity.y += dt * emitter.gravity;

@@ -51,6 +51,9 @@ void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) {
     if (!asset || !particleManager || paused) return;
     elapsed += dt;
     std::vector<VFXSpawnRequest> requests;
+    // Children asked of each emitter this step: past its capacity a request
+    // could spawn nothing, so it is not kept (deaths x spawn modules is unbounded).
+    std::vector<uint64_t> requested(emitterStates.size(), 0);
     const size_t emitterCount = std::min(asset->emitters.size(), emitterStates.size());
     for (size_t i = 0; i < emitterCount; ++i) {
         const VFXEmitterDef& E = asset->emitters[i];
@@ -90,13 +93,22 @@ void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) {
             double count = std::trunc(std::clamp<double>(m.scalarA, -1e6, 1e6));
             if (m.scalarB > 0.0f) count += std::trunc(Rand01(rng) * std::min<double>(m.scalarB, 1e6));
             if (!(count > 0.0)) return;
+            const size_t b = static_cast<size_t>(target);
+            if (b >= emitterStates.size() ||
+                requested[b] >= particleManager->GetPool(emitterStates[b].poolIndex).particles.size())
+                return;
+            requested[b] += static_cast<uint64_t>(count);
             requests.push_back({static_cast<uint32_t>(target), static_cast<int32_t>(count), p.position, p.color,
                                 p.velocity, m.vecA});
         };
 
+        P.BeginFreeList();
         for (size_t s = 0; s < P.particles.size(); ++s) {
             Particle& p = P.particles[s];
-            if (!p.alive) continue;
+            if (!p.alive) {
+                P.NoteFreeSlot(static_cast<uint32_t>(s));
+                continue;
+            }
             UpdateVFXParticle(*this, E, p, dt);
             if (p.collidedThisFrame)
                 for (const VFXModule& m : E.modules)
@@ -105,6 +117,7 @@ void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) {
                 for (const VFXModule& m : E.modules)
                     if (m.type == VFXModuleType::SpawnOnDeath) request(m, p);
                 if (P.aliveCount > 0) --P.aliveCount;
+                P.NoteFreeSlot(static_cast<uint32_t>(s));
             } else if (ribbon && s < emitterTrails.size()) {
                 std::vector<glm::vec3>& trail = emitterTrails[s];
                 if (trail.size() >= L) trail.erase(trail.begin(), trail.begin() + (trail.size() - L + 1));
@@ -142,6 +155,7 @@ void VFXSystemRuntime::Reset() {
         ParticlePool& pool = particleManager->GetPool(s.poolIndex);
         for (Particle& p : pool.particles) p.alive = false;
         pool.aliveCount = 0;
+        pool.RebuildFreeList();
     }
     for (auto& emitterTrails : trails)
         for (auto& trail : emitterTrails) trail.clear();

@@ -233,5 +233,28 @@ TEST_F(AISystemTest, ATreeThatKillsAnotherAgentStopsItsTickThisStep) {
     ClearBehaviorTreeTasks();
 }
 
+// Three nested Repeaters of 20 tick their leaf 8000 times: more than one tick may visit.
+TEST_F(AISystemTest, ATreeOverItsTickBudgetIsReportedOnceAndKeepsRunning) {
+    const json leaf = {{"id", 4}, {"btType", 7}, {"params", {{"blackboardKey", "n"}, {"blackboardValue", "1"}}}};
+    json nodes = json::array({leaf});
+    json links = json::array();
+    for (int id = 1; id <= 3; ++id) {
+        nodes.push_back({{"id", id}, {"btType", 4}, {"params", {{"repeatCount", 20}}}});
+        links.push_back({{"from", id}, {"to", id + 1}});
+    }
+    test::WriteTextFile(folder / "nested.zorvbt", json{{"nodes", nodes}, {"links", links}}.dump());
+    const EntityID a = Agent(Path("nested.zorvbt"));
+    const EntityID b = Agent(Path("nested.zorvbt"));
+    Step(3);
+    const std::string warning = "Behavior tree " + Path("nested.zorvbt") + ": one tick needs more than 4096 node visits";
+    EXPECT_EQ(log.Count(warning), 1u) << log.Dump();
+    for (EntityID e : {a, b})
+        EXPECT_EQ(runtime.GetBlackboard(C(e).blackboardSlot)->GetString("n"), std::optional<std::string>("1"));
+    // Saving the document again reports it anew.
+    runtime.Invalidate(Path("nested.zorvbt"));
+    Step();
+    EXPECT_EQ(log.Count(warning), 2u);
+}
+
 }  // namespace
 }  // namespace zorv::ai

@@ -183,6 +183,31 @@ TEST(BlackboardSet, StoresTextWhateverTheKeyHeldAndFailsWithoutABlackboard) {
     EXPECT_EQ(bb.GetString("k"), std::optional<std::string>("3"));
 }
 
+// Nested repeats multiply: the tick stops at its visit budget and the next
+// ticks carry on from the same place, so no repetition is lost or doubled.
+TEST(BehaviorTree, ATickStopsAtItsVisitBudgetAndTheNextTicksResume) {
+    auto counter = std::make_shared<Scripted>(Scripted{{S::Success}});
+    auto outer = std::make_unique<RepeaterNode>(10);
+    auto inner = std::make_unique<RepeaterNode>(1000);
+    inner->AddChild(Leaf(counter));
+    outer->AddChild(std::move(inner));
+    BehaviorTree tree;
+    tree.root = std::move(outer);
+    BehaviorTreeContext context;
+    int ticks = 0;
+    S result = S::Running;
+    while (result == S::Running && ticks < 100) {
+        const int before = counter->ticks;
+        result = tree.Tick(context);
+        ++ticks;
+        EXPECT_LT(counter->ticks - before, static_cast<int>(kMaxBehaviorTreeTickVisits)) << "tick " << ticks;
+        EXPECT_EQ(context.visitLimitReached, result == S::Running) << "tick " << ticks;
+    }
+    EXPECT_EQ(result, S::Success);
+    EXPECT_EQ(counter->ticks, 10000);
+    EXPECT_GE(ticks, 3);
+}
+
 TEST(ActionNode, EmptyCallableFails) {
     ActionNode node(BTAction{}, "empty");
     BehaviorTreeContext context;

@@ -47,6 +47,60 @@ TEST(ParticlePool, CreateResizeAndFindFreeSlot) {
     EXPECT_EQ(p.spawnAccumulator, 0.5f);
 }
 
+// Spawning takes slots from the list the last pass left, lowest first, the
+// same slots a scan from slot 0 would find.
+TEST(ParticlePool, SpawnsTakeTheLowestSlotsTheLastPassLeftDead) {
+    ParticlePool p;
+    p.Resize(6);
+    for (uint32_t expected = 0; expected < 6; ++expected) {
+        ASSERT_EQ(p.FindFreeSlot(), expected);
+        EXPECT_EQ(p.FindFreeSlot(), expected) << "finding does not take the slot";
+        p.particles[expected].alive = true;
+    }
+    EXPECT_EQ(p.FindFreeSlot(), kNoParticleSlot);
+    // A pass that ends the particles in slots 4 and 1.
+    p.BeginFreeList();
+    for (uint32_t slot = 0; slot < 6; ++slot) {
+        if (slot == 1 || slot == 4) p.particles[slot].alive = false;
+        if (!p.particles[slot].alive) p.NoteFreeSlot(slot);
+    }
+    for (uint32_t expected : {1u, 4u}) {
+        ASSERT_EQ(p.FindFreeSlot(), expected);
+        p.particles[expected].alive = true;
+    }
+    EXPECT_EQ(p.FindFreeSlot(), kNoParticleSlot);
+    // Killed by hand: found once the list is rebuilt.
+    p.particles[3].alive = false;
+    p.RebuildFreeList();
+    EXPECT_EQ(p.FindFreeSlot(), 3u);
+    // Slots added by hand are listed on the next search.
+    p.particles.resize(8);
+    EXPECT_EQ(p.FindFreeSlot(), 3u);
+    p.particles[3].alive = true;
+    EXPECT_EQ(p.FindFreeSlot(), 6u);
+}
+
+TEST(ParticleSystem, DeadSlotsOfAStepAreRefilledLowestFirst) {
+    ParticleManager m;
+    m.CreatePool(4);
+    ParticleEmitterComponent c = FixedEmitter();
+    c.spawnRate = 4.0f / kStep;  // four particles a step
+    c.lifetime = 10.0f;
+    Transform t;
+    particle_system::UpdateEmitter(m, kStep, nullptr, {}, t, c);
+    ParticlePool& pool = m.GetPool(0);
+    ASSERT_EQ(pool.aliveCount, 4u);
+    // Slots 0 and 2 end in the next step; their places are the next step's spawns.
+    pool.particles[0].lifetime = pool.particles[2].lifetime = kStep * 1.5f;
+    particle_system::UpdateEmitter(m, kStep, nullptr, {}, t, c);
+    EXPECT_EQ(pool.aliveCount, 2u);
+    EXPECT_EQ(pool.FindFreeSlot(), 0u);
+    particle_system::UpdateEmitter(m, kStep, nullptr, {}, t, c);
+    EXPECT_EQ(pool.aliveCount, 4u);
+    for (uint32_t slot : {0u, 2u}) EXPECT_NEAR(pool.particles[slot].age, kStep, 1e-6f) << slot;
+    EXPECT_NEAR(pool.particles[1].age, 3 * kStep, 1e-6f);
+}
+
 TEST(ParticleSystem, FirstParticleOnTheSixthStepAndHandComputedMotion) {
     ParticleManager m;
     m.CreatePool(16);

@@ -275,6 +275,31 @@ TEST(VFXSystemRuntime, CollideWithSphereBounces) {
     EXPECT_TRUE(p.alive);
 }
 
+// Every limit at once: the largest pool, a spawn rate far beyond it and
+// particles that die in their first step. Each step spawns exactly the free
+// slots, and each death asks for a child that only the free slots can hold.
+TEST(VFXSystemRuntime, SpawnsOfAStepAreBoundedByTheFreeSlots) {
+    VFXSystemAsset s;
+    s.emitters.push_back(Emitter(1e9f, 0.0f, kMaxVFXEmitterParticles));
+    s.emitters[0].defaultLifetime = 0.01f;
+    VFXModule onDeath = Module(VFXModuleType::SpawnOnDeath);
+    onDeath.intA = 1;
+    s.emitters[0].modules.push_back(onDeath);
+    s.emitters.push_back(Emitter(0.0f, 0.0f, 1000));
+    s.emitters[1].defaultLifetime = 1e9f;
+    Bound b(std::move(s));
+    b.runtime.Update(kStep, {0, 0, 0});
+    EXPECT_EQ(b.runtime.GetEmitterAliveCount(0), 0u) << "born and ended in the same step";
+    EXPECT_EQ(b.runtime.GetEmitterAliveCount(1), 1000u);
+    for (int i = 0; i < 3; ++i) b.runtime.Update(kStep, {0, 0, 0});
+    EXPECT_EQ(b.runtime.GetEmitterAliveCount(1), 1000u);
+    size_t alive = 0;
+    for (const Particle& p : b.Pool(1).particles) alive += p.alive ? 1 : 0;
+    EXPECT_EQ(alive, 1000u);
+    // The credit beyond the free slots is carried, not spent.
+    EXPECT_GT(b.runtime.emitterStates[0].spawnAccumulator, 1e6f);
+}
+
 TEST(VFXSystemRuntime, BindClampsCodeBuiltCapacities) {
     VFXSystemAsset s;
     s.emitters.push_back(Emitter(0.0f, 0.0f, 0xFFFFFFFFu));

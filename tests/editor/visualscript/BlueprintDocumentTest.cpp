@@ -90,7 +90,6 @@ TEST(BlueprintDocumentTest, ReaderRules) {
 
     EXPECT_TRUE(Load(R"({"type": "something", "nodes": []})").nodes.empty());
     EXPECT_TRUE(Load(R"({"type": "blueprint"})").nodes.empty());
-    EXPECT_TRUE(Load(R"({"nodes": {"a": 1}})").nodes.empty());
     // A link that would close a cycle or join incompatible pins is dropped by the graph model.
     const VScriptGraph c = Load(R"({"nodes": [{"id": 1, "type": "Add"}, {"id": 2, "type": "Add"}, {"id": 3, "type": "NOT"}],
         "links": [{"from": 1, "fromPin": 0, "to": 2, "toPin": 0}, {"from": 2, "fromPin": 0, "to": 1, "toPin": 0},
@@ -100,6 +99,10 @@ TEST(BlueprintDocumentTest, ReaderRules) {
 
 TEST(BlueprintDocumentTest, EntriesOfTheWrongTypeRefuseTheDocument) {
     const char* bad[] = {
+        R"({"nodes": {}})",
+        R"({"nodes": {"a": 1}})",
+        R"({"nodes": "x"})",
+        R"({"nodes": [], "links": {}})",
         R"({"nodes": [5]})",
         R"({"nodes": [{"type": 3}]})",
         R"({"nodes": [{"type": "Add", "id": "1"}]})",
@@ -114,6 +117,9 @@ TEST(BlueprintDocumentTest, EntriesOfTheWrongTypeRefuseTheDocument) {
         EXPECT_FALSE(VScriptGraph::FromJson(json::parse(text), &error).has_value()) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
+    std::string error;
+    (void)VScriptGraph::FromJson(json::parse(R"({"nodes": {}})"), &error);
+    EXPECT_EQ(error, "\"nodes\" is not an array");
     // Numbers of any form are clamped rather than cast out of range.
     const VScriptGraph g = Load(R"({"nodes": [{"id": 1e300, "type": "Float", "x": -1e300, "value": 1e300},
         {"id": 18446744073709551615, "type": "Add"}],

@@ -99,16 +99,22 @@ TEST_F(RuntimeTest, ChainBudgetEndsLongLoopsThenRunsCompleted) {
     EXPECT_EQ(std::get<float>(inst.state.GetVariable("Index")), 253.0f);
     EXPECT_EQ(log.Count("done"), 0u) << "Completed is pushed but its node is over the budget";
 
-    // An unlinked body does not advance the counter, so all 1000 iterations pass.
+    // An unlinked body costs its iteration all the same: the loop ends at the
+    // budget, in the same place as with a one-node body.
     GraphBuilder c;
     const uint32_t u2 = c.Add(K::OnUpdate);
     const uint32_t l2 = c.Add(K::ForLoop);
     c.Link(u2, 0, l2, 0);
-    c.Link(c.Literal(K::Float, 1000.0f), 0, l2, 2);
+    c.Link(c.Literal(K::Float, -100000.0f), 0, l2, 1);
+    c.Link(c.Literal(K::Float, 100000.0f), 0, l2, 2);
     c.Print(l2, 1, c.Literal(K::String, std::string("finished")));
-    RunGraph(c);
-    EXPECT_EQ(log.Count("finished"), 1u);
-    EXPECT_EQ(std::get<float>(runtime.GetInstance(1)->state.GetVariable("Index")), 999.0f);
+    RunGraph(c, 2);
+    const VisualScriptRuntime::InstanceState& empty = runtime.GetInstance(1)->state;
+    EXPECT_EQ(log.Count("finished"), 0u);
+    EXPECT_EQ(std::get<float>(empty.GetVariable("Index")), -100000.0f + 253.0f);
+    EXPECT_EQ(empty.executedNodes, 4u) << "each step: On Update and For Loop; Completed's Print Log is past the budget";
+    // Reported once per instance, over both loops and steps.
+    EXPECT_EQ(log.Count("[VisualScript] a chain needs more than 256 node runs"), 2u) << log.Dump();
 }
 
 TEST_F(RuntimeTest, DataNodesEvaluate) {
@@ -164,7 +170,9 @@ TEST_F(RuntimeTest, RandomFloatStaysWithinItsRange) {
     struct Row {
         float min, max;
     };
-    for (const Row r : {Row{0, 1}, Row{-5, 5}, Row{10, 2}, Row{3, 3}}) {
+    // Bounds near the float range: their difference overflows a float.
+    const float big = std::numeric_limits<float>::max();
+    for (const Row r : {Row{0, 1}, Row{-5, 5}, Row{10, 2}, Row{3, 3}, Row{-big, big}, Row{big, -big}, Row{-big, 0}}) {
         GraphBuilder b;
         const uint32_t rnd = b.Add(K::RandomFloat);
         b.Link(b.Literal(K::Float, r.min), 0, rnd, 0);
@@ -176,12 +184,15 @@ TEST_F(RuntimeTest, RandomFloatStaysWithinItsRange) {
         for (int i = 0; i < 5000; ++i) {
             state.evaluationsLeft = VisualScriptRuntime::kEvaluationBudget;
             const float v = std::get<float>(state.EvaluateNode(b.g, rnd, world, EntityID()));
+            ASSERT_TRUE(std::isfinite(v)) << r.min << ".." << r.max;
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
         EXPECT_GE(lo, std::min(r.min, r.max));
         EXPECT_LE(hi, std::max(r.min, r.max));
-        if (r.min != r.max) EXPECT_GT(hi - lo, 0.9f * std::fabs(r.max - r.min)) << "covers the range";
+        if (r.min != r.max)
+            EXPECT_GT(static_cast<double>(hi) - lo, 0.9 * std::fabs(static_cast<double>(r.max) - r.min))
+                << "covers the range";
     }
 }
 
