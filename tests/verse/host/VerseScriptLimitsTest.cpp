@@ -1,5 +1,6 @@
-// Scripts that grow strings and maps, or whose natives run out of memory: each
-// ends with a runtime error at its function and offset, and the host goes on.
+// Scripts that grow strings, maps and nested values, or whose natives run out
+// of memory: each ends with a runtime error at its function and offset (or
+// not at all), and the host goes on.
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,36 @@ TEST_F(VerseScriptLimits, StringCopiesCountAgainstTheBudget) {
     ASSERT_EQ(compiled.program.globalNames, std::vector<std::string>{"kept"});
     EXPECT_GT(vm.globals[0].intValue, 10);
     EXPECT_LT(vm.globals[0].intValue, 1000);
+}
+
+// A chain of objects each holding the next, far deeper than the native stack
+// could walk by recursion: a reload checks it and a new module lets it go.
+TEST_F(VerseScriptLimits, DeeplyNestedValuesReloadAndRelease) {
+    const char* source =
+        "Node := class {\n"
+        "    next: []Node = []\n"
+        "}\n"
+        "var head: Node = Node {}\n"
+        "var depth: int = 0\n"
+        "Build(): int = {\n"
+        "    while (depth < 100000) {\n"
+        "        set head = Node { next := [head] }\n"
+        "        set depth = depth + 1\n"
+        "    }\n"
+        "    return depth\n"
+        "}\n";
+    ASSERT_TRUE(host.Load(source).ok);
+    const ExecResult built = host.Call("Build", {});
+    ASSERT_TRUE(built.ok) << built.error;
+    ASSERT_TRUE(host.Reload(source).ok);
+    EXPECT_EQ(host.reloadCount, 1);
+    EXPECT_EQ(Global("depth"), 100000);
+    Value head;
+    ASSERT_TRUE(host.GetGlobal("head", head));
+    EXPECT_EQ(head.kind, ValueKind::Object);
+    ASSERT_TRUE(host.Load("Main(): int = 1\n").ok);
+    head = Value{};
+    EXPECT_EQ(host.Call("Main", {}).value.intValue, 1);
 }
 
 TEST_F(VerseScriptLimits, NativeFailuresEndTheCallAtItsPosition) {
