@@ -1,5 +1,6 @@
 #pragma once
-// Hostile-input rows for verse scripts: allocation failures, string sizes.
+// Hostile-input rows for verse scripts: allocation failures, string sizes,
+// values nested deeper than the native stack.
 
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ inline const char* kVerseReplace = R"(Main(): int = {
 }
 )";
 
+// Builds a chain of objects, each holding the last, until the step budget
+// ends it: over a million deep, released when the next module replaces it.
+inline const char* kVerseChain = R"(Node := class {
+    next: []Node = []
+}
+var head: Node = Node {}
+Main(): int = {
+    loop {
+        set head = Node { next := [head] }
+    }
+    return 0
+}
+)";
+
 inline HostileCase VerseRow(std::string name, std::string program, std::string file, const char* source,
                             std::vector<std::string> lines) {
     HostileCase c;
@@ -63,6 +78,12 @@ inline std::vector<HostileCase> VerseHostileCases() {
         VerseRow("VerseLargeReplaceEngine", ZORV_ENGINE_EXE, "Replace.verse", kVerseReplace, replace),
         VerseRow("VerseLargeReplaceServer", ZORV_SERVER_EXE, "Replace.verse", kVerseReplace, replace),
     };
+    HostileCase chain = VerseRow("VerseDeepChainEngine", ZORV_ENGINE_EXE, "Chain.verse", kVerseChain, {});
+    chain.args.back() = "--exec=verse Chain.verse Main;verse Chain.verse Main";
+    const std::string chainFailed = "[Verse] Verse script 'Chain.verse' failed: [Main@15] execution step budget exceeded";
+    chain.logInOrder.insert(chain.logInOrder.begin(), {chainFailed, chainFailed});
+    chain.logInOrder.push_back("[App] Engine shutdown complete");
+    rows.push_back(std::move(chain));
     // The source goes through the bounded reader: a device is refused, not read.
     HostileCase device;
     device.name = "VerseSourceIsADevice";
