@@ -63,7 +63,8 @@ const std::string& ConstantName(const Chunk& chunk, uint16_t k) {
 // Applies Add, Sub, Mul or Div to left in place. Returns the failure message or null.
 const char* Arithmetic(OpCode op, Value& left, const Value& right) {
     if (op == OpCode::Add && left.kind == ValueKind::String && right.kind == ValueKind::String) {
-        if (right.stringValue.size() > kMaxStringBytes - left.stringValue.size()) return kStringLimitMessage;
+        const size_t have = left.stringValue.size();
+        if (have > kMaxStringBytes || right.stringValue.size() > kMaxStringBytes - have) return kStringLimitMessage;
         left.stringValue += right.stringValue;
         return nullptr;
     }
@@ -545,7 +546,7 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                     } catch (const NativeError& e) {
                         return ErrorAt(chunk, pc, e.what(), nullptr);
                     }
-                    steps = stepsExecuted + StringWork(stack.back());
+                    steps += StringWork(stack.back());
                     break;
                 }
                 case OpCode::CallMethod: {
