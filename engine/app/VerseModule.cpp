@@ -1,13 +1,51 @@
 #include "app/VerseModule.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/Engine.h"
+#include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "platform/FileSystem.h"
 #include "verse/VerseEcsBindings.h"
 #include "verse/VerseNativeRegistry.h"
 #include "verse/VerseScriptHost.h"
 #include "verse/VerseStandardLibrary.h"
 
 namespace zorv::app {
+
+namespace {
+
+// A verse module is a hand-written source file; the editor's own buffer holds 16 KB.
+constexpr std::uint64_t kMaxVerseSourceBytes = 1u << 20;
+
+std::string Failed(const std::string& file, const std::string& cause) {
+    core::Log<"Verse">(core::LogLevel::Warning, "Verse script '{}' failed: {}", file, cause);
+    return "error: " + cause;
+}
+
+}  // namespace
+
+std::string RunVerseConsoleCommand(verse::ScriptHost* host, const std::vector<std::string>& args) {
+    if (!host) return "verse unavailable";
+    if (args.empty() || args.size() > 2) return "usage: verse <file> [function]";
+    const std::string& file = args[0];
+    std::string refusal;
+    const std::optional<std::string> source = platform::ReadRegularFile(file, kMaxVerseSourceBytes, &refusal);
+    if (!source) return Failed(file, refusal.empty() ? std::string("cannot be opened") : refusal);
+    const verse::LoadResult loaded = host->Load(*source);
+    if (!loaded.ok) {
+        std::string errors;
+        for (const std::string& error : loaded.errors) errors += (errors.empty() ? "" : "; ") + error;
+        return Failed(file, errors);
+    }
+    if (args.size() == 1) return "ok";
+    const verse::ExecResult called = host->Call(args[1], {});
+    if (!called.ok) return Failed(file, called.error);
+    return args[1] + " => " + verse::DescribeValue(called.value);
+}
 
 VerseModule::VerseModule() = default;
 
@@ -29,10 +67,15 @@ bool VerseModule::Start(Engine& engine) {
     m_host = std::make_unique<verse::ScriptHost>();
     m_host->registry = m_natives.get();
     core::Log<"Verse">(core::LogLevel::Info, "Verse host ready with {} natives", m_natives->Count());
+    verse::ScriptHost* host = m_host.get();
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "verse", "Load a verse file and call one of its functions: verse <file> [function]",
+        [host](const std::vector<std::string>& args) { return RunVerseConsoleCommand(host, args); });
     return true;
 }
 
 void VerseModule::Stop(Engine&) {
+    if (m_host) core::ConsoleSystem::Instance().UnregisterCommand("verse");
     m_host.reset();
     m_natives.reset();
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Verse scripting in the engine and the server: one native registry with the
 // ECS natives bound to the engine's world and the standard natives (Print goes
-// to the log), and the script host that the editor's verse panel drives.
-// Nothing of it runs in the frame: verse runs only when its owner calls it.
+// to the log), the script host that the editor's verse panel drives, and the
+// "verse" console command. Nothing of it runs in the frame: verse runs only
+// when its owner calls it.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/EngineModule.h"
 
@@ -14,6 +17,11 @@ class ScriptHost;
 }  // namespace zorv::verse
 
 namespace zorv::app {
+
+// The "verse" console command: loads the file (a fresh module each time),
+// runs its top level and calls the function when one is named. Failures are
+// logged once and replied as "error: " + the host's text.
+std::string RunVerseConsoleCommand(verse::ScriptHost* host, const std::vector<std::string>& args);
 
 class VerseModule final : public EngineModule {
 public:

@@ -1,6 +1,7 @@
 #include "asset/CurveDocument.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace zorv::asset {
@@ -44,8 +45,11 @@ CurveDocument ParseCurveDocument(const uint8_t* data, size_t size, bool* ok, std
                 key.in = ReadNumber(k, "in");
                 key.out = ReadNumber(k, "out");
                 if (k.contains("interp")) {
-                    const int64_t v = static_cast<int64_t>(ReadNumber(k, "interp"));
-                    key.interp = v == 0 ? CurveInterp::Linear : v == 1 ? CurveInterp::Constant : CurveInterp::Cubic;
+                    // Compared as a truncated float: a huge number has no integer to convert to.
+                    const float v = std::trunc(ReadNumber(k, "interp"));
+                    key.interp = v == 0.0f   ? CurveInterp::Linear
+                                 : v == 1.0f ? CurveInterp::Constant
+                                             : CurveInterp::Cubic;
                 }
                 curve.keys.push_back(key);
             }
@@ -71,7 +75,8 @@ float CurveDocument::Evaluate(float t, std::string_view name) const {
     if (!curve || curve->keys.empty()) return 0.0f;
     const std::vector<CurveKey>& k = curve->keys;
     const size_t n = k.size();
-    if (t <= k.front().time) return k.front().value;
+    // NaN fails every comparison: it takes the first key rather than a segment past the last.
+    if (!(t > k.front().time)) return k.front().value;
     if (t >= k.back().time) return k.back().value;
     size_t i = 0;
     while (i + 1 < n && t > k[i + 1].time) ++i;

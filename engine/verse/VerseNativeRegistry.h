@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,12 @@
 namespace zorv::verse {
 
 using NativeFn = std::function<Value(const std::vector<Value>&)>;
+
+// Thrown by a native that cannot give its result (a string past its limit);
+// the machine catches it at the call and fails there with the text.
+struct NativeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct NativeFunction {
     std::string name;

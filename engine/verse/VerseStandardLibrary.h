@@ -1,6 +1,7 @@
 #pragma once
 // The standard natives of verse: integer and float arithmetic, number text,
-// string operations and Print. Every input has a defined result.
+// string operations and Print. Every input has a defined result; a string
+// result past kMaxStringBytes throws NativeError, which the machine reports.
 
 #include <functional>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // Stack virtual machine for compiled verse programs. Every outcome is an
-// ExecResult; runtime errors read "[chunk@offset] message". One thread at a time.
+// ExecResult; runtime errors read "[chunk@offset] message", running out of
+// memory included. One thread at a time.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,13 @@ public:
     // Nested verse calls run on the native stack; past this depth a call fails
     // instead of overflowing it. The failure text names the limit.
     static constexpr uint32_t kMaxCallDepth = 512;
+    // Work that one instruction does in proportion to its data counts against
+    // the budget as well: one step per this many string bytes copied, built,
+    // compared or handed to a native, and per this many map keys searched.
+    // Small strings and maps cost nothing extra; a loop of large ones cannot
+    // hold the frame or fill memory on one step each.
+    static constexpr unsigned kStringBytesPerStepShift = 6;  // 64 bytes
+    static constexpr unsigned kMapKeysPerStepShift = 4;      // 16 keys
 
     VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudget = kDefaultStepBudget);
     ~VM();

@@ -2,6 +2,7 @@
 // The one runtime value of verse: a tagged record whose Object, Array and Map
 // storage is shared by reference counting. Used on the thread that runs the VM.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,6 +91,13 @@ struct Value {
     // Eq, Ne and map keys. Two Ints compare exactly; other number pairs as f64.
     bool Equals(const Value& other) const;
 };
+
+// No string value grows past this: a few doublings would otherwise ask for
+// more memory than the machine has. Concatenation and the natives check it
+// before they allocate.
+inline constexpr size_t kMaxStringBytes = size_t{16} << 20;
+inline constexpr const char* kStringLimitMessage = "string size limit exceeded (16777216 bytes)";
+static_assert(kMaxStringBytes == 16777216, "the limit message names the limit");
 
 // Display text (ToStr and interpolation) and listing text (strings quoted).
 std::string DisplayText(const Value& value);

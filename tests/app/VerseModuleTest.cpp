@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/Engine.h"
 #include "app/VerseModule.h"
@@ -40,6 +42,30 @@ TEST(EngineVerse, ScriptsReachTheEngineWorldAndTheLog) {
 
     engine.Verse().Stop(engine);
     EXPECT_EQ(engine.Verse().Host(), nullptr);
+}
+
+TEST(EngineVerse, TheConsoleCommandLoadsAFileAndCallsAFunction) {
+    zorv::test::CapturedLog log;
+    zorv::test::TempFolder dir{"verse_command"};
+    Engine engine;
+    engine.SetModeForTesting(true, false, dir.Path().string());
+    engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
+    ASSERT_TRUE(engine.Verse().Start(engine));
+    zorv::verse::ScriptHost* host = engine.Verse().Host();
+    const std::string file = (dir.Path() / "answer.verse").string();
+    std::ofstream(file) << "Answer(): int = 6 * 7\nWord(): string = \"hi\"\nBad(): int = 1 / 0\n";
+
+    using zorv::app::RunVerseConsoleCommand;
+    EXPECT_EQ(RunVerseConsoleCommand(host, {file, "Answer"}), "Answer => 42");
+    EXPECT_EQ(RunVerseConsoleCommand(host, {file, "Word"}), "Word => \"hi\"");
+    EXPECT_EQ(RunVerseConsoleCommand(host, {file}), "ok");
+    const std::string failed = RunVerseConsoleCommand(host, {file, "Bad"});
+    EXPECT_EQ(failed.rfind("error: [Bad@", 0), 0u) << failed;
+    EXPECT_TRUE(log.Contains("Verse script '" + file + "' failed: [Bad@")) << failed;
+    EXPECT_EQ(RunVerseConsoleCommand(host, {file, "Missing"}), "error: no such function 'Missing'");
+    EXPECT_EQ(RunVerseConsoleCommand(host, {}), "usage: verse <file> [function]");
+    EXPECT_EQ(RunVerseConsoleCommand(nullptr, {file}), "verse unavailable");
+    engine.Verse().Stop(engine);
 }
 
 TEST(EngineVerse, WithoutAWorldNothingIsBound) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -74,6 +75,21 @@ TEST(CurveDocument, EvaluatesItsSegmentsAndFallsBackToZero) {
     EXPECT_FLOAT_EQ(Curves(R"({"curves": []})").Evaluate(0, ""), 0.0f);
     (void)Curves(R"({"curves": [{"keys": [{"time": "x"}]}]})", &ok);
     EXPECT_FALSE(ok);
+}
+
+TEST(CurveDocument, NaNTimesAndHugeNumbersStayInsideTheKeys) {
+    bool ok = false;
+    const CurveDocument doc = Curves(R"({"curves": [
+        {"name": "one", "keys": [{"time": 1, "value": 4, "interp": 1e30}]},
+        {"name": "two", "keys": [{"time": 0, "value": 2, "interp": -1e300}, {"time": 1, "value": 6, "interp": 0.5}]}]})",
+                                     &ok);
+    ASSERT_TRUE(ok);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FLOAT_EQ(doc.Evaluate(nan, "one"), 4.0f);
+    EXPECT_FLOAT_EQ(doc.Evaluate(nan, "two"), 2.0f);
+    ASSERT_EQ(doc.curves[1].keys.size(), 2u);
+    EXPECT_EQ(doc.curves[1].keys[0].interp, CurveInterp::Cubic);
+    EXPECT_EQ(doc.curves[1].keys[1].interp, CurveInterp::Linear) << "0.5 truncates to 0";
 }
 
 TEST(DocumentCache, EachPathIsReadOnceAndUnreadableDocumentsAreSaidOnce) {

@@ -34,6 +34,7 @@ declare -A extra=(
   [user_settings]=""
   [command_line]=""
   [widget_file]=""
+  [verse_source]="$fixtures/verse $fixtures/verse/run"
 )
 
 rm -rf "$generated"

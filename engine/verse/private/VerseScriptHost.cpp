@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "verse/VerseCompileSource.h"
 
@@ -11,17 +12,21 @@ namespace {
 
 // Whether a kept value still means the same under the new program: objects
 // carry class indices, which must name the same class with the same fields.
-bool Transferable(const Value& value, const Program& from, const Program& to,
-                  std::unordered_set<const std::vector<Value>*>& seen) {
-    if (value.kind == ValueKind::Object) {
-        if (value.classIndex >= from.classes.size() || value.classIndex >= to.classes.size()) return false;
-        const ClassInfo& before = from.classes[value.classIndex];
-        const ClassInfo& after = to.classes[value.classIndex];
-        if (before.name != after.name || before.fieldNames != after.fieldNames) return false;
-    }
-    if (!value.items || !seen.insert(value.items.get()).second) return true;
-    for (const Value& item : *value.items) {
-        if (!Transferable(item, from, to, seen)) return false;
+// Walked with a list rather than recursion: values can nest a million deep.
+bool Transferable(const Value& root, const Program& from, const Program& to) {
+    std::unordered_set<const std::vector<Value>*> seen;
+    std::vector<const Value*> pending{&root};
+    while (!pending.empty()) {
+        const Value& value = *pending.back();
+        pending.pop_back();
+        if (value.kind == ValueKind::Object) {
+            if (value.classIndex >= from.classes.size() || value.classIndex >= to.classes.size()) return false;
+            const ClassInfo& before = from.classes[value.classIndex];
+            const ClassInfo& after = to.classes[value.classIndex];
+            if (before.name != after.name || before.fieldNames != after.fieldNames) return false;
+        }
+        if (!value.items || !seen.insert(value.items.get()).second) continue;
+        for (const Value& item : *value.items) pending.push_back(&item);
     }
     return true;
 }
@@ -69,8 +74,7 @@ LoadResult ScriptHost::LoadModule(std::string_view source, bool keepGlobals) {
     for (size_t i = 0; i < newProgram->globalNames.size() && i < newVm->globals.size(); ++i) {
         auto old = snapshot.find(newProgram->globalNames[i]);
         if (old == snapshot.end() || old->second.kind != newVm->globals[i].kind) continue;
-        std::unordered_set<const std::vector<Value>*> seen;
-        if (!Transferable(old->second, *program, *newProgram, seen)) continue;
+        if (!Transferable(old->second, *program, *newProgram)) continue;
         newVm->globals[i] = old->second;
     }
 

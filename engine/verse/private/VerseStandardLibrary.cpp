@@ -1,7 +1,10 @@
 #include "verse/VerseStandardLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 namespace zorv::verse {
 
@@ -35,14 +38,61 @@ Value Float(double v) { return Value::MakeFloat(v); }
 Value Str(std::string v) { return Value::MakeString(std::move(v)); }
 Value Logic(bool v) { return Value::MakeLogic(v); }
 
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-    if (from.empty()) return s;
-    size_t at = 0;
-    while ((at = s.find(from, at)) != std::string::npos) {
-        s.replace(at, from.size(), to);
-        at += to.size();
+// Knuth-Morris-Pratt search: linear in the text and the pattern whatever
+// they hold, where a plain find can take their product ("aaa...ab" in "aaa...a").
+class TextSearch {
+public:
+    explicit TextSearch(std::string_view pattern) : pattern_(pattern), border_(pattern.size(), 0) {
+        for (size_t i = 1, k = 0; i < pattern_.size(); ++i) {
+            while (k > 0 && pattern_[i] != pattern_[k]) k = border_[k - 1];
+            if (pattern_[i] == pattern_[k]) ++k;
+            border_[i] = k;
+        }
     }
-    return s;
+    // Start of the first match at or after `from`, or npos. The pattern must not be empty.
+    size_t Find(std::string_view text, size_t from) const {
+        for (size_t i = from, k = 0; i < text.size(); ++i) {
+            while (k > 0 && text[i] != pattern_[k]) k = border_[k - 1];
+            if (text[i] == pattern_[k]) ++k;
+            if (k == pattern_.size()) return i + 1 - k;
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    std::string_view pattern_;
+    std::vector<size_t> border_;  // longest proper border of each prefix
+};
+
+size_t Find(const std::string& text, const std::string& pattern) {
+    if (pattern.empty()) return 0;
+    if (pattern.size() > text.size()) return std::string::npos;
+    return TextSearch(pattern).Find(text, 0);
+}
+
+// Matches are counted before anything is built, so the result is sized once
+// (a result past the string limit is refused without allocating it) and the
+// whole replacement is linear.
+std::string Replace(const std::string& s, const std::string& from, const std::string& to) {
+    if (from.empty() || from.size() > s.size()) return s;
+    const TextSearch search(from);
+    size_t matches = 0;
+    for (size_t at = search.Find(s, 0); at != std::string::npos; at = search.Find(s, at + from.size())) ++matches;
+    if (matches == 0) return s;
+    if (to.size() > from.size() &&
+        (to.size() - from.size()) > (kMaxStringBytes - std::min(s.size(), kMaxStringBytes)) / matches) {
+        throw NativeError(kStringLimitMessage);
+    }
+    std::string out;
+    out.reserve(s.size() - matches * from.size() + matches * to.size());
+    size_t copied = 0;
+    for (size_t at = search.Find(s, 0); at != std::string::npos; at = search.Find(s, at + from.size())) {
+        out.append(s, copied, at - copied);
+        out += to;
+        copied = at + from.size();
+    }
+    out.append(s, copied, std::string::npos);
+    return out;
 }
 
 std::string Trim(const std::string& s) {
@@ -133,10 +183,10 @@ void RegisterStandardLibrary(NativeRegistry& r, PrintSink sink) {
         return Str(std::string(1, s[static_cast<size_t>(i)]));
     });
     r.Register("Contains", {"string", "string"}, "logic", [](const Args& a) {
-        return Logic(ArgAsString(a, 0).find(ArgAsString(a, 1)) != std::string::npos);
+        return Logic(Find(ArgAsString(a, 0), ArgAsString(a, 1)) != std::string::npos);
     });
     r.Register("IndexOf", {"string", "string"}, "int", [](const Args& a) {
-        const size_t at = ArgAsString(a, 0).find(ArgAsString(a, 1));
+        const size_t at = Find(ArgAsString(a, 0), ArgAsString(a, 1));
         return Int(at == std::string::npos ? -1 : static_cast<int64_t>(at));
     });
     r.Register("StartsWith", {"string", "string"}, "logic", [](const Args& a) {

@@ -3,8 +3,71 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 namespace zorv::verse {
+
+namespace {
+
+// Storage is released one level at a time: a chain of a million objects, each
+// holding the next, would otherwise be torn down by as many nested destructor
+// calls and overflow the native stack. While a release runs, storage that dies
+// hands its nested values to the release's list instead of destroying them.
+thread_local std::vector<Value>* t_releasing = nullptr;
+
+void HandOver(std::vector<Value>& items, std::vector<Value>& pending) {
+    for (Value& v : items) {
+        if (!v.items) continue;
+        try {
+            pending.push_back(std::move(v));
+        } catch (const std::bad_alloc&) {
+            return;  // the rest goes the nested way
+        }
+    }
+}
+
+void ReleaseItems(std::vector<Value>& items) {
+    if (t_releasing) {
+        HandOver(items, *t_releasing);
+        return;
+    }
+    std::vector<Value> pending;
+    t_releasing = &pending;
+    HandOver(items, pending);
+    while (!pending.empty()) {
+        const Value last = std::move(pending.back());
+        pending.pop_back();
+    }
+    t_releasing = nullptr;
+}
+
+// Allocates like std::allocator; its destroy step runs ReleaseItems first.
+template <class T>
+struct ItemsAllocator {
+    using value_type = T;
+    ItemsAllocator() = default;
+    template <class U>
+    ItemsAllocator(const ItemsAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return std::allocator<T>{}.allocate(n); }
+    void deallocate(T* p, size_t n) noexcept { std::allocator<T>{}.deallocate(p, n); }
+    template <class U>
+    void destroy(U* p) {
+        if constexpr (std::is_same_v<U, std::vector<Value>>) ReleaseItems(*p);
+        p->~U();
+    }
+    template <class U>
+    bool operator==(const ItemsAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+template <class... Args>
+std::shared_ptr<std::vector<Value>> MakeItems(Args&&... args) {
+    return std::allocate_shared<std::vector<Value>>(ItemsAllocator<std::vector<Value>>{}, std::forward<Args>(args)...);
+}
+
+}  // namespace
 
 Value Value::MakeString(std::string text) {
     Value r;
@@ -16,14 +79,14 @@ Value Value::MakeString(std::string text) {
 Value Value::MakeArray(std::vector<Value> elements) {
     Value r;
     r.kind = ValueKind::Array;
-    r.items = std::make_shared<std::vector<Value>>(std::move(elements));
+    r.items = MakeItems(std::move(elements));
     return r;
 }
 
 Value Value::MakeMap(std::vector<Value> alternatingKeysAndValues) {
     Value r;
     r.kind = ValueKind::Map;
-    r.items = std::make_shared<std::vector<Value>>(std::move(alternatingKeysAndValues));
+    r.items = MakeItems(std::move(alternatingKeysAndValues));
     return r;
 }
 
@@ -31,7 +94,7 @@ Value Value::MakeObject(uint32_t classIndex, uint32_t fieldCount) {
     Value r;
     r.kind = ValueKind::Object;
     r.classIndex = classIndex;
-    r.items = std::make_shared<std::vector<Value>>(fieldCount);
+    r.items = MakeItems(fieldCount);
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "AssetTestSupport.h"
 #include "rhi/assets/MaterialLibrary.h"
@@ -85,6 +86,23 @@ TEST(MaterialTest, CompiledSectionIsReadByTheDocumentRules) {
         EXPECT_FALSE(LoadMaterialFile(b.path, rec, &why, 0)) << b.path;
         EXPECT_EQ(why, b.error);
     }
+}
+
+// Numbers beyond the float range clamp to it: an infinity would be written back as null.
+TEST(MaterialTest, NumbersBeyondTheFloatRangeClamp) {
+    MaterialRecord r;
+    ASSERT_TRUE(ReadCompiledMaterial(json{{"metallic", 1e39}, {"roughness", -1e300}, {"baseColor", {1e39, 0, 0, 1}}}, r));
+    constexpr float kMax = std::numeric_limits<float>::max();
+    EXPECT_EQ(r.params.metallic, kMax);
+    EXPECT_EQ(r.params.roughness, -kMax);
+    EXPECT_EQ(r.params.baseColor.r, kMax);
+    MaterialRecord back;
+    ASSERT_TRUE(ReadCompiledMaterial(json::parse(MaterialToJson(r).dump()), back));
+    EXPECT_EQ(MaterialToJson(back), MaterialToJson(r));
+
+    MaterialParamsComponent p{};
+    ApplyMaterialOverrides(json{{"emissive", {{"override", true}, {"value", {1e39, 0, 0}}}}}, p);
+    EXPECT_EQ(p.emissive.r, kMax);
 }
 
 TEST(MaterialTest, OverridesFollowTheirTableOrderAndSwitches) {

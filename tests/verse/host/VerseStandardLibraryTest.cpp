@@ -70,6 +70,18 @@ TEST(VerseStandardLibrary, NativesFollowTheirTable) {
         {"StartsWith", {S("ab"), S("abc")}, Value::MakeLogic(false)},
         {"Replace", {S("aaa"), S("a"), S("aa")}, S("aaaaaa")},
         {"Replace", {S("abc"), S(""), S("x")}, S("abc")},
+        // Matches do not overlap and a replacement is never searched again.
+        {"Replace", {S("aaaa"), S("aa"), S("a")}, S("aa")},
+        {"Replace", {S("aaa"), S("aa"), S("aab")}, S("aaba")},
+        {"Replace", {S("xabx"), S("ab"), S("")}, S("xx")},
+        {"Replace", {S("ab"), S("abc"), S("x")}, S("ab")},
+        {"Replace", {S("aabaabaab"), S("aab"), S("c")}, S("ccc")},
+        // A failed partial match must not skip the start of the real one.
+        {"IndexOf", {S("aaab"), S("aab")}, I(1)},
+        {"IndexOf", {S("abababc"), S("ababc")}, I(2)},
+        {"IndexOf", {S("ab"), S("abc")}, I(-1)},
+        {"Contains", {S("xyzxyy"), S("xyy")}, Value::MakeLogic(true)},
+        {"Contains", {S("xyzxy"), S("xyy")}, Value::MakeLogic(false)},
         {"Trim", {S("  \t hello world \n")}, S("hello world")},
         {"Trim", {S("   ")}, S("")},
         {"Len", {}, I(0)},  // missing arguments read as empty

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "asset/VirtualFileSystem.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "world/FixedText.h"
 #include "world/World.h"
@@ -56,7 +57,7 @@ bool ReadFloats(const json* v, float (&out)[N]) {
     for (size_t i = 0; i < N; ++i) {
         const json& e = (*v)[i];
         if (e.is_boolean()) tmp[i] = e.get<bool>() ? 1.0f : 0.0f;
-        else if (e.is_number()) tmp[i] = e.get<float>();
+        else if (e.is_number()) tmp[i] = core::JsonToFloat(e);  // clamped: infinity would save as null
         else return false;
     }
     for (size_t i = 0; i < N; ++i) out[i] = tmp[i];
@@ -65,7 +66,7 @@ bool ReadFloats(const json* v, float (&out)[N]) {
 
 bool ReadNumber(const json* v, float& out) {
     if (!v || !v->is_number()) return false;
-    out = v->get<float>();
+    out = core::JsonToFloat(*v);
     return true;
 }
 
