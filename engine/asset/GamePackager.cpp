@@ -110,8 +110,11 @@ std::string BatchQuote(std::string_view text) {
     return out + "\"";
 }
 
+// As large as a project file the engine opens may be.
+constexpr std::uint64_t kMaxProjectFileBytes = 16ull << 20;
+
 std::string JsonText(const fs::path& projectFile, const char* key) {
-    std::optional<std::string> text = platform::ReadFileToString(projectFile.string());
+    std::optional<std::string> text = platform::ReadRegularFile(projectFile.string(), kMaxProjectFileBytes);
     if (!text) return {};
     const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_object()) return {};
@@ -305,6 +308,10 @@ int PackageGame(const PackageGameOptions& options) {
         if (const std::string icon = JsonText(projectFile, "icon"); !icon.empty()) {
             std::string error;
             const fs::path icoPath = root / icon;
+            // The icon is the project's own file, never one elsewhere on the build machine.
+            if (!platform::IsContainedRelativePath(icon, &error) ||
+                !platform::StaysInsideFolder(root.string(), icoPath.string(), &error))
+                return Fail("--package: icon: %s\n", "'" + icon + "' is refused: " + error);
             if (!SetExecutableIcon(exePath.string(), icoPath.string(), error))
                 return Fail("--package: icon: %s\n", error);
             std::printf("Icon: %s\n", Generic(icoPath).c_str());

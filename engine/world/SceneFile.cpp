@@ -52,9 +52,6 @@ bool SaveScene(World& world, const std::string& path) {
 
 namespace {
 
-// Room for large levels; a scene past it is refused before it is read.
-constexpr std::uint64_t kMaxSceneFileBytes = 256ull << 20;
-
 // Everything that can fail is checked here, before the world is touched.
 bool ReadSceneDocument(const std::string& path, json& doc, WorldSettings* settings, bool& hasSettings) {
     if (!LoadJsonDocument(path, doc, kMaxSceneFileBytes)) {

@@ -140,6 +140,16 @@ TEST_F(CliPackage, TheIconsLargestImageShipsAsPngAndBadIconsFail) {
         EXPECT_NE(r.err.find("--package: icon: " + c.error + (project / "game.ico").string()), std::string::npos)
             << r.err;
     }
+
+    // A good icon outside the project is still not the project's.
+    std::ofstream(ws.root / "outside.ico", std::ios::binary) << ico;
+    std::string text = ReadWholeFile(project / "Rock.zorvproj");
+    text.replace(text.find("\"game.ico\""), 10, "\"../outside.ico\"");
+    std::ofstream(project / "Rock.zorvproj", std::ios::trunc) << text;
+    r = Package();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("--package: icon: '../outside.ico' is refused: the path leaves its folder"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(CliPackage, UnusedPackFilesAreLeftOutOnRequest) {
