@@ -84,6 +84,21 @@ inline std::vector<HostileCase> FileHostileCases() {
                          fs::create_directories(ws.root / "projects/Link/Scenes");
                          fs::create_symlink(ws.root / "elsewhere/Main.json", ws.root / "projects/Link/Scenes/Main.json");
                      }});
+    // Inside a pak the start scene is the pak's entry; "../" never reaches a loose file instead.
+    cases.push_back({.name = "PakStartupSceneLeavingThePak",
+                     .program = ZORV_RUNTIME_EXE,
+                     .files = {{"outside.json", R"({"version": 2, "entities": []})"}},
+                     .args = {headless, "--frames=3", "--pak={root}/game.pak"},
+                     .logInOrder = {"[App] Project 'Game': refusing startupScene '../outside.json': the path leaves its "
+                                    "folder (\"..\")",
+                                    "[App] Engine shutdown complete"},
+                     .logAbsent = {"Scene loaded from"},
+                     .prepare = [](Workspace& ws) {
+                         const std::string project = Project("Game", "../outside.json");
+                         asset::PakWriter writer;
+                         writer.AddBytes("Game/Game.zorvproj", project.data(), project.size());
+                         ASSERT_TRUE(asset::WritePakFile(writer, (ws.root / "game.pak").string()));
+                     }});
     // The project's folder name in front, as new projects write it, still names the same scene.
     cases.push_back({.name = "StartupSceneWithTheProjectFolderInFront",
                      .program = ZORV_RUNTIME_EXE,
