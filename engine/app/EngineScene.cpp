@@ -21,9 +21,9 @@ namespace zorv::app {
 using core::LogLevel;
 
 void InstallDocumentReadHooks() {
-    core::SetDocumentFileHooks(
-        [](const std::string& path) -> std::optional<std::string> {
-            std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
+    core::SetSizedDocumentFileHooks(
+        [](const std::string& path, std::uint64_t maxBytes) -> std::optional<std::string> {
+            std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, maxBytes);
             if (!bytes) return std::nullopt;
             return std::string(bytes->begin(), bytes->end());
         },

@@ -19,6 +19,11 @@ bool CookMesh(std::string_view source, std::string_view destination) {
         core::Log<"Asset">(core::LogLevel::Error, "CookMesh: failed to import '{}'", sourcePath);
         return false;
     }
+    // A text file saved as ".obj" imports as an empty model: nothing a game could draw.
+    if (model.meshes.empty()) {
+        core::Log<"Asset">(core::LogLevel::Error, "CookMesh: '{}' holds no meshes", sourcePath);
+        return false;
+    }
     // The copy stays: packaged content and older loaders still read the source.
     if (!asset::CopyImporter(source, destination)) return false;
     const std::vector<uint8_t> bytes = rhi::SerializeModel(model);

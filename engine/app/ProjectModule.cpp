@@ -5,6 +5,7 @@
 #include "app/ProjectModule.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -108,14 +109,30 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
     ApplyProjectInput(platform::Input::Instance(), inputContext, s.inputBindings, gameModuleRunning);
 
     if (!opening || gameModuleRunning || !engine.GetWorld()) return;
-    std::string scene = engine.GetOptions().scene.value_or(std::string());
-    if (scene.empty()) scene = s.startupScene;
-    if (scene.empty()) {
+    // A "--scene" is the user's own path; the project's start scene stays inside the project.
+    if (std::string scene = engine.GetOptions().scene.value_or(std::string()); !scene.empty()) {
+        (void)engine.LoadScene(ResolveProjectScene(project, scene));
+        return;
+    }
+    if (s.startupScene.empty()) {
         core::Log<"App">(LogLevel::Warning, "Project '{}' has no game module and no startupScene; nothing to run",
                          project.name);
         return;
     }
-    (void)engine.LoadScene(ResolveProjectScene(project, scene));
+    // New projects name their start scene with the project folder in front.
+    std::string start = asset::NormalizePath(s.startupScene);
+    if (const std::string folder = asset::NormalizePath(project.rootDir) + "/";
+        folder.size() > 1 && start.starts_with(folder))
+        start.erase(0, folder.size());
+    std::string why;
+    const std::optional<std::string> scene =
+        asset::VirtualFileSystem::Get().ResolveProjectPath(project.rootDir, start, &why);
+    if (!scene) {
+        core::Log<"App">(LogLevel::Error, "Project '{}': refusing startupScene '{}': {}", project.name,
+                         s.startupScene, why);
+        return;
+    }
+    (void)engine.LoadScene(*scene);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "rhi/assets/Heightmap.h"
 #include "world/Components.h"
 #include "world/DocumentFiles.h"
+#include "world/SceneFile.h"
 
 namespace zorv::app {
 
@@ -24,7 +25,7 @@ SceneLandscape::~SceneLandscape() = default;
 
 void SceneLandscape::LoadFromScene(const std::string& path, physics::PhysicsWorld* physicsWorld) {
     nlohmann::json scene;
-    if (!core::LoadJsonDocument(path, scene)) scene = nullptr;
+    if (!core::LoadJsonDocument(path, scene, core::kMaxSceneFileBytes)) scene = nullptr;
     LoadFromDocument(scene, physicsWorld);
 }
 

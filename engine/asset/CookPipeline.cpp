@@ -72,11 +72,19 @@ CookResult CookPipeline::CookDirectory(std::string_view sourceFolder, std::strin
         }
         if (!entry.is_regular_file(statusError)) continue;
 
-        fs::path relative;
-        std::error_code canonicalError;
-        fs::path entryCanonical = fs::weakly_canonical(entry.path(), canonicalError);
-        if (sourceCanonicalOk && !canonicalError) relative = entryCanonical.lexically_relative(sourceCanonical);
+        // The destination comes from where the entry sits below the source,
+        // never from where a link points.
+        fs::path relative = entry.path().lexically_relative(source);
         if (relative.empty()) relative = entry.path().filename();
+        if (entry.is_symlink(statusError)) {
+            std::string why;
+            if (!sourceCanonicalOk ||
+                !platform::StaysInsideFolder(sourceCanonical.string(), entry.path().string(), &why)) {
+                core::Log<"Asset">(LogLevel::Warning, "CookDirectory: skipping the link '{}': {}",
+                                   entry.path().string(), why.empty() ? "the source folder cannot be resolved" : why);
+                continue;
+            }
+        }
 
         const fs::path destination = output / relative;
         (void)platform::CreateDirectories(destination.parent_path().string());

@@ -1,5 +1,7 @@
 #include "asset/DeltaPakTrust.h"
 
+#include <unordered_set>
+
 #include <cctype>
 
 #include <sodium.h>
@@ -157,10 +159,16 @@ DeltaPakCheckReport LoadDeltaPak(const ByteVector& bytes, std::string_view path)
         std::string error = report.error;
         return Refuse(path, std::move(report), std::move(error));
     }
+    std::unordered_set<std::string_view> names;
     for (const DeltaEntry& e : report.delta.entries) {
         if (!IsSafePakEntryName(e.name))
             return Refuse(path, std::move(report),
                           fmt::format("entry name '{}' is not a relative path inside the pak", e.name));
+        if (e.kind != DeltaEntryKind::Add && e.kind != DeltaEntryKind::Modify && e.kind != DeltaEntryKind::Remove)
+            return Refuse(path, std::move(report),
+                          fmt::format("entry '{}' has the unknown kind {}", e.name, static_cast<unsigned>(e.kind)));
+        if (!names.insert(e.name).second)
+            return Refuse(path, std::move(report), fmt::format("entry name '{}' appears more than once", e.name));
     }
     return report;
 }

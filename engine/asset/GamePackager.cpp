@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "asset/PakSigning.h"
 #include "asset/PakWriter.h"
 #include "asset/UnusedPackFiles.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 
@@ -69,15 +71,26 @@ std::optional<std::vector<fs::path>> PrivateLibraries(const fs::path& program) {
 
 bool SetOriginRunPath(const fs::path& file) { return RunTool({"patchelf", "--set-rpath", "$ORIGIN", file.string()}, nullptr); }
 
-// Copies a file with its permission bits (the exec bits matter).
+// Copies a file with its permission bits (the exec bits matter), whole or not at all.
 bool CopyWithMode(const fs::path& from, const fs::path& to) {
+    return platform::CopyFileAtomic(from.string(), to.string());
+}
+
+// Programs and libraries are patched after their copy: each is prepared in
+// the staging folder and put in place by one rename, so a kill never leaves
+// a torn binary in the output.
+std::optional<fs::path> StageCopy(const fs::path& from, const fs::path& staging, const fs::path& to) {
     std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
-    const fs::perms mode = fs::status(from, ec).permissions();
-    if (ec) return false;
-    fs::permissions(to, mode | fs::perms::owner_write, ec);
-    return !ec;
+    fs::create_directories(staging, ec);
+    fs::path staged = staging / to.filename();
+    if (!CopyWithMode(from, staged)) return std::nullopt;
+    return staged;
+}
+
+// A launcher the player runs: whole, and executable from its first byte.
+bool WriteExecutableScript(const fs::path& path, std::string_view text) {
+    platform::AtomicFileWriter out;
+    return out.Open(path.string(), 0755) && out.Write(text) && out.Commit();
 }
 
 std::set<std::string> ReadRecord(const fs::path& output) {
@@ -97,8 +110,11 @@ std::string BatchQuote(std::string_view text) {
     return out + "\"";
 }
 
+// As large as a project file the engine opens may be.
+constexpr std::uint64_t kMaxProjectFileBytes = 16ull << 20;
+
 std::string JsonText(const fs::path& projectFile, const char* key) {
-    std::optional<std::string> text = platform::ReadFileToString(projectFile.string());
+    std::optional<std::string> text = platform::ReadRegularFile(projectFile.string(), kMaxProjectFileBytes);
     if (!text) return {};
     const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_object()) return {};
@@ -217,6 +233,11 @@ int PackageGame(const PackageGameOptions& options) {
             continue;
         }
         if (!it->is_regular_file(e)) continue;
+        // A link out of the project would ship a file of the build machine.
+        if (std::string why; it->is_symlink(e) && !platform::StaysInsideFolder(root.string(), it->path().string(), &why)) {
+            std::fprintf(stderr, "--package: skipping the link '%s': %s\n", Generic(rel).c_str(), why.c_str());
+            continue;
+        }
         if (IsExcludedFromPackage(Generic(rel)) || (!appIcon.empty() && rel.lexically_normal() == appIcon) ||
             unused.count(Generic(rel)) != 0 ||
             (output.is_absolute() && fs::weakly_canonical(it->path(), e).string().starts_with(
@@ -273,13 +294,24 @@ int PackageGame(const PackageGameOptions& options) {
         else runtime = self;
         std::printf("Runtime: %s\n", Generic(runtime).c_str());
         const fs::path exePath = output / exe;
-        if (!CopyWithMode(runtime, exePath)) return Fail("--package: failed to copy '%s'\n", Generic(runtime));
+        // The staging folder is gone once the pak is written; binaries are
+        // prepared in it again, and a killed run leaves it for the next to remove.
+        const std::optional<fs::path> stagedExe = StageCopy(runtime, staging, exePath);
+        if (!stagedExe) return Fail("--package: failed to copy '%s'\n", Generic(runtime));
+        if (!SetOriginRunPath(*stagedExe))
+            return Fail("--package: failed to set the library path of '%s'\n", Generic(exePath));
+        if (!platform::ReplaceFile(stagedExe->string(), exePath.string()))
+            return Fail("--package: failed to copy '%s'\n", Generic(runtime));
         runtimeFiles = 1;
 
         // 11. The icon, when the project names one.
         if (const std::string icon = JsonText(projectFile, "icon"); !icon.empty()) {
             std::string error;
             const fs::path icoPath = root / icon;
+            // The icon is the project's own file, never one elsewhere on the build machine.
+            if (!platform::IsContainedRelativePath(icon, &error) ||
+                !platform::StaysInsideFolder(root.string(), icoPath.string(), &error))
+                return Fail("--package: icon: %s\n", "'" + icon + "' is refused: " + error);
             if (!SetExecutableIcon(exePath.string(), icoPath.string(), error))
                 return Fail("--package: icon: %s\n", error);
             std::printf("Icon: %s\n", Generic(icoPath).c_str());
@@ -299,13 +331,15 @@ int PackageGame(const PackageGameOptions& options) {
         for (const fs::path& lib : libraries) {
             const std::string file = lib.filename().string();
             if (!shipped.insert(file).second) continue;
-            if (!CopyWithMode(fs::canonical(lib, ec), output / file))
-                return Fail("--package: failed to copy the library '%s'\n", Generic(lib));
-            if (!SetOriginRunPath(output / file))
+            const std::optional<fs::path> staged = StageCopy(fs::canonical(lib, ec), staging, output / file);
+            if (!staged) return Fail("--package: failed to copy the library '%s'\n", Generic(lib));
+            if (!SetOriginRunPath(*staged))
                 return Fail("--package: patchelf could not set the library path of '%s'\n", Generic(output / file));
+            if (!platform::ReplaceFile(staged->string(), (output / file).string()))
+                return Fail("--package: failed to copy the library '%s'\n", Generic(lib));
             ++runtimeFiles;
         }
-        if (!SetOriginRunPath(exePath)) return Fail("--package: failed to set the library path of '%s'\n", Generic(exePath));
+        fs::remove_all(staging, ec);
         // Only what an earlier run recorded is ever deleted.
         for (const std::string& old : ReadRecord(output)) {
             if (shipped.count(old) || old == exe) continue;
@@ -314,17 +348,12 @@ int PackageGame(const PackageGameOptions& options) {
         if (options.onRuntimeCopied) options.onRuntimeCopied(runtime.string(), output.string());
     }
 
-    // 14. Notices and the asset packs' credits.
-    if (!WritePackageNotices(output.string(), options.noticesText, options.licenceText)) return 1;
+    // 14. Notices and the asset packs' credits, written whole in one step.
     const std::string credits = BuildAssetPackCredits(root.string());
-    if (!credits.empty()) {
-        std::ofstream notices(output / kNoticesFileName, std::ios::binary | std::ios::app);
-        notices << "\n" << credits;
-        if (!notices.good()) {
-            std::fprintf(stderr, "--package: failed to add the asset packs' credits to THIRD_PARTY_NOTICES.md\n");
-            return 1;
-        }
-    }
+    const std::string notices = options.noticesText.empty() || credits.empty()
+                                    ? std::string(options.noticesText)
+                                    : std::string(options.noticesText) + "\n" + credits;
+    if (!WritePackageNotices(output.string(), notices, options.licenceText)) return 1;
     // 15. The project's own licence and read-me.
     for (const char* file : {"LICENSE.txt", "README.txt"}) {
         if (!fs::is_regular_file(root / file, ec)) continue;
@@ -344,10 +373,7 @@ int PackageGame(const PackageGameOptions& options) {
                            ShellQuote("--project=" + projectInPak) + " " + ShellQuote("--pak=" + pakName) + " \"$@\"\n";
     const fs::path runBat = output / "run.bat", runSh = output / "run.sh";
     if (!WriteFileVerified(runBat.string(), bat)) return Fail("--package: failed to write '%s'\n", runBat.string());
-    if (!WriteFileVerified(runSh.string(), sh)) return Fail("--package: failed to write '%s'\n", runSh.string());
-    fs::permissions(runSh, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec, ec);
-    if (ec) return Fail("--package: failed to make '%s' executable\n", runSh.string());
+    if (!WriteExecutableScript(runSh, sh)) return Fail("--package: failed to write '%s'\n", runSh.string());
 
     std::string record;
     for (const std::string& file : shipped) record += file + "\n";

@@ -15,12 +15,7 @@ namespace zorv::asset {
 namespace fs = std::filesystem;
 
 bool WriteFileVerified(const std::string& path, std::string_view bytes) {
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out.good()) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.good()) return false;
-    }
+    if (!platform::WriteFileAtomic(path, bytes)) return false;
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     return !ec && size == bytes.size();

@@ -124,7 +124,11 @@ bool PakArchive::ReadPakFile(std::string_view pathView) {
             return false;
         }
         std::string key = entry.name;
-        entries.insert_or_assign(std::move(key), std::move(entry));
+        if (entries.contains(key)) {
+            LogDamaged(path, fmt::format("entry name '{}' appears more than once", key));
+            return false;
+        }
+        entries.emplace(std::move(key), std::move(entry));
     }
     if (cursor != table.size()) {
         LogDamaged(path, fmt::format("entry table holds {} bytes beyond its {} records", table.size() - cursor,

@@ -1,5 +1,7 @@
 #include "asset/PakFormat.h"
 
+#include "platform/FileSystem.h"
+
 #include <array>
 #include <cstring>
 
@@ -259,20 +261,7 @@ std::uint32_t PakCrc32(const void* data, std::uint64_t length) {
     return TableCrcUpdate(0xFFFFFFFFu, p, length) ^ 0xFFFFFFFFu;
 }
 
-bool IsSafePakEntryName(std::string_view name) {
-    if (name.empty()) return false;
-    if (name.find('\0') != std::string_view::npos) return false;
-    if (name.front() == '/' || name.front() == '\\') return false;
-    if (name.size() >= 2 && name[1] == ':') return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
+bool IsSafePakEntryName(std::string_view name) { return platform::IsContainedRelativePath(name); }
 
 std::string NormalizePakEntryName(std::string_view name) {
     std::string out(name);

@@ -57,8 +57,9 @@ const char* PakSignatureStatusName(std::uint8_t value);
 // CRC-32 of zlib / IEEE 802.3 (reflected 0xEDB88320, init and final complement).
 std::uint32_t PakCrc32(const void* data, std::uint64_t length);
 
-// Entry names are relative paths inside the pak: not empty, no NUL byte, not
-// absolute ("/x", "\x", "C:..."), and no ".." component with either separator.
+// Entry names are normal relative paths inside the pak: not empty, no NUL
+// byte, not absolute ("/x", "\x", "C:..."), and no empty, "." or ".."
+// component with either separator, so every name can be read back by one name.
 bool IsSafePakEntryName(std::string_view name);
 
 // Pak and delta-pak names as tables hold them in memory and writers store

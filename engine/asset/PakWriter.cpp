@@ -1,6 +1,7 @@
 #include "asset/PakWriter.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include <lz4.h>
@@ -132,9 +133,16 @@ void PakWriter::AddBytes(std::string_view entryName, const void* data, std::size
 
 bool WritePakFile(const PakWriter& writer, std::string_view pathView) {
     std::string path(pathView);
+    std::unordered_set<std::string> names;
     for (const PakWriterEntry& entry : writer.entries) {
         if (!IsSafePakEntryName(entry.name)) {
             core::Log<"Asset">(LogLevel::Error, "Refusing pak entry name '{}' for {}: not a relative path inside the pak",
+                               entry.name, path);
+            return false;
+        }
+        // "a\b" and "a/b" are one name to every reader: one of them would be lost.
+        if (!names.insert(NormalizePakEntryName(entry.name)).second) {
+            core::Log<"Asset">(LogLevel::Error, "Refusing pak entry name '{}' for {}: another entry has the same name",
                                entry.name, path);
             return false;
         }

@@ -53,7 +53,7 @@ void ScanFileForPackReferences(PackReferenceScan& scan, const fs::path& file, co
                                bool resolveQuoted) {
     const std::string name = file.filename().string();
     if (IsDocumentFile(name)) return;
-    std::optional<std::string> bytes = platform::ReadFileToString(file.string());
+    std::optional<std::string> bytes = platform::ReadRegularFile(file.string());
     if (!bytes || !IsTextContent(*bytes)) return;
     std::string text = std::move(*bytes);
     for (char& c : text)

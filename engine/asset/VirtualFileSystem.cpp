@@ -56,8 +56,34 @@ bool VirtualFileSystem::Exists(std::string_view path) const {
     return platform::IsRegularFile(LoosePath(p));
 }
 
-std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path) const {
+std::optional<std::string> VirtualFileSystem::ResolveProjectPath(std::string_view folder, std::string_view path,
+                                                                std::string* why) const {
+    if (!platform::IsContainedRelativePath(path, why)) return std::nullopt;
+    std::string name = NormalizePath(path);
+    if (!folder.empty()) name = NormalizePath(folder) + "/" + name;
+    DeltaLookup lookup = m_overlay.Lookup(name);
+    if (lookup.result == VfsLookupResult::FoundInDelta) return name;
+    for (const MountedPak& pak : m_paks)
+        if (pak.archive.Contains(name)) return name;
+    // On disk the file is read where LoosePath finds it; that place must stay
+    // inside the project folder, whatever links lie on the way.
+    const std::string inside = m_looseRoot.empty() ? (folder.empty() ? std::string(".") : std::string(folder))
+                                                    : m_looseRoot;
+    std::string cause;
+    if (!platform::StaysInsideFolder(inside, LoosePath(name), &cause)) {
+        if (why) *why = cause;
+        return std::nullopt;
+    }
+    return name;
+}
+
+std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std::uint64_t maxBytes) const {
     std::string p = NormalizePath(path);
+    auto tooLarge = [&](std::uint64_t size) {
+        if (size <= maxBytes) return false;
+        core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': larger than {} bytes", p, maxBytes);
+        return true;
+    };
     DeltaLookup lookup = m_overlay.Lookup(p);
     if (lookup.result == VfsLookupResult::Removed) return std::nullopt;
     if (lookup.result == VfsLookupResult::FoundInDelta) {
@@ -66,13 +92,18 @@ std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path) con
             core::Log<"Asset">(core::LogLevel::Warning, "VFS: delta entry '{}' has out-of-range payload range", p);
             return std::nullopt;
         }
+        if (tooLarge(lookup.size)) return std::nullopt;
         auto begin = payload.begin() + static_cast<std::ptrdiff_t>(lookup.offset);
         return ByteVector(begin, begin + static_cast<std::ptrdiff_t>(lookup.size));
     }
-    for (const MountedPak& pak : m_paks)
-        if (pak.archive.Contains(p)) return pak.archive.ReadPakEntry(p);
+    for (const MountedPak& pak : m_paks) {
+        if (!pak.archive.Contains(p)) continue;
+        std::optional<ByteVector> entry = pak.archive.ReadPakEntry(p);
+        if (entry && tooLarge(entry->size())) return std::nullopt;
+        return entry;
+    }
     std::string refusal;
-    std::optional<std::string> loose = platform::ReadRegularFile(LoosePath(p), platform::kMaxWholeFileBytes, &refusal);
+    std::optional<std::string> loose = platform::ReadRegularFile(LoosePath(p), maxBytes, &refusal);
     if (!refusal.empty()) core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': {}", p, refusal);
     if (!loose) return std::nullopt;
     return ByteVector(loose->begin(), loose->end());

@@ -11,6 +11,7 @@
 
 #include "asset/DeltaOverlay.h"
 #include "asset/PakArchive.h"
+#include "platform/FileSystem.h"
 
 namespace zorv::asset {
 
@@ -30,7 +31,17 @@ public:
     bool MountPak(std::string_view path, std::int32_t priority);
     void Unmount(std::string_view mountPath);
     bool Exists(std::string_view path) const;
-    std::optional<ByteVector> ReadFile(std::string_view path) const;
+    // Files larger than `maxBytes` are refused with one error line.
+    std::optional<ByteVector> ReadFile(std::string_view path,
+                                       std::uint64_t maxBytes = platform::kMaxWholeFileBytes) const;
+
+    // A path the open project or one of its scenes names, below `folder` (the
+    // project's folder as its file names it; empty: the loose root): it must
+    // be a normal relative path (platform::IsContainedRelativePath) and, when
+    // it is read from disk, lie inside the project folder once links are
+    // followed. The name to read it by, or empty with the cause in `why`.
+    std::optional<std::string> ResolveProjectPath(std::string_view folder, std::string_view path,
+                                                  std::string* why) const;
 
     // Relative loose paths are looked up under this folder first (the open
     // project's), then as given; empty: only as given.

@@ -251,6 +251,89 @@ bool WritePrivateFileAtomic(std::string_view path, std::string_view contents) {
     return WriteAtomic(path, contents, 0600);
 }
 
+bool CopyFileAtomic(std::string_view from, std::string_view to) {
+    const int in = ::open(std::string(from).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (in < 0) return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    AtomicFileWriter out;
+    // The owner may always replace or patch the copy.
+    bool ok = out.Open(to, static_cast<int>((st.st_mode & 07777) | S_IWUSR));
+    std::string buffer(1 << 20, '\0');
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = out.Write(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(in);
+    return ok && out.Commit();
+}
+
+bool ReplaceFile(std::string_view from, std::string_view to) {
+    const std::string source(from), target(to);
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced || ::rename(source.c_str(), target.c_str()) != 0) return false;
+    const std::size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool IsContainedRelativePath(std::string_view path, std::string* why) {
+    auto refuse = [why](const char* cause) {
+        if (why) *why = cause;
+        return false;
+    };
+    if (path.empty()) return refuse("the path is empty");
+    if (path.find('\0') != std::string_view::npos) return refuse("the path holds a NUL byte");
+    if (path.front() == '/' || path.front() == '\\' || (path.size() >= 2 && path[1] == ':'))
+        return refuse("the path is absolute");
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view element = path.substr(start, end - start);
+        if (element == "..") return refuse("the path leaves its folder (\"..\")");
+        if (element.empty() || element == ".") return refuse("the path is not in normal form");
+        start = end + 1;
+    }
+    return true;
+}
+
+bool StaysInsideFolder(std::string_view root, std::string_view path, std::string* why) {
+    std::error_code ec;
+    const fs::path target(path);
+    if (!fs::exists(fs::symlink_status(target, ec))) return true;
+    const fs::path real = fs::weakly_canonical(target, ec);
+    if (ec) {
+        if (why) *why = "its real location cannot be read: " + ec.message();
+        return false;
+    }
+    const fs::path base = fs::weakly_canonical(root.empty() ? fs::path(".") : fs::path(root), ec);
+    if (ec) {
+        if (why) *why = "the folder's real location cannot be read: " + ec.message();
+        return false;
+    }
+    const fs::path rel = real.lexically_relative(base);
+    if (rel.empty() || *rel.begin() == "..") {
+        if (why) *why = "it leads outside '" + base.generic_string() + "' (to '" + real.generic_string() + "')";
+        return false;
+    }
+    return true;
+}
+
 std::string NormalizePath(std::string_view path) {
     std::string out(path);
     for (char& c : out)

@@ -49,6 +49,23 @@ bool WriteFileAtomic(std::string_view path, std::string_view contents);
 // (mode 0600), whatever an older file's mode or the umask.
 bool WritePrivateFileAtomic(std::string_view path, std::string_view contents);
 
+// Copies `from` over `to` through an AtomicFileWriter, with `from`'s
+// permission bits (an executable stays one) plus the owner's write bit: `to`
+// holds the old file or the whole copy, whatever happens during the copy.
+bool CopyFileAtomic(std::string_view from, std::string_view to);
+// Renames `from` over `to` (one file system) and syncs the folder: the last
+// step for a file prepared whole under a temporary name.
+bool ReplaceFile(std::string_view from, std::string_view to);
+
+// A path a project or scene names ("Scenes/Main.json"): not empty, relative
+// (no leading slash, no drive), no NUL and lexically normal: no empty, "."
+// or ".." element, so not "a//b", "./a", "a/" or "a/../b". Either slash
+// separates. False with the cause in `why`, when given.
+bool IsContainedRelativePath(std::string_view path, std::string* why = nullptr);
+// True when `path`, if something is there, lies inside the folder `root` once
+// links are followed (a missing path is inside). False with the cause in `why`.
+bool StaysInsideFolder(std::string_view root, std::string_view path, std::string* why = nullptr);
+
 // Backslashes become "/", trailing "/" removed while longer than one char.
 std::string NormalizePath(std::string_view path);
 // `path` relative to the current folder when it lies inside it; otherwise

@@ -12,6 +12,7 @@ namespace {
 
 struct Hooks {
     DocumentReadFn read;
+    DocumentSizedReadFn sizedRead;
     DocumentExistsFn exists;
 };
 
@@ -24,13 +25,28 @@ Hooks& GetHooks() {
 
 void SetDocumentFileHooks(DocumentReadFn read, DocumentExistsFn exists) {
     GetHooks().read = std::move(read);
+    GetHooks().sizedRead = nullptr;
     GetHooks().exists = std::move(exists);
 }
 
-std::optional<std::string> ReadDocumentFile(const std::string& path) {
-    if (GetHooks().read) return GetHooks().read(path);
+void SetSizedDocumentFileHooks(DocumentSizedReadFn read, DocumentExistsFn exists) {
+    GetHooks().read = nullptr;
+    GetHooks().sizedRead = std::move(read);
+    GetHooks().exists = std::move(exists);
+}
+
+std::optional<std::string> ReadDocumentFile(const std::string& path, std::uint64_t maxBytes) {
+    if (GetHooks().sizedRead) return GetHooks().sizedRead(path, maxBytes);
+    if (GetHooks().read) {
+        std::optional<std::string> bytes = GetHooks().read(path);
+        if (bytes && bytes->size() > maxBytes) {
+            Log<"Core">(LogLevel::Error, "Refusing to read document '{}': larger than {} bytes", path, maxBytes);
+            return std::nullopt;
+        }
+        return bytes;
+    }
     std::string refusal;
-    std::optional<std::string> bytes = platform::ReadRegularFile(path, platform::kMaxWholeFileBytes, &refusal);
+    std::optional<std::string> bytes = platform::ReadRegularFile(path, maxBytes, &refusal);
     if (!refusal.empty()) Log<"Core">(LogLevel::Error, "Refusing to read document '{}': {}", path, refusal);
     return bytes;
 }
@@ -44,8 +60,8 @@ bool WriteDocumentFile(const std::string& path, const nlohmann::json& document, 
     return platform::WriteFileAtomic(path, DumpDocument(document, indent));
 }
 
-bool LoadJsonDocument(const std::string& path, nlohmann::json& out) {
-    std::optional<std::string> bytes = ReadDocumentFile(path);
+bool LoadJsonDocument(const std::string& path, nlohmann::json& out, std::uint64_t maxBytes) {
+    std::optional<std::string> bytes = ReadDocumentFile(path, maxBytes);
     if (!bytes) return false;
     try {
         out = nlohmann::json::parse(*bytes);

@@ -4,21 +4,29 @@
 // file system (the default reads the real file system); writes always go to
 // the real file system through the atomic ".tmp"-then-rename write.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/FileSystem.h"
+
 namespace zorv::core {
 
 using DocumentReadFn = std::function<std::optional<std::string>(const std::string& path)>;
 using DocumentExistsFn = std::function<bool(const std::string& path)>;
+// The read hook that honours the document kind's size limit.
+using DocumentSizedReadFn = std::function<std::optional<std::string>(const std::string& path, std::uint64_t maxBytes)>;
 
-// Empty callables restore the real-file-system defaults.
+// Empty callables restore the real-file-system defaults. A plain read hook's
+// result is still refused when it is larger than the caller's limit.
 void SetDocumentFileHooks(DocumentReadFn read, DocumentExistsFn exists);
+void SetSizedDocumentFileHooks(DocumentSizedReadFn read, DocumentExistsFn exists);
 
-std::optional<std::string> ReadDocumentFile(const std::string& path);
+std::optional<std::string> ReadDocumentFile(const std::string& path,
+                                            std::uint64_t maxBytes = platform::kMaxWholeFileBytes);
 bool DocumentFileExists(const std::string& path);
 
 // Dumps with sorted keys and the given indentation, then writes atomically;
@@ -27,6 +35,7 @@ bool WriteDocumentFile(const std::string& path, const nlohmann::json& document, 
 
 // Reads and parses a whole document (strict JSON). A missing file returns false
 // without a message; a parse error logs "Failed to parse JSON '{}': {}".
-bool LoadJsonDocument(const std::string& path, nlohmann::json& out);
+bool LoadJsonDocument(const std::string& path, nlohmann::json& out,
+                      std::uint64_t maxBytes = platform::kMaxWholeFileBytes);
 
 }  // namespace zorv::core

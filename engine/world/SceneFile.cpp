@@ -54,7 +54,7 @@ namespace {
 
 // Everything that can fail is checked here, before the world is touched.
 bool ReadSceneDocument(const std::string& path, json& doc, WorldSettings* settings, bool& hasSettings) {
-    if (!LoadJsonDocument(path, doc)) {
+    if (!LoadJsonDocument(path, doc, kMaxSceneFileBytes)) {
         Log<"Core">(LogLevel::Error, "Failed to open scene file: {}", path);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Scene documents: {"entities": [...], "version": 2, "worldSettings": {...}}.
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -8,6 +9,10 @@
 #include "world/EntityID.h"
 
 namespace zorv::core {
+
+// Room for large levels; a scene document (or one of a folder scene's files,
+// or its side document) past it is refused before it is read.
+inline constexpr std::uint64_t kMaxSceneFileBytes = 256ull << 20;
 
 class World;
 

@@ -49,7 +49,7 @@ std::string GenerationFolder(const std::string& folder, uint64_t generation) {
 // The generation the folder's manifest points at; 0 for none (a missing or old manifest).
 uint64_t CurrentGeneration(const std::string& folder) {
     json manifest;
-    if (!LoadJsonDocument(Join(folder, "manifest.json"), manifest) || !manifest.is_object()) return 0;
+    if (!LoadJsonDocument(Join(folder, "manifest.json"), manifest, kMaxSceneFileBytes) || !manifest.is_object()) return 0;
     auto it = manifest.find(kGenerationKey);
     return it != manifest.end() && it->is_number_unsigned() ? it->get<uint64_t>() : 0;
 }
@@ -165,7 +165,7 @@ enum class OFPAReadOutcome { Done, Failed, Switched };
 OFPAReadOutcome ReadOFPA(const std::string& folder, OFPARead& read) {
     const std::string manifestPath = Join(folder, "manifest.json");
     json manifest;
-    if (!LoadJsonDocument(manifestPath, manifest)) {
+    if (!LoadJsonDocument(manifestPath, manifest, kMaxSceneFileBytes)) {
         Log<"Core">(LogLevel::Error, "OFPA manifest not found: {}", manifestPath);
         return OFPAReadOutcome::Failed;
     }
@@ -206,7 +206,7 @@ OFPAReadOutcome ReadOFPA(const std::string& folder, OFPARead& read) {
         }
         const std::string actorPath = Join(actorFolder, name);
         json object;
-        if (!LoadJsonDocument(actorPath, object)) {
+        if (!LoadJsonDocument(actorPath, object, kMaxSceneFileBytes)) {
             if (generation != 0 && !DocumentFileExists(actorPath) && CurrentGeneration(folder) != generation)
                 return OFPAReadOutcome::Switched;
             read.warnings.push_back("OFPA actor file missing/unparseable, skipping: " + actorPath);
@@ -277,7 +277,7 @@ bool WriteSceneSidecar(const std::string& scenePath, const json& document) {
 bool ReadSceneSidecar(const std::string& scenePath, json& out) {
     const std::string path = SidecarPathFor(scenePath);
     if (!DocumentFileExists(path)) return false;
-    return LoadJsonDocument(path, out);
+    return LoadJsonDocument(path, out, kMaxSceneFileBytes);
 }
 
 }  // namespace zorv::core

@@ -42,14 +42,18 @@ TEST(MeshCooker, CookedModelIsWhatTheLoaderTakes) {
     EXPECT_EQ(loaded.meshes.size(), 1u);
 }
 
+// Unreadable files and files that import as no mesh at all (text saved as ".obj").
 TEST(MeshCooker, FailedImportWritesNothing) {
-    ScratchFolder scratch;
-    const fs::path source = scratch.path / "broken.glb";
-    std::ofstream(source, std::ios::binary) << "this is not a model";
-    const fs::path destination = scratch.path / "out.glb";
-    EXPECT_FALSE(CookMesh(source.string(), destination.string()));
-    EXPECT_FALSE(fs::exists(destination));
-    EXPECT_FALSE(fs::exists(scratch.path / "out.glb.zmesh"));
+    for (const char* name : {"broken.glb", "notes.obj"}) {
+        SCOPED_TRACE(name);
+        ScratchFolder scratch;
+        const fs::path source = scratch.path / name;
+        std::ofstream(source, std::ios::binary) << "this is not a model\n";
+        const fs::path destination = scratch.path / (std::string("out_") + name);
+        EXPECT_FALSE(CookMesh(source.string(), destination.string()));
+        EXPECT_FALSE(fs::exists(destination));
+        EXPECT_FALSE(fs::exists(destination.string() + ".zmesh"));
+    }
 }
 
 }  // namespace

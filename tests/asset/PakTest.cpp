@@ -114,7 +114,9 @@ TEST(PakFormatTest, EntryNameRule) {
         std::string name;
         bool safe;
     } cases[] = {
-        {"a.txt", true},       {"dir/sub/a.txt", true}, {"a/./b", true},     {"..a", true},
+        {"a.txt", true},       {"dir/sub/a.txt", true}, {"a/./b", false},    {"..a", true},
+        {"G//x", false},       {"x/", false},           {"./x", false},      {"G\\\\x", false},
+        {".a", true},          {"a.", true},
         {"a..", true},         {"a/b..c/d", true},      {"dir\\a.txt", true}, {"", false},
         {"..", false},         {"../a", false},         {"a/../b", false},   {"a/..", false},
         {"a\\..\\b", false},   {"/abs", false},         {"\\abs", false},    {"C:/x", false},
@@ -164,7 +166,8 @@ TEST(PakRoundTripTest, StoredAndLz4EntriesReadBack) {
     }
 }
 
-TEST(PakRoundTripTest, FilesDuplicatesAndSkippedSources) {
+// Twin names are refused outright (VfsTest.PakNamesAreNormalAndUnique).
+TEST(PakRoundTripTest, FilesAndSkippedSources) {
     CapturedLog log;
     ScratchDir dir;
     test::WriteBytes(dir.Path() / "src/one.txt", "first file");
@@ -172,19 +175,18 @@ TEST(PakRoundTripTest, FilesDuplicatesAndSkippedSources) {
     w.compress = true;
     w.AddFile(dir / "src/one.txt", "one.txt");
     w.AddFile(dir / "src/missing.txt", "missing.txt");
-    w.AddBytes("dup", "old", 3);
-    w.AddBytes("dup", "new!", 4);
+    w.AddBytes("bytes", "new!", 4);
     std::string path = dir / "files.pak";
     ASSERT_TRUE(WritePakFile(w, path));
     EXPECT_TRUE(log.Has("Skipping missing file: " + dir / "src/missing.txt"));
-    EXPECT_TRUE(log.Has("(3 entries)"));
+    EXPECT_TRUE(log.Has("(2 entries)"));
 
     PakArchive pak;
     ASSERT_TRUE(pak.ReadPakFile(path));
-    EXPECT_EQ(pak.Header().entryCount, 3u);
+    EXPECT_EQ(pak.Header().entryCount, 2u);
     EXPECT_TRUE(log.Has("Pak file opened: " + path + " (2 entries)"));
     EXPECT_EQ(test::ToString(*pak.ReadPakEntry("one.txt")), "first file");
-    EXPECT_EQ(test::ToString(*pak.ReadPakEntry("dup")), "new!");
+    EXPECT_EQ(test::ToString(*pak.ReadPakEntry("bytes")), "new!");
     EXPECT_FALSE(pak.Contains("missing.txt"));
 }
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -277,6 +278,136 @@ TEST_F(VfsTest, LooseRootComesBeforeTheCurrentFolder) {
     EXPECT_FALSE(vfs.Exists("c.txt"));
     vfs.SetLooseRoot({});
     EXPECT_EQ(Read("a.txt"), "cwd a");
+}
+
+// Names that read back by no name, or that two entries share once "\" is
+// "/", are refused by the writer and, when a pak holds them, by the reader.
+TEST_F(VfsTest, PakNamesAreNormalAndUnique) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        const char* cause;
+    } writes[] = {
+        {"backslash twin", {"Data/a\\b.txt", "Data/a/b.txt"}, "another entry has the same name"},
+        {"exact twin", {"G/x", "G/x"}, "another entry has the same name"},
+        {"dot element", {"G/./x"}, "not a relative path inside the pak"},
+        {"empty element", {"G//x"}, "not a relative path inside the pak"},
+        {"folder name", {"x/"}, "not a relative path inside the pak"},
+    };
+    for (const Case& c : writes) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        PakWriter w;
+        for (const std::string& name : c.names) w.AddBytes(name, "v", 1);
+        const std::string path = dir / "refused.pak";
+        EXPECT_FALSE(WritePakFile(w, path));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(log.Has("Refusing pak entry name '" + c.names.back() + "' for " + path + ": " + c.cause))
+            << log.Dump();
+    }
+
+    // The same names in paks some other writer made.
+    const struct {
+        const char* from;
+        const char* to;
+        const char* cause;
+    } reads[] = {
+        {"G/b", "G/a", "entry name 'G/a' appears more than once"},
+        {"G/b", "G\\a", "entry name 'G/a' appears more than once"},
+        {"G/b", "G//", "entry name 'G//' is not a relative path inside the pak"},
+        {"G/bb", "G/./", "entry name 'G/./' is not a relative path inside the pak"},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.to);
+        log.Clear();
+        std::string bytes = test::ReadBytes(WritePak("other.pak", {{"G/a", "first"}, {std::string(r.from), "second"}}, false));
+        Patch(bytes, r.from, r.to);
+        test::WriteBytes(dir.Path() / "other.pak", bytes);
+        PakArchive pak;
+        EXPECT_FALSE(pak.ReadPakFile(dir / "other.pak"));
+        EXPECT_TRUE(log.Has(r.cause)) << log.Dump();
+    }
+}
+
+TEST_F(VfsTest, DeltaPaksWithUnknownKindsOrTwinNamesAreRefused) {
+    const struct {
+        const char* what;
+        std::vector<DeltaEntry> entries;
+        const char* cause;
+    } cases[] = {
+        {"kind 9", {{"a.txt", static_cast<DeltaEntryKind>(9), 0, 1}}, "entry 'a.txt' has the unknown kind 9"},
+        {"kind 255", {{"a.txt", static_cast<DeltaEntryKind>(255), 0, 1}}, "entry 'a.txt' has the unknown kind 255"},
+        {"twin", {{"a.txt", DeltaEntryKind::Add, 0, 1}, {"a.txt", DeltaEntryKind::Remove, 0, 0}},
+         "entry name 'a.txt' appears more than once"},
+        {"backslash twin", {{"d/a.txt", DeltaEntryKind::Add, 0, 1}, {"d\\a.txt", DeltaEntryKind::Modify, 0, 1}},
+         "entry name 'd/a.txt' appears more than once"},
+        {"dot element", {{"d/./a.txt", DeltaEntryKind::Add, 0, 1}}, "is not a relative path inside the pak"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        DeltaPak delta;
+        delta.parentId = "game.pak";
+        delta.payload = ToVector("x");
+        delta.entries = c.entries;
+        EXPECT_FALSE(LoadDeltaPak(WriteDeltaPak(delta), "dlc.zdelta").ok);
+        EXPECT_TRUE(log.Has(c.cause)) << log.Dump();
+    }
+}
+
+// What a project or scene names stays inside the project folder, on disk and in paks.
+TEST_F(VfsTest, ProjectPathsResolveInsideTheProject) {
+    namespace fs = std::filesystem;
+    const fs::path project = dir.Path() / "projects" / "Game";
+    test::WriteBytes(project / "Scenes" / "Main.json", "{}");
+    test::WriteBytes(dir.Path() / "secret.txt", "secret");
+    fs::create_symlink(dir.Path() / "secret.txt", project / "Scenes" / "Out.json");
+    fs::create_symlink(project / "Scenes" / "Main.json", project / "Scenes" / "In.json");
+    fs::create_symlink(dir.Path(), project / "Up");
+    vfs.SetLooseRoot(project.string());
+    const struct {
+        std::string path;
+        std::string cause;  // empty: accepted
+    } cases[] = {
+        {"Scenes/Main.json", ""},
+        {"Scenes/In.json", ""},
+        {"Scenes/Missing.json", ""},
+        {"../../secret.txt", "the path leaves its folder (\"..\")"},
+        {"Scenes/../Scenes/Main.json", "the path leaves its folder (\"..\")"},
+        {(dir / "secret.txt"), "the path is absolute"},
+        {"C:/secret.txt", "the path is absolute"},
+        {"./Scenes/Main.json", "the path is not in normal form"},
+        {"Scenes//Main.json", "the path is not in normal form"},
+        {"", "the path is empty"},
+        {"Scenes/Out.json", "it leads outside"},
+        {"Up/secret.txt", "it leads outside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string why;
+        const std::optional<std::string> found = vfs.ResolveProjectPath("projects/Game", c.path, &why);
+        EXPECT_EQ(found.has_value(), c.cause.empty()) << why;
+        if (found) EXPECT_EQ(*found, "projects/Game/" + c.path);
+        else EXPECT_NE(why.find(c.cause), std::string::npos) << why;
+    }
+    // Inside a pak the name is the entry's; no loose file stands in for it.
+    ASSERT_TRUE(vfs.MountPak(WritePak("game.pak", {{"Game/Scenes/Start.json", "{}"}}), 0));
+    vfs.SetLooseRoot({});
+    std::string why;
+    EXPECT_EQ(vfs.ResolveProjectPath("Game", "Scenes/Start.json", &why), std::optional<std::string>("Game/Scenes/Start.json"));
+    EXPECT_FALSE(vfs.ResolveProjectPath("Game", "../secret.txt", &why));
+}
+
+TEST_F(VfsTest, ReadsHonourTheCallersSizeLimit) {
+    test::WriteBytes(dir.Path() / "big.json", std::string(100, ' '));
+    ASSERT_TRUE(vfs.MountPak(WritePak("big.pak", {{"in/pak.json", std::string(100, ' ')}}), 0));
+    for (const char* path : {"big.json", "in/pak.json"}) {
+        SCOPED_TRACE(path);
+        log.Clear();
+        EXPECT_FALSE(vfs.ReadFile(path, 99).has_value());
+        EXPECT_TRUE(log.Has("larger than 99 bytes")) << log.Dump();
+        EXPECT_TRUE(vfs.ReadFile(path, 100).has_value());
+    }
 }
 
 TEST_F(VfsTest, ConcurrentReadsOfOnePak) {

@@ -231,6 +231,63 @@ TEST(WriteFileAtomic, ConcurrentWritersToOneTargetAllSucceed) {
     EXPECT_TRUE(Leftovers(tmp.Path(), "shared.txt.tmp").empty());
 }
 
+TEST(CopyFileAtomic, CopiesWholeWithTheSourceModeOrLeavesTheTarget) {
+    TempFolder dir;
+    const fs::path program = dir.Path() / "program", copy = dir.Path() / "out" / "Game.exe";
+    Put(program, std::string(3 << 20, 'x') + "end");
+    ::chmod(program.c_str(), 0750);
+    fs::create_directories(copy.parent_path());
+    Put(copy, "old");
+    ::chmod(copy.c_str(), 0600);
+    ASSERT_TRUE(CopyFileAtomic(program.string(), copy.string()));
+    EXPECT_EQ(Slurp(copy), Slurp(program));
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u) << "the source's bits, not the replaced file's";
+
+    ::chmod(program.c_str(), 0555);
+    ASSERT_TRUE(CopyFileAtomic(program.string(), copy.string()));
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "the owner can still patch the copy";
+
+    EXPECT_FALSE(CopyFileAtomic((dir.Path() / "missing").string(), copy.string()));
+    EXPECT_FALSE(CopyFileAtomic(dir.Path().string(), copy.string()));
+    EXPECT_EQ(Slurp(copy), Slurp(program));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(copy.parent_path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Game.exe"}) << "no temporary file stays";
+}
+
+TEST(ReplaceFile, MovesAPreparedFileOverTheTarget) {
+    TempFolder dir;
+    Put(dir.Path() / "staged", "new");
+    Put(dir.Path() / "target", "old");
+    EXPECT_TRUE(ReplaceFile((dir.Path() / "staged").string(), (dir.Path() / "target").string()));
+    EXPECT_EQ(Slurp(dir.Path() / "target"), "new");
+    EXPECT_FALSE(fs::exists(dir.Path() / "staged"));
+    EXPECT_FALSE(ReplaceFile((dir.Path() / "staged").string(), (dir.Path() / "target").string()));
+    EXPECT_EQ(Slurp(dir.Path() / "target"), "new");
+}
+
+TEST(ContainedPaths, LinksOutOfTheFolderAreCaught) {
+    TempFolder dir;
+    fs::create_directories(dir.Path() / "root" / "sub");
+    Put(dir.Path() / "outside.txt", "x");
+    Put(dir.Path() / "root" / "sub" / "in.txt", "x");
+    fs::create_symlink(dir.Path() / "outside.txt", dir.Path() / "root" / "out.txt");
+    fs::create_symlink("sub/in.txt", dir.Path() / "root" / "in.txt");
+    fs::create_symlink("..", dir.Path() / "root" / "up");
+    const std::string root = (dir.Path() / "root").string();
+    std::string why;
+    EXPECT_TRUE(StaysInsideFolder(root, root + "/in.txt", &why)) << why;
+    EXPECT_TRUE(StaysInsideFolder(root, root + "/sub/in.txt", &why)) << why;
+    EXPECT_TRUE(StaysInsideFolder(root, root + "/not-there.txt", &why)) << why;
+    EXPECT_FALSE(StaysInsideFolder(root, root + "/out.txt", &why));
+    EXPECT_NE(why.find("outside.txt"), std::string::npos) << why;
+    EXPECT_FALSE(StaysInsideFolder(root, root + "/up/outside.txt", &why));
+    EXPECT_FALSE(StaysInsideFolder(root, root + "/up", &why));
+}
+
 TEST(ReadFileToString, ReadsBytesOrReportsAbsence) {
     TempFolder tmp;
     const std::string bytes("a\r\nb\0c\n", 7);

@@ -140,6 +140,16 @@ TEST_F(CliPackage, TheIconsLargestImageShipsAsPngAndBadIconsFail) {
         EXPECT_NE(r.err.find("--package: icon: " + c.error + (project / "game.ico").string()), std::string::npos)
             << r.err;
     }
+
+    // A good icon outside the project is still not the project's.
+    std::ofstream(ws.root / "outside.ico", std::ios::binary) << ico;
+    std::string text = ReadWholeFile(project / "Rock.zorvproj");
+    text.replace(text.find("\"game.ico\""), 10, "\"../outside.ico\"");
+    std::ofstream(project / "Rock.zorvproj", std::ios::trunc) << text;
+    r = Package();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("--package: icon: '../outside.ico' is refused: the path leaves its folder"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(CliPackage, UnusedPackFilesAreLeftOutOnRequest) {
@@ -162,6 +172,35 @@ TEST_F(CliPackage, UnusedPackFilesAreLeftOutOnRequest) {
     r = Package();
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find("leaving out"), std::string::npos);
+}
+
+// Every file lands whole through a temporary name and a rename: a run that
+// fails part way leaves no half-made binary in the output, and the next run
+// clears what the failed one left in its staging folder.
+TEST_F(CliPackage, FilesLandWholeAndAFailedRunsLeftoversGo) {
+    const fs::path runtimeDir = ws.root / "runtime-with-a-bad-library";
+    fs::create_directories(runtimeDir);
+    fs::copy_file(ZORV_RUNTIME_EXE, runtimeDir / "ZorvRuntime");
+    std::ofstream(runtimeDir / "libfake.so") << "not an ELF file";
+    RunResult r = Package({"--runtime-exe=" + (runtimeDir / "ZorvRuntime").string()});
+    ASSERT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(out / "libfake.so")) << "an unpatched library never reaches the output";
+    EXPECT_TRUE(fs::exists(out / ".cook_staging" / "libfake.so")) << "the failed run leaves its staging behind";
+
+    // A link out of the project would ship a file of the build machine.
+    fs::create_directories(project / "Data");
+    fs::create_symlink(ws.root / "outside.txt", project / "Data" / "outside.txt");
+    std::ofstream(ws.root / "outside.txt") << "the build machine's own";
+    r = Package();
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("--package: skipping the link 'Data/outside.txt': it leads outside"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadWholeFile(out / "Rock.pak").find("outside.txt"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out / ".cook_staging"));
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(out))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    struct stat st {};
+    ASSERT_EQ(::stat((out / "Rock.exe").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0111, 0111u) << "the runtime keeps its exec bits";
 }
 
 TEST_F(CliPackage, FailuresEndWithExitCodeOne) {
