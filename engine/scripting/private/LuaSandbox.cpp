@@ -1,7 +1,9 @@
 #include "scripting/private/LuaSandbox.h"
 
+#include <cstdlib>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 extern "C" {
 #include <lauxlib.h>
@@ -9,6 +11,8 @@ extern "C" {
 #include <luajit.h>
 #include <lualib.h>
 }
+
+#include "scripting/private/LuaPattern.h"
 
 namespace zorv::scripting::sandbox {
 namespace {
@@ -42,35 +46,122 @@ Budget* GetBudget(lua_State* L) {
     return budget;
 }
 
+void RaiseBudgetStop(lua_State* L, const Budget& budget) {
+    if (budget.stepCapped) {
+        luaL_error(L, "script stopped: the scripts of this step ran past their budget of %d million instructions",
+                   static_cast<int>(budget.stepLimit / 1'000'000));
+    }
+    luaL_error(L, "script stopped: it ran past its budget of %d million instructions",
+               static_cast<int>(budget.limit / 1'000'000));
+}
+
 void CountHook(lua_State* L, lua_Debug*) {
     Budget* budget = GetBudget(L);
     if (!budget || budget->limit == 0) return;
     budget->used += kHookInterval;
     if (budget->used > budget->limit) {
         budget->exhausted = true;
-        luaL_error(L, "script stopped: it ran past its budget of %d million instructions",
-                   static_cast<int>(budget->limit / 1'000'000));
+        RaiseBudgetStop(L, *budget);
     }
 }
 
-// A protected call inside a script must not swallow the budget's stop.
-int RethrowIfExhausted(lua_State* L, int results) {
-    Budget* budget = GetBudget(L);
+void PushMemoryStop(lua_State* L, const Budget& budget) {
+    lua_pushfstring(L, "script stopped: the Lua state ran past its memory limit of %d MB",
+                    static_cast<int>(budget.memoryLimit >> 20));
+}
+
+// A protected call inside a script must not swallow a bound's stop.
+int RethrowIfExhausted(lua_State* L, Budget* budget, int results) {
     if (budget && budget->exhausted) {
         lua_settop(L, 0);
-        lua_pushfstring(L, "script stopped: it ran past its budget of %d million instructions",
-                        static_cast<int>(budget->limit / 1'000'000));
+        RaiseBudgetStop(L, *budget);
+    }
+    if (budget && budget->memoryExceeded) {
+        lua_settop(L, 0);
+        PushMemoryStop(L, *budget);
         return lua_error(L);
     }
     return results;
 }
 
+// Called from C, the wrapped function's argument errors cannot name it: the guard's name (upvalue 3) does.
+void NameTheFunction(lua_State* L) {
+    if (lua_type(L, -1) != LUA_TSTRING) return;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    const std::string_view message(text, length);
+    constexpr std::string_view kUnnamed = " to '?'";
+    const size_t at = message.find(kUnnamed);
+    if (!message.starts_with("bad argument #") || at == std::string_view::npos) return;
+    const std::string named = std::string(message.substr(0, at)) + " to '" + lua_tostring(L, lua_upvalueindex(3)) +
+                              "'" + std::string(message.substr(at + kUnnamed.size()));
+    lua_pop(L, 1);
+    lua_pushlstring(L, named.data(), named.size());
+}
+
+// Calls upvalue 1 with the arguments, one level deeper on the native stack.
 int GuardedCall(lua_State* L) {
+    auto* budget = static_cast<Budget*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (budget && budget->nativeDepth >= kMaxNativeDepth)
+        return luaL_error(L, "too many nested calls through library functions (the limit is %d)", kMaxNativeDepth);
     const int n = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    lua_call(L, n, LUA_MULTRET);
-    return RethrowIfExhausted(L, lua_gettop(L));
+    if (budget) ++budget->nativeDepth;
+    const int status = lua_pcall(L, n, LUA_MULTRET, 0);
+    if (budget) --budget->nativeDepth;
+    if (status != 0) {
+        RethrowIfExhausted(L, budget, 0);
+        NameTheFunction(L);
+        return lua_error(L);
+    }
+    return RethrowIfExhausted(L, budget, lua_gettop(L));
+}
+
+void PushGuarded(lua_State* L, Budget* budget, const char* name) {
+    lua_pushlightuserdata(L, budget);
+    lua_pushstring(L, name);
+    lua_pushcclosure(L, GuardedCall, 3);
+}
+
+// Replaces table[name] (table at `index`) with its guarded form.
+void GuardField(lua_State* L, int index, const char* name, Budget* budget) {
+    lua_getfield(L, index, name);
+    PushGuarded(L, budget, name);
+    lua_setfield(L, index, name);
+}
+
+// The function coroutine.wrap returns: resumes its coroutine through the guarded
+// resume (upvalue 2) and raises the coroutine's error as its own.
+int WrappedCoroutine(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_insert(L, 1);
+    lua_call(L, n + 1, LUA_MULTRET);
+    if (!lua_toboolean(L, 1)) {
+        if (lua_type(L, 2) == LUA_TSTRING) {
+            luaL_where(L, 1);
+            lua_insert(L, 2);
+            lua_concat(L, 2);
+        }
+        lua_settop(L, 2);
+        return lua_error(L);
+    }
+    return lua_gettop(L) - 1;
+}
+
+// coroutine.wrap over coroutine.create (upvalue 1) and the guarded resume (upvalue 2).
+int WrapCoroutine(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_settop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 1, 1);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushcclosure(L, WrappedCoroutine, 2);
+    return 1;
 }
 
 // __index of an environment or library copy: forbidden names raise, others are nil.
@@ -160,19 +251,28 @@ void Prepare(lua_State* L, Budget* budget) {
     // The template every environment copies from: allowlisted base values and library copies.
     lua_newtable(L);
     const int tmpl = lua_gettop(L);
+    // Everything that calls back into Lua from C holds native stack: bounded depth.
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (const char* name : {"pcall", "xpcall", "print"}) GuardField(L, lua_gettop(L), name, budget);
+    lua_pop(L, 1);
     for (const char* name : kBaseNames) {
         lua_getglobal(L, name);
         lua_setfield(L, tmpl, name);
     }
-    for (const char* name : {"pcall", "xpcall"}) {
-        lua_getglobal(L, name);
-        lua_pushcclosure(L, GuardedCall, 1);
-        lua_setfield(L, tmpl, name);
-    }
+    lua_getglobal(L, "table");
+    for (const char* name : {"sort", "foreach", "foreachi"}) GuardField(L, lua_gettop(L), name, budget);
+    lua_pop(L, 1);
+    lua_getglobal(L, "string");
+    InstallBoundedPatterns(L, lua_gettop(L));
+    for (const char* name : {"gsub", "format"}) GuardField(L, lua_gettop(L), name, budget);
+    lua_pop(L, 1);
     lua_getglobal(L, "coroutine");
-    lua_getfield(L, -1, "resume");
-    lua_pushcclosure(L, GuardedCall, 1);
-    lua_setfield(L, -2, "resume");
+    const int coroutine = lua_gettop(L);
+    GuardField(L, coroutine, "resume", budget);
+    lua_getfield(L, coroutine, "create");
+    lua_getfield(L, coroutine, "resume");
+    lua_pushcclosure(L, WrapCoroutine, 2);
+    lua_setfield(L, coroutine, "wrap");
     lua_pop(L, 1);
 
     // os: only the clocks.
@@ -238,10 +338,6 @@ void PushNewEnvironment(lua_State* L) {
         lua_getfield(L, tmpl, name);
         lua_setfield(L, env, name);
     }
-    lua_getfield(L, tmpl, "pcall");
-    lua_setfield(L, env, "pcall");
-    lua_getfield(L, tmpl, "xpcall");
-    lua_setfield(L, env, "xpcall");
 
     lua_getfield(L, tmpl, "libraries");
     const int libraries = lua_gettop(L);
@@ -273,10 +369,67 @@ void PushNewEnvironment(lua_State* L) {
     lua_setmetatable(L, env);
 }
 
-void BeginCall(lua_State* L) {
-    if (Budget* budget = GetBudget(L)) {
+void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
+    auto* budget = static_cast<Budget*>(ud);
+    if (newSize == 0) {
+        std::free(block);
+        budget->memory -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize && budget->calls > 0 && budget->memoryLimit != 0 &&
+        budget->memory + (newSize - oldSize) > budget->memoryLimit) {
+        budget->memoryExceeded = true;
+        return nullptr;
+    }
+    void* grown = std::realloc(block, newSize);
+    if (grown) budget->memory = budget->memory - oldSize + newSize;
+    return grown;
+}
+
+void GuardNativeDepth(lua_State* L, const char* name) { PushGuarded(L, GetBudget(L), name); }
+
+int Call(lua_State* L, int args, int results) {
+    Budget* budget = GetBudget(L);
+    if (!budget) return lua_pcall(L, args, results, 0);
+    const bool outermost = budget->calls == 0;
+    if (outermost) {
         budget->used = 0;
         budget->exhausted = false;
+        budget->memoryExceeded = false;
+        budget->limit = budget->callLimit;
+        budget->stepCapped = false;
+        if (budget->stepActive && budget->stepLeft < budget->limit) {
+            // Never 0: that would mean no limit at all.
+            budget->limit = budget->stepLeft > 0 ? budget->stepLeft : 1;
+            budget->stepCapped = true;
+        }
+    }
+    ++budget->calls;
+    const int status = lua_pcall(L, args, results, 0);
+    --budget->calls;
+    if (!outermost) return status;
+    if (budget->stepActive) budget->stepLeft -= budget->used < budget->stepLeft ? budget->used : budget->stepLeft;
+    if (status != 0 && budget->memoryExceeded) {
+        lua_pop(L, 1);
+        // What the stopped call built is garbage now: give it back before the next call needs it.
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        PushMemoryStop(L, *budget);
+    }
+    return status;
+}
+
+bool LastCallHitBound(lua_State* L) {
+    const Budget* budget = GetBudget(L);
+    return budget && (budget->exhausted || budget->memoryExceeded);
+}
+
+void Charge(lua_State* L, uint64_t instructions) {
+    Budget* budget = GetBudget(L);
+    if (!budget || budget->limit == 0 || budget->calls == 0) return;
+    budget->used += instructions;
+    if (budget->used > budget->limit) {
+        budget->exhausted = true;
+        RaiseBudgetStop(L, *budget);
     }
 }
 
