@@ -111,7 +111,7 @@ TEST_F(LuaPatternTest, RunawayPatternsRaiseALuaError) {
     };
     const Runaway cases[] = {
         {"exponential backtracking", "string.find(string.rep('a', 24), string.rep('a*', 24) .. 'b')",
-         "pattern too complex: matching took more than 20 million steps"},
+         "pattern too complex: matching took more than 10 million steps"},
         {"backtracking in match", "string.match(string.rep('a', 5000), '(.-)(.-)(.-)b')", "pattern too complex"},
         {"backtracking in gsub", "string.gsub(string.rep('a', 5000), '.-.-.-b', '')", "pattern too complex"},
         {"backtracking in gmatch", "for x in string.gmatch(string.rep('a', 5000), '.-.-.-b') do end",

@@ -49,7 +49,7 @@ void Step(MatchState& ms, uint64_t n = 1) {
     if (ms.uncharged >= kChargeEvery) {
         const uint64_t charge = ms.uncharged;
         ms.uncharged = 0;
-        Charge(ms.L, charge);
+        Charge(ms.L, charge * kPatternStepCost);
     }
 }
 
@@ -68,7 +68,7 @@ void Begin(MatchState& ms, lua_State* L, const char* s, size_t ls, const char* p
 }
 
 void Finish(MatchState& ms) {
-    if (ms.uncharged > 0) Charge(ms.L, ms.uncharged);
+    if (ms.uncharged > 0) Charge(ms.L, ms.uncharged * kPatternStepCost);
     ms.uncharged = 0;
 }
 

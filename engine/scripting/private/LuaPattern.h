@@ -12,7 +12,9 @@ struct lua_State;
 namespace zorv::scripting::sandbox {
 
 inline constexpr size_t kMaxPatternSubject = 8u << 20;
-inline constexpr uint64_t kMaxPatternSteps = 20'000'000;
+inline constexpr uint64_t kMaxPatternSteps = 10'000'000;
+// A matcher step costs a few VM instructions' time: charged at that rate.
+inline constexpr uint64_t kPatternStepCost = 4;
 inline constexpr int kMaxPatternDepth = 200;
 
 // Sets find, match, gmatch and gsub of the string library table at `index`.

@@ -80,7 +80,7 @@ inline std::vector<HostileCase> ScriptHostileCases() {
                                           "string.rep('a*', 24) .. 'b') end }"},
                           {"Ok.lua", Survivor(5)}},
                          10,
-                         {"pattern too complex: matching took more than 20 million steps",
+                         {"pattern too complex: matching took more than 10 million steps",
                           "[Lua] still running after 5 steps"}));
     // Four scripts that loop to their budget every step: the step's budget is shared, each is stopped once.
     const std::string loop = "return { OnUpdate = function() while true do end end }";
