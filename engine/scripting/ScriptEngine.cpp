@@ -58,6 +58,8 @@ bool ScriptEngine::Initialize() {
     sandbox::Budget& budget = m_impl->budget;
     budget.callLimit = kInstructionBudget;
     budget.stepLimit = kStepInstructionBudget;
+    budget.callSeconds = kCallSeconds;
+    budget.stepSeconds = kStepSeconds;
     budget.memoryLimit = kLuaMemoryLimit;
     lua_State* L = lua_newstate(&sandbox::Allocate, &budget);
     if (!L) {
@@ -142,23 +144,21 @@ bool ScriptEngine::ProtectedCall(int args, int results, std::string& error) {
 }
 
 void ScriptEngine::BeginStep() {
-    if (!m_initialized) return;
-    m_impl->budget.stepActive = true;
-    m_impl->budget.stepLeft = m_impl->budget.stepLimit;
+    if (m_initialized) sandbox::BeginStep(m_impl->state);
 }
 
 void ScriptEngine::EndStep() {
-    if (m_initialized) m_impl->budget.stepActive = false;
+    if (m_initialized) sandbox::EndStep(m_impl->state);
 }
 
 bool ScriptEngine::StepSpent() const {
-    if (!m_initialized || !m_impl->budget.stepActive || m_impl->budget.stepLeft > 0) return false;
+    if (!m_initialized || !sandbox::StepSpent(m_impl->state)) return false;
     if (!m_impl->stepSpentReported) {
         m_impl->stepSpentReported = true;
         core::Log<"Scripting">(LogLevel::Warning,
-                               "The scripts of a step ran past their budget of {} million instructions; the "
-                               "remaining script calls wait for the next step",
-                               kStepInstructionBudget / 1'000'000);
+                               "The scripts of a step ran past their budget of {} million instructions or {} ms; "
+                               "the remaining script calls wait for the next step",
+                               kStepInstructionBudget / 1'000'000, static_cast<int>(kStepSeconds * 1000.0));
     }
     return true;
 }

@@ -37,6 +37,10 @@ inline constexpr uint32_t kInvalidScriptId = 0xFFFFFFFFu;
 inline constexpr uint64_t kInstructionBudget = 50'000'000;
 // VM instructions all the calls of one fixed step may run together.
 inline constexpr uint64_t kStepInstructionBudget = 100'000'000;
+// Wall-clock backstops of one call and of one fixed step, for work that the
+// instruction count does not see.
+inline constexpr double kCallSeconds = 1.0;
+inline constexpr double kStepSeconds = 1.0;
 // Bytes the Lua state may hold while a script runs.
 inline constexpr size_t kLuaMemoryLimit = size_t{256} << 20;
 // Calls in a row that run past a bound before the instance is stopped for good.
@@ -84,8 +88,8 @@ public:
     void CallOnDestroy(uint32_t id, EntityID entity);
     void CallOnTrigger(uint32_t id, EntityID self, EntityID other, bool enter);
 
-    // The calls between BeginStep and EndStep share kStepInstructionBudget; once
-    // it is spent, the remaining callbacks of the step wait for the next one.
+    // The calls between BeginStep and EndStep share kStepInstructionBudget and
+    // kStepSeconds; once spent, the remaining callbacks of the step wait for the next one.
     void BeginStep();
     void EndStep();
     bool StepSpent() const;

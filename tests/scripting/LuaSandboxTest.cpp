@@ -60,7 +60,15 @@ TEST_F(LuaSandboxTest, EveryEscapeProbeFailsWithItsErrorAndTheEngineKeepsRunning
         // Memory is bounded for the whole state, and a script cannot catch the stop.
         {"huge string.rep", "string.rep('x', 1e9)", kOutOfMemory},
         {"doubling a string", "local s = 'x' for i = 1, 40 do s = s .. s end", kOutOfMemory},
-        {"growing a table", "local t = {} for i = 1, 1e7 do t[i] = string.rep('x', 1000) .. i end", kOutOfMemory},
+        // What a call allocates costs instructions: steady growth runs out of budget before it fills the state.
+        {"growing a table", "local t = {} for i = 1, 1e7 do t[i] = string.rep('x', 1000) .. i end",
+         "ran past its budget"},
+        // One instruction can do much work; the wall clock stops what the count does not see.
+        {"comparing huge strings", "local a, b = string.rep('x', 1e7), string.rep('x', 1e7 - 1) .. 'y' "
+                                   "while true do local _ = a < b end", "ran past its time limit of 1000 ms"},
+        {"sorting a huge table", "local t = {} for i = 1, 2e6 do t[i] = -i end table.sort(t)", "ran past its budget"},
+        {"collecting garbage in a loop", "local t = {} for i = 1, 1e5 do t[i] = {} end "
+                                         "while true do collectgarbage() end", "ran past its budget"},
         {"memory stop behind pcall", "pcall(string.rep, 'x', 1e9) zorv.log('caught')", kOutOfMemory},
     };
     int n = 0;

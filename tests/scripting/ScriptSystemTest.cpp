@@ -170,8 +170,7 @@ TEST_F(ScriptSystemTest, ScriptsMayDestroyEntitiesWhileTheyRun) {
 
 TEST_F(ScriptSystemTest, LoopingScriptsShareOneStepBudgetAndAreStoppedOnceEach) {
     const std::string loop = Write("loop.lua", "return { OnUpdate = function() while true do end end }");
-    const std::string hog = Write("hog.lua", "junk = {} return { OnUpdate = function() "
-                                             "for i = 1, 1e7 do junk[#junk + 1] = string.rep('x', 1000) .. i end end }");
+    const std::string hog = Write("hog.lua", "return { OnUpdate = function() local s = string.rep('x', 1e9) end }");
     const std::string counter = Write("count.lua", "n = 0 return { OnUpdate = function() n = n + 1 "
                                                     "zorv.log('count ' .. n) end }");
     for (int i = 0; i < 4; ++i) Scripted(loop);

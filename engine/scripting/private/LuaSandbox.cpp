@@ -1,5 +1,6 @@
 #include "scripting/private/LuaSandbox.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -12,6 +13,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "platform/Time.h"
 #include "scripting/private/LuaPattern.h"
 
 namespace zorv::scripting::sandbox {
@@ -47,6 +49,14 @@ Budget* GetBudget(lua_State* L) {
 }
 
 void RaiseBudgetStop(lua_State* L, const Budget& budget) {
+    if (budget.timedOut) {
+        if (budget.stepTimeCapped) {
+            luaL_error(L, "script stopped: the scripts of this step ran past their time limit of %d ms",
+                       static_cast<int>(budget.stepSeconds * 1000.0));
+        }
+        luaL_error(L, "script stopped: it ran past its time limit of %d ms",
+                   static_cast<int>(budget.callSeconds * 1000.0));
+    }
     if (budget.stepCapped) {
         luaL_error(L, "script stopped: the scripts of this step ran past their budget of %d million instructions",
                    static_cast<int>(budget.stepLimit / 1'000'000));
@@ -61,6 +71,11 @@ void CountHook(lua_State* L, lua_Debug*) {
     budget->used += kHookInterval;
     if (budget->used > budget->limit) {
         budget->exhausted = true;
+        RaiseBudgetStop(L, *budget);
+    }
+    if (budget->deadline > 0.0 && budget->calls > 0 && platform::GetTimeSeconds() > budget->deadline) {
+        budget->exhausted = true;
+        budget->timedOut = true;
         RaiseBudgetStop(L, *budget);
     }
 }
@@ -99,11 +114,54 @@ void NameTheFunction(lua_State* L) {
     lua_pushlstring(L, named.data(), named.size());
 }
 
-// Calls upvalue 1 with the arguments, one level deeper on the native stack.
+// What a wrapped library function costs beyond the instructions around it.
+enum class Cost { None, Length, Entries, Sort, Collect };
+
+constexpr uint64_t kSortCostPerCompare = 16;
+
+uint64_t CostOf(lua_State* L, Cost cost, const Budget& budget) {
+    switch (cost) {
+        case Cost::Length:
+            return lua_type(L, 1) == LUA_TTABLE || lua_type(L, 1) == LUA_TSTRING ? lua_objlen(L, 1) : 0;
+        case Cost::Sort: {
+            if (lua_type(L, 1) != LUA_TTABLE) return 0;
+            const double n = static_cast<double>(lua_objlen(L, 1));
+            return static_cast<uint64_t>(n * std::ceil(std::log2(n + 1.0))) * kSortCostPerCompare;
+        }
+        case Cost::Entries: {
+            if (lua_type(L, 1) != LUA_TTABLE) return 0;
+            // Counting stops once the call could not pay for more.
+            const uint64_t affordable = budget.limit > budget.used ? budget.limit - budget.used : 0;
+            uint64_t entries = 0;
+            lua_pushnil(L);
+            while (lua_next(L, 1) != 0) {
+                lua_pop(L, 1);
+                if (++entries > affordable) {
+                    lua_pop(L, 1);
+                    break;
+                }
+            }
+            return entries;
+        }
+        case Cost::Collect: {
+            const char* option = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "collect";
+            const std::string_view what(option);
+            return what == "collect" || what == "step" ? budget.memory / kBytesPerInstruction : 0;
+        }
+        case Cost::None:
+            break;
+    }
+    return 0;
+}
+
+// Calls upvalue 1 with the arguments, one level deeper on the native stack,
+// after charging its cost (upvalue 4) to the running call.
 int GuardedCall(lua_State* L) {
     auto* budget = static_cast<Budget*>(lua_touserdata(L, lua_upvalueindex(2)));
     if (budget && budget->nativeDepth >= kMaxNativeDepth)
         return luaL_error(L, "too many nested calls through library functions (the limit is %d)", kMaxNativeDepth);
+    const auto cost = static_cast<Cost>(lua_tointeger(L, lua_upvalueindex(4)));
+    if (budget && cost != Cost::None && budget->calls > 0) Charge(L, CostOf(L, cost, *budget));
     const int n = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
@@ -118,16 +176,17 @@ int GuardedCall(lua_State* L) {
     return RethrowIfExhausted(L, budget, lua_gettop(L));
 }
 
-void PushGuarded(lua_State* L, Budget* budget, const char* name) {
+void PushGuarded(lua_State* L, Budget* budget, const char* name, Cost cost = Cost::None) {
     lua_pushlightuserdata(L, budget);
     lua_pushstring(L, name);
-    lua_pushcclosure(L, GuardedCall, 3);
+    lua_pushinteger(L, static_cast<lua_Integer>(cost));
+    lua_pushcclosure(L, GuardedCall, 4);
 }
 
 // Replaces table[name] (table at `index`) with its guarded form.
-void GuardField(lua_State* L, int index, const char* name, Budget* budget) {
+void GuardField(lua_State* L, int index, const char* name, Budget* budget, Cost cost = Cost::None) {
     lua_getfield(L, index, name);
-    PushGuarded(L, budget, name);
+    PushGuarded(L, budget, name, cost);
     lua_setfield(L, index, name);
 }
 
@@ -252,15 +311,22 @@ void Prepare(lua_State* L, Budget* budget) {
     lua_newtable(L);
     const int tmpl = lua_gettop(L);
     // Everything that calls back into Lua from C holds native stack: bounded depth.
+    // Library functions whose work grows with their table are charged for it.
     lua_pushvalue(L, LUA_GLOBALSINDEX);
-    for (const char* name : {"pcall", "xpcall", "print"}) GuardField(L, lua_gettop(L), name, budget);
+    const int globals = lua_gettop(L);
+    for (const char* name : {"pcall", "xpcall", "print"}) GuardField(L, globals, name, budget);
+    GuardField(L, globals, "tonumber", budget, Cost::Length);
+    GuardField(L, globals, "collectgarbage", budget, Cost::Collect);
     lua_pop(L, 1);
     for (const char* name : kBaseNames) {
         lua_getglobal(L, name);
         lua_setfield(L, tmpl, name);
     }
     lua_getglobal(L, "table");
-    for (const char* name : {"sort", "foreach", "foreachi"}) GuardField(L, lua_gettop(L), name, budget);
+    const int table = lua_gettop(L);
+    GuardField(L, table, "sort", budget, Cost::Sort);
+    for (const char* name : {"insert", "remove", "concat", "foreachi"}) GuardField(L, table, name, budget, Cost::Length);
+    for (const char* name : {"foreach", "maxn"}) GuardField(L, table, name, budget, Cost::Entries);
     lua_pop(L, 1);
     lua_getglobal(L, "string");
     InstallBoundedPatterns(L, lua_gettop(L));
@@ -382,11 +448,33 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
         return nullptr;
     }
     void* grown = std::realloc(block, newSize);
-    if (grown) budget->memory = budget->memory - oldSize + newSize;
+    if (!grown) return nullptr;
+    budget->memory = budget->memory - oldSize + newSize;
+    // Charged here, raised by the next count hook.
+    if (newSize > oldSize && budget->calls > 0) budget->used += (newSize - oldSize) / kBytesPerInstruction;
     return grown;
 }
 
 void GuardNativeDepth(lua_State* L, const char* name) { PushGuarded(L, GetBudget(L), name); }
+
+void BeginStep(lua_State* L) {
+    Budget* budget = GetBudget(L);
+    if (!budget) return;
+    budget->stepActive = true;
+    budget->stepLeft = budget->stepLimit;
+    budget->stepDeadline = budget->stepSeconds > 0.0 ? platform::GetTimeSeconds() + budget->stepSeconds : 0.0;
+}
+
+void EndStep(lua_State* L) {
+    if (Budget* budget = GetBudget(L)) budget->stepActive = false;
+}
+
+bool StepSpent(lua_State* L) {
+    const Budget* budget = GetBudget(L);
+    if (!budget || !budget->stepActive) return false;
+    if (budget->stepLeft == 0) return true;
+    return budget->stepDeadline > 0.0 && platform::GetTimeSeconds() > budget->stepDeadline;
+}
 
 int Call(lua_State* L, int args, int results) {
     Budget* budget = GetBudget(L);
@@ -398,10 +486,18 @@ int Call(lua_State* L, int args, int results) {
         budget->memoryExceeded = false;
         budget->limit = budget->callLimit;
         budget->stepCapped = false;
+        budget->stepTimeCapped = false;
+        budget->timedOut = false;
+        budget->deadline = budget->callSeconds > 0.0 ? platform::GetTimeSeconds() + budget->callSeconds : 0.0;
         if (budget->stepActive && budget->stepLeft < budget->limit) {
             // Never 0: that would mean no limit at all.
             budget->limit = budget->stepLeft > 0 ? budget->stepLeft : 1;
             budget->stepCapped = true;
+        }
+        if (budget->stepActive && budget->stepDeadline > 0.0 &&
+            (budget->deadline == 0.0 || budget->stepDeadline < budget->deadline)) {
+            budget->deadline = budget->stepDeadline;
+            budget->stepTimeCapped = true;
         }
     }
     ++budget->calls;

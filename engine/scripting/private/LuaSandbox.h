@@ -16,17 +16,28 @@ namespace zorv::scripting::sandbox {
 // Nested calls through library functions that re-enter Lua from C (pcall,
 // gsub with a function, sort, resume...): each one holds native stack.
 inline constexpr int kMaxNativeDepth = 100;
+// Bytes a call may allocate for the price of one instruction: building large
+// strings and tables costs time that no instruction count shows.
+inline constexpr size_t kBytesPerInstruction = 4;
 
 struct Budget {
     uint64_t used = 0;
     uint64_t limit = 0;  // of the running call from the engine
     uint64_t callLimit = 0;
     bool exhausted = false;
+    // Wall-clock backstop for work that instructions do not measure (a compare
+    // of two huge strings is one instruction); 0 means none.
+    double callSeconds = 0.0;
+    double deadline = 0.0;
+    bool timedOut = false;
     // A fixed step shares one budget among all its calls.
     bool stepActive = false;
-    bool stepCapped = false;  // the running call got what the step had left
+    bool stepCapped = false;      // the running call got the instructions the step had left
+    bool stepTimeCapped = false;  // ... or the time
     uint64_t stepLimit = 0;
     uint64_t stepLeft = 0;
+    double stepSeconds = 0.0;
+    double stepDeadline = 0.0;
     // Bytes the state holds; refused past the limit while a call runs.
     size_t memory = 0;
     size_t memoryLimit = 0;
@@ -45,6 +56,10 @@ void Prepare(lua_State* L, Budget* budget);
 void SetApiTable(lua_State* L);
 // Pushes a new script environment.
 void PushNewEnvironment(lua_State* L);
+// Starts and ends the fixed step whose calls share stepLimit and stepSeconds.
+void BeginStep(lua_State* L);
+void EndStep(lua_State* L);
+bool StepSpent(lua_State* L);
 // Replaces the function on top of the stack with one that counts against the native depth.
 void GuardNativeDepth(lua_State* L, const char* name);
 // lua_pcall under the budget: the outermost call starts a fresh call budget,
