@@ -1,8 +1,10 @@
 #pragma once
 // One LuaJIT state and the Lua scripts that run in it: each script instance
 // runs in an environment of its own built from an allowlist, sees a read-only
-// `zorv`, may load source text only, and runs under an instruction budget.
-// Failures set GetLastError and log one line. Main thread only.
+// `zorv`, may load source text only, and runs within bounds (instructions and
+// time per call and per fixed step, the state's memory, native call depth);
+// an instance that keeps running past them is stopped. Failures set
+// GetLastError and log one line. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
