@@ -92,6 +92,9 @@ TEST_F(LuaPatternTest, ResultsMatchLuaJITsOwnStringLibrary) {
         "pcall(string.gsub, 'abc', '%w', '%2')",
         "pcall(string.gsub, 'abc', '%w', function() return {} end)",
         "pcall(string.find, 'a', '%f')",
+        "pcall(string.find, 'a', '%b')",
+        "string.gsub('])', '().-%1[^a]b', '<%0>')",
+        "string.find('abab', '(ab)%1')",
     };
     for (const char* expression : expressions) {
         SCOPED_TRACE(expression);

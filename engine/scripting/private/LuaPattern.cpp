@@ -155,7 +155,7 @@ bool SingleMatch(MatchState& ms, const char* s, const char* p, const char* ep) {
 const char* Match(MatchState& ms, const char* s, const char* p);
 
 const char* MatchBalance(MatchState& ms, const char* s, const char* p) {
-    if (p + 1 >= ms.patEnd) luaL_error(ms.L, "malformed pattern (missing arguments to '%%b')");
+    if (p + 1 >= ms.patEnd) luaL_error(ms.L, "unbalanced pattern");
     if (s >= ms.srcEnd || *s != *p) return nullptr;
     const int b = *p;
     const int e = *(p + 1);
@@ -212,6 +212,7 @@ const char* EndCapture(MatchState& ms, const char* s, const char* p) {
 
 const char* MatchCapture(MatchState& ms, const char* s, int l) {
     l = CheckCapture(ms, l);
+    if (ms.capture[l].len < 0) return nullptr;  // a position capture matches no text
     const size_t len = static_cast<size_t>(ms.capture[l].len);
     Step(ms, len);
     if (static_cast<size_t>(ms.srcEnd - s) >= len && std::memcmp(ms.capture[l].init, s, len) == 0) return s + len;
