@@ -58,8 +58,7 @@ bool LuaRef::Call(const int* args, int count, int results) const {
     if (!IsValid()) return false;
     lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
     for (int i = 0; i < count; ++i) lua_pushinteger(state, args[i]);
-    sandbox::BeginCall(state);
-    if (lua_pcall(state, count, results, 0) != 0) {
+    if (sandbox::Call(state, count, results) != 0) {
         core::Log<"Scripting">(core::LogLevel::Error, "[Lua] menu callback: {}", sandbox::ErrorText(state));
         lua_pop(state, 1);
         return false;

@@ -1,6 +1,8 @@
 #include "scripting/MenuSpec.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 extern "C" {
 #include <lauxlib.h>
@@ -88,12 +90,20 @@ std::function<void()> SoundCallback(const std::string& path, float volume) {
     };
 }
 
+// The number on top of the stack; NaN, infinities and values past the float range raise.
+static float FiniteField(lua_State* L, const char* context, const char* field) {
+    const double value = lua_tonumber(L, -1);
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+        luaL_error(L, "%s: '%s' must be a finite number, got %s", context, field, lua_tostring(L, -1));
+    return static_cast<float>(value);
+}
+
 void ParseMenuSpec(lua_State* L, int index, const char* context, MenuSpec& spec) {
     lua_getfield(L, index, "title");
     (void)TextOf(L, -1, spec.title);
     lua_pop(L, 1);
     lua_getfield(L, index, "backdrop");
-    if (lua_isnumber(L, -1)) spec.backdrop = static_cast<float>(lua_tonumber(L, -1));
+    if (lua_isnumber(L, -1)) spec.backdrop = FiniteField(L, context, "backdrop");
     lua_pop(L, 1);
     lua_getfield(L, index, "status");
     spec.status = TextCallback(L, lua_gettop(L));
@@ -120,7 +130,7 @@ void ParseMenuSpec(lua_State* L, int index, const char* context, MenuSpec& spec)
     if (lua_istable(L, -1)) {
         const int sounds = lua_gettop(L);
         lua_getfield(L, sounds, "volume");
-        const float volume = lua_type(L, -1) == LUA_TNUMBER ? static_cast<float>(lua_tonumber(L, -1)) : 1.0f;
+        const float volume = lua_type(L, -1) == LUA_TNUMBER ? FiniteField(L, context, "sounds.volume") : 1.0f;
         lua_pop(L, 1);
         std::string path;
         lua_getfield(L, sounds, "move");

@@ -34,6 +34,7 @@ struct ScriptEngine::Impl {
     std::unordered_map<std::string, int> chunks;
     int consoleEnvRef = LUA_NOREF;
     sandbox::Budget budget;
+    bool stepSpentReported = false;
 };
 
 int ScriptEngine::PrepareState(lua_State* L) {
@@ -54,14 +55,28 @@ ScriptEngine::~ScriptEngine() { Shutdown(); }
 bool ScriptEngine::Initialize() {
     if (m_initialized) return true;
     m_impl = std::make_unique<Impl>();
-    lua_State* L = luaL_newstate();
+    sandbox::Budget& budget = m_impl->budget;
+    budget.callLimit = kInstructionBudget;
+    budget.stepLimit = kStepInstructionBudget;
+    budget.callSeconds = kCallSeconds;
+    budget.stepSeconds = kStepSeconds;
+    budget.memoryLimit = kLuaMemoryLimit;
+    lua_State* L = lua_newstate(&sandbox::Allocate, &budget);
+    if (!L) {
+        // LuaJIT builds without 64-bit GC refuse a custom allocator.
+        budget.memoryLimit = 0;
+        L = luaL_newstate();
+        if (L) {
+            core::Log<"Scripting">(LogLevel::Warning,
+                                   "This LuaJIT build keeps its own allocator: the Lua state's memory is not bounded");
+        }
+    }
     if (!L) {
         m_lastError = "Failed to create Lua state";
         m_impl.reset();
         return false;
     }
     m_impl->state = L;
-    m_impl->budget.limit = kInstructionBudget;
     lua_state_registry::Add(L);
     lua_pushlightuserdata(L, L);
     lua_setfield(L, LUA_REGISTRYINDEX, "zorv.mainState");
@@ -122,11 +137,51 @@ void ScriptEngine::SetAudio(audio::AudioEngine* audio) {
 
 bool ScriptEngine::ProtectedCall(int args, int results, std::string& error) {
     lua_State* L = m_impl->state;
-    sandbox::BeginCall(L);
-    if (lua_pcall(L, args, results, 0) == 0) return true;
+    if (sandbox::Call(L, args, results) == 0) return true;
     error = sandbox::ErrorText(L);
     lua_pop(L, 1);
     return false;
+}
+
+void ScriptEngine::BeginStep() {
+    if (m_initialized) sandbox::BeginStep(m_impl->state);
+}
+
+void ScriptEngine::EndStep() {
+    if (m_initialized) sandbox::EndStep(m_impl->state);
+}
+
+bool ScriptEngine::StepSpent() const {
+    if (!m_initialized || !sandbox::StepSpent(m_impl->state)) return false;
+    if (!m_impl->stepSpentReported) {
+        m_impl->stepSpentReported = true;
+        core::Log<"Scripting">(LogLevel::Warning,
+                               "The scripts of a step ran past their budget of {} million instructions or {} ms; "
+                               "the remaining script calls wait for the next step",
+                               kStepInstructionBudget / 1'000'000, static_cast<int>(kStepSeconds * 1000.0));
+    }
+    return true;
+}
+
+void ScriptEngine::StopInstance(ScriptInstance& instance) {
+    instance.stopped = true;
+    core::Log<"Scripting">(LogLevel::Error,
+                           "Script '{}' stopped: {} calls in a row ran past its bounds; its callbacks no longer run",
+                           instance.path, kBoundStrikes);
+    // What it holds goes back to the state: a script that filled memory must not starve the others.
+    lua_State* L = m_impl->state;
+    for (int* ref : {&instance.tableRef, &instance.envRef}) {
+        if (*ref != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, *ref);
+        *ref = LUA_NOREF;
+    }
+    // The cached chunk still holds the environment it last ran in; every instance sets its own anyway.
+    if (auto chunk = m_impl->chunks.find(instance.path); chunk != m_impl->chunks.end()) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk->second);
+        lua_newtable(L);
+        lua_setfenv(L, -2);
+        lua_pop(L, 1);
+    }
+    lua_gc(L, LUA_GCCOLLECT, 0);
 }
 
 uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
@@ -239,6 +294,8 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     }
     lua_settop(L, base);
     instance.lastCallbackError.clear();
+    instance.boundStrikes = 0;
+    instance.stopped = false;
     return true;
 }
 
@@ -259,7 +316,8 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
                                 const double* dt) {
     if (!m_initialized) return;
     auto it = m_impl->instances.find(id);
-    if (it == m_impl->instances.end() || it->second.tableRef == LUA_NOREF) return;
+    if (it == m_impl->instances.end() || it->second.tableRef == LUA_NOREF || it->second.stopped) return;
+    if (StepSpent()) return;
     lua_State* L = m_impl->state;
     lua_rawgeti(L, LUA_REGISTRYINDEX, it->second.tableRef);
     lua_getfield(L, -1, name);
@@ -274,16 +332,24 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
         ++args;
     }
     std::string error;
-    if (!ProtectedCall(args, 0, error)) {
-        m_lastError = error;
-        // The callback may have unloaded its own instance.
-        auto again = m_impl->instances.find(id);
-        if (again != m_impl->instances.end() && again->second.lastCallbackError != error) {
-            again->second.lastCallbackError = error;
-            core::Log<"Scripting">(LogLevel::Error, "{} error in '{}': {}", name, again->second.path, error);
-        }
-    }
+    const bool ok = ProtectedCall(args, 0, error);
+    const bool hitBound = !ok && sandbox::LastCallHitBound(L);
     lua_pop(L, 1);
+    // The callback may have unloaded its own instance.
+    auto again = m_impl->instances.find(id);
+    if (again == m_impl->instances.end()) {
+        if (!ok) m_lastError = error;
+        return;
+    }
+    ScriptInstance& instance = again->second;
+    instance.boundStrikes = hitBound ? instance.boundStrikes + 1 : 0;
+    if (ok) return;
+    m_lastError = error;
+    if (instance.lastCallbackError != error) {
+        instance.lastCallbackError = error;
+        core::Log<"Scripting">(LogLevel::Error, "{} error in '{}': {}", name, instance.path, error);
+    }
+    if (instance.boundStrikes >= kBoundStrikes) StopInstance(instance);
 }
 
 void ScriptEngine::CallOnCreate(uint32_t id, EntityID entity) { CallCallback(id, "OnCreate", &entity, 1, nullptr); }
@@ -342,7 +408,12 @@ bool ScriptEngine::EvalConsole(std::string_view code, std::string& out) {
 }
 
 bool CheckLuaSyntax(std::string_view source, const std::string& name, std::string* error) {
-    lua_State* L = luaL_newstate();
+    // Compiling is bounded in memory like running: the checker's state refuses past the same limit.
+    sandbox::Budget budget;
+    budget.memoryLimit = kLuaMemoryLimit;
+    budget.calls = 1;
+    lua_State* L = lua_newstate(&sandbox::Allocate, &budget);
+    if (!L) L = luaL_newstate();
     if (!L) {
         if (error) *error = "could not create a Lua state";
         return false;

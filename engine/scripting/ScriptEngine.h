@@ -1,9 +1,12 @@
 #pragma once
 // One LuaJIT state and the Lua scripts that run in it: each script instance
 // runs in an environment of its own built from an allowlist, sees a read-only
-// `zorv`, may load source text only, and runs under an instruction budget.
-// Failures set GetLastError and log one line. Main thread only.
+// `zorv`, may load source text only, and runs within bounds (instructions and
+// time per call and per fixed step, the state's memory, native call depth);
+// an instance that keeps running past them is stopped. Failures set
+// GetLastError and log one line. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,12 +37,24 @@ namespace zorv::scripting {
 inline constexpr uint32_t kInvalidScriptId = 0xFFFFFFFFu;
 // VM instructions one call from the engine may run before it is stopped.
 inline constexpr uint64_t kInstructionBudget = 50'000'000;
+// VM instructions all the calls of one fixed step may run together.
+inline constexpr uint64_t kStepInstructionBudget = 100'000'000;
+// Wall-clock backstops of one call and of one fixed step, for work that the
+// instruction count does not see.
+inline constexpr double kCallSeconds = 1.0;
+inline constexpr double kStepSeconds = 1.0;
+// Bytes the Lua state may hold while a script runs.
+inline constexpr size_t kLuaMemoryLimit = size_t{256} << 20;
+// Calls in a row that run past a bound before the instance is stopped for good.
+inline constexpr int kBoundStrikes = 3;
 
 struct ScriptInstance {
     std::string path;
     int tableRef = -2;  // LUA_NOREF: no callbacks
     int envRef = -2;    // the instance's own environment
     std::string lastCallbackError;
+    int boundStrikes = 0;
+    bool stopped = false;  // kept running past its bounds: no more callbacks until reloaded
 };
 
 class ScriptEngine {
@@ -75,6 +90,12 @@ public:
     void CallOnDestroy(uint32_t id, EntityID entity);
     void CallOnTrigger(uint32_t id, EntityID self, EntityID other, bool enter);
 
+    // The calls between BeginStep and EndStep share kStepInstructionBudget and
+    // kStepSeconds; once spent, the remaining callbacks of the step wait for the next one.
+    void BeginStep();
+    void EndStep();
+    bool StepSpent() const;
+
     // Runs a console line in the console's own environment; `out` gets the results or the error.
     bool EvalConsole(std::string_view code, std::string& out);
 
@@ -84,6 +105,7 @@ private:
     uint32_t Instantiate(int chunkRef, const std::string& path);
     bool ProtectedCall(int args, int results, std::string& error);
     void CallCallback(uint32_t id, const char* name, const EntityID* entities, int entityCount, const double* dt);
+    void StopInstance(ScriptInstance& instance);
 
     std::unique_ptr<Impl> m_impl;
     std::string m_lastError;

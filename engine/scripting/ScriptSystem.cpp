@@ -94,11 +94,14 @@ glm::vec3 GetShapeHalfExtents(const CollisionShape& shape) {
 void ScriptInit(core::World& world) {
     if (!EngineReady()) return;
     ScriptSystemState& state = State();
+    // The first script system of a fixed step: every call until ScriptUpdate ends shares one budget.
+    state.engine->BeginStep();
     std::vector<EntityID> pending;
     world.Each<ScriptComponent>([&](EntityID e, ScriptComponent& c) {
         if (!c.runtimeFlag && c.enabled && c.path[0] != '\0') pending.push_back(e);
     });
     for (EntityID e : pending) {
+        if (state.engine->StepSpent()) break;  // the rest start in a later step
         if (!world.IsAlive(e) || !world.HasComponent<ScriptComponent>(e)) continue;
         const std::string path = PathOf(world.GetComponent<ScriptComponent>(e));
         if (auto failed = state.failed.find(e); failed != state.failed.end()) {
@@ -235,6 +238,7 @@ void ScriptUpdate(core::World& world, double dt) {
         if (world.IsAlive(entity)) state.engine->CallOnUpdate(id, entity, dt);
     }
     TriggerPass(world);
+    state.engine->EndStep();
 }
 
 }  // namespace

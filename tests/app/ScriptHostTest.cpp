@@ -209,10 +209,10 @@ TEST_F(ScriptHostData, RuntimeTableGettersGiveTheCellOrTheDefault) {
         {"zorv.dataTableGetInt('enemies', 'goblin', 'speed', -1)", "-1"},
         {"zorv.dataTableGetBool('enemies', 'goblin', 'title', true)", "true"},
         {"zorv.dataTableGetString('enemies', 'goblin', 'hp', 'n/a')", "n/a"},
-        // Defaults beyond 32 bits saturate; NaN gives 0.
+        // Defaults beyond 32 bits saturate; NaN is refused.
         {"zorv.dataTableGetInt('nothing', 'a', 'b', 1e20)", "2147483647"},
         {"zorv.dataTableGetInt('nothing', 'a', 'b', -1e20)", "-2147483648"},
-        {"zorv.dataTableGetInt('nothing', 'a', 'b', 0/0)", "0"},
+        {"zorv.dataTableGetInt('nothing', 'a', 'b', 0/0)", "error: "},
         // Wrong argument types raise Lua's argument errors.
         {"zorv.dataTableHas()", "error: "},
         {"zorv.dataTableGetFloat({}, 'goblin', 'hp')", "error: "},
@@ -331,7 +331,7 @@ TEST_F(ScriptHostGameplay, SetCameraTakesTheViewAndReleaseCameraGivesItBack) {
         {"zorv.setCamera(1, 2, 3, 1, 2, 3, 5)", {1, 2, 3}, {0, 0, 1}, 10.0f},     // no direction: +Z
         {"zorv.setCamera(0, 0, 0, 0, 8, 0, 170)", {0, 0, 0}, {0, 1, 0}, 150.0f},  // straight up: up is +Z
         {"zorv.setCamera(-3e38, 0, 0, 3e38, 0, 0)", {-3e38f, 0, 0}, {0, 0, 1}, 60.0f},  // too far apart
-        {"zorv.setCamera(4, 0, 0, 4, 0, 1, 0/0)", {4, 0, 0}, {0, 0, 1}, 60.0f},   // NaN field of view
+        {"zorv.setCamera(4, 0, 0, 4, 0, 1)", {4, 0, 0}, {0, 0, 1}, 60.0f},
     };
     for (const Case& c : cases) {
         Lua(c.call);
@@ -344,8 +344,14 @@ TEST_F(ScriptHostGameplay, SetCameraTakesTheViewAndReleaseCameraGivesItBack) {
         EXPECT_LT(glm::length(forward - c.forward), 1e-4f) << c.call;
         EXPECT_FLOAT_EQ(camera->fov, c.fov) << c.call;
     }
-    Lua("zorv.setCamera(0/0, 0, 0, 1, 1, 1)");  // a NaN point is ignored
-    EXPECT_EQ(ActiveCamera()->position, glm::vec3(4, 0, 0));
+    // NaN points and fields of view are refused with a Lua error and leave the camera as it was.
+    for (const char* call : {"zorv.setCamera(0/0, 0, 0, 1, 1, 1)", "zorv.setCamera(4, 0, 0, 4, 0, 1, 0/0)"}) {
+        EXPECT_NE(Lua(std::string("return select(2, pcall(function() ") + call + " end))").find("finite number expected"),
+                  std::string::npos)
+            << call;
+        EXPECT_EQ(ActiveCamera()->position, glm::vec3(4, 0, 0)) << call;
+        EXPECT_FLOAT_EQ(ActiveCamera()->fov, 60.0f) << call;
+    }
     EXPECT_EQ(engine.Gameplay().GetCameraManager()->cameras.size(), 2u) << "one script camera, reused";
 
     Lua("zorv.releaseCamera()");

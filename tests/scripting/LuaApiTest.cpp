@@ -105,8 +105,8 @@ TEST_F(LuaApiTest, EntitiesAndTransforms) {
          [](LuaApiTest& t) { return t.world.CreateEntity(); },
          "local x, y, z, w = zorv.getRotation(e) local sx = zorv.getScale(e) zorv.log('id ' .. x .. w .. sx)",
          "[Lua] id 011"},
-        {"ids below 2^32, negatives and NaN are no entity", nullptr,
-         "zorv.log(tostring(zorv.isAlive(0)) .. tostring(zorv.isAlive(-3)) .. tostring(zorv.isAlive(0/0)))",
+        {"ids below 2^32 and negatives are no entity", nullptr,
+         "zorv.log(tostring(zorv.isAlive(0)) .. tostring(zorv.isAlive(-3)) .. tostring(zorv.isAlive(2^53)))",
          "[Lua] falsefalsefalse"},
         {"find by name and prefix",
          [](LuaApiTest& t) {
@@ -140,6 +140,38 @@ TEST_F(LuaApiTest, EntitiesAndTransforms) {
     }
 }
 
+TEST_F(LuaApiTest, NonFiniteNumbersAreRefusedAndLeaveTheWorldAsItWas) {
+    struct Refusal {
+        const char* call;   // after `local n = zorv.createEntity() zorv.setPosition(n, 1, 2, 3)`
+        const char* error;  // part of the Lua error
+    };
+    const Refusal refusals[] = {
+        {"zorv.setPosition(n, 0/0, 1/0, -1/0)", "bad argument #2 to 'setPosition' (finite number expected, got nan)"},
+        {"zorv.setPosition(n, 0, 0, -1/0)", "bad argument #4 to 'setPosition' (finite number expected, got -inf)"},
+        {"zorv.setPosition(n, 1e39, 0, 0)", "bad argument #2 to 'setPosition' (number within the float range"},
+        {"zorv.setScale(n, 1, 0/0, 1)", "bad argument #3 to 'setScale' (finite number expected"},
+        {"zorv.setRotation(n, 0, 0, 0, 1/0)", "bad argument #5 to 'setRotation' (finite number expected, got inf)"},
+        {"zorv.setVolume('music', 0/0)", "bad argument #2 to 'setVolume' (finite number expected, got nan)"},
+        {"zorv.isAlive(0/0)", "bad argument #1 to 'isAlive' (finite number expected"},
+        {"zorv.hudHealth(0/0)", "bad argument #1 to 'hudHealth' (finite number expected"},
+        {"zorv.getVelocity(1/0)", "bad argument #1 to 'getVelocity' (finite number expected"},
+        {"zorv.lerp(0, 1, 0/0)", "bad argument #3 to 'lerp' (finite number expected"},
+        {"zorv.defineMenu('m', { backdrop = 0/0 })", "zorv.defineMenu: 'backdrop' must be a finite number, got nan"},
+    };
+    const float before = sound.GetBusVolume(2);
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.call);
+        lines.clear();
+        Run(std::string("local n = zorv.createEntity() zorv.setPosition(n, 1, 2, 3) zorv.setScale(n, 1, 1, 1) "
+                        "local ok, err = pcall(function() ") + r.call + " end) "
+                        "local x, y, z = zorv.getPosition(n) local _, sy = zorv.getScale(n) local _, _, _, w = zorv.getRotation(n) "
+                        "zorv.log(string.format('%s %g %g %g %g %g', tostring(err), x, y, z, sy, w))");
+        EXPECT_EQ(Count(r.error), 1u) << (lines.empty() ? "" : lines.back().message);
+        EXPECT_EQ(Count(" 1 2 3 1 1"), 1u) << "the transform keeps its values";
+    }
+    EXPECT_EQ(sound.GetBusVolume(2), before);
+}
+
 TEST_F(LuaApiTest, DeadEntitiesDoNothingAndAreReportedOnce) {
     const EntityID e = Named("doomed");
     world.DestroyEntity(e);
@@ -153,7 +185,7 @@ TEST_F(LuaApiTest, PhysicsBodiesFollowScripts) {
     const EntityID dynamic = Body(motion_type::Dynamic, {0, 5, 0});
     physics.SetLinearVelocity(world.GetComponent<RigidBodyComponent>(dynamic).bodyId, {3, 0, 0});
     Run("local b = zorv.getBody(e) zorv.setPosition(e, 0, 8, 0) local vx = zorv.getVelocity(b) "
-        "zorv.addImpulse(b, 0, 10, 0) local _, vy = zorv.getVelocity(b) zorv.addImpulse(b, 0/0, 0, 0) "
+        "zorv.addImpulse(b, 0, 10, 0) local _, vy = zorv.getVelocity(b) pcall(zorv.addImpulse, b, 0/0, 0, 0) "
         "zorv.log(string.format('vx=%g up=%s', vx, tostring(vy > 0)))",
         dynamic);
     EXPECT_EQ(Count("[Lua] vx=0 up=true"), 1u) << "setPosition zeroes the velocity; the impulse pushes up";
@@ -211,9 +243,9 @@ TEST_F(LuaApiTest, HudAndMenusReachTheirHooks) {
 
     Run("zorv.hudText('Find the key') zorv.hudStatus('') zorv.hudHealth(7) zorv.hudScore(12.9) "
         "zorv.hudShow('minimap', false) zorv.setWidgetValue('a', 3) zorv.setWidgetValue('b', 2.5) "
-        "zorv.setWidgetValue('c', true) zorv.setWidgetValue('d', nil) zorv.hudScore(1e300) zorv.hudScore(0/0)");
+        "zorv.setWidgetValue('c', true) zorv.setWidgetValue('d', nil) zorv.hudScore(1e300) pcall(zorv.hudScore, 0/0)");
     const std::vector<std::string> expected = {"0:Find the key", "1:", "health 1.000000", "score 12", "a=3", "b=2.5",
-                                               "c=true", "d=", "score 2147483647", "score 0"};
+                                               "c=true", "d=", "score 2147483647"};
     EXPECT_EQ(calls, expected);
 
     Run("zorv.hudShow('radar', true)");

@@ -10,6 +10,9 @@ namespace {
 
 class LuaSandboxTest : public ScriptFixture {};
 
+constexpr const char* kTooDeep = "too many nested calls through library functions";
+constexpr const char* kOutOfMemory = "ran past its memory limit of 256 MB";
+
 struct Probe {
     const char* name;
     const char* code;   // an OnCreate body
@@ -41,6 +44,32 @@ TEST_F(LuaSandboxTest, EveryEscapeProbeFailsWithItsErrorAndTheEngineKeepsRunning
         {"loop behind pcall", "while true do pcall(function() while true do end end) end", "ran past its budget"},
         {"loop in a coroutine", "local co = coroutine.create(function() while true do end end) "
                                 "while true do coroutine.resume(co) end", "ran past its budget"},
+        // C re-entering Lua holds native stack: each chain ends at the depth bound instead of the stack's end.
+        {"gsub calling itself", "local function f(s) return (s:gsub('.', f)) end f('ab')", kTooDeep},
+        {"nested coroutine.wrap", "local function f() return coroutine.wrap(f)() end f()", kTooDeep},
+        {"nested coroutine.resume", "local function f() local ok, err = coroutine.resume(coroutine.create(f)) "
+                                    "error(err, 0) end f()", kTooDeep},
+        {"sort comparator calling sort", "local function f() table.sort({3, 2, 1}, function(a, b) f() "
+                                         "return a < b end) end f()", kTooDeep},
+        {"__tostring through print", "local t = setmetatable({}, {__tostring = function(x) print(x) return '' end}) "
+                                     "print(t)", kTooDeep},
+        {"__tostring through format", "local t = setmetatable({}, {__tostring = function(x) "
+                                      "return string.format('%s', x) end}) string.format('%s', t)", kTooDeep},
+        {"menu table reading itself", "local t = setmetatable({}, {__index = function(t) zorv.defineMenu('m', t) end}) "
+                                      "zorv.defineMenu('m', t)", kTooDeep},
+        // Memory is bounded for the whole state, and a script cannot catch the stop.
+        {"huge string.rep", "string.rep('x', 1e9)", kOutOfMemory},
+        {"doubling a string", "local s = 'x' for i = 1, 40 do s = s .. s end", kOutOfMemory},
+        // What a call allocates costs instructions: steady growth runs out of budget before it fills the state.
+        {"growing a table", "local t = {} for i = 1, 1e7 do t[i] = string.rep('x', 1000) .. i end",
+         "ran past its budget"},
+        // One instruction can do much work; the wall clock stops what the count does not see.
+        {"comparing huge strings", "local a, b = string.rep('x', 1e7), string.rep('x', 1e7 - 1) .. 'y' "
+                                   "while true do local _ = a < b end", "ran past its time limit of 1000 ms"},
+        {"sorting a huge table", "local t = {} for i = 1, 2e6 do t[i] = -i end table.sort(t)", "ran past its budget"},
+        {"collecting garbage in a loop", "local t = {} for i = 1, 1e5 do t[i] = {} end "
+                                         "while true do collectgarbage() end", "ran past its budget"},
+        {"memory stop behind pcall", "pcall(string.rep, 'x', 1e9) zorv.log('caught')", kOutOfMemory},
     };
     int n = 0;
     for (const Probe& p : probes) {
@@ -54,10 +83,30 @@ TEST_F(LuaSandboxTest, EveryEscapeProbeFailsWithItsErrorAndTheEngineKeepsRunning
         EXPECT_EQ(Count(p.error), 1u) << (lines.empty() ? "" : lines.back().message);
         scripts.UnloadScript(id);
     }
+    EXPECT_EQ(Count("[Lua] caught"), 0u);
     // Still running, and zorv is untouched for the next script.
     const uint32_t ok = Load("after.lua", "return { OnCreate = function() zorv.log(type(zorv.createEntity)) end }");
     scripts.CallOnCreate(ok, kNullEntity);
     EXPECT_EQ(Count("[Lua] function"), 1u);
+    EXPECT_EQ(Eval("#string.rep('x', 1e8)"), "100000000") << "the memory of the stopped calls is free again";
+}
+
+TEST_F(LuaSandboxTest, ProtectedCallChainsEndQuietlyAtTheDepthBound) {
+    // Every level catches the bound's error of the level below, so the chain just unwinds.
+    EXPECT_EQ(Eval("(function() local n = 0 local function f() n = n + 1 pcall(f) end f() return n end)()"), "101");
+    EXPECT_NE(Eval("(function() local function f() return select(2, xpcall(f, function(e) return e end)) end "
+                   "return f() end)()")
+                  .find(kTooDeep),
+              std::string::npos);
+    EXPECT_EQ(Eval("(function() local gen = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end) "
+                   "return gen() + gen() + gen() end)()"),
+              "6")
+        << "wrap still yields and resumes";
+    EXPECT_EQ(Eval("select(2, pcall(coroutine.wrap(function() error('inner') end)))"), "console:1: inner")
+        << "a wrapped coroutine's error is raised by its caller";
+    EXPECT_EQ(Eval("select(2, pcall(string.format, '%d', 'x'))"),
+              "bad argument #2 to 'format' (number expected, got string)")
+        << "a guarded function's argument errors still name it";
 }
 
 TEST_F(LuaSandboxTest, BytecodeFilesAreRefusedAndTheAllowedLibrariesWork) {

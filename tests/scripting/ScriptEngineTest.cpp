@@ -116,6 +116,26 @@ TEST_F(ScriptEngineTest, ReloadReplacesTheTableAndKeepsTheInstanceGlobals) {
     EXPECT_FALSE(scripts.ReloadScript(12345));
 }
 
+TEST_F(ScriptEngineTest, AScriptThatKeepsRunningPastItsBoundsIsStoppedUntilItIsReloaded) {
+    const std::string path = Write("spin.lua", "return { OnUpdate = function(e, dt) "
+                                               "if dt > 1 then while true do end end zorv.log('tick') end }");
+    const uint32_t id = scripts.LoadScript(path);
+    ASSERT_NE(id, kInvalidScriptId);
+    // A call within its bounds between two that are not starts the count again.
+    for (double dt : {2.0, 2.0, 0.0, 2.0, 2.0}) scripts.CallOnUpdate(id, kNullEntity, dt);
+    EXPECT_EQ(Count("stopped: 3 calls in a row"), 0u);
+    scripts.CallOnUpdate(id, kNullEntity, 2.0);
+    EXPECT_EQ(Count("Script '" + path + "' stopped: 3 calls in a row ran past its bounds"), 1u);
+    EXPECT_EQ(Count("OnUpdate error in '"), 1u) << "the same error is logged once";
+    for (int i = 0; i < 3; ++i) scripts.CallOnUpdate(id, kNullEntity, 0.0);
+    EXPECT_EQ(Count("[Lua] tick"), 1u) << "a stopped script gets no more callbacks";
+    EXPECT_EQ(Count("stopped: 3 calls"), 1u);
+
+    ASSERT_TRUE(scripts.ReloadScript(id));
+    scripts.CallOnUpdate(id, kNullEntity, 0.0);
+    EXPECT_EQ(Count("[Lua] tick"), 2u) << "a reload brings it back";
+}
+
 TEST_F(ScriptEngineTest, ConsoleEvaluation) {
     struct Case {
         const char* code;

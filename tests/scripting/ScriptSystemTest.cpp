@@ -168,5 +168,25 @@ TEST_F(ScriptSystemTest, ScriptsMayDestroyEntitiesWhileTheyRun) {
     EXPECT_TRUE(scripts.GetScriptIds().empty());
 }
 
+TEST_F(ScriptSystemTest, LoopingScriptsShareOneStepBudgetAndAreStoppedOnceEach) {
+    const std::string loop = Write("loop.lua", "return { OnUpdate = function() while true do end end }");
+    const std::string hog = Write("hog.lua", "return { OnUpdate = function() local s = string.rep('x', 1e9) end }");
+    const std::string counter = Write("count.lua", "n = 0 return { OnUpdate = function() n = n + 1 "
+                                                    "zorv.log('count ' .. n) end }");
+    for (int i = 0; i < 4; ++i) Scripted(loop);
+    Scripted(hog);
+    Scripted(counter);
+    // Two looping calls spend a step; each bad instance is stopped after three such calls.
+    Steps(20);
+    EXPECT_EQ(Count("Script '" + loop + "' stopped: 3 calls in a row ran past its bounds"), 4u);
+    EXPECT_EQ(Count("Script '" + hog + "' stopped: 3 calls in a row ran past its bounds"), 1u);
+    EXPECT_EQ(Count("ran past its memory limit of 256 MB"), 1u) << "one error line per instance, not per call";
+    EXPECT_EQ(Count("the remaining script calls wait for the next step"), 1u);
+    const size_t counted = Count("[Lua] count ");
+    Steps(5);
+    EXPECT_EQ(Count("[Lua] count "), counted + 5) << "the good script runs every step once the others are stopped";
+    EXPECT_EQ(Eval("#string.rep('x', 1e8)"), "100000000") << "the stopped hog's memory is free again";
+}
+
 }  // namespace
 }  // namespace zorv::test

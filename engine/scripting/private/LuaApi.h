@@ -3,6 +3,7 @@
 // they share. The functions hold no state: they read the script context and
 // the host hooks at every call.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,15 @@ int SetAnimParamFromLua(lua_State* L, int kind);
 int ParseBusName(std::string_view name);
 uint32_t GetOrLoadSound(const std::string& path);
 bool PlaySoundFile(const std::string& path, const audio::AudioPlayParams& params);
+// A number argument that must be finite (NaN and infinities raise Lua's argument error).
+double NumberArg(lua_State* L, int index);
+double OptNumberArg(lua_State* L, int index, double fallback);
+// Likewise, and within the float range.
+float FloatArg(lua_State* L, int index);
+float OptFloatArg(lua_State* L, int index, float fallback);
+// A finite number argument truncated to an integer of at most 53 bits.
+int64_t IntegerArg(lua_State* L, int index);
+int64_t OptIntegerArg(lua_State* L, int index, int64_t fallback);
 // A string argument with its full length (zero bytes included); raises Lua's argument error otherwise.
 std::string StringArg(lua_State* L, int index);
 std::string TrimSpaces(std::string_view text);

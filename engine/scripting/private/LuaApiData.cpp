@@ -82,7 +82,7 @@ int DataTable(lua_State* L) {
 
 int EvalCurve(lua_State* L) {
     const std::string path = StringArg(L, 1);
-    const float time = static_cast<float>(luaL_checknumber(L, 2));
+    const float time = FloatArg(L, 2);
     size_t length = 0;
     const char* channel = luaL_optlstring(L, 3, "", &length);
     const asset::CurveDocument* curve = Hooks().curveDocument ? Hooks().curveDocument(path) : nullptr;
@@ -110,7 +110,7 @@ int DataTableHas(lua_State* L) {
 int DataTableGetFloat(lua_State* L) {
     const asset::RuntimeDataRow* row = FindDataTableRow(L);
     const std::string column = StringArg(L, 3);
-    const float fallback = static_cast<float>(luaL_optnumber(L, 4, 0.0));
+    const float fallback = OptFloatArg(L, 4, 0.0f);
     lua_pushnumber(L, row ? row->GetFloat(column, fallback) : fallback);
     return 1;
 }
@@ -128,7 +128,7 @@ int32_t ToInt32(double value) {
 int DataTableGetInt(lua_State* L) {
     const asset::RuntimeDataRow* row = FindDataTableRow(L);
     const std::string column = StringArg(L, 3);
-    const int32_t fallback = ToInt32(luaL_optnumber(L, 4, 0.0));
+    const int32_t fallback = ToInt32(OptNumberArg(L, 4, 0.0));
     lua_pushinteger(L, row ? row->GetInt(column, fallback) : fallback);
     return 1;
 }
@@ -168,7 +168,7 @@ int ExperimentVariant(lua_State* L) {
 
 int SaveNumber(lua_State* L) {
     const std::string key = StringArg(L, 1);
-    const double value = luaL_checknumber(L, 2);
+    const double value = NumberArg(L, 2);
     if (Hooks().saveNumber) Hooks().saveNumber(key, value);
     return 0;
 }

@@ -60,8 +60,7 @@ int PushVec3(lua_State* L, const glm::vec3& v) {
 }
 
 glm::vec3 CheckVec3(lua_State* L, int first) {
-    return {static_cast<float>(luaL_checknumber(L, first)), static_cast<float>(luaL_checknumber(L, first + 1)),
-            static_cast<float>(luaL_checknumber(L, first + 2))};
+    return {FloatArg(L, first), FloatArg(L, first + 1), FloatArg(L, first + 2)};
 }
 
 int GetPosition(lua_State* L) {
@@ -90,10 +89,10 @@ int GetRotation(lua_State* L) {
 }
 
 int SetRotation(lua_State* L) {
-    const float x = static_cast<float>(luaL_checknumber(L, 2));
-    const float y = static_cast<float>(luaL_checknumber(L, 3));
-    const float z = static_cast<float>(luaL_checknumber(L, 4));
-    const float w = static_cast<float>(luaL_checknumber(L, 5));
+    const float x = FloatArg(L, 2);
+    const float y = FloatArg(L, 3);
+    const float z = FloatArg(L, 4);
+    const float w = FloatArg(L, 5);
     const EntityID entity = CheckEntityArg(L, 1);
     Transform* t = TransformOf(entity);
     if (!t) return 0;

@@ -19,9 +19,9 @@ extern "C" {
 namespace zorv::scripting {
 namespace {
 
-float ArgF(lua_State* L, int index) { return static_cast<float>(luaL_checknumber(L, index)); }
+float ArgF(lua_State* L, int index) { return FloatArg(L, index); }
 
-uint32_t BodyArg(lua_State* L, int index) { return static_cast<uint32_t>(luaL_checkinteger(L, index)); }
+uint32_t BodyArg(lua_State* L, int index) { return static_cast<uint32_t>(IntegerArg(L, index)); }
 
 int Raycast(lua_State* L) {
     physics::PhysicsWorld* physics = GetScriptContext().physics;
@@ -29,7 +29,7 @@ int Raycast(lua_State* L) {
     if (physics) {
         const glm::vec3 origin(ArgF(L, 1), ArgF(L, 2), ArgF(L, 3));
         const glm::vec3 direction(ArgF(L, 4), ArgF(L, 5), ArgF(L, 6));
-        const float maxDistance = static_cast<float>(luaL_optnumber(L, 7, 100.0));
+        const float maxDistance = OptFloatArg(L, 7, 100.0f);
         if (!(direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)) {
             hit = physics->Raycast(physics::RaycastRequest{origin, direction, maxDistance, 0xFFFF});
         }
@@ -100,7 +100,7 @@ int MousePosition(lua_State* L) {
 }
 
 int MouseToWorld(lua_State* L) {
-    const float height = static_cast<float>(luaL_optnumber(L, 1, 0.0));
+    const float height = OptFloatArg(L, 1, 0.0f);
     glm::vec3 point(0.0f);
     const auto& hook = GetScriptHostHooks().mouseToWorld;
     const bool hit = hook && hook(height, point);
@@ -124,7 +124,7 @@ int InvertLook(lua_State* L) {
 int SetCamera(lua_State* L) {
     const glm::vec3 position(ArgF(L, 1), ArgF(L, 2), ArgF(L, 3));
     const glm::vec3 target(ArgF(L, 4), ArgF(L, 5), ArgF(L, 6));
-    const float fov = static_cast<float>(luaL_optnumber(L, 7, 60.0));
+    const float fov = OptFloatArg(L, 7, 60.0f);
     if (GetScriptHostHooks().setCamera) GetScriptHostHooks().setCamera(position, target, fov);
     return 0;
 }

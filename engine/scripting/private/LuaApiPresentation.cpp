@@ -13,6 +13,7 @@ extern "C" {
 
 #include "scripting/ScriptContext.h"
 #include "scripting/private/LuaApi.h"
+#include "scripting/private/LuaSandbox.h"
 
 namespace zorv::scripting {
 namespace {
@@ -37,13 +38,13 @@ int HudStatus(lua_State* L) {
 }
 
 int HudHealth(lua_State* L) {
-    const float value = std::clamp(static_cast<float>(luaL_checknumber(L, 1)), 0.0f, 1.0f);
+    const float value = std::clamp(FloatArg(L, 1), 0.0f, 1.0f);
     if (Hooks().hudHealth) Hooks().hudHealth(value);
     return 0;
 }
 
 int HudScore(lua_State* L) {
-    const double value = luaL_checknumber(L, 1);
+    const double value = NumberArg(L, 1);
     // Out-of-range numbers saturate: converting them as they are is undefined.
     int32_t score = 0;
     if (value >= 2147483647.0) {
@@ -77,16 +78,16 @@ int HudShow(lua_State* L) {
 
 int HudBanner(lua_State* L) {
     const std::string text = StringArg(L, 1);
-    const float seconds = static_cast<float>(luaL_optnumber(L, 2, 2.0));
+    const float seconds = OptFloatArg(L, 2, 2.0f);
     if (Hooks().hudBanner) Hooks().hudBanner(text, seconds);
     return 0;
 }
 
-float F(lua_State* L, int index) { return static_cast<float>(luaL_checknumber(L, index)); }
+float F(lua_State* L, int index) { return FloatArg(L, index); }
 
 int SetColor(lua_State* L) {
     const float r = F(L, 2), g = F(L, 3), b = F(L, 4);
-    const float a = static_cast<float>(luaL_optnumber(L, 5, 1.0));
+    const float a = OptFloatArg(L, 5, 1.0f);
     const EntityID entity = CheckEntityArg(L, 1);
     if (entity.IsValid() && Hooks().setColor) Hooks().setColor(entity, r, g, b, a);
     return 0;
@@ -251,7 +252,7 @@ int IsHeadless(lua_State* L) {
 int Spawn(lua_State* L) {
     const std::string prefab = StringArg(L, 1);
     const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
-    const float yaw = static_cast<float>(luaL_optnumber(L, 5, 0.0));
+    const float yaw = OptFloatArg(L, 5, 0.0f);
     const EntityID entity = Hooks().spawn ? Hooks().spawn(prefab, position, yaw) : kNullEntity;
     if (entity.IsValid()) {
         PushEntity(L, entity);
@@ -280,6 +281,10 @@ void AddPresentationFunctions(lua_State* L, int table) {
         lua_pushcfunction(L, f.func);
         lua_setfield(L, table, f.name);
     }
+    // Reading the menu table runs its metamethods: C re-entering Lua, so bounded in depth.
+    lua_getfield(L, table, "defineMenu");
+    sandbox::GuardNativeDepth(L, "defineMenu");
+    lua_setfield(L, table, "defineMenu");
 }
 
 }  // namespace zorv::scripting

@@ -33,7 +33,7 @@ audio::AudioPlayParams Request(uint8_t bus, float volume, bool loop, bool spatia
     return params;
 }
 
-float F(lua_State* L, int index) { return static_cast<float>(luaL_checknumber(L, index)); }
+float F(lua_State* L, int index) { return FloatArg(L, index); }
 
 // The application's player builds the same effects-bus request.
 bool PlayEffect(const std::string& path, float volume, std::optional<glm::vec3> position) {
@@ -44,7 +44,7 @@ bool PlayEffect(const std::string& path, float volume, std::optional<glm::vec3> 
 
 int PlaySound(lua_State* L) {
     const std::string path = luaL_checkstring(L, 1);
-    const float volume = static_cast<float>(luaL_optnumber(L, 2, 1.0));
+    const float volume = OptFloatArg(L, 2, 1.0f);
     lua_pushboolean(L, PlayEffect(path, volume, std::nullopt));
     return 1;
 }
@@ -52,7 +52,7 @@ int PlaySound(lua_State* L) {
 int PlaySound3D(lua_State* L) {
     const std::string path = luaL_checkstring(L, 1);
     const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
-    const float volume = static_cast<float>(luaL_optnumber(L, 5, 1.0));
+    const float volume = OptFloatArg(L, 5, 1.0f);
     lua_pushboolean(L, PlayEffect(path, volume, position));
     return 1;
 }
@@ -97,7 +97,7 @@ void StopCurrentMusic() {
 
 int PlayMusic(lua_State* L) {
     const std::string path = luaL_checkstring(L, 1);
-    const float volume = static_cast<float>(luaL_optnumber(L, 2, 1.0));
+    const float volume = OptFloatArg(L, 2, 1.0f);
     ScriptContext& context = GetScriptContext();
     if (context.musicHandle != 0 && context.musicPath == path) {
         lua_pushboolean(L, 1);
@@ -154,14 +154,14 @@ int VoiceChannels(lua_State* L) {
 }
 
 int VoiceMute(lua_State* L) {
-    const int32_t peer = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    const int32_t peer = static_cast<int32_t>(IntegerArg(L, 1));
     const bool muted = lua_isnoneornil(L, 2) ? true : lua_toboolean(L, 2) != 0;
     if (Hooks().voiceMute) Hooks().voiceMute(peer, muted);
     return 0;
 }
 
 int VoiceMuted(lua_State* L) {
-    const int32_t peer = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    const int32_t peer = static_cast<int32_t>(IntegerArg(L, 1));
     lua_pushboolean(L, Hooks().voiceMuted && Hooks().voiceMuted(peer));
     return 1;
 }
@@ -176,7 +176,7 @@ int VoiceTalking(lua_State* L) {
         }
         return 1;
     }
-    const uint32_t peer = static_cast<uint32_t>(luaL_checkinteger(L, 1));
+    const uint32_t peer = static_cast<uint32_t>(IntegerArg(L, 1));
     bool found = false;
     for (uint32_t id : talking) found = found || id == peer;
     lua_pushboolean(L, found);
@@ -189,7 +189,7 @@ int VoiceTransmitting(lua_State* L) {
 }
 
 int VoiceName(lua_State* L) {
-    const int32_t peer = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    const int32_t peer = static_cast<int32_t>(IntegerArg(L, 1));
     const std::string name = luaL_checkstring(L, 2);
     if (Hooks().voiceName) Hooks().voiceName(peer, name);
     return 0;
@@ -201,16 +201,16 @@ int VoiceMenu(lua_State* L) {
 }
 
 int VoicePlayer(lua_State* L) {
-    const int32_t peer = static_cast<int32_t>(luaL_checkinteger(L, 1));
-    const int32_t player = static_cast<int32_t>(luaL_checkinteger(L, 2));
-    const lua_Integer team = luaL_optinteger(L, 3, 0);
+    const int32_t peer = static_cast<int32_t>(IntegerArg(L, 1));
+    const int32_t player = static_cast<int32_t>(IntegerArg(L, 2));
+    const int64_t team = OptIntegerArg(L, 3, 0);
     if (team < 0 || team > 255) return luaL_error(L, "zorv.voicePlayer: team must be 0-255");
     lua_pushboolean(L, Hooks().voicePlayer && Hooks().voicePlayer(peer, player, static_cast<uint8_t>(team)));
     return 1;
 }
 
 int VoicePosition(lua_State* L) {
-    const int32_t peer = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    const int32_t peer = static_cast<int32_t>(IntegerArg(L, 1));
     const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
     lua_pushboolean(L, Hooks().voicePosition && Hooks().voicePosition(peer, position));
     return 1;

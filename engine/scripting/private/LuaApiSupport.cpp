@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string>
 
 extern "C" {
@@ -53,7 +54,7 @@ void PushZorvApi(lua_State* L) {
 }
 
 EntityID CheckEntityArg(lua_State* L, int index, bool report) {
-    const double value = luaL_checknumber(L, index);
+    const double value = NumberArg(L, index);
     if (!(value >= 0.0)) return kNullEntity;
     const double high = std::floor(value / 4294967296.0);
     if (high >= 4294967296.0) return kNullEntity;
@@ -94,7 +95,7 @@ int SetAnimParamFromLua(lua_State* L, int kind) {
     const EntityID entity = CheckEntityArg(L, 1);
     size_t length = 0;
     const char* name = luaL_checklstring(L, 2, &length);
-    const float value = kind == 1 ? (lua_toboolean(L, 3) ? 1.0f : 0.0f) : static_cast<float>(luaL_checknumber(L, 3));
+    const float value = kind == 1 ? (lua_toboolean(L, 3) ? 1.0f : 0.0f) : FloatArg(L, 3);
     bool result = false;
     const auto& hook = GetScriptHostHooks().setAnimParam;
     if (entity.IsValid() && hook) result = hook(entity, std::string(name, length), value, kind);
@@ -130,6 +131,46 @@ bool PlaySoundFile(const std::string& path, const audio::AudioPlayParams& params
     const uint32_t clip = GetOrLoadSound(path);
     if (clip == 0) return false;
     return context.audio->Play(clip, params) != 0;
+}
+
+double NumberArg(lua_State* L, int index) {
+    const double value = luaL_checknumber(L, index);
+    if (!std::isfinite(value)) {
+        lua_pushfstring(L, "finite number expected, got %s", lua_tostring(L, index));
+        luaL_argerror(L, index, lua_tostring(L, -1));
+    }
+    return value;
+}
+
+double OptNumberArg(lua_State* L, int index, double fallback) {
+    return lua_isnoneornil(L, index) ? fallback : NumberArg(L, index);
+}
+
+float FloatArg(lua_State* L, int index) {
+    const double value = NumberArg(L, index);
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+        lua_pushfstring(L, "number within the float range expected, got %s", lua_tostring(L, index));
+        luaL_argerror(L, index, lua_tostring(L, -1));
+    }
+    return static_cast<float>(value);
+}
+
+float OptFloatArg(lua_State* L, int index, float fallback) {
+    return lua_isnoneornil(L, index) ? fallback : FloatArg(L, index);
+}
+
+int64_t IntegerArg(lua_State* L, int index) {
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    const double value = std::trunc(NumberArg(L, index));
+    if (value > kExact || value < -kExact) {
+        lua_pushfstring(L, "integer expected, got %s", lua_tostring(L, index));
+        luaL_argerror(L, index, lua_tostring(L, -1));
+    }
+    return static_cast<int64_t>(value);
+}
+
+int64_t OptIntegerArg(lua_State* L, int index, int64_t fallback) {
+    return lua_isnoneornil(L, index) ? fallback : IntegerArg(L, index);
 }
 
 std::string StringArg(lua_State* L, int index) {

@@ -1,7 +1,10 @@
 #include "scripting/private/LuaSandbox.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 extern "C" {
 #include <lauxlib.h>
@@ -9,6 +12,9 @@ extern "C" {
 #include <luajit.h>
 #include <lualib.h>
 }
+
+#include "platform/Time.h"
+#include "scripting/private/LuaPattern.h"
 
 namespace zorv::scripting::sandbox {
 namespace {
@@ -42,35 +48,179 @@ Budget* GetBudget(lua_State* L) {
     return budget;
 }
 
+void RaiseBudgetStop(lua_State* L, const Budget& budget) {
+    if (budget.timedOut) {
+        if (budget.stepTimeCapped) {
+            luaL_error(L, "script stopped: the scripts of this step ran past their time limit of %d ms",
+                       static_cast<int>(budget.stepSeconds * 1000.0));
+        }
+        luaL_error(L, "script stopped: it ran past its time limit of %d ms",
+                   static_cast<int>(budget.callSeconds * 1000.0));
+    }
+    if (budget.stepCapped) {
+        luaL_error(L, "script stopped: the scripts of this step ran past their budget of %d million instructions",
+                   static_cast<int>(budget.stepLimit / 1'000'000));
+    }
+    luaL_error(L, "script stopped: it ran past its budget of %d million instructions",
+               static_cast<int>(budget.limit / 1'000'000));
+}
+
 void CountHook(lua_State* L, lua_Debug*) {
     Budget* budget = GetBudget(L);
     if (!budget || budget->limit == 0) return;
     budget->used += kHookInterval;
     if (budget->used > budget->limit) {
         budget->exhausted = true;
-        luaL_error(L, "script stopped: it ran past its budget of %d million instructions",
-                   static_cast<int>(budget->limit / 1'000'000));
+        RaiseBudgetStop(L, *budget);
+    }
+    if (budget->deadline > 0.0 && budget->calls > 0 && platform::GetTimeSeconds() > budget->deadline) {
+        budget->exhausted = true;
+        budget->timedOut = true;
+        RaiseBudgetStop(L, *budget);
     }
 }
 
-// A protected call inside a script must not swallow the budget's stop.
-int RethrowIfExhausted(lua_State* L, int results) {
-    Budget* budget = GetBudget(L);
+void PushMemoryStop(lua_State* L, const Budget& budget) {
+    lua_pushfstring(L, "script stopped: the Lua state ran past its memory limit of %d MB",
+                    static_cast<int>(budget.memoryLimit >> 20));
+}
+
+// A protected call inside a script must not swallow a bound's stop.
+int RethrowIfExhausted(lua_State* L, Budget* budget, int results) {
     if (budget && budget->exhausted) {
         lua_settop(L, 0);
-        lua_pushfstring(L, "script stopped: it ran past its budget of %d million instructions",
-                        static_cast<int>(budget->limit / 1'000'000));
+        RaiseBudgetStop(L, *budget);
+    }
+    if (budget && budget->memoryExceeded) {
+        lua_settop(L, 0);
+        PushMemoryStop(L, *budget);
         return lua_error(L);
     }
     return results;
 }
 
+// Called from C, the wrapped function's argument errors cannot name it: the guard's name (upvalue 3) does.
+void NameTheFunction(lua_State* L) {
+    if (lua_type(L, -1) != LUA_TSTRING) return;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    const std::string_view message(text, length);
+    constexpr std::string_view kUnnamed = " to '?'";
+    const size_t at = message.find(kUnnamed);
+    if (!message.starts_with("bad argument #") || at == std::string_view::npos) return;
+    const std::string named = std::string(message.substr(0, at)) + " to '" + lua_tostring(L, lua_upvalueindex(3)) +
+                              "'" + std::string(message.substr(at + kUnnamed.size()));
+    lua_pop(L, 1);
+    lua_pushlstring(L, named.data(), named.size());
+}
+
+// What a wrapped library function costs beyond the instructions around it.
+enum class Cost { None, Length, Entries, Sort, Collect };
+
+constexpr uint64_t kSortCostPerCompare = 16;
+
+uint64_t CostOf(lua_State* L, Cost cost, const Budget& budget) {
+    switch (cost) {
+        case Cost::Length:
+            return lua_type(L, 1) == LUA_TTABLE || lua_type(L, 1) == LUA_TSTRING ? lua_objlen(L, 1) : 0;
+        case Cost::Sort: {
+            if (lua_type(L, 1) != LUA_TTABLE) return 0;
+            const double n = static_cast<double>(lua_objlen(L, 1));
+            return static_cast<uint64_t>(n * std::ceil(std::log2(n + 1.0))) * kSortCostPerCompare;
+        }
+        case Cost::Entries: {
+            if (lua_type(L, 1) != LUA_TTABLE) return 0;
+            // Counting stops once the call could not pay for more.
+            const uint64_t affordable = budget.limit > budget.used ? budget.limit - budget.used : 0;
+            uint64_t entries = 0;
+            lua_pushnil(L);
+            while (lua_next(L, 1) != 0) {
+                lua_pop(L, 1);
+                if (++entries > affordable) {
+                    lua_pop(L, 1);
+                    break;
+                }
+            }
+            return entries;
+        }
+        case Cost::Collect: {
+            const char* option = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "collect";
+            const std::string_view what(option);
+            return what == "collect" || what == "step" ? budget.memory / kBytesPerInstruction : 0;
+        }
+        case Cost::None:
+            break;
+    }
+    return 0;
+}
+
+// Calls upvalue 1 with the arguments, one level deeper on the native stack,
+// after charging its cost (upvalue 4) to the running call.
 int GuardedCall(lua_State* L) {
+    auto* budget = static_cast<Budget*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (budget && budget->nativeDepth >= kMaxNativeDepth)
+        return luaL_error(L, "too many nested calls through library functions (the limit is %d)", kMaxNativeDepth);
+    const auto cost = static_cast<Cost>(lua_tointeger(L, lua_upvalueindex(4)));
+    if (budget && cost != Cost::None && budget->calls > 0) Charge(L, CostOf(L, cost, *budget));
     const int n = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    lua_call(L, n, LUA_MULTRET);
-    return RethrowIfExhausted(L, lua_gettop(L));
+    if (budget) ++budget->nativeDepth;
+    const int status = lua_pcall(L, n, LUA_MULTRET, 0);
+    if (budget) --budget->nativeDepth;
+    if (status != 0) {
+        RethrowIfExhausted(L, budget, 0);
+        NameTheFunction(L);
+        return lua_error(L);
+    }
+    return RethrowIfExhausted(L, budget, lua_gettop(L));
+}
+
+void PushGuarded(lua_State* L, Budget* budget, const char* name, Cost cost = Cost::None) {
+    lua_pushlightuserdata(L, budget);
+    lua_pushstring(L, name);
+    lua_pushinteger(L, static_cast<lua_Integer>(cost));
+    lua_pushcclosure(L, GuardedCall, 4);
+}
+
+// Replaces table[name] (table at `index`) with its guarded form.
+void GuardField(lua_State* L, int index, const char* name, Budget* budget, Cost cost = Cost::None) {
+    lua_getfield(L, index, name);
+    PushGuarded(L, budget, name, cost);
+    lua_setfield(L, index, name);
+}
+
+// The function coroutine.wrap returns: resumes its coroutine through the guarded
+// resume (upvalue 2) and raises the coroutine's error as its own.
+int WrappedCoroutine(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_insert(L, 1);
+    lua_call(L, n + 1, LUA_MULTRET);
+    if (!lua_toboolean(L, 1)) {
+        if (lua_type(L, 2) == LUA_TSTRING) {
+            luaL_where(L, 1);
+            lua_insert(L, 2);
+            lua_concat(L, 2);
+        }
+        lua_settop(L, 2);
+        return lua_error(L);
+    }
+    return lua_gettop(L) - 1;
+}
+
+// coroutine.wrap over coroutine.create (upvalue 1) and the guarded resume (upvalue 2).
+int WrapCoroutine(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_settop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 1, 1);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushcclosure(L, WrappedCoroutine, 2);
+    return 1;
 }
 
 // __index of an environment or library copy: forbidden names raise, others are nil.
@@ -160,19 +310,35 @@ void Prepare(lua_State* L, Budget* budget) {
     // The template every environment copies from: allowlisted base values and library copies.
     lua_newtable(L);
     const int tmpl = lua_gettop(L);
+    // Everything that calls back into Lua from C holds native stack: bounded depth.
+    // Library functions whose work grows with their table are charged for it.
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    const int globals = lua_gettop(L);
+    for (const char* name : {"pcall", "xpcall", "print"}) GuardField(L, globals, name, budget);
+    GuardField(L, globals, "tonumber", budget, Cost::Length);
+    GuardField(L, globals, "collectgarbage", budget, Cost::Collect);
+    lua_pop(L, 1);
     for (const char* name : kBaseNames) {
         lua_getglobal(L, name);
         lua_setfield(L, tmpl, name);
     }
-    for (const char* name : {"pcall", "xpcall"}) {
-        lua_getglobal(L, name);
-        lua_pushcclosure(L, GuardedCall, 1);
-        lua_setfield(L, tmpl, name);
-    }
+    lua_getglobal(L, "table");
+    const int table = lua_gettop(L);
+    GuardField(L, table, "sort", budget, Cost::Sort);
+    for (const char* name : {"insert", "remove", "concat", "foreachi"}) GuardField(L, table, name, budget, Cost::Length);
+    for (const char* name : {"foreach", "maxn"}) GuardField(L, table, name, budget, Cost::Entries);
+    lua_pop(L, 1);
+    lua_getglobal(L, "string");
+    InstallBoundedPatterns(L, lua_gettop(L));
+    for (const char* name : {"gsub", "format"}) GuardField(L, lua_gettop(L), name, budget);
+    lua_pop(L, 1);
     lua_getglobal(L, "coroutine");
-    lua_getfield(L, -1, "resume");
-    lua_pushcclosure(L, GuardedCall, 1);
-    lua_setfield(L, -2, "resume");
+    const int coroutine = lua_gettop(L);
+    GuardField(L, coroutine, "resume", budget);
+    lua_getfield(L, coroutine, "create");
+    lua_getfield(L, coroutine, "resume");
+    lua_pushcclosure(L, WrapCoroutine, 2);
+    lua_setfield(L, coroutine, "wrap");
     lua_pop(L, 1);
 
     // os: only the clocks.
@@ -238,10 +404,6 @@ void PushNewEnvironment(lua_State* L) {
         lua_getfield(L, tmpl, name);
         lua_setfield(L, env, name);
     }
-    lua_getfield(L, tmpl, "pcall");
-    lua_setfield(L, env, "pcall");
-    lua_getfield(L, tmpl, "xpcall");
-    lua_setfield(L, env, "xpcall");
 
     lua_getfield(L, tmpl, "libraries");
     const int libraries = lua_gettop(L);
@@ -273,10 +435,97 @@ void PushNewEnvironment(lua_State* L) {
     lua_setmetatable(L, env);
 }
 
-void BeginCall(lua_State* L) {
-    if (Budget* budget = GetBudget(L)) {
+void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
+    auto* budget = static_cast<Budget*>(ud);
+    if (newSize == 0) {
+        std::free(block);
+        budget->memory -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize && budget->calls > 0 && budget->memoryLimit != 0 &&
+        budget->memory + (newSize - oldSize) > budget->memoryLimit) {
+        budget->memoryExceeded = true;
+        return nullptr;
+    }
+    void* grown = std::realloc(block, newSize);
+    if (!grown) return nullptr;
+    budget->memory = budget->memory - oldSize + newSize;
+    // Charged here, raised by the next count hook.
+    if (newSize > oldSize && budget->calls > 0) budget->used += (newSize - oldSize) / kBytesPerInstruction;
+    return grown;
+}
+
+void GuardNativeDepth(lua_State* L, const char* name) { PushGuarded(L, GetBudget(L), name); }
+
+void BeginStep(lua_State* L) {
+    Budget* budget = GetBudget(L);
+    if (!budget) return;
+    budget->stepActive = true;
+    budget->stepLeft = budget->stepLimit;
+    budget->stepDeadline = budget->stepSeconds > 0.0 ? platform::GetTimeSeconds() + budget->stepSeconds : 0.0;
+}
+
+void EndStep(lua_State* L) {
+    if (Budget* budget = GetBudget(L)) budget->stepActive = false;
+}
+
+bool StepSpent(lua_State* L) {
+    const Budget* budget = GetBudget(L);
+    if (!budget || !budget->stepActive) return false;
+    if (budget->stepLeft == 0) return true;
+    return budget->stepDeadline > 0.0 && platform::GetTimeSeconds() > budget->stepDeadline;
+}
+
+int Call(lua_State* L, int args, int results) {
+    Budget* budget = GetBudget(L);
+    if (!budget) return lua_pcall(L, args, results, 0);
+    const bool outermost = budget->calls == 0;
+    if (outermost) {
         budget->used = 0;
         budget->exhausted = false;
+        budget->memoryExceeded = false;
+        budget->limit = budget->callLimit;
+        budget->stepCapped = false;
+        budget->stepTimeCapped = false;
+        budget->timedOut = false;
+        budget->deadline = budget->callSeconds > 0.0 ? platform::GetTimeSeconds() + budget->callSeconds : 0.0;
+        if (budget->stepActive && budget->stepLeft < budget->limit) {
+            // Never 0: that would mean no limit at all.
+            budget->limit = budget->stepLeft > 0 ? budget->stepLeft : 1;
+            budget->stepCapped = true;
+        }
+        if (budget->stepActive && budget->stepDeadline > 0.0 &&
+            (budget->deadline == 0.0 || budget->stepDeadline < budget->deadline)) {
+            budget->deadline = budget->stepDeadline;
+            budget->stepTimeCapped = true;
+        }
+    }
+    ++budget->calls;
+    const int status = lua_pcall(L, args, results, 0);
+    --budget->calls;
+    if (!outermost) return status;
+    if (budget->stepActive) budget->stepLeft -= budget->used < budget->stepLeft ? budget->used : budget->stepLeft;
+    if (status != 0 && budget->memoryExceeded) {
+        lua_pop(L, 1);
+        // What the stopped call built is garbage now: give it back before the next call needs it.
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        PushMemoryStop(L, *budget);
+    }
+    return status;
+}
+
+bool LastCallHitBound(lua_State* L) {
+    const Budget* budget = GetBudget(L);
+    return budget && (budget->exhausted || budget->memoryExceeded);
+}
+
+void Charge(lua_State* L, uint64_t instructions) {
+    Budget* budget = GetBudget(L);
+    if (!budget || budget->limit == 0 || budget->calls == 0) return;
+    budget->used += instructions;
+    if (budget->used > budget->limit) {
+        budget->exhausted = true;
+        RaiseBudgetStop(L, *budget);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // What a script may touch: the allowlisted libraries of the main state, one
 // fresh environment per script (its own copies of the libraries and its own
-// read-only view of `zorv`), source-text-only loading and the instruction budget.
+// read-only view of `zorv`), source-text-only loading, and the bounds every
+// call from the engine runs under: instructions per call and per fixed step,
+// the state's memory, native call depth and pattern-matching work.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +13,41 @@ struct lua_State;
 
 namespace zorv::scripting::sandbox {
 
+// Nested calls through library functions that re-enter Lua from C (pcall,
+// gsub with a function, sort, resume...): each one holds native stack.
+inline constexpr int kMaxNativeDepth = 100;
+// Bytes a call may allocate for the price of one instruction: building large
+// strings and tables costs time that no instruction count shows.
+inline constexpr size_t kBytesPerInstruction = 4;
+
 struct Budget {
     uint64_t used = 0;
-    uint64_t limit = 0;
+    uint64_t limit = 0;  // of the running call from the engine
+    uint64_t callLimit = 0;
     bool exhausted = false;
+    // Wall-clock backstop for work that instructions do not measure (a compare
+    // of two huge strings is one instruction); 0 means none.
+    double callSeconds = 0.0;
+    double deadline = 0.0;
+    bool timedOut = false;
+    // A fixed step shares one budget among all its calls.
+    bool stepActive = false;
+    bool stepCapped = false;      // the running call got the instructions the step had left
+    bool stepTimeCapped = false;  // ... or the time
+    uint64_t stepLimit = 0;
+    uint64_t stepLeft = 0;
+    double stepSeconds = 0.0;
+    double stepDeadline = 0.0;
+    // Bytes the state holds; refused past the limit while a call runs.
+    size_t memory = 0;
+    size_t memoryLimit = 0;
+    bool memoryExceeded = false;
+    int calls = 0;
+    int nativeDepth = 0;
 };
+
+// Lua's allocator over a Budget (`ud`).
+void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize);
 
 // Opens the allowlisted libraries, purges the rest, turns the JIT off and
 // installs the count hook. `budget` must outlive the state.
@@ -24,8 +56,20 @@ void Prepare(lua_State* L, Budget* budget);
 void SetApiTable(lua_State* L);
 // Pushes a new script environment.
 void PushNewEnvironment(lua_State* L);
-// Starts a fresh budget for one call from the engine (no-op for an unprepared state).
-void BeginCall(lua_State* L);
+// Starts and ends the fixed step whose calls share stepLimit and stepSeconds.
+void BeginStep(lua_State* L);
+void EndStep(lua_State* L);
+bool StepSpent(lua_State* L);
+// Replaces the function on top of the stack with one that counts against the native depth.
+void GuardNativeDepth(lua_State* L, const char* name);
+// lua_pcall under the budget: the outermost call starts a fresh call budget,
+// takes no more than the step has left, and turns a refused allocation into
+// the memory limit's message. Lua's status code.
+int Call(lua_State* L, int args, int results);
+// Whether the last outermost call was stopped by its instruction, step or memory bound.
+bool LastCallHitBound(lua_State* L);
+// Charges pattern or library work to the running call; raises once the budget is spent.
+void Charge(lua_State* L, uint64_t instructions);
 // Compiles source text under the chunk name; bytecode is refused. Lua's status code.
 int LoadText(lua_State* L, std::string_view source, const char* chunkName);
 // The text of the error value on top of the stack ("error" when it has none).
