@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 
@@ -19,7 +20,6 @@
 #include "diagnostics/private/ElfSymbolIndex.h"
 #include "diagnostics/private/MinidumpWriter.h"
 #include "diagnostics/private/SignalSafeText.h"
-#include "platform/FileSystem.h"
 #include "platform/SignalStack.h"
 
 namespace zorv::core {
@@ -90,6 +90,17 @@ void WriteFile(const char* suffix, const char* data, std::size_t length) {
     if (!path.Overflowed()) (void)crash::WriteWholeFileSignalSafe(g_path, data, length, g_scratch, sizeof(g_scratch));
 }
 
+// Created here, and an older folder made 0700: reports hold stack memory.
+void MakeCrashFolderPrivate(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec)
+        Log<"Core">(LogLevel::Warning, "CrashReporter: cannot make the crash folder '{}' private: {}", folder,
+                    ec.message());
+}
+
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
     // A second faulting thread waits: the first one ends the process.
     if (g_reporting.exchange(1) != 0) {
@@ -112,7 +123,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
         g_record.availableRAM = MeminfoKilobytes(g_meminfo, "MemAvailable:") * 1024;
     }
 
-    (void)mkdir(g_crashDirectoryText, 0755);
+    (void)mkdir(g_crashDirectoryText, 0700);  // dumps hold stack memory: the owner's alone
     timespec now{};
     (void)clock_gettime(CLOCK_REALTIME, &now);
     // Time and process id: two processes crashing in the same second keep their own files.
@@ -157,7 +168,7 @@ bool CrashReporter::Install() {
         const time_t now = time(nullptr);
         tm local{};
         if (localtime_r(&now, &local)) g_localOffsetSeconds = local.tm_gmtoff;
-        (void)platform::CreateDirectories(g_crashDirectory);
+        MakeCrashFolderPrivate(g_crashDirectory);
         (void)platform::EnsureSignalStack();
 
         struct sigaction action {};
