@@ -1,14 +1,143 @@
 #pragma once
 // Hostile-input rows for saves, online services, consent, crash files.
 
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/hostile/HostileCase.h"
 
 namespace zorv::test {
 
+namespace service_cases {
+
+// A collection endpoint on 127.0.0.1 that keeps the request target of each upload.
+class CollectionEndpoint {
+public:
+    CollectionEndpoint() {
+        m_server.Post("/crash", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            m_targets.push_back(req.target);
+            res.status = 200;
+        });
+        port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    }
+    ~CollectionEndpoint() {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::vector<std::string> Targets() {
+        std::lock_guard lock(m_mutex);
+        return m_targets;
+    }
+    int port = 0;
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<std::string> m_targets;
+};
+
+inline fs::perms Mode(const fs::path& path) { return fs::status(path).permissions(); }
+
+// One pending report: a dump and its record.
+inline std::vector<std::pair<std::string, std::string>> PendingCrash() {
+    return {{"bin/Saved/Crashes/crash_20260101_000000_7.dmp", "MDMP"},
+            {"bin/Saved/Crashes/crash_20260101_000000_7.json", "{}"}};
+}
+
+inline std::vector<HostileCase> CrashCases() {
+    std::vector<HostileCase> rows;
+    {
+        // The address comes from a project's start-up commands, written once the endpoint has its port.
+        auto endpoint = std::make_shared<std::unique_ptr<CollectionEndpoint>>();
+        HostileCase c;
+        c.name = "CrashDrainSendsNoFragmentAndLogsNoToken";
+        c.files = PendingCrash();
+        c.args = {"--headless", "--frames=3", ProjectOption("Drain")};
+        c.prepare = [endpoint](Workspace& ws) {
+            *endpoint = std::make_unique<CollectionEndpoint>();
+            const std::string url = "http://127.0.0.1:" + std::to_string((*endpoint)->port) + "/crash?token=s3cret#frag";
+            fs::create_directories(ws.root / "projects/Drain");
+            std::ofstream(ws.root / "projects/Drain/Drain.zorvproj")
+                << R"({"name": "Drain", "settings": {"startupCommands": ["crash.drain )" << url << R"("]}})";
+        };
+        c.logInOrder = {"[Core] CrashUploader: posted crash_20260101_000000_7", "[Core] Drained 1 crash report(s)",
+                        "[App] project startup: crash.drain http://127.0.0.1:",
+                        "/crash -> crash.drain: posted 1 report(s) to http://127.0.0.1:"};
+        c.logAbsent = {"s3cret", "#frag"};
+        c.check = [endpoint](Workspace&, const RunResult&) {
+            ASSERT_TRUE(*endpoint);
+            EXPECT_EQ((*endpoint)->Targets(), std::vector<std::string>{"/crash?token=s3cret"});
+            endpoint->reset();
+        };
+        rows.push_back(std::move(c));
+    }
+    {
+        HostileCase c;
+        c.name = "CrashDrainToABadAddressLogsNoToken";
+        c.files = PendingCrash();
+        c.args = {"--headless", "--frames=3", "--exec=crash.drain http://127.0.0.1:1:2/crash?token=s3cret#frag"};
+        c.logInOrder = {"[Core] CrashUploader: invalid endpoint URL: 'http://127.0.0.1:1:2/crash'",
+                        "[App] --exec: crash.drain http://127.0.0.1:1:2/crash -> crash.drain: posted 0 report(s) to "
+                        "http://127.0.0.1:1:2/crash"};
+        c.logAbsent = {"s3cret", "#frag"};
+        c.check = [](Workspace& ws, const RunResult&) {
+            EXPECT_TRUE(fs::exists(ws.root / "bin/Saved/Crashes/crash_20260101_000000_7.dmp")) << "kept for a retry";
+        };
+        rows.push_back(std::move(c));
+    }
+    {
+        // A folder an older build made world-readable is closed too.
+        HostileCase c;
+        c.name = "CrashFilesAreTheOwnersAlone";
+        c.args = {"--headless", "--frames=1000", "--exec=crash.now yes"};
+        c.exitCode = 128 + SIGSEGV;
+        c.prepare = [](Workspace& ws) {
+            const fs::path folder = ws.root / "bin/Saved/Crashes";
+            fs::create_directories(folder);
+            fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        };
+        c.logInOrder = {"[Core] Crash reporter installed (signal handlers)"};
+        c.check = [](Workspace& ws, const RunResult&) {
+            const fs::path folder = ws.root / "bin/Saved/Crashes";
+            EXPECT_EQ(Mode(folder), fs::perms::owner_all);
+            std::vector<std::string> extensions;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                extensions.push_back(entry.path().extension().string());
+                EXPECT_EQ(Mode(entry.path()), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+            }
+            std::sort(extensions.begin(), extensions.end());
+            EXPECT_EQ(extensions, (std::vector<std::string>{".dmp", ".json", ".log"}));
+        };
+        rows.push_back(std::move(c));
+    }
+    return rows;
+}
+
+}  // namespace service_cases
+
 inline std::vector<HostileCase> ServiceHostileCases() {
-    return {};
+    std::vector<HostileCase> all;
+    for (auto list : {service_cases::CrashCases}) {
+        std::vector<HostileCase> part = list();
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
 }
 
 }  // namespace zorv::test
