@@ -129,11 +129,37 @@ inline std::vector<HostileCase> CrashCases() {
     return rows;
 }
 
+// Slot files the save reader refuses are not offered; the one saved in the run is.
+inline std::vector<HostileCase> SaveCases() {
+    HostileCase c;
+    c.name = "SavesListsOnlyLoadableSlots";
+    const std::string folder = "bin/Saved/SaveGames/";
+    c.files = {{folder + "garbage.sav", std::string("\x7f\x01junk", 6)},
+               {folder + "empty.sav", ""},
+               {folder + "text.sav", "not a save"},
+               {folder + "shape.sav", R"({"entities": {"Transform": {}}})"}};
+    c.prepare = [folder](Workspace& ws) { fs::create_symlink("/etc/passwd", ws.root / (folder + "passwd.sav")); };
+    c.args = {"--headless", "--frames=3", "--exec=create_entity Hero;save good;saves;load garbage"};
+    c.logInOrder = {"[App] --exec: save good -> saved 'good' (1 entities)", "[App] --exec: saves -> 1 save slot:",
+                    "  good  ", "[App] --exec: load garbage -> load failed (no such save?): garbage"};
+    c.logAbsent = {"  garbage  ", "  passwd  "};
+    c.check = [folder](Workspace& ws, const RunResult&) {
+        const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+        for (const char* name : {"garbage", "empty", "text", "shape", "passwd"}) {
+            EXPECT_TRUE(ContainsAny(log, "[Gameplay] ListSlots: '" + (ws.root / folder).string() + name +
+                                             ".sav' is not a loadable save: "))
+                << name;
+        }
+        EXPECT_TRUE(ContainsAny(log, "shape.sav' is not a loadable save: no entities array"));
+    };
+    return {c};
+}
+
 }  // namespace service_cases
 
 inline std::vector<HostileCase> ServiceHostileCases() {
     std::vector<HostileCase> all;
-    for (auto list : {service_cases::CrashCases}) {
+    for (auto list : {service_cases::CrashCases, service_cases::SaveCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }
