@@ -155,11 +155,96 @@ inline std::vector<HostileCase> SaveCases() {
     return {c};
 }
 
+// A stored file of a shape the local services cannot read is kept aside before
+// the next change is written, so nothing in it is lost.
+inline std::vector<HostileCase> OnlineCases() {
+    struct Shape {
+        const char* name;
+        std::string content;
+        std::string why;
+    };
+    const Shape shapes[] = {
+        {"OnlineAchievementsOfAnotherShapeAreKeptAside",
+         R"({"type": "onlineAchievements", "uid": "player1", "states": {"first_boot": {"unlocked": true}}})",
+         "\"states\" is not an array"},
+        {"OnlineAchievementsOfAnotherKindAreKeptAside", R"([{"id": "first_boot", "unlocked": true}])",
+         "not a 'onlineAchievements' document"},
+    };
+    std::vector<HostileCase> rows;
+    for (const Shape& shape : shapes) {
+        const std::string file = "bin/Saved/Online/achievements/player1.json";
+        HostileCase c;
+        c.name = shape.name;
+        c.files = {{file, shape.content}};
+        c.args = {"--headless", "--frames=3",
+                  "--exec=online signin player1 Player;online ach.unlock demolitionist;online ach.list"};
+        c.logInOrder = {"[Core] LocalStubAchievementsService::EnsureLoaded: parse '",
+                        "[App] --exec: online ach.unlock demolitionist -> unlocked demolitionist"};
+        c.check = [file, shape](Workspace& ws, const RunResult&) {
+            const std::string path = (ws.root / file).string();
+            EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()),
+                                    "[Core] LocalStubAchievementsService::EnsureLoaded: parse '" + path +
+                                        "' failed: " + shape.why + " (kept as '" + path + ".corrupt')"));
+            EXPECT_EQ(ReadWholeFile(path + ".corrupt"), shape.content);
+            EXPECT_NE(ReadWholeFile(path).find("\"demolitionist\""), std::string::npos);
+        };
+        rows.push_back(std::move(c));
+    }
+    return rows;
+}
+
+// A damaged consent file may have held a refusal: telemetry stays off, this
+// run and the next, until the user answers.
+inline std::vector<HostileCase> ConsentCases() {
+    const std::string consent = "bin/Saved/telemetry_consent.json";
+    struct Damage {
+        const char* name;
+        std::string content;  // empty: a link to a device instead
+        const char* warning;
+    };
+    const Damage damages[] = {
+        {"ConsentCutOffKeepsTelemetryOff", R"({"enabled": fal)", "[Core] LoadTelemetryConsent: parse '"},
+        {"ConsentOfAnotherShapeKeepsTelemetryOff", R"({"enabled": "false", "type": "telemetryConsent"})",
+         "' holds no consent answer — treating as never-asked (moved aside to '"},
+        {"ConsentThatIsADeviceKeepsTelemetryOff", "", "' refused: not a regular file — treating as never-asked"},
+    };
+    std::vector<HostileCase> rows;
+    for (const Damage& d : damages) {
+        HostileCase c;
+        c.name = d.name;
+        if (d.content.empty()) {
+            c.prepare = [consent](Workspace& ws) {
+                fs::create_directories((ws.root / consent).parent_path());
+                fs::create_symlink("/dev/zero", ws.root / consent);
+            };
+        } else {
+            c.files = {{consent, d.content}};
+        }
+        c.args = {"--headless", "--frames=3"};
+        const std::vector<std::string> off = {
+            "[App] Telemetry consent: not yet asked (the stored answer was damaged; telemetry off until asked)",
+            "[App] Telemetry live: enabled=false, 0 event(s) in ring"};
+        c.logInOrder = {d.warning};
+        c.logInOrder.insert(c.logInOrder.end(), off.begin(), off.end());
+        c.check = [off](Workspace& ws, const RunResult&) {
+            const fs::path program = ws.root / "bin" / fs::path(ZORV_ENGINE_EXE).filename();
+            const RunResult next = RunProgram(program, {"--headless", "--frames=3"}, ws, ws.root);
+            EXPECT_EQ(next.exitCode, 0) << next.err;
+            std::string missing;
+            EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), off, &missing)) << "next start: " << missing;
+            EXPECT_FALSE(fs::exists(ws.root / "bin/Saved/Telemetry/events.ndjson")) << "nothing was recorded";
+        };
+        rows.push_back(std::move(c));
+    }
+    return rows;
+}
+
 }  // namespace service_cases
 
 inline std::vector<HostileCase> ServiceHostileCases() {
     std::vector<HostileCase> all;
-    for (auto list : {service_cases::CrashCases, service_cases::SaveCases}) {
+    for (auto list : {service_cases::CrashCases, service_cases::SaveCases, service_cases::OnlineCases,
+                      service_cases::ConsentCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }
