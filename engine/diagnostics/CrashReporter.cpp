@@ -10,7 +10,8 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <mutex>
 
 #include "core/Log.h"
@@ -20,6 +21,7 @@
 #include "diagnostics/private/ElfSymbolIndex.h"
 #include "diagnostics/private/MinidumpWriter.h"
 #include "diagnostics/private/SignalSafeText.h"
+#include "platform/FileSystem.h"
 #include "platform/SignalStack.h"
 
 namespace zorv::core {
@@ -30,6 +32,7 @@ using crash::FixedText;
 // SIGTRAP too: a Fatal log line raises it, and its report names the breakpoint.
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 constexpr std::size_t kPathBytes = 4096;
+constexpr std::uint64_t kMaxCrashTextBytes = 1 << 20;
 
 std::mutex g_mutex;  // the main-thread operations; never taken by the handler
 std::string g_crashDirectory = "Saved/Crashes";
@@ -190,7 +193,13 @@ bool CrashReporter::Install() {
         });
         if (!lastLog.empty()) {
             std::string reason, frame;
-            if (std::ifstream in(lastLog); in) {
+            // A report is a few short lines; anything larger is not one of ours.
+            std::string refusal;
+            const std::optional<std::string> text = platform::ReadRegularFile(lastLog, kMaxCrashTextBytes, &refusal);
+            if (!refusal.empty())
+                Log<"Core">(LogLevel::Warning, "CrashReporter: last crash report '{}' not read: {}", lastLog, refusal);
+            if (text) {
+                std::istringstream in(*text);
                 for (std::string line; std::getline(in, line);) {
                     if (!line.empty() && line.back() == '\r') line.pop_back();
                     if (reason.empty() && (line.rfind("Signal:", 0) == 0 || line.rfind("Exception:", 0) == 0))

@@ -101,6 +101,22 @@ inline std::vector<HostileCase> CrashCases() {
         rows.push_back(std::move(c));
     }
     {
+        // The next start reads the last report's text bounded: a 2 GB sparse file is not a report.
+        HostileCase c;
+        c.name = "CrashReportTextThatIsHugeIsNotRead";
+        c.files = PendingCrash();
+        c.prepare = [](Workspace& ws) {
+            const fs::path text = ws.root / "bin/Saved/Crashes/crash_20260101_000000_7.log";
+            std::ofstream(text).close();
+            fs::resize_file(text, 1ull << 31);
+        };
+        c.args = {"--headless", "--frames=3"};
+        c.logInOrder = {"[Core] 1 pending crash report(s) in ",
+                        "_7.log' not read: larger than 1048576 bytes", "[App] Engine shutdown complete"};
+        c.logAbsent = {"Last crash"};
+        rows.push_back(std::move(c));
+    }
+    {
         // A folder an older build made world-readable is closed too.
         HostileCase c;
         c.name = "CrashFilesAreTheOwnersAlone";
