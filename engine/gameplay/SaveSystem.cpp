@@ -224,7 +224,8 @@ std::vector<SaveSlotInfo> SaveSystem::ListSlots() const {
         if (!SaveSlotNameProblem(stem).empty()) continue;
         // Each file is read whole: a folder of thousands must not stall the caller.
         if (++examined > kMaxListedSlots) {
-            core::Log<"Gameplay">(LogLevel::Warning, "ListSlots: more than {} save files in '{}'; the rest are not listed",
+            core::Log<"Gameplay">(LogLevel::Warning,
+                                  "ListSlots: more than {} save files in '{}'; the rest are not listed",
                                   kMaxListedSlots, m_saveDirectory);
             break;
         }

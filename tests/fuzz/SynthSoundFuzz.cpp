@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string written = graph->ToJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     const nlohmann::json again = nlohmann::json::parse(written, nullptr, false);
-    if (!again.is_object() || !SynthSoundGraph::FromJson(again)) zorv::fuzz::Broken("a saved synth sound does not load");
+    if (!again.is_object() || !SynthSoundGraph::FromJson(again))
+        zorv::fuzz::Broken("a saved synth sound does not load");
     return 0;
 }

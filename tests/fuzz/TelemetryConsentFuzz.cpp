@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!TelemetryConsentWasDamaged(folder)) zorv::fuzz::Broken("a damaged answer was not kept aside");
     std::ifstream in(path + ".corrupt", std::ios::binary);
     const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (kept != std::string(reinterpret_cast<const char*>(data), size)) zorv::fuzz::Broken("the kept file is not whole");
+    if (kept != std::string(reinterpret_cast<const char*>(data), size))
+        zorv::fuzz::Broken("the kept file is not whole");
     return 0;
 }

@@ -70,7 +70,8 @@ inline std::vector<HostileCase> CrashCases() {
         c.args = {"--headless", "--frames=3", ProjectOption("Drain")};
         c.prepare = [endpoint](Workspace& ws) {
             *endpoint = std::make_unique<CollectionEndpoint>();
-            const std::string url = "http://127.0.0.1:" + std::to_string((*endpoint)->port) + "/crash?token=s3cret#frag";
+            const std::string url =
+                "http://127.0.0.1:" + std::to_string((*endpoint)->port) + "/crash?token=s3cret#frag";
             fs::create_directories(ws.root / "projects/Drain");
             std::ofstream(ws.root / "projects/Drain/Drain.zorvproj")
                 << R"({"name": "Drain", "settings": {"startupCommands": ["crash.drain )" << url << R"("]}})";
