@@ -172,6 +172,34 @@ inline std::vector<HostileCase> SaveCases() {
     return {c};
 }
 
+// A game's stored numbers behind a link to a device are not read, nor replaced.
+inline std::vector<HostileCase> ScriptValueCases() {
+    HostileCase c;
+    c.name = "ScriptValuesThatAreADeviceAreNotRead";
+    c.files = ProjectFiles("Values", R"({"version": 2, "entities": [{"id": 0, "Name": "Keeper",
+        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+        "Script": {"path": "Scripts/Keep.lua"}}]})");
+    c.files.push_back({"projects/Values/Scripts/Keep.lua", R"(return {
+  OnCreate = function(e)
+    zorv.log('best ' .. tostring(zorv.loadNumber('best', -1)))
+    zorv.saveNumber('best', 5)
+  end,
+})"});
+    const std::string values = "bin/Saved/Values/script_values.json";
+    c.prepare = [values](Workspace& ws) {
+        fs::create_directories((ws.root / values).parent_path());
+        fs::create_symlink("/dev/zero", ws.root / values);
+    };
+    c.args = {"--headless", "--frames=3", ProjectOption("Values")};
+    c.logInOrder = {"[Scripting] zorv.loadNumber: '", "[Scripting] [Lua] best -1"};
+    c.check = [values](Workspace& ws, const RunResult&) {
+        EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()),
+                                "script_values.json' is not a JSON object of numbers; left unchanged"));
+        EXPECT_TRUE(fs::is_symlink(ws.root / values)) << "left as it was";
+    };
+    return {c};
+}
+
 // A stored file of a shape the local services cannot read is kept aside before
 // the next change is written, so nothing in it is lost.
 inline std::vector<HostileCase> OnlineCases() {
@@ -260,8 +288,8 @@ inline std::vector<HostileCase> ConsentCases() {
 
 inline std::vector<HostileCase> ServiceHostileCases() {
     std::vector<HostileCase> all;
-    for (auto list : {service_cases::CrashCases, service_cases::SaveCases, service_cases::OnlineCases,
-                      service_cases::ConsentCases}) {
+    for (auto list : {service_cases::CrashCases, service_cases::SaveCases, service_cases::ScriptValueCases,
+                      service_cases::OnlineCases, service_cases::ConsentCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }
