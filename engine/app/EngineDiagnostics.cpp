@@ -20,10 +20,13 @@ void StartEngineCrashReporting(const std::string& savedDirectory) {
 
 void StartEngineTelemetry(const std::string& savedDirectory) {
     core::Telemetry& telemetry = core::Telemetry::Get();
-    // Never asked counts as consent given.
+    // Never asked counts as consent given; a damaged answer does not.
     const std::optional<bool> consent = core::ApplyTelemetryConsent(savedDirectory, true);
     if (consent) {
         core::Log<"App">(core::LogLevel::Info, "Telemetry consent: {} (persisted)", *consent ? "granted" : "declined");
+    } else if (core::TelemetryConsentWasDamaged(savedDirectory)) {
+        core::Log<"App">(core::LogLevel::Info,
+                         "Telemetry consent: not yet asked (the stored answer was damaged; telemetry off until asked)");
     } else {
         core::Log<"App">(core::LogLevel::Info, "Telemetry consent: not yet asked (defaulting to enabled)");
     }

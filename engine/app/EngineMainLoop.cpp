@@ -23,6 +23,7 @@
 #include "core/Log.h"
 #include "core/Profiler.h"
 #include "editor/ProjectManager.h"
+#include "platform/HttpUrl.h"
 #include "platform/Input.h"
 #include "platform/MobileHostState.h"
 #include "platform/ShutdownSignal.h"
@@ -77,7 +78,8 @@ void Engine::RunExecQueue() {
             return;
         }
         std::string reply = core::ConsoleSystem::Instance().Execute(command);
-        core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", command, reply);
+        // A command may name an address with a token in its query (crash.drain).
+        core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", platform::WithoutUrlQueries(command), reply);
     }
 }
 

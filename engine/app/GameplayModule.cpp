@@ -48,8 +48,12 @@ bool GameplayModule::Start(Engine& engine) {
 
     gameplay::SaveSystem& saves = gameplay::SaveSystem::Get();
     saves.SetSaveDirectory(engine.GetSavedDirectory() + "/SaveGames");
-    saves.SetBackends([](core::World& w, const std::string& path) { return core::SaveScene(w, path); },
-                      [](core::World& w, const std::string& path) { return core::ClearAndLoadScene(w, path); });
+    saves.SetBackends(
+        [](core::World& w, const std::string& path) { return core::SaveScene(w, path); },
+        [](core::World& w, const std::string& path, std::string_view bytes) {
+            return core::ClearAndLoadSceneText(w, bytes, path);
+        },
+        [](std::string_view bytes) { return core::SceneTextProblem(bytes); });
     core::Log<"App">(LogLevel::Info, "Save system live: '{}' (JSON backend)", saves.GetSaveDirectory());
 
     StartCameraManager();

@@ -31,6 +31,7 @@
 #include "game/GameModuleRegistry.h"
 #include "physics/PhysicsWorld.h"
 #include "rhi/Renderer.h"
+#include "platform/HttpUrl.h"
 #include "platform/Input.h"
 #include "platform/InputMappingContext.h"
 
@@ -270,7 +271,7 @@ void ProjectModule::RunProjectStartupCommands() {
     for (const std::string& command : commands) {
         if (command.empty()) continue;
         const std::string result = core::ConsoleSystem::Instance().Execute(command);
-        core::Log<"App">(LogLevel::Info, "project startup: {} -> {}", command, result);
+        core::Log<"App">(LogLevel::Info, "project startup: {} -> {}", platform::WithoutUrlQueries(command), result);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/ScriptValues.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -16,12 +17,16 @@ namespace {
 
 using nlohmann::json;
 
-// Absent file: an empty object. Present but not an object of numbers: none,
-// said once per path.
+// A game's handful of named numbers; far more than one stores.
+constexpr std::uint64_t kMaxValuesFileBytes = 1 << 20;
+
+// Absent file: an empty object. Present but not an object of numbers (or not
+// a regular file, or too large): none, said once per path.
 std::optional<json> ReadValues(const std::string& path, const char* operation) {
-    const std::optional<std::string> text = platform::ReadFileToString(path);
-    if (!text) return json::object();
-    json doc = json::parse(*text, nullptr, false);
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxValuesFileBytes, &refusal);
+    if (!text && refusal.empty()) return json::object();
+    json doc = text ? json::parse(*text, nullptr, false) : json();
     if (doc.is_object()) return doc;
     static std::mutex mutex;
     static std::set<std::string> reported;

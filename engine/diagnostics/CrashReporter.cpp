@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <optional>
+#include <sstream>
 #include <mutex>
 
 #include "core/Log.h"
@@ -30,6 +32,7 @@ using crash::FixedText;
 // SIGTRAP too: a Fatal log line raises it, and its report names the breakpoint.
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 constexpr std::size_t kPathBytes = 4096;
+constexpr std::uint64_t kMaxCrashTextBytes = 1 << 20;
 
 std::mutex g_mutex;  // the main-thread operations; never taken by the handler
 std::string g_crashDirectory = "Saved/Crashes";
@@ -90,6 +93,17 @@ void WriteFile(const char* suffix, const char* data, std::size_t length) {
     if (!path.Overflowed()) (void)crash::WriteWholeFileSignalSafe(g_path, data, length, g_scratch, sizeof(g_scratch));
 }
 
+// Created here, and an older folder made 0700: reports hold stack memory.
+void MakeCrashFolderPrivate(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec)
+        Log<"Core">(LogLevel::Warning, "CrashReporter: cannot make the crash folder '{}' private: {}", folder,
+                    ec.message());
+}
+
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
     // A second faulting thread waits: the first one ends the process.
     if (g_reporting.exchange(1) != 0) {
@@ -112,7 +126,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
         g_record.availableRAM = MeminfoKilobytes(g_meminfo, "MemAvailable:") * 1024;
     }
 
-    (void)mkdir(g_crashDirectoryText, 0755);
+    (void)mkdir(g_crashDirectoryText, 0700);  // dumps hold stack memory: the owner's alone
     timespec now{};
     (void)clock_gettime(CLOCK_REALTIME, &now);
     // Time and process id: two processes crashing in the same second keep their own files.
@@ -157,7 +171,7 @@ bool CrashReporter::Install() {
         const time_t now = time(nullptr);
         tm local{};
         if (localtime_r(&now, &local)) g_localOffsetSeconds = local.tm_gmtoff;
-        (void)platform::CreateDirectories(g_crashDirectory);
+        MakeCrashFolderPrivate(g_crashDirectory);
         (void)platform::EnsureSignalStack();
 
         struct sigaction action {};
@@ -179,7 +193,13 @@ bool CrashReporter::Install() {
         });
         if (!lastLog.empty()) {
             std::string reason, frame;
-            if (std::ifstream in(lastLog); in) {
+            // A report is a few short lines; anything larger is not one of ours.
+            std::string refusal;
+            const std::optional<std::string> text = platform::ReadRegularFile(lastLog, kMaxCrashTextBytes, &refusal);
+            if (!refusal.empty())
+                Log<"Core">(LogLevel::Warning, "CrashReporter: last crash report '{}' not read: {}", lastLog, refusal);
+            if (text) {
+                std::istringstream in(*text);
                 for (std::string line; std::getline(in, line);) {
                     if (!line.empty() && line.back() == '\r') line.pop_back();
                     if (reason.empty() && (line.rfind("Signal:", 0) == 0 || line.rfind("Exception:", 0) == 0))

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "diagnostics/HttpEndpoint.h"
 #include "platform/FileSystem.h"
+#include "platform/HttpUrl.h"
 #include "platform/Time.h"
 
 namespace zorv::core {
@@ -54,17 +55,19 @@ std::string CrashUploader::ReadWholeFile(const std::string& path) {
 
 bool CrashUploader::UploadReport(const std::string& address, const CrashReportEntry& report,
                                  const CrashUploadOptions& options) {
-    const HttpEndpoint endpoint = ParseHttpEndpoint(address);
-    if (!endpoint.valid) {
-        Log<"Core">(LogLevel::Error, "CrashUploader: invalid endpoint URL: '{}'", address);
+    // The query may hold a token: logs show the address without it. The
+    // fragment belongs to the client and is never sent.
+    const std::string shown = platform::WithoutUrlQueries(address);
+    const std::optional<platform::HttpUrl> endpoint = platform::ParseHttpUrl(address);
+    if (!endpoint) {
+        Log<"Core">(LogLevel::Error, "CrashUploader: invalid endpoint URL: '{}'", shown);
         return false;
     }
-    const std::string shown = LoggableAddress(endpoint);
-    const bool secure = endpoint.scheme == "https";
-    if (!secure && !options.allowInsecureHttp && !IsLoopbackHost(endpoint.host)) {
+    const bool secure = endpoint->secure;
+    if (!secure && !options.allowInsecureHttp && !IsLoopbackHost(endpoint->host)) {
         Log<"Core">(LogLevel::Error,
                     "CrashUploader: refusing plain http to non-loopback host '{}' (use https, or --allow-http)",
-                    endpoint.host);
+                    endpoint->host);
         return false;
     }
     const std::string dump = ReadWholeFile(report.dumpPath);
@@ -77,7 +80,7 @@ bool CrashUploader::UploadReport(const std::string& address, const CrashReportEn
 
     std::unique_ptr<httplib::ClientImpl> client;
     if (secure) {
-        auto ssl = std::make_unique<httplib::SSLClient>(endpoint.host, endpoint.port);
+        auto ssl = std::make_unique<httplib::SSLClient>(endpoint->host, endpoint->port);
         ssl->enable_server_certificate_verification(true);  // certificate chain and host name
         if (!options.caCertificatesPath.empty()) ssl->set_ca_cert_path(options.caCertificatesPath.c_str());
         if (!ssl->is_valid()) {
@@ -86,7 +89,7 @@ bool CrashUploader::UploadReport(const std::string& address, const CrashReportEn
         }
         client = std::move(ssl);
     } else {
-        client = std::make_unique<httplib::ClientImpl>(endpoint.host, endpoint.port);
+        client = std::make_unique<httplib::ClientImpl>(endpoint->host, endpoint->port);
     }
     client->set_connection_timeout(5, 0);
     client->set_read_timeout(15, 0);
@@ -105,7 +108,7 @@ bool CrashUploader::UploadReport(const std::string& address, const CrashReportEn
             Log<"Core">(LogLevel::Warning, "CrashUploader: attempt {}/{} failed, retry in {}ms", k, attempts, wait);
             platform::SleepMilliseconds(static_cast<std::int32_t>(wait));
         }
-        httplib::Result result = client->Post(endpoint.path, items);
+        httplib::Result result = client->Post(endpoint->target, items);
         if (!result) {
             Log<"Core">(LogLevel::Warning, "CrashUploader: POST to {} failed (error {})", shown,
                         static_cast<int>(result.error()));
@@ -145,7 +148,8 @@ void CrashUploader::RegisterConsoleCommands() {
             const std::uint32_t drained = DrainCrashReports(
                 [&](const CrashReportEntry& report) { return UploadReport(address, report, options); });
             char reply[160];
-            std::snprintf(reply, sizeof(reply), "crash.drain: posted %u report(s) to %s", drained, address.c_str());
+            std::snprintf(reply, sizeof(reply), "crash.drain: posted %u report(s) to %s", drained,
+                          platform::WithoutUrlQueries(address).c_str());
             return reply;
         });
 }

@@ -14,28 +14,57 @@ namespace zorv::core {
 
 std::string TelemetryConsentPath(const std::string& folder) { return folder + "/telemetry_consent.json"; }
 
+namespace {
+
+// An answer is a few dozen bytes.
+constexpr std::uint64_t kMaxConsentFileBytes = 64 * 1024;
+
+std::string AsidePath(const std::string& path) { return path + ".corrupt"; }
+
+// The text the warning ends with: where the file went, or nothing when it could not be moved.
+std::string MoveAside(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::rename(path, AsidePath(path), ec);
+    return ec ? std::string() : " (moved aside to '" + AsidePath(path) + "')";
+}
+
+}  // namespace
+
 std::optional<bool> LoadTelemetryConsent(const std::string& folder) {
     const std::string path = TelemetryConsentPath(folder);
-    const std::optional<std::string> text = platform::ReadRegularFile(path, 64 * 1024);
-    if (!text) return std::nullopt;
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxConsentFileBytes, &refusal);
+    if (!text) {
+        if (!refusal.empty())
+            Log<"Core">(LogLevel::Warning, "LoadTelemetryConsent: '{}' refused: {} — treating as never-asked{}", path,
+                        refusal, MoveAside(path));
+        return std::nullopt;
+    }
     nlohmann::json value;
     try {
         // The first complete value counts; what follows it is not looked at.
         std::istringstream in(*text);
         in >> value;
     } catch (const std::exception& e) {
-        std::error_code ec;
-        std::filesystem::rename(path, path + ".corrupt", ec);
         Log<"Core">(LogLevel::Warning, "LoadTelemetryConsent: parse '{}' failed: {} — treating as never-asked{}", path,
-                    e.what(), ec ? "" : " (moved aside to '" + path + ".corrupt')");
+                    e.what(), MoveAside(path));
         return std::nullopt;
     }
-    if (!value.is_object()) return std::nullopt;
-    const auto type = value.find("type");
-    const auto enabled = value.find("enabled");
-    if (type == value.end() || *type != "telemetryConsent" || enabled == value.end() || !enabled->is_boolean())
+    const auto type = value.is_object() ? value.find("type") : value.end();
+    const auto enabled = value.is_object() ? value.find("enabled") : value.end();
+    if (type == value.end() || *type != "telemetryConsent" || enabled == value.end() || !enabled->is_boolean()) {
+        Log<"Core">(LogLevel::Warning, "LoadTelemetryConsent: '{}' holds no consent answer — treating as never-asked{}",
+                    path, MoveAside(path));
         return std::nullopt;
+    }
     return enabled->get<bool>();
+}
+
+bool TelemetryConsentWasDamaged(const std::string& folder) {
+    const std::string path = TelemetryConsentPath(folder);
+    std::error_code ec;
+    const bool stored = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    return !stored && std::filesystem::exists(std::filesystem::symlink_status(AsidePath(path), ec));
 }
 
 bool SaveTelemetryConsent(const std::string& folder, bool enabled) {
@@ -56,7 +85,8 @@ bool SaveTelemetryConsent(const std::string& folder, bool enabled) {
 
 std::optional<bool> ApplyTelemetryConsent(const std::string& folder, bool defaultEnabled) {
     const std::optional<bool> answer = LoadTelemetryConsent(folder);
-    Telemetry::Get().SetEnabled(answer.value_or(defaultEnabled));
+    // A damaged answer may have been a refusal: off until the user answers again.
+    Telemetry::Get().SetEnabled(answer.value_or(!TelemetryConsentWasDamaged(folder) && defaultEnabled));
     return answer;
 }
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "core/Log.h"
@@ -22,8 +24,6 @@ constexpr uint32_t kSaveMagic = 0x5A4F5256u;  // "VROZ" as a little-endian u32
 constexpr uint32_t kSaveVersion = 1;
 constexpr size_t kHeaderBytes = 344;
 constexpr size_t kWorldBlockBytes = 12;
-// Far more than a save holds, far less than the memory a forged count could claim.
-constexpr uint64_t kMaxSaveFileBytes = 1ull << 20;
 
 void AppendHeader(core::ByteWriter& out, const SaveSlotInfo& info) {
     out.WriteU32(kSaveMagic);
@@ -38,6 +38,38 @@ void AppendHeader(core::ByteWriter& out, const SaveSlotInfo& info) {
     for (int i = 0; i < 8; ++i) le[i] = static_cast<uint8_t>(value >> (8 * i));
     out.Append(le, 8);
     out.Append(info.reservedBytes, sizeof(info.reservedBytes));
+}
+
+enum class BinaryCheck { Loadable, ForeignHeader, Damaged };
+
+// Everything the binary reader checks before the world is touched: a short
+// file, a foreign block or a count past the service's limit.
+BinaryCheck CheckBinarySave(std::string_view bytes, std::string& why) {
+    core::ByteReader in{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0};
+    const uint32_t magic = in.ReadU32();
+    const uint32_t version = in.ReadU32();
+    if (magic != kSaveMagic || version != kSaveVersion) {
+        why = "not a save game";
+        return BinaryCheck::ForeignHeader;
+    }
+    if (bytes.size() < kHeaderBytes + kWorldBlockBytes) {
+        why = "the file ends early";
+        return BinaryCheck::Damaged;
+    }
+    in.position = kHeaderBytes;
+    const uint32_t blockMagic = in.ReadU32();
+    (void)in.ReadU32();
+    const uint32_t count = in.ReadU32();
+    if (blockMagic != kSaveMagic) {
+        why = "the world block is damaged";
+        return BinaryCheck::Damaged;
+    }
+    if (count > SaveSystem::kMaxSaveEntityCount) {
+        why = std::to_string(count) + " entities exceed the limit (" +
+              std::to_string(SaveSystem::kMaxSaveEntityCount) + ")";
+        return BinaryCheck::Damaged;
+    }
+    return BinaryCheck::Loadable;
 }
 
 int64_t SecondsNow() {
@@ -81,9 +113,10 @@ void SaveSystem::SetSaveDirectory(std::string directory) {
     if (!m_saveDirectory.empty()) (void)platform::CreateDirectories(m_saveDirectory);
 }
 
-void SaveSystem::SetBackends(SaveBackend save, LoadBackend load) {
+void SaveSystem::SetBackends(SaveBackend save, LoadBackend load, SlotCheck check) {
     m_saveBackend = std::move(save);
     m_loadBackend = std::move(load);
+    m_slotCheck = std::move(check);
 }
 
 std::string SaveSystem::GetSlotPath(std::string_view slot) const {
@@ -130,14 +163,6 @@ bool SaveSystem::SaveToSlot(core::World& world, std::string_view slot) {
 bool SaveSystem::LoadFromSlot(core::World& world, std::string_view slot) {
     if (!CheckSlotName("LoadFromSlot", slot)) return false;
     const std::string path = GetSlotPath(slot);
-    if (m_loadBackend) {
-        if (!m_loadBackend(world, path)) {
-            core::Log<"Gameplay">(LogLevel::Error, "Load backend failed for slot '{}'", slot);
-            return false;
-        }
-        core::Log<"Gameplay">(LogLevel::Info, "Game loaded from slot '{}'", slot);
-        return true;
-    }
     std::string refusal;
     const std::optional<std::string> data = platform::ReadRegularFile(path, kMaxSaveFileBytes, &refusal);
     if (!data) {
@@ -147,31 +172,26 @@ bool SaveSystem::LoadFromSlot(core::World& world, std::string_view slot) {
             core::Log<"Gameplay">(LogLevel::Error, "Invalid save file format in '{}': {}", path, refusal);
         return false;
     }
-    core::ByteReader in{reinterpret_cast<const uint8_t*>(data->data()), data->size(), 0};
-    const uint32_t magic = in.ReadU32();
-    const uint32_t version = in.ReadU32();
-    if (magic != kSaveMagic || version != kSaveVersion) {
+    if (m_loadBackend) {
+        if (!m_loadBackend(world, path, *data)) {
+            core::Log<"Gameplay">(LogLevel::Error, "Load backend failed for slot '{}'", slot);
+            return false;
+        }
+        core::Log<"Gameplay">(LogLevel::Info, "Game loaded from slot '{}'", slot);
+        return true;
+    }
+    std::string why;
+    switch (CheckBinarySave(*data, why)) {
+    case BinaryCheck::ForeignHeader:
         core::Log<"Gameplay">(LogLevel::Error, "Invalid save file format in '{}'", path);
         return false;
-    }
-    // Everything is checked before the world is touched: a short file, a foreign
-    // block or a count past the service's limit leaves the world as it was.
-    in.position = in.size < kHeaderBytes ? in.size : kHeaderBytes;
-    if (in.Remaining() < kWorldBlockBytes) {
-        core::Log<"Gameplay">(LogLevel::Error, "Failed to deserialize world from save '{}': the file ends early",
-                              slot);
+    case BinaryCheck::Damaged:
+        core::Log<"Gameplay">(LogLevel::Error, "Failed to deserialize world from save '{}': {}", slot, why);
         return false;
+    case BinaryCheck::Loadable:
+        break;
     }
-    core::ByteReader peek = in;
-    (void)peek.ReadU32();
-    (void)peek.ReadU32();
-    const uint32_t count = peek.ReadU32();
-    if (count > kMaxSaveEntityCount) {
-        core::Log<"Gameplay">(LogLevel::Error,
-                              "Failed to deserialize world from save '{}': {} entities exceed the limit ({})", slot,
-                              count, kMaxSaveEntityCount);
-        return false;
-    }
+    core::ByteReader in{reinterpret_cast<const uint8_t*>(data->data()), data->size(), kHeaderBytes};
     if (!world.DeserializeBinaryHeader(in)) {
         core::Log<"Gameplay">(LogLevel::Error, "Failed to deserialize world from save '{}'", slot);
         return false;
@@ -180,10 +200,20 @@ bool SaveSystem::LoadFromSlot(core::World& world, std::string_view slot) {
     return true;
 }
 
+std::string SaveSystem::SlotFileProblem(const std::string& path) const {
+    std::string refusal;
+    const std::optional<std::string> data = platform::ReadRegularFile(path, kMaxSaveFileBytes, &refusal);
+    if (!data) return refusal.empty() ? "cannot be read" : refusal;
+    if (m_loadBackend) return m_slotCheck ? m_slotCheck(*data) : std::string();
+    std::string why;
+    return CheckBinarySave(*data, why) == BinaryCheck::Loadable ? std::string() : why;
+}
+
 std::vector<SaveSlotInfo> SaveSystem::ListSlots() const {
     std::vector<SaveSlotInfo> slots;
     if (m_saveDirectory.empty() || !platform::IsDirectory(m_saveDirectory)) return slots;
     std::error_code ec;
+    size_t examined = 0;
     for (fs::directory_iterator it(m_saveDirectory, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code entryError;
         if (!it->is_regular_file(entryError) || entryError) continue;
@@ -192,6 +222,19 @@ std::vector<SaveSlotInfo> SaveSystem::ListSlots() const {
         if (file.extension().string() != ".sav") continue;
         const std::string stem = file.stem().string();
         if (!SaveSlotNameProblem(stem).empty()) continue;
+        // Each file is read whole: a folder of thousands must not stall the caller.
+        if (++examined > kMaxListedSlots) {
+            core::Log<"Gameplay">(LogLevel::Warning,
+                                  "ListSlots: more than {} save files in '{}'; the rest are not listed",
+                                  kMaxListedSlots, m_saveDirectory);
+            break;
+        }
+        // A slot that cannot load is not offered: loading it would only fail.
+        if (const std::string problem = SlotFileProblem(file.string()); !problem.empty()) {
+            core::Log<"Gameplay">(LogLevel::Warning, "ListSlots: '{}' is not a loadable save: {}", file.string(),
+                                  problem);
+            continue;
+        }
         SaveSlotInfo info;
         core::CopyText(info.name, stem);
         const fs::file_time_type written = it->last_write_time(entryError);

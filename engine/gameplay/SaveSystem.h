@@ -13,8 +13,11 @@
 
 namespace zorv::gameplay {
 
-using SaveBackend = std::function<bool(core::World&, const std::string&)>;
-using LoadBackend = std::function<bool(core::World&, const std::string&)>;
+using SaveBackend = std::function<bool(core::World&, const std::string& path)>;
+// Gets the slot file's bytes, already read whole by the service.
+using LoadBackend = std::function<bool(core::World&, const std::string& path, std::string_view bytes)>;
+// Why the load backend would refuse these bytes; empty when it would load them. Logs nothing.
+using SlotCheck = std::function<std::string(std::string_view bytes)>;
 
 // One listed slot, and the body of the binary file's header.
 struct SaveSlotInfo {
@@ -39,21 +42,34 @@ public:
     // Stores the folder and creates it (a failure to create is not reported here).
     void SetSaveDirectory(std::string directory);
     const std::string& GetSaveDirectory() const { return m_saveDirectory; }
-    // Either may be empty; with none installed the binary form is used.
-    void SetBackends(SaveBackend save, LoadBackend load);
+    // Any may be empty; with no load backend the binary form is read. The
+    // check tells the listing which files the load backend would accept.
+    void SetBackends(SaveBackend save, LoadBackend load, SlotCheck check = {});
     std::string GetSlotPath(std::string_view slot) const;
 
     bool SaveToSlot(core::World& world, std::string_view slot);
     // The world changes only when the whole slot file was read and accepted.
     bool LoadFromSlot(core::World& world, std::string_view slot);
-    // The ".sav" slots whose names could be loaded, unsorted.
+    // Slot files are read whole, as regular files of at most this size.
+    static constexpr uint64_t kMaxSaveFileBytes = 64ull << 20;
+    // Files a listing looks at; a folder holding more is reported.
+    static constexpr size_t kMaxListedSlots = 1024;
+
+    // The ".sav" slots that would load (a usable name, a regular file within
+    // the size limit, bytes the installed reader accepts), unsorted. Each file
+    // left out is named in a warning. With a load backend but no check, every
+    // readable file is listed.
     std::vector<SaveSlotInfo> ListSlots() const;
     bool DeleteSlot(std::string_view slot);
 
 private:
+    // Why a slot file would not load; empty when it would.
+    std::string SlotFileProblem(const std::string& path) const;
+
     std::string m_saveDirectory;
     SaveBackend m_saveBackend;
     LoadBackend m_loadBackend;
+    SlotCheck m_slotCheck;
 };
 
 }  // namespace zorv::gameplay

@@ -41,12 +41,12 @@ void LocalStubAchievementsService::EnsureLoaded() {
     if (current.empty()) return;
     const std::string path = UserFilePath();
     json document;
-    if (local::ReadDocument(path, kLoad, document) != local::DocumentRead::Read) return;
-    if (!local::IsDocumentOf(document, "onlineAchievements") || !local::BelongsTo(document, path, kLoad, current)) return;
-    const auto states = document.find("states");
-    if (states == document.end() || !states->is_array()) return;
-    for (const json& element : *states) {
-        try {
+    if (local::ReadDocumentOf(path, kLoad, "onlineAchievements", document) != local::DocumentRead::Read) return;
+    if (!local::BelongsTo(document, path, kLoad, current)) return;
+    try {
+        const json* states = local::MemberOfType(document, "states", json::value_t::array);
+        if (!states) return;
+        for (const json& element : *states) {
             if (!element.is_object()) throw std::invalid_argument("a state is not an object");
             AchievementState state;
             state.id = element.value("id", std::string());
@@ -54,10 +54,9 @@ void LocalStubAchievementsService::EnsureLoaded() {
             state.unlocked = element.value("unlocked", false);
             state.unlockedAt = element.value("unlockedAt", std::uint64_t{0});
             if (!state.id.empty()) m_states[state.id] = std::move(state);
-        } catch (const std::exception& e) {
-            local::ReportDamaged(path, kLoad, e.what());
-            return;
         }
+    } catch (const std::exception& e) {
+        local::ReportDamaged(path, kLoad, e.what());
     }
 }
 

@@ -19,6 +19,8 @@ using core::LogLevel;
 namespace {
 
 constexpr std::uint64_t kMaxSlotBytes = 256ull * 1024 * 1024;
+// A slot's description is a handful of short members.
+constexpr std::uint64_t kMaxMetaBytes = 1024 * 1024;
 
 std::optional<CloudSaveInfo> InfoFrom(const json& document) {
     if (!local::IsDocumentOf(document, "cloudSaveSlot")) return std::nullopt;
@@ -31,7 +33,7 @@ std::optional<CloudSaveInfo> InfoFrom(const json& document) {
 }
 
 std::optional<json> ReadMeta(const std::string& path) {
-    const std::optional<std::string> text = platform::ReadRegularFile(path, 1024 * 1024);
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxMetaBytes);
     if (!text) return std::nullopt;
     json document = json::parse(*text, nullptr, false);
     if (document.is_discarded()) return std::nullopt;
@@ -116,7 +118,7 @@ std::vector<CloudSaveInfo> LocalStubCloudSaveService::List() {
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const std::string path = it->path().string();
-        const std::optional<std::string> text = platform::ReadRegularFile(path, 1024 * 1024);
+        const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxMetaBytes);
         if (!text) continue;
         try {
             const json document = json::parse(*text);

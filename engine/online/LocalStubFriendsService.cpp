@@ -31,22 +31,21 @@ void LocalStubFriendsService::EnsureLoaded() {
     if (current.empty()) return;
     const std::string path = UserFilePath(current);
     json document;
-    if (local::ReadDocument(path, kLoad, document) != local::DocumentRead::Read) return;
-    if (!local::IsDocumentOf(document, "onlineFriends") || !local::BelongsTo(document, path, kLoad, current)) return;
-    if (const auto p = document.find("presence"); p != document.end() && p->is_string())
-        m_presence = PresenceFromString(p->get<std::string>());
-    const auto recent = document.find("recentPlayers");
-    if (recent == document.end() || !recent->is_array()) return;
-    for (const json& e : *recent) {
-        try {
+    if (local::ReadDocumentOf(path, kLoad, "onlineFriends", document) != local::DocumentRead::Read) return;
+    if (!local::BelongsTo(document, path, kLoad, current)) return;
+    try {
+        if (const auto p = document.find("presence"); p != document.end())
+            m_presence = PresenceFromString(p->get<std::string>());
+        const json* recent = local::MemberOfType(document, "recentPlayers", json::value_t::array);
+        if (!recent) return;
+        for (const json& e : *recent) {
             if (!e.is_object()) throw std::invalid_argument("a recent player is not an object");
             RecentPlayer player{e.value("uid", std::string()), e.value("displayName", std::string()),
                                 e.value("lastSeen", std::uint64_t{0})};
             if (!player.uid.empty()) m_recent.push_back(std::move(player));
-        } catch (const std::exception& ex) {
-            local::ReportDamaged(path, kLoad, ex.what());
-            return;
         }
+    } catch (const std::exception& ex) {
+        local::ReportDamaged(path, kLoad, ex.what());
     }
 }
 
@@ -82,7 +81,7 @@ Presence LocalStubFriendsService::GetPresence() {
 }
 
 Presence LocalStubFriendsService::ReadPresenceOf(std::string_view uid) const {
-    const std::optional<std::string> text = platform::ReadRegularFile(UserFilePath(uid), 1024 * 1024);
+    const std::optional<std::string> text = platform::ReadRegularFile(UserFilePath(uid), local::kMaxDocumentBytes);
     if (!text) return Presence::Offline;
     const json document = json::parse(*text, nullptr, false);
     if (!local::IsDocumentOf(document, "onlineFriends")) return Presence::Offline;

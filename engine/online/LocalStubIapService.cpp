@@ -41,13 +41,13 @@ void LocalStubIapService::EnsureLoaded() {
     if (current.empty()) return;
     const std::string path = UserFilePath();
     json document;
-    if (local::ReadDocument(path, kLoad, document) != local::DocumentRead::Read) return;
-    if (!local::IsDocumentOf(document, "onlineIap") || !local::BelongsTo(document, path, kLoad, current)) return;
+    if (local::ReadDocumentOf(path, kLoad, "onlineIap", document) != local::DocumentRead::Read) return;
+    if (!local::BelongsTo(document, path, kLoad, current)) return;
     try {
         // Never below 1: "tx-0" is no transaction a user was ever given.
         m_nextTxIndex = std::max<std::uint64_t>(1, document.value("nextTxIndex", std::uint64_t{1}));
-        const auto entitlements = document.find("entitlements");
-        if (entitlements == document.end() || !entitlements->is_array()) return;
+        const json* entitlements = local::MemberOfType(document, "entitlements", json::value_t::array);
+        if (!entitlements) return;
         for (const json& e : *entitlements) {
             if (!e.is_object()) throw std::invalid_argument("an entitlement is not an object");
             IapEntitlement entitlement{e.value("productId", std::string()), e.value("quantity", std::uint32_t{0}),

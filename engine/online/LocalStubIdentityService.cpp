@@ -63,12 +63,16 @@ bool LocalStubIdentityService::RemoveFriend(std::string_view uid) {
 bool LocalStubIdentityService::LoadFromDisk() {
     const std::string path = UserFilePath();
     json document;
-    if (local::ReadDocument(path, kLoad, document) != local::DocumentRead::Read) return false;
-    if (!local::IsDocumentOf(document, "onlineIdentity") || !local::BelongsTo(document, path, kLoad, m_uid)) return false;
-    if (const auto name = document.find("displayName"); name != document.end() && name->is_string())
-        m_displayName = name->get<std::string>();
+    if (local::ReadDocumentOf(path, kLoad, "onlineIdentity", document) != local::DocumentRead::Read) return false;
+    if (!local::BelongsTo(document, path, kLoad, m_uid)) return false;
+    const auto name = document.find("displayName");
     const auto friends = document.find("friends");
-    if (friends == document.end() || !friends->is_array()) return true;
+    if ((name != document.end() && !name->is_string()) || (friends != document.end() && !friends->is_array())) {
+        local::ReportDamaged(path, kLoad, "\"displayName\" is not a string or \"friends\" is not an array");
+        return false;
+    }
+    if (name != document.end()) m_displayName = name->get<std::string>();
+    if (friends == document.end()) return true;
     for (const json& element : *friends) {
         const auto uid = element.is_object() ? element.find("uid") : element.end();
         const auto name = element.is_object() ? element.find("displayName") : element.end();

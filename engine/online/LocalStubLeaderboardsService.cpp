@@ -108,10 +108,15 @@ std::uint32_t LocalStubLeaderboardsService::GetPlayerRank(std::string_view leade
 bool LocalStubLeaderboardsService::LoadFromDisk() {
     const std::string path = FilePath();
     json document;
-    if (local::ReadDocument(path, kLoad, document) != local::DocumentRead::Read) return false;
-    if (!local::IsDocumentOf(document, "onlineLeaderboards")) return false;
-    const auto boards = document.find("leaderboards");
-    if (boards == document.end() || !boards->is_object()) return false;
+    if (local::ReadDocumentOf(path, kLoad, "onlineLeaderboards", document) != local::DocumentRead::Read) return false;
+    const json* boards = nullptr;
+    try {
+        boards = local::MemberOfType(document, "leaderboards", json::value_t::object);
+    } catch (const std::exception& e) {
+        local::ReportDamaged(path, kLoad, e.what());
+        return false;
+    }
+    if (!boards) return false;
     for (const auto& [id, value] : boards->items()) {
         try {
             if (!value.is_object()) throw std::invalid_argument("a leaderboard is not an object");
@@ -119,7 +124,7 @@ bool LocalStubLeaderboardsService::LoadFromDisk() {
             board.id = id;
             board.displayName = value.value("displayName", std::string());
             board.descending = value.value("descending", true);
-            if (const auto entries = value.find("entries"); entries != value.end() && entries->is_array()) {
+            if (const json* entries = local::MemberOfType(value, "entries", json::value_t::array)) {
                 for (const json& e : *entries) {
                     if (!e.is_object()) throw std::invalid_argument("an entry is not an object");
                     LeaderboardEntry entry{e.value("uid", std::string()), e.value("displayName", std::string()),

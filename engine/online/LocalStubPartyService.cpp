@@ -149,15 +149,14 @@ std::vector<PartyMessage> LocalStubPartyService::GetPartyMessages(std::uint32_t 
 bool LocalStubPartyService::LoadFromDisk() {
     const std::string path = FilePath();
     json document;
-    if (local::ReadDocument(path, kLoad, document) != local::DocumentRead::Read) return false;
-    if (!local::IsDocumentOf(document, "onlineParties")) return false;
+    if (local::ReadDocumentOf(path, kLoad, "onlineParties", document) != local::DocumentRead::Read) return false;
     try {
         m_state.nextId = document.value("nextId", std::uint64_t{1});
-        if (const auto parties = document.find("parties"); parties != document.end() && parties->is_array()) {
+        if (const json* parties = local::MemberOfType(document, "parties", json::value_t::array)) {
             for (const json& p : *parties) {
                 if (!p.is_object()) throw std::invalid_argument("a party is not an object");
                 Party party{p.value("id", std::uint64_t{0}), p.value("createdAt", std::uint64_t{0}), {}};
-                if (const auto members = p.find("members"); members != p.end() && members->is_array()) {
+                if (const json* members = local::MemberOfType(p, "members", json::value_t::array)) {
                     for (const json& m : *members) {
                         if (!m.is_object()) throw std::invalid_argument("a member is not an object");
                         party.members.push_back({m.value("uid", std::string()), m.value("displayName", std::string()),
@@ -167,7 +166,7 @@ bool LocalStubPartyService::LoadFromDisk() {
                 if (party.id != 0) m_state.parties.emplace(party.id, std::move(party));
             }
         }
-        if (const auto invites = document.find("invites"); invites != document.end() && invites->is_array()) {
+        if (const json* invites = local::MemberOfType(document, "invites", json::value_t::array)) {
             for (const json& i : *invites) {
                 if (!i.is_object()) throw std::invalid_argument("an invite is not an object");
                 PartyInvite invite{i.value("partyId", std::uint64_t{0}), i.value("inviterUid", std::string()),
@@ -176,7 +175,7 @@ bool LocalStubPartyService::LoadFromDisk() {
                 if (invite.partyId != 0 && !invite.inviteeUid.empty()) m_state.invites.push_back(std::move(invite));
             }
         }
-        if (const auto messages = document.find("messages"); messages != document.end() && messages->is_array()) {
+        if (const json* messages = local::MemberOfType(document, "messages", json::value_t::array)) {
             for (const json& m : *messages) {
                 if (!m.is_object()) throw std::invalid_argument("a message is not an object");
                 PartyMessage message{m.value("partyId", std::uint64_t{0}), m.value("fromUid", std::string()),

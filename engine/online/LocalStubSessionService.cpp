@@ -117,27 +117,25 @@ std::optional<Session> LocalStubSessionService::GetCurrentSession() const {
 bool LocalStubSessionService::LoadFromDisk() {
     const std::string path = FilePath();
     json document;
-    if (local::ReadDocument(path, kLoad, document) != local::DocumentRead::Read) return false;
-    if (!local::IsDocumentOf(document, "onlineSessions")) return false;
+    if (local::ReadDocumentOf(path, kLoad, "onlineSessions", document) != local::DocumentRead::Read) return false;
     try {
         m_nextId = document.value("nextId", std::uint64_t{1});
-        const auto sessions = document.find("sessions");
-        if (sessions != document.end() && sessions->is_array()) {
+        if (const json* sessions = local::MemberOfType(document, "sessions", json::value_t::array)) {
             for (const json& s : *sessions) {
                 if (!s.is_object()) throw std::invalid_argument("a session is not an object");
                 Session session{s.value("id", std::uint64_t{0}), s.value("createdAt", std::uint64_t{0}), {}, {}};
-                if (const auto st = s.find("settings"); st != s.end() && st->is_object()) {
+                if (const json* st = local::MemberOfType(s, "settings", json::value_t::object)) {
                     session.settings.gameMode = st->value("gameMode", std::string());
                     session.settings.mapName = st->value("mapName", std::string());
                     session.settings.maxPlayers = st->value("maxPlayers", std::uint32_t{4});
                     session.settings.visibility = st->value("visibility", std::string("public")) == "inviteOnly"
                                                       ? SessionVisibility::InviteOnly
                                                       : SessionVisibility::Public;
-                    if (const auto custom = st->find("customSettings"); custom != st->end() && custom->is_object()) {
+                    if (const json* custom = local::MemberOfType(*st, "customSettings", json::value_t::object)) {
                         for (const auto& [key, value] : custom->items()) session.settings.customSettings[key] = value.get<std::string>();
                     }
                 }
-                if (const auto members = s.find("members"); members != s.end() && members->is_array()) {
+                if (const json* members = local::MemberOfType(s, "members", json::value_t::array)) {
                     for (const json& m : *members) {
                         if (!m.is_object()) throw std::invalid_argument("a member is not an object");
                         session.members.push_back({m.value("uid", std::string()), m.value("displayName", std::string()),

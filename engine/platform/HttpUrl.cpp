@@ -1,5 +1,6 @@
 #include "platform/HttpUrl.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace zorv::platform {
@@ -15,6 +16,12 @@ bool IEquals(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+bool IStartsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && IEquals(text.substr(0, prefix.size()), prefix);
+}
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; }
 
 }  // namespace
 
@@ -81,6 +88,29 @@ std::optional<HttpUrl> ResolveHttpRedirect(const HttpUrl& from, std::string_view
         out.target = base + std::string(location);
     }
     if (const std::size_t hash = out.target.find('#'); hash != std::string::npos) out.target.erase(hash);
+    return out;
+}
+
+std::string WithoutUrlQueries(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::string_view rest = text.substr(at);
+        const char before = at == 0 ? ' ' : text[at - 1];
+        const bool wordStart = !std::isalnum(static_cast<unsigned char>(before));
+        if (!wordStart || !(IStartsWith(rest, "http://") || IStartsWith(rest, "https://"))) {
+            out += text[at++];
+            continue;
+        }
+        // A quoted address ends at its closing quote.
+        const char quote = before == '\'' || before == '"' ? before : '\0';
+        std::size_t end = 0;
+        while (end < rest.size() && !IsBlank(rest[end]) && rest[end] != quote) ++end;
+        const std::string_view address = rest.substr(0, end);
+        out += address.substr(0, address.find_first_of("?#"));
+        at += end;
+    }
     return out;
 }
 

@@ -52,46 +52,65 @@ bool SaveScene(World& world, const std::string& path) {
 
 namespace {
 
+// A scene document with what its checks learnt, ready to be applied.
+struct CheckedScene {
+    json doc;
+    WorldSettings settings;
+    bool hasSettings = false;
+    EntityBatchPlan plan;
+};
+
+constexpr const char* kNoEntitiesArray = "no entities array";
+
 // Everything that can fail is checked here, before the world is touched.
-bool ReadSceneDocument(const std::string& path, json& doc, WorldSettings* settings, bool& hasSettings) {
-    if (!LoadJsonDocument(path, doc, kMaxSceneFileBytes)) {
-        Log<"Core">(LogLevel::Error, "Failed to open scene file: {}", path);
-        return false;
-    }
+bool CheckSceneDocument(CheckedScene& scene, std::string& why) {
+    json& doc = scene.doc;
     auto entities = doc.is_object() ? doc.find("entities") : doc.end();
     if (!doc.is_object() || entities == doc.end() || !entities->is_array()) {
-        Log<"Core">(LogLevel::Error, "Scene file has no entities array");
+        why = kNoEntitiesArray;
         return false;
     }
-    hasSettings = doc.contains("worldSettings");
-    if (hasSettings) {
-        std::string why;
-        *settings = WorldSettingsFromJson(doc["worldSettings"], &why);
-        if (!why.empty()) {
-            Log<"Core">(LogLevel::Error, "Failed to load scene '{}': {}", path, why);
-            return false;
-        }
+    scene.hasSettings = doc.contains("worldSettings");
+    if (scene.hasSettings) {
+        scene.settings = WorldSettingsFromJson(doc["worldSettings"], &why);
+        if (!why.empty()) return false;
     }
+    return ValidateEntityBatch(*entities, true, scene.plan, why);
+}
+
+bool ParseSceneText(std::string_view text, json& doc, std::string& why) {
+    try {
+        doc = json::parse(text);
+        return true;
+    } catch (const std::exception& ex) {  // a parse error, or no memory for the document
+        why = ex.what();
+        return false;
+    }
+}
+
+bool LoadCheckedScene(World& world, const std::string& path, CheckedScene& scene, bool clearFirst) {
+    std::string why;
+    if (!CheckSceneDocument(scene, why)) {
+        if (why == kNoEntitiesArray)
+            Log<"Core">(LogLevel::Error, "Scene file has no entities array");
+        else
+            Log<"Core">(LogLevel::Error, "Failed to load scene '{}': {}", path, why);
+        return false;
+    }
+    if (clearFirst) world.DestroyAllEntities();
+    if (scene.hasSettings) world.SetResource(scene.settings);
+    const EntityBatchResult result = CreateEntityBatch(world, scene.doc["entities"], scene.plan);
+    Log<"Core">(LogLevel::Info, "Scene loaded from '{}' ({} entities)", path, result.count);
     return true;
 }
 
 bool LoadSceneImpl(World& world, const std::string& path, bool clearFirst) {
-    json doc;
-    WorldSettings settings;
-    bool hasSettings = false;
-    if (!ReadSceneDocument(path, doc, &settings, hasSettings)) return false;
-
-    EntityBatchPlan plan;
-    std::string why;
-    if (!ValidateEntityBatch(doc["entities"], true, plan, why)) {
-        Log<"Core">(LogLevel::Error, "Failed to load scene '{}': {}", path, why);
+    CheckedScene scene;
+    if (!LoadJsonDocument(path, scene.doc, kMaxSceneFileBytes)) {
+        Log<"Core">(LogLevel::Error, "Failed to open scene file: {}", path);
         return false;
     }
-    if (clearFirst) world.DestroyAllEntities();
-    if (hasSettings) world.SetResource(settings);
-    const EntityBatchResult result = CreateEntityBatch(world, doc["entities"], plan);
-    Log<"Core">(LogLevel::Info, "Scene loaded from '{}' ({} entities)", path, result.count);
-    return true;
+    return LoadCheckedScene(world, path, scene, clearFirst);
 }
 
 }  // namespace
@@ -99,5 +118,23 @@ bool LoadSceneImpl(World& world, const std::string& path, bool clearFirst) {
 bool LoadScene(World& world, const std::string& path) { return LoadSceneImpl(world, path, false); }
 
 bool ClearAndLoadScene(World& world, const std::string& path) { return LoadSceneImpl(world, path, true); }
+
+bool ClearAndLoadSceneText(World& world, std::string_view text, const std::string& name) {
+    CheckedScene scene;
+    std::string why;
+    if (!ParseSceneText(text, scene.doc, why)) {
+        Log<"Core">(LogLevel::Error, "Failed to parse JSON '{}': {}", name, why);
+        return false;
+    }
+    return LoadCheckedScene(world, name, scene, true);
+}
+
+std::string SceneTextProblem(std::string_view text) {
+    CheckedScene scene;
+    std::string why;
+    if (!ParseSceneText(text, scene.doc, why)) return "not JSON: " + why;
+    if (!CheckSceneDocument(scene, why)) return why;
+    return {};
+}
 
 }  // namespace zorv::core

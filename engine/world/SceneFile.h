@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -29,6 +30,12 @@ bool LoadScene(World& world, const std::string& path);
 // DestroyAllEntities, then LoadScene. The world is only cleared when the new
 // document is valid, so a bad file keeps the old scene.
 bool ClearAndLoadScene(World& world, const std::string& path);
+// The same for a document already read whole (a save slot's bytes); `name`
+// stands for the file in the messages.
+bool ClearAndLoadSceneText(World& world, std::string_view text, const std::string& name);
+// Why ClearAndLoadSceneText would refuse the document, or empty when it would
+// load it. Logs nothing and touches no world.
+std::string SceneTextProblem(std::string_view text);
 
 // Creates one entity from an entity object containing "Transform"; the null id
 // (nothing created) otherwise. A malformed object creates nothing either: the

@@ -44,6 +44,19 @@ TEST(ScriptValues, KeysAccumulateAndUnreadableFilesAreLeftAlone) {
     for (const auto& line : log.Lines())
         if (line.message.find(broken) != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 1) << "reported once";
+
+    // Neither a device nor a file past the bound is read, or replaced.
+    const std::string device = (folder / "device.json").string();
+    fs::create_symlink("/dev/zero", device);
+    const std::string huge = (folder / "huge.json").string();
+    std::ofstream(huge).close();
+    fs::resize_file(huge, 1 << 21);
+    for (const std::string& refused : {device, huge}) {
+        EXPECT_FALSE(SaveScriptNumber(refused, "runs", 2)) << refused;
+        EXPECT_EQ(LoadScriptNumber(refused, "runs", -1), -1) << refused;
+    }
+    EXPECT_TRUE(fs::is_symlink(device));
+    EXPECT_EQ(fs::file_size(huge), 1u << 21);
     std::error_code ec;
     fs::remove_all(folder, ec);
 }

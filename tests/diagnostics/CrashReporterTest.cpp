@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,22 @@ TEST(CrashReporter, MinidumpHasTheStandardStreams) {
     EXPECT_TRUE(sawSelf);
 }
 
+TEST(CrashReporter, DumpIsTheOwnersAloneAndNeverWrittenThroughALink) {
+    namespace fs = std::filesystem;
+    zorv::test::CrashReportFolder folder;
+    zorv::core::crash::PrepareMinidumpWriter();
+    folder.Put("victim", "keep");
+    fs::create_symlink(folder.Path("victim"), folder.Path("planted.dmp.tmp"));
+    const mode_t umaskBefore = ::umask(0);  // the most permissive umask still gives 0600
+    const bool written = zorv::core::crash::WriteMinidumpFile(folder.Path("planted.dmp").c_str(), nullptr, nullptr);
+    ::umask(umaskBefore);
+    ASSERT_TRUE(written);
+    std::ifstream victim(folder.Path("victim"));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(victim)), std::istreambuf_iterator<char>()), "keep");
+    EXPECT_FALSE(fs::is_symlink(folder.Path("planted.dmp")));
+    EXPECT_EQ(fs::status(folder.Path("planted.dmp")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 volatile int g_keepGoing = 1;
 
 __attribute__((noinline)) int Recurse(int depth) {
@@ -162,7 +179,12 @@ TEST(CrashReporter, FatalSignalsInAnyThreadLeaveTheThreeFiles) {
                 std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             EXPECT_NE(entry.path().filename().string().find("_" + std::to_string(pid) + "."), std::string::npos)
                 << entry.path();
+            // Dumps hold stack memory: no other user may read any of the files.
+            EXPECT_EQ(std::filesystem::status(entry.path()).permissions(),
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+                << entry.path();
         }
+        EXPECT_EQ(std::filesystem::status(folder.root).permissions(), std::filesystem::perms::owner_all) << c.name;
         ASSERT_EQ(byExtension.size(), 3u) << c.name;
         EXPECT_NE(byExtension[".log"].find(std::string("Exception: ") + c.type + "\n"), std::string::npos) << c.name;
         EXPECT_NE(byExtension[".json"].find(std::string("\"exceptionType\":\"") + c.type + "\""), std::string::npos)

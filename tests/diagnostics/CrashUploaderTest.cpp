@@ -22,6 +22,7 @@ using namespace zorv::core;
 using zorv::test::CrashReportFolder;
 
 struct Received {
+    std::string target;  // path and query as the request line sent them
     std::vector<std::string> names, fileNames, types, contents;
 };
 
@@ -33,6 +34,7 @@ public:
             std::lock_guard lock(m_mutex);
             ++posts;
             last = Received{};
+            last.target = req.target;
             for (const auto& [name, file] : req.files) {
                 last.names.push_back(name);
                 last.fileNames.push_back(file.filename);
@@ -150,6 +152,20 @@ TEST(CrashUploader, HttpsChecksTheServerAndLogsNoQuery) {
     EXPECT_FALSE(CrashUploader::UploadReport(url, Report(folder, "crash_F"), options));
     EXPECT_TRUE(log.Has("CrashUploader: POST to https://127.0.0.1:"));
     EXPECT_FALSE(log.Has("hunter2"));
+}
+
+TEST(CrashCommands, DrainSendsTheQueryButLogsNeitherItNorTheFragment) {
+    CrashUploader::RegisterConsoleCommands();
+    CrashReportFolder folder;
+    folder.Put("crash_G.json", "{}");
+    CollectionServer server({});
+    zorv::test::CapturedLog log;
+    EXPECT_EQ(ConsoleSystem::Instance().Execute("crash.drain " + server.Url() + "?token=s3cret#frag"),
+              "crash.drain: posted 1 report(s) to " + server.Url());
+    EXPECT_EQ(server.last.target, "/crash?token=s3cret");
+    EXPECT_TRUE(log.Has("CrashUploader: posted crash_G"));
+    EXPECT_FALSE(log.Has("s3cret"));
+    EXPECT_FALSE(log.Has("frag"));
 }
 
 TEST(CrashCommands, RepliesAndDrain) {

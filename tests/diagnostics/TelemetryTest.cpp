@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 
@@ -146,20 +147,50 @@ TEST_F(TelemetryStore, ConsentFileShapes) {
     const Case cases[] = {
         {"{\"enabled\": false, \"type\": \"telemetryConsent\"}", false, false},
         {"{\"enabled\": true, \"type\": \"telemetryConsent\", \"version\": 7}", true, false},
-        {"{\"enabled\": \"true\", \"type\": \"telemetryConsent\"}", std::nullopt, false},
-        {"{\"enabled\": true, \"type\": \"telemetry\"}", std::nullopt, false},
-        {"[true]", std::nullopt, false},
+        // Valid JSON of another shape is as damaged as text that is no JSON.
+        {"{\"enabled\": \"true\", \"type\": \"telemetryConsent\"}", std::nullopt, true},
+        {"{\"enabled\": true, \"type\": \"telemetry\"}", std::nullopt, true},
+        {"[true]", std::nullopt, true},
         {"{\"enabled\": false, \"type\": \"telemetryConsent\"} trailing", false, false},
         {"", std::nullopt, true},
         {"{\"enabled\": tr", std::nullopt, true},
     };
     for (const Case& c : cases) {
         std::ofstream(TelemetryConsentPath(dir), std::ios::trunc) << c.content;
-        const size_t warnings = log.Count("LoadTelemetryConsent: parse");
+        const size_t warnings = log.Count("LoadTelemetryConsent: ");
         EXPECT_EQ(LoadTelemetryConsent(dir), c.answer) << c.content;
-        EXPECT_EQ(log.Count("LoadTelemetryConsent: parse") - warnings, c.warns ? 1u : 0u) << c.content;
+        EXPECT_EQ(log.Count("LoadTelemetryConsent: ") - warnings, c.warns ? 1u : 0u) << c.content;
         // A file that cannot be read is kept beside, never overwritten later.
         EXPECT_EQ(fs::exists(TelemetryConsentPath(dir) + ".corrupt"), c.warns) << c.content;
+        fs::remove(TelemetryConsentPath(dir) + ".corrupt");
+    }
+}
+
+// A damaged answer may have been a refusal: the gate stays closed, in this run
+// and the next, until the user answers again.
+TEST_F(TelemetryStore, DamagedConsentKeepsTelemetryOffUntilAnswered) {
+    const std::string dir = folder.string();
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"cut off", [&] { std::ofstream(TelemetryConsentPath(dir)) << "{\"enabled\": fal"; }},
+        {"another shape", [&] { std::ofstream(TelemetryConsentPath(dir)) << "{\"enabled\": \"no\"}"; }},
+        {"a device", [&] { fs::create_symlink("/dev/zero", TelemetryConsentPath(dir)); }},
+        {"too large", [&] {
+             std::ofstream(TelemetryConsentPath(dir)).close();
+             fs::resize_file(TelemetryConsentPath(dir), 1 << 20);
+         }},
+    };
+    for (const auto& [name, damage] : damages) {
+        damage();
+        EXPECT_EQ(ApplyTelemetryConsent(dir, true), std::nullopt) << name;
+        EXPECT_FALSE(store.IsEnabled()) << name;
+        EXPECT_TRUE(TelemetryConsentWasDamaged(dir)) << name;
+        EXPECT_EQ(ApplyTelemetryConsent(dir, true), std::nullopt) << name;
+        EXPECT_FALSE(store.IsEnabled()) << name << ": the next start too";
+        ASSERT_TRUE(SaveTelemetryConsent(dir, true));
+        EXPECT_EQ(ApplyTelemetryConsent(dir, false), true) << name;
+        EXPECT_TRUE(store.IsEnabled()) << name;
+        EXPECT_FALSE(TelemetryConsentWasDamaged(dir)) << name;
+        fs::remove(TelemetryConsentPath(dir));
         fs::remove(TelemetryConsentPath(dir) + ".corrupt");
     }
 }

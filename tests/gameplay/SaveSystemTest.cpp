@@ -126,14 +126,45 @@ TEST_F(SaveSystemTest, SlotNamesThatLeaveTheFolderAreRefused) {
 
 TEST_F(SaveSystemTest, ListsOnlyLoadableSlots) {
     const fs::path d = save.GetSaveDirectory();
-    for (const char* f : {"a.sav", "b.json", "c.SAV", "d.txt", "bad:name.sav"}) std::ofstream(d / f) << "x";
+    World world;
+    ASSERT_TRUE(save.SaveToSlot(world, "a"));
+    for (const char* f : {"b.json", "c.SAV", "d.txt", "bad:name.sav"}) std::ofstream(d / f) << "x";
     fs::create_directories(d / "e.sav");
+    // Files named like slots that the binary reader refuses.
+    const std::pair<const char*, std::string> unloadable[] = {
+        {"garbage", "x"},
+        {"empty", ""},
+        {"json", "{\"entities\": []}"},
+        {"foreign", Binary(2, 3)},
+        {"short", Binary(1, 3, 200)},
+        {"forged", Binary(1, 0xFFFFFFFFu)},
+    };
+    for (const auto& [name, bytes] : unloadable) std::ofstream(save.GetSlotPath(name), std::ios::binary) << bytes;
+    std::ofstream(dir / "passwd") << "root:x:0:0:root:/root:/bin/bash\n";
+    fs::create_symlink(dir / "passwd", save.GetSlotPath("link"));
+    std::ofstream(save.GetSlotPath("huge")).close();
+    fs::resize_file(save.GetSlotPath("huge"), SaveSystem::kMaxSaveFileBytes + 1);  // sparse
+
+    CapturedLog log;
     const auto slots = save.ListSlots();
     ASSERT_EQ(slots.size(), 1u);
     EXPECT_STREQ(slots[0].name, "a");
     EXPECT_GT(slots[0].timestamp, 1600000000);
+    for (const char* name : {"garbage", "empty", "json", "foreign", "short", "forged", "link", "huge"})
+        EXPECT_EQ(log.Count("ListSlots: '" + save.GetSlotPath(name) + "' is not a loadable save: "), 1u) << name;
+    EXPECT_TRUE(log.Contains("huge.sav' is not a loadable save: larger than"));
     save.SetSaveDirectory("");
     EXPECT_TRUE(save.ListSlots().empty());
+}
+
+TEST_F(SaveSystemTest, ListingLooksAtABoundedNumberOfFiles) {
+    World world;
+    for (size_t i = 0; i <= SaveSystem::kMaxListedSlots; ++i)
+        std::ofstream(save.GetSlotPath("s" + std::to_string(i)), std::ios::binary) << "x";
+    CapturedLog log;
+    EXPECT_TRUE(save.ListSlots().empty());
+    EXPECT_EQ(log.Count("is not a loadable save"), SaveSystem::kMaxListedSlots);
+    EXPECT_EQ(log.Count("ListSlots: more than 1024 save files in '"), 1u);
 }
 
 TEST_F(SaveSystemTest, DeleteRemovesOnlyTheSavFile) {
@@ -164,7 +195,10 @@ TEST_F(SaveSystemTest, PathsAndTheMissingDirectory) {
 // broken slot file keeps the world that was there.
 TEST_F(SaveSystemTest, JsonBackendsRoundTripAndKeepTheWorldOnFailure) {
     save.SetBackends([](World& w, const std::string& path) { return zorv::core::SaveScene(w, path); },
-                     [](World& w, const std::string& path) { return zorv::core::ClearAndLoadScene(w, path); });
+                     [](World& w, const std::string& path, std::string_view bytes) {
+                         return zorv::core::ClearAndLoadSceneText(w, bytes, path);
+                     },
+                     [](std::string_view bytes) { return zorv::core::SceneTextProblem(bytes); });
     World world;
     zorv::test::MakeNamed(world, "Hero", {1, 2, 3});
     const EntityID crate = zorv::test::MakeNamed(world, "Crate", {4, 5, 6});
@@ -192,6 +226,17 @@ TEST_F(SaveSystemTest, JsonBackendsRoundTripAndKeepTheWorldOnFailure) {
         EXPECT_EQ(loaded.GetEntityCount(), 2u) << broken;
         EXPECT_TRUE(log.Contains("Load backend failed for slot 'broken'")) << broken;
     }
+
+    // The listing offers what the backend would load, and nothing else.
+    std::ofstream(save.GetSlotPath("binary"), std::ios::binary) << Binary(1, 3);
+    std::ofstream(save.GetSlotPath("empty"), std::ios::binary) << R"({"entities": []})";
+    CapturedLog log;
+    std::vector<std::string> names;
+    for (const auto& slot : save.ListSlots()) names.push_back(slot.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"empty", "one"}));
+    EXPECT_TRUE(log.Contains("broken.sav' is not a loadable save: not JSON: ")) << log.Dump();
+    EXPECT_TRUE(log.Contains("binary.sav' is not a loadable save: not JSON: ")) << log.Dump();
 }
 
 }  // namespace

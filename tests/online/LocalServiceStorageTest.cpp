@@ -44,6 +44,34 @@ TEST(LocalServiceStorage, ReadTakesTheFirstValueAndKeepsDamagedFilesAside) {
     EXPECT_EQ(log.Count("Op: parse '" + path + "' failed: "), 2u);
 }
 
+TEST(LocalServiceStorage, ValidJsonOfAnotherKindIsKeptAsideLikeDamage) {
+    zorv::test::CapturedLog log;
+    zorv::test::LocalServiceFolder folder;
+    const std::string path = folder.Root() + "/doc.json";
+    nlohmann::json value;
+    for (const char* other : {"[]", "7", "{}", "{\"type\": \"u\"}", "{\"type\": 1}"}) {
+        folder.Put("doc.json", other);
+        EXPECT_EQ(ReadDocumentOf(path, "Op", "t", value), DocumentRead::Damaged) << other;
+        EXPECT_FALSE(folder.Exists("doc.json")) << other;
+        EXPECT_EQ(folder.Read("doc.json.corrupt"), other);
+    }
+    EXPECT_EQ(log.Count("Op: parse '" + path + "' failed: not a 't' document (kept as '" + path + ".corrupt')"), 5u);
+    folder.Put("doc.json", "{\"type\": \"t\", \"list\": [1], \"map\": {}, \"bad\": {}}");
+    ASSERT_EQ(ReadDocumentOf(path, "Op", "t", value), DocumentRead::Read);
+    EXPECT_EQ(ReadDocumentOf(folder.Root() + "/none.json", "Op", "t", value), DocumentRead::Missing);
+
+    ASSERT_EQ(ReadDocumentOf(path, "Op", "t", value), DocumentRead::Read);
+    EXPECT_EQ(MemberOfType(value, "list", nlohmann::json::value_t::array), &value["list"]);
+    EXPECT_EQ(MemberOfType(value, "map", nlohmann::json::value_t::object), &value["map"]);
+    EXPECT_EQ(MemberOfType(value, "absent", nlohmann::json::value_t::array), nullptr);
+    try {
+        (void)MemberOfType(value, "bad", nlohmann::json::value_t::array);
+        ADD_FAILURE() << "an object where an array belongs was taken";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "\"bad\" is not an array");
+    }
+}
+
 TEST(LocalServiceStorage, WriteIsWholeAndReportsFailure) {
     zorv::test::CapturedLog log;
     zorv::test::LocalServiceFolder folder;

@@ -78,6 +78,26 @@ TEST_F(Achievements, FollowsTheSignedInUser) {
     EXPECT_EQ(achievements.GetProgress("explorer"), 7u);
 }
 
+// A file this build cannot read is kept aside, so the next unlock never replaces it.
+TEST_F(Achievements, FilesOfAnotherShapeAreKeptAsideNotOverwritten) {
+    zorv::test::CapturedLog log;
+    const std::string shapes[] = {
+        R"({"type":"onlineAchievements","uid":"u","states":{"explorer":{"unlocked":true}}})",
+        R"({"type":"achievements","states":[{"id":"explorer","unlocked":true}]})",
+        R"([{"id":"explorer","unlocked":true}])",
+    };
+    for (const std::string& shape : shapes) {
+        folder.Put("achievements/u.json", shape);
+        ASSERT_TRUE(identity.SignIn("u", "U"));
+        EXPECT_TRUE(achievements.Unlock("explorer")) << shape;
+        EXPECT_EQ(folder.Read("achievements/u.json.corrupt"), shape);
+        EXPECT_NE(folder.Read("achievements/u.json").find("\"onlineAchievements\""), std::string::npos) << shape;
+        identity.SignOut();
+        EXPECT_FALSE(achievements.IsUnlocked("explorer"));  // signed out: the next sign-in reads the file again
+    }
+    EXPECT_EQ(log.Count("LocalStubAchievementsService::EnsureLoaded: parse '"), 3u);
+}
+
 TEST_F(Achievements, StoredStatesAsTheyAre) {
     zorv::test::CapturedLog log;
     folder.Put("achievements/u.json",

@@ -66,7 +66,10 @@ TEST_F(Identity, StoredFilesOfEveryShape) {
     const Case cases[] = {
         {"{\"type\":\"onlineIdentity\",\"friends\":[{\"uid\":\"x\"},{\"displayName\":\"no id\"},{\"uid\":\"y\"}]}",
          {"x", "y"}, "Given", false},
-        {"{\"type\":\"other\",\"displayName\":\"Stored\",\"friends\":[{\"uid\":\"x\"}]}", {}, "Given", false},
+        // Valid JSON of another kind is kept aside too: the next save would replace it.
+        {"{\"type\":\"other\",\"displayName\":\"Stored\",\"friends\":[{\"uid\":\"x\"}]}", {}, "Given", true},
+        {"{\"type\":\"onlineIdentity\",\"displayName\":\"Stored\",\"friends\":{\"uid\":\"x\"}}", {}, "Given", true},
+        {"[]", {}, "Given", true},
         {"{\"type\":\"onlineIdentity\",\"displayName\":\"Stored\",\"friends\":[{\"uid\":\"x\"},5,{\"uid\":\"z\"}]}",
          {"x"}, "Stored", true},
         {"{\"type\":\"onlineIdentity\",\"uid\":\"someone else\",\"friends\":[{\"uid\":\"x\"}]}", {}, "Given", true},

@@ -102,13 +102,22 @@ TEST_F(Leaderboards, ScoresAroundThePlayer) {
 
 TEST_F(Leaderboards, DamagedFilesAndFailedSaves) {
     zorv::test::CapturedLog log;
-    folder.Put("leaderboards.json", "{\"type\":\"onlineLeaderboards\",\"leaderboards\":[1]}");
-    { LocalStubLeaderboardsService lb(folder.Root(), &identity); EXPECT_TRUE(lb.ListLeaderboards().empty()); }
+    // Each shape this build cannot read is reported and kept aside, never replaced by the next save.
+    const char* damaged[] = {"{\"type\":\"onlineLeaderboards\",\"leaderboards\":[1]}", "{\"type\":\"other\"}",
+                             "[]"};
+    size_t reported = 0;
+    for (const char* content : damaged) {
+        folder.Put("leaderboards.json", content);
+        LocalStubLeaderboardsService lb(folder.Root(), &identity);
+        EXPECT_TRUE(lb.ListLeaderboards().empty()) << content;
+        EXPECT_EQ(log.Count("LocalStubLeaderboardsService::LoadFromDisk: parse '"), ++reported) << content;
+        EXPECT_EQ(folder.Read("leaderboards.json.corrupt"), content);
+    }
     folder.Put("leaderboards.json", Board("{\"uid\":\"a\",\"score\":\"many\"}"));
     {
         LocalStubLeaderboardsService lb(folder.Root(), &identity);
         EXPECT_TRUE(lb.ListLeaderboards().empty());
-        EXPECT_EQ(log.Count("LocalStubLeaderboardsService::LoadFromDisk: parse '"), 1u);
+        EXPECT_EQ(log.Count("LocalStubLeaderboardsService::LoadFromDisk: parse '"), ++reported);
         EXPECT_TRUE(folder.Exists("leaderboards.json.corrupt"));
     }
     // A folder where the file belongs: the score is refused and not kept.

@@ -431,5 +431,18 @@ TEST(HttpUrl, PartsAndRedirectTargets) {
     EXPECT_FALSE(ResolveHttpRedirect(from, "http://b.test/")->secure);
 }
 
+TEST(HttpUrl, LoggedTextLosesQueriesAndFragments) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"crash.drain http://127.0.0.1:9/crash?token=s3cret#frag --allow-http",
+         "crash.drain http://127.0.0.1:9/crash --allow-http"},
+        {"a HTTPS://h/x#k b https://g?t=1", "a HTTPS://h/x b https://g"},
+        {"--online-url=https://h/api?key=k", "--online-url=https://h/api"},
+        {"say 'http://h/p?k=v' now", "say 'http://h/p' now"},
+        {"shttp://h/?keep ftp://h/?keep http:/h?keep", "shttp://h/?keep ftp://h/?keep http:/h?keep"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(WithoutUrlQueries(text), shown) << text;
+}
+
 }  // namespace
 }  // namespace zorv::platform

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorv::core::crash {
@@ -57,12 +58,15 @@ bool WriteWholeFileSignalSafe(const char* path, const void* data, std::size_t le
     FixedText temp(scratch, scratchBytes);
     temp.Add(path).Add(".tmp");
     if (temp.Overflowed()) return false;
-    const int fd = open(temp.CStr(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A left-over temporary (or a link planted under its name) is never written through.
+    (void)unlink(temp.CStr());
+    const int fd = open(temp.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
+    // The umask may only take bits away; this makes it exactly 0600.
+    bool ok = fchmod(fd, 0600) == 0;
     const char* bytes = static_cast<const char*>(data);
     std::size_t done = 0;
-    bool ok = true;
-    while (done < length) {
+    while (ok && done < length) {
         const ssize_t n = write(fd, bytes + done, length - done);
         if (n <= 0) {
             ok = false;

@@ -34,7 +34,8 @@ private:
 std::size_t CStrLength(const char* text);
 
 // Writes `path` + ".tmp", syncs it and renames it over `path`; the temporary
-// is removed on failure. `scratch` holds the temporary's name.
+// is removed on failure. `scratch` holds the temporary's name. The file is
+// the owner's alone (0600): a dump holds stack memory.
 bool WriteWholeFileSignalSafe(const char* path, const void* data, std::size_t length, char* scratch,
                               std::size_t scratchBytes);
 

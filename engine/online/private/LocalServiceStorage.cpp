@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/Log.h"
@@ -12,8 +13,6 @@ namespace zorv::online::local {
 
 namespace fs = std::filesystem;
 using core::LogLevel;
-
-constexpr std::uint64_t kMaxDocumentBytes = 64ull * 1024 * 1024;
 
 std::string SanitizeFileName(std::string_view id) {
     if (id.empty()) return "_";
@@ -62,6 +61,24 @@ DocumentRead ReadDocument(const std::string& path, std::string_view operation, n
         return DocumentRead::Damaged;
     }
     return DocumentRead::Read;
+}
+
+DocumentRead ReadDocumentOf(const std::string& path, std::string_view operation, std::string_view type,
+                            nlohmann::json& out) {
+    const DocumentRead read = ReadDocument(path, operation, out);
+    if (read != DocumentRead::Read || IsDocumentOf(out, type)) return read;
+    ReportDamaged(path, operation, "not a '" + std::string(type) + "' document");
+    return DocumentRead::Damaged;
+}
+
+const nlohmann::json* MemberOfType(const nlohmann::json& object, const char* key, nlohmann::json::value_t type) {
+    const auto member = object.find(key);
+    if (member == object.end()) return nullptr;
+    if (member->type() != type) {
+        const char* wanted = type == nlohmann::json::value_t::array ? "an array" : "an object";
+        throw std::invalid_argument("\"" + std::string(key) + "\" is not " + wanted);
+    }
+    return &*member;
 }
 
 bool WriteDocument(const std::string& path, const nlohmann::json& document, std::string_view saveOperation,

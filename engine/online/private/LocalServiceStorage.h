@@ -17,14 +17,26 @@ std::string SanitizeFileName(std::string_view id);
 
 std::uint64_t NowSeconds();
 
+// The largest document a local service reads.
+inline constexpr std::uint64_t kMaxDocumentBytes = 64ull * 1024 * 1024;
+
 enum class DocumentRead { Missing, Read, Damaged };
 
 // Missing: no file. Damaged: logged as "<operation>: parse '<path>' failed:
 // <why>" and renamed to "<path>.corrupt". Read: `out` holds the first JSON
 // value of the file.
 DocumentRead ReadDocument(const std::string& path, std::string_view operation, nlohmann::json& out);
+// ReadDocument, then the document's kind: anything but an object whose "type"
+// is `type` is Damaged too (reported and kept aside), since the next save
+// would otherwise replace data this build could not read.
+DocumentRead ReadDocumentOf(const std::string& path, std::string_view operation, std::string_view type,
+                            nlohmann::json& out);
 // For a member error found while taking a read document apart.
 void ReportDamaged(const std::string& path, std::string_view operation, std::string_view why);
+// The member when it has the JSON type wanted; null when it is absent. Any
+// other type throws std::invalid_argument naming it, which the loaders catch
+// and report as damage.
+const nlohmann::json* MemberOfType(const nlohmann::json& object, const char* key, nlohmann::json::value_t type);
 
 // Creates the parent folders and writes the document indented by two spaces.
 // `saveOperation` names the failing step in the log ("X::SaveToDisk").
