@@ -21,7 +21,7 @@ namespace zorv::app {
 using core::LogLevel;
 
 void InstallDocumentReadHooks() {
-    core::SetSizedDocumentFileHooks(
+    core::SetDocumentFileHooks(
         [](const std::string& path, std::uint64_t maxBytes) -> std::optional<std::string> {
             std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, maxBytes);
             if (!bytes) return std::nullopt;

@@ -48,10 +48,4 @@ bool IsLoopbackHost(std::string_view host) {
     return inet_pton(AF_INET, text.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
-std::string LoggableAddress(const HttpEndpoint& endpoint) {
-    if (!endpoint.valid) return "(invalid address)";
-    std::string path = endpoint.path.substr(0, endpoint.path.find_first_of("?#"));
-    return endpoint.scheme + "://" + endpoint.host + ":" + std::to_string(endpoint.port) + path;
-}
-
 }  // namespace zorv::core

@@ -21,7 +21,4 @@ HttpEndpoint ParseHttpEndpoint(std::string_view address);
 // Hosts that never leave the machine: "localhost" and 127.0.0.0/8.
 bool IsLoopbackHost(std::string_view host);
 
-// The address without its query and fragment, which may carry keys, for logs.
-std::string LoggableAddress(const HttpEndpoint& endpoint);
-
 }  // namespace zorv::core

@@ -12,7 +12,6 @@ namespace {
 
 struct Hooks {
     DocumentReadFn read;
-    DocumentSizedReadFn sizedRead;
     DocumentExistsFn exists;
 };
 
@@ -25,26 +24,11 @@ Hooks& GetHooks() {
 
 void SetDocumentFileHooks(DocumentReadFn read, DocumentExistsFn exists) {
     GetHooks().read = std::move(read);
-    GetHooks().sizedRead = nullptr;
-    GetHooks().exists = std::move(exists);
-}
-
-void SetSizedDocumentFileHooks(DocumentSizedReadFn read, DocumentExistsFn exists) {
-    GetHooks().read = nullptr;
-    GetHooks().sizedRead = std::move(read);
     GetHooks().exists = std::move(exists);
 }
 
 std::optional<std::string> ReadDocumentFile(const std::string& path, std::uint64_t maxBytes) {
-    if (GetHooks().sizedRead) return GetHooks().sizedRead(path, maxBytes);
-    if (GetHooks().read) {
-        std::optional<std::string> bytes = GetHooks().read(path);
-        if (bytes && bytes->size() > maxBytes) {
-            Log<"Core">(LogLevel::Error, "Refusing to read document '{}': larger than {} bytes", path, maxBytes);
-            return std::nullopt;
-        }
-        return bytes;
-    }
+    if (GetHooks().read) return GetHooks().read(path, maxBytes);
     std::string refusal;
     std::optional<std::string> bytes = platform::ReadRegularFile(path, maxBytes, &refusal);
     if (!refusal.empty()) Log<"Core">(LogLevel::Error, "Refusing to read document '{}': {}", path, refusal);

@@ -15,15 +15,12 @@
 
 namespace zorv::core {
 
-using DocumentReadFn = std::function<std::optional<std::string>(const std::string& path)>;
+// The read hook honours the document kind's size limit.
+using DocumentReadFn = std::function<std::optional<std::string>(const std::string& path, std::uint64_t maxBytes)>;
 using DocumentExistsFn = std::function<bool(const std::string& path)>;
-// The read hook that honours the document kind's size limit.
-using DocumentSizedReadFn = std::function<std::optional<std::string>(const std::string& path, std::uint64_t maxBytes)>;
 
-// Empty callables restore the real-file-system defaults. A plain read hook's
-// result is still refused when it is larger than the caller's limit.
+// Empty callables restore the real-file-system defaults.
 void SetDocumentFileHooks(DocumentReadFn read, DocumentExistsFn exists);
-void SetSizedDocumentFileHooks(DocumentSizedReadFn read, DocumentExistsFn exists);
 
 std::optional<std::string> ReadDocumentFile(const std::string& path,
                                             std::uint64_t maxBytes = platform::kMaxWholeFileBytes);

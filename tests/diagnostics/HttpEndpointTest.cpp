@@ -48,8 +48,4 @@ TEST(HttpEndpoint, LoopbackHosts) {
         EXPECT_FALSE(zorv::core::IsLoopbackHost(host)) << host;
 }
 
-TEST(HttpEndpoint, LoggedFormDropsQueryAndFragment) {
-    EXPECT_EQ(zorv::core::LoggableAddress(ParseHttpEndpoint("https://h/upload?key=secret#x")), "https://h:443/upload");
-}
-
 }  // namespace

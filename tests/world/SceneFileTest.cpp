@@ -191,7 +191,7 @@ TEST(SceneLoad, ReadsGoThroughTheDocumentHook) {
         {"content/hooked.json", R"({"entities": [{"Name": "virtual", "Transform": {"position": [1, 2, 3],
             "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})"}};
     core::SetDocumentFileHooks(
-        [&](const std::string& p) -> std::optional<std::string> {
+        [&](const std::string& p, std::uint64_t) -> std::optional<std::string> {
             auto it = files.find(p);
             if (it == files.end()) return std::nullopt;
             return it->second;

@@ -246,7 +246,7 @@ TEST(OFPALoad, ASaveDuringTheLoadGivesTheNewSaveWhole) {
 
     bool saved = false;
     core::SetDocumentFileHooks(
-        [&](const std::string& path) -> std::optional<std::string> {
+        [&](const std::string& path, std::uint64_t) -> std::optional<std::string> {
             if (!saved && path.find("/generation_1/actor_") != std::string::npos) {
                 saved = true;
                 EXPECT_TRUE(core::SaveSceneOFPA(second, folder));
