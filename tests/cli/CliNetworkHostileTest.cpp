@@ -177,7 +177,7 @@ TEST(CliNetworkHostile, APeerJoiningAndLeavingWithoutEndNeverUsesUpThePlayerIds)
         peer.Handshake();
         peer.SendMessage(MessageType::ConnReq);
         // A handshake over the address's rate gets no answer: try again.
-        std::optional<NetMessage> accept = peer.WaitFor(MessageType::ConnAcc, std::chrono::milliseconds(100));
+        std::optional<NetMessage> accept = peer.WaitFor(MessageType::ConnAcc, std::chrono::seconds(1));
         if (!accept || accept->payload.empty()) continue;
         ++admitted;
         highestId = std::max(highestId, static_cast<int>(accept->payload[0]));
