@@ -19,8 +19,13 @@ std::string_view Trim(std::string_view text) {
 
 bool ConfigFile::Load(std::string_view path) {
     m_store.clear();
-    std::optional<std::string> text = platform::ReadFileToString(path);
-    if (!text) return false;
+    std::string refusal;
+    std::optional<std::string> text = platform::ReadRegularFile(path, kMaxConfigFileBytes, &refusal);
+    if (!text) {
+        if (!refusal.empty())
+            Log<"Config">(LogLevel::Warning, "Config: '{}' refused ({}); read as absent", path, refusal);
+        return false;
+    }
     Parse(*text);
     return true;
 }
@@ -62,6 +67,9 @@ void ConfigFile::ApplyToConsoleVariables() const {
 #ifndef ZORV_RUNTIME
             Log<"Config">(LogLevel::Debug, "Config: {} = {}", key, value);
 #endif
+        } else {
+            Log<"Config">(LogLevel::Warning, "Config: CVar '{}' value '{}' refused; keeping {}", key, value,
+                          variable->ToString());
         }
     }
 }
