@@ -18,15 +18,23 @@ using nlohmann::json;
 
 // Absent file: an empty object. Present but not an object of numbers: none,
 // said once per path.
+// A game's saved numbers are a few keys; far more than that is not this file.
+constexpr std::uint64_t kMaxScriptValuesBytes = 4ull << 20;
+
 std::optional<json> ReadValues(const std::string& path, const char* operation) {
-    const std::optional<std::string> text = platform::ReadFileToString(path);
-    if (!text) return json::object();
-    json doc = json::parse(*text, nullptr, false);
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxScriptValuesBytes, &refusal);
+    if (!text && refusal.empty()) return json::object();
+    json doc = text ? json::parse(*text, nullptr, false) : json();
     if (doc.is_object()) return doc;
     static std::mutex mutex;
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
-    if (reported.insert(path).second)
+    if (!reported.insert(path).second) return std::nullopt;
+    if (!refusal.empty())
+        core::Log<"Scripting">(core::LogLevel::Warning, "{}: '{}' refused ({}); left unchanged", operation, path,
+                               refusal);
+    else
         core::Log<"Scripting">(core::LogLevel::Warning, "{}: '{}' is not a JSON object of numbers; left unchanged",
                                operation, path);
     return std::nullopt;

@@ -1,5 +1,8 @@
 #include "core/ConfigFile.h"
 
+#include <mutex>
+#include <set>
+
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
@@ -15,6 +18,14 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// engine.ini is read by more than one start-up step: a refused file is reported once.
+bool FirstRefusalOf(std::string_view path) {
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> reported;
+    std::lock_guard lock(mutex);
+    return reported.emplace(path).second;
+}
+
 }  // namespace
 
 bool ConfigFile::Load(std::string_view path) {
@@ -22,7 +33,7 @@ bool ConfigFile::Load(std::string_view path) {
     std::string refusal;
     std::optional<std::string> text = platform::ReadRegularFile(path, kMaxConfigFileBytes, &refusal);
     if (!text) {
-        if (!refusal.empty())
+        if (!refusal.empty() && FirstRefusalOf(path))
             Log<"Config">(LogLevel::Warning, "Config: '{}' refused ({}); read as absent", path, refusal);
         return false;
     }

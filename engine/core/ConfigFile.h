@@ -18,7 +18,7 @@ public:
     using Store = std::unordered_map<std::string, std::string>;
 
     // Empties the store, then reads the file. False when it cannot be read;
-    // a file refused (not a regular file, too large) is logged once here.
+    // a file refused (not a regular file, too large) is logged here, once per path.
     bool Load(std::string_view path);
     // Parses text already in memory into a fresh store.
     void Parse(std::string_view text);

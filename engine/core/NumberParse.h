@@ -53,12 +53,17 @@ std::optional<T> ParseArgument(std::string_view what, std::string_view text, T m
                                std::string& reply) {
     std::optional<T> value = ParseWhole<T>(text, minimum, maximum);
     if (!value) {
-        if constexpr (std::is_floating_point_v<T>)
-            reply = DescribeBadNumber(what, text, static_cast<double>(minimum), static_cast<double>(maximum));
-        else if constexpr (std::is_unsigned_v<T>)
+        if constexpr (std::is_floating_point_v<T>) {
+            // The whole of the type is "any number": said without a range.
+            const bool whole = minimum == std::numeric_limits<T>::lowest() && maximum == std::numeric_limits<T>::max();
+            reply = whole ? DescribeBadNumber(what, text, std::numeric_limits<double>::lowest(),
+                                              std::numeric_limits<double>::max())
+                          : DescribeBadNumber(what, text, static_cast<double>(minimum), static_cast<double>(maximum));
+        } else if constexpr (std::is_unsigned_v<T>) {
             reply = DescribeBadNumber(what, text, static_cast<uint64_t>(minimum), static_cast<uint64_t>(maximum));
-        else
+        } else {
             reply = DescribeBadNumber(what, text, static_cast<int64_t>(minimum), static_cast<int64_t>(maximum));
+        }
     }
     return value;
 }
