@@ -184,14 +184,15 @@ void RegisterTestCasterCommands(Engine& engine) {
 
 namespace {
 
-// A material command without a texture: the guards, then the write and its reply.
+// A material command: the guards, then the write and its reply. Its arguments
+// are all numbers unless it says otherwise (a file path).
 template <typename Write>
 void RegisterMaterialCommand(Engine& engine, const char* name, const char* help, const char* usage, size_t minArgs,
-                             bool needsRenderer, Write write) {
+                             bool needsRenderer, Write write, bool numbers = true) {
     core::ConsoleSystem::Instance().RegisterCommand(
-        name, help, [&engine, name = std::string(name), usage, minArgs, needsRenderer, write](const Args& args) {
+        name, help, [&engine, name = std::string(name), usage, minArgs, needsRenderer, write, numbers](const Args& args) {
             std::string reply;
-            if (!AllNumbers(name, args, reply)) return reply;
+            if (numbers && !AllNumbers(name, args, reply)) return reply;
             MaterialParamsComponent* m = LastCasterMaterial(engine, args, name, usage, minArgs, needsRenderer, reply);
             if (!m) return reply;
             return write(*m, args, engine);
@@ -387,7 +388,8 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
             *field = id;
             return Printed("r.vsm.testcaster.loadtex %s = %s (%dx%d, texture %u)", slot.c_str(), path.c_str(), width,
                            height, id);
-        });
+        },
+        false);
 }
 
 }  // namespace zorv::app
