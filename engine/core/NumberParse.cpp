@@ -36,10 +36,14 @@ std::optional<double> ParseWholeDouble(std::string_view text, double minimum, do
 }
 
 std::string DescribeBadNumber(std::string_view what, std::string_view text, int64_t minimum, int64_t maximum) {
+    if (minimum == std::numeric_limits<int64_t>::min() && maximum == std::numeric_limits<int64_t>::max())
+        return fmt::format("{} '{}' is not a whole number", what, text);
     return fmt::format("{} '{}' is not a whole number in [{}, {}]", what, text, minimum, maximum);
 }
 
 std::string DescribeBadNumber(std::string_view what, std::string_view text, uint64_t minimum, uint64_t maximum) {
+    if (minimum == 0 && maximum == std::numeric_limits<uint64_t>::max())
+        return fmt::format("{} '{}' is not a whole number", what, text);
     return fmt::format("{} '{}' is not a whole number in [{}, {}]", what, text, minimum, maximum);
 }
 

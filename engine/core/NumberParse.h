@@ -42,7 +42,7 @@ std::optional<T> ParseWhole(std::string_view text, T minimum = std::numeric_limi
 
 // The words that refuse such a text, for a warning or a command's reply:
 // "<what> '<text>' is not a whole number in [min, max]" ("not a number" for
-// the floating types, without the range when it is the whole of a double's).
+// the floating types); without the range when it is all a 64-bit type holds.
 std::string DescribeBadNumber(std::string_view what, std::string_view text, int64_t minimum, int64_t maximum);
 std::string DescribeBadNumber(std::string_view what, std::string_view text, uint64_t minimum, uint64_t maximum);
 std::string DescribeBadNumber(std::string_view what, std::string_view text, double minimum, double maximum);

@@ -64,6 +64,8 @@ TEST(NumberParse, ArgumentRefusalNamesTheTextAndTheRange) {
     EXPECT_FALSE(ParseArgument<double>("t.maxfps: frame rate", "60fps", std::numeric_limits<double>::lowest(),
                                        std::numeric_limits<double>::max(), reply));
     EXPECT_EQ(reply, "t.maxfps: frame rate '60fps' is not a number");
+    EXPECT_FALSE(ParseArgument<int64_t>("count", "5x", INT64_MIN, INT64_MAX, reply));
+    EXPECT_EQ(reply, "count '5x' is not a whole number");
 }
 
 }  // namespace
