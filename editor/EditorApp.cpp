@@ -11,6 +11,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "core/NumberParse.h"
 #include "editor/EditorPanels.h"
 #include "editor/FoliageCommands.h"
 #include "editor/SampleProjects.h"
@@ -464,8 +465,9 @@ void EditorApp::RegisterConsoleCommands() {
             if (args[0] != "listen" && args[0] != "dedicated") return "unknown mode " + args[0];
             m_mpSettings.mode = args[0] == "listen" ? 1 : 2;
             if (args.size() > 1) {
-                const long players = std::strtol(args[1].c_str(), nullptr, 10);
-                m_mpSettings.players = static_cast<uint32_t>(std::clamp<long>(players, 1, 4));
+                const std::optional<long> players = core::ParseWhole<long>(args[1]);
+                if (!players) return "not a number: " + args[1];
+                m_mpSettings.players = static_cast<uint32_t>(std::clamp<long>(*players, 1, 4));
             }
             if (args.size() > 2) {
                 static constexpr const char* kProfiles[4] = {"none", "lan", "broadband", "mobile"};
@@ -495,9 +497,9 @@ void EditorApp::RegisterConsoleCommands() {
             if (args.size() != 3) return std::string("usage: editor.translate <dx> <dy> <dz>");
             glm::vec3 delta(0.0f);
             for (int i = 0; i < 3; ++i) {
-                char* end = nullptr;
-                delta[i] = std::strtof(args[static_cast<size_t>(i)].c_str(), &end);
-                if (end == args[static_cast<size_t>(i)].c_str() || *end != '\0') return "not a number: " + args[static_cast<size_t>(i)];
+                const std::optional<float> value = core::ParseWhole<float>(args[static_cast<size_t>(i)]);
+                if (!value) return "not a number: " + args[static_cast<size_t>(i)];
+                delta[i] = *value;
             }
             return std::string(MoveSelection(w, delta) ? "moved" : "nothing moved");
         }));
@@ -539,9 +541,9 @@ void EditorApp::RegisterConsoleCommands() {
             glm::vec3 target(0.0f);
             for (int i = 0; i < 3; ++i) {
                 const std::string& word = args[static_cast<size_t>(i)];
-                char* end = nullptr;
-                target[i] = std::strtof(word.c_str(), &end);
-                if (end == word.c_str() || *end != '\0') return "not a number: " + word;
+                const std::optional<float> value = core::ParseWhole<float>(word);
+                if (!value) return "not a number: " + word;
+                target[i] = *value;
             }
             PostCameraRequest(CameraRequestKind::LookAt, {}, target);
             return std::string("looking at ") + args[0] + " " + args[1] + " " + args[2];
@@ -594,10 +596,9 @@ void EditorApp::RegisterConsoleCommands() {
         [this](const Args& args) -> std::string {
             const std::string usage = "usage: editor.layer <0-31> <show|hide|lock|unlock>";
             if (args.size() != 2) return usage;
-            char* end = nullptr;
-            const unsigned long index = std::strtoul(args[0].c_str(), &end, 10);
-            if (end == args[0].c_str() || *end != '\0' || index >= EditorLayers::kCount) return usage;
-            EditorLayer& layer = m_layers[static_cast<uint32_t>(index)];
+            const std::optional<uint32_t> index = core::ParseWhole<uint32_t>(args[0], 0, EditorLayers::kCount - 1);
+            if (!index) return usage;
+            EditorLayer& layer = m_layers[*index];
             if (args[1] == "show" || args[1] == "hide") layer.visible = args[1] == "show";
             else if (args[1] == "lock" || args[1] == "unlock") layer.locked = args[1] == "lock";
             else return usage;
@@ -614,9 +615,9 @@ void EditorApp::RegisterConsoleCommands() {
             if (args.size() != 3) return usage;
             glm::vec3 g(0.0f);
             for (int i = 0; i < 3; ++i) {
-                char* end = nullptr;
-                g[i] = std::strtof(args[i].c_str(), &end);
-                if (end == args[i].c_str() || *end != '\0' || !std::isfinite(g[i])) return usage;
+                const std::optional<float> value = core::ParseWhole<float>(args[i]);
+                if (!value) return usage;
+                g[i] = *value;
             }
             if (!SetGravityOverride(w, true, g)) return "unchanged";
             const glm::vec3 applied = w.GetOrAddResource<WorldSettings>().gravity;

@@ -2,10 +2,10 @@
 // Project Settings window's console command, which does what its menu entry,
 // combo boxes and Apply button do.
 
-#include <charconv>
 #include <string>
 #include <vector>
 
+#include "core/NumberParse.h"
 #include "editor/EditorApp.h"
 #include "editor/ProjectManager.h"
 
@@ -13,11 +13,9 @@ namespace zorv::editor {
 
 namespace {
 bool ParseChoice(const std::string& text, int32_t last, int32_t& out) {
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > last) return false;
-    out = value;
-    return true;
+    const std::optional<int32_t> value = core::ParseWhole<int32_t>(text, 0, last);
+    if (value) out = *value;
+    return value.has_value();
 }
 }  // namespace
 

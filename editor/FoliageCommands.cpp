@@ -1,8 +1,9 @@
 #include "editor/FoliageCommands.h"
 
-#include <cstdlib>
+#include <optional>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "effects/FoliageDB.h"
 
 namespace zorv::editor {
@@ -12,9 +13,9 @@ namespace {
 using Args = std::vector<std::string>;
 
 bool ToFloat(const std::string& text, float& out) {
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
+    const std::optional<float> value = core::ParseWhole<float>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 
 namespace zorv::anim {
 
@@ -50,12 +51,7 @@ std::vector<std::string> DigitalHumanRegistry::SortedKeys() const {
 }
 
 float ParseDigitalHumanTickStep(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const float value = std::strtof(begin, &end);
-    if (end == begin || errno == ERANGE) return kDefaultStep;
-    return value;
+    return core::ParseWhole<float>(text).value_or(kDefaultStep);
 }
 
 void RegisterDigitalHumanConsoleCommands(core::ConsoleSystem& console, std::function<std::string()> contentRoot) {

@@ -37,8 +37,8 @@ void RegisterDigitalHumanConsoleCommands(core::ConsoleSystem& console,
                                          std::function<std::string()> contentRoot = {});
 void UnregisterDigitalHumanConsoleCommands(core::ConsoleSystem& console);
 
-// The step of "r.mh.tick": the text read as std::stof reads it, 1/60 s when
-// nothing converts or the value is out of range.
+// The step of "r.mh.tick": the whole text as a finite number, 1/60 s when it
+// is not one.
 float ParseDigitalHumanTickStep(const std::string& text);
 
 }  // namespace zorv::anim

@@ -1,7 +1,7 @@
 #include "app/EffectsModule.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "app/Engine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "core/NumberParse.h"
 #include "core/Profiler.h"
 #include "effects/DecalManager.h"
 #include "effects/ParticleForce.h"
@@ -42,9 +43,9 @@ void OutlineTrails(const rhi::TrailManager& trails, const glm::vec3& camera, std
 }
 
 bool ToFloat(const std::string& text, float& out) {
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
+    const std::optional<float> value = core::ParseWhole<float>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 constexpr const char* kTrailCommands[] = {"fx.trail.point", "fx.trail.remove"};

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Engine.h"
 #include "app/GameplayCommands.h"
 #include "app/InputKeyCommand.h"
-#include "app/NumberText.h"
 #include "app/OnlineCommand.h"
 #include "app/PhysicsTestCommands.h"
 #include "app/TestCasterCommands.h"
@@ -19,6 +20,7 @@
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "diagnostics/Telemetry.h"
 #include "physics/PhysicsWorld.h"
 #include "world/Components.h"
@@ -46,8 +48,12 @@ std::string StatFps(const Engine& engine) {
 std::string StatFrames(Engine& engine, const Args& args) {
     double interval = 5.0;
     if (!args.empty()) {
-        const double value = ReadLeadingDouble(args[0]);
-        interval = value > 0.0 ? std::max(value, 0.5) : 0.0;
+        std::string refusal;
+        const std::optional<double> value = core::ParseArgument<double>(
+            "stat.frames: seconds", args[0], std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
+            refusal);
+        if (!value) return refusal;
+        interval = *value > 0.0 ? std::max(*value, 0.5) : 0.0;
     }
     engine.GetFrameStats().SetInterval(interval);
     if (interval <= 0.0) return "frame stats off";
@@ -58,9 +64,13 @@ std::string StatFrames(Engine& engine, const Args& args) {
 
 std::string MaxFps(Engine& engine, const Args& args) {
     if (!args.empty()) {
-        double requested = ReadLeadingDouble(args[0]);
-        requested = requested > 0.0 ? std::clamp(requested, 5.0, 1000.0) : 0.0;
-        engine.SetUserFrameCap(requested);
+        std::string refusal;
+        std::optional<double> requested = core::ParseArgument<double>(
+            "t.maxfps: frame rate", args[0], std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
+            refusal);
+        if (!requested) return refusal;
+        requested = *requested > 0.0 ? std::clamp(*requested, 5.0, 1000.0) : 0.0;
+        engine.SetUserFrameCap(*requested);
         // The next thermal check re-applies its limit on top of the new cap.
         engine.SetLastThermalState(-1);
         engine.SetFrameCap(engine.GetUserFrameCap(), "t.maxfps");
@@ -105,9 +115,11 @@ std::string DestroyEntity(const Engine& engine, const Args& args) {
     core::World* world = engine.GetWorld();
     if (!world) return "No ECS world";
     if (args.empty()) return "Usage: destroy_entity <index>";
-    const uint64_t index = ReadLeadingUnsigned(args[0]);
-    if (index > 0xFFFFFFFFull) return "Entity not found";
-    const EntityID e = world->GetEntity(static_cast<uint32_t>(index));
+    std::string refusal;
+    const std::optional<uint32_t> index = core::ParseArgument<uint32_t>(
+        "destroy_entity: index", args[0], 0, std::numeric_limits<uint32_t>::max(), refusal);
+    if (!index) return refusal;
+    const EntityID e = world->GetEntity(*index);
     if (!e.IsValid() || !world->IsAlive(e)) return "Entity not found";
     world->DestroyEntity(e);
     return "Entity destroyed";

@@ -22,7 +22,6 @@
 #include "app/GameViewport.h"
 #include "app/GameplayModule.h"
 #include "app/HealthModule.h"
-#include "app/NumberText.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
@@ -394,11 +393,23 @@ void Engine::InstallUIImageResolver() {
 
 // Frame cap and frame statistics.
 void Engine::ApplyFrameCapOptions() {
-    if (m_options.maxFps) {
-        m_userFrameCap = *m_options.maxFps;
-        m_frameCap = *m_options.maxFps;
+    if (const auto& maxFps = m_options.maxFps) {
+        if (maxFps->value) {
+            m_userFrameCap = *maxFps->value;
+            m_frameCap = *maxFps->value;
+        } else {
+            core::Log<"App">(LogLevel::Warning, "--max-fps={} is not a number; running without a frame cap",
+                             maxFps->text);
+        }
     }
-    if (m_options.frameStatsSeconds) m_frameStats.SetInterval(*m_options.frameStatsSeconds);
+    if (const auto& stats = m_options.frameStatsSeconds) {
+        if (stats->value) {
+            m_frameStats.SetInterval(*stats->value);
+        } else {
+            core::Log<"App">(LogLevel::Warning, "--frame-stats={} is not a number of seconds; using 5", stats->text);
+            m_frameStats.SetInterval(5.0);
+        }
+    }
     if (!m_headless && (m_frameCap > 0.0 || m_frameStats.Interval() > 0.0)) {
         const std::string cap = m_frameCap > 0.0 ? ShortestNumber(m_frameCap) + " fps" : "off";
         const std::string stats = m_frameStats.Interval() > 0.0

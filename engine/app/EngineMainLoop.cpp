@@ -15,12 +15,12 @@
 #include <glm/vec3.hpp>
 
 #include "app/EngineModule.h"
-#include "app/NumberText.h"
 #include "asset/HotReloadSystem.h"
 #include "core/ConsoleSystem.h"
 #include "core/EventBus.h"
 #include "core/FrameAllocator.h"
 #include "core/Log.h"
+#include "core/NumberParse.h"
 #include "core/Profiler.h"
 #include "editor/ProjectManager.h"
 #include "platform/HttpUrl.h"
@@ -72,7 +72,14 @@ void Engine::RunExecQueue() {
         std::string command = std::move(m_execQueue.front());
         m_execQueue.pop_front();
         if (IsWaitCommand(command)) {
-            const int64_t n = command.size() >= 6 ? ReadLeadingInt(std::string_view(command).substr(5)) : 1;
+            int64_t n = 1;
+            if (command.size() >= 6) {
+                if (const std::optional<int64_t> frames = core::ParseWhole<int64_t>(std::string_view(command).substr(5)))
+                    n = *frames;
+                else
+                    core::Log<"App">(LogLevel::Warning, "--exec: {} is not a whole number of frames; waiting 1 frame",
+                                     command);
+            }
             m_execResumeFrame = m_framesCompleted + static_cast<uint64_t>(n < 2 ? 1 : n);
             core::Log<"App">(LogLevel::Info, "--exec: {} (resumes at frame {})", command, m_execResumeFrame);
             return;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/NumberText.h"
 #include "core/CommandLine.h"
 #include "core/Log.h"
+#include "core/NumberParse.h"
 
 namespace zorv::app {
 namespace {
@@ -18,9 +18,7 @@ std::optional<CheckedOption<uint32_t>> ReadWorkers(const core::CommandLine& comm
     std::optional<std::string> text = commandLine.Get("workers");
     if (!text) return std::nullopt;
     CheckedOption<uint32_t> option{*text, std::nullopt};
-    if (std::optional<int64_t> value = ReadWholeInt(*text); value && *value >= 1 && *value <= 64) {
-        option.value = static_cast<uint32_t>(*value);
-    }
+    option.value = core::ParseWhole<uint32_t>(*text, 1, 64);
     return option;
 }
 
@@ -28,10 +26,18 @@ std::optional<CheckedOption<WindowPlacement>> ReadWindow(const core::CommandLine
     std::optional<std::string> text = commandLine.Get("window");
     if (!text) return std::nullopt;
     CheckedOption<WindowPlacement> option{*text, std::nullopt};
-    int x = 0, y = 0, w = 0, h = 0;
-    if (std::sscanf(text->c_str(), "%d,%d,%d,%d", &x, &y, &w, &h) == 4 && w > 159 && h > 119) {
-        option.value = WindowPlacement{x, y, w, h};
+    // Four whole numbers between commas, nothing else.
+    int32_t parts[4] = {};
+    std::string_view rest = *text;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? rest.find(',') : rest.size();
+        if (comma == std::string_view::npos) return option;
+        const std::optional<int32_t> part = core::ParseWhole<int32_t>(rest.substr(0, comma));
+        if (!part) return option;
+        parts[i] = *part;
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
     }
+    if (parts[2] > 159 && parts[3] > 119) option.value = WindowPlacement{parts[0], parts[1], parts[2], parts[3]};
     return option;
 }
 
@@ -39,8 +45,7 @@ std::optional<CheckedOption<int32_t>> ReadTickRate(const core::CommandLine& comm
     std::optional<std::string> text = commandLine.Get("tickrate");
     if (!text) return std::nullopt;
     CheckedOption<int32_t> option{*text, std::nullopt};
-    const int64_t hz = ReadLeadingInt(*text);
-    if (hz >= 1 && hz <= 240) option.value = static_cast<int32_t>(hz);
+    option.value = core::ParseWhole<int32_t>(*text, 1, 240);
     return option;
 }
 
@@ -117,14 +122,16 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.window = ReadWindow(commandLine);
     o.windowTitle = commandLine.Get("window-title");
     if (std::optional<std::string> maxFps = commandLine.Get("max-fps")) {
-        const double cap = ReadLeadingDouble(*maxFps);
-        o.maxFps = cap > 0.0 ? std::clamp(cap, 5.0, 1000.0) : 0.0;
+        o.maxFps = CheckedOption<double>{*maxFps, std::nullopt};
+        if (std::optional<double> cap = core::ParseWhole<double>(*maxFps))
+            o.maxFps->value = *cap > 0.0 ? std::clamp(*cap, 5.0, 1000.0) : 0.0;
     }
     if (std::optional<std::string> stats = commandLine.Get("frame-stats")) {
-        const double seconds = ReadLeadingDouble(*stats);
-        o.frameStatsSeconds = seconds > 0.0 ? std::max(seconds, 0.5) : 5.0;
+        o.frameStatsSeconds = CheckedOption<double>{*stats, std::nullopt};
+        if (std::optional<double> seconds = core::ParseWhole<double>(*stats))
+            o.frameStatsSeconds->value = *seconds > 0.0 ? std::max(*seconds, 0.5) : 5.0;
     } else if (commandLine.Has("frame-stats")) {
-        o.frameStatsSeconds = 5.0;
+        o.frameStatsSeconds = CheckedOption<double>{"", 5.0};
     }
     o.mobileTier = commandLine.Get("mobile-tier");
 
@@ -132,7 +139,7 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     // Only a whole positive number is a limit: "3abc", "0" or an overflow would
     // otherwise read as a limit of 0 or 3 and the run would not end as asked.
     if (o.framesText) {
-        if (std::optional<int64_t> n = ReadWholeInt(*o.framesText); n && *n > 0) o.frameLimit = static_cast<uint64_t>(*n);
+        if (std::optional<uint64_t> n = core::ParseWhole<uint64_t>(*o.framesText, 1)) o.frameLimit = *n;
     }
     o.framesFlag = commandLine.Has("frames");
     o.screenshot = commandLine.Get("screenshot");

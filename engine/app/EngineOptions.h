@@ -79,8 +79,8 @@ struct EngineOptions {
     std::optional<CheckedOption<uint32_t>> workers;  // 1..64
     std::optional<CheckedOption<WindowPlacement>> window;  // x,y,w,h with w >= 160, h >= 120
     std::optional<std::string> windowTitle;
-    std::optional<double> maxFps;             // clamped to [5, 1000]; 0 uncapped
-    std::optional<double> frameStatsSeconds;  // the flag alone: 5 s
+    std::optional<CheckedOption<double>> maxFps;             // clamped to [5, 1000]; 0 uncapped
+    std::optional<CheckedOption<double>> frameStatsSeconds;  // at least 0.5 s; the flag alone or 0 or less: 5 s
     std::optional<std::string> mobileTier;    // read by ParseMobileTierOption
     bool systemFont = false;                  // the UI font from the host's fonts, not the built-in one
 

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Engine.h"
 #include "app/GameplayModule.h"
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "diagnostics/Telemetry.h"
 #include "gameplay/LevelSequence.h"
 #include "gameplay/SaveSystem.h"
@@ -103,10 +106,11 @@ std::string SequenceScrub(const Engine& engine, const Args& args) {
     gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
     if (!player || !player->sequence) return "no active sequence";
     if (args.empty()) return "usage: seq.scrub <seconds>";
-    // Not a number scrubs to the start; NaN would otherwise pass the clamp.
-    char* end = nullptr;
-    const float seconds = std::strtof(args[0].c_str(), &end);
-    player->Seek(end != args[0].c_str() && std::isfinite(seconds) ? seconds : 0.0f);
+    std::string refusal;
+    const std::optional<float> seconds = core::ParseArgument<float>(
+        "seq.scrub: seconds", args[0], std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max(), refusal);
+    if (!seconds) return refusal;
+    player->Seek(*seconds);
     // Applies the sequence at the new time without advancing it.
     if (core::World* world = engine.GetWorld()) player->Tick(0.0f, *world);
     return "scrubbed to " + args[0] + "s";

@@ -1,7 +1,6 @@
 #include "app/HealthModule.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 
 #include "app/Engine.h"
@@ -9,6 +8,7 @@
 #include "app/ProjectModule.h"
 #include "core/BuildInfo.h"
 #include "core/Log.h"
+#include "core/NumberParse.h"
 #include "net/HealthEndpoint.h"
 #include "net/NetworkHealth.h"
 #include "platform/ProcessInfo.h"
@@ -38,12 +38,7 @@ HealthModuleState& State() {
     return state;
 }
 
-std::optional<int> ReadPort(const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 65535) return std::nullopt;
-    return value;
-}
+std::optional<int> ReadPort(const std::string& text) { return core::ParseWhole<int>(text, 1, 65535); }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "app/PhysicsTestCommands.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "app/Engine.h"
 #include "app/PhysicsModule.h"
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "gameplay/FractureDebris.h"
 #include "gameplay/ShatterDestructibleManager.h"
 #include "physics/FractureManager.h"
@@ -30,16 +31,50 @@ std::vector<EntityID>& DebrisList() {
     return debris;
 }
 
-glm::vec3 PositionOr(const Args& args, const glm::vec3& fallback) {
+// Far past any test scene; a count past this is a slip, not a test.
+constexpr float kMaxCoordinate = 1.0e6f;
+constexpr uint32_t kMaxPieces = 4096;
+
+// "x y z" from the first three arguments, or the fallback with fewer; nothing (and `reply`) when one is not a number.
+std::optional<glm::vec3> PositionOr(const std::string& name, const Args& args, const glm::vec3& fallback,
+                                    std::string& reply) {
     if (args.size() < 3) return fallback;
-    return {static_cast<float>(std::atof(args[0].c_str())), static_cast<float>(std::atof(args[1].c_str())),
-            static_cast<float>(std::atof(args[2].c_str()))};
+    glm::vec3 p;
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<float> v =
+            core::ParseArgument<float>(name + ": position", args[i], -kMaxCoordinate, kMaxCoordinate, reply);
+        if (!v) return std::nullopt;
+        p[i] = *v;
+    }
+    return p;
 }
 
 std::string FractureTest(Engine& engine, const Args& args) {
     core::World* world = engine.GetWorld();
     physics::FractureManager* fracture = engine.Physics().GetFractureManager();
     if (!world || !fracture) return "no world / fracture manager";
+    const bool clear = !args.empty() && args[0] == "clear";
+    std::string refusal;
+    const std::optional<glm::vec3> at = PositionOr("r.fracture.test", args, {0.0f, 8.0f, 0.0f}, refusal);
+    physics::FractureParams params;
+    if (!clear) {
+        if (!at) return refusal;
+        if (args.size() >= 4) {
+            const std::optional<uint32_t> count =
+                core::ParseArgument<uint32_t>("r.fracture.test: count", args[3], 1, kMaxPieces, refusal);
+            if (!count) return refusal;
+            params.pieceCount = *count;
+        } else {
+            params.pieceCount = 24u;
+        }
+        params.impulseSpeed = 4.0f;
+        if (args.size() >= 5) {
+            const std::optional<float> force =
+                core::ParseArgument<float>("r.fracture.test: force", args[4], -kMaxCoordinate, kMaxCoordinate, refusal);
+            if (!force) return refusal;
+            params.impulseSpeed = *force;
+        }
+    }
     unsigned removed = 0;
     for (EntityID e : DebrisList()) {
         if (!world->IsAlive(e)) continue;
@@ -48,14 +83,11 @@ std::string FractureTest(Engine& engine, const Args& args) {
     }
     DebrisList().clear();
     char reply[160];
-    if (!args.empty() && args[0] == "clear") {
+    if (clear) {
         std::snprintf(reply, sizeof(reply), "r.fracture.test cleared (%u removed)", removed);
         return reply;
     }
-    const glm::vec3 p = PositionOr(args, {0.0f, 8.0f, 0.0f});
-    physics::FractureParams params;
-    params.pieceCount = args.size() >= 4 ? static_cast<uint32_t>(std::max(1, std::atoi(args[3].c_str()))) : 24u;
-    params.impulseSpeed = args.size() >= 5 ? static_cast<float>(std::atof(args[4].c_str())) : 4.0f;
+    const glm::vec3 p = *at;
     fracture->seed = kSeed;
     DebrisList() = gameplay::SpawnFractureDebris(*world, *fracture, params, p, glm::vec3(1.0f), p,
                                                  glm::vec3(0.0f, 1.0f, 0.0f), 0, kDebrisColor, 0.0f);
@@ -67,9 +99,13 @@ std::string FractureTest(Engine& engine, const Args& args) {
 std::string ShatterTest(Engine& engine, const Args& args) {
     gameplay::ShatterDestructibleManager* manager = engine.Physics().GetDestructibleManager();
     if (!engine.GetWorld() || !manager) return "no world / shatter manager";
+    const bool clear = !args.empty() && args[0] == "clear";
+    std::string refusal;
+    const std::optional<glm::vec3> at = PositionOr("r.shatter.test", args, {0.0f, 6.0f, 0.0f}, refusal);
+    if (!clear && !at) return refusal;
     manager->Clear();
-    if (!args.empty() && args[0] == "clear") return "r.shatter.test cleared";
-    const glm::vec3 p = PositionOr(args, {0.0f, 6.0f, 0.0f});
+    if (clear) return "r.shatter.test cleared";
+    const glm::vec3 p = *at;
     const uint32_t index = manager->CreateDestructibleBox(p, 1.5f, 24, kSeed, 0, kDestructibleColor);
     if (index == gameplay::kNoDestructible) return "r.shatter.test: fracture produced no pieces";
     const uint32_t released = manager->ApplyDamage(index, p, 3.0f, 5.0f);

@@ -84,7 +84,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
         }
     }
 
-    if (engine.GetMobileTier() >= 0 && s.mobileTargetFps > 0 && !engine.GetOptions().maxFps) {
+    if (engine.GetMobileTier() >= 0 && s.mobileTargetFps > 0 && !(engine.GetOptions().maxFps && engine.GetOptions().maxFps->value)) {
         engine.SetUserFrameCap(static_cast<double>(s.mobileTargetFps));
         engine.SetLastThermalState(-1);
         engine.SetFrameCap(static_cast<double>(s.mobileTargetFps), "project mobileTargetFps");

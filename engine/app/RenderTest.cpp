@@ -199,14 +199,17 @@ void ReadScenario(const nlohmann::json& j, const std::string& base, RenderTestSc
 }  // namespace
 
 bool LoadRenderTestConfig(const std::string& path, RenderTestConfig& config, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Could not open " + path;
+    // A scenario list is a few kilobytes of JSON.
+    constexpr std::uint64_t kMaxRenderTestConfigBytes = 16ull << 20;
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxRenderTestConfigBytes, &refusal);
+    if (!text) {
+        error = refusal.empty() ? "Could not open " + path : "Refused " + path + " (" + refusal + ")";
         return false;
     }
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(in);
+        doc = nlohmann::json::parse(*text);
     } catch (const std::exception& e) {
         error = std::string("JSON parse error: ") + e.what();
         return false;

@@ -31,7 +31,11 @@ std::optional<json> ReadValues(const std::string& path, const char* operation) {
     static std::mutex mutex;
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
-    if (reported.insert(path).second)
+    if (!reported.insert(path).second) return std::nullopt;
+    if (!refusal.empty())
+        core::Log<"Scripting">(core::LogLevel::Warning, "{}: '{}' refused ({}); left unchanged", operation, path,
+                               refusal);
+    else
         core::Log<"Scripting">(core::LogLevel::Warning, "{}: '{}' is not a JSON object of numbers; left unchanged",
                                operation, path);
     return std::nullopt;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "app/Engine.h"
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "rhi/Renderer.h"
 #include "rhi/assets/ImageLoader.h"
 #include "world/Components.h"
@@ -33,7 +35,19 @@ EntityID& SingleCaster() {
     return caster;
 }
 
-float Number(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
+// Positions, colours and material values: far past any scene a test caster sits in.
+constexpr float kMaxArgument = 1.0e6f;
+
+// Every argument of these commands is a number: the line is refused before anything changes.
+bool AllNumbers(const std::string& name, const Args& args, std::string& reply) {
+    for (const std::string& arg : args) {
+        if (!core::ParseArgument<float>(name + ": argument", arg, -kMaxArgument, kMaxArgument, reply)) return false;
+    }
+    return true;
+}
+
+// Only after AllNumbers passed.
+float Number(const std::string& text) { return core::ParseWhole<float>(text).value_or(0.0f); }
 
 EntityID SpawnCube(core::World& world, const glm::vec3& position, const glm::vec3& scale, uint32_t meshId) {
     const EntityID e = world.CreateEntity();
@@ -50,6 +64,8 @@ EntityID SpawnCube(core::World& world, const glm::vec3& position, const glm::vec
 std::string TestCaster(Engine& engine, const Args& args) {
     core::World* world = engine.GetWorld();
     if (!world) return "no ECS world";
+    std::string refusal;
+    if (!(args.size() == 1 && args[0] == "off") && !AllNumbers("r.vsm.testcaster", args, refusal)) return refusal;
     EntityID& caster = SingleCaster();
     const bool had = caster.IsValid() && world->IsAlive(caster);
     if (had) world->DestroyEntity(caster);
@@ -82,8 +98,16 @@ std::string TestCasterAdd(Engine& engine, const Args& args) {
     if (args.size() < 3) {
         return "usage: r.vsm.testcaster.add <x> <y> <z> [meshID=0] [s | sx sy sz] | clear";
     }
+    std::string refusal;
+    if (!AllNumbers("r.vsm.testcaster.add", args, refusal)) return refusal;
+    uint32_t meshId = 0;
+    if (args.size() >= 4) {
+        std::optional<uint32_t> id = core::ParseArgument<uint32_t>("r.vsm.testcaster.add: meshID", args[3], 0,
+                                                                   std::numeric_limits<uint32_t>::max(), refusal);
+        if (!id) return refusal;
+        meshId = *id;
+    }
     const glm::vec3 p(Number(args[0]), Number(args[1]), Number(args[2]));
-    const uint32_t meshId = args.size() >= 4 ? static_cast<uint32_t>(std::max(0, std::atoi(args[3].c_str()))) : 0u;
     glm::vec3 scale(1.0f);
     if (args.size() >= 7) {
         scale = glm::vec3(Number(args[4]), Number(args[5]), Number(args[6]));
@@ -160,13 +184,15 @@ void RegisterTestCasterCommands(Engine& engine) {
 
 namespace {
 
-// A material command without a texture: the guards, then the write and its reply.
+// A material command: the guards, then the write and its reply. Its arguments
+// are all numbers unless it says otherwise (a file path).
 template <typename Write>
 void RegisterMaterialCommand(Engine& engine, const char* name, const char* help, const char* usage, size_t minArgs,
-                             bool needsRenderer, Write write) {
+                             bool needsRenderer, Write write, bool numbers = true) {
     core::ConsoleSystem::Instance().RegisterCommand(
-        name, help, [&engine, name = std::string(name), usage, minArgs, needsRenderer, write](const Args& args) {
+        name, help, [&engine, name = std::string(name), usage, minArgs, needsRenderer, write, numbers](const Args& args) {
             std::string reply;
+            if (numbers && !AllNumbers(name, args, reply)) return reply;
             MaterialParamsComponent* m = LastCasterMaterial(engine, args, name, usage, minArgs, needsRenderer, reply);
             if (!m) return reply;
             return write(*m, args, engine);
@@ -362,7 +388,8 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
             *field = id;
             return Printed("r.vsm.testcaster.loadtex %s = %s (%dx%d, texture %u)", slot.c_str(), path.c_str(), width,
                            height, id);
-        });
+        },
+        false);
 }
 
 }  // namespace zorv::app

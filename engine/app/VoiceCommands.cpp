@@ -6,18 +6,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AudioModule.h"
 #include "app/Engine.h"
-#include "app/NumberText.h"
 #include "app/VoiceControl.h"
 #include "app/VoiceModule.h"
 #include "app/VoiceSession.h"
 #include "audio/VoiceChat.h"
 #include "core/ConsoleSystem.h"
 #include "core/ConsoleVariables.h"
+#include "core/NumberParse.h"
 #include "platform/Input.h"
 
 namespace zorv::app {
@@ -71,7 +73,14 @@ std::string Loopback(Engine& engine, const Args& args) {
     if (!voice) return kNoAudio;
     const bool on = !args.empty() && (args[0] == "1" || args[0] == "on");
     int64_t delayMs = 200;
-    if (args.size() > 1) delayMs = std::max<int64_t>(ReadLeadingInt(args[1]), 20);
+    if (args.size() > 1) {
+        // Ten seconds of delay is far past any echo test.
+        std::string refusal;
+        const std::optional<int64_t> delay =
+            core::ParseArgument<int64_t>("voice.loopback: delay ms", args[1], 0, 10000, refusal);
+        if (!delay) return refusal;
+        delayMs = std::max<int64_t>(*delay, 20);
+    }
     VoiceControl* control = engine.Voice().GetVoiceControl();
     if (!control) return kNoAudio;
     if (on) control->SetAllowed(true);
@@ -96,13 +105,17 @@ std::string PushToTalk(Engine& engine, const Args& args) {
 
 std::string Threshold(Engine& engine, const Args& args) {
     if (!engine.Voice().GetVoiceChat()) return kNoAudio;
-    if (!args.empty()) (void)core::CVarRegistry::Instance().SetFromString("voice.Threshold", args[0]);
+    const std::string reply = "threshold " + VariableText("voice.Threshold") + " dB";
+    if (!args.empty() && !core::CVarRegistry::Instance().SetFromString("voice.Threshold", args[0]))
+        return "voice.threshold: '" + args[0] + "' is not a number; " + reply;
     return "threshold " + VariableText("voice.Threshold") + " dB";
 }
 
 std::string Gain(Engine& engine, const Args& args) {
     if (!engine.Voice().GetVoiceChat()) return kNoAudio;
-    if (!args.empty()) (void)core::CVarRegistry::Instance().SetFromString("voice.InputGain", args[0]);
+    const std::string reply = "gain " + VariableText("voice.InputGain");
+    if (!args.empty() && !core::CVarRegistry::Instance().SetFromString("voice.InputGain", args[0]))
+        return "voice.gain: '" + args[0] + "' is not a number; " + reply;
     return "gain " + VariableText("voice.InputGain");
 }
 
@@ -129,11 +142,13 @@ std::string Mute(Engine& engine, const Args& args) {
     VoiceSession* session = engine.Voice().GetVoiceSession();
     if (!session) return kNoSession;
     if (args.empty()) return "Usage: voice.mute <speaker id> [0|1]";
-    const uint64_t id = ReadLeadingUnsigned(args[0]);
-    if (id > 0xFFFFFFFFull) return "voice.mute: no such speaker id";
+    std::string refusal;
+    const std::optional<uint32_t> id = core::ParseArgument<uint32_t>(
+        "voice.mute: speaker id", args[0], 0, std::numeric_limits<uint32_t>::max(), refusal);
+    if (!id) return refusal;
     const bool muted = args.size() < 2 || args[1] != "0";
-    session->SetPeerMuted(static_cast<uint32_t>(id), muted);
-    return (muted ? "muted " : "unmuted ") + std::to_string(id);
+    session->SetPeerMuted(*id, muted);
+    return (muted ? "muted " : "unmuted ") + std::to_string(*id);
 }
 
 std::string Net(Engine& engine) {
@@ -189,10 +204,22 @@ std::string Status(Engine& engine) {
 std::string Inject(Engine& engine, const Args& args) {
     audio::VoiceChat* voice = engine.Voice().GetVoiceChat();
     if (!voice) return kNoAudio;
-    double seconds = args.empty() ? 1.0 : ReadLeadingDouble(args[0]);
-    if (!std::isfinite(seconds)) seconds = 0.0;
-    seconds = std::clamp(seconds, 0.0, 10.0);
-    const double hz = args.size() > 1 ? ReadLeadingDouble(args[1]) : 440.0;
+    std::string refusal;
+    double seconds = 1.0;
+    if (!args.empty()) {
+        const std::optional<double> read = core::ParseArgument<double>(
+            "voice.inject: seconds", args[0], std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
+            refusal);
+        if (!read) return refusal;
+        seconds = std::clamp(*read, 0.0, 10.0);
+    }
+    double hz = 440.0;
+    if (args.size() > 1) {
+        // Past the 8 kHz a 16 kHz stream can carry it is only aliasing.
+        const std::optional<double> read = core::ParseArgument<double>("voice.inject: hz", args[1], 0.0, 8000.0, refusal);
+        if (!read) return refusal;
+        hz = *read;
+    }
     const auto count = static_cast<uint32_t>(seconds * audio::kVoiceSampleRate);
     std::vector<float> samples(count);
     for (uint32_t i = 0; i < count; ++i)

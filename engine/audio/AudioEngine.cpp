@@ -46,10 +46,13 @@ void ReleaseInstance(AudioSoundInstance& instance) {
     instance.ownsBuffer = false;
 }
 
-void ApplyPlayParams(ma_sound& sound, const AudioPlayParams& params) {
-    ma_sound_set_volume(&sound, params.volume);
+void ApplyPlayParams(AudioEngineState& state, ma_sound& sound, const AudioPlayParams& params) {
+    // A non-finite level plays at the default rather than poisoning the mix.
+    const bool volumeOk = AcceptFiniteLevel(state, LevelSetter::PlayVolume, "Play (volume)", params.volume);
+    ma_sound_set_volume(&sound, volumeOk ? params.volume : 1.0f);
     // miniaudio ignores a pitch of 0 or less: the sound keeps 1.0.
-    ma_sound_set_pitch(&sound, params.pitch);
+    const bool pitchOk = AcceptFiniteLevel(state, LevelSetter::PlayPitch, "Play (pitch)", params.pitch);
+    ma_sound_set_pitch(&sound, pitchOk ? params.pitch : 1.0f);
     ma_sound_set_looping(&sound, params.looping ? MA_TRUE : MA_FALSE);
 }
 
@@ -233,7 +236,7 @@ AudioSoundHandle AudioEngine::Play(AudioClipHandle clip, const AudioPlayParams& 
         return 0;
     }
     instance.active = true;
-    ApplyPlayParams(instance.sound, params);
+    ApplyPlayParams(s, instance.sound, params);
     if (params.spatialized) {
         ma_sound_set_spatialization_enabled(&instance.sound, MA_TRUE);
         ma_sound_set_position(&instance.sound, params.x, params.y, params.z);
@@ -288,7 +291,7 @@ AudioSoundHandle AudioEngine::PlayBuffer(const float* samples, uint32_t frameCou
         return 0;
     }
     instance.active = true;
-    ApplyPlayParams(instance.sound, params);
+    ApplyPlayParams(s, instance.sound, params);
     ma_sound_set_spatialization_enabled(&instance.sound, MA_FALSE);
     (void)ma_sound_start(&instance.sound);
     RaisePeaks(bus, params.volume);
@@ -387,13 +390,13 @@ bool AudioEngine::IsSoundPlaying(AudioSoundHandle sound) const {
 }
 
 void AudioEngine::SetSoundVolume(AudioSoundHandle sound, float volume) {
-    if (!IsInitialized()) return;
+    if (!IsInitialized() || !AcceptFiniteLevel(*m_state, LevelSetter::Sound, "SetSoundVolume", volume)) return;
     auto it = m_state->sounds.find(sound);
     if (it != m_state->sounds.end() && it->second.active) ma_sound_set_volume(&it->second.sound, volume);
 }
 
 void AudioEngine::SetSoundPitch(AudioSoundHandle sound, float pitch) {
-    if (!IsInitialized()) return;
+    if (!IsInitialized() || !AcceptFiniteLevel(*m_state, LevelSetter::Pitch, "SetSoundPitch", pitch)) return;
     auto it = m_state->sounds.find(sound);
     if (it != m_state->sounds.end() && it->second.active)
         ma_sound_set_pitch(&it->second.sound, std::max(pitch, 0.01f));

@@ -35,7 +35,9 @@ void AudioEngine::RaisePeaks(uint8_t bus, float volume) {
 }
 
 void AudioEngine::SetBusVolume(uint8_t bus, float volume) {
-    if (!IsInitialized() || bus >= kAudioBusCount) return;
+    if (!IsInitialized() || bus >= kAudioBusCount ||
+        !AcceptFiniteLevel(*m_state, LevelSetter::Bus, "SetBusVolume", volume))
+        return;
     m_state->busVolume[bus] = volume;
     ma_sound_group_set_volume(&m_state->busGroups[bus], BusGate(bus) * volume);
 }
@@ -71,7 +73,7 @@ float AudioEngine::GetBusPeak(uint8_t bus) const {
 }
 
 void AudioEngine::SetMasterVolume(float volume) {
-    if (!IsInitialized()) return;
+    if (!IsInitialized() || !AcceptFiniteLevel(*m_state, LevelSetter::Master, "SetMasterVolume", volume)) return;
     m_state->masterVolume = volume;
     ma_engine_set_volume(&m_state->engine, volume);
 }

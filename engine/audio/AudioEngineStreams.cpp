@@ -35,7 +35,7 @@ uint32_t AudioEngine::GetStreamQueuedFrames(AudioStreamHandle stream) const {
 }
 
 void AudioEngine::SetStreamVolume(AudioStreamHandle stream, float volume) {
-    if (!m_state) return;
+    if (!m_state || !AcceptFiniteLevel(*m_state, LevelSetter::Stream, "SetStreamVolume", volume)) return;
     auto it = m_state->streams.find(stream);
     if (it != m_state->streams.end()) ma_sound_set_volume(&it->second->sound, std::max(volume, 0.0f));
 }

@@ -1,5 +1,8 @@
 #include "core/ConfigFile.h"
 
+#include <mutex>
+#include <set>
+
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
@@ -15,12 +18,25 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// engine.ini is read by more than one start-up step: a refused file is reported once.
+bool FirstRefusalOf(std::string_view path) {
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> reported;
+    std::lock_guard lock(mutex);
+    return reported.emplace(path).second;
+}
+
 }  // namespace
 
 bool ConfigFile::Load(std::string_view path) {
     m_store.clear();
-    std::optional<std::string> text = platform::ReadFileToString(path);
-    if (!text) return false;
+    std::string refusal;
+    std::optional<std::string> text = platform::ReadRegularFile(path, kMaxConfigFileBytes, &refusal);
+    if (!text) {
+        if (!refusal.empty() && FirstRefusalOf(path))
+            Log<"Config">(LogLevel::Warning, "Config: '{}' refused ({}); read as absent", path, refusal);
+        return false;
+    }
     Parse(*text);
     return true;
 }
@@ -62,6 +78,9 @@ void ConfigFile::ApplyToConsoleVariables() const {
 #ifndef ZORV_RUNTIME
             Log<"Config">(LogLevel::Debug, "Config: {} = {}", key, value);
 #endif
+        } else {
+            Log<"Config">(LogLevel::Warning, "Config: CVar '{}' value '{}' refused; keeping {}", key, value,
+                          variable->ToString());
         }
     }
 }

@@ -3,17 +3,22 @@
 // lines, "#" and ";" comment lines, "key = value" entries stored under
 // "section.key". No quoting, escaping or trailing comments.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace zorv::core {
 
+// engine.ini and user.ini hold a few hundred short lines; anything past this is not one.
+inline constexpr std::uint64_t kMaxConfigFileBytes = 1ull << 20;
+
 class ConfigFile {
 public:
     using Store = std::unordered_map<std::string, std::string>;
 
-    // Empties the store, then reads the file. False when it cannot be read.
+    // Empties the store, then reads the file. False when it cannot be read;
+    // a file refused (not a regular file, too large) is logged here, once per path.
     bool Load(std::string_view path);
     // Parses text already in memory into a fresh store.
     void Parse(std::string_view text);

@@ -1,54 +1,28 @@
 #include "core/ConsoleVariables.h"
 
-#include <locale.h>
-
 #include <cmath>
-#include <cstdlib>
 
 #include <fmt/format.h>
 
 #include "core/CommandLine.h"
 #include "core/Log.h"
+#include "core/NumberParse.h"
 
 namespace zorv::core {
 namespace {
 
-// Decimal digits with an optional leading "-"; trailing text is ignored, overflow fails.
+// Whole text, in the type's range: "12abc" or "1e999" never set a value.
 bool ParseInt(std::string_view text, int32_t& out) {
-    size_t i = 0;
-    bool negative = false;
-    if (!text.empty() && text[0] == '-') {
-        negative = true;
-        i = 1;
-    }
-    const uint32_t lastDigit = negative ? 8u : 7u;
-    uint32_t accumulated = 0;
-    bool anyDigit = false;
-    bool overflow = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        anyDigit = true;
-        const uint32_t digit = static_cast<uint32_t>(text[i] - '0');
-        if (overflow) continue;
-        if (accumulated < 214748364u || (accumulated == 214748364u && digit <= lastDigit)) {
-            accumulated = accumulated * 10u + digit;
-        } else {
-            overflow = true;
-        }
-    }
-    if (!anyDigit || overflow) return false;
-    out = negative ? static_cast<int32_t>(0u - accumulated) : static_cast<int32_t>(accumulated);
-    return true;
+    const std::optional<int32_t> value = ParseWhole<int32_t>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
-// strtof in the "C" number format whatever the process locale is.
+// Finite floats only: infinity and not-a-number are no setting of any variable.
 bool ParseFloat(std::string_view text, float& out) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    std::string copy(text);
-    char* end = nullptr;
-    const float value = cLocale ? strtof_l(copy.c_str(), &end, cLocale) : std::strtof(copy.c_str(), &end);
-    if (end == copy.c_str()) return false;
-    out = value;
-    return true;
+    const std::optional<float> value = ParseWhole<float>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 bool ParseBool(std::string_view text, bool& out) {
@@ -83,20 +57,14 @@ bool ConsoleVariable::IsAcceptableSetting(std::string_view, std::string&) const 
 
 bool ConsoleVariableFloat::SetFromString(std::string_view text) {
     float parsed = 0.0f;
-    if (m_ranged) {
-        std::string why;
-        if (!IsAcceptableSetting(text, why)) return false;
-    }
+    std::string why;
+    if (!IsAcceptableSetting(text, why)) return false;
     return StoreParsed(ParseFloat(text, parsed), parsed);
 }
 
 bool ConsoleVariableFloat::IsAcceptableSetting(std::string_view text, std::string& why) const {
     float parsed = 0.0f;
     if (!ParseFloat(text, parsed)) {
-        why = "not a number";
-        return false;
-    }
-    if (!std::isfinite(parsed)) {
         why = "not a finite number";
         return false;
     }

@@ -10,17 +10,40 @@
 #include "platform/FileSystem.h"
 
 namespace zorv::core {
+namespace {
+
+constexpr size_t kInstallIdDigits = 16;
+// Room for the id and a stray line end; a larger file is not an id at all.
+constexpr std::uint64_t kMaxInstallIdFileBytes = 64;
+
+}  // namespace
+
+bool IsInstallIdText(std::string_view text) {
+    if (text.size() != kInstallIdDigits) return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
 
 std::string LoadOrCreateInstallId(const std::string& savedDirectory) {
     const std::string path = savedDirectory + "/install_id.txt";
-    if (std::optional<std::string> text = platform::ReadFileToString(path); text && !text->empty()) return *text;
+    std::string refusal;
+    if (std::optional<std::string> text = platform::ReadRegularFile(path, kMaxInstallIdFileBytes, &refusal)) {
+        if (IsInstallIdText(*text)) return *text;
+        // The content is never logged: it is whatever the file held, not an id.
+        if (!text->empty())
+            Log<"App">(LogLevel::Warning, "Install id: '{}' does not hold an id; a new one replaces it", path);
+    } else if (!refusal.empty()) {
+        Log<"App">(LogLevel::Warning, "Install id: '{}' refused ({}); a new one replaces it", path, refusal);
+    }
 
     std::uint64_t value = 0;
     if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof(value)) != 1) {
         Log<"App">(LogLevel::Error, "Install id: the system random source failed; no id this run");
         return {};
     }
-    char id[17];
+    char id[kInstallIdDigits + 1];
     std::snprintf(id, sizeof(id), "%016" PRIx64, value);
     if (!platform::CreateDirectories(savedDirectory) || !platform::WriteFileAtomic(path, id))
         Log<"App">(LogLevel::Warning, "Install id: could not write '{}'; a new id is made next run", path);

@@ -17,6 +17,9 @@ double NowMs() { return platform::GetTimeSeconds() * 1000.0; }
 
 using nlohmann::json;
 
+// A saved trace holds a few thousand zones and frames; far larger is not one.
+constexpr std::uint64_t kMaxTraceFileBytes = 256ull << 20;
+
 // Trace files come from outside: every member must have the expected type and
 // range, or the whole file is refused.
 bool ReadZone(const json& j, ProfileZone& z) {
@@ -123,9 +126,13 @@ bool Profiler::SaveTrace(const std::string& path) const {
 bool Profiler::LoadTrace(const std::string& path, std::vector<ProfileZone>& zones, std::vector<FrameStats>& history) {
     zones.clear();
     history.clear();
-    std::optional<std::string> text = platform::ReadFileToString(path);
+    std::string refusal;
+    std::optional<std::string> text = platform::ReadRegularFile(path, kMaxTraceFileBytes, &refusal);
     if (!text) {
-        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: cannot open '{}'", path);
+        if (!refusal.empty())
+            Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' refused ({})", path, refusal);
+        else
+            Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: cannot open '{}'", path);
         return false;
     }
     json root = json::parse(*text, nullptr, false, false);

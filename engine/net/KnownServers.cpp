@@ -15,6 +15,13 @@ namespace zorv::net {
 using core::Log;
 using core::LogLevel;
 
+namespace {
+
+// One short line per server: a megabyte is tens of thousands of servers.
+constexpr std::uint64_t kMaxKnownServersFileBytes = 1ull << 20;
+
+}  // namespace
+
 KnownServers::KnownServers(std::string path) : m_path(std::move(path)) {}
 
 std::string KnownServers::DefaultPath() { return platform::GetUserDataRoot("ZorvEngine") + "/Net/known_servers.txt"; }
@@ -25,10 +32,16 @@ bool KnownServers::Load() {
     m_readable = true;
     std::error_code ec;
     if (!std::filesystem::exists(m_path, ec)) return true;
-    std::optional<std::string> text = platform::ReadFileToString(m_path);
+    std::string refusal;
+    std::optional<std::string> text = platform::ReadRegularFile(m_path, kMaxKnownServersFileBytes, &refusal);
     if (!text) {
+        // Never written over either: what could not be read may still be the user's.
         m_readable = false;
-        Log<"Network">(LogLevel::Warning, "Could not read known servers file {}", m_path);
+        if (!refusal.empty())
+            Log<"Network">(LogLevel::Warning, "Known servers file {} refused ({}); no keys from it this run", m_path,
+                           refusal);
+        else
+            Log<"Network">(LogLevel::Warning, "Could not read known servers file {}", m_path);
         return false;
     }
     std::size_t skipped = 0;

@@ -1,12 +1,15 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "net/NetProfiler.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkStartup.h"
@@ -80,9 +83,23 @@ void RegisterNetworkCommands(NetworkSession& session, core::World& world) {
         [&session, &world, moverAdded](const std::vector<std::string>& args) -> std::string {
             if (!session.network || session.network->GetRole() != NetworkRole::Server || !session.replication)
                 return "net.reptest: server only";
-            long count = args.empty() ? 100 : std::strtol(args[0].c_str(), nullptr, 10);
-            count = std::clamp(count, 0L, 100000L);
-            const double fraction = args.size() > 1 ? std::clamp(std::strtod(args[1].c_str(), nullptr), 0.0, 1.0) : 0.0;
+            std::string refusal;
+            long count = 100;
+            if (!args.empty()) {
+                const std::optional<long> read = core::ParseArgument<long>(
+                    "net.reptest: count", args[0], std::numeric_limits<long>::min(), std::numeric_limits<long>::max(),
+                    refusal);
+                if (!read) return refusal;
+                count = std::clamp(*read, 0L, 100000L);
+            }
+            double fraction = 0.0;
+            if (args.size() > 1) {
+                const std::optional<double> read = core::ParseArgument<double>(
+                    "net.reptest: moving fraction", args[1], std::numeric_limits<double>::lowest(),
+                    std::numeric_limits<double>::max(), refusal);
+                if (!read) return refusal;
+                fraction = std::clamp(*read, 0.0, 1.0);
+            }
             const long movers = std::lround(fraction * static_cast<double>(count));
             for (long i = 0; i < count; ++i) {
                 const EntityID e = world.CreateEntity();

@@ -1,8 +1,7 @@
 #include "net/NetworkStartup.h"
 
-#include <cstdlib>
-
 #include "core/Log.h"
+#include "core/NumberParse.h"
 #include "net/KnownServers.h"
 #include "net/NetProfiler.h"
 #include "net/NetworkManager.h"
@@ -21,18 +20,16 @@ using core::LogLevel;
 
 namespace {
 
-// Unsigned base-10 from the start of the text; anything else reads as 0.
-std::uint64_t ReadDecimal(const std::string& text) {
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > 0xFFFFFFFFull) return value;
+// A simulated condition: a number in [0, maximum], or a warning and the value kept.
+void ReadSimulated(const std::optional<std::string>& text, const char* option, float maximum, float& value) {
+    if (!text) return;
+    if (std::optional<float> read = core::ParseWhole<float>(*text, 0.0f, maximum)) {
+        value = *read;
+        return;
     }
-    return value;
+    Log<"Network">(LogLevel::Warning, "--{}={} is not a number in [0, {:g}]; using {:g}", option, *text,
+                   static_cast<double>(maximum), static_cast<double>(value));
 }
-
-float ReadFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
 
 }  // namespace
 
@@ -44,16 +41,14 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
     NetworkConfig config;
     std::uint16_t port = 27015;
     if (options.port) {
-        const std::uint64_t value = ReadDecimal(*options.port);
-        if (value >= 1 && value <= 65535)
-            port = static_cast<std::uint16_t>(value);
+        if (std::optional<std::uint16_t> value = core::ParseWhole<std::uint16_t>(*options.port, 1, 65535))
+            port = *value;
         else
             Log<"Network">(LogLevel::Warning, "--port={} out of range; using {}", *options.port, port);
     }
     if (options.maxConnections) {
-        const std::uint64_t value = ReadDecimal(*options.maxConnections);
-        if (value >= 1 && value <= 1024)
-            config.maxConnections = static_cast<std::uint32_t>(value);
+        if (auto value = core::ParseWhole<std::uint32_t>(*options.maxConnections, 1, 1024))
+            config.maxConnections = *value;
         else
             Log<"Network">(LogLevel::Warning, "--max-connections={} out of range (1-1024); using {}",
                            *options.maxConnections, config.maxConnections);
@@ -68,9 +63,8 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
                            config.deltaReplication ? "delta" : "full");
     }
     if (options.snapshotRate) {
-        const std::uint64_t value = ReadDecimal(*options.snapshotRate);
-        if (value >= 1 && value <= 240)
-            config.tickRate = static_cast<std::uint32_t>(value);
+        if (auto value = core::ParseWhole<std::uint32_t>(*options.snapshotRate, 1, 240))
+            config.tickRate = *value;
         else
             Log<"Network">(LogLevel::Warning, "--snapshot-rate={} out of range (1-240); using {}", *options.snapshotRate,
                            config.tickRate);
@@ -83,9 +77,11 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
 
     auto transport = std::make_unique<UdpTransport>();
     transport->SetPeerLimit(config.maxConnections + 8);
-    if (options.simLoss) config.simLoss = ReadFloat(*options.simLoss);
-    if (options.simLatency) config.simLatency = ReadFloat(*options.simLatency);
-    if (options.simJitter) config.simJitter = ReadFloat(*options.simJitter);
+    // A minute of delay is already far past any network worth simulating.
+    constexpr float kMaxSimulatedDelayMs = 60000.0f;
+    ReadSimulated(options.simLoss, "sim-loss", 1.0f, config.simLoss);
+    ReadSimulated(options.simLatency, "sim-latency", kMaxSimulatedDelayMs, config.simLatency);
+    ReadSimulated(options.simJitter, "sim-jitter", kMaxSimulatedDelayMs, config.simJitter);
     transport->SetSimulatedConditions(config.simLoss, config.simLatency, config.simJitter);
 
     const bool serving = options.server || options.listen;
@@ -103,8 +99,8 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
         host = target;
         if (std::size_t colon = target.rfind(':'); colon != std::string::npos) {
             host = target.substr(0, colon);
-            const std::uint64_t value = ReadDecimal(target.substr(colon + 1));
-            if (value >= 1 && value <= 65535) connectPort = static_cast<std::uint16_t>(value);
+            if (auto value = core::ParseWhole<std::uint16_t>(std::string_view(target).substr(colon + 1), 1, 65535))
+                connectPort = *value;
         }
         config.serverKey = options.serverKey.value_or("");
         session.knownServers = std::make_unique<KnownServers>(knownServersPath);

@@ -94,7 +94,9 @@ std::string GetDocumentsDirectory() {
     std::string documents = home + "/Documents";
     // user-dirs.dirs holds lines like XDG_DOCUMENTS_DIR="$HOME/Docs".
     std::string config = XdgBase("XDG_CONFIG_HOME", ".config");
-    std::optional<std::string> dirs = ReadFileToString(config + "/user-dirs.dirs");
+    // A few short lines; a pipe or a huge file there is not one and reads as absent.
+    constexpr std::uint64_t kMaxUserDirsBytes = 64 * 1024;
+    std::optional<std::string> dirs = ReadRegularFile(config + "/user-dirs.dirs", kMaxUserDirsBytes);
     if (!dirs) return documents;
     std::string_view text = *dirs;
     constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";

@@ -1,11 +1,11 @@
 #include "world/WorldStreamingSettings.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cctype>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
+
+#include "core/NumberParse.h"
 
 namespace zorv::app {
 
@@ -49,35 +49,16 @@ void WriteWorldStreamingSettings(const WorldStreamingSettings& settings, json& p
     o["ringRadius"] = ClampStreamingRing(settings.ringRadius);
 }
 
-namespace {
-
-std::string_view SkipSpaceAndPlus(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    text.remove_prefix(i);
-    // from_chars takes no '+', stof does: drop one before a digit or a point.
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
-    return text;
-}
-
-}  // namespace
-
 bool ParseStreamingFloat(std::string_view text, float& out) {
-    text = SkipSpaceAndPlus(text);
-    float value = 0.0f;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end == text.data() || !std::isfinite(value)) return false;
-    out = value;
-    return true;
+    const std::optional<float> value = core::ParseWhole<float>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 bool ParseStreamingInt(std::string_view text, int32_t& out) {
-    text = SkipSpaceAndPlus(text);
-    int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end == text.data()) return false;
-    out = value;
-    return true;
+    const std::optional<int32_t> value = core::ParseWhole<int32_t>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 }  // namespace zorv::app

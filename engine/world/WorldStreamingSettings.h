@@ -33,9 +33,8 @@ WorldStreamingSettings ReadWorldStreamingSettings(const nlohmann::json& project)
 // Writes the object "worldStreaming" into a project document.
 void WriteWorldStreamingSettings(const WorldStreamingSettings& settings, nlohmann::json& project);
 
-// Console arguments, read as the standard library's stof/stoi read them
-// (leading white space, a decimal prefix); empty when the text does not start
-// with a number or the number is out of range.
+// Console arguments: false unless the whole text is a finite number (or a
+// 32-bit whole number) and nothing else.
 bool ParseStreamingFloat(std::string_view text, float& out);
 bool ParseStreamingInt(std::string_view text, int32_t& out);
 

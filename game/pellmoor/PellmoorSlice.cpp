@@ -13,6 +13,7 @@
 #include "core/CommandLine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "core/NumberParse.h"
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "gameplay/CameraManager.h"
@@ -65,13 +66,10 @@ int32_t PellmoorSlice::CrowdSizeForTier(int32_t tier) {
 }
 
 int32_t PellmoorSlice::ParseCrowdOverride(std::string_view text) {
-    // strtoll saturates out-of-range values, so a huge count still clamps to the top.
-    const std::string copy(text);
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(copy.c_str(), &end, 10);
-    if (end == copy.c_str()) return 0;
-    return static_cast<int32_t>(std::clamp<long long>(value, 0, kMaxCrowd));
+    // Only a whole number counts; it is clamped to the crowd the slice can hold.
+    const std::optional<int64_t> value = core::ParseWhole<int64_t>(text);
+    if (!value) return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(*value, 0, kMaxCrowd));
 }
 
 bool PellmoorSlice::Initialize(const GameContext& context) {

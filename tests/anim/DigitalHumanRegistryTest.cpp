@@ -81,7 +81,7 @@ TEST_F(DigitalHumanRigTest, CommandsReplyAsTheirHelpSays) {
         {"r.mh.tick villain", "unknown key: villain"},
         {"r.mh.tick hero", "ticked 'hero' by 0.0166667s (tick=1)"},
         {"r.mh.tick hero 0.5", "ticked 'hero' by 0.5s (tick=2)"},
-        {"r.mh.tick hero 0.5abc", "ticked 'hero' by 0.5s (tick=3)"},
+        {"r.mh.tick hero 0.5abc", "ticked 'hero' by 0.0166667s (tick=3)"},
         {"r.mh.tick hero abc", "ticked 'hero' by 0.0166667s (tick=4)"},
         {"r.mh.tick hero 1e99", "ticked 'hero' by 0.0166667s (tick=5)"},
         {"r.mh.tick hero 2 extra", "ticked 'hero' by 2s (tick=6)"},
@@ -92,7 +92,8 @@ TEST_F(DigitalHumanRigTest, CommandsReplyAsTheirHelpSays) {
         {"r.mh.list", "4 registered: hero_1, hero_2, unnamed, unnamed_1"},
     };
     for (const Step& s : steps) EXPECT_EQ(console.Execute(s.line), s.reply) << s.line;
-    EXPECT_EQ(ParseDigitalHumanTickStep(" 0.25"), 0.25f);
+    EXPECT_EQ(ParseDigitalHumanTickStep("0.25"), 0.25f);
+    for (const char* bad : {" 0.25", "nan", "inf", "0.25s"}) EXPECT_EQ(ParseDigitalHumanTickStep(bad), 1.0f / 60.0f) << bad;
 }
 
 TEST_F(DigitalHumanRigTest, ListingIsInByteOrder) {

@@ -50,8 +50,10 @@ TEST_F(EngineCommands, FrameStatsIntervals) {
         {"stat.frames 0.1", "frame stats every 0.500000 s", 0.5},
         {"stat.frames 2.5", "frame stats every 2.500000 s", 2.5},
         {"stat.frames 0", "frame stats off", 0.0},
+        {"stat.frames 3", "frame stats every 3.000000 s", 3.0},
+        {"stat.frames 3abc", "stat.frames: seconds '3abc' is not a number", 3.0},
+        {"stat.frames nan", "stat.frames: seconds 'nan' is not a number", 3.0},
         {"stat.frames -1", "frame stats off", 0.0},
-        {"stat.frames abc", "frame stats off", 0.0},
     };
     for (const auto& [line, reply, interval] : cases) {
         EXPECT_EQ(Run(line), reply) << line;
@@ -65,7 +67,9 @@ TEST_F(EngineCommands, FrameCapIsClampedAndReported) {
         {"t.maxfps", "t.maxfps 0 (uncapped)", 0.0},  {"t.maxfps 3", "t.maxfps 5", 5.0},
         {"t.maxfps 5000", "t.maxfps 1000", 1000.0}, {"t.maxfps 59.9", "t.maxfps 59", 59.9},
         {"t.maxfps", "t.maxfps 59", 59.9},          {"t.maxfps -10", "t.maxfps 0 (uncapped)", 0.0},
-        {"t.maxfps 60", "t.maxfps 60", 60.0},       {"t.maxfps 0", "t.maxfps 0 (uncapped)", 0.0},
+        {"t.maxfps 60", "t.maxfps 60", 60.0},       {"t.maxfps 1e309", "t.maxfps: frame rate '1e309' is not a number", 60.0},
+        {"t.maxfps 30fps", "t.maxfps: frame rate '30fps' is not a number", 60.0},
+        {"t.maxfps 0", "t.maxfps 0 (uncapped)", 0.0},
     };
     for (const auto& [line, reply, cap] : cases) {
         EXPECT_EQ(Run(line), reply) << line;
@@ -98,10 +102,16 @@ TEST_F(EngineCommands, EntityCommandsChangeTheWorld) {
     EXPECT_EQ(Run("list_entities"), "Entities: 2\n");
     EXPECT_EQ(Run("destroy_entity"), "Usage: destroy_entity <index>");
     EXPECT_EQ(Run("destroy_entity 7"), "Entity not found");
-    EXPECT_EQ(Run("destroy_entity 99999999999"), "Entity not found");
+    EXPECT_EQ(Run("destroy_entity 99999999999"),
+              "destroy_entity: index '99999999999' is not a whole number in [0, 4294967295]");
     EXPECT_EQ(Run("destroy_entity 1"), "Entity destroyed");
     EXPECT_EQ(Run("destroy_entity 1"), "Entity not found");
-    EXPECT_EQ(Run("destroy_entity zero"), "Entity destroyed");  // not a number reads as 0
+    // Neither is entity 0: "-1" once wrapped to it and a word read as 0.
+    for (const char* bad : {"-1", "zero", "0abc", "0.0"}) {
+        EXPECT_NE(Run(std::string("destroy_entity ") + bad).find("is not a whole number"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(world.GetEntityCount(), 1u);
+    EXPECT_EQ(Run("destroy_entity 0"), "Entity destroyed");
     EXPECT_EQ(world.GetEntityCount(), 0u);
 }
 
@@ -270,7 +280,10 @@ TEST_F(DemoCinematic, TestPauseInfoAndResume) {
         // The reply shows the text as typed; the time is clamped to the sequence.
         {"seq.scrub 99", "scrubbed to 99s", 0},
         {"seq.info", "sequence: 3.00/3.00s, 2 tracks, stopped, looping", 0},
-        {"seq.scrub abc", "scrubbed to abcs", 0},
+        {"seq.scrub abc", "seq.scrub: seconds 'abc' is not a number", 0},
+        {"seq.scrub nan", "seq.scrub: seconds 'nan' is not a number", 0},
+        {"seq.info", "sequence: 3.00/3.00s, 2 tracks, stopped, looping", 0},
+        {"seq.scrub 0", "scrubbed to 0s", 0},
         {"seq.info", "sequence: 0.00/3.00s, 2 tracks, stopped, looping", 0},
         {"seq.scrub 1.5", "scrubbed to 1.5s", 0},
         {"seq.info", "sequence: 1.50/3.00s, 2 tracks, stopped, looping", 0},

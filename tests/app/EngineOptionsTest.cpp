@@ -50,7 +50,8 @@ TEST(EngineOptions, CheckedNumbersKeepTheirText) {
         EXPECT_EQ(o.workers->text, c.arg);
         EXPECT_EQ(o.workers->value.has_value(), c.valid) << c.arg;
     }
-    for (const Case& c : std::vector<Case>{{"1", true}, {"240", true}, {"0", false}, {"241", false}, {"30hz", true}}) {
+    for (const Case& c : std::vector<Case>{{"1", true}, {"240", true}, {"0", false}, {"241", false}, {"30hz", false},
+                                           {"1e309", false}, {" 30", false}}) {
         const EngineOptions o = Read({"--tickrate=" + c.arg});
         ASSERT_TRUE(o.tickRate.has_value());
         EXPECT_EQ(o.tickRate->value.has_value(), c.valid) << c.arg;
@@ -59,20 +60,31 @@ TEST(EngineOptions, CheckedNumbersKeepTheirText) {
     ASSERT_TRUE(o.window && o.window->value);
     EXPECT_EQ(o.window->value->x, 10);
     EXPECT_EQ(o.window->value->height, 120);
-    o = Read({"--window=10,20,159,120"});
-    ASSERT_TRUE(o.window.has_value());
-    EXPECT_FALSE(o.window->value.has_value());
+    for (const char* bad : {"10,20,159,120", "10,20,160,120x", "10,20,160", "10,20,160,120,5", "1e3,20,160,120",
+                            "10,,160,120", "10, 20,160,120"}) {
+        o = Read({std::string("--window=") + bad});
+        ASSERT_TRUE(o.window.has_value());
+        EXPECT_FALSE(o.window->value.has_value()) << bad;
+    }
     EXPECT_FALSE(Read({}).workers.has_value());
 }
 
 TEST(EngineOptions, FrameCapStatsAndFrames) {
-    EXPECT_EQ(*Read({"--max-fps=2"}).maxFps, 5.0);
-    EXPECT_EQ(*Read({"--max-fps=5000"}).maxFps, 1000.0);
-    EXPECT_EQ(*Read({"--max-fps=-3"}).maxFps, 0.0);
+    EXPECT_EQ(Read({"--max-fps=2"}).maxFps->value, 5.0);
+    EXPECT_EQ(Read({"--max-fps=5000"}).maxFps->value, 1000.0);
+    EXPECT_EQ(Read({"--max-fps=-3"}).maxFps->value, 0.0);
     EXPECT_FALSE(Read({"--max-fps"}).maxFps.has_value());
-    EXPECT_EQ(*Read({"--frame-stats"}).frameStatsSeconds, 5.0);
-    EXPECT_EQ(*Read({"--frame-stats=0.1"}).frameStatsSeconds, 0.5);
-    EXPECT_EQ(*Read({"--frame-stats=abc"}).frameStatsSeconds, 5.0);
+    EXPECT_EQ(Read({"--frame-stats"}).frameStatsSeconds->value, 5.0);
+    EXPECT_EQ(Read({"--frame-stats=0.1"}).frameStatsSeconds->value, 0.5);
+    EXPECT_EQ(Read({"--frame-stats=-1"}).frameStatsSeconds->value, 5.0);
+    // Not numbers: the text is kept for the warning and no value is taken from it.
+    for (const char* bad : {"abc", "60fps", "nan", "inf", "1e309", ""}) {
+        const EngineOptions o = Read({std::string("--max-fps=") + bad, std::string("--frame-stats=") + bad});
+        ASSERT_TRUE(o.maxFps && o.frameStatsSeconds) << bad;
+        EXPECT_EQ(o.maxFps->text, bad);
+        EXPECT_FALSE(o.maxFps->value) << bad;
+        EXPECT_FALSE(o.frameStatsSeconds->value) << bad;
+    }
     EngineOptions o = Read({"--frames=12abc"});
     EXPECT_EQ(o.frameLimit, 0u);
     EXPECT_EQ(*o.framesText, "12abc");

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,39 @@ TEST_F(AudioBusMixTest, VolumeOnAMutedBusIsStoredAndAppliedOnUnmute) {
     engine.SetBusMuted(4, true);
     EXPECT_EQ(engine.GetBusVolume(4), 0.0f);
     EXPECT_FALSE(engine.IsBusMuted(4));
+}
+
+TEST_F(AudioBusMixTest, NonFiniteVolumesAreRefusedAndTheMixKeepsPlaying) {
+    engine.SetBusVolume(1, 0.5f);
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf}) {
+        engine.SetBusVolume(1, bad);
+        engine.SetMasterVolume(bad);
+    }
+    EXPECT_EQ(engine.GetBusVolume(1), 0.5f);
+    EXPECT_EQ(engine.GetMasterVolume(), 1.0f);
+    EXPECT_NEAR(BusOutput(1), 0.25f, 0.002f);
+
+    // A sound started or changed with one plays at its default level instead.
+    AudioPlayParams params = FlatParams(AudioBus::SFX, nan);
+    params.pitch = inf;
+    params.looping = true;
+    const AudioSoundHandle sound = engine.Play(clip, params);
+    ASSERT_NE(sound, 0u);
+    engine.SetSoundVolume(sound, nan);
+    engine.SetSoundPitch(sound, nan);
+    (void)RenderPeak(engine, 1024);
+    const float peak = RenderPeak(engine, 4410);
+    EXPECT_TRUE(std::isfinite(peak));
+    EXPECT_NEAR(peak, 0.25f, 0.002f);
+    engine.StopSound(sound);
+
+    for (const char* operation : {"SetBusVolume", "SetMasterVolume", "Play (volume)", "Play (pitch)",
+                                  "SetSoundVolume", "SetSoundPitch"}) {
+        EXPECT_EQ(log.Count(std::string("AudioEngine::") + operation + ": refused the non-finite value"), 1u)
+            << operation << "\n" << log.Dump();
+    }
 }
 
 TEST_F(AudioBusMixTest, PeakMetersFollowPlayStartsAndDecay) {

@@ -1,8 +1,11 @@
 #include "core/ConfigFile.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +85,33 @@ TEST(ConfigFile, LoadReplacesTheStoreAndFailsOnMissingFile) {
     EXPECT_FALSE(config.Load(folder.Path().string()));  // a folder is not a readable file
 }
 
+TEST(ConfigFile, DevicesPipesAndHugeFilesAreRefusedAsAbsent) {
+    TempFolder folder("configrefused");
+    const std::string zero = folder / "zero.ini";
+    const std::string fifo = folder / "fifo.ini";
+    const std::string huge = folder / "huge.ini";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteTextFile(huge, "k=v\n");
+    std::filesystem::resize_file(huge, kMaxConfigFileBytes + 1);  // sparse: no disk used
+
+    struct Case {
+        std::string path;
+        std::string cause;
+    };
+    for (const Case& c : std::vector<Case>{{zero, "not a regular file"},
+                                            {fifo, "not a regular file"},
+                                            {huge, "larger than 1048576 bytes"}}) {
+        SCOPED_TRACE(c.path);
+        CapturedLog log;
+        ConfigFile config;
+        config.Parse("k=v\n");
+        EXPECT_FALSE(config.Load(c.path));
+        EXPECT_TRUE(config.Entries().empty());
+        EXPECT_TRUE(log.Contains("Config: '" + c.path + "' refused (" + c.cause + "); read as absent")) << log.Dump();
+    }
+}
+
 TEST(ConfigFile, AppliesEntriesToConsoleVariables) {
     CapturedLog log;
     ConsoleVariableFloat master("cfgtest.Master", 1.0f, "");
@@ -89,7 +119,7 @@ TEST(ConfigFile, AppliesEntriesToConsoleVariables) {
     ConsoleVariableBool locked("cfgtest.Locked", false, "", CVarFlag_ReadOnly);
 
     ConfigFile config;
-    config.Parse("[cfgtest]\nMaster = 0.5\nCount = lots\nLocked = true\nUnknown = 1\n");
+    config.Parse("[cfgtest]\nMaster = 0.5\nCount = 12lots\nLocked = true\nUnknown = 1\n");
     config.ApplyToConsoleVariables();
 
     EXPECT_EQ(master.Get(), 0.5f);
@@ -100,6 +130,7 @@ TEST(ConfigFile, AppliesEntriesToConsoleVariables) {
     for (const auto& line : log.Lines()) lines.push_back(std::to_string(line.level) + " " + line.message);
     EXPECT_THAT(lines, ::testing::UnorderedElementsAre(
                            "1 Config: cfgtest.Master = 0.5",
+                           "3 Config: CVar 'cfgtest.Count' value '12lots' refused; keeping 4",
                            "3 Config: CVar 'cfgtest.Locked' is read-only: value 'true' ignored"));
 }
 

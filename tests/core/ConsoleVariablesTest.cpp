@@ -16,7 +16,7 @@ using namespace zorv::core;
 
 namespace {
 
-TEST(ConsoleVariableInt, ParsesDecimalWithOptionalMinusAndRejectsOverflow) {
+TEST(ConsoleVariableInt, TakesOnlyAWholeDecimalInRange) {
     struct Case {
         const char* text;
         bool ok;
@@ -25,7 +25,9 @@ TEST(ConsoleVariableInt, ParsesDecimalWithOptionalMinusAndRejectsOverflow) {
     const std::vector<Case> cases = {
         {"42", true, 42},
         {"-0", true, 0},
-        {"12abc", true, 12},
+        {"12abc", false, 7},
+        {"1e3", false, 7},
+        {"5 ", false, 7},
         {"007", true, 7},
         {"abc", false, 7},
         {"", false, 7},
@@ -49,17 +51,17 @@ TEST(ConsoleVariableInt, ParsesDecimalWithOptionalMinusAndRejectsOverflow) {
     EXPECT_EQ(v.ToString(), "-12");
 }
 
-TEST(ConsoleVariableFloat, ParsesLikeStrtof) {
+TEST(ConsoleVariableFloat, TakesOnlyAWholeFiniteNumber) {
     struct Case {
         const char* text;
         bool ok;
         float value;  // 3 means unchanged
     };
-    const float inf = std::numeric_limits<float>::infinity();
     const std::vector<Case> cases = {
-        {"0.5", true, 0.5f}, {" 2", true, 2.0f},      {"1.5x", true, 1.5f},     {"-45", true, -45.0f},
-        {"1e3", true, 1000.0f}, {"0x10", true, 16.0f}, {"1e999", true, inf},     {"-inf", true, -inf},
-        {"x1", false, 3.0f}, {"", false, 3.0f},        {".", false, 3.0f},
+        {"0.5", true, 0.5f},  {"-45", true, -45.0f}, {"1e3", true, 1000.0f}, {".25", true, 0.25f},
+        {" 2", false, 3.0f},  {"1.5x", false, 3.0f}, {"0x10", false, 3.0f},  {"1e999", false, 3.0f},
+        {"1e39", false, 3.0f}, {"-inf", false, 3.0f}, {"inf", false, 3.0f},  {"nan", false, 3.0f},
+        {"x1", false, 3.0f},  {"", false, 3.0f},     {".", false, 3.0f},     {"+1", false, 3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,9 +69,6 @@ TEST(ConsoleVariableFloat, ParsesLikeStrtof) {
         EXPECT_EQ(v.SetFromString(c.text), c.ok);
         EXPECT_EQ(v.Get(), c.value);
     }
-    ConsoleVariableFloat v("test.float", 3.0f, "a float");
-    EXPECT_TRUE(v.SetFromString("nan"));
-    EXPECT_TRUE(std::isnan(v.Get()));
 }
 
 TEST(ConsoleVariableFloat, PrintsWithSixSignificantDigits) {
@@ -199,7 +198,7 @@ TEST(CVarRegistry, ApplyCommandLineSetsMatchingVariablesAndReportsRefusals) {
     ConsoleVariableInt untouched("test.cl.untouched", 6, "");
 
     std::vector<const char*> args = {"ZorvEngine",           "--test.cl.number=1", "--test.cl.number=12",
-                                     "--test.cl.bad=abc",    "--test.cl.locked=true", "--test.cl.text=a b",
+                                     "--test.cl.bad=3abc",   "--test.cl.locked=true", "--test.cl.text=a b",
                                      "--test.cl.unknown=1",  "--test.cl.untouched", "-test.cl.untouched=9"};
     CommandLine commandLine;
     commandLine.Parse(static_cast<int>(args.size()), args.data());

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -85,13 +88,44 @@ TEST(InstallId, KeptInTheSavedFolderOnceMade) {
     test::TempFolder dir("installid");
     const std::string saved = dir / "Saved";
     const std::string id = LoadOrCreateInstallId(saved);
-    ASSERT_EQ(id.size(), 16u);
-    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+    ASSERT_TRUE(IsInstallIdText(id)) << id;
     EXPECT_EQ(LoadOrCreateInstallId(saved), id);
-    { std::ofstream(saved + "/install_id.txt", std::ios::binary) << " mine\n"; }
-    EXPECT_EQ(LoadOrCreateInstallId(saved), " mine\n");  // taken unchanged
     { std::ofstream(saved + "/install_id.txt", std::ios::binary | std::ios::trunc); }
-    EXPECT_EQ(LoadOrCreateInstallId(saved).size(), 16u);  // empty file: a new id
+    const std::string fresh = LoadOrCreateInstallId(saved);  // empty file: a new id, kept from now on
+    EXPECT_TRUE(IsInstallIdText(fresh));
+    EXPECT_EQ(LoadOrCreateInstallId(saved), fresh);
+}
+
+TEST(InstallId, TextThatIsNotAnIdIsReplacedWithoutBeingLogged) {
+    test::TempFolder dir("installid_bad");
+    const std::string saved = dir / "Saved";
+    std::filesystem::create_directories(saved);
+    const std::vector<std::string> bad = {" mine\n", "0123456789abcdef\n", "0123456789ABCDEF", "0123456789abcde",
+                                          std::string(4096, 'a'), std::string("0123456789abcd\0f", 16)};
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text.size());
+        { std::ofstream(saved + "/install_id.txt", std::ios::binary | std::ios::trunc) << text; }
+        test::CapturedLog log;
+        const std::string id = LoadOrCreateInstallId(saved);
+        EXPECT_TRUE(IsInstallIdText(id)) << id;
+        EXPECT_EQ(LoadOrCreateInstallId(saved), id) << "the new id is written";
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, static_cast<uint8_t>(LogLevel::Warning));
+        EXPECT_EQ(log.Lines()[0].message.find(text.substr(0, 8)), std::string::npos) << log.Lines()[0].message;
+    }
+}
+
+TEST(InstallId, ALinkToADeviceIsRefusedAndReplacedByAFile) {
+    test::TempFolder dir("installid_dev");
+    const std::string saved = dir / "Saved";
+    std::filesystem::create_directories(saved);
+    std::filesystem::create_symlink("/dev/zero", saved + "/install_id.txt");
+    test::CapturedLog log;
+    const std::string id = LoadOrCreateInstallId(saved);
+    EXPECT_TRUE(IsInstallIdText(id));
+    EXPECT_TRUE(log.Has("refused (not a regular file)"));
+    EXPECT_FALSE(std::filesystem::is_symlink(saved + "/install_id.txt"));
+    EXPECT_EQ(LoadOrCreateInstallId(saved), id);
 }
 
 }  // namespace

@@ -120,7 +120,9 @@ TEST(UserSettings, NonFiniteAndOutOfRangeValuesAreRefusedAndKeepTheDefault) {
     EXPECT_FALSE(master.SetFromString("nan"));
     EXPECT_TRUE(master.SetFromString("0.25"));
     EXPECT_EQ(master.Get(), 0.25f);
-    EXPECT_TRUE(gain.SetFromString("inf"));  // unranged variables take what strtof gives
+    EXPECT_FALSE(gain.SetFromString("inf"));  // unranged variables take no non-finite number either
+    EXPECT_FALSE(gain.SetFromString("nan"));
+    EXPECT_EQ(gain.Get(), 1.0f);
 }
 
 TEST(UserSettings, LoadSkipsUnknownUnsavedRejectedAndReadOnlyEntries) {

@@ -1,8 +1,13 @@
 #include "net/KnownServers.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +70,31 @@ TEST(KnownServersTest, FileKeepsEntriesAndLinesItDoesNotUnderstand) {
     const std::string text = platform::ReadFileToString(path).value_or("");
     EXPECT_NE(text.find("garbage line\n"), std::string::npos);
     EXPECT_NE(text.find("# servers\n"), std::string::npos);
+}
+
+// A device, a pipe or a huge file in its place gives no keys, is never written
+// over, and is said once.
+TEST(KnownServersTest, ADeviceOrAPipeInPlaceOfTheFileIsRefused) {
+    test::TempFolder folder;
+    const std::string zero = folder / "zero.txt";
+    const std::string fifo = folder / "fifo.txt";
+    const std::string huge = folder / "huge.txt";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(platform::WriteFileAtomic(huge, "b:2 " + KeyToHex(SeedOf(2)) + "\n"));
+    std::filesystem::resize_file(huge, (2u << 20));  // sparse
+    for (const auto& [path, cause] : std::vector<std::pair<std::string, std::string>>{
+             {zero, "not a regular file"}, {fifo, "not a regular file"}, {huge, "larger than 1048576 bytes"}}) {
+        SCOPED_TRACE(path);
+        test::CapturedLog log;
+        KnownServers known(path);
+        EXPECT_FALSE(known.Load());
+        EXPECT_FALSE(known.Find("b:2").has_value());
+        EXPECT_EQ(log.Count("Known servers file " + path + " refused (" + cause + "); no keys from it this run"), 1u);
+        EXPECT_FALSE(known.Record("a:1", SeedOf(1)));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(zero));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // First use records the server's key; a later server with another key at the

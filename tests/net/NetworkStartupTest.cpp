@@ -79,6 +79,10 @@ TEST_F(NetworkStartupTest, ListenServerRegistersCommandsAndStopsCleanly) {
     const std::string status = core::ConsoleSystem::Instance().Execute("net.status");
     EXPECT_EQ(status.rfind("role=server transport=udp encrypted=yes", 0), 0u) << status;
     EXPECT_NE(core::ConsoleSystem::Instance().Execute("net.reptest 5").find("spawned 5"), std::string::npos);
+    // A count or fraction that is not a whole number spawns nothing.
+    EXPECT_EQ(core::ConsoleSystem::Instance().Execute("net.reptest 5x"), "net.reptest: count '5x' is not a whole number");
+    EXPECT_EQ(core::ConsoleSystem::Instance().Execute("net.reptest 2 nan"),
+              "net.reptest: moving fraction 'nan' is not a number");
     EXPECT_EQ(world.GetEntityCount(), 5u);
 
     // The same port again is a failed start.

@@ -63,12 +63,12 @@ TEST(GpuZoneStatsTest, ReportStatesWhyItIsEmptyOrAlignsNestedRows) {
     EXPECT_NE(deep.find("\n" + std::string(26, ' ') + "X    1.000"), std::string::npos) << deep;
 }
 
-TEST(GpuZoneStatsTest, AutoReportFramesFollowAtoiWithAFloorOfOne) {
+TEST(GpuZoneStatsTest, AutoReportFramesAreAWholeNumberWithAFloorOfOne) {
     const struct {
         std::vector<std::string> args;
         int32_t frames;
     } cases[] = {
-        {{}, 60}, {{"5"}, 5}, {{"0"}, 1}, {{"-5"}, 1}, {{"abc"}, 1}, {{"12abc"}, 12}, {{"3", "9"}, 3},
+        {{}, 60}, {{"5"}, 5}, {{"0"}, 1}, {{"-5"}, 1}, {{"abc"}, 1}, {{"12abc"}, 1}, {{"1e3"}, 1}, {{"3", "9"}, 3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rhi::ProfileAutoFrames(c.args), c.frames) << (c.args.empty() ? "<none>" : c.args[0]);

@@ -41,12 +41,16 @@ TEST_F(PathTracerCommandsTest, ValueCommandsParseClampAndReply) {
         {"r.pt.bounces", "r.pt.bounces = 8"},
         {"r.pt.bounces 0", "r.pt.bounces = 1"},
         {"r.pt.bounces 99", "r.pt.bounces = 32"},
-        {"r.pt.bounces -1", "r.pt.bounces = 32"},  // read unsigned: the largest value
+        {"r.pt.bounces 6", "r.pt.bounces = 6"},
+        {"r.pt.bounces -1", "usage: r.pt.bounces <1..32>"},  // never wrapped to the largest value
         {"r.pt.bounces abc", "usage: r.pt.bounces <1..32>"},
-        {"r.pt.bounces 4x extra", "r.pt.bounces = 4"},
+        {"r.pt.bounces 4x", "usage: r.pt.bounces <1..32>"},
+        {"r.pt.bounces", "r.pt.bounces = 6"},
+        {"r.pt.bounces 4 extra", "r.pt.bounces = 4"},
         {"r.pt.clearcoat -1", "r.pt.clearcoat = 0.000000"},  // the clamp applies to a typed -1
         {"r.pt.clearcoat off", "r.pt.clearcoat = -1.000000"},
-        {"r.pt.clearcoat 1.5x", "r.pt.clearcoat = 1.000000"},
+        {"r.pt.clearcoat 1.5x", "usage: r.pt.clearcoat <0..1|off>"},
+        {"r.pt.clearcoat 1.5", "r.pt.clearcoat = 1.000000"},
         {"r.pt.clearcoat nan", "usage: r.pt.clearcoat <0..1|off>"},
         {"r.pt.sunsize 45", "r.pt.sunsize = 30.000000"},
         {"r.pt.sunsize off", "usage: r.pt.sunsize <degrees>"},  // no "off" form

@@ -77,8 +77,8 @@ TEST_F(SettingsCommandsTest, CascadesAreClampedAndBadNumbersLeaveTheSettingAlone
     }
 }
 
-// Number settings: clamped to their bound (NaN takes it), printed with six
-// decimals; a bad or out-of-range number answers the usage line and keeps the value.
+// Number settings: clamped to their bound, printed with six decimals; a bad,
+// non-finite or out-of-range number answers the usage line and keeps the value.
 TEST_F(SettingsCommandsTest, NumbersAreClampedPrintedWithSixDecimalsAndBadOnesRejected) {
     struct Case {
         const char* line;
@@ -89,15 +89,18 @@ TEST_F(SettingsCommandsTest, NumbersAreClampedPrintedWithSixDecimalsAndBadOnesRe
     const Case cases[] = {
         {"r.bloom.intensity", "r.bloom.intensity = 0.600000", &RendererSettings::bloomIntensity, 0.6f},
         {"r.bloom.intensity -2", "r.bloom.intensity = 0.000000", &RendererSettings::bloomIntensity, 0.0f},
-        {"r.bloom.intensity nan", "r.bloom.intensity = 0.000000", &RendererSettings::bloomIntensity, 0.0f},
+        {"r.bloom.intensity nan", "usage: r.bloom.intensity <float>", &RendererSettings::bloomIntensity, 0.0f},
         {"r.bloom.intensity 1.5 9", "r.bloom.intensity = 1.500000", &RendererSettings::bloomIntensity, 1.5f},
         {"r.exposure -2", "r.exposure = -2.000000", &RendererSettings::exposure, -2.0f},
         {"r.exposure up", "usage: r.exposure <stops>", &RendererSettings::exposure, -2.0f},
         {"r.dof.focus 0", "r.dof.focus = 0.010000", &RendererSettings::dofFocus, 0.01f},
-        {"r.dof.focus 2.5m", "r.dof.focus = 2.500000", &RendererSettings::dofFocus, 2.5f},
+        {"r.dof.focus 2.5", "r.dof.focus = 2.500000", &RendererSettings::dofFocus, 2.5f},
+        {"r.dof.focus 2.5m", "usage: r.dof.focus <float>", &RendererSettings::dofFocus, 2.5f},
         {"r.dof.focus abc", "usage: r.dof.focus <float>", &RendererSettings::dofFocus, 2.5f},
         {"r.dof.focus 1e40", "usage: r.dof.focus <float>", &RendererSettings::dofFocus, 2.5f},
-        {"r.dof.focus 1e-50", "usage: r.dof.focus <float>", &RendererSettings::dofFocus, 2.5f},
+        {"r.dof.focus inf", "usage: r.dof.focus <float>", &RendererSettings::dofFocus, 2.5f},
+        // A number too small for a float is still a number: it reads as 0 and is clamped.
+        {"r.dof.focus 1e-50", "r.dof.focus = 0.010000", &RendererSettings::dofFocus, 0.01f},
         {"r.dof.range 0", "r.dof.range = 0.010000", &RendererSettings::dofRange, 0.01f},
         {"r.fog.density -1", "r.fog.density = 0.000000", &RendererSettings::fogDensity, 0.0f},
         {"r.aerial.maxdist 50", "r.aerial.maxdist = 100.000000", &RendererSettings::aerialMaxDistance, 100.0f},
@@ -194,7 +197,7 @@ TEST_F(SettingsCommandsTest, FrustumCaptureUpscaleAndRenderScaleActOnlyOnChange)
     EXPECT_EQ(Run("r.renderScale 0.1"), "r.renderScale = 0.250000");
     EXPECT_EQ(Run("r.renderScale 0.1"), "r.renderScale = 0.250000");
     EXPECT_EQ(resizes, 1) << "the same scale again does not resize";
-    EXPECT_EQ(Run("r.renderScale nan"), "r.renderScale = 0.250000");
+    EXPECT_EQ(Run("r.renderScale nan"), "usage: r.renderScale <0.25..1.0>");
     EXPECT_EQ(Run("r.renderScale big"), "usage: r.renderScale <0.25..1.0>");
     EXPECT_EQ(Run("r.renderScale 3"), "r.renderScale = 1.000000");
     EXPECT_EQ(resizes, 2);

@@ -404,7 +404,9 @@ TEST_F(WorldStreaming, ConsoleArgumentsAreClampedLikeProjectSettings) {
         {{"Cells", "nan", "99999999999"}, "Cells", 100.0f, 1},
         {{"Cells", "inf", "2147483647"}, "Cells", 100.0f, 8},
         {{"Cells", "1e39", "x"}, "Cells", 100.0f, 1},
-        {{"Cells", "  25.5xyz", "+2"}, "Cells", 25.5f, 2},
+        // Only whole numbers count: blanks, a "+" or trailing text give the defaults.
+        {{"Cells", "  25.5xyz", "+2"}, "Cells", 100.0f, 1},
+        {{"Cells", "25.5", "2"}, "Cells", 25.5f, 2},
         {{"a\\b\\//"}, "a\\b", 100.0f, 1},
         {{"///"}, "", 100.0f, 1},
     };

@@ -4,12 +4,15 @@
 // pointers into both while they play.
 
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "audio/AudioTypes.h"
+#include "core/Log.h"
 #include "audio/private/AudioStreamSound.h"
 #include "audio/private/Miniaudio.h"
 
@@ -51,6 +54,23 @@ struct AudioEngineState {
     uint32_t nextStreamHandle = 1;
     std::unordered_map<AudioStreamHandle, std::unique_ptr<AudioStreamSound>> streams;
     AudioGraph* graph = nullptr;
+    // One bit per setter that has already reported a refused level.
+    std::atomic<uint32_t> nonFiniteReported{0};
 };
+
+// The setters that refuse non-finite levels, each reported once per engine.
+enum class LevelSetter : uint32_t { Bus, Master, Sound, Pitch, Stream, PlayVolume, PlayPitch };
+
+// Volumes and pitches come from scripts, settings and the console; a NaN or an
+// infinity would poison the whole mix. Refused with one line per setter, the
+// first time, so a script doing it every frame does not flood the log.
+inline bool AcceptFiniteLevel(AudioEngineState& state, LevelSetter setter, const char* operation, float value) {
+    if (std::isfinite(value)) return true;
+    const uint32_t bit = 1u << static_cast<uint32_t>(setter);
+    if ((state.nonFiniteReported.fetch_or(bit) & bit) == 0)
+        core::Log<"Audio">(core::LogLevel::Warning, "AudioEngine::{}: refused the non-finite value {}", operation,
+                           value);
+    return false;
+}
 
 }  // namespace zorv::audio

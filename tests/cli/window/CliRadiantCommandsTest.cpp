@@ -52,7 +52,7 @@ TEST(CliRadiant, CommandsReplyClampAndThePassesAreReadyAtStartUp) {
                                  "[App] --exec: r.radiant.probe.temporal 0 -> r.radiant.probe.temporal = 0",
                                  "[App] --exec: r.radiant.probe.alpha -> r.radiant.probe.alpha = 0.100",
                                  "[App] --exec: r.radiant.probe.alpha 2 -> r.radiant.probe.alpha = 1.000",
-                                 "[App] --exec: r.radiant.probe.alpha abc -> r.radiant.probe.alpha = 0.000",
+                                 "[App] --exec: r.radiant.probe.alpha abc -> r.radiant.probe.alpha: value 'abc' is not a number",
                                  "[App] --exec: r.radiant.probe.alpha 0.25 -> r.radiant.probe.alpha = 0.250",
                                  "[App] --exec: r.radiant.indirect -> r.radiant.indirect = 0",
                                  "[App] --exec: r.radiant.surfacecache.enabled -> r.radiant.surfacecache.enabled = 1",
@@ -98,9 +98,9 @@ TEST(CliRadiant, DebugViewSelectorClampsAndRefusesText) {
                                  "[App] --exec: r.radiant.sdf.viz -3 -> r.radiant.sdf.viz = 0",
                                  "[App] --exec: r.radiant.sdf.viz x -> usage: r.radiant.sdf.viz <0..10>",
                                  "[App] --exec: r.radiant.sdf.viz 99999999999 -> usage: r.radiant.sdf.viz <0..10>",
-                                 "[App] --exec: r.radiant.sdf.viz 7abc -> r.radiant.sdf.viz = 7",
+                                 "[App] --exec: r.radiant.sdf.viz 7abc -> usage: r.radiant.sdf.viz <0..10>",
                                  // A refused argument changed nothing.
-                                 "[App] --exec: r.radiant.sdf.viz -> r.radiant.sdf.viz = 7",
+                                 "[App] --exec: r.radiant.sdf.viz -> r.radiant.sdf.viz = 0",
                                  "[App] --exec: r.radiant.sdf.viz 6 -> r.radiant.sdf.viz = 6",
                                  "[App] --exec: r.radiant.sdf.viz 0 -> r.radiant.sdf.viz = 0"},
                                 &missing))

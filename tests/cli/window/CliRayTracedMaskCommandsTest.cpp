@@ -52,7 +52,7 @@ TEST(CliRayTracedMasks, CommandsReplyAndKeepTheirBounds) {
                                  "[App] --exec: r.rt.ao.viz 1 -> r.rt.ao.viz = 1",
                                  "[App] --exec: r.rt.ao.radius -> r.rt.ao.radius = 0.500000",
                                  "[App] --exec: r.rt.ao.radius 0 -> r.rt.ao.radius = 0.010000",
-                                 "[App] --exec: r.rt.ao.radius 2.25m -> r.rt.ao.radius = 2.250000",
+                                 "[App] --exec: r.rt.ao.radius 2.25m -> usage: r.rt.ao.radius <float>",
                                  "[App] --exec: r.rt.ao.radius abc -> usage: r.rt.ao.radius <float>",
                                  "[App] --exec: r.rt.shadows -> r.rt.shadows = 0",
                                  "[App] --exec: r.rt.shadows 1 -> r.rt.shadows = 1",

@@ -53,7 +53,7 @@ TEST(CliRayTracedReflections, CommandsReplyAndKeepTheirBounds) {
          "[App] --exec: r.rt.refraction false -> r.rt.refraction = 1",
          "[App] --exec: r.rt.refraction.ior -> r.rt.refraction.ior = 1.500000",
          "[App] --exec: r.rt.refraction.ior 1 -> r.rt.refraction.ior = 1.010000",
-         "[App] --exec: r.rt.refraction.ior  1.33x -> r.rt.refraction.ior = 1.330000",
+         "[App] --exec: r.rt.refraction.ior  1.33x -> usage: r.rt.refraction.ior <float>",
          "[App] --exec: r.rt.refraction.ior glass -> usage: r.rt.refraction.ior <float>",
          "[App] --exec: r.rt.reflections.maxdist -> r.rt.reflections.maxdist = 100.000000",
          "[App] --exec: r.rt.reflections.maxdist 0.01 -> r.rt.reflections.maxdist = 0.100000",

@@ -1,6 +1,8 @@
 // The engine with a window, from a fresh workspace: the player's user.ini is
 // read at start-up and values a variable cannot hold are refused.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,6 +45,31 @@ TEST(CliUserSettings, ValuesThatAreNotFiniteOrOutOfRangeKeepTheDefault) {
                                  "[App] --exec: get input.LookSensitivity -> input.LookSensitivity = 1"},
                                 &missing))
         << "missing or out of order: " << missing;
+}
+
+TEST(CliUserSettings, ADeviceOrAPipeInPlaceOfTheFileIsReadAsAbsent) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "fifo" : "/dev/zero");
+        Workspace ws;
+        ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+        const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+        const fs::path ini = ws.root / "bin" / "Saved" / "Config" / "user.ini";
+        fs::create_directories(ini.parent_path());
+        if (fifo)
+            ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", ini);
+        const RunResult result = RunProgram(program, {"--frames=3", "--exec=get audio.Master"}, ws, ws.root);
+        ASSERT_FALSE(result.timedOut) << "start-up waits on no pipe\n" << result.out;
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        std::string missing;
+        EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                    {"Saved/Config/user.ini' refused (not a regular file); read as absent",
+                                     "[App] --exec: get audio.Master -> audio.Master = 1",
+                                     "[App] --frames limit reached (3)"},
+                                    &missing))
+            << "missing or out of order: " << missing;
+    }
 }
 
 }  // namespace

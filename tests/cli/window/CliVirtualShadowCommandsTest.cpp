@@ -110,8 +110,8 @@ TEST(CliVirtualShadows, CommandsReplyClampAndRebindOnSparseDevices) {
          "[App] --exec: r.vsm.sparse.maxtiles 1 -> r.vsm.sparse.maxtiles = 1" + whole,
          "[App] --exec: r.vsm.sparse.maxdist -> r.vsm.sparse.maxdist = 1000.0 m" + whole,
          "[App] --exec: r.vsm.sparse.maxdist 0.2 -> r.vsm.sparse.maxdist = 1.0 m" + whole,
-         // Text without a number reads 0, raised to the floor.
-         "[App] --exec: r.vsm.sparse.maxdist abc -> r.vsm.sparse.maxdist = 1.0 m" + whole,
+         // Text that is not a number is refused and changes nothing.
+         "[App] --exec: r.vsm.sparse.maxdist abc -> r.vsm.sparse.maxdist: meters 'abc' is not a number",
          "[App] --exec: r.vsm.sparse.maxdist 60 -> r.vsm.sparse.maxdist = 60.0 m" + whole,
          "[App] --exec: r.vsm.sparse.maxpages -3 -> r.vsm.sparse.maxpages = 0" + whole,
          "[App] --exec: r.vsm.sparse.maxpages 999 -> r.vsm.sparse.maxpages = 256" + whole,

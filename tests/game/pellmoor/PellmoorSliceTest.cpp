@@ -175,7 +175,8 @@ TEST_F(PellmoorFixture, CrowdSizeFollowsTheTierAndTheClampedPedsOption) {
         {"unknown tier", 7, nullptr, 500, false}, {"above the top", 1, "--peds=9999", 500, true},
         {"negative", 1, "--peds=-5", 0, true},  {"not a number", -1, "--peds=many", 0, true},
         {"in range", 2, "--peds=37", 37, true}, {"empty value", 1, "--peds=", 200, false},
-        {"overflowing", -1, "--peds=99999999999999999999999", 500, true},
+        {"past any number", -1, "--peds=99999999999999999999999", 0, true},
+        {"trailing text", 2, "--peds=37abc", 0, true},
     };
     for (const CrowdCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,30 +1,23 @@
 #pragma once
-// Console-command arguments as numbers: std::stoi / std::stof that answer
-// false instead of throwing.
+// Console-command arguments as numbers: the engine's one strict reading (the
+// whole text, in the type's range), answering false for anything else.
 
-#include <stdexcept>
 #include <string>
+
+#include "core/NumberParse.h"
 
 namespace zorv::rhi::detail {
 
 inline bool ToInt(const std::string& s, int& out) {
-    try {
-        out = std::stoi(s);
-        return true;
-    } catch (const std::invalid_argument&) {
-    } catch (const std::out_of_range&) {
-    }
-    return false;
+    const auto value = core::ParseWhole<int>(s);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 inline bool ToFloat(const std::string& s, float& out) {
-    try {
-        out = std::stof(s);
-        return true;
-    } catch (const std::invalid_argument&) {
-    } catch (const std::out_of_range&) {
-    }
-    return false;
+    const auto value = core::ParseWhole<float>(s);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 }  // namespace zorv::rhi::detail

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "core/Log.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
@@ -210,15 +211,9 @@ void CullPass::RegisterCommands(Renderer& r) {
         "Skip the static-batch draw of one mesh slot (-1 = none, default). See r.cullstats for slot ids.",
         [&settings](const Args& args) {
             if (!args.empty()) {
-                int value = 0;
-                try {
-                    value = std::stoi(args[0]);
-                } catch (const std::invalid_argument&) {
-                    return std::string("usage: r.scene.skipslot <-1..568>");
-                } catch (const std::out_of_range&) {
-                    return std::string("usage: r.scene.skipslot <-1..568>");
-                }
-                settings.sceneSkipSlot = std::clamp(value, -1, static_cast<int>(kMeshSlotCount) - 1);
+                const std::optional<int> value = core::ParseWhole<int>(args[0]);
+                if (!value) return std::string("usage: r.scene.skipslot <-1..568>");
+                settings.sceneSkipSlot = std::clamp(*value, -1, static_cast<int>(kMeshSlotCount) - 1);
             }
             return "r.scene.skipslot = " + std::to_string(settings.sceneSkipSlot);
         });

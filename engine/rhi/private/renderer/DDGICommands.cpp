@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 
 namespace zorv::rhi::detail {
 
@@ -31,15 +32,8 @@ std::string Triple(const std::string& name, const glm::vec3& v) {
 
 std::string BoolReply(const std::string& name, bool value) { return name + " = " + (value ? "1" : "0"); }
 
-// std::stof of the text; nothing when it has no numeric prefix or is out of range.
-std::optional<float> ToFloat(const std::string& text) {
-    try {
-        return std::stof(text);
-    } catch (const std::invalid_argument&) {
-    } catch (const std::out_of_range&) {
-    }
-    return std::nullopt;
-}
+// The whole text as a finite float; nothing otherwise.
+std::optional<float> ToFloat(const std::string& text) { return core::ParseWhole<float>(text); }
 
 // A grid position or spacing must be finite: "inf" or "nan" would put every probe at NaN.
 std::optional<float> ToFinite(const std::string& text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "rhi/FluidGrid.h"
@@ -298,10 +299,9 @@ void FluidPass::RegisterCommands(Renderer& r) {
         "r.fluid.test", "Simulate an <n>^3 grid fluid (8..64) and draw its GPU-extracted surface (0 = remove).",
         [this, &r](const std::vector<std::string>& args) -> std::string {
             if (args.empty()) return "r.fluid.test = " + std::to_string(test.gridSize);
-            char* end = nullptr;
-            const long n = std::strtol(args[0].c_str(), &end, 10);
-            if (end == args[0].c_str()) return "usage: r.fluid.test <n>";
-            return BuildTestSurface(r, int(std::clamp<long>(n, -1, 1024)));
+            const std::optional<long> n = core::ParseWhole<long>(args[0]);
+            if (!n) return "usage: r.fluid.test <n>";
+            return BuildTestSurface(r, int(std::clamp<long>(*n, -1, 1024)));
         });
     commandsRegistered = true;
 }

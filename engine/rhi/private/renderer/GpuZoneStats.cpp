@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+
+#include "core/NumberParse.h"
 
 namespace zorv::rhi {
 
@@ -44,7 +45,8 @@ std::string FormatGpuProfileReport(bool timestampsSupported, const std::vector<G
 }
 
 int32_t ProfileAutoFrames(const std::vector<std::string>& args) {
-    const int n = args.empty() ? 60 : std::atoi(args[0].c_str());
+    // Anything but a whole number counts as none: the floor of one frame.
+    const int n = args.empty() ? 60 : core::ParseWhole<int>(args[0]).value_or(0);
     return n <= 0 ? 1 : n;
 }
 

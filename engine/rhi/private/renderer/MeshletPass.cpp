@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "core/Log.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/assets/MeshletBuilder.h"
@@ -678,14 +679,9 @@ void MeshletPass::RegisterCommands(Renderer& r) {
                 pomDepthScale = 0.0f;
                 return std::string("r.pom = off");
             }
-            float value = 0.0f;
-            try {
-                value = std::stof(args[0]);
-            } catch (const std::invalid_argument&) {
-                return std::string("usage: r.pom <scale|off>");
-            } catch (const std::out_of_range&) {
-                return std::string("usage: r.pom <scale|off>");
-            }
+            const std::optional<float> read = core::ParseWhole<float>(args[0]);
+            if (!read) return std::string("usage: r.pom <scale|off>");
+            float value = *read;
             // "nan" and "inf" parse, but no depth scale is made of them.
             if (!std::isfinite(value)) return std::string("usage: r.pom <scale|off>");
             pomDepthScale = std::max(value, 0.0f);

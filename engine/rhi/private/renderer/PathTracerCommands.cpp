@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "rhi/private/renderer/PathTracerPass.h"
 
 namespace zorv::rhi::detail {
@@ -22,33 +23,14 @@ using Args = std::vector<std::string>;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kDegToRad = 0.017453292f;
 
-// The leading numeric text as a float; nothing when there is none or it is not finite.
-std::optional<float> ReadFloat(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const float v = std::strtof(begin, &end);
-    if (end == begin || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+// The whole text as a finite float; nothing otherwise.
+std::optional<float> ReadFloat(const std::string& text) { return core::ParseWhole<float>(text); }
 
-std::optional<long long> ReadInt(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(begin, &end, 10);
-    if (end == begin || errno == ERANGE) return std::nullopt;
-    return v;
-}
+std::optional<long long> ReadInt(const std::string& text) { return core::ParseWhole<long long>(text); }
 
-// strtoul semantics: "-1" wraps to the largest value.
+// "-1" is refused, never wrapped to the largest value.
 std::optional<unsigned long long> ReadUnsigned(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(begin, &end, 10);
-    if (end == begin) return std::nullopt;
-    return errno == ERANGE ? ULLONG_MAX : v;
+    return core::ParseWhole<unsigned long long>(text);
 }
 
 std::string Fixed(float v) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 
 namespace zorv::rhi::detail {
 
@@ -125,10 +126,13 @@ void RegisterSwitch(core::ConsoleSystem& console, RendererSettings& s, const Swi
 void RegisterValue(core::ConsoleSystem& console, RendererSettings& s, const Value& c) {
     console.RegisterCommand(c.name, c.help, [&s, &c](const Args& args) {
         if (!args.empty()) {
-            // atof: text without a number reads as 0. NaN and infinities would reach the
-            // shaders' blends and weights as NaN, so they count as no number too.
-            float v = static_cast<float>(std::atof(args[0].c_str()));
-            if (!std::isfinite(v)) v = 0.0f;
+            // NaN and infinities would reach the shaders' blends and weights: no number, no change.
+            std::string refusal;
+            const std::optional<float> read = core::ParseArgument<float>(
+                std::string(c.name) + ": value", args[0], std::numeric_limits<float>::lowest(),
+                std::numeric_limits<float>::max(), refusal);
+            if (!read) return refusal;
+            const float v = *read;
             s.*c.field = v < c.low ? c.low : (v > c.high ? c.high : v);
         }
         char text[64];
@@ -140,12 +144,9 @@ void RegisterValue(core::ConsoleSystem& console, RendererSettings& s, const Valu
 void RegisterNumber(core::ConsoleSystem& console, RendererSettings& s, const Number& c) {
     console.RegisterCommand(c.name, c.help, [&s, &c](const Args& args) {
         if (!args.empty()) {
-            // Leading blanks and a sign are read, anything after the digits ignored.
-            const char* text = args[0].c_str();
-            char* end = nullptr;
-            errno = 0;
-            const long v = std::strtol(text, &end, 10);
-            if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return std::string(c.usage);
+            const std::optional<int> read = core::ParseWhole<int>(args[0]);
+            if (!read) return std::string(c.usage);
+            const long v = *read;
             s.*c.field = static_cast<uint32_t>(v < c.low ? c.low : (v > c.high ? c.high : v));
         }
         return std::string(c.name) + " = " + std::to_string(s.*c.field);

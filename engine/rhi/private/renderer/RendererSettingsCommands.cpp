@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "core/Log.h"
 
 namespace zorv::rhi::detail {
@@ -158,15 +159,8 @@ std::string Fixed(float value) {
 
 std::string FloatReply(const std::string& name, float value) { return name + " = " + Fixed(value); }
 
-// std::stof of the text; nothing when it has no numeric prefix or is out of range.
-std::optional<float> ToFloat(const std::string& text) {
-    try {
-        return std::stof(text);
-    } catch (const std::invalid_argument&) {
-    } catch (const std::out_of_range&) {
-    }
-    return std::nullopt;
-}
+// The whole text as a finite float; nothing otherwise.
+std::optional<float> ToFloat(const std::string& text) { return core::ParseWhole<float>(text); }
 
 float AtLeast(float value, float bound) { return (std::isnan(value) || value < bound) ? bound : value; }
 

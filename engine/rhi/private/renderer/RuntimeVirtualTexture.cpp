@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "core/Log.h"
 #include "rhi/RendererSettings.h"
 #include "rhi/private/renderer/RVTGpu.h"
@@ -26,13 +27,9 @@ using Args = std::vector<std::string>;
 
 // A decimal page coordinate; false for text that is not one or lies outside 32 bits.
 bool ParseCoordinate(const std::string& text, uint32_t& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || text[0] == '-' || v > 0xFFFFFFFFull) return false;
-    out = static_cast<uint32_t>(v);
-    return true;
+    const std::optional<uint32_t> value = core::ParseWhole<uint32_t>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 std::string FormatReply(const char* pattern, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
@@ -237,8 +234,12 @@ void RuntimeVirtualTexture::RegisterCommands(RendererSettings& settings) {
         "producer / sampler / feedback loop can be observed without opening the editor. Default 0.",
         [this](const Args& args) {
             if (!args.empty()) {
-                const long v = std::strtol(args[0].c_str(), nullptr, 10);
-                visualizeInterval = v < 0 ? 0u : static_cast<uint32_t>(std::min<long>(v, 0xFFFFFFFFL));
+                std::string refusal;
+                const std::optional<int64_t> v = core::ParseArgument<int64_t>(
+                    "r.rvt.visualize: frames", args[0], std::numeric_limits<int64_t>::min(),
+                    std::numeric_limits<int64_t>::max(), refusal);
+                if (!v) return refusal;
+                visualizeInterval = *v < 0 ? 0u : static_cast<uint32_t>(std::min<int64_t>(*v, 0xFFFFFFFFll));
             }
             return "r.rvt.visualize = " + std::to_string(visualizeInterval) + " (frames per log)";
         });

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -49,15 +50,7 @@ void Transition(VkCommandBuffer cmd, VkImage image, uint32_t layout, RGAccess fr
 
 std::string BoolReply(const char* name, bool value) { return std::string(name) + " = " + (value ? "1" : "0"); }
 
-std::optional<int> ToInt(const std::string& text) {
-    try {
-        return std::stoi(text);
-    } catch (const std::invalid_argument&) {
-        return std::nullopt;
-    } catch (const std::out_of_range&) {
-        return std::nullopt;
-    }
-}
+std::optional<int> ToInt(const std::string& text) { return core::ParseWhole<int>(text); }
 
 constexpr const char* kCommands[] = {"r.vsm", "r.vsm.debug", "r.vsm.stats", "r.vsm.sparse.maxtiles",
                                      "r.vsm.sparse.maxdist", "r.vsm.sparse.maxpages"};
@@ -574,7 +567,14 @@ void VirtualShadowMapPass::RegisterCommands(Renderer& r) {
         "Evict VSM tiles whose inner boundary is past <meters>. Default 1000 (no eviction since outer extent is 200 m). "
         "Set smaller than your visible scene depth at your own risk.",
         [this, whole](const Args& args) {
-            if (!args.empty()) limits.maxDistance = std::max(1.0f, float(std::atof(args[0].c_str())));
+            if (!args.empty()) {
+                std::string refusal;
+                const std::optional<float> meters = core::ParseArgument<float>(
+                    "r.vsm.sparse.maxdist: meters", args[0], std::numeric_limits<float>::lowest(),
+                    std::numeric_limits<float>::max(), refusal);
+                if (!meters) return refusal;
+                limits.maxDistance = std::max(1.0f, *meters);
+            }
             char reply[96];
             std::snprintf(reply, sizeof(reply), "r.vsm.sparse.maxdist = %.1f m", limits.maxDistance);
             return whole(reply);

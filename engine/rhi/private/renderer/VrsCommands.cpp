@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/ConsoleSystem.h"
+#include "core/NumberParse.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/ShadingRateMap.h"
@@ -43,12 +44,8 @@ std::string VrsEnableCommand(const std::vector<std::string>& args, bool deviceSu
 
 std::string VrsRateCommand(const std::vector<std::string>& args, uint32_t& rateByte) {
     if (args.empty()) return "r.vrs.rate byte = " + std::to_string(rateByte);
-    unsigned long index = 2;
-    try {
-        index = std::stoul(args[0]);
-    } catch (const std::exception&) {
-        index = 2;  // not a number, or out of range
-    }
+    // Not a whole number, or past the last rate: the coarsest rate.
+    unsigned long index = core::ParseWhole<unsigned long>(args[0]).value_or(2);
     if (index > 2) index = 2;
     rateByte = kVrsRateBytes[index];
     return "r.vrs.rate = " + std::to_string(index) + " (rate byte " + std::to_string(rateByte) + ")";
