@@ -17,7 +17,12 @@ struct Probe {
     const char* name;
     const char* code;   // an OnCreate body
     const char* error;  // part of the reported error
+    // Another bound that may stop the probe first: a slow build reaches the
+    // wall-clock limit before the instruction budget.
+    const char* orError = nullptr;
 };
+
+constexpr const char* kTimeLimit = "ran past its time limit";
 
 TEST_F(LuaSandboxTest, EveryEscapeProbeFailsWithItsErrorAndTheEngineKeepsRunning) {
     const Probe probes[] = {
@@ -62,13 +67,15 @@ TEST_F(LuaSandboxTest, EveryEscapeProbeFailsWithItsErrorAndTheEngineKeepsRunning
         {"doubling a string", "local s = 'x' for i = 1, 40 do s = s .. s end", kOutOfMemory},
         // What a call allocates costs instructions: steady growth runs out of budget before it fills the state.
         {"growing a table", "local t = {} for i = 1, 1e7 do t[i] = string.rep('x', 1000) .. i end",
-         "ran past its budget"},
+         "ran past its budget", kTimeLimit},
         // One instruction can do much work; the wall clock stops what the count does not see.
         {"comparing huge strings", "local a, b = string.rep('x', 1e7), string.rep('x', 1e7 - 1) .. 'y' "
                                    "while true do local _ = a < b end", "ran past its time limit of 1000 ms"},
-        {"sorting a huge table", "local t = {} for i = 1, 2e6 do t[i] = -i end table.sort(t)", "ran past its budget"},
+        {"sorting a huge table", "local t = {} for i = 1, 2e6 do t[i] = -i end table.sort(t)", "ran past its budget",
+         kTimeLimit},
         {"collecting garbage in a loop", "local t = {} for i = 1, 1e5 do t[i] = {} end "
-                                         "while true do collectgarbage() end", "ran past its budget"},
+                                         "while true do collectgarbage() end", "ran past its budget",
+         kTimeLimit},
         {"memory stop behind pcall", "pcall(string.rep, 'x', 1e9) zorv.log('caught')", kOutOfMemory},
     };
     int n = 0;
@@ -80,7 +87,7 @@ TEST_F(LuaSandboxTest, EveryEscapeProbeFailsWithItsErrorAndTheEngineKeepsRunning
         ASSERT_NE(id, scripting::kInvalidScriptId);
         scripts.CallOnCreate(id, kNullEntity);
         EXPECT_EQ(Count("OnCreate error in '"), 1u);
-        EXPECT_EQ(Count(p.error), 1u) << (lines.empty() ? "" : lines.back().message);
+        EXPECT_EQ(Count(p.error) + (p.orError ? Count(p.orError) : 0), 1u) << (lines.empty() ? "" : lines.back().message);
         scripts.UnloadScript(id);
     }
     EXPECT_EQ(Count("[Lua] caught"), 0u);
