@@ -194,7 +194,7 @@ inline std::vector<HostileCase> ScriptValueCases() {
     c.logInOrder = {"[Scripting] zorv.loadNumber: '", "[Scripting] [Lua] best -1"};
     c.check = [values](Workspace& ws, const RunResult&) {
         EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()),
-                                "script_values.json' is not a JSON object of numbers; left unchanged"));
+                                "script_values.json' refused (not a regular file); left unchanged"));
         EXPECT_TRUE(fs::is_symlink(ws.root / values)) << "left as it was";
     };
     return {c};
