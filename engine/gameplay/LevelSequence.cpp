@@ -18,11 +18,12 @@ const char* SequenceTrackTypeName(uint8_t kind) {
 
 namespace {
 
-// Doubles beyond the float range become infinities rather than an undefined conversion.
+// Doubles beyond the float range clamp to it rather than convert undefined;
+// an infinity would be written back as null, which no reader takes.
 float ToFloat(const json& value) {
     const double d = value.get<double>();
-    if (d > FLT_MAX) return std::numeric_limits<float>::infinity();
-    if (d < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    if (d > FLT_MAX) return FLT_MAX;
+    if (d < -FLT_MAX) return -FLT_MAX;
     return static_cast<float>(d);
 }
 

@@ -80,6 +80,16 @@ TEST(AnimBlueprintTest, DocumentsReadWithTheirDefaultsAndWrongTypesAreRefused) {
         AnimBlueprint::FromJson(json::parse(bad), &ok);
         EXPECT_FALSE(ok) << bad;
     }
+
+    // Numbers beyond a member's range read without undefined conversions: floats clamp.
+    const AnimBlueprint huge = AnimBlueprint::FromJson(
+        json::parse(R"({"nextBTID": 1e36, "params": [{"fdef": -1e300, "idef": 1e20}],
+                        "btNodes": [{"id": 4.5, "clipSpeed": 1e300}]})"),
+        &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(huge.params[0].fdef, std::numeric_limits<float>::lowest());
+    EXPECT_EQ(huge.btNodes[0].id, 4u);
+    EXPECT_EQ(huge.btNodes[0].clipSpeed, std::numeric_limits<float>::max());
 }
 
 TEST(AnimBlueprintTest, ClipTimesLoopOrClampAndCrossfadesBlendLinearly) {

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return g_files.find(slash == std::string::npos ? path : path.substr(slash + 1));
     };
     SetDocumentFileHooks(
-        [file](const std::string& path) -> std::optional<std::string> {
+        [file](const std::string& path, std::uint64_t) -> std::optional<std::string> {
             const auto it = file(path);
             if (it == g_files.end()) return std::nullopt;
             return it->second;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zorv::core;
     using zorv::EntityID;
     g_document.assign(reinterpret_cast<const char*>(data), size);
-    SetDocumentFileHooks([](const std::string&) -> std::optional<std::string> { return g_document; },
+    SetDocumentFileHooks([](const std::string&, std::uint64_t) -> std::optional<std::string> { return g_document; },
                          [](const std::string&) { return true; });
     World world;
     const EntityID root = InstantiatePrefab(world, "input.prefab");

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using zorv::EntityID;
     using zorv::WorldSettings;
     g_documents[0].assign(reinterpret_cast<const char*>(data), size);
-    SetDocumentFileHooks([](const std::string& path) -> std::optional<std::string> { return g_documents[path == "b"]; },
+    SetDocumentFileHooks([](const std::string& path, std::uint64_t) -> std::optional<std::string> { return g_documents[path == "b"]; },
                          [](const std::string&) { return true; });
     World world;
     if (!LoadScene(world, "a")) return 0;

@@ -13,7 +13,7 @@ std::string g_document;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorv;
     g_document.assign(reinterpret_cast<const char*>(data), size);
-    core::SetDocumentFileHooks([](const std::string&) -> std::optional<std::string> { return g_document; },
+    core::SetDocumentFileHooks([](const std::string&, std::uint64_t) -> std::optional<std::string> { return g_document; },
                                [](const std::string&) { return true; });
     nlohmann::json sidecar;
     if (!core::ReadSceneSidecar("level.json", sidecar) || !sidecar.is_object()) return 0;

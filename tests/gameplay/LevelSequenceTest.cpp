@@ -38,7 +38,11 @@ TEST(LevelSequence, LenientReadingTakesDefaults) {
     EXPECT_EQ(s.tracks[0].kind, 9);
     EXPECT_STREQ(SequenceTrackTypeName(9), "?");
     EXPECT_EQ(s.tracks[1].kind, 0);
-    EXPECT_EQ(Read(R"({"duration": 1e300})").duration, std::numeric_limits<float>::infinity());
+    // Beyond the float range clamps: an infinity would be saved as null and never load again.
+    const LevelSequence huge = Read(R"({"duration": 1e300, "fps": -1e300})");
+    EXPECT_EQ(huge.duration, std::numeric_limits<float>::max());
+    EXPECT_EQ(huge.fps, std::numeric_limits<float>::lowest());
+    EXPECT_TRUE(LevelSequence::FromJson(nlohmann::json::parse(huge.ToJson().dump())));
     EXPECT_TRUE(s.tracks[2].audioSections.empty());
     ASSERT_EQ(s.tracks[3].audioSections.size(), 1u);
     EXPECT_EQ(s.tracks[3].audioSections[0].start, 0.0f);
