@@ -1,6 +1,5 @@
 #include "anim/AnimBlueprint.h"
 
-#include <type_traits>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -27,31 +26,20 @@ const json& Element(const json& e) {
     return e;
 }
 
-// A numeric member, or `fallback` when absent. Numbers beyond the member's
-// range convert without undefined behaviour: floats clamp, integers keep
-// their low bits; another type raises the JSON library's type error.
-template <typename T>
-T NumberOr(const json& object, const char* key, T fallback) {
-    const auto it = object.find(key);
-    if (it == object.end()) return fallback;
-    if constexpr (std::is_floating_point_v<T>) return core::JsonToFloat(*it);
-    else return static_cast<T>(core::JsonToBits(*it));
-}
-
 AnimBlueprint Read(const json& doc) {
     if (!doc.is_object()) throw json::type_error::create(302, "document is not an object", &doc);
     AnimBlueprint bp;
     bp.entryState = doc.value("entryState", std::string());
-    bp.nextBTID = NumberOr(doc, "nextBTID", 1u);
+    bp.nextBTID = core::JsonNumberOr(doc, "nextBTID", 1u);
     if (const json* params = ArrayOf(doc, "params")) {
         for (const json& e : *params) {
             const json& p = Element(e);
             AnimBlueprintParam out;
             out.name = p.value("name", std::string());
-            out.type = static_cast<uint8_t>(NumberOr(p, "type", 0));
-            out.fdef = NumberOr(p, "fdef", 0.0f);
+            out.type = static_cast<uint8_t>(core::JsonNumberOr(p, "type", 0));
+            out.fdef = core::JsonNumberOr(p, "fdef", 0.0f);
             out.bdef = p.value("bdef", false);
-            out.idef = NumberOr(p, "idef", 0);
+            out.idef = core::JsonNumberOr(p, "idef", 0);
             bp.params.push_back(std::move(out));
         }
     }
@@ -60,21 +48,21 @@ AnimBlueprint Read(const json& doc) {
             const json& s = Element(e);
             AnimBlueprintState state;
             state.name = s.value("name", std::string());
-            state.rootBT = NumberOr(s, "rootBT", 0u);
+            state.rootBT = core::JsonNumberOr(s, "rootBT", 0u);
             if (const json* transitions = ArrayOf(s, "transitions")) {
                 for (const json& te : *transitions) {
                     const json& t = Element(te);
                     AnimBlueprintTransition tr;
                     tr.target = t.value("target", std::string());
-                    tr.crossfade = NumberOr(t, "crossfade", 0.2f);
+                    tr.crossfade = core::JsonNumberOr(t, "crossfade", 0.2f);
                     if (const json* rules = ArrayOf(t, "rules")) {
                         for (const json& re : *rules) {
                             const json& r = Element(re);
                             AnimTransitionRule rule;
                             rule.param = r.value("param", std::string());
-                            rule.op = static_cast<uint8_t>(NumberOr(r, "op", 0u));
-                            rule.fv = NumberOr(r, "fv", 0.0f);
-                            rule.iv = NumberOr(r, "iv", 0);
+                            rule.op = static_cast<uint8_t>(core::JsonNumberOr(r, "op", 0u));
+                            rule.fv = core::JsonNumberOr(r, "fv", 0.0f);
+                            rule.iv = core::JsonNumberOr(r, "iv", 0);
                             rule.bv = r.value("bv", false);
                             tr.rules.push_back(std::move(rule));
                         }
@@ -89,16 +77,16 @@ AnimBlueprint Read(const json& doc) {
         for (const json& e : *nodes) {
             const json& n = Element(e);
             AnimBTNode node;
-            node.id = NumberOr(n, "id", 0u);
-            node.type = static_cast<uint8_t>(NumberOr(n, "type", 0));
+            node.id = core::JsonNumberOr(n, "id", 0u);
+            node.type = static_cast<uint8_t>(core::JsonNumberOr(n, "type", 0));
             node.clipPath = n.value("clipPath", std::string());
-            node.clipSpeed = NumberOr(n, "clipSpeed", 1.0f);
+            node.clipSpeed = core::JsonNumberOr(n, "clipSpeed", 1.0f);
             node.clipLooping = n.value("clipLooping", true);
             node.blendParam = n.value("blendParam", std::string());
             if (const json* children = ArrayOf(n, "children")) {
                 for (const json& ce : *children) {
                     const json& c = Element(ce);
-                    node.children.push_back({NumberOr(c, "id", 0u), NumberOr(c, "t", 0.0f)});
+                    node.children.push_back({core::JsonNumberOr(c, "id", 0u), core::JsonNumberOr(c, "t", 0.0f)});
                 }
             }
             bp.btNodes.push_back(std::move(node));

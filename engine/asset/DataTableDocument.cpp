@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
+
 namespace zorv::asset {
 
 using nlohmann::json;
@@ -13,8 +15,9 @@ DataTableCell ConvertCell(const json& value, DataTableColumnType type) {
     switch (type) {
         case DataTableColumnType::String: return value.is_string() ? value.get<std::string>() : std::string();
         case DataTableColumnType::Int:
-            return value.is_number() ? static_cast<int32_t>(static_cast<int64_t>(value.get<double>())) : int32_t(0);
-        case DataTableColumnType::Float: return value.is_number() ? value.get<float>() : 0.0f;
+            // Huge numbers convert without undefined behaviour: integers keep their low bits, floats clamp.
+            return value.is_number() ? static_cast<int32_t>(core::JsonToBits(value)) : int32_t(0);
+        case DataTableColumnType::Float: return value.is_number() ? core::JsonToFloat(value) : 0.0f;
         case DataTableColumnType::Bool: return value.is_boolean() ? value.get<bool>() : false;
     }
     return std::string();
@@ -47,8 +50,10 @@ DataTableDocument ParseDataTableDocument(const uint8_t* data, size_t size, bool*
             column.name = ReadName(c);
             if (auto t = c.find("type"); t != c.end()) {
                 if (!t->is_number() && !t->is_boolean()) throw std::runtime_error("a column \"type\" is not a number");
-                const int64_t v = t->is_boolean() ? int64_t(t->get<bool>()) : static_cast<int64_t>(t->get<double>());
-                column.type = v >= 0 && v <= 2 ? static_cast<DataTableColumnType>(v) : DataTableColumnType::Bool;
+                // Compared as a double first: a huge number has no int64 value.
+                const double v = t->is_boolean() ? double(t->get<bool>()) : t->get<double>();
+                column.type = v >= 0 && v < 3 ? static_cast<DataTableColumnType>(static_cast<int>(v))
+                                             : DataTableColumnType::Bool;
             }
             doc.columns.push_back(std::move(column));
         }

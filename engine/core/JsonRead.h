@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,19 @@ bool ReadJsonStringValue(const nlohmann::json& value, std::string_view what, std
 // type raises the JSON library's type error, which the document readers catch.
 float JsonToFloat(const nlohmann::json& j);
 uint64_t JsonToBits(const nlohmann::json& j);
+
+// `object.value(key, fallback)` for numbers, without its undefined conversion
+// of a number beyond the member's range: by the two readers above, so floats
+// clamp and integers keep their low bits. Another type raises the JSON
+// library's type error, as `value` does.
+template <typename T>
+T JsonNumberOr(const nlohmann::json& object, const char* key, T fallback) {
+    static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+    const auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    if constexpr (std::is_floating_point_v<T>) return JsonToFloat(*it);
+    else return static_cast<T>(JsonToBits(*it));
+}
 
 // A float written as its exact value widened to double; infinities become the
 // largest finite float of their sign and NaN becomes 0, so JSON never holds null.

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 
 namespace zorv::ui {
@@ -50,15 +51,15 @@ std::unique_ptr<DockNode> ReadNode(const nlohmann::json& j, DockNode* parent, in
     }
     auto node = std::make_unique<DockNode>();
     node->parent = parent;
-    node->id = j.value("id", 0u);
-    const int split = j.value("split", 0);
+    node->id = core::JsonNumberOr(j, "id", 0u);
+    const int split = core::JsonNumberOr(j, "split", 0);
     if (split < 0 || split > 2) {
         state.error = "node " + std::to_string(node->id) + " has split kind " + std::to_string(split);
         return nullptr;
     }
     node->split = static_cast<DockSplit>(split);
-    node->ratio = j.value("splitRatio", 0.5f);
-    node->activeTab = j.value("activeTab", 0);
+    node->ratio = core::JsonNumberOr(j, "splitRatio", 0.5f);
+    node->activeTab = core::JsonNumberOr(j, "activeTab", 0);
     state.maxId = std::max(state.maxId, node->id);
     if (j.contains("panels")) {
         for (const nlohmann::json& p : j.at("panels")) node->panels.push_back(p.get<std::string>());
@@ -336,7 +337,8 @@ std::string DockSpace::SaveLayout() const {
     if (!root) return "{}";
     nlohmann::json doc;
     doc["root"] = WriteNode(*root);
-    return doc.dump(2);
+    // Panel names come from layout files: bytes that are not UTF-8 are replaced, never thrown over.
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace zorv::ui

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.Each<zorv::Transform>([&](EntityID e, zorv::Transform&) { entities.push_back(EntityToJson(world, e)); });
     nlohmann::json document = {{"version", 2}, {"entities", entities}};
     if (world.HasResource<WorldSettings>()) document["worldSettings"] = WorldSettingsToJson(world.GetOrAddResource<WorldSettings>());
-    g_documents[1] = document.dump();
+    g_documents[1] = DumpDocument(document, -1);
     World again;
     if (!LoadScene(again, "b")) zorv::fuzz::Broken("a loaded scene, written back, does not load");
     return 0;

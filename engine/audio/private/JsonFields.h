@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
+
 namespace zorv::audio::detail {
 
 inline bool ReadUnsigned(const nlohmann::json& object, const char* key, uint32_t& out) {
@@ -17,12 +19,9 @@ inline bool ReadUnsigned(const nlohmann::json& object, const char* key, uint32_t
     return true;
 }
 
+// Numbers beyond the float range clamp to it: an infinity would be saved as null.
 inline bool ReadFloat(const nlohmann::json& object, const char* key, float& out) {
-    auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (!it->is_number()) return false;
-    out = it->get<float>();
-    return true;
+    return core::ReadJsonNumber(object, key, out);
 }
 
 inline bool ReadBool(const nlohmann::json& object, const char* key, bool& out) {
