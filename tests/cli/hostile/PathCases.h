@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "asset/PakWriter.h"
 #include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/HostileCase.h"
 
@@ -97,6 +98,42 @@ inline std::vector<HostileCase> PathHostileCases() {
                        .logInOrder = {"outside blueprint ran", limit},
                        .logAbsent = {"Refusing blueprint"}};
     rows.push_back(std::move(inside));
+
+    // A convex collider built from a mesh outside the project: physics never opens it.
+    HostileCase collider{.name = "ColliderMeshLeavingTheProject",
+                         .program = ZORV_SERVER_EXE,
+                         .files = ProjectFiles("Rocks", SceneWithComponent(
+                                                            R"("MeshAsset": "../rock.obj", "RigidBody": {"shape": {"type": 3}})")),
+                         .args = HeadlessProjectArgs("Rocks", 5),
+                         .logInOrder = {"[Asset] Refusing mesh '../rock.obj': " + leaves, limit},
+                         .logAbsent = {"model '../rock.obj'"},
+                         .serverPort = true};
+    // Had it been opened, its lack of geometry would be reported.
+    collider.files.emplace_back("projects/rock.obj", "these are my notes, not a model\n");
+    collider.check = LoggedOnce("Refusing mesh");
+    rows.push_back(std::move(collider));
+
+    // A packaged game: its scene's tree names a loose file by its absolute path.
+    HostileCase pak{.name = "PakSceneTreeOutsideThePak",
+                    .program = ZORV_RUNTIME_EXE,
+                    .files = {{"outside.zorvbt", kOutsideTree}},
+                    .args = {"--headless", "--frames=5", "--pak={root}/game.pak"},
+                    .logInOrder = {"[Asset] Refusing behavior tree '/", limit},
+                    .logAbsent = {"one tick needs more than"}};
+    pak.prepare = [](Workspace& ws) {
+        const std::string project = R"({"name": "Game", "settings": {"startupScene": "Scenes/Main.json"}})";
+        const std::string scene =
+            SceneWithComponent(R"("AIController": {"behaviorTree": ")" + (ws.root / "outside.zorvbt").string() + R"("})");
+        asset::PakWriter writer;
+        writer.AddBytes("Game/Game.zorvproj", project.data(), project.size());
+        writer.AddBytes("Game/Scenes/Main.json", scene.data(), scene.size());
+        ASSERT_TRUE(asset::WritePakFile(writer, (ws.root / "game.pak").string()));
+    };
+    pak.check = [](Workspace& ws, const RunResult& result) {
+        LoggedOnce("[Asset] Refusing behavior tree '" + (ws.root / "outside.zorvbt").string() +
+                   "': the path is absolute")(ws, result);
+    };
+    rows.push_back(std::move(pak));
 
     for (HostileCase& row : rows) row.timeoutSeconds = 60;
     return rows;
