@@ -139,4 +139,35 @@ inline std::vector<HostileCase> PathHostileCases() {
     return rows;
 }
 
+// Effects, meshes and materials are opened only with a renderer: these rows need a window (tests/cli/window).
+inline std::vector<HostileCase> PathWindowedHostileCases() {
+    const std::string limit = "[App] --frames limit reached (20); requesting shutdown";
+    const std::string leaves = "the path leaves its folder (\"..\")";
+    struct Row {
+        std::string name, component, kind, outsideName, outside, readLine;
+    };
+    const Row table[] = {
+        // A valid effect outside: had it been read, it would play without a word, so a broken one stands there.
+        {"EffectLeavingTheProject", R"("VFX": {"path": "../storm.zorvvfx"})", "VFX", "storm.zorvvfx",
+         R"({"type": "vfxSystem", "emitters": [{"name": "Broken", "maxParticles": "lots"}]})", "VFX ../storm.zorvvfx"},
+        {"MeshLeavingTheProject", R"("MeshAsset": "../rock.obj")", "mesh", "rock.obj", "these are my notes, not a model\n",
+         "Assimp failed to load"},
+        {"MaterialLeavingTheProject", R"("Material": "../stone.zorvmat")", "material", "stone.zorvmat", "not a material",
+         "Material ../stone.zorvmat"},
+    };
+    std::vector<HostileCase> rows;
+    for (const Row& r : table) {
+        const std::string path = r.component.substr(r.component.find("../"), 3 + r.outsideName.size());
+        HostileCase c{.name = r.name,
+                      .files = ProjectFiles(r.name, SceneWithComponent(r.component)),
+                      .args = {ProjectOption(r.name), "--window=0,0,320,240", "--frames=20"},
+                      .logInOrder = {"[Asset] Refusing " + r.kind + " '" + path + "': " + leaves, limit},
+                      .logAbsent = {r.readLine}};
+        c.files.emplace_back("projects/" + r.outsideName, r.outside);
+        c.check = LoggedOnce("Refusing " + r.kind);
+        rows.push_back(std::move(c));
+    }
+    return rows;
+}
+
 }  // namespace zorv::test
