@@ -113,6 +113,19 @@ inline std::vector<HostileCase> PathHostileCases() {
     collider.check = LoggedOnce("Refusing mesh");
     rows.push_back(std::move(collider));
 
+    // A body's physical material from outside the project; had it been read, its damage would be reported.
+    HostileCase ice{.name = "PhysicalMaterialLeavingTheProject",
+                    .program = ZORV_SERVER_EXE,
+                    .files = ProjectFiles("Ice", SceneWithComponent(
+                                                     R"("RigidBody": {"physicalMaterial": "../ice.zorvphysm"})")),
+                    .args = HeadlessProjectArgs("Ice", 5),
+                    .logInOrder = {"[Asset] Refusing physical material '../ice.zorvphysm': " + leaves, limit},
+                    .logAbsent = {"Physical material ../ice.zorvphysm"},
+                    .serverPort = true};
+    ice.files.emplace_back("projects/ice.zorvphysm", "not a material");
+    ice.check = LoggedOnce("Refusing physical material");
+    rows.push_back(std::move(ice));
+
     // A packaged game: its scene's tree names a loose file by its absolute path.
     HostileCase pak{.name = "PakSceneTreeOutsideThePak",
                     .program = ZORV_RUNTIME_EXE,
