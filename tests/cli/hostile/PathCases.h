@@ -152,7 +152,7 @@ inline std::vector<HostileCase> PathHostileCases() {
     return rows;
 }
 
-// Effects, meshes and materials are opened only with a renderer: these rows need a window (tests/cli/window).
+// Effects, meshes, materials and animation blueprints are opened only with a renderer: these rows need a window (tests/cli/window).
 inline std::vector<HostileCase> PathWindowedHostileCases() {
     const std::string limit = "[App] --frames limit reached (20); requesting shutdown";
     const std::string leaves = "the path leaves its folder (\"..\")";
@@ -167,6 +167,8 @@ inline std::vector<HostileCase> PathWindowedHostileCases() {
          "Assimp failed to load"},
         {"MaterialLeavingTheProject", R"("Material": "../stone.zorvmat")", "material", "stone.zorvmat", "not a material",
          "Material ../stone.zorvmat"},
+        {"AnimationBlueprintLeavingTheProject", R"("AnimBlueprint": "../hero.zorvanimbp", "MeshAsset": "Models/hero.obj")",
+         "animation blueprint", "hero.zorvanimbp", "not a blueprint", "Anim Blueprint ../hero.zorvanimbp"},
     };
     std::vector<HostileCase> rows;
     for (const Row& r : table) {

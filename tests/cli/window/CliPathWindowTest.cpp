@@ -1,5 +1,5 @@
 // Files a scene names that only a rendered run opens (effects, meshes,
-// materials): refused when they lead out of the project, at the "--frames" limit.
+// materials, animation blueprints): refused when they lead out of the project.
 
 #include <gtest/gtest.h>
 
