@@ -418,7 +418,8 @@ TEST_F(VfsTest, ScenePathsStayInsideAnOpenProjectOrPak) {
     ASSERT_TRUE(vfs.MountPak(WritePak("game.pak", {{"Game/AI/tree.zorvbt", "{}"}}), 0));
     EXPECT_TRUE(vfs.AllowsScenePath("blueprint", "Game/AI/tree.zorvbt"));
     EXPECT_FALSE(vfs.AllowsScenePath("blueprint", (dir / "outside.zorvbt")));
-    EXPECT_TRUE(log.Contains("Refusing blueprint '" + (dir / "outside.zorvbt") + "': the path is absolute")) << log.Dump();
+    EXPECT_TRUE(log.Contains("Refusing blueprint '" + (dir / "outside.zorvbt") + "': the path is absolute"))
+        << log.Dump();
 }
 
 TEST_F(VfsTest, ReadsHonourTheCallersSizeLimit) {

@@ -1,6 +1,6 @@
 #pragma once
-// Hostile-input rows for files a scene's components name: behaviour trees,
-// blackboards and blueprints that would be read from outside the project.
+// Hostile-input rows for files a scene's components name (behaviour trees,
+// blackboards, blueprints, colliders, effects, ...) that lead outside the project.
 
 #include <fstream>
 #include <string>
@@ -18,7 +18,8 @@ namespace path_cases {
 inline std::string OutsideBlueprint() {
     return Blueprint(R"({"id": 1, "type": "On Update"}, {"id": 2, "type": "Print Log"},
                         {"id": 3, "type": "String", "value": "outside blueprint ran"})",
-                     R"({"from": 1, "fromPin": 0, "to": 2, "toPin": 0}, {"from": 3, "fromPin": 0, "to": 2, "toPin": 1})");
+                     R"({"from": 1, "fromPin": 0, "to": 2, "toPin": 0},
+                        {"from": 3, "fromPin": 0, "to": 2, "toPin": 1})");
 }
 
 // Three Repeaters of 1000: a tick of this tree is reported over its budget.
@@ -40,7 +41,8 @@ inline std::vector<HostileCase> PathHostileCases() {
     // "../" out of the project, with a valid tree waiting there.
     HostileCase tree{.name = "BehaviorTreeLeavingTheProject",
                      .program = ZORV_SERVER_EXE,
-                     .files = ProjectFiles("Agents", SceneWithComponent(R"("AIController": {"behaviorTree": "../outside.zorvbt"})")),
+                     .files = ProjectFiles("Agents", SceneWithComponent(
+                                                         R"("AIController": {"behaviorTree": "../outside.zorvbt"})")),
                      .args = HeadlessProjectArgs("Agents", 5),
                      .logInOrder = {"[Asset] Refusing behavior tree '../outside.zorvbt': " + leaves, limit},
                      .logAbsent = {"one tick needs more than", "AI file ../outside.zorvbt"},
@@ -52,7 +54,8 @@ inline std::vector<HostileCase> PathHostileCases() {
     // A blackboard naming a system file; the agent's own tree still loads from inside.
     HostileCase board{.name = "BlackboardNamingASystemFile",
                       .files = ProjectWith("Board",
-                                           R"("AIController": {"behaviorTree": "AI/idle.zorvbt", "blackboard": "../../etc/passwd"})",
+                                           R"("AIController": {"behaviorTree": "AI/idle.zorvbt",
+                                                               "blackboard": "../../etc/passwd"})",
                                            "AI/idle.zorvbt", kIdleTree),
                       .args = HeadlessProjectArgs("Board", 5),
                       .logInOrder = {"[Asset] Refusing blackboard '../../etc/passwd': " + leaves, limit},
@@ -92,8 +95,8 @@ inline std::vector<HostileCase> PathHostileCases() {
 
     // The same graph inside the project runs: the refusals above are about where, not what.
     HostileCase inside{.name = "BlueprintInsideTheProjectRuns",
-                       .files = ProjectWith("Inside", R"("Blueprint": "Blueprints/hero.zorvbp")", "Blueprints/hero.zorvbp",
-                                            OutsideBlueprint()),
+                       .files = ProjectWith("Inside", R"("Blueprint": "Blueprints/hero.zorvbp")",
+                                            "Blueprints/hero.zorvbp", OutsideBlueprint()),
                        .args = HeadlessProjectArgs("Inside", 5),
                        .logInOrder = {"outside blueprint ran", limit},
                        .logAbsent = {"Refusing blueprint"}};
@@ -102,8 +105,8 @@ inline std::vector<HostileCase> PathHostileCases() {
     // A convex collider built from a mesh outside the project: physics never opens it.
     HostileCase collider{.name = "ColliderMeshLeavingTheProject",
                          .program = ZORV_SERVER_EXE,
-                         .files = ProjectFiles("Rocks", SceneWithComponent(
-                                                            R"("MeshAsset": "../rock.obj", "RigidBody": {"shape": {"type": 3}})")),
+                         .files = ProjectFiles("Rocks", SceneWithComponent(R"("MeshAsset": "../rock.obj",
+                                                                              "RigidBody": {"shape": {"type": 3}})")),
                          .args = HeadlessProjectArgs("Rocks", 5),
                          .logInOrder = {"[Asset] Refusing mesh '../rock.obj': " + leaves, limit},
                          .logAbsent = {"model '../rock.obj'"},
@@ -135,8 +138,8 @@ inline std::vector<HostileCase> PathHostileCases() {
                     .logAbsent = {"one tick needs more than"}};
     pak.prepare = [](Workspace& ws) {
         const std::string project = R"({"name": "Game", "settings": {"startupScene": "Scenes/Main.json"}})";
-        const std::string scene =
-            SceneWithComponent(R"("AIController": {"behaviorTree": ")" + (ws.root / "outside.zorvbt").string() + R"("})");
+        const std::string tree = (ws.root / "outside.zorvbt").string();
+        const std::string scene = SceneWithComponent(R"("AIController": {"behaviorTree": ")" + tree + R"("})");
         asset::PakWriter writer;
         writer.AddBytes("Game/Game.zorvproj", project.data(), project.size());
         writer.AddBytes("Game/Scenes/Main.json", scene.data(), scene.size());
@@ -152,7 +155,8 @@ inline std::vector<HostileCase> PathHostileCases() {
     return rows;
 }
 
-// Effects, meshes, materials and animation blueprints are opened only with a renderer: these rows need a window (tests/cli/window).
+// Effects, meshes, materials and animation blueprints are opened only with a
+// renderer: these rows need a window (tests/cli/window).
 inline std::vector<HostileCase> PathWindowedHostileCases() {
     const std::string limit = "[App] --frames limit reached (20); requesting shutdown";
     const std::string leaves = "the path leaves its folder (\"..\")";
@@ -163,10 +167,10 @@ inline std::vector<HostileCase> PathWindowedHostileCases() {
         // A valid effect outside: had it been read, it would play without a word, so a broken one stands there.
         {"EffectLeavingTheProject", R"("VFX": {"path": "../storm.zorvvfx"})", "VFX", "storm.zorvvfx",
          R"({"type": "vfxSystem", "emitters": [{"name": "Broken", "maxParticles": "lots"}]})", "VFX ../storm.zorvvfx"},
-        {"MeshLeavingTheProject", R"("MeshAsset": "../rock.obj")", "mesh", "rock.obj", "these are my notes, not a model\n",
-         "Assimp failed to load"},
-        {"MaterialLeavingTheProject", R"("Material": "../stone.zorvmat")", "material", "stone.zorvmat", "not a material",
-         "Material ../stone.zorvmat"},
+        {"MeshLeavingTheProject", R"("MeshAsset": "../rock.obj")", "mesh", "rock.obj",
+         "these are my notes, not a model\n", "Assimp failed to load"},
+        {"MaterialLeavingTheProject", R"("Material": "../stone.zorvmat")", "material", "stone.zorvmat",
+         "not a material", "Material ../stone.zorvmat"},
         {"AnimationBlueprintLeavingTheProject", R"("AnimBlueprint": "../hero.zorvanimbp", "MeshAsset": "Models/hero.obj")",
          "animation blueprint", "hero.zorvanimbp", "not a blueprint", "Anim Blueprint ../hero.zorvanimbp"},
     };
