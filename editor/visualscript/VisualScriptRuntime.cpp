@@ -62,6 +62,10 @@ bool Overlap(const Box& p, const Box& q) {
 std::shared_ptr<const VScriptGraph> VisualScriptRuntime::GetGraph(const std::string& path) {
     if (auto it = m_graphCache.find(path); it != m_graphCache.end()) return it->second;
     if (m_failedPaths.count(path)) return nullptr;
+    if (!asset::VirtualFileSystem::Get().AllowsScenePath("blueprint", path)) {
+        m_failedPaths[path] = true;
+        return nullptr;
+    }
     std::string reason;
     std::optional<VScriptGraph> graph;
     const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);

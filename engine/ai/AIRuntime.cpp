@@ -1,6 +1,7 @@
 #include "ai/AIRuntime.h"
 
 #include "ai/BehaviorTreeFile.h"
+#include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "world/Components.h"
 #include "world/World.h"
@@ -12,9 +13,13 @@ bool IsDynamicRigidBody(core::World* world, EntityID entity) {
            world->GetComponent<RigidBodyComponent>(entity).motionType == motion_type::Dynamic;
 }
 
-const nlohmann::json* AIRuntime::LoadDocument(const std::string& path) {
+const nlohmann::json* AIRuntime::LoadDocument(const std::string& path, std::string_view kind) {
     if (auto it = documents.find(path); it != documents.end()) return &it->second;
     if (failedDocuments.count(path)) return nullptr;
+    if (!asset::VirtualFileSystem::Get().AllowsScenePath(kind, path)) {
+        failedDocuments.insert(path);
+        return nullptr;
+    }
     nlohmann::json document;
     if (!ReadJsonDocument(path, document)) {
         core::Log<"AI">(core::LogLevel::Warning, "AI file {} is missing or not JSON", path);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -45,7 +46,8 @@ public:
     std::unordered_set<std::string> overBudgetDocuments;
 
     // The cached JSON object, or null (one warning per path until it is invalidated).
-    const nlohmann::json* LoadDocument(const std::string& path);
+    // `kind` names the document in a refusal of a path that leaves the project.
+    const nlohmann::json* LoadDocument(const std::string& path, std::string_view kind);
     uint32_t AddTree(std::unique_ptr<BehaviorTree> tree);
     uint32_t AddBlackboard(std::unique_ptr<Blackboard> blackboard);
     BehaviorTree* GetTree(uint32_t slot) const;

@@ -31,7 +31,7 @@ void Build(AIRuntime& runtime, core::World& world, EntityID entity) {
     record.entity = entity;
     record.treePath = PathOf(component.behaviorTree);
     record.blackboardPath = PathOf(component.blackboard);
-    if (const nlohmann::json* document = runtime.LoadDocument(record.treePath)) {
+    if (const nlohmann::json* document = runtime.LoadDocument(record.treePath, "behavior tree")) {
         std::string error;
         std::unique_ptr<BehaviorTree> tree = BuildBehaviorTree(*document, &error);
         if (!error.empty()) core::Log<"AI">(LogLevel::Warning, "Behavior tree {}: {}", record.treePath, error);
@@ -39,7 +39,7 @@ void Build(AIRuntime& runtime, core::World& world, EntityID entity) {
     }
     auto blackboard = std::make_unique<Blackboard>();
     if (!record.blackboardPath.empty())
-        if (const nlohmann::json* document = runtime.LoadDocument(record.blackboardPath))
+        if (const nlohmann::json* document = runtime.LoadDocument(record.blackboardPath, "blackboard"))
             (void)LoadBlackboardJson(*document, *blackboard);
     record.blackboardSlot = runtime.AddBlackboard(std::move(blackboard));
     // Custom task factories ran in between: look the component up again rather than trust the reference.

@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "physics/PhysicsWorld.h"
 #include "rhi/assets/ModelLoader.h"
@@ -32,6 +33,7 @@ bool MeshColliderShapes::Build(core::World& world, EntityID entity, RigidBodyCom
     if (auto it = m_shapes.find(key); it != m_shapes.end()) {
         id = it->second;
     } else {
+        if (!asset::VirtualFileSystem::Get().AllowsScenePath("mesh", path)) return false;
         const rhi::ModelData model = rhi::LoadModel(path);
         std::vector<glm::vec3> points;
         std::vector<uint32_t> indices;

@@ -77,6 +77,14 @@ std::optional<std::string> VirtualFileSystem::ResolveProjectPath(std::string_vie
     return name;
 }
 
+bool VirtualFileSystem::AllowsScenePath(std::string_view kind, std::string_view path) const {
+    if (m_looseRoot.empty() && m_paks.empty()) return true;
+    std::string why;
+    if (ResolveProjectPath({}, path, &why)) return true;
+    core::Log<"Asset">(core::LogLevel::Error, "Refusing {} '{}': {}", kind, path, why);
+    return false;
+}
+
 std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std::uint64_t maxBytes) const {
     std::string p = NormalizePath(path);
     auto tooLarge = [&](std::uint64_t size) {

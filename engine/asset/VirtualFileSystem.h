@@ -43,6 +43,12 @@ public:
     std::optional<std::string> ResolveProjectPath(std::string_view folder, std::string_view path,
                                                   std::string* why) const;
 
+    // Whether a file a scene component names (`kind`: "behavior tree", "VFX"...)
+    // may be read: while a project or pak is open it must resolve inside it;
+    // without one, paths are the caller's own (tools and tests). A refusal logs
+    // "Refusing <kind> '<path>': <cause>"; callers remember it so it logs once.
+    bool AllowsScenePath(std::string_view kind, std::string_view path) const;
+
     // Relative loose paths are looked up under this folder first (the open
     // project's), then as given; empty: only as given.
     void SetLooseRoot(std::string root) { m_looseRoot = std::move(root); }

@@ -33,7 +33,7 @@ void Step(VFXManager& manager, InstanceMap& previous, core::World& world) {
         const size_t pathLength = strnlen(c.path, sizeof(c.path));
         // A path is looked up every step (one hash lookup once cached), so a
         // system that was freed or reloaded into another slot is followed.
-        if (pathLength > 0) c.system = manager.LoadSystem(std::string(c.path, pathLength));
+        if (pathLength > 0) c.system = manager.LoadSystem(std::string(c.path, pathLength), true);
         if (c.system == kNoVFXSlot) return;
         // Only the instance this entity played last step is its own: a copied
         // component, a freed slot or an instance of another system is not.

@@ -7,12 +7,16 @@
 
 namespace zorv::rhi {
 
-uint32_t VFXManager::LoadSystem(const std::string& path) {
+uint32_t VFXManager::LoadSystem(const std::string& path, bool sceneNamed) {
     if (auto it = systemByPath.find(path); it != systemByPath.end()) {
         if (it->second < systems.size() && systems[it->second]->valid) return it->second;
         systemByPath.erase(it);
     }
     if (failedPaths.count(path)) return kNoVFXSlot;
+    if (sceneNamed && !asset::VirtualFileSystem::Get().AllowsScenePath("VFX", path)) {
+        failedPaths.insert(path);
+        return kNoVFXSlot;
+    }
     const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
     std::string reason = "not found";
     if (bytes) {

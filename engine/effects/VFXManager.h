@@ -35,7 +35,8 @@ public:
         uint32_t generation = 0;
     };
 
-    uint32_t LoadSystem(const std::string& path);
+    // `sceneNamed`: the path comes from a scene, so it must stay inside the open project.
+    uint32_t LoadSystem(const std::string& path, bool sceneNamed = false);
     uint32_t RegisterSystem(VFXSystemAsset asset);
     void InvalidatePath(const std::string& path);
     void UnloadSystem(uint32_t system);

@@ -15,9 +15,13 @@ namespace zorv::gameplay {
 
 using core::LogLevel;
 
-const LevelSequence* SequenceRuntime::LoadSequence(const std::string& path) {
+const LevelSequence* SequenceRuntime::LoadSequence(const std::string& path, bool sceneNamed) {
     if (const auto it = sequences.find(path); it != sequences.end()) return it->second.get();
     if (failedPaths.count(path)) return nullptr;
+    if (sceneNamed && !asset::VirtualFileSystem::Get().AllowsScenePath("sequence", path)) {
+        failedPaths.insert(path);
+        return nullptr;
+    }
     const char* cause = "not found";
     if (const auto bytes = asset::VirtualFileSystem::Get().ReadFile(path)) {
         cause = "not a sequence file";
@@ -50,7 +54,7 @@ std::unique_ptr<SequencePlayer> SequenceRuntime::MakePlayer(const LevelSequence*
             cameraHeld = e.IsValid();
             hook(e);
         };
-    player->resolveSequence = [this](const std::string& path) { return LoadSequence(path); };
+    player->resolveSequence = [this](const std::string& path) { return LoadSequence(path, true); };
     player->playing = true;
     return player;
 }
@@ -136,7 +140,7 @@ void SequenceRuntime::Tick(core::World& world, float dt) {
         } else if (finishedEntities.count(entity)) {
             continue;
         }
-        const LevelSequence* sequence = LoadSequence(path);
+        const LevelSequence* sequence = LoadSequence(path, true);
         if (!sequence) continue;
         RunningSequence& entry = entityPlayers[entity];
         entry.path = path;

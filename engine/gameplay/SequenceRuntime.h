@@ -35,7 +35,8 @@ public:
     // Ends every player of the path and forgets it; an empty path means every path.
     void InvalidateSequence(const std::string& path);
     // Loads on first use; a failed path is warned about once and then refused silently.
-    const LevelSequence* LoadSequence(const std::string& path);
+    // `sceneNamed`: a scene or sequence names the path, so it must stay inside the open project.
+    const LevelSequence* LoadSequence(const std::string& path, bool sceneNamed = false);
     void Tick(core::World& world, float dt);
 
     std::function<void(const std::string&, float)> onEvent;

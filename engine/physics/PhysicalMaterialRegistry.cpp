@@ -21,6 +21,10 @@ const PhysicalMaterial* PhysicalMaterialRegistry::Load(std::string_view path) {
     const std::string key(path);
     if (const auto it = m_loaded.find(key); it != m_loaded.end()) return &it->second;
     if (m_failed.count(key)) return nullptr;
+    if (!asset::VirtualFileSystem::Get().AllowsScenePath("physical material", key)) {
+        m_failed[key] = true;
+        return nullptr;
+    }
 
     std::string why = "not found";
     if (const auto bytes = asset::VirtualFileSystem::Get().ReadFile(key)) {

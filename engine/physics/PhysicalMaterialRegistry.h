@@ -21,6 +21,7 @@ public:
     static PhysicalMaterialRegistry& Instance();
 
     // The stored material, loading the file on first use; null when it cannot be had.
+    // Bodies name the path, so with a project open it must stay inside it.
     // The pointer stays valid until Forget of the path.
     const PhysicalMaterial* Load(std::string_view path);
     const PhysicalMaterial* Find(std::string_view path) const;

@@ -9,6 +9,7 @@
 #include "ai/AISystem.h"
 #include "ai/BehaviorTreeTasks.h"
 #include "ai/NavMesh.h"
+#include "asset/VirtualFileSystem.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
 #include "world/World.h"
@@ -104,6 +105,28 @@ TEST_F(AISystemTest, MissingAndRejectedTreesWarnOnce) {
     ASSERT_NE(runtime.GetTree(C(bad).treeSlot), nullptr);
     EXPECT_FALSE(runtime.GetTree(C(bad).treeSlot)->root);
     EXPECT_EQ(runtime.agents.size(), 3u);
+}
+
+// With a project open, documents outside it are never read, however many agents name them.
+TEST_F(AISystemTest, DocumentsOutsideTheOpenProjectAreRefusedOnce) {
+    std::filesystem::create_directories(folder / "Game");
+    test::WriteTextFile(folder / "Game/inside.zorvbt", kWaitThenLog);
+    asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
+    vfs.SetLooseRoot(folder / "Game");
+    const EntityID a = Agent("../wait.zorvbt", "../bb.zorvbb");
+    const EntityID b = Agent("../wait.zorvbt");
+    const EntityID inside = Agent("inside.zorvbt", "../bb.zorvbb");
+    Step(8);
+    vfs.SetLooseRoot({});
+    EXPECT_EQ(log.Count("Refusing behavior tree '../wait.zorvbt': the path leaves its folder"), 1u);
+    EXPECT_EQ(log.Count("Refusing blackboard '../bb.zorvbb': the path leaves its folder"), 1u);
+    EXPECT_EQ(C(a).treeSlot, kNoSlot);
+    EXPECT_EQ(C(b).treeSlot, kNoSlot);
+    EXPECT_FALSE(runtime.GetBlackboard(C(a).blackboardSlot)->GetVec3("home"));
+    EXPECT_FALSE(runtime.GetBlackboard(C(inside).blackboardSlot)->GetVec3("home"));
+    const size_t insideTicks = log.Count(fmt::format("[BT entity {}] tick", inside.index));
+    EXPECT_GE(insideTicks, 1u) << "the inside tree still runs";
+    EXPECT_EQ(log.Count("] tick"), insideTicks);
 }
 
 TEST_F(AISystemTest, ACopiedControllerRunsItsOwnTreeNotTheSources) {

@@ -398,6 +398,30 @@ TEST_F(VfsTest, ProjectPathsResolveInsideTheProject) {
     EXPECT_FALSE(vfs.ResolveProjectPath("Game", "../secret.txt", &why));
 }
 
+// Scene-named files follow the project rule only while a project or pak is open.
+TEST_F(VfsTest, ScenePathsStayInsideAnOpenProjectOrPak) {
+    test::WriteBytes(dir.Path() / "outside.zorvbt", "{}");
+    EXPECT_TRUE(vfs.AllowsScenePath("behavior tree", "../outside.zorvbt")) << "no project: the caller's own path";
+    EXPECT_TRUE(vfs.AllowsScenePath("behavior tree", (dir / "outside.zorvbt")));
+    EXPECT_FALSE(log.Contains("Refusing"));
+
+    const std::filesystem::path project = dir.Path() / "projects" / "Game";
+    test::WriteBytes(project / "AI" / "tree.zorvbt", "{}");
+    vfs.SetLooseRoot(project.string());
+    EXPECT_TRUE(vfs.AllowsScenePath("behavior tree", "AI/tree.zorvbt"));
+    EXPECT_FALSE(vfs.AllowsScenePath("behavior tree", "../../outside.zorvbt"));
+    EXPECT_EQ(log.Count("Refusing behavior tree '../../outside.zorvbt': the path leaves its folder (\"..\")"), 1u)
+        << log.Dump();
+
+    // A pak alone is an open project too.
+    vfs.SetLooseRoot({});
+    ASSERT_TRUE(vfs.MountPak(WritePak("game.pak", {{"Game/AI/tree.zorvbt", "{}"}}), 0));
+    EXPECT_TRUE(vfs.AllowsScenePath("blueprint", "Game/AI/tree.zorvbt"));
+    EXPECT_FALSE(vfs.AllowsScenePath("blueprint", (dir / "outside.zorvbt")));
+    EXPECT_TRUE(log.Contains("Refusing blueprint '" + (dir / "outside.zorvbt") + "': the path is absolute"))
+        << log.Dump();
+}
+
 TEST_F(VfsTest, ReadsHonourTheCallersSizeLimit) {
     test::WriteBytes(dir.Path() / "big.json", std::string(100, ' '));
     ASSERT_TRUE(vfs.MountPak(WritePak("big.pak", {{"in/pak.json", std::string(100, ' ')}}), 0));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "asset/VirtualFileSystem.h"
 #include "effects/VFXManager.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
@@ -30,6 +31,22 @@ TEST_F(VFXManagerTest, SamePathSameSlotReadOnce) {
     EXPECT_EQ(manager.LoadSystem(path), a);
     EXPECT_EQ(manager.GetSystemPath(a), path);
     EXPECT_EQ(manager.GetSystem(a)->emitters[0].name, "A");
+}
+
+// A scene's path leaving the open project is refused once; the same path from a caller of its own still loads.
+TEST_F(VFXManagerTest, SceneNamedSystemsStayInsideTheOpenProject) {
+    Write("a.zorvvfx", R"({"emitters": [{"name": "A"}]})");
+    std::filesystem::create_directories(dir / "Game");
+    zorv::asset::VirtualFileSystem& vfs = zorv::asset::VirtualFileSystem::Get();
+    vfs.SetLooseRoot(dir / "Game");
+    EXPECT_EQ(manager.LoadSystem("../a.zorvvfx", true), kNoVFXSlot);
+    EXPECT_EQ(manager.LoadSystem("../a.zorvvfx", true), kNoVFXSlot);
+    EXPECT_EQ(log.Count("Refusing VFX '../a.zorvvfx': the path leaves its folder"), 1u) << log.Dump();
+    const std::string absolute = dir / "a.zorvvfx";
+    EXPECT_EQ(manager.LoadSystem(absolute, true), kNoVFXSlot);
+    EXPECT_NE(VFXManager().LoadSystem(absolute), kNoVFXSlot);
+    vfs.SetLooseRoot({});
+    EXPECT_EQ(log.Count("Refusing VFX '" + absolute + "': the path is absolute"), 1u) << log.Dump();
 }
 
 TEST_F(VFXManagerTest, FailuresAreLoggedOnceUntilInvalidated) {

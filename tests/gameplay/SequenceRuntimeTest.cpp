@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "asset/VirtualFileSystem.h"
 #include "gameplay/SequenceRuntime.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/gameplay/GameplayTestSupport.h"
@@ -104,6 +105,29 @@ TEST(SequenceRuntime, AutoPlayRunsOnceUntilStopAll) {
     runtime.Tick(world, kDt);
     EXPECT_TRUE(runtime.entityPlayers.empty());
     EXPECT_TRUE(runtime.finishedEntities.empty());
+}
+
+// With a project open, a scene's sequence outside it is refused once and never plays; Play keeps its caller's path.
+TEST(SequenceRuntime, SceneSequencesOutsideTheOpenProjectAreRefused) {
+    TempFolder dir{"gameplay"};
+    zorv::test::WriteIn(dir, "slide.zorvseq", kSlide);
+    std::filesystem::create_directories(dir / "Game");
+    World world;
+    const EntityID cube = zorv::test::MakeNamed(world, "Cube");
+    SequenceComponent c;
+    zorv::core::CopyText(c.path, "../slide.zorvseq");
+    world.AddComponent(cube, c);
+    CapturedLog log;
+    SequenceRuntime runtime;
+    zorv::asset::VirtualFileSystem& vfs = zorv::asset::VirtualFileSystem::Get();
+    vfs.SetLooseRoot(dir / "Game");
+    for (int i = 0; i < 30; ++i) runtime.Tick(world, kDt);
+    const bool played = SequenceRuntime().Play("../slide.zorvseq", false);
+    vfs.SetLooseRoot({});
+    EXPECT_EQ(log.Count("Refusing sequence '../slide.zorvseq': the path leaves its folder"), 1u) << log.Dump();
+    EXPECT_TRUE(runtime.entityPlayers.empty());
+    EXPECT_EQ(world.GetComponent<Transform>(cube).position.x, 0.0f);
+    EXPECT_TRUE(played) << "a path a caller gives is its own";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/VirtualFileSystem.h"
 #include "physics/PhysicalMaterial.h"
 #include "physics/PhysicalMaterialRegistry.h"
 #include "tests/core/TempFolder.h"
@@ -50,6 +51,22 @@ TEST_F(MaterialFileTest, ReadsFilesWithDefaultsForMissingKeys) {
     EXPECT_FLOAT_EQ(body.friction[0], 0.9f);
     EXPECT_FLOAT_EQ(body.friction[1], 0.9f);
     EXPECT_FLOAT_EQ(body.restitution, 0.25f);
+}
+
+// A body's material outside the open project is never read, however often bodies ask.
+TEST_F(MaterialFileTest, FilesOutsideTheOpenProjectAreRefusedOnce) {
+    Write("outside.zorvphysm", R"({"friction": 0.9})");
+    std::filesystem::create_directories(folder / "Game");
+    asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
+    vfs.SetLooseRoot(folder / "Game");
+    const PhysicalMaterial* first = registry.Load("../outside.zorvphysm");
+    const PhysicalMaterial* second = registry.Load("../outside.zorvphysm");
+    vfs.SetLooseRoot({});
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(log.Count("Refusing physical material '../outside.zorvphysm': the path leaves its folder"), 1u)
+        << log.Dump();
+    EXPECT_EQ(log.Count("Physical material ../outside.zorvphysm"), 0u);
 }
 
 TEST_F(MaterialFileTest, BadFilesAreReportedOnceAndRemembered) {

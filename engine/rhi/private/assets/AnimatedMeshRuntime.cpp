@@ -177,6 +177,11 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
     }
     const std::string blueprintPath(core::TextOf(world.GetComponent<AnimBlueprintComponent>(e).path));
     const std::string meshPath(core::TextOf(world.GetComponent<MeshAssetComponent>(e).path));
+    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
+    if (!vfs.AllowsScenePath("animation blueprint", blueprintPath) || !vfs.AllowsScenePath("mesh", meshPath)) {
+        MarkFailed(world, e);
+        return;
+    }
     RiggedModel& model = LoadRiggedModel(meshPath);
     const IAnimBlueprint* blueprint = LoadBlueprint(blueprintPath);
     if (!model.usable || !blueprint) {

@@ -258,7 +258,7 @@ void UpdateMaterialComponents(core::World& world, RenderAssetHost& renderer) {
         c.applied = true;
         refresh[e.index] = generation;
         const std::string path(core::TextOf(c.path));
-        if (path.empty()) continue;
+        if (path.empty() || !asset::VirtualFileSystem::Get().AllowsScenePath("material", path)) continue;
         const MaterialRecord* record = lib.Get(path);
         if (!record) continue;
         if (!world.HasComponent<MaterialParamsComponent>(e)) world.AddComponent(e, MaterialParamsComponent{});

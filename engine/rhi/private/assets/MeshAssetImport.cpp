@@ -196,6 +196,7 @@ void Update(core::World& world, RenderAssetHost& renderer) {
             // The animated-mesh runtime draws entities whose blueprint has not failed.
             if (!core::TextOf(bp.path).empty() && !bp.resolved) continue;
         }
+        if (!asset::VirtualFileSystem::Get().AllowsScenePath("mesh", path)) continue;
         const ImportedModelMesh record = ImportModelMesh(renderer, path);
         if (!record.loaded) continue;
 
