@@ -1,0 +1,32 @@
+// Hostile content that only a rendered run meets (effects, meshes, materials,
+// animation blueprints need the renderer): the windowed rows of the hostile
+// tables, each ending with a clear message at its "--frames" limit.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/hostile/ContentCases.h"
+#include "tests/cli/hostile/HostileRun.h"
+#include "tests/cli/hostile/PathCases.h"
+
+namespace {
+
+using namespace zorv::test;
+
+std::vector<HostileCase> WindowedCases() {
+    std::vector<HostileCase> all = ContentWindowedHostileCases();
+    std::vector<HostileCase> paths = PathWindowedHostileCases();
+    all.insert(all.end(), paths.begin(), paths.end());
+    return all;
+}
+
+class CliHostileWindow : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(CliHostileWindow, EndsWithAClearMessage) { RunHostileCase(GetParam(), true); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliHostileWindow, ::testing::ValuesIn(WindowedCases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+}  // namespace
