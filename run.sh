@@ -31,4 +31,5 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target ZorvEngine
 
-exec "$build/engine/app/ZorvEngine" "${engine_args[@]}" --project="$project"
+# The user's options come last: of two "--project" options the last one wins.
+exec "$build/engine/app/ZorvEngine" --project="$project" "${engine_args[@]}"
