@@ -20,9 +20,6 @@ namespace {
 using core::LogLevel;
 using nlohmann::json;
 
-// A project file holds settings and short lists; anything larger is not one.
-constexpr std::uint64_t kMaxProjectFileBytes = 16ull << 20;
-
 [[noreturn]] void WrongType(const char* key, const char* why) {
     throw std::runtime_error(std::string("\"") + key + "\": " + why);
 }
@@ -230,7 +227,7 @@ ProjectManager& ProjectManager::Get() {
 }
 
 bool ProjectManager::ReadProjectFile(const std::string& path, ProjectInfo& out) {
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxProjectFileBytes);
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, platform::kMaxProjectFileBytes);
     if (!bytes) return false;
     try {
         const json doc = json::parse(bytes->begin(), bytes->end(), nullptr, true, false);

@@ -13,6 +13,8 @@
 namespace zorv::asset {
 namespace {
 
+constexpr std::uint64_t kMaxSignatureFileBytes = 4096;
+
 using core::LogLevel;
 
 struct TrustState {
@@ -148,7 +150,8 @@ DeltaPakCheckReport LoadDeltaPak(const ByteVector& bytes, std::string_view path)
     if (trust.misconfigured) return Refuse(path, std::move(report), "the configured DLC public key is not valid");
     if (trust.keySet) {
         std::string sigPath = DeltaPakSignaturePath(path);
-        std::optional<std::string> signature = platform::ReadFileToString(sigPath);
+        // A detached signature is one short line of hex.
+        std::optional<std::string> signature = platform::ReadRegularFile(sigPath, kMaxSignatureFileBytes);
         if (!signature) return Refuse(path, std::move(report), fmt::format("no Ed25519 signature file '{}'", sigPath));
         if (!VerifyDeltaPakDetached(bytes, *signature, trust.key))
             return Refuse(path, std::move(report), "Ed25519 signature does not match the configured public key");

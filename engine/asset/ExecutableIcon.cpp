@@ -12,6 +12,9 @@
 namespace zorv::asset {
 namespace {
 
+// The largest .ico holds a few 256-pixel images.
+constexpr std::uint64_t kMaxIconFileBytes = 16ull << 20;
+
 uint32_t U16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
 
@@ -59,7 +62,7 @@ std::string PackagedIconPath(const std::string& executablePath) {
 
 bool SetExecutableIcon(const std::string& executablePath, const std::string& icoPath, std::string& error,
                        std::string* pngPath) {
-    const std::optional<std::string> text = platform::ReadFileToString(icoPath);
+    const std::optional<std::string> text = platform::ReadRegularFile(icoPath, kMaxIconFileBytes);
     const std::string bytes = text.value_or(std::string());
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (bytes.size() < 6 || U16(data) != 0 || U16(data + 2) != 1 || U16(data + 4) == 0) {

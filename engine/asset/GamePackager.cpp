@@ -110,11 +110,8 @@ std::string BatchQuote(std::string_view text) {
     return out + "\"";
 }
 
-// As large as a project file the engine opens may be.
-constexpr std::uint64_t kMaxProjectFileBytes = 16ull << 20;
-
 std::string JsonText(const fs::path& projectFile, const char* key) {
-    std::optional<std::string> text = platform::ReadRegularFile(projectFile.string(), kMaxProjectFileBytes);
+    std::optional<std::string> text = platform::ReadRegularFile(projectFile.string(), platform::kMaxProjectFileBytes);
     if (!text) return {};
     const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_object()) return {};
@@ -350,6 +347,7 @@ int PackageGame(const PackageGameOptions& options) {
 
     // 14. Notices and the asset packs' credits, written whole in one step.
     const std::string credits = BuildAssetPackCredits(root.string());
+    // Empty notices stay empty, so the build problem is still reported.
     const std::string notices = options.noticesText.empty() || credits.empty()
                                     ? std::string(options.noticesText)
                                     : std::string(options.noticesText) + "\n" + credits;

@@ -59,12 +59,11 @@ bool ImporterRegistry::Import(std::string_view source, std::string_view destinat
 }
 
 bool CopyImporter(std::string_view source, std::string_view destination) {
-    std::optional<std::string> bytes = platform::ReadFileToString(source);
-    if (!bytes) {
+    if (!platform::IsRegularFile(source)) {
         core::Log<"Asset">(LogLevel::Error, "CopyImporter: failed to read '{}'", source);
         return false;
     }
-    if (!platform::WriteFileAtomic(destination, *bytes)) {
+    if (!platform::CopyFileAtomic(source, destination)) {
         core::Log<"Asset">(LogLevel::Error, "CopyImporter: failed to write '{}'", destination);
         return false;
     }

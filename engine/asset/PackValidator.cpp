@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "platform/FileSystem.h"
 
 namespace zorv::asset {
 namespace {
@@ -76,13 +76,9 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
+// A pack comes from outside: regular files only, within the whole-file limit
+// (a pipe or device in a pack never hangs or fills the check).
+std::optional<std::string> ReadWholeFile(const fs::path& path) { return platform::ReadRegularFile(path.string()); }
 
 // The loaders resolve project-relative paths against the current folder; it is
 // the project root only while the pack is checked, restored on every exit.

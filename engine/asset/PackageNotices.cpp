@@ -14,6 +14,9 @@ namespace zorv::asset {
 
 namespace fs = std::filesystem;
 
+// A pack's manifest is a short document of names and credits.
+constexpr std::uint64_t kMaxPackManifestBytes = 1ull << 20;
+
 bool WriteFileVerified(const std::string& path, std::string_view bytes) {
     if (!platform::WriteFileAtomic(path, bytes)) return false;
     std::error_code ec;
@@ -60,7 +63,8 @@ std::string BuildAssetPackCredits(std::string_view projectRoot) {
     for (const fs::path& folder : folders) {
         PackManifest manifest;
         std::vector<std::string> problems;
-        if (std::optional<std::string> text = platform::ReadFileToString((folder / "pack.json").string()))
+        if (std::optional<std::string> text =
+                platform::ReadRegularFile((folder / "pack.json").string(), kMaxPackManifestBytes))
             (void)ParsePackManifest(*text, manifest, problems);
         const std::string id = manifest.id.empty() ? folder.filename().string() : manifest.id;
         body += "### " + (manifest.title.empty() ? id : manifest.title);

@@ -47,9 +47,13 @@ bool WriteBody(const PakWriter& writer, platform::AtomicFileWriter& out, const s
         ByteVector fromFile;
         const ByteVector* content = &entry.bytes;
         if (!entry.sourcePath.empty()) {
-            std::optional<std::string> data = platform::ReadFileToString(entry.sourcePath);
+            std::string refusal;
+            std::optional<std::string> data = platform::ReadRegularFile(entry.sourcePath, platform::kMaxWholeFileBytes, &refusal);
             if (!data) {
-                core::Log<"Asset">(LogLevel::Warning, "Skipping missing file: {}", entry.sourcePath);
+                if (refusal.empty())
+                    core::Log<"Asset">(LogLevel::Warning, "Skipping missing file: {}", entry.sourcePath);
+                else
+                    core::Log<"Asset">(LogLevel::Warning, "Skipping {}: {}", entry.sourcePath, refusal);
                 continue;
             }
             fromFile.assign(data->begin(), data->end());

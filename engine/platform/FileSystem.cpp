@@ -261,6 +261,13 @@ bool CopyFileAtomic(std::string_view from, std::string_view to) {
         ::close(in);
         return false;
     }
+    // Missing folders are made, as for every atomic write.
+    if (std::size_t slash = to.find_last_of('/'); slash != std::string_view::npos && slash > 0) {
+        if (!CreateDirectories(to.substr(0, slash))) {
+            ::close(in);
+            return false;
+        }
+    }
     AtomicFileWriter out;
     // The owner may always replace or patch the copy.
     bool ok = out.Open(to, static_cast<int>((st.st_mode & 07777) | S_IWUSR));

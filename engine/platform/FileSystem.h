@@ -33,6 +33,8 @@ std::optional<std::string> ReadFileToString(std::string_view path);
 
 // The size limit for documents, scenes, projects and paks read whole.
 inline constexpr std::uint64_t kMaxWholeFileBytes = 1ull << 31;
+// A project file (.zorvproj): its settings and a few lists, far below this.
+inline constexpr std::uint64_t kMaxProjectFileBytes = 16ull << 20;
 // Whole file as bytes, for files from outside: only a regular file of at most
 // `maxBytes` is read (a device, pipe or folder never is). Empty optional on
 // failure; `refusal`, when given, gets the cause when the path names something
@@ -52,6 +54,7 @@ bool WritePrivateFileAtomic(std::string_view path, std::string_view contents);
 // Copies `from` over `to` through an AtomicFileWriter, with `from`'s
 // permission bits (an executable stays one) plus the owner's write bit: `to`
 // holds the old file or the whole copy, whatever happens during the copy.
+// Missing folders of `to` are made. Only a regular `from` is copied.
 bool CopyFileAtomic(std::string_view from, std::string_view to);
 // Renames `from` over `to` (one file system) and syncs the folder: the last
 // step for a file prepared whole under a temporary name.

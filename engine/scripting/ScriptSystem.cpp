@@ -51,17 +51,6 @@ ScriptSystemState& State() {
     return state;
 }
 
-// With a project open, a scene's script path stays inside the project (or its
-// pak); without one, paths are the caller's own (tools and tests).
-bool ScriptPathAllowed(const std::string& path) {
-    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
-    if (vfs.GetLooseRoot().empty() && vfs.Paks().empty()) return true;
-    std::string why;
-    if (vfs.ResolveProjectPath({}, path, &why)) return true;
-    core::Log<"Scripting">(core::LogLevel::Error, "Refusing script '{}': {}", path, why);
-    return false;
-}
-
 bool EngineReady() {
     const ScriptSystemState& state = State();
     return state.engine && state.engine->IsInitialized();
@@ -108,7 +97,9 @@ void ScriptInit(core::World& world) {
             if (failed->second.path == path && failed->second.lastWriteTime == GetLastWriteTime(path)) continue;
             state.failed.erase(failed);
         }
-        const uint32_t id = ScriptPathAllowed(path) ? state.engine->LoadScript(path) : kInvalidScriptId;
+        // With a project open, the path stays inside it (or its pak).
+        const bool allowed = asset::VirtualFileSystem::Get().AllowsScenePath("script", path);
+        const uint32_t id = allowed ? state.engine->LoadScript(path) : kInvalidScriptId;
         if (id == kInvalidScriptId) {
             state.failed[e] = FailedScript{path, GetLastWriteTime(path)};
             continue;

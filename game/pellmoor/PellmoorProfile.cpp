@@ -12,6 +12,9 @@ using core::LogLevel;
 
 namespace {
 
+// A player profile is a few dozen key=value lines.
+constexpr std::uint64_t kMaxProfileBytes = 1ull << 20;
+
 PlayerProfile ProfileOf(const PellmoorSlice& game) {
     PlayerProfile p;
     p.cash = game.cash;
@@ -57,8 +60,13 @@ std::string PellmoorSlice::ProfilePath() const {
 
 void PellmoorSlice::LoadProfile() {
     const std::string path = ProfilePath();
-    const std::optional<std::string> text = platform::ReadFileToString(path);
-    if (!text) return;  // a first run: the defaults stand
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxProfileBytes, &refusal);
+    if (!text) {
+        // Absent on a first run: the defaults stand, as they do for a file that is refused.
+        if (!refusal.empty()) Log<"App">(LogLevel::Warning, "PellmoorSlice: profile {} refused ({})", path, refusal);
+        return;
+    }
     PlayerProfile p = ProfileOf(*this);
     const ProfileReadResult read = ReadProfileText(*text, p);
     if (!read.complete)

@@ -1,6 +1,7 @@
 #pragma once
 // Hostile-input rows for paths a project names, the cook, the packager and paks.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -119,7 +120,7 @@ inline std::vector<HostileCase> FileHostileCases() {
                       .program = ZORV_SERVER_EXE,
                       .files = ProjectFiles("Scr", ScriptedScene(path)),
                       .args = {headless, "--frames=5", ProjectOption("Scr")},
-                      .logInOrder = {"[Scripting] Refusing script '" + path + "': " + cause,
+                      .logInOrder = {"[Asset] Refusing script '" + path + "': " + cause,
                                      "[App] Engine shutdown complete"},
                       .logAbsent = {"outside script ran", "Script error"},
                       .serverPort = true};
@@ -219,6 +220,25 @@ inline std::vector<HostileCase> FileHostileCases() {
                          std::ofstream(ws.root / "extra.zdelta", std::ios::binary)
                              .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
                      }});
+    // A pack holding a pipe and a link to a device: refused, never read.
+    {
+        HostileCase c;
+        c.name = "PackWithAPipeAndADevice";
+        c.files = {{"forestKit/pack.json",
+                    R"({"format": 1, "id": "forestKit", "title": "Forest Kit", "version": "1.0.0", "kind": "kit",
+                        "category": "nature", "summary": "Trees", "license": "cc0-1.0", "minEngineVersion": "0.1.0",
+                        "credits": [{"files": "*", "author": "A. Maker", "source": "own work"}]})"}};
+        c.prepare = [](Workspace& ws) {
+            ASSERT_EQ(::mkfifo((ws.root / "forestKit" / "pipe.json").c_str(), 0600), 0);
+            fs::create_symlink("/dev/zero", ws.root / "forestKit" / "zero.json");
+        };
+        c.args = {"--validate-pack=forestKit"};
+        c.exitCode = 1;
+        c.log = "Saved/Logs/Engine.log";
+        c.logInOrder = {"[App] pack: could not stage a copy to validate: ", "-> FAILED ("};
+        c.timeoutSeconds = 60;
+        cases.push_back(std::move(c));
+    }
     return cases;
 }
 

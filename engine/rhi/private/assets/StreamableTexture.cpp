@@ -222,7 +222,7 @@ bool ReadStreamableTailMips(std::string_view path, uint32_t count, StreamableTex
 }
 
 std::optional<StreamableTexture> LoadStreamableTexture(std::string_view path) {
-    std::optional<std::string> bytes = platform::ReadFileToString(path);
+    std::optional<std::string> bytes = platform::ReadRegularFile(path);
     if (!bytes) return std::nullopt;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
     Header h;
