@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -114,6 +115,31 @@ TEST(CliOnlineServices, ServicesAnswerTheConsoleAndKeepTheirFilesForTheNextRun) 
     // The queue lives in memory only: the second run lists no tickets.
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     EXPECT_FALSE(ContainsAny(log, "ticket-1:"));
+}
+
+// The dedicated server and the packaged-game runtime start the same local
+// provider and answer the same words.
+TEST(CliOnlineServices, ServerAndRuntimeReachTheLocalServices) {
+    struct Run {
+        const char* program;
+        std::vector<std::string> extra;
+    };
+    for (const Run& run : {Run{ZORV_SERVER_EXE, {FreeServerPortOption()}}, Run{ZORV_RUNTIME_EXE, {"--headless"}}}) {
+        Workspace ws;
+        const fs::path program = ws.Install(run.program);
+        std::vector<std::string> args = run.extra;
+        args.push_back("--frames=30");
+        args.push_back(Exec({"signin host Host", "lb.define wins", "lb.submit wins 3", "session.create mode=duel max=2"}));
+        const RunResult result = RunProgram(program, args, ws, ws.root);
+        ASSERT_EQ(result.exitCode, 0) << run.program << "\n" << result.err;
+        ExpectLogInOrder(ws, {"[App] Online subsystem live: provider 'LocalStub'",
+                              "--exec: online lb.submit wins 3 -> score 3 submitted to wins (rank 1)",
+                              "--exec: online session.create mode=duel max=2 -> session 1 created",
+                              "[App] Online subsystem shut down"});
+        const fs::path online = ws.root / "bin" / "Saved" / "Online";
+        EXPECT_TRUE(fs::is_regular_file(online / "leaderboards.json")) << run.program;
+        EXPECT_TRUE(fs::is_regular_file(online / "sessions.json")) << run.program;
+    }
 }
 
 // Files of the shared services that the local services cannot read: each is
