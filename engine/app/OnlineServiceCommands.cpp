@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
 #include <string_view>
 
@@ -198,7 +197,7 @@ std::string LbSubmit(IOnlineProvider& p, const Args& a) {
 
 std::optional<std::uint32_t> CountArgument(const Args& a, std::size_t at, std::uint32_t fallback, std::string& reply) {
     if (a.size() <= at) return fallback;
-    return core::ParseArgument<std::uint32_t>("count", a[at], 0, UINT32_MAX, reply);
+    return core::ParseArgument<std::uint32_t>(a[0] + ": count", a[at], 0, UINT32_MAX, reply);
 }
 
 std::string LbTop(IOnlineProvider& p, const Args& a) {
@@ -382,7 +381,7 @@ std::optional<online::SessionSettings> SessionSettingsFrom(const Args& a, std::s
         } else if (key == "map") {
             settings.mapName = value;
         } else if (key == "max") {
-            const auto n = core::ParseArgument<std::uint32_t>("max", value, 1, UINT32_MAX, reply);
+            const auto n = core::ParseArgument<std::uint32_t>(a[0] + ": max", value, 1, UINT32_MAX, reply);
             if (!n) return std::nullopt;
             settings.maxPlayers = *n;
         } else if (key == "visibility") {

@@ -63,9 +63,10 @@ TEST_F(OnlineServiceWords, SignedOutWordsAreRefusedAndMissingArgumentsGiveTheUsa
         {"online presence busy", "usage: online presence [Offline|Online|Away|Busy|InGame]"},
         {"online lb.submit arena 1e3", "lb.submit: score '1e3' is not a whole number"},
         {"online mm.queue ctf 0", "mm.queue: players '0' is not a whole number in [1, 4294967295]"},
-        {"online session.create max=two", "max 'two' is not a whole number in [1, 4294967295]"},
+        {"online session.create max=two", "session.create: max 'two' is not a whole number in [1, 4294967295]"},
         {"online session.create ctf", "session settings are key=value words, not 'ctf'"},
         {"online iap.register gems rare", "product type is durable or consumable, not 'rare'"},
+        {"online lb.top arena -1", "lb.top: count '-1' is not a whole number in [0, 4294967295]"},
     });
 }
 
