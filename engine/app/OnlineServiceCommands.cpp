@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <type_traits>
 
 #include "core/NumberParse.h"
 #include "online/ICloudSaveService.h"
@@ -33,6 +34,29 @@ struct Word {
     std::size_t required;  // words needed after the command's own
     std::function<std::string(IOnlineProvider&, const Args&)> run;
 };
+
+// How each missing service is named in a reply.
+const char* NoService(online::IIdentityService*) { return "no identity service"; }
+const char* NoService(online::IFriendsService*) { return "no friends service"; }
+const char* NoService(online::ILeaderboardsService*) { return "no leaderboards service"; }
+const char* NoService(online::ICloudSaveService*) { return "no cloud-save service"; }
+const char* NoService(online::IPartyService*) { return "no party service"; }
+const char* NoService(online::ISessionService*) { return "no session service"; }
+const char* NoService(online::IMatchmakingService*) { return "no matchmaking service"; }
+const char* NoService(online::IIapService*) { return "no purchases service"; }
+const char* NoService(online::IVoiceService*) { return "no voice service"; }
+
+// A word that runs on one service, asked of the provider on every call.
+template <typename Service>
+Word Use(Service* (IOnlineProvider::*get)(), const char* usage, std::size_t required,
+         std::type_identity_t<std::function<std::string(Service&, const Args&)>> run) {
+    return {usage, required, [get, run = std::move(run)](IOnlineProvider& p, const Args& a) -> std::string {
+                Service* service = (p.*get)();
+                return service ? run(*service, a) : NoService(service);
+            }};
+}
+
+using VoiceRun = std::function<std::string(online::IVoiceService&, const Args&)>;
 
 std::string Usage(const std::string& word, const char* usage) {
     return "usage: online " + word + (*usage ? std::string(" ") + usage : std::string());
@@ -77,25 +101,19 @@ std::string Shown(const std::vector<std::uint8_t>& bytes) {
 
 // ---- identity: the friends list -------------------------------------------
 
-std::string FriendAdd(IOnlineProvider& p, const Args& a) {
-    online::IIdentityService* identity = p.GetIdentityService();
-    if (!identity) return "no identity service";
+std::string FriendAdd(online::IIdentityService& identity, const Args& a) {
     const std::string name = a.size() > 2 ? Joined(a, 2) : a[1];
-    return identity->AddFriend(a[1], name) ? "friend added: " + name + " (" + a[1] + ")"
-                                           : "add-friend failed (signed in? already a friend?)";
+    return identity.AddFriend(a[1], name) ? "friend added: " + name + " (" + a[1] + ")"
+                                          : "add-friend failed (signed in? already a friend?)";
 }
 
-std::string FriendRemove(IOnlineProvider& p, const Args& a) {
-    online::IIdentityService* identity = p.GetIdentityService();
-    if (!identity) return "no identity service";
-    return identity->RemoveFriend(a[1]) ? "friend removed: " + a[1] : "remove-friend failed (signed in? a friend?)";
+std::string FriendRemove(online::IIdentityService& identity, const Args& a) {
+    return identity.RemoveFriend(a[1]) ? "friend removed: " + a[1] : "remove-friend failed (signed in? a friend?)";
 }
 
-std::string FriendList(IOnlineProvider& p, const Args&) {
-    online::IIdentityService* identity = p.GetIdentityService();
-    if (!identity) return "no identity service";
+std::string FriendList(online::IIdentityService& identity, const Args&) {
     std::string reply = "friends:\n";
-    AppendRows(reply, identity->GetFriends(),
+    AppendRows(reply, identity.GetFriends(),
                [](const online::OnlineUser& u, std::size_t) { return u.displayName + " (" + u.uid + ")"; });
     return reply;
 }
@@ -108,32 +126,24 @@ std::optional<online::Presence> PresenceNamed(const std::string& text) {
     return presence;
 }
 
-std::string PresenceWord(IOnlineProvider& p, const Args& a) {
-    online::IFriendsService* friends = p.GetFriendsService();
-    if (!friends) return "no friends service";
-    if (a.size() < 2) return std::string("presence: ") + online::PresenceToString(friends->GetPresence());
+std::string PresenceWord(online::IFriendsService& friends, const Args& a) {
+    if (a.size() < 2) return std::string("presence: ") + online::PresenceToString(friends.GetPresence());
     const std::optional<online::Presence> presence = PresenceNamed(a[1]);
     if (!presence) return "usage: online presence [Offline|Online|Away|Busy|InGame]";
-    return friends->SetPresence(*presence) ? "presence set to " + a[1] : "set-presence failed (signed in?)";
+    return friends.SetPresence(*presence) ? "presence set to " + a[1] : "set-presence failed (signed in?)";
 }
 
-std::string PresenceOf(IOnlineProvider& p, const Args& a) {
-    online::IFriendsService* friends = p.GetFriendsService();
-    if (!friends) return "no friends service";
-    return "presence of " + a[1] + ": " + online::PresenceToString(friends->GetPresenceOf(a[1]));
+std::string PresenceOf(online::IFriendsService& friends, const Args& a) {
+    return "presence of " + a[1] + ": " + online::PresenceToString(friends.GetPresenceOf(a[1]));
 }
 
-std::string RecentAdd(IOnlineProvider& p, const Args& a) {
-    online::IFriendsService* friends = p.GetFriendsService();
-    if (!friends) return "no friends service";
+std::string RecentAdd(online::IFriendsService& friends, const Args& a) {
     const std::string name = a.size() > 2 ? Joined(a, 2) : a[1];
-    return friends->AddRecentPlayer(a[1], name) ? "recent player added: " + name + " (" + a[1] + ")"
-                                                : "add-recent failed (signed in?)";
+    return friends.AddRecentPlayer(a[1], name) ? "recent player added: " + name + " (" + a[1] + ")"
+                                               : "add-recent failed (signed in?)";
 }
 
-std::string RecentList(IOnlineProvider& p, const Args& a) {
-    online::IFriendsService* friends = p.GetFriendsService();
-    if (!friends) return "no friends service";
+std::string RecentList(online::IFriendsService& friends, const Args& a) {
     std::uint32_t limit = 0;
     if (a.size() > 1) {
         std::string refusal;
@@ -142,16 +152,14 @@ std::string RecentList(IOnlineProvider& p, const Args& a) {
         limit = *n;
     }
     std::string reply = "recent players:\n";
-    AppendRows(reply, friends->GetRecentPlayers(limit), [](const online::RecentPlayer& r, std::size_t) {
+    AppendRows(reply, friends.GetRecentPlayers(limit), [](const online::RecentPlayer& r, std::size_t) {
         return r.displayName + " (" + r.uid + ") seen " + std::to_string(r.lastSeen);
     });
     return reply;
 }
 
-std::string RecentClear(IOnlineProvider& p, const Args&) {
-    online::IFriendsService* friends = p.GetFriendsService();
-    if (!friends) return "no friends service";
-    return friends->ClearRecentPlayers() ? "recent players cleared" : "clear-recent failed (signed in?)";
+std::string RecentClear(online::IFriendsService& friends, const Args&) {
+    return friends.ClearRecentPlayers() ? "recent players cleared" : "clear-recent failed (signed in?)";
 }
 
 // ---- leaderboards ----------------------------------------------------------
@@ -160,9 +168,7 @@ std::string EntryText(const online::LeaderboardEntry& e) {
     return e.displayName + " (" + e.uid + "): " + std::to_string(e.score);
 }
 
-std::string LbDefine(IOnlineProvider& p, const Args& a) {
-    online::ILeaderboardsService* boards = p.GetLeaderboardsService();
-    if (!boards) return "no leaderboards service";
+std::string LbDefine(online::ILeaderboardsService& boards, const Args& a) {
     bool descending = true;
     std::size_t nameEnd = a.size();
     if (a.size() > 2 && (a.back() == "asc" || a.back() == "desc")) {
@@ -171,28 +177,24 @@ std::string LbDefine(IOnlineProvider& p, const Args& a) {
     }
     std::string name = a[1];
     if (nameEnd > 2) name = Joined(Args(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(nameEnd)), 2);
-    boards->DefineLeaderboard(a[1], name, descending);
+    boards.DefineLeaderboard(a[1], name, descending);
     return "leaderboard " + a[1] + " defined (" + (descending ? "descending" : "ascending") + ")";
 }
 
-std::string LbList(IOnlineProvider& p, const Args&) {
-    online::ILeaderboardsService* boards = p.GetLeaderboardsService();
-    if (!boards) return "no leaderboards service";
+std::string LbList(online::ILeaderboardsService& boards, const Args&) {
     std::string reply = "leaderboards:\n";
-    AppendRows(reply, boards->ListLeaderboards(), [](const online::LeaderboardInfo& b, std::size_t) {
+    AppendRows(reply, boards.ListLeaderboards(), [](const online::LeaderboardInfo& b, std::size_t) {
         return b.id + ": " + b.displayName + (b.descending ? " (descending)" : " (ascending)");
     });
     return reply;
 }
 
-std::string LbSubmit(IOnlineProvider& p, const Args& a) {
-    online::ILeaderboardsService* boards = p.GetLeaderboardsService();
-    if (!boards) return "no leaderboards service";
+std::string LbSubmit(online::ILeaderboardsService& boards, const Args& a) {
     std::string refusal;
     const auto score = core::ParseArgument<std::int64_t>("lb.submit: score", a[2], INT64_MIN, INT64_MAX, refusal);
     if (!score) return refusal;
-    if (!boards->SubmitScore(a[1], *score)) return "submit failed (signed in? leaderboard defined?)";
-    return "score " + a[2] + " submitted to " + a[1] + " (rank " + std::to_string(boards->GetPlayerRank(a[1])) + ")";
+    if (!boards.SubmitScore(a[1], *score)) return "submit failed (signed in? leaderboard defined?)";
+    return "score " + a[2] + " submitted to " + a[1] + " (rank " + std::to_string(boards.GetPlayerRank(a[1])) + ")";
 }
 
 std::optional<std::uint32_t> CountArgument(const Args& a, std::size_t at, std::uint32_t fallback, std::string& reply) {
@@ -200,29 +202,25 @@ std::optional<std::uint32_t> CountArgument(const Args& a, std::size_t at, std::u
     return core::ParseArgument<std::uint32_t>(a[0] + ": count", a[at], 0, UINT32_MAX, reply);
 }
 
-std::string LbTop(IOnlineProvider& p, const Args& a) {
-    online::ILeaderboardsService* boards = p.GetLeaderboardsService();
-    if (!boards) return "no leaderboards service";
+std::string LbTop(online::ILeaderboardsService& boards, const Args& a) {
     std::string refusal;
     const std::optional<std::uint32_t> count = CountArgument(a, 2, 10, refusal);
     if (!count) return refusal;
     std::string reply = "top of " + a[1] + ":\n";
-    AppendRows(reply, boards->GetTopScores(a[1], *count), [](const online::LeaderboardEntry& e, std::size_t i) {
+    AppendRows(reply, boards.GetTopScores(a[1], *count), [](const online::LeaderboardEntry& e, std::size_t i) {
         return std::to_string(i + 1) + ". " + EntryText(e);
     });
     return reply;
 }
 
-std::string LbAround(IOnlineProvider& p, const Args& a) {
-    online::ILeaderboardsService* boards = p.GetLeaderboardsService();
-    if (!boards) return "no leaderboards service";
+std::string LbAround(online::ILeaderboardsService& boards, const Args& a) {
     std::string refusal;
     const std::optional<std::uint32_t> count = CountArgument(a, 2, 2, refusal);
     if (!count) return refusal;
-    const std::vector<online::LeaderboardEntry> rows = boards->GetScoresAroundPlayer(a[1], *count);
+    const std::vector<online::LeaderboardEntry> rows = boards.GetScoresAroundPlayer(a[1], *count);
     if (rows.empty()) return "no score of the player on " + a[1];
     // The window starts `count` places above the player, or at the top.
-    const std::uint32_t rank = boards->GetPlayerRank(a[1]);
+    const std::uint32_t rank = boards.GetPlayerRank(a[1]);
     const std::uint32_t first = rank > *count ? rank - *count : 1;
     std::string reply = "around the player on " + a[1] + ":\n";
     AppendRows(reply, rows, [first](const online::LeaderboardEntry& e, std::size_t i) {
@@ -231,10 +229,8 @@ std::string LbAround(IOnlineProvider& p, const Args& a) {
     return reply;
 }
 
-std::string LbRank(IOnlineProvider& p, const Args& a) {
-    online::ILeaderboardsService* boards = p.GetLeaderboardsService();
-    if (!boards) return "no leaderboards service";
-    const std::uint32_t rank = boards->GetPlayerRank(a[1]);
+std::string LbRank(online::ILeaderboardsService& boards, const Args& a) {
+    const std::uint32_t rank = boards.GetPlayerRank(a[1]);
     return rank ? "rank on " + a[1] + ": " + std::to_string(rank) : "no rank on " + a[1] + " (signed in? scored?)";
 }
 
@@ -245,50 +241,38 @@ std::string InfoText(const online::CloudSaveInfo& info) {
            ", sha256 " + info.contentHash;
 }
 
-std::string CloudUpload(IOnlineProvider& p, const Args& a) {
-    online::ICloudSaveService* cloud = p.GetCloudSaveService();
-    if (!cloud) return "no cloud-save service";
+std::string CloudUpload(online::ICloudSaveService& cloud, const Args& a) {
     const std::string text = Joined(a, 2);
     const std::vector<std::uint8_t> data(text.begin(), text.end());
-    return cloud->Upload(a[1], data) ? "uploaded " + a[1] + " (" + std::to_string(data.size()) + " bytes)"
-                                     : "upload failed (signed in?)";
+    return cloud.Upload(a[1], data) ? "uploaded " + a[1] + " (" + std::to_string(data.size()) + " bytes)"
+                                    : "upload failed (signed in?)";
 }
 
-std::string CloudDownload(IOnlineProvider& p, const Args& a) {
-    online::ICloudSaveService* cloud = p.GetCloudSaveService();
-    if (!cloud) return "no cloud-save service";
-    const std::optional<std::vector<std::uint8_t>> data = cloud->Download(a[1]);
+std::string CloudDownload(online::ICloudSaveService& cloud, const Args& a) {
+    const std::optional<std::vector<std::uint8_t>> data = cloud.Download(a[1]);
     if (!data) return "download failed (signed in? saved?)";
     return "downloaded " + a[1] + " (" + std::to_string(data->size()) + " bytes): " + Shown(*data);
 }
 
-std::string CloudList(IOnlineProvider& p, const Args&) {
-    online::ICloudSaveService* cloud = p.GetCloudSaveService();
-    if (!cloud) return "no cloud-save service";
+std::string CloudList(online::ICloudSaveService& cloud, const Args&) {
     std::string reply = "cloud saves:\n";
-    AppendRows(reply, cloud->List(), [](const online::CloudSaveInfo& i, std::size_t) { return InfoText(i); });
+    AppendRows(reply, cloud.List(), [](const online::CloudSaveInfo& i, std::size_t) { return InfoText(i); });
     return reply;
 }
 
-std::string CloudInfo(IOnlineProvider& p, const Args& a) {
-    online::ICloudSaveService* cloud = p.GetCloudSaveService();
-    if (!cloud) return "no cloud-save service";
-    const std::optional<online::CloudSaveInfo> info = cloud->GetInfo(a[1]);
+std::string CloudInfo(online::ICloudSaveService& cloud, const Args& a) {
+    const std::optional<online::CloudSaveInfo> info = cloud.GetInfo(a[1]);
     return info ? InfoText(*info) : "no cloud save " + a[1] + " (signed in?)";
 }
 
-std::string CloudDelete(IOnlineProvider& p, const Args& a) {
-    online::ICloudSaveService* cloud = p.GetCloudSaveService();
-    if (!cloud) return "no cloud-save service";
-    return cloud->Delete(a[1]) ? "deleted " + a[1] : "delete failed (signed in? saved?)";
+std::string CloudDelete(online::ICloudSaveService& cloud, const Args& a) {
+    return cloud.Delete(a[1]) ? "deleted " + a[1] : "delete failed (signed in? saved?)";
 }
 
 // ---- parties -----------------------------------------------------------------
 
-std::string PartyWord(IOnlineProvider& p, const Args&) {
-    online::IPartyService* parties = p.GetPartyService();
-    if (!parties) return "no party service";
-    const std::optional<online::Party> party = parties->GetCurrentParty();
+std::string PartyWord(online::IPartyService& parties, const Args&) {
+    const std::optional<online::Party> party = parties.GetCurrentParty();
     if (!party) return "no party";
     std::string reply = "party " + std::to_string(party->id) + ":\n";
     AppendRows(reply, party->members, [](const online::PartyMember& m, std::size_t) {
@@ -297,59 +281,45 @@ std::string PartyWord(IOnlineProvider& p, const Args&) {
     return reply;
 }
 
-std::string PartyCreate(IOnlineProvider& p, const Args&) {
-    online::IPartyService* parties = p.GetPartyService();
-    if (!parties) return "no party service";
-    const std::uint64_t id = parties->CreateParty();
+std::string PartyCreate(online::IPartyService& parties, const Args&) {
+    const std::uint64_t id = parties.CreateParty();
     return id ? "party " + std::to_string(id) + " created" : "create-party failed (signed in? in a party?)";
 }
 
-std::string PartyLeave(IOnlineProvider& p, const Args&) {
-    online::IPartyService* parties = p.GetPartyService();
-    if (!parties) return "no party service";
-    return parties->LeaveParty() ? "left the party" : "leave-party failed (in a party?)";
+std::string PartyLeave(online::IPartyService& parties, const Args&) {
+    return parties.LeaveParty() ? "left the party" : "leave-party failed (in a party?)";
 }
 
-std::string PartyInvite(IOnlineProvider& p, const Args& a) {
-    online::IPartyService* parties = p.GetPartyService();
-    if (!parties) return "no party service";
+std::string PartyInvite(online::IPartyService& parties, const Args& a) {
     const std::string name = a.size() > 2 ? Joined(a, 2) : a[1];
-    return parties->InviteToParty(a[1], name) ? "invited " + a[1] : "invite failed (in a party? already a member?)";
+    return parties.InviteToParty(a[1], name) ? "invited " + a[1] : "invite failed (in a party? already a member?)";
 }
 
-std::string PartyInvites(IOnlineProvider& p, const Args&) {
-    online::IPartyService* parties = p.GetPartyService();
-    if (!parties) return "no party service";
+std::string PartyInvites(online::IPartyService& parties, const Args&) {
     std::string reply = "invites:\n";
-    AppendRows(reply, parties->GetPendingInvites(), [](const online::PartyInvite& i, std::size_t) {
+    AppendRows(reply, parties.GetPendingInvites(), [](const online::PartyInvite& i, std::size_t) {
         return "party " + std::to_string(i.partyId) + " from " + i.inviterDisplayName + " (" + i.inviterUid + ")";
     });
     return reply;
 }
 
-std::string PartyAccept(IOnlineProvider& p, const Args& a) {
-    online::IPartyService* parties = p.GetPartyService();
-    if (!parties) return "no party service";
+std::string PartyAccept(online::IPartyService& parties, const Args& a) {
     std::string refusal;
     const auto id = core::ParseArgument<std::uint64_t>("party.accept: party id", a[1], 1, UINT64_MAX, refusal);
     if (!id) return refusal;
-    return parties->AcceptInvite(*id) ? "joined party " + a[1] : "accept failed (invited? in a party? party gone?)";
+    return parties.AcceptInvite(*id) ? "joined party " + a[1] : "accept failed (invited? in a party? party gone?)";
 }
 
-std::string PartySay(IOnlineProvider& p, const Args& a) {
-    online::IPartyService* parties = p.GetPartyService();
-    if (!parties) return "no party service";
-    return parties->SendPartyMessage(Joined(a, 1)) ? "message sent" : "send failed (in a party?)";
+std::string PartySay(online::IPartyService& parties, const Args& a) {
+    return parties.SendPartyMessage(Joined(a, 1)) ? "message sent" : "send failed (in a party?)";
 }
 
-std::string PartyMessages(IOnlineProvider& p, const Args& a) {
-    online::IPartyService* parties = p.GetPartyService();
-    if (!parties) return "no party service";
+std::string PartyMessages(online::IPartyService& parties, const Args& a) {
     std::string refusal;
     const std::optional<std::uint32_t> limit = CountArgument(a, 1, 0, refusal);
     if (!limit) return refusal;
     std::string reply = "messages:\n";
-    AppendRows(reply, parties->GetPartyMessages(*limit),
+    AppendRows(reply, parties.GetPartyMessages(*limit),
                [](const online::PartyMessage& m, std::size_t) { return m.fromDisplayName + ": " + m.text; });
     return reply;
 }
@@ -360,7 +330,8 @@ std::string SessionText(const online::Session& s) {
     std::string text = "session " + std::to_string(s.id) + ": " + s.settings.gameMode +
                        (s.settings.mapName.empty() ? "" : " on " + s.settings.mapName) + ", " +
                        std::to_string(s.members.size()) + "/" + std::to_string(s.settings.maxPlayers) +
-                       " players, " + (s.settings.visibility == online::SessionVisibility::Public ? "public" : "invite-only");
+                       " players, " +
+                       (s.settings.visibility == online::SessionVisibility::Public ? "public" : "invite-only");
     for (const auto& [key, value] : s.settings.customSettings) text += ", " + key + "=" + value;
     return text;
 }
@@ -398,95 +369,74 @@ std::optional<online::SessionSettings> SessionSettingsFrom(const Args& a, std::s
     return settings;
 }
 
-std::string SessionWord(IOnlineProvider& p, const Args&) {
-    online::ISessionService* sessions = p.GetSessionService();
-    if (!sessions) return "no session service";
-    const std::optional<online::Session> session = sessions->GetCurrentSession();
+std::string SessionWord(online::ISessionService& sessions, const Args&) {
+    const std::optional<online::Session> session = sessions.GetCurrentSession();
     return session ? SessionText(*session) : "no session";
 }
 
-std::string SessionCreate(IOnlineProvider& p, const Args& a) {
-    online::ISessionService* sessions = p.GetSessionService();
-    if (!sessions) return "no session service";
+std::string SessionCreate(online::ISessionService& sessions, const Args& a) {
     std::string refusal;
     const std::optional<online::SessionSettings> settings = SessionSettingsFrom(a, refusal);
     if (!settings) return refusal;
-    const std::uint64_t id = sessions->CreateSession(*settings);
+    const std::uint64_t id = sessions.CreateSession(*settings);
     return id ? "session " + std::to_string(id) + " created" : "create-session failed (signed in? in a session?)";
 }
 
-std::string SessionUpdate(IOnlineProvider& p, const Args& a) {
-    online::ISessionService* sessions = p.GetSessionService();
-    if (!sessions) return "no session service";
+std::string SessionUpdate(online::ISessionService& sessions, const Args& a) {
     std::string refusal;
     const std::optional<online::SessionSettings> settings = SessionSettingsFrom(a, refusal);
     if (!settings) return refusal;
-    return sessions->UpdateSession(*settings) ? "session updated" : "update-session failed (host? room for the members?)";
+    return sessions.UpdateSession(*settings) ? "session updated"
+                                             : "update-session failed (host? room for the members?)";
 }
 
-std::string SessionEnd(IOnlineProvider& p, const Args&) {
-    online::ISessionService* sessions = p.GetSessionService();
-    if (!sessions) return "no session service";
-    return sessions->EndSession() ? "session ended" : "end-session failed (host?)";
+std::string SessionEnd(online::ISessionService& sessions, const Args&) {
+    return sessions.EndSession() ? "session ended" : "end-session failed (host?)";
 }
 
-std::string SessionFind(IOnlineProvider& p, const Args& a) {
-    online::ISessionService* sessions = p.GetSessionService();
-    if (!sessions) return "no session service";
+std::string SessionFind(online::ISessionService& sessions, const Args& a) {
     std::string reply = "sessions:\n";
-    AppendRows(reply, sessions->FindSessions(a.size() > 1 ? a[1] : std::string()),
+    AppendRows(reply, sessions.FindSessions(a.size() > 1 ? a[1] : std::string()),
                [](const online::Session& s, std::size_t) { return SessionText(s); });
     return reply;
 }
 
-std::string SessionJoin(IOnlineProvider& p, const Args& a) {
-    online::ISessionService* sessions = p.GetSessionService();
-    if (!sessions) return "no session service";
+std::string SessionJoin(online::ISessionService& sessions, const Args& a) {
     std::string refusal;
     const auto id = core::ParseArgument<std::uint64_t>("session.join: session id", a[1], 1, UINT64_MAX, refusal);
     if (!id) return refusal;
-    return sessions->JoinSession(*id) ? "joined session " + a[1] : "join failed (signed in? in a session? full?)";
+    return sessions.JoinSession(*id) ? "joined session " + a[1] : "join failed (signed in? in a session? full?)";
 }
 
-std::string SessionLeave(IOnlineProvider& p, const Args&) {
-    online::ISessionService* sessions = p.GetSessionService();
-    if (!sessions) return "no session service";
-    return sessions->LeaveSession() ? "left the session" : "leave-session failed (in a session?)";
+std::string SessionLeave(online::ISessionService& sessions, const Args&) {
+    return sessions.LeaveSession() ? "left the session" : "leave-session failed (in a session?)";
 }
 
 // ---- matchmaking ---------------------------------------------------------------
 
-std::string MmQueue(IOnlineProvider& p, const Args& a) {
-    online::IMatchmakingService* mm = p.GetMatchmakingService();
-    if (!mm) return "no matchmaking service";
+std::string MmQueue(online::IMatchmakingService& mm, const Args& a) {
     std::string refusal;
     const auto players = core::ParseArgument<std::uint32_t>("mm.queue: players", a[2], 1, UINT32_MAX, refusal);
     if (!players) return refusal;
-    const std::string ticket = mm->CreateTicket(a[1], *players);
+    const std::string ticket = mm.CreateTicket(a[1], *players);
     return ticket.empty() ? "queue failed (signed in? already queued?)" : "queued " + ticket;
 }
 
-std::string MmCancel(IOnlineProvider& p, const Args& a) {
-    online::IMatchmakingService* mm = p.GetMatchmakingService();
-    if (!mm) return "no matchmaking service";
-    return mm->CancelTicket(a[1]) ? "cancelled " + a[1] : "no ticket " + a[1];
+std::string MmCancel(online::IMatchmakingService& mm, const Args& a) {
+    return mm.CancelTicket(a[1]) ? "cancelled " + a[1] : "no ticket " + a[1];
 }
 
-std::string MmTickets(IOnlineProvider& p, const Args&) {
-    online::IMatchmakingService* mm = p.GetMatchmakingService();
-    if (!mm) return "no matchmaking service";
+std::string MmTickets(online::IMatchmakingService& mm, const Args&) {
     std::string reply = "tickets:\n";
-    AppendRows(reply, mm->GetTickets(), [](const online::MatchmakingTicket& t, std::size_t) {
+    AppendRows(reply, mm.GetTickets(), [](const online::MatchmakingTicket& t, std::size_t) {
         return t.ticketId + ": " + t.playerDisplayName + " (" + t.playerUid + ") " + t.gameMode + " for " +
                std::to_string(t.maxPlayers);
     });
     return reply;
 }
 
-std::string MmProcess(IOnlineProvider& p, const Args&) {
-    online::IMatchmakingService* mm = p.GetMatchmakingService();
-    if (!mm) return "no matchmaking service";
-    return "matches formed: " + std::to_string(mm->ProcessQueue());
+std::string MmProcess(online::IMatchmakingService& mm, const Args&) {
+    return "matches formed: " + std::to_string(mm.ProcessQueue());
 }
 
 // ---- purchases -------------------------------------------------------------------
@@ -495,66 +445,52 @@ const char* TypeText(online::IapProductType type) {
     return type == online::IapProductType::Consumable ? "consumable" : "durable";
 }
 
-std::string IapRegister(IOnlineProvider& p, const Args& a) {
-    online::IIapService* iap = p.GetIapService();
-    if (!iap) return "no purchases service";
+std::string IapRegister(online::IIapService& iap, const Args& a) {
     if (a[2] != "durable" && a[2] != "consumable") return "product type is durable or consumable, not '" + a[2] + "'";
     online::IapProduct product;
     product.productId = a[1];
     product.type = a[2] == "durable" ? online::IapProductType::Durable : online::IapProductType::Consumable;
     product.text1 = Joined(a, 3);
-    iap->RegisterProduct(product);
+    iap.RegisterProduct(product);
     return "registered " + a[1] + " (" + a[2] + ")";
 }
 
-std::string IapCatalog(IOnlineProvider& p, const Args&) {
-    online::IIapService* iap = p.GetIapService();
-    if (!iap) return "no purchases service";
+std::string IapCatalog(online::IIapService& iap, const Args&) {
     std::string reply = "catalog:\n";
-    AppendRows(reply, iap->GetCatalog(), [](const online::IapProduct& product, std::size_t) {
+    AppendRows(reply, iap.GetCatalog(), [](const online::IapProduct& product, std::size_t) {
         return product.productId + " (" + TypeText(product.type) + ")" +
                (product.text1.empty() ? std::string() : ": " + product.text1);
     });
     return reply;
 }
 
-std::string IapBuy(IOnlineProvider& p, const Args& a) {
-    online::IIapService* iap = p.GetIapService();
-    if (!iap) return "no purchases service";
-    const std::optional<online::IapTransaction> tx = iap->Purchase(a[1]);
+std::string IapBuy(online::IIapService& iap, const Args& a) {
+    const std::optional<online::IapTransaction> tx = iap.Purchase(a[1]);
     return tx ? "purchased " + a[1] + ": " + tx->transactionId : "purchase failed (signed in? registered? owned?)";
 }
 
-std::string IapEntitlements(IOnlineProvider& p, const Args&) {
-    online::IIapService* iap = p.GetIapService();
-    if (!iap) return "no purchases service";
+std::string IapEntitlements(online::IIapService& iap, const Args&) {
     std::string reply = "entitlements:\n";
-    AppendRows(reply, iap->GetEntitlements(), [](const online::IapEntitlement& e, std::size_t) {
+    AppendRows(reply, iap.GetEntitlements(), [](const online::IapEntitlement& e, std::size_t) {
         return e.productId + " x" + std::to_string(e.quantity);
     });
     return reply;
 }
 
-std::string IapHas(IOnlineProvider& p, const Args& a) {
-    online::IIapService* iap = p.GetIapService();
-    if (!iap) return "no purchases service";
-    return a[1] + (iap->HasEntitlement(a[1]) ? ": owned" : ": not owned");
+std::string IapHas(online::IIapService& iap, const Args& a) {
+    return a[1] + (iap.HasEntitlement(a[1]) ? ": owned" : ": not owned");
 }
 
-std::string IapConsume(IOnlineProvider& p, const Args& a) {
-    online::IIapService* iap = p.GetIapService();
-    if (!iap) return "no purchases service";
+std::string IapConsume(online::IIapService& iap, const Args& a) {
     std::string refusal;
     const auto n = core::ParseArgument<std::uint32_t>("iap.consume: quantity", a[2], 1, UINT32_MAX, refusal);
     if (!n) return refusal;
-    return iap->Consume(a[1], *n) ? "consumed " + a[2] + " of " + a[1]
-                                  : "consume failed (signed in? consumable? enough held?)";
+    return iap.Consume(a[1], *n) ? "consumed " + a[2] + " of " + a[1]
+                                 : "consume failed (signed in? consumable? enough held?)";
 }
 
-std::string IapRefresh(IOnlineProvider& p, const Args&) {
-    online::IIapService* iap = p.GetIapService();
-    if (!iap) return "no purchases service";
-    iap->Refresh();
+std::string IapRefresh(online::IIapService& iap, const Args&) {
+    iap.Refresh();
     return "entitlements refreshed";
 }
 
@@ -569,127 +505,120 @@ std::string VoiceText(const online::IVoiceService& voice) {
            " peers";
 }
 
-std::string VoiceWord(IOnlineProvider& p, const Args&) {
-    online::IVoiceService* voice = p.GetVoiceService();
-    return voice ? VoiceText(*voice) : "no voice service";
-}
+std::string VoiceWord(online::IVoiceService& voice, const Args&) { return VoiceText(voice); }
 
 // voice.enable / voice.mute / voice.ptt: one on|off switch each.
-Word VoiceSwitch(void (online::IVoiceService::*set)(bool)) {
-    return {"on|off", 1, [set](IOnlineProvider& p, const Args& a) -> std::string {
-                online::IVoiceService* voice = p.GetVoiceService();
-                if (!voice) return "no voice service";
-                const std::optional<bool> on = OnOff(a[1]);
-                if (!on) return "usage: online " + a[0] + " on|off";
-                (voice->*set)(*on);
-                return VoiceText(*voice);
-            }};
+VoiceRun VoiceSwitch(void (online::IVoiceService::*set)(bool)) {
+    return [set](online::IVoiceService& voice, const Args& a) -> std::string {
+        const std::optional<bool> on = OnOff(a[1]);
+        if (!on) return "usage: online " + a[0] + " on|off";
+        (voice.*set)(*on);
+        return VoiceText(voice);
+    };
 }
 
-std::string VoiceModeWord(IOnlineProvider& p, const Args& a) {
-    online::IVoiceService* voice = p.GetVoiceService();
-    if (!voice) return "no voice service";
+std::string VoiceModeWord(online::IVoiceService& voice, const Args& a) {
     if (a[1] != "ptt" && a[1] != "open") return "usage: online voice.mode ptt|open";
-    voice->SetMode(a[1] == "open" ? online::VoiceMode::OpenMic : online::VoiceMode::PushToTalk);
-    return VoiceText(*voice);
+    voice.SetMode(a[1] == "open" ? online::VoiceMode::OpenMic : online::VoiceMode::PushToTalk);
+    return VoiceText(voice);
 }
 
-std::string VoicePeers(IOnlineProvider& p, const Args&) {
-    online::IVoiceService* voice = p.GetVoiceService();
-    if (!voice) return "no voice service";
+std::string VoicePeers(online::IVoiceService& voice, const Args&) {
     std::string reply = "voice peers:\n";
-    AppendRows(reply, voice->GetPeers(), [](const online::VoicePeer& peer, std::size_t) {
+    AppendRows(reply, voice.GetPeers(), [](const online::VoicePeer& peer, std::size_t) {
         return peer.id + " flag1=" + (peer.flag1 ? "on" : "off") + " flag2=" + (peer.flag2 ? "on" : "off");
     });
     return reply;
 }
 
-std::string VoicePeerAdd(IOnlineProvider& p, const Args& a) {
-    online::IVoiceService* voice = p.GetVoiceService();
-    if (!voice) return "no voice service";
-    voice->AddPeer(a[1]);
+std::string VoicePeerAdd(online::IVoiceService& voice, const Args& a) {
+    voice.AddPeer(a[1]);
     return "voice peer " + a[1] + " tracked";
 }
 
-std::string VoicePeerRemove(IOnlineProvider& p, const Args& a) {
-    online::IVoiceService* voice = p.GetVoiceService();
-    if (!voice) return "no voice service";
-    voice->RemovePeer(a[1]);
+std::string VoicePeerRemove(online::IVoiceService& voice, const Args& a) {
+    voice.RemovePeer(a[1]);
     return "voice peer " + a[1] + " dropped";
 }
 
 // voice.peer.flag1 / voice.peer.flag2: set, then read back through the service.
-Word VoicePeerFlag(bool (online::IVoiceService::*set)(std::string_view, bool),
-                   bool (online::IVoiceService::*get)(std::string_view) const, const char* flag) {
-    return {"<id> on|off", 2, [set, get, flag](IOnlineProvider& p, const Args& a) -> std::string {
-                online::IVoiceService* voice = p.GetVoiceService();
-                if (!voice) return "no voice service";
-                const std::optional<bool> on = OnOff(a[2]);
-                if (!on) return "usage: online " + a[0] + " <id> on|off";
-                if (!(voice->*set)(a[1], *on)) return "no voice peer " + a[1];
-                return std::string(flag) + " of " + a[1] + " = " + ((voice->*get)(a[1]) ? "on" : "off");
-            }};
+VoiceRun VoicePeerFlag(bool (online::IVoiceService::*set)(std::string_view, bool),
+                       bool (online::IVoiceService::*get)(std::string_view) const, const char* flag) {
+    return [set, get, flag](online::IVoiceService& voice, const Args& a) -> std::string {
+        const std::optional<bool> on = OnOff(a[2]);
+        if (!on) return "usage: online " + a[0] + " <id> on|off";
+        if (!(voice.*set)(a[1], *on)) return "no voice peer " + a[1];
+        return std::string(flag) + " of " + a[1] + " = " + ((voice.*get)(a[1]) ? "on" : "off");
+    };
 }
+
+constexpr const char* kSessionSettings =
+    "[mode=<m>] [map=<m>] [max=<n>] [visibility=public|inviteOnly] [key=value]";
 
 const std::map<std::string, Word>& Words() {
     static const std::map<std::string, Word> words = {
-        {"friend.add", {"<uid> [name]", 1, FriendAdd}},
-        {"friend.remove", {"<uid>", 1, FriendRemove}},
-        {"friend.list", {"", 0, FriendList}},
-        {"presence", {"[Offline|Online|Away|Busy|InGame]", 0, PresenceWord}},
-        {"presence.of", {"<uid>", 1, PresenceOf}},
-        {"recent.add", {"<uid> [name]", 1, RecentAdd}},
-        {"recent.list", {"[limit]", 0, RecentList}},
-        {"recent.clear", {"", 0, RecentClear}},
-        {"lb.define", {"<id> [name] [asc|desc]", 1, LbDefine}},
-        {"lb.list", {"", 0, LbList}},
-        {"lb.submit", {"<id> <score>", 2, LbSubmit}},
-        {"lb.top", {"<id> [count]", 1, LbTop}},
-        {"lb.around", {"<id> [count]", 1, LbAround}},
-        {"lb.rank", {"<id>", 1, LbRank}},
-        {"cloud.upload", {"<slot> [text]", 1, CloudUpload}},
-        {"cloud.download", {"<slot>", 1, CloudDownload}},
-        {"cloud.list", {"", 0, CloudList}},
-        {"cloud.info", {"<slot>", 1, CloudInfo}},
-        {"cloud.delete", {"<slot>", 1, CloudDelete}},
-        {"party", {"", 0, PartyWord}},
-        {"party.create", {"", 0, PartyCreate}},
-        {"party.leave", {"", 0, PartyLeave}},
-        {"party.invite", {"<uid> [name]", 1, PartyInvite}},
-        {"party.invites", {"", 0, PartyInvites}},
-        {"party.accept", {"<party id>", 1, PartyAccept}},
-        {"party.say", {"[text]", 0, PartySay}},
-        {"party.messages", {"[limit]", 0, PartyMessages}},
-        {"session", {"", 0, SessionWord}},
-        {"session.create", {"[mode=<m>] [map=<m>] [max=<n>] [visibility=public|inviteOnly] [key=value]", 0, SessionCreate}},
-        {"session.update", {"[mode=<m>] [map=<m>] [max=<n>] [visibility=public|inviteOnly] [key=value]", 0, SessionUpdate}},
-        {"session.end", {"", 0, SessionEnd}},
-        {"session.find", {"[mode]", 0, SessionFind}},
-        {"session.join", {"<session id>", 1, SessionJoin}},
-        {"session.leave", {"", 0, SessionLeave}},
-        {"mm.queue", {"<mode> <players>", 2, MmQueue}},
-        {"mm.cancel", {"<ticket>", 1, MmCancel}},
-        {"mm.tickets", {"", 0, MmTickets}},
-        {"mm.process", {"", 0, MmProcess}},
-        {"iap.register", {"<id> <durable|consumable> [title]", 2, IapRegister}},
-        {"iap.catalog", {"", 0, IapCatalog}},
-        {"iap.buy", {"<id>", 1, IapBuy}},
-        {"iap.entitlements", {"", 0, IapEntitlements}},
-        {"iap.has", {"<id>", 1, IapHas}},
-        {"iap.consume", {"<id> <n>", 2, IapConsume}},
-        {"iap.refresh", {"", 0, IapRefresh}},
-        {"voice", {"", 0, VoiceWord}},
-        {"voice.enable", VoiceSwitch(&online::IVoiceService::SetEnabled)},
-        {"voice.mute", VoiceSwitch(&online::IVoiceService::SetLocalMicMuted)},
-        {"voice.ptt", VoiceSwitch(&online::IVoiceService::SetPushToTalkHeld)},
-        {"voice.mode", {"ptt|open", 1, VoiceModeWord}},
-        {"voice.peers", {"", 0, VoicePeers}},
-        {"voice.peer.add", {"<id>", 1, VoicePeerAdd}},
-        {"voice.peer.remove", {"<id>", 1, VoicePeerRemove}},
+        {"friend.add", Use(&IOnlineProvider::GetIdentityService, "<uid> [name]", 1, FriendAdd)},
+        {"friend.remove", Use(&IOnlineProvider::GetIdentityService, "<uid>", 1, FriendRemove)},
+        {"friend.list", Use(&IOnlineProvider::GetIdentityService, "", 0, FriendList)},
+        {"presence", Use(&IOnlineProvider::GetFriendsService, "[Offline|Online|Away|Busy|InGame]", 0, PresenceWord)},
+        {"presence.of", Use(&IOnlineProvider::GetFriendsService, "<uid>", 1, PresenceOf)},
+        {"recent.add", Use(&IOnlineProvider::GetFriendsService, "<uid> [name]", 1, RecentAdd)},
+        {"recent.list", Use(&IOnlineProvider::GetFriendsService, "[limit]", 0, RecentList)},
+        {"recent.clear", Use(&IOnlineProvider::GetFriendsService, "", 0, RecentClear)},
+        {"lb.define", Use(&IOnlineProvider::GetLeaderboardsService, "<id> [name] [asc|desc]", 1, LbDefine)},
+        {"lb.list", Use(&IOnlineProvider::GetLeaderboardsService, "", 0, LbList)},
+        {"lb.submit", Use(&IOnlineProvider::GetLeaderboardsService, "<id> <score>", 2, LbSubmit)},
+        {"lb.top", Use(&IOnlineProvider::GetLeaderboardsService, "<id> [count]", 1, LbTop)},
+        {"lb.around", Use(&IOnlineProvider::GetLeaderboardsService, "<id> [count]", 1, LbAround)},
+        {"lb.rank", Use(&IOnlineProvider::GetLeaderboardsService, "<id>", 1, LbRank)},
+        {"cloud.upload", Use(&IOnlineProvider::GetCloudSaveService, "<slot> [text]", 1, CloudUpload)},
+        {"cloud.download", Use(&IOnlineProvider::GetCloudSaveService, "<slot>", 1, CloudDownload)},
+        {"cloud.list", Use(&IOnlineProvider::GetCloudSaveService, "", 0, CloudList)},
+        {"cloud.info", Use(&IOnlineProvider::GetCloudSaveService, "<slot>", 1, CloudInfo)},
+        {"cloud.delete", Use(&IOnlineProvider::GetCloudSaveService, "<slot>", 1, CloudDelete)},
+        {"party", Use(&IOnlineProvider::GetPartyService, "", 0, PartyWord)},
+        {"party.create", Use(&IOnlineProvider::GetPartyService, "", 0, PartyCreate)},
+        {"party.leave", Use(&IOnlineProvider::GetPartyService, "", 0, PartyLeave)},
+        {"party.invite", Use(&IOnlineProvider::GetPartyService, "<uid> [name]", 1, PartyInvite)},
+        {"party.invites", Use(&IOnlineProvider::GetPartyService, "", 0, PartyInvites)},
+        {"party.accept", Use(&IOnlineProvider::GetPartyService, "<party id>", 1, PartyAccept)},
+        {"party.say", Use(&IOnlineProvider::GetPartyService, "[text]", 0, PartySay)},
+        {"party.messages", Use(&IOnlineProvider::GetPartyService, "[limit]", 0, PartyMessages)},
+        {"session", Use(&IOnlineProvider::GetSessionService, "", 0, SessionWord)},
+        {"session.create", Use(&IOnlineProvider::GetSessionService, kSessionSettings, 0, SessionCreate)},
+        {"session.update", Use(&IOnlineProvider::GetSessionService, kSessionSettings, 0, SessionUpdate)},
+        {"session.end", Use(&IOnlineProvider::GetSessionService, "", 0, SessionEnd)},
+        {"session.find", Use(&IOnlineProvider::GetSessionService, "[mode]", 0, SessionFind)},
+        {"session.join", Use(&IOnlineProvider::GetSessionService, "<session id>", 1, SessionJoin)},
+        {"session.leave", Use(&IOnlineProvider::GetSessionService, "", 0, SessionLeave)},
+        {"mm.queue", Use(&IOnlineProvider::GetMatchmakingService, "<mode> <players>", 2, MmQueue)},
+        {"mm.cancel", Use(&IOnlineProvider::GetMatchmakingService, "<ticket>", 1, MmCancel)},
+        {"mm.tickets", Use(&IOnlineProvider::GetMatchmakingService, "", 0, MmTickets)},
+        {"mm.process", Use(&IOnlineProvider::GetMatchmakingService, "", 0, MmProcess)},
+        {"iap.register", Use(&IOnlineProvider::GetIapService, "<id> <durable|consumable> [title]", 2, IapRegister)},
+        {"iap.catalog", Use(&IOnlineProvider::GetIapService, "", 0, IapCatalog)},
+        {"iap.buy", Use(&IOnlineProvider::GetIapService, "<id>", 1, IapBuy)},
+        {"iap.entitlements", Use(&IOnlineProvider::GetIapService, "", 0, IapEntitlements)},
+        {"iap.has", Use(&IOnlineProvider::GetIapService, "<id>", 1, IapHas)},
+        {"iap.consume", Use(&IOnlineProvider::GetIapService, "<id> <n>", 2, IapConsume)},
+        {"iap.refresh", Use(&IOnlineProvider::GetIapService, "", 0, IapRefresh)},
+        {"voice", Use(&IOnlineProvider::GetVoiceService, "", 0, VoiceWord)},
+        {"voice.enable",
+         Use(&IOnlineProvider::GetVoiceService, "on|off", 1, VoiceSwitch(&online::IVoiceService::SetEnabled))},
+        {"voice.mute",
+         Use(&IOnlineProvider::GetVoiceService, "on|off", 1, VoiceSwitch(&online::IVoiceService::SetLocalMicMuted))},
+        {"voice.ptt",
+         Use(&IOnlineProvider::GetVoiceService, "on|off", 1, VoiceSwitch(&online::IVoiceService::SetPushToTalkHeld))},
+        {"voice.mode", Use(&IOnlineProvider::GetVoiceService, "ptt|open", 1, VoiceModeWord)},
+        {"voice.peers", Use(&IOnlineProvider::GetVoiceService, "", 0, VoicePeers)},
+        {"voice.peer.add", Use(&IOnlineProvider::GetVoiceService, "<id>", 1, VoicePeerAdd)},
+        {"voice.peer.remove", Use(&IOnlineProvider::GetVoiceService, "<id>", 1, VoicePeerRemove)},
         {"voice.peer.flag1",
-         VoicePeerFlag(&online::IVoiceService::SetPeerFlag1, &online::IVoiceService::GetPeerFlag1, "flag1")},
+         Use(&IOnlineProvider::GetVoiceService, "<id> on|off", 2,
+             VoicePeerFlag(&online::IVoiceService::SetPeerFlag1, &online::IVoiceService::GetPeerFlag1, "flag1"))},
         {"voice.peer.flag2",
-         VoicePeerFlag(&online::IVoiceService::SetPeerFlag2, &online::IVoiceService::GetPeerFlag2, "flag2")},
+         Use(&IOnlineProvider::GetVoiceService, "<id> on|off", 2,
+             VoicePeerFlag(&online::IVoiceService::SetPeerFlag2, &online::IVoiceService::GetPeerFlag2, "flag2"))},
     };
     return words;
 }
@@ -706,7 +635,8 @@ std::optional<std::string> RunOnlineServiceCommand(IOnlineProvider& provider, co
 
 std::string OnlineCommandHelp() {
     std::string reply =
-        "online words:\n  status\n  signin [uid] [name]\n  signout\n  ach.list\n  ach.unlock <id>\n  ach.progress <id> <n>\n";
+        "online words:\n  status\n  signin [uid] [name]\n  signout\n  ach.list\n  ach.unlock <id>\n"
+        "  ach.progress <id> <n>\n";
     for (const auto& [word, entry] : Words()) reply += "  " + word + (*entry.usage ? " " : "") + entry.usage + "\n";
     return reply;
 }
