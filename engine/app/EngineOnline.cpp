@@ -5,6 +5,7 @@
 #include "online/HttpOnlineProvider.h"
 #include "online/IAchievementsService.h"
 #include "online/IIdentityService.h"
+#include "online/IMatchmakingService.h"
 #include "online/LocalOnlineProvider.h"
 #include "online/OnlineSubsystemRegistry.h"
 #include "platform/Environment.h"
@@ -24,6 +25,16 @@ std::string TrimLineEnd(std::string text) {
 }
 
 std::string ShownUrl(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+// The engine listens for formed matches until a game sets its own listener.
+void LogFormedMatches(online::IMatchmakingService& matchmaking) {
+    matchmaking.SetMatchFoundCallback([](const online::Match& match) {
+        std::string players;
+        for (const std::string& uid : match.playerUids) players += (players.empty() ? "" : ", ") + uid;
+        core::Log<"App">(core::LogLevel::Info, "Matchmaking: {} formed for '{}' with {}", match.matchId,
+                         match.gameMode, players);
+    });
+}
 
 }  // namespace
 
@@ -72,6 +83,7 @@ std::unique_ptr<online::IOnlineProvider> StartEngineOnline(const std::string& sa
         achievements->DefineAchievement({"demolitionist", "Demolitionist", "Detonate a destructible object.", 1});
         achievements->DefineAchievement({"explorer", "World Explorer", "Travel 1000 metres across the world.", 1000});
     }
+    if (online::IMatchmakingService* matchmaking = provider->GetMatchmakingService()) LogFormedMatches(*matchmaking);
     core::Log<"App">(core::LogLevel::Info, "Online subsystem live: provider '{}'", provider->GetName());
     return provider;
 }

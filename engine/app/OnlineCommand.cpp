@@ -1,9 +1,11 @@
 #include "app/OnlineCommand.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/OnlineServiceCommands.h"
 #include "core/ConsoleSystem.h"
 #include "online/IAchievementsService.h"
 #include "online/IIdentityService.h"
@@ -89,6 +91,8 @@ std::string Online(const Args& args) {
             reply += "  " + s.id + ": progress=" + std::to_string(s.progress) + (s.unlocked ? " [UNLOCKED]" : "") + "\n";
         return reply;
     }
+    if (word == "help") return OnlineCommandHelp();
+    if (std::optional<std::string> reply = RunOnlineServiceCommand(*provider, args)) return *reply;
     return Status(*provider, identity, achievements);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The "online" console command: drives sign-in and achievements of whatever
-// provider the registry holds, asked afresh on every call.
+// The "online" console command: drives sign-in, achievements and the other
+// services of whatever provider the registry holds, asked afresh on every
+// call; "online help" lists its words.
 
 namespace zorv::app {
 

@@ -21,6 +21,8 @@ namespace {
 constexpr std::uint64_t kMaxSlotBytes = 256ull * 1024 * 1024;
 // A slot's description is a handful of short members.
 constexpr std::uint64_t kMaxMetaBytes = 1024 * 1024;
+// A listing reads at most this many descriptions, whatever lies in the folder.
+constexpr std::size_t kMaxListedSlots = 1024;
 
 std::optional<CloudSaveInfo> InfoFrom(const json& document) {
     if (!local::IsDocumentOf(document, "cloudSaveSlot")) return std::nullopt;
@@ -111,12 +113,20 @@ std::vector<CloudSaveInfo> LocalStubCloudSaveService::List() {
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec)) return out;
     const std::string suffix = ".meta.json";
+    std::size_t read = 0;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         const std::string name = it->path().filename().string();
         if (!it->is_regular_file(typeError) || name.size() <= suffix.size() ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
+        if (++read > kMaxListedSlots) {
+            core::Log<"Core">(LogLevel::Warning,
+                              "LocalStubCloudSaveService::List: '{}' holds more than {} slot descriptions; the rest "
+                              "are not listed",
+                              folder, kMaxListedSlots);
+            break;
+        }
         const std::string path = it->path().string();
         const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxMetaBytes);
         if (!text) continue;

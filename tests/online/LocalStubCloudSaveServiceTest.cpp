@@ -100,4 +100,14 @@ TEST_F(CloudSaves, HandWrittenDescriptions) {
     EXPECT_TRUE(noname->name.empty());
 }
 
+TEST_F(CloudSaves, AListingReadsABoundedNumberOfDescriptions) {
+    zorv::test::CapturedLog log;
+    ASSERT_TRUE(identity.SignIn("u", "U"));
+    for (int i = 0; i < 1030; ++i)
+        folder.Put("cloud/u/s" + std::to_string(i) + ".meta.json",
+                   "{\"type\":\"cloudSaveSlot\",\"name\":\"s" + std::to_string(i) + "\"}");
+    EXPECT_EQ(cloud.List().size(), 1024u);
+    EXPECT_EQ(log.Count("holds more than 1024 slot descriptions; the rest are not listed"), 1u);
+}
+
 }  // namespace
