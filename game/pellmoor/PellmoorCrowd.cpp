@@ -153,11 +153,15 @@ void PellmoorSlice::SetupCrowd() {
 
 void PellmoorSlice::UpdatePedAnimation(anim::ClipStateMachine& machine, uint32_t mesh, float dt, float speed,
                                        bool grounded, bool dead, float scale, float waveWeight, float wavePhase) {
-    rhi::Renderer* renderer = m_context.renderer;
     if (m_rig.Empty()) return;
     anim::Pose pose;
     PoseCharacter(m_rig, machine, m_animParams, dt, speed, grounded, dead, waveWeight, wavePhase, pose);
-    if (!renderer) return;
+    SkinPedPose(mesh, pose, scale);
+}
+
+void PellmoorSlice::SkinPedPose(uint32_t mesh, const anim::Pose& pose, float scale) {
+    rhi::Renderer* renderer = m_context.renderer;
+    if (!renderer || m_rig.Empty()) return;
     if (m_gpuSkinning) {
         SkinMatricesForGpu(m_rig, pose, m_skinScratch);
         renderer->UpdateSkinnedMeshBones(mesh, m_skinScratch.data(), static_cast<uint32_t>(m_skinScratch.size()));
@@ -192,6 +196,11 @@ void PellmoorSlice::UpdatePlayerModel(float dt) {
         world->GetComponent<Transform>(m_player).rotation =
             glm::quat(std::cos(m_playerFacing * 0.5f), 0.0f, std::sin(m_playerFacing * 0.5f), 0.0f);
     // The player's Transform (CPU) or the rig's frame (GPU) carries the size, so the vertices stay at scale 1.
+    // A motion library over another skeleton cannot pose this rig; the state machine keeps it.
+    if (m_motionPlayer && m_motionPlayer->library->skeleton.boneCount == m_rig.skeleton.boneCount) {
+        SkinPedPose(m_playerMesh, m_motionPlayer->pose, 1.0f);
+        return;
+    }
     UpdatePedAnimation(m_playerStateMachine, m_playerMesh, dt, speed, m_grounded, health <= 0.0f, 1.0f, 0.0f, 0.0f);
 }
 
