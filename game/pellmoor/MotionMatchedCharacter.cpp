@@ -67,9 +67,15 @@ anim::TrajectoryQuery PredictTrajectory(const glm::vec3& localVelocity) {
 
 bool StartMotionMatchedCharacter(MotionMatchedCharacter& c, const std::string& documentPath, const std::string& name,
                                  std::string& error) {
-    StopMotionMatchedCharacter(c);
     auto library = std::make_unique<anim::MotionLibrary>();
     if (!anim::LoadMotionLibrary(documentPath, ReadLibraryText, *library, error)) return false;
+    StartMotionMatchedCharacter(c, std::move(library), name, documentPath);
+    return true;
+}
+
+void StartMotionMatchedCharacter(MotionMatchedCharacter& c, std::unique_ptr<anim::MotionLibrary> library,
+                                 const std::string& name, const std::string& source) {
+    StopMotionMatchedCharacter(c);
     c.name = name;
     c.library = std::move(library);
     const anim::MotionLibrary& lib = *c.library;
@@ -93,13 +99,12 @@ bool StartMotionMatchedCharacter(MotionMatchedCharacter& c, const std::string& d
 
     Log<"Animation">(LogLevel::Info,
                      "{}: motion matching from {} ({} clips, {} entries, {} traversal clips), starting on '{}'", name,
-                     documentPath, lib.clips.size(), lib.database.entries.size(), lib.traversalClips.size(),
+                     source, lib.clips.size(), lib.database.entries.size(), lib.traversalClips.size(),
                      c.controller.CurrentClipName());
     Log<"Animation">(LogLevel::Info, "{}: locomotion adjustment {}", name,
                      c.locomotion.valid ? "plants both legs" : "warps speed only (no pelvis/thigh/calf/foot bones)");
     Log<"Animation">(LogLevel::Info, "Motion debug registry: '{}' registered as id {} ({} running)", name,
                      c.registryId, anim::MotionDebugRegistry::Instance().Entries().size());
-    return true;
 }
 
 MotionStepResult StepMotionMatchedCharacter(MotionMatchedCharacter& c, const MotionStepInput& in) {

@@ -51,10 +51,13 @@ struct MotionStepResult {
 // The desired trajectory in the character frame for a constant requested velocity.
 anim::TrajectoryQuery PredictTrajectory(const glm::vec3& localVelocity);
 
-// Loads the library, starts the controller, the adjuster and the traversal
-// state and registers the character. False with the cause; nothing registered.
+// Loads the library and starts on it. False with the cause; nothing registered.
 bool StartMotionMatchedCharacter(MotionMatchedCharacter& character, const std::string& documentPath,
                                  const std::string& name, std::string& error);
+// Starts the controller, the adjuster and the traversal state on a built
+// library (`source` names it in the log) and registers the character.
+void StartMotionMatchedCharacter(MotionMatchedCharacter& character, std::unique_ptr<anim::MotionLibrary> library,
+                                 const std::string& name, const std::string& source);
 MotionStepResult StepMotionMatchedCharacter(MotionMatchedCharacter& character, const MotionStepInput& input);
 // Unregisters; logs what the registry entry showed at the end.
 void StopMotionMatchedCharacter(MotionMatchedCharacter& character);
