@@ -167,9 +167,10 @@ void StopMotionMatchedCharacter(MotionMatchedCharacter& c) {
         const anim::LocomotionAdjuster* loco = entry->locomotion;
         Log<"Animation">(LogLevel::Info,
                          "Motion debug registry: '{}' (id {}) on '{}': {} searches, {} switches, {} clip changes, "
-                         "rate {:.2f}, stride {:.2f}, {} traversal probes, {} moves",
+                         "rate {:.2f}, stride {:.2f}, {} traversal probes, {} moves{}",
                          entry->name, entry->id, entry->controller->CurrentClipName(), s.searches, s.switches,
-                         c.clipChanges, loco ? loco->outRate : 1.0f, loco ? loco->outStride : 1.0f, c.probes, c.moves);
+                         c.clipChanges, loco ? loco->outRate : 1.0f, loco ? loco->outStride : 1.0f, c.probes, c.moves,
+                         s.breakdownValid ? ", cost breakdown recorded" : "");
     }
     registry.Unregister(c.registryId);
     Log<"Animation">(LogLevel::Info, "Motion debug registry: '{}' unregistered ({} running)", c.name,

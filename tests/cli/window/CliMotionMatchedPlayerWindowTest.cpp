@@ -3,7 +3,8 @@
 // steps the controller every fixed step (searches every 0.1 s, the start's
 // forced one first), warps it towards the requested speed, plants its legs,
 // probes ahead for traversal and skins the player's mesh with its pose; the
-// motion debug registry holds the player until the game stops.
+// editor's Motion Matching window, opened on the live tab, finds the player in
+// the motion debug registry and has its searches record their costs.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ std::string Lines(const std::vector<std::string>& log, const std::string& text) 
 }
 
 TEST(CliMotionMatchedPlayerWindow, ThePlayingGameStepsThePlayersController) {
+    const std::string kLibrary = "projects/PellmoorSlice/assets/ped.motionlib.json";
     Workspace ws;
     const fs::path folder = ws.root / "projects" / "PellmoorSlice";
     fs::create_directories(folder);
@@ -36,7 +38,7 @@ TEST(CliMotionMatchedPlayerWindow, ThePlayingGameStepsThePlayersController) {
 
     const RunResult r = RunProgram(program,
                                    {"--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240",
-                                    "--peds=0", "--exec=wait 3;g.start;wait 40;quit"},
+                                    "--peds=0", "--exec=wait 3;g.start;anim.motionlib " + kLibrary + " live;wait 40;quit"},
                                    ws, ws.root, std::chrono::seconds(240));
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -50,17 +52,19 @@ TEST(CliMotionMatchedPlayerWindow, ThePlayingGameStepsThePlayersController) {
          "[Animation] Player: locomotion adjustment plants both legs",
          "[Animation] Motion debug registry: 'Player' registered as id 1 (1 running)",
          "[App] --exec: g.start -> g.start: game started",
+         "[Editor] Motion Matching: loaded " + kLibrary + " (2 clips, 62 entries, ",
+         "[App] --exec: anim.motionlib " + kLibrary + " live -> loaded " + kLibrary,
          "[Animation] Player: plays 'idle' from ",
          "[Animation] Motion debug registry: 'Player' (id 1) on '",
          "[Animation] Motion debug registry: 'Player' unregistered (0 running)"},
         &missing))
-        << missing << "\n" << Lines(log, "Player");
+        << missing << "\n" << Lines(log, "Motion") << Lines(log, "Player");
     EXPECT_FALSE(ContainsAny(log, "refused the skinned vertices"));
 
     // What the registry entry showed at the end: the controller's statistics, the adjuster's warp, the probes.
     static const std::regex summary(
         R"(Motion debug registry: 'Player' \(id 1\) on '(idle|walk)': (\d+) searches, (\d+) switches, (\d+) clip )"
-        R"(changes, rate ([0-9.]+), stride ([0-9.]+), (\d+) traversal probes, (\d+) moves)");
+        R"(changes, rate ([0-9.]+), stride ([0-9.]+), (\d+) traversal probes, (\d+) moves(, cost breakdown recorded)?)");
     int found = 0;
     for (const std::string& line : log) {
         std::smatch m;
@@ -73,6 +77,8 @@ TEST(CliMotionMatchedPlayerWindow, ThePlayingGameStepsThePlayersController) {
         EXPECT_EQ(m[6].str(), "1.00") << line;
         EXPECT_GE(std::stoi(m[7]), 1) << line;
         EXPECT_EQ(m[8].str(), "0") << line;
+        // The editor's live tab picked the player from the registry and asked its searches for their costs.
+        EXPECT_TRUE(m[9].matched) << line;
     }
     EXPECT_EQ(found, 1);
 }
