@@ -52,6 +52,13 @@ anim::RootDelta RootStep(const anim::RootDelta& before, const anim::RootDelta& a
 
 }  // namespace
 
+bool SameBones(const rhi::Skeleton& a, const rhi::Skeleton& b) {
+    if (a.boneCount != b.boneCount || a.boneCount > rhi::kMaxBones) return false;
+    for (uint32_t i = 0; i < a.boneCount; ++i)
+        if (a.bones[i].parent != b.bones[i].parent || a.bones[i].Name() != b.bones[i].Name()) return false;
+    return true;
+}
+
 anim::TrajectoryQuery PredictTrajectory(const glm::vec3& localVelocity) {
     const glm::vec3 v{localVelocity.x, 0.0f, localVelocity.z};
     const float speed = glm::length(v);

@@ -48,6 +48,9 @@ struct MotionStepResult {
     bool traversing = false;
 };
 
+// Same bones, names and parents in the same order: a pose of one skins the other.
+bool SameBones(const rhi::Skeleton& a, const rhi::Skeleton& b);
+
 // The desired trajectory in the character frame for a constant requested velocity.
 anim::TrajectoryQuery PredictTrajectory(const glm::vec3& localVelocity);
 

@@ -49,6 +49,9 @@ void PellmoorSlice::SetupMotionPlayer() {
         Log<"App">(LogLevel::Info, "Player: no motion matching ({})", error);
         return;
     }
+    m_motionPosesRig = !m_rig.Empty() && SameBones(character->library->skeleton, m_rig.skeleton);
+    if (!m_rig.Empty() && !m_motionPosesRig)
+        Log<"App">(LogLevel::Info, "Player: the motion library's skeleton is not ped.glb's; the state machine poses the mesh");
     m_motionPlayer = std::move(character);
 }
 
@@ -56,6 +59,7 @@ void PellmoorSlice::StopMotionPlayer() {
     if (!m_motionPlayer) return;
     StopMotionMatchedCharacter(*m_motionPlayer);
     m_motionPlayer.reset();
+    m_motionPosesRig = false;
 }
 
 bool PellmoorSlice::StepMotionPlayer(float dt, const glm::vec3& requested, bool allowTraversal) {

@@ -513,6 +513,7 @@ private:
     bool m_gpuSkinning = false;
     anim::ClipStateMachine m_playerStateMachine;
     std::unique_ptr<MotionMatchedCharacter> m_motionPlayer;  // null: the state machine animates the player
+    bool m_motionPosesRig = false;  // the library's skeleton is the rig's, so its pose skins the player
     std::vector<uint32_t> m_crowdMeshes;
     std::vector<anim::ClipStateMachine> m_crowdStateMachines;
     anim::AnimParams m_animParams;

@@ -60,6 +60,7 @@ TEST(CliMotionMatchedPlayerWindow, ThePlayingGameStepsThePlayersController) {
         &missing))
         << missing << "\n" << Lines(log, "Motion") << Lines(log, "Player");
     EXPECT_FALSE(ContainsAny(log, "refused the skinned vertices"));
+    EXPECT_FALSE(ContainsAny(log, "the state machine poses the mesh"));  // the controller's pose skins the player
 
     // What the registry entry showed at the end: the controller's statistics, the adjuster's warp, the probes.
     static const std::regex summary(

@@ -131,6 +131,18 @@ TEST(MotionMatchedCharacterTest, TrajectoryFollowsTheRequestedVelocity) {
     }
 }
 
+TEST(MotionMatchedCharacterTest, OnlyTheSameBonesShareAPose) {
+    const rhi::Skeleton base = Biped();
+    EXPECT_TRUE(SameBones(base, Biped()));
+    rhi::Skeleton renamed = Biped(), reparented = Biped(), shorter = Biped();
+    renamed.bones[3].SetName("foot_left");
+    reparented.bones[4].parent = 1;
+    shorter.boneCount = 6;
+    EXPECT_FALSE(SameBones(base, renamed));
+    EXPECT_FALSE(SameBones(base, reparented));
+    EXPECT_FALSE(SameBones(base, shorter));
+}
+
 TEST(MotionMatchedCharacterTest, ARunningCharacterIsInTheRegistryUntilItStops) {
     anim::MotionDebugRegistry& registry = anim::MotionDebugRegistry::Instance();
     const size_t before = registry.Entries().size();
