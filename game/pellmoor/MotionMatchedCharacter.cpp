@@ -1,5 +1,6 @@
 #include "game/pellmoor/MotionMatchedCharacter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
