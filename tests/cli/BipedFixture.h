@@ -1,7 +1,8 @@
 #pragma once
 // A rigged biped for the programs' motion-matching runs, written as a glTF
-// binary container: pelvis, two legs of thigh, calf and foot, an "idle" and a
-// "walk" clip, and the clip library that tags them and gives walk root motion.
+// binary container: pelvis, two legs of thigh, calf and foot, an "idle", a
+// "walk" and a step-over "vault" clip, and the clip library that tags them and
+// gives the moving ones root motion.
 
 #include <cstdint>
 #include <fstream>
@@ -133,7 +134,21 @@ inline void WriteBipedModel(const fs::path& path) {
         {"channels", json::array({{{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}},
                                   {{"sampler", 1}, {"target", {{"node", 1}, {"path", "rotation"}}}},
                                   {{"sampler", 2}, {"target", {{"node", 4}, {"path", "rotation"}}}}})}};
-    b.doc["animations"] = json::array({idle, walk});
+    // Two seconds at 1.1 m/s, the left foot up 0.4 m at 1.2 s and the right 0.35 m at 1.4 s: a step over.
+    json vault = {
+        {"name", "vault"},
+        {"samplers",
+         json::array({{{"input", times({0.0f, 2.0f})}, {"output", b.Accessor({0, 1, 0, 0, 1, 2.2f}, "VEC3", 3)}},
+                      {{"input", times({0.0f, 0.9f, 1.2f, 1.5f, 2.0f})},
+                       {"output", b.Accessor({0, -0.45f, 0, 0, -0.45f, 0, 0, -0.05f, 0, 0, -0.45f, 0, 0, -0.45f, 0},
+                                             "VEC3", 3)}},
+                      {{"input", times({0.0f, 1.1f, 1.4f, 1.7f, 2.0f})},
+                       {"output", b.Accessor({0, -0.45f, 0, 0, -0.45f, 0, 0, -0.1f, 0, 0, -0.45f, 0, 0, -0.45f, 0},
+                                             "VEC3", 3)}}})},
+        {"channels", json::array({{{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}},
+                                  {{"sampler", 1}, {"target", {{"node", 3}, {"path", "translation"}}}},
+                                  {{"sampler", 2}, {"target", {{"node", 6}, {"path", "translation"}}}}})}};
+    b.doc["animations"] = json::array({idle, walk, vault});
     b.Write(path);
 }
 
@@ -141,7 +156,8 @@ inline void WriteText(const fs::path& path, const std::string& text) { std::ofst
 
 inline void WriteBipedClipLibrary(const fs::path& path) {
     WriteText(path, R"({"hip": "pelvis", "clips": {"idle": {"tags": ["idle"]},)"
-                    R"( "walk": {"tags": ["walk"], "rootMotion": true}}})");
+                    R"( "walk": {"tags": ["walk"], "rootMotion": true},)"
+                    R"( "vault": {"tags": ["traversal", "step_over"], "rootMotion": true, "loop": false}}})");
 }
 
 }  // namespace zorv::test::biped

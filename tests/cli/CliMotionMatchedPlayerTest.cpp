@@ -27,8 +27,10 @@ struct LibraryRun {
 TEST(CliMotionMatchedPlayer, TheProjectsMotionLibraryStartsThePlayerOrSaysWhyNot) {
     const std::string doc = "projects/PellmoorSlice/assets/ped.motionlib.json";
     const std::vector<std::string> started = {
+        "[Animation] Traversal clip 'vault': step_over height 0.28 m, takeoff 0.93 cross 1.20 land 1.65 s, obstacle "
+        "at 1.32 m, approach 1.10 m/s",
         "[Animation] Player: motion matching from " + doc +
-            " (2 clips, 62 entries, 0 traversal clips), starting on 'idle'",
+            " (3 clips, 123 entries, 1 traversal clips), starting on 'idle'",
         "[Animation] Player: locomotion adjustment plants both legs",
         "[Animation] Motion debug registry: 'Player' registered as id 1 (1 running)",
         "[App] PellmoorSlice ready. ",
@@ -69,7 +71,11 @@ TEST(CliMotionMatchedPlayer, TheProjectsMotionLibraryStartsThePlayerOrSaysWhyNot
         ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
         const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
         std::string missing;
-        EXPECT_TRUE(ContainsInOrder(log, c.lines, &missing)) << missing;
+        std::string shown;
+        for (const std::string& line : log)
+            if (line.find("Player") != std::string::npos || line.find("[Animation]") != std::string::npos)
+                shown += line + "\n";
+        EXPECT_TRUE(ContainsInOrder(log, c.lines, &missing)) << missing << "\n" << shown;
         EXPECT_EQ(ContainsAny(log, "Motion debug registry: 'Player' registered"), c.lines == started);
         EXPECT_TRUE(ContainsAny(log, "[App] --frames limit reached (3)"));
     }

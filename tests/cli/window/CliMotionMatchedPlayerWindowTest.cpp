@@ -46,13 +46,13 @@ TEST(CliMotionMatchedPlayerWindow, ThePlayingGameStepsThePlayersController) {
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         log,
-        {"[App] Player: skinned character from ped.glb (7 bones, 2 clips, walk='walk', ",
-         "[Animation] Player: motion matching from projects/PellmoorSlice/assets/ped.motionlib.json (2 clips, 62 "
-         "entries, 0 traversal clips), starting on 'idle'",
+        {"[App] Player: skinned character from ped.glb (7 bones, 3 clips, walk='walk', ",
+         "[Animation] Player: motion matching from projects/PellmoorSlice/assets/ped.motionlib.json (3 clips, 123 "
+         "entries, 1 traversal clips), starting on 'idle'",
          "[Animation] Player: locomotion adjustment plants both legs",
          "[Animation] Motion debug registry: 'Player' registered as id 1 (1 running)",
          "[App] --exec: g.start -> g.start: game started",
-         "[Editor] Motion Matching: loaded " + kLibrary + " (2 clips, 62 entries, ",
+         "[Editor] Motion Matching: loaded " + kLibrary + " (3 clips, 123 entries, ",
          "[App] --exec: anim.motionlib " + kLibrary + " live -> loaded " + kLibrary,
          "[Animation] Player: plays 'idle' from ",
          "[Animation] Motion debug registry: 'Player' (id 1) on '",
