@@ -78,31 +78,10 @@ void MotionMatchingPanel::Fail(std::string text) {
 
 bool MotionMatchingPanel::LoadLibrary(const std::string& path) {
     m_errorText.clear();
-    const std::string text = ReadAssetText(path);
-    if (text.empty()) {
-        Fail("cannot read " + path);
-        return false;
-    }
     // The parser refuses model and sidecar paths that leave the project (absolute or "..").
-    anim::MotionLibrarySettings settings;
-    std::string reason;
-    if (!anim::ParseMotionLibrarySettings(text, settings, &reason)) {
-        Fail(path + ": " + reason);
-        return false;
-    }
-    const std::string modelPath = anim::ResolveLibraryPath(path, settings.model);
-    if (!rhi::ModelFileExists(modelPath)) {
-        Fail("model not found: " + modelPath);
-        return false;
-    }
-    rhi::ModelData model = rhi::LoadModel(modelPath);
-    if (!model.loaded || !model.hasSkeleton || model.skeleton.boneCount == 0) {
-        Fail("model has no skeleton: " + modelPath);
-        return false;
-    }
-    const std::string clipText = ReadAssetText(anim::ClipLibraryPath(path, settings));
     auto library = std::make_unique<anim::MotionLibrary>();
-    if (!library->Build(settings, model.skeleton, std::move(model.clips), clipText, &reason)) {
+    std::string reason;
+    if (!anim::LoadMotionLibrary(path, ReadAssetText, *library, reason)) {
         Fail(reason);
         return false;
     }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/PakFormat.h"
+#include "rhi/assets/ModelLoader.h"
 
 namespace zorv::anim {
 
@@ -157,6 +158,37 @@ bool MotionLibrary::Build(const MotionLibrarySettings& s, const rhi::Skeleton& s
     loaded = !database.entries.empty();
     if (!loaded && error) *error = "the library has no clips";
     return loaded;
+}
+
+bool LoadMotionLibrary(const std::string& documentPath, const LibraryTextReader& readText, MotionLibrary& library,
+                       std::string& error) {
+    const std::string text = readText ? readText(documentPath) : std::string();
+    if (text.empty()) {
+        error = "cannot read " + documentPath;
+        return false;
+    }
+    MotionLibrarySettings settings;
+    std::string reason;
+    if (!ParseMotionLibrarySettings(text, settings, &reason)) {
+        error = documentPath + ": " + reason;
+        return false;
+    }
+    const std::string modelPath = ResolveLibraryPath(documentPath, settings.model);
+    if (!rhi::ModelFileExists(modelPath)) {
+        error = "model not found: " + modelPath;
+        return false;
+    }
+    rhi::ModelData model = rhi::LoadModel(modelPath);
+    if (!model.loaded || !model.hasSkeleton || model.skeleton.boneCount == 0) {
+        error = "model has no skeleton: " + modelPath;
+        return false;
+    }
+    const std::string clipText = readText(ClipLibraryPath(documentPath, settings));
+    if (!library.Build(settings, model.skeleton, std::move(model.clips), clipText, &reason)) {
+        error = reason;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zorv::anim

@@ -3,6 +3,7 @@
 // document and the settings of its motion database and controllers.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,5 +56,15 @@ public:
     double loadMs = 0.0;
     bool loaded = false;
 };
+
+// Whole text of a file, empty when it cannot be read.
+using LibraryTextReader = std::function<std::string(const std::string& path)>;
+
+// The loaders' one calling order: the document, its model (which must carry a
+// skeleton), the clip library text beside it, then Build. False with the text
+// naming what failed: "cannot read <document>", "<document>: <reason>",
+// "model not found: <model>", "model has no skeleton: <model>" or Build's own.
+bool LoadMotionLibrary(const std::string& documentPath, const LibraryTextReader& readText, MotionLibrary& library,
+                       std::string& error);
 
 }  // namespace zorv::anim

@@ -144,6 +144,7 @@ void PellmoorSlice::CreatePlayer() {
     world.GetComponent<MaterialParamsComponent>(m_player).metallic = 0.2f;
     m_playerCharacter = static_cast<int32_t>(m_context.physicsWorld->CreateCharacter(0.35f, 0.6f, at, 1));
     SetupPlayerCharacter();
+    SetupMotionPlayer();
 }
 
 void PellmoorSlice::CreateBuildingMesh() {

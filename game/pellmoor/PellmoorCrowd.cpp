@@ -153,11 +153,15 @@ void PellmoorSlice::SetupCrowd() {
 
 void PellmoorSlice::UpdatePedAnimation(anim::ClipStateMachine& machine, uint32_t mesh, float dt, float speed,
                                        bool grounded, bool dead, float scale, float waveWeight, float wavePhase) {
-    rhi::Renderer* renderer = m_context.renderer;
     if (m_rig.Empty()) return;
     anim::Pose pose;
     PoseCharacter(m_rig, machine, m_animParams, dt, speed, grounded, dead, waveWeight, wavePhase, pose);
-    if (!renderer) return;
+    SkinPedPose(mesh, pose, scale);
+}
+
+void PellmoorSlice::SkinPedPose(uint32_t mesh, const anim::Pose& pose, float scale) {
+    rhi::Renderer* renderer = m_context.renderer;
+    if (!renderer || m_rig.Empty()) return;
     if (m_gpuSkinning) {
         SkinMatricesForGpu(m_rig, pose, m_skinScratch);
         renderer->UpdateSkinnedMeshBones(mesh, m_skinScratch.data(), static_cast<uint32_t>(m_skinScratch.size()));
@@ -170,6 +174,16 @@ void PellmoorSlice::UpdatePedAnimation(anim::ClipStateMachine& machine, uint32_t
 
 void PellmoorSlice::UpdatePlayerModel(float dt) {
     core::World* world = m_context.world;
+    // The facing also aims the motion-matched player's trajectory and traversal probe, so it turns without a mesh too.
+    float speed = 0.0f;
+    if (!m_currentCar.IsValid() && m_playerCharacter >= 0 && m_context.physicsWorld) {
+        const glm::vec3 v = m_context.physicsWorld->GetCharacterVelocity(static_cast<uint32_t>(m_playerCharacter));
+        speed = std::sqrt(v.x * v.x + v.z * v.z);
+        if (speed > 0.4f) {
+            const float diff = WrapAngle(std::atan2(v.x, v.z) - m_playerFacing);
+            m_playerFacing += diff * std::min(dt * 10.0f, 1.0f);
+        }
+    }
     if (m_playerMesh == 0 || !world || !m_player.IsValid() || !world->IsAlive(m_player) ||
         !world->HasComponent<MeshComponent>(m_player))
         return;
@@ -179,19 +193,15 @@ void PellmoorSlice::UpdatePlayerModel(float dt) {
         return;
     }
     mesh.visible = true;
-    float speed = 0.0f;
-    if (m_playerCharacter >= 0 && m_context.physicsWorld) {
-        const glm::vec3 v = m_context.physicsWorld->GetCharacterVelocity(static_cast<uint32_t>(m_playerCharacter));
-        speed = std::sqrt(v.x * v.x + v.z * v.z);
-        if (speed > 0.4f) {
-            const float diff = WrapAngle(std::atan2(v.x, v.z) - m_playerFacing);
-            m_playerFacing += diff * std::min(dt * 10.0f, 1.0f);
-        }
-    }
     if (world->HasComponent<Transform>(m_player))
         world->GetComponent<Transform>(m_player).rotation =
             glm::quat(std::cos(m_playerFacing * 0.5f), 0.0f, std::sin(m_playerFacing * 0.5f), 0.0f);
     // The player's Transform (CPU) or the rig's frame (GPU) carries the size, so the vertices stay at scale 1.
+    // A motion library over another skeleton cannot pose this rig; the state machine keeps it.
+    if (m_motionPlayer && m_motionPosesRig) {
+        SkinPedPose(m_playerMesh, m_motionPlayer->pose, 1.0f);
+        return;
+    }
     UpdatePedAnimation(m_playerStateMachine, m_playerMesh, dt, speed, m_grounded, health <= 0.0f, 1.0f, 0.0f, 0.0f);
 }
 

@@ -30,8 +30,10 @@ void PellmoorSlice::UpdatePlayerOnFoot(float dt) {
 
     if (m_stunTimer > 0.0f) {
         m_stunTimer -= dt;
-        physics->SetCharacterVelocity(
-            character, StunnedVelocity(physics->GetCharacterVelocity(character), m_grounded, m_onFoot.gravity, dt));
+        const glm::vec3 stunned =
+            StunnedVelocity(physics->GetCharacterVelocity(character), m_grounded, m_onFoot.gravity, dt);
+        physics->SetCharacterVelocity(character, stunned);
+        StepMotionPlayer(dt, stunned, false);
         physics->UpdateCharacter(character, dt, gravity);
         world->GetComponent<Transform>(m_player).position = physics->GetCharacterPosition(character);
         m_wasGrounded = m_grounded;
@@ -52,6 +54,11 @@ void PellmoorSlice::UpdatePlayerOnFoot(float dt) {
         if (AudioReady()) GenerateStepSounds();
         // The pitch is drawn with or without a sound device, so the game's random sequence does not depend on one.
         PlaySound(m_sounds.Get(GameSound::Jump), 0.45f, 0.95f + 0.1f * Random01());
+    }
+    if (StepMotionPlayer(dt, v, m_grounded)) {
+        m_wasGrounded = m_grounded;
+        world->GetComponent<Transform>(m_player).position = physics->GetCharacterPosition(character);
+        return;
     }
     physics->SetCharacterVelocity(character, v);
     physics->UpdateCharacter(character, dt, gravity);

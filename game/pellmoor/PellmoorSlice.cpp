@@ -240,6 +240,7 @@ void PellmoorSlice::Update(double fixedDt) {
 void PellmoorSlice::Shutdown() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     for (const char* command : kCommands) console.UnregisterCommand(command);
+    StopMotionPlayer();
     ReleaseMenus();
     SaveProfile();
     StopAllLoops();

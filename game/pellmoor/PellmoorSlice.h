@@ -5,6 +5,7 @@
 // it registered with the engine's services.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "game/pellmoor/CharacterRig.h"
 #include "game/pellmoor/DrivingMath.h"
 #include "game/pellmoor/MissionTable.h"
+#include "game/pellmoor/MotionMatchedCharacter.h"
 #include "game/pellmoor/HudLines.h"
 #include "game/pellmoor/PellmoorAudioMix.h"
 #include "game/pellmoor/PellmoorCarAudio.h"
@@ -217,6 +219,11 @@ private:
     void SetupSunAndCamera();
     void CreatePedMesh();
     void SetupPlayerCharacter();
+    // The player through the motion-matching controller when the project ships a motion library.
+    void SetupMotionPlayer();
+    void StopMotionPlayer();
+    // One controller step for the requested velocity; true when a traversal move placed the player.
+    bool StepMotionPlayer(float dt, const glm::vec3& requested, bool allowTraversal);
     void SetupCrowd();
     void SpawnPedestrians(int32_t count);
     void PlacePickups();
@@ -241,6 +248,7 @@ private:
     // One character's animation step and its skinned mesh written (GPU bones or CPU vertices).
     void UpdatePedAnimation(anim::ClipStateMachine& machine, uint32_t mesh, float dt, float speed, bool grounded,
                             bool dead, float scale, float waveWeight, float wavePhase);
+    void SkinPedPose(uint32_t mesh, const anim::Pose& pose, float scale);
     void UpdatePolicePresence(float dt);
     void UpdatePickups(float dt);
     void UpdateDayNight(float dt);
@@ -504,6 +512,8 @@ private:
     uint32_t m_playerMesh = 0;
     bool m_gpuSkinning = false;
     anim::ClipStateMachine m_playerStateMachine;
+    std::unique_ptr<MotionMatchedCharacter> m_motionPlayer;  // null: the state machine animates the player
+    bool m_motionPosesRig = false;  // the library's skeleton is the rig's, so its pose skins the player
     std::vector<uint32_t> m_crowdMeshes;
     std::vector<anim::ClipStateMachine> m_crowdStateMachines;
     anim::AnimParams m_animParams;

@@ -176,6 +176,50 @@ TEST(MotionLibraryTest, BuildsFromTheMocapTakeWithMirroredCopies) {
 namespace zorv::anim {
 namespace {
 
+// Every loader's calling order: document, model, the clip library beside it, Build; each failure named.
+TEST(MotionLibraryTest, LoadReadsTheDocumentItsModelAndItsClipLibraryInOrder) {
+    test::ScratchDir dir;
+    test::CopyTestModel(dir, "BVH", "01_01.bvh");
+    const std::string doc = (dir.Path() / "BVH" / "walk.motionlib.json").string();
+    const std::string clips = (dir.Path() / "BVH" / "01_01.clips.json").string();
+    const std::string good =
+        R"({"model": "01_01.bvh", "bones": {"leftFoot": "LeftFoot", "rightFoot": "RightFoot", "hip": "LowerBack"}})";
+    struct Case {
+        const char* name;
+        std::string document;  // empty: unreadable
+        std::string clipLibrary;
+        std::string error;  // empty: loads
+    };
+    const Case cases[] = {
+        {"unreadable", "", "", "cannot read " + doc},
+        {"not a document", "[1]", "", doc + ": top level must be an object"},
+        {"no such model", R"({"model": "none.bvh"})", "", "model not found: " + (dir.Path() / "BVH" / "none.bvh").string()},
+        {"bones missing", R"({"model": "01_01.bvh"})", "", "bones not found in the skeleton (foot_l, foot_r, pelvis)"},
+        {"clip library broken", good, "{", "clip details: "},
+        {"loads", good, R"({"clips": {"Motion": {"mirror": true}}})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> asked;
+        const LibraryTextReader read = [&](const std::string& path) {
+            asked.push_back(path);
+            return path == doc ? c.document : path == clips ? c.clipLibrary : std::string();
+        };
+        MotionLibrary library;
+        std::string error;
+        const bool loaded = LoadMotionLibrary(doc, read, library, error);
+        EXPECT_EQ(loaded, c.error.empty()) << error;
+        if (!c.error.empty()) {
+            EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+            continue;
+        }
+        EXPECT_EQ(asked, (std::vector<std::string>{doc, clips}));
+        EXPECT_TRUE(library.loaded);
+        EXPECT_EQ(library.mirrored, 1);
+        EXPECT_EQ(library.clips.size(), 2u);
+    }
+}
+
 TEST(MotionDebugRegistryTest, IdsCountUpAndEveryChangeIsCounted) {
     MotionDebugRegistry r;
     EXPECT_EQ(r.Register({"a"}), 1);
