@@ -83,8 +83,8 @@ public:
 };
 
 // A bottom- or top-level acceleration structure; ray queries and ray-tracing
-// shaders read it. It owns its storage, and a top level made for rebuilding
-// also its scratch, so its handle and address never change.
+// shaders read it. It owns its storage, and a top level also the scratch of
+// its rebuilds, so its handle and address never change.
 class IRHIAccelerationStructure {
 public:
     virtual ~IRHIAccelerationStructure() = default;
@@ -92,9 +92,9 @@ public:
     virtual uint64_t GetDeviceAddress() const = 0;
     // Bytes of the structure itself, as the device sized it.
     virtual uint64_t GetSize() const = 0;
-    // Bytes of the scratch kept for later builds; 0 when none is kept.
+    // Bytes of the scratch kept for rebuilds; 0 for a bottom level.
     virtual uint64_t GetScratchSize() const { return 0; }
-    // Instances a rebuild may hold; 0 for a structure built once.
+    // Instances a rebuild may hold; 0 for a bottom level.
     virtual uint32_t GetMaxInstances() const { return 0; }
 };
 
@@ -123,7 +123,7 @@ public:
     virtual void ComputeBufferBarrier(IRHIBuffer* const* buffers, uint32_t count) {}
     // Task workgroups with a task shader bound, mesh workgroups otherwise.
     virtual void DrawMeshTasks(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) {}
-    // A full build of a top level made with CreateEmptyTopLevelAccelerationStructure
+    // A full build of a top level made by CreateEmptyTopLevelAccelerationStructure
     // from `instanceCount` packed VkAccelerationStructureInstanceKHR records at the
     // start of `instances`, between barriers against the previous build of it and
     // for the ray-tracing readers after it. Outside any rendering; false (logged)
@@ -147,20 +147,16 @@ public:
                                                                  uint64_t codeSizeBytes) = 0;
     virtual std::unique_ptr<IRHIPipeline> CreateGraphicsPipeline(const GraphicsPipelineDesc& desc) = 0;
     virtual std::unique_ptr<IRHIPipeline> CreateComputePipeline(const ComputePipelineDesc& desc) { return nullptr; }
-    // Built and finished on the device before they return; empty on a device
+    // Built and finished on the device before it returns; empty on a device
     // without acceleration structures or on bad input, logged unless `failure`
     // is given, which then says why for the caller to report.
     virtual std::unique_ptr<IRHIAccelerationStructure> CreateBottomLevelAccelerationStructure(
         const std::vector<AccelerationStructureGeometry>& geometries, AccelerationStructureFailure* failure = nullptr) {
         return nullptr;
     }
-    virtual std::unique_ptr<IRHIAccelerationStructure> CreateTopLevelAccelerationStructure(
-        const std::vector<AccelerationStructureInstance>& instances, AccelerationStructureFailure* failure = nullptr) {
-        return nullptr;
-    }
     // A top level sized for up to `maxInstances` instances and not built yet:
     // command buffers rebuild it in full (BuildTopLevelAccelerationStructure),
-    // so it can be bound once and refilled every frame.
+    // so it can be bound once and refilled every frame. Empty on failure, as above.
     virtual std::unique_ptr<IRHIAccelerationStructure> CreateEmptyTopLevelAccelerationStructure(
         uint32_t maxInstances, AccelerationStructureFailure* failure = nullptr) {
         return nullptr;

@@ -232,9 +232,10 @@ struct AccelerationStructureGeometry {
     bool opaque = true;
 };
 
-// One placement of a bottom-level structure in a top-level one.
+// One placement of a bottom-level structure in a top-level one; the backend
+// writes it, with the bottom level's device address, as the instance record a
+// top-level build reads.
 struct AccelerationStructureInstance {
-    IRHIAccelerationStructure* bottomLevel = nullptr;
     float transform[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};  // row-major 3x4
     uint32_t customIndex = 0;  // 24 bits, gl_InstanceCustomIndexEXT / rayQueryGetIntersectionInstanceCustomIndexEXT
     uint8_t mask = 0xFF;

@@ -37,11 +37,10 @@ protected:
         g.indexCount = static_cast<uint32_t>(kPyramidIndices.size());
         return g;
     }
-    // The two placements of the pyramid, as instances of `blas` and as the CPU sees them.
-    std::vector<AccelerationStructureInstance> Instances(IRHIAccelerationStructure* blas) const {
+    // The two placements of the pyramid, as instances and as the CPU sees them.
+    static std::vector<AccelerationStructureInstance> Instances() {
         std::vector<AccelerationStructureInstance> instances(2);
         for (int i = 0; i < 2; ++i) {
-            instances[i].bottomLevel = blas;
             std::memcpy(instances[i].transform, kPlacements[i], sizeof(instances[i].transform));
             instances[i].customIndex = kCustomIndices[i];
         }
@@ -78,33 +77,17 @@ protected:
 
 }  // namespace
 
+// The frame path: a top level made once, empty, and rebuilt in full on a
+// command buffer from instance records; the second build replaces the first.
 TEST_F(AccelerationStructureTest, RayQueriesMatchACpuReference) {
     if (!device->caps.rayQuery) GTEST_SKIP() << "the device has no ray queries";
     MakePyramidBuffers(BufferUsage::AccelerationStructureInput);
-
     auto blas = device->CreateBottomLevelAccelerationStructure({Pyramid()});
     ASSERT_NE(blas, nullptr);
     EXPECT_FALSE(blas->IsTopLevel());
     EXPECT_NE(blas->GetDeviceAddress(), 0u);
     EXPECT_GT(blas->GetSize(), 0u);
-    EXPECT_EQ(blas->GetScratchSize(), 0u) << "a structure built once keeps no scratch";
-    auto tlas = device->CreateTopLevelAccelerationStructure(Instances(blas.get()));
-    ASSERT_NE(tlas, nullptr);
-    EXPECT_TRUE(tlas->IsTopLevel());
-
-    const std::vector<GpuRay> rays = ReferenceRays();
-    std::vector<GpuHit> hits;
-    ASSERT_TRUE(TraceOnGpu(device, static_cast<VulkanAccelerationStructure*>(tlas.get())->handle, rays, hits));
-    ExpectHitsMatchCpu(rays, hits, Placed());
-}
-
-// The frame path: a top level made once, empty, and rebuilt in full on a
-// command buffer from instance records; the second build replaces the first.
-TEST_F(AccelerationStructureTest, ARebuiltTopLevelMatchesACpuReference) {
-    if (!device->caps.rayQuery) GTEST_SKIP() << "the device has no ray queries";
-    MakePyramidBuffers(BufferUsage::AccelerationStructureInput);
-    auto blas = device->CreateBottomLevelAccelerationStructure({Pyramid()});
-    ASSERT_NE(blas, nullptr);
+    EXPECT_EQ(blas->GetScratchSize(), 0u) << "a bottom level keeps no scratch";
     auto tlas = device->CreateEmptyTopLevelAccelerationStructure(4);
     ASSERT_NE(tlas, nullptr);
     EXPECT_TRUE(tlas->IsTopLevel());
@@ -119,7 +102,7 @@ TEST_F(AccelerationStructureTest, ARebuiltTopLevelMatchesACpuReference) {
     const VkAccelerationStructureKHR handle = static_cast<VulkanAccelerationStructure*>(tlas.get())->handle;
 
     // First only the second placement, far off to the side; then both.
-    std::vector<AccelerationStructureInstance> instances = Instances(blas.get());
+    const std::vector<AccelerationStructureInstance> instances = Instances();
     AccelerationStructureInstance aside = instances[1];
     aside.transform[0][3] = 40.0f;
     ASSERT_TRUE(Rebuild(tlas.get(), {ToVkInstance(aside, blas->GetDeviceAddress())}, instanceBuffer.get()));
@@ -146,12 +129,11 @@ TEST_F(AccelerationStructureTest, ARebuildIsRefusedWithOneLine) {
     }
     MakePyramidBuffers(BufferUsage::AccelerationStructureInput);
     auto blas = device->CreateBottomLevelAccelerationStructure({Pyramid()});
-    auto builtOnce = device->CreateTopLevelAccelerationStructure(Instances(blas.get()));
     auto tlas = device->CreateEmptyTopLevelAccelerationStructure(2);
     auto records = device->CreateBuffer(BufferUsage::AccelerationStructureInput | BufferUsage::DeviceAddress,
                                         2 * sizeof(VkAccelerationStructureInstanceKHR), nullptr);
     auto plain = device->CreateBuffer(BufferUsage::Storage, 2 * sizeof(VkAccelerationStructureInstanceKHR), nullptr);
-    ASSERT_TRUE(blas && builtOnce && tlas && records && plain);
+    ASSERT_TRUE(blas && tlas && records && plain);
     Log().Clear();
     EXPECT_EQ(device->CreateEmptyTopLevelAccelerationStructure(0), nullptr);
     EXPECT_EQ(Log().Count("CreateEmptyTopLevelAccelerationStructure: an instance limit of 0"), 1u);
@@ -164,9 +146,8 @@ TEST_F(AccelerationStructureTest, ARebuildIsRefusedWithOneLine) {
         const char* cause;
     };
     const Case cases[] = {
-        {"no structure", nullptr, records.get(), 1, "it needs an empty top level"},
-        {"a bottom level", blas.get(), records.get(), 1, "it needs an empty top level"},
-        {"a top level built once", builtOnce.get(), records.get(), 1, "it needs an empty top level"},
+        {"no structure", nullptr, records.get(), 1, "it needs a top level"},
+        {"a bottom level", blas.get(), records.get(), 1, "it needs a top level"},
         {"no instances", tlas.get(), records.get(), 0, "the instance count is 0 or above the top level's limit"},
         {"above the limit", tlas.get(), records.get(), 3, "the instance count is 0 or above the top level's limit"},
         {"no buffer", tlas.get(), nullptr, 1, "the instance records lie outside a buffer with a device address"},
@@ -204,9 +185,7 @@ TEST_F(AccelerationStructureTest, BadInputIsRefusedWithOneLine) {
         // Devices without them refuse every build, by name.
         Log().Clear();
         EXPECT_EQ(device->CreateBottomLevelAccelerationStructure({}), nullptr);
-        EXPECT_EQ(device->CreateTopLevelAccelerationStructure({}), nullptr);
         EXPECT_EQ(Log().Count("CreateBottomLevelAccelerationStructure: the device has no acceleration structures"), 1u);
-        EXPECT_EQ(Log().Count("CreateTopLevelAccelerationStructure: the device has no acceleration structures"), 1u);
         return;
     }
     MakePyramidBuffers(BufferUsage::AccelerationStructureInput);
@@ -242,15 +221,7 @@ TEST_F(AccelerationStructureTest, BadInputIsRefusedWithOneLine) {
     Log().Clear();
     auto blas = device->CreateBottomLevelAccelerationStructure({Pyramid()});
     ASSERT_NE(blas, nullptr);
-    auto tlas = device->CreateTopLevelAccelerationStructure({AccelerationStructureInstance{blas.get()}});
-    ASSERT_NE(tlas, nullptr);
     EXPECT_TRUE(Log().Messages("Rendering", zorv::core::LogLevel::Warning).empty());
-    // A top level is no bottom level, and an instance needs one.
-    EXPECT_EQ(device->CreateTopLevelAccelerationStructure({AccelerationStructureInstance{tlas.get()}}), nullptr);
-    EXPECT_EQ(device->CreateTopLevelAccelerationStructure({AccelerationStructureInstance{}}), nullptr);
-    EXPECT_EQ(Log().Count("CreateTopLevelAccelerationStructure: instance 0 refused: it needs a built bottom level"), 2u);
-    EXPECT_EQ(device->CreateTopLevelAccelerationStructure({}), nullptr);
-    EXPECT_TRUE(Log().Contains("CreateTopLevelAccelerationStructure: no instances given"));
 }
 
 TEST(AccelerationStructureInstanceRecord, CarriesTheTransformIndexAndMask) {

@@ -141,29 +141,6 @@ bool VulkanAccelerationStructure::CreateBottomLevel(VulkanDevice* dev,
     return Build(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, vkGeometries, primitiveCounts, kOp, failure);
 }
 
-bool VulkanAccelerationStructure::CreateTopLevel(VulkanDevice* dev,
-                                                 const std::vector<AccelerationStructureInstance>& instances,
-                                                 AccelerationStructureFailure* failure) {
-    constexpr const char* kOp = "CreateTopLevelAccelerationStructure";
-    if (!DeviceHasAccelerationStructures(dev, kOp, failure)) return false;
-    device = dev;
-    topLevel = true;
-    if (instances.empty()) return Fail(failure, kOp, Step::Input, "no instances given");
-    std::vector<VkAccelerationStructureInstanceKHR> records;
-    for (size_t i = 0; i < instances.size(); ++i) {
-        const IRHIAccelerationStructure* blas = instances[i].bottomLevel;
-        if (!blas || blas->IsTopLevel() || blas->GetDeviceAddress() == 0) {
-            return Fail(failure, kOp, Step::Input, fmt::format("instance {} refused: it needs a built bottom level", i));
-        }
-        records.push_back(ToVkInstance(instances[i], blas->GetDeviceAddress()));
-    }
-    auto instanceBuffer = MakeBuffer(device, BufferUsage::AccelerationStructureInput,
-                                     records.size() * sizeof(VkAccelerationStructureInstanceKHR), records.data());
-    if (!instanceBuffer) return Fail(failure, kOp, Step::Storage, "the instance buffer could not be created");
-    return Build(VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR, {InstanceGeometry(instanceBuffer->deviceAddress)},
-                 {static_cast<uint32_t>(records.size())}, kOp, failure);
-}
-
 bool VulkanAccelerationStructure::CreateEmptyTopLevel(VulkanDevice* dev, uint32_t instanceLimit,
                                                       AccelerationStructureFailure* failure) {
     constexpr const char* kOp = "CreateEmptyTopLevelAccelerationStructure";

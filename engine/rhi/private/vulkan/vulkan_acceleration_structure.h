@@ -1,11 +1,10 @@
 #pragma once
 // Bottom- and top-level acceleration structures, built on the device with
 // vkCmdBuildAccelerationStructuresKHR over device addresses. Each one owns its
-// storage buffer. A structure built once frees its scratch (and a top level
-// its instance buffer) after the build; an empty top level keeps a scratch
-// sized for its instance limit and is rebuilt in full on command buffers. A
-// top level reads its bottom levels when rays are traced, so they must
-// outlive it.
+// storage buffer. A bottom level is built once, with a scratch freed after the
+// build; a top level starts empty, keeps a scratch sized for its instance
+// limit and is rebuilt in full on command buffers. A top level reads its
+// bottom levels when rays are traced, so they must outlive its last build.
 
 #include <cstdint>
 #include <memory>
@@ -34,11 +33,9 @@ public:
     // `failure`, when given, receives the reason instead of the log.
     bool CreateBottomLevel(VulkanDevice* device, const std::vector<AccelerationStructureGeometry>& geometries,
                            AccelerationStructureFailure* failure);
-    bool CreateTopLevel(VulkanDevice* device, const std::vector<AccelerationStructureInstance>& instances,
-                        AccelerationStructureFailure* failure);
     bool CreateEmptyTopLevel(VulkanDevice* device, uint32_t maxInstances, AccelerationStructureFailure* failure);
-    // Records the full rebuild of an empty top level from packed instance
-    // records at `instanceAddress`; the caller checked the count.
+    // Records the full rebuild of the top level from packed instance records
+    // at `instanceAddress`; the caller checked the count.
     void RecordRebuild(VkCommandBuffer cmd, uint64_t instanceAddress, uint32_t instanceCount) const;
 
     bool IsTopLevel() const override { return topLevel; }
@@ -67,7 +64,7 @@ private:
                const std::vector<uint32_t>& primitiveCounts, const char* operation,
                AccelerationStructureFailure* failure);
 
-    // Kept by an empty top level for its rebuilds.
+    // Kept by a top level for its rebuilds.
     std::unique_ptr<VulkanBuffer> scratch;
     uint64_t scratchAddress = 0;  // aligned
     uint64_t keptScratchSize = 0;

@@ -182,7 +182,7 @@ bool VulkanCommandBuffer::BuildTopLevelAccelerationStructure(IRHIAccelerationStr
     auto* records = static_cast<VulkanBuffer*>(instances);
     const char* cause = nullptr;
     if (!tlas || !tlas->IsTopLevel() || tlas->GetMaxInstances() == 0 || !tlas->handle) {
-        cause = "it needs an empty top level";
+        cause = "it needs a top level";
     } else if (instanceCount == 0 || instanceCount > tlas->GetMaxInstances()) {
         cause = "the instance count is 0 or above the top level's limit";
     } else if (!records || records->deviceAddress == 0 ||

@@ -479,13 +479,6 @@ std::unique_ptr<IRHIAccelerationStructure> VulkanDevice::CreateBottomLevelAccele
     return as;
 }
 
-std::unique_ptr<IRHIAccelerationStructure> VulkanDevice::CreateTopLevelAccelerationStructure(
-    const std::vector<AccelerationStructureInstance>& instances, AccelerationStructureFailure* failure) {
-    auto as = std::make_unique<VulkanAccelerationStructure>();
-    if (!as->CreateTopLevel(this, instances, failure)) return nullptr;
-    return as;
-}
-
 std::unique_ptr<IRHIAccelerationStructure> VulkanDevice::CreateEmptyTopLevelAccelerationStructure(
     uint32_t maxInstances, AccelerationStructureFailure* failure) {
     auto as = std::make_unique<VulkanAccelerationStructure>();
