@@ -79,7 +79,8 @@ inline GpuHit TraceOnCpu(const GpuRay& ray, const std::vector<PlacedMesh>& place
             Vec3 v[3];
             for (int k = 0; k < 3; ++k) {
                 const uint32_t idx = indices[tri * 3 + k];
-                v[k] = Transform(placed[inst].transform, {positions[idx * 3], positions[idx * 3 + 1], positions[idx * 3 + 2]});
+                v[k] = Transform(placed[inst].transform,
+                                 {positions[idx * 3], positions[idx * 3 + 1], positions[idx * 3 + 2]});
             }
             // Moeller-Trumbore.
             const Vec3 e1 = Sub(v[1], v[0]), e2 = Sub(v[2], v[0]);

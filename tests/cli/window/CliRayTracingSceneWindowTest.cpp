@@ -17,8 +17,8 @@ namespace {
 using namespace zorv::test;
 
 size_t CountContaining(const std::vector<std::string>& lines, const std::string& text) {
-    return static_cast<size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
+                                             [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 // The lines of the GPU profile reply, which spans several log lines.

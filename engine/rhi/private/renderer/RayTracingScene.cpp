@@ -16,7 +16,8 @@ using Step = AccelerationStructureFailure::Step;
 
 namespace {
 
-constexpr uint64_t kInstanceBufferBytes = uint64_t(kMaxRayTracingInstances) * sizeof(VkAccelerationStructureInstanceKHR);
+constexpr uint64_t kInstanceBufferBytes =
+    uint64_t(kMaxRayTracingInstances) * sizeof(VkAccelerationStructureInstanceKHR);
 constexpr uint64_t kMaterialBufferBytes = uint64_t(kMaxRayTracingInstances) * sizeof(RTInstanceMaterial);
 
 VkAccelerationStructureKHR HandleOf(const IRHIAccelerationStructure* structure) {
@@ -26,7 +27,9 @@ VkAccelerationStructureKHR HandleOf(const IRHIAccelerationStructure* structure) 
 void ReportTopLevelFailure(const AccelerationStructureFailure& failure) {
     switch (failure.step) {
         case Step::Storage: core::Log<"Rendering">(LogLevel::Error, "TLAS storage create failed"); return;
-        case Step::Create: core::Log<"Rendering">(LogLevel::Error, "vkCreateAccelerationStructureKHR (TLAS) failed"); return;
+        case Step::Create:
+            core::Log<"Rendering">(LogLevel::Error, "vkCreateAccelerationStructureKHR (TLAS) failed");
+            return;
         case Step::Scratch: core::Log<"Rendering">(LogLevel::Error, "TLAS scratch create failed"); return;
         default: core::Log<"Rendering">(LogLevel::Error, "TLAS create failed: {}", failure.cause); return;
     }

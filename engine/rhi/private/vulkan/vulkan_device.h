@@ -45,7 +45,8 @@ public:
     std::unique_ptr<IRHIPipeline> CreateGraphicsPipeline(const GraphicsPipelineDesc& desc) override;
     std::unique_ptr<IRHIPipeline> CreateComputePipeline(const ComputePipelineDesc& desc) override;
     std::unique_ptr<IRHIAccelerationStructure> CreateBottomLevelAccelerationStructure(
-        const std::vector<AccelerationStructureGeometry>& geometries, AccelerationStructureFailure* failure = nullptr) override;
+        const std::vector<AccelerationStructureGeometry>& geometries,
+        AccelerationStructureFailure* failure = nullptr) override;
     std::unique_ptr<IRHIAccelerationStructure> CreateEmptyTopLevelAccelerationStructure(
         uint32_t maxInstances, AccelerationStructureFailure* failure = nullptr) override;
     std::unique_ptr<IRHICommandBuffer> CreateCommandBuffer() override;
