@@ -247,7 +247,7 @@ struct AccelerationStructureFailure {
     enum class Step : uint8_t {
         None,
         Unsupported,  // the device has no acceleration structures
-        Input,        // the geometry or instances were refused
+        Input,        // the geometry or the instance limit was refused
         Storage,      // the storage buffer could not be created
         Create,       // vkCreateAccelerationStructureKHR failed
         Scratch,      // the build scratch could not be created
