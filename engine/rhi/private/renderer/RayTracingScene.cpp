@@ -49,7 +49,7 @@ void ReportBottomLevelFailure(uint32_t id, const AccelerationStructureFailure& f
         case Step::Build:
             core::Log<"Rendering">(LogLevel::Error, "BuildBLAS: the build of mesh {} could not be submitted", id);
             return;
-        default: core::Log<"Rendering">(LogLevel::Error, "BuildBLAS: mesh {} refused: {}", id, failure.cause); return;
+        default: core::Log<"Rendering">(LogLevel::Error, "BuildBLAS: mesh {}: {}", id, failure.cause); return;
     }
 }
 
