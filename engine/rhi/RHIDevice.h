@@ -82,13 +82,20 @@ public:
     virtual Format GetFormat() const = 0;
 };
 
-// A bottom- or top-level acceleration structure, built on the device when it
-// is created; ray queries and ray-tracing shaders read it.
+// A bottom- or top-level acceleration structure; ray queries and ray-tracing
+// shaders read it. It owns its storage, and a top level also the scratch of
+// its rebuilds, so its handle and address never change.
 class IRHIAccelerationStructure {
 public:
     virtual ~IRHIAccelerationStructure() = default;
     virtual bool IsTopLevel() const = 0;
     virtual uint64_t GetDeviceAddress() const = 0;
+    // Bytes of the structure itself, as the device sized it.
+    virtual uint64_t GetSize() const = 0;
+    // Bytes of the scratch kept for rebuilds; 0 for a bottom level.
+    virtual uint64_t GetScratchSize() const { return 0; }
+    // Instances a rebuild may hold; 0 for a bottom level.
+    virtual uint32_t GetMaxInstances() const { return 0; }
 };
 
 class IRHICommandBuffer {
@@ -116,6 +123,15 @@ public:
     virtual void ComputeBufferBarrier(IRHIBuffer* const* buffers, uint32_t count) {}
     // Task workgroups with a task shader bound, mesh workgroups otherwise.
     virtual void DrawMeshTasks(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) {}
+    // A full build of a top level made by CreateEmptyTopLevelAccelerationStructure
+    // from `instanceCount` packed VkAccelerationStructureInstanceKHR records at the
+    // start of `instances`, between barriers against the previous build of it and
+    // for the ray-tracing readers after it. Outside any rendering; false (logged)
+    // when refused.
+    virtual bool BuildTopLevelAccelerationStructure(IRHIAccelerationStructure* topLevel, IRHIBuffer* instances,
+                                                    uint32_t instanceCount) {
+        return false;
+    }
 };
 
 class IRHIDevice {
@@ -131,14 +147,18 @@ public:
                                                                  uint64_t codeSizeBytes) = 0;
     virtual std::unique_ptr<IRHIPipeline> CreateGraphicsPipeline(const GraphicsPipelineDesc& desc) = 0;
     virtual std::unique_ptr<IRHIPipeline> CreateComputePipeline(const ComputePipelineDesc& desc) { return nullptr; }
-    // Built and finished on the device before they return; empty (logged) on a
-    // device without acceleration structures or on bad input.
+    // Built and finished on the device before it returns; empty on a device
+    // without acceleration structures or on bad input, logged unless `failure`
+    // is given, which then says why for the caller to report.
     virtual std::unique_ptr<IRHIAccelerationStructure> CreateBottomLevelAccelerationStructure(
-        const std::vector<AccelerationStructureGeometry>& geometries) {
+        const std::vector<AccelerationStructureGeometry>& geometries, AccelerationStructureFailure* failure = nullptr) {
         return nullptr;
     }
-    virtual std::unique_ptr<IRHIAccelerationStructure> CreateTopLevelAccelerationStructure(
-        const std::vector<AccelerationStructureInstance>& instances) {
+    // A top level sized for up to `maxInstances` instances and not built yet:
+    // command buffers rebuild it in full (BuildTopLevelAccelerationStructure),
+    // so it can be bound once and refilled every frame. Empty on failure, as above.
+    virtual std::unique_ptr<IRHIAccelerationStructure> CreateEmptyTopLevelAccelerationStructure(
+        uint32_t maxInstances, AccelerationStructureFailure* failure = nullptr) {
         return nullptr;
     }
     virtual std::unique_ptr<IRHICommandBuffer> CreateCommandBuffer() = 0;

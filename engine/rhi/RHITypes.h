@@ -2,6 +2,7 @@
 // Value types and enumerations passed through the device-layer interfaces.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <vulkan/vulkan.h>
@@ -231,12 +232,29 @@ struct AccelerationStructureGeometry {
     bool opaque = true;
 };
 
-// One placement of a bottom-level structure in a top-level one.
+// One placement of a bottom-level structure in a top-level one; the backend
+// writes it, with the bottom level's device address, as the instance record a
+// top-level build reads.
 struct AccelerationStructureInstance {
-    IRHIAccelerationStructure* bottomLevel = nullptr;
     float transform[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};  // row-major 3x4
     uint32_t customIndex = 0;  // 24 bits, gl_InstanceCustomIndexEXT / rayQueryGetIntersectionInstanceCustomIndexEXT
     uint8_t mask = 0xFF;
+};
+
+// Why an acceleration structure could not be made, for a caller that reports
+// the failure in its own words (the device then logs nothing).
+struct AccelerationStructureFailure {
+    enum class Step : uint8_t {
+        None,
+        Unsupported,  // the device has no acceleration structures
+        Input,        // the geometry or the instance limit was refused
+        Storage,      // the storage buffer could not be created
+        Create,       // vkCreateAccelerationStructureKHR failed
+        Scratch,      // the build scratch could not be created
+        Build,        // the build did not complete on the device
+    };
+    Step step = Step::None;
+    std::string cause;  // the device's own sentence, without the operation
 };
 
 // One prepared mip level; entry k of a list is level k.

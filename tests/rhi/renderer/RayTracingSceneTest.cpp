@@ -1,7 +1,11 @@
 // Acceleration structures on the device: a bottom level per static mesh slot,
-// the top level rebuilt each frame from the frame's instances. On a device
-// without acceleration structures none of it exists and frames still draw.
+// the top level rebuilt each frame from the frame's instances, and what rays
+// find in it against a CPU reference. On a device without acceleration
+// structures none of it exists and frames still draw.
 
+#include <cstring>
+
+#include "RayQueryReference.h"
 #include "RendererTestSupport.h"
 #include "core/MemoryTracker.h"
 #include "rhi/assets/MeshData.h"
@@ -92,6 +96,48 @@ TEST_F(RayTracingSceneTest, StaticSlotsGetABottomLevelAndFramesATopLevel) {
     ASSERT_TRUE(renderer->UpdateRuntimeMesh(staticMesh, twoIndices));
     EXPECT_FALSE(rt.HasBLAS(staticMesh));
     EXPECT_EQ(DrawFrame(world), 1u);
+}
+
+// The frame's top level as the ray-traced passes bind it: two meshes placed in
+// the world, one frame drawn, and ray queries against it agree with the CPU.
+TEST_F(RayTracingSceneTest, TheFrameTopLevelMatchesACpuReference) {
+    using namespace rayquery;
+    ASSERT_TRUE(InitRenderer());
+    rhi::RayTracingScene& rt = *renderer->rayTracing;
+    if (!rhi::RayTracingScene::DeviceSupports(*renderer) || !renderer->vk->caps.rayQuery) {
+        GTEST_SKIP() << "the device has no acceleration structures or ray queries";
+    }
+    rhi::MeshData pyramid;
+    for (size_t i = 0; i < kPyramidVertices.size(); i += 3) {
+        rhi::Vertex v;
+        v.position = {kPyramidVertices[i], kPyramidVertices[i + 1], kPyramidVertices[i + 2]};
+        pyramid.vertices.push_back(v);
+    }
+    pyramid.indices = kPyramidIndices;
+    // Two slots, so the custom index (the mesh id) tells the instances apart.
+    const uint32_t meshes[2] = {renderer->AllocateRuntimeMesh(pyramid, false),
+                                renderer->AllocateRuntimeMesh(pyramid, false)};
+    ASSERT_TRUE(rt.HasBLAS(meshes[0]) && rt.HasBLAS(meshes[1]));
+
+    core::World world;
+    AddShape(world, meshes[0], {0.0f, 0.0f, 0.0f}, {1, 1, 1, 1});
+    AddShape(world, meshes[1], {2.5f, 0.25f, 1.0f}, {1, 1, 1, 1}, 0.5f);
+    std::vector<PlacedMesh> placed(2);
+    for (int i = 0; i < 2; ++i) {
+        placed[i].positions = &kPyramidVertices;
+        placed[i].indices = &kPyramidIndices;
+        std::memcpy(placed[i].transform, kPlacements[i], sizeof(placed[i].transform));
+        placed[i].customIndex = meshes[i];
+    }
+    const uint64_t built = rt.framesBuilt;
+    ASSERT_EQ(DrawFrame(world), 2u);
+    ASSERT_EQ(rt.framesBuilt, built + 1);
+    renderer->device->WaitIdle();
+
+    const std::vector<GpuRay> rays = ReferenceRays();
+    std::vector<GpuHit> hits;
+    ASSERT_TRUE(TraceOnGpu(renderer->vk, rt.tlas, rays, hits));
+    ExpectHitsMatchCpu(rays, hits, placed);
 }
 
 TEST_F(RayTracingSceneTest, ShutdownReleasesEveryStructureAndCanRunTwice) {

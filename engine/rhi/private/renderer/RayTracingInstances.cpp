@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rhi/private/vulkan/vulkan_acceleration_structure.h"
+
 namespace zorv::rhi {
 
 namespace {
@@ -85,17 +87,14 @@ uint32_t GatherRayTracingInstances(const FrameView& view, const RendererSettings
         const uint32_t slot = inputs.resolveSlot ? inputs.resolveSlot(instance) : instance.meshID;
         if (slot >= inputs.blasAddress.size() || inputs.blasAddress[slot] == 0) continue;
 
-        VkAccelerationStructureInstanceKHR& record = out.instances[out.count];
-        record = VkAccelerationStructureInstanceKHR{};
+        AccelerationStructureInstance placement;
         // Rows 0 to 2 of the column-major model matrix.
         for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 4; ++col) record.transform.matrix[row][col] = instance.world[col][row];
+            for (int col = 0; col < 4; ++col) placement.transform[row][col] = instance.world[col][row];
         }
-        record.instanceCustomIndex = slot & 0xFFFFFFu;
-        record.mask = 0xFF;
-        record.instanceShaderBindingTableRecordOffset = 0;
-        record.flags = VK_GEOMETRY_INSTANCE_TRIANGLE_FACING_CULL_DISABLE_BIT_KHR;
-        record.accelerationStructureReference = inputs.blasAddress[slot];
+        placement.customIndex = slot;
+        placement.mask = 0xFF;
+        out.instances[out.count] = vulkan::ToVkInstance(placement, inputs.blasAddress[slot]);
         const RTInstanceMaterial& m = out.materials[out.count] =
             MaterialRecord(view.MaterialOf(instance), settings, inputs);
         if (inputs.maxDispersion) *inputs.maxDispersion = std::max(*inputs.maxDispersion, m.extra2.z);

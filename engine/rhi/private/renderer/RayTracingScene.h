@@ -2,10 +2,10 @@
 // The scene as ray tracing sees it: a bottom-level acceleration structure per
 // static mesh slot, built when the slot is uploaded, and one top-level
 // structure rebuilt in full every frame from the frame's instances. Dynamic
-// slots never get one, so they are invisible to rays. Everything lives in
-// host-visible memory; the instance and material records are written in
-// place, one buffer of each per frame slot so that frame N never writes what
-// frame N - 1 may still read.
+// slots never get one, so they are invisible to rays. The structures are the
+// device layer's; the instance and material records are written in place,
+// one buffer of each per frame slot so that frame N never writes what frame
+// N - 1 may still read.
 
 #include <array>
 #include <cstdint>
@@ -18,13 +18,6 @@
 #include "rhi/private/renderer/RayTracingInstances.h"
 
 namespace zorv::rhi {
-
-struct BlasRecord {
-    std::unique_ptr<IRHIBuffer> storage;
-    VkAccelerationStructureKHR handle = VK_NULL_HANDLE;
-    uint64_t deviceAddress = 0;
-    uint64_t trackedBytes = 0;  // under "RHI/BLAS"
-};
 
 class RayTracingScene {
 public:
@@ -39,18 +32,19 @@ public:
     uint32_t GatherTLAS(Renderer& r, const FrameView& view);
     // Writes the gathered records into the frame slot's buffers and records the
     // top-level build into `cmd`, outside any rendering. Nothing without instances.
-    void RecordTLAS(Renderer& r, VkCommandBuffer cmd);
+    void RecordTLAS(Renderer& r, IRHICommandBuffer* cmd);
     void Destroy(Renderer& r);
 
-    bool HasBLAS(uint32_t meshID) const { return meshID < kMeshSlotCount && blas[meshID].handle != VK_NULL_HANDLE; }
+    bool HasBLAS(uint32_t meshID) const { return meshID < kMeshSlotCount && blas[meshID] != nullptr; }
     static bool DeviceSupports(const Renderer& r);
 
-    std::array<BlasRecord, kMeshSlotCount> blas{};
+    std::array<std::unique_ptr<IRHIAccelerationStructure>, kMeshSlotCount> blas;
     std::array<uint64_t, kMeshSlotCount> blasAddress{};
-    std::unique_ptr<IRHIBuffer> tlasStorageBuffer;
+    // Owns its storage and build scratch; `tlas` and `tlasAddress` are its
+    // handle and address, which the ray-tracing passes bind.
+    std::unique_ptr<IRHIAccelerationStructure> topLevel;
     VkAccelerationStructureKHR tlas = VK_NULL_HANDLE;
     uint64_t tlasAddress = 0;
-    std::unique_ptr<IRHIBuffer> tlasScratchBuffer;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> tlasInstanceBuffers;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> rtInstanceMaterialBuffers;
     uint32_t tlasInstanceCount = 0;

@@ -122,7 +122,7 @@ void Renderer::RenderShadowPass(const FrameView& view) {
     if (shadowPipeline) shadowCasters->BeginFrame(*this, view);
     if (tlas) {
         const uint32_t timer = BeginGPUTimer("TLAS");
-        rayTracing->RecordTLAS(*this, cmd);
+        rayTracing->RecordTLAS(*this, frames[frameIndex].commandBuffer.get());
         EndGPUTimer(timer);
     }
     if (shadows->activeCount > 0) {

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/Log.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
-#include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
 namespace zorv::rhi::vulkan {
 namespace {
+
+using Step = AccelerationStructureFailure::Step;
 
 uint64_t AlignUp(uint64_t value, uint64_t alignment) {
     return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
@@ -30,10 +32,47 @@ std::unique_ptr<VulkanBuffer> MakeBuffer(VulkanDevice* device, uint32_t usage, u
     return buffer;
 }
 
-bool DeviceHasAccelerationStructures(VulkanDevice* device, const char* operation) {
-    if (device && device->caps.accelStruct && device->vkCmdBuildAccelerationStructuresKHR) return true;
-    core::Log<"Rendering">(core::LogLevel::Error, "{}: the device has no acceleration structures", operation);
+// One report per failure: to the caller when it asked for it, else to the log.
+bool Fail(AccelerationStructureFailure* failure, const char* operation, Step step, std::string cause) {
+    if (failure) {
+        failure->step = step;
+        failure->cause = std::move(cause);
+    } else {
+        core::Log<"Rendering">(core::LogLevel::Error, "{}: {}", operation, cause);
+    }
     return false;
+}
+
+bool DeviceHasAccelerationStructures(VulkanDevice* device, const char* operation,
+                                     AccelerationStructureFailure* failure) {
+    if (device && device->caps.accelStruct && device->vkCmdBuildAccelerationStructuresKHR &&
+        device->vkGetAccelerationStructureBuildSizesKHR && device->vkCreateAccelerationStructureKHR &&
+        device->vkDestroyAccelerationStructureKHR && device->vkGetAccelerationStructureDeviceAddressKHR) {
+        return true;
+    }
+    return Fail(failure, operation, Step::Unsupported, "the device has no acceleration structures");
+}
+
+VkAccelerationStructureGeometryKHR InstanceGeometry(uint64_t instanceAddress) {
+    VkAccelerationStructureGeometryKHR geometry{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR};
+    geometry.geometryType = VK_GEOMETRY_TYPE_INSTANCES_KHR;
+    geometry.flags = VK_GEOMETRY_OPAQUE_BIT_KHR;
+    geometry.geometry.instances.sType = VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_INSTANCES_DATA_KHR;
+    geometry.geometry.instances.arrayOfPointers = VK_FALSE;
+    geometry.geometry.instances.data.deviceAddress = instanceAddress;
+    return geometry;
+}
+
+VkAccelerationStructureBuildGeometryInfoKHR BuildInfo(VkAccelerationStructureTypeKHR type,
+                                                      const VkAccelerationStructureGeometryKHR* geometries,
+                                                      uint32_t geometryCount) {
+    VkAccelerationStructureBuildGeometryInfoKHR build{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR};
+    build.type = type;
+    build.flags = VK_BUILD_ACCELERATION_STRUCTURE_PREFER_FAST_TRACE_BIT_KHR;
+    build.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
+    build.geometryCount = geometryCount;
+    build.pGeometries = geometries;
+    return build;
 }
 
 }  // namespace
@@ -57,15 +96,13 @@ VulkanAccelerationStructure::~VulkanAccelerationStructure() {
 }
 
 bool VulkanAccelerationStructure::CreateBottomLevel(VulkanDevice* dev,
-                                                    const std::vector<AccelerationStructureGeometry>& geometries) {
+                                                    const std::vector<AccelerationStructureGeometry>& geometries,
+                                                    AccelerationStructureFailure* failure) {
     constexpr const char* kOp = "CreateBottomLevelAccelerationStructure";
-    if (!DeviceHasAccelerationStructures(dev, kOp)) return false;
+    if (!DeviceHasAccelerationStructures(dev, kOp, failure)) return false;
     device = dev;
     topLevel = false;
-    if (geometries.empty()) {
-        core::Log<"Rendering">(core::LogLevel::Error, "{}: no geometry given", kOp);
-        return false;
-    }
+    if (geometries.empty()) return Fail(failure, kOp, Step::Input, "no geometry given");
     std::vector<VkAccelerationStructureGeometryKHR> vkGeometries;
     std::vector<uint32_t> primitiveCounts;
     for (size_t i = 0; i < geometries.size(); ++i) {
@@ -86,10 +123,7 @@ bool VulkanAccelerationStructure::CreateBottomLevel(VulkanDevice* dev,
                    g.indexOffset > ib->size || static_cast<uint64_t>(g.indexCount) * 4 > ib->size - g.indexOffset) {
             cause = "its vertices or indices lie outside their buffers";
         }
-        if (cause) {
-            core::Log<"Rendering">(core::LogLevel::Error, "{}: geometry {} refused: {}", kOp, i, cause);
-            return false;
-        }
+        if (cause) return Fail(failure, kOp, Step::Input, fmt::format("geometry {} refused: {}", i, cause));
         VkAccelerationStructureGeometryKHR geometry{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR};
         geometry.geometryType = VK_GEOMETRY_TYPE_TRIANGLES_KHR;
         geometry.flags = g.opaque ? VK_GEOMETRY_OPAQUE_BIT_KHR : 0;
@@ -104,83 +138,112 @@ bool VulkanAccelerationStructure::CreateBottomLevel(VulkanDevice* dev,
         vkGeometries.push_back(geometry);
         primitiveCounts.push_back(g.indexCount / 3);
     }
-    return Build(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, vkGeometries, primitiveCounts, kOp);
+    return Build(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, vkGeometries, primitiveCounts, kOp, failure);
 }
 
-bool VulkanAccelerationStructure::CreateTopLevel(VulkanDevice* dev,
-                                                 const std::vector<AccelerationStructureInstance>& instances) {
-    constexpr const char* kOp = "CreateTopLevelAccelerationStructure";
-    if (!DeviceHasAccelerationStructures(dev, kOp)) return false;
+bool VulkanAccelerationStructure::CreateEmptyTopLevel(VulkanDevice* dev, uint32_t instanceLimit,
+                                                      AccelerationStructureFailure* failure) {
+    constexpr const char* kOp = "CreateEmptyTopLevelAccelerationStructure";
+    if (!DeviceHasAccelerationStructures(dev, kOp, failure)) return false;
     device = dev;
     topLevel = true;
-    if (instances.empty()) {
-        core::Log<"Rendering">(core::LogLevel::Error, "{}: no instances given", kOp);
+    if (instanceLimit == 0) return Fail(failure, kOp, Step::Input, "an instance limit of 0");
+    const VkAccelerationStructureGeometryKHR geometry = InstanceGeometry(0);
+    const VkAccelerationStructureBuildGeometryInfoKHR build =
+        BuildInfo(VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR, &geometry, 1);
+    Sizes sizes;
+    if (!Allocate(VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR, build, {instanceLimit}, sizes, kOp, failure)) {
         return false;
     }
-    std::vector<VkAccelerationStructureInstanceKHR> records;
-    for (size_t i = 0; i < instances.size(); ++i) {
-        const IRHIAccelerationStructure* blas = instances[i].bottomLevel;
-        if (!blas || blas->IsTopLevel() || blas->GetDeviceAddress() == 0) {
-            core::Log<"Rendering">(core::LogLevel::Error, "{}: instance {} refused: it needs a built bottom level",
-                                   kOp, i);
-            return false;
-        }
-        records.push_back(ToVkInstance(instances[i], blas->GetDeviceAddress()));
+    scratch = MakeBuffer(device, BufferUsage::Storage | BufferUsage::DeviceAddress, sizes.scratch, nullptr);
+    if (!scratch) return Fail(failure, kOp, Step::Scratch, "the scratch buffer could not be created");
+    scratchAddress = AlignUp(scratch->deviceAddress, ScratchAlignment(device->physicalDevice));
+    keptScratchSize = sizes.scratch;
+    maxInstances = instanceLimit;
+    return true;
+}
+
+void VulkanAccelerationStructure::RecordRebuild(VkCommandBuffer cmd, uint64_t instanceAddress,
+                                                uint32_t instanceCount) const {
+    const VkAccelerationStructureGeometryKHR geometry = InstanceGeometry(instanceAddress);
+    VkAccelerationStructureBuildGeometryInfoKHR build =
+        BuildInfo(VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR, &geometry, 1);
+    build.dstAccelerationStructure = handle;
+    build.scratchData.deviceAddress = scratchAddress;
+    const VkAccelerationStructureBuildRangeInfoKHR range{instanceCount, 0, 0, 0};
+    const VkAccelerationStructureBuildRangeInfoKHR* ranges = &range;
+    // The previous build on this queue wrote the same structure and scratch,
+    // and the previous frame's rays may still read the structure.
+    VkMemoryBarrier before{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    before.srcAccessMask =
+        VK_ACCESS_ACCELERATION_STRUCTURE_READ_BIT_KHR | VK_ACCESS_ACCELERATION_STRUCTURE_WRITE_BIT_KHR;
+    before.dstAccessMask =
+        VK_ACCESS_ACCELERATION_STRUCTURE_READ_BIT_KHR | VK_ACCESS_ACCELERATION_STRUCTURE_WRITE_BIT_KHR;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_ACCELERATION_STRUCTURE_BUILD_BIT_KHR,
+                         VK_PIPELINE_STAGE_ACCELERATION_STRUCTURE_BUILD_BIT_KHR, 0, 1, &before, 0, nullptr, 0, nullptr);
+    device->vkCmdBuildAccelerationStructuresKHR(cmd, 1, &build, &ranges);
+    VkMemoryBarrier after{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    after.srcAccessMask = VK_ACCESS_ACCELERATION_STRUCTURE_WRITE_BIT_KHR;
+    after.dstAccessMask = VK_ACCESS_ACCELERATION_STRUCTURE_READ_BIT_KHR;
+    VkPipelineStageFlags readers = VK_PIPELINE_STAGE_ACCELERATION_STRUCTURE_BUILD_BIT_KHR;
+    if (device->caps.rayTracing) readers |= VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
+    // Ray queries read it from compute shaders.
+    if (device->caps.rayQuery) readers |= VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_ACCELERATION_STRUCTURE_BUILD_BIT_KHR, readers, 0, 1, &after, 0,
+                         nullptr, 0, nullptr);
+}
+
+bool VulkanAccelerationStructure::Allocate(VkAccelerationStructureTypeKHR type,
+                                           const VkAccelerationStructureBuildGeometryInfoKHR& build,
+                                           const std::vector<uint32_t>& primitiveCounts, Sizes& sizes,
+                                           const char* operation, AccelerationStructureFailure* failure) {
+    VkAccelerationStructureBuildSizesInfoKHR query{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR};
+    device->vkGetAccelerationStructureBuildSizesKHR(device->device, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR,
+                                                    &build, primitiveCounts.data(), &query);
+    if (query.accelerationStructureSize == 0) {
+        return Fail(failure, operation, Step::Storage, "the device reports a size of 0");
     }
-    auto instanceBuffer = MakeBuffer(device, BufferUsage::AccelerationStructureInput,
-                                     records.size() * sizeof(VkAccelerationStructureInstanceKHR), records.data());
-    if (!instanceBuffer) {
-        core::Log<"Rendering">(core::LogLevel::Error, "{}: the instance buffer could not be created", kOp);
-        return false;
+    sizes.structure = query.accelerationStructureSize;
+    // Padded so that the aligned start still leaves the whole scratch size.
+    sizes.scratch = std::max<uint64_t>(query.buildScratchSize, 1) + ScratchAlignment(device->physicalDevice);
+    // Host-visible like every ray-tracing buffer of the renderer.
+    storage = MakeBuffer(device, BufferUsage::AccelerationStructureStorage | BufferUsage::DeviceAddress,
+                         sizes.structure, nullptr);
+    if (!storage) return Fail(failure, operation, Step::Storage, "the storage buffer could not be created");
+
+    VkAccelerationStructureCreateInfoKHR info{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_CREATE_INFO_KHR};
+    info.buffer = storage->buffer;
+    info.size = sizes.structure;
+    info.type = type;
+    const VkResult result = device->vkCreateAccelerationStructureKHR(device->device, &info, nullptr, &handle);
+    if (result != VK_SUCCESS) {
+        handle = VK_NULL_HANDLE;
+        storage.reset();
+        return Fail(failure, operation, Step::Create,
+                    fmt::format("vkCreateAccelerationStructureKHR failed ({})", static_cast<int>(result)));
     }
-    VkAccelerationStructureGeometryKHR geometry{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR};
-    geometry.geometryType = VK_GEOMETRY_TYPE_INSTANCES_KHR;
-    geometry.geometry.instances.sType = VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_INSTANCES_DATA_KHR;
-    geometry.geometry.instances.arrayOfPointers = VK_FALSE;
-    geometry.geometry.instances.data.deviceAddress = instanceBuffer->deviceAddress;
-    return Build(VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR, {geometry},
-                 {static_cast<uint32_t>(records.size())}, kOp);
+    size = sizes.structure;
+    VkAccelerationStructureDeviceAddressInfoKHR addressInfo{
+        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_DEVICE_ADDRESS_INFO_KHR};
+    addressInfo.accelerationStructure = handle;
+    deviceAddress = device->vkGetAccelerationStructureDeviceAddressKHR(device->device, &addressInfo);
+    if (deviceAddress == 0) return Fail(failure, operation, Step::Create, "the structure has no device address");
+    return true;
 }
 
 bool VulkanAccelerationStructure::Build(VkAccelerationStructureTypeKHR type,
                                         const std::vector<VkAccelerationStructureGeometryKHR>& geometries,
-                                        const std::vector<uint32_t>& primitiveCounts, const char* operation) {
-    VkAccelerationStructureBuildGeometryInfoKHR build{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR};
-    build.type = type;
-    build.flags = VK_BUILD_ACCELERATION_STRUCTURE_PREFER_FAST_TRACE_BIT_KHR;
-    build.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
-    build.geometryCount = static_cast<uint32_t>(geometries.size());
-    build.pGeometries = geometries.data();
-
-    VkAccelerationStructureBuildSizesInfoKHR sizes{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR};
-    device->vkGetAccelerationStructureBuildSizesKHR(device->device, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR,
-                                                    &build, primitiveCounts.data(), &sizes);
-    if (sizes.accelerationStructureSize == 0) {
-        core::Log<"Rendering">(core::LogLevel::Error, "{}: the device reports a size of 0", operation);
-        return false;
-    }
-    storage = MakeBuffer(device, BufferUsage::AccelerationStructureStorage | BufferUsage::DeviceLocal,
-                         sizes.accelerationStructureSize, nullptr);
-    const uint64_t alignment = ScratchAlignment(device->physicalDevice);
-    auto scratch = MakeBuffer(device, BufferUsage::Storage | BufferUsage::DeviceAddress | BufferUsage::DeviceLocal,
-                              std::max<uint64_t>(sizes.buildScratchSize, 1) + alignment, nullptr);
-    if (!storage || !scratch) {
-        core::Log<"Rendering">(core::LogLevel::Error, "{}: the storage or scratch buffer could not be created",
-                               operation);
-        return false;
-    }
-
-    VkAccelerationStructureCreateInfoKHR info{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_CREATE_INFO_KHR};
-    info.buffer = storage->buffer;
-    info.size = sizes.accelerationStructureSize;
-    info.type = type;
-    if (!ZORV_VK_CHECK(device->vkCreateAccelerationStructureKHR(device->device, &info, nullptr, &handle))) {
-        handle = VK_NULL_HANDLE;
-        core::Log<"Rendering">(core::LogLevel::Error, "{}: vkCreateAccelerationStructureKHR failed", operation);
-        return false;
-    }
+                                        const std::vector<uint32_t>& primitiveCounts, const char* operation,
+                                        AccelerationStructureFailure* failure) {
+    VkAccelerationStructureBuildGeometryInfoKHR build =
+        BuildInfo(type, geometries.data(), static_cast<uint32_t>(geometries.size()));
+    Sizes sizes;
+    if (!Allocate(type, build, primitiveCounts, sizes, operation, failure)) return false;
+    // The build writes through the scratch address: without it there is no structure.
+    auto buildScratch = MakeBuffer(device, BufferUsage::Storage | BufferUsage::DeviceAddress, sizes.scratch, nullptr);
+    if (!buildScratch) return Fail(failure, operation, Step::Scratch, "the scratch buffer could not be created");
     build.dstAccelerationStructure = handle;
-    build.scratchData.deviceAddress = AlignUp(scratch->deviceAddress, alignment);
+    build.scratchData.deviceAddress = AlignUp(buildScratch->deviceAddress, ScratchAlignment(device->physicalDevice));
 
     std::vector<VkAccelerationStructureBuildRangeInfoKHR> ranges;
     for (uint32_t count : primitiveCounts) ranges.push_back({count, 0, 0, 0});
@@ -201,15 +264,8 @@ bool VulkanAccelerationStructure::Build(VkAccelerationStructureTypeKHR type,
         vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_ACCELERATION_STRUCTURE_BUILD_BIT_KHR,
                              VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 1, &after, 0, nullptr, 0, nullptr);
     });
-    if (!ok) {
-        core::Log<"Rendering">(core::LogLevel::Error, "{}: the build did not complete on the device", operation);
-        return false;
-    }
-    VkAccelerationStructureDeviceAddressInfoKHR addressInfo{
-        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_DEVICE_ADDRESS_INFO_KHR};
-    addressInfo.accelerationStructure = handle;
-    deviceAddress = device->vkGetAccelerationStructureDeviceAddressKHR(device->device, &addressInfo);
-    return deviceAddress != 0;
+    if (!ok) return Fail(failure, operation, Step::Build, "the build did not complete on the device");
+    return true;
 }
 
 }  // namespace zorv::rhi::vulkan

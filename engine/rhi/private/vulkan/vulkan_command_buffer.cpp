@@ -4,6 +4,7 @@
 
 
 #include "core/Log.h"
+#include "rhi/private/vulkan/vulkan_acceleration_structure.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_conversions.h"
@@ -173,6 +174,27 @@ void VulkanCommandBuffer::DrawMeshTasks(uint32_t groupsX, uint32_t groupsY, uint
         return;
     }
     device->vkCmdDrawMeshTasksEXT(commandBuffer, groupsX, groupsY, groupsZ);
+}
+
+bool VulkanCommandBuffer::BuildTopLevelAccelerationStructure(IRHIAccelerationStructure* topLevel,
+                                                             IRHIBuffer* instances, uint32_t instanceCount) {
+    auto* tlas = static_cast<VulkanAccelerationStructure*>(topLevel);
+    auto* records = static_cast<VulkanBuffer*>(instances);
+    const char* cause = nullptr;
+    if (!tlas || !tlas->IsTopLevel() || tlas->GetMaxInstances() == 0 || !tlas->handle) {
+        cause = "it needs a top level";
+    } else if (instanceCount == 0 || instanceCount > tlas->GetMaxInstances()) {
+        cause = "the instance count is 0 or above the top level's limit";
+    } else if (!records || records->deviceAddress == 0 ||
+               records->size < uint64_t(instanceCount) * sizeof(VkAccelerationStructureInstanceKHR)) {
+        cause = "the instance records lie outside a buffer with a device address";
+    }
+    if (cause) {
+        core::Log<"Rendering">(core::LogLevel::Error, "BuildTopLevelAccelerationStructure: {}; build skipped", cause);
+        return false;
+    }
+    tlas->RecordRebuild(commandBuffer, records->deviceAddress, instanceCount);
+    return true;
 }
 
 }  // namespace zorv::rhi::vulkan

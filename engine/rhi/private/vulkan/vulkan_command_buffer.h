@@ -44,6 +44,8 @@ public:
     void Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) override;
     void ComputeBufferBarrier(IRHIBuffer* const* buffers, uint32_t count) override;
     void DrawMeshTasks(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ) override;
+    bool BuildTopLevelAccelerationStructure(IRHIAccelerationStructure* topLevel, IRHIBuffer* instances,
+                                            uint32_t instanceCount) override;
 
     VulkanDevice* device = nullptr;
     VkCommandPool commandPool = VK_NULL_HANDLE;

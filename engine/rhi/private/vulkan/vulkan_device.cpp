@@ -473,16 +473,16 @@ std::unique_ptr<IRHIPipeline> VulkanDevice::CreateComputePipeline(const ComputeP
 }
 
 std::unique_ptr<IRHIAccelerationStructure> VulkanDevice::CreateBottomLevelAccelerationStructure(
-    const std::vector<AccelerationStructureGeometry>& geometries) {
+    const std::vector<AccelerationStructureGeometry>& geometries, AccelerationStructureFailure* failure) {
     auto as = std::make_unique<VulkanAccelerationStructure>();
-    if (!as->CreateBottomLevel(this, geometries)) return nullptr;
+    if (!as->CreateBottomLevel(this, geometries, failure)) return nullptr;
     return as;
 }
 
-std::unique_ptr<IRHIAccelerationStructure> VulkanDevice::CreateTopLevelAccelerationStructure(
-    const std::vector<AccelerationStructureInstance>& instances) {
+std::unique_ptr<IRHIAccelerationStructure> VulkanDevice::CreateEmptyTopLevelAccelerationStructure(
+    uint32_t maxInstances, AccelerationStructureFailure* failure) {
     auto as = std::make_unique<VulkanAccelerationStructure>();
-    if (!as->CreateTopLevel(this, instances)) return nullptr;
+    if (!as->CreateEmptyTopLevel(this, maxInstances, failure)) return nullptr;
     return as;
 }
 

@@ -45,9 +45,10 @@ public:
     std::unique_ptr<IRHIPipeline> CreateGraphicsPipeline(const GraphicsPipelineDesc& desc) override;
     std::unique_ptr<IRHIPipeline> CreateComputePipeline(const ComputePipelineDesc& desc) override;
     std::unique_ptr<IRHIAccelerationStructure> CreateBottomLevelAccelerationStructure(
-        const std::vector<AccelerationStructureGeometry>& geometries) override;
-    std::unique_ptr<IRHIAccelerationStructure> CreateTopLevelAccelerationStructure(
-        const std::vector<AccelerationStructureInstance>& instances) override;
+        const std::vector<AccelerationStructureGeometry>& geometries,
+        AccelerationStructureFailure* failure = nullptr) override;
+    std::unique_ptr<IRHIAccelerationStructure> CreateEmptyTopLevelAccelerationStructure(
+        uint32_t maxInstances, AccelerationStructureFailure* failure = nullptr) override;
     std::unique_ptr<IRHICommandBuffer> CreateCommandBuffer() override;
     std::unique_ptr<IRHIFence> CreateFence(bool signaled) override;
     void WaitIdle() override;
