@@ -1,53 +1,54 @@
 #pragma once
-// Which queue each pass of a frame is submitted on, and the semaphores between
-// the queues. Passes are added in submission order; a pass may depend only on
-// passes added before it, so the order is already a topological one.
+// Splits a graph of render passes between the graphics and the async-compute
+// queue: batches of consecutive same-queue passes in dependency order, and the
+// semaphore edges between batches of different queues. Plain data, no GPU.
 
 #include <cstdint>
 #include <vector>
 
 namespace zorv::rhi {
 
-enum class SubmitQueue : uint8_t { Graphics, AsyncCompute };
+inline constexpr uint8_t kGraphicsQueue = 0;
+inline constexpr uint8_t kAsyncComputeQueue = 1;
 
-struct AsyncComputeBatch {
-    SubmitQueue queue = SubmitQueue::Graphics;
-    std::vector<uint32_t> passes;  // pass ids in submission order
+struct PassNode {
+    uint32_t id = 0;  // assigned by PassGraph::AddPass
+    uint8_t kind = 0;
+    uint8_t queue = kGraphicsQueue;
+    std::vector<uint32_t> dependsOn;  // ids of the passes that finish first
 };
 
-// The later batch waits on a semaphore the earlier one signals.
-struct AsyncComputeEdge {
-    uint32_t signalBatch = 0;
-    uint32_t waitBatch = 0;
-    bool operator==(const AsyncComputeEdge&) const = default;
+// Kinds 2 to 5 are the compute work that may leave the graphics queue; graph
+// builders put exactly those on the async-compute queue.
+bool IsAsyncComputeKind(uint8_t kind);
+
+struct PassGraph {
+    std::vector<PassNode> passes;  // in insertion order
+    uint32_t nextId = 0;
+
+    // Gives the node the next id and appends it; returns the id.
+    uint32_t AddPass(PassNode node);
 };
 
-class AsyncComputePlan {
-public:
-    static constexpr uint32_t kInvalidPass = 0xFFFFFFFFu;
-    // Kinds 2 to 5 are the compute work that may leave the graphics queue.
-    static bool IsAsyncCapable(uint32_t kind) { return kind >= 2 && kind <= 5; }
-
-    // The new pass's id (0, 1, 2 ...); kInvalidPass (logged) when a dependency
-    // names a pass not added yet.
-    uint32_t AddPass(uint32_t kind, std::vector<uint32_t> dependencies = {});
-    // Consecutive passes on one queue share a batch; a dependency across queues
-    // becomes one edge per pair of batches. Without an async queue everything is
-    // one graphics batch.
-    void Build(bool asyncQueueAvailable);
-
-    const std::vector<AsyncComputeBatch>& Batches() const { return m_batches; }
-    const std::vector<AsyncComputeEdge>& Edges() const { return m_edges; }
-    uint32_t AsyncBatchCount() const;
-
-private:
-    struct Pass {
-        uint32_t kind = 0;
-        std::vector<uint32_t> dependencies;
-    };
-    std::vector<Pass> m_passes;
-    std::vector<AsyncComputeBatch> m_batches;
-    std::vector<AsyncComputeEdge> m_edges;
+struct SubmitBatch {
+    uint8_t queue = kGraphicsQueue;
+    std::vector<uint32_t> passIds;  // in execution order
 };
+
+// The batch `toBatch` waits on a semaphore that `fromBatch` signals.
+struct SemaphoreEdge {
+    uint32_t fromBatch = 0;
+    uint32_t toBatch = 0;
+    bool operator==(const SemaphoreEdge&) const = default;
+};
+
+struct SubmissionPlan {
+    std::vector<SubmitBatch> batches;  // in submission order
+    std::vector<SemaphoreEdge> edges;
+};
+
+// Empty for an empty graph, a dependency on an id no pass has, or a cycle.
+// Among the passes ready at once the smallest id runs first.
+SubmissionPlan BuildSubmissionPlan(const PassGraph& graph);
 
 }  // namespace zorv::rhi

@@ -340,6 +340,8 @@ public:
     bool CreateDepthTarget();
     bool CreateHDRTarget();
     bool CreateNormalGBuffer();
+    // The visibility IDs and their depth at the render extent, bound into the composite and the meshlet resolve.
+    bool CreateVisibilityBuffer();
     bool CreateBuiltinPipelines();
     bool CreateSkyAndShadowPipelines();
     // The texture load LoadTexture and ReloadTexture share; 0 on failure.
@@ -360,6 +362,7 @@ public:
     void DestroyDepthTarget();
     void DestroyHDRTarget();
     void DestroyNormalGBuffer();
+    void DestroyVisibilityBuffer();
     void DestroyDescriptorInfrastructure();
     void DestroyPipelines();
     void ReleaseAll();
@@ -444,6 +447,8 @@ public:
     GpuImage depthTarget;
     GpuImage hdrTarget;
     GpuImage normalGBuffer;
+    GpuImage visibilityBuffer;  // R32_UINT meshlet IDs, shader-read between frames; owns its nearest sampler
+    GpuImage visibilityDepth;
     VkSampler hdrSampler = VK_NULL_HANDLE;
     VkSampler depthSampler = VK_NULL_HANDLE;  // nearest: depth formats need not filter linearly
 

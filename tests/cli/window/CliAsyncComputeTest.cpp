@@ -33,9 +33,9 @@ TEST(CliAsyncCompute, SkinningChecksPassOnTheQueueTheDeviceHas) {
     // The replies name the queue the device offers.
     const bool async = ContainsAny(log, "Async-compute queue available");
     ASSERT_TRUE(async || ContainsAny(log, "No dedicated async-compute queue"));
-    const std::string plan = async ? "device async queue=yes, plan batches=3, async batches=1, semaphore edges=2"
-                                   : "device async queue=no (falls back to graphics), plan batches=1, async "
-                                     "batches=0, semaphore edges=0";
+    // The plan comes from the frame's pass graph, the same whatever queues the device has.
+    const std::string plan = std::string("device async queue=") + (async ? "yes" : "no (falls back to graphics)") +
+                             ", plan batches=3, async batches=1, semaphore edges=2";
     const std::string query = async ? "r.async.skinning = 0" :
                                       "r.async.skinning = 0 (no dedicated async queue — will fall back to sync)";
     std::string missing;

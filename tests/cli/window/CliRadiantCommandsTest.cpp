@@ -132,7 +132,7 @@ TEST(CliRadiant, MobileTierBuildsTheCubeFieldAloneAndSwitchesRadiantOff) {
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[Rendering] Radiant cube SDF samples: center=-0.500 mid-face=0.500 far=1.732",
-                                 "[Rendering] Radiant mesh SDFs uploaded (569 meshes \u00d7 32^3 R16_SFLOAT, 64 KB "
+                                 "[Rendering] Radiant mesh SDFs uploaded (1 meshes \u00d7 32^3 R16_SFLOAT, 64 KB "
                                  "total)",
                                  "[App] Mobile render tier Medium: ",
                                  "[App] --exec: r.radiant.global -> r.radiant.global = 0",

@@ -179,7 +179,7 @@ TEST_F(CompositeDebugViewsTest, FullScreenViewsReplaceThePictureAndTheInset) {
     }
 }
 
-TEST_F(CompositeDebugViewsTest, VisibilityViewHashesTheMeshletIdsOrShowsTheStandIn) {
+TEST_F(CompositeDebugViewsTest, VisibilityViewHashesTheMeshletIdsOrShowsNoInstance) {
     ASSERT_TRUE(Start());
     const bool meshlets = renderer->meshlets->Ready();
     if (RichDevice()) {
@@ -195,7 +195,7 @@ TEST_F(CompositeDebugViewsTest, VisibilityViewHashesTheMeshletIdsOrShowsTheStand
         const Rgb corner = PixelAt(view, 0.01, 0.01);
         EXPECT_EQ(corner.r + corner.g + corner.b, 0);
     } else {
-        // The stand-in holds no instance: black everywhere.
+        // Nothing draws into the buffer here: it holds no instance, black everywhere.
         EXPECT_EQ(view.DistinctColours(), 1u);
         EXPECT_LT(view.Luma(0, 0, view.width, view.height), 0.5);
     }

@@ -27,6 +27,7 @@ class DistanceFieldVolumeTest : public RendererTest {};
 
 TEST_F(DistanceFieldVolumeTest, StartUpUploadsTheShapesAndCoversTheWholeMeshTable) {
     const uint64_t before = TrackedSDFBytes();
+    Log().Clear();
     ASSERT_TRUE(InitRenderer());
     const rhi::DistanceFieldVolume& fields = *renderer->distanceFields;
     ASSERT_TRUE(fields.IsReady());
@@ -49,7 +50,10 @@ TEST_F(DistanceFieldVolumeTest, StartUpUploadsTheShapesAndCoversTheWholeMeshTabl
     EXPECT_EQ(TrackedSDFBytes() - before, bytes);
     EXPECT_TRUE(Log().Contains("Radiant cube SDF samples: center=-0.500 mid-face=0.500 far=1.732"));
     EXPECT_TRUE(Log().Contains("Radiant cylinder SDF samples: center=-0.500 mid-face=0.500 far=1.905"));
-    EXPECT_TRUE(Log().Contains("Radiant mesh SDFs uploaded (569 meshes × 32^3 R16_SFLOAT, 320 KB total)"));
+    // The line counts the fields built, and the shapeless one has no samples to show.
+    EXPECT_TRUE(Log().Contains("Radiant mesh SDFs uploaded (5 meshes × 32^3 R16_SFLOAT, 320 KB total)"));
+    EXPECT_EQ(Log().Count("SDF samples: center="), rhi::kRadiantShapeCount);
+    EXPECT_FALSE(Log().Contains("Radiant ? SDF samples"));
 
     // Teardown returns the memory and may run again.
     renderer->distanceFields->Destroy(*renderer);
@@ -73,7 +77,7 @@ TEST_F(DistanceFieldVolumeTest, MobileTierWithoutRadiantBuildsTheCubeAloneForEve
     EXPECT_EQ(TrackedSDFBytes() - before, rhi::kRadiantMeshSDFBytes);
     EXPECT_TRUE(Log().Contains("Radiant cube SDF samples: center=-0.500 mid-face=0.500 far=1.732"));
     EXPECT_FALSE(Log().Contains("Radiant sphere SDF samples"));
-    EXPECT_TRUE(Log().Contains("Radiant mesh SDFs uploaded (569 meshes × 32^3 R16_SFLOAT, 64 KB total)"));
+    EXPECT_TRUE(Log().Contains("Radiant mesh SDFs uploaded (1 meshes × 32^3 R16_SFLOAT, 64 KB total)"));
 
     // The shared view is one image: destroyed once, the bytes returned.
     renderer->distanceFields->Destroy(*renderer);

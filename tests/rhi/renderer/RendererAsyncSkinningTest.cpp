@@ -22,10 +22,10 @@ TEST_F(RendererTest, AsyncComputeCommandsSkinTheTestCubeOnEitherQueue) {
     const bool async = renderer->vk->caps.asyncCompute;
     SCOPED_TRACE(async ? "device with an async-compute queue" : "device without an async-compute queue");
 
-    EXPECT_EQ(console.Execute("r.async"), async ? "r.async: device async queue=yes, plan batches=3, async batches=1, "
-                                                  "semaphore edges=2"
-                                                : "r.async: device async queue=no (falls back to graphics), plan "
-                                                  "batches=1, async batches=0, semaphore edges=0");
+    // The plan comes from the frame's pass graph: the same on every device.
+    EXPECT_EQ(console.Execute("r.async"), std::string("r.async: device async queue=") +
+                                              (async ? "yes" : "no (falls back to graphics)") +
+                                              ", plan batches=3, async batches=1, semaphore edges=2");
     EXPECT_EQ(console.Execute("r.async.skinning.check"), "r.async.skinning.check: not armed");
 
     // Boolean words: only "0" turns it off.

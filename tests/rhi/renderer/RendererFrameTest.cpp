@@ -86,6 +86,8 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
         "Normal G-buffer ready (320x180 R8G8B8A8_UNORM)",
         "Bloom pyramid online (160x90 \u2192 80x45, 2-mip)",
         "Upscale targets ready (320x180 R16G16B16A16_SFLOAT, ping-pong)",
+        // The colour image alone: 320 x 180 x 4 bytes.
+        "Visibility buffer ready (320x180 R32_UINT, 225 KB)",
         "Mesh megabuffers allocated (786432 vert slots, 3145728 index slots)",
         "Cube mesh: 24 verts, 36 indices",
         "GPU timestamp pool created",
@@ -124,6 +126,8 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     EXPECT_EQ(renderer->MeshIndexCount(600), 0u);
     EXPECT_EQ(TagBytes("RHI/DepthTarget"), uint64_t(kTestWidth) * kTestHeight * 4);
     EXPECT_EQ(TagBytes("RHI/HDRTarget"), uint64_t(kTestWidth) * kTestHeight * 8);
+    // The IDs and their depth, four bytes a texel each.
+    EXPECT_EQ(TagBytes("RHI/Visibility"), uint64_t(kTestWidth) * kTestHeight * 8);
 
     Log().Clear();
     renderer->Shutdown();
@@ -131,6 +135,7 @@ TEST_F(RendererTest, InitializeRunsItsStepsInOrderAndShutdownReleasesEverything)
     EXPECT_FALSE(renderer->IsInitialized());
     EXPECT_EQ(TagBytes("RHI/DepthTarget"), 0u);
     EXPECT_EQ(TagBytes("RHI/HDRTarget"), 0u);
+    EXPECT_EQ(TagBytes("RHI/Visibility"), 0u);
     EXPECT_EQ(TagBytes("RHI/Texture"), 0u);
     Log().Clear();
     renderer->Shutdown();
@@ -520,6 +525,52 @@ TEST_F(RendererTest, ResizeRebuildsTheTargetsAndRewritesTheSameSets) {
     SDL_SyncWindow(Window().GetSDLWindow());
     Window().PumpEvents();
     renderer->Resize(kTestWidth, kTestHeight);
+}
+
+// Made on every device, meshlet path or not: at the render extent, its bytes
+// tracked, cleared to "no instance" (the composite's view of it is black
+// before any meshlet is drawn) and made again with the render scale.
+TEST_F(RendererTest, VisibilityBufferFollowsTheRenderExtentOnEveryDevice) {
+    Log().Clear();
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    FillShowcase(world);
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    struct Step {
+        const char* line;
+        uint32_t width, height;
+        const char* ready;
+    };
+    const Step steps[] = {
+        {nullptr, kTestWidth, kTestHeight, "Visibility buffer ready (320x180 R32_UINT, 225 KB)"},
+        // 160 x 90 x 4 = 57600 bytes: the KB are whole.
+        {"r.renderScale 0.5", kTestWidth / 2, kTestHeight / 2, "Visibility buffer ready (160x90 R32_UINT, 56 KB)"},
+        {"r.renderScale 1", kTestWidth, kTestHeight, "Visibility buffer ready (320x180 R32_UINT, 225 KB)"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line ? step.line : "start-up");
+        if (step.line) {
+            Log().Clear();
+            console.Execute(step.line);
+        }
+        EXPECT_EQ(Log().Count("Visibility buffer ready"), 1u);
+        EXPECT_TRUE(Log().Contains(step.ready));
+        const rhi::GpuImage& ids = renderer->visibilityBuffer;
+        ASSERT_NE(ids.view, VK_NULL_HANDLE);
+        ASSERT_NE(ids.sampler, VK_NULL_HANDLE);
+        ASSERT_NE(renderer->visibilityDepth.view, VK_NULL_HANDLE);
+        EXPECT_EQ(ids.width, step.width);
+        EXPECT_EQ(ids.height, step.height);
+        EXPECT_EQ(renderer->visibilityDepth.width, step.width);
+        EXPECT_EQ(TagBytes("RHI/Visibility"), uint64_t(step.width) * step.height * 8);
+        renderer->settings.radiantSDFVizMesh = 10;
+        const Image view = Render(world, kEye, kTarget);
+        EXPECT_EQ(view.DistinctColours(), 1u);
+        EXPECT_LT(view.Luma(0, 0, view.width, view.height), 0.5);
+        renderer->settings.radiantSDFVizMesh = 0;
+    }
+    renderer->Shutdown();
+    EXPECT_EQ(TagBytes("RHI/Visibility"), 0u);
 }
 
 TEST_F(RendererTest, RuntimeMeshesAreHandedOutInOrderAndUpdatedInRange) {

@@ -132,6 +132,7 @@ TEST_F(RendererTeardownTest, ResizeAndRenderScaleRebuildWithoutGrowingAnything) 
         EXPECT_EQ(renderer->renderWidth, w);
         EXPECT_EQ(RendererTags()["RHI/DepthTarget"], uint64_t(w) * h * 4);
         EXPECT_EQ(RendererTags()["RHI/HDRTarget"], uint64_t(w) * h * 8);
+        EXPECT_EQ(RendererTags()["RHI/Visibility"], uint64_t(w) * h * 8);
         EXPECT_TRUE(renderer->overflowPools.empty());
         // Rebuilt targets are written into the sets there were.
         EXPECT_EQ(renderer->descriptorSetsAllocated, sets);
@@ -160,6 +161,7 @@ TEST_F(RendererTeardownTest, EveryTeardownTwiceReleasesOnceThenNothing) {
         {"TAA", [&] { r.taa->Destroy(r); }},
         {"motion vectors", [&] { r.motion->Destroy(r); }},
         {"normal G-buffer", [&] { r.DestroyNormalGBuffer(); }},
+        {"visibility buffer", [&] { r.DestroyVisibilityBuffer(); }},
         {"HDR target", [&] { r.DestroyHDRTarget(); }},
         {"GPU particles", [&] { r.gpuParticles->Destroy(r); }},
         {"terrain", [&] { r.terrain->Destroy(r); }},
@@ -185,6 +187,7 @@ TEST_F(RendererTeardownTest, EveryTeardownTwiceReleasesOnceThenNothing) {
     EXPECT_EQ(RendererTags()["RHI/DepthTarget"], 0u);
     EXPECT_EQ(RendererTags()["RHI/HDRTarget"], 0u);
     EXPECT_EQ(RendererTags()["RHI/Bloom"], 0u);
+    EXPECT_EQ(RendererTags()["RHI/Visibility"], 0u);
     // The shutdown after them finds nothing twice (the validation layer would say so).
     renderer->Shutdown();
     ExpectSameTags(tagsBeforeInit, RendererTags(), "after shutdown");

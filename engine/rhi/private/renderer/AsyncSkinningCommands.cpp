@@ -1,5 +1,6 @@
 #include "rhi/private/renderer/AsyncSkinningCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -129,19 +130,30 @@ std::string FormatVec(const glm::vec3& v) {
 }  // namespace
 
 std::string AsyncPlanReport(const Renderer& r) {
-    AsyncComputePlan plan;
-    const uint32_t a = plan.AddPass(0);
+    // The frame's shape: a first graphics pass, then one graphics and three
+    // compute passes that read it, a graphics pass joining all four, and two
+    // more after it. The queue follows the pass kind, not the device.
+    PassGraph graph;
+    auto add = [&graph](uint8_t kind, std::vector<uint32_t> dependsOn) {
+        PassNode node;
+        node.kind = kind;
+        node.queue = IsAsyncComputeKind(kind) ? kAsyncComputeQueue : kGraphicsQueue;
+        node.dependsOn = std::move(dependsOn);
+        return graph.AddPass(std::move(node));
+    };
+    const uint32_t first = add(0, {});
     std::vector<uint32_t> middle;
-    for (uint32_t kind : {1u, 2u, 3u, 4u}) middle.push_back(plan.AddPass(kind, {a}));
-    const uint32_t join = plan.AddPass(6, middle);
-    const uint32_t next = plan.AddPass(7, {join});
-    plan.AddPass(8, {next});
-    const bool async = HasAsyncQueue(r);
-    plan.Build(async);
-    return std::string("r.async: device async queue=") + (async ? "yes" : "no (falls back to graphics)") +
-           ", plan batches=" + std::to_string(plan.Batches().size()) +
-           ", async batches=" + std::to_string(plan.AsyncBatchCount()) +
-           ", semaphore edges=" + std::to_string(plan.Edges().size());
+    for (uint8_t kind : {1, 2, 3, 4}) middle.push_back(add(kind, {first}));
+    const uint32_t join = add(6, middle);
+    add(8, {add(7, {join})});
+    const SubmissionPlan plan = BuildSubmissionPlan(graph);
+    const auto asyncBatches = std::count_if(plan.batches.begin(), plan.batches.end(),
+                                            [](const SubmitBatch& b) { return b.queue == kAsyncComputeQueue; });
+    return std::string("r.async: device async queue=") +
+           (HasAsyncQueue(r) ? "yes" : "no (falls back to graphics)") +
+           ", plan batches=" + std::to_string(plan.batches.size()) +
+           ", async batches=" + std::to_string(asyncBatches) +
+           ", semaphore edges=" + std::to_string(plan.edges.size());
 }
 
 std::string RunAsyncSkinTest(Renderer& r, SkinningPass& pass) {

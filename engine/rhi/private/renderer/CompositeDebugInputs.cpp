@@ -4,7 +4,6 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/DistanceFieldVolume.h"
-#include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RTVisibilityPass.h"
 #include "rhi/private/renderer/RadiantGIPass.h"
 #include "rhi/private/renderer/RadiantSurfaceCache.h"
@@ -117,8 +116,7 @@ bool CompositeDebugInputs::WriteBindings(Renderer& r, VkDescriptorSet set, bool 
     const RadiantSurfaceCache& cache = *r.surfaceCache;
     const VkDescriptorImageInfo cards =
         pick(cache.Ready() ? cache.atlas.view : VK_NULL_HANDLE, cache.sampler, layers.view, linear);
-    const VkDescriptorImageInfo visibility =
-        pick(r.meshlets->Ready() ? r.meshlets->VisibilityView() : VK_NULL_HANDLE, nearest, ids.view, nearest);
+    const VkDescriptorImageInfo visibility = VisibilityInfo(r, standInsOnly);
     const RTMaskFeature& ao = r.rtVisibility->ao;
     const VkDescriptorImageInfo occlusion = pick(ao.image.view, ao.sampler, colour.view, linear);
 
@@ -135,6 +133,25 @@ bool CompositeDebugInputs::WriteBindings(Renderer& r, VkDescriptorSet set, bool 
         w.pImageInfo = infos[i];
     }
     vkUpdateDescriptorSets(r.vk->device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+    return true;
+}
+
+VkDescriptorImageInfo CompositeDebugInputs::VisibilityInfo(const Renderer& r, bool standInsOnly) const {
+    const GpuImage& buffer = r.visibilityBuffer;
+    return buffer.view && buffer.sampler && !standInsOnly ? VkDescriptorImageInfo{buffer.sampler, buffer.view, kRead}
+                                                      : VkDescriptorImageInfo{nearest, ids.view, kRead};
+}
+
+bool CompositeDebugInputs::WriteVisibility(Renderer& r, VkDescriptorSet set) {
+    if (!set || !CreatePlaceholders(r)) return false;
+    const VkDescriptorImageInfo info = VisibilityInfo(r, false);
+    VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+    w.dstSet = set;
+    w.dstBinding = 10;
+    w.descriptorCount = 1;
+    w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    w.pImageInfo = &info;
+    vkUpdateDescriptorSets(r.vk->device, 1, &w, 0, nullptr);
     return true;
 }
 

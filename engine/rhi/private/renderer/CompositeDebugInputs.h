@@ -29,12 +29,15 @@ public:
     // The stand-ins alone: for a set written while the features' images are
     // being made again (a descriptor of a destroyed view must not be copied).
     bool WriteStandIns(Renderer& r, VkDescriptorSet set) { return WriteBindings(r, set, true); }
+    // Binding 10 alone, from the renderer's visibility buffer (the stand-in without it).
+    bool WriteVisibility(Renderer& r, VkDescriptorSet set);
     void Destroy(Renderer& r);
     bool Ready() const { return ready; }
 
 private:
     bool CreatePlaceholders(Renderer& r);
     bool WriteBindings(Renderer& r, VkDescriptorSet set, bool standInsOnly);
+    VkDescriptorImageInfo VisibilityInfo(const Renderer& r, bool standInsOnly) const;
 
     GpuImage volume{};    // 3D R16G16_SFLOAT, far from everything
     GpuImage colour{};    // 2D R8G8B8A8_UNORM, opaque white (unoccluded AO)

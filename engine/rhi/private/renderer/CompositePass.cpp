@@ -71,6 +71,12 @@ bool CompositePass::PublishDebugInputs(Renderer& r) {
     return true;
 }
 
+bool CompositePass::PublishVisibility(Renderer& r) {
+    if (!debugInputs.WriteVisibility(r, set)) return false;
+    r.upscale->RefreshCompositeSets(r);
+    return true;
+}
+
 void CompositePass::Record(Renderer& r) {
     // The composite shader reads the atmosphere tables; without them its set is incomplete.
     if (!pipeline || !r.hdrTarget.image || !set || !r.atmosphere->skyViewLut.view || !r.atmosphere->aerialLut.view) return;

@@ -23,6 +23,9 @@ public:
     // Writes the debug inputs (bindings 5 to 11) into the image set and its
     // upscale mirrors: after every (re)creation of the images they read.
     bool PublishDebugInputs(Renderer& r);
+    // Binding 10 alone, the visibility buffer made again: the other debug
+    // inputs may be between their destruction and their next image.
+    bool PublishVisibility(Renderer& r);
     // Records into the open frame; nothing without the pipeline, the HDR target or the tables.
     void Record(Renderer& r);
 

@@ -44,9 +44,13 @@ bool DistanceFieldVolume::Create(Renderer& r) {
         const std::vector<uint16_t> samples = BakeRadiantMeshSDF(kind);
         std::memcpy(static_cast<uint8_t*>(staging.mapped) + kRadiantMeshSDFBytes * f, samples.data(),
                     kRadiantMeshSDFBytes);
-        core::Log<"Rendering">(LogLevel::Info, "Radiant {} SDF samples: center={:.3f} mid-face={:.3f} far={:.3f}",
-                               PrimitiveSDFName(kind), PrimitiveSDF(kind, glm::vec3(0.0f)),
-                               PrimitiveSDF(kind, glm::vec3(1.0f, 0.0f, 0.0f)), PrimitiveSDF(kind, glm::vec3(1.5f)));
+        // The shapeless field holds zeros only: no samples worth a line.
+        if (kind >= 0) {
+            core::Log<"Rendering">(LogLevel::Info, "Radiant {} SDF samples: center={:.3f} mid-face={:.3f} far={:.3f}",
+                                   PrimitiveSDFName(kind), PrimitiveSDF(kind, glm::vec3(0.0f)),
+                                   PrimitiveSDF(kind, glm::vec3(1.0f, 0.0f, 0.0f)),
+                                   PrimitiveSDF(kind, glm::vec3(1.5f)));
+        }
         if (images[f].image) continue;
         detail::ImageSpec spec;
         spec.type = VK_IMAGE_TYPE_3D;
@@ -93,8 +97,9 @@ bool DistanceFieldVolume::Create(Renderer& r) {
         views[id] = cubeOnly ? images[0].view : images[id < kRadiantShapeCount ? id : kRadiantShapeCount].view;
     }
     ready = true;
+    // The fields built, not the mesh IDs that share them.
     core::Log<"Rendering">(LogLevel::Info, "Radiant mesh SDFs uploaded ({} meshes × {}^3 R16_SFLOAT, {} KB total)",
-                           kMeshSlotCount, kRadiantMeshSDFSize, trackedBytes / 1024);
+                           fieldCount, kRadiantMeshSDFSize, trackedBytes / 1024);
     return true;
 }
 

@@ -286,69 +286,26 @@ bool MeshletPass::Create(Renderer& r) {
             return false;
         }
     }
-    detail::SamplerSpec nearest;
-    nearest.filter = VK_FILTER_NEAREST;
-    sampler = detail::CreateSampler(r.vk, nearest);
     geometrySet = r.AllocateSet(geometryLayout);
     for (auto& set : resolveSets) set = r.AllocateSet(resolveLayout);
-    if (!sampler || !geometrySet || !resolveSets[0] || !resolveSets[1]) {
+    if (!geometrySet || !resolveSets[0] || !resolveSets[1]) {
         DestroyMeshletPath(r);
         return false;
     }
     ready = true;
     geometryDirty = true;
-    Resize(r);
+    RebindVisibility(r);
     core::Log<"Rendering">(LogLevel::Info, "Meshlet resolve pipeline online (deferred shade from VID)");
     return true;
 }
 
-void MeshletPass::Resize(Renderer& r) {
-    if (!ready || !r.vk || r.renderWidth == 0 || r.renderHeight == 0) return;
-    detail::DestroyGpuImage(r.vk, visibility);
-    detail::DestroyGpuImage(r.vk, visibilityDepth);
-    detail::ImageSpec spec;
-    spec.format = VK_FORMAT_R32_UINT;
-    spec.width = r.renderWidth;
-    spec.height = r.renderHeight;
-    spec.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    spec.debugName = "MeshletVisibility";
-    spec.setObjectName = r.setObjectName;
-    detail::ImageSpec depth = spec;
-    depth.format = VK_FORMAT_D32_SFLOAT;
-    depth.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
-    depth.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
-    depth.debugName = "MeshletVisibilityDepth";
-    if (!detail::CreateGpuImage(r.vk, spec, visibility) || !detail::CreateGpuImage(r.vk, depth, visibilityDepth)) {
-        core::Log<"Rendering">(LogLevel::Error, "Meshlet visibility targets ({}x{}) could not be made; path off",
-                               r.renderWidth, r.renderHeight);
-        detail::DestroyGpuImage(r.vk, visibility);
-        detail::DestroyGpuImage(r.vk, visibilityDepth);
-        return;
-    }
-    visibility.width = visibilityDepth.width = r.renderWidth;
-    visibility.height = visibilityDepth.height = r.renderHeight;
-    // Sampled before its first frame's draw: give it the layout the resolve expects.
-    const VkImage image = visibility.image;
-    (void)detail::SubmitOneTime(r.vk, [image](VkCommandBuffer cmd) {
-        vulkan::RecordImageBarrier(cmd,
-                                   {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                                    VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
-                                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-        const VkClearColorValue zero{};
-        vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &kColor);
-        vulkan::RecordImageBarrier(cmd,
-                                   {image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                    VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, kColor},
-                                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-    });
-    WriteResolveSets(r);
-}
-
-void MeshletPass::WriteResolveSets(Renderer& r) {
+void MeshletPass::RebindVisibility(Renderer& r) {
+    const GpuImage& visibility = r.visibilityBuffer;
+    if (!ready || !visibility.view || !visibility.sampler) return;
     for (uint32_t i = 0; i < kFramesInFlight; ++i) {
-        if (!resolveSets[i] || !visibility.view || !instanceBuffers[i]) continue;
+        if (!resolveSets[i] || !instanceBuffers[i]) continue;
         detail::WriteImages(r.vk, resolveSets[i],
-                            {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, visibility.view, sampler,
+                            {{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, visibility.view, visibility.sampler,
                               VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
         detail::WriteBuffers(r.vk, resolveSets[i],
                              {{1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, instanceBuffers[i].get(), VK_WHOLE_SIZE}});
@@ -361,8 +318,6 @@ void MeshletPass::Destroy(Renderer& r) {
     demoFragment.reset();
     demoCubeDraws = 0;
     DestroyMeshletPath(r);
-    // The composite must not keep a view destroyed here.
-    (void)r.composite->PublishDebugInputs(r);
 }
 
 void MeshletPass::DestroyMeshletPath(Renderer& r) {
@@ -377,9 +332,6 @@ void MeshletPass::DestroyMeshletPath(Renderer& r) {
     fullscreenVertex.reset();
     for (auto& b : geometry) b.reset();
     for (auto& b : instanceBuffers) b.reset();
-    detail::DestroyGpuImage(r.vk, visibility);
-    detail::DestroyGpuImage(r.vk, visibilityDepth);
-    detail::DestroySampler(r.vk, sampler);
     // The sets go back with the renderer's pool.
     geometrySet = VK_NULL_HANDLE;
     resolveSets = {};
@@ -528,6 +480,8 @@ void MeshletPass::AddDemoGrid(uint32_t textureSlot) {
 void MeshletPass::RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj,
                                    const glm::vec3& cameraPosition) {
     visibilityDraws = 0;
+    const GpuImage& visibility = r.visibilityBuffer;
+    const GpuImage& visibilityDepth = r.visibilityDepth;
     if (!Active() || !visibility.view || !visibilityDepth.view || !geometry[0]) return;
     visibilityViewProj = viewProj;
     IRHIBuffer* instanceBuffer = instanceBuffers[r.frameIndex].get();

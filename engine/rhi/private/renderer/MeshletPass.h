@@ -1,8 +1,8 @@
 #pragma once
 // The mesh-shader path: every static mesh slot's meshlets (built at upload),
 // a task + mesh pipeline that culls them per meshlet and writes a visibility
-// number per pixel into an R32_UINT target, and a full-screen resolve that
-// rebuilds each pixel's triangle from the meshlet tables and shades it with
+// number per pixel into the renderer's R32_UINT visibility buffer, and a
+// full-screen resolve that rebuilds each pixel's triangle from the meshlet tables and shades it with
 // the scene's own lighting into the HDR, normal and depth targets.
 //
 // r.meshlet_demo switches the path on (a 3 x 3 grid of built-in shapes);
@@ -134,8 +134,8 @@ class MeshletPass {
 public:
     // Pipelines, layouts and sets; false (logged) when the device lacks what the path needs.
     bool Create(Renderer& r);
-    // The visibility target and its depth at the render extent, written into the resolve sets.
-    void Resize(Renderer& r);
+    // The renderer's visibility buffer (made again with the render extent) into the resolve sets.
+    void RebindVisibility(Renderer& r);
     void Destroy(Renderer& r);
 
     // UploadMesh: a static slot's meshlets are built again; a dynamic or empty one loses them.
@@ -158,8 +158,6 @@ public:
     // The nine built-in demo shapes, used while the scene's entities are not drawn here.
     void AddDemoGrid(uint32_t textureSlot);
     uint32_t InstanceCount() const { return instanceCount; }
-    // The R32_UINT visibility target (shader-read between frames); null before Resize or without the path.
-    VkImageView VisibilityView() const { return visibility.view; }
 
     // Outside the scene rendering: the visibility buffer of this frame's instances.
     void RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj, const glm::vec3& cameraPosition);
@@ -184,7 +182,6 @@ private:
     bool CreateDemoCube(Renderer& r);
     void DestroyMeshletPath(Renderer& r);
     bool RebuildGeometry(Renderer& r);
-    void WriteResolveSets(Renderer& r);
     std::string Unavailable(const char* command) const;
 
     MeshletMaterialContext materialContext;
@@ -208,9 +205,6 @@ private:
     // positions, meshlets, vertIdx, prims, normals, uvs, colours, slot bases, tangents
     std::array<std::unique_ptr<IRHIBuffer>, kMeshletGeometryBuffers> geometry;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceBuffers;
-    VkSampler sampler = VK_NULL_HANDLE;
-    GpuImage visibility;
-    GpuImage visibilityDepth;
     bool commandsRegistered = false;
 };
 

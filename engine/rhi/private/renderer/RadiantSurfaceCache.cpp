@@ -85,7 +85,7 @@ bool RadiantSurfaceCache::Create(Renderer& r) {
     }
     r.settings.surfaceCacheBakeRequested = true;
     core::Log<"Rendering">(LogLevel::Info, "Radiant surface cache ready ({}x{} x {} layers RGBA16F, {} KB)",
-                           radiant::kCardSize, radiant::kCardSize, radiant::kCardLayers, atlas.trackedBytes / 1024);
+                           atlas.width, atlas.height, radiant::kCardLayers, atlas.trackedBytes / 1024);
     return true;
 }
 

@@ -418,6 +418,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
     if (taa->CreatePipeline(*this)) (void)taa->CreateTargets(*this);
     if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
     if (upscale->CreatePipeline(*this)) (void)upscale->CreateTargets(*this);
+    // Made on every device: the composite's view shows it even where no meshlet path fills it.
+    (void)CreateVisibilityBuffer();
     // Without task and mesh shaders (or bindless textures) meshes draw through the vertex pipeline.
     (void)meshlets->Create(*this);
     // Without acceleration structures nothing is traced and the lighting stays rasterised.
@@ -536,14 +538,15 @@ void Renderer::Resize(uint32_t width, uint32_t height) {
     taa->DestroyTargets(*this);
     motion->DestroyTarget(*this);
     upscale->DestroyTargets(*this);
+    DestroyVisibilityBuffer();
     if (CreateHDRTarget()) {
         (void)CreateNormalGBuffer();
         (void)bloom->CreateTargets(*this);
         (void)taa->CreateTargets(*this);
         (void)motion->CreateTarget(*this);
         (void)upscale->CreateTargets(*this);
+        (void)CreateVisibilityBuffer();
         rtVisibility->Resize(*this);
-        meshlets->Resize(*this);
         rtReflections->Resize(*this);
         rtgi->Resize(*this);
         pathTracer->Resize(*this);
@@ -631,6 +634,7 @@ void Renderer::ReleaseAll() {
     atmosphere->Destroy(*this);
     composite->debugInputs.Destroy(*this);
     DestroyNormalGBuffer();
+    DestroyVisibilityBuffer();
     pixelReadback->Destroy();
     DestroyHDRTarget();
     DestroyPipelines();

@@ -1,9 +1,10 @@
 // The screen-sized render targets: camera depth, HDR colour with the
-// composite set that reads it, and the normal G-buffer.
+// composite set that reads it, the normal G-buffer and the visibility buffer.
 
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_image_barrier.h"
@@ -125,6 +126,76 @@ bool Renderer::CreateNormalGBuffer() {
     }
     core::Log<"Rendering">(LogLevel::Info, "Normal G-buffer ready ({}x{} R8G8B8A8_UNORM)", renderWidth, renderHeight);
     return true;
+}
+
+bool Renderer::CreateVisibilityBuffer() {
+    constexpr const char* kTag = "RHI/Visibility";
+    const uint64_t bytes = static_cast<uint64_t>(renderWidth) * renderHeight * 4;
+    detail::ImageSpec spec;
+    spec.format = VK_FORMAT_R32_UINT;
+    spec.width = renderWidth;
+    spec.height = renderHeight;
+    spec.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    spec.tag = kTag;
+    spec.trackedBytes = bytes;
+    detail::ImageSpec depth = spec;
+    depth.format = VK_FORMAT_D32_SFLOAT;
+    depth.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
+    depth.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+    if (!detail::CreateGpuImage(vk, spec, visibilityBuffer) || !detail::CreateGpuImage(vk, depth, visibilityDepth)) {
+        core::Log<"Rendering">(LogLevel::Error, "Visibility buffer ({}x{}) could not be made", renderWidth,
+                               renderHeight);
+        DestroyVisibilityBuffer();
+        return false;
+    }
+    detail::SamplerSpec s;
+    s.filter = VK_FILTER_NEAREST;  // integer IDs cannot filter
+    visibilityBuffer.sampler = detail::CreateSampler(vk, s);
+    // Cleared to "no instance" on the way to shader-read: the composite's view
+    // and the resolve may read it before any meshlet was drawn into it.
+    const VkImage image = visibilityBuffer.image;
+    const VkImageView view = visibilityBuffer.view;
+    const VkExtent2D extent{renderWidth, renderHeight};
+    const bool moved = visibilityBuffer.sampler && detail::SubmitOneTime(vk, [image, view, extent](VkCommandBuffer cmd) {
+        constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vulkan::RecordImageBarrier(cmd,
+                                   {image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0,
+                                    VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, kColor},
+                                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+        VkRenderingAttachmentInfo color{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+        color.imageView = view;
+        color.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        color.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+        color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+        rendering.renderArea = {{0, 0}, extent};
+        rendering.layerCount = 1;
+        rendering.colorAttachmentCount = 1;
+        rendering.pColorAttachments = &color;
+        vkCmdBeginRendering(cmd, &rendering);
+        vkCmdEndRendering(cmd);
+        vulkan::RecordImageBarrier(cmd,
+                                   {image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                                    VK_ACCESS_SHADER_READ_BIT, kColor},
+                                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    });
+    if (!moved) {
+        core::Log<"Rendering">(LogLevel::Error, "Visibility buffer ({}x{}): sampler or first clear failed", renderWidth,
+                               renderHeight);
+        DestroyVisibilityBuffer();
+        return false;
+    }
+    (void)composite->PublishVisibility(*this);
+    meshlets->RebindVisibility(*this);
+    core::Log<"Rendering">(LogLevel::Info, "Visibility buffer ready ({}x{} R32_UINT, {} KB)", renderWidth, renderHeight,
+                           visibilityBuffer.trackedBytes / 1024);
+    return true;
+}
+
+void Renderer::DestroyVisibilityBuffer() {
+    detail::DestroyGpuImage(vk, visibilityBuffer);
+    detail::DestroyGpuImage(vk, visibilityDepth);
 }
 
 void Renderer::DestroyDepthTarget() { detail::DestroyGpuImage(vk, depthTarget); }
