@@ -15,7 +15,7 @@ std::string Experiment(const std::vector<std::string>& args) {
     const std::string sub = args.empty() ? "status" : args[0];
     if (sub == "variant") {
         if (args.size() < 2) return "usage: experiment variant <name>";
-        const std::optional<std::string> variant = experiments.AssignVariant(args[1], experiments.GetUserId());
+        const std::optional<std::string> variant = experiments.VariantFor(args[1]);
         return variant ? args[1] + " -> " + *variant : "unassigned (unknown experiment or no uid)";
     }
     if (sub == "assign") {
@@ -27,7 +27,7 @@ std::string Experiment(const std::vector<std::string>& args) {
     if (names.empty()) return "no experiments registered";
     std::string reply = "uid: " + experiments.GetUserId() + "\nexperiments:\n";
     for (const std::string& name : names) {
-        const std::optional<std::string> variant = experiments.AssignVariant(name, experiments.GetUserId());
+        const std::optional<std::string> variant = experiments.VariantFor(name);
         reply += "  " + name + " -> " + variant.value_or("(unassigned)") + "\n";
     }
     return reply;
