@@ -290,10 +290,11 @@ void EditorApp::DrawToolbar(core::World& world, ui::Gui& gui, float y, float wid
         gui.SameLine();
         if (gui.Button("Stop")) StopPlayInEditor(world);
         gui.SameLine();
-        if (!IsPlayPaused()) gui.BeginDisabled();
+        const bool stepAllowed = IsPlayPaused();
+        if (!stepAllowed) gui.BeginDisabled();
         if (gui.Button("Step")) StepPlay();
         if (gui.IsItemHovered()) gui.SetTooltip("Step Frame");
-        if (!IsPlayPaused()) gui.EndDisabled();
+        if (!stepAllowed) gui.EndDisabled();
     }
     gui.SameLine();
     if (gui.Button("Save")) (void)SaveScene(world);
