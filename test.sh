@@ -8,6 +8,8 @@
 # mesh shaders, descriptor indexing); the device and renderer tests then run
 # again on the system's older lavapipe, which has none of those, so the
 # fallback paths stay tested. ZORV_TEST_VK_DEVICE tells the tests which one.
+# Plain ctest in the build folder gets the first device too: each test starts
+# through tests/support/test_device.sh, which picks it when none is named.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)

@@ -22,14 +22,18 @@ function(zorv_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ZORV_TEST_FIXTURES="${ZORV_ROOT}/tests/fixtures")
-  # Each windowed test process gets an X server of its own: on a shared one a
-  # window opened by one test takes focus and sends pointer events into
+  # Every test process runs on the Vulkan device ./test.sh gives the tests, so
+  # plain ctest gets the same results (a device named in the environment
+  # stays), and each windowed one gets an X server of its own: on a shared one
+  # a window opened by one test takes focus and sends pointer events into
   # another's. gtest_discover_tests runs the cases and their listing through
   # the target's emulator.
+  set(launcher ${ZORV_ROOT}/tests/support/test_device.sh
+      ${ZORV_DEPS_PREFIX}/mesa/share/vulkan/icd.d/lvp_icd.x86_64.json)
   if("window" IN_LIST ARG_LABELS)
-    set_target_properties(${name} PROPERTIES
-      CROSSCOMPILING_EMULATOR ${ZORV_ROOT}/tests/support/own_display.sh)
+    list(APPEND launcher ${ZORV_ROOT}/tests/support/own_display.sh)
   endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   # gtest_discover_tests flattens every list in PROPERTIES, so a label list
   # there would pair up with the wrong values. The directory property carries
   # the labels to its tests instead.

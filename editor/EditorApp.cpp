@@ -259,8 +259,8 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         SetStatusMessage(m_ejected ? "Ejected (F8 to possess)" : "Possessed");
     }
     if (m_play.playing && Pressed(gui, KeyCode::F6)) {
-        if (m_play.paused) m_play.Resume();
-        else m_play.Pause();
+        if (m_play.paused) ResumePlay();
+        else PausePlay();
     }
     if (!ctrl && Pressed(gui, KeyCode::Delete)) DeleteSelectedEntities(world);
     // Plain letters; W and E fly the camera while the right button is held, and

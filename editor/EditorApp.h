@@ -186,8 +186,15 @@ public:
     void StartPlayInEditor(core::World& world);
     void StopPlayInEditor(core::World& world);
     bool IsPlaying() const { return m_play.playing; }
-    // Whether the world simulates this frame: always outside play; in play as its pause and step say.
-    bool AllowsSimulation() { return !m_play.playing || m_play.TakeSimulationStep(); }
+    // Whether the world simulates this frame: always outside play; in play unless paused.
+    bool AllowsSimulation() const { return !m_play.playing || !m_play.paused; }
+    // The play controls: pause, resume, and one step of a paused session.
+    void PausePlay() { m_play.Pause(); }
+    void ResumePlay() { m_play.Resume(); }
+    void StepPlay() { m_play.StepFrame(); }
+    bool IsPlayPaused() const { return m_play.playing && m_play.paused; }
+    // A step asked for while paused; true once, for the frame that runs it.
+    bool TakeStepRequest() { return IsPlayPaused() && m_play.TakeSimulationStep(); }
     bool StartMultiplayerPlay(core::World& world);
     // The scene in a separate game window of this program; true once that process has started.
     bool PlayInNewWindow(core::World& world);

@@ -217,10 +217,10 @@ void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("Play in Editor", "F5", false, !m_play.playing && m_multiplayer.Empty())) StartPlayInEditor(world);
     if (gui.MenuItem("Play in New Window", {}, false, !m_play.playing)) (void)PlayInNewWindow(world);
     if (gui.MenuItem(m_play.paused ? "Resume" : "Pause", "F6", false, m_play.playing)) {
-        if (m_play.paused) m_play.Resume();
-        else m_play.Pause();
+        if (m_play.paused) ResumePlay();
+        else PausePlay();
     }
-    if (gui.MenuItem("Step Frame", {}, false, m_play.playing && m_play.paused)) m_play.StepFrame();
+    if (gui.MenuItem("Step Frame", {}, false, IsPlayPaused())) StepPlay();
     if (gui.MenuItem("Stop", "Shift+F5", false, m_play.playing || !m_multiplayer.Empty())) StopPlayInEditor(world);
     gui.Separator();
     static constexpr const char* kModes[3] = {"Standalone (in the viewport)", "Listen Server (new windows)",
@@ -284,11 +284,17 @@ void EditorApp::DrawToolbar(core::World& world, ui::Gui& gui, float y, float wid
         if (gui.Button("Play")) StartPlayInEditor(world);
     } else {
         if (gui.Button(m_play.paused ? "Resume" : "Pause")) {
-            if (m_play.paused) m_play.Resume();
-            else m_play.Pause();
+            if (m_play.paused) ResumePlay();
+            else PausePlay();
         }
         gui.SameLine();
         if (gui.Button("Stop")) StopPlayInEditor(world);
+        gui.SameLine();
+        const bool stepAllowed = IsPlayPaused();
+        if (!stepAllowed) gui.BeginDisabled();
+        if (gui.Button("Step")) StepPlay();
+        if (gui.IsItemHovered()) gui.SetTooltip("Step Frame");
+        if (!stepAllowed) gui.EndDisabled();
     }
     gui.SameLine();
     if (gui.Button("Save")) (void)SaveScene(world);

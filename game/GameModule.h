@@ -34,6 +34,7 @@ class WeatherSystem;
 }
 namespace zorv::audio {
 class AudioEngine;
+class MusicPlayer;
 }
 namespace zorv::platform {
 class Window;
@@ -60,7 +61,8 @@ struct GameContext {
     bool allowQuit = true;
     gameplay::CameraManager* cameras = nullptr;
     rhi::WeatherSystem* weather = nullptr;
-    audio::AudioEngine* audio = nullptr;
+    audio::AudioEngine* audio = nullptr;        // buses, mute and solo; null on a server
+    audio::MusicPlayer* music = nullptr;        // tracks, fades and timed entries, stepped every frame; null on a server
     platform::Window* window = nullptr;  // null when headless
 };
 

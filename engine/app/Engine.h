@@ -235,6 +235,7 @@ public:
     ScreensModule& Screens() const { return *m_screens; }
     ProjectModule& Project() const { return *m_project; }
     AudioModule& Audio() const { return *m_audio; }
+    UIModule& UI() const { return *m_ui; }
     VisualScriptModule& VisualScript() const { return *m_visualScript; }
     AIModule& AI() const { return *m_ai; }
     EffectsModule& Effects() const { return *m_effects; }

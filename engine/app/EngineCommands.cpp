@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "app/ExperimentCommand.h"
 #include "app/GameplayCommands.h"
-#include "app/InputKeyCommand.h"
 #include "app/OnlineCommand.h"
 #include "app/PhysicsTestCommands.h"
+#include "app/SaveLoadScreenHooks.h"
 #include "app/TestCasterCommands.h"
 #include "app/VoiceCommands.h"
 #include "asset/DataTableCommand.h"
@@ -136,6 +137,7 @@ std::string ListEntities(const Engine& engine) {
 void Engine::RegisterEngineCommands() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     core::Telemetry::RegisterConsoleCommand(m_savedDirectory);
+    RegisterExperimentCommand();
     RegisterOnlineCommand();
     console.RegisterCommand("stat.fps", "Show FPS and frame time", [this](const Args&) { return StatFps(*this); });
     console.RegisterCommand("stat.frames",
@@ -160,9 +162,9 @@ void Engine::RegisterEngineCommands() {
     // The manager is asked on every call: it is created later in start-up.
     asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
     RegisterGameplayCommands(*this);
+    RegisterSaveLoadScreenCommand(*this);  // answers "no screen manager" until the screens start
     RegisterTestCasterMaterialCommands(*this);
     RegisterVoiceCommands(*this);
-    RegisterInputKeyCommand();
     asset::RegisterLocalizationCommand();
     asset::RegisterDataTableCommand();
 }

@@ -15,6 +15,7 @@
 #include "app/AppConsoleVariables.h"
 #include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/InputKeyCommand.h"
 #include "app/EngineDiagnostics.h"
 #include "app/EngineNetwork.h"
 #include "app/EngineOnline.h"
@@ -208,6 +209,8 @@ bool Engine::CreateWindowIfNeeded() {
                      m_window.GetPixelHeight(), m_window.IsFullscreen() ? " fullscreen" : "",
                      m_window.IsVulkanCapable() ? "yes" : "no");
     m_window.SetEventCallback(MakeWindowEventHook(*this, platform::Input::Instance(), m_uiText));
+    // Typed keys go through the window's event queue: without a window there is none.
+    RegisterInputKeyCommand();
     ApplyPackagedIcon();
     return true;
 }

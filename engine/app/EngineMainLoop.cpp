@@ -202,8 +202,9 @@ bool Engine::RunFrame() {
     UpdateEngineNetwork(delta);  // Phase 2: Network
     m_voice->UpdateSession(delta);
 
-    // A paused play-in-editor session holds the simulation (but for its single steps).
+    // A paused play-in-editor session holds the simulation; its Step Frame is the loop's single step.
     bool simulate = !m_simulationPaused && m_ui->EditorAllowsSimulation();
+    if (m_ui->EditorTakesStepRequest()) RequestSingleStep();
     // A step asked for while paused runs this frame; unpaused there is nothing to single out.
     const bool singleStep = m_singleStepRequested && !simulate;
     m_singleStepRequested = false;

@@ -218,6 +218,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.cameras = engine.Gameplay().GetCameraManager();
     context.weather = engine.Effects().Weather();
     context.audio = engine.Audio().GetAudioEngine();
+    context.music = engine.Audio().GetMusicPlayer();
     context.window = engine.IsHeadless() ? nullptr : &engine.GetWindow();
     if (!module->Initialize(context)) {
         core::Log<"App">(LogLevel::Error, "Game module '{}' Initialize() failed", moduleName);

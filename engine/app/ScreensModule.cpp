@@ -35,7 +35,6 @@ ScreensModule::ScreensModule(UIModule& ui) : m_ui(ui) {}
 ScreensModule::~ScreensModule() = default;
 
 bool ScreensModule::Start(Engine& engine) {
-    RegisterSaveLoadScreenCommand(engine);  // answers even without screens
     if (engine.IsHeadless()) {
         core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "headless");
         return true;

@@ -44,6 +44,7 @@ bool UIModule::Start(Engine& engine) {
 
 #if defined(ZORV_RUNTIME)
 bool UIModule::EditorAllowsSimulation() { return true; }
+bool UIModule::EditorTakesStepRequest() { return false; }
 bool UIModule::EditorAllowsQuit() { return true; }
 #endif
 

@@ -43,8 +43,10 @@ public:
     void QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer);
     // The render test's UI: one frame of the named scene without input; false when no such scene.
     bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
-    // False while the editor's play session is paused (true for its single step, and without an editor).
+    // False while the editor's play session is paused (true without an editor).
     bool EditorAllowsSimulation();
+    // The editor's Step Frame while its session is paused, taken by the frame that runs it.
+    bool EditorTakesStepRequest();
     // False when the editor holds a window close back to ask about unsaved changes.
     bool EditorAllowsQuit();
     // The editor of an editor run; null in game, render-test and headless runs.

@@ -73,6 +73,7 @@ void UIModule::StopEditor(Engine& engine) {
 }
 
 bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->AllowsSimulation(); }
+bool UIModule::EditorTakesStepRequest() { return m_editor && m_editor->TakeStepRequest(); }
 bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
 
 void UIModule::DrawEditor(Engine& engine) {

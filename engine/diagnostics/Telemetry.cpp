@@ -132,6 +132,15 @@ float Telemetry::GetSampleRate(std::string_view category) const {
     return it == m_rates.end() ? 1.0f : it->second;
 }
 
+void Telemetry::Reset() {
+    std::lock_guard lock(m_mutex);
+    m_ring.clear();
+    m_rates.clear();
+    m_generators.clear();
+    m_capacity = kDefaultCapacity;
+    m_enabled = true;
+}
+
 bool Telemetry::RecordBoot(std::string_view version, std::string_view platform) {
     return Get().Record("engine.boot", "engine", Json{{"version", version}, {"platform", platform}});
 }

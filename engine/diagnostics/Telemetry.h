@@ -40,6 +40,9 @@ public:
     // Clamped into [0, 1]; a category without a rate records everything.
     void SetSampleRate(std::string_view category, float rate);
     float GetSampleRate(std::string_view category) const;
+    // Back to the store as first made: no events, no rates, fresh rolls, the
+    // default capacity and an open gate. The stored consent is not touched.
+    void Reset();
 
     // The engine's standard events, all in category "engine".
     static bool RecordBoot(std::string_view version, std::string_view platform);

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AudioModule.h"
 #include "app/Engine.h"
 #include "app/ProjectModule.h"
+#include "audio/AudioEngine.h"
+#include "audio/MusicPlayer.h"
 #include "editor/ProjectManager.h"
 #include "game/GameModuleRegistry.h"
 #include "tests/core/CapturedLog.h"
@@ -40,6 +43,17 @@ private:
     bool m_accept;
 };
 
+// Keeps the audio services its context hands it.
+class AudioUserModule : public zorv::game::IGameModule {
+public:
+    static inline zorv::game::GameContext s_context;
+    bool Initialize(const zorv::game::GameContext& context) override {
+        s_context = context;
+        return true;
+    }
+    void Update(double) override {}
+};
+
 class GameModuleHost : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,6 +64,7 @@ protected:
         registry.Register("HostTestA", [] { return std::make_unique<JournalModule>("A", true); });
         registry.Register("HostTestB", [] { return std::make_unique<JournalModule>("B", true); });
         registry.Register("HostTestFails", [] { return std::make_unique<JournalModule>("F", false); });
+        registry.Register("HostTestAudio", [] { return std::make_unique<AudioUserModule>(); });
         g_calls.clear();
     }
     void TearDown() override {
@@ -89,6 +104,37 @@ TEST_F(GameModuleHost, ARunningModuleIsSteppedAndShutDownBeforeTheNextProjectsMo
     engine.Project().Stop(engine);  // once only
     EXPECT_EQ(g_calls, (std::vector<std::string>{"A init services", "A update", "A hud", "A time", "A shutdown",
                                                  "F init services", "B init services", "B shutdown"}));
+}
+
+// Game code gets the engine's own mixer and music player: its mute and solo
+// gate the buses, and the frame steps the fades it starts.
+TEST_F(GameModuleHost, AModuleDrivesTheEnginesBusesAndMusic) {
+    engine.SetModeForTesting(true, false, (dir / "saved"));
+    ASSERT_TRUE(engine.Audio().Start(engine));
+    ASSERT_TRUE(engine.OpenProject(Project("audio.zorvproj", "HostTestAudio")));
+    const zorv::game::GameContext& context = AudioUserModule::s_context;
+    ASSERT_EQ(context.audio, engine.Audio().GetAudioEngine());
+    ASSERT_EQ(context.music, engine.Audio().GetMusicPlayer());
+    ASSERT_TRUE(context.audio && context.music);
+
+    const auto sfx = static_cast<uint8_t>(zorv::audio::AudioBus::SFX);
+    const auto musicBus = static_cast<uint8_t>(zorv::audio::AudioBus::Music);
+    context.audio->SetBusSoloed(sfx, true);
+    EXPECT_EQ(context.audio->GetEffectiveBusVolume(musicBus), 0.0f);
+    EXPECT_EQ(context.audio->GetEffectiveBusVolume(sfx), 1.0f);
+    context.audio->SetBusMuted(0, true);
+    EXPECT_EQ(context.audio->GetEffectiveBusVolume(sfx), 0.0f);
+
+    const uint32_t track = context.music->AddTrack("Music/Theme.ogg", 7);
+    context.music->Play(static_cast<int32_t>(track), 2.0f);
+    EXPECT_EQ(log.Count("Music: playing track 0 (crossfade 2s)"), 1u);
+    context.music->FadeOutAll(4.0f);
+    context.music->AddEvent(3, 1.0f, 0.2f);
+    engine.Audio().Frame(engine, 0.25);
+    EXPECT_NEAR(context.music->Tracks()[0].volume, 1.0f - 0.25f / 4.0f, 1e-5f);
+    EXPECT_TRUE(context.music->Events().empty());
+    engine.Project().Stop(engine);
+    engine.Audio().Stop(engine);
 }
 
 }  // namespace

@@ -26,16 +26,14 @@ protected:
         std::random_device rd;
         folder = fs::temp_directory_path() / ("zorv_telemetry_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
         fs::create_directories(folder);
-        store.SetEnabled(true);
-        ASSERT_TRUE(store.Flush("/dev/null"));  // the store is process-wide: start from an empty ring
+        store.Reset();  // the store is process-wide: every case starts from a fresh one
     }
     void TearDown() override {
-        store.SetEnabled(true);
-        (void)store.Flush("/dev/null");
+        store.Reset();
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    // Categories are never forgotten, so each case rolls a fresh one.
+    // Each row of a case rolls a category of its own.
     std::string Fresh() { return "cat" + std::to_string(++s_counter); }
     static std::vector<std::string> Lines(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -80,6 +78,29 @@ TEST_F(TelemetryStore, SamplingFollowsTheRollsOfAFreshCategory) {
     store.SetSampleRate(high, 3.0f);
     EXPECT_EQ(store.GetSampleRate(low), 0.0f);
     EXPECT_EQ(store.GetSampleRate(high), 1.0f);
+}
+
+// Reset forgets the ring, the rates and the rolls and opens the gate; the
+// stored consent stays as it was.
+TEST_F(TelemetryStore, ResetReturnsTheStoreToItsFirstState) {
+    const std::string category = "reset";
+    store.SetSampleRate(category, 0.25f);
+    EXPECT_TRUE(store.Record("e", category, nlohmann::json::object()));  // roll 0.236
+    EXPECT_FALSE(store.Record("e", category, nlohmann::json::object()));  // roll 0.279
+    ASSERT_TRUE(SaveTelemetryConsent(folder.string(), false));
+    (void)ApplyTelemetryConsent(folder.string(), true);
+    ASSERT_FALSE(store.IsEnabled());
+
+    store.Reset();
+    EXPECT_TRUE(store.IsEnabled());
+    EXPECT_EQ(store.RingCount(), 0u);
+    EXPECT_EQ(store.GetSampleRate(category), 1.0f);
+    EXPECT_EQ(LoadTelemetryConsent(folder.string()), std::optional<bool>(false));
+    // The category's rolls start again from the first: 0.236 is below 0.25 once more.
+    store.SetSampleRate(category, 0.25f);
+    EXPECT_TRUE(store.Record("e", category, nlohmann::json::object()));
+    EXPECT_FALSE(store.Record("e", category, nlohmann::json::object()));
+    EXPECT_EQ(store.RingCount(), 1u);
 }
 
 TEST_F(TelemetryStore, RingKeepsTheNewestCapacityEvents) {

@@ -193,6 +193,34 @@ TEST_F(EditorFrames, PlayInEditorReturnsToTheEditedSceneAndIsNoEdit) {
     EXPECT_EQ(Console("editor.stop"), "stopped");
 }
 
+// Step Frame from the toolbar or the Play menu is one step of a paused session:
+// taken once by the frame that runs it, refused while the session runs.
+TEST_F(EditorFrames, StepFrameFromTheToolbarAndThePlayMenuIsTakenOncePerClick) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    Step();
+    Chord(KeyCode::F5, false);
+    ASSERT_TRUE(app->IsPlaying());
+    ASSERT_TRUE(ClickText("Step"));  // disabled while running
+    EXPECT_FALSE(app->TakeStepRequest());
+    Chord(KeyCode::F6, false);
+    ASSERT_TRUE(app->IsPlayPaused());
+    EXPECT_FALSE(app->AllowsSimulation());
+    EXPECT_FALSE(app->TakeStepRequest());
+    ASSERT_TRUE(ClickText("Step"));
+    EXPECT_FALSE(app->AllowsSimulation()) << "a step does not unpause";
+    EXPECT_TRUE(app->TakeStepRequest());
+    EXPECT_FALSE(app->TakeStepRequest());
+    ASSERT_TRUE(ClickText("Play"));
+    ASSERT_TRUE(ClickText("Step Frame"));
+    EXPECT_TRUE(app->TakeStepRequest());
+    // Resuming drops a step that was not taken.
+    app->StepPlay();
+    Chord(KeyCode::F6, false);
+    EXPECT_TRUE(app->AllowsSimulation());
+    EXPECT_FALSE(app->TakeStepRequest());
+    Chord(KeyCode::F5, false, true);
+}
+
 TEST_F(EditorFrames, ToastsKeepTheNewestFiveAndAgeByDrawnFrames) {
     for (int i = 0; i < 6; ++i) app->PushToast("toast " + std::to_string(i), i % 4, 0.05f);
     ASSERT_EQ(app->Toasts().size(), 5u);

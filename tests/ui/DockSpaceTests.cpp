@@ -60,7 +60,7 @@ TEST(DockSpace, HostileDocumentsAreRefusedAndLeaveTheTreeAsItWas) {
         if (*c.line) {
             EXPECT_TRUE(log.Has(c.line)) << c.name;
         } else {
-            EXPECT_TRUE(log.lines.empty()) << c.name;
+            EXPECT_TRUE(log.Lines().empty()) << c.name;
         }
     }
 }

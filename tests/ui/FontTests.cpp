@@ -1,35 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/Log.h"
+#include "tests/core/CapturedLog.h"
 #include "ui/Font.h"
 #include "ui/UIFontChoice.h"
 
 using namespace zorv::ui;
 
 namespace {
-struct LogCapture {
-    std::vector<std::string> lines;
-    uint32_t id = 0;
-    LogCapture() {
-        zorv::core::Logger::Initialize(std::filesystem::temp_directory_path().string());
-        id = zorv::core::Logger::AddListener(
-            [](uint8_t, const char*, const std::string& m, void* self) {
-                static_cast<LogCapture*>(self)->lines.push_back(m);
-            },
-            this);
-    }
-    ~LogCapture() { zorv::core::Logger::RemoveListener(id); }
-    bool Has(const std::string& text) const {
-        for (auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
 
 Font& BakedFont() {
     static Font font = [] {
@@ -83,7 +65,7 @@ TEST(Font, MeasureText) {
 }
 
 TEST(Font, LoadFailures) {
-    LogCapture log;
+    zorv::test::CapturedLog log;
     Font small;
     EXPECT_FALSE(small.LoadFromMemory(BuiltInFontData(), BuiltInFontSize(), 64.0f, 64));
     EXPECT_TRUE(log.Has("Font: stbtt_BakeFontBitmap failed (result="));
@@ -101,7 +83,7 @@ TEST(Font, LoadFailures) {
 }
 
 TEST(Font, StartupChoiceLogsRealFile) {
-    LogCapture log;
+    zorv::test::CapturedLog log;
     Font f;
     ASSERT_TRUE(LoadUIFont(f, 1.0f, false));
     EXPECT_EQ(f.atlasSize, 1024u);

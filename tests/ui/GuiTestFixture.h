@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Log.h"
+#include "tests/core/CapturedLog.h"
 
 #include "ui/Gui.h"
 #include "ui/UIFontChoice.h"
@@ -24,23 +24,8 @@ inline Font& TestFont() {
     return font;
 }
 
-// The log lines written while it lives.
-struct LogLines {
-    std::vector<std::string> lines;
-    uint32_t id = 0;
-    LogLines() {
-        core::Logger::Initialize(std::filesystem::temp_directory_path().string());
-        id = core::Logger::AddListener(
-            [](uint8_t, const char*, const std::string& m, void* self) { static_cast<LogLines*>(self)->lines.push_back(m); },
-            this);
-    }
-    ~LogLines() { core::Logger::RemoveListener(id); }
-    bool Has(const std::string& text) const {
-        for (const std::string& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
+// The log lines written while it lives; the logger writes inside a folder of the test's own.
+using LogLines = zorv::test::CapturedLog;
 
 class GuiFrames : public ::testing::Test {
 protected:

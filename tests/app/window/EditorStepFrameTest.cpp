@@ -1,0 +1,60 @@
+// The whole engine with its editor in this process: the play session's
+// controls reach the frame loop. Paused, frames run no fixed step; Step Frame
+// runs exactly one, in the next frame, and no more after it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Engine.h"
+#include "app/UIModule.h"
+#include "core/ConsoleSystem.h"
+#include "editor/EditorApp.h"
+#include "platform/FileSystem.h"
+#include "tests/core/TempFolder.h"
+
+namespace {
+
+TEST(EditorStepFrame, APausedSessionRunsOneFixedStepPerStepFrame) {
+    zorv::test::TempFolder dir("editorstep");
+    ::setenv("ZORV_USER_DATA_ROOT", (dir / "userdata").c_str(), 1);
+    // A development run keeps its Saved folder beside the program; this test's goes again.
+    const std::filesystem::path saved = std::filesystem::path(zorv::platform::GetExecutableDirectory()) / "Saved";
+    const bool hadSaved = std::filesystem::exists(saved);
+    std::vector<std::string> args = {"ZorvEngine", "--window=0,0,640,360"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    {
+        zorv::app::Engine engine;
+        ASSERT_TRUE(engine.Initialize(static_cast<int>(argv.size()), argv.data()));
+        zorv::editor::EditorApp* editor = engine.UI().GetEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute("editor.play"), "playing");
+        ASSERT_TRUE(engine.RunFrame());
+        editor->PausePlay();
+        ASSERT_TRUE(engine.RunFrame());
+        const uint64_t paused = engine.GetTotalSteps();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(engine.RunFrame());
+        EXPECT_EQ(engine.GetTotalSteps(), paused);
+
+        editor->StepPlay();
+        ASSERT_TRUE(engine.RunFrame());
+        EXPECT_EQ(engine.GetTotalSteps(), paused + 1);
+        EXPECT_TRUE(engine.IsSimulatingThisFrame());
+        ASSERT_TRUE(engine.RunFrame());
+        EXPECT_EQ(engine.GetTotalSteps(), paused + 1);
+        EXPECT_TRUE(editor->IsPlayPaused());
+
+        EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute("editor.stop"), "stopped");
+        engine.Shutdown();
+    }
+    if (!hadSaved) {
+        std::error_code ec;
+        std::filesystem::remove_all(saved, ec);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The editor's play controls hold the engine's frame loop: F6 pauses a
+// play-in-editor session, its fixed steps stop while frames go on, and F6
+// again resumes them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+constexpr const char* kClock = "lua return zorv.getTime()";
+
+// The script clock, which the fixed steps advance, at each time the run asked for it.
+std::vector<double> ClockReported(const std::vector<std::string>& log) {
+    const std::string prefix = std::string("[App] --exec: ") + kClock + " -> ";
+    std::vector<double> seconds;
+    for (const std::string& line : log) {
+        if (line.rfind(prefix, 0) == 0) seconds.push_back(std::stod(line.substr(prefix.size())));
+    }
+    return seconds;
+}
+
+TEST(CliEditorPlayControls, PauseHoldsTheFixedStepsAndResumeRunsThemAgain) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "Main.json");
+    fs::create_directories(ws.root / "tmp");
+    ws.extraEnv["TMPDIR"] = (ws.root / "tmp").string();
+    // The frame cap makes every frame at least 1/20 s long: three steps or more per running frame.
+    const std::string clock = kClock;
+    const std::string exec = "wait 3;editor.open Main.json;editor.play;wait 3;input.key F6 down;wait;input.key F6 up;"
+                             "wait 2;" + clock + ";wait 5;" + clock +
+                             ";input.key F6 down;wait;input.key F6 up;wait 5;" + clock + ";editor.stop";
+    RunResult r = RunProgram(program, {"--window=0,0,1024,576", "--max-fps=20", "--frames=40", "--exec=" + exec}, ws,
+                             ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.play -> playing", "[App] --exec: input.key F6 down -> F6 down",
+                                 "[App] --exec: input.key F6 down -> F6 down", "[App] --exec: editor.stop -> stopped"},
+                                &missing))
+        << missing;
+    const std::vector<double> seconds = ClockReported(log);
+    ASSERT_EQ(seconds.size(), 3u);
+    EXPECT_GT(seconds[0], 0.0);
+    EXPECT_EQ(seconds[1], seconds[0]) << "paused: five frames and no step";
+    EXPECT_GE(seconds[2], seconds[1] + 3.0 / 60.0 - 1e-9) << "resumed";
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs one test process on the Vulkan device the tests are written for: the
+# lavapipe that tools/bootstrap.sh builds (ray tracing, mesh shaders,
+# descriptor indexing), so plain ctest in the build folder runs as ./test.sh
+# does. A device the caller chose stays: ./test.sh's second pass names the
+# system's lavapipe. Usage: test_device.sh <rich icd file> <command...>
+set -u
+rich=$1
+shift
+if [ -z "${VK_DRIVER_FILES:-}" ] && [ -z "${VK_ICD_FILENAMES:-}" ] && [ -f "$rich" ]; then
+  export VK_DRIVER_FILES="$rich"
+  export ZORV_TEST_VK_DEVICE="${ZORV_TEST_VK_DEVICE:-rich}"
+fi
+exec "$@"
