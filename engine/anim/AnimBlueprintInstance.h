@@ -61,6 +61,10 @@ public:
     const rhi::Skeleton* postProcessSkeleton = nullptr;
     glm::mat4 postProcessRoot{1.0f};
     std::unordered_map<uint32_t, float> clipTimes;
+    // Called once per state or clip name this instance cannot find ("state" or "clip").
+    std::function<void(const char* what, const std::string& name)> onMissing;
+    // The owner's last word on the op list before it runs (targets that follow the world).
+    std::function<void(const Pose& pose, PoseOpList& ops)> beforePostProcess;
 
 private:
     void RunStateMachine(float dt, Pose& out);
@@ -70,6 +74,7 @@ private:
     // What a missing state, node or clip yields: the reference pose when there is one, so the
     // mesh keeps its bind shape instead of collapsing; an additive layer gets no offset.
     void EmptyPose(Pose& out) const;
+    void ReportMissing(const char* what, const std::string& name);
 
     // Temporary poses live on the heap, two per nesting level, so deep trees do not exhaust the stack.
     std::vector<std::unique_ptr<Pose>> m_scratch;
@@ -79,6 +84,8 @@ private:
     bool m_inAdditiveLayer = false;
     // Clips already refused for their duration, so the warning is not repeated every frame.
     std::unordered_set<const rhi::AnimationClip*> m_refusedClips;
+    // "state:" or "clip:" and the name, for names already reported.
+    std::unordered_set<std::string> m_reportedMissing;
 };
 
 }  // namespace zorv::anim

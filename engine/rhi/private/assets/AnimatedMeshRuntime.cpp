@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "asset/VirtualFileSystem.h"
@@ -33,6 +36,7 @@ struct AnimatedMeshBinding {
     bool drivesSpeed = false;
     glm::vec3 lastPosition{0.0f};
     bool hasLastPosition = false;
+    glm::mat4 modelToWorld{1.0f};  // of the frame being animated, for ground probes
 };
 
 struct AnimatedMeshRuntime::Impl {
@@ -53,18 +57,25 @@ struct AnimatedMeshRuntime::Impl {
     std::unordered_map<std::string, std::unique_ptr<AnimationClip>> clips;
     std::unordered_map<EntityID, AnimatedMeshBinding> bindings;
     bool forceCpuSkinning = false;
+    GroundRay groundRay;
+    // Missing states and clips already reported, per blueprint path ("state:" or "clip:" and the name).
+    std::unordered_map<std::string, std::unordered_set<std::string>> reportedMissing;
 
     const IAnimBlueprint* LoadBlueprint(const std::string& path);
     RiggedModel& LoadRiggedModel(const std::string& path);
     const AnimationClip* FindClip(const RiggedModel& model, const std::string& reference);
     void Bind(core::World& world, RenderAssetHost& renderer, EntityID e);
     void Animate(core::World& world, RenderAssetHost& renderer, AnimatedMeshBinding& b, float dt);
+    bool ProbeGround(const AnimatedMeshBinding& b, const glm::vec3& modelPoint, float raise, glm::vec3& modelHit) const;
 };
 
 namespace {
 
 // Skinning matrices of the binding being updated; reused for every binding and frame.
 glm::mat4 g_skinningScratch[kMaxBones];
+
+// How far above and below a foot the ground is looked for.
+constexpr float kGroundProbeReach = 1.5f;
 
 void ReleaseMeshSlot(AnimatedMeshBinding& b) {
     if (b.model && b.meshId != -1) {
@@ -170,6 +181,18 @@ const AnimationClip* AnimatedMeshRuntime::Impl::FindClip(const RiggedModel& mode
     return nullptr;
 }
 
+bool AnimatedMeshRuntime::Impl::ProbeGround(const AnimatedMeshBinding& b, const glm::vec3& modelPoint, float raise,
+                                            glm::vec3& modelHit) const {
+    if (!groundRay) return false;
+    const glm::vec3 p = glm::vec3(b.modelToWorld * glm::vec4(modelPoint, 1.0f));
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    glm::vec3 hit(0.0f);
+    if (!groundRay(p + up * kGroundProbeReach, p - up * kGroundProbeReach, hit)) return false;
+    const glm::mat4 worldToModel = glm::inverse(b.modelToWorld);
+    modelHit = glm::vec3(worldToModel * glm::vec4(hit + up * raise, 1.0f));
+    return std::isfinite(modelHit.x) && std::isfinite(modelHit.y) && std::isfinite(modelHit.z);
+}
+
 void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, EntityID e) {
     if (auto it = bindings.find(e); it != bindings.end()) {
         ReleaseMeshSlot(it->second);
@@ -225,6 +248,11 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
     b.instance->SetSkeleton(&model.skeleton);
     RiggedModel* modelPtr = &model;
     b.instance->SetClipResolver([this, modelPtr](const std::string& ref) { return FindClip(*modelPtr, ref); });
+    b.instance->SetMissingReporter([this, blueprintPath](const char* what, const std::string& name) {
+        if (!reportedMissing[blueprintPath].insert(std::string(what) + ":" + name).second) return;
+        core::Log<"Rendering">(core::LogLevel::Warning, "Anim Blueprint {}: {} '{}' not found, playing the reference pose",
+                               blueprintPath, what, name);
+    });
     b.instance->ResetParameters();
     b.instance->Reset();
     b.drivesSpeed = blueprint->DeclaresParameter("Speed");
@@ -243,7 +271,11 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
         if (!world.HasComponent<MaterialParamsComponent>(e)) world.AddComponent(e, MaterialParamsComponent{});
         world.GetComponent<MaterialParamsComponent>(e).baseColorTexture = texture;
     }
-    bindings.emplace(e, std::move(b));
+    AnimatedMeshBinding& stored = bindings.emplace(e, std::move(b)).first->second;
+    // Map nodes keep their address, so the probe can hold the binding.
+    stored.instance->SetGroundProbe([this, &stored](const glm::vec3& point, float raise, glm::vec3& hit) {
+        return ProbeGround(stored, point, raise, hit);
+    });
 }
 
 void AnimatedMeshRuntime::Impl::Animate(core::World& world, RenderAssetHost& host, AnimatedMeshBinding& b, float dt) {
@@ -256,6 +288,9 @@ void AnimatedMeshRuntime::Impl::Animate(core::World& world, RenderAssetHost& hos
     }
     b.lastPosition = p;
     b.hasLastPosition = true;
+    const Transform& t = world.GetComponent<Transform>(b.entity);
+    b.modelToWorld = glm::translate(glm::mat4(1.0f), t.position) * glm::mat4_cast(t.rotation) *
+                     glm::scale(glm::mat4(1.0f), t.scale);
     b.instance->Update(dt, *b.pose);
 
     const Skeleton& sk = b.model->skeleton;
@@ -289,6 +324,7 @@ AnimatedMeshRuntime::AnimatedMeshRuntime(const AnimationDriver& driver) : m_impl
 AnimatedMeshRuntime::~AnimatedMeshRuntime() = default;
 
 void AnimatedMeshRuntime::SetForceCpuSkinning(bool force) { m_impl->forceCpuSkinning = force; }
+void AnimatedMeshRuntime::SetGroundRay(GroundRay ray) { m_impl->groundRay = std::move(ray); }
 
 void AnimatedMeshRuntime::Update(core::World& world, RenderAssetHost& renderer, float dt) {
     Impl& im = *m_impl;
@@ -361,6 +397,18 @@ bool AnimatedMeshRuntime::SetIntParam(EntityID entity, const std::string& name, 
     return true;
 }
 
+bool AnimatedMeshRuntime::PlayOverlay(EntityID entity, const std::string& name, float startTime) {
+    auto it = m_impl->bindings.find(entity);
+    return it != m_impl->bindings.end() && it->second.instance && it->second.instance->PlayOverlay(name, startTime);
+}
+
+bool AnimatedMeshRuntime::StopOverlay(EntityID entity) {
+    auto it = m_impl->bindings.find(entity);
+    if (it == m_impl->bindings.end() || !it->second.instance) return false;
+    it->second.instance->StopOverlay();
+    return true;
+}
+
 bool AnimatedMeshRuntime::GetBoneTransform(EntityID entity, const std::string& boneName, glm::mat4& out) const {
     auto it = m_impl->bindings.find(entity);
     if (it == m_impl->bindings.end() || !it->second.model || !it->second.pose) return false;
@@ -387,9 +435,11 @@ void AnimatedMeshRuntime::InvalidateBlueprint(const std::string& path) {
     if (path.empty()) {
         im.blueprints.clear();
         im.failedBlueprints.clear();
+        im.reportedMissing.clear();
     } else {
         im.blueprints.erase(path);
         im.failedBlueprints.erase(path);
+        im.reportedMissing.erase(path);  // the edited blueprint may miss other names
     }
 }
 
