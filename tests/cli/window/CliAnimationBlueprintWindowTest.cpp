@@ -176,6 +176,12 @@ void WriteProject(Scene& s, const json& entities) {
         {"entryState", "Walk"},
         {"states", {{{"name", "Walk"}, {"rootBT", 1}, {"transitions", {{{"target", "Gone"}, {"crossfade", 0.05}}}}}}},
         {"btNodes", {{{"id", 1}, {"type", 0}, {"clipPath", "Jog"}}}}}.dump();
+    // An Additive node adds the kick onto the reference pose (its base names no node).
+    std::ofstream(game / "Models" / "added.zorvanimbp") << json{
+        {"entryState", "Stand"},
+        {"states", {{{"name", "Stand"}, {"rootBT", 1}}}},
+        {"btNodes", {{{"id", 1}, {"type", 3}, {"children", {{{"id", 9}}, {{"id", 2}}}}}, {{"id", 2}, {"type", 0}, {"clipPath", "Kick"}}}}}
+                                                             .dump();
     json scene = {{"version", 2}, {"entities", json::array({Slope()})}};
     for (const json& e : entities) scene["entities"].push_back(e);
     std::ofstream(game / "Scenes" / "Main.json") << scene.dump();
@@ -247,15 +253,17 @@ TEST(CliAnimationBlueprintWindow, FootFollowsTheSlopeWhereverTheLegStands) {
     EXPECT_NEAR(*loose, 2.0f, 0.01f);
 }
 
-TEST(CliAnimationBlueprintWindow, LuaPlaysAndStopsABlueprintOverlay) {
+TEST(CliAnimationBlueprintWindow, LuaPlaysAndStopsABlueprintOverlayAndAdditiveNodesAddTheirClip) {
     Scene s;
-    WriteProject(s, json::array({Entity(1, "Kicker", "Models/kick.zorvanimbp", 3.0f, 2.0f)}));
+    WriteProject(s, json::array({Entity(1, "Kicker", "Models/kick.zorvanimbp", 3.0f, 2.0f),
+                                 Entity(2, "Added", "Models/added.zorvanimbp", -3.0f, 2.0f)}));
     const std::string kicker = "zorv.findEntity('Kicker')";
     const std::string play = "lua zorv.playOverlay(" + kicker + ", 'Kick')";
     const std::string stop = "lua zorv.stopOverlay(" + kicker + ")";
     const std::string foot = FootHeight("Kicker");
     const std::string exec = "wait 3;" + foot + ";" + play + ";lua zorv.playOverlay(" + kicker + ", 'Missing');lua zorv.playOverlay(" +
-                             kicker + ", 'Lost');wait 3;" + foot + ";" + stop + ";wait 3;" + foot + ";quit";
+                             kicker + ", 'Lost');wait 3;" + foot + ";" + stop + ";wait 3;" + foot + ";" +
+                             FootHeight("Added") + ";quit";
     const RunResult r = RunScene(s, exec, 60);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -274,6 +282,9 @@ TEST(CliAnimationBlueprintWindow, LuaPlaysAndStopsABlueprintOverlay) {
     EXPECT_NEAR(*before, 2.0f, 0.01f);
     EXPECT_NEAR(*during, 2.5f, 0.02f);  // the thigh turned 60 degrees: the foot rises by 1 - cos 60
     EXPECT_NEAR(*after, 2.0f, 0.01f);
+    const std::optional<float> added = Reply(log, FootHeight("Added"));
+    ASSERT_TRUE(added.has_value());
+    EXPECT_NEAR(*added, 2.5f, 0.02f);
 }
 
 TEST(CliAnimationBlueprintWindow, MissingStatesAndClipsAreReportedOncePerBlueprint) {
