@@ -131,10 +131,12 @@ std::string Blueprint(json extra) {
 
 constexpr float kSlopeDegrees = 20.0f;
 
-json Entity(int id, const std::string& name, const std::string& blueprint, float x, float y) {
+// `yaw` in degrees about +y.
+json Entity(int id, const std::string& name, const std::string& blueprint, float x, float y, float yaw = 0.0f) {
+    const float h = 0.5f * yaw * 3.14159265f / 180.0f;
     return {{"id", id},
             {"Name", name},
-            {"Transform", {{"position", {x, y, 0.0}}, {"rotation", {1, 0, 0, 0}}, {"scale", {1, 1, 1}}}},
+            {"Transform", {{"position", {x, y, 0.0}}, {"rotation", {std::cos(h), 0.0f, std::sin(h), 0.0f}}, {"scale", {1, 1, 1}}}},
             {"MeshAsset", "Models/leg.gltf"},
             {"AnimBlueprint", blueprint}};
 }
@@ -220,17 +222,21 @@ size_t Count(const std::vector<std::string>& log, const std::string& text) {
 }
 
 TEST(CliAnimationBlueprintWindow, FootFollowsTheSlopeWhereverTheLegStands) {
-    // The foot rests 0.2 to the right of the entity; each leg is set into or above the
-    // slope so that only the solve can bring its foot onto the ground.
+    // The foot rests 0.2 to the right of the entity (unturned); each leg is set into the
+    // slope so that only the solve can bring its foot up onto the ground.
     const float tanSlope = std::tan(kSlopeDegrees * 3.14159265f / 180.0f);
     const struct {
         const char* name;
-        float x, y;
-    } legs[] = {{"Low", 0.0f, -0.3f}, {"High", 1.0f, 0.07f}, {"Far", -1.5f, -0.8f}};
+        float x, y, yaw;
+        float footX;  // where the foot stands along the slope
+    } legs[] = {{"Low", 0.0f, -0.3f, 0.0f, 0.2f},
+                {"High", 1.0f, 0.07f, 0.0f, 1.2f},
+                {"Far", -1.5f, -0.8f, 0.0f, -1.3f},
+                {"Turned", 2.0f, 0.43f, 90.0f, 2.0f}};
     Scene s;
     json entities = json::array();
     int id = 1;
-    for (const auto& leg : legs) entities.push_back(Entity(id++, leg.name, "Models/planted.zorvanimbp", leg.x, leg.y));
+    for (const auto& leg : legs) entities.push_back(Entity(id++, leg.name, "Models/planted.zorvanimbp", leg.x, leg.y, leg.yaw));
     entities.push_back(Entity(id++, "Loose", "Models/kick.zorvanimbp", 3.0f, 2.0f));
     WriteProject(s, entities);
     std::string exec = "wait 4";
@@ -245,7 +251,7 @@ TEST(CliAnimationBlueprintWindow, FootFollowsTheSlopeWhereverTheLegStands) {
         SCOPED_TRACE(leg.name);
         const std::optional<float> height = Reply(log, FootHeight(leg.name));
         ASSERT_TRUE(height.has_value());
-        EXPECT_NEAR(*height, (leg.x + 0.2f) * tanSlope, 0.02f);
+        EXPECT_NEAR(*height, leg.footX * tanSlope, 0.02f);
     }
     // A leg whose blueprint has no ground op keeps its foot where the bind pose puts it.
     const std::optional<float> loose = Reply(log, FootHeight("Loose"));
