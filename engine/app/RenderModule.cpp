@@ -211,6 +211,9 @@ void RenderModule::UpdateRenderAssets(Engine& engine, float dt) {
             ray.origin = from;
             ray.direction = to - from;
             ray.maxDistance = length;
+            // Ground is level geometry and vehicles, not characters, projectiles or ragdolls.
+            ray.layerMask = static_cast<uint16_t>((1u << physics_layer::Default) | (1u << physics_layer::Environment) |
+                                                  (1u << physics_layer::Vehicle));
             const physics::RaycastHit result = physicsWorld->Raycast(ray);
             if (!result.hit) return false;
             hit = result.point;

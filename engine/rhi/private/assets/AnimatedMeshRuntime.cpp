@@ -7,8 +7,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "asset/VirtualFileSystem.h"
@@ -76,6 +74,20 @@ glm::mat4 g_skinningScratch[kMaxBones];
 
 // How far above and below a foot the ground is looked for.
 constexpr float kGroundProbeReach = 1.5f;
+// Missing names reported per blueprint; a blueprint missing more says so once.
+constexpr size_t kMaxMissingReports = 16;
+
+// The entity's placement in world space along its parent chain, as the renderer draws it.
+glm::mat4 EntityWorldMatrix(const core::World& world, EntityID e) {
+    glm::mat4 m = world.GetComponent<Transform>(e).ToMatrix();
+    // SetParent refuses cycles; the bound only guards a damaged chain.
+    for (uint32_t depth = 0; depth < 256; ++depth) {
+        e = world.GetParent(e);
+        if (!e.IsValid() || !world.IsAlive(e)) break;
+        if (world.HasComponent<Transform>(e)) m = world.GetComponent<Transform>(e).ToMatrix() * m;
+    }
+    return m;
+}
 
 void ReleaseMeshSlot(AnimatedMeshBinding& b) {
     if (b.model && b.meshId != -1) {
@@ -249,7 +261,14 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
     RiggedModel* modelPtr = &model;
     b.instance->SetClipResolver([this, modelPtr](const std::string& ref) { return FindClip(*modelPtr, ref); });
     b.instance->SetMissingReporter([this, blueprintPath](const char* what, const std::string& name) {
-        if (!reportedMissing[blueprintPath].insert(std::string(what) + ":" + name).second) return;
+        std::unordered_set<std::string>& reported = reportedMissing[blueprintPath];
+        if (reported.size() > kMaxMissingReports || !reported.insert(std::string(what) + ":" + name).second) return;
+        if (reported.size() > kMaxMissingReports) {
+            core::Log<"Rendering">(core::LogLevel::Warning,
+                                   "Anim Blueprint {}: more than {} states or clips missing; the rest are not reported",
+                                   blueprintPath, kMaxMissingReports);
+            return;
+        }
         core::Log<"Rendering">(core::LogLevel::Warning, "Anim Blueprint {}: {} '{}' not found, playing the reference pose",
                                blueprintPath, what, name);
     });
@@ -288,9 +307,7 @@ void AnimatedMeshRuntime::Impl::Animate(core::World& world, RenderAssetHost& hos
     }
     b.lastPosition = p;
     b.hasLastPosition = true;
-    const Transform& t = world.GetComponent<Transform>(b.entity);
-    b.modelToWorld = glm::translate(glm::mat4(1.0f), t.position) * glm::mat4_cast(t.rotation) *
-                     glm::scale(glm::mat4(1.0f), t.scale);
+    b.modelToWorld = EntityWorldMatrix(world, b.entity);
     b.instance->Update(dt, *b.pose);
 
     const Skeleton& sk = b.model->skeleton;
