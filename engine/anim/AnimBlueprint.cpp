@@ -109,6 +109,7 @@ AnimBlueprintOverlay ReadOverlay(const json& o) {
     AnimBlueprintOverlay out;
     out.name = o.value("name", std::string());
     out.clipPath = o.value("clipPath", std::string());
+    out.param = o.value("param", std::string());
     out.blendIn = core::JsonNumberOr(o, "blendIn", out.blendIn);
     out.blendOut = core::JsonNumberOr(o, "blendOut", out.blendOut);
     out.rate = core::JsonNumberOr(o, "rate", out.rate);
@@ -139,6 +140,7 @@ json OverlayToJson(const AnimBlueprintOverlay& o) {
         notifies.push_back({{"name", n.name}, {"time", static_cast<double>(n.time)}});
     return {{"name", o.name},
             {"clipPath", o.clipPath},
+            {"param", o.param},
             {"blendIn", static_cast<double>(o.blendIn)},
             {"blendOut", static_cast<double>(o.blendOut)},
             {"rate", static_cast<double>(o.rate)},

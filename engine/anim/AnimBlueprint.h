@@ -69,10 +69,13 @@ struct AnimBlueprintPoseOp {
     float groundOffset = 0.0f;
 };
 
-// An overlay game code can play by name; the clip is resolved like a ClipPlayer's.
+// An overlay over the state machine; the clip is resolved like a ClipPlayer's. It
+// plays when its Bool parameter turns true (game code sets it) and blends out when
+// the parameter turns false.
 struct AnimBlueprintOverlay {
     std::string name;
     std::string clipPath;
+    std::string param;
     float blendIn = 0.2f;
     float blendOut = 0.2f;
     float rate = 1.0f;

@@ -44,6 +44,8 @@ public:
     const std::string& GetStateName() const { return currentState; }
     bool PlayOverlay(const OverlayAsset* asset, float startTime) { return overlay.Play(asset, startTime); }
     void StopOverlay() { overlay.Stop(); }
+    // Tells onMissing about a state or clip name, once per name.
+    void ReportMissing(const char* what, const std::string& name);
 
     Pose referencePose;
     bool hasReferencePose = false;
@@ -74,7 +76,6 @@ private:
     // What a missing state, node or clip yields: the reference pose when there is one, so the
     // mesh keeps its bind shape instead of collapsing; an additive layer gets no offset.
     void EmptyPose(Pose& out) const;
-    void ReportMissing(const char* what, const std::string& name);
 
     // Temporary poses live on the heap, two per nesting level, so deep trees do not exhaust the stack.
     std::vector<std::unique_ptr<Pose>> m_scratch;

@@ -1,5 +1,7 @@
 #include "anim/BlueprintAnimationDriver.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "anim/AnimBlueprint.h"
@@ -12,7 +14,8 @@ namespace {
 
 class InstanceAdapter final : public rhi::IAnimBlueprintInstance {
 public:
-    explicit InstanceAdapter(const AnimBlueprint* bp) : m_blueprint(bp), m_overlays(bp->overlays.size()) {
+    explicit InstanceAdapter(const AnimBlueprint* bp)
+        : m_blueprint(bp), m_overlays(bp->overlays.size()), m_overlayParams(bp->overlays.size(), 0) {
         m_instance.SetBlueprint(bp);
         bool followsGround = false;
         for (const AnimBlueprintPoseOp& op : bp->postProcessOps) {
@@ -30,8 +33,15 @@ public:
     void ResetParameters() override {
         if (m_instance.blueprint) m_instance.params.ResetFromBlueprint(*m_instance.blueprint);
     }
-    void Reset() override { m_instance.Reset(); }
-    void Update(float dt, rhi::AnimPose& out) override { m_instance.Update(dt, out); }
+    void Reset() override {
+        m_instance.Reset();
+        std::fill(m_overlayParams.begin(), m_overlayParams.end(), 0);
+        m_playing = -1;
+    }
+    void Update(float dt, rhi::AnimPose& out) override {
+        FollowOverlayParameters();
+        m_instance.Update(dt, out);
+    }
     void SetFloat(const std::string& name, float value) override { m_instance.params.floats[name] = value; }
     void SetBool(const std::string& name, bool value) override { m_instance.params.bools[name] = value; }
     void SetInt(const std::string& name, int32_t value) override { m_instance.params.ints[name] = value; }
@@ -39,27 +49,43 @@ public:
     void SetGroundProbe(rhi::AnimGroundProbe probe) override { m_groundProbe = std::move(probe); }
     void SetMissingReporter(rhi::AnimMissingReporter reporter) override { m_instance.onMissing = std::move(reporter); }
 
-    bool PlayOverlay(const std::string& name, float startTime) override {
-        const AnimBlueprintOverlay* def = m_blueprint->FindOverlay(name);
-        if (!def) return false;
-        // The asset must outlive playback, so each named overlay keeps one slot.
-        OverlayAsset& asset = m_overlays[static_cast<size_t>(def - m_blueprint->overlays.data())];
-        asset.clip = m_instance.clipResolver ? m_instance.clipResolver(def->clipPath) : nullptr;
+private:
+    // An overlay plays when its parameter turns true and blends out when it turns false;
+    // the parameter's value a frame ago decides what changed.
+    void FollowOverlayParameters() {
+        for (size_t i = 0; i < m_blueprint->overlays.size(); ++i) {
+            const AnimBlueprintOverlay& def = m_blueprint->overlays[i];
+            if (def.param.empty()) continue;
+            const bool on = m_instance.params.GetBool(def.param);
+            const bool was = m_overlayParams[i] != 0;
+            m_overlayParams[i] = on ? 1 : 0;
+            if (on && !was) {
+                if (PlayOverlay(i)) m_playing = static_cast<int32_t>(i);
+            } else if (!on && was && m_playing == static_cast<int32_t>(i)) {
+                m_instance.StopOverlay();
+                m_playing = -1;
+            }
+        }
+    }
+
+    bool PlayOverlay(size_t index) {
+        const AnimBlueprintOverlay& def = m_blueprint->overlays[index];
+        // The asset must outlive playback, so each overlay keeps one slot.
+        OverlayAsset& asset = m_overlays[index];
+        asset.clip = m_instance.clipResolver ? m_instance.clipResolver(def.clipPath) : nullptr;
         if (!asset.clip) {
-            if (m_instance.onMissing) m_instance.onMissing("clip", def->clipPath);
+            m_instance.ReportMissing("clip", def.clipPath);
             return false;
         }
-        asset.blendIn = def->blendIn;
-        asset.blendOut = def->blendOut;
-        asset.rate = def->rate;
-        asset.loop = def->loop;
-        asset.sections = def->sections;
-        asset.notifies = def->notifies;
-        return m_instance.PlayOverlay(&asset, startTime);
+        asset.blendIn = def.blendIn;
+        asset.blendOut = def.blendOut;
+        asset.rate = def.rate;
+        asset.loop = def.loop;
+        asset.sections = def.sections;
+        asset.notifies = def.notifies;
+        return m_instance.PlayOverlay(&asset, 0.0f);
     }
-    void StopOverlay() override { m_instance.StopOverlay(); }
 
-private:
     // Each op that follows the ground reaches for the ground under its chain's end
     // as the pose left it; without ground there (or without a probe) it sits out the frame.
     void PlaceGroundTargets(const Pose& pose, PoseOpList& ops) {
@@ -102,6 +128,8 @@ private:
     const AnimBlueprint* m_blueprint;
     AnimBlueprintInstance m_instance;
     std::vector<OverlayAsset> m_overlays;
+    std::vector<uint8_t> m_overlayParams;  // each overlay's parameter at the last Update
+    int32_t m_playing = -1;                // the overlay its parameter started, or -1
     rhi::AnimGroundProbe m_groundProbe;
     std::unique_ptr<JointFrames> m_frames;
 };

@@ -314,14 +314,6 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         const rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
         return anim ? anim->GetStateName(entity) : std::string();
     };
-    hooks.playAnimOverlay = [e](EntityID entity, const std::string& name, float startTime) {
-        rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
-        return anim && std::isfinite(startTime) && anim->PlayOverlay(entity, name, startTime);
-    };
-    hooks.stopAnimOverlay = [e](EntityID entity) {
-        rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
-        return anim && anim->StopOverlay(entity);
-    };
     // The variable may not exist yet (no voice chat); a valid mode is still accepted.
     hooks.voiceMode = [](const std::string& mode) {
         if (mode != "ptt" && mode != "open") return false;

@@ -45,8 +45,6 @@ struct ScriptHostHooks {
     std::function<bool(const std::string&)> widgetClicked;
     std::function<bool(EntityID, const std::string&, glm::vec3&)> getSocket;
     std::function<std::string(EntityID)> getAnimState;
-    std::function<bool(EntityID, const std::string&, float)> playAnimOverlay;
-    std::function<bool(EntityID)> stopAnimOverlay;
     std::function<EntityID(const std::string&, const glm::vec3&, float)> spawn;
     std::function<glm::vec2()> mousePosition;
     std::function<bool(float, glm::vec3&)> mouseToWorld;

@@ -1,6 +1,6 @@
 // Blueprint documents with post-process operations and overlays, and the
-// driver's instances that run them: ground-following targets, named overlays
-// and the report of missing states and clips.
+// driver's instances that run them: ground-following targets, overlays played
+// by a parameter and the report of missing states and clips.
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST(BlueprintDocumentOps, OperationsAndOverlaysReadBackAsWrittenAndOthersWriteN
            {{"kind", 3}, {"chain", {1, 2, 3}}, {"iterations", 12}, {"target", {0, 0.5, 0}}, {"groundTarget", true},
             {"groundOffset", 0.1}}}},
          {"overlays",
-          {{{"name", "Wave"}, {"clipPath", "wave"}, {"blendIn", 0.1}, {"loop", true},
+          {{{"name", "Wave"}, {"clipPath", "wave"}, {"param", "Waving"}, {"blendIn", 0.1}, {"loop", true},
             {"sections", {{{"name", "A"}, {"start", 0}, {"end", 1}, {"next", "B"}}}},
             {"notifies", {{{"name", "hit"}, {"time", 0.4}}}}}}}});
     bool ok = false;
@@ -102,6 +102,7 @@ TEST(BlueprintDocumentOps, OperationsAndOverlaysReadBackAsWrittenAndOthersWriteN
     EXPECT_FLOAT_EQ(chain.groundOffset, 0.1f);
     const AnimBlueprintOverlay* wave = bp.FindOverlay("Wave");
     ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->param, "Waving");
     EXPECT_EQ(wave->sections[0].next, "B");
     EXPECT_FLOAT_EQ(wave->notifies[0].time, 0.4f);
     EXPECT_FLOAT_EQ(wave->blendOut, 0.2f);
@@ -206,10 +207,12 @@ TEST(BlueprintDriverGround, OffsetsDisabledOpsAndLegsWithoutAnEndAreHonoured) {
     }
 }
 
-TEST(BlueprintDriverOverlay, NamedOverlaysPlayStopAndReportAMissingClip) {
+TEST(BlueprintDriverOverlay, OverlaysPlayWhileTheirParameterIsTrueAndReportAMissingClip) {
     Driven d(Document({{"overlays",
-                        {{{"name", "Lift"}, {"clipPath", "lift"}, {"blendIn", 0}, {"blendOut", 0.1}, {"loop", true}},
-                         {{"name", "Lost"}, {"clipPath", "nothing"}}}}}));
+                        {{{"name", "Lift"}, {"clipPath", "lift"}, {"param", "Lifting"}, {"blendIn", 0}, {"blendOut", 0.1},
+                          {"loop", true}},
+                         {{"name", "Lost"}, {"clipPath", "nothing"}, {"param", "Losing"}},
+                         {{"name", "Idle"}, {"clipPath", "lift"}}}}}));
     ASSERT_TRUE(d.instance);
     // "lift" holds the calf 0.3 higher.
     rhi::AnimationClip lift;
@@ -223,14 +226,31 @@ TEST(BlueprintDriverOverlay, NamedOverlaysPlayStopAndReportAMissingClip) {
     lift.channels.push_back(ch);
     d.clips["lift"] = lift;
 
-    EXPECT_FALSE(d.instance->PlayOverlay("Nope", 0.0f));
-    EXPECT_FALSE(d.instance->PlayOverlay("Lost", 0.0f));
-    EXPECT_EQ(d.missing, std::vector<std::string>{"clip nothing"});
-    ASSERT_TRUE(d.instance->PlayOverlay("Lift", 0.0f));
+    // An overlay without a parameter never plays.
+    EXPECT_NEAR(d.Foot(0.02f).y, 0.0f, 1e-5f);
+    d.instance->SetBool("Losing", true);
+    for (int i = 0; i < 3; ++i) d.Foot(0.02f);
+    d.instance->SetBool("Losing", false);
+    d.Foot(0.02f);
+    d.instance->SetBool("Losing", true);
+    EXPECT_NEAR(d.Foot(0.02f).y, 0.0f, 1e-5f);
+    EXPECT_EQ(d.missing, std::vector<std::string>{"clip nothing"});  // once, though asked twice
+
+    d.instance->SetBool("Lifting", true);
     EXPECT_NEAR(d.Foot(0.02f).y, 0.3f, 1e-4f);
-    d.instance->StopOverlay();
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(d.Foot(0.02f).y, 0.3f, 1e-4f);  // keeps playing while true
+    d.instance->SetBool("Lifting", false);
+    const float fading = d.Foot(0.02f).y;
+    EXPECT_GT(fading, 0.0f);
+    EXPECT_LT(fading, 0.3f);
     for (int i = 0; i < 10; ++i) d.Foot(0.02f);
     EXPECT_NEAR(d.Foot(0.02f).y, 0.0f, 1e-4f);
+    // A reset instance starts with its parameters at their defaults and no overlay.
+    d.instance->SetBool("Lifting", true);
+    d.Foot(0.02f);
+    d.instance->ResetParameters();
+    d.instance->Reset();
+    EXPECT_NEAR(d.Foot(0.02f).y, 0.3f, 1e-4f);  // "Lifting" is no declared parameter, so it stays true and plays again
 }
 
 TEST(BlueprintDriverMissing, EachMissingStateAndClipIsReportedOncePerInstance) {

@@ -39,9 +39,6 @@ public:
     bool SetFloatParam(EntityID entity, const std::string& name, float value);
     bool SetBoolParam(EntityID entity, const std::string& name, bool value);
     bool SetIntParam(EntityID entity, const std::string& name, int32_t value);
-    // One of the entity's blueprint overlays by name; false when it is not bound or has none such.
-    bool PlayOverlay(EntityID entity, const std::string& name, float startTime);
-    bool StopOverlay(EntityID entity);
     // How blueprint targets that follow the ground find it (the physics world's ray);
     // without one those targets sit out.
     void SetGroundRay(GroundRay ray);

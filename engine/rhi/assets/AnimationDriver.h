@@ -52,11 +52,6 @@ public:
     virtual void SetGroundProbe(AnimGroundProbe probe) = 0;
     // Told once per instance and missing name, when the pose falls back to the reference pose for it.
     virtual void SetMissingReporter(AnimMissingReporter reporter) = 0;
-    // Plays one of the blueprint's named overlays over the state machine; false when the
-    // blueprint has no such overlay or its clip is missing.
-    virtual bool PlayOverlay(const std::string& name, float startTime) = 0;
-    // Starts the running overlay's blend-out.
-    virtual void StopOverlay() = 0;
 };
 
 class IAnimBlueprint {

@@ -224,21 +224,6 @@ int GetAnimState(lua_State* L) {
     return 1;
 }
 
-// zorv.playOverlay(entity, name[, startTime]): one of the entity's blueprint overlays.
-int PlayOverlay(lua_State* L) {
-    const EntityID entity = CheckEntityArg(L, 1);
-    const std::string name = StringArg(L, 2);
-    const float start = static_cast<float>(OptNumberArg(L, 3, 0.0));
-    lua_pushboolean(L, entity.IsValid() && Hooks().playAnimOverlay && Hooks().playAnimOverlay(entity, name, start));
-    return 1;
-}
-
-int StopOverlay(lua_State* L) {
-    const EntityID entity = CheckEntityArg(L, 1);
-    lua_pushboolean(L, entity.IsValid() && Hooks().stopAnimOverlay && Hooks().stopAnimOverlay(entity));
-    return 1;
-}
-
 }  // namespace
 
 void AddDataFunctions(lua_State* L, int table) {
@@ -262,8 +247,6 @@ void AddDataFunctions(lua_State* L, int table) {
         {"setAnimInt", SetAnimInt},
         {"getSocket", GetSocket},
         {"getAnimState", GetAnimState},
-        {"playOverlay", PlayOverlay},
-        {"stopOverlay", StopOverlay},
     };
     for (const luaL_Reg& f : functions) {
         lua_pushcfunction(L, f.func);

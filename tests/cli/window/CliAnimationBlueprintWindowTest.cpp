@@ -1,7 +1,8 @@
 // Animation blueprints in a running ZorvEngine: a two-bone leg whose foot
-// follows the ground plants it on a physics slope, a blueprint overlay played
-// and stopped from Lua moves the leg and lets it go again, and missing states
-// and clips are reported once per blueprint. The rig is a four-joint glTF leg
+// follows the ground plants it on a physics slope, a blueprint overlay plays
+// while Lua holds its parameter true and lets the leg go when it turns false,
+// an Additive node adds its clip, and missing states and clips are reported
+// once per blueprint. The rig is a four-joint glTF leg
 // (hip, thigh, calf, foot) written by the test; a skeleton socket on the foot
 // is read back with zorv.getSocket.
 
@@ -172,8 +173,9 @@ void WriteProject(Scene& s, const json& entities) {
         << Blueprint({{"postProcessOps",
                        {{{"kind", 2}, {"upperBone", 1}, {"middleBone", 2}, {"pole", {0.2, 0.5, 1.0}}, {"groundTarget", true}}}}});
     std::ofstream(game / "Models" / "kick.zorvanimbp")
-        << Blueprint({{"overlays", {{{"name", "Kick"}, {"clipPath", "Kick"}, {"blendIn", 0}, {"blendOut", 0}, {"loop", true}},
-                                    {{"name", "Lost"}, {"clipPath", "Nothing"}}}}});
+        << Blueprint({{"overlays", {{{"name", "Kick"}, {"clipPath", "Kick"}, {"param", "Kicking"}, {"blendIn", 0},
+                                     {"blendOut", 0}, {"loop", true}},
+                                    {{"name", "Lost"}, {"clipPath", "Nothing"}, {"param", "Losing"}}}}});
     std::ofstream(game / "Models" / "lost.zorvanimbp") << json{
         {"entryState", "Walk"},
         {"states", {{{"name", "Walk"}, {"rootBT", 1}, {"transitions", {{{"target", "Gone"}, {"crossfade", 0.05}}}}}}},
@@ -259,30 +261,30 @@ TEST(CliAnimationBlueprintWindow, FootFollowsTheSlopeWhereverTheLegStands) {
     EXPECT_NEAR(*loose, 2.0f, 0.01f);
 }
 
-TEST(CliAnimationBlueprintWindow, LuaPlaysAndStopsABlueprintOverlayAndAdditiveNodesAddTheirClip) {
+TEST(CliAnimationBlueprintWindow, ABlueprintOverlayPlaysWhileLuaHoldsItsParameterAndAdditiveNodesAddTheirClip) {
     Scene s;
     WriteProject(s, json::array({Entity(1, "Kicker", "Models/kick.zorvanimbp", 3.0f, 2.0f),
                                  Entity(2, "Added", "Models/added.zorvanimbp", -3.0f, 2.0f)}));
-    const std::string kicker = "zorv.findEntity('Kicker')";
-    const std::string play = "lua zorv.playOverlay(" + kicker + ", 'Kick')";
-    const std::string stop = "lua zorv.stopOverlay(" + kicker + ")";
+    const auto set = [](const std::string& param, bool on) {
+        return "lua zorv.setAnimBool(zorv.findEntity('Kicker'), '" + param + "', " + (on ? "true" : "false") + ")";
+    };
     const std::string foot = FootHeight("Kicker");
-    const std::string exec = "wait 3;" + foot + ";" + play + ";lua zorv.playOverlay(" + kicker + ", 'Missing');lua zorv.playOverlay(" +
-                             kicker + ", 'Lost');wait 3;" + foot + ";" + stop + ";wait 3;" + foot + ";" +
-                             FootHeight("Added") + ";quit";
+    const std::string exec = "wait 3;" + foot + ";" + set("Kicking", true) + ";" + set("Losing", true) + ";wait 3;" + foot +
+                             ";" + set("Kicking", false) + ";" + set("Losing", false) + ";wait 3;" + foot + ";" +
+                             set("Losing", true) + ";wait 3;" + FootHeight("Added") + ";quit";
     const RunResult r = RunScene(s, exec, 60);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> log = s.ws.LogMessages(s.ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[App] --exec: " + play + " -> true",
-                                 "[App] --exec: lua zorv.playOverlay(" + kicker + ", 'Missing') -> false",
+                                {"[App] --exec: " + set("Kicking", true) + " -> true",
                                  "Anim Blueprint Models/kick.zorvanimbp: clip 'Nothing' not found, playing the reference pose",
-                                 "[App] --exec: lua zorv.playOverlay(" + kicker + ", 'Lost') -> false",
-                                 "[App] --exec: " + stop + " -> true"},
+                                 "[App] --exec: " + set("Kicking", false) + " -> true"},
                                 &missing))
         << missing;
+    // Asked for twice, the missing overlay clip is reported once.
+    EXPECT_EQ(Count(log, "clip 'Nothing' not found"), 1u);
     const std::optional<float> before = Reply(log, foot, 0), during = Reply(log, foot, 1), after = Reply(log, foot, 2);
     ASSERT_TRUE(before && during && after);
     EXPECT_NEAR(*before, 2.0f, 0.01f);

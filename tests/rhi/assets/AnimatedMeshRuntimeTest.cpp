@@ -260,25 +260,19 @@ namespace zorv::rhi {
 namespace {
 
 // Entities sharing a blueprint report its missing clip once; an edited blueprint
-// (invalidated) may miss it again and says so again. Overlays need a bound entity.
+// (invalidated) may miss it again and says so again.
 TEST_F(AnimatedMeshRuntimeTest, MissingClipsAreReportedOncePerBlueprintUntilItChanges) {
     const std::string lost = dir / "lost.zorvanimbp";
     test::WriteFile(lost, json{{"entryState", "Idle"},
                                {"states", {{{"name", "Idle"}, {"rootBT", 1}}}},
-                               {"btNodes", {{{"id", 1}, {"type", 0}, {"clipPath", "NoSuchClip"}}}},
-                               {"overlays", {{{"name", "Wave"}, {"clipPath", clip}}}}}
+                               {"btNodes", {{{"id", 1}, {"type", 0}, {"clipPath", "NoSuchClip"}}}}}
                               .dump());
     AnimatedMeshRuntime runtime(anim::GetBlueprintAnimationDriver());
-    const EntityID a = Spawn(model, lost);
-    EXPECT_FALSE(runtime.PlayOverlay(a, "Wave", 0.0f));  // not bound yet
-    EXPECT_FALSE(runtime.StopOverlay(a));
+    Spawn(model, lost);
     Spawn(model, lost);
     const std::string line = "Anim Blueprint " + lost + ": clip 'NoSuchClip' not found, playing the reference pose";
     for (int i = 0; i < 3; ++i) runtime.Update(world, host, 0.1f);
     EXPECT_EQ(log.Count(line), 1u) << log.Dump();
-    EXPECT_TRUE(runtime.PlayOverlay(a, "Wave", 0.0f));
-    EXPECT_FALSE(runtime.PlayOverlay(a, "wave", 0.0f));
-    EXPECT_TRUE(runtime.StopOverlay(a));
     runtime.InvalidateBlueprint(lost);
     runtime.Update(world, host, 0.1f);
     EXPECT_EQ(log.Count(line), 2u);

@@ -414,18 +414,6 @@ bool AnimatedMeshRuntime::SetIntParam(EntityID entity, const std::string& name, 
     return true;
 }
 
-bool AnimatedMeshRuntime::PlayOverlay(EntityID entity, const std::string& name, float startTime) {
-    auto it = m_impl->bindings.find(entity);
-    return it != m_impl->bindings.end() && it->second.instance && it->second.instance->PlayOverlay(name, startTime);
-}
-
-bool AnimatedMeshRuntime::StopOverlay(EntityID entity) {
-    auto it = m_impl->bindings.find(entity);
-    if (it == m_impl->bindings.end() || !it->second.instance) return false;
-    it->second.instance->StopOverlay();
-    return true;
-}
-
 bool AnimatedMeshRuntime::GetBoneTransform(EntityID entity, const std::string& boneName, glm::mat4& out) const {
     auto it = m_impl->bindings.find(entity);
     if (it == m_impl->bindings.end() || !it->second.model || !it->second.pose) return false;
