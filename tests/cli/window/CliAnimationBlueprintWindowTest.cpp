@@ -66,18 +66,19 @@ private:
     json m_views = json::array();
 };
 
-// A leg of four joints: Hip at (0, 1, 0), Thigh 0.2 to its side, Calf and Foot
-// 0.5 below each other, so the foot rests at (0.2, 0, 0). Its one clip "Kick"
+// A leg of four joints: Hip at (0, 1, 0), Thigh 0.2 to its side, the knee (Calf)
+// 0.5 below and slightly forward, Foot 0.5 below the thigh, so the foot rests at
+// (0.2, 0, 0); the bent knee lets a chain solve fold the leg. Its one clip "Kick"
 // holds the thigh turned 60 degrees about x, which lifts the foot to y = 0.5.
 std::string LegGltf() {
     Buffer buffer;
-    const std::vector<float> positions = {0.15f, 1.0f, 0.0f, 0.25f, 1.0f, 0.0f, 0.15f, 0.5f, 0.0f,
-                                          0.25f, 0.5f, 0.0f, 0.15f, 0.0f, 0.0f, 0.25f, 0.0f, 0.0f};
+    const std::vector<float> positions = {0.15f, 1.0f, 0.0f, 0.25f, 1.0f, 0.0f, 0.15f, 0.5f, 0.05f,
+                                          0.25f, 0.5f, 0.05f, 0.15f, 0.0f, 0.0f, 0.25f, 0.0f, 0.0f};
     const std::vector<uint16_t> joints = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0};
     const std::vector<float> weights = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     const std::vector<uint16_t> indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
     std::vector<float> inverseBinds;
-    const float joints3[4][3] = {{0, 1, 0}, {0.2f, 1, 0}, {0.2f, 0.5f, 0}, {0.2f, 0, 0}};
+    const float joints3[4][3] = {{0, 1, 0}, {0.2f, 1, 0}, {0.2f, 0.5f, 0.05f}, {0.2f, 0, 0}};
     for (const auto& p : joints3) {
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -p[0], -p[1], -p[2], 1};
         inverseBinds.insert(inverseBinds.end(), m, m + 16);
@@ -87,7 +88,7 @@ std::string LegGltf() {
     const std::vector<float> kick = {std::sin(half), 0, 0, std::cos(half), std::sin(half), 0, 0, std::cos(half)};
     const json accessors = json::array({
         {{"bufferView", buffer.View(positions)}, {"componentType", 5126}, {"count", 6}, {"type", "VEC3"},
-         {"min", {0.15, 0.0, 0.0}}, {"max", {0.25, 1.0, 0.0}}},
+         {"min", {0.15, 0.0, 0.0}}, {"max", {0.25, 1.0, 0.05}}},
         {{"bufferView", buffer.View(joints)}, {"componentType", 5123}, {"count", 6}, {"type", "VEC4"}},
         {{"bufferView", buffer.View(weights)}, {"componentType", 5126}, {"count", 6}, {"type", "VEC4"}},
         {{"bufferView", buffer.View(indices)}, {"componentType", 5123}, {"count", 12}, {"type", "SCALAR"}},
@@ -103,8 +104,8 @@ std::string LegGltf() {
         {"nodes",
          {{{"name", "Hip"}, {"translation", {0, 1, 0}}, {"children", {1}}},
           {{"name", "Thigh"}, {"translation", {0.2, 0, 0}}, {"children", {2}}},
-          {{"name", "Calf"}, {"translation", {0, -0.5, 0}}, {"children", {3}}},
-          {{"name", "Foot"}, {"translation", {0, -0.5, 0}}},
+          {{"name", "Calf"}, {"translation", {0, -0.5, 0.05}}, {"children", {3}}},
+          {{"name", "Foot"}, {"translation", {0, -0.5, -0.05}}},
           {{"name", "Body"}, {"mesh", 0}, {"skin", 0}}}},
         {"skins", {{{"joints", {0, 1, 2, 3}}, {"inverseBindMatrices", 4}, {"skeleton", 0}}}},
         {"meshes",
@@ -172,6 +173,14 @@ void WriteProject(Scene& s, const json& entities) {
     std::ofstream(game / "Models" / "planted.zorvanimbp")
         << Blueprint({{"postProcessOps",
                        {{{"kind", 2}, {"upperBone", 1}, {"middleBone", 2}, {"pole", {0.2, 0.5, 1.0}}, {"groundTarget", true}}}}});
+    // The same leg by a chain solve; an aim turning the thigh's +z down (the leg swings
+    // forward to horizontal); an offset lifting the foot by 0.25.
+    std::ofstream(game / "Models" / "chained.zorvanimbp")
+        << Blueprint({{"postProcessOps", {{{"kind", 3}, {"chain", {1, 2, 3}}, {"iterations", 20}, {"groundTarget", true}}}}});
+    std::ofstream(game / "Models" / "aimed.zorvanimbp")
+        << Blueprint({{"postProcessOps", {{{"kind", 1}, {"bone", 1}, {"aimTarget", {0.2, 0, 0}}}}}});
+    std::ofstream(game / "Models" / "lifted.zorvanimbp")
+        << Blueprint({{"postProcessOps", {{{"kind", 0}, {"bone", 3}, {"affectTranslation", true}, {"translation", {0, 0.25, 0}}}}}});
     std::ofstream(game / "Models" / "kick.zorvanimbp")
         << Blueprint({{"overlays", {{{"name", "Kick"}, {"clipPath", "Kick"}, {"param", "Kicking"}, {"blendIn", 0},
                                      {"blendOut", 0}, {"loop", true}},
@@ -223,28 +232,35 @@ size_t Count(const std::vector<std::string>& log, const std::string& text) {
     return n;
 }
 
-TEST(CliAnimationBlueprintWindow, FootFollowsTheSlopeWhereverTheLegStands) {
-    // The foot rests 0.2 to the right of the entity (unturned); each leg is set into the
-    // slope so that only the solve can bring its foot up onto the ground.
+TEST(CliAnimationBlueprintWindow, FeetFollowTheSlopeAndEveryPostProcessKindRunsOnTheLiveEntities) {
+    // The foot rests 0.2 to the right of the entity (unturned); the legs that follow the
+    // ground are set into the slope so that only the solve brings the foot up onto it.
     const float tanSlope = std::tan(kSlopeDegrees * 3.14159265f / 180.0f);
     const struct {
         const char* name;
+        const char* blueprint;
         float x, y, yaw;
-        float footX;  // where the foot stands along the slope
-    } legs[] = {{"Low", 0.0f, -0.3f, 0.0f, 0.2f},
-                {"High", 1.0f, 0.07f, 0.0f, 1.2f},
-                {"Far", -1.5f, -0.8f, 0.0f, -1.3f},
-                {"Turned", 2.0f, 0.43f, 90.0f, 2.0f}};
+        float footY;
+    } legs[] = {
+        {"Low", "planted", 0.0f, -0.3f, 0.0f, 0.2f * tanSlope},
+        {"High", "planted", 1.0f, 0.07f, 0.0f, 1.2f * tanSlope},
+        {"Far", "planted", -1.5f, -0.8f, 0.0f, -1.3f * tanSlope},
+        {"Turned", "planted", 2.0f, 0.43f, 90.0f, 2.0f * tanSlope},
+        {"Chained", "chained", -0.5f, -0.45f, 0.0f, -0.3f * tanSlope},
+        {"Aimed", "aimed", 6.0f, 2.0f, 0.0f, 3.0f},
+        {"Lifted", "lifted", -6.0f, 2.0f, 0.0f, 2.25f},
+        {"Loose", "kick", 3.0f, 2.0f, 0.0f, 2.0f},  // no operation: the bind pose
+    };
     Scene s;
     json entities = json::array();
     int id = 1;
-    for (const auto& leg : legs) entities.push_back(Entity(id++, leg.name, "Models/planted.zorvanimbp", leg.x, leg.y, leg.yaw));
-    entities.push_back(Entity(id++, "Loose", "Models/kick.zorvanimbp", 3.0f, 2.0f));
+    for (const auto& leg : legs)
+        entities.push_back(
+            Entity(id++, leg.name, std::string("Models/") + leg.blueprint + ".zorvanimbp", leg.x, leg.y, leg.yaw));
     WriteProject(s, entities);
     std::string exec = "wait 4";
     for (const auto& leg : legs) exec += ";" + FootHeight(leg.name);
-    exec += ";" + FootHeight("Loose") + ";quit";
-    const RunResult r = RunScene(s, exec, 60);
+    const RunResult r = RunScene(s, exec + ";quit", 60);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> log = s.ws.LogMessages(s.ws.EngineLog());
@@ -253,12 +269,8 @@ TEST(CliAnimationBlueprintWindow, FootFollowsTheSlopeWhereverTheLegStands) {
         SCOPED_TRACE(leg.name);
         const std::optional<float> height = Reply(log, FootHeight(leg.name));
         ASSERT_TRUE(height.has_value());
-        EXPECT_NEAR(*height, leg.footX * tanSlope, 0.02f);
+        EXPECT_NEAR(*height, leg.footY, 0.02f);
     }
-    // A leg whose blueprint has no ground op keeps its foot where the bind pose puts it.
-    const std::optional<float> loose = Reply(log, FootHeight("Loose"));
-    ASSERT_TRUE(loose.has_value());
-    EXPECT_NEAR(*loose, 2.0f, 0.01f);
 }
 
 TEST(CliAnimationBlueprintWindow, ABlueprintOverlayPlaysWhileLuaHoldsItsParameterAndAdditiveNodesAddTheirClip) {
