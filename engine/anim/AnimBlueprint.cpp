@@ -222,21 +222,29 @@ AnimBlueprint Read(const json& doc) {
     return bp;
 }
 
-// Counts content drives per frame; the first one past its bound, or empty when all fit.
-std::string FirstBoundExceeded(const AnimBlueprint& bp) {
-    if (bp.postProcessOps.size() > AnimBlueprint::kMaxPoseOps)
-        return std::to_string(bp.postProcessOps.size()) + " post-process operations (at most " +
-               std::to_string(AnimBlueprint::kMaxPoseOps) + ")";
-    for (size_t i = 0; i < bp.postProcessOps.size(); ++i)
-        if (bp.postProcessOps[i].op.iterations > AnimBlueprint::kMaxChainIterations)
-            return "operation " + std::to_string(i) + " asks " + std::to_string(bp.postProcessOps[i].op.iterations) +
-                   " iterations (at most " + std::to_string(AnimBlueprint::kMaxChainIterations) + ")";
-    if (bp.overlays.size() > AnimBlueprint::kMaxOverlays)
-        return std::to_string(bp.overlays.size()) + " overlays (at most " + std::to_string(AnimBlueprint::kMaxOverlays) + ")";
-    for (const AnimBlueprintOverlay& o : bp.overlays)
-        if (o.sections.size() > AnimBlueprint::kMaxOverlayMarkers || o.notifies.size() > AnimBlueprint::kMaxOverlayMarkers)
-            return "overlay '" + o.name + "' has more than " + std::to_string(AnimBlueprint::kMaxOverlayMarkers) +
-                   " sections or notifies";
+// Counts of the lists content drives per frame, checked on the document before it is
+// read; the first one past its bound, or empty when all fit.
+std::string FirstBoundExceeded(const json& doc) {
+    if (!doc.is_object()) return {};
+    if (const json* ops = ArrayOf(doc, "postProcessOps")) {
+        if (ops->size() > AnimBlueprint::kMaxPoseOps)
+            return std::to_string(ops->size()) + " post-process operations (at most " +
+                   std::to_string(AnimBlueprint::kMaxPoseOps) + ")";
+    }
+    if (const json* overlays = ArrayOf(doc, "overlays")) {
+        if (overlays->size() > AnimBlueprint::kMaxOverlays)
+            return std::to_string(overlays->size()) + " overlays (at most " + std::to_string(AnimBlueprint::kMaxOverlays) + ")";
+        for (size_t i = 0; i < overlays->size(); ++i) {
+            const json& o = (*overlays)[i];
+            if (!o.is_object()) continue;
+            for (const char* key : {"sections", "notifies"}) {
+                const json* list = ArrayOf(o, key);
+                if (list && list->size() > AnimBlueprint::kMaxOverlayMarkers)
+                    return "overlay " + std::to_string(i) + " has " + std::to_string(list->size()) + " " + key + " (at most " +
+                           std::to_string(AnimBlueprint::kMaxOverlayMarkers) + ")";
+            }
+        }
+    }
     return {};
 }
 
@@ -251,15 +259,24 @@ bool ClipPathConfined(const std::string& clipPath) {
 
 AnimBlueprint AnimBlueprint::FromJson(const json& document, bool* ok) {
     if (ok) *ok = false;
+    if (const std::string bound = FirstBoundExceeded(document); !bound.empty()) {
+        core::Log<"Animation">(core::LogLevel::Warning, "Anim Blueprint load: refused: {}", bound);
+        return {};
+    }
     AnimBlueprint bp;
     try {
         bp = Read(document);
     } catch (const json::exception&) {
         return {};
     }
-    if (const std::string bound = FirstBoundExceeded(bp); !bound.empty()) {
-        core::Log<"Animation">(core::LogLevel::Warning, "Anim Blueprint load: refused: {}", bound);
-        return {};
+    // Read as unsigned, so a negative count arrives here as a huge one.
+    for (size_t i = 0; i < bp.postProcessOps.size(); ++i) {
+        if (bp.postProcessOps[i].op.iterations > kMaxChainIterations) {
+            core::Log<"Animation">(core::LogLevel::Warning,
+                                   "Anim Blueprint load: refused: operation {} asks {} iterations (at most {})", i,
+                                   bp.postProcessOps[i].op.iterations, kMaxChainIterations);
+            return {};
+        }
     }
     for (const AnimBlueprintOverlay& o : bp.overlays) {
         if (!ClipPathConfined(o.clipPath)) {

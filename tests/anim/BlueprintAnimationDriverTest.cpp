@@ -119,6 +119,8 @@ TEST(BlueprintDocumentOps, OperationsAndOverlaysReadBackAsWrittenAndOthersWriteN
 TEST(BlueprintDocumentOps, DocumentsPastTheBoundsOrOfWrongTypesAreRefused) {
     json manyOps = json::array();
     for (size_t i = 0; i <= AnimBlueprint::kMaxPoseOps; ++i) manyOps.push_back({{"kind", 0}});
+    json manyNotifies = json::array();
+    for (size_t i = 0; i <= AnimBlueprint::kMaxOverlayMarkers; ++i) manyNotifies.push_back({{"time", 0}});
     const struct {
         const char* name;
         json extra;
@@ -128,8 +130,12 @@ TEST(BlueprintDocumentOps, DocumentsPastTheBoundsOrOfWrongTypesAreRefused) {
         {"target not three numbers", {{"postProcessOps", {{{"kind", 2}, {"target", {0, 1}}}}}}, ""},
         {"ground flag of another type", {{"postProcessOps", {{{"kind", 2}, {"groundTarget", "yes"}}}}}, ""},
         {"overlay not an object", {{"overlays", {7}}}, ""},
-        {"too many iterations", {{"postProcessOps", {{{"kind", 3}, {"iterations", 65}}}}},
-         "Anim Blueprint load: refused: operation 0 asks 65 iterations (at most 64)"},
+        {"too many iterations", {{"postProcessOps", {{{"kind", 0}}, {{"kind", 3}, {"iterations", 65}}}}},
+         "Anim Blueprint load: refused: operation 1 asks 65 iterations (at most 64)"},
+        {"negative iterations", {{"postProcessOps", {{{"kind", 3}, {"iterations", -1}}}}},
+         "Anim Blueprint load: refused: operation 0 asks 4294967295 iterations (at most 64)"},
+        {"too many notifies", {{"overlays", {{{"name", "A"}}, {{"name", "B"}, {"notifies", manyNotifies}}}}},
+         "Anim Blueprint load: refused: overlay 1 has 257 notifies (at most 256)"},
         {"too many operations", {{"postProcessOps", manyOps}},
          "Anim Blueprint load: refused: 65 post-process operations (at most 64)"},
         {"overlay clip outside", {{"overlays", {{{"name", "Out"}, {"clipPath", "../x.glb#Wave"}}}}},
