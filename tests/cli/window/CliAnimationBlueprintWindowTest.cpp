@@ -1,5 +1,6 @@
-// Animation blueprints in a running ZorvEngine: a two-bone leg whose foot
-// follows the ground plants it on a physics slope, a blueprint overlay plays
+// Animation blueprints in a running ZorvEngine: legs whose two-bone or chain
+// solve follows the ground plant the foot on a physics slope, aims and bone
+// offsets of the document run on live entities, a blueprint overlay plays
 // while Lua holds its parameter true and lets the leg go when it turns false,
 // an Additive node adds its clip, and missing states and clips are reported
 // once per blueprint. The rig is a four-joint glTF leg
@@ -10,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
