@@ -26,6 +26,129 @@ const json& Element(const json& e) {
     return e;
 }
 
+// `count` numbers under `key` into out; absent keeps out, anything else is a type error.
+void ReadFloats(const json& obj, const char* key, float* out, size_t count) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return;
+    if (!it->is_array() || it->size() != count)
+        throw json::type_error::create(302, std::string(key) + " must be an array of " + std::to_string(count) + " numbers", &*it);
+    for (size_t i = 0; i < count; ++i) out[i] = core::JsonToFloat((*it)[i]);
+}
+
+glm::vec3 Vec3Or(const json& obj, const char* key, const glm::vec3& fallback) {
+    float v[3] = {fallback.x, fallback.y, fallback.z};
+    ReadFloats(obj, key, v, 3);
+    return {v[0], v[1], v[2]};
+}
+
+json Vec3ToJson(const glm::vec3& v) {
+    return json::array({static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z)});
+}
+
+// The op's fields under their own names; "chain" is the joint list from root to tip.
+AnimBlueprintPoseOp ReadPoseOp(const json& o) {
+    AnimBlueprintPoseOp out;
+    PoseOp& op = out.op;
+    op.kind = static_cast<uint8_t>(core::JsonNumberOr(o, "kind", 0u));
+    op.bone = core::JsonNumberOr(o, "bone", op.bone);
+    op.weight = core::JsonNumberOr(o, "weight", op.weight);
+    op.enabled = o.value("enabled", op.enabled);
+    op.mode = static_cast<uint8_t>(core::JsonNumberOr(o, "mode", 0u));
+    op.affectTranslation = o.value("affectTranslation", op.affectTranslation);
+    op.affectRotation = o.value("affectRotation", op.affectRotation);
+    op.affectScale = o.value("affectScale", op.affectScale);
+    op.translation = Vec3Or(o, "translation", op.translation);
+    float q[4] = {op.rotation.x, op.rotation.y, op.rotation.z, op.rotation.w};
+    ReadFloats(o, "rotation", q, 4);
+    op.rotation = glm::quat(q[3], q[0], q[1], q[2]);
+    op.scale = Vec3Or(o, "scale", op.scale);
+    op.aimTarget = Vec3Or(o, "aimTarget", op.aimTarget);
+    op.upperBone = core::JsonNumberOr(o, "upperBone", op.upperBone);
+    op.middleBone = core::JsonNumberOr(o, "middleBone", op.middleBone);
+    op.target = Vec3Or(o, "target", op.target);
+    op.pole = Vec3Or(o, "pole", op.pole);
+    if (const json* chain = ArrayOf(o, "chain")) {
+        if (chain->size() > PoseOp::kMaxChain)
+            throw json::other_error::create(501, "chain holds more than 8 joints", chain);
+        for (const json& j : *chain) op.chain[op.chainCount++] = static_cast<uint32_t>(core::JsonToBits(j));
+    }
+    op.iterations = core::JsonNumberOr(o, "iterations", op.iterations);
+    out.groundTarget = o.value("groundTarget", false);
+    out.groundOffset = core::JsonNumberOr(o, "groundOffset", 0.0f);
+    return out;
+}
+
+json PoseOpToJson(const AnimBlueprintPoseOp& in) {
+    const PoseOp& op = in.op;
+    json chain = json::array();
+    for (uint32_t i = 0; i < op.chainCount && i < PoseOp::kMaxChain; ++i) chain.push_back(op.chain[i]);
+    return {{"kind", static_cast<unsigned>(op.kind)},
+            {"bone", op.bone},
+            {"weight", static_cast<double>(op.weight)},
+            {"enabled", op.enabled},
+            {"mode", static_cast<unsigned>(op.mode)},
+            {"affectTranslation", op.affectTranslation},
+            {"affectRotation", op.affectRotation},
+            {"affectScale", op.affectScale},
+            {"translation", Vec3ToJson(op.translation)},
+            {"rotation", json::array({static_cast<double>(op.rotation.x), static_cast<double>(op.rotation.y),
+                                      static_cast<double>(op.rotation.z), static_cast<double>(op.rotation.w)})},
+            {"scale", Vec3ToJson(op.scale)},
+            {"aimTarget", Vec3ToJson(op.aimTarget)},
+            {"upperBone", op.upperBone},
+            {"middleBone", op.middleBone},
+            {"target", Vec3ToJson(op.target)},
+            {"pole", Vec3ToJson(op.pole)},
+            {"chain", std::move(chain)},
+            {"iterations", op.iterations},
+            {"groundTarget", in.groundTarget},
+            {"groundOffset", static_cast<double>(in.groundOffset)}};
+}
+
+AnimBlueprintOverlay ReadOverlay(const json& o) {
+    AnimBlueprintOverlay out;
+    out.name = o.value("name", std::string());
+    out.clipPath = o.value("clipPath", std::string());
+    out.param = o.value("param", std::string());
+    out.blendIn = core::JsonNumberOr(o, "blendIn", out.blendIn);
+    out.blendOut = core::JsonNumberOr(o, "blendOut", out.blendOut);
+    out.rate = core::JsonNumberOr(o, "rate", out.rate);
+    out.loop = o.value("loop", out.loop);
+    if (const json* sections = ArrayOf(o, "sections")) {
+        for (const json& e : *sections) {
+            const json& s = Element(e);
+            out.sections.push_back({s.value("name", std::string()), core::JsonNumberOr(s, "start", 0.0f),
+                                    core::JsonNumberOr(s, "end", 0.0f), s.value("next", std::string())});
+        }
+    }
+    if (const json* notifies = ArrayOf(o, "notifies")) {
+        for (const json& e : *notifies) {
+            const json& n = Element(e);
+            out.notifies.push_back({n.value("name", std::string()), core::JsonNumberOr(n, "time", 0.0f)});
+        }
+    }
+    return out;
+}
+
+json OverlayToJson(const AnimBlueprintOverlay& o) {
+    json sections = json::array();
+    for (const OverlaySection& s : o.sections)
+        sections.push_back({{"name", s.name}, {"start", static_cast<double>(s.start)},
+                            {"end", static_cast<double>(s.end)}, {"next", s.next}});
+    json notifies = json::array();
+    for (const OverlayNotify& n : o.notifies)
+        notifies.push_back({{"name", n.name}, {"time", static_cast<double>(n.time)}});
+    return {{"name", o.name},
+            {"clipPath", o.clipPath},
+            {"param", o.param},
+            {"blendIn", static_cast<double>(o.blendIn)},
+            {"blendOut", static_cast<double>(o.blendOut)},
+            {"rate", static_cast<double>(o.rate)},
+            {"loop", o.loop},
+            {"sections", std::move(sections)},
+            {"notifies", std::move(notifies)}};
+}
+
 AnimBlueprint Read(const json& doc) {
     if (!doc.is_object()) throw json::type_error::create(302, "document is not an object", &doc);
     AnimBlueprint bp;
@@ -92,7 +215,37 @@ AnimBlueprint Read(const json& doc) {
             bp.btNodes.push_back(std::move(node));
         }
     }
+    if (const json* ops = ArrayOf(doc, "postProcessOps"))
+        for (const json& e : *ops) bp.postProcessOps.push_back(ReadPoseOp(Element(e)));
+    if (const json* overlays = ArrayOf(doc, "overlays"))
+        for (const json& e : *overlays) bp.overlays.push_back(ReadOverlay(Element(e)));
     return bp;
+}
+
+// Counts of the lists content drives per frame, checked on the document before it is
+// read; the first one past its bound, or empty when all fit.
+std::string FirstBoundExceeded(const json& doc) {
+    if (!doc.is_object()) return {};
+    if (const json* ops = ArrayOf(doc, "postProcessOps")) {
+        if (ops->size() > AnimBlueprint::kMaxPoseOps)
+            return std::to_string(ops->size()) + " post-process operations (at most " +
+                   std::to_string(AnimBlueprint::kMaxPoseOps) + ")";
+    }
+    if (const json* overlays = ArrayOf(doc, "overlays")) {
+        if (overlays->size() > AnimBlueprint::kMaxOverlays)
+            return std::to_string(overlays->size()) + " overlays (at most " + std::to_string(AnimBlueprint::kMaxOverlays) + ")";
+        for (size_t i = 0; i < overlays->size(); ++i) {
+            const json& o = (*overlays)[i];
+            if (!o.is_object()) continue;
+            for (const char* key : {"sections", "notifies"}) {
+                const json* list = ArrayOf(o, key);
+                if (list && list->size() > AnimBlueprint::kMaxOverlayMarkers)
+                    return "overlay " + std::to_string(i) + " has " + std::to_string(list->size()) + " " + key + " (at most " +
+                           std::to_string(AnimBlueprint::kMaxOverlayMarkers) + ")";
+            }
+        }
+    }
+    return {};
 }
 
 // A clip reference is a clip name or "file#clip"; the file must stay inside the project or pack.
@@ -106,11 +259,32 @@ bool ClipPathConfined(const std::string& clipPath) {
 
 AnimBlueprint AnimBlueprint::FromJson(const json& document, bool* ok) {
     if (ok) *ok = false;
+    if (const std::string bound = FirstBoundExceeded(document); !bound.empty()) {
+        core::Log<"Animation">(core::LogLevel::Warning, "Anim Blueprint load: refused: {}", bound);
+        return {};
+    }
     AnimBlueprint bp;
     try {
         bp = Read(document);
     } catch (const json::exception&) {
         return {};
+    }
+    // Read as unsigned, so a negative count arrives here as a huge one.
+    for (size_t i = 0; i < bp.postProcessOps.size(); ++i) {
+        if (bp.postProcessOps[i].op.iterations > kMaxChainIterations) {
+            core::Log<"Animation">(core::LogLevel::Warning,
+                                   "Anim Blueprint load: refused: operation {} asks {} iterations (at most {})", i,
+                                   bp.postProcessOps[i].op.iterations, kMaxChainIterations);
+            return {};
+        }
+    }
+    for (const AnimBlueprintOverlay& o : bp.overlays) {
+        if (!ClipPathConfined(o.clipPath)) {
+            core::Log<"Animation">(core::LogLevel::Warning,
+                                   "Anim Blueprint load: overlay '{}' refused: clip path '{}' leaves the project root",
+                                   o.name, o.clipPath);
+            return {};
+        }
     }
     for (const AnimBTNode& n : bp.btNodes) {
         if (!ClipPathConfined(n.clipPath)) {
@@ -206,6 +380,17 @@ json AnimBlueprint::ToJson() const {
                       {"children", std::move(cs)}});
     }
     doc["btNodes"] = std::move(ns);
+    // Absent from documents that use neither, so those are written as before.
+    if (!postProcessOps.empty()) {
+        json ops = json::array();
+        for (const AnimBlueprintPoseOp& op : postProcessOps) ops.push_back(PoseOpToJson(op));
+        doc["postProcessOps"] = std::move(ops);
+    }
+    if (!overlays.empty()) {
+        json os = json::array();
+        for (const AnimBlueprintOverlay& o : overlays) os.push_back(OverlayToJson(o));
+        doc["overlays"] = std::move(os);
+    }
     return doc;
 }
 
@@ -250,6 +435,12 @@ const AnimBlueprintParam* AnimBlueprint::FindParam(const std::string& name) cons
 const AnimBlueprintState* AnimBlueprint::FindState(const std::string& name) const {
     for (const AnimBlueprintState& s : states)
         if (s.name == name) return &s;
+    return nullptr;
+}
+
+const AnimBlueprintOverlay* AnimBlueprint::FindOverlay(const std::string& name) const {
+    for (const AnimBlueprintOverlay& o : overlays)
+        if (o.name == name) return &o;
     return nullptr;
 }
 

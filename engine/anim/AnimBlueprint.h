@@ -8,6 +8,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "anim/OverlayPlayer.h"
+#include "anim/PoseOps.h"
+
 namespace zorv::anim {
 
 enum class AnimParamType : uint8_t { Float = 0, Bool = 1, Int = 2 };
@@ -57,12 +60,45 @@ struct AnimBTNode {
     std::vector<AnimBTChild> children;
 };
 
+// A post-process operation as a document gives it. With groundTarget the owner
+// moves the target each frame onto the ground below the chain's end (raised by
+// groundOffset), so a foot stays planted on uneven ground.
+struct AnimBlueprintPoseOp {
+    PoseOp op;
+    bool groundTarget = false;
+    float groundOffset = 0.0f;
+};
+
+// An overlay over the state machine; the clip is resolved like a ClipPlayer's. It
+// plays when its Bool parameter turns true (game code sets it) and blends out when
+// the parameter turns false.
+struct AnimBlueprintOverlay {
+    std::string name;
+    std::string clipPath;
+    std::string param;
+    float blendIn = 0.2f;
+    float blendOut = 0.2f;
+    float rate = 1.0f;
+    bool loop = false;
+    std::vector<OverlaySection> sections;
+    std::vector<OverlayNotify> notifies;
+};
+
 struct AnimBlueprint {
+    // Content bounds: a document past them is refused with a warning.
+    static constexpr size_t kMaxPoseOps = 64;
+    static constexpr uint32_t kMaxChainIterations = 64;
+    static constexpr size_t kMaxOverlays = 64;
+    static constexpr size_t kMaxOverlayMarkers = 256;
+
     std::vector<AnimBlueprintParam> params;
     std::vector<AnimBlueprintState> states;
     std::vector<AnimBTNode> btNodes;
     std::string entryState;
     uint32_t nextBTID = 1;
+    // Run in order on the final pose of every instance; written only when present.
+    std::vector<AnimBlueprintPoseOp> postProcessOps;
+    std::vector<AnimBlueprintOverlay> overlays;
 
     // A document whose values have the wrong JSON type, whose blend tree has a cycle or
     // whose clip paths leave the project root is refused as a whole (with a warning for
@@ -80,6 +116,7 @@ struct AnimBlueprint {
     const AnimBTNode* FindNode(uint32_t id) const;
     const AnimBlueprintParam* FindParam(const std::string& name) const;
     const AnimBlueprintState* FindState(const std::string& name) const;
+    const AnimBlueprintOverlay* FindOverlay(const std::string& name) const;
 };
 
 }  // namespace zorv::anim

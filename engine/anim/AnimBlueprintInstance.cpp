@@ -77,6 +77,10 @@ void AnimBlueprintInstance::EmptyPose(Pose& out) const {
     else SetIdentityPose(out);
 }
 
+void AnimBlueprintInstance::ReportMissing(const char* what, const std::string& name) {
+    if (onMissing && m_reportedMissing.insert(std::string(what) + ":" + name).second) onMissing(what, name);
+}
+
 void AnimBlueprintInstance::Update(float dt, Pose& out) {
     RunStateMachine(dt, out);
     if (out.count == 0) out.count = std::min(boneCount, rhi::kMaxBones);
@@ -87,8 +91,10 @@ void AnimBlueprintInstance::Update(float dt, Pose& out) {
         overlay.SampleInto(layer);
         BlendPoses(out, layer, overlay.GetWeight());
     }
-    if (postProcessSkeleton && !postProcessOps.empty())
+    if (postProcessSkeleton && !postProcessOps.empty()) {
+        if (beforePostProcess) beforePostProcess(out, postProcessOps);
         ApplyPoseOps(postProcessOps, out, *postProcessSkeleton, postProcessRoot);
+    }
 }
 
 bool AnimBlueprintInstance::RuleHolds(const AnimTransitionRule& rule) const {
@@ -109,7 +115,10 @@ void AnimBlueprintInstance::RunStateMachine(float dt, Pose& out) {
     if (!blueprint) return;
     if (currentState.empty()) currentState = blueprint->entryState;
     const AnimBlueprintState* state = blueprint->FindState(currentState);
-    if (!state) return;
+    if (!state) {
+        ReportMissing("state", currentState);
+        return;
+    }
     if (!inCrossfade) {
         for (const AnimBlueprintTransition& tr : state->transitions) {
             bool all = true;
@@ -133,6 +142,7 @@ void AnimBlueprintInstance::RunStateMachine(float dt, Pose& out) {
         return;
     }
     const AnimBlueprintState* target = blueprint->FindState(targetState);
+    if (!target) ReportMissing("state", targetState);
     Pose& a = Scratch(0, 0);
     EvaluateNode(state->rootBT, dt, a, 1);
     crossfadeElapsed += dt;
@@ -171,6 +181,7 @@ void AnimBlueprintInstance::EvaluateNode(uint32_t id, float dt, Pose& out, uint3
         switch (static_cast<AnimBTNodeType>(node->type)) {
             case AnimBTNodeType::ClipPlayer: {
                 const rhi::AnimationClip* clip = clipResolver ? clipResolver(node->clipPath) : nullptr;
+                if (!clip) ReportMissing("clip", node->clipPath);
                 if (!clip || m_refusedClips.count(clip)) {
                     EmptyPose(out);
                     return;

@@ -44,6 +44,8 @@ public:
     const std::string& GetStateName() const { return currentState; }
     bool PlayOverlay(const OverlayAsset* asset, float startTime) { return overlay.Play(asset, startTime); }
     void StopOverlay() { overlay.Stop(); }
+    // Tells onMissing about a state or clip name, once per name.
+    void ReportMissing(const char* what, const std::string& name);
 
     Pose referencePose;
     bool hasReferencePose = false;
@@ -61,6 +63,10 @@ public:
     const rhi::Skeleton* postProcessSkeleton = nullptr;
     glm::mat4 postProcessRoot{1.0f};
     std::unordered_map<uint32_t, float> clipTimes;
+    // Called once per state or clip name this instance cannot find ("state" or "clip").
+    std::function<void(const char* what, const std::string& name)> onMissing;
+    // The owner's last word on the op list before it runs (targets that follow the world).
+    std::function<void(const Pose& pose, PoseOpList& ops)> beforePostProcess;
 
 private:
     void RunStateMachine(float dt, Pose& out);
@@ -79,6 +85,8 @@ private:
     bool m_inAdditiveLayer = false;
     // Clips already refused for their duration, so the warning is not repeated every frame.
     std::unordered_set<const rhi::AnimationClip*> m_refusedClips;
+    // "state:" or "clip:" and the name, for names already reported.
+    std::unordered_set<std::string> m_reportedMissing;
 };
 
 }  // namespace zorv::anim

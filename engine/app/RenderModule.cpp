@@ -25,6 +25,7 @@
 #include "gameplay/CameraManager.h"
 #include "core/Log.h"
 #include "physics/ClothSimulator.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/RopeSimulator.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
@@ -201,6 +202,23 @@ void RenderModule::UpdateRenderAssets(Engine& engine, float dt) {
     }
     if (!m_animatedMeshRuntime) {
         m_animatedMeshRuntime = std::make_unique<rhi::AnimatedMeshRuntime>(anim::GetBlueprintAnimationDriver());
+        // Feet that follow the ground find it with the physics world's ray (the world may come later).
+        m_animatedMeshRuntime->SetGroundRay([&engine](const glm::vec3& from, const glm::vec3& to, glm::vec3& hit) {
+            const physics::PhysicsWorld* physicsWorld = engine.GetPhysicsWorld();
+            const float length = glm::length(to - from);
+            if (!physicsWorld || !(length > 0.0f)) return false;
+            physics::RaycastRequest ray;
+            ray.origin = from;
+            ray.direction = to - from;
+            ray.maxDistance = length;
+            // Ground is level geometry and vehicles, not characters, projectiles or ragdolls.
+            ray.layerMask = static_cast<uint16_t>((1u << physics_layer::Default) | (1u << physics_layer::Environment) |
+                                                  (1u << physics_layer::Vehicle));
+            const physics::RaycastHit result = physicsWorld->Raycast(ray);
+            if (!result.hit) return false;
+            hit = result.point;
+            return true;
+        });
     }
     rhi::MeshAsset::Update(*world, *m_renderAssetHost);
     rhi::UpdateMaterialComponents(*world, *m_renderAssetHost);

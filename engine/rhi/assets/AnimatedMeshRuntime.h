@@ -4,6 +4,7 @@
 // slot and blueprint instance; each rendered frame poses it and hands the
 // bone matrices to the renderer (GPU skinning) or skins the vertices itself.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ namespace zorv::rhi {
 class AnimatedMeshRuntime {
 public:
     // The driver (the animation library's blueprints) must outlive the runtime.
+    // A straight ray through the world from `from` to `to`: true with the first hit point.
+    using GroundRay = std::function<bool(const glm::vec3& from, const glm::vec3& to, glm::vec3& hit)>;
+
     explicit AnimatedMeshRuntime(const AnimationDriver& driver);
     ~AnimatedMeshRuntime();
     AnimatedMeshRuntime(const AnimatedMeshRuntime&) = delete;
@@ -35,6 +39,9 @@ public:
     bool SetFloatParam(EntityID entity, const std::string& name, float value);
     bool SetBoolParam(EntityID entity, const std::string& name, bool value);
     bool SetIntParam(EntityID entity, const std::string& name, int32_t value);
+    // How blueprint targets that follow the ground find it (the physics world's ray);
+    // without one those targets sit out.
+    void SetGroundRay(GroundRay ray);
     // Model-space transform of a bone in the pose of the last Update.
     bool GetBoneTransform(EntityID entity, const std::string& boneName, glm::mat4& out) const;
     // Unbinds the entities of that blueprint and forgets it; an empty path means all.

@@ -23,6 +23,11 @@ struct AnimPose {
 };
 
 using AnimClipResolver = std::function<const AnimationClip*(const std::string& clipReference)>;
+// The ground below a model-space point: true with the hit, raised by `raise` along
+// the world's up axis, in model space again.
+using AnimGroundProbe = std::function<bool(const glm::vec3& modelPoint, float raise, glm::vec3& modelHit)>;
+// A state or clip the blueprint names but the instance cannot find ("state" or "clip", the name).
+using AnimMissingReporter = std::function<void(const char* what, const std::string& name)>;
 
 class IAnimBlueprintInstance {
 public:
@@ -43,6 +48,10 @@ public:
     virtual void SetBool(const std::string& name, bool value) = 0;
     virtual void SetInt(const std::string& name, int32_t value) = 0;
     virtual std::string GetStateName() const = 0;
+    // Where post-process targets that follow the ground look for it; empty leaves them unsolved.
+    virtual void SetGroundProbe(AnimGroundProbe probe) = 0;
+    // Told once per instance and missing name, when the pose falls back to the reference pose for it.
+    virtual void SetMissingReporter(AnimMissingReporter reporter) = 0;
 };
 
 class IAnimBlueprint {

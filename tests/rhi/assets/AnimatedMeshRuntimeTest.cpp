@@ -255,3 +255,45 @@ TEST_F(AnimatedMeshRuntimeTest, AChangedModelIsReadAgainAndItsEntitiesRebound) {
 
 }  // namespace
 }  // namespace zorv::rhi
+
+namespace zorv::rhi {
+namespace {
+
+// Entities sharing a blueprint report its missing clip once; an edited blueprint
+// (invalidated) may miss it again and says so again.
+TEST_F(AnimatedMeshRuntimeTest, MissingClipsAreReportedOncePerBlueprintUntilItChanges) {
+    const std::string lost = dir / "lost.zorvanimbp";
+    test::WriteFile(lost, json{{"entryState", "Idle"},
+                               {"states", {{{"name", "Idle"}, {"rootBT", 1}}}},
+                               {"btNodes", {{{"id", 1}, {"type", 0}, {"clipPath", "NoSuchClip"}}}}}
+                              .dump());
+    AnimatedMeshRuntime runtime(anim::GetBlueprintAnimationDriver());
+    Spawn(model, lost);
+    Spawn(model, lost);
+    const std::string line = "Anim Blueprint " + lost + ": clip 'NoSuchClip' not found, playing the reference pose";
+    for (int i = 0; i < 3; ++i) runtime.Update(world, host, 0.1f);
+    EXPECT_EQ(log.Count(line), 1u) << log.Dump();
+    runtime.InvalidateBlueprint(lost);
+    runtime.Update(world, host, 0.1f);
+    EXPECT_EQ(log.Count(line), 2u);
+}
+
+TEST_F(AnimatedMeshRuntimeTest, ABlueprintMissingManyClipsReportsSixteenAndThenOneLine) {
+    // A chain of Additive nodes whose first children play twenty missing clips each frame.
+    json nodes = json::array();
+    for (int i = 1; i <= 20; ++i) {
+        nodes.push_back({{"id", 100 + i}, {"type", 0}, {"clipPath", "gone" + std::to_string(i)}});
+        if (i < 20) nodes.push_back({{"id", i}, {"type", 3}, {"children", {{{"id", 100 + i}}, {{"id", i + 1}}}}});
+        else nodes.push_back({{"id", i}, {"type", 3}, {"children", {{{"id", 100 + i}}}}});
+    }
+    const std::string many = dir / "many.zorvanimbp";
+    test::WriteFile(many, json{{"entryState", "S"}, {"states", {{{"name", "S"}, {"rootBT", 1}}}}, {"btNodes", nodes}}.dump());
+    AnimatedMeshRuntime runtime(anim::GetBlueprintAnimationDriver());
+    Spawn(model, many);
+    for (int i = 0; i < 3; ++i) runtime.Update(world, host, 0.1f);
+    EXPECT_EQ(log.Count("not found, playing the reference pose"), 16u) << log.Dump();
+    EXPECT_EQ(log.Count("Anim Blueprint " + many + ": more than 16 states or clips missing; the rest are not reported"), 1u);
+}
+
+}  // namespace
+}  // namespace zorv::rhi

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -33,6 +34,7 @@ struct AnimatedMeshBinding {
     bool drivesSpeed = false;
     glm::vec3 lastPosition{0.0f};
     bool hasLastPosition = false;
+    glm::mat4 modelToWorld{1.0f};  // of the frame being animated, for ground probes
 };
 
 struct AnimatedMeshRuntime::Impl {
@@ -53,18 +55,39 @@ struct AnimatedMeshRuntime::Impl {
     std::unordered_map<std::string, std::unique_ptr<AnimationClip>> clips;
     std::unordered_map<EntityID, AnimatedMeshBinding> bindings;
     bool forceCpuSkinning = false;
+    GroundRay groundRay;
+    // Missing states and clips already reported, per blueprint path ("state:" or "clip:" and the name).
+    std::unordered_map<std::string, std::unordered_set<std::string>> reportedMissing;
 
     const IAnimBlueprint* LoadBlueprint(const std::string& path);
     RiggedModel& LoadRiggedModel(const std::string& path);
     const AnimationClip* FindClip(const RiggedModel& model, const std::string& reference);
     void Bind(core::World& world, RenderAssetHost& renderer, EntityID e);
     void Animate(core::World& world, RenderAssetHost& renderer, AnimatedMeshBinding& b, float dt);
+    bool ProbeGround(const AnimatedMeshBinding& b, const glm::vec3& modelPoint, float raise, glm::vec3& modelHit) const;
 };
 
 namespace {
 
 // Skinning matrices of the binding being updated; reused for every binding and frame.
 glm::mat4 g_skinningScratch[kMaxBones];
+
+// How far above and below a foot the ground is looked for.
+constexpr float kGroundProbeReach = 1.5f;
+// Missing names reported per blueprint; a blueprint missing more says so once.
+constexpr size_t kMaxMissingReports = 16;
+
+// The entity's placement in world space along its parent chain, as the renderer draws it.
+glm::mat4 EntityWorldMatrix(const core::World& world, EntityID e) {
+    glm::mat4 m = world.GetComponent<Transform>(e).ToMatrix();
+    // SetParent refuses cycles; the bound only guards a damaged chain.
+    for (uint32_t depth = 0; depth < 256; ++depth) {
+        e = world.GetParent(e);
+        if (!e.IsValid() || !world.IsAlive(e)) break;
+        if (world.HasComponent<Transform>(e)) m = world.GetComponent<Transform>(e).ToMatrix() * m;
+    }
+    return m;
+}
 
 void ReleaseMeshSlot(AnimatedMeshBinding& b) {
     if (b.model && b.meshId != -1) {
@@ -170,6 +193,18 @@ const AnimationClip* AnimatedMeshRuntime::Impl::FindClip(const RiggedModel& mode
     return nullptr;
 }
 
+bool AnimatedMeshRuntime::Impl::ProbeGround(const AnimatedMeshBinding& b, const glm::vec3& modelPoint, float raise,
+                                            glm::vec3& modelHit) const {
+    if (!groundRay) return false;
+    const glm::vec3 p = glm::vec3(b.modelToWorld * glm::vec4(modelPoint, 1.0f));
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    glm::vec3 hit(0.0f);
+    if (!groundRay(p + up * kGroundProbeReach, p - up * kGroundProbeReach, hit)) return false;
+    const glm::mat4 worldToModel = glm::inverse(b.modelToWorld);
+    modelHit = glm::vec3(worldToModel * glm::vec4(hit + up * raise, 1.0f));
+    return std::isfinite(modelHit.x) && std::isfinite(modelHit.y) && std::isfinite(modelHit.z);
+}
+
 void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, EntityID e) {
     if (auto it = bindings.find(e); it != bindings.end()) {
         ReleaseMeshSlot(it->second);
@@ -225,6 +260,18 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
     b.instance->SetSkeleton(&model.skeleton);
     RiggedModel* modelPtr = &model;
     b.instance->SetClipResolver([this, modelPtr](const std::string& ref) { return FindClip(*modelPtr, ref); });
+    b.instance->SetMissingReporter([this, blueprintPath](const char* what, const std::string& name) {
+        std::unordered_set<std::string>& reported = reportedMissing[blueprintPath];
+        if (reported.size() > kMaxMissingReports || !reported.insert(std::string(what) + ":" + name).second) return;
+        if (reported.size() > kMaxMissingReports) {
+            core::Log<"Rendering">(core::LogLevel::Warning,
+                                   "Anim Blueprint {}: more than {} states or clips missing; the rest are not reported",
+                                   blueprintPath, kMaxMissingReports);
+            return;
+        }
+        core::Log<"Rendering">(core::LogLevel::Warning, "Anim Blueprint {}: {} '{}' not found, playing the reference pose",
+                               blueprintPath, what, name);
+    });
     b.instance->ResetParameters();
     b.instance->Reset();
     b.drivesSpeed = blueprint->DeclaresParameter("Speed");
@@ -243,7 +290,11 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
         if (!world.HasComponent<MaterialParamsComponent>(e)) world.AddComponent(e, MaterialParamsComponent{});
         world.GetComponent<MaterialParamsComponent>(e).baseColorTexture = texture;
     }
-    bindings.emplace(e, std::move(b));
+    AnimatedMeshBinding& stored = bindings.emplace(e, std::move(b)).first->second;
+    // Map nodes keep their address, so the probe can hold the binding.
+    stored.instance->SetGroundProbe([this, &stored](const glm::vec3& point, float raise, glm::vec3& hit) {
+        return ProbeGround(stored, point, raise, hit);
+    });
 }
 
 void AnimatedMeshRuntime::Impl::Animate(core::World& world, RenderAssetHost& host, AnimatedMeshBinding& b, float dt) {
@@ -256,6 +307,7 @@ void AnimatedMeshRuntime::Impl::Animate(core::World& world, RenderAssetHost& hos
     }
     b.lastPosition = p;
     b.hasLastPosition = true;
+    b.modelToWorld = EntityWorldMatrix(world, b.entity);
     b.instance->Update(dt, *b.pose);
 
     const Skeleton& sk = b.model->skeleton;
@@ -289,6 +341,7 @@ AnimatedMeshRuntime::AnimatedMeshRuntime(const AnimationDriver& driver) : m_impl
 AnimatedMeshRuntime::~AnimatedMeshRuntime() = default;
 
 void AnimatedMeshRuntime::SetForceCpuSkinning(bool force) { m_impl->forceCpuSkinning = force; }
+void AnimatedMeshRuntime::SetGroundRay(GroundRay ray) { m_impl->groundRay = std::move(ray); }
 
 void AnimatedMeshRuntime::Update(core::World& world, RenderAssetHost& renderer, float dt) {
     Impl& im = *m_impl;
@@ -387,9 +440,11 @@ void AnimatedMeshRuntime::InvalidateBlueprint(const std::string& path) {
     if (path.empty()) {
         im.blueprints.clear();
         im.failedBlueprints.clear();
+        im.reportedMissing.clear();
     } else {
         im.blueprints.erase(path);
         im.failedBlueprints.erase(path);
+        im.reportedMissing.erase(path);  // the edited blueprint may miss other names
     }
 }
 
