@@ -1,0 +1,38 @@
+#pragma once
+// The triangle soup a navigation grid is built from: the level's static box
+// colliders and its landscape heights in world space. Bounded: past
+// kNavigationTriangleLimit nothing more is added and the owner says so once.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace zorv::core {
+class World;
+}
+
+namespace zorv::ai {
+
+inline constexpr uint32_t kNavigationTriangleLimit = 4000000;
+
+struct NavigationGeometry {
+    std::vector<glm::vec3> points;
+    std::vector<uint32_t> indices;  // three per triangle
+    uint32_t meshCount = 0;
+    bool truncated = false;  // something was left out at the triangle limit
+
+    // A box of the given half extents around `centre` in the matrix's space; its top faces up.
+    bool AddBox(const glm::vec3& half, const glm::vec3& centre, const glm::mat4& toWorld);
+    // A height grid of `cols` x `rows` samples `spacing` apart from the world origin,
+    // as a landscape lies; `heights` is row-major (index = row * cols + col).
+    bool AddHeightGrid(const float* heights, uint32_t cols, uint32_t rows, float spacing);
+};
+
+// Every live, static, non-trigger rigid body with a box shape, at its
+// Transform's position and rotation (a body's shape is not scaled). Returns
+// the number of colliders added.
+uint32_t AddStaticBoxColliders(core::World& world, NavigationGeometry& geometry);
+
+}  // namespace zorv::ai
