@@ -1,5 +1,5 @@
-// Build > Build Navigation Mesh: the level's static colliders turned into the
-// navigation grid the AI walks on, stored with the level at the next save.
+// Build > Build Navigation Mesh: the level's static colliders and landscape
+// turned into the navigation grid the AI walks on, stored with the level at the next save.
 
 #include <cstdio>
 #include <string>
@@ -10,6 +10,7 @@
 #include "ai/NavigationGeometry.h"
 #include "core/Log.h"
 #include "editor/EditorApp.h"
+#include "rhi/assets/Heightmap.h"
 
 namespace zorv::editor {
 
@@ -20,6 +21,13 @@ std::string EditorApp::BuildNavigation(core::World& world) {
     if (!m_levelExtras.empty()) {
         extras = nlohmann::json::parse(m_levelExtras, nullptr, false);
         if (!extras.is_object()) extras = nlohmann::json::object();
+    }
+    // The level's landscape is walked on as the running game walks on it.
+    if (const auto landscape = extras.find("landscape"); landscape != extras.end()) {
+        bool ok = false;
+        const rhi::Heightmap heights = rhi::Heightmap::FromJson(*landscape, &ok);
+        if (ok && heights.heights.size() >= static_cast<size_t>(heights.cellsX) * heights.cellsZ)
+            (void)geometry.AddHeightGrid(heights.heights.data(), heights.cellsX, heights.cellsZ, heights.cellSize);
     }
     if (geometry.indices.empty()) {
         // Nothing stale stays walkable after a build that found nothing.

@@ -1,5 +1,7 @@
 #include "ai/NavigationGeometry.h"
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -39,19 +41,28 @@ bool NavigationGeometry::AddBox(const glm::vec3& half, const glm::vec3& centre, 
 
 bool NavigationGeometry::AddHeightGrid(const float* heights, uint32_t cols, uint32_t rows, float spacing) {
     if (!heights || cols < 2 || rows < 2) return true;
-    const size_t triangles = static_cast<size_t>(cols - 1) * (rows - 1) * 2;
+    const uint64_t samples = static_cast<uint64_t>(cols) * rows;
+    const uint32_t stride =
+        samples <= kNavigationHeightSamples
+            ? 1u
+            : static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(samples) / kNavigationHeightSamples)));
+    const uint32_t readCols = (cols - 1) / stride + 1, readRows = (rows - 1) / stride + 1;
+    if (readCols < 2 || readRows < 2) return true;
+    const size_t triangles = static_cast<size_t>(readCols - 1) * (readRows - 1) * 2;
     if (!Fits(*this, triangles)) {
         truncated = true;
         return false;
     }
     const uint32_t base = static_cast<uint32_t>(points.size());
-    for (uint32_t row = 0; row < rows; ++row)
-        for (uint32_t col = 0; col < cols; ++col)
-            points.emplace_back(static_cast<float>(col) * spacing, heights[static_cast<size_t>(row) * cols + col],
-                                static_cast<float>(row) * spacing);
-    for (uint32_t row = 0; row + 1 < rows; ++row)
-        for (uint32_t col = 0; col + 1 < cols; ++col) {
-            const uint32_t a = base + row * cols + col, b = a + 1, c = a + cols, d = c + 1;
+    const float step = spacing * static_cast<float>(stride);
+    for (uint32_t row = 0; row < readRows; ++row)
+        for (uint32_t col = 0; col < readCols; ++col)
+            points.emplace_back(static_cast<float>(col) * step,
+                                heights[static_cast<size_t>(row) * stride * cols + static_cast<size_t>(col) * stride],
+                                static_cast<float>(row) * step);
+    for (uint32_t row = 0; row + 1 < readRows; ++row)
+        for (uint32_t col = 0; col + 1 < readCols; ++col) {
+            const uint32_t a = base + row * readCols + col, b = a + 1, c = a + readCols, d = c + 1;
             // Counter-clockwise seen from above, so the faces point up.
             indices.insert(indices.end(), {a, c, d, a, d, b});
         }

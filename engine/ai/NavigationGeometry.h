@@ -16,6 +16,7 @@ class World;
 namespace zorv::ai {
 
 inline constexpr uint32_t kNavigationTriangleLimit = 4000000;
+inline constexpr uint64_t kNavigationHeightSamples = 1u << 20;
 
 struct NavigationGeometry {
     std::vector<glm::vec3> points;
@@ -26,7 +27,8 @@ struct NavigationGeometry {
     // A box of the given half extents around `centre` in the matrix's space; its top faces up.
     bool AddBox(const glm::vec3& half, const glm::vec3& centre, const glm::mat4& toWorld);
     // A height grid of `cols` x `rows` samples `spacing` apart from the world origin,
-    // as a landscape lies; `heights` is row-major (index = row * cols + col).
+    // as a landscape lies; `heights` is row-major (index = row * cols + col). A grid
+    // of more than kNavigationHeightSamples is read at every n-th sample.
     bool AddHeightGrid(const float* heights, uint32_t cols, uint32_t rows, float spacing);
 };
 

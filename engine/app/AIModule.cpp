@@ -2,10 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "ai/AIRuntime.h"
 #include "ai/AISystem.h"
 #include "ai/NavMesh.h"
@@ -49,32 +45,12 @@ void AIModule::LoadSceneNavMesh(const std::string& scenePath, core::World& world
     core::Log<"AI">(core::LogLevel::Info, "Navigation mesh loaded with the scene: {} cells", m_navMesh->polygons.size());
 }
 
-namespace {
-
-// Landscapes are sampled at most this densely for navigation; a finer one is read every n-th sample.
-constexpr uint64_t kLandscapeNavigationSamples = 1u << 20;
-
-void AddLandscape(const rhi::Heightmap& landscape, ai::NavigationGeometry& geometry) {
-    const uint64_t samples = static_cast<uint64_t>(landscape.cellsX) * landscape.cellsZ;
-    if (landscape.cellsX < 2 || landscape.cellsZ < 2 || landscape.heights.size() < samples) return;
-    const uint32_t stride = samples <= kLandscapeNavigationSamples
-                                ? 1u
-                                : static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(samples) /
-                                                                            static_cast<double>(kLandscapeNavigationSamples))));
-    const uint32_t cols = (landscape.cellsX - 1) / stride + 1, rows = (landscape.cellsZ - 1) / stride + 1;
-    std::vector<float> heights;
-    heights.reserve(static_cast<size_t>(cols) * rows);
-    for (uint32_t row = 0; row < rows; ++row)
-        for (uint32_t col = 0; col < cols; ++col) heights.push_back(landscape.GetHeight(col * stride, row * stride));
-    (void)geometry.AddHeightGrid(heights.data(), cols, rows, landscape.cellSize * static_cast<float>(stride));
-}
-
-}  // namespace
-
 void AIModule::BuildSceneNavMesh(const std::string& scenePath, core::World& world, const rhi::Heightmap* landscape) {
     ai::NavigationGeometry geometry;
     (void)ai::AddStaticBoxColliders(world, geometry);
-    if (landscape) AddLandscape(*landscape, geometry);
+    // The landscape's heights must be whole to be read as a grid.
+    if (landscape && landscape->heights.size() >= static_cast<size_t>(landscape->cellsX) * landscape->cellsZ)
+        (void)geometry.AddHeightGrid(landscape->heights.data(), landscape->cellsX, landscape->cellsZ, landscape->cellSize);
     if (geometry.truncated)
         core::Log<"AI">(core::LogLevel::Warning,
                         "Scene '{}': its level geometry passes {} triangles; the navigation mesh leaves the rest out",

@@ -1,5 +1,5 @@
-// Build > Build Navigation Mesh: the level's static colliders become the grid
-// saved with the level's side document; a level without any stores none.
+// Build > Build Navigation Mesh: the level's static colliders and landscape
+// become the grid saved with the level's side document; a level without any stores none.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "ai/NavMesh.h"
 #include "editor/EditorApp.h"
+#include "rhi/assets/Heightmap.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"
@@ -68,6 +69,21 @@ TEST_F(EditorFrames, BuildNavigationStoresTheGridOfTheStaticCollidersWithTheLeve
     EXPECT_EQ(Console("editor.build.navigation"), "Navigation: nothing to build (no static colliders)");
     EXPECT_EQ(Console("editor.save"), "saved");
     EXPECT_FALSE(SavedSidecar(scenePath).contains("navmesh"));
+}
+
+// A landscape carried in the level's side document is walked on too: 11 x 11
+// flat samples 1 m apart span the same 10 x 10 m as the floor above.
+TEST_F(EditorFrames, BuildNavigationWalksTheLevelsLandscape) {
+    rhi::Heightmap landscape;
+    landscape.Resize(11, 11, 1.0f, 0.0f);
+    ASSERT_TRUE(core::WriteSceneSidecar(scenePath, nlohmann::json{{"version", 1}, {"landscape", landscape.ToJson()}}));
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    Step();
+    EXPECT_EQ(Console("editor.build.navigation"), "Built NavMesh: 324 walkable cells (0.50 m) from 1 meshes, 200 triangles");
+    EXPECT_EQ(Console("editor.save"), "saved");
+    const nlohmann::json sidecar = SavedSidecar(scenePath);
+    EXPECT_TRUE(sidecar.contains("landscape"));
+    EXPECT_TRUE(sidecar.contains("navmesh"));
 }
 
 }  // namespace
