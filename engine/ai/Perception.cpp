@@ -33,10 +33,12 @@ glm::vec3 OnFloor(const NavMesh& grid, const glm::vec3& p) {
 Senses SenseTarget(const PerceptionComponent& perception, const glm::vec3& eye, const glm::vec3& facing,
                    const glm::vec3& target, const NavMesh* grid) {
     Senses senses;
+    const bool noticed = perception.awareness == awareness::Suspicious || perception.awareness == awareness::Detected;
+    const float reach = noticed ? kNoticedRangeFactor : 1.0f;
     const glm::vec2 offset(target.x - eye.x, target.z - eye.z);
     const float distance = glm::length(offset);
-    senses.heard = distance <= perception.hearingRadius;
-    if (!(distance <= perception.sightRadius)) return senses;
+    senses.heard = distance <= perception.hearingRadius * reach;
+    if (!(distance <= perception.sightRadius * reach)) return senses;
     bool inCone = distance < 1e-4f;  // standing on the agent
     if (!inCone) {
         glm::vec2 forward(facing.x, facing.z);

@@ -29,6 +29,9 @@ inline constexpr uint8_t Unaware = 0, Suspicious = 1, Detected = 2, Lost = 3;
 
 // A lost target is forgotten after this many seconds without a trace of it.
 inline constexpr float kForgetSeconds = 5.0f;
+// A target the agent has noticed (Suspicious or Detected) is sensed out to this
+// factor of the ranges, so one standing at their edge does not flicker in and out.
+inline constexpr float kNoticedRangeFactor = 1.1f;
 
 // "Unaware", "Suspicious", "Detected", "Lost"; any other value reads "Unaware".
 const char* AwarenessName(uint8_t awareness);
@@ -39,8 +42,9 @@ struct Senses {
 };
 
 // Ranges are measured in the XZ plane (agents and targets stand on one floor
-// with pivots at different heights); `facing` is the agent's forward axis.
-// With a grid of polygons the line of sight runs over it, otherwise it is clear.
+// with pivots at different heights) and widened by kNoticedRangeFactor while the
+// component's awareness is Suspicious or Detected; `facing` is the agent's
+// forward axis. With a grid of polygons the line of sight runs over it, otherwise it is clear.
 Senses SenseTarget(const PerceptionComponent& perception, const glm::vec3& eye, const glm::vec3& facing,
                    const glm::vec3& target, const NavMesh* grid);
 

@@ -46,6 +46,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SenseCase{"NoFacingLooksAlongZ", {0, 1, 5}, {0, 0, 0}, true, true}),
     [](const ::testing::TestParamInfo<SenseCase>& info) { return info.param.name; });
 
+// Once noticed, the target is kept a tenth further out: no flicker at the edge.
+TEST(Perception, ANoticedTargetIsKeptALittleBeyondTheRanges) {
+    PerceptionComponent senses{20.0f, 120.0f, 15.0f, awareness::Unaware};
+    const glm::vec3 eye{0, 1, 0}, ahead{0, 0, 1};
+    EXPECT_FALSE(SenseTarget(senses, eye, ahead, {0, 1, -16}, nullptr).heard);
+    EXPECT_FALSE(SenseTarget(senses, eye, ahead, {0, 1, 21}, nullptr).seen);
+    for (uint8_t state : {awareness::Suspicious, awareness::Detected}) {
+        senses.awareness = state;
+        EXPECT_TRUE(SenseTarget(senses, eye, ahead, {0, 1, -16}, nullptr).heard);
+        EXPECT_FALSE(SenseTarget(senses, eye, ahead, {0, 1, -17}, nullptr).heard);
+        EXPECT_TRUE(SenseTarget(senses, eye, ahead, {0, 1, 21}, nullptr).seen);
+        EXPECT_FALSE(SenseTarget(senses, eye, ahead, {0, 1, 23}, nullptr).seen);
+    }
+    senses.awareness = awareness::Lost;
+    EXPECT_FALSE(SenseTarget(senses, eye, ahead, {0, 1, -16}, nullptr).heard);
+}
+
 // A 10 x 1 strip of 1 m cells with cell 5 missing: across the gap there is no line of sight.
 TEST(Perception, TheGridBlocksTheLineOfSight) {
     NavMesh grid;
