@@ -16,7 +16,7 @@ namespace zorv::editor {
 
 std::string EditorApp::BuildNavigation(core::World& world) {
     ai::NavigationGeometry geometry;
-    (void)ai::AddStaticBoxColliders(world, geometry);
+    (void)ai::AddStaticColliders(world, geometry);
     nlohmann::json extras = nlohmann::json::object();
     if (!m_levelExtras.empty()) {
         extras = nlohmann::json::parse(m_levelExtras, nullptr, false);

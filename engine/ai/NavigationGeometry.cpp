@@ -1,9 +1,18 @@
 #include "ai/NavigationGeometry.h"
 
 #include <cmath>
+#include <string>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
-#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "rhi/assets/MeshAssetImport.h"
+#include "rhi/assets/MeshData.h"
 
 #include "world/Components.h"
 #include "world/Transform.h"
@@ -39,6 +48,28 @@ bool NavigationGeometry::AddBox(const glm::vec3& half, const glm::vec3& centre, 
     return true;
 }
 
+bool NavigationGeometry::AddMesh(const rhi::MeshData& mesh, const glm::mat4& toWorld) {
+    const size_t vertexCount = mesh.vertices.size();
+    if (!Fits(*this, mesh.indices.size() / 3)) {
+        truncated = true;
+        return false;
+    }
+    const uint32_t base = static_cast<uint32_t>(points.size());
+    for (const rhi::Vertex& v : mesh.vertices) points.push_back(glm::vec3(toWorld * glm::vec4(v.position, 1.0f)));
+    const glm::mat3 normals = glm::inverseTranspose(glm::mat3(toWorld));
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+        const glm::vec3 face = glm::cross(points[base + b] - points[base + a], points[base + c] - points[base + a]);
+        const glm::vec3 vertexNormals =
+            normals * (mesh.vertices[a].normal + mesh.vertices[b].normal + mesh.vertices[c].normal);
+        if (glm::dot(face, vertexNormals) < 0.0f) std::swap(b, c);
+        indices.insert(indices.end(), {base + a, base + b, base + c});
+    }
+    ++meshCount;
+    return true;
+}
+
 bool NavigationGeometry::AddHeightGrid(const float* heights, uint32_t cols, uint32_t rows, float spacing) {
     if (!heights || cols < 2 || rows < 2) return true;
     const uint64_t samples = static_cast<uint64_t>(cols) * rows;
@@ -70,15 +101,31 @@ bool NavigationGeometry::AddHeightGrid(const float* heights, uint32_t cols, uint
     return true;
 }
 
-uint32_t AddStaticBoxColliders(core::World& world, NavigationGeometry& geometry) {
+uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry) {
     uint32_t added = 0;
-    world.Each<Transform, RigidBodyComponent>([&](EntityID, Transform& t, RigidBodyComponent& body) {
-        if (body.motionType != motion_type::Static || body.isTrigger || body.shape.type != shape_type::Box) return;
-        // A scene may hold a zero quaternion: that body stands unrotated.
-        const float length = glm::length(t.rotation);
-        const glm::quat rotation = length > 1e-6f ? t.rotation / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-        const glm::mat4 toWorld = glm::translate(glm::mat4(1.0f), t.position) * glm::mat4_cast(rotation);
-        if (geometry.AddBox(body.shape.half, body.shape.offset, toWorld)) ++added;
+    // Null for a model that did not load: its loader has said why, once.
+    std::unordered_map<std::string, std::unique_ptr<rhi::MeshData>> models;
+    world.Each<Transform, RigidBodyComponent>([&](EntityID e, Transform& t, RigidBodyComponent& body) {
+        if (body.motionType != motion_type::Static || body.isTrigger) return;
+        if (body.shape.type == shape_type::Box) {
+            // A scene may hold a zero quaternion: that body stands unrotated.
+            const float length = glm::length(t.rotation);
+            const glm::quat rotation = length > 1e-6f ? t.rotation / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+            const glm::mat4 toWorld = glm::translate(glm::mat4(1.0f), t.position) * glm::mat4_cast(rotation);
+            if (geometry.AddBox(body.shape.half, body.shape.offset, toWorld)) ++added;
+            return;
+        }
+        if (body.shape.type != shape_type::ConvexHull && body.shape.type != shape_type::Exact) return;
+        if (!world.HasComponent<MeshAssetComponent>(e)) return;
+        const char* text = world.GetComponent<MeshAssetComponent>(e).path;
+        const std::string path(text, strnlen(text, sizeof(MeshAssetComponent::path)));
+        if (path.empty()) return;
+        auto [it, fresh] = models.try_emplace(path);
+        if (fresh) {
+            auto mesh = std::make_unique<rhi::MeshData>();
+            if (rhi::MeshAsset::LoadMeshData(path, *mesh, nullptr, nullptr, nullptr)) it->second = std::move(mesh);
+        }
+        if (it->second && geometry.AddMesh(*it->second, t.ToMatrix())) ++added;
     });
     return added;
 }

@@ -47,7 +47,7 @@ void AIModule::LoadSceneNavMesh(const std::string& scenePath, core::World& world
 
 void AIModule::BuildSceneNavMesh(const std::string& scenePath, core::World& world, const rhi::Heightmap* landscape) {
     ai::NavigationGeometry geometry;
-    (void)ai::AddStaticBoxColliders(world, geometry);
+    (void)ai::AddStaticColliders(world, geometry);
     // The landscape's heights must be whole to be read as a grid.
     if (landscape && landscape->heights.size() >= static_cast<size_t>(landscape->cellsX) * landscape->cellsZ)
         (void)geometry.AddHeightGrid(landscape->heights.data(), landscape->cellsX, landscape->cellsZ, landscape->cellSize);

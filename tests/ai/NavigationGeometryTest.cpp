@@ -1,20 +1,30 @@
-// The triangle soup of navigation builds: static box colliders in world space,
-// landscape grids (read sparser when huge) and the triangle limit.
+// The triangle soup of navigation builds: static box and model colliders in
+// world space, landscape grids (read sparser when huge) and the triangle limit.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "ai/NavigationGeometry.h"
+#include "../core/CapturedLog.h"
 #include "world/Components.h"
 #include "world/Transform.h"
 #include "world/World.h"
 
 namespace zorv::ai {
 namespace {
+
+namespace fs = std::filesystem;
 
 glm::vec3 Normal(const NavigationGeometry& g, size_t triangle) {
     const glm::vec3& a = g.points[g.indices[3 * triangle]];
@@ -65,12 +75,56 @@ TEST(NavigationGeometry, OnlyStaticSolidBoxesAreLevelGeometry) {
     body(motion_type::Static, shape_type::Box, true, identity);
     body(motion_type::Static, shape_type::Sphere, false, identity);
     NavigationGeometry g;
-    EXPECT_EQ(AddStaticBoxColliders(world, g), 1u);
+    EXPECT_EQ(AddStaticColliders(world, g), 1u);
     ASSERT_EQ(g.points.size(), 8u);
     for (const glm::vec3& p : g.points) {
         EXPECT_FLOAT_EQ(std::abs(p.x), 1.0f);
         EXPECT_FLOAT_EQ(std::abs(p.y - 5.0f), 1.0f);
     }
+}
+
+// A 2 x 2 m quad model at y = 0 whose vertex normals point up, its faces wound
+// either way: every face comes out facing up, the Transform (scale included)
+// places it, a missing model is skipped and one path is read once.
+TEST(NavigationGeometry, ModelShapedCollidersBringTheirModel) {
+    const fs::path folder = fs::temp_directory_path() / ("zorv_navgeo_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string model = (folder / "floor.obj").string();
+    std::ofstream(model) << "v -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nvn 0 1 0\n"
+                            "f 1//1 2//1 3//1\nf 1//1 4//1 3//1\n";
+    core::World world;
+    auto body = [&](uint8_t shape, const std::string& path, glm::vec3 at) {
+        const EntityID e = world.CreateEntity();
+        Transform t;
+        t.position = at;
+        t.scale = {5, 1, 5};
+        world.AddComponent(e, t);
+        RigidBodyComponent rb;
+        rb.shape.type = shape;
+        world.AddComponent(e, rb);
+        MeshAssetComponent mesh;
+        std::snprintf(mesh.path, sizeof(mesh.path), "%s", path.c_str());
+        world.AddComponent(e, mesh);
+    };
+    body(shape_type::Exact, model, {0, 0, 0});
+    body(shape_type::ConvexHull, model, {20, 1, 0});
+    body(shape_type::Exact, (folder / "missing.obj").string(), {0, 0, 0});
+    body(shape_type::Exact, (folder / "missing.obj").string(), {3, 0, 0});
+    body(shape_type::Capsule, model, {0, 0, 0});
+    test::CapturedLog log;
+    NavigationGeometry g;
+    EXPECT_EQ(AddStaticColliders(world, g), 2u);
+    EXPECT_EQ(log.Count("missing.obj"), 1u) << log.Dump();
+    ASSERT_EQ(g.indices.size(), 12u);
+    for (size_t t = 0; t < 4; ++t) EXPECT_GT(Normal(g, t).y, 0.99f) << t;
+    float minX = 1e9f, maxX = -1e9f;
+    for (const glm::vec3& p : g.points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_FLOAT_EQ(minX, -5.0f);
+    EXPECT_FLOAT_EQ(maxX, 25.0f);
+    fs::remove_all(folder);
 }
 
 TEST(NavigationGeometry, AHugeHeightGridIsReadAtEveryNthSample) {
