@@ -1,9 +1,9 @@
 #include "ai/NavigationGeometry.h"
 
 #include <cmath>
-#include <string>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -13,7 +13,6 @@
 
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/MeshData.h"
-
 #include "world/Components.h"
 #include "world/Transform.h"
 #include "world/World.h"
