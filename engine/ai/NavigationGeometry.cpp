@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "asset/VirtualFileSystem.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/MeshData.h"
 #include "world/Components.h"
@@ -120,7 +121,9 @@ uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry) {
         const std::string path(text, strnlen(text, sizeof(MeshAssetComponent::path)));
         if (path.empty()) return;
         auto [it, fresh] = models.try_emplace(path);
-        if (fresh) {
+        // A path leaving the project is refused here without a word: the
+        // body's collider shape reports it.
+        if (fresh && asset::VirtualFileSystem::Get().IsScenePathAllowed(path, nullptr)) {
             auto mesh = std::make_unique<rhi::MeshData>();
             if (rhi::MeshAsset::LoadMeshData(path, *mesh, nullptr, nullptr, nullptr)) it->second = std::move(mesh);
         }

@@ -59,7 +59,8 @@ TEST_F(DemoEnemyBrain, PatrolsThenChasesWhatItSeesThenSearchesAndForgets) {
     Build(enemy);
     EXPECT_EQ(log.Count("is not registered"), 0u);
 
-    // 17 m from the player and facing away: it starts its patrol round its post.
+    // The player far off: it starts its patrol round its post, wherever the patrol turns it.
+    TransformOf(player).position = glm::vec3(-200.0f, 1.0f, -200.0f);
     const glm::vec3 post = TransformOf(enemy).position;
     Tick(1);
     EXPECT_EQ(Awareness(enemy), ai::awareness::Unaware);
