@@ -410,6 +410,8 @@ void EditorApp::RegisterConsoleCommands() {
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
             return std::string(SaveScene(w) ? "saved" : "not saved");
         }));
+    add("editor.build.navigation", "Build the navigation mesh from the level's static colliders (Build > Build Navigation Mesh).",
+        needWorld([this](core::World& w, const Args&) { return BuildNavigation(w); }));
     add("editor.select", "Select entities by name: editor.select <name> [name...] (no args clears).",
         needWorld([this](core::World& w, const Args& args) {
             m_selection.Clear();

@@ -161,6 +161,9 @@ public:
     // no tool for yet are carried from the load to the next save unchanged.
     bool SaveLevelSidecar(const std::string& scenePath);
     void LoadSceneExtras(const std::string& scenePath);
+    // Build > Build Navigation Mesh: the grid from the level's static colliders and landscape,
+    // kept as the level's "navmesh" section for the next save. Returns the report line.
+    std::string BuildNavigation(core::World& world);
     // The window-close check: true when the program may quit now, else the prompt asks first.
     bool QuitCheck();
     bool IsSceneModified() const { return m_sceneModified; }

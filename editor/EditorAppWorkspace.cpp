@@ -74,7 +74,10 @@ void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float
     DrawEditMenu(world, gui);
     DrawViewMenu(gui);
     if (gui.BeginMenu("Assets")) gui.EndMenu();
-    if (gui.BeginMenu("Build")) gui.EndMenu();
+    if (gui.BeginMenu("Build")) {
+        if (gui.MenuItem("Build Navigation Mesh")) (void)BuildNavigation(world);
+        gui.EndMenu();
+    }
     DrawPlayMenu(world, gui);
     if (gui.BeginMenu("Tools")) {
         if (gui.MenuItem("Localization Dashboard")) (void)ShowPanel("Localization Dashboard", "Console");

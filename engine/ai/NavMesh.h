@@ -17,6 +17,8 @@ inline constexpr uint32_t kNoPolygon = 0xFFFFFFFFu;
 // Cell budgets: a build coarsens its cells beyond the first, a document beyond the second is refused.
 inline constexpr double kNavMeshBuildCellBudget = 250000.0;
 inline constexpr uint64_t kNavMeshFileCellLimit = 16000000;
+// Cells a build's triangles may visit in all (each triangle visits its XZ range).
+inline constexpr uint64_t kNavMeshBuildCoverageBudget = 16000000;
 
 struct NavPolygon {
     glm::vec3 vertices[6]{};

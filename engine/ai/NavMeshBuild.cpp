@@ -152,6 +152,7 @@ void NavMesh::BuildFromTriangles(const glm::vec3* points, uint32_t pointCount, c
     std::vector<std::vector<float>> surfaces(cellCount);
     std::vector<std::vector<std::pair<float, float>>> blockers(cellCount);
 
+    uint64_t covered = 0;
     for (uint64_t k = 0; 3 * k + 2 < indexCount; ++k) {
         const uint32_t i0 = indices[3 * k], i1 = indices[3 * k + 1], i2 = indices[3 * k + 2];
         if (i0 >= pointCount || i1 >= pointCount || i2 >= pointCount) continue;
@@ -168,6 +169,14 @@ void NavMesh::BuildFromTriangles(const glm::vec3* points, uint32_t pointCount, c
         const int64_t colMax = std::min<int64_t>(cols - 1, std::max<int64_t>(0, static_cast<int64_t>(std::floor((txMax - minX) / cs))));
         const int64_t rowMin = std::max<int64_t>(0, static_cast<int64_t>(std::floor((tzMin - minZ) / cs)));
         const int64_t rowMax = std::min<int64_t>(rows - 1, std::max<int64_t>(0, static_cast<int64_t>(std::floor((tzMax - minZ) / cs))));
+        // Many large overlapping triangles would each visit most of the grid.
+        covered += static_cast<uint64_t>(colMax - colMin + 1) * static_cast<uint64_t>(rowMax - rowMin + 1);
+        if (covered > kNavMeshBuildCoverageBudget) {
+            Clear();
+            core::Log<"AI">(LogLevel::Warning, "NavMesh: the level's triangles cover more than {} grid cells; nothing built",
+                            kNavMeshBuildCoverageBudget);
+            return;
+        }
         for (int64_t row = rowMin; row <= rowMax; ++row) {
             for (int64_t col = colMin; col <= colMax; ++col) {
                 const float x0 = static_cast<float>(col) * cs + minX, z0 = static_cast<float>(row) * cs + minZ;

@@ -5,8 +5,10 @@
 #include "ai/AIRuntime.h"
 #include "ai/AISystem.h"
 #include "ai/NavMesh.h"
+#include "ai/NavigationGeometry.h"
 #include "app/Engine.h"
 #include "core/Log.h"
+#include "rhi/assets/Heightmap.h"
 #include "world/SceneOFPA.h"
 
 namespace zorv::app {
@@ -26,19 +28,40 @@ bool AIModule::Start(Engine& engine) {
 
 void AIModule::Release() { m_runtime.reset(); }
 
-void AIModule::LoadSceneNavMesh(const std::string& scenePath) {
+void AIModule::LoadSceneNavMesh(const std::string& scenePath, core::World& world, const rhi::Heightmap* landscape) {
     m_navMesh->Clear();
     nlohmann::json sidecar;
-    if (!core::ReadSceneSidecar(scenePath, sidecar) || !sidecar.is_object()) return;
-    auto it = sidecar.find("navmesh");
-    if (it == sidecar.end()) return;
+    const bool hasSidecar = core::ReadSceneSidecar(scenePath, sidecar) && sidecar.is_object();
+    auto it = hasSidecar ? sidecar.find("navmesh") : sidecar.end();
+    if (!hasSidecar || it == sidecar.end()) {
+        BuildSceneNavMesh(scenePath, world, landscape);
+        return;
+    }
     if (!m_navMesh->FromJson(*it)) {
         core::Log<"AI">(core::LogLevel::Warning, "Scene '{}': its navigation grid was refused; the grid stays empty",
                         scenePath);
         return;
     }
-    core::Log<"AI">(core::LogLevel::Info, "Navigation grid loaded with the scene: {} polygons ({} x {} cells)",
-                    m_navMesh->polygons.size(), m_navMesh->cols, m_navMesh->rows);
+    core::Log<"AI">(core::LogLevel::Info, "Navigation mesh loaded with the scene: {} cells", m_navMesh->polygons.size());
+}
+
+void AIModule::BuildSceneNavMesh(const std::string& scenePath, core::World& world, const rhi::Heightmap* landscape) {
+    ai::NavigationGeometry geometry;
+    (void)ai::AddStaticColliders(world, geometry);
+    // The landscape's heights must be whole to be read as a grid.
+    if (landscape && landscape->heights.size() >= static_cast<size_t>(landscape->cellsX) * landscape->cellsZ)
+        (void)geometry.AddHeightGrid(landscape->heights.data(), landscape->cellsX, landscape->cellsZ, landscape->cellSize);
+    if (geometry.truncated)
+        core::Log<"AI">(core::LogLevel::Warning,
+                        "Scene '{}': its level geometry passes {} triangles; the navigation mesh leaves the rest out",
+                        scenePath, ai::kNavigationTriangleLimit);
+    // Nothing to stand on: the scene runs without a grid, as before.
+    if (geometry.indices.empty()) return;
+    m_navMesh->BuildFromTriangles(geometry.points.data(), static_cast<uint32_t>(geometry.points.size()),
+                                  geometry.indices.data(), static_cast<uint32_t>(geometry.indices.size()),
+                                  ai::NavMeshBuildSettings{});
+    core::Log<"AI">(core::LogLevel::Info, "Navigation mesh built with the scene: {} cells from {} meshes",
+                    m_navMesh->polygons.size(), geometry.meshCount);
 }
 
 void AIModule::DocumentChanged(const std::string& path) {

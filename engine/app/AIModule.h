@@ -1,7 +1,8 @@
 #pragma once
 // AI in every program (headless and server too): the one AI runtime, its
 // "AISystem" on the world, and the navigation grid of the running scene,
-// read from the "navmesh" value of the scene's side document.
+// read from the "navmesh" value of the scene's side document or, when the
+// scene stores none, built from its static colliders and landscape.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,12 @@ namespace zorv::ai {
 class AIRuntime;
 class NavMesh;
 }  // namespace zorv::ai
+namespace zorv::core {
+class World;
+}
+namespace zorv::rhi {
+class Heightmap;
+}
 
 namespace zorv::app {
 
@@ -29,12 +36,15 @@ public:
     ai::AIRuntime* Runtime() const { return m_runtime.get(); }
     // The engine's grid: empty until a scene brings one.
     ai::NavMesh& NavMesh() const { return *m_navMesh; }
-    // Clears the grid, then reads the scene's side document when it has a "navmesh".
-    void LoadSceneNavMesh(const std::string& scenePath);
+    // Clears the grid, then reads the scene's side document when it has a
+    // "navmesh"; without one, builds the grid from the loaded scene's level geometry.
+    void LoadSceneNavMesh(const std::string& scenePath, core::World& world, const rhi::Heightmap* landscape);
     // A saved asset file: agents built from it are rebuilt at the next step.
     void DocumentChanged(const std::string& path);
 
 private:
+    void BuildSceneNavMesh(const std::string& scenePath, core::World& world, const rhi::Heightmap* landscape);
+
     std::unique_ptr<ai::NavMesh> m_navMesh;
     std::unique_ptr<ai::AIRuntime> m_runtime;
 };

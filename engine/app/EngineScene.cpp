@@ -54,7 +54,7 @@ bool Engine::LoadScene(const std::string& path) {
 
 void Engine::LoadSceneTerrainAndNavMesh(const std::string& path) {
     m_landscape->LoadFromScene(path, GetPhysicsWorld());
-    m_ai->LoadSceneNavMesh(path);
+    if (m_world) m_ai->LoadSceneNavMesh(path, *m_world, m_landscape->GetHeightmap());
 }
 
 }  // namespace zorv::app

@@ -77,10 +77,14 @@ std::optional<std::string> VirtualFileSystem::ResolveProjectPath(std::string_vie
     return name;
 }
 
-bool VirtualFileSystem::AllowsScenePath(std::string_view kind, std::string_view path) const {
+bool VirtualFileSystem::IsScenePathAllowed(std::string_view path, std::string* why) const {
     if (m_looseRoot.empty() && m_paks.empty()) return true;
+    return ResolveProjectPath({}, path, why).has_value();
+}
+
+bool VirtualFileSystem::AllowsScenePath(std::string_view kind, std::string_view path) const {
     std::string why;
-    if (ResolveProjectPath({}, path, &why)) return true;
+    if (IsScenePathAllowed(path, &why)) return true;
     core::Log<"Asset">(core::LogLevel::Error, "Refusing {} '{}': {}", kind, path, why);
     return false;
 }

@@ -48,6 +48,9 @@ public:
     // without one, paths are the caller's own (tools and tests). A refusal logs
     // "Refusing <kind> '<path>': <cause>"; callers remember it so it logs once.
     bool AllowsScenePath(std::string_view kind, std::string_view path) const;
+    // The same rule without the log line, for a second reader of a path that
+    // its first reader already reports.
+    bool IsScenePathAllowed(std::string_view path, std::string* why) const;
 
     // Relative loose paths are looked up under this folder first (the open
     // project's), then as given; empty: only as given.

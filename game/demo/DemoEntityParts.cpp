@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/demo/DemoComponents.h"
+#include "game/demo/DemoEnemies.h"
 #include "game/demo/DemoGame.h"
 #include "world/Components.h"
 #include "world/Transform.h"
@@ -45,6 +46,7 @@ void AttachDemoParts(core::World& world, EntityID e, DemoGame& game) {
         agent.radius = 0.5f;
         agent.maxSpeed = 3.0f;
         world.SetComponent(e, agent);
+        AttachEnemyBrain(world, e);
     } else if (const std::optional<uint32_t> i = DemoNameIndex(name, "Gold_")) {
         const float k = static_cast<float>(*i);
         world.SetComponent(e, BobbingComponent{0.3f, 2.0f + 0.2f * k, 1.5f});

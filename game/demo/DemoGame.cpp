@@ -11,6 +11,7 @@
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "game/demo/DemoComponents.h"
+#include "game/demo/DemoEnemies.h"
 #include "game/demo/DemoEntityParts.h"
 #include "game/demo/DemoQuickSave.h"
 #include "gameplay/ProjectileSystem.h"
@@ -51,6 +52,8 @@ bool DemoGame::Initialize(const GameContext& context) {
         return false;
     }
     m_context = context;
+    // Before the enemies exist: their trees are built at the next step and name the task.
+    RegisterEnemyTasks();
     SetupWorld(*context.world, *context.physicsWorld);
     // Particles, visual scripts and decals have no service in the context yet.
     if (context.cloth) CreateClothBanner();
@@ -67,6 +70,7 @@ void DemoGame::Shutdown() {
     m_systemNames.clear();
     if (m_damageSubscription != 0) core::EventBus::Instance().Unsubscribe(m_damageSubscription);
     m_damageSubscription = 0;
+    UnregisterEnemyTasks();
     if (m_inputContextAdded) platform::Input::Instance().RemoveMappingContext(kInputContextName);
     m_inputContextAdded = false;
     RemoveExtras();

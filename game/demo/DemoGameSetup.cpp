@@ -199,7 +199,6 @@ void DemoGame::CreateEnemies(core::World& world, uint32_t count) {
         std::snprintf(name, sizeof(name), "Enemy_%u", i);
         const EntityID e = CreateNamed(world, At({radius * std::cos(a), 1.0f, radius * std::sin(a)}), name);
         world.AddComponent(e, CharacterComponent{30.0f, 30.0f, 0.0f, 3.0f, 2.0f, 1});
-        world.AddComponent(e, AIControllerComponent{});
         AddLook(world, e, {0.9f, 0.2f, 0.1f, 1.0f}, 0.5f, 0.3f);
         AttachDemoParts(world, e, *this);
     }

@@ -12,6 +12,7 @@
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "game/demo/DemoComponents.h"
+#include "game/demo/DemoEnemies.h"
 #include "game/demo/DemoGame.h"
 #include "gameplay/DamageSystem.h"
 #include "gameplay/KnockbackSystem.h"
@@ -99,9 +100,10 @@ struct DemoSystems {
         auto valid = [&crowd](const CrowdAgentComponent& a) {
             return a.agent >= 0 && static_cast<size_t>(a.agent) < crowd.agents.size();
         };
+        // An enemy with a running behaviour tree walks by it; the crowd steers the others.
         world.Each<Transform, CrowdAgentComponent, EnemyTag>(
-            [&](EntityID, Transform&, CrowdAgentComponent& a, EnemyTag&) {
-                if (valid(a)) crowd.SetAgentTarget(static_cast<uint32_t>(a.agent), p);
+            [&](EntityID e, Transform&, CrowdAgentComponent& a, EnemyTag&) {
+                if (valid(a) && !WalksByTree(world, e)) crowd.SetAgentTarget(static_cast<uint32_t>(a.agent), p);
             });
         crowd.Update(static_cast<float>(dt));
         struct Hit { EntityID enemy; glm::vec3 at; };
@@ -109,9 +111,11 @@ struct DemoSystems {
         world.Each<Transform, CrowdAgentComponent, EnemyTag>(
             [&](EntityID e, Transform& t, CrowdAgentComponent& a, EnemyTag&) {
                 if (!valid(a)) return;
-                const glm::vec3 q = crowd.GetAgentPosition(static_cast<uint32_t>(a.agent));
-                t.position.x = q.x;
-                t.position.z = q.z;
+                if (!WalksByTree(world, e)) {
+                    const glm::vec3 q = crowd.GetAgentPosition(static_cast<uint32_t>(a.agent));
+                    t.position.x = q.x;
+                    t.position.z = q.z;
+                }
                 if (glm::distance(t.position, p) < kContactReach) hits.push_back({e, t.position});
             });
         // Damage subscribers may change the world, so they run after the walk.

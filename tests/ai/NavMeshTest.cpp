@@ -164,6 +164,20 @@ TEST(NavMeshBuild, CellBudgetCoarsensHugeLevelsWithOneWarning) {
     EXPECT_EQ(mesh.polygons.size(), 496u * 496u);
 }
 
+// Each of these triangles spans the whole 496 x 496 grid: forty floors of two
+// would visit about 19.7 million cells, beyond the build's coverage budget.
+TEST(NavMeshBuild, TrianglesCoveringTooManyCellsBuildNothingWithOneWarning) {
+    test::CapturedLog log;
+    Soup soup;
+    for (int i = 0; i < 40; ++i) soup.Floor(0, 0, 1000, 1000, 3.0f * static_cast<float>(i));
+    NavMesh mesh;
+    soup.Build(mesh);
+    EXPECT_TRUE(mesh.polygons.empty());
+    EXPECT_EQ(mesh.cols, 0u);
+    EXPECT_EQ(log.Count("NavMesh: the level's triangles cover more than 16000000 grid cells; nothing built"), 1u);
+    EXPECT_EQ(log.Count("walkable cells from"), 0u);
+}
+
 TEST(NavMeshBuild, BadInputLeavesAnEmptyGrid) {
     Soup soup;
     soup.Floor(0, 0, 10, 10, 0);

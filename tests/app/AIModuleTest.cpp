@@ -1,5 +1,6 @@
 // The engine's AI module: "AISystem" on the world with the engine's grid, and
-// the grid read from (or cleared by) each scene's side document.
+// the grid read from (or cleared by) each scene's side document, or built from
+// the scene's static colliders when it stores none.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 #include "app/AIModule.h"
 #include "app/AssetFileChanges.h"
 #include "app/Engine.h"
+#include "rhi/assets/Heightmap.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
+#include "world/Transform.h"
 #include "world/World.h"
 
 namespace {
@@ -55,19 +58,73 @@ TEST_F(AIModuleTest, SceneSideDocumentBringsOrClearsTheGrid) {
     source.BuildGrid({0, 0, 0}, {4, 0, 3}, 1.0f);
     zorv::test::WriteTextFile(dir / "Level.sidecar.json",
                               nlohmann::json{{"version", 1}, {"navmesh", source.ToJson()}}.dump());
-    engine.AI().LoadSceneNavMesh(scene);
+    engine.AI().LoadSceneNavMesh(scene, *engine.GetWorld(), nullptr);
     EXPECT_EQ(engine.AI().NavMesh().polygons.size(), 12u);
-    EXPECT_TRUE(log.Contains("Navigation grid loaded with the scene: 12 polygons (4 x 3 cells)"));
+    EXPECT_TRUE(log.Contains("Navigation mesh loaded with the scene: 12 cells"));
 
     zorv::test::WriteTextFile(dir / "Level.sidecar.json", R"({"version": 1, "navmesh": {"cells": [], "cols": "4"}})");
-    engine.AI().LoadSceneNavMesh(scene);
+    engine.AI().LoadSceneNavMesh(scene, *engine.GetWorld(), nullptr);
     EXPECT_TRUE(engine.AI().NavMesh().polygons.empty());
     EXPECT_TRUE(log.Contains("its navigation grid was refused"));
 
-    engine.AI().LoadSceneNavMesh(scene);
+    engine.AI().LoadSceneNavMesh(scene, *engine.GetWorld(), nullptr);
     engine.AI().NavMesh().BuildGrid({0, 0, 0}, {2, 0, 2}, 1.0f);
-    engine.AI().LoadSceneNavMesh(dir / "NoSidecar.json");
+    engine.AI().LoadSceneNavMesh(dir / "NoSidecar.json", *engine.GetWorld(), nullptr);
     EXPECT_TRUE(engine.AI().NavMesh().polygons.empty());
+}
+
+zorv::EntityID StaticBox(zorv::core::World& world, const glm::vec3& at, const glm::vec3& half, uint8_t motion, bool trigger) {
+    const zorv::EntityID e = world.CreateEntity();
+    zorv::Transform t;
+    t.position = at;
+    world.AddComponent(e, t);
+    zorv::RigidBodyComponent body;
+    body.motionType = motion;
+    body.shape.type = zorv::shape_type::Box;
+    body.shape.half = half;
+    body.isTrigger = trigger;
+    world.AddComponent(e, body);
+    return e;
+}
+
+// A 10 x 10 m floor whose top lies at y = 0 is the quad of the grid builder:
+// 324 cells after the border ring is eroded. A wall across it splits it in
+// two; moving and trigger bodies are no level geometry.
+TEST_F(AIModuleTest, ASceneWithoutAStoredGridGetsOneFromItsStaticColliders) {
+    zorv::core::World& world = *engine.GetWorld();
+    const std::string scene = dir / "Level.json";
+    StaticBox(world, {5, -0.5f, 5}, {5, 0.5f, 5}, zorv::motion_type::Static, false);
+    StaticBox(world, {5, 1, 5}, {0.5f, 1, 0.5f}, zorv::motion_type::Dynamic, false);
+    StaticBox(world, {2, 1, 2}, {0.5f, 1, 0.5f}, zorv::motion_type::Static, true);
+    engine.AI().LoadSceneNavMesh(scene, world, nullptr);
+    const zorv::ai::NavMesh& grid = engine.AI().NavMesh();
+    EXPECT_EQ(grid.polygons.size(), 324u);
+    EXPECT_TRUE(log.Contains("Navigation mesh built with the scene: 324 cells from 1 meshes")) << log.Dump();
+
+    StaticBox(world, {5, 1.5f, 5}, {0.25f, 1.5f, 6}, zorv::motion_type::Static, false);
+    engine.AI().LoadSceneNavMesh(scene, world, nullptr);
+    EXPECT_EQ(grid.FindPolygonAt({5, 0, 5}, 2.0f), zorv::ai::kNoPolygon);
+    ASSERT_NE(grid.FindPolygonAt({2, 0, 5}, 2.0f), zorv::ai::kNoPolygon);
+    ASSERT_NE(grid.FindPolygonAt({8, 0, 5}, 2.0f), zorv::ai::kNoPolygon);
+    EXPECT_TRUE(grid.FindPath({2, 0, 5}, {8, 0, 5}).empty());
+
+    // A stored grid wins over the level geometry.
+    zorv::ai::NavMesh stored;
+    stored.BuildGrid({0, 0, 0}, {4, 0, 3}, 1.0f);
+    zorv::test::WriteTextFile(dir / "Level.sidecar.json",
+                              nlohmann::json{{"version", 1}, {"navmesh", stored.ToJson()}}.dump());
+    engine.AI().LoadSceneNavMesh(scene, world, nullptr);
+    EXPECT_EQ(grid.polygons.size(), 12u);
+}
+
+// Without colliders the landscape alone is walked on: a flat 11 x 11 sample
+// grid 1 m apart spans 10 x 10 m like the floor above.
+TEST_F(AIModuleTest, TheLandscapeJoinsTheLevelGeometry) {
+    zorv::rhi::Heightmap landscape;
+    landscape.Resize(11, 11, 1.0f, 0.0f);
+    engine.AI().LoadSceneNavMesh(dir / "Open.json", *engine.GetWorld(), &landscape);
+    EXPECT_EQ(engine.AI().NavMesh().polygons.size(), 324u);
+    EXPECT_TRUE(log.Contains("Navigation mesh built with the scene: 324 cells from 1 meshes")) << log.Dump();
 }
 
 TEST_F(AIModuleTest, ASavedTreeRebuildsItsAgentsAtTheNextStep) {

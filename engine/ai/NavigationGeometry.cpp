@@ -1,0 +1,135 @@
+#include "ai/NavigationGeometry.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "asset/VirtualFileSystem.h"
+#include "rhi/assets/MeshAssetImport.h"
+#include "rhi/assets/MeshData.h"
+#include "world/Components.h"
+#include "world/Transform.h"
+#include "world/World.h"
+
+namespace zorv::ai {
+
+namespace {
+
+bool Fits(const NavigationGeometry& g, size_t triangles) {
+    return g.indices.size() / 3 + triangles <= kNavigationTriangleLimit;
+}
+
+}  // namespace
+
+bool NavigationGeometry::AddBox(const glm::vec3& half, const glm::vec3& centre, const glm::mat4& toWorld) {
+    if (!Fits(*this, 12)) {
+        truncated = true;
+        return false;
+    }
+    const uint32_t base = static_cast<uint32_t>(points.size());
+    // Corner i: bit 0 is +x, bit 1 is +y, bit 2 is +z.
+    for (uint32_t i = 0; i < 8; ++i) {
+        const glm::vec3 local = centre + glm::vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                                                   (i & 4) ? half.z : -half.z);
+        points.push_back(glm::vec3(toWorld * glm::vec4(local, 1.0f)));
+    }
+    // Top and bottom wound to face up and down; the sides only block, so their winding does not matter.
+    static constexpr uint32_t kFaces[36] = {2, 6, 7, 2, 7, 3,  0, 5, 4, 0, 1, 5,  0, 2, 3, 0, 3, 1,
+                                            4, 5, 7, 4, 7, 6,  0, 4, 6, 0, 6, 2,  1, 3, 7, 1, 7, 5};
+    for (uint32_t index : kFaces) indices.push_back(base + index);
+    ++meshCount;
+    return true;
+}
+
+bool NavigationGeometry::AddMesh(const rhi::MeshData& mesh, const glm::mat4& toWorld) {
+    const size_t vertexCount = mesh.vertices.size();
+    if (!Fits(*this, mesh.indices.size() / 3)) {
+        truncated = true;
+        return false;
+    }
+    const uint32_t base = static_cast<uint32_t>(points.size());
+    for (const rhi::Vertex& v : mesh.vertices) points.push_back(glm::vec3(toWorld * glm::vec4(v.position, 1.0f)));
+    const glm::mat3 normals = glm::inverseTranspose(glm::mat3(toWorld));
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+        const glm::vec3 face = glm::cross(points[base + b] - points[base + a], points[base + c] - points[base + a]);
+        const glm::vec3 vertexNormals =
+            normals * (mesh.vertices[a].normal + mesh.vertices[b].normal + mesh.vertices[c].normal);
+        if (glm::dot(face, vertexNormals) < 0.0f) std::swap(b, c);
+        indices.insert(indices.end(), {base + a, base + b, base + c});
+    }
+    ++meshCount;
+    return true;
+}
+
+bool NavigationGeometry::AddHeightGrid(const float* heights, uint32_t cols, uint32_t rows, float spacing) {
+    if (!heights || cols < 2 || rows < 2) return true;
+    const uint64_t samples = static_cast<uint64_t>(cols) * rows;
+    const uint32_t stride =
+        samples <= kNavigationHeightSamples
+            ? 1u
+            : static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(samples) / kNavigationHeightSamples)));
+    const uint32_t readCols = (cols - 1) / stride + 1, readRows = (rows - 1) / stride + 1;
+    if (readCols < 2 || readRows < 2) return true;
+    const size_t triangles = static_cast<size_t>(readCols - 1) * (readRows - 1) * 2;
+    if (!Fits(*this, triangles)) {
+        truncated = true;
+        return false;
+    }
+    const uint32_t base = static_cast<uint32_t>(points.size());
+    const float step = spacing * static_cast<float>(stride);
+    for (uint32_t row = 0; row < readRows; ++row)
+        for (uint32_t col = 0; col < readCols; ++col)
+            points.emplace_back(static_cast<float>(col) * step,
+                                heights[static_cast<size_t>(row) * stride * cols + static_cast<size_t>(col) * stride],
+                                static_cast<float>(row) * step);
+    for (uint32_t row = 0; row + 1 < readRows; ++row)
+        for (uint32_t col = 0; col + 1 < readCols; ++col) {
+            const uint32_t a = base + row * readCols + col, b = a + 1, c = a + readCols, d = c + 1;
+            // Counter-clockwise seen from above, so the faces point up.
+            indices.insert(indices.end(), {a, c, d, a, d, b});
+        }
+    ++meshCount;
+    return true;
+}
+
+uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry) {
+    uint32_t added = 0;
+    // Null for a model that did not load: its loader has said why, once.
+    std::unordered_map<std::string, std::unique_ptr<rhi::MeshData>> models;
+    world.Each<Transform, RigidBodyComponent>([&](EntityID e, Transform& t, RigidBodyComponent& body) {
+        if (body.motionType != motion_type::Static || body.isTrigger) return;
+        if (body.shape.type == shape_type::Box) {
+            // A scene may hold a zero quaternion: that body stands unrotated.
+            const float length = glm::length(t.rotation);
+            const glm::quat rotation = length > 1e-6f ? t.rotation / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+            const glm::mat4 toWorld = glm::translate(glm::mat4(1.0f), t.position) * glm::mat4_cast(rotation);
+            if (geometry.AddBox(body.shape.half, body.shape.offset, toWorld)) ++added;
+            return;
+        }
+        if (body.shape.type != shape_type::ConvexHull && body.shape.type != shape_type::Exact) return;
+        if (!world.HasComponent<MeshAssetComponent>(e)) return;
+        const char* text = world.GetComponent<MeshAssetComponent>(e).path;
+        const std::string path(text, strnlen(text, sizeof(MeshAssetComponent::path)));
+        if (path.empty()) return;
+        auto [it, fresh] = models.try_emplace(path);
+        // A path leaving the project is refused here without a word: the
+        // body's collider shape reports it.
+        if (fresh && asset::VirtualFileSystem::Get().IsScenePathAllowed(path, nullptr)) {
+            auto mesh = std::make_unique<rhi::MeshData>();
+            if (rhi::MeshAsset::LoadMeshData(path, *mesh, nullptr, nullptr, nullptr)) it->second = std::move(mesh);
+        }
+        if (it->second && geometry.AddMesh(*it->second, t.ToMatrix())) ++added;
+    });
+    return added;
+}
+
+}  // namespace zorv::ai

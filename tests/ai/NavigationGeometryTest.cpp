@@ -1,0 +1,160 @@
+// The triangle soup of navigation builds: static box and model colliders in
+// world space, landscape grids (read sparser when huge) and the triangle limit.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "ai/NavigationGeometry.h"
+#include "../core/CapturedLog.h"
+#include "world/Components.h"
+#include "world/Transform.h"
+#include "world/World.h"
+
+namespace zorv::ai {
+namespace {
+
+namespace fs = std::filesystem;
+
+glm::vec3 Normal(const NavigationGeometry& g, size_t triangle) {
+    const glm::vec3& a = g.points[g.indices[3 * triangle]];
+    const glm::vec3& b = g.points[g.indices[3 * triangle + 1]];
+    const glm::vec3& c = g.points[g.indices[3 * triangle + 2]];
+    return glm::normalize(glm::cross(b - a, c - a));
+}
+
+TEST(NavigationGeometry, ABoxHasItsTopFacingUpAndItsBottomDown) {
+    NavigationGeometry g;
+    ASSERT_TRUE(g.AddBox({1, 2, 3}, {0, 0, 0}, glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 0))));
+    ASSERT_EQ(g.indices.size(), 36u);
+    EXPECT_EQ(g.meshCount, 1u);
+    int up = 0, down = 0;
+    for (size_t t = 0; t < 12; ++t) {
+        const glm::vec3 n = Normal(g, t);
+        if (n.y > 0.99f) ++up;
+        if (n.y < -0.99f) ++down;
+    }
+    EXPECT_EQ(up, 2);
+    EXPECT_EQ(down, 2);
+    for (const glm::vec3& p : g.points) {
+        EXPECT_FLOAT_EQ(std::abs(p.x - 10.0f), 1.0f);
+        EXPECT_FLOAT_EQ(std::abs(p.z), 3.0f);
+    }
+}
+
+TEST(NavigationGeometry, OnlyStaticSolidBoxesAreLevelGeometry) {
+    core::World world;
+    auto body = [&](uint8_t motion, uint8_t shape, bool trigger, glm::quat rotation) {
+        const EntityID e = world.CreateEntity();
+        Transform t;
+        t.position = {0, 5, 0};
+        t.rotation = rotation;
+        t.scale = {7, 7, 7};  // a body's shape is not scaled
+        world.AddComponent(e, t);
+        RigidBodyComponent rb;
+        rb.motionType = motion;
+        rb.shape.type = shape;
+        rb.shape.half = {1, 1, 1};
+        rb.isTrigger = trigger;
+        world.AddComponent(e, rb);
+    };
+    const glm::quat identity(1, 0, 0, 0);
+    body(motion_type::Static, shape_type::Box, false, glm::quat(0, 0, 0, 0));  // a zero rotation stands unrotated
+    body(motion_type::Dynamic, shape_type::Box, false, identity);
+    body(motion_type::Kinematic, shape_type::Box, false, identity);
+    body(motion_type::Static, shape_type::Box, true, identity);
+    body(motion_type::Static, shape_type::Sphere, false, identity);
+    NavigationGeometry g;
+    EXPECT_EQ(AddStaticColliders(world, g), 1u);
+    ASSERT_EQ(g.points.size(), 8u);
+    for (const glm::vec3& p : g.points) {
+        EXPECT_FLOAT_EQ(std::abs(p.x), 1.0f);
+        EXPECT_FLOAT_EQ(std::abs(p.y - 5.0f), 1.0f);
+    }
+}
+
+// A 2 x 2 m quad model at y = 0 whose vertex normals point up, its faces wound
+// either way: every face comes out facing up, the Transform (scale included)
+// places it, a missing model is skipped and one path is read once.
+TEST(NavigationGeometry, ModelShapedCollidersBringTheirModel) {
+    const fs::path folder = fs::temp_directory_path() / ("zorv_navgeo_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string model = (folder / "floor.obj").string();
+    std::ofstream(model) << "v -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nvn 0 1 0\n"
+                            "f 1//1 2//1 3//1\nf 1//1 4//1 3//1\n";
+    core::World world;
+    auto body = [&](uint8_t shape, const std::string& path, glm::vec3 at) {
+        const EntityID e = world.CreateEntity();
+        Transform t;
+        t.position = at;
+        t.scale = {5, 1, 5};
+        world.AddComponent(e, t);
+        RigidBodyComponent rb;
+        rb.shape.type = shape;
+        world.AddComponent(e, rb);
+        MeshAssetComponent mesh;
+        std::snprintf(mesh.path, sizeof(mesh.path), "%s", path.c_str());
+        world.AddComponent(e, mesh);
+    };
+    body(shape_type::Exact, model, {0, 0, 0});
+    body(shape_type::ConvexHull, model, {20, 1, 0});
+    body(shape_type::Exact, (folder / "missing.obj").string(), {0, 0, 0});
+    body(shape_type::Exact, (folder / "missing.obj").string(), {3, 0, 0});
+    body(shape_type::Capsule, model, {0, 0, 0});
+    test::CapturedLog log;
+    NavigationGeometry g;
+    EXPECT_EQ(AddStaticColliders(world, g), 2u);
+    EXPECT_EQ(log.Count("missing.obj"), 1u) << log.Dump();
+    ASSERT_EQ(g.indices.size(), 12u);
+    for (size_t t = 0; t < 4; ++t) EXPECT_GT(Normal(g, t).y, 0.99f) << t;
+    float minX = 1e9f, maxX = -1e9f;
+    for (const glm::vec3& p : g.points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_FLOAT_EQ(minX, -5.0f);
+    EXPECT_FLOAT_EQ(maxX, 25.0f);
+    fs::remove_all(folder);
+}
+
+TEST(NavigationGeometry, AHugeHeightGridIsReadAtEveryNthSample) {
+    const uint32_t cols = 2049, rows = 1025;  // 2.1 million samples: every second one
+    std::vector<float> heights(static_cast<size_t>(cols) * rows);
+    for (uint32_t row = 0; row < rows; ++row)
+        for (uint32_t col = 0; col < cols; ++col) heights[static_cast<size_t>(row) * cols + col] = static_cast<float>(col);
+    NavigationGeometry g;
+    ASSERT_TRUE(g.AddHeightGrid(heights.data(), cols, rows, 0.5f));
+    ASSERT_EQ(g.points.size(), 1025u * 513u);
+    EXPECT_EQ(g.indices.size(), 1024u * 512u * 6u);
+    EXPECT_EQ(g.points[1], glm::vec3(1.0f, 2.0f, 0.0f));
+    EXPECT_EQ(g.points.back(), glm::vec3(1024.0f, 2048.0f, 512.0f));
+    EXPECT_GT(Normal(g, 0).y, 0.0f);
+}
+
+TEST(NavigationGeometry, NothingIsAddedPastTheTriangleLimit) {
+    NavigationGeometry g;
+    const uint32_t boxes = kNavigationTriangleLimit / 12;
+    for (uint32_t i = 0; i < boxes; ++i) ASSERT_TRUE(g.AddBox({1, 1, 1}, {0, 0, 0}, glm::mat4(1.0f)));
+    EXPECT_FALSE(g.truncated);
+    EXPECT_FALSE(g.AddBox({1, 1, 1}, {0, 0, 0}, glm::mat4(1.0f)));
+    EXPECT_TRUE(g.truncated);
+    EXPECT_EQ(g.meshCount, boxes);
+    // Four triangles are left: a 2 x 2 sample grid (two) fits, a 3 x 3 one (eight) does not.
+    const std::vector<float> flat(9, 0.0f);
+    EXPECT_FALSE(g.AddHeightGrid(flat.data(), 3, 3, 1.0f));
+    EXPECT_TRUE(g.AddHeightGrid(flat.data(), 2, 2, 1.0f));
+    EXPECT_EQ(g.indices.size() / 3, static_cast<size_t>(boxes) * 12 + 2);
+}
+
+}  // namespace
+}  // namespace zorv::ai

@@ -1,0 +1,60 @@
+// The editor's navigation build through the program: "editor.build.navigation"
+// (Build > Build Navigation Mesh) turns the level's static colliders into a
+// grid that the save stores beside the scene, and a game run of that scene
+// then loads the stored grid instead of building one.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+using nlohmann::json;
+
+// A 10 x 10 m floor with its top at y = 0: 324 cells once the border ring is eroded.
+constexpr const char* kScene = R"({"version": 2, "entities": [
+  {"id": 1, "Name": "Floor", "Transform": {"position": [5, -0.5, 5], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+   "RigidBody": {"motionType": 0, "shape": {"type": 1, "half": [5, 0.5, 5]}}}]})";
+
+TEST(CliEditorNavigation, TheEditorsBuildIsStoredWithTheSceneAndLoadedByTheGame) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    std::ofstream(ws.root / "Main.json") << kScene;
+    RunResult r = RunProgram(program,
+                             {"--window=0,0,640,360", "--frames=20",
+                              "--exec=wait 3;editor.open Main.json;editor.build.navigation;editor.save"},
+                             ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] --exec: editor.open Main.json -> opened Main.json",
+                                 "[Editor] Built NavMesh: 324 walkable cells (0.50 m) from 1 meshes, 12 triangles",
+                                 "[App] --exec: editor.build.navigation -> Built NavMesh: 324 walkable cells",
+                                 "[App] --exec: editor.save -> saved"},
+                                &missing))
+        << missing;
+    const json sidecar = json::parse(std::ifstream(ws.root / "Main.sidecar.json"), nullptr, false);
+    ASSERT_TRUE(sidecar.is_object() && sidecar.contains("navmesh")) << sidecar.dump();
+
+    std::ofstream(ws.root / "Game.zorvproj") << R"({"name": "Game", "settings": {"startupScene": "Main.json"}})";
+    fs::remove(ws.EngineLog());
+    r = RunProgram(program, {"--headless", "--frames=3", "--project=Game.zorvproj"}, ws, ws.root);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsInOrder(log, {"[App] Scene 'Main.json' loaded", "[AI] Navigation mesh loaded with the scene: 324 cells"},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(log, "Navigation mesh built"));
+}
+
+}  // namespace
