@@ -265,31 +265,31 @@ TEST(PakWriterTest, AKilledWriteLeavesThePreviousPakAndNoTemporary) {
     ScratchDir dir;
     const std::string path = dir / "kept.pak";
     test::WriteBytes(path, "previous contents");
-    const std::string fifo = dir / "source.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     PakWriter w;
     const std::string big = RandomBytes(256 * 1024, 5);
     w.AddBytes("first.bin", big.data(), big.size());
-    w.AddFile(fifo, "second.bin");
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // A file-size limit far below the entry kills the writer with SIGXFSZ
+        // part-way through its body, at the same point on every run.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit small{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
         WritePakFile(w, path);
         ::_exit(0);
     }
-    // Opening the pipe's other end returns once the writer is inside the pak.
-    const int end = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (end >= 0) ::close(end);
-    EXPECT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(test::ReadBytes(path), "previous contents");
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"kept.pak", "source.fifo"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"kept.pak"}));
 }
 
 // Damage applied to the bytes of a freshly written sample pak.
