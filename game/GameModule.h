@@ -31,6 +31,10 @@ class CameraManager;
 }
 namespace zorv::rhi {
 class WeatherSystem;
+class ParticleManager;
+class ParticleForceManager;
+class VFXManager;
+class DecalManager;
 }
 namespace zorv::audio {
 class AudioEngine;
@@ -62,6 +66,11 @@ struct GameContext {
     rhi::WeatherSystem* weather = nullptr;
     audio::AudioEngine* audio = nullptr;
     platform::Window* window = nullptr;  // null when headless
+    // Effects: all null when headless.
+    rhi::ParticleManager* particles = nullptr;
+    rhi::ParticleForceManager* particleForces = nullptr;
+    rhi::VFXManager* vfx = nullptr;
+    rhi::DecalManager* decals = nullptr;
 };
 
 class IGameModule {
