@@ -25,6 +25,10 @@ class Renderer;
 class TrailManager;
 }  // namespace zorv::rhi
 
+namespace zorv::core {
+class World;
+}
+
 namespace zorv::app {
 
 class EffectsModule final : public EngineModule {
@@ -48,6 +52,12 @@ public:
     bool PlayEffect(const std::string& path, const glm::vec3& position);
     // Ends every VFX instance and removes every decal.
     void ClearEffects();
+    // Gives every ParticleEmitter of a freshly loaded scene a pool of its
+    // maxParticles. The previous scene's pools are emptied and taken again by
+    // emitters of the same capacity, so reloading does not grow the manager;
+    // past kSceneParticleSlots an emitter gets no pool (and stays still).
+    void BindSceneEmitters(core::World& world);
+    static constexpr uint32_t kSceneParticleSlots = 1u << 20;
 
     // Null when headless, without a world, before Start and after Release.
     rhi::ParticleManager* Particles() const { return m_particles.get(); }
@@ -57,8 +67,8 @@ public:
     rhi::WeatherSystem* Weather() const { return m_weather.get(); }
     // The game's decals (limit 1024), aged each frame in real time; null when headless.
     rhi::DecalManager* Decals() const { return m_decals.get(); }
-    // The game's ribbon trails, aged each frame in real time and outlined in the
-    // renderer's line list; null when headless.
+    // The game's ribbon trails, aged each frame in real time and drawn as
+    // camera-facing ribbons; null when headless.
     rhi::TrailManager* Trails() const { return m_trails.get(); }
 
 private:
@@ -70,6 +80,8 @@ private:
     std::unique_ptr<rhi::VFXFrameData> m_frame;  // kept between frames so a frame reuses its lists
     std::vector<std::pair<uint32_t, uint32_t>> m_played;  // PlayEffect's instances and their generations
     std::unique_ptr<rhi::TrailManager> m_trails;
+    std::vector<uint32_t> m_scenePools;  // pools made for scene emitters, reused by later scenes
+    uint64_t m_sceneSlots = 0;           // their capacities summed
 };
 
 }  // namespace zorv::app
