@@ -12,6 +12,7 @@
 #include "editor/DestroyEntityCommand.h"
 #include "editor/EditorApp.h"
 #include "editor/ProjectManager.h"
+#include "editor/FoliageEntities.h"
 #include "editor/SceneFoliage.h"
 #include "editor/TransformEntityCommand.h"
 #include "platform/ChildProcess.h"
@@ -98,7 +99,7 @@ bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
     LoadSceneExtras(path);
     m_scenePath = path;
     AddRecentScene(path);
-    (void)LoadSceneFoliage(path, m_foliage);
+    if (LoadSceneFoliage(path, m_foliage)) (void)RebuildFoliageEntities(world, m_foliage);
     ResetUndoBaseline();
     m_sceneModified = false;
     SetStatusMessage("Scene loaded from " + path);

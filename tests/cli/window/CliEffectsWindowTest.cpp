@@ -152,3 +152,49 @@ TEST(CliEffectsWindow, TrailsDrawAsFilledRibbons) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer's cull report (r.cullstats) of a frame with this many instances drawn.
+bool CullReports(const std::vector<std::string>& log, int instances) {
+    const std::string wanted = ", " + std::to_string(instances) + " instances, ";
+    for (const std::string& line : log) {
+        if (line.starts_with("[Rendering] [cull] ") && line.find(wanted) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Painted foliage in the editor: each instance an entity the frame draws,
+// kept out of the scene file; saved with the scene's side document and drawn
+// again when the scene is opened in the next run.
+TEST(CliEffectsWindow, PaintedFoliageIsDrawnAndComesBackWithTheScene) {
+    Workspace ws;
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "Main.json");
+    const Windowed painted = RunWindowed(
+        ws, {"--window=0,0,640,360", "--frames=200",
+             "--exec=wait 3;editor.open Main.json;r.cullstats 1;stat.entities;editor.foliage.type Grass;"
+             "editor.foliage.paint 0 0 0 2 1;stat.entities;wait 65;editor.save;quit"});
+    ASSERT_FALSE(painted.result.timedOut);
+    ASSERT_EQ(painted.result.exitCode, 0) << painted.result.out << painted.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(painted.log,
+                                {"[App] --exec: stat.entities -> Entities: 3 ",
+                                 "[App] --exec: editor.foliage.paint 0 0 0 2 1 -> painted 12 (12 instances)",
+                                 "[App] --exec: stat.entities -> Entities: 15 ",
+                                 "[Core] Scene saved to 'Main.json' (3 entities)"},
+                                &missing))
+        << missing;
+    EXPECT_TRUE(CullReports(painted.log, 12));
+
+    const Windowed opened = RunWindowed(
+        ws, {"--window=0,0,640,360", "--frames=200", "--exec=wait 3;r.cullstats 1;editor.open Main.json;stat.entities;wait 65;quit"});
+    ASSERT_EQ(opened.result.exitCode, 0) << opened.result.out << opened.result.err;
+    EXPECT_TRUE(ContainsInOrder(opened.log,
+                                {"[Editor] Foliage loaded with the scene: 1 types, 12 instances",
+                                 "[App] --exec: stat.entities -> Entities: 15 "},
+                                &missing))
+        << missing;
+    EXPECT_TRUE(CullReports(opened.log, 12));
+}
+
+}  // namespace
