@@ -97,6 +97,7 @@ bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
         return false;
     }
     LoadSceneExtras(path);
+    if (m_host.sceneLoaded) m_host.sceneLoaded(world);
     m_scenePath = path;
     AddRecentScene(path);
     if (LoadSceneFoliage(path, m_foliage)) (void)RebuildFoliageEntities(world, m_foliage);
@@ -337,6 +338,7 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     // is not an edit of the scene, and the modified flag stays as it was.
     m_history.Clear();
     m_lastChangeCounter = m_history.ChangeCounter();
+    if (m_host.sceneLoaded) m_host.sceneLoaded(world);
     SetStatusMessage("Stopped");
 }
 

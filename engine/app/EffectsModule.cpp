@@ -23,6 +23,7 @@
 #include "rhi/EffectsDrawList.h"
 #include "rhi/Renderer.h"
 #include "world/Components.h"
+#include "world/Transform.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -195,6 +196,35 @@ void EffectsModule::ClearEffects() {
     }
     m_played.clear();
     if (m_decals) m_decals->Clear();
+}
+
+void EffectsModule::SceneLoaded(core::World& world) {
+    BindSceneEmitters(world);
+    LaySceneDecals(world);
+}
+
+void EffectsModule::LaySceneDecals(core::World& world) {
+    if (!m_decals) return;
+    std::erase_if(m_decals->decals, [](const rhi::Decal& d) { return d.tag == kSceneDecalTag; });
+    uint32_t laid = 0, refused = 0;
+    world.Each<Transform, DecalComponent>([&](EntityID, Transform& t, DecalComponent& c) {
+        const float n = glm::length(c.normal), tl = glm::length(c.tangent);
+        const bool frame = n > 1e-4f && tl > 1e-4f && glm::length(glm::cross(c.normal / n, c.tangent / tl)) > 1e-3f;
+        const auto inRange = [](float v) { return v > 0.0f && v <= kMaxSceneDecalSize; };
+        if (!frame || !inRange(c.width) || !inRange(c.height)) {
+            ++refused;
+            return;
+        }
+        m_decals->AddDecal(t.position, c.normal, c.tangent, {c.width, c.height}, kSceneDecalTag, c.colour, c.lifetime);
+        ++laid;
+    });
+    if (laid > 0) core::Log<"App">(LogLevel::Info, "Scene decals: {} laid", laid);
+    if (refused > 0) {
+        core::Log<"App">(LogLevel::Warning,
+                         "Scene decals: {} refused (a zero normal or tangent, a tangent along the normal, or a size "
+                         "outside (0, {}] m)",
+                         refused, kMaxSceneDecalSize);
+    }
 }
 
 void EffectsModule::BindSceneEmitters(core::World& world) {

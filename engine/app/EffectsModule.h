@@ -52,12 +52,20 @@ public:
     bool PlayEffect(const std::string& path, const glm::vec3& position);
     // Ends every VFX instance and removes every decal.
     void ClearEffects();
+    // After a scene load: its emitters get pools and its decals are laid.
+    void SceneLoaded(core::World& world);
     // Gives every ParticleEmitter of a freshly loaded scene a pool of its
     // maxParticles. The previous scene's pools are emptied and taken again by
     // emitters of the same capacity, so reloading does not grow the manager;
     // past kSceneParticleSlots an emitter gets no pool (and stays still).
     void BindSceneEmitters(core::World& world);
     static constexpr uint32_t kSceneParticleSlots = 1u << 20;
+    // Replaces the previous scene's decals (those with kSceneDecalTag) by one per
+    // Decal component of the world, laid at its entity's position; a degenerate
+    // frame or a size outside (0, kMaxSceneDecalSize] is refused.
+    void LaySceneDecals(core::World& world);
+    static constexpr uint32_t kSceneDecalTag = 0x53434E45u;  // "SCNE"; game code's own decals keep theirs
+    static constexpr float kMaxSceneDecalSize = 1000.0f;
 
     // Null when headless, without a world, before Start and after Release.
     rhi::ParticleManager* Particles() const { return m_particles.get(); }

@@ -49,7 +49,7 @@ bool Engine::LoadScene(const std::string& path) {
     }
     m_streaming->ForgetCells();
     core::Log<"App">(LogLevel::Info, "Scene '{}' loaded", path);
-    m_effects->BindSceneEmitters(*m_world);
+    m_effects->SceneLoaded(*m_world);
     LoadSceneTerrainAndNavMesh(path);
     return true;
 }

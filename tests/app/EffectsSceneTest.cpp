@@ -1,7 +1,8 @@
 // The effects module's scene side: a loaded scene's emitters get pools of
 // their own capacity, a reload takes the same pools again emptied, the scene
-// pool limit leaves the rest without a pool; trails become camera-facing
-// ribbons in the renderer's list, whole trails only.
+// pool limit leaves the rest without a pool; a scene's decals replace the
+// previous scene's; trails become camera-facing ribbons in the renderer's
+// list, whole trails only.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "app/EffectsModule.h"
 #include "app/Engine.h"
 #include "core/ConsoleSystem.h"
+#include "effects/DecalManager.h"
 #include "effects/Particle.h"
 #include "effects/ParticleManager.h"
 #include "effects/TrailManager.h"
@@ -101,6 +103,53 @@ TEST_F(EffectsSceneTest, PastTheScenePoolLimitAnEmitterGetsNoPoolAndStaysStill) 
     world->DestroyAllEntities();
     engine.Effects().BindSceneEmitters(*world);
     EXPECT_EQ(log.Count("Scene particle emitters:"), 2u);
+}
+
+TEST_F(EffectsSceneTest, SceneDecalsReplaceThePreviousScenesAndKeepGameCodes) {
+    zorv::rhi::DecalManager& decals = *engine.Effects().Decals();
+    decals.AddDecal({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1}, 0, {1, 1, 1, 1}, 0.0f);  // game code's
+    auto decal = [&](const glm::vec3& at, const zorv::DecalComponent& c) {
+        const EntityID e = world->CreateEntity();
+        zorv::Transform t;
+        t.position = at;
+        world->AddComponent(e, t);
+        world->AddComponent(e, c);
+    };
+    zorv::DecalComponent scorch;
+    scorch.width = 2.0f;
+    scorch.height = 0.5f;
+    scorch.colour = {0.1f, 0.1f, 0.1f, 0.8f};
+    decal({3, 0, 4}, scorch);
+    struct Bad {
+        glm::vec3 normal, tangent;
+        float width;
+    };
+    for (const Bad& b : {Bad{{0, 0, 0}, {1, 0, 0}, 1.0f}, Bad{{0, 2, 0}, {0, -1, 0}, 1.0f}, Bad{{0, 1, 0}, {0, 0, 0}, 1.0f},
+                         Bad{{0, 1, 0}, {1, 0, 0}, 0.0f}, Bad{{0, 1, 0}, {1, 0, 0}, 5000.0f}}) {
+        zorv::DecalComponent c;
+        c.normal = b.normal;
+        c.tangent = b.tangent;
+        c.width = b.width;
+        decal({0, 0, 0}, c);
+    }
+    engine.Effects().SceneLoaded(*world);
+    EXPECT_EQ(log.Count("Scene decals: 1 laid"), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("Scene decals: 5 refused"), 1u) << log.Dump();
+    ASSERT_EQ(decals.decals.size(), 2u);
+    EXPECT_EQ(decals.decals[1].position, glm::vec3(3, 0, 4));
+    EXPECT_EQ(decals.decals[1].size, glm::vec2(2.0f, 0.5f));
+    EXPECT_EQ(decals.decals[1].colour, scorch.colour);
+
+    // The next scene's decal replaces this scene's; game code's stays, first.
+    world->DestroyAllEntities();
+    decal({7, 0, 7}, zorv::DecalComponent{});
+    engine.Effects().SceneLoaded(*world);
+    ASSERT_EQ(decals.decals.size(), 2u);
+    EXPECT_EQ(decals.decals[0].tag, 0u);
+    EXPECT_EQ(decals.decals[1].position, glm::vec3(7, 0, 7));
+    world->DestroyAllEntities();
+    engine.Effects().SceneLoaded(*world);
+    EXPECT_EQ(decals.decals.size(), 1u);
 }
 
 TEST_F(EffectsSceneTest, StatsCommandCountsWhatTheEffectsHold) {

@@ -1,6 +1,7 @@
 // Effects in a rendered run: the demo's torch and campfire emit into pools of
 // their own and its ground decals are drawn, a scene's ParticleEmitters get
-// pools at load and emit, and ribbon trails draw as filled camera-facing strips.
+// pools at load and emit and its Decals are drawn, ribbon trails draw as
+// filled camera-facing strips, and painted foliage is drawn in the editor.
 
 #include <gtest/gtest.h>
 
@@ -70,16 +71,25 @@ TEST(CliEffectsWindow, DemoEmittersFeedTheirPoolsAndItsDecalsAreDrawn) {
     EXPECT_EQ(CountBefore(stats, "decal box\\(es\\)"), 5) << stats;
 }
 
-TEST(CliEffectsWindow, SceneEmittersGetPoolsAtLoadAndEmit) {
-    Workspace ws;
-    const fs::path folder = ws.root / "Fire";
+// A brazier that emits, an inactive emitter, a scorch decal and a decal whose
+// tangent runs along its normal.
+void WriteFireProject(const fs::path& folder) {
     fs::create_directories(folder / "Scenes");
     std::ofstream(folder / "Fire.zorvproj") << R"({"name": "Fire", "settings": {"startupScene": "Scenes/Fire.json"}})";
     std::ofstream(folder / "Scenes" / "Fire.json") << R"({"version": 2, "entities": [
       {"id": 0, "Name": "Brazier", "Transform": {"position": [0, 1, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
        "ParticleEmitter": {"spawnRate": 120, "lifetime": 30, "maxParticles": 64}},
       {"id": 1, "Name": "Still", "Transform": {"position": [2, 1, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
-       "ParticleEmitter": {"active": false, "maxParticles": 32}}]})";
+       "ParticleEmitter": {"active": false, "maxParticles": 32}},
+      {"id": 2, "Name": "Scorch", "Transform": {"position": [1, 0.01, 1], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Decal": {"width": 1.5, "height": 1.5, "colour": [0.1, 0.1, 0.1, 0.8]}},
+      {"id": 3, "Name": "Flat", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Decal": {"normal": [0, 1, 0], "tangent": [0, 3, 0]}}]})";
+}
+
+TEST(CliEffectsWindow, SceneEmittersGetPoolsAtLoadAndEmitAndSceneDecalsAreDrawn) {
+    Workspace ws;
+    WriteFireProject(ws.root / "Fire");
     const Windowed r = RunWindowed(ws, {"--project=Fire/Fire.zorvproj", "--game", "--window=0,0,320,240", "--max-fps=30", "--frames=60",
                                    "--exec=wait 30;fx.stats;quit"});
     ASSERT_FALSE(r.result.timedOut);
@@ -88,6 +98,7 @@ TEST(CliEffectsWindow, SceneEmittersGetPoolsAtLoadAndEmit) {
     EXPECT_TRUE(ContainsInOrder(r.log,
                                 {"[App] Scene 'Fire/Scenes/Fire.json' loaded",
                                  "[App] Scene particle emitters: 2 bound (2 new pool(s), 0 reused)",
+                                 "[App] Scene decals: 1 laid", "[App] Scene decals: 1 refused (a zero normal or tangent",
                                  "[App] --exec: fx.stats -> particles: 2 pool(s), "},
                                 &missing))
         << missing;
@@ -95,6 +106,8 @@ TEST(CliEffectsWindow, SceneEmittersGetPoolsAtLoadAndEmit) {
     // 30 capped frames are a second at least: the brazier fills its 64 slots, the inactive one stays empty.
     EXPECT_EQ(CountBefore(stats, "alive"), 64) << stats;
     EXPECT_EQ(CountBefore(stats, "sprite\\(s\\)"), 64) << stats;
+    EXPECT_NE(stats.find("decals: 1;"), std::string::npos) << stats;
+    EXPECT_EQ(CountBefore(stats, "decal box\\(es\\)"), 1) << stats;
 }
 
 struct Image {
@@ -162,6 +175,32 @@ bool CullReports(const std::vector<std::string>& log, int instances) {
         if (line.starts_with("[Rendering] [cull] ") && line.find(wanted) != std::string::npos) return true;
     }
     return false;
+}
+
+// The editor lays a scene's effects when it opens the scene and again when
+// play stops and the scene comes back, taking the same pools.
+TEST(CliEffectsWindow, EditorOpenedScenesLayTheirEffects) {
+    Workspace ws;
+    WriteFireProject(ws.root / "Fire");
+    // The play snapshot goes to this run's own temporary folder.
+    fs::create_directories(ws.root / "tmp");
+    ws.extraEnv["TMPDIR"] = (ws.root / "tmp").string();
+    const Windowed r = RunWindowed(ws, {"--window=0,0,640,360", "--max-fps=30", "--frames=120",
+                                        "--exec=wait 3;editor.open Fire/Scenes/Fire.json;editor.play;wait 30;editor.stop;"
+                                        "wait 30;fx.stats;quit"});
+    ASSERT_FALSE(r.result.timedOut);
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(r.log,
+                                {"[App] Scene particle emitters: 2 bound (2 new pool(s), 0 reused)", "[App] Scene decals: 1 laid",
+                                 "[App] --exec: editor.open Fire/Scenes/Fire.json -> opened Fire/Scenes/Fire.json",
+                                 "[Editor] Play mode snapshot restored",
+                                 "[App] Scene particle emitters: 2 bound (0 new pool(s), 2 reused)", "[App] Scene decals: 1 laid",
+                                 "[App] --exec: editor.stop -> stopped", "[App] --exec: fx.stats -> particles: 2 pool(s), "},
+                                &missing))
+        << missing;
+    const std::string stats = StatsLine(r.log);
+    EXPECT_NE(stats.find("decals: 1;"), std::string::npos) << stats;
 }
 
 // Painted foliage in the editor: each instance an entity the frame draws,
