@@ -249,7 +249,7 @@ void EffectsModule::BindSceneEmitters(core::World& world) {
             free.erase(same);
             return;
         }
-        if (m_sceneSlots + emitter.maxParticles > kSceneParticleSlots) {
+        if (m_scenePools.size() >= kScenePools || m_sceneSlots + emitter.maxParticles > kSceneParticleSlots) {
             emitter.poolIndex = rhi::kNoParticleSlot;  // names no pool: the system skips it
             ++refused;
             return;
@@ -264,8 +264,9 @@ void EffectsModule::BindSceneEmitters(core::World& world) {
                      emitters - refused, created, emitters - refused - created);
     if (refused > 0) {
         core::Log<"App">(LogLevel::Warning,
-                         "Scene particle emitters: {} left without a pool (scene pools are limited to {} particles)",
-                         refused, kSceneParticleSlots);
+                         "Scene particle emitters: {} left without a pool (scene pools are limited to {} pools and {} "
+                         "particles)",
+                         refused, kScenePools, kSceneParticleSlots);
     }
 }
 

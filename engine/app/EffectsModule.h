@@ -57,8 +57,10 @@ public:
     // Gives every ParticleEmitter of a freshly loaded scene a pool of its
     // maxParticles. The previous scene's pools are emptied and taken again by
     // emitters of the same capacity, so reloading does not grow the manager;
-    // past kSceneParticleSlots an emitter gets no pool (and stays still).
+    // past kScenePools pools or kSceneParticleSlots particles in them an
+    // emitter gets no pool (and stays still).
     void BindSceneEmitters(core::World& world);
+    static constexpr uint32_t kScenePools = 4096;
     static constexpr uint32_t kSceneParticleSlots = 1u << 20;
     // Replaces the previous scene's decals (those with kSceneDecalTag) by one per
     // Decal component of the world, laid at its entity's position; a degenerate

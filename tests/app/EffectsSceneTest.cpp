@@ -95,7 +95,8 @@ TEST_F(EffectsSceneTest, PastTheScenePoolLimitAnEmitterGetsNoPoolAndStaysStill) 
     const EntityID over = Emitter(kBig);
     engine.Effects().BindSceneEmitters(*world);
     EXPECT_EQ(PoolOf(over), zorv::rhi::kNoParticleSlot);
-    EXPECT_EQ(log.Count("Scene particle emitters: 1 left without a pool (scene pools are limited to 1048576 particles)"),
+    EXPECT_EQ(log.Count("Scene particle emitters: 1 left without a pool (scene pools are limited to 4096 pools and "
+                        "1048576 particles)"),
               1u)
         << log.Dump();
     world->RunSystems(1.0 / 60.0);  // the pool-less emitter is skipped
@@ -103,6 +104,12 @@ TEST_F(EffectsSceneTest, PastTheScenePoolLimitAnEmitterGetsNoPoolAndStaysStill) 
     world->DestroyAllEntities();
     engine.Effects().BindSceneEmitters(*world);
     EXPECT_EQ(log.Count("Scene particle emitters:"), 2u);
+    // Empty pools cost no particles, but their number is bounded too: the 16
+    // pools above and 4080 new ones, then none.
+    for (uint32_t i = 0; i < zorv::app::EffectsModule::kScenePools; ++i) Emitter(0);
+    engine.Effects().BindSceneEmitters(*world);
+    EXPECT_EQ(log.Count("Scene particle emitters: 4080 bound (4080 new pool(s), 0 reused)"), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("Scene particle emitters: 16 left without a pool"), 1u);
 }
 
 TEST_F(EffectsSceneTest, SceneDecalsReplaceThePreviousScenesAndKeepGameCodes) {
