@@ -14,6 +14,7 @@
 #include "core/NumberParse.h"
 #include "editor/EditorPanels.h"
 #include "editor/FoliageCommands.h"
+#include "editor/FoliageEntities.h"
 #include "editor/SampleProjects.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
@@ -396,7 +397,11 @@ void EditorApp::RegisterConsoleCommands() {
             m_motionMatching.RequestTab(live ? 1 : 0);
             return "loaded " + args[0];
         });
-    for (std::string& name : RegisterFoliageCommands(m_foliage, [this] { m_sceneModified = true; })) {
+    auto foliageChanged = [this] {
+        m_sceneModified = true;
+        if (m_world) (void)RebuildFoliageEntities(*m_world, m_foliage);
+    };
+    for (std::string& name : RegisterFoliageCommands(m_foliage, foliageChanged)) {
         m_commands.push_back(std::move(name));
     }
     add("editor.projectsettings",

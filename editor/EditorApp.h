@@ -75,6 +75,8 @@ struct EditorHost {
     std::function<void()> requestExit;
     // Loads the default new scene into the cleared world.
     std::function<void(core::World&)> fillNewScene;
+    // After a scene file (or the play snapshot) loaded into the world: the engine lays its effects.
+    std::function<void(core::World&)> sceneLoaded;
     // Multiplayer Play starts this program again; its files go under the saved folder.
     std::string executablePath;
     std::string savedDirectory = "Saved";

@@ -12,6 +12,7 @@
 #include "editor/DestroyEntityCommand.h"
 #include "editor/EditorApp.h"
 #include "editor/ProjectManager.h"
+#include "editor/FoliageEntities.h"
 #include "editor/SceneFoliage.h"
 #include "editor/TransformEntityCommand.h"
 #include "platform/ChildProcess.h"
@@ -96,9 +97,10 @@ bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
         return false;
     }
     LoadSceneExtras(path);
+    if (m_host.sceneLoaded) m_host.sceneLoaded(world);
     m_scenePath = path;
     AddRecentScene(path);
-    (void)LoadSceneFoliage(path, m_foliage);
+    if (LoadSceneFoliage(path, m_foliage)) (void)RebuildFoliageEntities(world, m_foliage);
     ResetUndoBaseline();
     m_sceneModified = false;
     SetStatusMessage("Scene loaded from " + path);
@@ -336,6 +338,7 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     // is not an edit of the scene, and the modified flag stays as it was.
     m_history.Clear();
     m_lastChangeCounter = m_history.ChangeCounter();
+    if (m_host.sceneLoaded) m_host.sceneLoaded(world);
     SetStatusMessage("Stopped");
 }
 

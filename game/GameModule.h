@@ -31,6 +31,10 @@ class CameraManager;
 }
 namespace zorv::rhi {
 class WeatherSystem;
+class ParticleManager;
+class ParticleForceManager;
+class VFXManager;
+class DecalManager;
 }
 namespace zorv::audio {
 class AudioEngine;
@@ -64,6 +68,11 @@ struct GameContext {
     audio::AudioEngine* audio = nullptr;        // buses, mute and solo; null on a server
     audio::MusicPlayer* music = nullptr;        // tracks, fades and timed entries, stepped every frame; null on a server
     platform::Window* window = nullptr;  // null when headless
+    // Effects: all null when headless.
+    rhi::ParticleManager* particles = nullptr;
+    rhi::ParticleForceManager* particleForces = nullptr;
+    rhi::VFXManager* vfx = nullptr;
+    rhi::DecalManager* decals = nullptr;
 };
 
 class IGameModule {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "core/Log.h"
 #include "effects/DecalManager.h"
 #include "effects/ParticleManager.h"
+#include "effects/TrailManager.h"
 #include "effects/VFXAsset.h"
 #include "effects/VFXManager.h"
 #include "effects/VFXRenderData.h"
@@ -76,6 +78,26 @@ void BuildEffectsDrawList(const rhi::ParticleManager* pools, const rhi::VFXManag
     if (decals) {
         out.decals.reserve(decals->instances.size());
         for (const rhi::DecalInstance& d : decals->instances) out.decals.push_back({d.model, d.colour});
+    }
+}
+
+void AddTrailRibbons(const rhi::TrailManager& trails, const glm::vec3& camera, rhi::EffectsDrawList& out) {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec4> colors;
+    for (const rhi::Trail& trail : trails.trails) {
+        positions.clear();
+        uvs.clear();
+        colors.clear();
+        trail.BuildRibbon(camera, positions, uvs, colors);
+        if (out.AddRibbon(positions, uvs, colors)) continue;
+        static std::atomic<bool> warned{false};
+        if (!warned.exchange(true)) {
+            core::Log<"Rendering">(core::LogLevel::Warning,
+                                   "Trail ribbons: {} trail(s) exceed the frame's {} ribbon vertices; the rest are not drawn",
+                                   trails.TrailCount(), rhi::kRibbonVertexCapacity);
+        }
+        return;
     }
 }
 

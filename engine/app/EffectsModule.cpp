@@ -20,8 +20,11 @@
 #include "effects/VFXManager.h"
 #include "effects/VFXRenderData.h"
 #include "effects/WeatherSystem.h"
+#include "rhi/EffectsDrawList.h"
 #include "rhi/Renderer.h"
 #include "world/Components.h"
+#include "world/Transform.h"
+#include "world/World.h"
 
 namespace zorv::app {
 
@@ -29,26 +32,13 @@ using core::LogLevel;
 
 namespace {
 
-// Each ribbon's two long edges as lines, in the point colours (until the
-// renderer draws ribbon strips): vertices 0-2 and 1-4 of every segment's six.
-void OutlineTrails(const rhi::TrailManager& trails, const glm::vec3& camera, std::vector<DebugLine>& lines) {
-    std::vector<glm::vec3> positions;
-    std::vector<glm::vec2> uvs;
-    std::vector<glm::vec4> colors;
-    for (const rhi::Trail& trail : trails.trails) trail.BuildRibbon(camera, positions, uvs, colors);
-    for (size_t v = 0; v + 5 < positions.size(); v += 6) {
-        lines.push_back({positions[v], positions[v + 2], colors[v]});
-        lines.push_back({positions[v + 1], positions[v + 4], colors[v + 1]});
-    }
-}
-
 bool ToFloat(const std::string& text, float& out) {
     const std::optional<float> value = core::ParseWhole<float>(text);
     if (value) out = *value;
     return value.has_value();
 }
 
-constexpr const char* kTrailCommands[] = {"fx.trail.point", "fx.trail.remove"};
+constexpr const char* kEffectsCommands[] = {"fx.trail.point", "fx.trail.remove", "fx.stats"};
 
 // Trails from the console until game code leaves them: points added to a trail
 // by index (trails up to it created), and removal.
@@ -84,6 +74,32 @@ void RegisterTrailCommands(rhi::TrailManager& trails) {
                             });
 }
 
+// What the effects hold and what they handed the renderer for the last frame.
+void RegisterStatsCommand(EffectsModule& effects, Engine& engine) {
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "fx.stats", "Show the effects: particle pools, decals, VFX instances, trails and the last frame's draws.",
+        [&effects, &engine](const std::vector<std::string>&) -> std::string {
+            uint32_t pools = 0, alive = 0;
+            if (const rhi::ParticleManager* particles = effects.Particles()) {
+                pools = particles->PoolCount();
+                for (const rhi::ParticlePool& pool : particles->pools) alive += pool.aliveCount;
+            }
+            const size_t decals = effects.Decals() ? effects.Decals()->decals.size() : 0;
+            const uint32_t instances = effects.VFX() ? effects.VFX()->GetInstanceCount() : 0;
+            const uint32_t trails = effects.Trails() ? effects.Trails()->TrailCount() : 0;
+            std::string text = "particles: " + std::to_string(pools) + " pool(s), " + std::to_string(alive) +
+                               " alive; decals: " + std::to_string(decals) + "; vfx: " + std::to_string(instances) +
+                               " instance(s); trails: " + std::to_string(trails);
+            if (const rhi::Renderer* renderer = engine.GetRenderer()) {
+                const rhi::EffectsDrawList& draws = renderer->effectDraws;
+                text += "; drawn: " + std::to_string(draws.spriteVertices.size() / 6) + " sprite(s), " +
+                        std::to_string(draws.ribbonVertices.size()) + " ribbon vertices, " +
+                        std::to_string(draws.decals.size()) + " decal box(es)";
+            }
+            return text;
+        });
+}
+
 }  // namespace
 
 EffectsModule::EffectsModule() : m_frame(std::make_unique<rhi::VFXFrameData>()) {}
@@ -100,6 +116,7 @@ bool EffectsModule::Start(Engine& engine) {
     m_decals = std::make_unique<rhi::DecalManager>(1024);
     m_trails = std::make_unique<rhi::TrailManager>();
     RegisterTrailCommands(*m_trails);
+    RegisterStatsCommand(*this, engine);
     core::World* world = engine.GetWorld();
     if (!world) return true;
     m_forces = std::make_unique<rhi::ParticleForceManager>();
@@ -144,7 +161,7 @@ void EffectsModule::Frame(Engine& engine, double frameDelta) {
     rhi::Renderer* renderer = engine.GetRenderer();
     if (!renderer) return;
     SubmitDraws(*renderer);
-    if (m_trails) OutlineTrails(*m_trails, renderer->cameraPosition, renderer->debugLines);
+    if (m_trails) AddTrailRibbons(*m_trails, renderer->cameraPosition, renderer->effectDraws);
     // Render tests light their scenes themselves, against fixed baselines.
     if (engine.IsRenderTest()) return;
     rhi::RendererSettings& settings = renderer->settings;
@@ -181,16 +198,90 @@ void EffectsModule::ClearEffects() {
     if (m_decals) m_decals->Clear();
 }
 
+void EffectsModule::SceneLoaded(core::World& world) {
+    BindSceneEmitters(world);
+    LaySceneDecals(world);
+}
+
+void EffectsModule::LaySceneDecals(core::World& world) {
+    if (!m_decals) return;
+    std::erase_if(m_decals->decals, [](const rhi::Decal& d) { return d.tag == kSceneDecalTag; });
+    uint32_t laid = 0, refused = 0;
+    world.Each<Transform, DecalComponent>([&](EntityID, Transform& t, DecalComponent& c) {
+        const float n = glm::length(c.normal), tl = glm::length(c.tangent);
+        const bool frame = n > 1e-4f && tl > 1e-4f && glm::length(glm::cross(c.normal / n, c.tangent / tl)) > 1e-3f;
+        const auto inRange = [](float v) { return v > 0.0f && v <= kMaxSceneDecalSize; };
+        if (!frame || !inRange(c.width) || !inRange(c.height)) {
+            ++refused;
+            return;
+        }
+        m_decals->AddDecal(t.position, c.normal, c.tangent, {c.width, c.height}, kSceneDecalTag, c.colour, c.lifetime);
+        ++laid;
+    });
+    if (laid > 0) core::Log<"App">(LogLevel::Info, "Scene decals: {} laid", laid);
+    if (refused > 0) {
+        core::Log<"App">(LogLevel::Warning,
+                         "Scene decals: {} refused (a zero normal or tangent, a tangent along the normal, or a size "
+                         "outside (0, {}] m)",
+                         refused, kMaxSceneDecalSize);
+    }
+}
+
+void EffectsModule::BindSceneEmitters(core::World& world) {
+    if (!m_particles) return;
+    // The previous scene's emitters went with it: their pools start over empty.
+    std::vector<uint32_t> free = m_scenePools;
+    for (uint32_t index : free) {
+        rhi::ParticlePool& pool = m_particles->GetPool(index);
+        const uint32_t capacity = static_cast<uint32_t>(pool.particles.size());
+        pool.particles.assign(capacity, rhi::Particle{});
+        pool.spawnAccumulator = 0.0f;
+        pool.Resize(capacity);
+    }
+    uint32_t emitters = 0, created = 0, refused = 0;
+    world.Each<ParticleEmitterComponent>([&](EntityID, ParticleEmitterComponent& emitter) {
+        ++emitters;
+        const auto same = std::find_if(free.begin(), free.end(), [&](uint32_t index) {
+            return m_particles->GetPool(index).particles.size() == emitter.maxParticles;
+        });
+        if (same != free.end()) {
+            emitter.poolIndex = *same;
+            free.erase(same);
+            return;
+        }
+        if (m_scenePools.size() >= kScenePools || m_sceneSlots + emitter.maxParticles > kSceneParticleSlots) {
+            emitter.poolIndex = rhi::kNoParticleSlot;  // names no pool: the system skips it
+            ++refused;
+            return;
+        }
+        emitter.poolIndex = m_particles->CreatePool(emitter.maxParticles);
+        m_scenePools.push_back(emitter.poolIndex);
+        m_sceneSlots += emitter.maxParticles;
+        ++created;
+    });
+    if (emitters == 0) return;
+    core::Log<"App">(LogLevel::Info, "Scene particle emitters: {} bound ({} new pool(s), {} reused)",
+                     emitters - refused, created, emitters - refused - created);
+    if (refused > 0) {
+        core::Log<"App">(LogLevel::Warning,
+                         "Scene particle emitters: {} left without a pool (scene pools are limited to {} pools and {} "
+                         "particles)",
+                         refused, kScenePools, kSceneParticleSlots);
+    }
+}
+
 void EffectsModule::Release() {
     m_weather.reset();
     m_decals.reset();
     m_played.clear();
     if (m_trails) {
-        for (const char* name : kTrailCommands) core::ConsoleSystem::Instance().UnregisterCommand(name);
+        for (const char* name : kEffectsCommands) core::ConsoleSystem::Instance().UnregisterCommand(name);
     }
     m_trails.reset();
     m_vfx.reset();
     m_particles.reset();
+    m_scenePools.clear();
+    m_sceneSlots = 0;
     m_forces.reset();
 }
 

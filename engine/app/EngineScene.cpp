@@ -5,6 +5,7 @@
 
 #include "app/Engine.h"
 #include "app/AIModule.h"
+#include "app/EffectsModule.h"
 #include "app/GameplayModule.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
@@ -48,6 +49,7 @@ bool Engine::LoadScene(const std::string& path) {
     }
     m_streaming->ForgetCells();
     core::Log<"App">(LogLevel::Info, "Scene '{}' loaded", path);
+    m_effects->SceneLoaded(*m_world);
     LoadSceneTerrainAndNavMesh(path);
     return true;
 }

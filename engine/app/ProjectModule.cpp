@@ -220,6 +220,10 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.audio = engine.Audio().GetAudioEngine();
     context.music = engine.Audio().GetMusicPlayer();
     context.window = engine.IsHeadless() ? nullptr : &engine.GetWindow();
+    context.particles = engine.Effects().Particles();
+    context.particleForces = engine.Effects().Forces();
+    context.vfx = engine.Effects().VFX();
+    context.decals = engine.Effects().Decals();
     if (!module->Initialize(context)) {
         core::Log<"App">(LogLevel::Error, "Game module '{}' Initialize() failed", moduleName);
         return false;  // destroyed without Shutdown: it never ran

@@ -4,6 +4,7 @@
 #include "app/UIModule.h"
 
 #include "app/BuiltInTexts.h"
+#include "app/EffectsModule.h"
 #include "app/Engine.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
@@ -44,6 +45,7 @@ void UIModule::StartEditor(Engine& engine) {
     };
     host.requestExit = [&engine] { engine.RequestQuit(); };
     host.fillNewScene = [](core::World& world) { editor::FillNewEditorScene(world); };
+    host.sceneLoaded = [&engine](core::World& world) { engine.Effects().SceneLoaded(world); };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();
     host.samplesFolder = GetSamplesRoot();

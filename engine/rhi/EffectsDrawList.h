@@ -1,8 +1,8 @@
 #pragma once
 // What the effects hand the renderer each frame: additive billboard sprites in
 // batches (the CPU particle pools first, then one batch per VFX instance, each
-// drawn from its own region of the vertex buffer), mesh particles, decal boxes
-// and the point lights of light emitters. The effects rebuild it every frame;
+// drawn from its own region of the vertex buffer), ribbon trail strips, mesh
+// particles, decal boxes and the point lights of light emitters. The effects rebuild it every frame;
 // the renderer only reads it.
 
 #include <cstdint>
@@ -27,6 +27,8 @@ static_assert(sizeof(SpriteVertex) == 48);
 inline constexpr uint32_t kSpriteVerticesPerBatch = 65536;  // 10,922 sprites
 // The vertex buffer of one frame in flight holds four full batches.
 inline constexpr uint32_t kSpriteVertexCapacity = 4 * kSpriteVerticesPerBatch;
+// Ribbon strips of one frame: 10,922 segments of six world-space vertices.
+inline constexpr uint32_t kRibbonVertexCapacity = 65536;
 
 struct EffectMeshDraw {
     uint32_t meshID = 0;
@@ -42,6 +44,8 @@ struct EffectDecalBox {
 struct EffectsDrawList {
     std::vector<SpriteVertex> spriteVertices;  // every batch, back to back
     std::vector<uint32_t> spriteBatches;       // vertex count of each batch, in order
+    // Triangles of camera-facing ribbons, already in world space (corner and size 0).
+    std::vector<SpriteVertex> ribbonVertices;
     std::vector<EffectMeshDraw> meshes;
     std::vector<EffectDecalBox> decals;
     std::vector<PointLightComponent> lights;  // appended to the frame's point lights
@@ -55,6 +59,10 @@ struct EffectsDrawList {
     bool AddSprite(const glm::vec3& center, const glm::vec4& color, float size);
     // Drops the open batch when it stayed empty.
     void EndSpriteBatch();
+    // Appends a whole ribbon (parallel lists of one trail); false (nothing
+    // added) when it would take the list past kRibbonVertexCapacity.
+    bool AddRibbon(const std::vector<glm::vec3>& positions, const std::vector<glm::vec2>& uvs,
+                   const std::vector<glm::vec4>& colors);
 };
 
 }  // namespace zorv::rhi

@@ -317,6 +317,17 @@ struct ParticleEmitterComponent {
     bool active = true;
 };
 
+// A decal laid at the entity's position when its scene loads (scene key
+// "Decal"); the decal manager holds it from then until the next scene load.
+struct DecalComponent {
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    glm::vec3 tangent{1.0f, 0.0f, 0.0f};
+    float width = 1.0f;
+    float height = 1.0f;
+    glm::vec4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+    float lifetime = 0.0f;  // seconds; 0 or less: permanent
+};
+
 // Ids from this value up are reserved for entities placed in scenes.
 inline constexpr uint32_t kSceneNetworkIdBase = 0x40000000u;
 

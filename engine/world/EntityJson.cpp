@@ -236,6 +236,12 @@ json EntityToJson(World& w, EntityID e) {
                                 {"maxParticles", c.maxParticles},
                                 {"active", c.active}};
     }
+    if (w.HasComponent<DecalComponent>(e)) {
+        const auto& c = w.GetComponent<DecalComponent>(e);
+        j["Decal"] = {{"normal", Vec3ToJson(c.normal)},       {"tangent", Vec3ToJson(c.tangent)},
+                      {"width", FloatToJson(c.width)},        {"height", FloatToJson(c.height)},
+                      {"colour", Vec4ToJson(c.colour)},       {"lifetime", FloatToJson(c.lifetime)}};
+    }
     if (w.HasComponent<AreaLightComponent>(e)) {
         const auto& c = w.GetComponent<AreaLightComponent>(e);
         j["AreaLight"] = {{"shape", c.shape},
@@ -589,6 +595,16 @@ void ReadAll(World& w, EntityID e, const json& j) {
         OptVec3(*v, "velocityMax", c.velocityMax);
         OptVec4(*v, "colorStart", c.colorStart);
         OptVec4(*v, "colorEnd", c.colorEnd);
+        w.SetComponent(e, c);
+    }
+    if (const json* v = Member(j, "Decal")) {
+        DecalComponent c;
+        OptVec3(*v, "normal", c.normal);
+        OptVec3(*v, "tangent", c.tangent);
+        OptFloat(*v, "width", c.width);
+        OptFloat(*v, "height", c.height);
+        OptVec4(*v, "colour", c.colour);
+        OptFloat(*v, "lifetime", c.lifetime);
         w.SetComponent(e, c);
     }
     if (const json* v = Member(j, "AreaLight")) {

@@ -84,6 +84,7 @@ void RemoveComponentsAbsentFrom(World& w, EntityID e, const json& o) {
     RemoveIfAbsent<StormVolumeComponent>(w, e, o, "StormVolume");
     RemoveIfAbsent<ReplicatedComponent>(w, e, o, "Replicated");
     RemoveIfAbsent<ParticleEmitterComponent>(w, e, o, "ParticleEmitter");
+    RemoveIfAbsent<DecalComponent>(w, e, o, "Decal");
     RemoveIfAbsent<AreaLightComponent>(w, e, o, "AreaLight");
     RemoveIfAbsent<ReflectionProbeComponent>(w, e, o, "ReflectionProbe");
     RemoveIfAbsent<PrefabComponent>(w, e, o, "prefab");

@@ -55,9 +55,10 @@ bool DemoGame::Initialize(const GameContext& context) {
     // Before the enemies exist: their trees are built at the next step and name the task.
     RegisterEnemyTasks();
     SetupWorld(*context.world, *context.physicsWorld);
-    // Particles, visual scripts and decals have no service in the context yet.
+    if (context.particles) CreateParticleEmitters(*context.world, *context.particles);
     if (context.cloth) CreateClothBanner();
     if (context.ropes) CreateRope();
+    if (context.decals) CreateDecals(*context.decals);
     if (context.audioGraph) SetupAudioGraph();
     return true;
 }

@@ -19,6 +19,10 @@
 namespace zorv::screens {
 class HUDScreen;
 }
+namespace zorv::rhi {
+class ParticleManager;
+class DecalManager;
+}
 
 namespace zorv::game {
 
@@ -74,6 +78,8 @@ private:
     void CreateScenery(core::World& world);
     void RegisterGameSystems(core::World& world);
     // Optional builders: each runs only when the context carries its service.
+    void CreateParticleEmitters(core::World& world, rhi::ParticleManager& particles);
+    void CreateDecals(rhi::DecalManager& decals);
     void CreateClothBanner();
     void CreateRope();
     void SetupAudioGraph();

@@ -1,5 +1,7 @@
 #include "rhi/EffectsDrawList.h"
 
+#include <algorithm>
+
 namespace zorv::rhi {
 
 namespace {
@@ -17,6 +19,7 @@ constexpr Corner kQuad[6] = {{{-1, -1}, {0, 0}}, {{1, -1}, {1, 0}}, {{1, 1}, {1,
 void EffectsDrawList::Clear() {
     spriteVertices.clear();
     spriteBatches.clear();
+    ribbonVertices.clear();
     meshes.clear();
     decals.clear();
     lights.clear();
@@ -36,6 +39,14 @@ bool EffectsDrawList::AddSprite(const glm::vec3& center, const glm::vec4& color,
 
 void EffectsDrawList::EndSpriteBatch() {
     if (!spriteBatches.empty() && spriteBatches.back() == 0) spriteBatches.pop_back();
+}
+
+bool EffectsDrawList::AddRibbon(const std::vector<glm::vec3>& positions, const std::vector<glm::vec2>& uvs,
+                                const std::vector<glm::vec4>& colors) {
+    const size_t n = std::min({positions.size(), uvs.size(), colors.size()});
+    if (ribbonVertices.size() + n > kRibbonVertexCapacity) return false;
+    for (size_t i = 0; i < n; ++i) ribbonVertices.push_back({positions[i], glm::vec2(0.0f), uvs[i], colors[i], 0.0f});
+    return true;
 }
 
 }  // namespace zorv::rhi

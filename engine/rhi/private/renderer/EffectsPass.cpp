@@ -1,5 +1,7 @@
 #include "rhi/private/renderer/EffectsPass.h"
 
+#include <algorithm>
+
 #include "core/Log.h"
 #include "rhi/EffectsDrawList.h"
 #include "rhi/assets/RenderIds.h"
@@ -24,6 +26,21 @@ struct SpritePushConstants {
 static_assert(sizeof(SpritePushConstants) == 96);
 
 uint32_t Fmt(Format f) { return static_cast<uint32_t>(f); }
+
+// The view-projection and the screen's axes in world space, from its inverse.
+SpritePushConstants PushFor(const glm::mat4& viewProj) {
+    const glm::mat4 inv = glm::inverse(viewProj);
+    auto unproject = [&](float x, float y) {
+        const glm::vec4 p = inv * glm::vec4(x, y, 0.5f, 1.0f);
+        return glm::vec3(p) / p.w;
+    };
+    const glm::vec3 centre = unproject(0.0f, 0.0f);
+    SpritePushConstants push{};
+    push.viewProjection = viewProj;
+    push.cameraRight = glm::normalize(unproject(1.0f, 0.0f) - centre);
+    push.cameraUp = glm::normalize(unproject(0.0f, -1.0f) - centre);  // Vulkan's clip y points down
+    return push;
+}
 
 }  // namespace
 
@@ -74,11 +91,34 @@ bool EffectsPass::Create(Renderer& r) {
     }
     ready = true;
     core::Log<"Rendering">(LogLevel::Info, "Particle pipeline created");
+    // Sprites draw without ribbons when this fails.
+    if (!CreateRibbons(r, desc)) core::Log<"Rendering">(LogLevel::Warning, "Failed to create trail ribbon pipeline");
+    return true;
+}
+
+bool EffectsPass::CreateRibbons(Renderer& r, GraphicsPipelineDesc desc) {
+    ribbonFragmentShader =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::TrailRibbonFrag, ShaderStage::Fragment);
+    if (!ribbonFragmentShader) return false;
+    desc.fragmentShader = ribbonFragmentShader.get();
+    ribbonPipeline = r.device->CreateGraphicsPipeline(desc);
+    if (!ribbonPipeline) return false;
+    for (auto& buffer : ribbonBuffers) {
+        buffer = r.device->CreateBuffer(BufferUsage::Vertex, uint64_t(kRibbonVertexCapacity) * sizeof(SpriteVertex), nullptr);
+        if (!buffer) {
+            ribbonPipeline.reset();
+            return false;
+        }
+    }
     return true;
 }
 
 void EffectsPass::Destroy() {
     ready = false;
+    for (auto& buffer : ribbonBuffers) buffer.reset();
+    ribbonPipeline.reset();
+    ribbonFragmentShader.reset();
+    lastRibbonVertices = 0;
     for (auto& buffer : vertexBuffers) buffer.reset();
     pipeline.reset();
     vertexShader.reset();
@@ -93,6 +133,11 @@ void EffectsPass::RecordMeshesAndSprites(Renderer& r, const EffectsDrawList& lis
     for (const EffectMeshDraw& m : list.meshes) {
         if (m.meshID < kMeshSlotCount) r.DrawMesh(m.meshID, m.model, m.color, -1);
     }
+    RecordSprites(r, list, viewProj);
+    RecordRibbons(r, list, viewProj);
+}
+
+void EffectsPass::RecordSprites(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj) {
     if (!ready || list.spriteBatches.empty()) return;
     // Whole batches only, as many as the frame's buffer holds.
     uint32_t batches = 0, vertices = 0;
@@ -114,17 +159,7 @@ void EffectsPass::RecordMeshesAndSprites(Renderer& r, const EffectsDrawList& lis
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
     cb->BindPipeline(pipeline.get());
     cb->BindVertexBuffer(0, buffer, 0);
-    // The screen's axes in world space, from the inverse view-projection.
-    const glm::mat4 inv = glm::inverse(viewProj);
-    auto unproject = [&](float x, float y) {
-        const glm::vec4 p = inv * glm::vec4(x, y, 0.5f, 1.0f);
-        return glm::vec3(p) / p.w;
-    };
-    const glm::vec3 centre = unproject(0.0f, 0.0f);
-    SpritePushConstants push{};
-    push.viewProjection = viewProj;
-    push.cameraRight = glm::normalize(unproject(1.0f, 0.0f) - centre);
-    push.cameraUp = glm::normalize(unproject(0.0f, -1.0f) - centre);  // Vulkan's clip y points down
+    const SpritePushConstants push = PushFor(viewProj);
     vkCmdPushConstants(cmd, detail::PipelineLayoutHandle(pipeline.get()), kPushStages, 0, sizeof(push), &push);
     uint32_t first = 0;
     for (uint32_t b = 0; b < batches; ++b) {
@@ -135,6 +170,26 @@ void EffectsPass::RecordMeshesAndSprites(Renderer& r, const EffectsDrawList& lis
     }
     lastSpriteVertices = vertices;
     lastSpriteBatches = batches;
+}
+
+void EffectsPass::RecordRibbons(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj) {
+    lastRibbonVertices = 0;
+    if (!ready || !ribbonPipeline || list.ribbonVertices.empty()) return;
+    // The list never holds more than the buffer; whole triangles only.
+    const uint32_t vertices = static_cast<uint32_t>(std::min<size_t>(list.ribbonVertices.size(), kRibbonVertexCapacity)) / 3 * 3;
+    if (vertices == 0) return;
+    const uint32_t f = r.frameIndex;
+    IRHIBuffer* buffer = ribbonBuffers[f].get();
+    buffer->UpdateData(list.ribbonVertices.data(), uint64_t(vertices) * sizeof(SpriteVertex), 0);
+    IRHICommandBuffer* cb = r.frames[f].commandBuffer.get();
+    cb->BindPipeline(ribbonPipeline.get());
+    cb->BindVertexBuffer(0, buffer, 0);
+    const SpritePushConstants push = PushFor(viewProj);
+    vkCmdPushConstants(detail::CommandBufferHandle(cb), detail::PipelineLayoutHandle(ribbonPipeline.get()), kPushStages, 0,
+                       sizeof(push), &push);
+    cb->Draw(vertices, 1, 0, 0);
+    r.drawCalls += 1;
+    lastRibbonVertices = vertices;
 }
 
 void EffectsPass::RecordDecals(Renderer& r, const EffectsDrawList& list) {

@@ -2,7 +2,8 @@
 // The effects' draws inside the scene pass: mesh particles through the scene
 // pipeline, then the additive billboard sprites of the CPU particle pools and
 // the VFX instances (one draw per batch, each batch from its own region of a
-// vertex buffer that has one copy per frame in flight), and the decal boxes.
+// vertex buffer that has one copy per frame in flight), the additive ribbon
+// trail strips (one draw), and the decal boxes.
 
 #include <array>
 #include <memory>
@@ -24,13 +25,14 @@ public:
     void Destroy();
     bool IsReady() const { return ready; }
 
-    // Inside the open scene rendering.
+    // Inside the open scene rendering: meshes, sprites, then ribbons.
     void RecordMeshesAndSprites(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj);
     void RecordDecals(Renderer& r, const EffectsDrawList& list);
 
     // Sprite vertices drawn and batches drawn by the last frame.
     uint32_t lastSpriteVertices = 0;
     uint32_t lastSpriteBatches = 0;
+    uint32_t lastRibbonVertices = 0;
 
 private:
     bool ready = false;
@@ -39,6 +41,14 @@ private:
     std::unique_ptr<IRHIShaderModule> fragmentShader;
     std::unique_ptr<IRHIPipeline> pipeline;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> vertexBuffers;
+    // Ribbons share the billboard vertex stage: a zero size leaves a vertex where it is.
+    std::unique_ptr<IRHIShaderModule> ribbonFragmentShader;
+    std::unique_ptr<IRHIPipeline> ribbonPipeline;
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> ribbonBuffers;
+
+    void RecordSprites(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj);
+    void RecordRibbons(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj);
+    bool CreateRibbons(Renderer& r, GraphicsPipelineDesc desc);
 };
 
 }  // namespace zorv::rhi

@@ -98,6 +98,9 @@ constexpr uint32_t kMotionFrag[] =
 constexpr uint32_t kParticleBillboardVert[] =
 #include "zorv_shaders/particle_billboard.vert.inc"
     ;
+constexpr uint32_t kTrailRibbonFrag[] =
+#include "zorv_shaders/trail_ribbon.frag.inc"
+    ;
 constexpr uint32_t kProbePrefilter[] =
 #include "zorv_shaders/probe_prefilter.comp.inc"
     ;
@@ -322,6 +325,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kMotionFrag, sizeof(kMotionFrag), "motion.frag"};
         case BuiltinShader::ParticleBillboardVert:
             return {kParticleBillboardVert, sizeof(kParticleBillboardVert), "particle_billboard.vert"};
+        case BuiltinShader::TrailRibbonFrag:
+            return {kTrailRibbonFrag, sizeof(kTrailRibbonFrag), "trail_ribbon.frag"};
         case BuiltinShader::ProbePrefilter:
             return {kProbePrefilter, sizeof(kProbePrefilter), "probe_prefilter.comp"};
         case BuiltinShader::UpscaleFrag:

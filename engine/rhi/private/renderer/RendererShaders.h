@@ -39,6 +39,7 @@ enum class BuiltinShader : uint32_t {
     TaaFrag,
     MotionFrag,
     ParticleBillboardVert,
+    TrailRibbonFrag,
     ProbePrefilter,
     UpscaleFrag,
     BrdfLut,

@@ -43,6 +43,7 @@ function(zorv_add_renderer_shaders target)
     "taa.frag|taa.frag|"
     "motion.frag|motion.frag|"
     "particle_billboard.vert|particle_billboard.vert|"
+    "trail_ribbon.frag|trail_ribbon.frag|"
     "probe_prefilter.comp|probe_prefilter.comp|"
     "upscale.frag|upscale.frag|"
     "brdf_lut.comp|brdf_lut.comp|"
