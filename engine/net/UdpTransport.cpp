@@ -114,6 +114,8 @@ bool UdpTransport::Connect(const std::string& host, std::uint16_t port) {
 }
 
 void UdpTransport::Disconnect() {
+    Flush();
+    m_unflushed.clear();
     if (m_socket != platform::kInvalidSocket)
         for (const DelayedDatagram& held : m_delayed) SendRaw(held.address, held.port, held.bytes.data(), held.bytes.size());
     const bool wasOpen = m_socket != platform::kInvalidSocket || m_active;
@@ -129,6 +131,14 @@ void UdpTransport::Disconnect() {
 }
 
 void UdpTransport::ClosePeer(std::uint32_t connectionId) {
+    // What was queued for the peer (a refusal, a farewell) still leaves.
+    if (auto queued = std::find(m_unflushed.begin(), m_unflushed.end(), connectionId); queued != m_unflushed.end()) {
+        m_unflushed.erase(queued);
+        auto peer = m_peers.find(connectionId);
+        auto channel = m_channels.find(connectionId);
+        if (peer != m_peers.end() && channel != m_channels.end() && m_socket != platform::kInvalidSocket)
+            FlushPeer(peer->second, channel->second);
+    }
     if (auto channel = m_channels.find(connectionId); channel != m_channels.end()) {
         const ReliableChannel& c = channel->second;
         Log<"Network">(LogLevel::Info,
@@ -155,7 +165,24 @@ bool UdpTransport::Send(std::uint32_t connectionId, const std::uint8_t* data, st
         const bool queued = reliable ? channel.QueueReliable(data, size) : channel.QueueUnreliable(data, size);
         if (!queued) return false;
     }
-    return FlushPeer(peer->second, channel);
+    if (!peer->second.session.established) return false;  // stays queued for the session
+    if (std::find(m_unflushed.begin(), m_unflushed.end(), connectionId) == m_unflushed.end())
+        m_unflushed.push_back(connectionId);
+    return true;
+}
+
+void UdpTransport::Flush() {
+    if (m_unflushed.empty()) return;
+    m_flushing.swap(m_unflushed);
+    m_unflushed.clear();
+    if (m_active && m_socket != platform::kInvalidSocket) {
+        for (std::uint32_t id : m_flushing) {
+            auto peer = m_peers.find(id);
+            auto channel = m_channels.find(id);
+            if (peer != m_peers.end() && channel != m_channels.end()) FlushPeer(peer->second, channel->second);
+        }
+    }
+    m_flushing.clear();
 }
 
 ReliableChannel& UdpTransport::GetOrCreateChannel(std::uint32_t connectionId) {
@@ -311,6 +338,7 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
     NetProfileScope scope(NetProfileZone::Poll);
     std::vector<ReceivedMessage> out;
     if (!m_active || m_socket == platform::kInvalidSocket) return out;
+    Flush();
     std::uint8_t buffer[kMaxDatagramSize];
     for (;;) {
         platform::UdpEndpoint from;
@@ -541,6 +569,7 @@ void UdpTransport::Update(double seconds) {
         auto peer = m_peers.find(id);
         if (peer != m_peers.end()) FlushPeer(peer->second, channel);
     }
+    m_unflushed.clear();  // every queued channel had a send pending and was flushed above
 }
 
 void UdpTransport::SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs) {

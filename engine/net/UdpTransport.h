@@ -62,6 +62,7 @@ public:
     std::uint32_t PopNewConnection() override;
     std::uint32_t PopDisconnected() override;
     void Update(double seconds) override;
+    void Flush() override;
     std::string_view GetName() const override { return "udp"; }
 
     void SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs);
@@ -162,6 +163,10 @@ private:
     std::uint64_t m_simulatedDrops = 0;
     std::uint64_t m_rngState = 0x9E3779B97F4A7C15ULL;
     std::vector<DelayedDatagram> m_delayed;
+    // Connections with messages queued since the last flush; a flush packs
+    // them into as few datagrams as the packet limit allows.
+    std::vector<std::uint32_t> m_unflushed;
+    std::vector<std::uint32_t> m_flushing;
     std::function<void(const Key32&)> m_onUnpinnedKey;
 };
 
