@@ -116,14 +116,14 @@ std::uint32_t ReliableChannel::AckBits() const {
     return bits;
 }
 
-Bytes ReliableChannel::BuildPacket(double now) {
+void ReliableChannel::BuildPacket(double now, Bytes& packet) {
     std::erase_if(m_reliableQueue, [](const ReliableEntry& e) { return e.acked; });
 
     const std::uint16_t sequence = m_localSequence++;
     m_sentPackets[sequence % 256] = {sequence, now, false, true};
     m_ackPending = false;
 
-    Bytes packet;
+    packet.clear();
     packet.reserve(static_cast<std::size_t>(m_maxPacketSize));
     wire::PutU16(packet, sequence);
     // Before anything arrived the ack names the sequence before 0: an ack of 0
@@ -170,7 +170,6 @@ Bytes ReliableChannel::BuildPacket(double now) {
     }
     m_unreliableQueue.erase(m_unreliableQueue.begin(), m_unreliableQueue.begin() + static_cast<std::ptrdiff_t>(unreliableAdded));
     if (!ids.empty()) m_packetContents[sequence] = std::move(ids);
-    return packet;
 }
 
 void ReliableChannel::AckPacket(std::uint16_t sequence, double now) {

@@ -50,7 +50,13 @@ public:
     bool QueueReliable(const Bytes& message) { return QueueReliable(message.data(), message.size()); }
     bool QueueUnreliable(const Bytes& message) { return QueueUnreliable(message.data(), message.size()); }
 
-    Bytes BuildPacket(double now);
+    Bytes BuildPacket(double now) {
+        Bytes packet;
+        BuildPacket(now, packet);
+        return packet;
+    }
+    // The same, into a buffer the caller reuses.
+    void BuildPacket(double now, Bytes& packet);
     std::vector<Bytes> ReadPacket(const std::uint8_t* data, std::size_t size, double now);
     std::vector<Bytes> ReadPacket(const Bytes& packet, double now) { return ReadPacket(packet.data(), packet.size(), now); }
 

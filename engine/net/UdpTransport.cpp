@@ -195,27 +195,85 @@ bool UdpTransport::FlushPeer(UdpPeer& peer, ReliableChannel& channel) {
     NetProfileScope scope(NetProfileZone::Flush);
     bool sent = false;
     for (int n = 0; n < kMaxPacketsPerFlush; ++n) {
-        Bytes packet;
         {
             NetProfileScope build(NetProfileZone::BuildPacket);
-            packet = channel.BuildPacket(m_clock);
+            channel.BuildPacket(m_clock, m_packet);
         }
-        sent = SendSealed(peer, packet);
+        sent = SendSealed(peer, m_packet);
+        if (sent && m_batchCount == m_batch.size()) sent = SendBatch();
         if (!sent || !channel.HasPendingSend(m_clock)) break;
+    }
+    if (m_batchCount > 0) {
+        const bool batchSent = SendBatch();
+        sent = sent && batchSent;
     }
     return sent;
 }
 
 bool UdpTransport::SendSealed(UdpPeer& peer, const Bytes& packet) {
     NetProfileScope scope(NetProfileZone::SendData);
-    if (packet.empty() || !peer.session.established) return false;
+    if (packet.empty() || !peer.session.established || m_socket == platform::kInvalidSocket) return false;
     AddNetProfileBytes(NetProfileZone::SendData, packet.size());
-    std::vector<std::uint8_t> sealed;
+    const std::size_t size = kFrameHeaderSize + kSealOverhead + packet.size();
+    if (size > kMaxDatagramSize) {
+        Log<"Network">(LogLevel::Error, "Refusing to send a {}-byte datagram (max {})", size, kMaxDatagramSize);
+        return false;
+    }
+    if (IsSimulating()) {
+        std::uint8_t sealed[kMaxDatagramSize];
+        std::size_t length;
+        {
+            NetProfileScope seal(NetProfileZone::Seal);
+            length = peer.session.SealInto(packet.data(), packet.size(), sealed);
+        }
+        return SendDatagram(peer.address, peer.port, DatagramType::Data, sealed, length);
+    }
+    // Sealed straight into the batch, which leaves with one system call.
+    if (m_batchBytes.empty()) m_batchBytes.resize(m_batch.size() * kMaxDatagramSize);
+    std::uint8_t* frame = m_batchBytes.data() + m_batchCount * kMaxDatagramSize;
+    std::memcpy(frame, kProtocolMagic, 4);
+    frame[4] = kProtocolVersion;
+    frame[5] = static_cast<std::uint8_t>(DatagramType::Data);
     {
         NetProfileScope seal(NetProfileZone::Seal);
-        sealed = peer.session.Seal(packet.data(), packet.size());
+        peer.session.SealInto(packet.data(), packet.size(), frame + kFrameHeaderSize);
     }
-    return SendDatagram(peer.address, peer.port, DatagramType::Data, sealed.data(), sealed.size());
+    m_batch[m_batchCount++] = {frame, kMaxDatagramSize, size, {peer.address, peer.port}};
+    return true;
+}
+
+bool UdpTransport::SendBatch() {
+    NetProfileScope scope(NetProfileZone::Sendto);
+    std::size_t done = 0;
+    bool allSent = true;
+    while (done < m_batchCount) {
+        const long sent = platform::SendBatch(m_socket, m_batch.data() + done, m_batchCount - done);
+        if (sent <= 0) {
+            // The rest of the batch meets the same socket: all of it counts as failed.
+            CountSendFailures(m_batchCount - done);
+            allSent = false;
+            break;
+        }
+        std::uint64_t bytes = 0;
+        for (std::size_t i = done; i < done + static_cast<std::size_t>(sent); ++i) bytes += m_batch[i].length;
+        AddNetProfileBytes(NetProfileZone::Sendto, bytes);
+        m_datagramsSent += static_cast<std::uint64_t>(sent);
+        done += static_cast<std::size_t>(sent);
+    }
+    m_batchCount = 0;
+    return allSent;
+}
+
+void UdpTransport::CountSendFailures(std::uint64_t count) {
+    m_lastSendError = platform::LastSocketError();
+    const bool first = m_sendFailures == 0;
+    m_sendFailures += count;
+    if (first) {
+        Log<"Network">(LogLevel::Warning,
+                       "sendto failed (OS error {}); that datagram is dropped. Further failures are only counted "
+                       "(net.status sendFailures)",
+                       m_lastSendError);
+    }
 }
 
 double UdpTransport::NextRandom() {
@@ -263,14 +321,7 @@ bool UdpTransport::SendRaw(std::uint32_t address, std::uint16_t port, const std:
         AddNetProfileBytes(NetProfileZone::Sendto, static_cast<std::uint64_t>(sent));
         return true;
     }
-    m_lastSendError = platform::LastSocketError();
-    ++m_sendFailures;
-    if (m_sendFailures == 1) {
-        Log<"Network">(LogLevel::Warning,
-                       "sendto failed (OS error {}); that datagram is dropped. Further failures are only counted "
-                       "(net.status sendFailures)",
-                       m_lastSendError);
-    }
+    CountSendFailures(1);
     return false;
 }
 
@@ -339,24 +390,31 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
     std::vector<ReceivedMessage> out;
     if (!m_active || m_socket == platform::kInvalidSocket) return out;
     Flush();
-    std::uint8_t buffer[kMaxDatagramSize];
-    for (;;) {
-        platform::UdpEndpoint from;
+    if (m_receiveBytes.empty()) {
+        m_receiveBytes.resize(m_received.size() * kMaxDatagramSize);
+        for (std::size_t i = 0; i < m_received.size(); ++i)
+            m_received[i] = {m_receiveBytes.data() + i * kMaxDatagramSize, kMaxDatagramSize, 0, {}};
+    }
+    while (m_active) {
         long got;
         {
             NetProfileScope recv(NetProfileZone::Recvfrom);
-            got = platform::ReceiveFrom(m_socket, buffer, sizeof buffer, from);
-            if (got > 0) AddNetProfileBytes(NetProfileZone::Recvfrom, static_cast<std::uint64_t>(got));
+            got = platform::ReceiveBatch(m_socket, m_received.data(), m_received.size());
+            std::uint64_t bytes = 0;
+            for (long i = 0; i < got; ++i) bytes += m_received[static_cast<std::size_t>(i)].length;
+            if (got > 0) AddNetProfileBytes(NetProfileZone::Recvfrom, bytes);
         }
         if (got < 0) break;  // nothing waiting, or an error
-        ++m_datagramsReceived;
-        // An empty or oversize datagram is refused, and the drain goes on.
-        if (got == 0 || static_cast<std::size_t>(got) > sizeof buffer) {
-            ++m_rejectedDatagrams;
-            continue;
+        for (long i = 0; i < got && m_active; ++i) {
+            const platform::UdpBatchItem& item = m_received[static_cast<std::size_t>(i)];
+            ++m_datagramsReceived;
+            // An empty or oversize datagram is refused, and the drain goes on.
+            if (item.length == 0 || item.length > kMaxDatagramSize) {
+                ++m_rejectedDatagrams;
+                continue;
+            }
+            HandleDatagram(item.data, item.length, item.peer, out);
         }
-        HandleDatagram(buffer, static_cast<std::size_t>(got), from, out);
-        if (!m_active) break;
     }
     return out;
 }
@@ -523,7 +581,7 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
 
 bool UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size,
                               std::vector<ReceivedMessage>& out) {
-    Bytes plaintext;
+    Bytes& plaintext = m_plaintext;
     bool opened;
     {
         NetProfileScope open(NetProfileZone::Open);
