@@ -19,6 +19,7 @@ using core::LogLevel;
 namespace {
 
 constexpr int kMaxPacketsPerFlush = 256;
+constexpr std::uint32_t kAckEveryPackets = 16;
 // A client repeats its handshake until the server answers on the session, so a
 // lost or rate-limited handshake costs a second, not a time-out.
 constexpr double kHandshakeRetryInterval = 1.0;
@@ -592,12 +593,16 @@ bool UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size
         return false;
     }
     const std::uint32_t id = peer.connectionId;
+    ReliableChannel& channel = GetOrCreateChannel(id);
     std::vector<Bytes> messages;
     {
         NetProfileScope recv(NetProfileZone::ChannelRecv);
-        messages = GetOrCreateChannel(id).ReadPacket(plaintext, m_clock);
+        messages = channel.ReadPacket(plaintext, m_clock);
     }
     for (Bytes& message : messages) out.push_back({id, std::move(message)});
+    // A packet header acknowledges 33 packets; a long drain acks on the way so
+    // none falls out of that reach and is resent for nothing.
+    if (channel.AckPending() && channel.PacketsSinceBuild() >= kAckEveryPackets) FlushPeer(peer, channel);
     return true;
 }
 

@@ -505,6 +505,30 @@ TEST_F(UdpTransportTest, MessagesQueuedBetweenFlushesShareDatagrams) {
     EXPECT_EQ(server.RejectedDatagrams(), 0u);
 }
 
+TEST_F(UdpTransportTest, ALongDrainAcknowledgesEveryPacketOnTheWay) {
+    UdpTransport client;
+    Pump pump({&server, &client});
+    const std::uint32_t id = ConnectClient(client, pump);
+    ASSERT_NE(id, kInvalidConnectionId);
+
+    // 60 packets in one flush, near twice what one packet header can acknowledge
+    // (and within a default socket buffer).
+    const Bytes message(1000, 0x42);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(client.Send(1, message.data(), message.size(), true));
+    client.Flush();
+    std::size_t received = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (received < 60 && std::chrono::steady_clock::now() < deadline) received += server.Poll().size();
+    ASSERT_EQ(received, 60u);
+    server.Update(0.0);  // the last acknowledgement leaves with the server's update
+
+    // No client update runs, so nothing is resent: only acknowledgements can empty the queue.
+    auto unacked = [&] { return client.GetChannelStats().at(0).unacked; };
+    while (unacked() > 0 && std::chrono::steady_clock::now() < deadline) client.Poll();
+    EXPECT_EQ(unacked(), 0u);
+    EXPECT_EQ(client.TotalResends(), 0u);
+}
+
 TEST_F(UdpTransportTest, WhatIsQueuedLeavesBeforeAPeerIsClosedOrTheTransportDisconnects) {
     UdpTransport client;
     Pump pump({&server, &client});
