@@ -15,6 +15,7 @@ namespace zorv::platform {
 
 namespace {
 thread_local int t_lastError = 0;
+constexpr int kUdpSocketBufferBytes = 2 << 20;
 
 int Fail() {
     t_lastError = errno;
@@ -30,6 +31,11 @@ SocketHandle OpenUdpSocket() {
         Fail();
         return kInvalidSocket;
     }
+    // A game polls once a frame: room for the datagrams of a burst that arrives
+    // while the frame is busy. The system caps the size at its limit; failing is harmless.
+    const int bufferBytes = kUdpSocketBufferBytes;
+    ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+    ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
     return s;
 }
 
