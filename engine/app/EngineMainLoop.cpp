@@ -226,6 +226,7 @@ bool Engine::RunFrame() {
     }
 
     for (EngineModule* module : m_modules) module->Frame(*this, m_frameDelta);
+    FlushEngineNetwork();
     TickUserSettingsAutosave(m_frameDelta);
 
     Zone render("Phase 6: Render");

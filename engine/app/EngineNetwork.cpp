@@ -39,6 +39,11 @@ void UpdateEngineNetwork(double frameDelta) {
     if (module.running && module.session.network) module.session.network->Update(frameDelta);
 }
 
+void FlushEngineNetwork() {
+    NetworkModule& module = Module();
+    if (module.running && module.session.network) module.session.network->Flush();
+}
+
 void StopEngineNetwork() {
     NetworkModule& module = Module();
     if (!module.running) return;

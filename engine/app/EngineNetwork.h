@@ -20,6 +20,8 @@ namespace zorv::app {
 bool StartEngineNetwork(const net::NetworkStartOptions& options, const std::string& savedDirectory, core::World& world);
 // The frame's time step, clamped but not scaled by time dilation.
 void UpdateEngineNetwork(double frameDelta);
+// Sends what the frame's systems and commands queued, so it leaves this frame.
+void FlushEngineNetwork();
 void StopEngineNetwork();
 // Null while no session runs.
 net::NetworkSession* GetEngineNetworkSession();

@@ -31,6 +31,9 @@ public:
     virtual std::uint32_t PopNewConnection() = 0;
     virtual std::uint32_t PopDisconnected() = 0;
     virtual void Update(double seconds) {}
+    // Sends what Send queued since the last flush; Update, Poll, ClosePeer and
+    // Disconnect flush first too.
+    virtual void Flush() {}
     virtual std::string_view GetName() const { return "unknown"; }
 };
 

@@ -114,6 +114,11 @@ void NetworkManager::Update(double dt) {
     CheckTimeouts();
     if (m_active && m_role == NetworkRole::Client) UpdateReconnect();
     if (m_active) SendPings();
+    Flush();
+}
+
+void NetworkManager::Flush() {
+    if (m_active && m_transport) m_transport->Flush();
 }
 
 void NetworkManager::AcceptNewConnections() {

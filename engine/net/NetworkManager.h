@@ -31,6 +31,9 @@ public:
     bool StartServer(std::uint16_t port);
     bool Connect(const std::string& host, std::uint16_t port);
     void Update(double dt);
+    // Hands what was sent since the last flush to the transport's sockets;
+    // Update ends with one, the frame's late senders call it after sending.
+    void Flush();
     void Disconnect();
     void Shutdown();
 

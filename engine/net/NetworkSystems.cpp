@@ -103,6 +103,7 @@ void Register(core::World& world, NetworkManager& network, ReplicationManager* r
         world.AddSystem({"NetworkReplicationSend", 2, 100,
                          [&network, replication, sendState](core::World& w, double dt) {
                              SendReplication(w, network, *replication, *sendState, dt);
+                             network.Flush();
                          }});
         auto inbox = std::make_shared<std::vector<PendingReplication>>();
         network.SetMessageHandler(MessageType::Replication, [inbox](std::uint32_t, const NetMessage& message) {

@@ -67,6 +67,12 @@ bool ReliableChannel::Fragment(const std::uint8_t* data, std::size_t size, std::
 }
 
 bool ReliableChannel::QueueReliable(const std::uint8_t* data, std::size_t size) {
+    if (size <= static_cast<std::size_t>(m_maxPacketSize) - kPacketHeaderSize - kEntryHeaderSize) {
+        ReliableEntry& entry = m_reliableQueue.emplace_back();  // whole: no piece list to build
+        entry.id = m_nextReliableId++;
+        entry.data.assign(data, data + size);
+        return true;
+    }
     std::vector<StoredEntry> pieces;
     if (!Fragment(data, size, pieces)) return false;
     for (StoredEntry& piece : pieces) {
@@ -91,11 +97,28 @@ double ReliableChannel::ResendInterval() const {
 }
 
 bool ReliableChannel::HasPendingSend(double now) const {
-    if (!m_unreliableQueue.empty()) return true;
-    const double interval = ResendInterval();
-    for (const ReliableEntry& entry : m_reliableQueue)
-        if (!entry.acked && now - entry.lastSent >= interval) return true;
+    if (!m_unreliableQueue.empty() || m_firstUnsent < m_reliableQueue.size()) return true;
+    return SentEntryDue(now, ResendInterval());
+}
+
+bool ReliableChannel::SentEntryDue(double now, double interval) const {
+    if (now - m_earliestSent < interval) return false;
+    double earliest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < m_firstUnsent; ++i) {
+        const ReliableEntry& entry = m_reliableQueue[i];
+        if (entry.acked) continue;
+        if (now - entry.lastSent >= interval) return true;
+        earliest = std::min(earliest, entry.lastSent);
+    }
+    m_earliestSent = earliest;
     return false;
+}
+
+void ReliableChannel::DropAckedFront() {
+    while (!m_reliableQueue.empty() && m_reliableQueue.front().acked) {
+        m_reliableQueue.pop_front();
+        if (m_firstUnsent > 0) --m_firstUnsent;
+    }
 }
 
 std::uint32_t ReliableChannel::UnackedCount() const {
@@ -116,14 +139,15 @@ std::uint32_t ReliableChannel::AckBits() const {
     return bits;
 }
 
-Bytes ReliableChannel::BuildPacket(double now) {
-    std::erase_if(m_reliableQueue, [](const ReliableEntry& e) { return e.acked; });
+void ReliableChannel::BuildPacket(double now, Bytes& packet) {
+    DropAckedFront();
 
     const std::uint16_t sequence = m_localSequence++;
     m_sentPackets[sequence % 256] = {sequence, now, false, true};
     m_ackPending = false;
+    m_packetsSinceBuild = 0;
 
-    Bytes packet;
+    packet.clear();
     packet.reserve(static_cast<std::size_t>(m_maxPacketSize));
     wire::PutU16(packet, sequence);
     // Before anything arrived the ack names the sequence before 0: an ack of 0
@@ -134,15 +158,33 @@ Bytes ReliableChannel::BuildPacket(double now) {
     const double interval = ResendInterval();
     std::uint64_t used = kPacketHeaderSize;
     std::vector<std::size_t> reliableAdded;
-    for (std::size_t i = 0; i < m_reliableQueue.size(); ++i) {
+    // Sent entries are walked only when one may be due; the rest of the time the
+    // pass starts at the first entry never sent, with the same result.
+    const bool resendDue = SentEntryDue(now, interval);
+    double earliest = std::numeric_limits<double>::infinity();
+    bool walkedAll = true;
+    for (std::size_t i = resendDue ? 0 : m_firstUnsent; i < m_reliableQueue.size(); ++i) {
         ReliableEntry& entry = m_reliableQueue[i];
-        if (now - entry.lastSent < interval) continue;
-        if (used + entry.data.size() + kEntryHeaderSize > m_maxPacketSize) break;
+        if (entry.acked) continue;
+        if (now - entry.lastSent < interval) {
+            earliest = std::min(earliest, entry.lastSent);
+            continue;
+        }
+        if (used + entry.data.size() + kEntryHeaderSize > m_maxPacketSize) {
+            walkedAll = false;
+            break;
+        }
         if (entry.lastSent > -1e8) ++m_resendCount;
         entry.lastSent = now;
+        earliest = std::min(earliest, now);
         used += entry.data.size() + kEntryHeaderSize;
         reliableAdded.push_back(i);
+        if (i == m_firstUnsent) ++m_firstUnsent;
     }
+    if (resendDue && walkedAll)
+        m_earliestSent = earliest;
+    else if (!reliableAdded.empty())
+        m_earliestSent = std::min(m_earliestSent, now);
     std::size_t unreliableAdded = 0;
     for (const UnreliableEntry& entry : m_unreliableQueue) {
         if (used + entry.data.size() + kEntryHeaderSize > m_maxPacketSize) break;
@@ -170,7 +212,6 @@ Bytes ReliableChannel::BuildPacket(double now) {
     }
     m_unreliableQueue.erase(m_unreliableQueue.begin(), m_unreliableQueue.begin() + static_cast<std::ptrdiff_t>(unreliableAdded));
     if (!ids.empty()) m_packetContents[sequence] = std::move(ids);
-    return packet;
 }
 
 void ReliableChannel::AckPacket(std::uint16_t sequence, double now) {
@@ -211,9 +252,12 @@ std::vector<Bytes> ReliableChannel::ReadPacket(const std::uint8_t* data, std::si
         auto found = m_packetContents.find(seq);
         if (found == m_packetContents.end()) continue;
         for (std::uint16_t id : found->second) {
-            auto entry = std::find_if(m_reliableQueue.begin(), m_reliableQueue.end(),
-                                      [id](const ReliableEntry& e) { return e.id == id; });
-            if (entry != m_reliableQueue.end()) entry->acked = true;
+            if (m_reliableQueue.empty()) break;
+            const std::size_t at = static_cast<std::uint16_t>(id - m_reliableQueue.front().id);
+            if (at >= m_reliableQueue.size() || m_reliableQueue[at].acked) continue;
+            ReliableEntry& entry = m_reliableQueue[at];
+            entry.acked = true;
+            Bytes().swap(entry.data);  // it may wait behind an unacked entry; its bytes need not
         }
         m_packetContents.erase(found);
     }
@@ -263,6 +307,7 @@ std::vector<Bytes> ReliableChannel::ReadPacket(const std::uint8_t* data, std::si
         return out;
     }
     m_receivedPackets[sequence % 256] = {sequence, true};
+    ++m_packetsSinceBuild;
     if (!m_hasReceived || SequenceGreaterThan(sequence, m_remoteSequence)) {
         m_remoteSequence = sequence;
         m_hasReceived = true;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -50,7 +52,13 @@ public:
     bool QueueReliable(const Bytes& message) { return QueueReliable(message.data(), message.size()); }
     bool QueueUnreliable(const Bytes& message) { return QueueUnreliable(message.data(), message.size()); }
 
-    Bytes BuildPacket(double now);
+    Bytes BuildPacket(double now) {
+        Bytes packet;
+        BuildPacket(now, packet);
+        return packet;
+    }
+    // The same, into a buffer the caller reuses.
+    void BuildPacket(double now, Bytes& packet);
     std::vector<Bytes> ReadPacket(const std::uint8_t* data, std::size_t size, double now);
     std::vector<Bytes> ReadPacket(const Bytes& packet, double now) { return ReadPacket(packet.data(), packet.size(), now); }
 
@@ -65,6 +73,8 @@ public:
     std::uint64_t DroppedFragmentGroups() const { return m_droppedFragmentGroups; }
     std::uint64_t RefusedPackets() const { return m_refusedPackets; }
     bool AckPending() const { return m_ackPending; }
+    // Packets accepted since the last built packet, whose header acknowledges them.
+    std::uint32_t PacketsSinceBuild() const { return m_packetsSinceBuild; }
     std::uint64_t MaxPacketSize() const { return m_maxPacketSize; }
     std::size_t OutOfOrderCount() const { return m_outOfOrder.size(); }
 
@@ -106,6 +116,9 @@ private:
     void AckPacket(std::uint16_t sequence, double now);
     void DeliverReliable(Bytes&& payload, bool fragment, std::vector<Bytes>& out);
     void DeliverUnreliable(Bytes&& payload, bool fragment, double now, std::vector<Bytes>& out);
+    void DropAckedFront();
+    // Whether a sent, unacked entry is due; scanning refreshes m_earliestSent.
+    bool SentEntryDue(double now, double interval) const;
     void EraseUnreliableGroup(std::unordered_map<std::uint16_t, UnreliableGroup>::iterator group);
 
     std::array<SentPacket, 256> m_sentPackets{};
@@ -115,7 +128,14 @@ private:
     bool m_hasReceived = false;
     float m_rtt = 0.0f;
     std::vector<std::uint16_t> m_newlyAcked;
-    std::vector<ReliableEntry> m_reliableQueue;
+    // Ids run on by one from the front, so an id finds its entry by offset. Acked
+    // entries leave from the front; one acked behind an unacked one only drops its bytes.
+    std::deque<ReliableEntry> m_reliableQueue;
+    // Entries from here on were never sent (they form the tail: a pass never skips one).
+    std::size_t m_firstUnsent = 0;
+    // At most the earliest lastSent of the sent, unacked entries: while it is not
+    // due, no sent entry is, and a pass starts at m_firstUnsent.
+    mutable double m_earliestSent = std::numeric_limits<double>::infinity();
     std::vector<UnreliableEntry> m_unreliableQueue;
     std::uint16_t m_nextReliableId = 0;
     std::uint16_t m_nextFragmentGroup = 0;
@@ -134,6 +154,7 @@ private:
     std::uint64_t m_refusedPackets = 0;
     std::size_t m_unreliableHeldBytes = 0;
     bool m_ackPending = false;
+    std::uint32_t m_packetsSinceBuild = 0;
 };
 
 }  // namespace zorv::net

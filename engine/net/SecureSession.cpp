@@ -79,10 +79,16 @@ bool IsEncryptionAvailable() {
 std::vector<std::uint8_t> SecureSession::Seal(const std::uint8_t* plaintext, std::size_t length) {
     std::vector<std::uint8_t> out;
     if (!established) return out;
-    const std::uint64_t counter = nextSendCounter++;
     out.resize(length + kSealOverhead);
-    wire::PutU64(out.data(), counter);
-    std::uint8_t* header = out.data() + 8;
+    SealInto(plaintext, length, out.data());
+    return out;
+}
+
+std::size_t SecureSession::SealInto(const std::uint8_t* plaintext, std::size_t length, std::uint8_t* out) {
+    if (!established) return 0;
+    const std::uint64_t counter = nextSendCounter++;
+    wire::PutU64(out, counter);
+    std::uint8_t* header = out + 8;
     std::uint8_t* tag = header + kNonceRandomBytes;
     // Random nonce bytes carry the uniqueness; the counter's low bytes complete
     // the 24-byte nonce so the receiver can rebuild it.
@@ -92,9 +98,9 @@ std::vector<std::uint8_t> SecureSession::Seal(const std::uint8_t* plaintext, std
     for (int i = 0; i < 4; ++i) nonce[kNonceRandomBytes + i] = static_cast<std::uint8_t>(counter >> (8 * i));
     std::uint8_t ad[16];
     MakeAdditionalData(counter, ad);
-    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(out.data() + kSealOverhead, tag, nullptr, plaintext, length, ad,
+    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(out + kSealOverhead, tag, nullptr, plaintext, length, ad,
                                                         sizeof ad, nullptr, nonce, txKey.data());
-    return out;
+    return length + kSealOverhead;
 }
 
 bool SecureSession::Open(const std::uint8_t* payload, std::size_t length, std::vector<std::uint8_t>& plaintext) {

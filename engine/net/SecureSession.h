@@ -31,6 +31,9 @@ struct SecureSession {
     // Counter (8 bytes, little-endian) + 36-byte header + ciphertext; empty
     // when the session is not established.
     std::vector<std::uint8_t> Seal(const std::uint8_t* plaintext, std::size_t length);
+    // Seal into `out` (room for length + 44 bytes); the bytes written, 0 when
+    // the session is not established.
+    std::size_t SealInto(const std::uint8_t* plaintext, std::size_t length, std::uint8_t* out);
     // Checks the replay window, authenticates, then moves the window.
     bool Open(const std::uint8_t* payload, std::size_t length, std::vector<std::uint8_t>& plaintext);
     void MarkReceived(std::uint64_t counter);

@@ -19,6 +19,7 @@ using core::LogLevel;
 namespace {
 
 constexpr int kMaxPacketsPerFlush = 256;
+constexpr std::uint32_t kAckEveryPackets = 16;
 // A client repeats its handshake until the server answers on the session, so a
 // lost or rate-limited handshake costs a second, not a time-out.
 constexpr double kHandshakeRetryInterval = 1.0;
@@ -114,6 +115,8 @@ bool UdpTransport::Connect(const std::string& host, std::uint16_t port) {
 }
 
 void UdpTransport::Disconnect() {
+    Flush();
+    m_unflushed.clear();
     if (m_socket != platform::kInvalidSocket)
         for (const DelayedDatagram& held : m_delayed) SendRaw(held.address, held.port, held.bytes.data(), held.bytes.size());
     const bool wasOpen = m_socket != platform::kInvalidSocket || m_active;
@@ -129,6 +132,14 @@ void UdpTransport::Disconnect() {
 }
 
 void UdpTransport::ClosePeer(std::uint32_t connectionId) {
+    // What was queued for the peer (a refusal, a farewell) still leaves.
+    if (auto queued = std::find(m_unflushed.begin(), m_unflushed.end(), connectionId); queued != m_unflushed.end()) {
+        m_unflushed.erase(queued);
+        auto peer = m_peers.find(connectionId);
+        auto channel = m_channels.find(connectionId);
+        if (peer != m_peers.end() && channel != m_channels.end() && m_socket != platform::kInvalidSocket)
+            FlushPeer(peer->second, channel->second);
+    }
     if (auto channel = m_channels.find(connectionId); channel != m_channels.end()) {
         const ReliableChannel& c = channel->second;
         Log<"Network">(LogLevel::Info,
@@ -155,7 +166,24 @@ bool UdpTransport::Send(std::uint32_t connectionId, const std::uint8_t* data, st
         const bool queued = reliable ? channel.QueueReliable(data, size) : channel.QueueUnreliable(data, size);
         if (!queued) return false;
     }
-    return FlushPeer(peer->second, channel);
+    if (!peer->second.session.established) return false;  // stays queued for the session
+    if (std::find(m_unflushed.begin(), m_unflushed.end(), connectionId) == m_unflushed.end())
+        m_unflushed.push_back(connectionId);
+    return true;
+}
+
+void UdpTransport::Flush() {
+    if (m_unflushed.empty()) return;
+    m_flushing.swap(m_unflushed);
+    m_unflushed.clear();
+    if (m_active && m_socket != platform::kInvalidSocket) {
+        for (std::uint32_t id : m_flushing) {
+            auto peer = m_peers.find(id);
+            auto channel = m_channels.find(id);
+            if (peer != m_peers.end() && channel != m_channels.end()) FlushPeer(peer->second, channel->second);
+        }
+    }
+    m_flushing.clear();
 }
 
 ReliableChannel& UdpTransport::GetOrCreateChannel(std::uint32_t connectionId) {
@@ -168,27 +196,85 @@ bool UdpTransport::FlushPeer(UdpPeer& peer, ReliableChannel& channel) {
     NetProfileScope scope(NetProfileZone::Flush);
     bool sent = false;
     for (int n = 0; n < kMaxPacketsPerFlush; ++n) {
-        Bytes packet;
         {
             NetProfileScope build(NetProfileZone::BuildPacket);
-            packet = channel.BuildPacket(m_clock);
+            channel.BuildPacket(m_clock, m_packet);
         }
-        sent = SendSealed(peer, packet);
+        sent = SendSealed(peer, m_packet);
+        if (sent && m_batchCount == m_batch.size()) sent = SendBatch();
         if (!sent || !channel.HasPendingSend(m_clock)) break;
+    }
+    if (m_batchCount > 0) {
+        const bool batchSent = SendBatch();
+        sent = sent && batchSent;
     }
     return sent;
 }
 
 bool UdpTransport::SendSealed(UdpPeer& peer, const Bytes& packet) {
     NetProfileScope scope(NetProfileZone::SendData);
-    if (packet.empty() || !peer.session.established) return false;
+    if (packet.empty() || !peer.session.established || m_socket == platform::kInvalidSocket) return false;
     AddNetProfileBytes(NetProfileZone::SendData, packet.size());
-    std::vector<std::uint8_t> sealed;
+    const std::size_t size = kFrameHeaderSize + kSealOverhead + packet.size();
+    if (size > kMaxDatagramSize) {
+        Log<"Network">(LogLevel::Error, "Refusing to send a {}-byte datagram (max {})", size, kMaxDatagramSize);
+        return false;
+    }
+    if (IsSimulating()) {
+        std::uint8_t sealed[kMaxDatagramSize];
+        std::size_t length;
+        {
+            NetProfileScope seal(NetProfileZone::Seal);
+            length = peer.session.SealInto(packet.data(), packet.size(), sealed);
+        }
+        return SendDatagram(peer.address, peer.port, DatagramType::Data, sealed, length);
+    }
+    // Sealed straight into the batch, which leaves with one system call.
+    if (m_batchBytes.empty()) m_batchBytes.resize(m_batch.size() * kMaxDatagramSize);
+    std::uint8_t* frame = m_batchBytes.data() + m_batchCount * kMaxDatagramSize;
+    std::memcpy(frame, kProtocolMagic, 4);
+    frame[4] = kProtocolVersion;
+    frame[5] = static_cast<std::uint8_t>(DatagramType::Data);
     {
         NetProfileScope seal(NetProfileZone::Seal);
-        sealed = peer.session.Seal(packet.data(), packet.size());
+        peer.session.SealInto(packet.data(), packet.size(), frame + kFrameHeaderSize);
     }
-    return SendDatagram(peer.address, peer.port, DatagramType::Data, sealed.data(), sealed.size());
+    m_batch[m_batchCount++] = {frame, kMaxDatagramSize, size, {peer.address, peer.port}};
+    return true;
+}
+
+bool UdpTransport::SendBatch() {
+    NetProfileScope scope(NetProfileZone::Sendto);
+    std::size_t done = 0;
+    bool allSent = true;
+    while (done < m_batchCount) {
+        const long sent = platform::SendBatch(m_socket, m_batch.data() + done, m_batchCount - done);
+        if (sent <= 0) {
+            // The rest of the batch meets the same socket: all of it counts as failed.
+            CountSendFailures(m_batchCount - done);
+            allSent = false;
+            break;
+        }
+        std::uint64_t bytes = 0;
+        for (std::size_t i = done; i < done + static_cast<std::size_t>(sent); ++i) bytes += m_batch[i].length;
+        AddNetProfileBytes(NetProfileZone::Sendto, bytes);
+        m_datagramsSent += static_cast<std::uint64_t>(sent);
+        done += static_cast<std::size_t>(sent);
+    }
+    m_batchCount = 0;
+    return allSent;
+}
+
+void UdpTransport::CountSendFailures(std::uint64_t count) {
+    m_lastSendError = platform::LastSocketError();
+    const bool first = m_sendFailures == 0;
+    m_sendFailures += count;
+    if (first) {
+        Log<"Network">(LogLevel::Warning,
+                       "sendto failed (OS error {}); that datagram is dropped. Further failures are only counted "
+                       "(net.status sendFailures)",
+                       m_lastSendError);
+    }
 }
 
 double UdpTransport::NextRandom() {
@@ -236,14 +322,7 @@ bool UdpTransport::SendRaw(std::uint32_t address, std::uint16_t port, const std:
         AddNetProfileBytes(NetProfileZone::Sendto, static_cast<std::uint64_t>(sent));
         return true;
     }
-    m_lastSendError = platform::LastSocketError();
-    ++m_sendFailures;
-    if (m_sendFailures == 1) {
-        Log<"Network">(LogLevel::Warning,
-                       "sendto failed (OS error {}); that datagram is dropped. Further failures are only counted "
-                       "(net.status sendFailures)",
-                       m_lastSendError);
-    }
+    CountSendFailures(1);
     return false;
 }
 
@@ -311,24 +390,32 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
     NetProfileScope scope(NetProfileZone::Poll);
     std::vector<ReceivedMessage> out;
     if (!m_active || m_socket == platform::kInvalidSocket) return out;
-    std::uint8_t buffer[kMaxDatagramSize];
-    for (;;) {
-        platform::UdpEndpoint from;
+    Flush();
+    if (m_receiveBytes.empty()) {
+        m_receiveBytes.resize(m_received.size() * kMaxDatagramSize);
+        for (std::size_t i = 0; i < m_received.size(); ++i)
+            m_received[i] = {m_receiveBytes.data() + i * kMaxDatagramSize, kMaxDatagramSize, 0, {}};
+    }
+    while (m_active) {
         long got;
         {
             NetProfileScope recv(NetProfileZone::Recvfrom);
-            got = platform::ReceiveFrom(m_socket, buffer, sizeof buffer, from);
-            if (got > 0) AddNetProfileBytes(NetProfileZone::Recvfrom, static_cast<std::uint64_t>(got));
+            got = platform::ReceiveBatch(m_socket, m_received.data(), m_received.size());
+            std::uint64_t bytes = 0;
+            for (long i = 0; i < got; ++i) bytes += m_received[static_cast<std::size_t>(i)].length;
+            if (got > 0) AddNetProfileBytes(NetProfileZone::Recvfrom, bytes);
         }
         if (got < 0) break;  // nothing waiting, or an error
-        ++m_datagramsReceived;
-        // An empty or oversize datagram is refused, and the drain goes on.
-        if (got == 0 || static_cast<std::size_t>(got) > sizeof buffer) {
-            ++m_rejectedDatagrams;
-            continue;
+        for (long i = 0; i < got && m_active; ++i) {
+            const platform::UdpBatchItem& item = m_received[static_cast<std::size_t>(i)];
+            ++m_datagramsReceived;
+            // An empty or oversize datagram is refused, and the drain goes on.
+            if (item.length == 0 || item.length > kMaxDatagramSize) {
+                ++m_rejectedDatagrams;
+                continue;
+            }
+            HandleDatagram(item.data, item.length, item.peer, out);
         }
-        HandleDatagram(buffer, static_cast<std::size_t>(got), from, out);
-        if (!m_active) break;
     }
     return out;
 }
@@ -495,7 +582,7 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
 
 bool UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size,
                               std::vector<ReceivedMessage>& out) {
-    Bytes plaintext;
+    Bytes& plaintext = m_plaintext;
     bool opened;
     {
         NetProfileScope open(NetProfileZone::Open);
@@ -506,12 +593,16 @@ bool UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size
         return false;
     }
     const std::uint32_t id = peer.connectionId;
+    ReliableChannel& channel = GetOrCreateChannel(id);
     std::vector<Bytes> messages;
     {
         NetProfileScope recv(NetProfileZone::ChannelRecv);
-        messages = GetOrCreateChannel(id).ReadPacket(plaintext, m_clock);
+        messages = channel.ReadPacket(plaintext, m_clock);
     }
     for (Bytes& message : messages) out.push_back({id, std::move(message)});
+    // A packet header acknowledges 33 packets; a long drain acks on the way so
+    // none falls out of that reach and is resent for nothing.
+    if (channel.AckPending() && channel.PacketsSinceBuild() >= kAckEveryPackets) FlushPeer(peer, channel);
     return true;
 }
 
@@ -541,6 +632,7 @@ void UdpTransport::Update(double seconds) {
         auto peer = m_peers.find(id);
         if (peer != m_peers.end()) FlushPeer(peer->second, channel);
     }
+    m_unflushed.clear();  // every queued channel had a send pending and was flushed above
 }
 
 void UdpTransport::SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs) {

@@ -62,6 +62,7 @@ public:
     std::uint32_t PopNewConnection() override;
     std::uint32_t PopDisconnected() override;
     void Update(double seconds) override;
+    void Flush() override;
     std::string_view GetName() const override { return "udp"; }
 
     void SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs);
@@ -107,6 +108,8 @@ private:
     void SendHello();
     void SendHandshake();
     bool SendSealed(UdpPeer& peer, const Bytes& packet);
+    bool SendBatch();
+    void CountSendFailures(std::uint64_t count);
     bool FlushPeer(UdpPeer& peer, ReliableChannel& channel);
     std::uint32_t AddPeer(std::uint32_t address, std::uint16_t port, const SecureSession& session,
                           const std::uint8_t* handshakeKey);
@@ -162,6 +165,19 @@ private:
     std::uint64_t m_simulatedDrops = 0;
     std::uint64_t m_rngState = 0x9E3779B97F4A7C15ULL;
     std::vector<DelayedDatagram> m_delayed;
+    // Connections with messages queued since the last flush; a flush packs
+    // them into as few datagrams as the packet limit allows.
+    std::vector<std::uint32_t> m_unflushed;
+    std::vector<std::uint32_t> m_flushing;
+    // Sealed datagrams of the flush under way, and the buffers a Poll reads a
+    // batch into; both are sized on first use and then reused.
+    std::vector<std::uint8_t> m_batchBytes;
+    std::array<platform::UdpBatchItem, platform::kMaxUdpBatch> m_batch{};
+    std::size_t m_batchCount = 0;
+    std::vector<std::uint8_t> m_receiveBytes;
+    std::array<platform::UdpBatchItem, platform::kMaxUdpBatch> m_received{};
+    Bytes m_packet;
+    Bytes m_plaintext;
     std::function<void(const Key32&)> m_onUnpinnedKey;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/UdpSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@ namespace zorv::platform {
 
 namespace {
 thread_local int t_lastError = 0;
+constexpr int kUdpSocketBufferBytes = 2 << 20;
 
 int Fail() {
     t_lastError = errno;
@@ -29,6 +31,11 @@ SocketHandle OpenUdpSocket() {
         Fail();
         return kInvalidSocket;
     }
+    // A game polls once a frame: room for the datagrams of a burst that arrives
+    // while the frame is busy. The system caps the size at its limit; failing is harmless.
+    const int bufferBytes = kUdpSocketBufferBytes;
+    ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+    ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
     return s;
 }
 
@@ -80,6 +87,61 @@ long ReceiveFrom(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity
     from.address = remote.sin_addr.s_addr;
     from.port = ntohs(remote.sin_port);
     return static_cast<long>(got);
+}
+
+long SendBatch(SocketHandle socket, const UdpBatchItem* items, std::size_t count) {
+    count = std::min(count, kMaxUdpBatch);
+    if (count == 0) return 0;
+    sockaddr_in remotes[kMaxUdpBatch];
+    iovec vectors[kMaxUdpBatch];
+    mmsghdr messages[kMaxUdpBatch];
+    for (std::size_t i = 0; i < count; ++i) {
+        remotes[i] = {};
+        remotes[i].sin_family = AF_INET;
+        remotes[i].sin_addr.s_addr = items[i].peer.address;
+        remotes[i].sin_port = htons(items[i].peer.port);
+        vectors[i] = {items[i].data, items[i].length};
+        messages[i] = {};
+        messages[i].msg_hdr.msg_name = &remotes[i];
+        messages[i].msg_hdr.msg_namelen = sizeof remotes[i];
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    int sent;
+    do {
+        sent = ::sendmmsg(socket, messages, static_cast<unsigned>(count), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent <= 0 ? Fail() : static_cast<long>(sent);
+}
+
+long ReceiveBatch(SocketHandle socket, UdpBatchItem* items, std::size_t count) {
+    count = std::min(count, kMaxUdpBatch);
+    if (count == 0) return -1;
+    sockaddr_in remotes[kMaxUdpBatch];
+    iovec vectors[kMaxUdpBatch];
+    mmsghdr messages[kMaxUdpBatch];
+    for (std::size_t i = 0; i < count; ++i) {
+        vectors[i] = {items[i].data, items[i].capacity};
+        messages[i] = {};
+        messages[i].msg_hdr.msg_name = &remotes[i];
+        messages[i].msg_hdr.msg_namelen = sizeof remotes[i];
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    int got;
+    do {
+        // MSG_TRUNC in the flags marks a datagram longer than its buffer.
+        got = ::recvmmsg(socket, messages, static_cast<unsigned>(count), MSG_DONTWAIT, nullptr);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return got < 0 ? Fail() : -1;
+    for (int i = 0; i < got; ++i) {
+        const msghdr& header = messages[i].msg_hdr;
+        // A truncated datagram is reported longer than the buffer, as ReceiveFrom does.
+        items[i].length = (header.msg_flags & MSG_TRUNC) ? items[i].capacity + 1 : messages[i].msg_len;
+        items[i].peer.address = remotes[i].sin_addr.s_addr;
+        items[i].peer.port = ntohs(remotes[i].sin_port);
+    }
+    return got;
 }
 
 int LastSocketError() { return t_lastError; }

@@ -35,6 +35,24 @@ long SendTo(SocketHandle socket, const std::uint8_t* data, std::size_t size, con
 // bytes were stored), 0 for an empty datagram, -1 when none is waiting or on error.
 long ReceiveFrom(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, UdpEndpoint& from);
 
+// One datagram of a batch. Sending: `data` holds `length` bytes for `peer`.
+// Receiving: `data` has room for `capacity` bytes; `length` (the datagram's full
+// length, as ReceiveFrom returns it) and `peer` are filled in.
+struct UdpBatchItem {
+    std::uint8_t* data = nullptr;
+    std::size_t capacity = 0;
+    std::size_t length = 0;
+    UdpEndpoint peer;
+};
+constexpr std::size_t kMaxUdpBatch = 64;
+
+// Sends up to kMaxUdpBatch datagrams in order with one system call: how many
+// were accepted from the front, or -1 when the first one failed.
+long SendBatch(SocketHandle socket, const UdpBatchItem* items, std::size_t count);
+// Receives up to kMaxUdpBatch waiting datagrams with one system call: how many
+// were stored, or -1 when none is waiting or on error.
+long ReceiveBatch(SocketHandle socket, UdpBatchItem* items, std::size_t count);
+
 int LastSocketError();
 
 // A dotted quad as it is, otherwise the first IPv4 result of a name lookup.

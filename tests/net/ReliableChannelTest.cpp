@@ -336,3 +336,55 @@ TEST(ReliableChannelTest, SilentPeerDoesNotAcknowledgeFirstPacket) {
 
 }  // namespace
 }  // namespace zorv::net
+
+namespace zorv::net {
+namespace {
+
+// Many entries in flight, one packet lost and later ones acknowledged: only the
+// lost packet's entries come back, in queue order, once the resend interval passes.
+TEST(ReliableChannelTest, OnlyTheLostPacketsEntriesAreResentInQueueOrder) {
+    ReliableChannel a, b;
+    std::vector<Bytes> sent;
+    for (int i = 0; i < 30; ++i) {
+        sent.push_back(Filled(100, static_cast<std::uint8_t>(i)));
+        ASSERT_TRUE(a.QueueReliable(sent.back()));
+    }
+    std::vector<Bytes> packets;
+    while (a.HasPendingSend(0.0)) packets.push_back(a.BuildPacket(0.0));
+    ASSERT_EQ(packets.size(), 3u);  // 11 + 11 + 8 entries of 105 bytes under 1200
+    EXPECT_FALSE(a.HasPendingSend(0.0));
+
+    std::vector<Bytes> delivered;
+    auto deliver = [&](const Bytes& packet, double now) {
+        for (Bytes& m : b.ReadPacket(packet, now)) delivered.push_back(std::move(m));
+    };
+    deliver(packets[0], 0.01);
+    deliver(packets[2], 0.01);  // packets[1] is lost
+    EXPECT_EQ(delivered.size(), 11u);
+    a.ReadPacket(b.BuildPacket(0.01), 0.02);
+    EXPECT_EQ(a.UnackedCount(), 11u);
+    EXPECT_FALSE(a.HasPendingSend(0.05));
+    ASSERT_TRUE(a.HasPendingSend(0.11));
+
+    const Bytes resend = a.BuildPacket(0.11);
+    const std::vector<ParsedEntry> entries = Entries(resend);
+    ASSERT_EQ(entries.size(), 11u);
+    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].id, 11 + i);
+    EXPECT_EQ(a.ResendCount(), 11u);
+    EXPECT_FALSE(a.HasPendingSend(0.11));
+
+    deliver(resend, 0.12);
+    ASSERT_EQ(delivered.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(delivered[i], sent[i]) << i;
+    a.ReadPacket(b.BuildPacket(0.12), 0.13);
+    EXPECT_EQ(a.UnackedCount(), 0u);
+    EXPECT_FALSE(a.HasPendingSend(10.0));
+    // The queue still numbers on from where it was.
+    ASSERT_TRUE(a.QueueReliable(Bytes{1}));
+    const std::vector<ParsedEntry> next = Entries(a.BuildPacket(10.0));
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].id, 30);
+}
+
+}  // namespace
+}  // namespace zorv::net

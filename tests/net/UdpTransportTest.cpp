@@ -484,6 +484,77 @@ TEST_F(UdpTransportTest, SimulatedLossAndLatencyStillDeliverReliableMessagesInOr
     EXPECT_GT(server.TotalResends(), 0u);
 }
 
+TEST_F(UdpTransportTest, MessagesQueuedBetweenFlushesShareDatagrams) {
+    UdpTransport client;
+    Pump pump({&server, &client});
+    const std::uint32_t id = ConnectClient(client, pump);
+    ASSERT_NE(id, kInvalidConnectionId);
+
+    // 40 entries of 35 bytes fill a little more than one 1350-byte packet.
+    const std::uint64_t before = client.DatagramsSent();
+    std::vector<Bytes> sent;
+    for (int i = 0; i < 40; ++i) {
+        sent.emplace_back(30, static_cast<std::uint8_t>(i));
+        ASSERT_TRUE(client.Send(1, sent.back().data(), sent.back().size(), true));
+    }
+    EXPECT_EQ(client.DatagramsSent(), before);  // nothing leaves before the flush
+    client.Flush();
+    EXPECT_EQ(client.DatagramsSent(), before + 2);
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == sent.size(); }));
+    for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(pump.received[&server][i].data, sent[i]) << i;
+    EXPECT_EQ(server.RejectedDatagrams(), 0u);
+}
+
+TEST_F(UdpTransportTest, ALongDrainAcknowledgesEveryPacketOnTheWay) {
+    UdpTransport client;
+    Pump pump({&server, &client});
+    const std::uint32_t id = ConnectClient(client, pump);
+    ASSERT_NE(id, kInvalidConnectionId);
+
+    // 60 packets in one flush, near twice what one packet header can acknowledge
+    // (and within a default socket buffer).
+    const Bytes message(1000, 0x42);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(client.Send(1, message.data(), message.size(), true));
+    client.Flush();
+    std::size_t received = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (received < 60 && std::chrono::steady_clock::now() < deadline) received += server.Poll().size();
+    ASSERT_EQ(received, 60u);
+    server.Update(0.0);  // the last acknowledgement leaves with the server's update
+
+    // No client update runs, so nothing is resent: only acknowledgements can empty the queue.
+    auto unacked = [&] { return client.GetChannelStats().at(0).unacked; };
+    while (unacked() > 0 && std::chrono::steady_clock::now() < deadline) client.Poll();
+    EXPECT_EQ(unacked(), 0u);
+    EXPECT_EQ(client.TotalResends(), 0u);
+}
+
+TEST_F(UdpTransportTest, WhatIsQueuedLeavesBeforeAPeerIsClosedOrTheTransportDisconnects) {
+    UdpTransport client;
+    Pump pump({&server, &client});
+    const std::uint32_t id = ConnectClient(client, pump);
+    ASSERT_NE(id, kInvalidConnectionId);
+
+    const Bytes refusal{'n', 'o'};
+    ASSERT_TRUE(server.Send(id, refusal.data(), refusal.size(), false));
+    server.ClosePeer(id);
+    Pump clientOnly({&client});
+    ASSERT_TRUE(clientOnly.Until([&] { return !clientOnly.received[&client].empty(); }));
+    EXPECT_EQ(clientOnly.received[&client][0].data, refusal);
+
+    UdpTransport second;
+    Pump pump2({&server, &second});
+    const std::uint32_t secondId = ConnectClient(second, pump2);
+    ASSERT_NE(secondId, kInvalidConnectionId);
+    const Bytes bye{'b', 'y', 'e'};
+    ASSERT_TRUE(second.Send(1, bye.data(), bye.size(), true));
+    second.Disconnect();
+    Pump serverOnly({&server});
+    ASSERT_TRUE(serverOnly.Until([&] { return !serverOnly.received[&server].empty(); }));
+    EXPECT_EQ(serverOnly.received[&server][0].data, bye);
+    EXPECT_EQ(serverOnly.received[&server][0].connectionId, secondId);
+}
+
 TEST_F(UdpTransportTest, LatencyHoldsDatagramsUntilTheirDueTime) {
     UdpTransport client;
     client.SetSimulatedConditions(0.0f, 100.0f, 0.0f);
