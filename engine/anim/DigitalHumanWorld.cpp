@@ -11,6 +11,11 @@ bool SpawnDigitalHumanEntity(core::World& world, const std::string& descriptorPa
                              std::string& error, const std::string& root) {
     DigitalHumanInstance instance;
     if (!LoadDigitalHumanInstance(descriptorPath, instance, error, root)) return false;
+    return SpawnDigitalHumanEntity(world, std::move(instance), entity, key, error);
+}
+
+bool SpawnDigitalHumanEntity(core::World& world, DigitalHumanInstance&& instance, EntityID& entity, std::string& key,
+                             std::string& error) {
     DigitalHumanRegistry& registry = DigitalHumanRegistry::Instance();
     const std::string registered = registry.Register(std::move(instance));
     if (registered.size() >= kDigitalHumanKeyBytes) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "anim/DigitalHumanInstance.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {
@@ -18,6 +19,9 @@ namespace zorv::anim {
 // again), since the entity could never find it.
 bool SpawnDigitalHumanEntity(core::World& world, const std::string& descriptorPath, EntityID& entity, std::string& key,
                              std::string& error, const std::string& root = {});
+// The same for an instance already loaded (fresh from a loader).
+bool SpawnDigitalHumanEntity(core::World& world, DigitalHumanInstance&& instance, EntityID& entity, std::string& key,
+                             std::string& error);
 // Gives the entity its face mesh; a second call replaces the first mesh.
 bool AttachDigitalHumanMesh(core::World& world, EntityID entity, uint32_t meshSlot);
 
