@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "anim/DigitalHumanInstance.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {
@@ -15,13 +14,12 @@ class World;
 namespace zorv::anim {
 
 // Loads and registers the DigitalHuman, then creates its entity at the origin.
+// With a root, both files are read from disk and the face rig under root;
+// without one, the path is the open project's (LoadProjectDigitalHumanInstance).
 // A key longer than the component holds is refused (the instance is dropped
 // again), since the entity could never find it.
 bool SpawnDigitalHumanEntity(core::World& world, const std::string& descriptorPath, EntityID& entity, std::string& key,
                              std::string& error, const std::string& root = {});
-// The same for an instance already loaded (fresh from a loader).
-bool SpawnDigitalHumanEntity(core::World& world, DigitalHumanInstance&& instance, EntityID& entity, std::string& key,
-                             std::string& error);
 // Gives the entity its face mesh; a second call replaces the first mesh.
 bool AttachDigitalHumanMesh(core::World& world, EntityID entity, uint32_t meshSlot);
 

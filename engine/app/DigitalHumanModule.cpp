@@ -61,9 +61,7 @@ bool DigitalHumanModule::Start(Engine& engine) {
             if (!world) return "place failed: no world";
             EntityID entity;
             std::string key, error;
-            anim::DigitalHumanInstance loaded;
-            if (!anim::LoadProjectDigitalHumanInstance(args[0], loaded, error) ||
-                !anim::SpawnDigitalHumanEntity(*world, std::move(loaded), entity, key, error))
+            if (!anim::SpawnDigitalHumanEntity(*world, args[0], entity, key, error))
                 return "place failed: " + error;
             const anim::DigitalHumanInstance* instance = anim::DigitalHumanRegistry::Instance().Find(key);
             const auto points = static_cast<uint32_t>(instance->positions.size());
