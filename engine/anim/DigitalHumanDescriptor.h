@@ -73,7 +73,7 @@ std::string WriteDigitalHumanDescriptor(const DigitalHumanDescriptor& descriptor
 
 // Descriptors are a page of names; face rigs carry every vertex of every morph.
 inline constexpr std::uint64_t kMaxDescriptorBytes = 1ull << 20;
-inline constexpr std::uint64_t kMaxFaceRigBytes = 64ull << 20;
+inline constexpr std::uint64_t kMaxFaceRigBytes = 16ull << 20;
 
 // Whole regular file of at most maxBytes as text; false when it cannot be
 // read, with the cause in refusal (empty when the file is missing).
