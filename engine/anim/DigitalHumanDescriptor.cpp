@@ -1,13 +1,13 @@
 #include "anim/DigitalHumanDescriptor.h"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "anim/FaceRigAsset.h"
 #include "asset/PakFormat.h"
+#include "platform/FileSystem.h"
 
 namespace zorv::anim {
 
@@ -107,17 +107,27 @@ const char* AgeToString(DigitalHumanAge age) {
     return i < std::size(kAgeNames) ? kAgeNames[i] : kAgeNames[0];
 }
 
-bool ReadWholeTextFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+bool ReadWholeTextFile(const std::string& path, std::uint64_t maxBytes, std::string& text, std::string& refusal) {
+    std::optional<std::string> read = platform::ReadRegularFile(path, maxBytes, &refusal);
+    if (!read) return false;
+    text = std::move(*read);
+    return true;
+}
+
+std::string JsonParseMessage(const std::exception& e) {
+    std::string message = e.what();
+    // The library quotes the token it stopped at ("last read: '...'", "parsing '...'").
+    if (const size_t at = message.find("; last read:"); at != std::string::npos) message.resize(at);
+    if (const size_t at = message.find('\''); at != std::string::npos) message.resize(at);
+    while (!message.empty() && (message.back() == ' ' || message.back() == ';' || message.back() == ':'))
+        message.pop_back();
+    return message;
 }
 
 bool LoadDigitalHumanDescriptor(const std::string& path, DigitalHumanDescriptor& descriptor, std::string& error) {
-    std::string text;
-    if (!ReadWholeTextFile(path, text)) {
-        error = "could not open file: " + path;
+    std::string text, refusal;
+    if (!ReadWholeTextFile(path, kMaxDescriptorBytes, text, refusal)) {
+        error = "could not open file: " + path + (refusal.empty() ? "" : " (" + refusal + ")");
         return false;
     }
     return ParseDigitalHumanDescriptor(text, descriptor, error);
@@ -128,7 +138,7 @@ bool ParseDigitalHumanDescriptor(std::string_view text, DigitalHumanDescriptor& 
     try {
         doc = json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
-        error = std::string("json parse: ") + e.what();
+        error = "json parse: " + JsonParseMessage(e);
         return false;
     }
     if (!doc.is_object()) {

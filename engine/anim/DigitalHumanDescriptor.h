@@ -3,6 +3,7 @@
 // meshes, skeleton, face rig, skin textures, grooms and material variants.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,16 @@ bool LoadDigitalHumanDescriptor(const std::string& path, DigitalHumanDescriptor&
 bool ParseDigitalHumanDescriptor(std::string_view text, DigitalHumanDescriptor& descriptor, std::string& error);
 std::string WriteDigitalHumanDescriptor(const DigitalHumanDescriptor& descriptor);
 
-// Whole file as text; false when it cannot be opened.
-bool ReadWholeTextFile(const std::string& path, std::string& text);
+// Descriptors are a page of names; face rigs carry every vertex of every morph.
+inline constexpr std::uint64_t kMaxDescriptorBytes = 1ull << 20;
+inline constexpr std::uint64_t kMaxFaceRigBytes = 16ull << 20;
+
+// Whole regular file of at most maxBytes as text; false when it cannot be
+// read, with the cause in refusal (empty when the file is missing).
+bool ReadWholeTextFile(const std::string& path, std::uint64_t maxBytes, std::string& text, std::string& refusal);
+
+// The JSON library's parse message without the input it quotes: a file that
+// is not a document must not have its bytes echoed into replies and logs.
+std::string JsonParseMessage(const std::exception& e);
 
 }  // namespace zorv::anim

@@ -27,6 +27,12 @@ struct DigitalHumanInstance {
 // when empty); the first failure's text goes to error. Fill a fresh instance.
 bool LoadDigitalHumanInstance(const std::string& descriptorPath, DigitalHumanInstance& instance, std::string& error,
                               const std::string& root = {});
+// The same for a path the open project names (see
+// VirtualFileSystem::ResolveProjectPath): the descriptor and its face rig are
+// found inside the project or its paks and read through the virtual file
+// system. Without an open project or pak, paths are taken as given.
+bool LoadProjectDigitalHumanInstance(const std::string& descriptorPath, DigitalHumanInstance& instance,
+                                     std::string& error);
 // One rig step and the deformed points; dt is used as given.
 void TickDigitalHuman(DigitalHumanInstance& instance, float dt);
 

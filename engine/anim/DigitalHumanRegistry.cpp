@@ -54,16 +54,16 @@ float ParseDigitalHumanTickStep(const std::string& text) {
     return core::ParseWhole<float>(text).value_or(kDefaultStep);
 }
 
-void RegisterDigitalHumanConsoleCommands(core::ConsoleSystem& console, std::function<std::string()> contentRoot) {
+void RegisterDigitalHumanConsoleCommands(core::ConsoleSystem& console, DigitalHumanLoader loader) {
     using Args = std::vector<std::string>;
     console.RegisterCommand("r.mh.spawn", "r.mh.spawn <descriptor.path> - load + register a DigitalHuman",
-                            [contentRoot](const Args& args) -> std::string {
+                            [loader](const Args& args) -> std::string {
                                 if (args.empty()) return "usage: r.mh.spawn <descriptor.path>";
                                 DigitalHumanInstance instance;
                                 std::string error;
-                                const std::string root = contentRoot ? contentRoot() : std::string();
-                                if (!LoadDigitalHumanInstance(args[0], instance, error, root))
-                                    return "spawn failed: " + error;
+                                const bool loaded = loader ? loader(args[0], instance, error)
+                                                           : LoadDigitalHumanInstance(args[0], instance, error);
+                                if (!loaded) return "spawn failed: " + error;
                                 return "spawned '" + DigitalHumanRegistry::Instance().Register(std::move(instance)) +
                                        "'";
                             });

@@ -30,11 +30,13 @@ private:
     std::unordered_map<std::string, DigitalHumanInstance> m_instances;
 };
 
-// "r.mh.spawn", "r.mh.list", "r.mh.tick" and "r.mh.remove". contentRoot gives
-// the folder that face-rig paths of descriptors resolve under (the current
-// directory when it is empty or returns "").
-void RegisterDigitalHumanConsoleCommands(core::ConsoleSystem& console,
-                                         std::function<std::string()> contentRoot = {});
+// How "r.mh.spawn" loads the descriptor path it is given into a fresh instance.
+using DigitalHumanLoader =
+    std::function<bool(const std::string& descriptorPath, DigitalHumanInstance& instance, std::string& error)>;
+
+// "r.mh.spawn", "r.mh.list", "r.mh.tick" and "r.mh.remove". Without a loader,
+// paths are taken as given (LoadDigitalHumanInstance with no root).
+void RegisterDigitalHumanConsoleCommands(core::ConsoleSystem& console, DigitalHumanLoader loader = {});
 void UnregisterDigitalHumanConsoleCommands(core::ConsoleSystem& console);
 
 // The step of "r.mh.tick": the whole text as a finite number, 1/60 s when it

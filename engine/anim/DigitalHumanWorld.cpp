@@ -10,7 +10,9 @@ namespace zorv::anim {
 bool SpawnDigitalHumanEntity(core::World& world, const std::string& descriptorPath, EntityID& entity, std::string& key,
                              std::string& error, const std::string& root) {
     DigitalHumanInstance instance;
-    if (!LoadDigitalHumanInstance(descriptorPath, instance, error, root)) return false;
+    const bool loaded = root.empty() ? LoadProjectDigitalHumanInstance(descriptorPath, instance, error)
+                                     : LoadDigitalHumanInstance(descriptorPath, instance, error, root);
+    if (!loaded) return false;
     DigitalHumanRegistry& registry = DigitalHumanRegistry::Instance();
     const std::string registered = registry.Register(std::move(instance));
     if (registered.size() >= kDigitalHumanKeyBytes) {

@@ -14,6 +14,8 @@ class World;
 namespace zorv::anim {
 
 // Loads and registers the DigitalHuman, then creates its entity at the origin.
+// With a root, both files are read from disk and the face rig under root;
+// without one, the path is the open project's (LoadProjectDigitalHumanInstance).
 // A key longer than the component holds is refused (the instance is dropped
 // again), since the entity could never find it.
 bool SpawnDigitalHumanEntity(core::World& world, const std::string& descriptorPath, EntityID& entity, std::string& key,

@@ -55,9 +55,9 @@ bool ReadVec3(const json& value, glm::vec3& out, std::string& error) {
 }
 
 bool LoadFaceRigAsset(const std::string& path, FaceRigAsset& asset, std::string& error) {
-    std::string text;
-    if (!ReadWholeTextFile(path, text)) {
-        error = "face asset: cannot open file '" + path + "'";
+    std::string text, refusal;
+    if (!ReadWholeTextFile(path, kMaxFaceRigBytes, text, refusal)) {
+        error = "face asset: cannot open file '" + path + "'" + (refusal.empty() ? "" : " (" + refusal + ")");
         return false;
     }
     return ParseFaceRigAsset(text, asset, error);
@@ -68,7 +68,7 @@ bool ParseFaceRigAsset(std::string_view text, FaceRigAsset& asset, std::string& 
     try {
         doc = json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
-        error = std::string("face asset JSON parse error: ") + e.what();
+        error = "face asset JSON parse error: " + JsonParseMessage(e);
         return false;
     }
     if (!doc.is_object()) return error = "face asset must be a JSON object", false;

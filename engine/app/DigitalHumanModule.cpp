@@ -1,7 +1,6 @@
 #include "app/DigitalHumanModule.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "asset/PakFormat.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
+#include "platform/FileSystem.h"
 #include "rhi/Renderer.h"
 #include "world/World.h"
 
@@ -22,29 +22,24 @@ namespace {
 
 // <root>/<folder>/<key>.json and <key>_face.json beside it. The descriptor
 // names its face rig as <folder>/<key>_face.json, the path r.mh.spawn
-// resolves under the same root, so the folder must be relative.
+// resolves in the same project, so the folder must be relative.
 std::string SaveDigitalHuman(const anim::DigitalHumanInstance& instance, const std::string& key,
                              const std::string& folder, const std::string& root) {
     if (!asset::IsSafePakEntryName(folder))
         return "save failed: the folder must stay inside the project (no absolute or \"..\" path): '" + folder + "'";
     const std::filesystem::path base = root.empty() ? std::filesystem::path(".") : std::filesystem::path(root);
     const std::filesystem::path dir = base / folder;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
     anim::DigitalHumanDescriptor descriptor = instance.descriptor;
     descriptor.faceRigAssetPath = (std::filesystem::path(folder) / (key + "_face.json")).lexically_normal().generic_string();
     const std::filesystem::path descriptorPath = (dir / (key + ".json")).lexically_normal();
-    std::ofstream face(dir / (key + "_face.json"), std::ios::binary | std::ios::trunc);
-    face << anim::WriteFaceRigAsset(instance.faceRig);
-    std::ofstream doc(descriptorPath, std::ios::binary | std::ios::trunc);
-    doc << anim::WriteDigitalHumanDescriptor(descriptor);
-    face.close();
-    doc.close();
-    if (!face || !doc) return "save failed: could not write " + descriptorPath.generic_string();
+    // The face rig first: a descriptor on disk always names a rig that is there.
+    if (!platform::WriteFileAtomic((dir / (key + "_face.json")).string(), anim::WriteFaceRigAsset(instance.faceRig)) ||
+        !platform::WriteFileAtomic(descriptorPath.string(), anim::WriteDigitalHumanDescriptor(descriptor)))
+        return "save failed: could not write " + descriptorPath.generic_string();
     return "saved '" + key + "' to " + descriptorPath.generic_string();
 }
 
-// Face-rig paths of descriptors resolve under the open project's folder.
+// Where r.mh.save writes: the open project's folder.
 std::string ContentRoot() {
     return asset::VirtualFileSystem::Get().GetLooseRoot();
 }
@@ -53,7 +48,8 @@ std::string ContentRoot() {
 
 bool DigitalHumanModule::Start(Engine& engine) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
-    anim::RegisterDigitalHumanConsoleCommands(console, ContentRoot);
+    // Descriptor paths typed at the console name files of the open project.
+    anim::RegisterDigitalHumanConsoleCommands(console, anim::LoadProjectDigitalHumanInstance);
     // The registry's commands make no entity; this one places a DigitalHuman in
     // the world with a face cloud of the renderer, so the frame ticks and draws it.
     console.RegisterCommand(
@@ -65,7 +61,7 @@ bool DigitalHumanModule::Start(Engine& engine) {
             if (!world) return "place failed: no world";
             EntityID entity;
             std::string key, error;
-            if (!anim::SpawnDigitalHumanEntity(*world, args[0], entity, key, error, ContentRoot()))
+            if (!anim::SpawnDigitalHumanEntity(*world, args[0], entity, key, error))
                 return "place failed: " + error;
             const anim::DigitalHumanInstance* instance = anim::DigitalHumanRegistry::Instance().Find(key);
             const auto points = static_cast<uint32_t>(instance->positions.size());

@@ -62,8 +62,9 @@ void PellmoorSlice::LoadProfile() {
     const std::string path = ProfilePath();
     std::string refusal;
     const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxProfileBytes, &refusal);
-    if (!text) {
-        // Absent on a first run: the defaults stand, as they do for a file that is refused.
+    // Absent on a first run: the defaults stand, as they do for a file that is refused
+    // (a folder, a device, too large) or holds no profile text.
+    if (!text || !IsProfileText(*text, refusal)) {
         if (!refusal.empty()) Log<"App">(LogLevel::Warning, "PellmoorSlice: profile {} refused ({})", path, refusal);
         return;
     }

@@ -47,6 +47,16 @@ std::string WriteProfileText(const PlayerProfile& p) {
     return out.str();
 }
 
+bool IsProfileText(std::string_view text, std::string& why) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c >= 0x20 && c < 0x7F) || c == ' ' || (c >= '\t' && c <= '\r')) continue;
+        why = "byte " + std::to_string(i) + " is not text; not a profile";
+        return false;
+    }
+    return true;
+}
+
 void ClampProfileSettings(PlayerProfile& p) {
     p.volume = std::clamp(p.volume, 0.0f, 1.0f);
     p.mouseSensitivity = std::clamp(p.mouseSensitivity, 0.25f, 3.0f);

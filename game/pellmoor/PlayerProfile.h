@@ -38,6 +38,10 @@ std::string WriteProfileText(const PlayerProfile& profile);
 // A value that is not a number stops the read there (earlier keys stay read), then the settings are clamped.
 ProfileReadResult ReadProfileText(std::string_view text, PlayerProfile& profile);
 
+// The file is plain ASCII words: a byte outside printable ASCII and white
+// space means it is not a profile (a damaged or foreign file), named in `why`.
+bool IsProfileText(std::string_view text, std::string& why);
+
 // Bounds the settings to what the menu can set.
 void ClampProfileSettings(PlayerProfile& profile);
 

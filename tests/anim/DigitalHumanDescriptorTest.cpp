@@ -129,6 +129,43 @@ TEST(DigitalHumanDescriptor, FailuresNameTheCauseAndKeepWhatWasReadBefore) {
     EXPECT_EQ(error, "could not open file: /nonexistent/zorv/ada.json");
 }
 
+// A file that is not a document is refused by what went wrong, never by
+// echoing its bytes; a folder or an oversized file is refused unread.
+TEST(DigitalHumanDescriptor, FilesThatAreNotDocumentsAreRefusedWithoutTheirBytes) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string quoted;  // a run of the input that must not reach the error
+    };
+    const std::vector<Case> cases = {
+        {"binary.bin", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDRsecret-bytes", 24), "secret"},
+        {"text.txt", "hunter2 is my password\n", "hunter2"},
+        {"string.json", "{\"name\": \"unterminated secret-token", "secret-token"},
+        {"number.json", "{\"name\": 1e99999}", "99999"},
+    };
+    for (const Case& c : cases) {
+        DigitalHumanDescriptor d;
+        std::string error;
+        EXPECT_FALSE(LoadDigitalHumanDescriptor(dir.Write(c.name, c.bytes), d, error)) << c.name;
+        EXPECT_EQ(error.rfind("json parse: ", 0), 0u) << c.name << " -> " << error;
+        EXPECT_EQ(error.find(c.quoted), std::string::npos) << c.name << " -> " << error;
+        EXPECT_EQ(error.find("last read"), std::string::npos) << c.name << " -> " << error;
+        FaceRigAsset face;
+        EXPECT_FALSE(LoadFaceRigAsset((dir.path / c.name).string(), face, error)) << c.name;
+        EXPECT_EQ(error.rfind("face asset JSON parse error: ", 0), 0u) << c.name << " -> " << error;
+        EXPECT_EQ(error.find(c.quoted), std::string::npos) << c.name << " -> " << error;
+    }
+    DigitalHumanDescriptor d;
+    std::string error;
+    fs::create_directories(dir.path / "folder.json");
+    EXPECT_FALSE(LoadDigitalHumanDescriptor((dir.path / "folder.json").string(), d, error));
+    EXPECT_EQ(error, "could not open file: " + (dir.path / "folder.json").string() + " (not a regular file)");
+    const std::string big = dir.Write("big.json", std::string(kMaxDescriptorBytes + 1, ' '));
+    EXPECT_FALSE(LoadDigitalHumanDescriptor(big, d, error));
+    EXPECT_EQ(error.rfind("could not open file: " + big + " (", 0), 0u) << error;
+}
+
 TEST(DigitalHumanDescriptor, ValidationRulesInOrder) {
     auto valid = [] {
         DigitalHumanDescriptor d;

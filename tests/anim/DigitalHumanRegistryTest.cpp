@@ -35,7 +35,10 @@ struct DigitalHumanRigTest : ::testing::Test {
         fs::create_directories(dir);
         std::ofstream(dir / "face.json")
             << R"({"name": "f", "vertices": [[0, 0, 0], [1, 0, 0]], "morphs": [{"name": "Eye_Blink_L", "deltas": [[0, 1, 0], [0, 0, 0]]}]})";
-        RegisterDigitalHumanConsoleCommands(console, [this] { return dir.string(); });
+        RegisterDigitalHumanConsoleCommands(
+            console, [this](const std::string& path, DigitalHumanInstance& instance, std::string& error) {
+                return LoadDigitalHumanInstance(path, instance, error, dir.string());
+            });
         ASSERT_TRUE(DigitalHumanRegistry::Instance().SortedKeys().empty());
     }
     void TearDown() override {

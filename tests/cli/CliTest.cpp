@@ -485,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "[App] Project 'Sample' opened (no gameModule set).",
                      "[App] Project input: 5 actions, 4 axes",
                      "[App] Scene 'projects/Sample/Scenes/Main.json' loaded", "[App] Entering main loop (headless)",
-                     "[App] project startup: stat.entities -> Entities: 3", "[App] Engine shutdown complete"},
+                     "[App] project startup: stat.entities -> Entities: 4", "[App] Engine shutdown complete"},
                     {"failed to load", "Failed to"}},
         ProjectCase{"SceneOptionWinsOverTheStartupScene",
                     nullptr,

@@ -87,7 +87,7 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
                                  "[App] --exec: editor.translate 0 2 0 -> moved",
                                  "[App] --exec: editor.undo -> undone Transform Entity",
                                  "[App] --exec: editor.redo -> redone Transform Entity", "[Editor] Scene saved to Main.json",
-                                 "[App] --exec: editor.save -> saved", "[Editor] Play mode snapshot saved (3 entities)",
+                                 "[App] --exec: editor.save -> saved", "[Editor] Play mode snapshot saved (4 entities)",
                                  "[App] --exec: editor.play -> playing", "[App] --exec: editor.translate 5 0 0 -> moved",
                                  "[App] --exec: editor.undo -> undone Transform Entity",
                                  "[Editor] Play mode snapshot restored", "[App] --exec: editor.stop -> stopped",

@@ -103,5 +103,29 @@ TEST(PlayerProfileText, ReadsKeysInAnyOrderSkipsUnknownOnesStopsAtABadValueAndCl
     }
 }
 
+TEST(PlayerProfileText, OnlyPlainTextIsAProfile) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool isText;
+        const char* why;
+    } cases[] = {
+        {"empty", "", true, ""},
+        {"written by the game", WriteProfileText(PlayerProfile{}), true, ""},
+        {"tabs and carriage returns", "cash\t5\r\nfov 70\r\n", true, ""},
+        {"a NUL byte", std::string("cash 5\0", 7), false, "byte 6 "},
+        {"random bytes", std::string("\x9c\x01\xfe" "cash 9", 9), false, "byte 0 "},
+        {"a byte above ASCII", "cash 5 fov\xc3\xa9 1", false, "byte 10 "},
+        {"DEL", "cash\x7f 5", false, "byte 4 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_EQ(IsProfileText(c.text, why), c.isText);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        EXPECT_EQ(why.empty(), c.isText) << why;
+    }
+}
+
 }  // namespace
 }  // namespace zorv::game::test

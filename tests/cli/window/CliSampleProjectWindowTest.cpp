@@ -1,0 +1,135 @@
+// The sample project as a new user first sees it: its start scene is a ground
+// plane, a camera and a light, so the game window shows the ground in its own
+// colour, lit by the scene's sun. The packaged runtime on the same project
+// has the renderer's face demo but not the character-rig commands.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+struct Color {
+    double r = 0, g = 0, b = 0;
+    double Luminance() const { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
+};
+
+// Mean colour of the lower middle of the picture: ground only, clear of the
+// crate, its shadow and the HUD's corners.
+bool GroundColor(const fs::path& png, Color& out) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
+    if (!data) return false;
+    size_t count = 0;
+    for (int y = h * 70 / 100; y < h * 92 / 100; ++y) {
+        for (int x = w * 25 / 100; x < w * 75 / 100; ++x) {
+            const unsigned char* p = data + (size_t(y) * w + x) * 3;
+            out.r += p[0];
+            out.g += p[1];
+            out.b += p[2];
+            ++count;
+        }
+    }
+    stbi_image_free(data);
+    out.r /= double(count);
+    out.g /= double(count);
+    out.b /= double(count);
+    return count > 0;
+}
+
+fs::path CopySample(Workspace& ws, const std::string& name) {
+    const fs::path folder = ws.root / "projects" / name;
+    fs::create_directories(folder.parent_path());
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, folder, fs::copy_options::recursive);
+    return folder;
+}
+
+struct SampleRun {
+    std::vector<std::string> log;
+    Color ground;
+};
+
+SampleRun RunGame(Workspace& ws, const fs::path& program, const std::string& project) {
+    SampleRun run;
+    fs::remove(ws.EngineLog());  // the log keeps earlier runs
+    const fs::path shot = ws.root / (project + ".png");
+    const RunResult r = RunProgram(program,
+                                   {"--game", "--project=projects/" + project + "/Sample.zorvproj",
+                                    "--window=0,0,480,270", "--frames=20", "--screenshot=" + shot.string()},
+                                   ws, ws.root, std::chrono::seconds(240));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    run.log = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(GroundColor(shot, run.ground)) << shot;
+    return run;
+}
+
+TEST(CliSampleProjectWindow, TheStartSceneDrawsItsGroundPlaneLitByItsSun) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    CopySample(ws, "Sample");
+    // The same project with the sun turned down to nothing.
+    const fs::path dark = CopySample(ws, "Dark");
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(dark / "Scenes" / "Main.json"));
+    bool sun = false;
+    for (nlohmann::json& entity : scene["entities"]) {
+        if (entity.value("Name", "") != "Sun" || !entity.contains("DirectionalLight")) continue;
+        entity["DirectionalLight"]["intensity"] = 0.0;
+        sun = true;
+    }
+    ASSERT_TRUE(sun) << "the start scene has a directional light named Sun";
+    std::ofstream(dark / "Scenes" / "Main.json", std::ios::trunc) << scene.dump(2);
+
+    const SampleRun lit = RunGame(ws, program, "Sample");
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(lit.log,
+                                {"[App] Project 'Sample' opened (no gameModule set).",
+                                 "[Core] Scene loaded from 'projects/Sample/Scenes/Main.json' (4 entities)",
+                                 "[App] Scene 'projects/Sample/Scenes/Main.json' loaded",
+                                 "[App] project startup: stat.entities -> Entities: 4", "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+    const SampleRun unlit = RunGame(ws, program, "Dark");
+    EXPECT_TRUE(ContainsAny(unlit.log, "[App] --screenshot: wrote"));
+
+    // The scene's own ground mesh in its green, not the renderer's grey default plane.
+    EXPECT_GT(lit.ground.g, lit.ground.r + 8.0) << lit.ground.r << " " << lit.ground.g << " " << lit.ground.b;
+    EXPECT_GT(lit.ground.g, lit.ground.b + 8.0) << lit.ground.r << " " << lit.ground.g << " " << lit.ground.b;
+    // And the sun lights it.
+    EXPECT_GT(lit.ground.Luminance(), unlit.ground.Luminance() + 20.0)
+        << lit.ground.Luminance() << " vs " << unlit.ground.Luminance();
+}
+
+TEST(CliSampleProjectWindow, TheRuntimeHasTheRendererFaceDemoButNotTheRigCommands) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_RUNTIME_EXE);
+    CopySample(ws, "Sample");
+    const RunResult r =
+        RunProgram(program,
+                   {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,320,180", "--frames=12",
+                    "--exec=r.mh.demo 1;r.mh.spawn Scenes/Main.json;r.mh.list;wait 5;r.mh.demo 0"},
+                   ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] Scene 'projects/Sample/Scenes/Main.json' loaded",
+                                 "[App] --exec: r.mh.demo 1 -> r.mh.demo = 1",
+                                 "[App] --exec: r.mh.spawn Scenes/Main.json -> Unknown command: r.mh.spawn",
+                                 "[App] --exec: r.mh.list -> Unknown command: r.mh.list",
+                                 "[Rendering] r.mh.demo \xE2\x80\x94 spawned synthetic face (2000 verts)",
+                                 "[App] --exec: r.mh.demo 0 -> r.mh.demo = 0"},
+                                &missing))
+        << missing;
+}
+
+}  // namespace
