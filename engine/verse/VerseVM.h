@@ -54,11 +54,20 @@ public:
     int32_t FieldSlot(uint32_t classIndex, std::string_view name) const;
 
 private:
-    struct CalleeLocals;
+    // A caller suspended while a verse call it made runs in the same loop.
+    struct Frame {
+        const Chunk* chunk;
+        size_t pc;
+        size_t stackBase;
+        size_t localsAt;  // kEntryLocals: the locals vector handed to Execute
+        size_t localCount;
+    };
 
     uint32_t depth_ = 0;
     std::unique_ptr<ValueStack> stack_;
-    std::vector<std::vector<Value>> localsPool_ = std::vector<std::vector<Value>>(kMaxCallDepth);
+    // Locals of nested calls, one window per frame, reused across calls.
+    std::unique_ptr<ValueStack> frameSlots_;
+    std::vector<Frame> frames_;
 };
 
 }  // namespace zorv::verse

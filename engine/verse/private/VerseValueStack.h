@@ -16,6 +16,23 @@ public:
     Value& back() { return data_[size_ - 1]; }
     Value& operator[](size_t i) { return data_[i]; }
     Value* end() { return data_.get() + size_; }
+    Value* data() { return data_.get(); }
+
+    // Adds n Void slots on top and returns the first; may move every slot.
+    Value* Extend(size_t n) {
+        while (capacity_ - size_ < n) Grow();
+        Value* first = data_.get() + size_;
+        for (size_t i = 0; i < n; ++i) {
+            Value& v = first[i];  // released slots hold no text or storage
+            v.kind = ValueKind::Void;
+            v.intValue = 0;
+            v.floatValue = 0.0;
+            v.logicValue = false;
+            v.classIndex = 0;
+        }
+        size_ += n;
+        return first;
+    }
 
     [[gnu::always_inline]] void push_back(const Value& v) {
         if (size_ == capacity_) {
