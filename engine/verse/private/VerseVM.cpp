@@ -126,6 +126,36 @@ size_t FindMapKey(const std::vector<Value>& entries, const Value& key, uint64_t&
     return found;
 }
 
+
+// Int results of the sequences the dispatch loop runs fused; false for any
+// other opcode. Division is left out: it can fail.
+[[gnu::always_inline]] inline bool IntBinary(uint8_t op, int64_t a, int64_t b, int64_t& out) {
+    switch (static_cast<OpCode>(op)) {
+        case OpCode::Add: out = WrapAdd(a, b); return true;
+        case OpCode::Sub: out = WrapSub(a, b); return true;
+        case OpCode::Mul: out = WrapMul(a, b); return true;
+        default: return false;
+    }
+}
+[[gnu::always_inline]] inline bool IntOrder(uint8_t op, int64_t a, int64_t b, bool& out) {
+    switch (static_cast<OpCode>(op)) {
+        case OpCode::Lt: out = a < b; return true;
+        case OpCode::Gt: out = a > b; return true;
+        case OpCode::Le: out = a <= b; return true;
+        case OpCode::Ge: out = a >= b; return true;
+        default: return false;
+    }
+}
+
+// Writes a scalar into a slot that holds no text or storage.
+[[gnu::always_inline]] inline void SetScalar(Value& slot, ValueKind kind, int64_t i, bool logic) {
+    slot.kind = kind;
+    slot.intValue = i;
+    slot.floatValue = 0.0;
+    slot.logicValue = logic;
+    slot.classIndex = 0;
+}
+
 }  // namespace
 
 VM::VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudget)
@@ -212,7 +242,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     size_t localsAt = kEntryLocals;
     size_t localCount = entryLocals.size();
     Value* locals = entryLocals.data();
-    auto height = [&] { return stack.size() - base; };
+    // The top of the value stack lives in registers: sp is one past the top,
+    // bottom the frame's first slot. Handlers that work through the stack's
+    // own calls store it first and load it after (VM_COLD, VM_HOT).
+    Value* sp = nullptr;
+    Value* bottom = nullptr;
+    Value* limit = nullptr;
+    auto height = [&] { return static_cast<size_t>(sp - bottom); };
+    auto coldHeight = [&] { return stack.size() - base; };
     // Slots may move when frameSlots_ grows (a call, or a native that runs verse).
     auto refreshLocals = [&] { locals = localsAt == kEntryLocals ? entryLocals.data() : slots.data() + localsAt; };
 
@@ -222,7 +259,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     uint64_t steps = stepsExecuted;
     const uint64_t budget = stepBudget;
 
+    // Handlers that use the stack's own calls mark it: the stored top is then
+    // the true one, else sp is.
+    bool cold = false;
     auto fail = [&](const char* message, const std::string* name = nullptr) {
+        if (!cold) stack.SetSize(static_cast<size_t>(sp - stack.data()));
         stepsExecuted = steps;
         return ErrorAt(*chunk, pc, message, name);
     };
@@ -234,6 +275,60 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     uint8_t byte = 0;
 
 #define VM_FAIL(...) return fail(__VA_ARGS__)
+#define VM_IN()                                 \
+    do {                                        \
+        Value* const first = stack.data();      \
+        sp = first + stack.size();              \
+        bottom = first + base;                  \
+        limit = first + stack.capacity();       \
+    } while (0)
+#define VM_OUT() stack.SetSize(static_cast<size_t>(sp - stack.data()))
+#define VM_COLD()     \
+    do {              \
+        VM_OUT();     \
+        cold = true;  \
+    } while (0)
+#define VM_HOT()      \
+    do {              \
+        VM_IN();      \
+        cold = false; \
+    } while (0)
+#define VM_RESERVE()      \
+    do {                  \
+        if (sp == limit) { \
+            VM_OUT();     \
+            stack.Grow(); \
+            VM_IN();      \
+        }                 \
+    } while (0)
+    // A copy of v on top; v never lives in the value stack.
+#define VM_PUSH(v)                                        \
+    do {                                                  \
+        VM_RESERVE();                                     \
+        const Value& pushed = (v);                        \
+        if (!pushed.items && pushed.stringValue.empty()) { \
+            sp->kind = pushed.kind;                       \
+            sp->intValue = pushed.intValue;               \
+            sp->floatValue = pushed.floatValue;           \
+            sp->logicValue = pushed.logicValue;           \
+            sp->classIndex = pushed.classIndex;           \
+        } else {                                          \
+            *sp = pushed;                                 \
+        }                                                 \
+        ++sp;                                             \
+    } while (0)
+#define VM_PUSH_SCALAR(kind, i, logic)   \
+    do {                                 \
+        VM_RESERVE();                    \
+        SetScalar(*sp, kind, i, logic);  \
+        ++sp;                            \
+    } while (0)
+#define VM_POP()                     \
+    do {                             \
+        --sp;                        \
+        ValueStack::Release(*sp);    \
+    } while (0)
+#define VM_U16_AT(at) static_cast<uint16_t>(code[at] | (code[(at) + 1] << 8))
     // Operands are decoded by each handler, which knows its shape.
 #define VM_U16()                                             \
     do {                                                     \
@@ -293,6 +388,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 
     // A failed allocation (a huge array, map or text) ends this execution
     // like any other runtime error; what was stored before it stays.
+    VM_IN();
     try {
 #if !ZORV_VERSE_THREADED
     next:
@@ -307,54 +403,127 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(PushConst) : {
                 VM_U16();
                 if (operand >= chunk->constants.size()) VM_FAIL("bad constant index");
-                stack.push_back(chunk->constants[operand]);
-                steps += StringWork(stack.back());
+                const Value& c = chunk->constants[operand];
+                // PushConst k with an Int operation on an Int top: run both at once.
+                if (c.kind == ValueKind::Int && sp != bottom && sp[-1].kind == ValueKind::Int && pc < size &&
+                    budget - steps > StringWork(c)) {
+                    Value& top = sp[-1];
+                    int64_t r = 0;
+                    bool order = false;
+                    if (IntBinary(code[pc], top.intValue, c.intValue, r)) {
+                        steps += StringWork(c) + 1;
+                        ++pc;
+                        top.intValue = r;
+                        VM_NEXT();
+                    }
+                    if (IntOrder(code[pc], top.intValue, c.intValue, order)) {
+                        steps += StringWork(c) + 1;
+                        ++pc;
+                        top.kind = ValueKind::Logic;
+                        top.logicValue = order;
+                        VM_NEXT();
+                    }
+                }
+                VM_PUSH(c);
+                steps += StringWork(c);
                 VM_NEXT();
             }
-            VM_CASE(PushTrue) : stack.push_back(Value::MakeLogic(true));
+            VM_CASE(PushTrue) : VM_PUSH_SCALAR(ValueKind::Logic, 0, true);
             VM_NEXT();
-            VM_CASE(PushFalse) : stack.push_back(Value::MakeLogic(false));
+            VM_CASE(PushFalse) : VM_PUSH_SCALAR(ValueKind::Logic, 0, false);
             VM_NEXT();
-            VM_CASE(PushVoid) : stack.emplace_back();
+            VM_CASE(PushVoid) : VM_PUSH_SCALAR(ValueKind::Void, 0, false);
             VM_NEXT();
             VM_CASE(Pop) : if (height() == 0) VM_FAIL("stack underflow on Pop");
-            stack.pop_back();
+            VM_POP();
             VM_NEXT();
             VM_CASE(LoadLocal) : {
                 VM_U16();
                 if (operand >= localCount) VM_FAIL("bad local slot");
-                stack.push_back(locals[operand]);
-                steps += StringWork(stack.back());
+                const Value& lhs = locals[operand];
+                // LoadLocal, then LoadLocal or PushConst, then an Int operation
+                // (and the StoreLocal or JumpIfFalse after it): run at once when
+                // the budget covers all of them and nothing in them can fail.
+                if (lhs.kind == ValueKind::Int && pc + 4 <= size) {
+                    const uint8_t second = code[pc];
+                    const uint16_t k = VM_U16_AT(pc + 1);
+                    const Value* rhs = nullptr;
+                    if (second == static_cast<uint8_t>(OpCode::PushConst)) {
+                        if (k < chunk->constants.size()) rhs = &chunk->constants[k];
+                    } else if (second == static_cast<uint8_t>(OpCode::LoadLocal)) {
+                        if (k < localCount) rhs = &locals[k];
+                    }
+                    if (rhs && rhs->kind == ValueKind::Int) {
+                        const uint64_t work = StringWork(lhs) + StringWork(*rhs);
+                        const uint8_t third = code[pc + 3];
+                        int64_t r = 0;
+                        bool order = false;
+                        if (budget - steps >= work + 2) {
+                            if (IntBinary(third, lhs.intValue, rhs->intValue, r)) {
+                                steps += work + 2;
+                                pc += 4;
+                                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                                    steps < budget && VM_U16_AT(pc + 1) < localCount) {
+                                    Value& dst = locals[VM_U16_AT(pc + 1)];
+                                    ++steps;
+                                    pc += 3;
+                                    if (!dst.items && dst.stringValue.empty()) SetScalar(dst, ValueKind::Int, r, false);
+                                    else dst = Value::MakeInt(r);
+                                    VM_NEXT();
+                                }
+                                VM_PUSH_SCALAR(ValueKind::Int, r, false);
+                                VM_NEXT();
+                            }
+                            if (IntOrder(third, lhs.intValue, rhs->intValue, order)) {
+                                steps += work + 2;
+                                pc += 4;
+                                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                                    steps < budget) {
+                                    ++steps;
+                                    const uint16_t target = VM_U16_AT(pc + 1);
+                                    pc += 3;
+                                    if (!order) pc = target;
+                                    VM_NEXT();
+                                }
+                                VM_PUSH_SCALAR(ValueKind::Logic, 0, order);
+                                VM_NEXT();
+                            }
+                        }
+                    }
+                }
+                VM_PUSH(lhs);
+                steps += StringWork(lhs);
                 VM_NEXT();
             }
             VM_CASE(StoreLocal) : {
                 VM_U16();
                 if (height() == 0) VM_FAIL("stack underflow on StoreLocal");
                 if (operand >= localCount) VM_FAIL("bad local slot");
-                MoveInto(locals[operand], stack.back());
-                stack.pop_back();
+                MoveInto(locals[operand], sp[-1]);
+                VM_POP();
                 VM_NEXT();
             }
             VM_CASE(LoadGlobal) : {
                 VM_U16();
                 if (operand >= globals.size()) VM_FAIL("bad global index");
-                stack.push_back(globals[operand]);
-                steps += StringWork(stack.back());
+                const Value& g = globals[operand];
+                VM_PUSH(g);
+                steps += StringWork(g);
                 VM_NEXT();
             }
             VM_CASE(StoreGlobal) : {
                 VM_U16();
                 if (height() == 0) VM_FAIL("stack underflow on StoreGlobal");
                 if (operand >= globals.size()) VM_FAIL("bad global index");
-                MoveInto(globals[operand], stack.back());
-                stack.pop_back();
+                MoveInto(globals[operand], sp[-1]);
+                VM_POP();
                 VM_NEXT();
             }
             VM_CASE(Add) : VM_CASE(Sub) : VM_CASE(Mul) : VM_CASE(Div) : {
                 if (height() < 2) VM_FAIL("stack underflow on arithmetic");
                 const auto op = static_cast<OpCode>(byte);
-                Value& left = stack[stack.size() - 2];
-                const Value& right = stack.back();
+                Value& left = sp[-2];
+                const Value& right = sp[-1];
                 if (left.kind == ValueKind::Int && right.kind == ValueKind::Int && op != OpCode::Div) {
                     // The common case, kept out of the general routine.
                     const int64_t a = left.intValue;
@@ -367,12 +536,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     if (const char* error = Arithmetic(op, left, right)) VM_FAIL(error);
                     steps += appended;
                 }
-                stack.pop_back();
+                VM_POP();
                 VM_NEXT();
             }
             VM_CASE(Neg) : {
                 if (height() == 0) VM_FAIL("stack underflow on Neg");
-                Value& v = stack.back();
+                Value& v = sp[-1];
                 if (v.kind == ValueKind::Int) v.intValue = WrapNeg(v.intValue);
                 else if (v.kind == ValueKind::Float) v.floatValue = -v.floatValue;
                 else VM_FAIL("negation of non-numeric value");
@@ -380,34 +549,43 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(ToStr) : {
                 if (height() == 0) VM_FAIL("stack underflow on ToStr");
-                Value& v = stack.back();
+                Value& v = sp[-1];
                 if (v.kind != ValueKind::String) v = Value::MakeString(DisplayText(v));
                 VM_NEXT();
             }
             VM_CASE(Eq) : VM_CASE(Ne) : {
                 if (height() < 2) VM_FAIL("stack underflow on compare");
-                const Value& left = stack[stack.size() - 2];
-                if (left.kind == ValueKind::String) steps += std::min(StringWork(left), StringWork(stack.back()));
-                const bool equal = left.Equals(stack.back());
-                stack.pop_back();
-                stack.back() = Value::MakeLogic(static_cast<OpCode>(byte) == OpCode::Eq ? equal : !equal);
+                const Value& left = sp[-2];
+                if (left.kind == ValueKind::String) steps += std::min(StringWork(left), StringWork(sp[-1]));
+                const bool equal = left.Equals(sp[-1]);
+                VM_POP();
+                sp[-1] = Value::MakeLogic(static_cast<OpCode>(byte) == OpCode::Eq ? equal : !equal);
                 VM_NEXT();
             }
             VM_CASE(Lt) : VM_CASE(Gt) : VM_CASE(Le) : VM_CASE(Ge) : {
                 if (height() < 2) VM_FAIL("stack underflow on compare");
-                const Value& left = stack[stack.size() - 2];
-                const Value& right = stack.back();
+                const Value& left = sp[-2];
+                const Value& right = sp[-1];
                 if (!left.IsNumber() || !right.IsNumber()) VM_FAIL("comparison on non-numeric value");
                 const bool r = Order(static_cast<OpCode>(byte), left, right);
-                stack.pop_back();
-                Value& top = stack.back();
+                VM_POP();
+                // A JumpIfFalse right after takes the result without a push.
+                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
+                    ++steps;
+                    const uint16_t target = VM_U16_AT(pc + 1);
+                    pc += 3;
+                    VM_POP();
+                    if (!r) pc = target;
+                    VM_NEXT();
+                }
+                Value& top = sp[-1];
                 top.kind = ValueKind::Logic;  // numbers hold no text or storage to drop
                 top.logicValue = r;
                 VM_NEXT();
             }
             VM_CASE(Not) : {
                 if (height() == 0) VM_FAIL("stack underflow on Not");
-                stack.back() = Value::MakeLogic(!stack.back().IsTruthy());
+                sp[-1] = Value::MakeLogic(!sp[-1].IsTruthy());
                 VM_NEXT();
             }
             VM_CASE(Jump) : {
@@ -418,22 +596,25 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(JumpIfFalse) : {
                 VM_U16();
                 if (height() == 0) VM_FAIL("stack underflow on JumpIfFalse");
-                const bool truthy = stack.back().IsTruthy();
-                stack.pop_back();
+                const bool truthy = sp[-1].IsTruthy();
+                VM_POP();
                 if (!truthy) pc = operand;
                 VM_NEXT();
             }
             VM_CASE(NewObject) : {
                 VM_U16();
+                VM_COLD();
                 if (!program || operand >= program->classes.size()) VM_FAIL("bad class index");
                 const auto fields = static_cast<uint32_t>(program->classes[operand].fieldNames.size());
                 stack.push_back(Value::MakeObject(operand, fields));
+                VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(GetField) : {
                 VM_U16();
+                VM_COLD();
                 if (operand >= chunk->constants.size()) VM_FAIL("bad field-name constant");
-                if (height() == 0) VM_FAIL("stack underflow on GetField");
+                if (coldHeight() == 0) VM_FAIL("stack underflow on GetField");
                 const std::string& name = ConstantName(*chunk, operand);
                 Value& target = stack.back();
                 if (target.kind == ValueKind::Array && target.items) {
@@ -454,12 +635,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 } else {
                     VM_FAIL("field access on a non-object value");
                 }
+                VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(SetField) : {
                 VM_U16();
+                VM_COLD();
                 if (operand >= chunk->constants.size()) VM_FAIL("bad field-name constant");
-                if (height() < 2) VM_FAIL("stack underflow on SetField");
+                if (coldHeight() < 2) VM_FAIL("stack underflow on SetField");
                 const std::string& name = ConstantName(*chunk, operand);
                 Value& value = stack.back();
                 const Value& target = stack[stack.size() - 2];
@@ -472,29 +655,35 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 }
                 (*target.items)[static_cast<size_t>(slot)] = std::move(value);
                 stack.pop_back();
+                VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(NewArray) : {
                 VM_U16();
-                if (height() < operand) VM_FAIL("stack underflow on NewArray");
+                VM_COLD();
+                if (coldHeight() < operand) VM_FAIL("stack underflow on NewArray");
                 std::vector<Value> elements(std::make_move_iterator(stack.end() - operand),
                                             std::make_move_iterator(stack.end()));
                 stack.resize(stack.size() - operand);
                 stack.push_back(Value::MakeArray(std::move(elements)));
+                VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(NewMap) : {
                 VM_U16();
+                VM_COLD();
                 const size_t count = size_t{operand} * 2;
-                if (height() < count) VM_FAIL("stack underflow on NewMap");
+                if (coldHeight() < count) VM_FAIL("stack underflow on NewMap");
                 std::vector<Value> pairs(std::make_move_iterator(stack.end() - static_cast<std::ptrdiff_t>(count)),
                                          std::make_move_iterator(stack.end()));
                 stack.resize(stack.size() - count);
                 stack.push_back(Value::MakeMap(std::move(pairs)));
+                VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(Index) : {
-                if (height() < 2) VM_FAIL("stack underflow on Index");
+                VM_COLD();
+                if (coldHeight() < 2) VM_FAIL("stack underflow on Index");
                 Value index = std::move(stack.back());
                 stack.pop_back();
                 Value container = std::move(stack.back());
@@ -514,10 +703,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     VM_FAIL("indexing a non-array / non-map value");
                 }
                 steps += StringWork(stack.back());
+                VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(SetIndex) : {
-                if (height() < 3) VM_FAIL("stack underflow on SetIndex");
+                VM_COLD();
+                if (coldHeight() < 3) VM_FAIL("stack underflow on SetIndex");
                 Value value = std::move(stack.back());
                 stack.pop_back();
                 Value index = std::move(stack.back());
@@ -542,10 +733,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 } else {
                     VM_FAIL("index-assign on a non-array / non-map value");
                 }
+                VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(ArrayLen) : {
-                if (height() == 0) VM_FAIL("stack underflow on ArrayLen");
+                VM_COLD();
+                if (coldHeight() == 0) VM_FAIL("stack underflow on ArrayLen");
                 Value& c = stack.back();
                 if (c.kind == ValueKind::Array && c.items) {
                     c = Value::MakeInt(static_cast<int64_t>(c.items->size()));
@@ -554,10 +747,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 } else {
                     VM_FAIL("iterating a non-array / non-map value");
                 }
+                VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(IterAt) : {
-                if (height() < 2) VM_FAIL("stack underflow on IterAt");
+                VM_COLD();
+                if (coldHeight() < 2) VM_FAIL("stack underflow on IterAt");
                 Value index = std::move(stack.back());
                 stack.pop_back();
                 Value container = std::move(stack.back());
@@ -573,6 +768,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const size_t i = static_cast<size_t>(index.intValue);
                 stack.push_back((*container.items)[isArray ? i : i * 2]);
                 steps += StringWork(stack.back());
+                VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(Call) : {
@@ -586,8 +782,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(CallNative) : {
                 VM_U16_U8();
+                VM_COLD();
                 if (!natives || operand >= natives->Count()) VM_FAIL("bad native function index");
-                if (height() < argCount) VM_FAIL("stack underflow on CallNative");
+                if (coldHeight() < argCount) VM_FAIL("stack underflow on CallNative");
                 std::vector<Value> args(std::make_move_iterator(stack.end() - argCount),
                                         std::make_move_iterator(stack.end()));
                 stack.resize(stack.size() - argCount);
@@ -596,6 +793,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 stepsExecuted = steps;
                 if (!fn) {
                     stack.emplace_back();
+                    VM_HOT();
                     VM_NEXT();
                 }
                 try {
@@ -606,6 +804,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 }
                 refreshLocals();
                 steps += StringWork(stack.back());
+                VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(CallMethod) : {
@@ -613,7 +812,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 if (operand >= chunk->constants.size()) VM_FAIL("bad method-name constant");
                 if (height() < size_t{argCount} + 1) VM_FAIL("stack underflow on CallMethod");
                 const std::string& name = ConstantName(*chunk, operand);
-                const Value& receiver = stack[stack.size() - argCount - 1];
+                const Value& receiver = sp[-static_cast<std::ptrdiff_t>(argCount) - 1];
                 if (receiver.kind != ValueKind::Object) VM_FAIL("method call on a non-object value");
                 const MethodInfo* method = nullptr;
                 if (program && receiver.classIndex < program->classes.size()) {
@@ -633,11 +832,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(Return) : {
                 // The result takes the place of the frame's first stack slot.
-                if (height() > 0) {
-                    if (height() > 1) MoveInto(stack[base], stack.back());
-                    stack.resize(base + 1);
+                if (sp != bottom) {
+                    if (sp - bottom > 1) MoveInto(*bottom, sp[-1]);
+                    while (sp - bottom > 1) VM_POP();
                 } else {
-                    stack.emplace_back();
+                    VM_PUSH_SCALAR(ValueKind::Void, 0, false);
                 }
                 goto leave_frame;
             }
@@ -652,12 +851,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 
     fell_off:
         // The end of the code and Halt give Void.
-        stack.resize(base);
-        stack.emplace_back();
+        while (sp != bottom) VM_POP();
+        VM_PUSH_SCALAR(ValueKind::Void, 0, false);
     leave_frame:
         if (frames_.size() == guard.framesBase) {
             ExecResult result;
-            MoveInto(result.value, stack.back());
+            MoveInto(result.value, sp[-1]);
+            VM_OUT();
             stepsExecuted = steps;
             return result;
         }
@@ -672,6 +872,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             size = chunk->code.size();
             pc = caller.pc;
             base = caller.stackBase;
+            bottom = stack.data() + base;
             localsAt = caller.localsAt;
             localCount = caller.localCount;
             refreshLocals();
@@ -681,24 +882,28 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     enter_frame: {
         // The arguments (after the receiver, for a method) move from the stack
         // into the callee's first slots; the rest start Void.
-        const size_t argsAt = stack.size() - calleeArgs;
+        Value* const args = sp - calleeArgs;
         if (callee->code.empty()) {
-            stack.resize(argsAt);
-            stack.emplace_back();
+            while (sp != args) VM_POP();
+            VM_PUSH_SCALAR(ValueKind::Void, 0, false);
             VM_NEXT();
         }
         const size_t count = std::max<size_t>(callee->localCount, calleeArgs);
         const size_t at = slots.size();
         Value* calleeLocals = slots.Extend(count);
-        for (size_t i = 0; i < calleeArgs; ++i) MoveInto(calleeLocals[i], stack[argsAt + i]);
-        stack.resize(argsAt);
+        for (size_t i = 0; i < calleeArgs; ++i) {
+            MoveInto(calleeLocals[i], args[i]);
+            ValueStack::Release(args[i]);
+        }
+        sp = args;
         frames_.push_back(Frame{chunk, pc, base, localsAt, localCount});
         ++depth_;
         chunk = callee;
         code = chunk->code.data();
         size = chunk->code.size();
         pc = 0;
-        base = argsAt;
+        base = static_cast<size_t>(args - stack.data());
+        bottom = args;
         localsAt = at;
         localCount = count;
         locals = calleeLocals;
@@ -711,6 +916,15 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     }
 
 #undef VM_FAIL
+#undef VM_IN
+#undef VM_OUT
+#undef VM_COLD
+#undef VM_HOT
+#undef VM_RESERVE
+#undef VM_PUSH
+#undef VM_PUSH_SCALAR
+#undef VM_POP
+#undef VM_U16_AT
 #undef VM_U16
 #undef VM_U16_U8
 #undef VM_CASE
