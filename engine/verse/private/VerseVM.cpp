@@ -32,7 +32,7 @@ static_assert(VM::kMaxCallDepth == 512, "the depth message names the limit");
 
 // "[chunk@pc] message", with " 'name'" after the message when a name is given.
 [[gnu::noinline, gnu::cold]] ExecResult ErrorAt(const Chunk& chunk, size_t pc, const char* message,
-                                                 const std::string* name) {
+                                                 const std::string* name = nullptr) {
     std::string text = "[" + chunk.name + "@" + std::to_string(pc) + "] " + message;
     if (name) text += " '" + *name + "'";
     return Fail(std::move(text));
@@ -262,11 +262,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     // Handlers that use the stack's own calls mark it: the stored top is then
     // the true one, else sp is.
     bool cold = false;
-    auto fail = [&](const char* message, const std::string* name = nullptr) {
-        if (!cold) stack.SetSize(static_cast<size_t>(sp - stack.data()));
-        stepsExecuted = steps;
-        return ErrorAt(*chunk, pc, message, name);
-    };
 
     uint16_t operand = 0;
     uint8_t argCount = 0;
@@ -274,7 +269,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     const Chunk* callee = nullptr;
     uint8_t byte = 0;
 
-#define VM_FAIL(...) return fail(__VA_ARGS__)
+    // No lambda takes the loop's state by reference: that would keep it out of registers.
+#define VM_FAIL(...)                                                        \
+    do {                                                                    \
+        if (!cold) stack.SetSize(static_cast<size_t>(sp - stack.data()));  \
+        stepsExecuted = steps;                                              \
+        return ErrorAt(*chunk, pc, __VA_ARGS__);                            \
+    } while (0)
 #define VM_IN()                                 \
     do {                                        \
         Value* const first = stack.data();      \
@@ -661,77 +662,85 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(NewArray) : {
                 VM_U16();
                 VM_COLD();
-                if (coldHeight() < operand) VM_FAIL("stack underflow on NewArray");
-                std::vector<Value> elements(std::make_move_iterator(stack.end() - operand),
-                                            std::make_move_iterator(stack.end()));
-                stack.resize(stack.size() - operand);
-                stack.push_back(Value::MakeArray(std::move(elements)));
+                {  // its values are gone before the next dispatch
+                    if (coldHeight() < operand) VM_FAIL("stack underflow on NewArray");
+                    std::vector<Value> elements(std::make_move_iterator(stack.end() - operand),
+                                                std::make_move_iterator(stack.end()));
+                    stack.resize(stack.size() - operand);
+                    stack.push_back(Value::MakeArray(std::move(elements)));
+                }
                 VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(NewMap) : {
                 VM_U16();
                 VM_COLD();
-                const size_t count = size_t{operand} * 2;
-                if (coldHeight() < count) VM_FAIL("stack underflow on NewMap");
-                std::vector<Value> pairs(std::make_move_iterator(stack.end() - static_cast<std::ptrdiff_t>(count)),
-                                         std::make_move_iterator(stack.end()));
-                stack.resize(stack.size() - count);
-                stack.push_back(Value::MakeMap(std::move(pairs)));
+                {  // its values are gone before the next dispatch
+                    const size_t count = size_t{operand} * 2;
+                    if (coldHeight() < count) VM_FAIL("stack underflow on NewMap");
+                    std::vector<Value> pairs(std::make_move_iterator(stack.end() - static_cast<std::ptrdiff_t>(count)),
+                                             std::make_move_iterator(stack.end()));
+                    stack.resize(stack.size() - count);
+                    stack.push_back(Value::MakeMap(std::move(pairs)));
+                }
                 VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(Index) : {
                 VM_COLD();
-                if (coldHeight() < 2) VM_FAIL("stack underflow on Index");
-                Value index = std::move(stack.back());
-                stack.pop_back();
-                Value container = std::move(stack.back());
-                stack.pop_back();
-                if (container.kind == ValueKind::Array && container.items) {
-                    if (index.kind != ValueKind::Int) VM_FAIL("array index must be an int");
-                    if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= container.items->size()) {
-                        VM_FAIL("array index out of bounds");
+                {  // its values are gone before the next dispatch
+                    if (coldHeight() < 2) VM_FAIL("stack underflow on Index");
+                    Value index = std::move(stack.back());
+                    stack.pop_back();
+                    Value container = std::move(stack.back());
+                    stack.pop_back();
+                    if (container.kind == ValueKind::Array && container.items) {
+                        if (index.kind != ValueKind::Int) VM_FAIL("array index must be an int");
+                        if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= container.items->size()) {
+                            VM_FAIL("array index out of bounds");
+                        }
+                        stack.push_back((*container.items)[static_cast<size_t>(index.intValue)]);
+                    } else if (container.kind == ValueKind::Map && container.items) {
+                        const auto& entries = *container.items;
+                        const size_t found = FindMapKey(entries, index, steps);
+                        if (found == entries.size()) VM_FAIL("map key not found");
+                        stack.push_back(entries[found + 1]);
+                    } else {
+                        VM_FAIL("indexing a non-array / non-map value");
                     }
-                    stack.push_back((*container.items)[static_cast<size_t>(index.intValue)]);
-                } else if (container.kind == ValueKind::Map && container.items) {
-                    const auto& entries = *container.items;
-                    const size_t found = FindMapKey(entries, index, steps);
-                    if (found == entries.size()) VM_FAIL("map key not found");
-                    stack.push_back(entries[found + 1]);
-                } else {
-                    VM_FAIL("indexing a non-array / non-map value");
+                    steps += StringWork(stack.back());
                 }
-                steps += StringWork(stack.back());
                 VM_HOT();
                 VM_NEXT();
             }
             VM_CASE(SetIndex) : {
                 VM_COLD();
-                if (coldHeight() < 3) VM_FAIL("stack underflow on SetIndex");
-                Value value = std::move(stack.back());
-                stack.pop_back();
-                Value index = std::move(stack.back());
-                stack.pop_back();
-                Value container = std::move(stack.back());
-                stack.pop_back();
-                if (container.kind == ValueKind::Array && container.items) {
-                    if (index.kind != ValueKind::Int) VM_FAIL("array index must be an int");
-                    if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= container.items->size()) {
-                        VM_FAIL("array index out of bounds");
-                    }
-                    (*container.items)[static_cast<size_t>(index.intValue)] = std::move(value);
-                } else if (container.kind == ValueKind::Map && container.items) {
-                    auto& entries = *container.items;
-                    const size_t found = FindMapKey(entries, index, steps);
-                    if (found != entries.size()) {
-                        entries[found + 1] = std::move(value);
+                {  // its values are gone before the next dispatch
+                    if (coldHeight() < 3) VM_FAIL("stack underflow on SetIndex");
+                    Value value = std::move(stack.back());
+                    stack.pop_back();
+                    Value index = std::move(stack.back());
+                    stack.pop_back();
+                    Value container = std::move(stack.back());
+                    stack.pop_back();
+                    if (container.kind == ValueKind::Array && container.items) {
+                        if (index.kind != ValueKind::Int) VM_FAIL("array index must be an int");
+                        if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= container.items->size()) {
+                            VM_FAIL("array index out of bounds");
+                        }
+                        (*container.items)[static_cast<size_t>(index.intValue)] = std::move(value);
+                    } else if (container.kind == ValueKind::Map && container.items) {
+                        auto& entries = *container.items;
+                        const size_t found = FindMapKey(entries, index, steps);
+                        if (found != entries.size()) {
+                            entries[found + 1] = std::move(value);
+                        } else {
+                            entries.push_back(std::move(index));
+                            entries.push_back(std::move(value));
+                        }
                     } else {
-                        entries.push_back(std::move(index));
-                        entries.push_back(std::move(value));
+                        VM_FAIL("index-assign on a non-array / non-map value");
                     }
-                } else {
-                    VM_FAIL("index-assign on a non-array / non-map value");
                 }
                 VM_HOT();
                 VM_NEXT();
@@ -752,22 +761,24 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(IterAt) : {
                 VM_COLD();
-                if (coldHeight() < 2) VM_FAIL("stack underflow on IterAt");
-                Value index = std::move(stack.back());
-                stack.pop_back();
-                Value container = std::move(stack.back());
-                stack.pop_back();
-                if (index.kind != ValueKind::Int) VM_FAIL("iteration index must be int");
-                const bool isArray = container.kind == ValueKind::Array && container.items;
-                const bool isMap = container.kind == ValueKind::Map && container.items;
-                if (!isArray && !isMap) VM_FAIL("iterating a non-array / non-map value");
-                const size_t count = isArray ? container.items->size() : container.items->size() / 2;
-                if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= count) {
-                    VM_FAIL("iteration index out of bounds");
+                {  // its values are gone before the next dispatch
+                    if (coldHeight() < 2) VM_FAIL("stack underflow on IterAt");
+                    Value index = std::move(stack.back());
+                    stack.pop_back();
+                    Value container = std::move(stack.back());
+                    stack.pop_back();
+                    if (index.kind != ValueKind::Int) VM_FAIL("iteration index must be int");
+                    const bool isArray = container.kind == ValueKind::Array && container.items;
+                    const bool isMap = container.kind == ValueKind::Map && container.items;
+                    if (!isArray && !isMap) VM_FAIL("iterating a non-array / non-map value");
+                    const size_t count = isArray ? container.items->size() : container.items->size() / 2;
+                    if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= count) {
+                        VM_FAIL("iteration index out of bounds");
+                    }
+                    const size_t i = static_cast<size_t>(index.intValue);
+                    stack.push_back((*container.items)[isArray ? i : i * 2]);
+                    steps += StringWork(stack.back());
                 }
-                const size_t i = static_cast<size_t>(index.intValue);
-                stack.push_back((*container.items)[isArray ? i : i * 2]);
-                steps += StringWork(stack.back());
                 VM_HOT();
                 VM_NEXT();
             }
@@ -785,25 +796,26 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_COLD();
                 if (!natives || operand >= natives->Count()) VM_FAIL("bad native function index");
                 if (coldHeight() < argCount) VM_FAIL("stack underflow on CallNative");
-                std::vector<Value> args(std::make_move_iterator(stack.end() - argCount),
-                                        std::make_move_iterator(stack.end()));
-                stack.resize(stack.size() - argCount);
-                for (const Value& arg : args) steps += StringWork(arg);  // natives walk their texts
-                const NativeFn& fn = natives->entries[operand].fn;
-                stepsExecuted = steps;
-                if (!fn) {
-                    stack.emplace_back();
-                    VM_HOT();
-                    VM_NEXT();
+                {  // its values are gone before the next dispatch
+                    std::vector<Value> args(std::make_move_iterator(stack.end() - argCount),
+                                            std::make_move_iterator(stack.end()));
+                    stack.resize(stack.size() - argCount);
+                    for (const Value& arg : args) steps += StringWork(arg);  // natives walk their texts
+                    const NativeFn& fn = natives->entries[operand].fn;
+                    stepsExecuted = steps;
+                    if (!fn) {
+                        stack.emplace_back();
+                    } else {
+                        try {
+                            Value result = fn(args);
+                            stack.push_back(std::move(result));
+                        } catch (const NativeError& e) {
+                            return ErrorAt(*chunk, pc, e.what());
+                        }
+                        refreshLocals();
+                        steps += StringWork(stack.back());
+                    }
                 }
-                try {
-                    Value result = fn(args);
-                    stack.push_back(std::move(result));
-                } catch (const NativeError& e) {
-                    return ErrorAt(*chunk, pc, e.what(), nullptr);
-                }
-                refreshLocals();
-                steps += StringWork(stack.back());
                 VM_HOT();
                 VM_NEXT();
             }
@@ -910,9 +922,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         VM_NEXT();
     }
     } catch (const std::bad_alloc&) {
-        return fail("out of memory");
+        VM_FAIL("out of memory");
     } catch (const std::length_error&) {
-        return fail("out of memory");
+        VM_FAIL("out of memory");
     }
 
 #undef VM_FAIL
