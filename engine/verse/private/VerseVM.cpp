@@ -14,8 +14,10 @@ namespace {
 
 ExecResult Fail(std::string error) { return ExecResult{Value{}, false, std::move(error)}; }
 
+[[gnu::noinline]] void MoveValue(Value& dst, Value& src) { dst = std::move(src); }
+
 // Moves src into dst; between scalars only the scalar members are written.
-inline void MoveInto(Value& dst, Value& src) {
+[[gnu::always_inline]] inline void MoveInto(Value& dst, Value& src) {
     if (!src.items && src.stringValue.empty() && !dst.items && dst.stringValue.empty()) {
         dst.kind = src.kind;
         dst.intValue = src.intValue;
@@ -23,8 +25,17 @@ inline void MoveInto(Value& dst, Value& src) {
         dst.logicValue = src.logicValue;
         dst.classIndex = src.classIndex;
     } else {
-        dst = std::move(src);
+        MoveValue(dst, src);
     }
+}
+
+// Field and method names are short: a byte loop beats a call to memcmp.
+inline bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 constexpr const char* kDepthMessage = "call depth limit exceeded (512)";
@@ -196,7 +207,7 @@ int32_t VM::FieldSlot(uint32_t classIndex, std::string_view name) const {
     if (!program || classIndex >= program->classes.size()) return -1;
     const auto& names = program->classes[classIndex].fieldNames;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) return static_cast<int32_t>(i);
+        if (SameName(names[i], name)) return static_cast<int32_t>(i);
     }
     return -1;
 }
@@ -631,7 +642,16 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     }
                     // The storage outlives the assignment: the copy shares it.
                     const std::shared_ptr<std::vector<Value>> storage = std::move(target.items);
-                    target = (*storage)[static_cast<size_t>(slot)];
+                    const Value& field = (*storage)[static_cast<size_t>(slot)];
+                    if (!field.items && field.stringValue.empty() && target.stringValue.empty()) {
+                        target.kind = field.kind;  // the slot now holds no text or storage either
+                        target.intValue = field.intValue;
+                        target.floatValue = field.floatValue;
+                        target.logicValue = field.logicValue;
+                        target.classIndex = field.classIndex;
+                    } else {
+                        target = field;
+                    }
                     steps += StringWork(target);
                 } else {
                     VM_FAIL("field access on a non-object value");
@@ -654,7 +674,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 if (slot < 0 || static_cast<size_t>(slot) >= target.items->size()) {
                     VM_FAIL("object has no field", &name);
                 }
-                (*target.items)[static_cast<size_t>(slot)] = std::move(value);
+                MoveInto((*target.items)[static_cast<size_t>(slot)], value);
                 stack.pop_back();
                 VM_HOT();
                 VM_NEXT();
@@ -829,7 +849,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const MethodInfo* method = nullptr;
                 if (program && receiver.classIndex < program->classes.size()) {
                     for (const MethodInfo& m : program->classes[receiver.classIndex].methods) {
-                        if (m.name == name) {
+                        if (SameName(m.name, name)) {
                             method = &m;
                             break;
                         }
