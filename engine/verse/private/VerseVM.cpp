@@ -426,11 +426,30 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         steps += StringWork(c) + 1;
                         ++pc;
                         top.intValue = r;
+                        // ...and the StoreLocal after it.
+                        if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                            steps < budget && VM_U16_AT(pc + 1) < localCount) {
+                            ++steps;
+                            Value& dst = locals[VM_U16_AT(pc + 1)];
+                            pc += 3;
+                            MoveInto(dst, top);
+                            VM_POP();
+                        }
                         VM_NEXT();
                     }
                     if (IntOrder(code[pc], top.intValue, c.intValue, order)) {
                         steps += StringWork(c) + 1;
                         ++pc;
+                        // ...and the JumpIfFalse after it.
+                        if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                            steps < budget) {
+                            ++steps;
+                            const uint16_t target = VM_U16_AT(pc + 1);
+                            pc += 3;
+                            VM_POP();
+                            if (!order) pc = target;
+                            VM_NEXT();
+                        }
                         top.kind = ValueKind::Logic;
                         top.logicValue = order;
                         VM_NEXT();
