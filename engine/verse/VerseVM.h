@@ -67,7 +67,9 @@ private:
     std::unique_ptr<ValueStack> stack_;
     // Locals of nested calls, one window per frame, reused across calls.
     std::unique_ptr<ValueStack> frameSlots_;
-    std::vector<Frame> frames_;
+    // One per nested call; the depth limit bounds them.
+    std::unique_ptr<Frame[]> frames_;
+    size_t frameCount_ = 0;
 };
 
 }  // namespace zorv::verse

@@ -174,9 +174,8 @@ VM::VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudge
       program(program),
       natives(natives),
       stack_(std::make_unique<ValueStack>()),
-      frameSlots_(std::make_unique<ValueStack>()) {
-    frames_.reserve(kMaxCallDepth);
-}
+      frameSlots_(std::make_unique<ValueStack>()),
+      frames_(std::make_unique<Frame[]>(kMaxCallDepth)) {}
 
 VM::~VM() = default;
 
@@ -238,10 +237,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         ~Guard() {
             vm.stack_->resize(stackBase);
             vm.frameSlots_->resize(slotsBase);
-            vm.frames_.resize(framesBase);
+            vm.frameCount_ = framesBase;
             vm.depth_ = depth;
         }
-    } const guard{*this, stack.size(), slots.size(), frames_.size(), depth_};
+    } const guard{*this, stack.size(), slots.size(), frameCount_, depth_};
     ++depth_;
 
     // The running frame, kept in locals of this function.
@@ -905,7 +904,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         while (sp != bottom) VM_POP();
         VM_PUSH_SCALAR(ValueKind::Void, 0, false);
     leave_frame:
-        if (frames_.size() == guard.framesBase) {
+        if (frameCount_ == guard.framesBase) {
             ExecResult result;
             MoveInto(result.value, sp[-1]);
             VM_OUT();
@@ -915,8 +914,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         {
             // The callee's value sits on the caller's stack, where its arguments were.
             slots.resize(localsAt);
-            const Frame caller = frames_.back();
-            frames_.pop_back();
+            const Frame caller = frames_[--frameCount_];
             --depth_;
             chunk = caller.chunk;
             code = chunk->code.data();
@@ -947,7 +945,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             ValueStack::Release(args[i]);
         }
         sp = args;
-        frames_.push_back(Frame{chunk, pc, base, localsAt, localCount});
+        // Each frame is one level of depth_, which stays below the array's size.
+        if (frameCount_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
+        frames_[frameCount_++] = Frame{chunk, pc, base, localsAt, localCount};
         ++depth_;
         chunk = callee;
         code = chunk->code.data();
