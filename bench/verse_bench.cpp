@@ -35,6 +35,25 @@ constexpr const char* kVerseLoop =
     "    }\n"
     "    return sum\n"
     "}\n";
+// Method calls on an object and a walk over a list, a million of each.
+constexpr const char* kVerseMethods =
+    "Acc := class {\n"
+    "    total: int = 0\n"
+    "    add(v: int): int = {\n"
+    "        set total = total + v\n"
+    "        return total\n"
+    "    }\n"
+    "}\n"
+    "Main(): int = {\n"
+    "    xs := [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]\n"
+    "    a := Acc {}\n"
+    "    var round: int = 0\n"
+    "    while (round < 100000) {\n"
+    "        for (x : xs) { a.add(x) }\n"
+    "        set round = round + 1\n"
+    "    }\n"
+    "    return a.total\n"
+    "}\n";
 
 constexpr const char* kLuaFib =
     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
@@ -43,6 +62,15 @@ constexpr const char* kLuaLoop =
     "local i = 0 local sum = 0\n"
     "while i < 10000000 do sum = sum + i * 3 - 1 i = i + 1 end\n"
     "return sum\n";
+constexpr const char* kLuaMethods =
+    "local Acc = {} Acc.__index = Acc\n"
+    "function Acc.new() return setmetatable({total = 0}, Acc) end\n"
+    "function Acc:add(v) self.total = self.total + v return self.total end\n"
+    "local xs = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}\n"
+    "local a = Acc.new()\n"
+    "local round = 0\n"
+    "while round < 100000 do for _, x in ipairs(xs) do a:add(x) end round = round + 1 end\n"
+    "return a.total\n";
 
 struct LuaInterpreter {
     lua_State* L = luaL_newstate();
@@ -108,5 +136,10 @@ void BM_Verse_ArithmeticLoop10M_vs_LuaJITInterpreter(benchmark::State& state) {
     RunPair(state, kVerseLoop, kLuaLoop, 3.0 * n * (n - 1) / 2 - n);
 }
 BENCHMARK(BM_Verse_ArithmeticLoop10M_vs_LuaJITInterpreter)->Unit(benchmark::kMillisecond);
+
+void BM_Verse_MethodsAndLists1M_vs_LuaJITInterpreter(benchmark::State& state) {
+    RunPair(state, kVerseMethods, kLuaMethods, 5500000.0);
+}
+BENCHMARK(BM_Verse_MethodsAndLists1M_vs_LuaJITInterpreter)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -54,11 +54,22 @@ public:
     int32_t FieldSlot(uint32_t classIndex, std::string_view name) const;
 
 private:
-    struct CalleeLocals;
+    // A caller suspended while a verse call it made runs in the same loop.
+    struct Frame {
+        const Chunk* chunk;
+        size_t pc;
+        size_t stackBase;
+        size_t localsAt;  // kEntryLocals: the locals vector handed to Execute
+        size_t localCount;
+    };
 
     uint32_t depth_ = 0;
     std::unique_ptr<ValueStack> stack_;
-    std::vector<std::vector<Value>> localsPool_ = std::vector<std::vector<Value>>(kMaxCallDepth);
+    // Locals of nested calls, one window per frame, reused across calls.
+    std::unique_ptr<ValueStack> frameSlots_;
+    // One per nested call; the depth limit bounds them.
+    std::unique_ptr<Frame[]> frames_;
+    size_t frameCount_ = 0;
 };
 
 }  // namespace zorv::verse

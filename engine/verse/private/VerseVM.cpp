@@ -14,17 +14,10 @@ namespace {
 
 ExecResult Fail(std::string error) { return ExecResult{Value{}, false, std::move(error)}; }
 
-// OperandBytes as a table, looked up once per instruction.
-constexpr auto kOperandBytes = [] {
-    std::array<uint8_t, 256> table{};  // invalid opcodes read no operands
-    for (uint8_t op = 0; op <= kLastOpCode; ++op) {
-        table[op] = static_cast<uint8_t>(OperandBytes(op));
-    }
-    return table;
-}();
+[[gnu::noinline]] void MoveValue(Value& dst, Value& src) { dst = std::move(src); }
 
 // Moves src into dst; between scalars only the scalar members are written.
-inline void MoveInto(Value& dst, Value& src) {
+[[gnu::always_inline]] inline void MoveInto(Value& dst, Value& src) {
     if (!src.items && src.stringValue.empty() && !dst.items && dst.stringValue.empty()) {
         dst.kind = src.kind;
         dst.intValue = src.intValue;
@@ -32,8 +25,17 @@ inline void MoveInto(Value& dst, Value& src) {
         dst.logicValue = src.logicValue;
         dst.classIndex = src.classIndex;
     } else {
-        dst = std::move(src);
+        MoveValue(dst, src);
     }
+}
+
+// Field and method names are short: a byte loop beats a call to memcmp.
+inline bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 constexpr const char* kDepthMessage = "call depth limit exceeded (512)";
@@ -41,17 +43,11 @@ static_assert(VM::kMaxCallDepth == 512, "the depth message names the limit");
 
 // "[chunk@pc] message", with " 'name'" after the message when a name is given.
 [[gnu::noinline, gnu::cold]] ExecResult ErrorAt(const Chunk& chunk, size_t pc, const char* message,
-                                                 const std::string* name) {
+                                                 const std::string* name = nullptr) {
     std::string text = "[" + chunk.name + "@" + std::to_string(pc) + "] " + message;
     if (name) text += " '" + *name + "'";
     return Fail(std::move(text));
 }
-
-struct DepthGuard {
-    explicit DepthGuard(uint32_t& depth) : depth(depth) { ++depth; }
-    ~DepthGuard() { --depth; }
-    uint32_t& depth;
-};
 
 // The field name (or method name) a constant holds; empty for other kinds.
 const std::string& ConstantName(const Chunk& chunk, uint16_t k) {
@@ -141,35 +137,45 @@ size_t FindMapKey(const std::vector<Value>& entries, const Value& key, uint64_t&
     return found;
 }
 
+
+// Int results of the sequences the dispatch loop runs fused; false for any
+// other opcode. Division is left out: it can fail.
+[[gnu::always_inline]] inline bool IntBinary(uint8_t op, int64_t a, int64_t b, int64_t& out) {
+    switch (static_cast<OpCode>(op)) {
+        case OpCode::Add: out = WrapAdd(a, b); return true;
+        case OpCode::Sub: out = WrapSub(a, b); return true;
+        case OpCode::Mul: out = WrapMul(a, b); return true;
+        default: return false;
+    }
+}
+[[gnu::always_inline]] inline bool IntOrder(uint8_t op, int64_t a, int64_t b, bool& out) {
+    switch (static_cast<OpCode>(op)) {
+        case OpCode::Lt: out = a < b; return true;
+        case OpCode::Gt: out = a > b; return true;
+        case OpCode::Le: out = a <= b; return true;
+        case OpCode::Ge: out = a >= b; return true;
+        default: return false;
+    }
+}
+
+// Writes a scalar into a slot that holds no text or storage.
+[[gnu::always_inline]] inline void SetScalar(Value& slot, ValueKind kind, int64_t i, bool logic) {
+    slot.kind = kind;
+    slot.intValue = i;
+    slot.floatValue = 0.0;
+    slot.logicValue = logic;
+    slot.classIndex = 0;
+}
+
 }  // namespace
 
-// The locals of a nested call come from a vector kept per depth, so a call
-// reuses its slots instead of allocating them. On return the slots let go of
-// their text and storage; the next call at that depth resets what the
-// arguments do not fill to Void.
-struct VM::CalleeLocals {
-    CalleeLocals(VM& vm, size_t count, size_t filled) : slots(vm.localsPool_[vm.depth_]) {
-        if (slots.size() != count) slots.resize(count);
-        for (size_t i = filled; i < count; ++i) {
-            Value& v = slots[i];
-            v.kind = ValueKind::Void;
-            v.intValue = 0;
-            v.floatValue = 0.0;
-            v.logicValue = false;
-            v.classIndex = 0;
-        }
-    }
-    ~CalleeLocals() {
-        for (Value& v : slots) {
-            if (v.items) v.items.reset();
-            if (!v.stringValue.empty()) v.stringValue.clear();
-        }
-    }
-    std::vector<Value>& slots;
-};
-
 VM::VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudget)
-    : stepBudget(stepBudget), program(program), natives(natives), stack_(std::make_unique<ValueStack>()) {}
+    : stepBudget(stepBudget),
+      program(program),
+      natives(natives),
+      stack_(std::make_unique<ValueStack>()),
+      frameSlots_(std::make_unique<ValueStack>()),
+      frames_(std::make_unique<Frame[]>(kMaxCallDepth)) {}
 
 VM::~VM() = default;
 
@@ -200,260 +206,555 @@ int32_t VM::FieldSlot(uint32_t classIndex, std::string_view name) const {
     if (!program || classIndex >= program->classes.size()) return -1;
     const auto& names = program->classes[classIndex].fieldNames;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) return static_cast<int32_t>(i);
+        if (SameName(names[i], name)) return static_cast<int32_t>(i);
     }
     return -1;
 }
 
-ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
-    const std::vector<uint8_t>& codeVec = chunk.code;
-    const size_t size = codeVec.size();
-    if (size == 0) return ExecResult{};
-    const uint8_t* code = codeVec.data();
-    const DepthGuard depthGuard(depth_);
+// Threaded dispatch where the compiler has labels as values (GCC, Clang): each
+// handler ends in its own indirect jump, which predicts far better than one
+// shared switch. Elsewhere the same handlers sit in a switch.
+#if defined(__GNUC__)
+#define ZORV_VERSE_THREADED 1
+#else
+#define ZORV_VERSE_THREADED 0
+#endif
 
-    // Every execution works on its own top part of the machine's value stack;
-    // leaving, whichever way, drops what it pushed.
+ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals) {
+    if (entryChunk.code.empty()) return ExecResult{};
+    constexpr size_t kEntryLocals = ~size_t{0};
+
     ValueStack& stack = *stack_;
-    const size_t base = stack.size();
-    struct StackGuard {
-        ValueStack& stack;
-        size_t base;
-        ~StackGuard() { stack.resize(base); }
-    } const stackGuard{stack, base};
-    auto height = [&] { return stack.size() - base; };
+    ValueStack& slots = *frameSlots_;
+    // Verse calls made from here run in this loop, their locals in frameSlots_
+    // and their callers in frames_; leaving, whichever way, drops all of it.
+    struct Guard {
+        VM& vm;
+        size_t stackBase;
+        size_t slotsBase;
+        size_t framesBase;
+        uint32_t depth;
+        ~Guard() {
+            vm.stack_->resize(stackBase);
+            vm.frameSlots_->resize(slotsBase);
+            vm.frameCount_ = framesBase;
+            vm.depth_ = depth;
+        }
+    } const guard{*this, stack.size(), slots.size(), frameCount_, depth_};
+    ++depth_;
+
+    // The running frame, kept in locals of this function.
+    const Chunk* chunk = &entryChunk;
+    const uint8_t* code = chunk->code.data();
+    size_t size = chunk->code.size();
     size_t pc = 0;
+    size_t base = stack.size();
+    size_t localsAt = kEntryLocals;
+    size_t localCount = entryLocals.size();
+    Value* locals = entryLocals.data();
+    // The top of the value stack lives in registers: sp is one past the top,
+    // bottom the frame's first slot. Handlers that work through the stack's
+    // own calls store it first and load it after (VM_COLD, VM_HOT).
+    Value* sp = nullptr;
+    Value* bottom = nullptr;
+    Value* limit = nullptr;
+    auto height = [&] { return static_cast<size_t>(sp - bottom); };
+    auto coldHeight = [&] { return stack.size() - base; };
+    // Slots may move when frameSlots_ grows (a call, or a native that runs verse).
+    auto refreshLocals = [&] { locals = localsAt == kEntryLocals ? entryLocals.data() : slots.data() + localsAt; };
 
     // The count lives in a register here and goes back to the member before
-    // anything that can leave this execution or read it: nested calls,
-    // natives (which may throw) and every return.
+    // anything that can leave this execution or read it: natives (which may
+    // throw) and every return.
     uint64_t steps = stepsExecuted;
     const uint64_t budget = stepBudget;
 
-    // Error texts are built out of line so the dispatch frame stays small:
-    // nested calls stack one such frame per level.
-    auto fail = [&](const char* message, const std::string* name = nullptr) {
-        stepsExecuted = steps;
-        return ErrorAt(chunk, pc, message, name);
+    // Handlers that use the stack's own calls mark it: the stored top is then
+    // the true one, else sp is.
+    bool cold = false;
+
+    uint16_t operand = 0;
+    uint8_t argCount = 0;
+    size_t calleeArgs = 0;
+    const Chunk* callee = nullptr;
+    uint8_t byte = 0;
+
+    // No lambda takes the loop's state by reference: that would keep it out of registers.
+#define VM_FAIL(...)                                                        \
+    do {                                                                    \
+        if (!cold) stack.SetSize(static_cast<size_t>(sp - stack.data()));  \
+        stepsExecuted = steps;                                              \
+        return ErrorAt(*chunk, pc, __VA_ARGS__);                            \
+    } while (0)
+#define VM_IN()                                 \
+    do {                                        \
+        Value* const first = stack.data();      \
+        sp = first + stack.size();              \
+        bottom = first + base;                  \
+        limit = first + stack.capacity();       \
+    } while (0)
+#define VM_OUT() stack.SetSize(static_cast<size_t>(sp - stack.data()))
+#define VM_COLD()     \
+    do {              \
+        VM_OUT();     \
+        cold = true;  \
+    } while (0)
+#define VM_HOT()      \
+    do {              \
+        VM_IN();      \
+        cold = false; \
+    } while (0)
+#define VM_RESERVE()      \
+    do {                  \
+        if (sp == limit) { \
+            VM_OUT();     \
+            stack.Grow(); \
+            VM_IN();      \
+        }                 \
+    } while (0)
+    // A copy of v on top; v never lives in the value stack.
+#define VM_PUSH(v)                                        \
+    do {                                                  \
+        VM_RESERVE();                                     \
+        const Value& pushed = (v);                        \
+        if (!pushed.items && pushed.stringValue.empty()) { \
+            sp->kind = pushed.kind;                       \
+            sp->intValue = pushed.intValue;               \
+            sp->floatValue = pushed.floatValue;           \
+            sp->logicValue = pushed.logicValue;           \
+            sp->classIndex = pushed.classIndex;           \
+        } else {                                          \
+            *sp = pushed;                                 \
+        }                                                 \
+        ++sp;                                             \
+    } while (0)
+#define VM_PUSH_SCALAR(kind, i, logic)   \
+    do {                                 \
+        VM_RESERVE();                    \
+        SetScalar(*sp, kind, i, logic);  \
+        ++sp;                            \
+    } while (0)
+#define VM_POP()                     \
+    do {                             \
+        --sp;                        \
+        ValueStack::Release(*sp);    \
+    } while (0)
+#define VM_U16_AT(at) static_cast<uint16_t>(code[at] | (code[(at) + 1] << 8))
+    // Operands are decoded by each handler, which knows its shape.
+#define VM_U16()                                             \
+    do {                                                     \
+        if (pc + 2 > size) {                                 \
+            pc = size;                                       \
+            VM_FAIL("truncated instruction");                \
+        }                                                    \
+        operand = static_cast<uint16_t>(code[pc] | (code[pc + 1] << 8)); \
+        pc += 2;                                             \
+    } while (0)
+#define VM_U16_U8()                                          \
+    do {                                                     \
+        if (pc + 3 > size) {                                 \
+            pc = size;                                       \
+            VM_FAIL("truncated instruction");                \
+        }                                                    \
+        operand = static_cast<uint16_t>(code[pc] | (code[pc + 1] << 8)); \
+        argCount = code[pc + 2];                             \
+        pc += 3;                                             \
+    } while (0)
+
+#if ZORV_VERSE_THREADED
+#define VM_R2(x) x, x
+#define VM_R4(x) VM_R2(x), VM_R2(x)
+#define VM_R8(x) VM_R4(x), VM_R4(x)
+#define VM_R16(x) VM_R8(x), VM_R8(x)
+#define VM_R32(x) VM_R16(x), VM_R16(x)
+#define VM_R64(x) VM_R32(x), VM_R32(x)
+#define VM_R128(x) VM_R64(x), VM_R64(x)
+    static const void* const kHandlers[256] = {
+        &&op_PushConst,   &&op_PushTrue,  &&op_PushFalse,   &&op_PushVoid,  &&op_Pop,        &&op_LoadLocal,
+        &&op_StoreLocal,  &&op_LoadGlobal, &&op_StoreGlobal, &&op_Add,      &&op_Sub,        &&op_Mul,
+        &&op_Div,         &&op_Neg,       &&op_ToStr,       &&op_Eq,        &&op_Ne,         &&op_Lt,
+        &&op_Gt,          &&op_Le,        &&op_Ge,          &&op_Not,       &&op_Jump,       &&op_JumpIfFalse,
+        &&op_NewObject,   &&op_GetField,  &&op_SetField,    &&op_NewArray,  &&op_NewMap,     &&op_Index,
+        &&op_SetIndex,    &&op_ArrayLen,  &&op_IterAt,      &&op_Call,      &&op_CallNative, &&op_CallMethod,
+        &&op_Return,      &&op_Halt,
+        // 38 to 255
+        VM_R128(&&op_Unknown), VM_R64(&&op_Unknown), VM_R16(&&op_Unknown), VM_R8(&&op_Unknown),
+        VM_R2(&&op_Unknown),
     };
-    auto u16At = [&](size_t at) { return static_cast<uint16_t>(code[at] | (code[at + 1] << 8)); };
+    static_assert(kLastOpCode == 37, "the handler table lists every opcode");
+#define VM_CASE(name) \
+    case OpCode::name: \
+    op_##name
+#define VM_NEXT()                                                  \
+    do {                                                           \
+        if (pc >= size) goto fell_off;                             \
+        if (++steps > budget) VM_FAIL("execution step budget exceeded"); \
+        byte = code[pc++];                                         \
+        goto* kHandlers[byte];                                     \
+    } while (0)
+#else
+#define VM_CASE(name) case OpCode::name
+#define VM_NEXT() goto next
+#endif
 
     // A failed allocation (a huge array, map or text) ends this execution
     // like any other runtime error; what was stored before it stays.
+    VM_IN();
     try {
-        for (;;) {
-            if (++steps > budget) return fail("execution step budget exceeded");
-            const uint8_t byte = code[pc++];
-            const size_t operandBytes = kOperandBytes[byte];
-            if (pc + operandBytes > size) {
-                pc = size;
-                return fail("truncated instruction");
-            }
-            uint16_t operand = 0;
-            uint8_t argCount = 0;
-            if (operandBytes >= 2) operand = u16At(pc);
-            if (operandBytes == 3) argCount = code[pc + 2];
-            pc += operandBytes;
-
-            const OpCode op = static_cast<OpCode>(byte);
-            switch (op) {
-                case OpCode::PushConst:
-                    if (operand >= chunk.constants.size()) return fail("bad constant index");
-                    stack.push_back(chunk.constants[operand]);
-                    steps += StringWork(stack.back());
-                    break;
-                case OpCode::PushTrue: stack.push_back(Value::MakeLogic(true)); break;
-                case OpCode::PushFalse: stack.push_back(Value::MakeLogic(false)); break;
-                case OpCode::PushVoid: stack.emplace_back(); break;
-                case OpCode::Pop:
-                    if (height() == 0) return fail("stack underflow on Pop");
-                    stack.pop_back();
-                    break;
-                case OpCode::LoadLocal:
-                    if (operand >= locals.size()) return fail("bad local slot");
-                    stack.push_back(locals[operand]);
-                    steps += StringWork(stack.back());
-                    break;
-                case OpCode::StoreLocal:
-                    if (height() == 0) return fail("stack underflow on StoreLocal");
-                    if (operand >= locals.size()) return fail("bad local slot");
-                    MoveInto(locals[operand], stack.back());
-                    stack.pop_back();
-                    break;
-                case OpCode::LoadGlobal:
-                    if (operand >= globals.size()) return fail("bad global index");
-                    stack.push_back(globals[operand]);
-                    steps += StringWork(stack.back());
-                    break;
-                case OpCode::StoreGlobal:
-                    if (height() == 0) return fail("stack underflow on StoreGlobal");
-                    if (operand >= globals.size()) return fail("bad global index");
-                    MoveInto(globals[operand], stack.back());
-                    stack.pop_back();
-                    break;
-                case OpCode::Add:
-                case OpCode::Sub:
-                case OpCode::Mul:
-                case OpCode::Div: {
-                    if (height() < 2) return fail("stack underflow on arithmetic");
-                    Value& left = stack[stack.size() - 2];
-                    const Value& right = stack.back();
-                    if (left.kind == ValueKind::Int && right.kind == ValueKind::Int && op != OpCode::Div) {
-                        // The common case, kept out of the general routine.
-                        const int64_t a = left.intValue;
-                        const int64_t b = right.intValue;
-                        left.intValue = op == OpCode::Add   ? WrapAdd(a, b)
-                                        : op == OpCode::Sub ? WrapSub(a, b)
-                                                            : WrapMul(a, b);
-                    } else {
-                        const uint64_t appended = StringWork(right);
-                        if (const char* error = Arithmetic(op, left, right)) return fail(error);
-                        steps += appended;
-                    }
-                    stack.pop_back();
-                    break;
-                }
-                case OpCode::Neg: {
-                    if (height() == 0) return fail("stack underflow on Neg");
-                    Value& v = stack.back();
-                    if (v.kind == ValueKind::Int) v.intValue = WrapNeg(v.intValue);
-                    else if (v.kind == ValueKind::Float) v.floatValue = -v.floatValue;
-                    else return fail("negation of non-numeric value");
-                    break;
-                }
-                case OpCode::ToStr: {
-                    if (height() == 0) return fail("stack underflow on ToStr");
-                    Value& v = stack.back();
-                    if (v.kind != ValueKind::String) v = Value::MakeString(DisplayText(v));
-                    break;
-                }
-                case OpCode::Eq:
-                case OpCode::Ne: {
-                    if (height() < 2) return fail("stack underflow on compare");
-                    const Value& left = stack[stack.size() - 2];
-                    if (left.kind == ValueKind::String) steps += std::min(StringWork(left), StringWork(stack.back()));
-                    const bool equal = left.Equals(stack.back());
-                    stack.pop_back();
-                    stack.back() = Value::MakeLogic(op == OpCode::Eq ? equal : !equal);
-                    break;
-                }
-                case OpCode::Lt:
-                case OpCode::Gt:
-                case OpCode::Le:
-                case OpCode::Ge: {
-                    if (height() < 2) return fail("stack underflow on compare");
-                    const Value& left = stack[stack.size() - 2];
-                    const Value& right = stack.back();
-                    if (!left.IsNumber() || !right.IsNumber()) return fail("comparison on non-numeric value");
-                    const bool r = Order(op, left, right);
-                    stack.pop_back();
-                    Value& top = stack.back();
-                    top.kind = ValueKind::Logic;  // numbers hold no text or storage to drop
-                    top.logicValue = r;
-                    break;
-                }
-                case OpCode::Not: {
-                    if (height() == 0) return fail("stack underflow on Not");
-                    stack.back() = Value::MakeLogic(!stack.back().IsTruthy());
-                    break;
-                }
-                case OpCode::Jump: pc = operand; break;
-                case OpCode::JumpIfFalse: {
-                    if (height() == 0) return fail("stack underflow on JumpIfFalse");
-                    const bool truthy = stack.back().IsTruthy();
-                    stack.pop_back();
-                    if (!truthy) pc = operand;
-                    break;
-                }
-                case OpCode::NewObject: {
-                    if (!program || operand >= program->classes.size()) return fail("bad class index");
-                    const auto fields = static_cast<uint32_t>(program->classes[operand].fieldNames.size());
-                    stack.push_back(Value::MakeObject(operand, fields));
-                    break;
-                }
-                case OpCode::GetField: {
-                    if (operand >= chunk.constants.size()) return fail("bad field-name constant");
-                    if (height() == 0) return fail("stack underflow on GetField");
-                    const std::string& name = ConstantName(chunk, operand);
-                    Value target = std::move(stack.back());
-                    stack.pop_back();
-                    if (target.kind == ValueKind::Array && target.items) {
-                        if (name != "Length") return fail("arrays have no field", &name);
-                        stack.push_back(Value::MakeInt(static_cast<int64_t>(target.items->size())));
-                    } else if (target.kind == ValueKind::Map && target.items) {
-                        if (name != "Length") return fail("maps have no field", &name);
-                        stack.push_back(Value::MakeInt(static_cast<int64_t>(target.items->size() / 2)));
-                    } else if (target.kind == ValueKind::Object && target.items) {
-                        const int32_t slot = FieldSlot(target.classIndex, name);
-                        if (slot < 0 || static_cast<size_t>(slot) >= target.items->size()) {
-                            return fail("object has no field", &name);
+#if !ZORV_VERSE_THREADED
+    next:
+#endif
+        if (pc >= size) goto fell_off;
+        if (++steps > budget) VM_FAIL("execution step budget exceeded");
+        byte = code[pc++];
+#if ZORV_VERSE_THREADED
+        goto* kHandlers[byte];
+#endif
+        switch (static_cast<OpCode>(byte)) {
+            VM_CASE(PushConst) : {
+                VM_U16();
+                if (operand >= chunk->constants.size()) VM_FAIL("bad constant index");
+                const Value& c = chunk->constants[operand];
+                // PushConst k with an Int operation on an Int top: run both at once.
+                if (c.kind == ValueKind::Int && sp != bottom && sp[-1].kind == ValueKind::Int && pc < size &&
+                    budget - steps > StringWork(c)) {
+                    Value& top = sp[-1];
+                    int64_t r = 0;
+                    bool order = false;
+                    if (IntBinary(code[pc], top.intValue, c.intValue, r)) {
+                        steps += StringWork(c) + 1;
+                        ++pc;
+                        top.intValue = r;
+                        // ...and the StoreLocal after it.
+                        if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                            steps < budget && VM_U16_AT(pc + 1) < localCount) {
+                            ++steps;
+                            Value& dst = locals[VM_U16_AT(pc + 1)];
+                            pc += 3;
+                            MoveInto(dst, top);
+                            VM_POP();
                         }
-                        stack.push_back((*target.items)[static_cast<size_t>(slot)]);
-                        steps += StringWork(stack.back());
-                    } else {
-                        return fail("field access on a non-object value");
+                        VM_NEXT();
                     }
-                    break;
+                    if (IntOrder(code[pc], top.intValue, c.intValue, order)) {
+                        steps += StringWork(c) + 1;
+                        ++pc;
+                        // ...and the JumpIfFalse after it.
+                        if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                            steps < budget) {
+                            ++steps;
+                            const uint16_t target = VM_U16_AT(pc + 1);
+                            pc += 3;
+                            VM_POP();
+                            if (!order) pc = target;
+                            VM_NEXT();
+                        }
+                        top.kind = ValueKind::Logic;
+                        top.logicValue = order;
+                        VM_NEXT();
+                    }
                 }
-                case OpCode::SetField: {
-                    if (operand >= chunk.constants.size()) return fail("bad field-name constant");
-                    if (height() < 2) return fail("stack underflow on SetField");
-                    const std::string& name = ConstantName(chunk, operand);
-                    Value value = std::move(stack.back());
-                    stack.pop_back();
-                    const Value& target = stack.back();
-                    if (target.kind != ValueKind::Object || !target.items) {
-                        return fail("field set on a non-object value");
+                VM_PUSH(c);
+                steps += StringWork(c);
+                VM_NEXT();
+            }
+            VM_CASE(PushTrue) : VM_PUSH_SCALAR(ValueKind::Logic, 0, true);
+            VM_NEXT();
+            VM_CASE(PushFalse) : VM_PUSH_SCALAR(ValueKind::Logic, 0, false);
+            VM_NEXT();
+            VM_CASE(PushVoid) : VM_PUSH_SCALAR(ValueKind::Void, 0, false);
+            VM_NEXT();
+            VM_CASE(Pop) : if (height() == 0) VM_FAIL("stack underflow on Pop");
+            VM_POP();
+            VM_NEXT();
+            VM_CASE(LoadLocal) : {
+                VM_U16();
+                if (operand >= localCount) VM_FAIL("bad local slot");
+                const Value& lhs = locals[operand];
+                // LoadLocal, then LoadLocal or PushConst, then an Int operation
+                // (and the StoreLocal or JumpIfFalse after it): run at once when
+                // the budget covers all of them and nothing in them can fail.
+                if (lhs.kind == ValueKind::Int && pc + 4 <= size) {
+                    const uint8_t second = code[pc];
+                    const uint16_t k = VM_U16_AT(pc + 1);
+                    const Value* rhs = nullptr;
+                    if (second == static_cast<uint8_t>(OpCode::PushConst)) {
+                        if (k < chunk->constants.size()) rhs = &chunk->constants[k];
+                    } else if (second == static_cast<uint8_t>(OpCode::LoadLocal)) {
+                        if (k < localCount) rhs = &locals[k];
                     }
+                    if (rhs && rhs->kind == ValueKind::Int) {
+                        const uint64_t work = StringWork(lhs) + StringWork(*rhs);
+                        const uint8_t third = code[pc + 3];
+                        int64_t r = 0;
+                        bool order = false;
+                        if (budget - steps >= work + 2) {
+                            if (IntBinary(third, lhs.intValue, rhs->intValue, r)) {
+                                steps += work + 2;
+                                pc += 4;
+                                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                                    steps < budget && VM_U16_AT(pc + 1) < localCount) {
+                                    Value& dst = locals[VM_U16_AT(pc + 1)];
+                                    ++steps;
+                                    pc += 3;
+                                    if (!dst.items && dst.stringValue.empty()) SetScalar(dst, ValueKind::Int, r, false);
+                                    else dst = Value::MakeInt(r);
+                                    VM_NEXT();
+                                }
+                                VM_PUSH_SCALAR(ValueKind::Int, r, false);
+                                VM_NEXT();
+                            }
+                            if (IntOrder(third, lhs.intValue, rhs->intValue, order)) {
+                                steps += work + 2;
+                                pc += 4;
+                                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                                    steps < budget) {
+                                    ++steps;
+                                    const uint16_t target = VM_U16_AT(pc + 1);
+                                    pc += 3;
+                                    if (!order) pc = target;
+                                    VM_NEXT();
+                                }
+                                VM_PUSH_SCALAR(ValueKind::Logic, 0, order);
+                                VM_NEXT();
+                            }
+                        }
+                    }
+                }
+                VM_PUSH(lhs);
+                steps += StringWork(lhs);
+                VM_NEXT();
+            }
+            VM_CASE(StoreLocal) : {
+                VM_U16();
+                if (height() == 0) VM_FAIL("stack underflow on StoreLocal");
+                if (operand >= localCount) VM_FAIL("bad local slot");
+                MoveInto(locals[operand], sp[-1]);
+                VM_POP();
+                VM_NEXT();
+            }
+            VM_CASE(LoadGlobal) : {
+                VM_U16();
+                if (operand >= globals.size()) VM_FAIL("bad global index");
+                const Value& g = globals[operand];
+                VM_PUSH(g);
+                steps += StringWork(g);
+                VM_NEXT();
+            }
+            VM_CASE(StoreGlobal) : {
+                VM_U16();
+                if (height() == 0) VM_FAIL("stack underflow on StoreGlobal");
+                if (operand >= globals.size()) VM_FAIL("bad global index");
+                MoveInto(globals[operand], sp[-1]);
+                VM_POP();
+                VM_NEXT();
+            }
+            VM_CASE(Add) : VM_CASE(Sub) : VM_CASE(Mul) : VM_CASE(Div) : {
+                if (height() < 2) VM_FAIL("stack underflow on arithmetic");
+                const auto op = static_cast<OpCode>(byte);
+                Value& left = sp[-2];
+                const Value& right = sp[-1];
+                if (left.kind == ValueKind::Int && right.kind == ValueKind::Int && op != OpCode::Div) {
+                    // The common case, kept out of the general routine.
+                    const int64_t a = left.intValue;
+                    const int64_t b = right.intValue;
+                    left.intValue = op == OpCode::Add   ? WrapAdd(a, b)
+                                    : op == OpCode::Sub ? WrapSub(a, b)
+                                                        : WrapMul(a, b);
+                } else {
+                    const uint64_t appended = StringWork(right);
+                    if (const char* error = Arithmetic(op, left, right)) VM_FAIL(error);
+                    steps += appended;
+                }
+                VM_POP();
+                VM_NEXT();
+            }
+            VM_CASE(Neg) : {
+                if (height() == 0) VM_FAIL("stack underflow on Neg");
+                Value& v = sp[-1];
+                if (v.kind == ValueKind::Int) v.intValue = WrapNeg(v.intValue);
+                else if (v.kind == ValueKind::Float) v.floatValue = -v.floatValue;
+                else VM_FAIL("negation of non-numeric value");
+                VM_NEXT();
+            }
+            VM_CASE(ToStr) : {
+                if (height() == 0) VM_FAIL("stack underflow on ToStr");
+                Value& v = sp[-1];
+                if (v.kind != ValueKind::String) v = Value::MakeString(DisplayText(v));
+                VM_NEXT();
+            }
+            VM_CASE(Eq) : VM_CASE(Ne) : {
+                if (height() < 2) VM_FAIL("stack underflow on compare");
+                const Value& left = sp[-2];
+                if (left.kind == ValueKind::String) steps += std::min(StringWork(left), StringWork(sp[-1]));
+                const bool equal = left.Equals(sp[-1]);
+                VM_POP();
+                sp[-1] = Value::MakeLogic(static_cast<OpCode>(byte) == OpCode::Eq ? equal : !equal);
+                VM_NEXT();
+            }
+            VM_CASE(Lt) : VM_CASE(Gt) : VM_CASE(Le) : VM_CASE(Ge) : {
+                if (height() < 2) VM_FAIL("stack underflow on compare");
+                const Value& left = sp[-2];
+                const Value& right = sp[-1];
+                if (!left.IsNumber() || !right.IsNumber()) VM_FAIL("comparison on non-numeric value");
+                const bool r = Order(static_cast<OpCode>(byte), left, right);
+                VM_POP();
+                // A JumpIfFalse right after takes the result without a push.
+                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
+                    ++steps;
+                    const uint16_t target = VM_U16_AT(pc + 1);
+                    pc += 3;
+                    VM_POP();
+                    if (!r) pc = target;
+                    VM_NEXT();
+                }
+                Value& top = sp[-1];
+                top.kind = ValueKind::Logic;  // numbers hold no text or storage to drop
+                top.logicValue = r;
+                VM_NEXT();
+            }
+            VM_CASE(Not) : {
+                if (height() == 0) VM_FAIL("stack underflow on Not");
+                sp[-1] = Value::MakeLogic(!sp[-1].IsTruthy());
+                VM_NEXT();
+            }
+            VM_CASE(Jump) : {
+                VM_U16();
+                pc = operand;
+                VM_NEXT();
+            }
+            VM_CASE(JumpIfFalse) : {
+                VM_U16();
+                if (height() == 0) VM_FAIL("stack underflow on JumpIfFalse");
+                const bool truthy = sp[-1].IsTruthy();
+                VM_POP();
+                if (!truthy) pc = operand;
+                VM_NEXT();
+            }
+            VM_CASE(NewObject) : {
+                VM_U16();
+                VM_COLD();
+                if (!program || operand >= program->classes.size()) VM_FAIL("bad class index");
+                const auto fields = static_cast<uint32_t>(program->classes[operand].fieldNames.size());
+                stack.push_back(Value::MakeObject(operand, fields));
+                VM_HOT();
+                VM_NEXT();
+            }
+            VM_CASE(GetField) : {
+                VM_U16();
+                VM_COLD();
+                if (operand >= chunk->constants.size()) VM_FAIL("bad field-name constant");
+                if (coldHeight() == 0) VM_FAIL("stack underflow on GetField");
+                const std::string& name = ConstantName(*chunk, operand);
+                Value& target = stack.back();
+                if (target.kind == ValueKind::Array && target.items) {
+                    if (name != "Length") VM_FAIL("arrays have no field", &name);
+                    target = Value::MakeInt(static_cast<int64_t>(target.items->size()));
+                } else if (target.kind == ValueKind::Map && target.items) {
+                    if (name != "Length") VM_FAIL("maps have no field", &name);
+                    target = Value::MakeInt(static_cast<int64_t>(target.items->size() / 2));
+                } else if (target.kind == ValueKind::Object && target.items) {
                     const int32_t slot = FieldSlot(target.classIndex, name);
                     if (slot < 0 || static_cast<size_t>(slot) >= target.items->size()) {
-                        return fail("object has no field", &name);
+                        VM_FAIL("object has no field", &name);
                     }
-                    (*target.items)[static_cast<size_t>(slot)] = std::move(value);
-                    break;
+                    // The storage outlives the assignment: the copy shares it.
+                    const std::shared_ptr<std::vector<Value>> storage = std::move(target.items);
+                    const Value& field = (*storage)[static_cast<size_t>(slot)];
+                    if (!field.items && field.stringValue.empty() && target.stringValue.empty()) {
+                        target.kind = field.kind;  // the slot now holds no text or storage either
+                        target.intValue = field.intValue;
+                        target.floatValue = field.floatValue;
+                        target.logicValue = field.logicValue;
+                        target.classIndex = field.classIndex;
+                    } else {
+                        target = field;
+                    }
+                    steps += StringWork(target);
+                } else {
+                    VM_FAIL("field access on a non-object value");
                 }
-                case OpCode::NewArray: {
-                    if (height() < operand) return fail("stack underflow on NewArray");
+                VM_HOT();
+                VM_NEXT();
+            }
+            VM_CASE(SetField) : {
+                VM_U16();
+                VM_COLD();
+                if (operand >= chunk->constants.size()) VM_FAIL("bad field-name constant");
+                if (coldHeight() < 2) VM_FAIL("stack underflow on SetField");
+                const std::string& name = ConstantName(*chunk, operand);
+                Value& value = stack.back();
+                const Value& target = stack[stack.size() - 2];
+                if (target.kind != ValueKind::Object || !target.items) {
+                    VM_FAIL("field set on a non-object value");
+                }
+                const int32_t slot = FieldSlot(target.classIndex, name);
+                if (slot < 0 || static_cast<size_t>(slot) >= target.items->size()) {
+                    VM_FAIL("object has no field", &name);
+                }
+                MoveInto((*target.items)[static_cast<size_t>(slot)], value);
+                stack.pop_back();
+                VM_HOT();
+                VM_NEXT();
+            }
+            VM_CASE(NewArray) : {
+                VM_U16();
+                VM_COLD();
+                {  // its values are gone before the next dispatch
+                    if (coldHeight() < operand) VM_FAIL("stack underflow on NewArray");
                     std::vector<Value> elements(std::make_move_iterator(stack.end() - operand),
                                                 std::make_move_iterator(stack.end()));
                     stack.resize(stack.size() - operand);
                     stack.push_back(Value::MakeArray(std::move(elements)));
-                    break;
                 }
-                case OpCode::NewMap: {
+                VM_HOT();
+                VM_NEXT();
+            }
+            VM_CASE(NewMap) : {
+                VM_U16();
+                VM_COLD();
+                {  // its values are gone before the next dispatch
                     const size_t count = size_t{operand} * 2;
-                    if (height() < count) return fail("stack underflow on NewMap");
+                    if (coldHeight() < count) VM_FAIL("stack underflow on NewMap");
                     std::vector<Value> pairs(std::make_move_iterator(stack.end() - static_cast<std::ptrdiff_t>(count)),
                                              std::make_move_iterator(stack.end()));
                     stack.resize(stack.size() - count);
                     stack.push_back(Value::MakeMap(std::move(pairs)));
-                    break;
                 }
-                case OpCode::Index: {
-                    if (height() < 2) return fail("stack underflow on Index");
+                VM_HOT();
+                VM_NEXT();
+            }
+            VM_CASE(Index) : {
+                VM_COLD();
+                {  // its values are gone before the next dispatch
+                    if (coldHeight() < 2) VM_FAIL("stack underflow on Index");
                     Value index = std::move(stack.back());
                     stack.pop_back();
                     Value container = std::move(stack.back());
                     stack.pop_back();
                     if (container.kind == ValueKind::Array && container.items) {
-                        if (index.kind != ValueKind::Int) return fail("array index must be an int");
+                        if (index.kind != ValueKind::Int) VM_FAIL("array index must be an int");
                         if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= container.items->size()) {
-                            return fail("array index out of bounds");
+                            VM_FAIL("array index out of bounds");
                         }
                         stack.push_back((*container.items)[static_cast<size_t>(index.intValue)]);
                     } else if (container.kind == ValueKind::Map && container.items) {
                         const auto& entries = *container.items;
                         const size_t found = FindMapKey(entries, index, steps);
-                        if (found == entries.size()) return fail("map key not found");
+                        if (found == entries.size()) VM_FAIL("map key not found");
                         stack.push_back(entries[found + 1]);
                     } else {
-                        return fail("indexing a non-array / non-map value");
+                        VM_FAIL("indexing a non-array / non-map value");
                     }
                     steps += StringWork(stack.back());
-                    break;
                 }
-                case OpCode::SetIndex: {
-                    if (height() < 3) return fail("stack underflow on SetIndex");
+                VM_HOT();
+                VM_NEXT();
+            }
+            VM_CASE(SetIndex) : {
+                VM_COLD();
+                {  // its values are gone before the next dispatch
+                    if (coldHeight() < 3) VM_FAIL("stack underflow on SetIndex");
                     Value value = std::move(stack.back());
                     stack.pop_back();
                     Value index = std::move(stack.back());
@@ -461,9 +762,9 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                     Value container = std::move(stack.back());
                     stack.pop_back();
                     if (container.kind == ValueKind::Array && container.items) {
-                        if (index.kind != ValueKind::Int) return fail("array index must be an int");
+                        if (index.kind != ValueKind::Int) VM_FAIL("array index must be an int");
                         if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= container.items->size()) {
-                            return fail("array index out of bounds");
+                            VM_FAIL("array index out of bounds");
                         }
                         (*container.items)[static_cast<size_t>(index.intValue)] = std::move(value);
                     } else if (container.kind == ValueKind::Map && container.items) {
@@ -476,61 +777,64 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                             entries.push_back(std::move(value));
                         }
                     } else {
-                        return fail("index-assign on a non-array / non-map value");
+                        VM_FAIL("index-assign on a non-array / non-map value");
                     }
-                    break;
                 }
-                case OpCode::ArrayLen: {
-                    if (height() == 0) return fail("stack underflow on ArrayLen");
-                    Value& c = stack.back();
-                    if (c.kind == ValueKind::Array && c.items) {
-                        c = Value::MakeInt(static_cast<int64_t>(c.items->size()));
-                    } else if (c.kind == ValueKind::Map && c.items) {
-                        c = Value::MakeInt(static_cast<int64_t>(c.items->size() / 2));
-                    } else {
-                        return fail("iterating a non-array / non-map value");
-                    }
-                    break;
+                VM_HOT();
+                VM_NEXT();
+            }
+            VM_CASE(ArrayLen) : {
+                VM_COLD();
+                if (coldHeight() == 0) VM_FAIL("stack underflow on ArrayLen");
+                Value& c = stack.back();
+                if (c.kind == ValueKind::Array && c.items) {
+                    c = Value::MakeInt(static_cast<int64_t>(c.items->size()));
+                } else if (c.kind == ValueKind::Map && c.items) {
+                    c = Value::MakeInt(static_cast<int64_t>(c.items->size() / 2));
+                } else {
+                    VM_FAIL("iterating a non-array / non-map value");
                 }
-                case OpCode::IterAt: {
-                    if (height() < 2) return fail("stack underflow on IterAt");
+                VM_HOT();
+                VM_NEXT();
+            }
+            VM_CASE(IterAt) : {
+                VM_COLD();
+                {  // its values are gone before the next dispatch
+                    if (coldHeight() < 2) VM_FAIL("stack underflow on IterAt");
                     Value index = std::move(stack.back());
                     stack.pop_back();
                     Value container = std::move(stack.back());
                     stack.pop_back();
-                    if (index.kind != ValueKind::Int) return fail("iteration index must be int");
+                    if (index.kind != ValueKind::Int) VM_FAIL("iteration index must be int");
                     const bool isArray = container.kind == ValueKind::Array && container.items;
                     const bool isMap = container.kind == ValueKind::Map && container.items;
-                    if (!isArray && !isMap) return fail("iterating a non-array / non-map value");
+                    if (!isArray && !isMap) VM_FAIL("iterating a non-array / non-map value");
                     const size_t count = isArray ? container.items->size() : container.items->size() / 2;
                     if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= count) {
-                        return fail("iteration index out of bounds");
+                        VM_FAIL("iteration index out of bounds");
                     }
                     const size_t i = static_cast<size_t>(index.intValue);
                     stack.push_back((*container.items)[isArray ? i : i * 2]);
                     steps += StringWork(stack.back());
-                    break;
                 }
-                case OpCode::Call: {
-                    if (!program || operand >= program->functions.size()) return fail("bad function index");
-                    if (height() < argCount) return fail("stack underflow on Call");
-                    if (depth_ >= kMaxCallDepth) {
-                        return fail(kDepthMessage);
-                    }
-                    const Chunk& callee = program->functions[operand];
-                    const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, argCount), argCount);
-                    std::move(stack.end() - argCount, stack.end(), calleeLocals.slots.begin());
-                    stack.resize(stack.size() - argCount);
-                    stepsExecuted = steps;
-                    ExecResult r = Execute(callee, calleeLocals.slots);
-                    steps = stepsExecuted;
-                    if (!r.ok) return r;
-                    stack.push_back(std::move(r.value));
-                    break;
-                }
-                case OpCode::CallNative: {
-                    if (!natives || operand >= natives->Count()) return fail("bad native function index");
-                    if (height() < argCount) return fail("stack underflow on CallNative");
+                VM_HOT();
+                VM_NEXT();
+            }
+            VM_CASE(Call) : {
+                VM_U16_U8();
+                if (!program || operand >= program->functions.size()) VM_FAIL("bad function index");
+                if (height() < argCount) VM_FAIL("stack underflow on Call");
+                if (depth_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
+                callee = &program->functions[operand];
+                calleeArgs = argCount;
+                goto enter_frame;
+            }
+            VM_CASE(CallNative) : {
+                VM_U16_U8();
+                VM_COLD();
+                if (!natives || operand >= natives->Count()) VM_FAIL("bad native function index");
+                if (coldHeight() < argCount) VM_FAIL("stack underflow on CallNative");
+                {  // its values are gone before the next dispatch
                     std::vector<Value> args(std::make_move_iterator(stack.end() - argCount),
                                             std::make_move_iterator(stack.end()));
                     stack.resize(stack.size() - argCount);
@@ -539,69 +843,143 @@ ExecResult VM::Execute(const Chunk& chunk, std::vector<Value>& locals) {
                     stepsExecuted = steps;
                     if (!fn) {
                         stack.emplace_back();
-                        break;
+                    } else {
+                        try {
+                            Value result = fn(args);
+                            stack.push_back(std::move(result));
+                        } catch (const NativeError& e) {
+                            return ErrorAt(*chunk, pc, e.what());
+                        }
+                        refreshLocals();
+                        steps += StringWork(stack.back());
                     }
-                    try {
-                        stack.push_back(fn(args));
-                    } catch (const NativeError& e) {
-                        return ErrorAt(chunk, pc, e.what(), nullptr);
-                    }
-                    steps += StringWork(stack.back());
-                    break;
                 }
-                case OpCode::CallMethod: {
-                    if (operand >= chunk.constants.size()) return fail("bad method-name constant");
-                    if (height() < size_t{argCount} + 1) return fail("stack underflow on CallMethod");
-                    const std::string& name = ConstantName(chunk, operand);
-                    const Value& receiver = stack[stack.size() - argCount - 1];
-                    if (receiver.kind != ValueKind::Object) return fail("method call on a non-object value");
-                    const MethodInfo* method = nullptr;
-                    if (program && receiver.classIndex < program->classes.size()) {
-                        for (const MethodInfo& m : program->classes[receiver.classIndex].methods) {
-                            if (m.name == name) {
-                                method = &m;
-                                break;
-                            }
+                VM_HOT();
+                VM_NEXT();
+            }
+            VM_CASE(CallMethod) : {
+                VM_U16_U8();
+                if (operand >= chunk->constants.size()) VM_FAIL("bad method-name constant");
+                if (height() < size_t{argCount} + 1) VM_FAIL("stack underflow on CallMethod");
+                const std::string& name = ConstantName(*chunk, operand);
+                const Value& receiver = sp[-static_cast<std::ptrdiff_t>(argCount) - 1];
+                if (receiver.kind != ValueKind::Object) VM_FAIL("method call on a non-object value");
+                const MethodInfo* method = nullptr;
+                if (program && receiver.classIndex < program->classes.size()) {
+                    for (const MethodInfo& m : program->classes[receiver.classIndex].methods) {
+                        if (SameName(m.name, name)) {
+                            method = &m;
+                            break;
                         }
                     }
-                    if (!method) return fail("object has no method", &name);
-                    if (method->functionIndex >= program->functions.size()) return fail("bad function index");
-                    if (depth_ >= kMaxCallDepth) {
-                        return fail(kDepthMessage);
-                    }
-                    const Chunk& callee = program->functions[method->functionIndex];
-                    const CalleeLocals calleeLocals(*this, std::max<size_t>(callee.localCount, size_t{argCount} + 1),
-                                                    size_t{argCount} + 1);
-                    std::move(stack.end() - argCount - 1, stack.end(), calleeLocals.slots.begin());
-                    stack.resize(stack.size() - argCount - 1);
-                    stepsExecuted = steps;
-                    ExecResult r = Execute(callee, calleeLocals.slots);
-                    steps = stepsExecuted;
-                    if (!r.ok) return r;
-                    stack.push_back(std::move(r.value));
-                    break;
                 }
-                case OpCode::Return: {
-                    ExecResult result;
-                    if (height() > 0) MoveInto(result.value, stack.back());
-                    stepsExecuted = steps;
-                    return result;
+                if (!method) VM_FAIL("object has no method", &name);
+                if (method->functionIndex >= program->functions.size()) VM_FAIL("bad function index");
+                if (depth_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
+                callee = &program->functions[method->functionIndex];
+                calleeArgs = size_t{argCount} + 1;
+                goto enter_frame;
+            }
+            VM_CASE(Return) : {
+                // The result takes the place of the frame's first stack slot.
+                if (sp != bottom) {
+                    if (sp - bottom > 1) MoveInto(*bottom, sp[-1]);
+                    while (sp - bottom > 1) VM_POP();
+                } else {
+                    VM_PUSH_SCALAR(ValueKind::Void, 0, false);
                 }
-                case OpCode::Halt:
-                    stepsExecuted = steps;
-                    return ExecResult{};
-                default: return fail("unknown opcode");
+                goto leave_frame;
             }
-            if (pc >= size) {
-                stepsExecuted = steps;
-                return ExecResult{};
-            }
+            VM_CASE(Halt) : goto fell_off;
+            default: goto unknown;
         }
-    } catch (const std::bad_alloc&) {
-        return fail("out of memory");
-    } catch (const std::length_error&) {
-        return fail("out of memory");
+#if ZORV_VERSE_THREADED
+    op_Unknown:
+#endif
+    unknown:
+        VM_FAIL("unknown opcode");
+
+    fell_off:
+        // The end of the code and Halt give Void.
+        while (sp != bottom) VM_POP();
+        VM_PUSH_SCALAR(ValueKind::Void, 0, false);
+    leave_frame:
+        if (frameCount_ == guard.framesBase) {
+            ExecResult result;
+            MoveInto(result.value, sp[-1]);
+            VM_OUT();
+            stepsExecuted = steps;
+            return result;
+        }
+        {
+            // The callee's value sits on the caller's stack, where its arguments were.
+            slots.resize(localsAt);
+            const Frame caller = frames_[--frameCount_];
+            --depth_;
+            chunk = caller.chunk;
+            code = chunk->code.data();
+            size = chunk->code.size();
+            pc = caller.pc;
+            base = caller.stackBase;
+            bottom = stack.data() + base;
+            localsAt = caller.localsAt;
+            localCount = caller.localCount;
+            refreshLocals();
+        }
+        VM_NEXT();
+
+    enter_frame: {
+        // The arguments (after the receiver, for a method) move from the stack
+        // into the callee's first slots; the rest start Void.
+        Value* const args = sp - calleeArgs;
+        if (callee->code.empty()) {
+            while (sp != args) VM_POP();
+            VM_PUSH_SCALAR(ValueKind::Void, 0, false);
+            VM_NEXT();
+        }
+        const size_t count = std::max<size_t>(callee->localCount, calleeArgs);
+        const size_t at = slots.size();
+        Value* calleeLocals = slots.Extend(count);
+        for (size_t i = 0; i < calleeArgs; ++i) {
+            MoveInto(calleeLocals[i], args[i]);
+            ValueStack::Release(args[i]);
+        }
+        sp = args;
+        // Each frame is one level of depth_, which stays below the array's size.
+        if (frameCount_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
+        frames_[frameCount_++] = Frame{chunk, pc, base, localsAt, localCount};
+        ++depth_;
+        chunk = callee;
+        code = chunk->code.data();
+        size = chunk->code.size();
+        pc = 0;
+        base = static_cast<size_t>(args - stack.data());
+        bottom = args;
+        localsAt = at;
+        localCount = count;
+        locals = calleeLocals;
+        VM_NEXT();
     }
+    } catch (const std::bad_alloc&) {
+        VM_FAIL("out of memory");
+    } catch (const std::length_error&) {
+        VM_FAIL("out of memory");
+    }
+
+#undef VM_FAIL
+#undef VM_IN
+#undef VM_OUT
+#undef VM_COLD
+#undef VM_HOT
+#undef VM_RESERVE
+#undef VM_PUSH
+#undef VM_PUSH_SCALAR
+#undef VM_POP
+#undef VM_U16_AT
+#undef VM_U16
+#undef VM_U16_U8
+#undef VM_CASE
+#undef VM_NEXT
 }
 
 }  // namespace zorv::verse

@@ -16,6 +16,26 @@ public:
     Value& back() { return data_[size_ - 1]; }
     Value& operator[](size_t i) { return data_[i]; }
     Value* end() { return data_.get() + size_; }
+    Value* data() { return data_.get(); }
+    size_t capacity() const { return capacity_; }
+    // For a caller that moved the top itself; every slot above n must be released.
+    void SetSize(size_t n) { size_ = n; }
+
+    // Adds n Void slots on top and returns the first; may move every slot.
+    Value* Extend(size_t n) {
+        while (capacity_ - size_ < n) Grow();
+        Value* first = data_.get() + size_;
+        for (size_t i = 0; i < n; ++i) {
+            Value& v = first[i];  // released slots hold no text or storage
+            v.kind = ValueKind::Void;
+            v.intValue = 0;
+            v.floatValue = 0.0;
+            v.logicValue = false;
+            v.classIndex = 0;
+        }
+        size_ += n;
+        return first;
+    }
 
     [[gnu::always_inline]] void push_back(const Value& v) {
         if (size_ == capacity_) {
@@ -51,22 +71,24 @@ public:
         while (size_ > n) pop_back();
     }
 
-private:
     // A slot above the top keeps no text and no storage alive.
-    static void Release(Value& v) {
+    [[gnu::always_inline]] static void Release(Value& v) {
         if (v.items) v.items.reset();
         if (!v.stringValue.empty()) v.stringValue.clear();
     }
-    [[gnu::noinline]] void GrowAndPush(Value v) {
-        Grow();
-        data_[size_++] = std::move(v);
-    }
-    void Grow() {
+    // Doubles the capacity, moving the slots below the top.
+    [[gnu::noinline]] void Grow() {
         const size_t capacity = capacity_ ? capacity_ * 2 : 256;
         auto data = std::make_unique<Value[]>(capacity);
         for (size_t i = 0; i < size_; ++i) data[i] = std::move(data_[i]);
         data_ = std::move(data);
         capacity_ = capacity;
+    }
+
+private:
+    [[gnu::noinline]] void GrowAndPush(Value v) {
+        Grow();
+        data_[size_++] = std::move(v);
     }
 
     std::unique_ptr<Value[]> data_;
