@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/pellmoor/DrivingMath.h"
 #include "game/pellmoor/PellmoorSlice.h"
+#include "game/pellmoor/StreetRules.h"
 #include "physics/PhysicsWorld.h"
 #include "screens/HUDScreen.h"
 #include "screens/ScreenManager.h"
@@ -68,6 +70,38 @@ bool PellmoorSlice::LaneBlocked(uint32_t lane) const {
         if (at.along > -2.0f && at.along < at.length + 2.0f && std::fabs(at.across) < kLaneCorridor) return true;
     }
     return false;
+}
+
+std::string PellmoorSlice::TrafficCommand() const {
+    const core::World* world = m_context.world;
+    const physics::PhysicsWorld* physics = m_context.physicsWorld;
+    if (!world || !physics) return "g.traffic: no world";
+    int cars = 0, onRoads = 0, burning = 0, walkers = 0, onPavements = 0;
+    for (const EntityID car : m_cars) {
+        if (!world->IsAlive(car) || !world->HasComponent<TrafficDriverComponent>(car) ||
+            !world->HasComponent<RigidBodyComponent>(car))
+            continue;
+        ++cars;
+        const uint32_t body = world->GetComponent<RigidBodyComponent>(car).bodyId;
+        if (body != kNoHandle32) {
+            glm::vec3 p;
+            glm::quat q;
+            physics->GetBodyTransform(body, p, q);
+            onRoads += OnRoadNetwork(p) && p.y > 0.5f && p.y < 2.5f;
+        }
+        if (world->HasComponent<CarDamageComponent>(car))
+            burning += world->GetComponent<CarDamageComponent>(car).health <= 0.0f;
+    }
+    for (const EntityID e : m_pedestrians) {
+        if (!world->IsAlive(e) || !world->HasComponent<PedestrianComponent>(e) || !world->HasComponent<Transform>(e) ||
+            world->GetComponent<PedestrianComponent>(e).state == 2)
+            continue;
+        ++walkers;
+        onPavements += PavementDistance(world->GetComponent<Transform>(e).position) <= kPavementHalfWidth + 0.6f;
+    }
+    return "g.traffic: " + std::to_string(cars) + " traffic cars, " + std::to_string(onRoads) +
+           " on the roads, " + std::to_string(burning) + " burning; " + std::to_string(onPavements) + " of " +
+           std::to_string(walkers) + " walking pedestrians on the pavements";
 }
 
 namespace {

@@ -52,6 +52,15 @@ float Manhattan(const glm::vec3& a, const glm::vec3& b) { return std::fabs(a.x -
 
 }  // namespace
 
+bool OnRoadNetwork(const glm::vec3& p) {
+    // Roads 6.4 m wide on the lines -18, 0 and 18, ending at the outer junctions' edges.
+    for (const float c : {-18.0f, 0.0f, 18.0f}) {
+        if (std::fabs(p.z - c) <= 3.7f && std::fabs(p.x) <= 21.7f) return true;
+        if (std::fabs(p.x - c) <= 3.7f && std::fabs(p.z) <= 21.7f) return true;
+    }
+    return false;
+}
+
 glm::vec3 NearestPavementPoint(const glm::vec3& p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.z)) return {kPavementMin, kWalkHeight, kPavementMin};
     const float x = std::clamp(p.x, kPavementMin, kPavementMax), z = std::clamp(p.z, kPavementMin, kPavementMax);

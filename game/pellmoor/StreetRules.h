@@ -21,6 +21,8 @@ bool CarReaches(const glm::vec3& carPosition, const glm::vec3& travel, const glm
 // centre lines, crossing the roads at the junction mouths; they span the city square.
 inline constexpr float kPavementLines[6] = {-22.1f, -13.9f, -4.1f, 4.1f, 13.9f, 22.1f};
 inline constexpr float kPavementHalfWidth = 0.9f;
+// On a road slab or a junction of the city's 3 x 3 road grid, with half a metre to spare.
+bool OnRoadNetwork(const glm::vec3& p);
 // The nearest point on a pavement's middle line, at walking height.
 glm::vec3 NearestPavementPoint(const glm::vec3& p);
 // Horizontal distance from p to the nearest pavement's middle line.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,6 @@ namespace zorv::game::test {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-
-// On a road slab or a junction of the 3 x 3 grid (roads 6.4 m wide), with half a metre to spare.
-bool OnRoad(const glm::vec3& p) {
-    for (const float c : {-18.0f, 0.0f, 18.0f}) {
-        if (std::fabs(p.z - c) <= 3.7f && std::fabs(p.x) <= 21.7f) return true;
-        if (std::fabs(p.x - c) <= 3.7f && std::fabs(p.z) <= 21.7f) return true;
-    }
-    return false;
-}
 
 class PellmoorTrafficFixture : public ::testing::Test {
 protected:
@@ -99,7 +91,7 @@ TEST_F(PellmoorTrafficFixture, FiveMinutesOfCityKeepTrafficOnTheRoadsUnharmedAnd
             ASSERT_TRUE(world.IsAlive(car)) << "step " << step;
             const glm::vec3 p = BodyAt(car);
             ++samples;
-            if (!OnRoad(p)) {
+            if (!OnRoadNetwork(p)) {
                 ++offRoad;
                 ADD_FAILURE() << "car " << car.Value() << " off the roads at (" << p.x << ", " << p.z << ") step " << step;
             }
@@ -128,6 +120,8 @@ TEST_F(PellmoorTrafficFixture, FiveMinutesOfCityKeepTrafficOnTheRoadsUnharmedAnd
     ASSERT_GT(walkers, 0u);
     // The few off it are fleeing the player or jostled by the crowd.
     EXPECT_GE(static_cast<double>(onPavement), 0.9 * static_cast<double>(walkers));
+    const std::string report = game->TrafficCommand();
+    EXPECT_EQ(report.rfind("g.traffic: 6 traffic cars, 6 on the roads, 0 burning; ", 0), 0u) << report;
 }
 
 }  // namespace
