@@ -105,4 +105,44 @@ DriverInput PoliceChaseInput(float steer, float aimAlignment, float speed, float
     return in;
 }
 
+LanePlace PlaceOnLane(const glm::vec3& start, const glm::vec3& end, const glm::vec3& position) {
+    const glm::vec2 d{end.x - start.x, end.z - start.z};
+    const float length = glm::length(d);
+    if (length <= 0.0001f) return {0.0f, 0.0f, 0.0f};
+    const glm::vec2 u = d / length, kerb{u.y, -u.x};
+    const glm::vec2 r{position.x - start.x, position.z - start.z};
+    return {glm::dot(r, u), glm::dot(r, kerb), length};
+}
+
+glm::vec3 PointOnLane(const glm::vec3& start, const glm::vec3& end, float along, float shift) {
+    const glm::vec2 d{end.x - start.x, end.z - start.z};
+    const float length = glm::length(d);
+    if (length <= 0.0001f) return start;
+    const glm::vec2 u = d / length, kerb{u.y, -u.x};
+    const glm::vec2 p = glm::vec2(start.x, start.z) + u * std::clamp(along, 0.0f, length) + kerb * shift;
+    return {p.x, start.y, p.y};
+}
+
+float TrafficTargetSpeed(float steer, float remaining, bool turning) {
+    float target = 9.0f - 6.0f * std::min(std::fabs(steer), 1.0f);
+    // Slow enough near a junction to stop for its light, and slower still for a turn.
+    if (remaining < 16.0f) target = std::min(target, turning ? 4.5f : 6.0f);
+    return target;
+}
+
+DriverInput TrafficPedals(float speed, float target, float steer) {
+    DriverInput in;
+    if (speed < target)
+        in.throttle = 0.9f - 0.35f * std::min(std::fabs(steer), 1.0f);
+    else if (speed > target + 0.5f)
+        in.brake = std::clamp((speed - target) / 3.0f, 0.2f, 1.0f);
+    return in;
+}
+
+bool TrafficMustStop(LightPhase light, float remaining, float speed) {
+    if (light != LightPhase::Red || remaining >= 9.0f) return false;
+    // 5.2 m short of the lane's end the car's nose is at the junction's edge; braking takes ~6 m/s^2.
+    return remaining - speed * speed / 12.0f >= 5.2f;
+}
+
 }  // namespace zorv::game

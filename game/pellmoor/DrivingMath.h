@@ -1,7 +1,7 @@
 #pragma once
 // The city game's driving rules as plain functions of numbers: steering toward
 // a point, the clear-line test against buildings, the player's pedals on a wet
-// road, impact damage, wear paint and the traffic-light cycle.
+// road, impact damage, wear paint, the traffic-light cycle and lane following.
 
 #include <span>
 
@@ -53,6 +53,23 @@ bool IndicatorBlinkOn(double elapsed);
 float YawDelta(float yaw, float lastYaw);
 // Horizontal part of v, normalised; v itself when too short to normalise.
 glm::vec3 Flatten(const glm::vec3& v);
+
+// Where a car stands against a one-way lane: metres along it from its start, metres toward its
+// kerb side (negative toward the road's middle), and the lane's length.
+struct LanePlace {
+    float along = 0.0f;
+    float across = 0.0f;
+    float length = 0.0f;
+};
+LanePlace PlaceOnLane(const glm::vec3& start, const glm::vec3& end, const glm::vec3& position);
+// The point `along` metres from the lane's start, held on the lane, moved `shift` metres toward its kerb.
+glm::vec3 PointOnLane(const glm::vec3& start, const glm::vec3& end, float along, float shift);
+// A traffic car's cruising speed in m/s: slower while steering hard and near the lane's end.
+float TrafficTargetSpeed(float steer, float remaining, bool turning);
+// Pedals toward a target speed: the driving throttle below it, coasting just above, braking beyond.
+DriverInput TrafficPedals(float speed, float target, float steer);
+// On red a car stops before the junction mouth unless it is too close and fast to stop there.
+bool TrafficMustStop(LightPhase light, float remaining, float speed);
 
 // A police car's pedals toward its aim point; aimAlignment is fwd . normalise(aim - pos).
 DriverInput PoliceChaseInput(float steer, float aimAlignment, float speed, float targetDistance);

@@ -11,6 +11,7 @@
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "game/pellmoor/RuntimeMeshSlots.h"
+#include "game/pellmoor/StreetRules.h"
 #include "physics/PhysicsWorld.h"
 #include "rhi/Renderer.h"
 #include "world/Components.h"
@@ -234,7 +235,8 @@ glm::vec3 PellmoorSlice::FindSpawnPoint(const glm::vec3& center, float minRadius
 EntityID PellmoorSlice::SpawnPedestrian(const glm::vec3& center) {
     core::World& world = *m_context.world;
     const EntityID e = world.CreateEntity();
-    const glm::vec3 p = FindSpawnPoint(center, 28.0f, 38.0f);
+    // People come onto the streets at the pavement nearest a point of the ring.
+    const glm::vec3 p = NearestPavementPoint(FindSpawnPoint(center, 28.0f, 38.0f));
     Transform t;
     t.position = p;
     t.scale = m_pedMesh != 0 ? glm::vec3(1.0f) : glm::vec3(0.6f, 1.8f, 0.6f);

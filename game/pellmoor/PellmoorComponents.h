@@ -49,6 +49,7 @@ struct TrafficDriverComponent {
     uint32_t lane = 0;
     float stuckTimer = 0.0f;
     float reverseTimer = 0.0f;
+    int32_t nextLane = -1;  // chosen on the approach to the lane's end; -1 until then
 };
 
 // A police car's pursuit state; set up when the car is dispatched.

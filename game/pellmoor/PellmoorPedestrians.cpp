@@ -1,5 +1,5 @@
 // The street life of every playing step: cars running people down and
-// knocking the player over, pedestrians fleeing and wandering the path grid,
+// knocking the player over, pedestrians fleeing and wandering the pavements,
 // the crowd step, bodies flying and lying, the crowd's animation, and the
 // replacement of the fallen and the strayed around the focus.
 
@@ -75,7 +75,7 @@ void PellmoorSlice::UpdatePedestrians(float dt) {
             PedestrianComponent& ped = world->GetComponent<PedestrianComponent>(e);
             if (ped.state == 2) continue;
             const glm::vec3 p = agentPosition(ped, e);
-            if (DistanceXZ(p, C) > kRunDownReach) continue;
+            if (!CarReaches(C, u, p)) continue;
             const glm::vec3 n = KnockDirection(C, u, p);
             ped.state = 2;
             const float flat = 0.55f * s + 2.5f;
@@ -99,7 +99,7 @@ void PellmoorSlice::UpdatePedestrians(float dt) {
             world->IsAlive(m_player)) {
             const auto character = static_cast<uint32_t>(m_playerCharacter);
             const glm::vec3 P = physics->GetCharacterPosition(character);
-            if (DistanceXZ(P, C) < kRunDownReach) {
+            if (DistanceXZ(P, C) < kRunDownReach && CarReaches(C, u, P)) {
                 const glm::vec3 n = KnockDirection(C, u, P);
                 const float k = 0.5f * s + 2.0f;
                 physics->SetCharacterVelocity(character, {n.x * k, 4.0f, n.z * k});
@@ -119,8 +119,10 @@ void PellmoorSlice::UpdatePedestrians(float dt) {
         const glm::vec3 p = m_crowd.GetAgentPosition(agent);
         const float B = DistanceXZ(p, F);
         if (B < fleeRadius && B > 0.001f) {
-            ped.waypoint = {std::clamp(p.x + 14.0f * (p.x - F.x) / B, -46.0f, 46.0f), kWalkHeight,
-                            std::clamp(p.z + 14.0f * (p.z - F.z) / B, -46.0f, 46.0f)};
+            // Away from the player, but along the pavements.
+            ped.goal = {std::clamp(p.x + 14.0f * (p.x - F.x) / B, -46.0f, 46.0f), kWalkHeight,
+                        std::clamp(p.z + 14.0f * (p.z - F.z) / B, -46.0f, 46.0f)};
+            ped.waypoint = NextPavementWaypoint(p, ped.goal);
             m_crowd.SetAgentTarget(agent, ped.waypoint);
             ped.state = 1;
             ped.wanderTimer = 0.0f;
@@ -130,12 +132,12 @@ void PellmoorSlice::UpdatePedestrians(float dt) {
         if ((m_pedStep + i) % static_cast<uint32_t>(H) != 0) continue;
         ped.wanderTimer -= static_cast<float>(H) * dt;
         if (ped.state == 1 || ped.wanderTimer <= 0.0f || DistanceXZ(p, ped.goal) < 2.5f) {
-            ped.goal = FindSpawnPoint(p, 6.0f, 20.0f);
-            ped.waypoint = B < 45.0f ? NextWaypoint(m_navGrid, m_navGridOffset, p, ped.goal) : ped.goal;
+            ped.goal = NearestPavementPoint(FindSpawnPoint(p, 6.0f, 20.0f));
+            ped.waypoint = NextPavementWaypoint(p, ped.goal);
             ped.wanderTimer = 3.0f + 4.0f * Random01();
             ped.state = 0;
-        } else if (B < 45.0f && DistanceXZ(p, ped.waypoint) < 2.0f) {
-            ped.waypoint = NextWaypoint(m_navGrid, m_navGridOffset, p, ped.goal);
+        } else if (DistanceXZ(p, ped.waypoint) < 2.0f) {
+            ped.waypoint = NextPavementWaypoint(p, ped.goal);
         }
         m_crowd.SetAgentTarget(agent, ped.waypoint);
     }

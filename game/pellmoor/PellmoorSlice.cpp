@@ -113,6 +113,9 @@ bool PellmoorSlice::Initialize(const GameContext& context) {
     }
     for (uint32_t i = 0; i < 6 && !m_lanes.empty(); ++i)
         SpawnTrafficCar((7 * i) % static_cast<uint32_t>(m_lanes.size()), kTrafficColors[i % 5]);
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "g.traffic", "Report the traffic cars on the roads and the pedestrians on the pavements.",
+        [this](const std::vector<std::string>&) { return TrafficCommand(); });
 
     SetupSunAndCamera();
     if (m_context.weather) {
@@ -240,6 +243,7 @@ void PellmoorSlice::Update(double fixedDt) {
 void PellmoorSlice::Shutdown() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     for (const char* command : kCommands) console.UnregisterCommand(command);
+    console.UnregisterCommand("g.traffic");
     StopMotionPlayer();
     ReleaseMenus();
     SaveProfile();

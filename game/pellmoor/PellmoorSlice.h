@@ -480,6 +480,10 @@ public:
     LightPhase TrafficLightState(bool alongX) const;
     // A random outgoing lane of the lane's end node, avoiding a U-turn when there is a choice.
     uint32_t ChooseNextLane(uint32_t lane);
+    // A car nobody drives stands in the lane.
+    bool LaneBlocked(uint32_t lane) const;
+    // "g.traffic": where the traffic and the people are.
+    std::string TrafficCommand() const;
     bool IsInCar() const { return m_inCar; }
     EntityID GetCurrentCar() const { return m_currentCar; }
     const std::vector<EntityID>& GetPolice() const { return m_police; }

@@ -1,11 +1,10 @@
 #pragma once
 // The rules of the city's street life that need no game state: how a car
-// throws a body, how often far pedestrians think and animate, and the next
-// path waypoint.
+// throws a body and whom it reaches, how often far pedestrians think and
+// animate, and the pavements people walk.
 
 #include <glm/glm.hpp>
 
-#include "ai/NavGrid.h"
 
 namespace zorv::game {
 
@@ -14,8 +13,22 @@ glm::vec3 KnockDirection(const glm::vec3& carPosition, const glm::vec3& travel, 
 // Steps between two decisions (1, 3 or 6) and between two animation updates (1, 2, 4 or 8) at a distance.
 int PedThinkInterval(float distance);
 int PedAnimInterval(float distance);
-// The first path point more than 3 m from `from` (the last one otherwise) at walking height inside
-// the city; the goal itself when the grid gives no path. `offset` maps world to grid positions.
-glm::vec3 NextWaypoint(const ai::NavGrid& grid, const glm::vec3& offset, const glm::vec3& from, const glm::vec3& goal);
+// A moving car reaches a body within 3.3 m of its centre that is also no farther than 1.6 m
+// across its travel direction: a pavement beside the lane is out of its reach.
+bool CarReaches(const glm::vec3& carPosition, const glm::vec3& travel, const glm::vec3& body);
+
+// The pavements are strips beside every road, their middle lines 4.1 m either side of the road
+// centre lines, crossing the roads at the junction mouths; they span the city square.
+inline constexpr float kPavementLines[6] = {-22.1f, -13.9f, -4.1f, 4.1f, 13.9f, 22.1f};
+inline constexpr float kPavementHalfWidth = 0.9f;
+// On a road slab or a junction of the city's 3 x 3 road grid, with half a metre to spare.
+bool OnRoadNetwork(const glm::vec3& p);
+// The nearest point on a pavement's middle line, at walking height.
+glm::vec3 NearestPavementPoint(const glm::vec3& p);
+// Horizontal distance from p to the nearest pavement's middle line.
+float PavementDistance(const glm::vec3& p);
+// The next point to walk to from `from` toward `goal` along the pavements: back onto the
+// pavement first, then corner by corner, then the goal's pavement point.
+glm::vec3 NextPavementWaypoint(const glm::vec3& from, const glm::vec3& goal);
 
 }  // namespace zorv::game

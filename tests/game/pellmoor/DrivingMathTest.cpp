@@ -199,5 +199,59 @@ TEST(DrivingMath, PoliceSlowDownToTurnAndEaseOffNearTheTarget) {
     }
 }
 
+TEST(DrivingMath, ACarIsPlacedAlongAndAcrossItsLane) {
+    // A lane along +x offset to its kerb at z = -1.6.
+    const glm::vec3 start{-18.0f, 0.05f, -1.6f}, end{0.0f, 0.05f, -1.6f};
+    const struct {
+        const char* name;
+        glm::vec3 car;
+        float along, across;
+    } cases[] = {
+        {"on the line", {-10.0f, 1.1f, -1.6f}, 8.0f, 0.0f},
+        {"toward the kerb", {-10.0f, 1.1f, -3.0f}, 8.0f, 1.4f},
+        {"toward the middle", {-10.0f, 1.1f, 0.4f}, 8.0f, -2.0f},
+        {"past the end beside the point", {2.0f, 1.1f, 5.0f}, 20.0f, -6.6f},
+        {"behind the start", {-20.0f, 1.1f, -1.6f}, -2.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LanePlace at = PlaceOnLane(start, end, c.car);
+        EXPECT_NEAR(at.along, c.along, 1e-4f);
+        EXPECT_NEAR(at.across, c.across, 1e-4f);
+        EXPECT_NEAR(at.length, 18.0f, 1e-4f);
+    }
+    EXPECT_NEAR(glm::length(PointOnLane(start, end, 5.0f, 0.0f) - glm::vec3(-13.0f, 0.05f, -1.6f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(PointOnLane(start, end, 40.0f, -1.0f) - glm::vec3(0.0f, 0.05f, -0.6f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(PointOnLane(start, end, -3.0f, 0.0f) - start), 0.0f, 1e-4f);
+    EXPECT_EQ(PlaceOnLane(start, start, end).length, 0.0f);
+}
+
+TEST(DrivingMath, TrafficSlowsForJunctionsAndTurnsAndStopsOnRedOnlyWhereItCan) {
+    EXPECT_FLOAT_EQ(TrafficTargetSpeed(0.0f, 30.0f, false), 9.0f);
+    EXPECT_FLOAT_EQ(TrafficTargetSpeed(1.0f, 30.0f, false), 3.0f);
+    EXPECT_FLOAT_EQ(TrafficTargetSpeed(0.0f, 12.0f, false), 6.0f);
+    EXPECT_FLOAT_EQ(TrafficTargetSpeed(0.0f, 12.0f, true), 4.5f);
+    const struct {
+        const char* name;
+        LightPhase light;
+        float remaining, speed;
+        bool stop;
+    } cases[] = {
+        {"green", LightPhase::Green, 7.0f, 0.0f, false},     {"amber", LightPhase::Amber, 7.0f, 6.0f, false},
+        {"red, far off", LightPhase::Red, 9.0f, 6.0f, false}, {"red, room to stop", LightPhase::Red, 8.9f, 6.0f, true},
+        {"red, standing", LightPhase::Red, 5.3f, 0.0f, true},  {"red, too close to stop", LightPhase::Red, 7.0f, 6.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TrafficMustStop(c.light, c.remaining, c.speed), c.stop);
+    }
+    const DriverInput below = TrafficPedals(4.0f, 9.0f, 0.0f), coasting = TrafficPedals(9.2f, 9.0f, 0.0f),
+                      over = TrafficPedals(12.0f, 6.0f, 0.0f);
+    EXPECT_FLOAT_EQ(below.throttle, 0.9f);
+    EXPECT_FLOAT_EQ(coasting.throttle + coasting.brake, 0.0f);
+    EXPECT_FLOAT_EQ(over.throttle, 0.0f);
+    EXPECT_FLOAT_EQ(over.brake, 1.0f);
+}
+
 }  // namespace
 }  // namespace zorv::game::test

@@ -140,8 +140,11 @@ TEST_F(StreetFixture, APedestrianCloseToThePlayerRunsAwayAndLaterWandersAgain) {
     EXPECT_EQ(ped.state, 1);
     EXPECT_EQ(ped.wanderTimer, 0.0f);
     EXPECT_EQ(ped.waypoint.y, 0.9f);
-    EXPECT_NEAR(DistanceXZ(ped.waypoint, f), 17.0f, 0.3f);  // 14 m past itself, away from the player
-    EXPECT_NEAR(glm::length(glm::vec3(ped.waypoint.x, 0, ped.waypoint.z)), glm::length(p) - 14.0f, 0.3f);
+    // It makes for a point 14 m past itself, away from the player, along the pavements.
+    EXPECT_NEAR(DistanceXZ(ped.goal, f), 17.0f, 0.3f);
+    EXPECT_NEAR(glm::length(glm::vec3(ped.goal.x, 0, ped.goal.z)), glm::length(p) - 14.0f, 0.3f);
+    EXPECT_NEAR(PavementDistance(ped.waypoint), 0.0f, 1e-4f);
+    EXPECT_EQ(ped.waypoint, NextPavementWaypoint(p, ped.goal));
     // With the player back at the centre, the next decision makes it a wanderer again.
     st.MovePlayer({0.0f, 0.95f, 0.0f});
     st.Steps(6);

@@ -1,5 +1,5 @@
 // The street rules against hand-worked values: the throw of a hit, the
-// distance throttles and the next waypoint.
+// reach of a moving car, the distance throttles and the pavement walk.
 
 #include <cmath>
 #include <vector>
@@ -42,29 +42,66 @@ TEST(StreetRules, FarPedestriansThinkAndAnimateLessOften) {
     }
 }
 
-TEST(StreetRules, TheNextWaypointWalksThePathGridAndFallsBackToTheGoal) {
-    ai::NavGrid grid;
-    grid.Init(28, 28, 2.0f);
-    const glm::vec3 offset{28, 0, 28};
-    // Along +x from cell 14 (x = 1): the first centre more than 3 m off is x = 5.
-    EXPECT_EQ(NextWaypoint(grid, offset, {0.5f, 0, 0.5f}, {20.5f, 0, 0.5f}), glm::vec3(5, 0.9f, 1));
-    // A goal within 3 m: the last point.
-    EXPECT_EQ(NextWaypoint(grid, offset, {0.5f, 0, 0.5f}, {2.5f, 0, 0.5f}), glm::vec3(3, 0.9f, 1));
+TEST(StreetRules, ACarReachesBodiesAheadAndCloseBesideButNotOnThePavement) {
     const struct {
         const char* name;
-        glm::vec3 from, goal;
-    } direct[] = {
-        {"same cell", {0.5f, 0, 0.5f}, {1.2f, 0, 1.5f}},
-        {"goal beyond the grid", {0.5f, 0, 0.5f}, {40.0f, 0, 0.5f}},
-        {"start beyond the grid", {-35.0f, 0, 0.5f}, {0.5f, 0, 0.5f}},
-        {"goal not a number", {0.5f, 0, 0.5f}, {std::nanf(""), 0, 0.5f}},
+        glm::vec3 body;
+        bool reached;
+    } cases[] = {
+        {"3.3 m ahead", {0, 0.9f, 3.3f}, true},     {"3.4 m ahead", {0, 0.9f, 3.4f}, false},
+        {"1.6 m beside", {1.6f, 0.9f, 0}, true},    {"on the pavement beside", {2.5f, 0.9f, 0}, false},
+        {"ahead on the pavement", {2.5f, 0.9f, 1.5f}, false}, {"behind", {0, 0.9f, -3.0f}, true},
     };
-    for (const auto& c : direct) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const glm::vec3 w = NextWaypoint(grid, offset, c.from, c.goal);
-        if (std::isnan(c.goal.x)) EXPECT_TRUE(std::isnan(w.x));
-        else EXPECT_EQ(w, c.goal);
+        EXPECT_EQ(CarReaches({0, 1.1f, 0}, {0, 0, 1}, c.body), c.reached);
     }
+}
+
+TEST(StreetRules, PointsSnapToThePavementBesideTheNearestRoad) {
+    const struct {
+        const char* name;
+        glm::vec3 p, expected;
+    } cases[] = {
+        {"on a road's middle", {9.0f, 0, 0.5f}, {9.0f, 0.9f, 4.1f}},
+        {"inside a block", {-9.0f, 0, 12.0f}, {-9.0f, 0.9f, 13.9f}},
+        {"outside the city", {40.0f, 0, 30.0f}, {22.1f, 0.9f, 22.1f}},
+        {"on the pavement", {-13.9f, 0, -7.0f}, {-13.9f, 0.9f, -7.0f}},
+        {"not a number", {std::nanf(""), 0, 1.0f}, {-22.1f, 0.9f, -22.1f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 q = NearestPavementPoint(c.p);
+        EXPECT_NEAR(glm::length(q - c.expected), 0.0f, 1e-4f);
+        EXPECT_NEAR(PavementDistance(q), 0.0f, 1e-4f);
+    }
+}
+
+TEST(StreetRules, WalkersFollowThePavementsCornerByCornerToTheirGoal) {
+    const struct {
+        const char* name;
+        glm::vec3 from, goal, expected;
+    } cases[] = {
+        {"off the pavement: back onto it first", {9.0f, 0, 1.0f}, {-20.0f, 0, 22.1f}, {9.0f, 0.9f, 4.1f}},
+        {"goal along the same pavement", {4.1f, 0, 8.0f}, {4.1f, 0, -20.0f}, {4.1f, 0.9f, -20.0f}},
+        {"goal round a corner", {4.1f, 0, 8.0f}, {20.0f, 0, 13.9f}, {4.1f, 0.9f, 13.9f}},
+        {"at a corner: along the crossing pavement", {4.5f, 0, 13.9f}, {20.0f, 0, 22.1f}, {13.9f, 0.9f, 13.9f}},
+        {"goal off the pavement is walked to its pavement", {-4.1f, 0, 0.0f}, {-4.5f, 0, 9.0f}, {-4.1f, 0.9f, 9.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(glm::length(NextPavementWaypoint(c.from, c.goal) - c.expected), 0.0f, 1e-4f);
+    }
+    // Walked step by step the waypoints reach the goal along pavements only.
+    glm::vec3 at{-22.1f, 0.9f, -18.0f};
+    const glm::vec3 goal{17.0f, 0.9f, 4.1f};
+    int legs = 0;
+    while (glm::length(at - goal) > 1e-3f && legs++ < 20) {
+        const glm::vec3 next = NextPavementWaypoint(at, goal);
+        for (float t = 0.0f; t <= 1.0f; t += 0.05f) EXPECT_LT(PavementDistance(at + (next - at) * t), 1e-3f);
+        at = next;
+    }
+    EXPECT_LE(legs, 8);
 }
 
 }  // namespace
