@@ -504,12 +504,14 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
             // the thread that fills that queue. For jobs of a microsecond that
             // costs the filler more than the thief saves it, so after one the
             // thief leaves the queues alone for a while, longer after each
-            // such steal in a row, yielding its core to whoever has real work.
+            // such steal in a row. It sleeps through the pause: yielding over
+            // and over would, on a machine whose cores are all busy, keep
+            // taking time from the threads with real work.
             const auto start = std::chrono::steady_clock::now();
             Run(job);
             const auto end = std::chrono::steady_clock::now();
             if (end - start < kTinyJob) {
-                while (std::chrono::steady_clock::now() < end + stealPause) std::this_thread::yield();
+                std::this_thread::sleep_for(stealPause);
                 stealPause = std::min(stealPause * 2, kMaxStealPause);
             } else {
                 stealPause = kStealPause;
