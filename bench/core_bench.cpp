@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -25,6 +28,7 @@
 #include "core/Log.h"
 #include "core/Sha256.h"
 #include "platform/ChildProcess.h"
+#include "platform/Thread.h"
 
 using zorv::core::JobCounterRef;
 using zorv::core::JobSystem;
@@ -68,6 +72,39 @@ inline float HeavyItem(uint32_t i, int steps) {
     return x;
 }
 
+// A machine whose other cores are busy: one spinning thread per hardware
+// thread, started before a row's first measurement and stopped after its
+// last, so ours and TBB's share the same contention in the same run.
+class BusyCores {
+public:
+    explicit BusyCores(bool enabled) {
+        if (!enabled) return;
+        const uint32_t count = std::max<uint32_t>(1, zorv::platform::GetHardwareThreadCount());
+        for (uint32_t i = 0; i < count; ++i) {
+            m_threads.emplace_back([this, i] {
+                float x = static_cast<float>(i);
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                    for (int k = 0; k < 1000; ++k) x = x * 0.9999f + 0.5f;
+                    benchmark::DoNotOptimize(x);
+                }
+            });
+        }
+    }
+    ~BusyCores() {
+        m_stop = true;
+        for (auto& t : m_threads) t.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+    void Report(benchmark::State& state) const {
+        state.counters["busy_threads"] = static_cast<double>(m_threads.size());
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 // Times the single-thread loop, then ours and TBB's in an order that swaps
 // every iteration, so neither side always runs right after the other.
 struct ParallelTimes {
@@ -98,7 +135,7 @@ struct ParallelTimes {
     }
 };
 
-void BM_ParallelForLightChunksVsTbb(benchmark::State& state) {
+void ParallelForLightChunks(benchmark::State& state, bool loaded) {
     // A run-time count, so the single-thread loop is compiled like a chunk's
     // loop (no constant trip count for the vectoriser to exploit).
     uint32_t itemsOpaque = 1'000'000;
@@ -110,6 +147,7 @@ void BM_ParallelForLightChunksVsTbb(benchmark::State& state) {
     std::vector<float> out(items);
     auto body = [&out](uint32_t i) { out[i] = LightItem(i); };
 
+    BusyCores busy(loaded);
     ParallelTimes times;
     for (auto _ : state) {
         times.Run(
@@ -133,8 +171,17 @@ void BM_ParallelForLightChunksVsTbb(benchmark::State& state) {
             });
     }
     times.Report(state);
+    busy.Report(state);
 }
+void BM_ParallelForLightChunksVsTbb(benchmark::State& state) { ParallelForLightChunks(state, false); }
 BENCHMARK(BM_ParallelForLightChunksVsTbb)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same while every core is kept busy by other threads.
+void BM_ParallelForLightChunksVsTbbLoaded(benchmark::State& state) { ParallelForLightChunks(state, true); }
+BENCHMARK(BM_ParallelForLightChunksVsTbbLoaded)
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ParallelForHeavyItemsVsTbb(benchmark::State& state) {
     // 10,000 items of about 8 microseconds, one item per job.
@@ -173,7 +220,7 @@ void BM_ParallelForHeavyItemsVsTbb(benchmark::State& state) {
 }
 BENCHMARK(BM_ParallelForHeavyItemsVsTbb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_EmptyJobsVsTbbTaskGroup(benchmark::State& state) {
+void EmptyJobs(benchmark::State& state, bool loaded) {
     // 4,096 empty jobs queued one by one from this thread, then waited. A TBB
     // task_group counts all its tasks on one group counter, while every Submit
     // makes a counter of its own and the caller waits on each (ours_vs_tbb, the
@@ -187,6 +234,7 @@ void BM_EmptyJobsVsTbbTaskGroup(benchmark::State& state) {
     std::function<void()> empty = [] {};
     std::vector<JobCounterRef> counters(kJobs);
 
+    BusyCores busy(loaded);
     double directNs = 0, sharedNs = 0, submitNs = 0, tbbNs = 0;
     int64_t iterations = 0;
     const auto direct = [&] {
@@ -235,8 +283,13 @@ void BM_EmptyJobsVsTbbTaskGroup(benchmark::State& state) {
     state.counters["tbb_ns"] = tbbNs / total;
     state.counters["ours_vs_tbb"] = submitNs / tbbNs;  // below 1: ours is faster
     state.counters["one_counter_vs_tbb"] = sharedNs / tbbNs;
+    busy.Report(state);
 }
+void BM_EmptyJobsVsTbbTaskGroup(benchmark::State& state) { EmptyJobs(state, false); }
 BENCHMARK(BM_EmptyJobsVsTbbTaskGroup)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// The same while every core is kept busy by other threads.
+void BM_EmptyJobsVsTbbTaskGroupLoaded(benchmark::State& state) { EmptyJobs(state, true); }
+BENCHMARK(BM_EmptyJobsVsTbbTaskGroupLoaded)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FrameAllocatorVsMalloc(benchmark::State& state) {
     constexpr int kAllocs = 1000;

@@ -30,6 +30,8 @@ constexpr uint32_t kSpinRounds = 8;
 constexpr int kRelaxSpins = 32;
 // Sleepers a worker wakes when it takes a job and more are queued.
 constexpr uint32_t kWakeFanOut = 2;
+// Jobs a stream of submits to one queue queues per signal to a sleeper.
+constexpr size_t kSubmitsPerWake = 16;
 // ParallelFor chunks queued under one lock.
 constexpr uint32_t kChunksPerLock = 32;
 // Empty looks Wait spins through before it starts to yield.
@@ -195,15 +197,17 @@ uint32_t JobSystem::CallerQueue() const {
     return t_queueIndex < m_queues.size() ? t_queueIndex : 0;
 }
 
-void JobSystem::Push(uint32_t queueIndex, Job job) {
+size_t JobSystem::Push(uint32_t queueIndex, Job job) {
     JobQueue& queue = *m_queues[queueIndex];
     std::lock_guard lock(queue.mutex);
     queue.jobs.push_back(std::move(job));
+    const size_t queued = queue.jobs.size();
     // The count needs no fence of its own: a pusher that leaves the waking to
     // a worker already up relies on the empty-to-queued flag (stored
     // sequentially consistent) and the queue locks, and a worker that counts
     // too few jobs here takes the rest itself once its own job is done.
-    queue.SetSize(queue.jobs.size(), std::memory_order_relaxed);
+    queue.SetSize(queued, std::memory_order_relaxed);
+    return queued;
 }
 
 void JobSystem::PushAll(uint32_t queueIndex, std::vector<Job>& jobs) {
@@ -309,8 +313,13 @@ JobCounterRef JobSystem::Submit(std::function<void()> work, JobCounterRef depend
         Run(job);
         return counter;
     }
-    Push(CallerQueue(), Job{std::move(work), counter, std::move(dependency)});
-    WakeForSubmit();
+    // A stream of submits signals a sleeper for its first job and then once
+    // every kSubmitsPerWake jobs: a signal costs the submitting thread a
+    // system call, the jobs between are reached by the workers already up
+    // (each wakes more as it takes one), and the submitter runs what is left
+    // when it waits.
+    const size_t queued = Push(CallerQueue(), Job{std::move(work), counter, std::move(dependency)});
+    if (queued == 1 || queued % kSubmitsPerWake == 0) WakeForSubmit();
     return counter;
 }
 
@@ -504,12 +513,14 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
             // the thread that fills that queue. For jobs of a microsecond that
             // costs the filler more than the thief saves it, so after one the
             // thief leaves the queues alone for a while, longer after each
-            // such steal in a row, yielding its core to whoever has real work.
+            // such steal in a row. It sleeps through the pause: yielding over
+            // and over would, on a machine whose cores are all busy, keep
+            // taking time from the threads with real work.
             const auto start = std::chrono::steady_clock::now();
             Run(job);
             const auto end = std::chrono::steady_clock::now();
             if (end - start < kTinyJob) {
-                while (std::chrono::steady_clock::now() < end + stealPause) std::this_thread::yield();
+                std::this_thread::sleep_for(stealPause);
                 stealPause = std::min(stealPause * 2, kMaxStealPause);
             } else {
                 stealPause = kStealPause;

@@ -106,7 +106,8 @@ private:
     void ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSize, const JobCounterRef& counter,
                            const ChunkFactory& makeChunk, const JobCounterRef& dependency);
     uint32_t CallerQueue() const;
-    void Push(uint32_t queueIndex, Job job);
+    // Returns how many jobs the queue holds with this one.
+    size_t Push(uint32_t queueIndex, Job job);
     void PushAll(uint32_t queueIndex, std::vector<Job>& jobs);
     bool TakeNewest(JobQueue& queue, Job& job);
     bool TakeOldest(JobQueue& queue, Job& job);

@@ -369,6 +369,17 @@ TEST_F(JobSystemTest, IdleWorkersSleepUntilWorkIsQueued) {
              return counter;
          },
          1},
+        // Only some submits of a stream signal a sleeper; the rest must still run.
+        {"A stream of submits",
+         [&] {
+             JobCounterRef all = JobSystem::MakeCounter(40);
+             for (int j = 0; j < 40; ++j) jobs.Submit([&, all] {
+                 count(0);
+                 all->count.fetch_sub(1);
+             });
+             return all;
+         },
+         40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
