@@ -121,12 +121,6 @@ bool SkinOnce(Renderer& r, SkinningPass& pass, SkinnedMeshRecord& record, VkQueu
     return ok;
 }
 
-std::string FormatVec(const glm::vec3& v) {
-    char text[64];
-    std::snprintf(text, sizeof(text), "(%.2f,%.2f,%.2f)", v.x, v.y, v.z);
-    return text;
-}
-
 }  // namespace
 
 std::string AsyncPlanReport(const Renderer& r) {
