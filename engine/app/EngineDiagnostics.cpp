@@ -6,6 +6,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/Experiments.h"
+#include "core/JobSystem.h"
 #include "core/Log.h"
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/Telemetry.h"
@@ -13,9 +14,17 @@
 
 namespace zorv::app {
 
-void StartEngineCrashReporting(const std::string& savedDirectory) {
+core::JobCounterRef StartEngineCrashReporting(const std::string& savedDirectory) {
     core::CrashReporter::SetCrashDirectory(savedDirectory + "/Crashes");
-    (void)core::CrashReporter::Install();
+    core::JobSystem& jobs = core::JobSystem::Instance();
+    if (!jobs.IsStarted()) {
+        (void)core::CrashReporter::Install();
+        return {};
+    }
+    // Reading every module's symbol table is one of the slowest start-up steps;
+    // a worker builds it while the engine goes on starting.
+    (void)core::CrashReporter::Install(core::CrashReporter::SymbolLoading::Later);
+    return jobs.Submit([] { core::CrashReporter::LoadSymbols(); });
 }
 
 void StartEngineTelemetry(const std::string& savedDirectory) {

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/JobSystem.h"
+
 namespace zorv::app {
 
-// Nothing here can stop start-up; the reporter logs what it found.
-void StartEngineCrashReporting(const std::string& savedDirectory);
+// Nothing here can stop start-up; the reporter logs what it found. The
+// returned counter is done once the crash reports can name their functions.
+core::JobCounterRef StartEngineCrashReporting(const std::string& savedDirectory);
 // Applies the stored consent, records the boot event and routes experiment
 // exposures into the store.
 void StartEngineTelemetry(const std::string& savedDirectory);
