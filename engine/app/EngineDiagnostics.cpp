@@ -14,17 +14,18 @@
 
 namespace zorv::app {
 
-core::JobCounterRef StartEngineCrashReporting(const std::string& savedDirectory) {
-    core::CrashReporter::SetCrashDirectory(savedDirectory + "/Crashes");
+core::JobCounterRef PrepareEngineCrashSymbols() {
     core::JobSystem& jobs = core::JobSystem::Instance();
-    if (!jobs.IsStarted()) {
-        (void)core::CrashReporter::Install();
-        return {};
-    }
+    if (!jobs.IsStarted()) return {};
     // Reading every module's symbol table is one of the slowest start-up steps;
     // a worker builds it while the engine goes on starting.
-    (void)core::CrashReporter::Install(core::CrashReporter::SymbolLoading::Later);
     return jobs.Submit([] { core::CrashReporter::LoadSymbols(); });
+}
+
+void StartEngineCrashReporting(const std::string& savedDirectory, const core::JobCounterRef& preparedSymbols) {
+    core::CrashReporter::SetCrashDirectory(savedDirectory + "/Crashes");
+    (void)core::CrashReporter::Install(preparedSymbols ? core::CrashReporter::SymbolLoading::Later
+                                                       : core::CrashReporter::SymbolLoading::Now);
 }
 
 void StartEngineTelemetry(const std::string& savedDirectory) {

@@ -358,6 +358,17 @@ bool Engine::Initialize(const EngineOptions& options) {
     m_world->RegisterTransformSystem();
     core::Log<"ECS">(LogLevel::Info, "ECS world initialized");
 
+    // The physics world's collision memory and the crash symbols are built on
+    // workers while this thread starts the Python interpreter; each still logs
+    // at its own step.
+    zones.Next("Startup.Prepare");
+    const core::JobCounterRef crashSymbols = PrepareEngineCrashSymbols();
+    core::JobCounterRef physicsPrepared;
+    if (core::JobSystem::Instance().IsStarted())
+        physicsPrepared = core::JobSystem::Instance().Submit([this] { m_physics->Prepare(*this); });
+    if (!m_server) m_python = MakePythonModule();
+    if (m_python) m_python->Prepare(*this);
+    if (physicsPrepared) core::JobSystem::Instance().Wait(physicsPrepared);
     zones.Next("Startup.Physics");
     (void)m_physics->Start(*this);
     zones.Next("Startup.Simulation");
@@ -373,7 +384,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     zones.Next("Startup.Online");
     m_onlineProvider = StartEngineOnline(m_savedDirectory, m_options);
     zones.Next("Startup.CrashReporter");
-    const core::JobCounterRef crashSymbols = StartEngineCrashReporting(m_savedDirectory);
+    StartEngineCrashReporting(m_savedDirectory, crashSymbols);
     zones.Next("Startup.UserSettings");
     StartUserSettings();
     zones.Next("Startup.Telemetry");
@@ -423,7 +434,6 @@ bool Engine::Initialize(const EngineOptions& options) {
     zones.Next("Startup.Lua");
     (void)m_scripts->Start(*this);
     zones.Next("Startup.Python");
-    if (!m_server) m_python = MakePythonModule();
     if (m_python) (void)m_python->Start(*this);
 
     zones.Next("Startup.CrashSymbols");
