@@ -369,6 +369,15 @@ bool Engine::Initialize(const EngineOptions& options) {
     if (!m_server) m_python = MakePythonModule();
     if (m_python) m_python->Prepare(*this);
     if (physicsPrepared) core::JobSystem::Instance().Wait(physicsPrepared);
+    // A start that stops half-way leaves nothing running for the process end to race with.
+    struct EarlyWorkGuard {
+        Engine& engine;
+        core::JobCounterRef symbols;
+        ~EarlyWorkGuard() {
+            if (symbols) core::JobSystem::Instance().Wait(symbols);
+            if (!engine.m_initialized) engine.m_python.reset();
+        }
+    } earlyWork{*this, crashSymbols};
     zones.Next("Startup.Physics");
     (void)m_physics->Start(*this);
     zones.Next("Startup.Simulation");
