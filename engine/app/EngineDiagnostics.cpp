@@ -6,6 +6,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/Experiments.h"
+#include "core/JobSystem.h"
 #include "core/Log.h"
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/Telemetry.h"
@@ -13,9 +14,18 @@
 
 namespace zorv::app {
 
-void StartEngineCrashReporting(const std::string& savedDirectory) {
+core::JobCounterRef PrepareEngineCrashSymbols() {
+    core::JobSystem& jobs = core::JobSystem::Instance();
+    if (!jobs.IsStarted()) return {};
+    // Reading every module's symbol table is one of the slowest start-up steps;
+    // a worker builds it while the engine goes on starting.
+    return jobs.Submit([] { core::CrashReporter::LoadSymbols(); });
+}
+
+void StartEngineCrashReporting(const std::string& savedDirectory, const core::JobCounterRef& preparedSymbols) {
     core::CrashReporter::SetCrashDirectory(savedDirectory + "/Crashes");
-    (void)core::CrashReporter::Install();
+    (void)core::CrashReporter::Install(preparedSymbols ? core::CrashReporter::SymbolLoading::Later
+                                                       : core::CrashReporter::SymbolLoading::Now);
 }
 
 void StartEngineTelemetry(const std::string& savedDirectory) {

@@ -6,10 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "core/JobSystem.h"
+
 namespace zorv::app {
 
-// Nothing here can stop start-up; the reporter logs what it found.
-void StartEngineCrashReporting(const std::string& savedDirectory);
+// Builds the crash reporter's symbol index on a worker; the counter is done
+// once crash reports can name their functions. Empty without workers.
+core::JobCounterRef PrepareEngineCrashSymbols();
+// Nothing here can stop start-up; the reporter logs what it found. Without
+// prepared symbols it reads them itself.
+void StartEngineCrashReporting(const std::string& savedDirectory, const core::JobCounterRef& preparedSymbols);
 // Applies the stored consent, records the boot event and routes experiment
 // exposures into the store.
 void StartEngineTelemetry(const std::string& savedDirectory);

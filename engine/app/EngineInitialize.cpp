@@ -58,6 +58,7 @@
 #include "core/FrameAllocator.h"
 #include "core/JobSystem.h"
 #include "core/Log.h"
+#include "core/Profiler.h"
 #include "core/UserSettings.h"
 #include "core/Experiments.h"
 #include "core/InstallId.h"
@@ -89,6 +90,32 @@ bool DirectoryHasPak(const std::string& directory) {
 std::string ShortestNumber(double value) {
     return fmt::format("{}", value);
 }
+
+// One profiler zone per start-up step, each closed when the next opens; they
+// stay readable until the first frame begins.
+class StartupZones {
+public:
+    StartupZones() : m_whole(core::Profiler::Instance().BeginZone("Startup")) {}
+    ~StartupZones() {
+        Close();
+        core::Profiler::Instance().EndZone(m_whole);
+    }
+    StartupZones(const StartupZones&) = delete;
+    StartupZones& operator=(const StartupZones&) = delete;
+
+    void Next(std::string_view step) {
+        Close();
+        m_step = core::Profiler::Instance().BeginZone(step);
+    }
+
+private:
+    void Close() {
+        if (m_step != core::kInvalidZone) core::Profiler::Instance().EndZone(m_step);
+        m_step = core::kInvalidZone;
+    }
+    uint32_t m_whole;
+    uint32_t m_step = core::kInvalidZone;
+};
 
 }  // namespace
 
@@ -267,10 +294,13 @@ bool Engine::Initialize(int argc, char** argv) {
 }
 
 bool Engine::Initialize(const EngineOptions& options) {
+    StartupZones zones;
+    zones.Next("Startup.RunMode");
     m_options = options;
     if (!ReadRunMode()) return false;
     ResolveSavedDirectory();
 
+    zones.Next("Startup.Logger");
     const std::string logsFolder = m_savedDirectory + "/Logs";
     if (!core::Logger::Initialize(logsFolder)) {
         // Without a log file nothing later could explain itself: say it once where a user sees it.
@@ -288,17 +318,21 @@ bool Engine::Initialize(const EngineOptions& options) {
     core::Log<"App">(LogLevel::Info, "  CPU Cores: {}", platform::GetHardwareThreadCount());
     core::Log<"App">(LogLevel::Info, "{}", rule);
 
+    zones.Next("Startup.FrameAllocator");
     core::FrameAllocator::Instance().Initialize(kFrameAllocatorBytes);
     core::Log<"Core">(LogLevel::Info, "Frame allocator initialized (16 MB)");
 
+    zones.Next("Startup.Config");
     (void)core::ApplyEngineConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
 
     // Console variables are named by their options, so they take the parsed command line itself.
     core::CVarRegistry::Instance().ApplyCommandLine(core::CommandLine::Instance());
     core::Log<"Core">(LogLevel::Info, "Event system ready");
 
+    zones.Next("Startup.Cookers");
     asset::InstallProductionCookers();
 
+    zones.Next("Startup.Console");
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.RegisterBuiltinCommands();
     console.SetQuitHandler([this] { RequestQuit(); });
@@ -313,44 +347,80 @@ bool Engine::Initialize(const EngineOptions& options) {
         [](bool value) { CVarInputInvertLook.Set(value); },
     });
 
+    zones.Next("Startup.JobSystem");
     if (!StartJobSystem()) return false;
+    zones.Next("Startup.Window");
     if (!CreateWindowIfNeeded()) return false;
 
+    zones.Next("Startup.World");
     InstallDocumentReadHooks();
     m_world = std::make_unique<core::World>();
     m_world->RegisterTransformSystem();
     core::Log<"ECS">(LogLevel::Info, "ECS world initialized");
 
+    // The physics world's collision memory and the crash symbols are built on
+    // workers while this thread starts the Python interpreter; each still logs
+    // at its own step.
+    zones.Next("Startup.Prepare");
+    const core::JobCounterRef crashSymbols = PrepareEngineCrashSymbols();
+    core::JobCounterRef physicsPrepared;
+    if (core::JobSystem::Instance().IsStarted())
+        physicsPrepared = core::JobSystem::Instance().Submit([this] { m_physics->Prepare(*this); });
+    if (!m_server) m_python = MakePythonModule();
+    if (m_python) m_python->Prepare(*this);
+    if (physicsPrepared) core::JobSystem::Instance().Wait(physicsPrepared);
+    // A start that stops half-way leaves nothing running for the process end to race with.
+    struct EarlyWorkGuard {
+        Engine& engine;
+        core::JobCounterRef symbols;
+        ~EarlyWorkGuard() {
+            if (symbols) core::JobSystem::Instance().Wait(symbols);
+            if (!engine.m_initialized) engine.m_python.reset();
+        }
+    } earlyWork{*this, crashSymbols};
+    zones.Next("Startup.Physics");
     (void)m_physics->Start(*this);
+    zones.Next("Startup.Simulation");
     (void)m_gameplay->Start(*this);
     (void)m_visualScript->Start(*this);
     (void)m_ai->Start(*this);
     (void)m_effects->Start(*this);
 #if !defined(ZORV_RUNTIME)
+    zones.Next("Startup.Verse");
     (void)m_verse->Start(*this);
 #endif
 
+    zones.Next("Startup.Online");
     m_onlineProvider = StartEngineOnline(m_savedDirectory, m_options);
-    StartEngineCrashReporting(m_savedDirectory);
+    zones.Next("Startup.CrashReporter");
+    StartEngineCrashReporting(m_savedDirectory, crashSymbols);
+    zones.Next("Startup.UserSettings");
     StartUserSettings();
+    zones.Next("Startup.Telemetry");
     StartEngineTelemetry(m_savedDirectory);
+    zones.Next("Startup.Experiments");
     // The signed-in online user is the experiments' user; without one, the install id.
     std::string experimentUser = SignedInOnlineUserId(m_onlineProvider.get());
     if (experimentUser.empty()) experimentUser = core::LoadOrCreateInstallId(m_savedDirectory);
     (void)core::StartExperiments(core::Experiments::Instance(), experimentUser);
+    zones.Next("Startup.Dlc");
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
     (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
     m_dlcMountManager = asset::StartDlcMountManager();
+    zones.Next("Startup.Localization");
     StartLocalization();
 
+    zones.Next("Startup.Network");
     if (!StartEngineNetwork(m_options.network, m_savedDirectory, *m_world)) return false;
     if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;
 
+    zones.Next("Startup.Renderer");
     if (!m_render->Start(*this)) return false;
 #if !defined(ZORV_RUNTIME)
     // After the renderer: the rigs reach its point-cloud pass through a hook.
     (void)m_digitalHumans->Start(*this);
 #endif
+    zones.Next("Startup.UI");
     (void)m_ui->Start(*this);
     (void)m_screens->Start(*this);
     InstallUIImageResolver();
@@ -363,15 +433,22 @@ bool Engine::Initialize(const EngineOptions& options) {
         m_screens->SubmitOverlay(renderer);
         m_ui->SubmitOverlay(*this, renderer);
     });
+    zones.Next("Startup.Streaming");
     (void)m_streaming->Start(*this);
     ApplyFrameCapOptions();
+    zones.Next("Startup.Audio");
     (void)m_audio->Start(*this);
     (void)m_voice->Start(*this);
     m_screens->StartSettings(*this);
+    zones.Next("Startup.Lua");
     (void)m_scripts->Start(*this);
-    if (!m_server) m_python = MakePythonModule();
+    zones.Next("Startup.Python");
     if (m_python) (void)m_python->Start(*this);
 
+    zones.Next("Startup.CrashSymbols");
+    // The engine runs with crash reports that name their functions.
+    if (crashSymbols) core::JobSystem::Instance().Wait(crashSymbols);
+    zones.Next("Startup.Project");
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;
     core::Log<"App">(LogLevel::Info, "Engine initialization complete");

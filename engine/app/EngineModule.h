@@ -13,6 +13,9 @@ public:
 
     // false only when the run cannot go on; the module has logged why.
     virtual bool Start(Engine& engine) = 0;
+    // Silent work start-up may run ahead of Start, beside other steps; Start
+    // then logs as it always does.
+    virtual void Prepare(Engine& engine) {}
     // Once per fixed simulation step, after the world's systems.
     virtual void FixedStep(Engine& engine, double step) {}
     // Once per frame, after the simulation phase.

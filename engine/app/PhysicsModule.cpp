@@ -20,9 +20,9 @@ using core::LogLevel;
 PhysicsModule::PhysicsModule() = default;
 PhysicsModule::~PhysicsModule() = default;
 
-bool PhysicsModule::Start(Engine& engine) {
-    core::World& world = *engine.GetWorld();
-    m_physicsWorld = std::make_unique<physics::PhysicsWorld>();
+namespace {
+
+physics::PhysicsWorldSettings EngineWorldSettings() {
     physics::PhysicsWorldSettings settings;
     settings.gravity = {0.0f, -9.81f, 0.0f};
     settings.maxBodies = 10240;
@@ -30,6 +30,21 @@ bool PhysicsModule::Start(Engine& engine) {
     settings.maxContactConstraints = 10240;
     settings.fixedTimeStep = 1.0f / 60.0f;
     settings.collisionSteps = 1;
+    return settings;
+}
+
+}  // namespace
+
+void PhysicsModule::Prepare(Engine&) {
+    if (m_physicsWorld || m_prepared) return;
+    m_prepared = std::make_unique<physics::PhysicsWorld>();
+    m_prepared->Prepare(EngineWorldSettings());
+}
+
+bool PhysicsModule::Start(Engine& engine) {
+    core::World& world = *engine.GetWorld();
+    m_physicsWorld = m_prepared ? std::move(m_prepared) : std::make_unique<physics::PhysicsWorld>();
+    const physics::PhysicsWorldSettings settings = EngineWorldSettings();
     if (m_physicsWorld->Initialize(settings)) {
         // Bodies for RigidBodyComponent entities, stepped inside the world's fixed-step systems.
         physics::physics_system::Register(world, *m_physicsWorld);

@@ -27,6 +27,8 @@ public:
 
     // A physics world that fails to start is logged and left out; the run goes on.
     bool Start(Engine& engine) override;
+    // Builds the physics world's collision memory; safe on a worker.
+    void Prepare(Engine& engine) override;
     void Frame(Engine& engine, double frameDelta) override;
     void Stop(Engine& engine) override;
     void Release() override;
@@ -44,6 +46,7 @@ private:
     void StartDestruction(Engine& engine);
 
     std::unique_ptr<physics::PhysicsWorld> m_physicsWorld;
+    std::unique_ptr<physics::PhysicsWorld> m_prepared;  // handed over by Start
     std::unique_ptr<MeshColliderShapes> m_meshShapes;
     std::unique_ptr<physics::FractureManager> m_fractureManager;
     std::unique_ptr<gameplay::ShatterDestructibleManager> m_destructibleManager;

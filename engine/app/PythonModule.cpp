@@ -25,8 +25,14 @@ std::string RunPythonConsoleCommand(scripting::PythonEngine* python, const std::
     return reply.empty() ? "ok" : reply;
 }
 
-bool PythonModule::Start(Engine& engine) {
+void PythonModule::Prepare(Engine&) {
+    if (m_python) return;
     m_python = std::make_unique<scripting::PythonEngine>();
+    m_python->StartEarly();
+}
+
+bool PythonModule::Start(Engine& engine) {
+    if (!m_python) m_python = std::make_unique<scripting::PythonEngine>();
     if (!m_python->Initialize()) {
         core::Log<"App">(core::LogLevel::Warning, "Python scripting unavailable: the interpreter did not start");
         m_python.reset();

@@ -22,6 +22,8 @@ public:
 
     // An interpreter that cannot start is logged; the engine runs on without it.
     bool Start(Engine& engine) override;
+    // Starts the interpreter early; Start logs its outcome. Main thread only.
+    void Prepare(Engine& engine) override;
     // Before the world: Python objects must not outlive what they point at.
     void Stop(Engine& engine) override;
 

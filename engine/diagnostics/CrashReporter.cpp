@@ -42,7 +42,8 @@ bool g_installed = false;
 char g_crashDirectoryText[kPathBytes] = "Saved/Crashes";
 long g_localOffsetSeconds = 0;
 crash::ElfSymbolIndex g_symbols;
-bool g_symbolsReady = false;
+std::mutex g_symbolsMutex;  // held while the index is built; never taken by the handler
+std::atomic<bool> g_symbolsReady{false};
 std::atomic<int> g_reporting{0};
 crash::CrashRecord g_record;
 char g_text[1024];
@@ -157,9 +158,14 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
     if (!info || info->si_code <= 0) (void)raise(signal);
 }
 
+void LoadSymbolsOnce() {
+    std::lock_guard lock(g_symbolsMutex);
+    if (g_symbols.Empty()) g_symbolsReady.store(g_symbols.Load() > 0, std::memory_order_release);
+}
+
 }  // namespace
 
-bool CrashReporter::Install() {
+bool CrashReporter::Install(SymbolLoading symbols) {
     {
         std::lock_guard lock(g_mutex);
         if (g_installed) return true;
@@ -167,7 +173,7 @@ bool CrashReporter::Install() {
         void* warm[4];
         (void)backtrace(warm, 4);
         crash::PrepareMinidumpWriter();
-        if (g_symbols.Empty()) g_symbolsReady = g_symbols.Load() > 0;
+        if (symbols == SymbolLoading::Now) LoadSymbolsOnce();
         const time_t now = time(nullptr);
         tm local{};
         if (localtime_r(&now, &local)) g_localOffsetSeconds = local.tm_gmtoff;
@@ -221,6 +227,8 @@ bool CrashReporter::IsInstalled() {
     return g_installed;
 }
 
+void CrashReporter::LoadSymbols() { LoadSymbolsOnce(); }
+
 void CrashReporter::SetCrashDirectory(const std::string& folder) {
     std::lock_guard lock(g_mutex);
     if (folder.size() >= kPathBytes) {
@@ -240,10 +248,8 @@ std::string CrashReporter::GetCrashDirectory() {
 std::uint64_t CrashReporter::ComputeStackFingerprint(std::uint32_t maxFrames, std::uint32_t framesToSkip,
                                                      std::uintptr_t startAddress) {
     // Outside the handler the symbols load on first use; a crash never loads them.
-    if (!g_symbolsReady && g_reporting.load() == 0) {
-        std::lock_guard lock(g_mutex);
-        if (g_symbols.Empty()) g_symbolsReady = g_symbols.Load() > 0;
-    }
+    if (!g_symbolsReady.load(std::memory_order_acquire) && g_reporting.load() == 0) LoadSymbolsOnce();
+    const bool symbolsReady = g_symbolsReady.load(std::memory_order_acquire);
     void* frames[64];
     const int captured = backtrace(frames, 64);
     int first = static_cast<int>(framesToSkip) + 1;  // this function's own frame
@@ -264,7 +270,7 @@ std::uint64_t CrashReporter::ComputeStackFingerprint(std::uint32_t maxFrames, st
     };
     for (int i = first; i < captured && static_cast<std::uint32_t>(i - first) < wanted; ++i) {
         const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
-        const crash::ElfSymbolIndex::Hit hit = g_symbolsReady ? g_symbols.Lookup(address) : crash::ElfSymbolIndex::Hit{};
+        const crash::ElfSymbolIndex::Hit hit = symbolsReady ? g_symbols.Lookup(address) : crash::ElfSymbolIndex::Hit{};
         if (hit.name) {
             for (std::size_t k = 0; k < hit.nameLength; ++k) mix(static_cast<std::uint8_t>(hit.name[k]));
         } else {

@@ -12,8 +12,12 @@ public:
     // Installs the handlers of SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGTRAP
     // once, prepares everything the handler needs (symbols, buffers, the
     // calling thread's signal stack), announces pending reports and registers
-    // the crash console commands. Always true.
-    static bool Install();
+    // the crash console commands. Always true. With Later the symbols are
+    // left to LoadSymbols, and reports name addresses until it has run.
+    enum class SymbolLoading { Now, Later };
+    static bool Install(SymbolLoading symbols = SymbolLoading::Now);
+    // Builds the symbol index once; safe from any thread but the handler.
+    static void LoadSymbols();
     static bool IsInstalled();
 
     // Not created here; the handler creates its last level.
@@ -23,7 +27,7 @@ public:
     // FNV-1a over the frames' symbol names, or over their module-relative
     // addresses (lowest two bits cleared) where no symbol is known. With a
     // start address, frames before the one at that address are left out too.
-    // Allocates nothing once Install has run.
+    // Allocates nothing once the symbols are loaded.
     static std::uint64_t ComputeStackFingerprint(std::uint32_t maxFrames, std::uint32_t framesToSkip,
                                                  std::uintptr_t startAddress = 0);
 };

@@ -244,12 +244,25 @@ PhysicsWorld::~PhysicsWorld() {
     m_impl.reset();
 }
 
+void PhysicsWorld::Prepare(const PhysicsWorldSettings& settings) {
+    if (m_initialized || m_prepared) return;
+    InstallProcessHooks();
+    m_preparedSettings = settings;
+    m_prepared = std::make_unique<Impl>(*this, settings);
+}
+
 bool PhysicsWorld::Initialize(const PhysicsWorldSettings& settings) {
     if (m_initialized) return true;
     m_settings = settings;
     InstallProcessHooks();
     m_impl.reset();
-    m_impl = std::make_unique<Impl>(*this, m_settings);
+    const PhysicsWorldSettings& p = m_preparedSettings;
+    // What the implementation is built from; the other settings are read later.
+    const bool prepared = m_prepared && p.gravity == settings.gravity && p.maxBodies == settings.maxBodies &&
+                          p.maxBodyPairs == settings.maxBodyPairs &&
+                          p.maxContactConstraints == settings.maxContactConstraints;
+    m_impl = prepared ? std::move(m_prepared) : std::make_unique<Impl>(*this, m_settings);
+    m_prepared.reset();
     m_initialized = true;
     Log<"Physics">(LogLevel::Info, "Physics world initialized (max bodies: {})", m_settings.maxBodies);
     return true;

@@ -28,6 +28,9 @@ public:
 
     // ---- Lifecycle, step, layers ----
     bool Initialize(const PhysicsWorldSettings& settings);
+    // Builds what Initialize with the same capacities and gravity would, on any
+    // thread and without logging, so that Initialize only takes it over.
+    void Prepare(const PhysicsWorldSettings& settings);
     void Shutdown();
     bool IsInitialized() const { return m_initialized; }
     const PhysicsWorldSettings& GetSettings() const { return m_settings; }
@@ -91,6 +94,8 @@ public:
 
 private:
     std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<Impl> m_prepared;
+    PhysicsWorldSettings m_preparedSettings{};
     PhysicsWorldSettings m_settings{};
     bool m_initialized = false;
 };

@@ -49,18 +49,42 @@ PythonEngine::~PythonEngine() {
 
 void PythonEngine::SetWorld(core::World* world) { BoundWorld() = world; }
 
+void PythonEngine::Note(LogLevel level, std::string text) {
+    if (m_startedEarly) m_notes.emplace_back(level, std::move(text));
+    else core::Log<"Scripting">(level, "{}", text);
+}
+
+void PythonEngine::StartEarly() {
+    if (m_initialised || m_startedEarly) return;
+    m_startedEarly = true;
+    m_earlyResult = StartInterpreter();
+}
+
 bool PythonEngine::Initialize() {
+    if (m_startedEarly) {
+        m_startedEarly = false;
+        for (auto& [level, text] : m_notes) core::Log<"Scripting">(level, "{}", text);
+        m_notes.clear();
+        if (m_earlyResult) core::Log<"Scripting">(LogLevel::Info, "PythonEngine initialised (CPython embedded).");
+        return m_earlyResult;
+    }
     if (m_initialised) {
         core::Log<"Scripting">(LogLevel::Warning, "PythonEngine::Initialize called twice (ignored).");
         return false;
     }
+    if (!StartInterpreter()) return false;
+    core::Log<"Scripting">(LogLevel::Info, "PythonEngine initialised (CPython embedded).");
+    return true;
+}
+
+bool PythonEngine::StartInterpreter() {
     const fs::path localHome = fs::path(platform::GetExecutableDirectory()) / "python";
     const std::string home = ChoosePythonHome(localHome);
     if (!home.empty()) {
         ::setenv("PYTHONHOME", home.c_str(), 1);
     } else {
-        core::Log<"Scripting">(LogLevel::Warning, "PythonEngine: no Python standard library found (expected {})",
-                               localHome.string());
+        Note(LogLevel::Warning,
+             fmt::format("PythonEngine: no Python standard library found (expected {})", localHome.string()));
     }
     // The module must be in the table of built-ins before the interpreter starts.
     if (!Py_IsInitialized()) PyImport_AppendInittab("quarnel", &InitQuarnelModule);
@@ -82,13 +106,12 @@ bool PythonEngine::Initialize() {
         }
         sys.attr("path") = kept;
     } catch (const std::exception& e) {
-        core::Log<"Scripting">(LogLevel::Error, "PythonEngine::Initialize failed: {}", e.what());
+        Note(LogLevel::Error, fmt::format("PythonEngine::Initialize failed: {}", e.what()));
         m_interpreter.reset();
         m_initialised = false;
         return false;
     }
     m_initialised = true;
-    core::Log<"Scripting">(LogLevel::Info, "PythonEngine initialised (CPython embedded).");
     return true;
 }
 

@@ -5,6 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Log.h"
 
 namespace zorv::core {
 class World;
@@ -26,7 +30,11 @@ public:
     PythonEngine(const PythonEngine&) = delete;
     PythonEngine& operator=(const PythonEngine&) = delete;
 
+    // Starts the interpreter and logs the outcome.
     bool Initialize();
+    // Starts the interpreter ahead of time and keeps its messages; Initialize
+    // then logs them where its own start would have.
+    void StartEarly();
     void Shutdown();
     bool IsInitialized() const { return m_initialised; }
 
@@ -38,8 +46,14 @@ public:
 
 private:
     struct Interpreter;
+    bool StartInterpreter();
+    void Note(core::LogLevel level, std::string text);
+
     std::unique_ptr<Interpreter> m_interpreter;
     bool m_initialised = false;
+    bool m_startedEarly = false;
+    bool m_earlyResult = false;
+    std::vector<std::pair<core::LogLevel, std::string>> m_notes;  // held while started early
 };
 
 }  // namespace zorv::scripting

@@ -1,0 +1,108 @@
+// The headless start of the real engine: every start-up line, exactly these
+// and in this order, whatever runs beside the main thread meanwhile; then the
+// first frame and a clean exit.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+// Prefixes: the rest of these lines names paths, counts of this machine or ids.
+std::vector<std::string> HeadlessStartupLines(const std::string& jobs) {
+    const std::string rule = "[App] " + std::string(60, '=');
+    return {
+        rule,
+        "[App]   ZorvEngine v1.7.0",
+        "[App]   Build: Development",
+        "[App]   Platform: Linux x64",
+        "[App]   CPU Cores: ",
+        rule,
+        "[Core] Frame allocator initialized (16 MB)",
+        "[Config] No config file found at: ",
+        "[Core] Event system ready",
+        "[Asset] Registered global importer for extension '.png'",
+        "[Asset] Registered global importer for extension '.jpg'",
+        "[Asset] Registered global importer for extension '.tga'",
+        "[Asset] Registered global importer for extension '.bmp'",
+        "[Asset] Registered global importer for extension '.gltf'",
+        "[Asset] Registered global importer for extension '.glb'",
+        "[Asset] Registered global importer for extension '.fbx'",
+        "[Asset] Registered global importer for extension '.obj'",
+        "[Asset] Production cookers registered (textures: BC7 DDS,ASTC KTX2, models: ZMSH)",
+        "[Core] Built-in console commands registered (12)",
+        "[Core] Console commands registered (",
+        "[Jobs] Job system initialized (" + jobs,
+        "[PAL] Headless mode: no window created, rendering disabled",
+        "[ECS] ECS world initialized",
+        "[Physics] Physics world initialized (max bodies: 10240)",
+        "[Physics] Physics system registered with ECS world",
+        "[Physics] Physics system initialized and registered",
+        "[Physics] Fracture system registered",
+        "[App] Extended gameplay systems registered (projectile, interaction, door, pickup, status, knockback)",
+        "[App] Save system live: '",
+        "[App] Cinematics live (SequencePlayer)",
+        "[Scripting] Visual script system registered",
+        "[AI] AISystem registered",
+        "[App] Headless: particle, VFX, decal, cloth and rope systems skipped",
+        "[Verse] Verse host ready with ",
+        "[App] Online subsystem live: provider 'LocalStub'",
+        "[Core] Crash reporter installed (signal handlers)",
+        "[App] Telemetry consent: not yet asked (defaulting to enabled)",
+        "[App] Telemetry live: enabled=true, 1 event(s) in ring",
+        "[App] Experiment 'ui.menu_layout' -> '",
+        "[App] Experiments live: 1 assigned for uid ",
+        "[App] DLC mount manager live (VFS delta overlay)",
+        "[App] Localization live: table 'Engine' (12 keys), active locale en-US",
+        "[App] Data tables live: 1 table(s) (0 from disk)",
+        "[Rendering] Headless mode — renderer not created",
+        "[App] headless mode: editor + screen manager skipped",
+        "[Audio] AudioEngine initialized (sampleRate=44100, channels=2, noDevice=true)",
+        "[Audio] Audio graph attached to engine",
+        "[Scripting] Lua scripting engine initialized",
+        "[Scripting] Script system registered with ECS world",
+        "[Scripting] PythonEngine initialised (CPython embedded).",
+        "[App] Engine initialization complete",
+    };
+}
+
+TEST(CliStartup, HeadlessStartLogsEveryStepInOrderThenRunsTheFirstFrame) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string jobs;  // how the job-system line goes on
+    };
+    // One worker: the work handed to it at start-up shares it with nothing else.
+    const Case cases[] = {
+        {{"--headless", "--frames=1", "--tickrate=240"}, ""},
+        {{"--headless", "--frames=1", "--workers=1"}, "1 workers)"},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+        const RunResult run = RunProgram(program, c.args, ws, ws.root);
+        ASSERT_FALSE(run.timedOut) << c.args.back();
+        EXPECT_EQ(run.exitCode, 0) << c.args.back() << run.err;
+
+        const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+        const std::vector<std::string> wanted = HeadlessStartupLines(c.jobs);
+        ASSERT_GE(log.size(), wanted.size()) << c.args.back();
+        for (size_t i = 0; i < wanted.size(); ++i)
+            EXPECT_EQ(log[i].rfind(wanted[i], 0), 0u) << c.args.back() << ": line " << i << " is '" << log[i] << "'";
+
+        std::string missing;
+        EXPECT_TRUE(ContainsInOrder(log,
+                                    {"[App] Engine initialization complete", "[App] Entering main loop (headless)",
+                                     "[App] --frames limit reached (1); requesting shutdown", "[App] Main loop exited",
+                                     "[App]   Total ticks: ", "[Jobs] Job system shut down",
+                                     "[App] Engine shutdown complete"},
+                                    &missing))
+            << c.args.back() << ": " << missing;
+    }
+}
+
+}  // namespace
