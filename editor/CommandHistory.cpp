@@ -46,6 +46,11 @@ void CommandHistory::Redo() {
     m_undo.push_back(std::move(command));
 }
 
+void CommandHistory::RemapEntities(const EntityRemap& remap) {
+    for (const std::unique_ptr<EditorCommand>& command : m_undo) command->RemapEntities(remap);
+    for (const std::unique_ptr<EditorCommand>& command : m_redo) command->RemapEntities(remap);
+}
+
 void CommandHistory::Clear() {
     m_undo.clear();
     m_redo.clear();

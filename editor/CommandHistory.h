@@ -24,6 +24,8 @@ public:
     void Redo();
     // Both stacks emptied; the counter stays where it is.
     void Clear();
+    // Every command of both stacks follows its entities to their new ids.
+    void RemapEntities(const EntityRemap& remap);
 
     // Newest applied first; next to redo first.
     std::vector<std::string> GetUndoNames() const;

@@ -20,6 +20,9 @@ public:
     void Execute() override;
     void Undo() override;
     std::string GetName() const override { return m_name; }
+    void RemapEntities(const EntityRemap& remap) override {
+        for (const std::unique_ptr<EditorCommand>& command : m_commands) command->RemapEntities(remap);
+    }
 
 private:
     std::string m_name;

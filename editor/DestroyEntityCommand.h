@@ -20,6 +20,10 @@ public:
     void Execute() override;
     void Undo() override;
     std::string GetName() const override { return "Destroy Entity"; }
+    void RemapEntities(const EntityRemap& remap) override {
+        RemapEntity(remap, m_entity);
+        RemapEntity(remap, m_parent);
+    }
     EntityID Entity() const { return m_entity; }
 
 private:

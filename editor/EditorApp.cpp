@@ -165,11 +165,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
         gui.SetUiScale(m_prefs.uiScale);
     }
     DrainEditRequests(world);
-    // Edits made while playing belong to the played world and are not history.
-    if (m_history.ChangeCounter() != m_lastChangeCounter) {
-        m_lastChangeCounter = m_history.ChangeCounter();
-        if (!m_play.playing) m_sceneModified = true;
-    }
+    NoteHistoryChange();
     RunCameraRequest(world);
     if (!m_play.playing) ApplyViewPreset();
     FollowToolMode();
@@ -193,6 +189,14 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     if (m_materialInstance.IsOpen()) m_materialInstance.Draw(world, gui);
     else if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
+}
+
+void EditorApp::NoteHistoryChange() {
+    // Edits made while playing belong to the played world and are not history.
+    if (m_history.ChangeCounter() != m_lastChangeCounter) {
+        m_lastChangeCounter = m_history.ChangeCounter();
+        if (!m_play.playing) m_sceneModified = true;
+    }
 }
 
 void EditorApp::DrainEditRequests(core::World& world) {

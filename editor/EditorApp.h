@@ -314,6 +314,8 @@ private:
     void AddRecentScene(const std::string& path);
     void RunViewport(core::World& world, ui::Gui& gui);
     void DrainEditRequests(core::World& world);
+    // Marks the scene modified when the edit history moved since last seen (not while playing).
+    void NoteHistoryChange();
     void DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame);
     void SelectPasted(const std::vector<EntityID>& created, std::string_view verb);
 

@@ -44,6 +44,7 @@ std::string EditorApp::RunProjectSettingsCommand(const std::vector<std::string>&
     }
     if (verb == "apply") {
         const bool saved = m_projectSettings.Apply();
+        if (!m_projectSettings.Refusal().empty()) return "not applied: " + m_projectSettings.Refusal();
         return saved ? "applied and saved to " + projects.GetProject().projectFile
                      : "applied; could not save " + projects.GetProject().projectFile;
     }

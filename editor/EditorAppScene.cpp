@@ -2,7 +2,10 @@
 // scene edits of the selection and play-in-editor.
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -125,18 +128,48 @@ bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
         PushToast("Stop play mode before saving (it would save the played-in state)", 2, 4.0f);
         return false;
     }
-    if (!core::SaveScene(world, path)) {
+    // The sidecar (level data and foliage) is written first and put back as
+    // it was when the scene cannot be written, so a failed save leaves the old
+    // scene and its sidecar together. The document then stays modified under
+    // its old name so the user can save again.
+    const std::string sidecar = core::SidecarPathFor(path);
+    // No folder is made for a scene, nor for its sidecar before it.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!folder.empty() && !platform::IsDirectory(folder)) {
+        core::Log<"Editor">(LogLevel::Error, "Scene save to {}: the folder {} does not exist", path, folder);
+        SetStatusMessage("Scene not saved to " + path);
         PushToast("Failed to save " + path, 3, 4.0f);
         return false;
     }
-    // Without its sidecar (level data and foliage) the saved scene is
-    // incomplete: the document stays modified under its old name so the user
-    // can save again.
+    std::optional<std::string> oldSidecar;
+    if (platform::IsRegularFile(sidecar)) {
+        std::string refusal;
+        oldSidecar = platform::ReadRegularFile(sidecar, core::kMaxSceneFileBytes, &refusal);
+        if (!oldSidecar) {
+            core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} cannot be read back ({}); nothing written",
+                                path, sidecar, refusal.empty() ? "read failed" : refusal);
+            SetStatusMessage("Scene not saved: " + sidecar + " cannot be read");
+            PushToast("Failed to save " + path, 3, 4.0f);
+            return false;
+        }
+    }
+    const auto putSidecarBack = [&] {
+        std::error_code ec;
+        const bool back = oldSidecar ? platform::WriteFileAtomic(sidecar, *oldSidecar)
+                                     : (!platform::IsRegularFile(sidecar) || std::filesystem::remove(sidecar, ec));
+        if (!back) core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} could not be put back", path, sidecar);
+    };
     if (!SaveLevelSidecar(path) || !SaveSceneFoliage(path, m_foliage)) {
-        const std::string sidecar = core::SidecarPathFor(path);
+        putSidecarBack();
         core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data not written to {}", path, sidecar);
         SetStatusMessage("Level data not saved to " + sidecar);
         PushToast("Failed to save " + sidecar, 3, 4.0f);
+        return false;
+    }
+    if (!core::SaveScene(world, path)) {
+        putSidecarBack();
+        SetStatusMessage("Scene not saved to " + path);
+        PushToast("Failed to save " + path, 3, 4.0f);
         return false;
     }
     m_scenePath = path;
@@ -311,6 +344,10 @@ void EditorApp::StartPlayInEditor(core::World& world) {
         return;
     }
     if (m_play.playing) return;
+    // Edits of this frame are seen by the frame update only next frame, when
+    // play would hide them: they are taken into the history and flag now.
+    DrainEditRequests(world);
+    NoteHistoryChange();
     m_gizmo.ResetDrag();
     m_play.SaveSnapshot(world);
     SetStatusMessage("Play in Editor");
@@ -333,10 +370,11 @@ void EditorApp::StopPlayInEditor(core::World& world) {
         SetStatusMessage(text);
         return;
     }
-    // The restored entities are new ones: commands naming the old ids would
-    // act on nothing, so the history starts again here. Whatever play changed
-    // is not an edit of the scene, and the modified flag stays as it was.
-    m_history.Clear();
+    // The restored entities have new ids: the edits made before play follow
+    // them, so they can still be undone. Whatever play changed is not an edit
+    // of the scene, and the modified flag stays as it was.
+    m_history.RemapEntities(m_play.restoredIds);
+    m_play.restoredIds.clear();
     m_lastChangeCounter = m_history.ChangeCounter();
     if (m_host.sceneLoaded) m_host.sceneLoaded(world);
     SetStatusMessage("Stopped");

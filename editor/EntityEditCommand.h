@@ -22,6 +22,7 @@ public:
     void Execute() override { Apply(m_after); }
     void Undo() override { Apply(m_before); }
     std::string GetName() const override { return m_name; }
+    void RemapEntities(const EntityRemap& remap) override { RemapEntity(remap, m_entity); }
 
 private:
     void Apply(const std::string& state);

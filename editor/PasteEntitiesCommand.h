@@ -26,6 +26,10 @@ public:
     void Execute() override;
     void Undo() override;
     std::string GetName() const override { return m_entries.size() == 1 ? "Paste Entity" : "Paste Entities"; }
+    void RemapEntities(const EntityRemap& remap) override {
+        for (ClipboardEntry& entry : m_entries) RemapEntity(remap, entry.parent);
+        for (EntityID& e : m_created) RemapEntity(remap, e);
+    }
     // The roots the last Execute created, in entry order.
     const std::vector<EntityID>& Created() const { return m_created; }
 

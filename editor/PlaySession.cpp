@@ -43,7 +43,8 @@ void PlaySession::SaveSnapshot(core::World& world) {
         if (!world.HasComponent<Transform>(e) || world.HasComponent<TransientComponent>(e)) keptEntities.push_back(e);
     }
     snapshotPath = MakeSnapshotPath();
-    snapshotWritten = core::SaveScene(world, snapshotPath);
+    restoredIds.clear();
+    snapshotWritten = core::SaveScene(world, snapshotPath, savedEntities);
     if (snapshotWritten) {
         core::Log<"Editor">(LogLevel::Info, "Play mode snapshot saved ({} entities)", world.GetEntityCount());
     } else {
@@ -57,6 +58,7 @@ void PlaySession::SaveSnapshot(core::World& world) {
 bool PlaySession::RestoreSnapshot(core::World& world) {
     if (!playing) return true;
     bool restored = false;
+    restoredIds.clear();
     if (snapshotWritten) {
         // Read it first where nothing is lost if it fails.
         core::World scratch;
@@ -72,7 +74,12 @@ bool PlaySession::RestoreSnapshot(core::World& world) {
                 if (world.IsAlive(e)) world.DestroyEntity(e);
             }
             world.SetResource(WorldSettings{});
-            restored = core::LoadScene(world, snapshotPath);
+            std::vector<EntityID> created;
+            restored = core::LoadScene(world, snapshotPath, created);
+            // The snapshot was written from these entities, one element each.
+            if (restored && created.size() == savedEntities.size()) {
+                for (size_t i = 0; i < created.size(); ++i) restoredIds.emplace(savedEntities[i], created[i]);
+            }
             if (restored) {
                 core::Log<"Editor">(LogLevel::Info, "Play mode snapshot restored");
                 std::error_code ec;
@@ -85,6 +92,7 @@ bool PlaySession::RestoreSnapshot(core::World& world) {
         core::Log<"Editor">(LogLevel::Warning, "Play mode ended without a snapshot; the played world stays as it is");
     }
     keptEntities.clear();
+    savedEntities.clear();
     snapshotPath.clear();
     snapshotWritten = false;
     playing = false;

@@ -5,6 +5,7 @@
 // world is touched, so a snapshot that cannot be read is kept on disk.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "world/EntityID.h"
@@ -35,6 +36,9 @@ public:
     std::string snapshotPath;
     bool snapshotWritten = false;
     std::vector<EntityID> keptEntities;
+    std::vector<EntityID> savedEntities;  // what the snapshot holds, in its order
+    // After a restore: each saved entity's id to the id it came back with.
+    std::unordered_map<EntityID, EntityID> restoredIds;
 };
 
 }  // namespace zorv::editor

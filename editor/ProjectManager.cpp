@@ -265,7 +265,14 @@ bool ProjectManager::WriteProjectFile(const ProjectInfo& info) {
     if (!folder.empty() && !platform::IsDirectory(folder)) return false;
     // Text that is not UTF-8 is written with replacement characters rather than failing.
     // Replaced whole, so a save cut short leaves the previous file.
-    return platform::WriteFileAtomic(info.projectFile, doc.dump(2, ' ', false, json::error_handler_t::replace));
+    const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace);
+    // A file past the read limit could never be opened again.
+    if (text.size() > platform::kMaxProjectFileBytes) {
+        core::Log<"Editor">(LogLevel::Error, "Project file {} not written: {} bytes, over the {} a project file may hold",
+                            info.projectFile, text.size(), platform::kMaxProjectFileBytes);
+        return false;
+    }
+    return platform::WriteFileAtomic(info.projectFile, text);
 }
 
 bool ProjectManager::OpenProject(const std::string& path) {

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "asset/PackManifest.h"
 #include "core/Log.h"
+#include "platform/FileSystem.h"
 #include "editor/ModalRequest.h"
 #include "editor/ProjectManager.h"
 #include "ui/Gui.h"
@@ -25,16 +28,29 @@ constexpr const char* kSunShadows[3] = {"Low (1 cascade)", "Medium (2 cascades)"
 constexpr const char* kMobileFrameRate[3] = {"Device default (30; 60 on High-tier phones)", "30 fps", "60 fps"};
 constexpr const char* kLayerNames[8] = {"Default", "Player", "Enemy", "Projectile", "Trigger", "Environment", "Ragdoll", "Vehicle"};
 
-template <size_t N>
-void CopyToBuffer(std::array<char, N>& buffer, std::string_view text) {
-    const size_t n = std::min(text.size(), N - 1);
-    std::memcpy(buffer.data(), text.data(), n);
-    buffer[n] = '\0';
+// Room for typing kept free behind the text of a growing field.
+constexpr size_t kFieldRoom = 256;
+
+std::string FromBuffer(const std::vector<char>& buffer) {
+    return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
 }
 
-template <size_t N>
-std::string FromBuffer(const std::array<char, N>& buffer) {
-    return std::string(buffer.data(), strnlen(buffer.data(), N));
+void CopyToBuffer(std::vector<char>& buffer, std::string_view text) {
+    buffer.assign(text.size() + kFieldRoom, '\0');
+    std::memcpy(buffer.data(), text.data(), text.size());
+}
+
+// Before a field is drawn: room for this frame's typing and paste on top of
+// its text, so the field never cuts what the user enters.
+char* MakeRoom(std::vector<char>& buffer, const ui::Gui& gui) {
+    size_t need = strnlen(buffer.data(), buffer.size()) + gui.input.text.size() + kFieldRoom;
+    if (gui.input.ctrl && gui.input.keyPressed[ui::GuiKey::V] != 0) need += gui.GetClipboardText().size();
+    if (buffer.size() < need) buffer.resize(need, '\0');
+    return buffer.data();
+}
+
+uint32_t Capacity(const std::vector<char>& buffer) {
+    return static_cast<uint32_t>(std::min<size_t>(buffer.size(), UINT32_MAX));
 }
 
 // Scene files of the project, relative to the working folder where they lie below it.
@@ -114,13 +130,33 @@ void ProjectSettingsPanel::LoadFromProject() {
 }
 
 bool ProjectSettingsPanel::Apply() {
+    m_refusal.clear();
     ProjectManager& manager = ProjectManager::Get();
     if (!manager.IsOpen()) return false;
     ProjectInfo& project = manager.GetProject();
+    const std::string gameModule = FromBuffer(m_gameModule);
+    const std::string startupScene = FromBuffer(m_startupScene);
+    const std::string startupCommands = FromBuffer(m_startupCommands);
+    // The project file would hold replacement characters in place of such text.
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"the game module", &gameModule},
+        {"the startup scene", &startupScene},
+        {"the startup commands text", &startupCommands}};
+    for (const auto& [what, text] : texts) {
+        if (text->size() > platform::kMaxProjectFileBytes) {
+            m_refusal = std::string(what) + " is longer than a project file may hold";
+        } else if (!asset::IsValidUtf8(*text)) {
+            m_refusal = std::string(what) + " is not valid UTF-8";
+        } else {
+            continue;
+        }
+        core::Log<"Editor">(LogLevel::Error, "Project settings not applied to {}: {}", project.projectFile, m_refusal);
+        return false;
+    }
     ProjectSettings s = project.settings;
-    s.gameModule = FromBuffer(m_gameModule);
-    s.startupScene = FromBuffer(m_startupScene);
-    s.startupCommands = SplitStartupCommands(FromBuffer(m_startupCommands));
+    s.gameModule = gameModule;
+    s.startupScene = startupScene;
+    s.startupCommands = SplitStartupCommands(startupCommands);
     s.gravity = m_gravity;
     s.solverIterations = m_solverIterations;
     s.collisionMatrix = m_collisionMatrix;
@@ -211,8 +247,8 @@ void ProjectSettingsPanel::DrawMapsAndModesPage(ui::Gui& gui) {
     const float full = gui.GetAvailableRegion().x;
     gui.Text("Game Module (C++):");
     gui.SetNextItemWidth(full);
-    (void)gui.InputTextWithHint("##GameModule", "(none) - script-only game: scene + Lua", m_gameModule.data(),
-                                static_cast<uint32_t>(m_gameModule.size()));
+    (void)gui.InputTextWithHint("##GameModule", "(none) - script-only game: scene + Lua", MakeRoom(m_gameModule, gui),
+                                Capacity(m_gameModule));
     gui.TextDisabled("Name a registered IGameModule, or leave empty: the game is then the");
     gui.TextDisabled("startup scene and the Lua scripts on its entities.");
     gui.Spacing();
@@ -228,13 +264,13 @@ void ProjectSettingsPanel::DrawMapsAndModesPage(ui::Gui& gui) {
     if (gui.Combo("##StartupSceneChoice", &shown, items.data(), static_cast<int32_t>(items.size())) && shown > 0)
         CopyToBuffer(m_startupScene, m_scenes[static_cast<size_t>(shown - 1)]);
     gui.SetNextItemWidth(full);
-    (void)gui.InputTextWithHint("##StartupScene", "projects/MyGame/Scenes/level1.json", m_startupScene.data(),
-                                static_cast<uint32_t>(m_startupScene.size()));
+    (void)gui.InputTextWithHint("##StartupScene", "projects/MyGame/Scenes/level1.json", MakeRoom(m_startupScene, gui),
+                                Capacity(m_startupScene));
     gui.TextDisabled("Loaded at boot by --game / packaged builds when there is no game module.");
     gui.Spacing();
     gui.Text("Startup Console Commands (one per line):");
-    (void)gui.InputTextMultiline("##StartupCommands", m_startupCommands.data(),
-                                 static_cast<uint32_t>(m_startupCommands.size()), {full, 90.0f});
+    (void)gui.InputTextMultiline("##StartupCommands", MakeRoom(m_startupCommands, gui), Capacity(m_startupCommands),
+                                 {full, 90.0f});
     gui.TextDisabled("Run before the first frame, e.g. r.ground.plane 0 / r.tonemap pbrneutral.");
 }
 

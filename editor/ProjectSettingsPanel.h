@@ -59,8 +59,11 @@ public:
 
     // Copies the working copy into the open project and saves its file; the
     // on-applied callback runs also after a failed save. False when nothing
-    // was saved (no project, or the write failed).
+    // was saved (no project, a value the file cannot store, or the write
+    // failed).
     bool Apply();
+    // Why the last Apply took nothing over; empty when it did.
+    const std::string& Refusal() const { return m_refusal; }
     // Runs after every Apply that had a project to write to.
     void SetOnApplied(std::function<void()> callback) { m_onApplied = std::move(callback); }
 
@@ -74,9 +77,11 @@ private:
     bool m_open = false;
     bool m_popupShown = false;  // the popup has been drawn since it was opened
     std::array<char, 128> m_search{};
-    std::array<char, 64> m_gameModule{};
-    std::array<char, 260> m_startupScene{};
-    std::array<char, 1024> m_startupCommands{};
+    // Text fields grow with their text, so nothing typed or loaded is cut.
+    std::vector<char> m_gameModule = std::vector<char>(64, '\0');
+    std::vector<char> m_startupScene = std::vector<char>(260, '\0');
+    std::vector<char> m_startupCommands = std::vector<char>(1024, '\0');
+    std::string m_refusal;
     std::vector<std::string> m_scenes;
     std::array<float, 3> m_gravity{0.0f, -9.81f, 0.0f};
     int32_t m_solverIterations = 6;

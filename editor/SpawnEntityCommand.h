@@ -21,6 +21,7 @@ public:
     void Execute() override;
     void Undo() override;
     std::string GetName() const override { return m_name; }
+    void RemapEntities(const EntityRemap& remap) override { RemapEntity(remap, m_entity); }
     EntityID Entity() const { return m_entity; }
 
 private:

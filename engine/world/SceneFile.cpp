@@ -32,18 +32,28 @@ EntityID CreateEntityFromJson(World& world, const json& object, std::string* err
 }
 
 bool SaveScene(World& world, const std::string& path) {
+    std::vector<EntityID> written;
+    return SaveScene(world, path, written);
+}
+
+bool SaveScene(World& world, const std::string& path, std::vector<EntityID>& written) {
+    written.clear();
     json doc = json::object();
     doc["version"] = 2;
     doc["entities"] = json::array();
     if (world.HasResource<WorldSettings>())
         doc["worldSettings"] = WorldSettingsToJson(world.GetOrAddResource<WorldSettings>());
     json& entities = doc["entities"];
-    for (EntityID e : CollectSceneEntities(world)) entities.push_back(EntityToJson(world, e));
+    for (EntityID e : CollectSceneEntities(world)) {
+        entities.push_back(EntityToJson(world, e));
+        written.push_back(e);
+    }
 
     // A scene is never written into a folder that does not exist.
     const std::string parent = std::filesystem::path(path).parent_path().string();
     if ((!parent.empty() && !platform::IsDirectory(parent)) || !WriteDocumentFile(path, doc)) {
         Log<"Core">(LogLevel::Error, "Failed to open file for writing: {}", path);
+        written.clear();
         return false;
     }
     Log<"Core">(LogLevel::Info, "Scene saved to '{}' ({} entities)", path, entities.size());
@@ -88,7 +98,8 @@ bool ParseSceneText(std::string_view text, json& doc, std::string& why) {
     }
 }
 
-bool LoadCheckedScene(World& world, const std::string& path, CheckedScene& scene, bool clearFirst) {
+bool LoadCheckedScene(World& world, const std::string& path, CheckedScene& scene, bool clearFirst,
+                      std::vector<EntityID>* created = nullptr) {
     std::string why;
     if (!CheckSceneDocument(scene, why)) {
         if (why == kNoEntitiesArray)
@@ -99,23 +110,29 @@ bool LoadCheckedScene(World& world, const std::string& path, CheckedScene& scene
     }
     if (clearFirst) world.DestroyAllEntities();
     if (scene.hasSettings) world.SetResource(scene.settings);
-    const EntityBatchResult result = CreateEntityBatch(world, scene.doc["entities"], scene.plan);
+    EntityBatchResult result = CreateEntityBatch(world, scene.doc["entities"], scene.plan);
+    if (created) *created = std::move(result.created);
     Log<"Core">(LogLevel::Info, "Scene loaded from '{}' ({} entities)", path, result.count);
     return true;
 }
 
-bool LoadSceneImpl(World& world, const std::string& path, bool clearFirst) {
+bool LoadSceneImpl(World& world, const std::string& path, bool clearFirst, std::vector<EntityID>* created = nullptr) {
     CheckedScene scene;
     if (!LoadJsonDocument(path, scene.doc, kMaxSceneFileBytes)) {
         Log<"Core">(LogLevel::Error, "Failed to open scene file: {}", path);
         return false;
     }
-    return LoadCheckedScene(world, path, scene, clearFirst);
+    return LoadCheckedScene(world, path, scene, clearFirst, created);
 }
 
 }  // namespace
 
 bool LoadScene(World& world, const std::string& path) { return LoadSceneImpl(world, path, false); }
+
+bool LoadScene(World& world, const std::string& path, std::vector<EntityID>& created) {
+    created.clear();
+    return LoadSceneImpl(world, path, false, &created);
+}
 
 bool ClearAndLoadScene(World& world, const std::string& path) { return LoadSceneImpl(world, path, true); }
 

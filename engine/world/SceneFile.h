@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -21,11 +22,16 @@ class World;
 // the world settings when the world holds them. The write is atomic: on failure
 // the old file is intact. A missing parent folder is not created.
 bool SaveScene(World& world, const std::string& path);
+// The same, also listing the written entities in document order.
+bool SaveScene(World& world, const std::string& path, std::vector<EntityID>& written);
 
 // Adds the document's entities to the world (nothing is removed). The whole
 // document is read and validated first: a missing, unparseable or malformed
 // file returns false with one error line and leaves the world as it was.
 bool LoadScene(World& world, const std::string& path);
+// The same, also listing the created entities in document order (elements
+// that create nothing are left out).
+bool LoadScene(World& world, const std::string& path, std::vector<EntityID>& created);
 
 // DestroyAllEntities, then LoadScene. The world is only cleared when the new
 // document is valid, so a bad file keeps the old scene.

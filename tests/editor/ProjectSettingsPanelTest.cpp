@@ -293,3 +293,65 @@ TEST_F(ProjectMenuFrames, FileMenuEntriesOpenTheProjectWindows) {
 
 }  // namespace
 }  // namespace zorv::editor
+
+namespace zorv::editor {
+namespace {
+
+// Twelve commands of about a hundred bytes: more than any fixed field held.
+nlohmann::json LongCommands() {
+    nlohmann::json commands = nlohmann::json::array();
+    for (int i = 0; i < 12; ++i) commands.push_back("r.exposure.bias " + std::to_string(i) + " " + std::string(80, 'a' + i));
+    return commands;
+}
+
+TEST_F(ProjectSettingsPanelFrames, ApplyKeepsLongFieldsWhole) {
+    const std::string scene = "Scenes/" + std::string(300, 's') + ".json";
+    const std::string module = std::string(100, 'M');
+    nlohmann::json settings = {{"startupCommands", LongCommands()}, {"startupScene", scene}, {"gameModule", module}};
+    OpenProject(settings.dump());
+    panel.Open();
+    Step();
+    EXPECT_TRUE(panel.Apply());
+    const nlohmann::json saved = SavedSettings();
+    EXPECT_EQ(saved["startupCommands"], LongCommands());
+    EXPECT_EQ(saved["startupScene"], scene);
+    EXPECT_EQ(saved["gameModule"], module);
+}
+
+// What is typed into a full field is added, and text the project file cannot
+// hold is refused with the file left as it was.
+TEST_F(ProjectSettingsPanelFrames, TypingIntoTheCommandsGrowsTheFieldAndBadTextIsRefused) {
+    OpenProject(nlohmann::json({{"startupCommands", LongCommands()}}).dump());
+    panel.Open();
+    Step();
+    ASSERT_TRUE(ClickText("Maps & Modes"));
+    const ui::TextCmd* label = nullptr;
+    for (const ui::TextCmd* t : Texts()) {
+        if (t->text == "Startup Console Commands (one per line):") label = t;
+    }
+    ASSERT_NE(label, nullptr);
+    MoveMouse(label->position.x + 20.0f, label->position.y + 60.0f);
+    Step();
+    Press();
+    Step();
+    Release();
+    Step();
+    next.text = "r.last 1\n";
+    Step();
+    EXPECT_TRUE(panel.Apply());
+    nlohmann::json expected = LongCommands();
+    expected.push_back("r.last 1");
+    EXPECT_EQ(SavedSettings()["startupCommands"], expected);
+
+    ui::test::LogLines log;
+    next.text = "r.bad \xff\xfe";
+    Step();
+    EXPECT_FALSE(panel.Apply());
+    EXPECT_EQ(panel.Refusal(), "the startup commands text is not valid UTF-8");
+    EXPECT_TRUE(log.Has("Project settings not applied to " + projectFile + ": the startup commands text is not valid UTF-8"));
+    EXPECT_EQ(SavedSettings()["startupCommands"], expected);
+    EXPECT_EQ(ProjectManager::Get().GetProject().settings.startupCommands.size(), 13u);
+}
+
+}  // namespace
+}  // namespace zorv::editor

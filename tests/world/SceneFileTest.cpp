@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -248,6 +249,34 @@ TEST(SceneSave, RoundTripKeepsEntitiesComponentsAndHierarchy) {
     EXPECT_EQ(ByName(first), ByName(again));
     EXPECT_EQ(again["worldSettings"]["fogDensity"].get<float>(), 0.25f);
     EXPECT_EQ(again["version"], 2);
+}
+
+// The written and the created lists pair each saved entity with the one its
+// element makes, whatever ids the loading world hands out.
+TEST(SceneSave, WrittenAndCreatedListsPairTheSameEntities) {
+    ScratchDir dir;
+    World w;
+    const EntityID a = Named(w, "a", {1, 0, 0});
+    const EntityID transient = Named(w, "transient");
+    w.AddComponent(transient, TransientComponent{});
+    const EntityID b = Named(w, "b", {2, 0, 0});
+    std::vector<EntityID> written;
+    ASSERT_TRUE(core::SaveScene(w, dir / "scene.json", written));
+    ASSERT_EQ(written, (std::vector<EntityID>{a, b}));
+
+    World other;
+    for (int i = 0; i < 3; ++i) other.DestroyEntity(other.CreateEntity());  // the slots come back in another order
+    std::vector<EntityID> created{EntityID(7, 7)};
+    ASSERT_TRUE(core::LoadScene(other, dir / "scene.json", created));
+    ASSERT_EQ(created.size(), written.size());
+    for (size_t i = 0; i < created.size(); ++i) {
+        EXPECT_EQ(other.GetComponent<Transform>(created[i]).position, w.GetComponent<Transform>(written[i]).position);
+    }
+
+    EXPECT_FALSE(core::SaveScene(w, dir / "missing/scene.json", written));
+    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(core::LoadScene(other, dir / "missing.json", created));
+    EXPECT_TRUE(created.empty());
 }
 
 TEST(SceneSave, DocumentIsSortedAndIndentedByTwoSpaces) {

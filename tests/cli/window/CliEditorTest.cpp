@@ -91,7 +91,7 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
                                  "[App] --exec: editor.play -> playing", "[App] --exec: editor.translate 5 0 0 -> moved",
                                  "[App] --exec: editor.undo -> undone Transform Entity",
                                  "[Editor] Play mode snapshot restored", "[App] --exec: editor.stop -> stopped",
-                                 "[App] --exec: editor.undo -> nothing to undo", "[App] --screenshot: wrote",
+                                 "[App] --exec: editor.undo -> undone Transform Entity", "[App] --screenshot: wrote",
                                  "[Editor] Editor preferences saved to ", "[Editor] Dock layout saved to ",
                                  "[Editor] EditorApp shut down"},
                                 &missing))

@@ -1,0 +1,109 @@
+// The editor loses no edits through the program: Project Settings' Apply
+// keeps long fields whole, a save whose sidecar cannot be written leaves the
+// scene file as it was, the history of edits made before play is there after
+// Stop, and an edit in the frame Play starts still marks the scene modified.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+}
+
+RunResult RunEditor(Workspace& ws, const fs::path& program, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--window=0,0,640,360", "--frames=24"});
+    return RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+}
+
+// Twelve start-up commands of over a kilobyte together come back as twelve.
+TEST(CliEditorDataLoss, ProjectSettingsApplyKeepsEveryStartUpCommand) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "Long";
+    fs::create_directories(folder);
+    nlohmann::json commands = nlohmann::json::array();
+    for (int i = 0; i < 12; ++i) commands.push_back("stat.entities " + std::string(90, static_cast<char>('a' + i)));
+    const nlohmann::json project = {{"name", "Long"}, {"settings", {{"startupCommands", commands}}}};
+    std::ofstream(folder / "Long.zorvproj", std::ios::binary) << project.dump();
+    const std::string file = "projects/Long/Long.zorvproj";
+    RunResult r = RunEditor(ws, program,
+                            {"--project=" + file, "--exec=wait 2;editor.projectsettings;wait 2;editor.projectsettings apply"});
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()),
+                            "[App] --exec: editor.projectsettings apply -> applied and saved to " + file));
+    const nlohmann::json saved = nlohmann::json::parse(FileText(folder / "Long.zorvproj"), nullptr, false);
+    ASSERT_TRUE(saved.contains("settings")) << saved.dump(1);
+    EXPECT_EQ(saved["settings"]["startupCommands"], commands);
+}
+
+// The sidecar is written first: when it cannot be, the scene file stays.
+TEST(CliEditorDataLoss, ASaveWhoseSidecarCannotBeWrittenLeavesTheScene) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path scene = ws.root / "Main.json";
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", scene);
+    fs::create_directories(ws.root / "Main.sidecar.json" / "in the way");
+    const std::string old = FileText(scene);
+    RunResult r = RunEditor(ws, program, {"--exec=wait 2;editor.open Main.json;editor.select Crate;editor.translate 0 2 0;"
+                                          "editor.save"});
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] --exec: editor.translate 0 2 0 -> moved",
+                                 "[Editor] Scene save to Main.json: level data not written to Main.sidecar.json",
+                                 "[App] --exec: editor.save -> not saved"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(FileText(scene), old);
+}
+
+// An edit and Play in one frame: after Stop the edit is still undoable and
+// the scene still counts as modified, so opening it again asks first instead
+// of reloading it.
+TEST(CliEditorDataLoss, EditsBeforePlayStayUndoableAndModifiedAfterStop) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "Main.json");
+    fs::create_directories(ws.root / "tmp");
+    ws.extraEnv["TMPDIR"] = (ws.root / "tmp").string();
+    RunResult r = RunEditor(ws, program,
+                            {"--exec=wait 2;editor.open Main.json;editor.select Crate;editor.translate 0 2 0;editor.play;"
+                             "wait 3;editor.stop;wait 2;editor.open Main.json;wait 2;editor.undo;editor.redo"});
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.translate 0 2 0 -> moved", "[App] --exec: editor.play -> playing",
+                                 "[Editor] Play mode snapshot restored", "[App] --exec: editor.stop -> stopped",
+                                 "[App] --exec: editor.open Main.json -> opened Main.json",
+                                 "[App] --exec: editor.undo -> undone Transform Entity",
+                                 "[App] --exec: editor.redo -> redone Transform Entity"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(CountStarting(log, "[Editor] Scene loaded from Main.json"), 1u) << "the modified scene was reloaded";
+}
+
+}  // namespace
