@@ -42,12 +42,13 @@ TEST(CliTraversalWindow, ThePlayerStepsOverAKerbAndMatchingResumes) {
     biped::WriteText(ws.root / "cells" / "cell_0_0.json", kKerbCell);
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
 
-    // W is let go long before the move ends: once started, the move carries the player on its own.
+    // The frame cap makes the 75 frames after W at least 3.75 s of play: the 0.3 s walk to the kerb
+    // and the 2 s move. W is let go before the move ends: once started, it carries the player on its own.
     const RunResult r = RunProgram(program,
                                    {"--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240",
                                     "--peds=0",
                                     "--exec=t.maxfps 20;wait 3;g.start;r.worldstream cells 100 1;wait 5;input.key W "
-                                    "down;wait 15;input.key W up;wait 45;quit"},
+                                    "down;wait 15;input.key W up;wait 60;quit"},
                                    ws, ws.root, std::chrono::seconds(240));
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
