@@ -96,6 +96,10 @@ void StartMotionMatchedCharacter(MotionMatchedCharacter& c, std::unique_ptr<anim
     anim::SetBindPose(c.pose, lib.skeleton);
     c.probes = c.moves = c.clipChanges = 0;
     c.lastClip = UINT32_MAX;
+    const glm::vec3 forward = lib.settings.forward;
+    c.forwardYaw = forward.x * forward.x + forward.z * forward.z > 1e-8f ? std::atan2(forward.x, forward.z) : 0.0f;
+    c.warpedSteps = 0;
+    c.warpedBy = 0.0f;
 
     anim::MotionDebugEntry entry;
     entry.name = name;
@@ -119,34 +123,61 @@ MotionStepResult StepMotionMatchedCharacter(MotionMatchedCharacter& c, const Mot
     MotionStepResult result;
     if (!c.library) return result;
     const float dt = std::max(in.dt, 0.0f);
-    const glm::vec3 local = anim::YawRotation(-in.yaw) * glm::vec3(in.requestedVelocity.x, 0.0f, in.requestedVelocity.z);
+    // The controller, the adjuster and the warp work in the library's model frame;
+    // the game's facing and its root deltas have +Z ahead.
+    const float modelYaw = in.yaw - c.forwardYaw;
+    const glm::vec3 flat(in.requestedVelocity.x, 0.0f, in.requestedVelocity.z);
+    const glm::vec3 local = anim::YawRotation(-in.yaw) * flat;
+    const glm::vec3 modelLocal = anim::YawRotation(-modelYaw) * flat;
     const float speed = glm::length(local);
-    c.controller.trajectory = c.locomotion.MapTrajectorySpeeds(PredictTrajectory(local));
+    anim::TrajectoryQuery query = PredictTrajectory(local);
+    for (int i = 0; i < 3; ++i) {
+        query.positions[i] = anim::YawRotation(c.forwardYaw) * query.positions[i];
+        query.facings[i] = anim::YawRotation(c.forwardYaw) * query.facings[i];
+    }
+    c.controller.trajectory = c.locomotion.MapTrajectorySpeeds(query);
 
     if (!c.traversal.active && in.rayCast) {
         ++c.probes;
         const anim::TraversalObstacle obstacle = anim::ProbeTraversalObstacle(in.rayCast, in.feet, in.yaw, kProbe);
-        if (obstacle.kind != anim::TraversalKind::None && c.traversal.Select(obstacle, c.controller, in.feet, speed))
+        if (obstacle.kind != anim::TraversalKind::None && c.traversal.Select(obstacle, c.controller, in.feet, speed)) {
             ++c.moves;
+            // Facing into the obstacle, as the model's yaw.
+            c.traversal.targetYaw -= c.forwardYaw;
+            c.warpedSteps = 0;
+            c.warpedBy = 0.0f;
+        }
     }
     // A traversal clip plays at its own rate; locomotion follows the requested speed.
     if (!c.traversal.active) {
-        c.locomotion.Warp(dt, local, c.controller.RootVelocity());
+        c.locomotion.Warp(dt, modelLocal, c.controller.RootVelocity());
         c.controller.SetPlaybackRate(c.locomotion.outRate);
     }
 
     const anim::RootDelta before = c.controller.root;
     c.controller.Update(dt, c.pose);
-    result.delta = RootStep(before, c.controller.root);
+    anim::RootDelta delta = RootStep(before, c.controller.root);
     if (c.traversal.active) {
-        result.delta = c.traversal.WarpRootMotion(result.delta, dt, c.controller, in.feet, in.yaw);
+        const anim::RootDelta clipOwn = delta;
+        const std::string clip = c.controller.CurrentClipName();
+        delta = c.traversal.WarpRootMotion(delta, dt, c.controller, in.feet, modelYaw);
         result.traversing = true;
+        ++c.warpedSteps;
+        c.warpedBy += glm::length(delta.position - clipOwn.position);
+        if (!c.traversal.active) {
+            const glm::vec3 end = in.feet + anim::YawRotation(modelYaw) * delta.position;
+            Log<"Animation">(LogLevel::Info,
+                             "{}: traversal with '{}' ended after {} warped steps at ({:.2f}, {:.2f}, {:.2f}), root "
+                             "warped {:.2f} m; matching resumes",
+                             c.name, clip, c.warpedSteps, end.x, end.y, end.z, c.warpedBy);
+        }
     }
+    result.delta = {anim::YawRotation(-c.forwardYaw) * delta.position, delta.yaw};
 
     anim::LocomotionInput adjust;
     adjust.dt = dt;
     adjust.position = in.feet;
-    adjust.yaw = in.yaw;
+    adjust.yaw = modelYaw;
     adjust.ground = in.ground;
     adjust.legWeight = c.traversal.locomotionWeight;
     c.locomotion.Adjust(c.pose, adjust);

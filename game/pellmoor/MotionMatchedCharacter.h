@@ -32,6 +32,11 @@ struct MotionMatchedCharacter {
     int32_t registryId = 0;
     uint32_t probes = 0, moves = 0, clipChanges = 0;
     uint32_t lastClip = UINT32_MAX;
+    // Yaw from the game's facing (+Z) to the library's forward axis: a mirrored
+    // glTF character faces -Z in model space.
+    float forwardYaw = 0.0f;
+    uint32_t warpedSteps = 0;  // of the running traversal move
+    float warpedBy = 0.0f;     // metres the warp moved the root away from the clip's own motion
 };
 
 struct MotionStepInput {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "anim/HipFrame.h"
 #include "anim/MotionDebugRegistry.h"
 #include "game/pellmoor/MotionMatchedCharacter.h"
 #include "tests/core/CapturedLog.h"
@@ -29,26 +30,29 @@ rhi::Skeleton Biped() {
     return sk;
 }
 
-anim::AnimClip Clip(const char* name, float duration, bool looping, std::vector<std::string> tags, float distance) {
+anim::AnimClip Clip(const char* name, float duration, bool looping, std::vector<std::string> tags, float distance,
+                    const glm::vec3& forward = {0, 0, 1}) {
     anim::AnimClip c;
     c.name = name;
     c.duration = duration;
     c.looping = looping;
     c.tags = std::move(tags);
     c.channels.push_back({0, {{0.0f, {0, 1, 0}, {1, 0, 0, 0}, {1, 1, 1}}, {duration, {0, 1, 0}, {1, 0, 0, 0}, {1, 1, 1}}}});
-    if (distance > 0.0f) c.rootMotion = {{0.0f, {0, 0, 0}, 0.0f}, {duration, {0, 0, distance}, 0.0f}};
+    if (distance > 0.0f) c.rootMotion = {{0.0f, {0, 0, 0}, 0.0f}, {duration, forward * distance, 0.0f}};
     return c;
 }
 
-// idle in place, walk at 1.4 m/s, and a 2 s step-over kept out of locomotion searches.
-std::unique_ptr<anim::MotionLibrary> BipedLibrary() {
+// idle in place, walk at 1.4 m/s, and a 2 s step-over kept out of locomotion searches, all
+// moving along the model's forward axis (-Z for a character imported mirrored from glTF).
+std::unique_ptr<anim::MotionLibrary> BipedLibrary(const glm::vec3& forward = {0, 0, 1}) {
     anim::MotionLibrarySettings s;
     s.model = "biped.glb";
+    s.forward = forward;
     s.traversal = false;
     s.filter.noneOf = {"traversal"};
     std::vector<anim::AnimClip> clips = {Clip("idle", 1.0f, true, {"idle"}, 0.0f),
-                                         Clip("walk", 1.0f, true, {"walk"}, 1.4f),
-                                         Clip("vault", 2.0f, false, {"traversal", "step_over"}, 2.2f)};
+                                         Clip("walk", 1.0f, true, {"walk"}, 1.4f, forward),
+                                         Clip("vault", 2.0f, false, {"traversal", "step_over"}, 2.2f, forward)};
     auto library = std::make_unique<anim::MotionLibrary>();
     std::string error;
     EXPECT_TRUE(library->Build(s, Biped(), std::move(clips), "", &error)) << error;
@@ -206,40 +210,68 @@ TEST(MotionMatchedCharacterTest, PlaybackWarpsTowardsTheRequestedSpeed) {
     }
 }
 
+// The game's facing has +Z ahead whatever axis the library's model faces: the
+// move carries the feet forward over the step and keeps them facing it.
 TEST(MotionMatchedCharacterTest, AStepAheadIsCrossedWithTheTraversalClipAndMatchingResumes) {
-    MotionMatchedCharacter c;
-    StartMotionMatchedCharacter(c, BipedLibrary(), "Player", "biped");
-    const StepWorld world;
-    MotionStepInput in;
-    in.dt = 1.0f / 60.0f;
-    in.requestedVelocity = {0, 0, 1.1f};
-    in.rayCast = [&world](const glm::vec3& o, const glm::vec3& d, float m) { return world.Cast(o, d, m); };
-    test::CapturedLog log;
-    glm::vec3 feet(0.0f);
-    int traversingSteps = 0;
-    bool pausedMatching = false;
-    for (int i = 0; i < 240; ++i) {
-        in.feet = feet;
-        const MotionStepResult r = StepMotionMatchedCharacter(c, in);
-        if (!r.traversing) {
-            if (traversingSteps > 0) break;
-            continue;  // the game's capsule does not move in this test until the move starts
+    for (const glm::vec3 forward : {glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
+        SCOPED_TRACE(forward.z);
+        MotionMatchedCharacter c;
+        StartMotionMatchedCharacter(c, BipedLibrary(forward), "Player", "biped");
+        const StepWorld world;
+        MotionStepInput in;
+        in.dt = 1.0f / 60.0f;
+        in.requestedVelocity = {0, 0, 1.1f};
+        in.rayCast = [&world](const glm::vec3& o, const glm::vec3& d, float m) { return world.Cast(o, d, m); };
+        test::CapturedLog log;
+        glm::vec3 feet(0.0f);
+        float turned = 0.0f;
+        int traversingSteps = 0;
+        bool pausedMatching = false;
+        for (int i = 0; i < 240; ++i) {
+            in.feet = feet;
+            in.yaw = turned;
+            const MotionStepResult r = StepMotionMatchedCharacter(c, in);
+            if (!r.traversing) {
+                if (traversingSteps > 0) break;
+                continue;  // the game's capsule does not move in this test until the move starts
+            }
+            ++traversingSteps;
+            pausedMatching = pausedMatching || !c.controller.matchingEnabled;
+            feet += anim::YawRotation(turned) * r.delta.position;
+            turned += r.delta.yaw;
         }
-        ++traversingSteps;
-        pausedMatching = pausedMatching || !c.controller.matchingEnabled;
-        feet += r.delta.position;
+        EXPECT_EQ(c.moves, 1u);
+        EXPECT_TRUE(log.Contains("Traversal: step_over 0.40 m with 'vault' from "));
+        EXPECT_TRUE(log.Contains("Player: traversal with 'vault' ended after "));
+        EXPECT_TRUE(pausedMatching);
+        EXPECT_GT(traversingSteps, 30);
+        EXPECT_FALSE(c.traversal.active);
+        EXPECT_TRUE(c.controller.matchingEnabled);
+        // Carried over the step by the warped root motion: past its far side and back on the ground.
+        EXPECT_GT(feet.z, 1.6f);
+        EXPECT_NEAR(feet.y, 0.0f, 0.02f);
+        EXPECT_NEAR(feet.x, 0.0f, 0.02f);
+        EXPECT_NEAR(turned, 0.0f, 0.02f);
+        StopMotionMatchedCharacter(c);
     }
-    EXPECT_EQ(c.moves, 1u);
-    EXPECT_TRUE(log.Contains("Traversal: step_over 0.40 m with 'vault' from "));
-    EXPECT_TRUE(pausedMatching);
-    EXPECT_GT(traversingSteps, 30);
-    EXPECT_FALSE(c.traversal.active);
-    EXPECT_TRUE(c.controller.matchingEnabled);
-    // Carried over the step by the warped root motion: past its far side and back on the ground.
-    EXPECT_GT(feet.z, 1.6f);
-    EXPECT_NEAR(feet.y, 0.0f, 0.02f);
-    EXPECT_NEAR(feet.x, 0.0f, 0.02f);
-    StopMotionMatchedCharacter(c);
+}
+
+// Walking ahead matches the walk whichever way the model faces.
+TEST(MotionMatchedCharacterTest, WalkingAheadMatchesTheWalkOnEitherModelAxis) {
+    for (const glm::vec3 forward : {glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
+        SCOPED_TRACE(forward.z);
+        MotionMatchedCharacter c;
+        StartMotionMatchedCharacter(c, BipedLibrary(forward), "Player", "biped");
+        MotionStepInput in;
+        in.dt = 1.0f / 60.0f;
+        in.requestedVelocity = {0, 0, 1.4f};
+        MotionStepResult r;
+        for (int i = 0; i < 60; ++i) r = StepMotionMatchedCharacter(c, in);
+        EXPECT_EQ(c.controller.CurrentClipName(), "walk");
+        EXPECT_NEAR(r.delta.position.z, 1.4f / 60.0f, 0.002f);  // ahead in the game's frame
+        EXPECT_NEAR(r.delta.position.x, 0.0f, 1e-4f);
+        StopMotionMatchedCharacter(c);
+    }
 }
 
 }  // namespace
