@@ -203,7 +203,8 @@ TEST(CliEffectsWindow, EditorOpenedScenesLayTheirEffects) {
     EXPECT_NE(stats.find("decals: 1;"), std::string::npos) << stats;
 }
 
-// Painted foliage in the editor: each instance an entity the frame draws,
+// Painted foliage in the editor, over the sample scene's ground and crate
+// (two drawn instances of its own): each instance an entity the frame draws,
 // kept out of the scene file; saved with the scene's side document and drawn
 // again when the scene is opened in the next run.
 TEST(CliEffectsWindow, PaintedFoliageIsDrawnAndComesBackWithTheScene) {
@@ -217,23 +218,23 @@ TEST(CliEffectsWindow, PaintedFoliageIsDrawnAndComesBackWithTheScene) {
     ASSERT_EQ(painted.result.exitCode, 0) << painted.result.out << painted.result.err;
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(painted.log,
-                                {"[App] --exec: stat.entities -> Entities: 3 ",
+                                {"[App] --exec: stat.entities -> Entities: 4 ",
                                  "[App] --exec: editor.foliage.paint 0 0 0 2 1 -> painted 12 (12 instances)",
-                                 "[App] --exec: stat.entities -> Entities: 15 ",
-                                 "[Core] Scene saved to 'Main.json' (3 entities)"},
+                                 "[App] --exec: stat.entities -> Entities: 16 ",
+                                 "[Core] Scene saved to 'Main.json' (4 entities)"},
                                 &missing))
         << missing;
-    EXPECT_TRUE(CullReports(painted.log, 12));
+    EXPECT_TRUE(CullReports(painted.log, 14));
 
     const Windowed opened = RunWindowed(
         ws, {"--window=0,0,640,360", "--frames=200", "--exec=wait 3;r.cullstats 1;editor.open Main.json;stat.entities;wait 65;quit"});
     ASSERT_EQ(opened.result.exitCode, 0) << opened.result.out << opened.result.err;
     EXPECT_TRUE(ContainsInOrder(opened.log,
                                 {"[Editor] Foliage loaded with the scene: 1 types, 12 instances",
-                                 "[App] --exec: stat.entities -> Entities: 15 "},
+                                 "[App] --exec: stat.entities -> Entities: 16 "},
                                 &missing))
         << missing;
-    EXPECT_TRUE(CullReports(opened.log, 12));
+    EXPECT_TRUE(CullReports(opened.log, 14));
 }
 
 }  // namespace
