@@ -144,6 +144,7 @@ private:
     std::string m_pendingNotification;
     bool m_gameOver = false;
     bool m_gameOverShown = false;
+    bool m_gameOverCardSet = false;
 
     friend struct DemoSystems;
 };

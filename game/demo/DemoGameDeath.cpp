@@ -87,6 +87,7 @@ void DemoGame::KillPlayer(core::World& world, const std::string& cause) {
 void DemoGame::ShowGameOver(const std::string& cause) {
     screens::GameOverScreen* card = GameOverCard(m_context.screens);
     if (!card) return;  // headless: the log lines are the game over
+    m_gameOverCardSet = true;
     card->cause = cause;
     card->tip = "Enemies hurt only at close range: keep moving, Dash with Shift.";
     card->onRespawn = [this] { Respawn(); };
@@ -112,11 +113,15 @@ void DemoGame::CloseGameOver() {
 
 void DemoGame::ReleaseGameOverCard() {
     CloseGameOver();
-    // They call into this module, which is about to go.
+    if (!m_gameOverCardSet) return;
+    m_gameOverCardSet = false;
+    // They call into this module, which is about to go; the texts are this game's.
     if (screens::GameOverScreen* card = GameOverCard(m_context.screens)) {
         card->onRespawn = nullptr;
         card->onLoadLastSave = nullptr;
         card->onQuitToMenu = nullptr;
+        card->cause.clear();
+        card->tip.clear();
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include "game/demo/DemoComponents.h"
 #include "gameplay/DamageSystem.h"
+#include "screens/GameOverScreen.h"
+#include "screens/HUDScreen.h"
+#include "screens/ScreenManager.h"
 #include "tests/game/demo/DemoTestSupport.h"
 
 namespace zorv::game::test {
@@ -74,6 +77,48 @@ TEST_F(DemoGameFixture, ALethalHitKillsThePlayerOnceAndEndsTheGame) {
     EXPECT_EQ(log.Count("Player respawned"), 1u);
     gameplay::ApplyDamage(world, enemy, player, 10.0f, 0, {}, {0.0f, 0.0f, 1.0f});
     EXPECT_FLOAT_EQ(PlayerHealth(world, player), 90.0f);
+}
+
+// The card's buttons call into the module: they must not outlive it.
+TEST(DemoGameOverCard, DeathPushesTheCardAndShutdownTakesItBackWithItsButtons) {
+    zorv::test::CapturedLog log;
+    core::World world;
+    physics::PhysicsWorld physics;
+    screens::ScreenManager screens;
+    ASSERT_TRUE(screens.Register(std::make_unique<screens::HUDScreen>()));
+    ASSERT_TRUE(screens.Register(std::make_unique<screens::GameOverScreen>()));
+    screens.PushScreen(screens::kHudScreenId);
+    GameContext context;
+    context.world = &world;
+    context.physicsWorld = &physics;
+    context.screens = &screens;
+    DemoGame game;
+    ASSERT_TRUE(game.Initialize(context));
+    auto* card = dynamic_cast<screens::GameOverScreen*>(screens.GetScreen(screens::kGameOverScreenId));
+    ASSERT_NE(card, nullptr);
+
+    EntityID enemy{};
+    world.Each<NameComponent>([&](EntityID e, NameComponent& n) {
+        if (std::string(n.name) == "Enemy_1") enemy = e;
+    });
+    gameplay::ApplyDamage(world, enemy, game.GetPlayer(), 500.0f, 0, {}, {0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(screens.GetTopScreen(), card);
+    EXPECT_EQ(card->cause, "Killed by Enemy_1");
+    EXPECT_EQ(log.Count("GameOverScreen: entered"), 1u) << log.Dump();
+    ASSERT_TRUE(card->onRespawn);
+    // Respawn from the card takes it down; a second death brings it back.
+    card->onRespawn();
+    EXPECT_TRUE(game.IsPlayerAlive());
+    EXPECT_EQ(screens.GetTopScreen(), screens.GetScreen(screens::kHudScreenId));
+    gameplay::ApplyDamage(world, enemy, game.GetPlayer(), 500.0f, 0, {}, {0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(screens.GetTopScreen(), card);
+
+    game.Shutdown();
+    EXPECT_EQ(screens.GetTopScreen(), screens.GetScreen(screens::kHudScreenId));
+    EXPECT_FALSE(card->onRespawn);
+    EXPECT_FALSE(card->onLoadLastSave);
+    EXPECT_FALSE(card->onQuitToMenu);
+    EXPECT_TRUE(card->cause.empty());
 }
 
 TEST_F(DemoGameFixture, FallingOffTheWorldKillsThePlayer) {
