@@ -46,6 +46,9 @@ class Window;
 namespace zorv::app {
 class Engine;
 }
+namespace zorv::editor {
+class VisualScriptRuntime;
+}
 
 namespace zorv::game {
 
@@ -73,6 +76,7 @@ struct GameContext {
     rhi::ParticleForceManager* particleForces = nullptr;
     rhi::VFXManager* vfx = nullptr;
     rhi::DecalManager* decals = nullptr;
+    editor::VisualScriptRuntime* visualScripts = nullptr;  // null when the program runs no visual scripts
 };
 
 class IGameModule {

@@ -65,7 +65,10 @@ bool GameplayModule::Start(Engine& engine) {
             bool lethal = false;
             if (w && w->IsAlive(hit.target) && w->HasComponent<CharacterComponent>(hit.target))
                 lethal = hit.amount >= w->GetComponent<CharacterComponent>(hit.target).health;
-            m_floatingNumbers.Add(hit.point, hit.amount, hit.type, lethal);
+            if (const std::optional<float> shown =
+                    m_floatingNumbers.AddHit(hit.target, hit.point, hit.amount, hit.type, lethal))
+                core::Log<"Gameplay">(LogLevel::Debug, "Hit number {:.0f} on entity {}{}", *shown, hit.target.Value(),
+                                      lethal ? " (lethal)" : "");
         });
     return true;
 }

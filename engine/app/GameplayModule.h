@@ -38,7 +38,7 @@ public:
     // Absent before Start.
     gameplay::CameraManager* GetCameraManager() const { return m_cameras.get(); }
     gameplay::SequenceRuntime* GetSequenceRuntime() const { return m_sequences.get(); }
-    // Damage numbers: one per damage event, risen and aged every frame.
+    // Damage numbers: one per hit of at least a whole point (smaller ones pool), risen and aged every frame.
     const gameplay::FloatingNumberBuffer& FloatingNumbers() const { return m_floatingNumbers; }
     // The console's player; it ticks only while it holds a sequence.
     gameplay::SequencePlayer* GetConsolePlayer() const { return m_consolePlayer.get(); }

@@ -19,6 +19,7 @@
 #include "app/PhysicsModule.h"
 #include "app/ProjectInput.h"
 #include "app/RenderModule.h"
+#include "app/VisualScriptModule.h"
 #include "app/VoiceControl.h"
 #include "app/VoiceModule.h"
 #include "app/VoiceSession.h"
@@ -224,6 +225,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.particleForces = engine.Effects().Forces();
     context.vfx = engine.Effects().VFX();
     context.decals = engine.Effects().Decals();
+    context.visualScripts = engine.VisualScript().Runtime();
     if (!module->Initialize(context)) {
         core::Log<"App">(LogLevel::Error, "Game module '{}' Initialize() failed", moduleName);
         return false;  // destroyed without Shutdown: it never ran

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <glm/vec3.hpp>
+
+#include "world/EntityID.h"
 
 namespace zorv::gameplay {
 
@@ -24,9 +27,17 @@ public:
 
     // Emphasised labels live 2 s, plain ones 1.5 s.
     void Add(const glm::vec3& position, float value, uint8_t code, bool emphasis);
+    // A hit on a target: amounts too small to show as a whole number (damage
+    // over time, a fraction a step) are pooled per target and code until they
+    // make one; an emphasised hit shows with what was pooled. The value
+    // labelled, or nothing while it pools (and for a non-finite value).
+    std::optional<float> AddHit(EntityID target, const glm::vec3& position, float value, uint8_t code, bool emphasis);
     // Labels rise 1.5 units a second; those at the end of their lifetime go.
     void Update(float dt);
-    void Clear() { m_count = 0; }
+    void Clear() {
+        m_count = 0;
+        m_pendingCount = 0;
+    }
 
     uint32_t Count() const { return m_count; }
     // Oldest first; index below Count().
@@ -35,6 +46,15 @@ public:
 private:
     std::array<Entry, kCapacity> m_entries{};
     uint32_t m_count = 0;
+
+    struct Pending {
+        EntityID target;
+        uint8_t code = 0;
+        float amount = 0.0f;
+    };
+    // Oldest first; when full, a new target drops the oldest pool.
+    std::array<Pending, kCapacity> m_pending{};
+    uint32_t m_pendingCount = 0;
 };
 
 }  // namespace zorv::gameplay

@@ -56,6 +56,7 @@ bool DemoGame::Initialize(const GameContext& context) {
     RegisterEnemyTasks();
     SetupWorld(*context.world, *context.physicsWorld);
     if (context.particles) CreateParticleEmitters(*context.world, *context.particles);
+    if (context.visualScripts) CreateVisualScriptEntity(*context.world, *context.visualScripts);
     if (context.cloth) CreateClothBanner();
     if (context.ropes) CreateRope();
     if (context.decals) CreateDecals(*context.decals);
@@ -75,6 +76,7 @@ void DemoGame::Shutdown() {
     if (m_inputContextAdded) platform::Input::Instance().RemoveMappingContext(kInputContextName);
     m_inputContextAdded = false;
     RemoveExtras();
+    ReleaseGameOverCard();
     m_context = GameContext{};
 }
 
@@ -100,11 +102,12 @@ void DemoGame::Update(double step) {
                        m_score, m_elapsed);
         }
     }
+    CheckPlayerFall(*world);
     SyncPlayerBody(*world);
 }
 
 void DemoGame::UpdateAbilities(core::World& world, double step, bool firstStepOfFrame) {
-    if (!Alive(world, m_player)) return;
+    if (!IsPlayerAlive()) return;
     const platform::Input& input = platform::Input::Instance();
     m_abilities.Update(m_player, static_cast<float>(step));
     const bool hasTransform = world.HasComponent<Transform>(m_player);
@@ -147,7 +150,7 @@ void DemoGame::UpdateAbilities(core::World& world, double step, bool firstStepOf
 }
 
 void DemoGame::UpdateDialogue(core::World& world, bool firstStepOfFrame) {
-    if (!Alive(world, m_player) || !Alive(world, m_guide) || !world.HasComponent<Transform>(m_player) ||
+    if (!IsPlayerAlive() || !Alive(world, m_guide) || !world.HasComponent<Transform>(m_player) ||
         !world.HasComponent<Transform>(m_guide))
         return;
     const platform::Input& input = platform::Input::Instance();
@@ -220,6 +223,7 @@ bool DemoGame::QuickLoad() {
         return false;
     }
     RebindLoadedWorld(*world);
+    CloseGameOver();  // the loaded player lives
     m_score = state->score;
     m_elapsed = state->elapsed;
     ResetAbilities();

@@ -13,6 +13,7 @@
 #include "game/GameModule.h"
 #include "game/demo/DemoWeatherSchedule.h"
 #include "gameplay/AbilityManager.h"
+#include "gameplay/DamageSystem.h"
 #include "gameplay/DialogueTree.h"
 #include "world/EntityID.h"
 
@@ -22,6 +23,9 @@ class HUDScreen;
 namespace zorv::rhi {
 class ParticleManager;
 class DecalManager;
+}
+namespace zorv::editor {
+class VisualScriptRuntime;
 }
 
 namespace zorv::game {
@@ -65,6 +69,13 @@ public:
     // Events for the HUD, shown at the next DrawHud.
     void NoteFireballHit(EntityID enemy);
     void NotePlayerDamaged();
+    // The damage rules: a hit lowers the player's health; at 0 the player dies and the game is over.
+    void ApplyDamageEvent(const gameplay::DamageEvent& hit);
+    // Alive in the world and not dead in the game.
+    bool IsPlayerAlive() const;
+    bool IsGameOver() const { return m_gameOver; }
+    // The game-over card's buttons.
+    void Respawn();
 
 private:
     void SetupWorld(core::World& world, physics::PhysicsWorld& physicsWorld);
@@ -80,10 +91,17 @@ private:
     // Optional builders: each runs only when the context carries its service.
     void CreateParticleEmitters(core::World& world, rhi::ParticleManager& particles);
     void CreateDecals(rhi::DecalManager& decals);
+    void CreateVisualScriptEntity(core::World& world, editor::VisualScriptRuntime& runtime);
     void CreateClothBanner();
     void CreateRope();
     void SetupAudioGraph();
     void RemoveExtras();
+    void KillPlayer(core::World& world, const std::string& cause);
+    void CheckPlayerFall(core::World& world);
+    void ShowGameOver(const std::string& cause);
+    // Takes the card down and lets go of its buttons (they call into this module).
+    void CloseGameOver();
+    void ReleaseGameOverCard();
     void ResetAbilities();
     void BuildDialogue();
     // After a quick load: the entities found again by name get the demo's own components back.
@@ -124,6 +142,9 @@ private:
     std::vector<EntityID> m_pendingHits;
     bool m_pendingDamageFlash = false;
     std::string m_pendingNotification;
+    bool m_gameOver = false;
+    bool m_gameOverShown = false;
+    bool m_gameOverCardSet = false;
 
     friend struct DemoSystems;
 };

@@ -187,6 +187,7 @@ void DemoGame::RegisterGameSystems(core::World& world) {
             Log<"Gameplay">(LogLevel::Debug, "Damage: {} -> {} ({:.1f} type:{})", d.source.Value(), d.target.Value(),
                             d.amount, d.type);
             if (d.target == m_player) NotePlayerDamaged();
+            ApplyDamageEvent(d);
         });
     add("DamageResponse", 2, 5, [this](core::World& w, double) { DemoSystems::DamageResponse(*this, w); });
     add("FireballImpact", 2, 10, [this](core::World& w, double) { DemoSystems::FireballImpact(*this, w); });
