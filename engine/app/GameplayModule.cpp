@@ -63,8 +63,12 @@ bool GameplayModule::Start(Engine& engine) {
         [this, &engine](const gameplay::DamageEvent& hit) {
             const core::World* w = engine.GetWorld();
             bool lethal = false;
-            if (w && w->IsAlive(hit.target) && w->HasComponent<CharacterComponent>(hit.target))
-                lethal = hit.amount >= w->GetComponent<CharacterComponent>(hit.target).health;
+            if (w && w->IsAlive(hit.target) && w->HasComponent<CharacterComponent>(hit.target)) {
+                const float health = w->GetComponent<CharacterComponent>(hit.target).health;
+                // Hits queued behind the lethal one in the same dispatch land on a dead target: nothing to show.
+                if (health <= 0.0f) return;
+                lethal = hit.amount >= health;
+            }
             if (const std::optional<float> shown =
                     m_floatingNumbers.AddHit(hit.target, hit.point, hit.amount, hit.type, lethal))
                 core::Log<"Gameplay">(LogLevel::Debug, "Hit number {:.0f} on entity {}{}", *shown, hit.target.Value(),

@@ -184,6 +184,8 @@ void DemoGame::RegisterGameSystems(core::World& world) {
     add("EnemyAI", 1, 15, [this](core::World& w, double dt) { DemoSystems::Enemies(*this, w, dt); });
     m_damageSubscription = core::EventBus::Instance().Subscribe<gameplay::DamageEvent>(
         [this](const gameplay::DamageEvent& d) {
+            // Contact hits queued in the same frame as the lethal one arrive after the death: they do nothing.
+            if (d.target == m_player && !IsPlayerAlive()) return;
             Log<"Gameplay">(LogLevel::Debug, "Damage: {} -> {} ({:.1f} type:{})", d.source.Value(), d.target.Value(),
                             d.amount, d.type);
             if (d.target == m_player) NotePlayerDamaged();
