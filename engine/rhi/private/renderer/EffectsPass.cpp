@@ -6,6 +6,7 @@
 #include "rhi/EffectsDrawList.h"
 #include "rhi/assets/RenderIds.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/ScreenAxes.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
 namespace zorv::rhi {
@@ -29,16 +30,11 @@ uint32_t Fmt(Format f) { return static_cast<uint32_t>(f); }
 
 // The view-projection and the screen's axes in world space, from its inverse.
 SpritePushConstants PushFor(const glm::mat4& viewProj) {
-    const glm::mat4 inv = glm::inverse(viewProj);
-    auto unproject = [&](float x, float y) {
-        const glm::vec4 p = inv * glm::vec4(x, y, 0.5f, 1.0f);
-        return glm::vec3(p) / p.w;
-    };
-    const glm::vec3 centre = unproject(0.0f, 0.0f);
+    const ScreenAxes axes = ScreenAxesInWorld(viewProj);
     SpritePushConstants push{};
     push.viewProjection = viewProj;
-    push.cameraRight = glm::normalize(unproject(1.0f, 0.0f) - centre);
-    push.cameraUp = glm::normalize(unproject(0.0f, -1.0f) - centre);  // Vulkan's clip y points down
+    push.cameraRight = axes.right;
+    push.cameraUp = axes.up;
     return push;
 }
 

@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "effects/VFXAsset.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/ScreenAxes.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_image_barrier.h"
 
@@ -501,18 +502,11 @@ void GpuParticlePass::RecordDraw(Renderer& r, const glm::mat4& viewProj) {
     cb->BindPipeline(drawPipeline.get());
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(drawPipeline.get());
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[f], 0, nullptr);
-    // The screen's axes in world space, from the inverse view-projection.
-    const glm::mat4 inv = glm::inverse(viewProj);
-    auto unproject = [&](float x, float y) {
-        const glm::vec4 p = inv * glm::vec4(x, y, 0.5f, 1.0f);
-        return glm::vec3(p) / p.w;
-    };
-    const glm::vec3 centre = unproject(0.0f, 0.0f);
+    const ScreenAxes axes = ScreenAxesInWorld(viewProj);
     DrawPushConstants push{};
     push.viewProjection = viewProj;
-    push.cameraRight = glm::normalize(unproject(1.0f, 0.0f) - centre);
-    // Vulkan's clip y points down the screen.
-    push.cameraUp = glm::normalize(unproject(0.0f, -1.0f) - centre);
+    push.cameraRight = axes.right;
+    push.cameraUp = axes.up;
     push.stretch = settings.stretch;
     push.softRange = soft ? settings.softRange : 0.0f;
     vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
