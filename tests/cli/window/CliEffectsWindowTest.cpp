@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <stb_image.h>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
 
 namespace {
 
@@ -108,20 +108,6 @@ TEST(CliEffectsWindow, SceneEmittersGetPoolsAtLoadAndEmitAndSceneDecalsAreDrawn)
     EXPECT_EQ(CountBefore(stats, "sprite\\(s\\)"), 64) << stats;
     EXPECT_NE(stats.find("decals: 1;"), std::string::npos) << stats;
     EXPECT_EQ(CountBefore(stats, "decal box\\(es\\)"), 1) << stats;
-}
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-};
-
-bool LoadImage(const fs::path& path, Image& out) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &channels, 4);
-    if (!data) return false;
-    out.rgba.assign(data, data + size_t(out.width) * out.height * 4);
-    stbi_image_free(data);
-    return true;
 }
 
 // Pixels that differ by more than `tolerance` in any colour channel.

@@ -20,12 +20,7 @@ TEST(CliPellmoorTrafficWindow, ACityLeftToRunKeepsItsTrafficOnTheRoadsAndItsPeop
     const fs::path folder = ws.root / "projects" / "PellmoorSlice";
     fs::create_directories(folder);
     fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_ICD_FILENAMES", "VK_DRIVER_FILES", "VK_LOADER_LAYERS_ENABLE"})
-        if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
-    fs::create_directories(ws.root / "runtime");
-    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
 
     const RunResult r = RunProgram(
         program,

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
 
 namespace {
 
@@ -26,24 +26,24 @@ struct Color {
 // Mean colour of the lower middle of the picture: ground only, clear of the
 // crate, its shadow and the HUD's corners.
 bool GroundColor(const fs::path& png, Color& out) {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
-    if (!data) return false;
+    Image image;
+    if (!LoadImage(png, image)) return false;
+    const int w = image.width, h = image.height;
     size_t count = 0;
     for (int y = h * 70 / 100; y < h * 92 / 100; ++y) {
         for (int x = w * 25 / 100; x < w * 75 / 100; ++x) {
-            const unsigned char* p = data + (size_t(y) * w + x) * 3;
+            const unsigned char* p = image.rgba.data() + (size_t(y) * w + x) * 4;
             out.r += p[0];
             out.g += p[1];
             out.b += p[2];
             ++count;
         }
     }
-    stbi_image_free(data);
+    if (count == 0) return false;
     out.r /= double(count);
     out.g /= double(count);
     out.b /= double(count);
-    return count > 0;
+    return true;
 }
 
 fs::path CopySample(Workspace& ws, const std::string& name) {
