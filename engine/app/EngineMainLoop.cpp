@@ -4,12 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "app/EngineDiagnostics.h"
 #include "app/Engine.h"
 #include "app/AudioModule.h"
 #include "app/VoiceModule.h"
 #include "app/EngineNetwork.h"
-#include "app/HealthModule.h"
 #include "app/UIModule.h"
 
 #include <glm/vec3.hpp>
@@ -156,7 +154,7 @@ bool Engine::RunFrame() {
         if (!m_appInactive) {
             m_appInactive = true;
             core::Log<"App">(LogLevel::Info, "App inactive (background / interruption): pausing simulation, rendering and audio");
-            m_audio->SetSuspended(true);
+            Get<AudioModule>().SetSuspended(true);
         }
         platform::SleepMilliseconds(50);
         m_previousFrameTime = platform::GetTimeSeconds();
@@ -165,7 +163,7 @@ bool Engine::RunFrame() {
     if (m_appInactive) {
         m_appInactive = false;
         core::Log<"App">(LogLevel::Info, "App active again: resuming");
-        m_audio->SetSuspended(false);
+        Get<AudioModule>().SetSuspended(false);
         m_previousFrameTime = platform::GetTimeSeconds();  // the time away is not simulated
     }
 
@@ -183,7 +181,7 @@ bool Engine::RunFrame() {
         platform::Input& in = platform::Input::Instance();
         in.BeginFrame();
         if (!m_headless && m_windowCreated && !m_window.PumpEvents()) {
-            if (m_ui->EditorAllowsQuit()) {
+            if (Get<UIModule>().EditorAllowsQuit()) {
                 RequestQuit();
                 return false;
             }
@@ -200,11 +198,12 @@ bool Engine::RunFrame() {
     }
 
     UpdateEngineNetwork(delta);  // Phase 2: Network
-    m_voice->UpdateSession(delta);
+    Get<VoiceModule>().UpdateSession(delta);
 
     // A paused play-in-editor session holds the simulation; its Step Frame is the loop's single step.
-    bool simulate = !m_simulationPaused && m_ui->EditorAllowsSimulation();
-    if (m_ui->EditorTakesStepRequest()) RequestSingleStep();
+    UIModule& ui = Get<UIModule>();
+    bool simulate = !m_simulationPaused && ui.EditorAllowsSimulation();
+    if (ui.EditorTakesStepRequest()) RequestSingleStep();
     // A step asked for while paused runs this frame; unpaused there is nothing to single out.
     const bool singleStep = m_singleStepRequested && !simulate;
     m_singleStepRequested = false;
@@ -225,21 +224,18 @@ bool Engine::RunFrame() {
         (void)LoadScene(path);
     }
 
-    for (EngineModule* module : m_modules) module->Frame(*this, m_frameDelta);
+    for (const auto& module : m_modules) module->Frame(*this, m_frameDelta);
     FlushEngineNetwork();
-    TickUserSettingsAutosave(m_frameDelta);
 
     Zone render("Phase 6: Render");
-    for (EngineModule* module : m_modules) module->Render(*this);
+    for (const auto& module : m_modules) module->Render(*this);
     asset::HotReloadSystem::Get().Poll();
     core::FrameAllocator::Instance().Reset();
     core::EventBus::Instance().Dispatch();
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
-    TickEngineTelemetry(platform::GetTimeSeconds(), m_startTime, m_lastHeartbeat, m_framesCompleted);
-
-    SampleEngineHealthFrame(*this, frameStart, delta);
-    PaceFrame(frameStart);
+    // Heartbeats, health samples and the pacing sleep, in list order.
+    for (const auto& module : m_modules) module->EndFrame(*this, frameStart, delta);
     render.Close();
     return !m_quit;
 }
@@ -250,32 +246,7 @@ void Engine::RunFixedStep() {
         Zone zone("ECS::RunSystems");
         m_world->RunSystems(step);
     }
-    for (EngineModule* module : m_modules) module->FixedStep(*this, step);
-}
-
-void Engine::PaceFrame(double frameStart) {
-    if (m_headless && m_framePacing) {
-        const double remaining = m_clock.FixedStep() - (platform::GetTimeSeconds() - frameStart);
-        if (remaining > 0.0) platform::PreciseSleep(remaining);
-    }
-    const double t = platform::GetTimeSeconds();
-    if (m_mobileTier >= 0 && !m_headless) {
-        if (std::optional<FrameCapChange> change =
-                m_thermalFrameCap.Poll(t, m_lastThermalState, m_userFrameCap, m_frameCap))
-            SetFrameCap(change->cap, change->reason);
-    }
-    if (!m_headless && m_framePacing && m_frameCap > 0.0) {
-        const double period = 1.0 / m_frameCap;
-        if (m_nextFrameDeadline <= 0.0) m_nextFrameDeadline = frameStart;
-        m_nextFrameDeadline += period;
-        // Late frames do not build up a debt: the schedule restarts from now.
-        if (t >= m_nextFrameDeadline) {
-            m_nextFrameDeadline = t;
-        } else {
-            platform::PreciseSleep(m_nextFrameDeadline - t);
-        }
-    }
-    if (m_frameStats.Interval() > 0.0) LogFrameStats(t, m_frameDelta, t - frameStart);
+    for (const auto& module : m_modules) module->FixedStep(*this, step);
 }
 
 }  // namespace zorv::app

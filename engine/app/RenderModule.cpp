@@ -1,4 +1,7 @@
 #include "app/RenderModule.h"
+#include "app/AIModule.h"
+#include "app/EffectsModule.h"
+#include "app/FramePacingModule.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +77,7 @@ bool RenderModule::Start(Engine& engine) {
         const auto mobileTier = static_cast<platform::MobileTier>(tier.value_or(0));
         const platform::MobileRenderProfile profile = platform::GetMobileRenderProfile(mobileTier);
         if (tier) {
-            engine.SetMobileTier(*tier, static_cast<double>(profile.targetFps));
+            engine.Get<FramePacingModule>().SetMobileTier(*tier, static_cast<double>(profile.targetFps));
             ConfigureRendererForMobileTier(*m_renderer, profile);
         }
         if (m_renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
@@ -140,8 +143,8 @@ void RenderModule::Render(Engine& engine) {
     if (!m_renderer) return;
     EnsureSceneContent(engine);
     core::World* world = engine.GetWorld();
-    StreamingModule& streaming = engine.Streaming();
-    const PhysicsModule& physics = engine.Physics();
+    StreamingModule& streaming = engine.Get<StreamingModule>();
+    const PhysicsModule& physics = engine.Get<PhysicsModule>();
     const platform::Window& window = engine.GetWindow();
     const int32_t w = window.GetPixelWidth(), h = window.GetPixelHeight();
     ResizeToWindow(w, h);
@@ -162,7 +165,7 @@ void RenderModule::Render(Engine& engine) {
         rhi::CollectDirectionalLights(*world, m_renderer->settings);
         rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
         // A gameplay camera above the resting priority (script, sequence) takes the view.
-        const GameplayModule& gameplay = engine.Gameplay();
+        const GameplayModule& gameplay = engine.Get<GameplayModule>();
         if (gameplay.OverridesView()) {
             const gameplay::CameraManager& cameras = *gameplay.GetCameraManager();
             m_frameView.camera = rhi::MakeFrameCamera(cameras.outPosition, cameras.outRotation, cameras.outFov, aspect);
@@ -234,8 +237,8 @@ void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder)
         folder, AssetWatchExtensions(), [this, &engine, folder](const std::string& path) {
             (void)ApplyAssetChange(path, folder,
                                    {engine.GetWorld(), m_animatedMeshRuntime.get(), m_renderer.get(),
-                                    engine.Gameplay().GetSequenceRuntime(), &engine.VisualScript(), &engine.AI(),
-                                    &engine.GetWidgetLayer(), &engine.Effects()});
+                                    engine.Get<GameplayModule>().GetSequenceRuntime(), &engine.Get<VisualScriptModule>(), &engine.Get<AIModule>(),
+                                    &engine.GetWidgetLayer(), &engine.Get<EffectsModule>()});
         });
 }
 

@@ -23,11 +23,11 @@ VoiceModule::VoiceModule() = default;
 VoiceModule::~VoiceModule() = default;
 
 bool VoiceModule::Start(Engine& engine) {
-    audio::AudioEngine* audioEngine = engine.Audio().GetAudioEngine();
+    audio::AudioEngine* audioEngine = engine.Get<AudioModule>().GetAudioEngine();
     if (audioEngine && audioEngine->IsInitialized()) {
         m_voice = std::make_unique<audio::VoiceChat>(audioEngine);
         // Without a sound device the microphone is miniaudio's silent null device too.
-        if (engine.Audio().IsSilent()) m_voice->microphone.UseNullBackend(true);
+        if (engine.Get<AudioModule>().IsSilent()) m_voice->microphone.UseNullBackend(true);
         m_control = std::make_unique<VoiceControl>(*m_voice);
     }
     net::NetworkSession* network = GetEngineNetworkSession();

@@ -34,9 +34,9 @@ protected:
     void SetUp() override {
         engine.SetModeForTesting(true, false, dir.Path().string());
         engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
-        (void)engine.Streaming().Start(engine);
+        (void)engine.Get<zorv::app::StreamingModule>().Start(engine);
     }
-    void TearDown() override { engine.Streaming().Stop(engine); }
+    void TearDown() override { engine.Get<zorv::app::StreamingModule>().Stop(engine); }
 
     zorv::test::CapturedLog log;
     TempFolder dir{"streaming"};
@@ -59,10 +59,10 @@ TEST_F(EngineStreaming, ConsoleCommandsAreRegisteredAndAnswer) {
     EXPECT_EQ(console.Execute("r.texstream.test"), "no renderer");
     EXPECT_FALSE(std::filesystem::exists(dir / "StreamTest/demo.zorvtex"));
 
-    engine.Streaming().Stop(engine);
+    engine.Get<zorv::app::StreamingModule>().Stop(engine);
     EXPECT_FALSE(console.HasCommand("r.worldstream"));
     EXPECT_FALSE(console.HasCommand("r.texstream.test"));
-    (void)engine.Streaming().Start(engine);  // TearDown shuts it down again
+    (void)engine.Get<zorv::app::StreamingModule>().Start(engine);  // TearDown shuts it down again
 }
 
 TEST_F(EngineStreaming, RegisteringStreamableTextures) {
@@ -98,7 +98,7 @@ TEST_F(EngineStreaming, SceneLoadsAndProjectSettings) {
     engine.ApplyWorldStreamingSettings({true, dir.Path().string(), 100.0f, 0});
     zorv::app::WorldStreamingSubsystem* streaming = engine.GetWorldStreaming();
     ASSERT_TRUE(streaming->IsEnabled());
-    engine.Streaming().Tick(*engine.GetWorld(), {50.0f, 0.0f, 50.0f});
+    engine.Get<zorv::app::StreamingModule>().Tick(*engine.GetWorld(), {50.0f, 0.0f, 50.0f});
     EXPECT_EQ(streaming->GetLoadedCells().size(), 1u);
     EXPECT_EQ(engine.GetStreamingCamera().x, 50.0f);
 
