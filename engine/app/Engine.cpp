@@ -35,16 +35,12 @@
 #include "core/ConsoleSystem.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
-#include "editor/ProjectManager.h"
 #include "effects/DecalManager.h"
-#include "gameplay/KillZ.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MobileHostState.h"
 #include "rhi/Renderer.h"
-#include "rhi/assets/AnimatedMeshRuntime.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
-#include "world/WorldStreamingSubsystem.h"
 
 namespace zorv::app {
 
@@ -93,12 +89,10 @@ Engine::Engine() : m_landscape(std::make_unique<SceneLandscape>()) {
 
 Engine::~Engine() = default;
 
-screens::ScreenManager* Engine::GetScreens() const { return Get<ScreensModule>().Manager(); }
 bool Engine::ShowSettingsMenu(bool push) { return Get<ScreensModule>().ShowSettingsMenu(push); }
 bool Engine::ShowVoiceMenu(bool push) {
     return Get<ScreensModule>().ShowVoiceMenu(Get<VoiceModule>().GetVoiceControl(), push);
 }
-ui::WidgetLayer& Engine::GetWidgetLayer() const { return Get<ScreensModule>().Layer(); }
 
 namespace {
 Engine::ModuleFactory g_pythonModuleFactory = nullptr;
@@ -142,19 +136,6 @@ float Engine::GetTimeScale() const {
     return scale >= 0.0f ? scale : 0.0f;
 }
 
-void Engine::ApplyKillZ() {
-    if (m_world) (void)gameplay::ApplyKillZ(*m_world);
-}
-
-void Engine::ApplyWorldSettings() {
-    glm::vec3 projectGravity(0.0f, -9.81f, 0.0f);
-    if (editor::ProjectManager& projects = editor::ProjectManager::Get(); projects.IsOpen()) {
-        const auto& g = projects.GetProject().settings.gravity;
-        projectGravity = glm::vec3(g[0], g[1], g[2]);
-    }
-    m_worldOverrides.Apply(m_world.get(), GetPhysicsWorld(), GetRenderer(), projectGravity);
-}
-
 ViewportRect Engine::GetGameViewportRect() const {
     const platform::SafeAreaInsets host = platform::GetSafeAreaInsets();
     const SafeAreaInsets insets{static_cast<float>(host.left), static_cast<float>(host.right),
@@ -169,27 +150,6 @@ void Engine::DestroyWindow() {
 
 rhi::Renderer* Engine::GetRenderer() const { return Get<RenderModule>().GetRenderer(); }
 physics::PhysicsWorld* Engine::GetPhysicsWorld() const { return Get<PhysicsModule>().GetPhysicsWorld(); }
-
-rhi::AnimatedMeshRuntime* Engine::GetAnimatedMeshRuntime() const { return Get<RenderModule>().GetAnimatedMeshRuntime(); }
-
-bool Engine::OpenProject(const std::string& path) { return Get<ProjectModule>().OpenProject(*this, path); }
-bool Engine::OpenProjectImpl(const std::string& path) { return Get<ProjectModule>().OpenProjectImpl(*this, path); }
-void Engine::RunProjectStartupCommands() { Get<ProjectModule>().RunProjectStartupCommands(); }
-void Engine::CloseProject() { Get<ProjectModule>().CloseProject(*this); }
-
-void Engine::ApplyWorldStreamingSettings(const WorldStreamingSettings& settings) {
-    Get<StreamingModule>().ApplySettings(m_world.get(), settings);
-}
-bool Engine::RegisterStreamableTexture(uint32_t textureId, const std::string& path) {
-    return Get<StreamingModule>().RegisterStreamableTexture(textureId, path);
-}
-void Engine::UploadStreamedTextures() {
-    if (GetRenderer()) Get<StreamingModule>().UploadStreamedTextures();
-}
-WorldStreamingSubsystem* Engine::GetWorldStreaming() const { return Get<StreamingModule>().GetWorldStreaming(); }
-rhi::TextureStreamer* Engine::GetTextureStreamer() const { return Get<StreamingModule>().GetTextureStreamer(); }
-rhi::TextureStreamUploadQueue* Engine::GetStreamedTextures() const { return Get<StreamingModule>().GetStreamedTextures(); }
-const glm::vec3& Engine::GetStreamingCamera() const { return Get<StreamingModule>().GetCamera(); }
 
 int Engine::RunRenderTest() {
     Get<RenderModule>().EnsureSceneContent(*this);

@@ -5,7 +5,6 @@
 
 #include <cassert>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,10 +15,10 @@
 
 #include "app/EngineModule.h"
 #include "app/EngineOptions.h"
+#include "app/ExecQueue.h"
 #include "app/GameViewport.h"
 #include "app/SimulationClock.h"
 #include "app/TouchInputRouter.h"
-#include "app/WorldSettingsOverrides.h"
 #include "platform/Window.h"
 #include "ui/FrameRateMeter.h"
 
@@ -27,26 +26,15 @@ namespace zorv::core {
 class World;
 }
 namespace zorv::rhi {
-class AnimatedMeshRuntime;
 class Renderer;
-class TextureStreamUploadQueue;
-class TextureStreamer;
 }
 namespace zorv::physics {
 class PhysicsWorld;
-}
-namespace zorv::screens {
-class ScreenManager;
-}
-namespace zorv::ui {
-class WidgetLayer;
 }
 
 namespace zorv::app {
 
 class SceneLandscape;
-class WorldStreamingSubsystem;
-struct WorldStreamingSettings;
 
 // Points the world's document reads at the virtual file system.
 void InstallDocumentReadHooks();
@@ -73,17 +61,10 @@ public:
     // ---- Loop services ----
     void RequestQuit();
     bool IsQuitRequested() const { return m_quit; }
-    // Runs queued "--exec" commands up to the first "wait".
-    void RunExecQueue();
-    void QueueExecCommands(std::string_view text);
-    size_t PendingExecCommands() const { return m_execQueue.size(); }
-    uint64_t ExecResumeFrame() const { return m_execResumeFrame; }
+    // The "--exec" lines still to run.
+    ExecQueue& GetExecQueue() { return m_exec; }
     // The world's time scale clamped to [0, 16]; 1 without world settings.
     float GetTimeScale() const;
-    // The kill plane of the world settings (a gameplay rule), once per fixed step.
-    void ApplyKillZ();
-    // Once per rendered frame: the world settings' gravity, ambient and fog overrides.
-    void ApplyWorldSettings();
 
     // One frame of the loop; false once the loop must end.
     bool RunFrame();
@@ -99,11 +80,6 @@ public:
     // Loaded at the end of the next simulation phase.
     void RequestSceneLoad(std::string path);
     bool HasPendingSceneLoad() const { return !m_pendingScenePath.empty(); }
-    // Project opening and closing (the project module); false, after one log line, when the project cannot run.
-    bool OpenProject(const std::string& path);
-    bool OpenProjectImpl(const std::string& path);
-    void RunProjectStartupCommands();
-    void CloseProject();
 
     // The rectangle games draw into: the window, less safe-area insets that
     // would cover the 16:9 content (a desktop window has none).
@@ -134,13 +110,10 @@ public:
     // Absent when headless.
     rhi::Renderer* GetRenderer() const;
     physics::PhysicsWorld* GetPhysicsWorld() const;
-    // Absent when headless and in render tests.
-    screens::ScreenManager* GetScreens() const;
     // The in-game settings menu, pushed or switched to; false without screens.
     bool ShowSettingsMenu(bool push);
     // The voice chat menu, likewise; false without screens or voice settings.
     bool ShowVoiceMenu(bool push);
-    ui::WidgetLayer& GetWidgetLayer() const;
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.
@@ -200,19 +173,6 @@ public:
 
     // The render regression test in place of the main loop; the process exit code.
     int RunRenderTest();
-    rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const;
-
-    // ---- World and texture streaming (the streaming module) ----
-    // The project's "worldStreaming" settings.
-    void ApplyWorldStreamingSettings(const WorldStreamingSettings& settings);
-    // Registers a ZTEX file for streaming under a texture id; false without streaming or for a bad header.
-    bool RegisterStreamableTexture(uint32_t textureId, const std::string& path);
-    // Turns the mips streamed since the last frame into GPU textures (after BeginFrame).
-    void UploadStreamedTextures();
-    WorldStreamingSubsystem* GetWorldStreaming() const;
-    rhi::TextureStreamer* GetTextureStreamer() const;
-    rhi::TextureStreamUploadQueue* GetStreamedTextures() const;
-    const glm::vec3& GetStreamingCamera() const;
 
 private:
     bool ReadRunMode();
@@ -252,7 +212,7 @@ private:
     std::string m_pakProjectName;
     bool m_initialized = false;
 
-    // Services that are not modules.
+    // What the loop itself runs: the window it pumps and the world it steps.
     platform::Window m_window;
     bool m_windowCreated = false;
     std::unique_ptr<core::World> m_world;
@@ -284,11 +244,8 @@ private:
     bool m_appInactive = false;
     TouchInputRouter m_touchInput;
 
-    // "--exec" queue.
-    std::deque<std::string> m_execQueue;
-    uint64_t m_execResumeFrame = 0;
+    ExecQueue m_exec;
 
-    WorldSettingsOverrides m_worldOverrides;
     std::unique_ptr<SceneLandscape> m_landscape;
 
     // Scene to load at the end of the simulation phase.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Engine.h"
+#include "app/ProjectModule.h"
 #include "app/AudioModule.h"
 #include "app/VoiceModule.h"
 #include "app/EngineNetwork.h"
@@ -48,45 +49,8 @@ private:
     bool m_open = true;
 };
 
-bool IsWaitCommand(const std::string& command) {
-    return command.compare(0, 4, "wait") == 0 && (command.size() == 4 || command[4] == ' ');
-}
 
 }  // namespace
-
-void Engine::QueueExecCommands(std::string_view text) {
-    while (!text.empty()) {
-        const size_t semicolon = text.find(';');
-        std::string_view piece = text.substr(0, semicolon);
-        // Pieces are not trimmed: " wait" is an ordinary console line.
-        if (!piece.empty()) m_execQueue.emplace_back(piece);
-        if (semicolon == std::string_view::npos) break;
-        text.remove_prefix(semicolon + 1);
-    }
-}
-
-void Engine::RunExecQueue() {
-    while (!m_execQueue.empty()) {
-        std::string command = std::move(m_execQueue.front());
-        m_execQueue.pop_front();
-        if (IsWaitCommand(command)) {
-            int64_t n = 1;
-            if (command.size() >= 6) {
-                if (const std::optional<int64_t> frames = core::ParseWhole<int64_t>(std::string_view(command).substr(5)))
-                    n = *frames;
-                else
-                    core::Log<"App">(LogLevel::Warning, "--exec: {} is not a whole number of frames; waiting 1 frame",
-                                     command);
-            }
-            m_execResumeFrame = m_framesCompleted + static_cast<uint64_t>(n < 2 ? 1 : n);
-            core::Log<"App">(LogLevel::Info, "--exec: {} (resumes at frame {})", command, m_execResumeFrame);
-            return;
-        }
-        std::string reply = core::ConsoleSystem::Instance().Execute(command);
-        // A command may name an address with a token in its query (crash.drain).
-        core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", platform::WithoutUrlQueries(command), reply);
-    }
-}
 
 void Engine::ReadLoopOptions() {
     m_frameLimit = 0;
@@ -122,11 +86,11 @@ void Engine::ReadLoopOptions() {
 void Engine::MainLoop() {
     m_previousFrameTime = platform::GetTimeSeconds();
     ReadLoopOptions();
-    if (editor::ProjectManager::Get().IsOpen()) RunProjectStartupCommands();
+    if (editor::ProjectManager::Get().IsOpen()) Get<ProjectModule>().RunProjectStartupCommands();
     m_loopRunning = true;
     if (m_options.exec) {
-        QueueExecCommands(*m_options.exec);
-        RunExecQueue();
+        m_exec.Queue(*m_options.exec);
+        m_exec.Run(m_framesCompleted);
     }
     platform::InstallShutdownSignalHandlers();
     if (m_quit) return;
@@ -137,7 +101,7 @@ void Engine::MainLoop() {
 }
 
 bool Engine::RunFrame() {
-    if (!m_execQueue.empty() && m_framesCompleted >= m_execResumeFrame) RunExecQueue();
+    if (m_exec.IsDue(m_framesCompleted)) m_exec.Run(m_framesCompleted);
 
     if (platform::IsShutdownSignalled()) {
         core::Log<"App">(LogLevel::Info, "Shutdown requested by signal (Ctrl+C / SIGTERM / console close)");

@@ -3,7 +3,6 @@
 // start-up commands.
 
 #include "app/ProjectModule.h"
-#include "app/FramePacingModule.h"
 
 #include <filesystem>
 #include <optional>
@@ -16,6 +15,9 @@
 #include "app/AudioModule.h"
 #include "app/EffectsModule.h"
 #include "app/Engine.h"
+#include "app/StreamingModule.h"
+#include "app/ScreensModule.h"
+#include "app/FramePacingModule.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectInput.h"
@@ -75,7 +77,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
                           std::shared_ptr<platform::InputMappingContext>& inputContext) {
     const editor::ProjectSettings& s = project.settings;
     ApplyProjectVoiceSettings(engine.Get<VoiceModule>(), s.voice);
-    engine.ApplyWorldStreamingSettings(s.worldStreaming);
+    engine.Get<StreamingModule>().ApplySettings(engine.GetWorld(), s.worldStreaming);
 
     if (physics::PhysicsWorld* physicsWorld = engine.GetPhysicsWorld(); physicsWorld && physicsWorld->IsInitialized()) {
         physicsWorld->SetGravity(glm::vec3(s.gravity[0], s.gravity[1], s.gravity[2]));
@@ -209,7 +211,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.world = engine.GetWorld();
     context.renderer = engine.GetRenderer();
     context.physicsWorld = engine.GetPhysicsWorld();
-    context.screens = engine.GetScreens();
+    context.screens = engine.Get<ScreensModule>().Manager();
     context.audioGraph = engine.Get<AudioModule>().GetAudioGraph();
     context.cloth = engine.Get<PhysicsModule>().GetClothSimulator();
     context.ropes = engine.Get<PhysicsModule>().GetRopeSimulator();

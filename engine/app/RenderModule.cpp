@@ -1,7 +1,4 @@
 #include "app/RenderModule.h"
-#include "app/AIModule.h"
-#include "app/EffectsModule.h"
-#include "app/FramePacingModule.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +15,10 @@
 #include "app/GameViewport.h"
 #include "app/MobileRenderTier.h"
 #include "app/Engine.h"
+#include "app/ScreensModule.h"
+#include "app/AIModule.h"
+#include "app/EffectsModule.h"
+#include "app/FramePacingModule.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/SceneLandscape.h"
@@ -27,6 +28,7 @@
 #include "core/ConsoleVariables.h"
 #include "gameplay/CameraManager.h"
 #include "core/Log.h"
+#include "editor/ProjectManager.h"
 #include "physics/ClothSimulator.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RopeSimulator.h"
@@ -158,7 +160,7 @@ void RenderModule::Render(Engine& engine) {
     streaming.UploadStreamedTextures();
     // One hand-off: the world becomes the frame view (camera entity or the free camera).
     const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
-    engine.ApplyWorldSettings();
+    ApplyWorldSettings(engine);
     const rhi::FreeCamera freeCamera = m_freeCameraSource ? m_freeCameraSource() : rhi::FreeCamera{};
     if (world) {
         // Over the sun the weather wrote this frame (EffectsModule::Frame).
@@ -238,7 +240,7 @@ void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder)
             (void)ApplyAssetChange(path, folder,
                                    {engine.GetWorld(), m_animatedMeshRuntime.get(), m_renderer.get(),
                                     engine.Get<GameplayModule>().GetSequenceRuntime(), &engine.Get<VisualScriptModule>(), &engine.Get<AIModule>(),
-                                    &engine.GetWidgetLayer(), &engine.Get<EffectsModule>()});
+                                    &engine.Get<ScreensModule>().Layer(), &engine.Get<EffectsModule>()});
         });
 }
 
@@ -255,6 +257,15 @@ void RenderModule::Stop(Engine&) {
     asset::UnwatchShaderSources();
     m_renderer->Shutdown();
     m_renderer.reset();
+}
+
+void RenderModule::ApplyWorldSettings(Engine& engine) {
+    glm::vec3 projectGravity(0.0f, -9.81f, 0.0f);
+    if (editor::ProjectManager& projects = editor::ProjectManager::Get(); projects.IsOpen()) {
+        const auto& g = projects.GetProject().settings.gravity;
+        projectGravity = glm::vec3(g[0], g[1], g[2]);
+    }
+    m_worldOverrides.Apply(engine.GetWorld(), engine.GetPhysicsWorld(), m_renderer.get(), projectGravity);
 }
 
 }  // namespace zorv::app

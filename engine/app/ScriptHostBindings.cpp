@@ -60,7 +60,7 @@ MaterialParamsComponent& MaterialOf(core::World& world, EntityID entity) {
 
 // The HUD screen when the run has one (not headless, not a render test).
 screens::HUDScreen* HudOf(const Engine& engine) {
-    screens::ScreenManager* manager = engine.GetScreens();
+    screens::ScreenManager* manager = engine.Get<ScreensModule>().Manager();
     return manager ? dynamic_cast<screens::HUDScreen*>(manager->GetScreen(screens::kHudScreenId)) : nullptr;
 }
 
@@ -99,7 +99,7 @@ bool SocketPosition(const Engine& engine, EntityID entity, const std::string& so
         const rhi::SkeletonSocket* found = skeleton ? skeleton->FindSocket(socket) : nullptr;
         if (!found) return false;
         glm::mat4 bone(1.0f);
-        const rhi::AnimatedMeshRuntime* anim = engine.GetAnimatedMeshRuntime();
+        const rhi::AnimatedMeshRuntime* anim = engine.Get<RenderModule>().GetAnimatedMeshRuntime();
         if (!anim || !anim->GetBoneTransform(entity, found->bone, bone)) {
             const int32_t index = skeleton->FindBone(found->bone);
             if (index < 0) return false;  // a socket on a bone the skeleton lacks
@@ -214,12 +214,12 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         }
         return false;
     };
-    hooks.showWidget = [e](const std::string& path) { return e->GetWidgetLayer().Show(path); };
-    hooks.hideWidget = [e](const std::string& path) { e->GetWidgetLayer().Hide(path); };
+    hooks.showWidget = [e](const std::string& path) { return e->Get<ScreensModule>().Layer().Show(path); };
+    hooks.hideWidget = [e](const std::string& path) { e->Get<ScreensModule>().Layer().Hide(path); };
     hooks.setWidgetValue = [e](const std::string& key, const std::string& value) {
-        e->GetWidgetLayer().SetBindingValue(key, value);
+        e->Get<ScreensModule>().Layer().SetBindingValue(key, value);
     };
-    hooks.widgetClicked = [e](const std::string& name) { return e->GetWidgetLayer().ConsumeClick(name); };
+    hooks.widgetClicked = [e](const std::string& name) { return e->Get<ScreensModule>().Layer().ConsumeClick(name); };
     hooks.setColor = [e](EntityID entity, float r, float g, float b, float a) {
         core::World* world = e->GetWorld();
         if (!world || !world->IsAlive(entity)) return;
@@ -296,7 +296,7 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         SetScriptSettingsRows(e->Get<ScreensModule>().Settings(), std::move(spec));
     };
     hooks.setAnimParam = [e](EntityID entity, const std::string& name, float value, int32_t kind) {
-        rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
+        rhi::AnimatedMeshRuntime* anim = e->Get<RenderModule>().GetAnimatedMeshRuntime();
         if (!anim) return false;
         if (kind == 1) return anim->SetBoolParam(entity, name, value != 0.0f);
         if (kind == 2) {
@@ -311,7 +311,7 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         return SocketPosition(*e, entity, socket, out);
     };
     hooks.getAnimState = [e](EntityID entity) {
-        const rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
+        const rhi::AnimatedMeshRuntime* anim = e->Get<RenderModule>().GetAnimatedMeshRuntime();
         return anim ? anim->GetStateName(entity) : std::string();
     };
     // The variable may not exist yet (no voice chat); a valid mode is still accepted.

@@ -56,7 +56,7 @@ void UIModule::StartEditor(Engine& engine) {
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
     };
     if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
-    m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.OpenProject(path); });
+    m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().OpenProject(engine, path); });
     // Applied settings reach the running engine at once, as when the project opens.
     m_editor->ProjectSettings().SetOnApplied([&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); });
     editor::EditorApp* editor = m_editor.get();

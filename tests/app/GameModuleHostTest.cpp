@@ -83,23 +83,23 @@ protected:
 };
 
 TEST_F(GameModuleHost, ARunningModuleIsSteppedAndShutDownBeforeTheNextProjectsModule) {
-    ASSERT_TRUE(engine.OpenProject(Project("a.zorvproj", "HostTestA")));
+    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("a.zorvproj", "HostTestA")));
     EXPECT_EQ(log.Count("Project 'Game' opened; game module 'HostTestA' loaded"), 1u);
     EXPECT_EQ(engine.Get<zorv::app::ProjectModule>().GetGameModuleName(), "HostTestA");
     engine.Get<zorv::app::ProjectModule>().FixedStep(engine, 1.0 / 60.0);
     engine.Get<zorv::app::ProjectModule>().Frame(engine, 1.0 / 60.0);  // headless: no debug lines asked for
 
     // An unreadable project keeps the module running.
-    EXPECT_FALSE(engine.OpenProject(dir / "missing.zorvproj"));
+    EXPECT_FALSE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, dir / "missing.zorvproj"));
     EXPECT_EQ(engine.Get<zorv::app::ProjectModule>().GetGameModuleName(), "HostTestA");
 
     // A readable one shuts it down first, even when its own module is rejected.
-    EXPECT_FALSE(engine.OpenProject(Project("f.zorvproj", "HostTestFails")));
+    EXPECT_FALSE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("f.zorvproj", "HostTestFails")));
     EXPECT_EQ(log.Count("Game module 'HostTestFails' Initialize() failed"), 1u);
     EXPECT_EQ(engine.Get<zorv::app::ProjectModule>().GetGameModuleName(), "");
     engine.Get<zorv::app::ProjectModule>().FixedStep(engine, 1.0 / 60.0);  // nothing runs
 
-    ASSERT_TRUE(engine.OpenProject(Project("b.zorvproj", "HostTestB")));
+    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("b.zorvproj", "HostTestB")));
     engine.Get<zorv::app::ProjectModule>().Stop(engine);
     engine.Get<zorv::app::ProjectModule>().Stop(engine);  // once only
     EXPECT_EQ(g_calls, (std::vector<std::string>{"A init services", "A update", "A hud", "A time", "A shutdown",
@@ -111,7 +111,7 @@ TEST_F(GameModuleHost, ARunningModuleIsSteppedAndShutDownBeforeTheNextProjectsMo
 TEST_F(GameModuleHost, AModuleDrivesTheEnginesBusesAndMusic) {
     engine.SetModeForTesting(true, false, (dir / "saved"));
     ASSERT_TRUE(engine.Get<zorv::app::AudioModule>().Start(engine));
-    ASSERT_TRUE(engine.OpenProject(Project("audio.zorvproj", "HostTestAudio")));
+    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("audio.zorvproj", "HostTestAudio")));
     const zorv::game::GameContext& context = AudioUserModule::s_context;
     ASSERT_EQ(context.audio, engine.Get<zorv::app::AudioModule>().GetAudioEngine());
     ASSERT_EQ(context.music, engine.Get<zorv::app::AudioModule>().GetMusicPlayer());

@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(engine.Get<zorv::app::AudioModule>().Start(engine));
         ASSERT_TRUE(engine.Get<zorv::app::VoiceModule>().Start(engine));
         engine.Get<zorv::app::ScreensModule>().StartSettings(engine);
-        manager = engine.GetScreens();
+        manager = engine.Get<zorv::app::ScreensModule>().Manager();
         ASSERT_NE(manager, nullptr);
         voice = engine.Get<zorv::app::VoiceModule>().GetVoiceChat();
         ASSERT_NE(voice, nullptr);
