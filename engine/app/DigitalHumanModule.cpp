@@ -57,7 +57,7 @@ bool DigitalHumanModule::Start(Engine& engine) {
         [&engine](const std::vector<std::string>& args) -> std::string {
             if (args.empty()) return "usage: r.mh.place <descriptor.path>";
             core::World* world = engine.GetWorld();
-            rhi::Renderer* renderer = engine.Render().GetRenderer();
+            rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer();
             if (!world) return "place failed: no world";
             EntityID entity;
             std::string key, error;
@@ -102,7 +102,7 @@ bool DigitalHumanModule::Start(Engine& engine) {
                                 return SaveDigitalHuman(*instance, args[0], args[1], ContentRoot());
                             });
     // The renderer's point-cloud pass uploads the rigs the world's entities name.
-    if (rhi::Renderer* renderer = engine.Render().GetRenderer()) renderer->SetDigitalHumanUpload(anim::UploadDigitalHumanFacePoints);
+    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->SetDigitalHumanUpload(anim::UploadDigitalHumanFacePoints);
     m_started = true;
     return true;
 }
@@ -147,7 +147,7 @@ void DigitalHumanModule::FixedStep(Engine& engine, double step) {
 
 void DigitalHumanModule::Stop(Engine& engine) {
     if (!m_started) return;
-    if (rhi::Renderer* renderer = engine.Render().GetRenderer()) renderer->SetDigitalHumanUpload({});
+    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->SetDigitalHumanUpload({});
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     anim::UnregisterDigitalHumanConsoleCommands(console);
     console.UnregisterCommand("r.mh.place");

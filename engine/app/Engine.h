@@ -1,11 +1,10 @@
 #pragma once
-// The application object: the engine's modules and the services that are not
-// modules yet, started in order, run by the frame loop and torn down again.
-// Main thread only.
+// The application object: the world, the window and one ordered list of
+// engine modules, started in that order, run by the frame loop and stopped
+// again in the shutdown's stages. Main thread only.
 
-#include "asset/StringTable.h"
+#include <cassert>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,65 +13,28 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/EngineModule.h"
 #include "app/EngineOptions.h"
-#include "app/FrameStatsWindow.h"
+#include "app/ExecQueue.h"
 #include "app/GameViewport.h"
 #include "app/SimulationClock.h"
-#include "app/ThermalFrameCap.h"
 #include "app/TouchInputRouter.h"
-#include "app/WorldSettingsOverrides.h"
 #include "platform/Window.h"
 #include "ui/FrameRateMeter.h"
 
 namespace zorv::core {
 class World;
 }
-namespace zorv::online {
-class IOnlineProvider;
-}
-namespace zorv::asset {
-class DlcMountManager;
-}
 namespace zorv::rhi {
-class AnimatedMeshRuntime;
 class Renderer;
-class TextureStreamUploadQueue;
-class TextureStreamer;
 }
 namespace zorv::physics {
 class PhysicsWorld;
 }
-namespace zorv::screens {
-class ScreenManager;
-}
-namespace zorv::ui {
-class WidgetLayer;
-}
 
 namespace zorv::app {
 
-class AudioModule;
-class EngineModule;
-class GameplayModule;
-class PhysicsModule;
-class ProjectModule;
-class RenderModule;
 class SceneLandscape;
-class ScriptModule;
-class StreamingModule;
-class UIModule;
-class ScreensModule;
-class VisualScriptModule;
-class AIModule;
-class EffectsModule;
-class VoiceModule;
-#if !defined(ZORV_RUNTIME)
-class VerseModule;
-class DigitalHumanModule;
-#endif
-class WorldStreamingSubsystem;
-struct WorldStreamingSettings;
-class UIImageResolver;
 
 // Points the world's document reads at the virtual file system.
 void InstallDocumentReadHooks();
@@ -90,8 +52,7 @@ public:
     static Engine& Instance();
 
     // ---- Life ----
-    // Parses the command line itself; the engine main hands over the options it read.
-    bool Initialize(int argc, char** argv);
+    // Starts the modules in list order with the options the engine main read.
     bool Initialize(const EngineOptions& options);
     void Run();
     void Shutdown();
@@ -100,38 +61,15 @@ public:
     // ---- Loop services ----
     void RequestQuit();
     bool IsQuitRequested() const { return m_quit; }
-    // Runs queued "--exec" commands up to the first "wait".
-    void RunExecQueue();
-    void QueueExecCommands(std::string_view text);
-    size_t PendingExecCommands() const { return m_execQueue.size(); }
-    uint64_t ExecResumeFrame() const { return m_execResumeFrame; }
+    // The "--exec" lines still to run.
+    ExecQueue& GetExecQueue() { return m_exec; }
     // The world's time scale clamped to [0, 16]; 1 without world settings.
     float GetTimeScale() const;
-    // The kill plane of the world settings (a gameplay rule), once per fixed step.
-    void ApplyKillZ();
-    // Once per rendered frame: the world settings' gravity, ambient and fog overrides.
-    void ApplyWorldSettings();
 
     // One frame of the loop; false once the loop must end.
     bool RunFrame();
     // One fixed simulation step.
     void RunFixedStep();
-
-    // ---- Settings the console and options change ----
-    void SetFrameCap(double fps, std::string_view reason);
-    double GetFrameCap() const { return m_frameCap; }
-    double GetUserFrameCap() const { return m_userFrameCap; }
-    void SetUserFrameCap(double fps) { m_userFrameCap = fps; }
-    void SetLastThermalState(int32_t state) { m_lastThermalState = state; }
-    FrameStatsWindow& GetFrameStats() { return m_frameStats; }
-    void LogFrameStats(double now, double frameDelta, double busyTime);
-
-    // Writes "Config/user.ini" when the saved settings changed since the last write.
-    void SaveUserSettingsIfChanged(bool force);
-    void SetLastWrittenSettings(std::string text) { m_lastWrittenSettings = std::move(text); }
-    const std::string& GetLastWrittenSettings() const { return m_lastWrittenSettings; }
-    // Adds the frame's delta to the autosave timer; checks the settings once it reaches a second.
-    void TickUserSettingsAutosave(double frameDelta);
 
     // Replaces the world's content with the scene file; false (the old scene
     // kept) when the file cannot be read or is not a valid scene.
@@ -142,11 +80,6 @@ public:
     // Loaded at the end of the next simulation phase.
     void RequestSceneLoad(std::string path);
     bool HasPendingSceneLoad() const { return !m_pendingScenePath.empty(); }
-    // Project opening and closing (the project module); false, after one log line, when the project cannot run.
-    bool OpenProject(const std::string& path);
-    bool OpenProjectImpl(const std::string& path);
-    void RunProjectStartupCommands();
-    void CloseProject();
 
     // The rectangle games draw into: the window, less safe-area insets that
     // would cover the 16:9 content (a desktop window has none).
@@ -177,13 +110,10 @@ public:
     // Absent when headless.
     rhi::Renderer* GetRenderer() const;
     physics::PhysicsWorld* GetPhysicsWorld() const;
-    // Absent when headless and in render tests.
-    screens::ScreenManager* GetScreens() const;
     // The in-game settings menu, pushed or switched to; false without screens.
     bool ShowSettingsMenu(bool push);
     // The voice chat menu, likewise; false without screens or voice settings.
     bool ShowVoiceMenu(bool push);
-    ui::WidgetLayer& GetWidgetLayer() const;
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.
@@ -208,12 +138,6 @@ public:
     // While paused, the next frame runs exactly one fixed step.
     void RequestSingleStep() { m_singleStepRequested = true; }
     bool IsSingleStepRequested() const { return m_singleStepRequested; }
-    int32_t GetMobileTier() const { return m_mobileTier; }
-    // A mobile tier also sets the frame cap to the tier's target.
-    void SetMobileTier(int32_t tier, double targetFps) {
-        m_mobileTier = tier;
-        m_frameCap = m_userFrameCap = targetFps;
-    }
 
     // For tests and tools that drive the engine without Initialize.
     void SetWorldForTesting(std::unique_ptr<core::World> world);
@@ -226,24 +150,22 @@ public:
     }
     // Off: RunFrame never sleeps (benchmarks and tools that drive frames themselves).
     void SetFramePacing(bool on) { m_framePacing = on; }
+    bool IsFramePacing() const { return m_framePacing; }
 
     // ---- Modules ----
-    PhysicsModule& Physics() const { return *m_physics; }
-    GameplayModule& Gameplay() const { return *m_gameplay; }
-    RenderModule& Render() const { return *m_render; }
-    StreamingModule& Streaming() const { return *m_streaming; }
-    ScreensModule& Screens() const { return *m_screens; }
-    ProjectModule& Project() const { return *m_project; }
-    AudioModule& Audio() const { return *m_audio; }
-    UIModule& UI() const { return *m_ui; }
-    VisualScriptModule& VisualScript() const { return *m_visualScript; }
-    AIModule& AI() const { return *m_ai; }
-    EffectsModule& Effects() const { return *m_effects; }
-    VoiceModule& Voice() const { return *m_voice; }
-#if !defined(ZORV_RUNTIME)
-    // Verse is part of the engine and the server, not of the packaged runtime.
-    VerseModule& Verse() const { return *m_verse; }
-#endif
+    // The module of that class in the list; null when the run has none.
+    template <class T>
+    T* Find() const {
+        const uint32_t index = ModuleTypeIndex<T>();
+        return index < m_byType.size() ? static_cast<T*>(m_byType[index]) : nullptr;
+    }
+    // Only for modules every engine has.
+    template <class T>
+    T& Get() const {
+        T* module = Find<T>();
+        assert(module && "Engine::Get: no such module");
+        return *module;
+    }
     // The engine program's Python interpreter, made by the factory its main
     // installs; the server and the runtime install none and carry no Python.
     using ModuleFactory = std::unique_ptr<EngineModule> (*)();
@@ -251,37 +173,29 @@ public:
 
     // The render regression test in place of the main loop; the process exit code.
     int RunRenderTest();
-    rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const;
-
-    // ---- World and texture streaming (the streaming module) ----
-    // The project's "worldStreaming" settings.
-    void ApplyWorldStreamingSettings(const WorldStreamingSettings& settings);
-    // Registers a ZTEX file for streaming under a texture id; false without streaming or for a bad header.
-    bool RegisterStreamableTexture(uint32_t textureId, const std::string& path);
-    // Turns the mips streamed since the last frame into GPU textures (after BeginFrame).
-    void UploadStreamedTextures();
-    WorldStreamingSubsystem* GetWorldStreaming() const;
-    rhi::TextureStreamer* GetTextureStreamer() const;
-    rhi::TextureStreamUploadQueue* GetStreamedTextures() const;
-    const glm::vec3& GetStreamingCamera() const;
 
 private:
     bool ReadRunMode();
     void ResolveSavedDirectory();
     bool StartJobSystem();
     bool CreateWindowIfNeeded();
-    void StartUserSettings();
     void ApplyPackagedIcon();
-    void StartLocalization();
-    void StopLocalization();
     void FindPackagedGame();
-    void ApplyFrameCapOptions();
-    // The widget layer's image widgets get their textures through the renderer.
-    void InstallUIImageResolver();
     void ReadLoopOptions();
-    void PaceFrame(double frameStart);
     void DestroyWorld();
     static std::unique_ptr<EngineModule> MakePythonModule();
+    // Appends a module to the list and makes it findable by its class.
+    template <class T, class... Args>
+    T& AddModule(Args&&... args) {
+        auto module = std::make_unique<T>(std::forward<Args>(args)...);
+        T& added = *module;
+        const uint32_t index = ModuleTypeIndex<T>();
+        if (m_byType.size() <= index) m_byType.resize(index + 1, nullptr);
+        m_byType[index] = &added;
+        m_modules.push_back(std::move(module));
+        return added;
+    }
+    void RunStopStage(StopStage stage);
 
     // Run mode.
     EngineOptions m_options;
@@ -293,40 +207,19 @@ private:
     bool m_listen = false;
     bool m_headless = false;
     bool m_touchControls = false;
-    int32_t m_mobileTier = -1;
     std::string m_savedDirectory;
     std::string m_pakPath;
     std::string m_pakProjectName;
     bool m_initialized = false;
 
-    // Services that are not modules.
+    // What the loop itself runs: the window it pumps and the world it steps.
     platform::Window m_window;
     bool m_windowCreated = false;
     std::unique_ptr<core::World> m_world;
-    std::unique_ptr<online::IOnlineProvider> m_onlineProvider;
-    std::unique_ptr<asset::DlcMountManager> m_dlcMountManager;
-    std::unique_ptr<asset::StringTable> m_stringTable;  // the built-in "Engine" table
 
-    // Modules, and the order the frame runs their steps in (the start-up order).
-    std::unique_ptr<PhysicsModule> m_physics;
-    std::unique_ptr<GameplayModule> m_gameplay;
-    std::unique_ptr<RenderModule> m_render;
-    std::unique_ptr<UIModule> m_ui;
-    std::unique_ptr<ScreensModule> m_screens;
-    std::unique_ptr<StreamingModule> m_streaming;
-    std::unique_ptr<AudioModule> m_audio;
-    std::unique_ptr<VoiceModule> m_voice;
-    std::unique_ptr<ProjectModule> m_project;
-    std::unique_ptr<VisualScriptModule> m_visualScript;  // no frame steps: its system runs in the world
-    std::unique_ptr<AIModule> m_ai;                      // no frame steps: "AISystem" runs in the world
-    std::unique_ptr<EffectsModule> m_effects;            // fixed step: VFXManager::Tick
-    std::unique_ptr<ScriptModule> m_scripts;  // its systems run in the world's step
-#if !defined(ZORV_RUNTIME)
-    std::unique_ptr<VerseModule> m_verse;  // no frame steps: verse runs only when called
-    std::unique_ptr<DigitalHumanModule> m_digitalHumans;  // fixed step: the world's DigitalHumans
-#endif
-    std::unique_ptr<EngineModule> m_python;  // runs only when called; never in a dedicated server
-    std::vector<EngineModule*> m_modules;
+    // The modules in start-up order; the frame runs their steps in this order.
+    std::vector<std::unique_ptr<EngineModule>> m_modules;
+    std::vector<EngineModule*> m_byType;  // by ModuleTypeIndex
 
     // Timing.
     SimulationClock m_clock;
@@ -338,8 +231,6 @@ private:
     uint64_t m_frameLimit = 0;
     uint64_t m_loopFrameCounter = 0;
     double m_startTime = 0.0;
-    double m_bootTime = 0.0;
-    double m_lastHeartbeat = 0.0;
     bool m_simulatingThisFrame = false;
     bool m_simulationPaused = false;
     bool m_scriptPaused = false;
@@ -349,36 +240,19 @@ private:
     std::string m_screenshotPath;
     bool m_framePacing = true;
 
-    // Pacing and statistics.
-    double m_frameCap = 0.0;
-    double m_userFrameCap = 0.0;
-    double m_nextFrameDeadline = 0.0;
-    int32_t m_lastThermalState = -1;
-    ThermalFrameCap m_thermalFrameCap;
     // Mobile host state: background pauses the loop; touch reaches Input once a frame.
     bool m_appInactive = false;
     TouchInputRouter m_touchInput;
-    FrameStatsWindow m_frameStats;
 
-    // "--exec" queue.
-    std::deque<std::string> m_execQueue;
-    uint64_t m_execResumeFrame = 0;
+    ExecQueue m_exec;
 
-    WorldSettingsOverrides m_worldOverrides;
     std::unique_ptr<SceneLandscape> m_landscape;
 
     // Scene to load at the end of the simulation phase.
     std::string m_pendingScenePath;
 
-    // User-settings autosave.
-    std::string m_lastWrittenSettings;
-    float m_settingsSaveTimer = 0.0f;
-
     // Text typed since the last UI frame.
     std::string m_uiText;
-
-    // Image widgets' textures, loaded once per image path.
-    std::unique_ptr<UIImageResolver> m_uiImages;
 };
 
 }  // namespace zorv::app

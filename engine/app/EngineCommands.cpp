@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ContentModule.h"
 #include "app/Engine.h"
+#include "app/FramePacingModule.h"
 #include "app/ExperimentCommand.h"
 #include "app/GameplayCommands.h"
 #include "app/OnlineCommand.h"
@@ -56,7 +58,7 @@ std::string StatFrames(Engine& engine, const Args& args) {
         if (!value) return refusal;
         interval = *value > 0.0 ? std::max(*value, 0.5) : 0.0;
     }
-    engine.GetFrameStats().SetInterval(interval);
+    engine.Get<FramePacingModule>().GetFrameStats().SetInterval(interval);
     if (interval <= 0.0) return "frame stats off";
     char buffer[64];
     std::snprintf(buffer, sizeof(buffer), "%f", interval);
@@ -71,12 +73,13 @@ std::string MaxFps(Engine& engine, const Args& args) {
             refusal);
         if (!requested) return refusal;
         requested = *requested > 0.0 ? std::clamp(*requested, 5.0, 1000.0) : 0.0;
-        engine.SetUserFrameCap(*requested);
+        FramePacingModule& pacing = engine.Get<FramePacingModule>();
+        pacing.SetUserFrameCap(*requested);
         // The next thermal check re-applies its limit on top of the new cap.
-        engine.SetLastThermalState(-1);
-        engine.SetFrameCap(engine.GetUserFrameCap(), "t.maxfps");
+        pacing.SetLastThermalState(-1);
+        pacing.SetFrameCap(engine, pacing.GetUserFrameCap(), "t.maxfps");
     }
-    const double cap = engine.GetFrameCap();
+    const double cap = engine.Get<FramePacingModule>().GetFrameCap();
     if (cap > 0.0) return "t.maxfps " + std::to_string(static_cast<long long>(cap));
     return "t.maxfps 0 (uncapped)";
 }
@@ -160,7 +163,7 @@ void Engine::RegisterEngineCommands() {
     RegisterFractureTestCommand(*this);
     RegisterShatterTestCommand(*this);
     // The manager is asked on every call: it is created later in start-up.
-    asset::RegisterDlcConsoleCommands([this] { return m_dlcMountManager.get(); });
+    asset::RegisterDlcConsoleCommands([this] { return Get<ContentModule>().DlcMounts(); });
     RegisterGameplayCommands(*this);
     RegisterSaveLoadScreenCommand(*this);  // answers "no screen manager" until the screens start
     RegisterTestCasterMaterialCommands(*this);

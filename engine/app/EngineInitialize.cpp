@@ -8,47 +8,17 @@
 #include <string>
 #include <system_error>
 
-#include <fmt/format.h>
-
-#include "app/AIModule.h"
-#include "app/EffectsModule.h"
 #include "app/AppConsoleVariables.h"
-#include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/EngineModule.h"
 #include "app/InputKeyCommand.h"
-#include "app/EngineDiagnostics.h"
-#include "app/EngineNetwork.h"
-#include "app/EngineOnline.h"
-#include "app/FloatingNumberOverlay.h"
-#include "app/GameViewport.h"
-#include "app/GameplayModule.h"
-#include "app/HealthModule.h"
-#include "app/PhysicsModule.h"
 #include "app/ProjectModule.h"
-#include "app/RenderModule.h"
 #include "app/ScriptModule.h"
-#include "app/StreamingModule.h"
-#include "app/ScreensModule.h"
-#include "app/UIModule.h"
-#include "app/VisualScriptModule.h"
-#include "app/VoiceModule.h"
-#if !defined(ZORV_RUNTIME)
-#include "app/DigitalHumanModule.h"
-#include "app/VerseModule.h"
-#endif
-#include "app/UIImageResolver.h"
 #include "app/WorkspaceLayout.h"
 #include "app/private/DisplayArea.h"
 #include "app/private/WindowEventHook.h"
 #include "asset/AssetCommandlets.h"
-#include "asset/AssetStartup.h"
-#include "asset/DeltaPakTrust.h"
-#include "asset/DlcConsoleCommands.h"
-#include "asset/DlcMountManager.h"
-#include "asset/DataTableRegistry.h"
 #include "asset/ExecutableIcon.h"
-#include "asset/LocaleSystem.h"
-#include "asset/StringTable.h"
 #include "asset/PakArchive.h"
 #include "core/BuildInfo.h"
 #include "core/CommandLine.h"
@@ -59,16 +29,11 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "core/Profiler.h"
-#include "core/UserSettings.h"
-#include "core/Experiments.h"
-#include "core/InstallId.h"
-#include "online/IOnlineProvider.h"
 #include "platform/FileSystem.h"
-#include "rhi/assets/ImageLoader.h"
 #include "platform/Input.h"
 #include "platform/Thread.h"
 #include "platform/Time.h"
-#include "rhi/Renderer.h"
+#include "rhi/assets/ImageLoader.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -85,10 +50,6 @@ bool DirectoryHasPak(const std::string& directory) {
         if (it->path().extension().string() == ".pak") return true;
     }
     return false;
-}
-
-std::string ShortestNumber(double value) {
-    return fmt::format("{}", value);
 }
 
 // One profiler zone per start-up step, each closed when the next opens; they
@@ -242,30 +203,6 @@ bool Engine::CreateWindowIfNeeded() {
     return true;
 }
 
-// The engine's own string table, registered for every screen's lookups.
-void Engine::StartLocalization() {
-    m_stringTable = std::make_unique<asset::StringTable>();
-    m_stringTable->FillEngineDefaults();
-    core::LocaleSystem& locales = core::LocaleSystem::Instance();
-    locales.RegisterTable(m_stringTable.get());
-    if (m_options.locale && !m_options.locale->empty()) locales.SetActiveLocale(*m_options.locale);
-    core::Log<"App">(LogLevel::Info, "Localization live: table '{}' ({} keys), active locale {}", m_stringTable->name,
-                     m_stringTable->GetKeys().size(), locales.GetActiveLocale());
-
-    // Runtime data tables: the CSV files beside the program, then the built-in weapons.
-    asset::DataTableRegistry& tables = asset::DataTableRegistry::Get();
-    const uint32_t fromDisk = tables.LoadCsvDirectory(platform::GetExecutableDirectory() + "/Data/Tables");
-    if (!tables.Find("weapons")) (void)asset::ParseCsvTable(tables.FindOrAdd("weapons"), asset::kBuiltInWeaponsTable);
-    core::Log<"App">(LogLevel::Info, "Data tables live: {} table(s) ({} from disk)", tables.TableCount(), fromDisk);
-}
-
-void Engine::StopLocalization() {
-    if (!m_stringTable) return;
-    core::LocaleSystem::Instance().UnregisterTable(m_stringTable.get());
-    m_stringTable.reset();
-    core::Log<"App">(LogLevel::Info, "Localization shut down");
-}
-
 // A packaged game's icon is the PNG the packager wrote beside the program.
 void Engine::ApplyPackagedIcon() {
     const std::string icon = asset::PackagedIconPath(platform::GetExecutablePath());
@@ -276,21 +213,6 @@ void Engine::ApplyPackagedIcon() {
     if (m_window.SetIcon(w, h, pixels)) core::Log<"PAL">(LogLevel::Info, "Window icon set from '{}' ({}x{})", icon, w, h);
     else core::Log<"PAL">(LogLevel::Warning, "Window icon '{}' was refused", icon);
     rhi::FreeImage(pixels);
-}
-
-void Engine::StartUserSettings() {
-    m_startTime = platform::GetTimeSeconds();
-    m_lastHeartbeat = m_startTime;
-    m_bootTime = m_startTime;
-    if (!m_headless && !m_renderTest) (void)core::LoadUserSettings(m_savedDirectory + "/Config/user.ini");
-    // The baseline is what is on disk now, so an unchanged run never rewrites the file.
-    m_lastWrittenSettings = core::SerializeUserSettings();
-}
-
-bool Engine::Initialize(int argc, char** argv) {
-    core::CommandLine& commandLine = core::CommandLine::Instance();
-    commandLine.Parse(argc, argv);
-    return Initialize(ReadEngineOptions(commandLine));
 }
 
 bool Engine::Initialize(const EngineOptions& options) {
@@ -358,146 +280,52 @@ bool Engine::Initialize(const EngineOptions& options) {
     m_world->RegisterTransformSystem();
     core::Log<"ECS">(LogLevel::Info, "ECS world initialized");
 
-    // The physics world's collision memory and the crash symbols are built on
-    // workers while this thread starts the Python interpreter; each still logs
-    // at its own step.
-    zones.Next("Startup.Prepare");
-    const core::JobCounterRef crashSymbols = PrepareEngineCrashSymbols();
-    core::JobCounterRef physicsPrepared;
-    if (core::JobSystem::Instance().IsStarted())
-        physicsPrepared = core::JobSystem::Instance().Submit([this] { m_physics->Prepare(*this); });
-    if (!m_server) m_python = MakePythonModule();
-    if (m_python) m_python->Prepare(*this);
-    if (physicsPrepared) core::JobSystem::Instance().Wait(physicsPrepared);
+    // The engine program's interpreter joins the list after Lua; a dedicated server carries none.
+    EngineModule* python = nullptr;
+    if (!m_server) {
+        if (std::unique_ptr<EngineModule> made = MakePythonModule()) {
+            python = made.get();
+            auto afterLua = std::find_if(m_modules.begin(), m_modules.end(), [this](const auto& module) {
+                return module.get() == Find<ScriptModule>();
+            });
+            m_modules.insert(afterLua == m_modules.end() ? afterLua : std::next(afterLua), std::move(made));
+        }
+    }
     // A start that stops half-way leaves nothing running for the process end to race with.
     struct EarlyWorkGuard {
         Engine& engine;
-        core::JobCounterRef symbols;
+        EngineModule* python;
         ~EarlyWorkGuard() {
-            if (symbols) core::JobSystem::Instance().Wait(symbols);
-            if (!engine.m_initialized) engine.m_python.reset();
+            if (engine.m_initialized) return;
+            for (const auto& module : engine.m_modules) module->FinishPrepare(engine);
+            std::erase_if(engine.m_modules, [this](const auto& module) { return module.get() == python; });
         }
-    } earlyWork{*this, crashSymbols};
-    zones.Next("Startup.Physics");
-    (void)m_physics->Start(*this);
-    zones.Next("Startup.Simulation");
-    (void)m_gameplay->Start(*this);
-    (void)m_visualScript->Start(*this);
-    (void)m_ai->Start(*this);
-    (void)m_effects->Start(*this);
-#if !defined(ZORV_RUNTIME)
-    zones.Next("Startup.Verse");
-    (void)m_verse->Start(*this);
-#endif
+    } earlyWork{*this, python};
 
-    zones.Next("Startup.Online");
-    m_onlineProvider = StartEngineOnline(m_savedDirectory, m_options);
-    zones.Next("Startup.CrashReporter");
-    StartEngineCrashReporting(m_savedDirectory, crashSymbols);
-    zones.Next("Startup.UserSettings");
-    StartUserSettings();
-    zones.Next("Startup.Telemetry");
-    StartEngineTelemetry(m_savedDirectory);
-    zones.Next("Startup.Experiments");
-    // The signed-in online user is the experiments' user; without one, the install id.
-    std::string experimentUser = SignedInOnlineUserId(m_onlineProvider.get());
-    if (experimentUser.empty()) experimentUser = core::LoadOrCreateInstallId(m_savedDirectory);
-    (void)core::StartExperiments(core::Experiments::Instance(), experimentUser);
-    zones.Next("Startup.Dlc");
-    // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
-    (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
-    m_dlcMountManager = asset::StartDlcMountManager();
-    zones.Next("Startup.Localization");
-    StartLocalization();
+    // Slow silent work (collision memory, crash symbols, the interpreter) runs
+    // ahead, on workers where it can; each module still logs at its own step.
+    zones.Next("Startup.Prepare");
+    for (const auto& module : m_modules) module->Prepare(*this);
 
-    zones.Next("Startup.Network");
-    if (!StartEngineNetwork(m_options.network, m_savedDirectory, *m_world)) return false;
-    if (!StartEngineHealth(*this, m_options.healthPort, m_options.healthBind)) return false;
-
-    zones.Next("Startup.Renderer");
-    if (!m_render->Start(*this)) return false;
-#if !defined(ZORV_RUNTIME)
-    // After the renderer: the rigs reach its point-cloud pass through a hook.
-    (void)m_digitalHumans->Start(*this);
-#endif
-    zones.Next("Startup.UI");
-    (void)m_ui->Start(*this);
-    (void)m_screens->Start(*this);
-    InstallUIImageResolver();
-    m_screens->SetWorldLabelStep([this](ui::UIDrawContext& ctx) {
-        DrawFloatingNumbers(m_gameplay->FloatingNumbers(), m_render->GetFrameCamera().viewProjection,
-                            GetGameViewportRect(), ctx);
-    });
-    // Screens first: the editor's UI draws over them.
-    m_render->SetOverlayStep([this](rhi::Renderer& renderer) {
-        m_screens->SubmitOverlay(renderer);
-        m_ui->SubmitOverlay(*this, renderer);
-    });
-    zones.Next("Startup.Streaming");
-    (void)m_streaming->Start(*this);
-    ApplyFrameCapOptions();
-    zones.Next("Startup.Audio");
-    (void)m_audio->Start(*this);
-    (void)m_voice->Start(*this);
-    m_screens->StartSettings(*this);
-    zones.Next("Startup.Lua");
-    (void)m_scripts->Start(*this);
-    zones.Next("Startup.Python");
-    if (m_python) (void)m_python->Start(*this);
+    zones.Next("Startup.Modules");
+    m_startTime = platform::GetTimeSeconds();
+    for (const auto& module : m_modules) {
+        if (module->StartsAfterInitialization()) continue;
+        if (!module->Start(*this)) return false;
+    }
 
     zones.Next("Startup.CrashSymbols");
     // The engine runs with crash reports that name their functions.
-    if (crashSymbols) core::JobSystem::Instance().Wait(crashSymbols);
+    for (const auto& module : m_modules) module->FinishPrepare(*this);
     zones.Next("Startup.Project");
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;
     core::Log<"App">(LogLevel::Info, "Engine initialization complete");
 
-    (void)m_project->Start(*this);
+    for (const auto& module : m_modules) {
+        if (module->StartsAfterInitialization()) (void)module->Start(*this);
+    }
     return true;
-}
-
-void Engine::InstallUIImageResolver() {
-    UIImageResolver::Host host;
-    host.available = [this] { return GetRenderer() != nullptr; };
-    host.loadTexture = [this](const std::string& path) { return GetRenderer()->LoadTexture(path, true); };
-    host.textureHandle = [this](uint32_t id) -> uint64_t {
-        const rhi::Renderer* renderer = GetRenderer();
-        if (!renderer || id >= renderer->textureTable.size()) return 0;
-        return reinterpret_cast<uint64_t>(renderer->textureTable[id].set);
-    };
-    m_uiImages = std::make_unique<UIImageResolver>(std::move(host));
-    m_screens->Layer().SetImageLoader(
-        [this](const std::string& reference, std::array<float, 4>& uv) { return m_uiImages->Resolve(reference, uv); });
-}
-
-// Frame cap and frame statistics.
-void Engine::ApplyFrameCapOptions() {
-    if (const auto& maxFps = m_options.maxFps) {
-        if (maxFps->value) {
-            m_userFrameCap = *maxFps->value;
-            m_frameCap = *maxFps->value;
-        } else {
-            core::Log<"App">(LogLevel::Warning, "--max-fps={} is not a number; running without a frame cap",
-                             maxFps->text);
-        }
-    }
-    if (const auto& stats = m_options.frameStatsSeconds) {
-        if (stats->value) {
-            m_frameStats.SetInterval(*stats->value);
-        } else {
-            core::Log<"App">(LogLevel::Warning, "--frame-stats={} is not a number of seconds; using 5", stats->text);
-            m_frameStats.SetInterval(5.0);
-        }
-    }
-    if (!m_headless && (m_frameCap > 0.0 || m_frameStats.Interval() > 0.0)) {
-        const std::string cap = m_frameCap > 0.0 ? ShortestNumber(m_frameCap) + " fps" : "off";
-        const std::string stats = m_frameStats.Interval() > 0.0
-                                      ? ", frame stats every " + ShortestNumber(m_frameStats.Interval()) + " s"
-                                      : "";
-        core::Log<"App">(LogLevel::Info, "Frame cap {}{}", cap, stats);
-    }
-    if (rhi::Renderer* renderer = GetRenderer()) renderer->SetFrameCap(m_frameCap);
 }
 
 }  // namespace zorv::app

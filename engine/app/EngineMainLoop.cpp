@@ -4,12 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "app/EngineDiagnostics.h"
 #include "app/Engine.h"
+#include "app/ProjectModule.h"
 #include "app/AudioModule.h"
 #include "app/VoiceModule.h"
 #include "app/EngineNetwork.h"
-#include "app/HealthModule.h"
 #include "app/UIModule.h"
 
 #include <glm/vec3.hpp>
@@ -50,45 +49,8 @@ private:
     bool m_open = true;
 };
 
-bool IsWaitCommand(const std::string& command) {
-    return command.compare(0, 4, "wait") == 0 && (command.size() == 4 || command[4] == ' ');
-}
 
 }  // namespace
-
-void Engine::QueueExecCommands(std::string_view text) {
-    while (!text.empty()) {
-        const size_t semicolon = text.find(';');
-        std::string_view piece = text.substr(0, semicolon);
-        // Pieces are not trimmed: " wait" is an ordinary console line.
-        if (!piece.empty()) m_execQueue.emplace_back(piece);
-        if (semicolon == std::string_view::npos) break;
-        text.remove_prefix(semicolon + 1);
-    }
-}
-
-void Engine::RunExecQueue() {
-    while (!m_execQueue.empty()) {
-        std::string command = std::move(m_execQueue.front());
-        m_execQueue.pop_front();
-        if (IsWaitCommand(command)) {
-            int64_t n = 1;
-            if (command.size() >= 6) {
-                if (const std::optional<int64_t> frames = core::ParseWhole<int64_t>(std::string_view(command).substr(5)))
-                    n = *frames;
-                else
-                    core::Log<"App">(LogLevel::Warning, "--exec: {} is not a whole number of frames; waiting 1 frame",
-                                     command);
-            }
-            m_execResumeFrame = m_framesCompleted + static_cast<uint64_t>(n < 2 ? 1 : n);
-            core::Log<"App">(LogLevel::Info, "--exec: {} (resumes at frame {})", command, m_execResumeFrame);
-            return;
-        }
-        std::string reply = core::ConsoleSystem::Instance().Execute(command);
-        // A command may name an address with a token in its query (crash.drain).
-        core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", platform::WithoutUrlQueries(command), reply);
-    }
-}
 
 void Engine::ReadLoopOptions() {
     m_frameLimit = 0;
@@ -124,11 +86,11 @@ void Engine::ReadLoopOptions() {
 void Engine::MainLoop() {
     m_previousFrameTime = platform::GetTimeSeconds();
     ReadLoopOptions();
-    if (editor::ProjectManager::Get().IsOpen()) RunProjectStartupCommands();
+    if (editor::ProjectManager::Get().IsOpen()) Get<ProjectModule>().RunProjectStartupCommands();
     m_loopRunning = true;
     if (m_options.exec) {
-        QueueExecCommands(*m_options.exec);
-        RunExecQueue();
+        m_exec.Queue(*m_options.exec);
+        m_exec.Run(m_framesCompleted);
     }
     platform::InstallShutdownSignalHandlers();
     if (m_quit) return;
@@ -139,7 +101,7 @@ void Engine::MainLoop() {
 }
 
 bool Engine::RunFrame() {
-    if (!m_execQueue.empty() && m_framesCompleted >= m_execResumeFrame) RunExecQueue();
+    if (m_exec.IsDue(m_framesCompleted)) m_exec.Run(m_framesCompleted);
 
     if (platform::IsShutdownSignalled()) {
         core::Log<"App">(LogLevel::Info, "Shutdown requested by signal (Ctrl+C / SIGTERM / console close)");
@@ -156,7 +118,7 @@ bool Engine::RunFrame() {
         if (!m_appInactive) {
             m_appInactive = true;
             core::Log<"App">(LogLevel::Info, "App inactive (background / interruption): pausing simulation, rendering and audio");
-            m_audio->SetSuspended(true);
+            Get<AudioModule>().SetSuspended(true);
         }
         platform::SleepMilliseconds(50);
         m_previousFrameTime = platform::GetTimeSeconds();
@@ -165,7 +127,7 @@ bool Engine::RunFrame() {
     if (m_appInactive) {
         m_appInactive = false;
         core::Log<"App">(LogLevel::Info, "App active again: resuming");
-        m_audio->SetSuspended(false);
+        Get<AudioModule>().SetSuspended(false);
         m_previousFrameTime = platform::GetTimeSeconds();  // the time away is not simulated
     }
 
@@ -183,7 +145,7 @@ bool Engine::RunFrame() {
         platform::Input& in = platform::Input::Instance();
         in.BeginFrame();
         if (!m_headless && m_windowCreated && !m_window.PumpEvents()) {
-            if (m_ui->EditorAllowsQuit()) {
+            if (Get<UIModule>().EditorAllowsQuit()) {
                 RequestQuit();
                 return false;
             }
@@ -200,11 +162,12 @@ bool Engine::RunFrame() {
     }
 
     UpdateEngineNetwork(delta);  // Phase 2: Network
-    m_voice->UpdateSession(delta);
+    Get<VoiceModule>().UpdateSession(delta);
 
     // A paused play-in-editor session holds the simulation; its Step Frame is the loop's single step.
-    bool simulate = !m_simulationPaused && m_ui->EditorAllowsSimulation();
-    if (m_ui->EditorTakesStepRequest()) RequestSingleStep();
+    UIModule& ui = Get<UIModule>();
+    bool simulate = !m_simulationPaused && ui.EditorAllowsSimulation();
+    if (ui.EditorTakesStepRequest()) RequestSingleStep();
     // A step asked for while paused runs this frame; unpaused there is nothing to single out.
     const bool singleStep = m_singleStepRequested && !simulate;
     m_singleStepRequested = false;
@@ -225,21 +188,18 @@ bool Engine::RunFrame() {
         (void)LoadScene(path);
     }
 
-    for (EngineModule* module : m_modules) module->Frame(*this, m_frameDelta);
+    for (const auto& module : m_modules) module->Frame(*this, m_frameDelta);
     FlushEngineNetwork();
-    TickUserSettingsAutosave(m_frameDelta);
 
     Zone render("Phase 6: Render");
-    for (EngineModule* module : m_modules) module->Render(*this);
+    for (const auto& module : m_modules) module->Render(*this);
     asset::HotReloadSystem::Get().Poll();
     core::FrameAllocator::Instance().Reset();
     core::EventBus::Instance().Dispatch();
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
-    TickEngineTelemetry(platform::GetTimeSeconds(), m_startTime, m_lastHeartbeat, m_framesCompleted);
-
-    SampleEngineHealthFrame(*this, frameStart, delta);
-    PaceFrame(frameStart);
+    // Heartbeats, health samples and the pacing sleep, in list order.
+    for (const auto& module : m_modules) module->EndFrame(*this, frameStart, delta);
     render.Close();
     return !m_quit;
 }
@@ -250,32 +210,7 @@ void Engine::RunFixedStep() {
         Zone zone("ECS::RunSystems");
         m_world->RunSystems(step);
     }
-    for (EngineModule* module : m_modules) module->FixedStep(*this, step);
-}
-
-void Engine::PaceFrame(double frameStart) {
-    if (m_headless && m_framePacing) {
-        const double remaining = m_clock.FixedStep() - (platform::GetTimeSeconds() - frameStart);
-        if (remaining > 0.0) platform::PreciseSleep(remaining);
-    }
-    const double t = platform::GetTimeSeconds();
-    if (m_mobileTier >= 0 && !m_headless) {
-        if (std::optional<FrameCapChange> change =
-                m_thermalFrameCap.Poll(t, m_lastThermalState, m_userFrameCap, m_frameCap))
-            SetFrameCap(change->cap, change->reason);
-    }
-    if (!m_headless && m_framePacing && m_frameCap > 0.0) {
-        const double period = 1.0 / m_frameCap;
-        if (m_nextFrameDeadline <= 0.0) m_nextFrameDeadline = frameStart;
-        m_nextFrameDeadline += period;
-        // Late frames do not build up a debt: the schedule restarts from now.
-        if (t >= m_nextFrameDeadline) {
-            m_nextFrameDeadline = t;
-        } else {
-            platform::PreciseSleep(m_nextFrameDeadline - t);
-        }
-    }
-    if (m_frameStats.Interval() > 0.0) LogFrameStats(t, m_frameDelta, t - frameStart);
+    for (const auto& module : m_modules) module->FixedStep(*this, step);
 }
 
 }  // namespace zorv::app

@@ -7,7 +7,7 @@
 namespace zorv::app {
 
 bool Engine::PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position) {
-    audio::AudioEngine* audioEngine = m_audio ? m_audio->GetAudioEngine() : nullptr;
+    audio::AudioEngine* audioEngine = Get<AudioModule>().GetAudioEngine();
     if (!audioEngine || !audioEngine->IsInitialized() || name.empty()) return false;
     audio::AudioPlayParams params;
     params.bus = static_cast<uint8_t>(audio::AudioBus::SFX);

@@ -38,7 +38,7 @@ bool Engine::LoadScene(const std::string& path) {
     // The new document is read and checked before anything of the old scene
     // goes: a scene that cannot load leaves the running one as it was.
     // Sequences hold entity names and camera cuts of the old scene.
-    if (gameplay::SequenceRuntime* sequences = m_gameplay->GetSequenceRuntime()) sequences->StopAll();
+    if (gameplay::SequenceRuntime* sequences = Get<GameplayModule>().GetSequenceRuntime()) sequences->StopAll();
     const bool hadSettings = m_world->HasResource<WorldSettings>();
     const WorldSettings previous = hadSettings ? m_world->GetOrAddResource<WorldSettings>() : WorldSettings{};
     m_world->SetResource(WorldSettings{});
@@ -47,16 +47,16 @@ bool Engine::LoadScene(const std::string& path) {
         core::Log<"App">(LogLevel::Error, "Scene '{}' failed to load", path);
         return false;
     }
-    m_streaming->ForgetCells();
+    Get<StreamingModule>().ForgetCells();
     core::Log<"App">(LogLevel::Info, "Scene '{}' loaded", path);
-    m_effects->SceneLoaded(*m_world);
+    Get<EffectsModule>().SceneLoaded(*m_world);
     LoadSceneTerrainAndNavMesh(path);
     return true;
 }
 
 void Engine::LoadSceneTerrainAndNavMesh(const std::string& path) {
     m_landscape->LoadFromScene(path, GetPhysicsWorld());
-    if (m_world) m_ai->LoadSceneNavMesh(path, *m_world, m_landscape->GetHeightmap());
+    if (m_world) Get<AIModule>().LoadSceneNavMesh(path, *m_world, m_landscape->GetHeightmap());
 }
 
 }  // namespace zorv::app

@@ -63,10 +63,10 @@ std::string SaveDelete(const Args& args) {
 }
 
 std::string SequencePlay(const Engine& engine, const Args& args) {
-    gameplay::SequenceRuntime* runtime = engine.Gameplay().GetSequenceRuntime();
+    gameplay::SequenceRuntime* runtime = engine.Get<GameplayModule>().GetSequenceRuntime();
     if (!runtime) return "no sequence runtime";
     if (args.empty()) {
-        gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
+        gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
         if (!player || !player->sequence) return "no active sequence (seq.test first)";
         player->playing = true;
         return "playing";
@@ -78,10 +78,10 @@ std::string SequencePlay(const Engine& engine, const Args& args) {
 
 std::string SequenceStop(const Engine& engine, const Args& args) {
     if (!args.empty()) {
-        if (gameplay::SequenceRuntime* runtime = engine.Gameplay().GetSequenceRuntime()) runtime->Stop(args[0]);
+        if (gameplay::SequenceRuntime* runtime = engine.Get<GameplayModule>().GetSequenceRuntime()) runtime->Stop(args[0]);
         return "stopped " + args[0];
     }
-    gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
+    gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
     if (!player || !player->sequence) return "no sequence player";
     player->playing = false;
     player->time = 0.0f;
@@ -91,19 +91,19 @@ std::string SequenceStop(const Engine& engine, const Args& args) {
 
 std::string SequenceTest(const Engine& engine) {
     core::World* world = engine.GetWorld();
-    if (!world || !engine.Gameplay().GetConsolePlayer()) return "no world / sequence player";
-    return engine.Gameplay().PlayDemoCinematic(*world);
+    if (!world || !engine.Get<GameplayModule>().GetConsolePlayer()) return "no world / sequence player";
+    return engine.Get<GameplayModule>().PlayDemoCinematic(*world);
 }
 
 std::string SequencePause(const Engine& engine) {
-    gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
+    gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
     if (!player || !player->sequence) return "no sequence player";
     player->playing = false;
     return "paused";
 }
 
 std::string SequenceScrub(const Engine& engine, const Args& args) {
-    gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
+    gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
     if (!player || !player->sequence) return "no active sequence";
     if (args.empty()) return "usage: seq.scrub <seconds>";
     std::string refusal;
@@ -117,7 +117,7 @@ std::string SequenceScrub(const Engine& engine, const Args& args) {
 }
 
 std::string SequenceInfo(const Engine& engine) {
-    const gameplay::SequencePlayer* player = engine.Gameplay().GetConsolePlayer();
+    const gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
     if (!player || !player->sequence) return "no active sequence (seq.test first)";
     char text[160];
     std::snprintf(text, sizeof(text), "sequence: %.2f/%.2fs, %zu tracks, %s%s", static_cast<double>(player->time),

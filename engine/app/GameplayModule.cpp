@@ -10,6 +10,7 @@
 #include "app/Engine.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
+#include "gameplay/KillZ.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/DamageSystem.h"
 #include "gameplay/DoorSystem.h"
@@ -155,9 +156,10 @@ void GameplayModule::FollowSequenceCamera(Engine& engine) {
 }
 
 void GameplayModule::FixedStep(Engine& engine, double step) {
-    engine.ApplyKillZ();
     core::World* world = engine.GetWorld();
     if (!world) return;
+    // The kill plane of the world settings, once per fixed step.
+    (void)gameplay::ApplyKillZ(*world);
     const float dt = static_cast<float>(step);
     if (m_consolePlayer && m_consolePlayer->sequence) m_consolePlayer->Tick(dt, *world);
     if (m_sequences) {

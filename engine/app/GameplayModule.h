@@ -33,6 +33,7 @@ public:
     bool Start(Engine& engine) override;
     void FixedStep(Engine& engine, double step) override;
     void Frame(Engine& engine, double frameDelta) override;
+    StopStage GetStopStage() const override { return StopStage::Simulation; }
     void Stop(Engine& engine) override;
 
     // Absent before Start.

@@ -42,6 +42,15 @@ std::optional<int> ReadPort(const std::string& text) { return core::ParseWhole<i
 
 }  // namespace
 
+bool HealthModule::Start(Engine& engine) {
+    return StartEngineHealth(engine, engine.GetOptions().healthPort, engine.GetOptions().healthBind);
+}
+void HealthModule::Drain(Engine& engine) { PublishEngineHealth(engine, true); }
+void HealthModule::EndFrame(Engine& engine, double frameStart, double frameDelta) {
+    SampleEngineHealthFrame(engine, frameStart, frameDelta);
+}
+void HealthModule::Stop(Engine&) { StopEngineHealth(); }
+
 bool StartEngineHealth(Engine& engine, const std::optional<std::string>& portText,
                        const std::optional<std::string>& bindAddress) {
     if (!portText) return true;
@@ -86,8 +95,8 @@ void PublishEngineHealth(Engine& engine, bool draining) {
     s.buildConfig = core::BuildInfo::GetConfiguration();
     s.platform = core::BuildInfo::GetPlatform();
     net::FillNetworkHealth(GetEngineNetworkSession(), s);
-    s.project = engine.Project().GetOpenProjectName();
-    s.gameModule = engine.Project().GetGameModuleName();
+    s.project = engine.Get<ProjectModule>().GetOpenProjectName();
+    s.gameModule = engine.Get<ProjectModule>().GetGameModuleName();
     s.pid = platform::GetProcessId();
     s.headless = engine.IsHeadless();
     const double now = platform::GetTimeSeconds();

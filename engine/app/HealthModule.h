@@ -6,9 +6,22 @@
 #include <optional>
 #include <string>
 
+#include "app/EngineModule.h"
+
 namespace zorv::app {
 
 class Engine;
+
+class HealthModule final : public EngineModule {
+public:
+    bool Start(Engine& engine) override;
+    // /health answers "draining" until the endpoint stops.
+    void Drain(Engine& engine) override;
+    void EndFrame(Engine& engine, double frameStart, double frameDelta) override;
+    // Last of all, so the shutdown can be watched to its end.
+    StopStage GetStopStage() const override { return StopStage::Last; }
+    void Stop(Engine& engine) override;
+};
 
 // True when no endpoint was asked for or it serves; false fails the start-up.
 bool StartEngineHealth(Engine& engine, const std::optional<std::string>& portText,

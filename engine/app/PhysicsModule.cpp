@@ -35,13 +35,23 @@ physics::PhysicsWorldSettings EngineWorldSettings() {
 
 }  // namespace
 
+// The collision memory is built on a worker while the main thread prepares the rest.
 void PhysicsModule::Prepare(Engine&) {
     if (m_physicsWorld || m_prepared) return;
     m_prepared = std::make_unique<physics::PhysicsWorld>();
-    m_prepared->Prepare(EngineWorldSettings());
+    core::JobSystem& jobs = core::JobSystem::Instance();
+    physics::PhysicsWorld* prepared = m_prepared.get();
+    if (jobs.IsStarted()) m_preparing = jobs.Submit([prepared] { prepared->Prepare(EngineWorldSettings()); });
+    else prepared->Prepare(EngineWorldSettings());
+}
+
+void PhysicsModule::FinishPrepare(Engine&) {
+    if (m_preparing) core::JobSystem::Instance().Wait(m_preparing);
+    m_preparing = {};
 }
 
 bool PhysicsModule::Start(Engine& engine) {
+    FinishPrepare(engine);
     core::World& world = *engine.GetWorld();
     m_physicsWorld = m_prepared ? std::move(m_prepared) : std::make_unique<physics::PhysicsWorld>();
     const physics::PhysicsWorldSettings settings = EngineWorldSettings();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/EngineModule.h"
+#include "core/JobSystem.h"
 
 namespace zorv::physics {
 class PhysicsWorld;
@@ -29,7 +30,9 @@ public:
     bool Start(Engine& engine) override;
     // Builds the physics world's collision memory; safe on a worker.
     void Prepare(Engine& engine) override;
+    void FinishPrepare(Engine& engine) override;
     void Frame(Engine& engine, double frameDelta) override;
+    StopStage GetStopStage() const override { return StopStage::Simulation; }
     void Stop(Engine& engine) override;
     void Release() override;
 
@@ -47,6 +50,7 @@ private:
 
     std::unique_ptr<physics::PhysicsWorld> m_physicsWorld;
     std::unique_ptr<physics::PhysicsWorld> m_prepared;  // handed over by Start
+    core::JobCounterRef m_preparing;  // the worker building m_prepared
     std::unique_ptr<MeshColliderShapes> m_meshShapes;
     std::unique_ptr<physics::FractureManager> m_fractureManager;
     std::unique_ptr<gameplay::ShatterDestructibleManager> m_destructibleManager;

@@ -15,6 +15,9 @@
 #include "app/AudioModule.h"
 #include "app/EffectsModule.h"
 #include "app/Engine.h"
+#include "app/StreamingModule.h"
+#include "app/ScreensModule.h"
+#include "app/FramePacingModule.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/ProjectInput.h"
@@ -73,8 +76,8 @@ void ApplyProjectVoiceSettings(VoiceModule& voice, const editor::VoiceSettings& 
 void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bool gameModuleRunning, bool opening,
                           std::shared_ptr<platform::InputMappingContext>& inputContext) {
     const editor::ProjectSettings& s = project.settings;
-    ApplyProjectVoiceSettings(engine.Voice(), s.voice);
-    engine.ApplyWorldStreamingSettings(s.worldStreaming);
+    ApplyProjectVoiceSettings(engine.Get<VoiceModule>(), s.voice);
+    engine.Get<StreamingModule>().ApplySettings(engine.GetWorld(), s.worldStreaming);
 
     if (physics::PhysicsWorld* physicsWorld = engine.GetPhysicsWorld(); physicsWorld && physicsWorld->IsInitialized()) {
         physicsWorld->SetGravity(glm::vec3(s.gravity[0], s.gravity[1], s.gravity[2]));
@@ -85,10 +88,11 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
         }
     }
 
-    if (engine.GetMobileTier() >= 0 && s.mobileTargetFps > 0 && !(engine.GetOptions().maxFps && engine.GetOptions().maxFps->value)) {
-        engine.SetUserFrameCap(static_cast<double>(s.mobileTargetFps));
-        engine.SetLastThermalState(-1);
-        engine.SetFrameCap(static_cast<double>(s.mobileTargetFps), "project mobileTargetFps");
+    FramePacingModule& pacing = engine.Get<FramePacingModule>();
+    if (pacing.GetMobileTier() >= 0 && s.mobileTargetFps > 0 && !(engine.GetOptions().maxFps && engine.GetOptions().maxFps->value)) {
+        pacing.SetUserFrameCap(static_cast<double>(s.mobileTargetFps));
+        pacing.SetLastThermalState(-1);
+        pacing.SetFrameCap(engine, static_cast<double>(s.mobileTargetFps), "project mobileTargetFps");
     }
 
     // The renderer owns these commands: without one (headless) nothing is sent.
@@ -189,7 +193,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     const std::string looseRoot = ec ? std::string() : root.lexically_normal().generic_string();
     asset::VirtualFileSystem::Get().SetLooseRoot(looseRoot);
     // Edited assets are seen where the project's content is read from.
-    engine.Render().WatchProjectAssets(engine, looseRoot.empty() ? std::string(".") : looseRoot);
+    engine.Get<RenderModule>().WatchProjectAssets(engine, looseRoot.empty() ? std::string(".") : looseRoot);
     // The old project's module goes before the new one is created, even when that then fails.
     ShutdownGameModule();
     if (project.settings.gameModule.empty()) {
@@ -207,25 +211,25 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.world = engine.GetWorld();
     context.renderer = engine.GetRenderer();
     context.physicsWorld = engine.GetPhysicsWorld();
-    context.screens = engine.GetScreens();
-    context.audioGraph = engine.Audio().GetAudioGraph();
-    context.cloth = engine.Physics().GetClothSimulator();
-    context.ropes = engine.Physics().GetRopeSimulator();
+    context.screens = engine.Get<ScreensModule>().Manager();
+    context.audioGraph = engine.Get<AudioModule>().GetAudioGraph();
+    context.cloth = engine.Get<PhysicsModule>().GetClothSimulator();
+    context.ropes = engine.Get<PhysicsModule>().GetRopeSimulator();
     context.engine = &engine;
     context.savedDir = engine.GetSavedDirectory();
-    context.mobileTier = engine.GetMobileTier();
+    context.mobileTier = engine.Get<FramePacingModule>().GetMobileTier();
     context.requestQuit = [&engine] { engine.RequestQuit(); };
     context.allowQuit = true;
-    context.cameras = engine.Gameplay().GetCameraManager();
-    context.weather = engine.Effects().Weather();
-    context.audio = engine.Audio().GetAudioEngine();
-    context.music = engine.Audio().GetMusicPlayer();
+    context.cameras = engine.Get<GameplayModule>().GetCameraManager();
+    context.weather = engine.Get<EffectsModule>().Weather();
+    context.audio = engine.Get<AudioModule>().GetAudioEngine();
+    context.music = engine.Get<AudioModule>().GetMusicPlayer();
     context.window = engine.IsHeadless() ? nullptr : &engine.GetWindow();
-    context.particles = engine.Effects().Particles();
-    context.particleForces = engine.Effects().Forces();
-    context.vfx = engine.Effects().VFX();
-    context.decals = engine.Effects().Decals();
-    context.visualScripts = engine.VisualScript().Runtime();
+    context.particles = engine.Get<EffectsModule>().Particles();
+    context.particleForces = engine.Get<EffectsModule>().Forces();
+    context.vfx = engine.Get<EffectsModule>().VFX();
+    context.decals = engine.Get<EffectsModule>().Decals();
+    context.visualScripts = engine.Get<VisualScriptModule>().Runtime();
     if (!module->Initialize(context)) {
         core::Log<"App">(LogLevel::Error, "Game module '{}' Initialize() failed", moduleName);
         return false;  // destroyed without Shutdown: it never ran
@@ -290,7 +294,7 @@ std::string ProjectModule::GetOpenProjectName() const {
 void ProjectModule::CloseProject(Engine& engine) {
     editor::ProjectManager::Get().Close();
     asset::VirtualFileSystem::Get().SetLooseRoot({});
-    engine.Render().UnwatchProjectAssets();
+    engine.Get<RenderModule>().UnwatchProjectAssets();
     core::Log<"App">(LogLevel::Info, "Project closed.");
 }
 

@@ -46,6 +46,8 @@ public:
     void FixedStep(Engine& engine, double step) override;
     void Frame(Engine& engine, double frameDelta) override;
     // Shuts the game module down while every service it was given is alive.
+    StopStage GetStopStage() const override { return StopStage::EndOfRun; }
+    bool StartsAfterInitialization() const override { return true; }
     void Stop(Engine& engine) override;
 
     // The "Project" input context while it is registered with the input system.

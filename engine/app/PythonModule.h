@@ -25,6 +25,7 @@ public:
     // Starts the interpreter early; Start logs its outcome. Main thread only.
     void Prepare(Engine& engine) override;
     // Before the world: Python objects must not outlive what they point at.
+    StopStage GetStopStage() const override { return StopStage::Scripts; }
     void Stop(Engine& engine) override;
 
 private:

@@ -15,6 +15,10 @@
 #include "app/GameViewport.h"
 #include "app/MobileRenderTier.h"
 #include "app/Engine.h"
+#include "app/ScreensModule.h"
+#include "app/AIModule.h"
+#include "app/EffectsModule.h"
+#include "app/FramePacingModule.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
 #include "app/SceneLandscape.h"
@@ -24,6 +28,7 @@
 #include "core/ConsoleVariables.h"
 #include "gameplay/CameraManager.h"
 #include "core/Log.h"
+#include "editor/ProjectManager.h"
 #include "physics/ClothSimulator.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RopeSimulator.h"
@@ -74,7 +79,7 @@ bool RenderModule::Start(Engine& engine) {
         const auto mobileTier = static_cast<platform::MobileTier>(tier.value_or(0));
         const platform::MobileRenderProfile profile = platform::GetMobileRenderProfile(mobileTier);
         if (tier) {
-            engine.SetMobileTier(*tier, static_cast<double>(profile.targetFps));
+            engine.Get<FramePacingModule>().SetMobileTier(*tier, static_cast<double>(profile.targetFps));
             ConfigureRendererForMobileTier(*m_renderer, profile);
         }
         if (m_renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
@@ -140,8 +145,8 @@ void RenderModule::Render(Engine& engine) {
     if (!m_renderer) return;
     EnsureSceneContent(engine);
     core::World* world = engine.GetWorld();
-    StreamingModule& streaming = engine.Streaming();
-    const PhysicsModule& physics = engine.Physics();
+    StreamingModule& streaming = engine.Get<StreamingModule>();
+    const PhysicsModule& physics = engine.Get<PhysicsModule>();
     const platform::Window& window = engine.GetWindow();
     const int32_t w = window.GetPixelWidth(), h = window.GetPixelHeight();
     ResizeToWindow(w, h);
@@ -155,14 +160,14 @@ void RenderModule::Render(Engine& engine) {
     streaming.UploadStreamedTextures();
     // One hand-off: the world becomes the frame view (camera entity or the free camera).
     const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
-    engine.ApplyWorldSettings();
+    ApplyWorldSettings(engine);
     const rhi::FreeCamera freeCamera = m_freeCameraSource ? m_freeCameraSource() : rhi::FreeCamera{};
     if (world) {
         // Over the sun the weather wrote this frame (EffectsModule::Frame).
         rhi::CollectDirectionalLights(*world, m_renderer->settings);
         rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
         // A gameplay camera above the resting priority (script, sequence) takes the view.
-        const GameplayModule& gameplay = engine.Gameplay();
+        const GameplayModule& gameplay = engine.Get<GameplayModule>();
         if (gameplay.OverridesView()) {
             const gameplay::CameraManager& cameras = *gameplay.GetCameraManager();
             m_frameView.camera = rhi::MakeFrameCamera(cameras.outPosition, cameras.outRotation, cameras.outFov, aspect);
@@ -234,8 +239,8 @@ void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder)
         folder, AssetWatchExtensions(), [this, &engine, folder](const std::string& path) {
             (void)ApplyAssetChange(path, folder,
                                    {engine.GetWorld(), m_animatedMeshRuntime.get(), m_renderer.get(),
-                                    engine.Gameplay().GetSequenceRuntime(), &engine.VisualScript(), &engine.AI(),
-                                    &engine.GetWidgetLayer(), &engine.Effects()});
+                                    engine.Get<GameplayModule>().GetSequenceRuntime(), &engine.Get<VisualScriptModule>(), &engine.Get<AIModule>(),
+                                    &engine.Get<ScreensModule>().Layer(), &engine.Get<EffectsModule>()});
         });
 }
 
@@ -252,6 +257,15 @@ void RenderModule::Stop(Engine&) {
     asset::UnwatchShaderSources();
     m_renderer->Shutdown();
     m_renderer.reset();
+}
+
+void RenderModule::ApplyWorldSettings(Engine& engine) {
+    glm::vec3 projectGravity(0.0f, -9.81f, 0.0f);
+    if (editor::ProjectManager& projects = editor::ProjectManager::Get(); projects.IsOpen()) {
+        const auto& g = projects.GetProject().settings.gravity;
+        projectGravity = glm::vec3(g[0], g[1], g[2]);
+    }
+    m_worldOverrides.Apply(engine.GetWorld(), engine.GetPhysicsWorld(), m_renderer.get(), projectGravity);
 }
 
 }  // namespace zorv::app

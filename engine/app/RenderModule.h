@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/EngineModule.h"
+#include "app/WorldSettingsOverrides.h"
 #include "rhi/FrameView.h"
 
 namespace zorv::rhi {
@@ -58,6 +59,9 @@ public:
     rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const { return m_animatedMeshRuntime.get(); }
 
 private:
+    // Once per rendered frame: the world settings' gravity, ambient and fog overrides.
+    void ApplyWorldSettings(Engine& engine);
+
     std::unique_ptr<rhi::Renderer> m_renderer;
     rhi::FrameView m_frameView;  // rebuilt by scene extraction every frame; kept for its lists
     // The renderer as the render assets see it, and the animated meshes played on it.
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<rhi::AnimatedMeshRuntime> m_animatedMeshRuntime;
     std::function<void(rhi::Renderer&)> m_overlayStep;
     std::function<rhi::FreeCamera()> m_freeCameraSource;
+    WorldSettingsOverrides m_worldOverrides;
     bool m_sceneContentChecked = false;
     std::string m_assetWatchFolder;  // empty while no project folder is watched
     // The window pixel size the renderer was last sized for.

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app/Engine.h"
+#include "app/ScreensModule.h"
 #include "core/ConsoleSystem.h"
 #include "diagnostics/Telemetry.h"
 #include "gameplay/SaveSystem.h"
@@ -64,7 +65,7 @@ void WireSaveLoadScreen(Engine& engine, screens::ScreenManager& manager) {
 }
 
 std::string OpenSaveLoadScreen(Engine& engine, const std::vector<std::string>& args) {
-    screens::ScreenManager* manager = engine.GetScreens();
+    screens::ScreenManager* manager = engine.Get<ScreensModule>().Manager();
     if (!manager) return "no screen manager (render-test/headless?)";
     auto* screen = dynamic_cast<screens::SaveLoadScreen*>(manager->GetScreen(screens::kSaveLoadScreenId));
     if (!screen) return "no save/load screen registered";

@@ -2,7 +2,11 @@
 
 #include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/FloatingNumberOverlay.h"
 #include "app/GameSettings.h"
+#include "app/GameplayModule.h"
+#include "app/RenderModule.h"
+#include "app/UIImageResolver.h"
 #include "app/GameViewport.h"
 #include "app/SaveLoadScreenHooks.h"
 #include "app/UIModule.h"
@@ -35,11 +39,41 @@ ScreensModule::ScreensModule(UIModule& ui) : m_ui(ui) {}
 ScreensModule::~ScreensModule() = default;
 
 bool ScreensModule::Start(Engine& engine) {
+    StartManager(engine);
+    InstallImageResolver(engine);
+    m_worldLabels = [&engine](ui::UIDrawContext& ctx) {
+        DrawFloatingNumbers(engine.Get<GameplayModule>().FloatingNumbers(),
+                            engine.Get<RenderModule>().GetFrameCamera().viewProjection, engine.GetGameViewportRect(),
+                            ctx);
+    };
+    // Screens first: the editor's UI draws over them.
+    engine.Get<RenderModule>().SetOverlayStep([this, &engine](rhi::Renderer& renderer) {
+        SubmitOverlay(renderer);
+        m_ui.SubmitOverlay(engine, renderer);
+    });
+    return true;
+}
+
+void ScreensModule::InstallImageResolver(Engine& engine) {
+    UIImageResolver::Host host;
+    host.available = [&engine] { return engine.GetRenderer() != nullptr; };
+    host.loadTexture = [&engine](const std::string& path) { return engine.GetRenderer()->LoadTexture(path, true); };
+    host.textureHandle = [&engine](uint32_t id) -> uint64_t {
+        const rhi::Renderer* renderer = engine.GetRenderer();
+        if (!renderer || id >= renderer->textureTable.size()) return 0;
+        return reinterpret_cast<uint64_t>(renderer->textureTable[id].set);
+    };
+    m_images = std::make_unique<UIImageResolver>(std::move(host));
+    m_widgetLayer.SetImageLoader(
+        [this](const std::string& reference, std::array<float, 4>& uv) { return m_images->Resolve(reference, uv); });
+}
+
+void ScreensModule::StartManager(Engine& engine) {
     if (engine.IsHeadless()) {
         core::Log<"App">(LogLevel::Info, "{} mode: editor + screen manager skipped", "headless");
-        return true;
+        return;
     }
-    if (engine.IsRenderTest()) return true;  // the renderer's start-up logged the skip
+    if (engine.IsRenderTest()) return;  // the renderer's start-up logged the skip
     m_manager = std::make_unique<screens::ScreenManager>();
     (void)m_manager->Register(std::make_unique<screens::HUDScreen>());
     auto gameOver = std::make_unique<screens::GameOverScreen>();
@@ -58,18 +92,17 @@ bool ScreensModule::Start(Engine& engine) {
     core::Log<"App">(LogLevel::Info, "Screen manager initialized (HUD active, {} screens registered)",
                      m_manager->ScreenCount());
     WireSaveLoadScreen(engine, *m_manager);
-    return true;
 }
 
 void ScreensModule::StartSettings(Engine& engine) {
-    m_settings = std::make_unique<GameSettings>(engine.Audio().GetAudioEngine());
+    m_settings = std::make_unique<GameSettings>(engine.Get<AudioModule>().GetAudioEngine());
     if (!engine.IsHeadless() && engine.IsWindowCreated()) {
         m_settings->SetDisplayCallbacks([&engine] { return engine.GetWindow().IsFullscreen(); },
                                         [&engine](bool on) { engine.GetWindow().SetFullscreen(on); });
     }
     m_settings->SetVoiceCallbacks(
         [&engine] {
-            const VoiceControl* control = engine.Voice().GetVoiceControl();
+            const VoiceControl* control = engine.Get<VoiceModule>().GetVoiceControl();
             return control && control->IsAllowed();
         },
         [&engine] { (void)engine.ShowVoiceMenu(true); });

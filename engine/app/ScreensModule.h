@@ -25,6 +25,7 @@ class ScreenManager;
 namespace zorv::app {
 
 class GameSettings;
+class UIImageResolver;
 class UIModule;
 class VoiceControl;
 
@@ -33,7 +34,8 @@ public:
     explicit ScreensModule(UIModule& ui);
     ~ScreensModule() override;
 
-    // After the UI context; nothing when headless or in a render test.
+    // After the UI context; no screen manager when headless or in a render test.
+    // Also hands the widget layer its images and the renderer the overlay step.
     bool Start(Engine& engine) override;
     void Frame(Engine& engine, double frameDelta) override;
     void Stop(Engine& engine) override;
@@ -42,8 +44,6 @@ public:
     // Before the audio engine goes.
     void StopSettings();
 
-    // Drawn over the game and under the screens: labels placed in the world.
-    void SetWorldLabelStep(std::function<void(ui::UIDrawContext&)> step) { m_worldLabels = std::move(step); }
     // The render phase: this frame's screens, queued on the renderer as the canvas layer.
     void SubmitOverlay(rhi::Renderer& renderer);
     // Null when headless or in a render test.
@@ -73,6 +73,9 @@ private:
         std::string name;
         uint8_t id;
     };
+    void StartManager(Engine& engine);
+    // The widget layer's image widgets get their textures through the renderer.
+    void InstallImageResolver(Engine& engine);
     void ToggleConsole();
     void UpdateMenuInput(Engine& engine);
 
@@ -86,6 +89,8 @@ private:
     bool m_prevMenuBack = false;
     ui::WidgetLayer m_widgetLayer;
     bool m_leftWasDown = false;
+    // Image widgets' textures, loaded once per image path.
+    std::unique_ptr<UIImageResolver> m_images;
 };
 
 }  // namespace zorv::app

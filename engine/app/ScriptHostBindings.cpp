@@ -60,7 +60,7 @@ MaterialParamsComponent& MaterialOf(core::World& world, EntityID entity) {
 
 // The HUD screen when the run has one (not headless, not a render test).
 screens::HUDScreen* HudOf(const Engine& engine) {
-    screens::ScreenManager* manager = engine.GetScreens();
+    screens::ScreenManager* manager = engine.Get<ScreensModule>().Manager();
     return manager ? dynamic_cast<screens::HUDScreen*>(manager->GetScreen(screens::kHudScreenId)) : nullptr;
 }
 
@@ -99,7 +99,7 @@ bool SocketPosition(const Engine& engine, EntityID entity, const std::string& so
         const rhi::SkeletonSocket* found = skeleton ? skeleton->FindSocket(socket) : nullptr;
         if (!found) return false;
         glm::mat4 bone(1.0f);
-        const rhi::AnimatedMeshRuntime* anim = engine.GetAnimatedMeshRuntime();
+        const rhi::AnimatedMeshRuntime* anim = engine.Get<RenderModule>().GetAnimatedMeshRuntime();
         if (!anim || !anim->GetBoneTransform(entity, found->bone, bone)) {
             const int32_t index = skeleton->FindBone(found->bone);
             if (index < 0) return false;  // a socket on a bone the skeleton lacks
@@ -121,47 +121,47 @@ constexpr float kTalkingWindow = 0.3f;
 
 void AddVoiceHooks(Engine* e, scripting::ScriptHostHooks& hooks) {
     hooks.voiceEnable = [e](bool on) {
-        if (VoiceControl* control = e->Voice().GetVoiceControl()) control->SetEnabled(on);
+        if (VoiceControl* control = e->Get<VoiceModule>().GetVoiceControl()) control->SetEnabled(on);
     };
     hooks.voiceEnabled = [e] {
-        const VoiceControl* control = e->Voice().GetVoiceControl();
+        const VoiceControl* control = e->Get<VoiceModule>().GetVoiceControl();
         return control && control->IsEnabled();
     };
     hooks.voiceTalk = [e](bool held) {
-        if (VoiceControl* control = e->Voice().GetVoiceControl()) control->SetPushToTalkHeld(held);
+        if (VoiceControl* control = e->Get<VoiceModule>().GetVoiceControl()) control->SetPushToTalkHeld(held);
     };
     hooks.voiceTransmitting = [e] {
-        const VoiceControl* control = e->Voice().GetVoiceControl();
+        const VoiceControl* control = e->Get<VoiceModule>().GetVoiceControl();
         return control && control->IsTransmitting();
     };
     hooks.voiceName = [e](int32_t peer, const std::string& name) {
-        if (VoiceControl* control = e->Voice().GetVoiceControl())
+        if (VoiceControl* control = e->Get<VoiceModule>().GetVoiceControl())
             (void)control->SetSpeakerName(static_cast<uint32_t>(peer), name);
     };
     hooks.voiceChannels = [e](const std::string& text) {
-        if (VoiceSession* session = e->Voice().GetVoiceSession()) session->SetChannels(ParseVoiceChannels(text));
+        if (VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession()) session->SetChannels(ParseVoiceChannels(text));
     };
     hooks.voiceMute = [e](int32_t peer, bool muted) {
-        if (VoiceSession* session = e->Voice().GetVoiceSession()) session->SetPeerMuted(static_cast<uint32_t>(peer), muted);
+        if (VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession()) session->SetPeerMuted(static_cast<uint32_t>(peer), muted);
     };
     hooks.voiceMuted = [e](int32_t peer) {
-        const VoiceSession* session = e->Voice().GetVoiceSession();
+        const VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession();
         return session && session->IsMuted(static_cast<uint32_t>(peer));
     };
     hooks.voiceTalking = [e] {
-        const VoiceSession* session = e->Voice().GetVoiceSession();
+        const VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession();
         return session ? session->GetTalkingPeers(kTalkingWindow) : std::vector<uint32_t>{};
     };
     // Only a relaying session (a server) keeps per-peer records.
     hooks.voicePlayer = [e](int32_t peer, int32_t player, uint8_t team) {
-        const VoiceSession* session = e->Voice().GetVoiceSession();
+        const VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession();
         net::VoiceRelay* relay = session ? session->GetRelay() : nullptr;
         if (!relay) return false;
         relay->SetPeerIdentity(static_cast<uint32_t>(peer), static_cast<uint32_t>(player), team);
         return true;
     };
     hooks.voicePosition = [e](int32_t peer, const glm::vec3& position) {
-        const VoiceSession* session = e->Voice().GetVoiceSession();
+        const VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession();
         net::VoiceRelay* relay = session ? session->GetRelay() : nullptr;
         if (!relay) return false;
         relay->SetPeerPosition(static_cast<uint32_t>(peer), position.x, position.y, position.z);
@@ -175,15 +175,15 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     Engine* e = &engine;
     scripting::ScriptHostHooks hooks;
     hooks.setCamera = [e](const glm::vec3& position, const glm::vec3& target, float fov) {
-        e->Gameplay().SetScriptCamera(position, target, fov);
+        e->Get<GameplayModule>().SetScriptCamera(position, target, fov);
     };
-    hooks.releaseCamera = [e] { e->Gameplay().ReleaseScriptCamera(); };
+    hooks.releaseCamera = [e] { e->Get<GameplayModule>().ReleaseScriptCamera(); };
     hooks.playSequence = [e](const std::string& name, bool loop) {
-        gameplay::SequenceRuntime* sequences = e->Gameplay().GetSequenceRuntime();
+        gameplay::SequenceRuntime* sequences = e->Get<GameplayModule>().GetSequenceRuntime();
         return sequences && sequences->Play(name, loop);
     };
     hooks.stopSequence = [e](const std::string& name) {
-        if (gameplay::SequenceRuntime* sequences = e->Gameplay().GetSequenceRuntime()) sequences->Stop(name);
+        if (gameplay::SequenceRuntime* sequences = e->Get<GameplayModule>().GetSequenceRuntime()) sequences->Stop(name);
     };
     hooks.hudText = [e](int32_t kind, const std::string& text) {
         screens::HUDScreen* hud = HudOf(*e);
@@ -214,12 +214,12 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         }
         return false;
     };
-    hooks.showWidget = [e](const std::string& path) { return e->GetWidgetLayer().Show(path); };
-    hooks.hideWidget = [e](const std::string& path) { e->GetWidgetLayer().Hide(path); };
+    hooks.showWidget = [e](const std::string& path) { return e->Get<ScreensModule>().Layer().Show(path); };
+    hooks.hideWidget = [e](const std::string& path) { e->Get<ScreensModule>().Layer().Hide(path); };
     hooks.setWidgetValue = [e](const std::string& key, const std::string& value) {
-        e->GetWidgetLayer().SetBindingValue(key, value);
+        e->Get<ScreensModule>().Layer().SetBindingValue(key, value);
     };
-    hooks.widgetClicked = [e](const std::string& name) { return e->GetWidgetLayer().ConsumeClick(name); };
+    hooks.widgetClicked = [e](const std::string& name) { return e->Get<ScreensModule>().Layer().ConsumeClick(name); };
     hooks.setColor = [e](EntityID entity, float r, float g, float b, float a) {
         core::World* world = e->GetWorld();
         if (!world || !world->IsAlive(entity)) return;
@@ -258,7 +258,7 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         if (e->IsHeadless() || !e->IsWindowCreated() || !e->GetRenderer()) return false;
         float x = 0.0f, y = 0.0f;
         platform::Input::Instance().GetMousePosition(x, y);
-        return PickHorizontalPlane(e->GetGameViewportRect(), e->Render().GetFrameCamera().viewProjection, x, y,
+        return PickHorizontalPlane(e->GetGameViewportRect(), e->Get<RenderModule>().GetFrameCamera().viewProjection, x, y,
                                    planeHeight, out);
     };
     hooks.saveNumber = [e](const std::string& key, double value) {
@@ -281,22 +281,22 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     hooks.settingsMenu = [e] { return e->ShowSettingsMenu(true); };
     hooks.voiceMenu = [e] { return e->ShowVoiceMenu(true); };
     hooks.defineMenu = [e](const std::string& name, scripting::MenuSpec spec) {
-        DefineScriptMenu(e->Screens(), name, std::move(spec));
+        DefineScriptMenu(e->Get<ScreensModule>(), name, std::move(spec));
     };
     hooks.showMenu = [e](const std::string& name, bool push) {
         // The voice menu is named once it has been shown; before that the engine builds it.
         uint8_t id = 0;
-        if (name == "voice" && e->Screens().Manager() && !e->Screens().FindNamedMenuId(name, id))
+        if (name == "voice" && e->Get<ScreensModule>().Manager() && !e->Get<ScreensModule>().FindNamedMenuId(name, id))
             return e->ShowVoiceMenu(push);
-        return ShowScriptMenu(e->Screens(), name, push);
+        return ShowScriptMenu(e->Get<ScreensModule>(), name, push);
     };
-    hooks.popMenu = [e] { PopScriptMenu(e->Screens()); };
-    hooks.hideMenus = [e] { HideScriptMenus(e->Screens()); };
+    hooks.popMenu = [e] { PopScriptMenu(e->Get<ScreensModule>()); };
+    hooks.hideMenus = [e] { HideScriptMenus(e->Get<ScreensModule>()); };
     hooks.settingsRows = [e](scripting::MenuSpec spec) {
-        SetScriptSettingsRows(e->Screens().Settings(), std::move(spec));
+        SetScriptSettingsRows(e->Get<ScreensModule>().Settings(), std::move(spec));
     };
     hooks.setAnimParam = [e](EntityID entity, const std::string& name, float value, int32_t kind) {
-        rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
+        rhi::AnimatedMeshRuntime* anim = e->Get<RenderModule>().GetAnimatedMeshRuntime();
         if (!anim) return false;
         if (kind == 1) return anim->SetBoolParam(entity, name, value != 0.0f);
         if (kind == 2) {
@@ -311,7 +311,7 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         return SocketPosition(*e, entity, socket, out);
     };
     hooks.getAnimState = [e](EntityID entity) {
-        const rhi::AnimatedMeshRuntime* anim = e->GetAnimatedMeshRuntime();
+        const rhi::AnimatedMeshRuntime* anim = e->Get<RenderModule>().GetAnimatedMeshRuntime();
         return anim ? anim->GetStateName(entity) : std::string();
     };
     // The variable may not exist yet (no voice chat); a valid mode is still accepted.

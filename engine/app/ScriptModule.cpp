@@ -37,7 +37,7 @@ bool ScriptModule::Start(Engine& engine) {
     m_scripts->SetWorld(engine.GetWorld());
     m_scripts->SetPhysics(engine.GetPhysicsWorld());
     m_scripts->SetInput(&platform::Input::Instance());
-    m_scripts->SetAudio(engine.Audio().GetAudioEngine());
+    m_scripts->SetAudio(engine.Get<AudioModule>().GetAudioEngine());
     m_scripts->SetSoundPlayer([&engine](const std::string& name, float volume, std::optional<glm::vec3> position) {
         return engine.PlaySound(name, volume, position);
     });

@@ -45,7 +45,7 @@ void UIModule::StartEditor(Engine& engine) {
     };
     host.requestExit = [&engine] { engine.RequestQuit(); };
     host.fillNewScene = [](core::World& world) { editor::FillNewEditorScene(world); };
-    host.sceneLoaded = [&engine](core::World& world) { engine.Effects().SceneLoaded(world); };
+    host.sceneLoaded = [&engine](core::World& world) { engine.Get<EffectsModule>().SceneLoaded(world); };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();
     host.samplesFolder = GetSamplesRoot();
@@ -56,11 +56,11 @@ void UIModule::StartEditor(Engine& engine) {
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
     };
     if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
-    m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.OpenProject(path); });
+    m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().OpenProject(engine, path); });
     // Applied settings reach the running engine at once, as when the project opens.
-    m_editor->ProjectSettings().SetOnApplied([&engine] { engine.Project().ReapplyProjectSettings(engine); });
+    m_editor->ProjectSettings().SetOnApplied([&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); });
     editor::EditorApp* editor = m_editor.get();
-    engine.Render().SetFreeCameraSource([editor] {
+    engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
         return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees};
     });
@@ -68,8 +68,8 @@ void UIModule::StartEditor(Engine& engine) {
 
 void UIModule::StopEditor(Engine& engine) {
     if (!m_editor) return;
-    engine.Render().SetFreeCameraSource({});
-    if (rhi::Renderer* renderer = engine.Render().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
+    engine.Get<RenderModule>().SetFreeCameraSource({});
+    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
     m_editor->Shutdown();
     m_editor.reset();
 }
@@ -83,7 +83,7 @@ void UIModule::DrawEditor(Engine& engine) {
     m_editor->SetFrameDelta(engine.GetFrameDelta());
     m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
     // Entities on hidden editor layers are left out of the viewport's scene.
-    if (rhi::Renderer* renderer = engine.Render().GetRenderer()) renderer->settings.visibleLayerMask = m_editor->Layers().VisibleMask();
+    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = m_editor->Layers().VisibleMask();
 }
 
 }  // namespace zorv::app

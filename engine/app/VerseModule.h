@@ -31,6 +31,7 @@ public:
     // Needs the engine's world; without one there is nothing to bind and it stays empty.
     bool Start(Engine& engine) override;
     // The natives point at the world, so they go before it.
+    StopStage GetStopStage() const override { return StopStage::Scripts; }
     void Stop(Engine& engine) override;
 
     verse::ScriptHost* Host() const { return m_host.get(); }

@@ -23,6 +23,7 @@ public:
     // Needs the engine's world; without one there is nothing to run and it stays empty.
     bool Start(Engine& engine) override;
     // The commands go; the runtime stays until the world and its system are gone.
+    StopStage GetStopStage() const override { return StopStage::Simulation; }
     void Stop(Engine& engine) override;
     void Release() override;
 

@@ -38,7 +38,7 @@ std::string VariableText(const char* name) {
 // Lists the machine's microphones; needs no audio engine.
 std::string Devices(Engine& engine) {
     const std::vector<audio::CaptureDeviceInfo> devices =
-        audio::Microphone::ListCaptureDevices(engine.Audio().IsSilent());
+        audio::Microphone::ListCaptureDevices(engine.Get<AudioModule>().IsSilent());
     if (devices.empty()) return "no microphones";
     std::string out;
     for (const audio::CaptureDeviceInfo& device : devices) {
@@ -49,8 +49,8 @@ std::string Devices(Engine& engine) {
 }
 
 std::string Mic(Engine& engine, const Args& args) {
-    audio::VoiceChat* voice = engine.Voice().GetVoiceChat();
-    VoiceControl* control = engine.Voice().GetVoiceControl();
+    audio::VoiceChat* voice = engine.Get<VoiceModule>().GetVoiceChat();
+    VoiceControl* control = engine.Get<VoiceModule>().GetVoiceControl();
     if (!voice || !control) return kNoAudio;
     if (!args.empty()) {
         const bool on = args[0] == "on" || args[0] == "1";
@@ -69,7 +69,7 @@ std::string Mic(Engine& engine, const Args& args) {
 }
 
 std::string Loopback(Engine& engine, const Args& args) {
-    audio::VoiceChat* voice = engine.Voice().GetVoiceChat();
+    audio::VoiceChat* voice = engine.Get<VoiceModule>().GetVoiceChat();
     if (!voice) return kNoAudio;
     const bool on = !args.empty() && (args[0] == "1" || args[0] == "on");
     int64_t delayMs = 200;
@@ -81,7 +81,7 @@ std::string Loopback(Engine& engine, const Args& args) {
         if (!delay) return refusal;
         delayMs = std::max<int64_t>(*delay, 20);
     }
-    VoiceControl* control = engine.Voice().GetVoiceControl();
+    VoiceControl* control = engine.Get<VoiceModule>().GetVoiceControl();
     if (!control) return kNoAudio;
     if (on) control->SetAllowed(true);
     control->SetLoopbackTest(on);
@@ -90,21 +90,21 @@ std::string Loopback(Engine& engine, const Args& args) {
 }
 
 std::string Mode(Engine& engine, const Args& args) {
-    if (!engine.Voice().GetVoiceChat()) return kNoAudio;
+    if (!engine.Get<VoiceModule>().GetVoiceChat()) return kNoAudio;
     if (!args.empty()) core::CVarRegistry::Instance().SetFromString("voice.Mode", args[0] == "open" ? "1" : "0");
     return VariableText("voice.Mode") == "1" ? "open mic" : "push-to-talk";
 }
 
 // Without an argument push-to-talk is released, as when the key comes up.
 std::string PushToTalk(Engine& engine, const Args& args) {
-    if (!engine.Voice().GetVoiceChat()) return kNoAudio;
+    if (!engine.Get<VoiceModule>().GetVoiceChat()) return kNoAudio;
     const bool held = !args.empty() && (args[0] == "1" || args[0] == "on");
-    if (VoiceControl* control = engine.Voice().GetVoiceControl()) control->SetPushToTalkHeld(held);
+    if (VoiceControl* control = engine.Get<VoiceModule>().GetVoiceControl()) control->SetPushToTalkHeld(held);
     return held ? "talking" : "released";
 }
 
 std::string Threshold(Engine& engine, const Args& args) {
-    if (!engine.Voice().GetVoiceChat()) return kNoAudio;
+    if (!engine.Get<VoiceModule>().GetVoiceChat()) return kNoAudio;
     const std::string reply = "threshold " + VariableText("voice.Threshold") + " dB";
     if (!args.empty() && !core::CVarRegistry::Instance().SetFromString("voice.Threshold", args[0]))
         return "voice.threshold: '" + args[0] + "' is not a number; " + reply;
@@ -112,7 +112,7 @@ std::string Threshold(Engine& engine, const Args& args) {
 }
 
 std::string Gain(Engine& engine, const Args& args) {
-    if (!engine.Voice().GetVoiceChat()) return kNoAudio;
+    if (!engine.Get<VoiceModule>().GetVoiceChat()) return kNoAudio;
     const std::string reply = "gain " + VariableText("voice.InputGain");
     if (!args.empty() && !core::CVarRegistry::Instance().SetFromString("voice.InputGain", args[0]))
         return "voice.gain: '" + args[0] + "' is not a number; " + reply;
@@ -120,7 +120,7 @@ std::string Gain(Engine& engine, const Args& args) {
 }
 
 std::string Channels(Engine& engine, const Args& args) {
-    VoiceSession* session = engine.Voice().GetVoiceSession();
+    VoiceSession* session = engine.Get<VoiceModule>().GetVoiceSession();
     if (!session) return kNoSession;
     if (!args.empty()) {
         const std::string& word = args[0];
@@ -139,7 +139,7 @@ std::string Channels(Engine& engine, const Args& args) {
 }
 
 std::string Mute(Engine& engine, const Args& args) {
-    VoiceSession* session = engine.Voice().GetVoiceSession();
+    VoiceSession* session = engine.Get<VoiceModule>().GetVoiceSession();
     if (!session) return kNoSession;
     if (args.empty()) return "Usage: voice.mute <speaker id> [0|1]";
     std::string refusal;
@@ -152,7 +152,7 @@ std::string Mute(Engine& engine, const Args& args) {
 }
 
 std::string Net(Engine& engine) {
-    VoiceSession* session = engine.Voice().GetVoiceSession();
+    VoiceSession* session = engine.Get<VoiceModule>().GetVoiceSession();
     if (!session) return kNoSession;
     std::string talking;
     for (uint32_t id : session->GetTalkingPeers(0.3f)) talking += (talking.empty() ? "" : ",") + std::to_string(id);
@@ -178,7 +178,7 @@ std::string Net(Engine& engine) {
 }
 
 std::string Status(Engine& engine) {
-    audio::VoiceChat* voice = engine.Voice().GetVoiceChat();
+    audio::VoiceChat* voice = engine.Get<VoiceModule>().GetVoiceChat();
     if (!voice) return kNoAudio;
     const audio::VoiceChatStats stats = voice->GetStats();
     const double rate = stats.framesSent ? static_cast<double>(stats.bytesSent) * 8.0 /
@@ -202,7 +202,7 @@ std::string Status(Engine& engine) {
 }
 
 std::string Inject(Engine& engine, const Args& args) {
-    audio::VoiceChat* voice = engine.Voice().GetVoiceChat();
+    audio::VoiceChat* voice = engine.Get<VoiceModule>().GetVoiceChat();
     if (!voice) return kNoAudio;
     std::string refusal;
     double seconds = 1.0;
@@ -225,7 +225,7 @@ std::string Inject(Engine& engine, const Args& args) {
     for (uint32_t i = 0; i < count; ++i)
         samples[i] = std::sin(static_cast<float>(hz) * 6.2831855f * static_cast<float>(i) / 16000.0f) * 0.3f;
     voice->SetInjecting(count != 0);
-    InjectedToneBuffer& tone = engine.Voice().GetInjectedTone();
+    InjectedToneBuffer& tone = engine.Get<VoiceModule>().GetInjectedTone();
     tone.samples = std::move(samples);
     tone.readIndex = 0;
     return "injecting " + std::to_string(count) + " samples";

@@ -5,6 +5,7 @@
 
 #include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/ScreensModule.h"
 #include "app/EngineNetwork.h"
 #include "app/VoiceControl.h"
 #include "app/VoiceSession.h"
@@ -23,11 +24,11 @@ VoiceModule::VoiceModule() = default;
 VoiceModule::~VoiceModule() = default;
 
 bool VoiceModule::Start(Engine& engine) {
-    audio::AudioEngine* audioEngine = engine.Audio().GetAudioEngine();
+    audio::AudioEngine* audioEngine = engine.Get<AudioModule>().GetAudioEngine();
     if (audioEngine && audioEngine->IsInitialized()) {
         m_voice = std::make_unique<audio::VoiceChat>(audioEngine);
         // Without a sound device the microphone is miniaudio's silent null device too.
-        if (engine.Audio().IsSilent()) m_voice->microphone.UseNullBackend(true);
+        if (engine.Get<AudioModule>().IsSilent()) m_voice->microphone.UseNullBackend(true);
         m_control = std::make_unique<VoiceControl>(*m_voice);
     }
     net::NetworkSession* network = GetEngineNetworkSession();
@@ -58,7 +59,7 @@ void VoiceModule::Frame(Engine& engine, double frameDelta) {
     if (!m_voice) return;
     FeedInjectedTone(frameDelta);
     // While the developer console is open the keyboard is typing, not talking.
-    screens::ScreenManager* screens = engine.GetScreens();
+    screens::ScreenManager* screens = engine.Get<ScreensModule>().Manager();
     const screens::Screen* top = screens ? screens->GetTopScreen() : nullptr;
     const bool consoleOnTop = top && top->id == screens::kDevConsoleScreenId;
     m_control->Update(static_cast<float>(frameDelta), platform::Input::Instance(), consoleOnTop);

@@ -35,6 +35,8 @@ public:
     bool Start(Engine& engine) override;
     void Frame(Engine& engine, double frameDelta) override;
     // Before the audio engine stops.
+    // Its message handler and relay refer to the network manager.
+    void Drain(Engine& engine) override { StopSession(); }
     void Stop(Engine& engine) override;
     // The network phase, right after the connection manager's update.
     void UpdateSession(double frameDelta);

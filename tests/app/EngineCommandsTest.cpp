@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "app/FramePacingModule.h"
 #include "app/GameplayModule.h"
 #include "core/ConsoleSystem.h"
 #include "gameplay/SaveSystem.h"
@@ -57,7 +58,7 @@ TEST_F(EngineCommands, FrameStatsIntervals) {
     };
     for (const auto& [line, reply, interval] : cases) {
         EXPECT_EQ(Run(line), reply) << line;
-        EXPECT_EQ(engine.GetFrameStats().Interval(), interval) << line;
+        EXPECT_EQ(engine.Get<zorv::app::FramePacingModule>().GetFrameStats().Interval(), interval) << line;
     }
 }
 
@@ -73,7 +74,7 @@ TEST_F(EngineCommands, FrameCapIsClampedAndReported) {
     };
     for (const auto& [line, reply, cap] : cases) {
         EXPECT_EQ(Run(line), reply) << line;
-        EXPECT_DOUBLE_EQ(engine.GetFrameCap(), cap) << line;
+        EXPECT_DOUBLE_EQ(engine.Get<zorv::app::FramePacingModule>().GetFrameCap(), cap) << line;
     }
     std::vector<std::string> changes;
     for (const auto& l : log.Lines()) {
@@ -242,10 +243,10 @@ protected:
     void SetUp() override {
         EngineCommands::SetUp();
         GiveWorld();
-        ASSERT_TRUE(engine.Gameplay().Start(engine));
+        ASSERT_TRUE(engine.Get<zorv::app::GameplayModule>().Start(engine));
     }
     void TearDown() override {
-        engine.Gameplay().Stop(engine);
+        engine.Get<zorv::app::GameplayModule>().Stop(engine);
         zorv::gameplay::SaveSystem::Get().SetBackends({}, {});
         zorv::gameplay::SaveSystem::Get().SetSaveDirectory("");
     }
@@ -290,7 +291,7 @@ TEST_F(DemoCinematic, TestPauseInfoAndResume) {
     };
     for (const auto& [line, reply, frames] : steps) {
         EXPECT_EQ(Run(line), reply) << line;
-        for (int i = 0; i < frames; ++i) engine.Gameplay().FixedStep(engine, 0.5);
+        for (int i = 0; i < frames; ++i) engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
     }
     // A second seq.test reuses the one cube.
     EXPECT_EQ(engine.GetWorld()->GetEntityCount(), 1u);
@@ -303,11 +304,11 @@ TEST_F(DemoCinematic, CubeSlidesFreezesWhenPausedAndIsRebuiltWhenDestroyed) {
     const zorv::Transform& start = engine.GetWorld()->GetComponent<zorv::Transform>(cube);
     EXPECT_EQ(start.position, glm::vec3(0.0f, 2.0f, 0.0f));
     EXPECT_TRUE(engine.GetWorld()->HasComponent<zorv::MeshComponent>(cube));
-    engine.Gameplay().FixedStep(engine, 0.5);
-    engine.Gameplay().FixedStep(engine, 0.5);
+    engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
+    engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
     EXPECT_NEAR(CubeX(), 2.0f, 1e-4f);
     EXPECT_EQ(Run("seq.pause"), "paused");
-    engine.Gameplay().FixedStep(engine, 0.5);
+    engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
     EXPECT_NEAR(CubeX(), 2.0f, 1e-4f);
 
     engine.GetWorld()->DestroyEntity(cube);

@@ -60,14 +60,14 @@ TEST_F(ExecQueue, WaitsSplitTheQueueAndResumeAtTheirFrame) {
     for (const Case& c : cases) {
         Engine engine;
         ran.clear();
-        engine.QueueExecCommands(c.exec);
-        engine.RunExecQueue();
+        engine.GetExecQueue().Queue(c.exec);
+        engine.GetExecQueue().Run(engine.GetFramesCompleted());
         EXPECT_EQ(ran, c.ranFirst) << c.exec;
         if (c.resumeFrame == 0) {
-            EXPECT_EQ(engine.PendingExecCommands(), 0u) << c.exec;
+            EXPECT_EQ(engine.GetExecQueue().Pending(), 0u) << c.exec;
         } else {
-            EXPECT_EQ(engine.ExecResumeFrame(), c.resumeFrame) << c.exec;
-            EXPECT_EQ(engine.PendingExecCommands(), 1u) << c.exec;
+            EXPECT_EQ(engine.GetExecQueue().ResumeFrame(), c.resumeFrame) << c.exec;
+            EXPECT_EQ(engine.GetExecQueue().Pending(), 1u) << c.exec;
         }
     }
 }
@@ -75,8 +75,8 @@ TEST_F(ExecQueue, WaitsSplitTheQueueAndResumeAtTheirFrame) {
 TEST_F(ExecQueue, EachCommandIsLoggedWithItsReply) {
     CapturedLog log;
     Engine engine;
-    engine.QueueExecCommands("test.echo hi;wait 2;test.echo later");
-    engine.RunExecQueue();
+    engine.GetExecQueue().Queue("test.echo hi;wait 2;test.echo later");
+    engine.GetExecQueue().Run(engine.GetFramesCompleted());
     const std::vector<std::string> messages = Messages(log);
     ASSERT_GE(messages.size(), 2u);
     EXPECT_NE(std::find(messages.begin(), messages.end(), "--exec: test.echo hi -> ok hi"), messages.end());

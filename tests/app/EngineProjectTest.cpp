@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "app/ProjectModule.h"
 #include "core/ConsoleSystem.h"
 #include "editor/ProjectManager.h"
 #include "physics/PhysicsWorld.h"
@@ -71,7 +72,7 @@ TEST_F(EngineProject, AProjectWithoutGameModuleAppliesItsSettingsAndLoadsItsStar
     const std::string path = Project(R"({"startupScene": "Scenes/Start.json", "gravity": [0, -3, 1],
         "collisionMatrix": [254, 255, 255, 255, 239, 255, 255, 255],
         "startupCommands": ["test.project.echo one", "", "test.project.echo two"]})");
-    ASSERT_TRUE(engine.OpenProject(path));
+    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, path));
     EXPECT_TRUE(ProjectManager::Get().IsOpen());
     EXPECT_EQ(log.Count("Project 'Game' opened (no gameModule set)."), 1u);
 
@@ -85,7 +86,7 @@ TEST_F(EngineProject, AProjectWithoutGameModuleAppliesItsSettingsAndLoadsItsStar
 
     // Outside the frame loop the commands wait for the loop to run them.
     EXPECT_TRUE(ran.empty());
-    engine.RunProjectStartupCommands();
+    engine.Get<zorv::app::ProjectModule>().RunProjectStartupCommands();
     EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(log.Count("project startup: test.project.echo one -> echo one"), 1u);
     EXPECT_EQ(log.Count("project startup:  ->"), 0u);
@@ -111,7 +112,7 @@ TEST_F(EngineProject, ProjectsThatCannotRunLeaveTheWorldAsItWas) {
         log.Clear();
         const std::string path = dir / "Game.zorvproj";
         WriteTextFile(path, c.text);
-        EXPECT_FALSE(engine.OpenProject(path));
+        EXPECT_FALSE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, path));
         EXPECT_EQ(log.Count(c.logged), 1u);
         EXPECT_EQ(ProjectManager::Get().IsOpen(), c.staysOpen);
         EXPECT_EQ(world->GetEntityCount(), 3u);
@@ -119,18 +120,18 @@ TEST_F(EngineProject, ProjectsThatCannotRunLeaveTheWorldAsItWas) {
 }
 
 TEST_F(EngineProject, AProjectWithNothingToRunWarnsAndKeepsTheWorld) {
-    ASSERT_TRUE(engine.OpenProject(Project("{}")));
+    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("{}")));
     EXPECT_EQ(log.Count("Project 'Game' has no game module and no startupScene; nothing to run"), 1u);
     EXPECT_EQ(world->GetEntityCount(), 3u);
 }
 
 TEST_F(EngineProject, CloseProjectClosesTheManagerEvenWithNothingOpen) {
-    ASSERT_TRUE(engine.OpenProject(Project("{}")));
-    engine.CloseProject();
+    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("{}")));
+    engine.Get<zorv::app::ProjectModule>().CloseProject(engine);
     EXPECT_FALSE(ProjectManager::Get().IsOpen());
     EXPECT_EQ(log.Count("Project 'Game' closed"), 1u);
     EXPECT_EQ(log.Count("Project closed."), 1u);
-    engine.CloseProject();
+    engine.Get<zorv::app::ProjectModule>().CloseProject(engine);
     EXPECT_EQ(log.Count("Project closed."), 2u);
     EXPECT_EQ(log.Count("Project 'Game' closed"), 1u);
 }

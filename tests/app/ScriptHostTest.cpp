@@ -282,7 +282,7 @@ class ScriptHostGameplay : public ScriptHost {
 protected:
     void SetUp() override {
         ScriptHost::SetUp();
-        ASSERT_TRUE(engine.Gameplay().Start(engine));
+        ASSERT_TRUE(engine.Get<zorv::app::GameplayModule>().Start(engine));
         zorv::app::RegisterGameplayCommands(engine);
         ASSERT_TRUE(scripts.Initialize());
         scripts.SetWorld(engine.GetWorld());
@@ -293,7 +293,7 @@ protected:
         for (const char* name : {"save", "load", "saves", "savedel", "seq.test", "seq.play", "seq.pause", "seq.stop",
                                  "seq.info", "seq.scrub"})
             zorv::core::ConsoleSystem::Instance().UnregisterCommand(name);
-        engine.Gameplay().Stop(engine);
+        engine.Get<zorv::app::GameplayModule>().Stop(engine);
         zorv::gameplay::SaveSystem::Get().SetBackends({}, {});
         zorv::gameplay::SaveSystem::Get().SetSaveDirectory("");
     }
@@ -303,12 +303,12 @@ protected:
         return out;
     }
     const zorv::gameplay::CameraEntry* ActiveCamera() {
-        zorv::gameplay::CameraManager& cameras = *engine.Gameplay().GetCameraManager();
+        zorv::gameplay::CameraManager& cameras = *engine.Get<zorv::app::GameplayModule>().GetCameraManager();
         cameras.Update(1.0f / 60.0f);
         return cameras.GetActiveCamera();
     }
     void Step(int steps) {
-        for (int i = 0; i < steps; ++i) engine.Gameplay().FixedStep(engine, 1.0 / 60.0);
+        for (int i = 0; i < steps; ++i) engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 1.0 / 60.0);
     }
 
     zorv::scripting::ScriptEngine scripts;
@@ -352,7 +352,7 @@ TEST_F(ScriptHostGameplay, SetCameraTakesTheViewAndReleaseCameraGivesItBack) {
         EXPECT_EQ(ActiveCamera()->position, glm::vec3(4, 0, 0)) << call;
         EXPECT_FLOAT_EQ(ActiveCamera()->fov, 60.0f) << call;
     }
-    EXPECT_EQ(engine.Gameplay().GetCameraManager()->cameras.size(), 2u) << "one script camera, reused";
+    EXPECT_EQ(engine.Get<zorv::app::GameplayModule>().GetCameraManager()->cameras.size(), 2u) << "one script camera, reused";
 
     Lua("zorv.releaseCamera()");
     EXPECT_EQ(ActiveCamera()->name, "EditorCamera");
@@ -371,7 +371,7 @@ TEST_F(ScriptHostGameplay, PlaySequenceMovesAnEntityAlongItsKeysAndStopSequenceE
     std::snprintf(name.name, sizeof(name.name), "Cube");
     world.AddComponent(cube, name);
     world.AddComponent(cube, zorv::Transform{});
-    zorv::gameplay::SequenceRuntime& sequences = *engine.Gameplay().GetSequenceRuntime();
+    zorv::gameplay::SequenceRuntime& sequences = *engine.Get<zorv::app::GameplayModule>().GetSequenceRuntime();
 
     struct Case {
         std::string code;
@@ -485,11 +485,11 @@ TEST(ScriptHostAudio, LuaSoundsPlayThroughTheEngineAndVoiceReachesTheVoiceContro
     Engine engine;
     engine.SetModeForTesting(true, false, dir.Path().string());
     engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
-    ASSERT_TRUE(engine.Audio().Start(engine));
-    ASSERT_TRUE(engine.Voice().Start(engine));
+    ASSERT_TRUE(engine.Get<zorv::app::AudioModule>().Start(engine));
+    ASSERT_TRUE(engine.Get<zorv::app::VoiceModule>().Start(engine));
     zorv::app::ScriptModule module;
     ASSERT_TRUE(module.Start(engine));
-    zorv::app::VoiceControl* control = engine.Voice().GetVoiceControl();
+    zorv::app::VoiceControl* control = engine.Get<zorv::app::VoiceModule>().GetVoiceControl();
     ASSERT_NE(control, nullptr);
     // A synth sound: only the engine's own playback knows that kind.
     zorv::test::WriteTextFile(dir / "Tone.zorvmeta",
@@ -507,7 +507,7 @@ TEST(ScriptHostAudio, LuaSoundsPlayThroughTheEngineAndVoiceReachesTheVoiceContro
         {"lua return zorv.voicePlayer(3, 7, 1)", "false"},  // no relay without a network
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute(line), reply) << line;
-    EXPECT_EQ(engine.Audio().GetAudioEngine()->GetActiveSoundCount(), 2u);
+    EXPECT_EQ(engine.Get<zorv::app::AudioModule>().GetAudioEngine()->GetActiveSoundCount(), 2u);
     EXPECT_TRUE(zorv::app::CVarVoiceEnabled.Get());
     EXPECT_TRUE(control->IsPushToTalkHeld());
     EXPECT_EQ(control->GetSpeakerName(3), "Ann");
@@ -516,8 +516,8 @@ TEST(ScriptHostAudio, LuaSoundsPlayThroughTheEngineAndVoiceReachesTheVoiceContro
     EXPECT_FALSE(zorv::app::CVarVoiceEnabled.Get());
 
     module.Stop(engine);
-    engine.Voice().Stop(engine);
-    engine.Audio().Stop(engine);
+    engine.Get<zorv::app::VoiceModule>().Stop(engine);
+    engine.Get<zorv::app::AudioModule>().Stop(engine);
 }
 
 // Sockets of an entity's model in world space, from the mesh settings and from

@@ -28,9 +28,9 @@ class ScriptMenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine.SetModeForTesting(false, false, "");
-        ASSERT_TRUE(engine.Screens().Start(engine));
-        engine.Screens().StartSettings(engine);
-        manager = engine.Screens().Manager();
+        ASSERT_TRUE(engine.Get<zorv::app::ScreensModule>().Start(engine));
+        engine.Get<zorv::app::ScreensModule>().StartSettings(engine);
+        manager = engine.Get<zorv::app::ScreensModule>().Manager();
         ASSERT_NE(manager, nullptr);
         ASSERT_TRUE(scripts.Initialize());
         scripts.SetHostHooks(MakeScriptHostHooks(engine));
@@ -39,7 +39,7 @@ protected:
         for (KeyCode key : {KeyCode::Down, KeyCode::Enter, KeyCode::Escape, KeyCode::Right})
             input.SetKeyDown(key, false);
         scripts.Shutdown();
-        engine.Screens().Stop(engine);
+        engine.Get<zorv::app::ScreensModule>().Stop(engine);
     }
     // Runs Lua in the console environment; the reply, or "error: ..." on failure.
     std::string Lua(const std::string& code) {
@@ -47,7 +47,7 @@ protected:
         if (!scripts.EvalConsole(code, out)) return "error: " + out;
         return out.empty() ? "ok" : out;
     }
-    void Frame() { engine.Screens().Frame(engine, 1.0 / 60.0); }
+    void Frame() { engine.Get<zorv::app::ScreensModule>().Frame(engine, 1.0 / 60.0); }
     void Tap(KeyCode key) {
         input.SetKeyDown(key, true);
         Frame();
@@ -240,7 +240,7 @@ TEST(ScriptMenusHeadless, MenuFunctionsDoNothing) {
     test::CapturedLog log;
     Engine engine;
     engine.SetModeForTesting(true, false, "");
-    ASSERT_TRUE(engine.Screens().Start(engine));
+    ASSERT_TRUE(engine.Get<zorv::app::ScreensModule>().Start(engine));
     scripting::ScriptEngine scripts;
     ASSERT_TRUE(scripts.Initialize());
     scripts.SetHostHooks(MakeScriptHostHooks(engine));
@@ -251,7 +251,7 @@ TEST(ScriptMenusHeadless, MenuFunctionsDoNothing) {
                                     out))
         << out;
     scripts.Shutdown();
-    engine.Screens().Stop(engine);
+    engine.Get<zorv::app::ScreensModule>().Stop(engine);
 }
 
 }  // namespace

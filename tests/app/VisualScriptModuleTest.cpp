@@ -40,16 +40,16 @@ struct VisualScriptModuleTest : ::testing::Test {
         engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
     }
     void TearDown() override {
-        engine.VisualScript().Stop(engine);
+        engine.Get<zorv::app::VisualScriptModule>().Stop(engine);
         engine.SetWorldForTesting(nullptr);
-        engine.VisualScript().Release();
+        engine.Get<zorv::app::VisualScriptModule>().Release();
     }
     zorv::core::World& World() { return *engine.GetWorld(); }
 };
 
 TEST_F(VisualScriptModuleTest, RegistersTheSystemAndTheCommands) {
-    ASSERT_TRUE(engine.VisualScript().Start(engine));
-    ASSERT_NE(engine.VisualScript().Runtime(), nullptr);
+    ASSERT_TRUE(engine.Get<zorv::app::VisualScriptModule>().Start(engine));
+    ASSERT_NE(engine.Get<zorv::app::VisualScriptModule>().Runtime(), nullptr);
     EXPECT_TRUE(log.Contains("Visual script system registered"));
     bool found = false;
     for (const zorv::core::SystemDescriptor& s : World().GetSystems()) {
@@ -63,14 +63,14 @@ TEST_F(VisualScriptModuleTest, RegistersTheSystemAndTheCommands) {
     EXPECT_EQ(console.Execute("editor.bp"), "running");
     EXPECT_EQ(console.Execute("editor.breakpoint a.zorvbp"), "usage: editor.breakpoint <file.zorvbp> <node #>");
     EXPECT_EQ(console.Execute("editor.breakpoint a.zorvbp 2"), "breakpoint on");
-    engine.VisualScript().Stop(engine);
+    engine.Get<zorv::app::VisualScriptModule>().Stop(engine);
     EXPECT_FALSE(console.HasCommand("editor.bp"));
 }
 
 TEST_F(VisualScriptModuleTest, WithoutAWorldThereIsNoRuntime) {
     Engine bare;
-    EXPECT_TRUE(bare.VisualScript().Start(bare));
-    EXPECT_EQ(bare.VisualScript().Runtime(), nullptr);
+    EXPECT_TRUE(bare.Get<zorv::app::VisualScriptModule>().Start(bare));
+    EXPECT_EQ(bare.Get<zorv::app::VisualScriptModule>().Runtime(), nullptr);
 }
 
 // Add Force on a body goes through physics; without a body the runtime moves the Transform.
@@ -78,8 +78,8 @@ TEST_F(VisualScriptModuleTest, ImpulsesReachPhysicsBodies) {
     auto physicsWorld = std::make_unique<zorv::physics::PhysicsWorld>();
     zorv::physics::PhysicsWorld* physics = physicsWorld.get();
     engine.SetPhysicsWorldForTesting(std::move(physicsWorld));
-    ASSERT_TRUE(engine.VisualScript().Start(engine));
-    VisualScriptRuntime& runtime = *engine.VisualScript().Runtime();
+    ASSERT_TRUE(engine.Get<zorv::app::VisualScriptModule>().Start(engine));
+    VisualScriptRuntime& runtime = *engine.Get<zorv::app::VisualScriptModule>().Runtime();
     ASSERT_TRUE(runtime.applyForce);
 
     const EntityID plain = World().CreateEntity();
@@ -102,7 +102,7 @@ TEST_F(VisualScriptModuleTest, ImpulsesReachPhysicsBodies) {
 
 // A changed document under the watched project folder is read again on the next step.
 TEST_F(VisualScriptModuleTest, ChangedDocumentsAreReadAgain) {
-    ASSERT_TRUE(engine.VisualScript().Start(engine));
+    ASSERT_TRUE(engine.Get<zorv::app::VisualScriptModule>().Start(engine));
     auto write = [&](const char* text) {
         VScriptGraph g;
         const uint32_t create = g.AddNode(VScriptNodeKind::OnCreate, {0, 0});
@@ -126,7 +126,7 @@ TEST_F(VisualScriptModuleTest, ChangedDocumentsAreReadAgain) {
     const std::string folder = dir.Path().lexically_normal().generic_string();
     zorv::app::AssetChangeTargets targets;
     targets.world = &World();
-    targets.visualScripts = &engine.VisualScript();
+    targets.visualScripts = &engine.Get<zorv::app::VisualScriptModule>();
     EXPECT_EQ(zorv::app::ApplyAssetChange(folder + "/Blueprints/a.zorvbp", folder, targets),
               zorv::app::AssetChange::VisualScript);
     World().RunSystems(1.0 / 60.0);

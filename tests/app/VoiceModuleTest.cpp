@@ -33,22 +33,22 @@ class VoiceModuleScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         engine.SetModeForTesting(false, false, dir.Path().string());
-        ASSERT_TRUE(engine.Screens().Start(engine));
-        ASSERT_TRUE(engine.Audio().Start(engine));
-        ASSERT_TRUE(engine.Voice().Start(engine));
-        engine.Screens().StartSettings(engine);
-        manager = engine.GetScreens();
+        ASSERT_TRUE(engine.Get<zorv::app::ScreensModule>().Start(engine));
+        ASSERT_TRUE(engine.Get<zorv::app::AudioModule>().Start(engine));
+        ASSERT_TRUE(engine.Get<zorv::app::VoiceModule>().Start(engine));
+        engine.Get<zorv::app::ScreensModule>().StartSettings(engine);
+        manager = engine.Get<zorv::app::ScreensModule>().Manager();
         ASSERT_NE(manager, nullptr);
-        voice = engine.Voice().GetVoiceChat();
+        voice = engine.Get<zorv::app::VoiceModule>().GetVoiceChat();
         ASSERT_NE(voice, nullptr);
         voice->SetInjecting(true);  // only the frames the test injects are captured
     }
     void TearDown() override {
         for (KeyCode key : {KeyCode::V, KeyCode::Grave, KeyCode::Escape, KeyCode::Enter}) input.SetKeyDown(key, false);
-        engine.Screens().StopSettings();
-        engine.Voice().Stop(engine);
-        engine.Audio().Stop(engine);
-        engine.Screens().Stop(engine);
+        engine.Get<zorv::app::ScreensModule>().StopSettings();
+        engine.Get<zorv::app::VoiceModule>().Stop(engine);
+        engine.Get<zorv::app::AudioModule>().Stop(engine);
+        engine.Get<zorv::app::ScreensModule>().Stop(engine);
         CVarVoiceAllowed.Set(false);
         CVarVoiceEnabled.Set(false);
     }
@@ -59,8 +59,8 @@ protected:
             const std::vector<float> loud(audio::kVoiceFrameSamples, 0.5f);
             voice->microphone.InjectSamples(loud.data(), audio::kVoiceFrameSamples);
         }
-        engine.Screens().Frame(engine, 0.02);
-        engine.Voice().Frame(engine, 0.02);
+        engine.Get<zorv::app::ScreensModule>().Frame(engine, 0.02);
+        engine.Get<zorv::app::VoiceModule>().Frame(engine, 0.02);
     }
     void Tap(KeyCode key) {
         input.SetKeyDown(key, true);
@@ -105,10 +105,10 @@ TEST_F(VoiceModuleScreens, TheHudSaysWhoIsTalkingAndTheConsoleKeepsTheKeyboard) 
     EXPECT_FALSE(voice->gate.pushToTalk);
     EXPECT_EQ(VoiceLine().visibility, ui::kHidden);
     // ...but push-to-talk held by the voice.ptt command still is.
-    engine.Voice().GetVoiceControl()->SetPushToTalkHeld(true);
+    engine.Get<zorv::app::VoiceModule>().GetVoiceControl()->SetPushToTalkHeld(true);
     Frame(true);
     EXPECT_EQ(VoiceLine().text, "Talking: You");
-    engine.Voice().GetVoiceControl()->SetPushToTalkHeld(false);
+    engine.Get<zorv::app::VoiceModule>().GetVoiceControl()->SetPushToTalkHeld(false);
     input.SetKeyDown(KeyCode::V, false);
     Tap(KeyCode::Grave);
     EXPECT_EQ(Top(), screens::kHudScreenId);
@@ -123,7 +123,7 @@ TEST_F(VoiceModuleScreens, TheHudSaysWhoIsTalkingAndTheConsoleKeepsTheKeyboard) 
 TEST_F(VoiceModuleScreens, TheVoiceMenuIsANamedScreenOverTheHudAndTheSettings) {
     // Not offered while the game does not use voice chat.
     ASSERT_TRUE(engine.ShowSettingsMenu(true));
-    screens::MenuScreen* settings = engine.Screens().FindNamedScreen("engine.settings");
+    screens::MenuScreen* settings = engine.Get<zorv::app::ScreensModule>().FindNamedScreen("engine.settings");
     ASSERT_NE(settings, nullptr);
     const auto hasVoiceRow = [settings] {
         for (const auto& item : settings->items)
@@ -143,7 +143,7 @@ TEST_F(VoiceModuleScreens, TheVoiceMenuIsANamedScreenOverTheHudAndTheSettings) {
     Tap(KeyCode::Up);
     Tap(KeyCode::Up);
     Tap(KeyCode::Enter);
-    screens::MenuScreen* menu = engine.Screens().FindNamedScreen("voice");
+    screens::MenuScreen* menu = engine.Get<zorv::app::ScreensModule>().FindNamedScreen("voice");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Top(), 65) << "the second named screen";
     EXPECT_EQ(menu->title, "VOICE");
@@ -179,10 +179,10 @@ TEST(VoiceModuleWithoutVoice, TheVoiceMenuNeedsScreensAndVoiceSettings) {
     test::TempFolder dir{"voice_module_none"};
     Engine engine;
     engine.SetModeForTesting(false, false, dir.Path().string());
-    ASSERT_TRUE(engine.Screens().Start(engine));
+    ASSERT_TRUE(engine.Get<zorv::app::ScreensModule>().Start(engine));
     EXPECT_FALSE(engine.ShowVoiceMenu(true)) << "no voice chat without the audio engine";
-    EXPECT_EQ(engine.Screens().FindNamedScreen("voice"), nullptr);
-    engine.Screens().Stop(engine);
+    EXPECT_EQ(engine.Get<zorv::app::ScreensModule>().FindNamedScreen("voice"), nullptr);
+    engine.Get<zorv::app::ScreensModule>().Stop(engine);
 
     Engine headless;
     headless.SetModeForTesting(true, false, dir.Path().string());

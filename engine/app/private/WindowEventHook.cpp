@@ -44,7 +44,7 @@ platform::Window::EventCallback MakeWindowEventHook(Engine& engine, platform::In
     return [&engine, &input, &uiText](const SDL_Event& event) {
         platform::Window& window = engine.GetWindow();
         if (HandleWindowEvent(event, window, input, uiText) == WindowEventEffect::Resized) {
-            engine.Render().ResizeToWindow(window.GetPixelWidth(), window.GetPixelHeight());
+            engine.Get<RenderModule>().ResizeToWindow(window.GetPixelWidth(), window.GetPixelHeight());
         }
     };
 }

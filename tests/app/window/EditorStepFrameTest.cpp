@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "app/EngineOptions.h"
 #include "app/UIModule.h"
+#include "core/CommandLine.h"
 #include "core/ConsoleSystem.h"
 #include "editor/EditorApp.h"
 #include "platform/FileSystem.h"
@@ -29,8 +31,10 @@ TEST(EditorStepFrame, APausedSessionRunsOneFixedStepPerStepFrame) {
     for (std::string& a : args) argv.push_back(a.data());
     {
         zorv::app::Engine engine;
-        ASSERT_TRUE(engine.Initialize(static_cast<int>(argv.size()), argv.data()));
-        zorv::editor::EditorApp* editor = engine.UI().GetEditor();
+        zorv::core::CommandLine& commandLine = zorv::core::CommandLine::Instance();
+        commandLine.Parse(static_cast<int>(argv.size()), argv.data());
+        ASSERT_TRUE(engine.Initialize(zorv::app::ReadEngineOptions(commandLine)));
+        zorv::editor::EditorApp* editor = engine.Get<zorv::app::UIModule>().GetEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute("editor.play"), "playing");
         ASSERT_TRUE(engine.RunFrame());

@@ -1,0 +1,58 @@
+#include "app/ContentModule.h"
+
+#include "app/Engine.h"
+#include "asset/AssetStartup.h"
+#include "asset/DataTableRegistry.h"
+#include "asset/DeltaPakTrust.h"
+#include "asset/DlcMountManager.h"
+#include "asset/LocaleSystem.h"
+#include "asset/StringTable.h"
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::app {
+
+using core::LogLevel;
+
+ContentModule::ContentModule() = default;
+ContentModule::~ContentModule() = default;
+
+bool ContentModule::Start(Engine& engine) {
+    // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
+    (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
+    m_dlcMountManager = asset::StartDlcMountManager();
+    StartLocalization(engine);
+    return true;
+}
+
+void ContentModule::Stop(Engine&) {
+    if (m_dlcMountManager) asset::StopDlcMountManager(m_dlcMountManager);
+    StopLocalization();
+}
+
+// The engine's own string table, registered for every screen's lookups.
+void ContentModule::StartLocalization(Engine& engine) {
+    m_stringTable = std::make_unique<asset::StringTable>();
+    m_stringTable->FillEngineDefaults();
+    core::LocaleSystem& locales = core::LocaleSystem::Instance();
+    locales.RegisterTable(m_stringTable.get());
+    const EngineOptions& options = engine.GetOptions();
+    if (options.locale && !options.locale->empty()) locales.SetActiveLocale(*options.locale);
+    core::Log<"App">(LogLevel::Info, "Localization live: table '{}' ({} keys), active locale {}", m_stringTable->name,
+                     m_stringTable->GetKeys().size(), locales.GetActiveLocale());
+
+    // Runtime data tables: the CSV files beside the program, then the built-in weapons.
+    asset::DataTableRegistry& tables = asset::DataTableRegistry::Get();
+    const uint32_t fromDisk = tables.LoadCsvDirectory(platform::GetExecutableDirectory() + "/Data/Tables");
+    if (!tables.Find("weapons")) (void)asset::ParseCsvTable(tables.FindOrAdd("weapons"), asset::kBuiltInWeaponsTable);
+    core::Log<"App">(LogLevel::Info, "Data tables live: {} table(s) ({} from disk)", tables.TableCount(), fromDisk);
+}
+
+void ContentModule::StopLocalization() {
+    if (!m_stringTable) return;
+    core::LocaleSystem::Instance().UnregisterTable(m_stringTable.get());
+    m_stringTable.reset();
+    core::Log<"App">(LogLevel::Info, "Localization shut down");
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,14 @@
+#pragma once
+// The experiments' assignment at start-up: the signed-in online user is the
+// experiments' user; without one, the install id.
+
+#include "app/EngineModule.h"
+
+namespace zorv::app {
+
+class ExperimentsModule final : public EngineModule {
+public:
+    bool Start(Engine& engine) override;
+};
+
+}  // namespace zorv::app

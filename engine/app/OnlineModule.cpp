@@ -1,0 +1,19 @@
+#include "app/OnlineModule.h"
+
+#include "app/Engine.h"
+#include "app/EngineOnline.h"
+#include "online/IOnlineProvider.h"
+
+namespace zorv::app {
+
+OnlineModule::OnlineModule() = default;
+OnlineModule::~OnlineModule() = default;
+
+bool OnlineModule::Start(Engine& engine) {
+    m_provider = StartEngineOnline(engine.GetSavedDirectory(), engine.GetOptions());
+    return true;
+}
+
+void OnlineModule::Stop(Engine&) { StopEngineOnline(m_provider); }
+
+}  // namespace zorv::app
