@@ -81,6 +81,9 @@ private:
     // Dispatch plans of the program's chunks: [0] main, [1 + i] function i.
     std::vector<std::unique_ptr<detail::DispatchPlan>> plans_;
     const Program* plannedProgram_ = nullptr;
+    // Chunks do not change while the machine runs them, so a plan found
+    // current once holds until the outermost execution ends.
+    uint64_t planRun_ = 0;
 };
 
 }  // namespace zorv::verse

@@ -1,5 +1,6 @@
 #include "verse/private/VerseDispatchPlan.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zorv::verse::detail {
@@ -43,6 +44,7 @@ public:
     }
 
     void Plan(size_t at) {
+        if (plan_.runs.size() > kMostEntryIndex || plan_.sites.size() > kMostEntryIndex) return;
         uint16_t a = 0, b = 0;
         if (Local(at, a)) {
             if (Local(at + 3, b) && IsOp(chunk_, at + 6, OpCode::ArrayLen) && at + 7 < size_ && IsOrder(code_[at + 7]) &&
@@ -71,7 +73,7 @@ public:
 
 private:
     void Set(size_t at, uint8_t handler, uint32_t index) {
-        plan_.entries[at] = handler | index << kEntryIndexShift;
+        plan_.entries[at] = handler | uint32_t{code_[at]} << kEntryOpcodeShift | index << kEntryIndexShift;
     }
     void Site(size_t at, uint8_t handler) {
         Set(at, handler, static_cast<uint32_t>(plan_.sites.size()));
@@ -133,7 +135,7 @@ private:
                     logic = true;
                     if (IsOp(chunk_, q, OpCode::JumpIfFalse) && U16(q, operand)) {
                         run.ending = IntRun::kBranch;
-                        run.operand = operand;
+                        run.operand = static_cast<uint16_t>(std::min<size_t>(operand, size_));  // past the end is the end
                         ++run.instructions;
                         q += 3;
                         ended = true;
@@ -181,11 +183,12 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     plan.constants = chunk.constants.data();
     plan.constantCount = chunk.constants.size();
     plan.localBound = localBound;
-    plan.entries.assign(size, kPlanUnknown);
+    plan.entries.assign(size + 1, kPlanEnd);
     plan.runs.clear();
     plan.sites.clear();
     for (size_t at = 0; at < size; ++at) {
-        if (chunk.code[at] <= kLastOpCode) plan.entries[at] = chunk.code[at];
+        const uint8_t op = chunk.code[at];
+        plan.entries[at] = (op <= kLastOpCode ? op : kPlanUnknown) | uint32_t{op} << kEntryOpcodeShift;
     }
     // Offsets off the instruction walk (reached only by an odd jump) keep their opcode.
     Planner planner(chunk, localBound, plan);

@@ -14,7 +14,11 @@
 namespace zorv::verse::detail {
 
 // Handler numbers past the opcodes; an invalid opcode byte plans as kPlanUnknown.
-inline constexpr unsigned kEntryIndexShift = 8;
+// An entry: the handler in bits 0-7, the opcode byte in 8-15, the run or site
+// index above. The offset just past the code holds kPlanEnd.
+inline constexpr unsigned kEntryOpcodeShift = 8;
+inline constexpr unsigned kEntryIndexShift = 16;
+inline constexpr uint32_t kMostEntryIndex = 0xFFFF;
 enum : uint8_t {
     kPlanUnknown = kLastOpCode + 1,
     // A run of two loads: kPlanPair + 3 * operation + ending, each its own handler.
@@ -27,6 +31,7 @@ enum : uint8_t {
     kPlanLocalArith,        // LoadLocal a, Add | Sub | Mul on the top
     kPlanReturnLocal,       // LoadLocal a, Return
     kPlanCallMethod,        // CallMethod k n, with the method remembered per class
+    kPlanEnd,               // the end of the code
 };
 
 // An Int run is a chain: its first load starts the value, and each later load
@@ -67,9 +72,9 @@ struct DispatchPlan {
     const Value* constants = nullptr;
     size_t constantCount = 0;
     size_t localBound = 0;  // every local operand it relies on is below this
+    uint64_t checkedRun = 0;  // the machine's outermost execution that last found it current
 
-    // Per offset: the handler in the low byte, above it the run or site index.
-    std::vector<uint32_t> entries;
+    std::vector<uint32_t> entries;  // one per offset and one past the end
     std::vector<IntRun> runs;
     std::vector<SiteCache> sites;
 

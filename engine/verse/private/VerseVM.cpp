@@ -268,6 +268,7 @@ detail::DispatchPlan* VM::PlanOf(size_t slot, const Chunk& chunk, size_t locals)
         if (locals < chunk.localCount) return nullptr;  // a short locals vector gets a plan of its own
         detail::BuildDispatchPlan(chunk, chunk.localCount, *plan);
     }
+    plan->checkedRun = planRun_;
     return plan.get();
 }
 
@@ -312,6 +313,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     } const guard{*this, stack.size(), slots.size(), frameCount_, depth_};
     ++depth_;
 
+    if (depth_ == 0) ++planRun_;
     // The entry chunk's plan; one of its own when it is not a program chunk or
     // its locals vector is shorter than it asks.
     std::unique_ptr<detail::DispatchPlan> ownPlan;
@@ -432,6 +434,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         ValueStack::Release(*sp);    \
     } while (0)
 #define VM_U16_AT(at) static_cast<uint16_t>(code[at] | (code[(at) + 1] << 8))
+    // A target past the end is the end.
+#define VM_JUMP(target)                                 \
+    do {                                                \
+        const size_t to = (target);                     \
+        pc = to < size ? to : size;                     \
+    } while (0)
     // Operands are decoded by each handler, which knows its shape.
 #define VM_U16()                                             \
     do {                                                     \
@@ -481,10 +489,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // other planned handlers, 240 on
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
-        VM_R8(&&op_Unknown),
+        &&fused_kPlanEnd, VM_R4(&&op_Unknown), VM_R2(&&op_Unknown), &&op_Unknown,
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
-    static_assert(detail::kPlanPair == 208 && detail::kPlanIntRun == 240 && detail::kPlanCallMethod == 247,
+    static_assert(detail::kPlanPair == 208 && detail::kPlanIntRun == 240 && detail::kPlanEnd == 248,
                   "the handler table lists every plan");
 #define VM_CASE(name) \
     case static_cast<uint8_t>(OpCode::name): \
@@ -492,13 +500,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_FUSED(id)                  \
     case detail::id: \
     fused_##id
-#define VM_NEXT()                                                  \
-    do {                                                           \
-        if (pc >= size) goto fell_off;                             \
-        if (++steps > budget) VM_FAIL("execution step budget exceeded"); \
-        byte = code[pc];                                           \
-        entry = ops[pc++];                                         \
-        goto* kHandlers[entry & 0xff];                             \
+    // The entry past the code ends it, so no offset test is needed here.
+#define VM_NEXT()                                                        \
+    do {                                                                 \
+        entry = ops[pc++];                                               \
+        if (++steps > budget) goto out_of_budget;                        \
+        byte = static_cast<uint8_t>(entry >> detail::kEntryOpcodeShift); \
+        goto* kHandlers[entry & 0xff];                                   \
     } while (0)
     // A planned handler whose operands are not what it was made for runs the plain one.
 #define VM_PLAIN() goto* kHandlers[byte]
@@ -521,10 +529,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         uint8_t selected = 0;
     next:
 #endif
-        if (pc >= size) goto fell_off;
-        if (++steps > budget) VM_FAIL("execution step budget exceeded");
-        byte = code[pc];
         entry = ops[pc++];
+        if (++steps > budget) goto out_of_budget;
+        byte = static_cast<uint8_t>(entry >> detail::kEntryOpcodeShift);
 #if ZORV_VERSE_THREADED
         goto* kHandlers[entry & 0xff];
 #else
@@ -571,7 +578,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             const uint16_t target = VM_U16_AT(pc + 1);
                             pc += 3;
                             VM_POP();
-                            if (!order) pc = target;
+                            if (!order) VM_JUMP(target);
                             VM_NEXT();
                         }
                         top.kind = ValueKind::Logic;
@@ -637,7 +644,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                                     ++steps;
                                     const uint16_t target = VM_U16_AT(pc + 1);
                                     pc += 3;
-                                    if (!order) pc = target;
+                                    if (!order) VM_JUMP(target);
                                     VM_NEXT();
                                 }
                                 VM_PUSH_SCALAR(ValueKind::Logic, 0, order);
@@ -730,7 +737,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     const uint16_t target = VM_U16_AT(pc + 1);
                     pc += 3;
                     VM_POP();
-                    if (!r) pc = target;
+                    if (!r) VM_JUMP(target);
                     VM_NEXT();
                 }
                 Value& top = sp[-1];
@@ -745,7 +752,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(Jump) : {
                 VM_U16();
-                pc = operand;
+                VM_JUMP(operand);
                 VM_NEXT();
             }
             VM_CASE(JumpIfFalse) : {
@@ -753,7 +760,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 if (height() == 0) VM_FAIL("stack underflow on JumpIfFalse");
                 const bool truthy = sp[-1].IsTruthy();
                 VM_POP();
-                if (!truthy) pc = operand;
+                if (!truthy) VM_JUMP(operand);
                 VM_NEXT();
             }
             VM_CASE(NewObject) : {
@@ -1018,6 +1025,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 goto leave_frame;
             }
             VM_CASE(Halt) : goto fell_off;
+            VM_FUSED(kPlanEnd) : {
+                --steps;  // no instruction ran
+                goto fell_off;
+            }
 
             // Planned handlers. pc is one past the first opcode; each checks
             // that the budget covers every instruction it stands for.
@@ -1150,7 +1161,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     bool order = false;
                     IntOrder(code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
                     steps += 4;
-                    pc = order ? pc + 10 : VM_U16_AT(pc + 8);
+                    if (order) pc += 10;
+                    else VM_JUMP(VM_U16_AT(pc + 8));
                     VM_NEXT();
                 }
                 VM_PLAIN();
@@ -1238,6 +1250,15 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     unknown:
         VM_FAIL("unknown opcode");
 
+    out_of_budget:
+        // The instruction at pc did not run; at the end of the code nothing was to.
+        --pc;
+        if ((ops[pc] & 0xff) == detail::kPlanEnd) {
+            --steps;
+            goto fell_off;
+        }
+        VM_FAIL("execution step budget exceeded");
+
     fell_off:
         // The end of the code and Halt give Void.
         while (sp != bottom) VM_POP();
@@ -1253,7 +1274,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         {
             // The callee's value sits on the caller's stack, where its arguments were.
             slots.resize(localsAt);
-            const Frame caller = frames_[--frameCount_];
+            const Frame& caller = frames_[--frameCount_];
             --depth_;
             chunk = caller.chunk;
             code = chunk->code.data();
@@ -1280,7 +1301,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_NEXT();
         }
         const size_t count = std::max<size_t>(callee->localCount, calleeArgs);
-        detail::DispatchPlan* const calleePlan = PlanOf(size_t{calleeIndex} + 1, *callee, count);
+        // A frame has at least the chunk's slots, so a plan checked in this run still fits.
+        detail::DispatchPlan* calleePlan = size_t{calleeIndex} + 1 < plans_.size() && plannedProgram_ == program
+                                               ? plans_[size_t{calleeIndex} + 1].get()
+                                               : nullptr;
+        if (!calleePlan || calleePlan->checkedRun != planRun_) {
+            calleePlan = PlanOf(size_t{calleeIndex} + 1, *callee, count);
+        }
         const size_t at = slots.size();
         Value* calleeLocals = slots.Extend(count);
         for (size_t i = 0; i < calleeArgs; ++i) {
@@ -1322,6 +1349,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_PUSH_SCALAR
 #undef VM_POP
 #undef VM_U16_AT
+#undef VM_JUMP
 #undef VM_U16
 #undef VM_U16_U8
 #undef VM_CASE
