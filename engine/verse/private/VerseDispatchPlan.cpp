@@ -155,6 +155,11 @@ private:
         const bool usable = depth == 1 && (ended ? run.instructions >= 2 : run.instructions >= 3);
         if (!usable) return false;
         if (chain.empty()) chain.push_back(stack[0].load);  // a load stored as it is
+        // A Jump after a store or a value cannot fail: the run takes it too.
+        if (run.ending != IntRun::kBranch && IsOp(chunk_, q, OpCode::Jump) && U16(q, operand)) {
+            ++run.instructions;
+            q = std::min<size_t>(operand, size_);
+        }
         for (size_t i = 0; i < chain.size(); ++i) run.loads[i] = chain[i];
         run.loadCount = static_cast<uint8_t>(chain.size());
         run.endPc = static_cast<uint32_t>(q);
