@@ -103,7 +103,7 @@ private:
             const bool local = Local(q, operand);
             if ((local || IntConstant(q, operand)) && !logic) {
                 if (depth == kMaxRunDepth) break;
-                stack[depth++] = {false, {operand, !local, kRunAdd}};
+                stack[depth++] = {false, {operand, static_cast<uint8_t>(!local), uint8_t{kRunAdd}}};
                 q += 3;
             } else if ((IsIntArith(op) && depth >= 2 && !logic) || (IsOrder(op) && depth == 2 && !logic)) {
                 Entry& left = stack[depth - 2];
@@ -166,7 +166,7 @@ private:
         run.logic = logic;
         const uint8_t handler = run.loadCount == 2
                                     ? static_cast<uint8_t>(kPlanPair + 3 * run.loads[1].operation + run.ending)
-                                    : kPlanIntRun;
+                                    : static_cast<uint8_t>(kPlanIntRun);
         Set(at, handler, static_cast<uint32_t>(plan_.runs.size()));
         plan_.runs.push_back(run);
         return true;
@@ -193,7 +193,7 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     plan.sites.clear();
     for (size_t at = 0; at < size; ++at) {
         const uint8_t op = chunk.code[at];
-        plan.entries[at] = (op <= kLastOpCode ? op : kPlanUnknown) | uint32_t{op} << kEntryOpcodeShift;
+        plan.entries[at] = (op <= kLastOpCode ? uint32_t{op} : uint32_t{kPlanUnknown}) | uint32_t{op} << kEntryOpcodeShift;
     }
     // Offsets off the instruction walk (reached only by an odd jump) keep their opcode.
     Planner planner(chunk, localBound, plan);

@@ -1034,9 +1034,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             // that the budget covers every instruction it stands for.
             // Runs of two loads; Int is kind 0, so two Ints or to 0.
             static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "pairs test both kinds at once");
+#if ZORV_VERSE_THREADED
+#define VM_PAIR_LABEL(n) pair_##n:
+#else
+#define VM_PAIR_LABEL(n)
+#endif
 #define VM_PAIR(n, expr, ending)                                                                          \
     case detail::kPlanPair + (n):                                                                         \
-    pair_##n : {                                                                                          \
+    VM_PAIR_LABEL(n) {                                                                                    \
         const detail::IntRun& run = plan->runs[entry >> detail::kEntryIndexShift];                        \
         const Value& x = RunOperand(run.loads[0], locals, constants);                                     \
         const Value& y = RunOperand(run.loads[1], locals, constants);                                     \
@@ -1087,6 +1092,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_PAIR(22, a >= b, VM_PAIR_BRANCH)
             VM_PAIR(23, a >= b, VM_PAIR_PUSH(ValueKind::Logic))
 #undef VM_PAIR
+#undef VM_PAIR_LABEL
 #undef VM_PAIR_STORE
 #undef VM_PAIR_BRANCH
 #undef VM_PAIR_PUSH
