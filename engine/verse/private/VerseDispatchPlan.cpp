@@ -183,9 +183,7 @@ private:
 
 void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan) {
     const size_t size = chunk.code.size();
-    plan.code = chunk.code.data();
-    plan.codeSize = size;
-    plan.constants = chunk.constants.data();
+    plan.code = chunk.code;
     plan.constantCount = chunk.constants.size();
     plan.localBound = localBound;
     plan.entries.assign(size + 1, kPlanEnd);

@@ -67,9 +67,7 @@ struct SiteCache {
 
 struct DispatchPlan {
     // What the plan was made from; a chunk changed since needs a new one.
-    const uint8_t* code = nullptr;
-    size_t codeSize = 0;
-    const Value* constants = nullptr;
+    std::vector<uint8_t> code;
     size_t constantCount = 0;
     size_t localBound = 0;  // every local operand it relies on is below this
     uint64_t checkedRun = 0;  // the machine's outermost execution that last found it current
@@ -79,8 +77,7 @@ struct DispatchPlan {
     std::vector<SiteCache> sites;
 
     bool Fits(const Chunk& chunk, size_t locals) const {
-        return code == chunk.code.data() && codeSize == chunk.code.size() && constants == chunk.constants.data() &&
-               constantCount == chunk.constants.size() && locals >= localBound;
+        return locals >= localBound && constantCount == chunk.constants.size() && code == chunk.code;
     }
 };
 

@@ -267,6 +267,9 @@ detail::DispatchPlan* VM::PlanOf(size_t slot, const Chunk& chunk, size_t locals)
     if (!plan->Fits(chunk, locals)) {
         if (locals < chunk.localCount) return nullptr;  // a short locals vector gets a plan of its own
         detail::BuildDispatchPlan(chunk, chunk.localCount, *plan);
+    } else if (plan->checkedRun != planRun_) {
+        // Classes may have changed between runs; what a site saw holds within one.
+        for (detail::SiteCache& site : plan->sites) site = {};
     }
     plan->checkedRun = planRun_;
     return plan.get();
@@ -311,9 +314,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             vm.depth_ = depth;
         }
     } const guard{*this, stack.size(), slots.size(), frameCount_, depth_};
+    // An outermost execution checks each plan it uses anew.
+    if (depth_ == 0) ++planRun_;
     ++depth_;
 
-    if (depth_ == 0) ++planRun_;
     // The entry chunk's plan; one of its own when it is not a program chunk or
     // its locals vector is shorter than it asks.
     std::unique_ptr<detail::DispatchPlan> ownPlan;

@@ -278,9 +278,19 @@ TEST(VerseVMPlan, SitesSeeingSeveralClassesUseEachClassOwnSlot) {
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.value.intValue, 9200);
     }
+    // A class whose fields change between calls is read by its new layout,
+    // also right after the site last saw that class.
+    ExecResult r = vm.Call("probe", {a});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.intValue, 7100);
+    (*a.items)[0] = Value::MakeInt(5);
+    program.classes[0].fieldNames = {"y", "x"};
+    r = vm.Call("probe", {a});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.intValue, 5100);
     // An object without the field fails at the read, after the sites have seen both classes.
     program.classes.push_back(ClassInfo{"C", {"x"}, {}});
-    const ExecResult r = vm.Call("probe", {Value::MakeObject(2, 1)});
+    r = vm.Call("probe", {Value::MakeObject(2, 1)});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "[probe@6] object has no field 'y'");
 }
@@ -301,6 +311,21 @@ TEST(VerseVMPlan, ReturningALocalLeavesTheEntryLocalsAsTheyWere) {
     ASSERT_EQ(locals[0].kind, ValueKind::Array);
     EXPECT_EQ(r.value.items, locals[0].items);
     EXPECT_EQ(locals[0].items.use_count(), 2);  // the local and the result; the callee's slot is gone
+}
+
+// A machine that ran a chunk runs what it holds after a change, also when the
+// new code has the old one's size.
+TEST(VerseVMPlan, AChunkChangedBetweenCallsRunsAsItNowReads) {
+    Program program;
+    const uint32_t f = AddFunction(program, "f", 1, 1);
+    Assembler(program.functions[f]).Op(OpCode::LoadLocal, 0).Int(3).Op(OpCode::Add).Op(OpCode::Return);
+    VM vm(&program, nullptr);
+    ASSERT_TRUE(vm.RunMain().ok);
+    EXPECT_EQ(vm.Call("f", {Value::MakeInt(4)}).value.intValue, 7);
+    program.functions[f].code[6] = static_cast<uint8_t>(OpCode::Mul);
+    EXPECT_EQ(vm.Call("f", {Value::MakeInt(4)}).value.intValue, 12);
+    program.functions[f].code[6] = static_cast<uint8_t>(OpCode::Return);  // now ends at the Return
+    EXPECT_EQ(vm.Call("f", {Value::MakeInt(4)}).value.intValue, 3);
 }
 
 // The budget covers exactly the instructions of a chunk that runs off its end.
