@@ -59,6 +59,9 @@ public:
                 return Site(at, kPlanLocalGetField);
             }
             if (IsOp(chunk_, at + 3, OpCode::Return)) return Set(at, kPlanReturnLocal, 0);
+            if (Local(at + 3, b) && (IsOp(chunk_, at + 6, OpCode::Call) || IsOp(chunk_, at + 6, OpCode::CallMethod))) {
+                return Set(at, kPlanLoadTwo, 0);
+            }
         }
         if (Run(at)) return;
         if (Local(at, a) && at + 3 < size_ && IsIntArith(code_[at + 3])) return Set(at, kPlanLocalArith, 0);
@@ -66,6 +69,7 @@ public:
             IsOp(chunk_, at + 3, OpCode::Pop)) {
             return Site(at, kPlanSetFieldPop);
         }
+        if (IsIntArith(code_[at]) && IsOp(chunk_, at + 1, OpCode::Return)) return Set(at, kPlanArithReturn, 0);
         if (IsOp(chunk_, at, OpCode::CallMethod) && at + 4 <= size_ && U16(at, a) && a < chunk_.constants.size()) {
             return Site(at, kPlanCallMethod);
         }

@@ -32,6 +32,8 @@ enum : uint8_t {
     kPlanReturnLocal,       // LoadLocal a, Return
     kPlanCallMethod,        // CallMethod k n, with the method remembered per class
     kPlanEnd,               // the end of the code
+    kPlanLoadTwo,           // LoadLocal a, LoadLocal b, before a call
+    kPlanArithReturn,       // Add | Sub | Mul, Return
 };
 
 // An Int run is a chain: its first load starts the value, and each later load

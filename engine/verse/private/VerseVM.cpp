@@ -493,7 +493,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // other planned handlers, 240 on
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
-        &&fused_kPlanEnd, VM_R4(&&op_Unknown), VM_R2(&&op_Unknown), &&op_Unknown,
+        &&fused_kPlanEnd, &&fused_kPlanLoadTwo, &&fused_kPlanArithReturn, VM_R4(&&op_Unknown), &&op_Unknown,
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
     static_assert(detail::kPlanPair == 208 && detail::kPlanIntRun == 240 && detail::kPlanEnd == 248,
@@ -1029,6 +1029,36 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 goto leave_frame;
             }
             VM_CASE(Halt) : goto fell_off;
+            VM_FUSED(kPlanLoadTwo) : {
+                const Value& first = locals[VM_U16_AT(pc)];
+                const Value& second = locals[VM_U16_AT(pc + 3)];
+                const uint64_t work = StringWork(first) + StringWork(second);
+                if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
+                steps += 1 + work;
+                pc += 5;
+                VM_PUSH(first);
+                VM_PUSH(second);
+                VM_NEXT();
+            }
+            VM_FUSED(kPlanArithReturn) : {
+                if (height() < 2 || sp[-2].kind != ValueKind::Int || sp[-1].kind != ValueKind::Int || steps >= budget) {
+                    VM_PLAIN();
+                }
+                int64_t r = 0;
+                IntBinary(byte, sp[-2].intValue, sp[-1].intValue, r);
+                VM_POP();
+                ++steps;
+                ++pc;
+                // The result takes the place of the frame's first stack slot.
+                if (sp - bottom > 1) {
+                    if (IsScalar(*bottom)) SetScalar(*bottom, ValueKind::Int, r, false);
+                    else *bottom = Value::MakeInt(r);
+                    while (sp - bottom > 1) VM_POP();
+                } else {
+                    sp[-1].intValue = r;
+                }
+                goto leave_frame;
+            }
             VM_FUSED(kPlanEnd) : {
                 --steps;  // no instruction ran
                 goto fell_off;

@@ -328,6 +328,33 @@ TEST(VerseVMPlan, AChunkChangedBetweenCallsRunsAsItNowReads) {
     EXPECT_EQ(vm.Call("f", {Value::MakeInt(4)}).value.intValue, 3);
 }
 
+// Add and Return over call results with a value left beneath them: the sum
+// takes the frame's first slot, and every budget stops at its instruction.
+TEST(VerseVMPlan, ArithmeticBeforeReturnCountsAsItsTwoInstructions) {
+    Program program;
+    const uint32_t one = AddFunction(program, "one", 0, 0);
+    Assembler(program.functions[one]).Int(1).Op(OpCode::Return);
+    Assembler(program.main).Str("below").Call(OpCode::Call, one, 0).Call(OpCode::Call, one, 0).Op(OpCode::Add).Op(
+        OpCode::Return);
+    const std::vector<std::pair<std::string, size_t>> trace = {
+        {"<main>", 0}, {"<main>", 3}, {"one", 0}, {"one", 3}, {"<main>", 7},
+        {"one", 0},    {"one", 3},    {"<main>", 11}, {"<main>", 12}};
+    for (size_t budget = 0; budget < trace.size(); ++budget) {
+        VM vm(&program, nullptr, budget);
+        const ExecResult r = vm.RunMain();
+        ASSERT_FALSE(r.ok) << budget;
+        EXPECT_EQ(r.error, "[" + trace[budget].first + "@" + std::to_string(trace[budget].second) +
+                               "] execution step budget exceeded")
+            << "budget " << budget;
+    }
+    VM exact(&program, nullptr, trace.size());
+    const ExecResult r = exact.RunMain();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.kind, ValueKind::Int);
+    EXPECT_EQ(r.value.intValue, 2);
+    EXPECT_TRUE(r.value.stringValue.empty());
+}
+
 // The budget covers exactly the instructions of a chunk that runs off its end.
 TEST(VerseVMPlan, ABudgetOfExactlyTheCodeLetsItRunOffTheEnd) {
     Program program;
