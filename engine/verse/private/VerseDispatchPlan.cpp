@@ -197,7 +197,6 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
         const uint8_t op = chunk.code[at];
         plan.entries[at] = (op <= kLastOpCode ? uint32_t{op} : uint32_t{kPlanUnknown}) | uint32_t{op} << kEntryOpcodeShift;
     }
-    // Offsets off the instruction walk (reached only by an odd jump) keep their opcode.
     Planner planner(chunk, localBound, plan);
     for (size_t at = 0; at < size; at += 1 + OperandBytes(chunk.code[at])) planner.Plan(at);
 }

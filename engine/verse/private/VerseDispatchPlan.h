@@ -13,12 +13,12 @@
 
 namespace zorv::verse::detail {
 
-// Handler numbers past the opcodes; an invalid opcode byte plans as kPlanUnknown.
 // An entry: the handler in bits 0-7, the opcode byte in 8-15, the run or site
 // index above. The offset just past the code holds kPlanEnd.
 inline constexpr unsigned kEntryOpcodeShift = 8;
 inline constexpr unsigned kEntryIndexShift = 16;
 inline constexpr uint32_t kMostEntryIndex = 0xFFFF;
+// Handler numbers past the opcodes; an invalid opcode byte plans as kPlanUnknown.
 enum : uint8_t {
     kPlanUnknown = kLastOpCode + 1,
     // A run of two loads: kPlanPair + 3 * operation + ending, each its own handler.
@@ -83,8 +83,8 @@ struct DispatchPlan {
     }
 };
 
-// Plans the offsets that the instruction walk from 0 and every jump target
-// reach; others dispatch on their opcode byte.
+// Plans the offsets the instruction walk from 0 reaches; other offsets, which
+// only an odd jump lands on, dispatch on their opcode byte.
 void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan);
 
 }  // namespace zorv::verse::detail
