@@ -46,6 +46,7 @@ public:
     void Plan(size_t at) {
         if (plan_.runs.size() > kMostEntryIndex || plan_.sites.size() > kMostEntryIndex) return;
         uint16_t a = 0, b = 0;
+        if (FieldUpdate(at)) return;
         if (Local(at, a)) {
             if (Local(at + 3, b) && IsOp(chunk_, at + 6, OpCode::ArrayLen) && at + 7 < size_ && IsOrder(code_[at + 7]) &&
                 IsOp(chunk_, at + 8, OpCode::JumpIfFalse) && U16(at + 8, b)) {
@@ -76,6 +77,21 @@ public:
     }
 
 private:
+    // set o.f = o.f op v, with o a local and v a local or an Int constant.
+    bool FieldUpdate(size_t at) {
+        uint16_t object = 0, again = 0, field = 0, value = 0, stored = 0;
+        if (!Local(at, object) || !Local(at + 3, again) || again != object) return false;
+        if (!IsOp(chunk_, at + 6, OpCode::GetField) || !U16(at + 6, field) || field >= chunk_.constants.size()) {
+            return false;
+        }
+        if (!Local(at + 9, value) && !IntConstant(at + 9, value)) return false;
+        if (at + 12 >= size_ || !IsIntArith(code_[at + 12])) return false;
+        if (!IsOp(chunk_, at + 13, OpCode::SetField) || !U16(at + 13, stored) || stored != field) return false;
+        if (!IsOp(chunk_, at + 16, OpCode::Pop)) return false;
+        Site(at, kPlanFieldUpdate);
+        return true;
+    }
+
     void Set(size_t at, uint8_t handler, uint32_t index) {
         plan_.entries[at] = handler | uint32_t{code_[at]} << kEntryOpcodeShift | index << kEntryIndexShift;
     }

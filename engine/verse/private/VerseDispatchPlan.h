@@ -34,6 +34,7 @@ enum : uint8_t {
     kPlanEnd,               // the end of the code
     kPlanLoadTwo,           // LoadLocal a, LoadLocal b, before a call
     kPlanArithReturn,       // Add | Sub | Mul, Return
+    kPlanFieldUpdate,       // LoadLocal o, LoadLocal o, GetField k, LoadLocal v | PushConst c, Add | Sub | Mul, SetField k, Pop
 };
 
 // An Int run is a chain: its first load starts the value, and each later load

@@ -493,7 +493,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // other planned handlers, 240 on
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
-        &&fused_kPlanEnd, &&fused_kPlanLoadTwo, &&fused_kPlanArithReturn, VM_R4(&&op_Unknown), &&op_Unknown,
+        &&fused_kPlanEnd, &&fused_kPlanLoadTwo, &&fused_kPlanArithReturn, &&fused_kPlanFieldUpdate,
+        VM_R4(&&op_Unknown),
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
     static_assert(detail::kPlanPair == 208 && detail::kPlanIntRun == 240 && detail::kPlanEnd == 248,
@@ -1058,6 +1059,34 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     sp[-1].intValue = r;
                 }
                 goto leave_frame;
+            }
+            VM_FUSED(kPlanFieldUpdate) : {
+                // Offsets from pc: the second load at 2, GetField at 5, the
+                // value at 8, the operation at 11, SetField at 12, Pop at 15.
+                const Value& object = locals[VM_U16_AT(pc)];
+                const Value& value = code[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
+                                         ? locals[VM_U16_AT(pc + 9)]
+                                         : constants[VM_U16_AT(pc + 9)];
+                if (object.kind == ValueKind::Object && object.items && value.kind == ValueKind::Int &&
+                    budget - steps >= 6) {
+                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    if (site.classIndex != object.classIndex) {
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*chunk, VM_U16_AT(pc + 6)));
+                        if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
+                    }
+                    if (site.classIndex == object.classIndex && site.index < object.items->size()) {
+                        Value& field = (*object.items)[site.index];
+                        if (field.kind == ValueKind::Int) {
+                            int64_t r = 0;
+                            IntBinary(code[pc + 11], field.intValue, value.intValue, r);
+                            field.intValue = r;
+                            steps += 6;
+                            pc += 16;
+                            VM_NEXT();
+                        }
+                    }
+                }
+                VM_PLAIN();
             }
             VM_FUSED(kPlanEnd) : {
                 --steps;  // no instruction ran

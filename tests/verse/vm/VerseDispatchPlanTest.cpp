@@ -355,6 +355,44 @@ TEST(VerseVMPlan, ArithmeticBeforeReturnCountsAsItsTwoInstructions) {
     EXPECT_TRUE(r.value.stringValue.empty());
 }
 
+// set o.n = o.n + 5 runs as one update of an Int field, stops at each of its
+// seven instructions, and takes the general path for a Float field.
+TEST(VerseVMPlan, FieldUpdatesCountAndFallBackAsTheirInstructions) {
+    Program program;
+    program.classes.push_back(ClassInfo{"Acc", {"m", "n"}, {}});
+    program.main.localCount = 1;
+    {
+        Assembler a(program.main);
+        a.Op(OpCode::LoadLocal, 0).Op(OpCode::LoadLocal, 0).Field(OpCode::GetField, "n").Int(5).Op(OpCode::Add);
+        a.Field(OpCode::SetField, "n").Op(OpCode::Pop).Op(OpCode::LoadLocal, 0).Field(OpCode::GetField, "n");
+        a.Op(OpCode::Return);
+    }
+    const std::vector<size_t> trace = Walk(program.main, 0, program.main.code.size());
+    ASSERT_EQ(trace.size(), 10u);
+    auto run = [&program](uint64_t budget, const Value& n) {
+        VM vm(&program, nullptr, budget);
+        Value object = Value::MakeObject(0, 2);
+        (*object.items)[1] = n;
+        std::vector<Value> locals = {object};
+        return vm.Execute(program.main, locals);
+    };
+    for (size_t budget = 0; budget < trace.size(); ++budget) {
+        EXPECT_EQ(run(budget, Value::MakeInt(2)).error,
+                  "[<main>@" + std::to_string(trace[budget]) + "] execution step budget exceeded")
+            << "budget " << budget;
+    }
+    ExecResult r = run(trace.size(), Value::MakeInt(2));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.kind, ValueKind::Int);
+    EXPECT_EQ(r.value.intValue, 7);
+    r = run(trace.size(), Value::MakeFloat(2.5));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.kind, ValueKind::Float);
+    EXPECT_EQ(r.value.floatValue, 7.5);
+    r = run(trace.size(), Value::MakeString("s"));
+    EXPECT_EQ(r.error, "[<main>@13] arithmetic on non-numeric value");
+}
+
 // The budget covers exactly the instructions of a chunk that runs off its end.
 TEST(VerseVMPlan, ABudgetOfExactlyTheCodeLetsItRunOffTheEnd) {
     Program program;
