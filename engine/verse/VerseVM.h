@@ -16,6 +16,9 @@
 namespace zorv::verse {
 
 class ValueStack;
+namespace detail {
+struct DispatchPlan;
+}
 
 struct ExecResult {
     Value value;
@@ -61,7 +64,12 @@ private:
         size_t stackBase;
         size_t localsAt;  // kEntryLocals: the locals vector handed to Execute
         size_t localCount;
+        detail::DispatchPlan* plan;
     };
+
+    // The plan of a program chunk ([0] main, [1 + i] function i) for a frame
+    // of `locals` slots; null when the frame has fewer slots than the chunk asks.
+    detail::DispatchPlan* PlanOf(size_t slot, const Chunk& chunk, size_t locals);
 
     uint32_t depth_ = 0;
     std::unique_ptr<ValueStack> stack_;
@@ -70,6 +78,12 @@ private:
     // One per nested call; the depth limit bounds them.
     std::unique_ptr<Frame[]> frames_;
     size_t frameCount_ = 0;
+    // Dispatch plans of the program's chunks: [0] main, [1 + i] function i.
+    std::vector<std::unique_ptr<detail::DispatchPlan>> plans_;
+    const Program* plannedProgram_ = nullptr;
+    // Chunks do not change while the machine runs them, so a plan found
+    // current once holds until the outermost execution ends.
+    uint64_t planRun_ = 0;
 };
 
 }  // namespace zorv::verse

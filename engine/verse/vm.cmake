@@ -6,5 +6,11 @@ add_library(zorv_verse_vm STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseChunk.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseChunkWriter.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseVM.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseDispatchPlan.cpp
 )
 target_include_directories(zorv_verse_vm PUBLIC ${ZORV_ROOT}/engine ${ZORV_ROOT})
+# GCC's global common-subexpression pass merges the threaded dispatch's
+# indirect jumps back into one; its manual advises turning it off for them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/private/VerseVM.cpp PROPERTIES COMPILE_OPTIONS "-fno-gcse")
+endif()

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
+#include "verse/private/VerseDispatchPlan.h"
 #include "verse/private/VerseValueStack.h"
 
 namespace zorv::verse {
@@ -167,6 +169,58 @@ size_t FindMapKey(const std::vector<Value>& entries, const Value& key, uint64_t&
     slot.classIndex = 0;
 }
 
+// One step of a longer Int run.
+inline int64_t JoinInt(uint8_t op, int64_t acc, int64_t b) {
+    switch (op) {
+        case detail::kRunAdd: return WrapAdd(acc, b);
+        case detail::kRunSub: return WrapSub(acc, b);
+        case detail::kRunSubFrom: return WrapSub(b, acc);
+        case detail::kRunMul: return WrapMul(acc, b);
+        case detail::kRunLt: return acc < b;
+        case detail::kRunGt: return acc > b;
+        case detail::kRunLe: return acc <= b;
+        default: return acc >= b;
+    }
+}
+
+[[gnu::always_inline]] inline const Value& RunOperand(const detail::RunLoad& load, const Value* locals,
+                                                       const Value* constants) {
+    return (load.constant ? constants : locals)[load.index];
+}
+
+// The value of a planned Int run; false when a local or constant it reads is
+// not an Int.
+[[gnu::always_inline]] inline bool EvalIntRun(const detail::IntRun& run, const Value* locals, const Value* constants,
+                                              int64_t& out) {
+    const Value& first = RunOperand(run.loads[0], locals, constants);
+    bool ints = first.kind == ValueKind::Int;
+    int64_t acc = first.intValue;
+    for (size_t i = 1; i < run.loadCount; ++i) {
+        const Value& v = RunOperand(run.loads[i], locals, constants);
+        ints &= v.kind == ValueKind::Int;
+        acc = JoinInt(run.loads[i].operation, acc, v.intValue);
+    }
+    out = acc;
+    return ints;
+}
+
+inline bool IsScalar(const Value& v) { return !v.items && v.stringValue.empty(); }
+
+// Copies src into a slot of the frame; src may live in storage that the slot's
+// old value keeps alive.
+inline void CopyInto(Value& dst, const Value& src) {
+    if (IsScalar(src) && IsScalar(dst)) {
+        dst.kind = src.kind;
+        dst.intValue = src.intValue;
+        dst.floatValue = src.floatValue;
+        dst.logicValue = src.logicValue;
+        dst.classIndex = src.classIndex;
+    } else {
+        Value copy = src;
+        MoveValue(dst, copy);
+    }
+}
+
 }  // namespace
 
 VM::VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudget)
@@ -200,6 +254,25 @@ ExecResult VM::Call(const std::string& name, const std::vector<Value>& args) {
     std::vector<Value> locals(std::max<size_t>(chunk.localCount, args.size()));
     std::copy(args.begin(), args.end(), locals.begin());
     return Execute(chunk, locals);
+}
+
+detail::DispatchPlan* VM::PlanOf(size_t slot, const Chunk& chunk, size_t locals) {
+    if (plannedProgram_ != program || plans_.size() != program->functions.size() + 1) {
+        plans_.clear();
+        plans_.resize(program->functions.size() + 1);
+        plannedProgram_ = program;
+    }
+    std::unique_ptr<detail::DispatchPlan>& plan = plans_[slot];
+    if (!plan) plan = std::make_unique<detail::DispatchPlan>();
+    if (!plan->Fits(chunk, locals)) {
+        if (locals < chunk.localCount) return nullptr;  // a short locals vector gets a plan of its own
+        detail::BuildDispatchPlan(chunk, chunk.localCount, *plan);
+    } else if (plan->checkedRun != planRun_) {
+        // Classes may have changed between runs; what a site saw holds within one.
+        for (detail::SiteCache& site : plan->sites) site = {};
+    }
+    plan->checkedRun = planRun_;
+    return plan.get();
 }
 
 int32_t VM::FieldSlot(uint32_t classIndex, std::string_view name) const {
@@ -241,10 +314,34 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             vm.depth_ = depth;
         }
     } const guard{*this, stack.size(), slots.size(), frameCount_, depth_};
+    // An outermost execution checks each plan it uses anew.
+    if (depth_ == 0) ++planRun_;
     ++depth_;
+
+    // The entry chunk's plan; one of its own when it is not a program chunk or
+    // its locals vector is shorter than it asks.
+    std::unique_ptr<detail::DispatchPlan> ownPlan;
+    detail::DispatchPlan* plan = nullptr;
+    if (program) {
+        const Chunk* functions = program->functions.data();
+        if (&entryChunk == &program->main) {
+            plan = PlanOf(0, entryChunk, entryLocals.size());
+        } else if (std::less_equal<const Chunk*>()(functions, &entryChunk) &&
+                   std::less<const Chunk*>()(&entryChunk, functions + program->functions.size())) {
+            plan = PlanOf(static_cast<size_t>(&entryChunk - functions) + 1, entryChunk, entryLocals.size());
+        }
+    }
+    if (!plan) {
+        ownPlan = std::make_unique<detail::DispatchPlan>();
+        detail::BuildDispatchPlan(entryChunk, std::min<size_t>(entryChunk.localCount, entryLocals.size()), *ownPlan);
+        plan = ownPlan.get();
+    }
 
     // The running frame, kept in locals of this function.
     const Chunk* chunk = &entryChunk;
+    const uint32_t* ops = plan->entries.data();
+    const Value* constants = chunk->constants.data();
+    uint32_t entry = 0;
     const uint8_t* code = chunk->code.data();
     size_t size = chunk->code.size();
     size_t pc = 0;
@@ -277,6 +374,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     uint8_t argCount = 0;
     size_t calleeArgs = 0;
     const Chunk* callee = nullptr;
+    uint32_t calleeIndex = 0;
     uint8_t byte = 0;
 
     // No lambda takes the loop's state by reference: that would keep it out of registers.
@@ -340,6 +438,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         ValueStack::Release(*sp);    \
     } while (0)
 #define VM_U16_AT(at) static_cast<uint16_t>(code[at] | (code[(at) + 1] << 8))
+    // A target past the end is the end.
+#define VM_JUMP(target)                                 \
+    do {                                                \
+        const size_t to = (target);                     \
+        pc = to < size ? to : size;                     \
+    } while (0)
     // Operands are decoded by each handler, which knows its shape.
 #define VM_U16()                                             \
     do {                                                     \
@@ -377,24 +481,49 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&op_NewObject,   &&op_GetField,  &&op_SetField,    &&op_NewArray,  &&op_NewMap,     &&op_Index,
         &&op_SetIndex,    &&op_ArrayLen,  &&op_IterAt,      &&op_Call,      &&op_CallNative, &&op_CallMethod,
         &&op_Return,      &&op_Halt,
-        // 38 to 255
-        VM_R128(&&op_Unknown), VM_R64(&&op_Unknown), VM_R16(&&op_Unknown), VM_R8(&&op_Unknown),
-        VM_R2(&&op_Unknown),
+        // 38 to 207
+        VM_R128(&&op_Unknown), VM_R32(&&op_Unknown), VM_R8(&&op_Unknown), VM_R2(&&op_Unknown),
+        // runs of two loads, 208 to 231, by operation and ending; the general
+        // run stands where a comparison is stored or a sum branched on
+        &&pair_0, &&fused_kPlanIntRun, &&pair_2, &&pair_3, &&fused_kPlanIntRun, &&pair_5,
+        &&pair_6, &&fused_kPlanIntRun, &&pair_8, &&pair_9, &&fused_kPlanIntRun, &&pair_11,
+        &&fused_kPlanIntRun, &&pair_13, &&pair_14, &&fused_kPlanIntRun, &&pair_16, &&pair_17,
+        &&fused_kPlanIntRun, &&pair_19, &&pair_20, &&fused_kPlanIntRun, &&pair_22, &&pair_23,
+        VM_R8(&&op_Unknown),
+        // other planned handlers, 240 on
+        &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
+        &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
+        &&fused_kPlanEnd, &&fused_kPlanLoadTwo, &&fused_kPlanArithReturn, &&fused_kPlanFieldUpdate,
+        VM_R4(&&op_Unknown),
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
+    static_assert(detail::kPlanPair == 208 && detail::kPlanIntRun == 240 && detail::kPlanEnd == 248,
+                  "the handler table lists every plan");
 #define VM_CASE(name) \
-    case OpCode::name: \
+    case static_cast<uint8_t>(OpCode::name): \
     op_##name
-#define VM_NEXT()                                                  \
-    do {                                                           \
-        if (pc >= size) goto fell_off;                             \
-        if (++steps > budget) VM_FAIL("execution step budget exceeded"); \
-        byte = code[pc++];                                         \
-        goto* kHandlers[byte];                                     \
+#define VM_FUSED(id)                  \
+    case detail::id: \
+    fused_##id
+    // The entry past the code ends it, so no offset test is needed here.
+#define VM_NEXT()                                                        \
+    do {                                                                 \
+        entry = ops[pc++];                                               \
+        if (++steps > budget) goto out_of_budget;                        \
+        byte = static_cast<uint8_t>(entry >> detail::kEntryOpcodeShift); \
+        goto* kHandlers[entry & 0xff];                                   \
     } while (0)
+    // A planned handler whose operands are not what it was made for runs the plain one.
+#define VM_PLAIN() goto* kHandlers[byte]
 #else
-#define VM_CASE(name) case OpCode::name
+#define VM_CASE(name) case static_cast<uint8_t>(OpCode::name)
+#define VM_FUSED(id) case detail::id
 #define VM_NEXT() goto next
+#define VM_PLAIN()        \
+    do {                  \
+        selected = byte;  \
+        goto dispatch;    \
+    } while (0)
 #endif
 
     // A failed allocation (a huge array, map or text) ends this execution
@@ -402,15 +531,23 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     VM_IN();
     try {
 #if !ZORV_VERSE_THREADED
+        uint8_t selected = 0;
     next:
 #endif
-        if (pc >= size) goto fell_off;
-        if (++steps > budget) VM_FAIL("execution step budget exceeded");
-        byte = code[pc++];
+        entry = ops[pc++];
+        if (++steps > budget) goto out_of_budget;
+        byte = static_cast<uint8_t>(entry >> detail::kEntryOpcodeShift);
 #if ZORV_VERSE_THREADED
-        goto* kHandlers[byte];
+        goto* kHandlers[entry & 0xff];
+#else
+        selected = static_cast<uint8_t>(entry);
+    dispatch:
 #endif
-        switch (static_cast<OpCode>(byte)) {
+#if ZORV_VERSE_THREADED
+        switch (byte) {
+#else
+        switch (selected) {
+#endif
             VM_CASE(PushConst) : {
                 VM_U16();
                 if (operand >= chunk->constants.size()) VM_FAIL("bad constant index");
@@ -446,7 +583,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             const uint16_t target = VM_U16_AT(pc + 1);
                             pc += 3;
                             VM_POP();
-                            if (!order) pc = target;
+                            if (!order) VM_JUMP(target);
                             VM_NEXT();
                         }
                         top.kind = ValueKind::Logic;
@@ -512,7 +649,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                                     ++steps;
                                     const uint16_t target = VM_U16_AT(pc + 1);
                                     pc += 3;
-                                    if (!order) pc = target;
+                                    if (!order) VM_JUMP(target);
                                     VM_NEXT();
                                 }
                                 VM_PUSH_SCALAR(ValueKind::Logic, 0, order);
@@ -605,7 +742,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     const uint16_t target = VM_U16_AT(pc + 1);
                     pc += 3;
                     VM_POP();
-                    if (!r) pc = target;
+                    if (!r) VM_JUMP(target);
                     VM_NEXT();
                 }
                 Value& top = sp[-1];
@@ -620,7 +757,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(Jump) : {
                 VM_U16();
-                pc = operand;
+                VM_JUMP(operand);
                 VM_NEXT();
             }
             VM_CASE(JumpIfFalse) : {
@@ -628,7 +765,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 if (height() == 0) VM_FAIL("stack underflow on JumpIfFalse");
                 const bool truthy = sp[-1].IsTruthy();
                 VM_POP();
-                if (!truthy) pc = operand;
+                if (!truthy) VM_JUMP(operand);
                 VM_NEXT();
             }
             VM_CASE(NewObject) : {
@@ -826,6 +963,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 if (height() < argCount) VM_FAIL("stack underflow on Call");
                 if (depth_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
                 callee = &program->functions[operand];
+                calleeIndex = operand;
                 calleeArgs = argCount;
                 goto enter_frame;
             }
@@ -877,6 +1015,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 if (method->functionIndex >= program->functions.size()) VM_FAIL("bad function index");
                 if (depth_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
                 callee = &program->functions[method->functionIndex];
+                calleeIndex = method->functionIndex;
                 calleeArgs = size_t{argCount} + 1;
                 goto enter_frame;
             }
@@ -891,6 +1030,287 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 goto leave_frame;
             }
             VM_CASE(Halt) : goto fell_off;
+            VM_FUSED(kPlanLoadTwo) : {
+                const Value& first = locals[VM_U16_AT(pc)];
+                const Value& second = locals[VM_U16_AT(pc + 3)];
+                const uint64_t work = StringWork(first) + StringWork(second);
+                if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
+                steps += 1 + work;
+                pc += 5;
+                VM_PUSH(first);
+                VM_PUSH(second);
+                VM_NEXT();
+            }
+            VM_FUSED(kPlanArithReturn) : {
+                if (height() < 2 || sp[-2].kind != ValueKind::Int || sp[-1].kind != ValueKind::Int || steps >= budget) {
+                    VM_PLAIN();
+                }
+                int64_t r = 0;
+                IntBinary(byte, sp[-2].intValue, sp[-1].intValue, r);
+                VM_POP();
+                ++steps;
+                ++pc;
+                // The result takes the place of the frame's first stack slot.
+                if (sp - bottom > 1) {
+                    if (IsScalar(*bottom)) SetScalar(*bottom, ValueKind::Int, r, false);
+                    else *bottom = Value::MakeInt(r);
+                    while (sp - bottom > 1) VM_POP();
+                } else {
+                    sp[-1].intValue = r;
+                }
+                goto leave_frame;
+            }
+            VM_FUSED(kPlanFieldUpdate) : {
+                // Offsets from pc: the second load at 2, GetField at 5, the
+                // value at 8, the operation at 11, SetField at 12, Pop at 15.
+                const Value& object = locals[VM_U16_AT(pc)];
+                const Value& value = code[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
+                                         ? locals[VM_U16_AT(pc + 9)]
+                                         : constants[VM_U16_AT(pc + 9)];
+                if (object.kind == ValueKind::Object && object.items && value.kind == ValueKind::Int &&
+                    budget - steps >= 6) {
+                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    if (site.classIndex != object.classIndex) {
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*chunk, VM_U16_AT(pc + 6)));
+                        if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
+                    }
+                    if (site.classIndex == object.classIndex && site.index < object.items->size()) {
+                        Value& field = (*object.items)[site.index];
+                        if (field.kind == ValueKind::Int) {
+                            int64_t r = 0;
+                            IntBinary(code[pc + 11], field.intValue, value.intValue, r);
+                            field.intValue = r;
+                            steps += 6;
+                            pc += 16;
+                            VM_NEXT();
+                        }
+                    }
+                }
+                VM_PLAIN();
+            }
+            VM_FUSED(kPlanEnd) : {
+                --steps;  // no instruction ran
+                goto fell_off;
+            }
+
+            // Planned handlers. pc is one past the first opcode; each checks
+            // that the budget covers every instruction it stands for.
+            // Runs of two loads; Int is kind 0, so two Ints or to 0.
+            static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "pairs test both kinds at once");
+#if ZORV_VERSE_THREADED
+#define VM_PAIR_LABEL(n) pair_##n:
+#else
+#define VM_PAIR_LABEL(n)
+#endif
+#define VM_PAIR(n, expr, ending)                                                                          \
+    case detail::kPlanPair + (n):                                                                         \
+    VM_PAIR_LABEL(n) {                                                                                    \
+        const detail::IntRun& run = plan->runs[entry >> detail::kEntryIndexShift];                        \
+        const Value& x = RunOperand(run.loads[0], locals, constants);                                     \
+        const Value& y = RunOperand(run.loads[1], locals, constants);                                     \
+        if (budget - steps < run.instructions - 1u ||                                                     \
+            (static_cast<uint8_t>(x.kind) | static_cast<uint8_t>(y.kind)) != 0) {                         \
+            VM_PLAIN();                                                                                   \
+        }                                                                                                 \
+        const int64_t a = x.intValue;                                                                     \
+        const int64_t b = y.intValue;                                                                     \
+        const int64_t r = (expr);                                                                         \
+        steps += run.instructions - 1u;                                                                   \
+        ending                                                                                            \
+    }
+#define VM_PAIR_STORE                                                \
+    {                                                                \
+        Value& dst = locals[run.operand];                            \
+        if (IsScalar(dst)) SetScalar(dst, ValueKind::Int, r, false); \
+        else dst = Value::MakeInt(r);                                \
+        pc = run.endPc;                                              \
+        VM_NEXT();                                                   \
+    }
+#define VM_PAIR_BRANCH                        \
+    {                                         \
+        pc = r ? run.endPc : run.operand;     \
+        VM_NEXT();                            \
+    }
+#define VM_PAIR_PUSH(kind)                            \
+    {                                                 \
+        pc = run.endPc;                               \
+        if ((kind) == ValueKind::Int) VM_PUSH_SCALAR(ValueKind::Int, r, false); \
+        else VM_PUSH_SCALAR(ValueKind::Logic, 0, r != 0); \
+        VM_NEXT();                                    \
+    }
+            VM_PAIR(0, WrapAdd(a, b), VM_PAIR_STORE)
+            VM_PAIR(2, WrapAdd(a, b), VM_PAIR_PUSH(ValueKind::Int))
+            VM_PAIR(3, WrapSub(a, b), VM_PAIR_STORE)
+            VM_PAIR(5, WrapSub(a, b), VM_PAIR_PUSH(ValueKind::Int))
+            VM_PAIR(6, WrapSub(b, a), VM_PAIR_STORE)
+            VM_PAIR(8, WrapSub(b, a), VM_PAIR_PUSH(ValueKind::Int))
+            VM_PAIR(9, WrapMul(a, b), VM_PAIR_STORE)
+            VM_PAIR(11, WrapMul(a, b), VM_PAIR_PUSH(ValueKind::Int))
+            VM_PAIR(13, a < b, VM_PAIR_BRANCH)
+            VM_PAIR(14, a < b, VM_PAIR_PUSH(ValueKind::Logic))
+            VM_PAIR(16, a > b, VM_PAIR_BRANCH)
+            VM_PAIR(17, a > b, VM_PAIR_PUSH(ValueKind::Logic))
+            VM_PAIR(19, a <= b, VM_PAIR_BRANCH)
+            VM_PAIR(20, a <= b, VM_PAIR_PUSH(ValueKind::Logic))
+            VM_PAIR(22, a >= b, VM_PAIR_BRANCH)
+            VM_PAIR(23, a >= b, VM_PAIR_PUSH(ValueKind::Logic))
+#undef VM_PAIR
+#undef VM_PAIR_LABEL
+#undef VM_PAIR_STORE
+#undef VM_PAIR_BRANCH
+#undef VM_PAIR_PUSH
+            VM_FUSED(kPlanIntRun) : {
+                const detail::IntRun& run = plan->runs[entry >> detail::kEntryIndexShift];
+                int64_t value = 0;
+                if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, constants, value)) {
+                    VM_PLAIN();
+                }
+                steps += run.instructions - 1;
+                if (run.ending == detail::IntRun::kBranch) {
+                    pc = value ? run.endPc : run.operand;
+                    VM_NEXT();
+                }
+                pc = run.endPc;
+                if (run.ending == detail::IntRun::kStore) {
+                    Value& dst = locals[run.operand];
+                    if (IsScalar(dst)) SetScalar(dst, ValueKind::Int, value, false);
+                    else dst = Value::MakeInt(value);
+                    VM_NEXT();
+                }
+                if (run.logic) VM_PUSH_SCALAR(ValueKind::Logic, 0, value != 0);
+                else VM_PUSH_SCALAR(ValueKind::Int, value, false);
+                VM_NEXT();
+            }
+            VM_FUSED(kPlanLocalGetField) : {
+                const Value& object = locals[VM_U16_AT(pc)];
+                if (object.kind == ValueKind::Object && object.items && steps < budget) {
+                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    if (site.classIndex != object.classIndex) {
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*chunk, VM_U16_AT(pc + 3)));
+                        if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
+                    }
+                    if (site.classIndex == object.classIndex && site.index < object.items->size()) {
+                        const Value& field = (*object.items)[site.index];
+                        ++steps;
+                        pc += 5;
+                        VM_PUSH(field);
+                        steps += StringWork(field);
+                        VM_NEXT();
+                    }
+                }
+                VM_PLAIN();
+            }
+            VM_FUSED(kPlanSetFieldPop) : {
+                if (height() >= 2 && steps < budget) {
+                    const Value& target = sp[-2];
+                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    if (target.kind == ValueKind::Object && target.items && site.classIndex != target.classIndex) {
+                        const int32_t slot = FieldSlot(target.classIndex, ConstantName(*chunk, VM_U16_AT(pc)));
+                        if (slot >= 0) site = {target.classIndex, static_cast<uint32_t>(slot)};
+                    }
+                    if (target.kind == ValueKind::Object && target.items && site.classIndex == target.classIndex &&
+                        site.index < target.items->size()) {
+                        ++steps;
+                        pc += 3;
+                        MoveInto((*target.items)[site.index], sp[-1]);
+                        VM_POP();
+                        VM_POP();
+                        VM_NEXT();
+                    }
+                }
+                VM_PLAIN();
+            }
+            VM_FUSED(kPlanLengthTest) : {
+                const Value& index = locals[VM_U16_AT(pc)];
+                const Value& container = locals[VM_U16_AT(pc + 3)];
+                if (index.kind == ValueKind::Int && container.items && budget - steps >= 4 &&
+                    (container.kind == ValueKind::Array || container.kind == ValueKind::Map)) {
+                    size_t count = container.items->size();
+                    if (container.kind == ValueKind::Map) count /= 2;
+                    bool order = false;
+                    IntOrder(code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
+                    steps += 4;
+                    if (order) pc += 10;
+                    else VM_JUMP(VM_U16_AT(pc + 8));
+                    VM_NEXT();
+                }
+                VM_PLAIN();
+            }
+            VM_FUSED(kPlanIterStore) : {
+                const Value& container = locals[VM_U16_AT(pc)];
+                const Value& index = locals[VM_U16_AT(pc + 3)];
+                if (index.kind == ValueKind::Int && container.items &&
+                    (container.kind == ValueKind::Array || container.kind == ValueKind::Map)) {
+                    const bool isArray = container.kind == ValueKind::Array;
+                    const size_t count = isArray ? container.items->size() : container.items->size() / 2;
+                    if (index.intValue >= 0 && static_cast<uint64_t>(index.intValue) < count) {
+                        const size_t i = static_cast<size_t>(index.intValue);
+                        const Value& element = (*container.items)[isArray ? i : i * 2];
+                        const uint64_t work = StringWork(element);
+                        if (budget - steps >= 3 && budget - steps - 3 >= work) {
+                            steps += 3 + work;
+                            Value& dst = locals[VM_U16_AT(pc + 7)];
+                            pc += 9;
+                            CopyInto(dst, element);
+                            VM_NEXT();
+                        }
+                    }
+                }
+                VM_PLAIN();
+            }
+            VM_FUSED(kPlanLocalArith) : {
+                const Value& right = locals[VM_U16_AT(pc)];
+                if (sp != bottom && sp[-1].kind == ValueKind::Int && right.kind == ValueKind::Int && steps < budget) {
+                    int64_t r = 0;
+                    IntBinary(code[pc + 2], sp[-1].intValue, right.intValue, r);
+                    sp[-1].intValue = r;
+                    ++steps;
+                    pc += 3;
+                    VM_NEXT();
+                }
+                VM_PLAIN();
+            }
+            VM_FUSED(kPlanReturnLocal) : {
+                Value& result = locals[VM_U16_AT(pc)];
+                const uint64_t work = StringWork(result);
+                if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
+                steps += 1 + work;
+                pc += 3;
+                while (sp != bottom) VM_POP();
+                VM_RESERVE();
+                // A nested frame's locals go with it, so its result moves out.
+                if (localsAt == kEntryLocals) *sp = result;
+                else MoveInto(*sp, result);
+                ++sp;
+                goto leave_frame;
+            }
+            VM_FUSED(kPlanCallMethod) : {
+                const size_t args = code[pc + 2];
+                if (program && height() >= args + 1 && depth_ < kMaxCallDepth) {
+                    const Value& receiver = sp[-static_cast<std::ptrdiff_t>(args) - 1];
+                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    if (receiver.kind == ValueKind::Object && site.classIndex != receiver.classIndex &&
+                        receiver.classIndex < program->classes.size()) {
+                        const std::string& name = ConstantName(*chunk, VM_U16_AT(pc));
+                        for (const MethodInfo& m : program->classes[receiver.classIndex].methods) {
+                            if (SameName(m.name, name)) {
+                                if (m.functionIndex < program->functions.size()) {
+                                    site = {receiver.classIndex, m.functionIndex};
+                                }
+                                break;
+                            }
+                        }
+                    }
+                    if (receiver.kind == ValueKind::Object && site.classIndex == receiver.classIndex) {
+                        pc += 3;
+                        callee = &program->functions[site.index];
+                        calleeIndex = site.index;
+                        calleeArgs = args + 1;
+                        goto enter_frame;
+                    }
+                }
+                VM_PLAIN();
+            }
             default: goto unknown;
         }
 #if ZORV_VERSE_THREADED
@@ -898,6 +1318,15 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #endif
     unknown:
         VM_FAIL("unknown opcode");
+
+    out_of_budget:
+        // The instruction at pc did not run; at the end of the code nothing was to.
+        --pc;
+        if ((ops[pc] & 0xff) == detail::kPlanEnd) {
+            --steps;
+            goto fell_off;
+        }
+        VM_FAIL("execution step budget exceeded");
 
     fell_off:
         // The end of the code and Halt give Void.
@@ -914,7 +1343,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         {
             // The callee's value sits on the caller's stack, where its arguments were.
             slots.resize(localsAt);
-            const Frame caller = frames_[--frameCount_];
+            const Frame& caller = frames_[--frameCount_];
             --depth_;
             chunk = caller.chunk;
             code = chunk->code.data();
@@ -924,6 +1353,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             bottom = stack.data() + base;
             localsAt = caller.localsAt;
             localCount = caller.localCount;
+            plan = caller.plan;
+            ops = plan->entries.data();
+            constants = chunk->constants.data();
             refreshLocals();
         }
         VM_NEXT();
@@ -938,6 +1370,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_NEXT();
         }
         const size_t count = std::max<size_t>(callee->localCount, calleeArgs);
+        // A frame has at least the chunk's slots, so a plan checked in this run still fits.
+        detail::DispatchPlan* calleePlan = size_t{calleeIndex} + 1 < plans_.size() && plannedProgram_ == program
+                                               ? plans_[size_t{calleeIndex} + 1].get()
+                                               : nullptr;
+        if (!calleePlan || calleePlan->checkedRun != planRun_) {
+            calleePlan = PlanOf(size_t{calleeIndex} + 1, *callee, count);
+        }
         const size_t at = slots.size();
         Value* calleeLocals = slots.Extend(count);
         for (size_t i = 0; i < calleeArgs; ++i) {
@@ -947,7 +1386,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         sp = args;
         // Each frame is one level of depth_, which stays below the array's size.
         if (frameCount_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
-        frames_[frameCount_++] = Frame{chunk, pc, base, localsAt, localCount};
+        frames_[frameCount_++] = Frame{chunk, pc, base, localsAt, localCount, plan};
         ++depth_;
         chunk = callee;
         code = chunk->code.data();
@@ -958,6 +1397,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         localsAt = at;
         localCount = count;
         locals = calleeLocals;
+        plan = calleePlan;
+        ops = plan->entries.data();
+        constants = chunk->constants.data();
         VM_NEXT();
     }
     } catch (const std::bad_alloc&) {
@@ -976,10 +1418,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_PUSH_SCALAR
 #undef VM_POP
 #undef VM_U16_AT
+#undef VM_JUMP
 #undef VM_U16
 #undef VM_U16_U8
 #undef VM_CASE
 #undef VM_NEXT
+#undef VM_FUSED
+#undef VM_PLAIN
 }
 
 }  // namespace zorv::verse

@@ -1,0 +1,220 @@
+#include "verse/private/VerseDispatchPlan.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zorv::verse::detail {
+
+namespace {
+
+constexpr size_t kMaxRunDepth = 8;
+constexpr size_t kMaxRunLength = 16;  // instructions; the budget count is a byte
+
+bool IsOp(const Chunk& chunk, size_t at, OpCode op) {
+    return at < chunk.code.size() && chunk.code[at] == static_cast<uint8_t>(op);
+}
+bool IsIntArith(uint8_t op) {
+    return op == static_cast<uint8_t>(OpCode::Add) || op == static_cast<uint8_t>(OpCode::Sub) ||
+           op == static_cast<uint8_t>(OpCode::Mul);
+}
+bool IsOrder(uint8_t op) {
+    return op >= static_cast<uint8_t>(OpCode::Lt) && op <= static_cast<uint8_t>(OpCode::Ge);
+}
+
+class Planner {
+public:
+    Planner(const Chunk& chunk, size_t localBound, DispatchPlan& plan)
+        : chunk_(chunk), code_(chunk.code), size_(chunk.code.size()), bound_(localBound), plan_(plan) {}
+
+    // The u16 operand of the instruction at `at`, when all of it is there.
+    bool U16(size_t at, uint16_t& out) const {
+        if (at + 3 > size_) return false;
+        out = static_cast<uint16_t>(code_[at + 1] | (code_[at + 2] << 8));
+        return true;
+    }
+    bool Local(size_t at, uint16_t& slot) const {
+        return IsOp(chunk_, at, OpCode::LoadLocal) && U16(at, slot) && slot < bound_;
+    }
+    bool StoreSlot(size_t at, uint16_t& slot) const {
+        return IsOp(chunk_, at, OpCode::StoreLocal) && U16(at, slot) && slot < bound_;
+    }
+    bool IntConstant(size_t at, uint16_t& k) const {
+        return IsOp(chunk_, at, OpCode::PushConst) && U16(at, k) && k < chunk_.constants.size() &&
+               chunk_.constants[k].kind == ValueKind::Int;
+    }
+
+    void Plan(size_t at) {
+        if (plan_.runs.size() > kMostEntryIndex || plan_.sites.size() > kMostEntryIndex) return;
+        uint16_t a = 0, b = 0;
+        if (FieldUpdate(at)) return;
+        if (Local(at, a)) {
+            if (Local(at + 3, b) && IsOp(chunk_, at + 6, OpCode::ArrayLen) && at + 7 < size_ && IsOrder(code_[at + 7]) &&
+                IsOp(chunk_, at + 8, OpCode::JumpIfFalse) && U16(at + 8, b)) {
+                return Set(at, kPlanLengthTest, 0);
+            }
+            uint16_t x = 0;
+            if (Local(at + 3, b) && IsOp(chunk_, at + 6, OpCode::IterAt) && StoreSlot(at + 7, x)) {
+                return Set(at, kPlanIterStore, 0);
+            }
+            if (IsOp(chunk_, at + 3, OpCode::GetField) && U16(at + 3, b) && b < chunk_.constants.size()) {
+                return Site(at, kPlanLocalGetField);
+            }
+            if (IsOp(chunk_, at + 3, OpCode::Return)) return Set(at, kPlanReturnLocal, 0);
+            if (Local(at + 3, b) && (IsOp(chunk_, at + 6, OpCode::Call) || IsOp(chunk_, at + 6, OpCode::CallMethod))) {
+                return Set(at, kPlanLoadTwo, 0);
+            }
+        }
+        if (Run(at)) return;
+        if (Local(at, a) && at + 3 < size_ && IsIntArith(code_[at + 3])) return Set(at, kPlanLocalArith, 0);
+        if (IsOp(chunk_, at, OpCode::SetField) && U16(at, a) && a < chunk_.constants.size() &&
+            IsOp(chunk_, at + 3, OpCode::Pop)) {
+            return Site(at, kPlanSetFieldPop);
+        }
+        if (IsIntArith(code_[at]) && IsOp(chunk_, at + 1, OpCode::Return)) return Set(at, kPlanArithReturn, 0);
+        if (IsOp(chunk_, at, OpCode::CallMethod) && at + 4 <= size_ && U16(at, a) && a < chunk_.constants.size()) {
+            return Site(at, kPlanCallMethod);
+        }
+    }
+
+private:
+    // set o.f = o.f op v, with o a local and v a local or an Int constant.
+    bool FieldUpdate(size_t at) {
+        uint16_t object = 0, again = 0, field = 0, value = 0, stored = 0;
+        if (!Local(at, object) || !Local(at + 3, again) || again != object) return false;
+        if (!IsOp(chunk_, at + 6, OpCode::GetField) || !U16(at + 6, field) || field >= chunk_.constants.size()) {
+            return false;
+        }
+        if (!Local(at + 9, value) && !IntConstant(at + 9, value)) return false;
+        if (at + 12 >= size_ || !IsIntArith(code_[at + 12])) return false;
+        if (!IsOp(chunk_, at + 13, OpCode::SetField) || !U16(at + 13, stored) || stored != field) return false;
+        if (!IsOp(chunk_, at + 16, OpCode::Pop)) return false;
+        Site(at, kPlanFieldUpdate);
+        return true;
+    }
+
+    void Set(size_t at, uint8_t handler, uint32_t index) {
+        plan_.entries[at] = handler | uint32_t{code_[at]} << kEntryOpcodeShift | index << kEntryIndexShift;
+    }
+    void Site(size_t at, uint8_t handler) {
+        Set(at, handler, static_cast<uint32_t>(plan_.sites.size()));
+        plan_.sites.emplace_back();
+    }
+
+    // The longest run of Int loads, constants and operations from `at` that
+    // ends in a store, a branch, or one value left on the stack, and whose
+    // every operation joins the value so far with one load.
+    bool Run(size_t at) {
+        IntRun run;
+        // The stack as the run leaves it: loads not yet joined, and the chain's
+        // value (at most one).
+        struct Entry {
+            bool chain;
+            RunLoad load;
+        };
+        Entry stack[kMaxRunDepth];
+        std::vector<RunLoad> chain;
+        size_t q = at;
+        size_t depth = 0;
+        bool logic = false;
+        bool ended = false;
+        uint16_t operand = 0;
+        while (!ended && size_t{run.instructions} + 2 <= kMaxRunLength && q < size_) {
+            const uint8_t op = code_[q];
+            const bool local = Local(q, operand);
+            if ((local || IntConstant(q, operand)) && !logic) {
+                if (depth == kMaxRunDepth) break;
+                stack[depth++] = {false, {operand, static_cast<uint8_t>(!local), uint8_t{kRunAdd}}};
+                q += 3;
+            } else if ((IsIntArith(op) && depth >= 2 && !logic) || (IsOrder(op) && depth == 2 && !logic)) {
+                Entry& left = stack[depth - 2];
+                const Entry& right = stack[depth - 1];
+                if (left.chain && right.chain) break;
+                if (!left.chain && !right.chain) {
+                    if (!chain.empty()) break;  // a second value alongside the chain
+                    chain.push_back(left.load);
+                }
+                if (chain.size() == kMaxRunLoads) break;
+                // The chain's value on the left or the right of the load.
+                const bool chainLeft = !right.chain;
+                RunLoad load = chainLeft ? right.load : left.load;
+                const auto order = static_cast<uint8_t>(op - static_cast<uint8_t>(OpCode::Lt));
+                if (IsOrder(op)) {
+                    // value < load, or load < value read as value > load
+                    static constexpr uint8_t kSwapped[] = {kRunGt, kRunLt, kRunGe, kRunLe};
+                    load.operation = chainLeft ? static_cast<uint8_t>(kRunLt + order) : kSwapped[order];
+                } else if (op == static_cast<uint8_t>(OpCode::Sub)) {
+                    load.operation = chainLeft ? kRunSub : kRunSubFrom;
+                } else {
+                    load.operation = op == static_cast<uint8_t>(OpCode::Add) ? kRunAdd : kRunMul;
+                }
+                chain.push_back(load);
+                --depth;
+                left.chain = true;
+                q += 1;
+                if (IsOrder(op)) {
+                    logic = true;
+                    if (IsOp(chunk_, q, OpCode::JumpIfFalse) && U16(q, operand)) {
+                        run.ending = IntRun::kBranch;
+                        run.operand = static_cast<uint16_t>(std::min<size_t>(operand, size_));  // past the end is the end
+                        ++run.instructions;
+                        q += 3;
+                        ended = true;
+                    }
+                }
+            } else if (depth == 1 && !logic && StoreSlot(q, operand)) {
+                run.ending = IntRun::kStore;
+                run.operand = operand;
+                q += 3;
+                ended = true;
+            } else {
+                break;
+            }
+            ++run.instructions;
+        }
+        if (!ended) run.ending = IntRun::kPush;
+        const bool usable = depth == 1 && (ended ? run.instructions >= 2 : run.instructions >= 3);
+        if (!usable) return false;
+        if (chain.empty()) chain.push_back(stack[0].load);  // a load stored as it is
+        // A Jump after a store or a value cannot fail: the run takes it too.
+        if (run.ending != IntRun::kBranch && IsOp(chunk_, q, OpCode::Jump) && U16(q, operand)) {
+            ++run.instructions;
+            q = std::min<size_t>(operand, size_);
+        }
+        for (size_t i = 0; i < chain.size(); ++i) run.loads[i] = chain[i];
+        run.loadCount = static_cast<uint8_t>(chain.size());
+        run.endPc = static_cast<uint32_t>(q);
+        run.logic = logic;
+        const uint8_t handler = run.loadCount == 2
+                                    ? static_cast<uint8_t>(kPlanPair + 3 * run.loads[1].operation + run.ending)
+                                    : static_cast<uint8_t>(kPlanIntRun);
+        Set(at, handler, static_cast<uint32_t>(plan_.runs.size()));
+        plan_.runs.push_back(run);
+        return true;
+    }
+
+    const Chunk& chunk_;
+    const std::vector<uint8_t>& code_;
+    size_t size_;
+    size_t bound_;
+    DispatchPlan& plan_;
+};
+
+}  // namespace
+
+void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan) {
+    const size_t size = chunk.code.size();
+    plan.code = chunk.code;
+    plan.constantCount = chunk.constants.size();
+    plan.localBound = localBound;
+    plan.entries.assign(size + 1, kPlanEnd);
+    plan.runs.clear();
+    plan.sites.clear();
+    for (size_t at = 0; at < size; ++at) {
+        const uint8_t op = chunk.code[at];
+        plan.entries[at] = (op <= kLastOpCode ? uint32_t{op} : uint32_t{kPlanUnknown}) | uint32_t{op} << kEntryOpcodeShift;
+    }
+    Planner planner(chunk, localBound, plan);
+    for (size_t at = 0; at < size; at += 1 + OperandBytes(chunk.code[at])) planner.Plan(at);
+}
+
+}  // namespace zorv::verse::detail

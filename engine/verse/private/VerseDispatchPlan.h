@@ -1,0 +1,91 @@
+#pragma once
+// What the dispatch loop runs at each offset of a chunk: the opcode itself, or
+// a handler that runs the instructions starting there at once. Worked out once
+// per chunk; every fused handler counts, checks and fails exactly as the
+// instructions it covers, and hands over to the plain handler when its
+// operands are not what it was made for.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "verse/VerseChunk.h"
+
+namespace zorv::verse::detail {
+
+// An entry: the handler in bits 0-7, the opcode byte in 8-15, the run or site
+// index above. The offset just past the code holds kPlanEnd.
+inline constexpr unsigned kEntryOpcodeShift = 8;
+inline constexpr unsigned kEntryIndexShift = 16;
+inline constexpr uint32_t kMostEntryIndex = 0xFFFF;
+// Handler numbers past the opcodes; an invalid opcode byte plans as kPlanUnknown.
+enum : uint8_t {
+    kPlanUnknown = kLastOpCode + 1,
+    // A run of two loads: kPlanPair + 3 * operation + ending, each its own handler.
+    kPlanPair = 208,
+    kPlanIntRun = 240,      // loads, Int constants and + - * < > <= >=, then a store, a branch or the value
+    kPlanLocalGetField,     // LoadLocal o, GetField k
+    kPlanSetFieldPop,       // SetField k, Pop
+    kPlanLengthTest,        // LoadLocal i, LoadLocal c, ArrayLen, Lt..Ge, JumpIfFalse t
+    kPlanIterStore,         // LoadLocal c, LoadLocal i, IterAt, StoreLocal x
+    kPlanLocalArith,        // LoadLocal a, Add | Sub | Mul on the top
+    kPlanReturnLocal,       // LoadLocal a, Return
+    kPlanCallMethod,        // CallMethod k n, with the method remembered per class
+    kPlanEnd,               // the end of the code
+    kPlanLoadTwo,           // LoadLocal a, LoadLocal b, before a call
+    kPlanArithReturn,       // Add | Sub | Mul, Return
+    kPlanFieldUpdate,       // LoadLocal o, LoadLocal o, GetField k, LoadLocal v | PushConst c, Add | Sub | Mul, SetField k, Pop
+};
+
+// An Int run is a chain: its first load starts the value, and each later load
+// is combined with it by that load's operation, the last one possibly a
+// comparison. Runs whose operations would need two values at once are not
+// planned. A run is one record, so its handler reads it in one place.
+enum : uint8_t { kRunAdd, kRunSub, kRunSubFrom, kRunMul, kRunLt, kRunGt, kRunLe, kRunGe };
+struct RunLoad {
+    uint16_t index;
+    uint8_t constant;   // else a local slot
+    uint8_t operation;  // how it joins the value so far; kRunSubFrom is load minus value
+};
+
+inline constexpr size_t kMaxRunLoads = 5;
+
+struct IntRun {
+    enum Ending : uint8_t { kStore, kBranch, kPush };
+    uint8_t loadCount = 0;
+    Ending ending = kPush;
+    bool logic = false;         // its value is a comparison
+    uint8_t instructions = 0;   // steps of budget it takes
+    uint16_t operand = 0;       // slot stored, or branch target
+    uint32_t endPc = 0;         // offset after the last instruction it covers
+    RunLoad loads[kMaxRunLoads] = {};
+};
+static_assert(sizeof(IntRun) == 32, "a run is half a cache line");
+
+// Per site: the class seen last and the field slot or function it gave.
+struct SiteCache {
+    uint32_t classIndex = UINT32_MAX;
+    uint32_t index = 0;
+};
+
+struct DispatchPlan {
+    // What the plan was made from; a chunk changed since needs a new one.
+    std::vector<uint8_t> code;
+    size_t constantCount = 0;
+    size_t localBound = 0;  // every local operand it relies on is below this
+    uint64_t checkedRun = 0;  // the machine's outermost execution that last found it current
+
+    std::vector<uint32_t> entries;  // one per offset and one past the end
+    std::vector<IntRun> runs;
+    std::vector<SiteCache> sites;
+
+    bool Fits(const Chunk& chunk, size_t locals) const {
+        return locals >= localBound && constantCount == chunk.constants.size() && code == chunk.code;
+    }
+};
+
+// Plans the offsets the instruction walk from 0 reaches; other offsets, which
+// only an odd jump lands on, dispatch on their opcode byte.
+void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan);
+
+}  // namespace zorv::verse::detail

@@ -1,0 +1,410 @@
+// The VM plans each chunk once and runs loop tests, element stores, field
+// reads and writes, method calls, returns and Int runs in one dispatch each;
+// these pin that they count, fail, land and hand values over exactly as the
+// instructions one by one.
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/verse/vm/VerseAssembler.h"
+#include "verse/VerseVM.h"
+
+namespace zorv::verse {
+namespace {
+
+using test::AddFunction;
+using test::Assembler;
+
+// Offsets of the instructions from `from` up to (not including) `to`.
+std::vector<size_t> Walk(const Chunk& chunk, size_t from, size_t to) {
+    std::vector<size_t> offsets;
+    for (size_t pc = from; pc < to; pc += 1 + OperandBytes(chunk.code[pc])) offsets.push_back(pc);
+    return offsets;
+}
+
+// xs = [1, 2]; a = Acc{total = 0}; for (x : xs) a.add(x); return a.total,
+// laid out as the compiler lays it out, with add(v) = { set total = total + v; return total }.
+struct MethodLoop {
+    Program program;
+    std::vector<std::pair<std::string, size_t>> trace;  // chunk and offset of each instruction run
+};
+
+MethodLoop MakeMethodLoop() {
+    MethodLoop loop;
+    Program& p = loop.program;
+    const uint32_t add = AddFunction(p, "Acc.add", 2, 2);
+    p.classes.push_back(ClassInfo{"Acc", {"total"}, {MethodInfo{"add", add}}});
+    Chunk& body = p.functions[add];
+    {
+        Assembler a(body);
+        a.Op(OpCode::LoadLocal, 0).Op(OpCode::LoadLocal, 0).Field(OpCode::GetField, "total");
+        a.Op(OpCode::LoadLocal, 1).Op(OpCode::Add).Field(OpCode::SetField, "total").Op(OpCode::Pop);
+        a.Op(OpCode::LoadLocal, 0).Field(OpCode::GetField, "total").Op(OpCode::Return);
+    }
+    Chunk& main = p.main;
+    main.localCount = 4;
+    Assembler a(main);
+    a.Int(1).Int(2).Op(OpCode::NewArray, 2).Op(OpCode::StoreLocal, 0);
+    a.Op(OpCode::NewObject, 0).Int(0).Field(OpCode::SetField, "total").Op(OpCode::StoreLocal, 1);
+    a.Int(0).Op(OpCode::StoreLocal, 2);
+    const size_t top = a.Here();
+    a.Op(OpCode::LoadLocal, 2).Op(OpCode::LoadLocal, 0).Op(OpCode::ArrayLen).Op(OpCode::Lt);
+    const size_t exit = a.Jump(OpCode::JumpIfFalse);
+    a.Op(OpCode::LoadLocal, 0).Op(OpCode::LoadLocal, 2).Op(OpCode::IterAt).Op(OpCode::StoreLocal, 3);
+    a.Op(OpCode::LoadLocal, 1).Op(OpCode::LoadLocal, 3).Method("add", 1);
+    a.Op(OpCode::Pop).Op(OpCode::LoadLocal, 2).Int(1).Op(OpCode::Add).Op(OpCode::StoreLocal, 2);
+    a.Op(OpCode::Jump, top);
+    a.Patch(exit);
+    a.Op(OpCode::LoadLocal, 1).Field(OpCode::GetField, "total").Op(OpCode::Return);
+    return loop;
+}
+
+TEST(VerseVMPlan, MethodLoopStopsAtEveryInstructionInTurn) {
+    MethodLoop loop = MakeMethodLoop();
+    // Each round: the loop test to the call, add's body, then Pop to the Jump.
+    const Chunk& main = loop.program.main;
+    const std::vector<size_t> all = Walk(main, 0, main.code.size());
+    const size_t top = all[10];  // after the ten set-up instructions
+    size_t afterCall = 0, exit = 0;
+    for (size_t o : all) {
+        if (main.code[o] == static_cast<uint8_t>(OpCode::CallMethod)) afterCall = o + 4;
+        if (main.code[o] == static_cast<uint8_t>(OpCode::Jump)) exit = o + 3;
+    }
+    const Chunk& body = loop.program.functions[0];
+    auto append = [&loop](const char* name, const std::vector<size_t>& offsets) {
+        for (size_t o : offsets) loop.trace.emplace_back(name, o);
+    };
+    append("<main>", Walk(main, 0, top));
+    for (int i = 0; i < 2; ++i) {
+        append("<main>", Walk(main, top, afterCall));
+        append("Acc.add", Walk(body, 0, body.code.size()));
+        append("<main>", Walk(main, afterCall, exit));
+    }
+    append("<main>", Walk(main, top, top + 11));  // the loop test that leaves
+    append("<main>", Walk(main, exit, main.code.size()));
+    ASSERT_EQ(loop.trace.size(), 10u + 2 * (12 + 10 + 6) + 5 + 3);
+
+    for (size_t budget = 0; budget < loop.trace.size(); ++budget) {
+        VM vm(&loop.program, nullptr, budget);
+        const ExecResult r = vm.RunMain();
+        ASSERT_FALSE(r.ok) << budget;
+        const auto& [chunk, pc] = loop.trace[budget];
+        EXPECT_EQ(r.error, "[" + chunk + "@" + std::to_string(pc) + "] execution step budget exceeded")
+            << "budget " << budget;
+        EXPECT_EQ(vm.stepsExecuted, budget + 1) << budget;
+    }
+    VM exact(&loop.program, nullptr, loop.trace.size());
+    const ExecResult r = exact.RunMain();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.kind, ValueKind::Int);
+    EXPECT_EQ(r.value.intValue, 3);
+    EXPECT_EQ(exact.stepsExecuted, loop.trace.size());
+}
+
+// A chunk and the locals it is run with, and what it must give.
+struct PlanCase {
+    const char* name;
+    std::vector<uint8_t> code;
+    std::vector<Value> constants;
+    std::vector<Value> locals;
+    Value expected;     // when error is empty
+    const char* error;  // the whole error text otherwise
+};
+
+constexpr uint8_t Op(OpCode op) { return static_cast<uint8_t>(op); }
+
+TEST(VerseVMPlan, PlannedFormsFailAndFallBackAsSingleInstructions) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const uint8_t LL = Op(OpCode::LoadLocal), PC = Op(OpCode::PushConst), SL = Op(OpCode::StoreLocal);
+    const uint8_t Ret = Op(OpCode::Return), Jif = Op(OpCode::JumpIfFalse), Len = Op(OpCode::ArrayLen);
+    const uint8_t Iter = Op(OpCode::IterAt), GF = Op(OpCode::GetField), SF = Op(OpCode::SetField);
+    const Value one = Value::MakeInt(1);
+    const Value list = Value::MakeArray({Value::MakeInt(10), Value::MakeInt(20)});
+    const Value map = Value::MakeMap({Value::MakeString("k"), Value::MakeInt(5)});
+    const PlanCase cases[] = {
+        // Int runs: a chain of four loads, and operands that are not Ints.
+        {"long run wraps",
+         {LL, 0, 0, LL, 1, 0, PC, 0, 0, Op(OpCode::Mul), Op(OpCode::Add), PC, 0, 0, Op(OpCode::Sub), SL, 2, 0, LL, 2, 0,
+          Ret},
+         {Value::MakeInt(2)},
+         {Value::MakeInt(kMax), Value::MakeInt(3), Value::MakeString("old")},
+         Value::MakeInt(kMin + 3),
+         ""},
+        {"load minus the chain",
+         {LL, 0, 0, LL, 1, 0, PC, 0, 0, Op(OpCode::Add), Op(OpCode::Sub), Ret},
+         {Value::MakeInt(4)},
+         {Value::MakeInt(10), Value::MakeInt(3)},
+         Value::MakeInt(3),
+         ""},
+        {"load less than the chain",
+         {PC, 0, 0, LL, 0, 0, LL, 1, 0, Op(OpCode::Add), Op(OpCode::Lt), Ret},
+         {Value::MakeInt(4)},
+         {Value::MakeInt(2), Value::MakeInt(3)},
+         Value::MakeLogic(true),
+         ""},
+        {"float in a long run",
+         {LL, 0, 0, LL, 1, 0, PC, 0, 0, Op(OpCode::Mul), Op(OpCode::Add), Ret},
+         {Value::MakeInt(2)},
+         {Value::MakeFloat(0.5), Value::MakeInt(3)},
+         Value::MakeFloat(6.5),
+         ""},
+        {"string in a run",
+         {LL, 0, 0, LL, 1, 0, PC, 0, 0, Op(OpCode::Mul), Op(OpCode::Add), Ret},
+         {Value::MakeInt(2)},
+         {Value::MakeString("s"), Value::MakeInt(3)},
+         {},
+         "[<main>@11] arithmetic on non-numeric value"},
+        {"branch past the end ends the chunk",
+         {LL, 0, 0, PC, 0, 0, Op(OpCode::Gt), Jif, 0xff, 0x7f, PC, 0, 0, Ret},
+         {one},
+         {one},
+         Value::MakeVoid(),
+         ""},
+        // The loop test and element store over an array, a map and other values.
+        {"length test over a map",
+         {LL, 0, 0, LL, 1, 0, Len, Op(OpCode::Lt), Jif, 25, 0, LL, 1, 0, LL, 0, 0, Iter, SL, 2, 0, LL, 2, 0, Ret},
+         {},
+         {Value::MakeInt(0), map, {}},
+         Value::MakeString("k"),
+         ""},
+        {"length test on an int",
+         {LL, 0, 0, LL, 1, 0, Len, Op(OpCode::Lt), Jif, 0, 0},
+         {},
+         {Value::MakeInt(0), Value::MakeInt(4)},
+         {},
+         "[<main>@7] iterating a non-array / non-map value"},
+        {"element store into the list's own slot",
+         {LL, 0, 0, LL, 1, 0, Iter, SL, 0, 0, LL, 0, 0, Ret},
+         {},
+         {list, one},
+         Value::MakeInt(20),
+         ""},
+        {"element index out of bounds",
+         {LL, 0, 0, LL, 1, 0, Iter, SL, 2, 0},
+         {},
+         {list, Value::MakeInt(2), {}},
+         {},
+         "[<main>@7] iteration index out of bounds"},
+        {"element index not an int",
+         {LL, 0, 0, LL, 1, 0, Iter, SL, 2, 0},
+         {},
+         {list, Value::MakeFloat(0.0), {}},
+         {},
+         "[<main>@7] iteration index must be int"},
+        // Field reads and writes on values that are not objects.
+        {"field of a list",
+         {LL, 0, 0, GF, 0, 0, Ret},
+         {Value::MakeString("Length")},
+         {list},
+         Value::MakeInt(2),
+         ""},
+        {"field of an int",
+         {LL, 0, 0, GF, 0, 0, Ret},
+         {Value::MakeString("total")},
+         {one},
+         {},
+         "[<main>@6] field access on a non-object value"},
+        {"field set on a list",
+         {LL, 0, 0, PC, 1, 0, SF, 0, 0, Op(OpCode::Pop)},
+         {Value::MakeString("total"), one},
+         {list},
+         {},
+         "[<main>@9] field set on a non-object value"},
+        // Arithmetic with a local on the top of the stack.
+        {"local added to a float top",
+         {PC, 0, 0, LL, 0, 0, Op(OpCode::Add), Ret},
+         {Value::MakeFloat(1.5)},
+         {one},
+         Value::MakeFloat(2.5),
+         ""},
+        {"local added to a string top",
+         {PC, 0, 0, LL, 0, 0, Op(OpCode::Add), Ret},
+         {Value::MakeString("a")},
+         {one},
+         {},
+         "[<main>@7] arithmetic on non-numeric value"},
+    };
+    for (const PlanCase& c : cases) {
+        Program program;
+        program.main.code = c.code;
+        program.main.constants = c.constants;
+        program.main.localCount = static_cast<uint32_t>(c.locals.size());
+        VM vm(&program, nullptr);
+        std::vector<Value> locals = c.locals;
+        const ExecResult r = vm.Execute(program.main, locals);
+        if (*c.error) {
+            EXPECT_FALSE(r.ok) << c.name;
+            EXPECT_EQ(r.error, c.error) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+        EXPECT_EQ(r.value.kind, c.expected.kind) << c.name;
+        EXPECT_TRUE(r.value.Equals(c.expected)) << c.name << ": " << DescribeValue(r.value);
+    }
+}
+
+// One field-reading site and one method site meet objects of two classes
+// whose field and method sit at different positions.
+TEST(VerseVMPlan, SitesSeeingSeveralClassesUseEachClassOwnSlot) {
+    Program program;
+    const uint32_t getA = AddFunction(program, "A.get", 1, 1);
+    const uint32_t getB = AddFunction(program, "B.get", 1, 1);
+    const uint32_t probe = AddFunction(program, "probe", 1, 1);
+    program.classes.push_back(ClassInfo{"A", {"x", "y"}, {MethodInfo{"get", getA}}});
+    program.classes.push_back(ClassInfo{"B", {"y", "x"}, {MethodInfo{"other", getA}, MethodInfo{"get", getB}}});
+    Assembler(program.functions[getA]).Int(100).Op(OpCode::Return);
+    Assembler(program.functions[getB]).Int(200).Op(OpCode::Return);
+    {
+        // probe(o) = o.y * 1000 + o.get()
+        Assembler a(program.functions[probe]);
+        a.Op(OpCode::LoadLocal, 0).Field(OpCode::GetField, "y").Int(1000).Op(OpCode::Mul);
+        a.Op(OpCode::LoadLocal, 0).Method("get", 0).Op(OpCode::Add).Op(OpCode::Return);
+    }
+    VM vm(&program, nullptr);
+    ASSERT_TRUE(vm.RunMain().ok);
+    Value a = Value::MakeObject(0, 2);
+    (*a.items)[1] = Value::MakeInt(7);  // A.y
+    Value b = Value::MakeObject(1, 2);
+    (*b.items)[0] = Value::MakeInt(9);  // B.y
+    for (int round = 0; round < 2; ++round) {
+        ExecResult r = vm.Call("probe", {a});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.value.intValue, 7100);
+        r = vm.Call("probe", {b});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.value.intValue, 9200);
+    }
+    // A class whose fields change between calls is read by its new layout,
+    // also right after the site last saw that class.
+    ExecResult r = vm.Call("probe", {a});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.intValue, 7100);
+    (*a.items)[0] = Value::MakeInt(5);
+    program.classes[0].fieldNames = {"y", "x"};
+    r = vm.Call("probe", {a});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.intValue, 5100);
+    // An object without the field fails at the read, after the sites have seen both classes.
+    program.classes.push_back(ClassInfo{"C", {"x"}, {}});
+    r = vm.Call("probe", {Value::MakeObject(2, 1)});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "[probe@6] object has no field 'y'");
+}
+
+// A returned local of a nested call moves out; the entry's own locals vector
+// belongs to the caller of Execute and keeps its values.
+TEST(VerseVMPlan, ReturningALocalLeavesTheEntryLocalsAsTheyWere) {
+    Program program;
+    const uint32_t id = AddFunction(program, "id", 1, 1);
+    Assembler(program.functions[id]).Op(OpCode::LoadLocal, 0).Op(OpCode::Return);
+    program.main.localCount = 1;
+    Assembler(program.main).Op(OpCode::LoadLocal, 0).Call(OpCode::Call, id, 1).Op(OpCode::Pop).Op(OpCode::LoadLocal, 0).Op(
+        OpCode::Return);
+    VM vm(&program, nullptr);
+    std::vector<Value> locals = {Value::MakeArray({Value::MakeInt(1)})};
+    const ExecResult r = vm.Execute(program.main, locals);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(locals[0].kind, ValueKind::Array);
+    EXPECT_EQ(r.value.items, locals[0].items);
+    EXPECT_EQ(locals[0].items.use_count(), 2);  // the local and the result; the callee's slot is gone
+}
+
+// A machine that ran a chunk runs what it holds after a change, also when the
+// new code has the old one's size.
+TEST(VerseVMPlan, AChunkChangedBetweenCallsRunsAsItNowReads) {
+    Program program;
+    const uint32_t f = AddFunction(program, "f", 1, 1);
+    Assembler(program.functions[f]).Op(OpCode::LoadLocal, 0).Int(3).Op(OpCode::Add).Op(OpCode::Return);
+    VM vm(&program, nullptr);
+    ASSERT_TRUE(vm.RunMain().ok);
+    EXPECT_EQ(vm.Call("f", {Value::MakeInt(4)}).value.intValue, 7);
+    program.functions[f].code[6] = static_cast<uint8_t>(OpCode::Mul);
+    EXPECT_EQ(vm.Call("f", {Value::MakeInt(4)}).value.intValue, 12);
+    program.functions[f].code[6] = static_cast<uint8_t>(OpCode::Return);  // now ends at the Return
+    EXPECT_EQ(vm.Call("f", {Value::MakeInt(4)}).value.intValue, 3);
+}
+
+// Add and Return over call results with a value left beneath them: the sum
+// takes the frame's first slot, and every budget stops at its instruction.
+TEST(VerseVMPlan, ArithmeticBeforeReturnCountsAsItsTwoInstructions) {
+    Program program;
+    const uint32_t one = AddFunction(program, "one", 0, 0);
+    Assembler(program.functions[one]).Int(1).Op(OpCode::Return);
+    Assembler(program.main).Str("below").Call(OpCode::Call, one, 0).Call(OpCode::Call, one, 0).Op(OpCode::Add).Op(
+        OpCode::Return);
+    const std::vector<std::pair<std::string, size_t>> trace = {
+        {"<main>", 0}, {"<main>", 3}, {"one", 0}, {"one", 3}, {"<main>", 7},
+        {"one", 0},    {"one", 3},    {"<main>", 11}, {"<main>", 12}};
+    for (size_t budget = 0; budget < trace.size(); ++budget) {
+        VM vm(&program, nullptr, budget);
+        const ExecResult r = vm.RunMain();
+        ASSERT_FALSE(r.ok) << budget;
+        EXPECT_EQ(r.error, "[" + trace[budget].first + "@" + std::to_string(trace[budget].second) +
+                               "] execution step budget exceeded")
+            << "budget " << budget;
+    }
+    VM exact(&program, nullptr, trace.size());
+    const ExecResult r = exact.RunMain();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.kind, ValueKind::Int);
+    EXPECT_EQ(r.value.intValue, 2);
+    EXPECT_TRUE(r.value.stringValue.empty());
+}
+
+// set o.n = o.n + 5 runs as one update of an Int field, stops at each of its
+// seven instructions, and takes the general path for a Float field.
+TEST(VerseVMPlan, FieldUpdatesCountAndFallBackAsTheirInstructions) {
+    Program program;
+    program.classes.push_back(ClassInfo{"Acc", {"m", "n"}, {}});
+    program.main.localCount = 1;
+    {
+        Assembler a(program.main);
+        a.Op(OpCode::LoadLocal, 0).Op(OpCode::LoadLocal, 0).Field(OpCode::GetField, "n").Int(5).Op(OpCode::Add);
+        a.Field(OpCode::SetField, "n").Op(OpCode::Pop).Op(OpCode::LoadLocal, 0).Field(OpCode::GetField, "n");
+        a.Op(OpCode::Return);
+    }
+    const std::vector<size_t> trace = Walk(program.main, 0, program.main.code.size());
+    ASSERT_EQ(trace.size(), 10u);
+    auto run = [&program](uint64_t budget, const Value& n) {
+        VM vm(&program, nullptr, budget);
+        Value object = Value::MakeObject(0, 2);
+        (*object.items)[1] = n;
+        std::vector<Value> locals = {object};
+        return vm.Execute(program.main, locals);
+    };
+    for (size_t budget = 0; budget < trace.size(); ++budget) {
+        EXPECT_EQ(run(budget, Value::MakeInt(2)).error,
+                  "[<main>@" + std::to_string(trace[budget]) + "] execution step budget exceeded")
+            << "budget " << budget;
+    }
+    ExecResult r = run(trace.size(), Value::MakeInt(2));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.kind, ValueKind::Int);
+    EXPECT_EQ(r.value.intValue, 7);
+    r = run(trace.size(), Value::MakeFloat(2.5));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.kind, ValueKind::Float);
+    EXPECT_EQ(r.value.floatValue, 7.5);
+    r = run(trace.size(), Value::MakeString("s"));
+    EXPECT_EQ(r.error, "[<main>@13] arithmetic on non-numeric value");
+}
+
+// The budget covers exactly the instructions of a chunk that runs off its end.
+TEST(VerseVMPlan, ABudgetOfExactlyTheCodeLetsItRunOffTheEnd) {
+    Program program;
+    Assembler(program.main).Op(OpCode::PushVoid).Op(OpCode::PushVoid).Op(OpCode::Jump, 5);
+    VM exact(&program, nullptr, 3);
+    const ExecResult r = exact.RunMain();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.kind, ValueKind::Void);
+    EXPECT_EQ(exact.stepsExecuted, 3u);
+    VM shortBudget(&program, nullptr, 2);
+    EXPECT_EQ(shortBudget.RunMain().error, "[<main>@2] execution step budget exceeded");
+}
+
+}  // namespace
+}  // namespace zorv::verse
