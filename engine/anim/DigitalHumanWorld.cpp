@@ -1,8 +1,12 @@
 #include "anim/DigitalHumanWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "anim/DigitalHumanComponents.h"
 #include "anim/DigitalHumanRegistry.h"
 #include "world/FixedText.h"
+#include "world/Transform.h"
 #include "world/World.h"
 
 namespace zorv::anim {
@@ -46,6 +50,29 @@ bool AttachDigitalHumanMesh(core::World& world, EntityID entity, uint32_t meshSl
     // One component of a type per entity: a second attach moves the face to the new mesh.
     world.SetComponent(entity, mesh);
     return true;
+}
+
+std::vector<glm::vec3> BuildDigitalHumanDemoFace() {
+    std::vector<glm::vec3> points(kDigitalHumanDemoPoints);
+    for (uint32_t i = 0; i < kDigitalHumanDemoPoints; ++i) {
+        const float y = 1.0f - (static_cast<float>(i) + 0.5f) / static_cast<float>(kDigitalHumanDemoPoints) * 2.0f;
+        const float radius = std::sqrt(std::max(0.0f, 1.0f - y * y));
+        const float theta = static_cast<float>(i) * 2.399963f;
+        points[i] = glm::vec3(std::cos(theta) * radius * 0.12f, y * 0.15f, std::sin(theta) * radius * 0.12f);
+    }
+    return points;
+}
+
+EntityID SpawnDigitalHumanDemoFace(core::World& world, uint32_t meshSlot, const DigitalHumanMeshUploader& upload) {
+    const std::vector<glm::vec3> points = BuildDigitalHumanDemoFace();
+    if (upload) upload(meshSlot, points.data(), kDigitalHumanDemoPoints);
+    const EntityID e = world.CreateEntity();
+    Transform t;
+    t.position = glm::vec3(0.0f, 1.0f, 0.0f);
+    world.AddComponent(e, t);
+    world.AddComponent(e, DigitalHumanComponent{});
+    world.AddComponent(e, DigitalHumanMeshComponent{meshSlot, kDigitalHumanDemoPoints, 0});
+    return e;
 }
 
 }  // namespace zorv::anim

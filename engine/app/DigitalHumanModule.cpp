@@ -13,6 +13,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
 #include "platform/FileSystem.h"
+#include "rhi/DigitalHumanMeshStorage.h"
 #include "rhi/Renderer.h"
 #include "world/World.h"
 
@@ -101,8 +102,9 @@ bool DigitalHumanModule::Start(Engine& engine) {
                                 if (!instance) return "unknown key: " + args[0];
                                 return SaveDigitalHuman(*instance, args[0], args[1], ContentRoot());
                             });
-    // The renderer's point-cloud pass uploads the rigs the world's entities name.
-    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->SetDigitalHumanUpload(anim::UploadDigitalHumanFacePoints);
+    // The faces reach the renderer's storage each rendered frame; the frame view names what to draw.
+    engine.Get<RenderModule>().SetDigitalHumanFeed(
+        [this](core::World& world, rhi::Renderer& renderer) { FeedRenderer(world, renderer); });
     m_started = true;
     return true;
 }
@@ -141,13 +143,18 @@ void DigitalHumanModule::DetachSubjects() {
     m_subjects.clear();
 }
 
+void DigitalHumanModule::FeedRenderer(core::World& world, rhi::Renderer& renderer) {
+    rhi::DigitalHumanMeshStorage* storage = renderer.GetDigitalHumanMeshStorage();
+    if (storage) (void)anim::UploadDigitalHumanFacePoints(world, storage->MakeUploader());
+}
+
 void DigitalHumanModule::FixedStep(Engine& engine, double step) {
     if (core::World* world = engine.GetWorld()) (void)anim::TickDigitalHumans(*world, static_cast<float>(step));
 }
 
 void DigitalHumanModule::Stop(Engine& engine) {
     if (!m_started) return;
-    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->SetDigitalHumanUpload({});
+    engine.Get<RenderModule>().SetDigitalHumanFeed({});
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     anim::UnregisterDigitalHumanConsoleCommands(console);
     console.UnregisterCommand("r.mh.place");

@@ -1,7 +1,9 @@
 #pragma once
 // The character rigs in the engine program: the "r.mh.*" console commands,
 // DigitalHumans placed in the world ("r.mh.place"), live-capture frames fed
-// by hand ("r.mh.live"), and their tick each fixed step.
+// by hand ("r.mh.live"), their tick each fixed step and, each rendered frame,
+// their face points handed to the renderer's storage (the frame view then
+// carries the faces to draw).
 
 #include <memory>
 #include <string>
@@ -9,6 +11,14 @@
 
 #include "anim/LiveCapture.h"
 #include "app/EngineModule.h"
+
+namespace zorv::core {
+class World;
+}
+
+namespace zorv::rhi {
+class Renderer;
+}
 
 namespace zorv::app {
 
@@ -24,6 +34,8 @@ private:
     std::string FeedLiveCapture(const std::string& key, const std::string& frameText);
     // No registered rig keeps pointing at a subject of this module.
     void DetachSubjects();
+    // The points of every rig ticked since its last upload.
+    void FeedRenderer(core::World& world, rhi::Renderer& renderer);
 
     // Subjects by name; a rig keeps a pointer, so each stays where it was made.
     std::unordered_map<std::string, std::unique_ptr<anim::LiveCaptureSubject>> m_subjects;

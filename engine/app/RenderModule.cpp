@@ -91,6 +91,7 @@ bool RenderModule::Start(Engine& engine) {
         }
     }
     if (m_renderer) {
+        m_demoFace.RegisterCommands();
         asset::WatchShaderSources([this](const std::string& path) {
             rhi::ShaderLibrary::Instance().ReloadAll();
             if (m_renderer) (void)m_renderer->RebuildPipelinesForShaderSource(path);
@@ -179,10 +180,7 @@ void RenderModule::Render(Engine& engine) {
     if (world) streaming.Tick(*world, m_frameView.camera.position);
     AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);
     engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
-    if (world) {
-        m_renderer->PrepareDigitalHumans(*world);
-        m_renderer->DrawScene(m_frameView);
-    }
+    if (world) m_renderer->DrawScene(m_frameView);
     if (m_overlayStep) m_overlayStep(*m_renderer);
     m_renderer->EndFrame();
 
@@ -229,6 +227,8 @@ void RenderModule::UpdateRenderAssets(Engine& engine, float dt) {
     rhi::UpdateMaterialComponents(*world, *m_renderAssetHost);
     m_animatedMeshRuntime->SetForceCpuSkinning(CVarForceCpuSkinning.Get());
     m_animatedMeshRuntime->Update(*world, *m_renderAssetHost, dt);
+    m_demoFace.Update(*world, *m_renderer);
+    if (m_digitalHumanFeed) m_digitalHumanFeed(*world, *m_renderer);
 }
 
 void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder) {
@@ -255,6 +255,7 @@ void RenderModule::Stop(Engine&) {
     // The watches' callbacks hold this module.
     UnwatchProjectAssets();
     asset::UnwatchShaderSources();
+    m_demoFace.UnregisterCommands();
     m_renderer->Shutdown();
     m_renderer.reset();
 }

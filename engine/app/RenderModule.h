@@ -8,9 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "app/DigitalHumanDemoFace.h"
 #include "app/EngineModule.h"
 #include "app/WorldSettingsOverrides.h"
 #include "rhi/FrameView.h"
+
+namespace zorv::core {
+class World;
+}
 
 namespace zorv::rhi {
 class AnimatedMeshRuntime;
@@ -33,8 +38,14 @@ public:
     void Stop(Engine& engine) override;
 
     // In a rendered frame before the renderer begins it: mesh assets, then
-    // materials, then animated meshes advanced by dt.
+    // materials, then animated meshes advanced by dt, then the r.mh.demo face
+    // and the DigitalHuman feed.
     void UpdateRenderAssets(Engine& engine, float dt);
+    // The rig owner's hand-over in every rendered frame, before the frame view
+    // is taken: new face clouds and the points of ticked rigs; empty for none.
+    void SetDigitalHumanFeed(std::function<void(core::World&, rhi::Renderer&)> feed) {
+        m_digitalHumanFeed = std::move(feed);
+    }
     // The swap chain follows the window's pixel size, once per change (it may
     // settle on another extent than the one asked for). Nothing without a renderer.
     void ResizeToWindow(int32_t width, int32_t height);
@@ -71,6 +82,8 @@ private:
     std::function<void(rhi::Renderer&)> m_overlayStep;
     std::function<rhi::FreeCamera()> m_freeCameraSource;
     WorldSettingsOverrides m_worldOverrides;
+    std::function<void(core::World&, rhi::Renderer&)> m_digitalHumanFeed;
+    DigitalHumanDemoFace m_demoFace;  // r.mh.demo, while there is a renderer
     bool m_sceneContentChecked = false;
     std::string m_assetWatchFolder;  // empty while no project folder is watched
     // The window pixel size the renderer was last sized for.

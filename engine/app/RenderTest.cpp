@@ -391,7 +391,6 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             rhi::FreeCamera camera = RenderTestFreeCamera(s);
             camera.position = RenderTestCameraPosition(s, i);
             rhi::ExtractFrameView(*host.world, camera, host.aspect ? host.aspect() : 16.0f / 9.0f, frameView);
-            renderer->PrepareDigitalHumans(*host.world);
             renderer->DrawScene(frameView);
             if (!s.ui.empty() && host.drawUI) uiDrawn = host.drawUI(s.ui);
             renderer->EndFrame();

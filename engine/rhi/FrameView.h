@@ -67,6 +67,15 @@ struct FrameProbe {
     float radius = 0.0f;
 };
 
+// A DigitalHuman face drawn as a point cloud: the renderer's cloud, the points
+// its rig handed over and the entity's world matrix.
+struct FramePointCloud {
+    EntityID entity{};
+    uint32_t meshID = 0;
+    uint32_t vertexCount = 0;
+    glm::mat4 world{1.0f};
+};
+
 struct MeshData;
 
 struct FrameView {
@@ -86,6 +95,8 @@ struct FrameView {
     const MeshData* terrain = nullptr;
     // The enabled reflection probes, at most four, in world iteration order.
     std::vector<FrameProbe> probes;
+    // The DigitalHuman faces, in world iteration order.
+    std::vector<FramePointCloud> pointClouds;
 
     // The instance's material parameters; null for an instance without them.
     const MaterialParamsComponent* MaterialOf(const FrameInstance& instance) const {

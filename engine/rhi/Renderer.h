@@ -233,16 +233,12 @@ public:
     void MarkTerrainDirty();
 
     // ---- DigitalHuman point clouds ----
-    // The World side of the point-cloud pass, once per frame before DrawScene:
-    // the r.mh.demo face, the upload of ticked rigs and the gathering of drawable faces.
-    void PrepareDigitalHumans(core::World& world);
+    // DrawScene draws the frame view's point clouds; their owner writes the
+    // points into the storage.
     // A face cloud of vertexCount points and its vertex buffer; 0 when it cannot be made.
     uint32_t CreateDigitalHumanMesh(uint32_t vertexCount);
-    // Null before Initialize.
+    // Null before Initialize and while point clouds cannot be drawn.
     DigitalHumanMeshStorage* GetDigitalHumanMeshStorage();
-    // The rig side's upload of ticked rigs (the count uploaded), run by
-    // PrepareDigitalHumans; an empty one leaves only the demo face.
-    void SetDigitalHumanUpload(std::function<uint32_t(core::World&, const DigitalHumanMeshUploader&)> upload);
 
     // Single meshes and debug segments inside the open scene pass.
     void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);
@@ -347,7 +343,6 @@ public:
     // The texture load LoadTexture and ReloadTexture share; 0 on failure.
     uint32_t LoadTextureFile(const std::string& path, bool srgb);
     // Each made aside and swapped in only when complete.
-    bool CreatePointCloudPipeline();
     bool CreateSkyPipeline();
     bool CreateShadowPipeline();
     bool CreateFrameSlots();
@@ -467,9 +462,6 @@ public:
     std::unique_ptr<IRHIShaderModule> shadowVertexShader;
     std::unique_ptr<IRHIShaderModule> shadowFragmentShader;
     std::unique_ptr<IRHIPipeline> shadowPipeline;
-    std::unique_ptr<IRHIShaderModule> pointCloudVertexShader;
-    std::unique_ptr<IRHIShaderModule> pointCloudFragmentShader;
-    std::unique_ptr<IRHIPipeline> pointCloudPipeline;
 
     // Passes, each with its own pipelines and targets; the frame code runs them in order.
     std::unique_ptr<AtmospherePass> atmosphere;

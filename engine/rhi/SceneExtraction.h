@@ -17,7 +17,8 @@ namespace zorv::rhi {
 // - lights: point, spot and area light components, those with a Transform
 //   first, moved to the entity's world placement (position offset, direction
 //   rotated), then those without one as they are;
-// - instances: every visible MeshComponent with a Transform, at its world matrix.
+// - instances: every visible MeshComponent with a Transform, at its world matrix;
+// - point clouds: every DigitalHuman with a mesh component and a Transform, at its world matrix.
 // World placements follow the parent chain, so a child of a moved parent moves with it.
 void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float aspect, FrameView& out);
 

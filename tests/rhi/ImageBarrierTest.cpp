@@ -1,4 +1,5 @@
-// The one image-barrier builder: what it fills and what it passes through.
+// The one image-barrier builder: what it fills, what it passes through and
+// how a transition is turned back.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,24 @@ TEST(ImageBarrier, FillsTheTransitionAndKeepsTheGivenRange) {
     EXPECT_EQ(b.subresourceRange.levelCount, 2u);
     EXPECT_EQ(b.subresourceRange.baseArrayLayer, 1u);
     EXPECT_EQ(b.subresourceRange.layerCount, VK_REMAINING_ARRAY_LAYERS);
+}
+
+TEST(ImageBarrier, ReversedSwapsTheLayoutsTakesTheNewAccessAndKeepsImageAndRange) {
+    const VkImage image = reinterpret_cast<VkImage>(uintptr_t(0x5678));
+    const ImageTransition there{image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                                VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
+                                {VK_IMAGE_ASPECT_DEPTH_BIT, 2, 3, 4, 5}};
+    const ImageTransition back = Reversed(there, VK_ACCESS_TRANSFER_READ_BIT, VK_ACCESS_SHADER_READ_BIT);
+    EXPECT_EQ(back.image, image);
+    EXPECT_EQ(back.from, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    EXPECT_EQ(back.to, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    EXPECT_EQ(back.srcAccess, static_cast<VkAccessFlags>(VK_ACCESS_TRANSFER_READ_BIT));
+    EXPECT_EQ(back.dstAccess, static_cast<VkAccessFlags>(VK_ACCESS_SHADER_READ_BIT));
+    EXPECT_EQ(back.range.aspectMask, static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_DEPTH_BIT));
+    EXPECT_EQ(back.range.baseMipLevel, 2u);
+    EXPECT_EQ(back.range.levelCount, 3u);
+    EXPECT_EQ(back.range.baseArrayLayer, 4u);
+    EXPECT_EQ(back.range.layerCount, 5u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The path tracer's host-side records: the shader binding table's regions, the
-// light and emissive-triangle buffers exactly as the shader reads them, the
-// camera-change test that restarts accumulation and the dispatch count.
+// The path tracer's host-side records: the light and emissive-triangle buffers
+// exactly as the shader reads them, the camera-change test that restarts
+// accumulation and the dispatch count.
 
 #include <gtest/gtest.h>
 
@@ -18,31 +18,6 @@ T At(const uint8_t* bytes, size_t offset) {
     T v;
     std::memcpy(&v, bytes + offset, sizeof(T));
     return v;
-}
-
-TEST(PathTracerTypes, ShaderBindingTableRegionsFollowTheDeviceAlignments) {
-    struct Case {
-        uint32_t handle, handleAlign, baseAlign;
-        uint32_t stride;
-        uint64_t raygen, miss, total;
-    };
-    const Case cases[] = {
-        {32, 32, 64, 32, 64, 64, 192},   // miss 1 at 64, miss 2 at 96, hit at 128
-        {32, 32, 32, 32, 32, 64, 128},   // the software device's properties
-        {32, 64, 64, 64, 64, 128, 256},  // handles padded to their alignment
-        {48, 16, 64, 48, 64, 128, 256},
-        {16, 1, 1, 16, 16, 32, 64},      // no alignment at all
-    };
-    for (const Case& c : cases) {
-        const PTSbtLayout l = ComputePTSbtLayout(c.handle, c.handleAlign, c.baseAlign);
-        EXPECT_EQ(l.handleStride, c.stride) << c.handle << "/" << c.handleAlign << "/" << c.baseAlign;
-        EXPECT_EQ(l.raygenSize, c.raygen) << c.handle << "/" << c.handleAlign << "/" << c.baseAlign;
-        EXPECT_EQ(l.missSize, c.miss) << c.handle << "/" << c.handleAlign << "/" << c.baseAlign;
-        EXPECT_EQ(l.total, c.total) << c.handle << "/" << c.handleAlign << "/" << c.baseAlign;
-        // The hit handle starts after both miss handles, each region on the base alignment.
-        EXPECT_GE(l.missSize, 2ull * l.handleStride);
-        EXPECT_EQ(l.raygenSize % std::max(c.baseAlign, 1u), 0u);
-    }
 }
 
 TEST(PathTracerTypes, LightBufferCarriesTheCountsFlagsAndOnlyTheLiveRecords) {

@@ -1,6 +1,6 @@
 // Scene extraction: the world becomes the frame view the renderer draws, with
-// world placements along the parent chain and the camera entity chosen over
-// the free camera.
+// world placements along the parent chain, the camera entity chosen over the
+// free camera and the DigitalHuman faces the point-cloud pass draws.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "rhi/SceneExtraction.h"
 #include "rhi/assets/RuntimeLODGroup.h"
 #include "world/Components.h"
+#include "world/DigitalHumanComponents.h"
 #include "world/World.h"
 
 namespace zorv::rhi {
@@ -147,6 +148,27 @@ TEST_F(SceneExtractionTest, EveryInstanceNamesItsOwnMaterialAcrossArchetypes) {
         if (lod) EXPECT_EQ(lod->boundingRadius, float(i));
     }
     ExpectNear(glm::vec3(Instance(made[7])->world[3]), {8.0f, 0.0f, 0.0f}, "child of the second entity");
+}
+
+TEST_F(SceneExtractionTest, DigitalHumanFacesAreCarriedAtTheirWorldMatrixWithTheirCloud) {
+    const EntityID parent = Place({0.0f, 2.0f, 0.0f}, glm::half_pi<float>());
+    const EntityID face = Place({1.0f, 0.0f, 0.0f});
+    world.AddComponent(face, DigitalHumanComponent{});
+    world.AddComponent(face, DigitalHumanMeshComponent{7, 400, 3});
+    ASSERT_TRUE(world.SetParent(face, parent));
+    // A DigitalHuman without its cloud, and a cloud on an entity that is no DigitalHuman, carry nothing.
+    world.AddComponent(Place({5.0f, 0.0f, 0.0f}), DigitalHumanComponent{});
+    world.AddComponent(Place({6.0f, 0.0f, 0.0f}), DigitalHumanMeshComponent{8, 10, 0});
+    FrameView view;
+    view.pointClouds.push_back({});  // a stale entry from the last frame goes
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.pointClouds.size(), 1u);
+    const FramePointCloud& cloud = view.pointClouds[0];
+    EXPECT_EQ(cloud.entity, face);
+    EXPECT_EQ(cloud.meshID, 7u);
+    EXPECT_EQ(cloud.vertexCount, 400u);
+    ExpectNear(glm::vec3(cloud.world[3]), {0.0f, 2.0f, -1.0f}, "face position under the turned parent");
+    EXPECT_TRUE(view.instances.empty());
 }
 
 TEST_F(SceneExtractionTest, TheActiveCameraEntityWinsOverTheFreeCamera) {

@@ -1,6 +1,7 @@
 // DigitalHuman face point clouds: the CPU storage's copy and dirty rules, and
-// on a device the r.mh.demo face, ticked rigs reaching their clouds, and draws
-// that never read past the cloud a face was given.
+// on a device the demo face drawn from what the frame view carries, ticked
+// rigs reaching their clouds, and draws that never read past the cloud a face
+// was given.
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,6 @@
 #include "anim/DigitalHumanRigPasses.h"
 #include "anim/DigitalHumanRegistry.h"
 #include "anim/DigitalHumanWorld.h"
-#include "core/ConsoleSystem.h"
 #include "rhi/DigitalHumanMeshStorage.h"
 #include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 
@@ -52,7 +52,7 @@ TEST(DigitalHumanMeshStorage, CopiesAtMostTheCloudsPointsAndQueuesEachIdOnce) {
 }
 
 TEST(DigitalHumanDemoFace, IsAnEllipsoidSpiralFromTopToBottom) {
-    const std::vector<glm::vec3> face = rhi::BuildDigitalHumanDemoFace();
+    const std::vector<glm::vec3> face = anim::BuildDigitalHumanDemoFace();
     ASSERT_EQ(face.size(), 2000u);
     EXPECT_NEAR(face.front().y, 0.15f * 0.9995f, 1e-6f);
     EXPECT_NEAR(face.back().y, -0.15f * 0.9995f, 1e-6f);
@@ -92,31 +92,37 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(DigitalHumanPointCloudTest, TheDemoFaceIsSpawnedOnceAndDrawn) {
+TEST_F(DigitalHumanPointCloudTest, TheDemoFaceTheFrameViewCarriesIsDrawn) {
     Log().Clear();
     ASSERT_TRUE(InitRenderer());
     renderer->settings.taaEnabled = false;
     core::World world;
     const glm::vec3 eye{0.0f, 1.0f, -0.6f}, target{0.0f, 1.0f, 0.0f};
-    renderer->PrepareDigitalHumans(world);
     const Image before = Render(world, eye, target);
-    EXPECT_EQ(core::ConsoleSystem::Instance().Execute("r.mh.demo 1"), "r.mh.demo = 1");
-    renderer->PrepareDigitalHumans(world);
-    renderer->PrepareDigitalHumans(world);
-    EXPECT_EQ(Log().Count("r.mh.demo \u2014 spawned synthetic face (2000 verts)"), 1u);
+    EXPECT_TRUE(Pass().DrawItems().empty());
+    rhi::DigitalHumanMeshStorage* storage = renderer->GetDigitalHumanMeshStorage();
+    ASSERT_NE(storage, nullptr);
+    const uint32_t mesh = renderer->CreateDigitalHumanMesh(anim::kDigitalHumanDemoPoints);
+    ASSERT_NE(mesh, 0u);
+    const EntityID face = anim::SpawnDigitalHumanDemoFace(world, mesh, storage->MakeUploader());
+    // The renderer made no entity of its own: the world holds just the face.
+    EXPECT_EQ(world.GetEntityCount(), 1u);
+    const Image after = Render(world, eye, target);
     ASSERT_EQ(Pass().DrawItems().size(), 1u);
+    EXPECT_EQ(Pass().DrawItems()[0].entity, face);
     EXPECT_EQ(Pass().DrawItems()[0].vertexCount, 2000u);
     EXPECT_EQ(Pass().DrawItems()[0].model[3], glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
-    const Image after = Render(world, eye, target);
     ASSERT_EQ(after.rgba.size(), before.rgba.size());
     size_t changed = 0;
     for (size_t i = 0; i < after.rgba.size(); i += 4)
         if (std::abs(int(after.rgba[i]) - int(before.rgba[i])) > 24) ++changed;
     EXPECT_GT(changed, 500u) << "the face's points are not on screen";
-    // Switching it off leaves the face in place.
-    EXPECT_EQ(core::ConsoleSystem::Instance().Execute("r.mh.demo 0"), "r.mh.demo = 0");
-    renderer->PrepareDigitalHumans(world);
-    EXPECT_EQ(Pass().DrawItems().size(), 1u);
+    // Only the view's clouds are drawn: a view without the face draws none.
+    renderer->BeginFrame();
+    renderer->DrawScene(rhi::FrameView{});
+    renderer->EndFrame();
+    EXPECT_TRUE(Pass().DrawItems().empty());
+    EXPECT_EQ(world.GetEntityCount(), 1u);
 }
 
 TEST_F(DigitalHumanPointCloudTest, ARigDrawsNoMorePointsThanItsCloudHolds) {
@@ -124,7 +130,6 @@ TEST_F(DigitalHumanPointCloudTest, ARigDrawsNoMorePointsThanItsCloudHolds) {
     core::World world;
     EntityID e;
     std::string key, error;
-    renderer->SetDigitalHumanUpload(anim::UploadDigitalHumanFacePoints);
     ASSERT_TRUE(anim::SpawnDigitalHumanEntity(world, Rig(20), e, key, error, dir.string())) << error;
     const uint32_t small = renderer->CreateDigitalHumanMesh(8);
     ASSERT_NE(small, 0u);
@@ -135,13 +140,18 @@ TEST_F(DigitalHumanPointCloudTest, ARigDrawsNoMorePointsThanItsCloudHolds) {
     world.AddComponent(orphan, anim::DigitalHumanComponent{});
     world.AddComponent(orphan, anim::DigitalHumanMeshComponent{4242, 10, 0});
 
-    renderer->PrepareDigitalHumans(world);
+    // What the rig's owner does each frame: the ticked rigs' points into the storage, then the frame.
+    const auto frame = [&] {
+        (void)anim::UploadDigitalHumanFacePoints(world, renderer->GetDigitalHumanMeshStorage()->MakeUploader());
+        DrawFrame(world);
+    };
+    frame();
     ASSERT_EQ(Pass().DrawItems().size(), 1u);
     EXPECT_EQ(Pass().DrawItems()[0].vertexCount, 8u);  // not ticked yet: the cloud as created
     EXPECT_EQ(renderer->GetDigitalHumanMeshStorage()->GetPositions(small)[1], glm::vec3(0.0f));
 
     anim::TickDigitalHuman(*anim::DigitalHumanRegistry::Instance().Find(key), 1.0f);
-    renderer->PrepareDigitalHumans(world);
+    frame();
     EXPECT_EQ(world.GetComponent<anim::DigitalHumanMeshComponent>(e).vertexCount, 20u);
     ASSERT_EQ(Pass().DrawItems().size(), 1u);
     EXPECT_EQ(Pass().DrawItems()[0].vertexCount, 8u);

@@ -51,7 +51,7 @@ TEST_F(PathTracerPassTest, AccumulatesWhileOnAndRestartsOnCameraAndTargetChanges
     EXPECT_EQ(Log().Count("Path tracer ready ("), 1u);
     EXPECT_EQ(pt.accumWidth, renderer->renderWidth);
     EXPECT_EQ(pt.accumHeight, renderer->renderHeight);
-    EXPECT_GT(pt.sbtBytes, 0u);
+    EXPECT_GT(pt.sbt.bytes, 0u);
     // Off by default: frames are rasterised.
     DrawFrame(world);
     EXPECT_EQ(pt.framesTraced, 0u);
@@ -169,7 +169,7 @@ TEST_F(PathTracerPassTest, ShutdownReleasesEverythingAndCanRunTwice) {
     EXPECT_FALSE(pt.envIsReady);
     EXPECT_FALSE(pt.denoiseReady);
     EXPECT_EQ(pt.accumWidth, 0u);
-    EXPECT_EQ(pt.sbtBytes, 0u);
+    EXPECT_EQ(pt.sbt.bytes, 0u);
     EXPECT_TRUE(pt.enabled) << "the switch survives the teardown";
     pt.Destroy(*renderer);
     EXPECT_FALSE(pt.ready);

@@ -98,7 +98,7 @@ TEST_F(RTReflectionPassTest, ShutdownReleasesEverythingAndCanRunTwice) {
     for (const rhi::RTShadePipeline* p : {&pass.reflection, &pass.refraction}) {
         EXPECT_FALSE(p->ready);
         EXPECT_EQ(p->pipeline, VK_NULL_HANDLE);
-        EXPECT_EQ(p->sbt, nullptr);
+        EXPECT_EQ(p->sbt.buffer, nullptr);
     }
     EXPECT_EQ(pass.image.image, VK_NULL_HANDLE);
     EXPECT_EQ(pass.pool, VK_NULL_HANDLE);

@@ -92,7 +92,7 @@ TEST_F(RTVisibilityPassTest, ShutdownReleasesBothMasksAndCanRunTwice) {
         EXPECT_FALSE(f->ready);
         EXPECT_EQ(f->pipeline, VK_NULL_HANDLE);
         EXPECT_EQ(f->image.image, VK_NULL_HANDLE);
-        EXPECT_EQ(f->sbt, nullptr);
+        EXPECT_EQ(f->sbt.buffer, nullptr);
     }
     pass.Destroy(*renderer);
     EXPECT_FALSE(pass.ao.ready);

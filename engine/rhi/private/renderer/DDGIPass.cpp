@@ -22,7 +22,17 @@ using detail::HasPipelines;
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
 constexpr VkPipelineStageFlags kCompute = VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
-
+constexpr VkShaderStageFlags kCs = VK_SHADER_STAGE_COMPUTE_BIT;
+constexpr VkDescriptorType kStorage = VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
+constexpr VkDescriptorType kSampled = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+// The ray data and the irradiance, distance and radiance atlases.
+constexpr detail::LayoutBinding kUpdateBindings[] = {{0, kStorage, kCs}, {1, kStorage, kCs}, {2, kStorage, kCs},
+                                                     {3, kStorage, kCs}};
+// The ray data and the probe offsets.
+constexpr detail::LayoutBinding kRelocateBindings[] = {{0, kStorage, kCs}, {1, kStorage, kCs}};
+constexpr detail::LayoutBinding kApplyBindings[] = {{0, kSampled, kCs}, {1, kStorage, kCs}, {2, kSampled, kCs},
+                                                    {3, kSampled, kCs}, {4, kSampled, kCs}, {5, kStorage, kCs},
+                                                    {6, kSampled, kCs}, {7, kStorage, kCs}};
 
 struct UpdatePush {
     float blendWeight;
@@ -119,15 +129,10 @@ bool DDGIPass::Setup(Renderer& r) {
     if (!sampler) return false;
     if (!CreateImages(r)) return false;
 
-    if (!probeTrace.pipeline) {
-        const RTShadeGroup groups[6] = {{BuiltinShader::DdgiProbeRgen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
-                                        {BuiltinShader::RtGiMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
-                                        {BuiltinShader::RtShadeShadowMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
-                                        {BuiltinShader::RtShadeSkyMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
-                                        {BuiltinShader::RtGiHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR},
-                                        {BuiltinShader::RtShadeHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
+    {
         VkResult result = VK_SUCCESS;
-        if (!CreateRTShadePipeline(r, refl.pipelineLayout, groups, 3, probeTrace, result)) {
+        if (!CreateRTShadePipeline(r, refl.pipelineLayout, RTGIShaders(BuiltinShader::DdgiProbeRgen), 3, "DDGI",
+                                   probeTrace, result)) {
             if (result != VK_SUCCESS) {
                 core::Log<"Rendering">(LogLevel::Warning, "DDGI: probe pipeline create failed ({})",
                                        static_cast<int>(result));
@@ -136,24 +141,15 @@ bool DDGIPass::Setup(Renderer& r) {
         }
     }
 
-    const VkDevice device = r.vk->device;
+    // The probe set (GI layout) and the three compute sets.
     if (!pool) {
-        // The probe set (GI layout) and the three compute sets.
-        const VkDescriptorPoolSize sizes[3] = {{VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, 1},
-                                               {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, 1 + 4 + 3 + 2},
-                                               {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 3 + 5}};
-        VkDescriptorPoolCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
-        info.maxSets = 4;
-        info.poolSizeCount = 3;
-        info.pPoolSizes = sizes;
-        if (vkCreateDescriptorPool(device, &info, nullptr, &pool) != VK_SUCCESS) pool = VK_NULL_HANDLE;
+        pool = detail::CreateDescriptorPool(r.vk, {{kRTShadeSet0Bindings, 1},
+                                                   {kUpdateBindings, 1},
+                                                   {kApplyBindings, 1},
+                                                   {kRelocateBindings, 1}});
     }
-    if (!probeSet && pool) {
-        VkDescriptorSetAllocateInfo alloc{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-        alloc.descriptorPool = pool;
-        alloc.descriptorSetCount = 1;
-        alloc.pSetLayouts = &refl.setLayout;
-        if (vkAllocateDescriptorSets(device, &alloc, &probeSet) != VK_SUCCESS) probeSet = VK_NULL_HANDLE;
+    if (!probeSet && !detail::AllocateSets(r.vk, pool, std::span(&refl.setLayout, 1), &probeSet)) {
+        probeSet = VK_NULL_HANDLE;
     }
     if (!probeSet) {
         core::Log<"Rendering">(LogLevel::Warning, "DDGI: probe descriptor alloc failed");
@@ -166,23 +162,9 @@ bool DDGIPass::Setup(Renderer& r) {
         relocateShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::DdgiRelocate, ShaderStage::Compute);
     }
     if (!updateShader || !applyShader || !relocateShader) return false;
-    constexpr VkShaderStageFlags kCs = VK_SHADER_STAGE_COMPUTE_BIT;
-    constexpr VkDescriptorType kStorage = VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
-    constexpr VkDescriptorType kSampled = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    if (!updateLayout) {
-        updateLayout = detail::CreateSetLayout(r.vk, {{0, kStorage, kCs}, {1, kStorage, kCs}, {2, kStorage, kCs}, {3, kStorage, kCs}});
-    }
-    if (!relocateLayout) relocateLayout = detail::CreateSetLayout(r.vk, {{0, kStorage, kCs}, {1, kStorage, kCs}});
-    if (!applyLayout) {
-        applyLayout = detail::CreateSetLayout(r.vk, {{0, kSampled, kCs},
-                                                     {1, kStorage, kCs},
-                                                     {2, kSampled, kCs},
-                                                     {3, kSampled, kCs},
-                                                     {4, kSampled, kCs},
-                                                     {5, kStorage, kCs},
-                                                     {6, kSampled, kCs},
-                                                     {7, kStorage, kCs}});
-    }
+    if (!updateLayout) updateLayout = detail::CreateSetLayout(r.vk, kUpdateBindings);
+    if (!relocateLayout) relocateLayout = detail::CreateSetLayout(r.vk, kRelocateBindings);
+    if (!applyLayout) applyLayout = detail::CreateSetLayout(r.vk, kApplyBindings);
     if (!updateLayout || !relocateLayout || !applyLayout) return false;
     if (!updatePipeline) updatePipeline = detail::CreateComputePipeline(r.vk, updateShader.get(), {updateLayout});
     if (!applyPipeline) applyPipeline = detail::CreateComputePipeline(r.vk, applyShader.get(), {applyLayout});
@@ -191,11 +173,7 @@ bool DDGIPass::Setup(Renderer& r) {
     if (!updateSet) {
         const VkDescriptorSetLayout layouts[3] = {updateLayout, applyLayout, relocateLayout};
         VkDescriptorSet sets[3]{};
-        VkDescriptorSetAllocateInfo alloc{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-        alloc.descriptorPool = pool;
-        alloc.descriptorSetCount = 3;
-        alloc.pSetLayouts = layouts;
-        if (vkAllocateDescriptorSets(device, &alloc, sets) != VK_SUCCESS) {
+        if (!detail::AllocateSets(r.vk, pool, layouts, sets)) {
             core::Log<"Rendering">(LogLevel::Warning, "DDGI: compute descriptor alloc failed");
             return false;
         }
@@ -219,8 +197,6 @@ void DDGIPass::UpdateDescriptors(Renderer& r) {
     WriteRTShadeSet0(r, probeSet, rayData.view, sampler);
     detail::WriteImages(r.vk, probeSet,
                         {{2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, probeOffsets.view, sampler, VK_IMAGE_LAYOUT_GENERAL}});
-    constexpr VkDescriptorType kStorage = VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
-    constexpr VkDescriptorType kSampled = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
     constexpr VkImageLayout kGeneral = VK_IMAGE_LAYOUT_GENERAL;
     detail::WriteImages(r.vk, updateSet,
                         {{0, kStorage, rayData.view, VK_NULL_HANDLE, kGeneral},

@@ -1,16 +1,12 @@
 #include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 
 #include <algorithm>
-#include <cmath>
-#include <string>
 
-#include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/RendererShaders.h"
 #include "rhi/private/vulkan/vulkan_device.h"
-#include "world/DigitalHumanComponents.h"
-#include "world/World.h"
 
 namespace zorv::rhi {
 
@@ -25,40 +21,51 @@ static_assert(DigitalHumanPointCloudPass::kCopies == kFramesInFlight);
 
 constexpr uint32_t kPointCloudPushStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
 
-}  // namespace
+uint32_t Fmt(Format f) { return static_cast<uint32_t>(f); }
 
-std::vector<glm::vec3> BuildDigitalHumanDemoFace() {
-    std::vector<glm::vec3> points(kDigitalHumanDemoPoints);
-    for (uint32_t i = 0; i < kDigitalHumanDemoPoints; ++i) {
-        const float y = 1.0f - (static_cast<float>(i) + 0.5f) / static_cast<float>(kDigitalHumanDemoPoints) * 2.0f;
-        const float radius = std::sqrt(std::max(0.0f, 1.0f - y * y));
-        const float theta = static_cast<float>(i) * 2.399963f;
-        points[i] = glm::vec3(std::cos(theta) * radius * 0.12f, y * 0.15f, std::sin(theta) * radius * 0.12f);
-    }
-    return points;
-}
+}  // namespace
 
 void DigitalHumanPointCloudPass::Create(Renderer& r) {
     device = r.device.get();
-    if (commandsRegistered) return;
-    core::ConsoleSystem::Instance().RegisterCommand(
-        "r.mh.demo", "Spawn a synthetic DigitalHuman face point cloud. 1 = spawn, 0 = stop spawning.",
-        [this](const std::vector<std::string>& args) {
-            if (!args.empty()) demoRequested = args[0] != "0";
-            return std::string("r.mh.demo = ") + (demoRequested ? "1" : "0");
-        });
-    commandsRegistered = true;
+    (void)CreatePipeline(r);
+}
+
+bool DigitalHumanPointCloudPass::CreatePipeline(Renderer& r) {
+    if (!r.device) return false;
+    auto vertex = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::PointCloudVert, ShaderStage::Vertex);
+    auto fragment =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::PointCloudFrag, ShaderStage::Fragment);
+    if (!vertex || !fragment) return false;
+    GraphicsPipelineDesc desc;
+    desc.vertexShader = vertex.get();
+    desc.fragmentShader = fragment.get();
+    desc.topology = PrimitiveTopology::PointList;
+    desc.cullMode = CullMode::None;
+    desc.vertexBindings = {{0, 12, false}};
+    desc.vertexAttributes = {{0, 0, Fmt(Format::R32G32B32_SFLOAT), 0}};
+    desc.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
+    desc.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
+    desc.depthFormat = Fmt(Format::D32_SFLOAT);
+    desc.depthTest = true;
+    desc.depthWrite = true;
+    desc.depthCompare = CompareOp::LessOrEqual;
+    std::unique_ptr<IRHIPipeline> made = r.device->CreateGraphicsPipeline(desc);
+    if (!made) return false;
+    pipeline = std::move(made);
+    vertexShader = std::move(vertex);
+    fragmentShader = std::move(fragment);
+    core::Log<"Rendering">(core::LogLevel::Info, "DigitalHuman point-cloud pipeline created");
+    return true;
 }
 
 void DigitalHumanPointCloudPass::Destroy(Renderer&) {
     clouds.clear();
     storage.Clear();
     drawItems.clear();
+    pipeline.reset();
+    fragmentShader.reset();
+    vertexShader.reset();
     device = nullptr;
-    if (commandsRegistered) {
-        core::ConsoleSystem::Instance().UnregisterCommand("r.mh.demo");
-        commandsRegistered = false;
-    }
 }
 
 uint32_t DigitalHumanPointCloudPass::CreateMesh(Renderer&, uint32_t vertexCount) {
@@ -79,21 +86,6 @@ uint32_t DigitalHumanPointCloudPass::CreateMesh(Renderer&, uint32_t vertexCount)
     }
     clouds[id] = std::move(cloud);
     return id;
-}
-
-void DigitalHumanPointCloudPass::SpawnDemo(Renderer& r, core::World& world) {
-    const std::vector<glm::vec3> points = BuildDigitalHumanDemoFace();
-    const uint32_t id = CreateMesh(r, kDigitalHumanDemoPoints);
-    storage.MakeUploader()(id, points.data(), kDigitalHumanDemoPoints);
-    const EntityID e = world.CreateEntity();
-    Transform t;
-    t.position = glm::vec3(0.0f, 1.0f, 0.0f);
-    world.AddComponent(e, t);
-    world.AddComponent(e, DigitalHumanComponent{});
-    world.AddComponent(e, DigitalHumanMeshComponent{id, kDigitalHumanDemoPoints, 0});
-    demoSpawned = true;
-    core::Log<"Rendering">(core::LogLevel::Info, "r.mh.demo \u2014 spawned synthetic face ({} verts)",
-                           kDigitalHumanDemoPoints);
 }
 
 uint32_t DigitalHumanPointCloudPass::Sync(uint32_t frame) {
@@ -117,35 +109,32 @@ uint32_t DigitalHumanPointCloudPass::Sync(uint32_t frame) {
     return written;
 }
 
-uint32_t DigitalHumanPointCloudPass::GatherDraws(core::World& world, uint32_t frame) {
+uint32_t DigitalHumanPointCloudPass::GatherDraws(const FrameView& view, uint32_t frame) {
     drawItems.clear();
     const uint32_t slot = frame % kCopies;
-    world.Each<Transform, DigitalHumanComponent, DigitalHumanMeshComponent>(
-        [&](EntityID e, Transform& t, DigitalHumanComponent&, DigitalHumanMeshComponent& mesh) {
-            const auto it = clouds.find(mesh.meshSlot);
-            if (it == clouds.end()) return;
-            // The component counts the rig's points, which may exceed what the cloud's buffer holds.
-            const uint32_t count = std::min(mesh.vertexCount, storage.GetVertexCount(mesh.meshSlot));
-            drawItems.push_back({e, t.ToMatrix(), it->second.copies[slot].get(), count, mesh.meshSlot});
-        });
+    for (const FramePointCloud& cloud : view.pointClouds) {
+        const auto it = clouds.find(cloud.meshID);
+        if (it == clouds.end()) continue;
+        // The rig's count may exceed what the cloud's buffer holds.
+        const uint32_t count = std::min(cloud.vertexCount, storage.GetVertexCount(cloud.meshID));
+        drawItems.push_back({cloud.entity, cloud.world, it->second.copies[slot].get(), count, cloud.meshID});
+    }
     return static_cast<uint32_t>(drawItems.size());
 }
 
-void DigitalHumanPointCloudPass::Prepare(Renderer& r, core::World& world) {
+void DigitalHumanPointCloudPass::Prepare(Renderer& r, const FrameView& view) {
     drawItems.clear();
-    if (!r.pointCloudPipeline || !device) return;
-    if (demoRequested && !demoSpawned) SpawnDemo(r, world);
-    if (upload) (void)upload(world, storage.MakeUploader());
+    if (!Ready()) return;
     (void)Sync(r.frameIndex);
-    (void)GatherDraws(world, r.frameIndex);
+    (void)GatherDraws(view, r.frameIndex);
 }
 
 void DigitalHumanPointCloudPass::Record(Renderer& r, const glm::mat4& viewProj) {
-    if (drawItems.empty() || !r.pointCloudPipeline) return;
+    if (drawItems.empty() || !pipeline) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    cb->BindPipeline(r.pointCloudPipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.pointCloudPipeline.get());
+    cb->BindPipeline(pipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
     for (const DigitalHumanDrawItem& item : drawItems) {
         if (!item.buffer || item.vertexCount == 0) continue;
         cb->BindVertexBuffer(0, item.buffer, 0);

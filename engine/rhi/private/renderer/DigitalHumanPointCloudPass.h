@@ -1,7 +1,7 @@
 #pragma once
-// DigitalHuman faces drawn as point clouds: the CPU storage, one vertex
-// buffer per cloud, the per-frame upload of ticked rigs from the World, and
-// the synthetic demo face of r.mh.demo.
+// DigitalHuman faces drawn as point clouds: the point-cloud pipeline, the CPU
+// storage, one vertex buffer per cloud and the draws of the clouds the frame
+// view carries. The rigs' points come from their owner through the storage.
 
 #include <array>
 #include <cstdint>
@@ -11,24 +11,14 @@
 
 #include <glm/glm.hpp>
 
-#include <functional>
-
 #include "rhi/DigitalHumanMeshStorage.h"
+#include "rhi/FrameView.h"
 #include "rhi/RHIDevice.h"
 #include "world/EntityID.h"
-
-namespace zorv::core {
-class World;
-}
 
 namespace zorv::rhi {
 
 class Renderer;
-
-inline constexpr uint32_t kDigitalHumanDemoPoints = 2000;
-
-// The demo face: a golden-angle spiral over an ellipsoid 0.24 m wide and 0.30 m tall.
-std::vector<glm::vec3> BuildDigitalHumanDemoFace();
 
 struct DigitalHumanDrawItem {
     EntityID entity;
@@ -40,15 +30,20 @@ struct DigitalHumanDrawItem {
 
 class DigitalHumanPointCloudPass {
 public:
+    // The pipeline and a fresh storage.
     void Create(Renderer& r);
-    // Releases the buffers and the storage; safe to call twice.
+    // Releases the pipeline, the buffers and the storage; safe to call twice.
     void Destroy(Renderer& r);
+    // The point-cloud pipeline (again, for a shader reload); false keeps the one there was.
+    bool CreatePipeline(Renderer& r);
+    bool HasPipeline() const { return pipeline != nullptr; }
+    // The pipeline and the device exist, so clouds can be drawn.
+    bool Ready() const { return pipeline && device; }
 
     // A storage cloud and its vertex buffer; 0 (logged) when the buffer cannot be made.
     uint32_t CreateMesh(Renderer& r, uint32_t vertexCount);
-    // The World side of the frame: the demo spawn, the upload of ticked rigs,
-    // the buffer refresh and the gathering of drawable entities.
-    void Prepare(Renderer& r, core::World& world);
+    // Before the scene: the buffers refreshed from the storage, and the view's clouds gathered.
+    void Prepare(Renderer& r, const FrameView& view);
     // Inside the open scene rendering.
     void Record(Renderer& r, const glm::mat4& viewProj);
 
@@ -56,22 +51,17 @@ public:
     const std::vector<DigitalHumanDrawItem>& DrawItems() const { return drawItems; }
     // Copies for frame slot `frame` written from the storage; the number written.
     uint32_t Sync(uint32_t frame);
-    uint32_t GatherDraws(core::World& world, uint32_t frame);
+    // The view's clouds that have a buffer, each drawing no more points than its cloud holds.
+    uint32_t GatherDraws(const FrameView& view, uint32_t frame);
 
     static constexpr uint32_t kCopies = 2;  // the renderer's frames in flight
 
-    // The rig side's upload of ticked rigs into the storage, set by the host
-    // that owns the rigs; without it only the demo face is drawn.
-    std::function<uint32_t(core::World&, const DigitalHumanMeshUploader&)> upload;
-
-    bool demoRequested = false;
-    bool demoSpawned = false;
-
 private:
-    void SpawnDemo(Renderer& r, core::World& world);
-
     DigitalHumanMeshStorage storage;
     IRHIDevice* device = nullptr;
+    std::unique_ptr<IRHIShaderModule> vertexShader;
+    std::unique_ptr<IRHIShaderModule> fragmentShader;
+    std::unique_ptr<IRHIPipeline> pipeline;
     // One copy per frame in flight, so a cloud is never rewritten while an
     // earlier frame still reads it; a change marks every copy stale.
     struct Cloud {
@@ -81,7 +71,6 @@ private:
     std::unordered_map<uint32_t, Cloud> clouds;
     std::vector<DigitalHumanDrawItem> drawItems;
     std::vector<uint32_t> dirtyScratch;
-    bool commandsRegistered = false;
 };
 
 }  // namespace zorv::rhi

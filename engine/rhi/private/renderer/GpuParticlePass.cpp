@@ -260,49 +260,33 @@ bool GpuParticlePass::RecordDepthCopy(Renderer& r, VkCommandBuffer cmd) {
     }
     vkCmdEndRendering(cmd);
     const VkImageSubresourceRange range{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
-    VkImageMemoryBarrier toCopy[2]{};
-    toCopy[0] = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    toCopy[0].srcAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-    toCopy[0].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    toCopy[0].oldLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-    toCopy[0].newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    toCopy[0].srcQueueFamilyIndex = toCopy[0].dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    toCopy[0].image = r.depthTarget.image;
-    toCopy[0].subresourceRange = range;
-    // The previous frame's particles may still read the copy.
-    toCopy[1] = toCopy[0];
-    toCopy[1].srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    toCopy[1].dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    toCopy[1].oldLayout = kDepthRead;
-    toCopy[1].newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-    toCopy[1].image = depthCopy.image;
-    vkCmdPipelineBarrier(cmd,
-                         VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT |
-                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
-                         VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 2, toCopy);
+    const vulkan::ImageTransition toCopy[2] = {
+        {r.depthTarget.image, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+         VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT, range},
+        // The previous frame's particles may still read the copy.
+        {depthCopy.image, kDepthRead, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_ACCESS_SHADER_READ_BIT,
+         VK_ACCESS_TRANSFER_WRITE_BIT, range}};
+    vulkan::RecordImageBarriers(cmd, toCopy,
+                                VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT |
+                                    VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                                VK_PIPELINE_STAGE_TRANSFER_BIT);
     VkImageCopy region{};
     region.srcSubresource = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 0, 1};
     region.dstSubresource = region.srcSubresource;
     region.extent = {depthCopy.width, depthCopy.height, 1};
     vkCmdCopyImage(cmd, r.depthTarget.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, depthCopy.image,
                    VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
-    VkImageMemoryBarrier back[2] = {toCopy[0], toCopy[1]};
-    back[0].srcAccessMask = 0;  // the copy only read it
-    back[0].dstAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-    back[0].oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    back[0].newLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-    back[1].srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    back[1].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    back[1].oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-    back[1].newLayout = kDepthRead;
+    const vulkan::ImageTransition back[2] = {
+        // The copy only read it.
+        vulkan::Reversed(toCopy[0], 0,
+                         VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT),
+        vulkan::Reversed(toCopy[1], VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
     // The colour written so far is loaded again by the reopened rendering.
-    VkMemoryBarrier keep{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
-    keep.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    keep.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                         VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT |
-                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                         0, 1, &keep, 0, nullptr, 2, back);
+    vulkan::RecordImageBarriers(cmd, back, VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                                VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT |
+                                    VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                                {VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                                 VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT});
     r.BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
     return true;
 }

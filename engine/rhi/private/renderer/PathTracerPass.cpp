@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "core/Log.h"
@@ -22,9 +21,7 @@ using core::LogLevel;
 
 namespace {
 
-using detail::AlignUp;
 using detail::HasPipelines;
-using detail::Module;
 
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
@@ -79,17 +76,7 @@ void PathTracerPass::WriteSets(Renderer& r) {
         !lightBuffer || !emissiveBuffer || !r.rayTracing->tlas) {
         return;
     }
-    VkWriteDescriptorSetAccelerationStructureKHR asWrite{
-        VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET_ACCELERATION_STRUCTURE_KHR};
-    asWrite.accelerationStructureCount = 1;
-    asWrite.pAccelerationStructures = &r.rayTracing->tlas;
-    VkWriteDescriptorSet write{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
-    write.pNext = &asWrite;
-    write.dstSet = set;
-    write.dstBinding = 0;
-    write.descriptorCount = 1;
-    write.descriptorType = VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR;
-    vkUpdateDescriptorSets(r.vk->device, 1, &write, 0, nullptr);
+    detail::WriteAccelerationStructure(r.vk, set, 0, r.rayTracing->tlas);
     detail::WriteImages(r.vk, set,
                         {{1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, accum.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
                          {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.atmosphere->skyViewLut.view, linearSampler,
@@ -108,7 +95,6 @@ void PathTracerPass::WriteSets(Renderer& r) {
 }
 
 bool PathTracerPass::CreatePipeline(Renderer& r) {
-    const VkDevice device = r.vk->device;
     setLayout = detail::CreateSetLayout(
         r.vk, {{0, VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
                {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
@@ -123,102 +109,25 @@ bool PathTracerPass::CreatePipeline(Renderer& r) {
         core::Log<"Rendering">(LogLevel::Warning, "Path tracer: descriptor set layouts could not be created");
         return false;
     }
-    const VkDescriptorSetLayout layouts[3] = {setLayout, geometrySetLayout, r.bindlessRegistry->layout};
-    const VkPushConstantRange range{VK_SHADER_STAGE_RAYGEN_BIT_KHR, 0, kPTPushBytes};
-    VkPipelineLayoutCreateInfo layoutInfo{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-    layoutInfo.setLayoutCount = 3;
-    layoutInfo.pSetLayouts = layouts;
-    layoutInfo.pushConstantRangeCount = 1;
-    layoutInfo.pPushConstantRanges = &range;
-    if (vkCreatePipelineLayout(device, &layoutInfo, nullptr, &pipelineLayout) != VK_SUCCESS) {
-        pipelineLayout = VK_NULL_HANDLE;
-        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: pipeline layout could not be created");
-        return false;
-    }
+    pipelineLayout = detail::CreatePipelineLayout(r.vk, {setLayout, geometrySetLayout, r.bindlessRegistry->layout},
+                                                  {VK_SHADER_STAGE_RAYGEN_BIT_KHR, 0, kPTPushBytes}, "Path tracer");
+    if (!pipelineLayout) return false;
 
     // Stages: ray generation, surface miss, shadow miss, surface closest hit.
-    const VkShaderModule modules[4] = {Module(device, BuiltinShader::PtRgen), Module(device, BuiltinShader::PtMiss),
-                                       Module(device, BuiltinShader::RtVisibilityMiss),
-                                       Module(device, BuiltinShader::PtHit)};
-    VkResult result = VK_ERROR_INITIALIZATION_FAILED;
-    if (modules[0] && modules[1] && modules[2] && modules[3]) {
-        const VkShaderStageFlagBits stageBits[4] = {VK_SHADER_STAGE_RAYGEN_BIT_KHR, VK_SHADER_STAGE_MISS_BIT_KHR,
-                                                    VK_SHADER_STAGE_MISS_BIT_KHR,
-                                                    VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR};
-        VkPipelineShaderStageCreateInfo stages[4]{};
-        VkRayTracingShaderGroupCreateInfoKHR groups[4]{};
-        for (uint32_t i = 0; i < 4; ++i) {
-            stages[i] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, stageBits[i], modules[i],
-                         "main", nullptr};
-            const bool hitGroup = i == 3;
-            groups[i].sType = VK_STRUCTURE_TYPE_RAY_TRACING_SHADER_GROUP_CREATE_INFO_KHR;
-            groups[i].type = hitGroup ? VK_RAY_TRACING_SHADER_GROUP_TYPE_TRIANGLES_HIT_GROUP_KHR
-                                      : VK_RAY_TRACING_SHADER_GROUP_TYPE_GENERAL_KHR;
-            groups[i].generalShader = hitGroup ? VK_SHADER_UNUSED_KHR : i;
-            groups[i].closestHitShader = hitGroup ? 3u : VK_SHADER_UNUSED_KHR;
-            groups[i].anyHitShader = VK_SHADER_UNUSED_KHR;
-            groups[i].intersectionShader = VK_SHADER_UNUSED_KHR;
+    const detail::RayTracingShader shaders[4] = {{BuiltinShader::PtRgen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+                                                 {BuiltinShader::PtMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+                                                 {BuiltinShader::RtVisibilityMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+                                                 {BuiltinShader::PtHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
+    VkResult result = VK_SUCCESS;
+    pipeline = detail::CreateRayTracingPipeline(r.vk, pipelineLayout, shaders, 1, result);
+    if (!pipeline) {
+        if (result != VK_SUCCESS) {
+            core::Log<"Rendering">(LogLevel::Warning, "Failed to create path tracer pipeline ({})",
+                                   static_cast<int>(result));
         }
-        VkRayTracingPipelineCreateInfoKHR info{VK_STRUCTURE_TYPE_RAY_TRACING_PIPELINE_CREATE_INFO_KHR};
-        info.stageCount = 4;
-        info.pStages = stages;
-        info.groupCount = 4;
-        info.pGroups = groups;
-        info.maxPipelineRayRecursionDepth = 1;
-        info.layout = pipelineLayout;
-        result = r.vk->vkCreateRayTracingPipelinesKHR(device, VK_NULL_HANDLE, VK_NULL_HANDLE, 1, &info, nullptr,
-                                                      &pipeline);
-    }
-    for (VkShaderModule m : modules) {
-        if (m) vkDestroyShaderModule(device, m, nullptr);
-    }
-    if (result != VK_SUCCESS || !pipeline) {
-        pipeline = VK_NULL_HANDLE;
-        core::Log<"Rendering">(LogLevel::Warning, "Failed to create path tracer pipeline ({})", static_cast<int>(result));
         return false;
     }
-    return true;
-}
-
-bool PathTracerPass::CreateShaderBindingTable(Renderer& r) {
-    const uint32_t handleSize = r.vk->caps.shaderGroupHandleSize;
-    const uint32_t baseAlign = std::max(r.vk->caps.shaderGroupBaseAlignment, 1u);
-    VkPhysicalDeviceRayTracingPipelinePropertiesKHR rt{
-        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_PROPERTIES_KHR};
-    VkPhysicalDeviceProperties2 props{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2};
-    props.pNext = &rt;
-    vkGetPhysicalDeviceProperties2(r.vk->physicalDevice, &props);
-    const PTSbtLayout layout = ComputePTSbtLayout(handleSize, std::max(rt.shaderGroupHandleAlignment, 1u), baseAlign);
-    std::vector<uint8_t> handles(size_t(handleSize) * 4);
-    if (r.vk->vkGetRayTracingShaderGroupHandlesKHR(r.vk->device, pipeline, 0, 4, handles.size(), handles.data()) !=
-        VK_SUCCESS) {
-        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: shader group handles could not be read");
-        return false;
-    }
-    // One alignment of slack so the table can start on the required boundary.
-    sbt = r.device->CreateBuffer(BufferUsage::ShaderBindingTable | BufferUsage::DeviceAddress, layout.total + baseAlign,
-                                 nullptr);
-    const uint64_t base = AddressOf(sbt.get());
-    if (!sbt || base == 0) {
-        sbt.reset();
-        core::Log<"Rendering">(LogLevel::Warning, "Path tracer: shader binding table ({} B) could not be created",
-                               layout.total);
-        return false;
-    }
-    const uint64_t start = AlignUp(base, baseAlign);
-    std::vector<uint8_t> table(size_t(layout.total), 0);
-    const uint64_t offsets[4] = {0, layout.raygenSize, layout.raygenSize + layout.handleStride,
-                                 layout.raygenSize + layout.missSize};
-    for (uint32_t g = 0; g < 4; ++g) {
-        std::memcpy(table.data() + offsets[g], handles.data() + size_t(g) * handleSize, handleSize);
-    }
-    sbt->UpdateData(table.data(), table.size(), start - base);
-    sbtRaygenAddress = start;
-    sbtMissAddress = start + layout.raygenSize;
-    sbtHitAddress = start + layout.raygenSize + layout.missSize;
-    sbtHandleStride = layout.handleStride;
-    sbtBytes = layout.total;
-    return true;
+    return detail::BuildShaderBindingTable(r.vk, r.device.get(), pipeline, shaders, "Path tracer", sbt);
 }
 
 bool PathTracerPass::SetupEnvIS(Renderer& r) {
@@ -374,21 +283,14 @@ bool PathTracerPass::SetupDenoiser(Renderer& r) {
 
 bool PathTracerPass::DispatchDenoise(Renderer& r, VkCommandBuffer cmd) {
     if (!denoiseReady || !settings.denoiseEnabled || !denoisePipeline || !r.normalGBuffer.image) return false;
-    VkImageMemoryBarrier normals{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    normals.srcQueueFamilyIndex = normals.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    normals.image = r.normalGBuffer.image;
-    normals.subresourceRange = kColor;
-    normals.oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    normals.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    normals.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    normals.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    VkMemoryBarrier traced{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
-    traced.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
-    traced.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
-    vkCmdPipelineBarrier(cmd,
-                         kRayStage | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
-                             VK_PIPELINE_STAGE_TRANSFER_BIT,
-                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1, &traced, 0, nullptr, 1, &normals);
+    const vulkan::ImageTransition normals{r.normalGBuffer.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                                          VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, kColor};
+    vulkan::RecordImageBarriers(cmd, {normals},
+                                kRayStage | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                    VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT,
+                                VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
+                                {VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT});
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(denoisePipeline.get()));
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(denoisePipeline.get());
     for (uint32_t pass = 0; pass < 3; ++pass) {
@@ -404,11 +306,9 @@ bool PathTracerPass::DispatchDenoise(Renderer& r, VkCommandBuffer cmd) {
         vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(push), &push);
         vkCmdDispatch(cmd, (accumWidth + 7) / 8, (accumHeight + 7) / 8, 1);
     }
-    std::swap(normals.oldLayout, normals.newLayout);
-    normals.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    normals.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0,
-                         0, nullptr, 0, nullptr, 1, &normals);
+    vulkan::RecordImageBarrier(cmd,
+                               vulkan::Reversed(normals, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT),
+                               VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     ++denoisedFrames;
     return true;
 }
@@ -437,7 +337,7 @@ bool PathTracerPass::Create(Renderer& r) {
         return false;
     }
     if (!SetupEnvIS(r)) return false;
-    if (!CreatePipeline(r) || !CreateShaderBindingTable(r)) return false;
+    if (!CreatePipeline(r)) return false;
 
     lightBuffer = r.device->CreateBuffer(BufferUsage::Storage, kPTLightBufferBytes, nullptr);
     if (!lightBuffer) core::Log<"Rendering">(LogLevel::Warning, "Path tracer: light buffer create failed");
@@ -462,7 +362,7 @@ bool PathTracerPass::Create(Renderer& r) {
     WriteSets(r);
     ready = true;
     core::Log<"Rendering">(LogLevel::Info, "Path tracer ready ({}x{} RGBA16F; SBT {} B)", accumWidth, accumHeight,
-                           sbtBytes);
+                           sbt.bytes);
     // Optional: without it the raw mean is shown.
     if (!SetupDenoiser(r)) {
         core::Log<"Rendering">(LogLevel::Warning, "Path-tracer denoiser setup failed — copying raw accumulation");
@@ -542,11 +442,6 @@ void PathTracerPass::Record(Renderer& r) {
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, pipelineLayout, 0, 3, sets, 0, nullptr);
 
     PTPushData push = BuildPush(r);
-    const uint64_t s = sbtHandleStride;
-    const VkStridedDeviceAddressRegionKHR raygen{sbtRaygenAddress, s, s};
-    const VkStridedDeviceAddressRegionKHR miss{sbtMissAddress, s, 2 * s};
-    const VkStridedDeviceAddressRegionKHR hit{sbtHitAddress, s, s};
-    const VkStridedDeviceAddressRegionKHR callable{};
     const uint32_t dispatches = PTDispatchCount(settings);
     for (uint32_t i = 0; i < dispatches; ++i) {
         if (i > 0) {
@@ -557,7 +452,7 @@ void PathTracerPass::Record(Renderer& r) {
         }
         push.params6.y = static_cast<float>(i);
         vkCmdPushConstants(cmd, pipelineLayout, VK_SHADER_STAGE_RAYGEN_BIT_KHR, 0, kPTPushBytes, &push);
-        r.vk->vkCmdTraceRaysKHR(cmd, &raygen, &miss, &hit, &callable, accumWidth, accumHeight, 1);
+        detail::TraceRays(r.vk, cmd, sbt, accumWidth, accumHeight);
     }
 
     const bool denoised = DispatchDenoise(r, cmd);
@@ -565,44 +460,28 @@ void PathTracerPass::Record(Renderer& r) {
     const VkPipelineStageFlags sourceStage = denoised ? VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT : kRayStage;
     // The mean replaces the scene colour; the source is read as a copy source and
     // goes back to GENERAL for the next frame's trace.
-    VkImageMemoryBarrier toCopy[2]{};
-    for (auto& b : toCopy) {
-        b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-        b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        b.subresourceRange = kColor;
-    }
-    toCopy[0].image = source;
-    toCopy[0].oldLayout = VK_IMAGE_LAYOUT_GENERAL;
-    toCopy[0].newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    toCopy[0].srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
-    toCopy[0].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    toCopy[1].image = r.hdrTarget.image;
-    toCopy[1].oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    toCopy[1].newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-    toCopy[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    toCopy[1].dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    vkCmdPipelineBarrier(cmd, sourceStage | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                         VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 2, toCopy);
+    const vulkan::ImageTransition toCopy[2] = {
+        {source, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_SHADER_WRITE_BIT,
+         VK_ACCESS_TRANSFER_READ_BIT, kColor},
+        {r.hdrTarget.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+         VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_WRITE_BIT, kColor}};
+    vulkan::RecordImageBarriers(cmd, toCopy, sourceStage | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                                VK_PIPELINE_STAGE_TRANSFER_BIT);
     VkImageCopy copy{};
     copy.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     copy.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     copy.extent = {std::min(accumWidth, r.hdrTarget.width), std::min(accumHeight, r.hdrTarget.height), 1};
     vkCmdCopyImage(cmd, source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, r.hdrTarget.image,
                    VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
-    VkImageMemoryBarrier back[2] = {toCopy[0], toCopy[1]};
-    back[0].oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    back[0].newLayout = VK_IMAGE_LAYOUT_GENERAL;
-    back[0].srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    back[0].dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
-    back[1].oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-    back[1].newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    back[1].srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    back[1].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
-                            VK_ACCESS_SHADER_READ_BIT;
-    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                         kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
-                             VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
-                         0, 0, nullptr, 0, nullptr, 2, back);
+    const vulkan::ImageTransition back[2] = {
+        vulkan::Reversed(toCopy[0], VK_ACCESS_TRANSFER_READ_BIT, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT),
+        vulkan::Reversed(toCopy[1], VK_ACCESS_TRANSFER_WRITE_BIT,
+                         VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                             VK_ACCESS_SHADER_READ_BIT)};
+    vulkan::RecordImageBarriers(cmd, back, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                                kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
+                                    VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                    VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     ++sampleCount;
     ++framesTraced;
 }
@@ -641,13 +520,10 @@ void PathTracerPass::Destroy(Renderer& r) {
     // The sets go back with the renderer's pool.
     set = VK_NULL_HANDLE;
     geometrySets.fill(VK_NULL_HANDLE);
-    sbt.reset();
+    sbt = detail::ShaderBindingTable{};
     lightBuffer.reset();
     emissiveBuffer.reset();
     for (auto& t : geometryTables) t.reset();
-    sbtRaygenAddress = sbtMissAddress = sbtHitAddress = 0;
-    sbtHandleStride = 0;
-    sbtBytes = 0;
     accumWidth = accumHeight = 0;
     sampleCount = 0;
     ready = false;

@@ -16,6 +16,7 @@
 #include "rhi/RHIDevice.h"
 #include "rhi/Renderer.h"
 #include "rhi/private/renderer/PathTracerTypes.h"
+#include "rhi/private/renderer/RayTracingPipeline.h"
 
 namespace zorv::rhi {
 
@@ -47,14 +48,13 @@ public:
     glm::mat4 prevViewProj{1.0f};
     uint32_t accumWidth = 0;
     uint32_t accumHeight = 0;
-    uint64_t sbtBytes = 0;
+    detail::ShaderBindingTable sbt;
     uint64_t framesTraced = 0;
 
 private:
     bool CreateTarget(Renderer& r);
     void WriteSets(Renderer& r);
     bool CreatePipeline(Renderer& r);
-    bool CreateShaderBindingTable(Renderer& r);
     PTPushData BuildPush(const Renderer& r) const;
     // The 64 x 32 sky table; false only when its image cannot be made.
     bool SetupEnvIS(Renderer& r);
@@ -71,11 +71,6 @@ private:
     VkDescriptorSetLayout geometrySetLayout = VK_NULL_HANDLE;  // set 1: mesh addresses, materials
     VkPipelineLayout pipelineLayout = VK_NULL_HANDLE;
     VkPipeline pipeline = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIBuffer> sbt;
-    uint64_t sbtRaygenAddress = 0;
-    uint64_t sbtMissAddress = 0;
-    uint64_t sbtHitAddress = 0;
-    uint32_t sbtHandleStride = 0;
     std::unique_ptr<IRHIBuffer> lightBuffer;
     std::unique_ptr<IRHIBuffer> emissiveBuffer;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> geometryTables;

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "rhi/private/renderer/RayTracingCommon.h"
-
 namespace zorv::rhi {
-
-using detail::AlignUp;
 
 bool PTEmissiveList::Append(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec2& t0,
                             const glm::vec2& t1, const glm::vec2& t2, const glm::vec3& radiance) {
@@ -20,15 +16,6 @@ bool PTEmissiveList::Append(const glm::vec3& p0, const glm::vec3& p1, const glm:
     t.cdf = glm::vec4(totalArea, t2.x, t2.y, 0.0f);
     t.uv01 = glm::vec4(t0, t1);
     return true;
-}
-
-PTSbtLayout ComputePTSbtLayout(uint32_t handleSize, uint32_t handleAlignment, uint32_t baseAlignment) {
-    PTSbtLayout l;
-    l.handleStride = static_cast<uint32_t>(AlignUp(handleSize, handleAlignment));
-    l.raygenSize = AlignUp(l.handleStride, baseAlignment);
-    l.missSize = AlignUp(2ull * l.handleStride, baseAlignment);
-    l.total = 2 * l.raygenSize + l.missSize;
-    return l;
 }
 
 std::array<uint8_t, kPTLightBufferBytes> BuildPTLightBuffer(const PathTracerSettings& s) {

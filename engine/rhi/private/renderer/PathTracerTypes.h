@@ -116,15 +116,6 @@ struct PTEmissiveList {
                 const glm::vec2& t1, const glm::vec2& t2, const glm::vec3& radiance);
 };
 
-// Where the shader binding table's regions go for the device's handle properties.
-struct PTSbtLayout {
-    uint32_t handleStride = 0;  // handle size aligned to the handle alignment
-    uint64_t raygenSize = 0;    // R
-    uint64_t missSize = 0;      // M
-    uint64_t total = 0;         // 2R + M
-};
-PTSbtLayout ComputePTSbtLayout(uint32_t handleSize, uint32_t handleAlignment, uint32_t baseAlignment);
-
 // The 912-byte light buffer the shader reads.
 std::array<uint8_t, kPTLightBufferBytes> BuildPTLightBuffer(const PathTracerSettings& s);
 // The emissive buffer's bytes to upload: the header and the live triangles

@@ -13,6 +13,7 @@
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
 
 namespace zorv::rhi {
 
@@ -99,20 +100,14 @@ void PixelReadback::Record(Renderer& r) {
     const VkPipelineStageFlags attachmentStages = VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
                                                   VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT |
                                                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    std::vector<VkImageMemoryBarrier> barriers;
+    std::vector<vulkan::ImageTransition> toCopy;
+    std::vector<vulkan::ImageTransition> back;
     for (const CopySource& s : sources) {
-        VkImageMemoryBarrier b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-        b.srcAccessMask = s.access;
-        b.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        b.oldLayout = s.layout;
-        b.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-        b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        b.image = s.image;
-        b.subresourceRange = {s.aspect, 0, 1, 0, 1};
-        barriers.push_back(b);
+        toCopy.push_back({s.image, s.layout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, s.access, VK_ACCESS_TRANSFER_READ_BIT,
+                          {s.aspect, 0, 1, 0, 1}});
+        back.push_back(vulkan::Reversed(toCopy.back(), VK_ACCESS_TRANSFER_READ_BIT, s.access));
     }
-    vkCmdPipelineBarrier(cmd, attachmentStages, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr,
-                         static_cast<uint32_t>(barriers.size()), barriers.data());
+    vulkan::RecordImageBarriers(cmd, toCopy, attachmentStages, VK_PIPELINE_STAGE_TRANSFER_BIT);
     for (const CopySource& s : sources) {
         VkBufferImageCopy region{};
         region.bufferOffset = s.offset;
@@ -121,19 +116,13 @@ void PixelReadback::Record(Renderer& r) {
         region.imageExtent = {1, 1, 1};
         vkCmdCopyImageToBuffer(cmd, s.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, slot.buffer->buffer, 1, &region);
     }
-    for (size_t i = 0; i < barriers.size(); ++i) {
-        std::swap(barriers[i].oldLayout, barriers[i].newLayout);
-        barriers[i].srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        barriers[i].dstAccessMask = sources[i].access;
-    }
     // The host reads the copy after the slot's fence.
     VkMemoryBarrier toHost{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
     toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
     toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
     vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &toHost, 0, nullptr, 0,
                          nullptr);
-    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_TRANSFER_BIT, attachmentStages, 0, 0, nullptr, 0, nullptr,
-                         static_cast<uint32_t>(barriers.size()), barriers.data());
+    vulkan::RecordImageBarriers(cmd, back, VK_PIPELINE_STAGE_TRANSFER_BIT, attachmentStages);
     if (!r.normalGBuffer.image) std::memset(static_cast<uint8_t*>(slot.buffer->mapped) + 8, 0, 4);
     slot.inFlight = true;
     slot.u = requestU;

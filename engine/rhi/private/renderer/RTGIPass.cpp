@@ -20,7 +20,11 @@ using detail::HasPipelines;
 
 constexpr uint32_t kLightingBinding = 7;
 constexpr uint32_t kGroup = 8;
-
+// Each filter pass: the image it reads, the one it writes, the normals.
+constexpr detail::LayoutBinding kDenoiseBindings[] = {
+    {0, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT},
+    {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT},
+    {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_COMPUTE_BIT}};
 
 struct DenoisePush {
     int32_t width;
@@ -132,15 +136,10 @@ bool RTGIPass::Setup(Renderer& r) {
         core::Log<"Rendering">(LogLevel::Warning, "RT GI: bindless/env not ready \u2014 skipping");
         return false;
     }
-    if (!trace.pipeline) {
-        const RTShadeGroup groups[6] = {{BuiltinShader::RtGiRgen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
-                                        {BuiltinShader::RtGiMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
-                                        {BuiltinShader::RtShadeShadowMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
-                                        {BuiltinShader::RtShadeSkyMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
-                                        {BuiltinShader::RtGiHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR},
-                                        {BuiltinShader::RtShadeHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
+    {
         VkResult result = VK_SUCCESS;
-        if (!CreateRTShadePipeline(r, refl.pipelineLayout, groups, 3, trace, result)) {
+        if (!CreateRTShadePipeline(r, refl.pipelineLayout, RTGIShaders(BuiltinShader::RtGiRgen), 3, "RT GI", trace,
+                                   result)) {
             if (result != VK_SUCCESS) {
                 core::Log<"Rendering">(LogLevel::Warning, "Failed to create RT GI pipeline ({})",
                                        static_cast<int>(result));
@@ -148,31 +147,10 @@ bool RTGIPass::Setup(Renderer& r) {
             return false;
         }
     }
-    const VkDevice device = r.vk->device;
-    if (!denoiseLayout) {
-        denoiseLayout = detail::CreateSetLayout(
-            r.vk, {{0, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT},
-                   {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT},
-                   {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_COMPUTE_BIT}});
-    }
-    if (!pool) {
-        // Set 0 and the three filter sets.
-        const VkDescriptorPoolSize sizes[3] = {{VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, 1},
-                                               {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, 1 + 2 * kRTGIDenoisePasses},
-                                               {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 3 + kRTGIDenoisePasses}};
-        VkDescriptorPoolCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
-        info.maxSets = 1 + kRTGIDenoisePasses;
-        info.poolSizeCount = 3;
-        info.pPoolSizes = sizes;
-        if (vkCreateDescriptorPool(device, &info, nullptr, &pool) != VK_SUCCESS) pool = VK_NULL_HANDLE;
-    }
-    if (!set && pool) {
-        VkDescriptorSetAllocateInfo alloc{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-        alloc.descriptorPool = pool;
-        alloc.descriptorSetCount = 1;
-        alloc.pSetLayouts = &refl.setLayout;
-        if (vkAllocateDescriptorSets(device, &alloc, &set) != VK_SUCCESS) set = VK_NULL_HANDLE;
-    }
+    if (!denoiseLayout) denoiseLayout = detail::CreateSetLayout(r.vk, kDenoiseBindings);
+    // Set 0 and the three filter sets.
+    if (!pool) pool = detail::CreateDescriptorPool(r.vk, {{kRTShadeSet0Bindings, 1}, {kDenoiseBindings, kRTGIDenoisePasses}});
+    if (!set && !detail::AllocateSets(r.vk, pool, std::span(&refl.setLayout, 1), &set)) set = VK_NULL_HANDLE;
     if (!set) {
         core::Log<"Rendering">(LogLevel::Warning, "Failed to allocate RT GI descriptor set");
         return false;
@@ -181,7 +159,7 @@ bool RTGIPass::Setup(Renderer& r) {
     trace.ready = true;
     UpdateEnvironmentBinding(r);
     core::Log<"Rendering">(LogLevel::Info, "RT GI ready ({}x{} RGBA16F; SBT {} B)", image.width, image.height,
-                           trace.sbtBytes);
+                           trace.sbt.bytes);
     if (!SetupDenoiser(r)) {
         core::Log<"Rendering">(LogLevel::Warning, "RT GI denoiser setup failed \u2014 sampling raw GI");
     }
@@ -200,11 +178,7 @@ bool RTGIPass::SetupDenoiser(Renderer& r) {
     if (!pingPong[0].image && !CreateDenoiseTargets(r)) return false;
     if (!denoiseSets[0]) {
         const VkDescriptorSetLayout layouts[kRTGIDenoisePasses] = {denoiseLayout, denoiseLayout, denoiseLayout};
-        VkDescriptorSetAllocateInfo alloc{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-        alloc.descriptorPool = pool;
-        alloc.descriptorSetCount = kRTGIDenoisePasses;
-        alloc.pSetLayouts = layouts;
-        if (vkAllocateDescriptorSets(r.vk->device, &alloc, denoiseSets.data()) != VK_SUCCESS) {
+        if (!detail::AllocateSets(r.vk, pool, layouts, denoiseSets.data())) {
             denoiseSets = {};
             core::Log<"Rendering">(LogLevel::Warning, "Failed to allocate RT GI denoise descriptor sets");
             return false;

@@ -22,6 +22,16 @@ namespace zorv::rhi {
 
 inline constexpr uint32_t kRTGIDenoisePasses = 3;
 
+// The GI trace's stages after `raygen`: the GI, shadow and sky misses, the GI and the shared closest hits.
+inline std::array<detail::RayTracingShader, 6> RTGIShaders(BuiltinShader raygen) {
+    return {{{raygen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+             {BuiltinShader::RtGiMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+             {BuiltinShader::RtShadeShadowMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+             {BuiltinShader::RtShadeSkyMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+             {BuiltinShader::RtGiHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR},
+             {BuiltinShader::RtShadeHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}}};
+}
+
 class RTGIPass {
 public:
     // The GI trace; then the denoiser, whose failure leaves GI on the raw image.

@@ -1,8 +1,6 @@
 #include "rhi/private/renderer/RTReflectionPass.h"
 
-#include <algorithm>
 #include <span>
-#include <cstring>
 #include <vector>
 
 #include "core/Log.h"
@@ -23,9 +21,7 @@ using core::LogLevel;
 
 namespace {
 
-using detail::AlignUp;
 using detail::HasPipelines;
-using detail::Module;
 
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
@@ -33,9 +29,10 @@ constexpr VkShaderStageFlags kRaygen = VK_SHADER_STAGE_RAYGEN_BIT_KHR;
 constexpr VkShaderStageFlags kMiss = VK_SHADER_STAGE_MISS_BIT_KHR;
 constexpr VkShaderStageFlags kHit = VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR;
 constexpr uint32_t kLightingBinding = 5;
-
-
-
+// The hit shaders' mesh indices and vertices (set 1), and the instance materials (set 3).
+constexpr detail::LayoutBinding kGeometryBindings[] = {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kHit, kMeshSlotCount},
+                                                       {1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kHit, kMeshSlotCount}};
+constexpr detail::LayoutBinding kMaterialBindings[] = {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kHit}};
 
 VkBuffer Handle(const IRHIBuffer* b) { return b ? static_cast<const vulkan::VulkanBuffer*>(b)->buffer : VK_NULL_HANDLE; }
 
@@ -73,29 +70,15 @@ void WriteRTShadeSet0(Renderer& r, VkDescriptorSet set, VkImageView output, VkSa
         !r.rayTracing->tlas) {
         return;
     }
-    VkWriteDescriptorSetAccelerationStructureKHR asWrite{
-        VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET_ACCELERATION_STRUCTURE_KHR};
-    asWrite.accelerationStructureCount = 1;
-    asWrite.pAccelerationStructures = &r.rayTracing->tlas;
-    const VkDescriptorImageInfo images[4] = {
-        {VK_NULL_HANDLE, output, VK_IMAGE_LAYOUT_GENERAL},
-        {sampler, r.depthTarget.view, VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL},
-        {sampler, r.normalGBuffer.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
-        {sampler, sky.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
-    };
-    std::array<VkWriteDescriptorSet, 5> writes{};
-    for (uint32_t i = 0; i < writes.size(); ++i) {
-        writes[i].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
-        writes[i].dstSet = set;
-        writes[i].dstBinding = i;
-        writes[i].descriptorCount = 1;
-        writes[i].descriptorType =
-            i == 1 ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-        if (i > 0) writes[i].pImageInfo = &images[i - 1];
-    }
-    writes[0].descriptorType = VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR;
-    writes[0].pNext = &asWrite;
-    vkUpdateDescriptorSets(r.vk->device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+    detail::WriteAccelerationStructure(r.vk, set, 0, r.rayTracing->tlas);
+    detail::WriteImages(r.vk, set,
+                        {{1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, output, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
+                         {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.depthTarget.view, sampler,
+                          VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL},
+                         {3, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.normalGBuffer.view, sampler,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+                         {4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, sky.view, sampler,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 }
 
 void RTReflectionPass::WriteSet(Renderer& r) { WriteRTShadeSet0(r, set, image.view, sampler); }
@@ -108,55 +91,33 @@ void RTReflectionPass::PublishToLighting(Renderer& r) {
 }
 
 bool RTReflectionPass::CreateSharedSets(Renderer& r) {
-    const VkDevice device = r.vk->device;
     if (!pool) {
-        // Per frame slot: the 2 x 569 mesh buffers and the material buffer; plus set 0.
-        const VkDescriptorPoolSize sizes[4] = {
-            {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kFramesInFlight * (2 * kMeshSlotCount + 1)},
-            {VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, 1},
-            {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, 1},
-            {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 3}};
-        VkDescriptorPoolCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
-        info.maxSets = 1 + 2 * kFramesInFlight;
-        info.poolSizeCount = 4;
-        info.pPoolSizes = sizes;
-        if (vkCreateDescriptorPool(device, &info, nullptr, &pool) != VK_SUCCESS) {
-            pool = VK_NULL_HANDLE;
+        // Set 0, and per frame slot the 2 x 569 mesh buffers and the material buffer.
+        pool = detail::CreateDescriptorPool(
+            r.vk, {{kRTShadeSet0Bindings, 1}, {kGeometryBindings, kFramesInFlight}, {kMaterialBindings, kFramesInFlight}});
+        if (!pool) {
             core::Log<"Rendering">(LogLevel::Warning, "RT reflections: descriptor pool could not be created");
             return false;
         }
     }
-    if (!geometryLayout) {
-        geometryLayout = detail::CreateSetLayout(
-            r.vk, {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kHit, kMeshSlotCount},
-                   {1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kHit, kMeshSlotCount}});
-    }
-    if (!materialLayout) materialLayout = detail::CreateSetLayout(r.vk, {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kHit}});
+    if (!geometryLayout) geometryLayout = detail::CreateSetLayout(r.vk, kGeometryBindings);
+    if (!materialLayout) materialLayout = detail::CreateSetLayout(r.vk, kMaterialBindings);
     if (!geometryLayout || !materialLayout) return false;
     for (uint32_t f = 0; f < kFramesInFlight; ++f) {
         const VkDescriptorSetLayout layouts[2] = {geometryLayout, materialLayout};
         if (shared.geometrySets[f] && shared.materialSets[f]) continue;
-        VkDescriptorSetAllocateInfo alloc{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-        alloc.descriptorPool = pool;
-        alloc.descriptorSetCount = 2;
-        alloc.pSetLayouts = layouts;
         VkDescriptorSet sets[2]{};
-        if (vkAllocateDescriptorSets(device, &alloc, sets) != VK_SUCCESS) {
+        if (!detail::AllocateSets(r.vk, pool, layouts, sets)) {
             core::Log<"Rendering">(LogLevel::Warning, "RT reflections: hit-shader sets could not be allocated");
             return false;
         }
         shared.geometrySets[f] = sets[0];
         shared.materialSets[f] = sets[1];
         shared.geometryWritten[f] = ~0ull;
-        const IRHIBuffer* materials = r.rayTracing->rtInstanceMaterialBuffers[f].get();
+        IRHIBuffer* materials = r.rayTracing->rtInstanceMaterialBuffers[f].get();
         if (!materials) return false;
-        const VkDescriptorBufferInfo info{Handle(materials), 0, VK_WHOLE_SIZE};
-        VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
-        w.dstSet = shared.materialSets[f];
-        w.descriptorCount = 1;
-        w.descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
-        w.pBufferInfo = &info;
-        vkUpdateDescriptorSets(device, 1, &w, 0, nullptr);
+        detail::WriteBuffers(r.vk, shared.materialSets[f],
+                             {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, materials, VK_WHOLE_SIZE}});
     }
     return true;
 }
@@ -197,128 +158,34 @@ bool RTReflectionPass::WriteGeometrySet(Renderer& r, uint32_t frame) {
     return true;
 }
 
-bool CreateRTShadePipeline(Renderer& r, VkPipelineLayout layout, std::span<const RTShadeGroup> groupList,
-                           uint32_t recursionDepth, RTShadePipeline& p, VkResult& result) {
-    const VkDevice device = r.vk->device;
-    const uint32_t count = static_cast<uint32_t>(groupList.size());
-    std::vector<VkShaderModule> modules(count, VK_NULL_HANDLE);
-    bool modulesMade = true;
-    for (uint32_t i = 0; i < count; ++i) {
-        modules[i] = Module(device, groupList[i].shader);
-        modulesMade = modulesMade && modules[i];
-    }
-    result = VK_ERROR_INITIALIZATION_FAILED;
-    if (modulesMade) {
-        std::vector<VkPipelineShaderStageCreateInfo> stages(count);
-        std::vector<VkRayTracingShaderGroupCreateInfoKHR> groups(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            const bool hit = groupList[i].stage == VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR;
-            stages[i] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, groupList[i].stage, modules[i],
-                         "main", nullptr};
-            groups[i] = {VK_STRUCTURE_TYPE_RAY_TRACING_SHADER_GROUP_CREATE_INFO_KHR};
-            groups[i].type = hit ? VK_RAY_TRACING_SHADER_GROUP_TYPE_TRIANGLES_HIT_GROUP_KHR
-                                 : VK_RAY_TRACING_SHADER_GROUP_TYPE_GENERAL_KHR;
-            groups[i].generalShader = hit ? VK_SHADER_UNUSED_KHR : i;
-            groups[i].closestHitShader = hit ? i : VK_SHADER_UNUSED_KHR;
-            groups[i].anyHitShader = VK_SHADER_UNUSED_KHR;
-            groups[i].intersectionShader = VK_SHADER_UNUSED_KHR;
-        }
-        VkRayTracingPipelineCreateInfoKHR info{VK_STRUCTURE_TYPE_RAY_TRACING_PIPELINE_CREATE_INFO_KHR};
-        info.stageCount = count;
-        info.pStages = stages.data();
-        info.groupCount = count;
-        info.pGroups = groups.data();
-        info.maxPipelineRayRecursionDepth = std::min(recursionDepth, std::max(r.vk->caps.maxRayRecursionDepth, 1u));
-        info.layout = layout;
-        result = r.vk->vkCreateRayTracingPipelinesKHR(device, VK_NULL_HANDLE, VK_NULL_HANDLE, 1, &info, nullptr,
-                                                      &p.pipeline);
-    }
-    for (VkShaderModule m : modules) {
-        if (m) vkDestroyShaderModule(device, m, nullptr);
-    }
-    if (!modulesMade) return false;
-    if (result != VK_SUCCESS || !p.pipeline) {
-        p.pipeline = VK_NULL_HANDLE;
-        if (result == VK_SUCCESS) result = VK_ERROR_INITIALIZATION_FAILED;
-        return false;
-    }
-
-    // One handle per group, each in its own aligned slot: raygen, the misses, the hits.
-    const uint32_t handleSize = r.vk->caps.shaderGroupHandleSize;
-    const uint32_t baseAlign = std::max(r.vk->caps.shaderGroupBaseAlignment, 1u);
-    const uint32_t slot = static_cast<uint32_t>(AlignUp(handleSize, baseAlign));
-    std::vector<uint8_t> handles(size_t(handleSize) * count);
-    if (r.vk->vkGetRayTracingShaderGroupHandlesKHR(device, p.pipeline, 0, count, handles.size(), handles.data()) !=
-        VK_SUCCESS) {
-        core::Log<"Rendering">(LogLevel::Warning, "RT pipeline: shader group handles could not be read");
-        return false;
-    }
-    p.sbtBytes = uint64_t(slot) * count;
-    p.sbt = r.device->CreateBuffer(BufferUsage::ShaderBindingTable | BufferUsage::DeviceAddress, p.sbtBytes + baseAlign,
-                                   nullptr);
-    const uint64_t base = p.sbt ? static_cast<const vulkan::VulkanBuffer*>(p.sbt.get())->deviceAddress : 0;
-    if (!p.sbt || base == 0) {
-        p.sbt.reset();
-        core::Log<"Rendering">(LogLevel::Warning, "RT pipeline: shader binding table ({} B) could not be created",
-                               p.sbtBytes);
-        return false;
-    }
-    p.sbtAddress = AlignUp(base, baseAlign);
-    std::vector<uint8_t> table(size_t(p.sbtBytes), 0);
-    for (uint32_t g = 0; g < count; ++g) {
-        std::memcpy(table.data() + size_t(g) * slot, handles.data() + size_t(g) * handleSize, handleSize);
-    }
-    p.sbt->UpdateData(table.data(), table.size(), p.sbtAddress - base);
-    p.handleStride = slot;
-    p.missCount = 0;
-    p.hitCount = 0;
-    for (const RTShadeGroup& g : groupList) {
-        if (g.stage == VK_SHADER_STAGE_MISS_BIT_KHR) ++p.missCount;
-        if (g.stage == VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR) ++p.hitCount;
-    }
-    return true;
+bool CreateRTShadePipeline(Renderer& r, VkPipelineLayout layout, std::span<const detail::RayTracingShader> shaders,
+                           uint32_t recursionDepth, const char* owner, RTShadePipeline& p, VkResult& result) {
+    result = VK_SUCCESS;
+    if (!p.pipeline) p.pipeline = detail::CreateRayTracingPipeline(r.vk, layout, shaders, recursionDepth, result);
+    if (!p.pipeline) return false;
+    return p.sbt.buffer || detail::BuildShaderBindingTable(r.vk, r.device.get(), p.pipeline, shaders, owner, p.sbt);
 }
 
 void RecordRTShadeBarriers(Renderer& r, VkCommandBuffer cmd, VkImage output, bool toTrace) {
-    VkImageMemoryBarrier barriers[2]{};
-    for (auto& b : barriers) {
-        b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-        b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        b.subresourceRange = kColor;
-    }
-    barriers[0].image = output;
-    barriers[1].image = r.normalGBuffer.image;
+    // The output becomes writable, the normals readable; the depth was made readable by the frame.
+    const vulkan::ImageTransition toWrite[2] = {
+        {output, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_SHADER_READ_BIT,
+         VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kColor},
+        {r.normalGBuffer.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+         VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, kColor}};
     if (toTrace) {
-        // The output becomes writable, the normals readable; the depth was made readable by the frame.
-        barriers[0].oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-        barriers[0].newLayout = VK_IMAGE_LAYOUT_GENERAL;
-        barriers[0].srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        barriers[0].dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
-        barriers[1].oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        barriers[1].newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-        barriers[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-        barriers[1].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        VkMemoryBarrier depthWrites{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
-        depthWrites.srcAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-        depthWrites.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        vkCmdPipelineBarrier(cmd,
-                             VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
-                                 VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
-                             kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1, &depthWrites, 0, nullptr, 2,
-                             barriers);
+        vulkan::RecordImageBarriers(cmd, toWrite,
+                                    VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
+                                        VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                                    kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
+                                    {VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT});
         return;
     }
-    barriers[0].oldLayout = VK_IMAGE_LAYOUT_GENERAL;
-    barriers[0].newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barriers[0].srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT | VK_ACCESS_SHADER_READ_BIT;
-    barriers[0].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barriers[1].oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barriers[1].newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    barriers[1].srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barriers[1].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    vkCmdPipelineBarrier(cmd, kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
-                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
-                         nullptr, 0, nullptr, 2, barriers);
+    const vulkan::ImageTransition back[2] = {
+        vulkan::Reversed(toWrite[0], VK_ACCESS_SHADER_WRITE_BIT | VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_SHADER_READ_BIT),
+        vulkan::Reversed(toWrite[1], VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT)};
+    vulkan::RecordImageBarriers(cmd, back, kRayStage | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
+                                VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
 }
 
 void RecordRTShadeTrace(Renderer& r, VkCommandBuffer cmd, const RTShadePipeline& p, VkPipelineLayout layout,
@@ -330,12 +197,7 @@ void RecordRTShadeTrace(Renderer& r, VkCommandBuffer cmd, const RTShadePipeline&
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, p.pipeline);
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, layout, 0, 5, sets, 0, nullptr);
     vkCmdPushConstants(cmd, layout, kRaygen | kMiss | kHit, 0, kRTShadePushBytes, &push);
-    const uint64_t s = p.handleStride;
-    const VkStridedDeviceAddressRegionKHR raygen{p.sbtAddress, s, s};
-    const VkStridedDeviceAddressRegionKHR miss{p.sbtAddress + s, s, s * p.missCount};
-    const VkStridedDeviceAddressRegionKHR hit{p.sbtAddress + s * (1 + p.missCount), s, s * p.hitCount};
-    const VkStridedDeviceAddressRegionKHR callable{};
-    r.vk->vkCmdTraceRaysKHR(cmd, &raygen, &miss, &hit, &callable, width, height, 1);
+    detail::TraceRays(r.vk, cmd, p.sbt, width, height);
 }
 
 RTShadePush MakeRTShadePush(const Renderer& r, float rayLength, float ior, uint32_t frameCounter) {
@@ -369,15 +231,7 @@ bool RTReflectionPass::SetupReflections(Renderer& r) {
     if (!r.depthTarget.view || !r.normalGBuffer.view || !r.atmosphere->skyViewLut.view || !r.rayTracing->tlas) {
         return false;
     }
-    const VkDevice device = r.vk->device;
-    if (!setLayout) {
-        setLayout = detail::CreateSetLayout(
-            r.vk, {{0, VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, kRaygen | kHit},
-                   {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kRaygen},
-                   {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kRaygen},
-                   {3, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kRaygen},
-                   {4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kRaygen | kMiss | kHit}});
-    }
+    if (!setLayout) setLayout = detail::CreateSetLayout(r.vk, kRTShadeSet0Bindings);
     if (!setLayout || !CreateSharedSets(r)) return false;
     if (!r.bindlessRegistry || !r.bindlessRegistry->set) {
         core::Log<"Rendering">(LogLevel::Warning,
@@ -390,28 +244,19 @@ bool RTReflectionPass::SetupReflections(Renderer& r) {
         return false;
     }
     if (!pipelineLayout) {
-        const VkDescriptorSetLayout layouts[5] = {setLayout, geometryLayout, r.bindlessRegistry->layout, materialLayout,
-                                                  r.lightingSetLayout};
         // The miss shaders share the block's declaration, so the range covers them too.
-        const VkPushConstantRange range{kRaygen | kMiss | kHit, 0, kRTShadePushBytes};
-        VkPipelineLayoutCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-        info.setLayoutCount = 5;
-        info.pSetLayouts = layouts;
-        info.pushConstantRangeCount = 1;
-        info.pPushConstantRanges = &range;
-        if (vkCreatePipelineLayout(device, &info, nullptr, &pipelineLayout) != VK_SUCCESS) {
-            pipelineLayout = VK_NULL_HANDLE;
-            core::Log<"Rendering">(LogLevel::Warning, "RT reflections: pipeline layout could not be created");
-            return false;
-        }
+        pipelineLayout = detail::CreatePipelineLayout(
+            r.vk, {setLayout, geometryLayout, r.bindlessRegistry->layout, materialLayout, r.lightingSetLayout},
+            {kRaygen | kMiss | kHit, 0, kRTShadePushBytes}, "RT reflections");
+        if (!pipelineLayout) return false;
     }
-    if (!reflection.pipeline) {
-        const RTShadeGroup groups[4] = {{BuiltinShader::RtReflectionRgen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
-                                        {BuiltinShader::RtShadeSkyMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
-                                        {BuiltinShader::RtShadeShadowMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
-                                        {BuiltinShader::RtShadeHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
+    {
+        const detail::RayTracingShader shaders[4] = {{BuiltinShader::RtReflectionRgen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+                                                     {BuiltinShader::RtShadeSkyMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+                                                     {BuiltinShader::RtShadeShadowMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+                                                     {BuiltinShader::RtShadeHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
         VkResult result = VK_SUCCESS;
-        if (!CreateRTShadePipeline(r, pipelineLayout, groups, 2, reflection, result)) {
+        if (!CreateRTShadePipeline(r, pipelineLayout, shaders, 2, "RT reflections", reflection, result)) {
             if (result != VK_SUCCESS) {
                 core::Log<"Rendering">(LogLevel::Warning, "Failed to create RT reflection pipeline ({})",
                                        static_cast<int>(result));
@@ -419,13 +264,7 @@ bool RTReflectionPass::SetupReflections(Renderer& r) {
             return false;
         }
     }
-    if (!set) {
-        VkDescriptorSetAllocateInfo alloc{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-        alloc.descriptorPool = pool;
-        alloc.descriptorSetCount = 1;
-        alloc.pSetLayouts = &setLayout;
-        if (vkAllocateDescriptorSets(device, &alloc, &set) != VK_SUCCESS) set = VK_NULL_HANDLE;
-    }
+    if (!set && !detail::AllocateSets(r.vk, pool, std::span(&setLayout, 1), &set)) set = VK_NULL_HANDLE;
     if (!set) {
         core::Log<"Rendering">(LogLevel::Warning, "Failed to allocate RT reflection descriptor set");
         return false;
@@ -434,7 +273,7 @@ bool RTReflectionPass::SetupReflections(Renderer& r) {
     PublishToLighting(r);
     reflection.ready = true;
     core::Log<"Rendering">(LogLevel::Info, "RT reflections ready ({}x{} RGBA16F; SBT {} B)", image.width, image.height,
-                           reflection.sbtBytes);
+                           reflection.sbt.bytes);
     return true;
 }
 
@@ -445,13 +284,13 @@ bool RTReflectionPass::SetupRefraction(Renderer& r) {
         core::Log<"Rendering">(LogLevel::Warning, "RT refraction: RT reflections not ready \u2014 skipping");
         return false;
     }
-    if (!refraction.pipeline) {
-        const RTShadeGroup groups[4] = {{BuiltinShader::RtRefractionRgen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
-                                        {BuiltinShader::RtShadeSkyMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
-                                        {BuiltinShader::RtShadeShadowMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
-                                        {BuiltinShader::RtShadeHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
+    {
+        const detail::RayTracingShader shaders[4] = {{BuiltinShader::RtRefractionRgen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+                                                     {BuiltinShader::RtShadeSkyMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+                                                     {BuiltinShader::RtShadeShadowMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+                                                     {BuiltinShader::RtShadeHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
         VkResult result = VK_SUCCESS;
-        if (!CreateRTShadePipeline(r, pipelineLayout, groups, 2, refraction, result)) {
+        if (!CreateRTShadePipeline(r, pipelineLayout, shaders, 2, "RT refraction", refraction, result)) {
             if (result != VK_SUCCESS) {
                 core::Log<"Rendering">(LogLevel::Warning, "RT refraction: pipeline create failed ({})",
                                        static_cast<int>(result));
@@ -460,7 +299,7 @@ bool RTReflectionPass::SetupRefraction(Renderer& r) {
         }
     }
     refraction.ready = true;
-    core::Log<"Rendering">(LogLevel::Info, "RT refraction ready (SBT {} B)", refraction.sbtBytes);
+    core::Log<"Rendering">(LogLevel::Info, "RT refraction ready (SBT {} B)", refraction.sbt.bytes);
     return true;
 }
 

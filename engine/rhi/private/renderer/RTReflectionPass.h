@@ -19,12 +19,23 @@
 
 #include "rhi/RHIDevice.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/RayTracingPipeline.h"
 #include "rhi/private/renderer/RendererShaders.h"
 
 namespace zorv::rhi {
 
 inline constexpr float kRTReflectionBlend = 0.125f;
 inline constexpr uint32_t kRTShadePushBytes = 224;
+
+// Set 0 of reflections, refraction, GI and the DDGI probe trace: the scene
+// structure, the output image, depth, normals and the sky-view table.
+inline constexpr detail::LayoutBinding kRTShadeSet0Bindings[] = {
+    {0, VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, VK_SHADER_STAGE_RAYGEN_BIT_KHR | VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR},
+    {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+    {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+    {3, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+    {4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
+     VK_SHADER_STAGE_RAYGEN_BIT_KHR | VK_SHADER_STAGE_MISS_BIT_KHR | VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
 
 // The push block of the reflection, refraction and shared hit shaders.
 struct RTShadePush {
@@ -42,20 +53,9 @@ static_assert(sizeof(RTShadePush) == kRTShadePushBytes);
 // A ray-tracing pipeline with its shader binding table: raygen, the misses, the hits.
 struct RTShadePipeline {
     VkPipeline pipeline = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIBuffer> sbt;
-    uint64_t sbtAddress = 0;
-    uint32_t handleStride = 0;
-    uint64_t sbtBytes = 0;
-    uint32_t missCount = 0;
-    uint32_t hitCount = 0;
+    detail::ShaderBindingTable sbt;
     bool ready = false;
     uint32_t frameCounter = 0;
-};
-
-// One stage and its group, in pipeline order (raygen first, then misses, then hits).
-struct RTShadeGroup {
-    BuiltinShader shader;
-    VkShaderStageFlagBits stage;
 };
 
 // The hit shaders' sets, per frame slot: mesh geometry (set 1) and instance materials (set 3).
@@ -68,8 +68,8 @@ struct RTShadeSets {
 
 // Builds the pipeline and its table; on a failed create `result` holds the cause
 // for the caller's message (it stays VK_SUCCESS for a failure already logged or silent).
-bool CreateRTShadePipeline(Renderer& r, VkPipelineLayout layout, std::span<const RTShadeGroup> groups,
-                           uint32_t recursionDepth, RTShadePipeline& p, VkResult& result);
+bool CreateRTShadePipeline(Renderer& r, VkPipelineLayout layout, std::span<const detail::RayTracingShader> shaders,
+                           uint32_t recursionDepth, const char* owner, RTShadePipeline& p, VkResult& result);
 // The output image to the general layout and the normals readable (toTrace), or back.
 void RecordRTShadeBarriers(Renderer& r, VkCommandBuffer cmd, VkImage output, bool toTrace);
 // Binds set 0, the shared sets, the bindless and the lighting set, pushes and traces.

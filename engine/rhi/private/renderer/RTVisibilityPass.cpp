@@ -1,18 +1,17 @@
 #include "rhi/private/renderer/RTVisibilityPass.h"
 
-#include <array>
-#include <cstring>
-#include <vector>
+#include <algorithm>
+#include <utility>
 
 #include <glm/glm.hpp>
 
 #include "core/Log.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RayTracingCommon.h"
+#include "rhi/private/renderer/RayTracingPipeline.h"
 #include "rhi/private/renderer/RayTracingScene.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererShaders.h"
-#include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_image_barrier.h"
 
@@ -22,9 +21,7 @@ using core::LogLevel;
 
 namespace {
 
-using detail::AlignUp;
 using detail::HasPipelines;
-using detail::Module;
 
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR;
@@ -32,9 +29,12 @@ constexpr VkPipelineStageFlags kRayStage = VK_PIPELINE_STAGE_RAY_TRACING_SHADER_
 constexpr VkClearColorValue kUnoccluded{{1.0f, 0.0f, 0.0f, 0.0f}};
 constexpr detail::ImageUse kMaskRead{VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_SHADER_READ_BIT,
                                      VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT};
-
-
-
+// Set 0 of both masks: the scene structure, the mask, depth and normals.
+constexpr detail::LayoutBinding kMaskBindings[] = {
+    {0, VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+    {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+    {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+    {3, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_RAYGEN_BIT_KHR}};
 
 struct MaskPush {
     glm::mat4 invViewProj;
@@ -76,36 +76,15 @@ void RTVisibilityPass::WriteSet(Renderer& r, RTMaskFeature& f) {
         !r.rayTracing->tlas) {
         return;
     }
-    VkWriteDescriptorSetAccelerationStructureKHR asWrite{
-        VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET_ACCELERATION_STRUCTURE_KHR};
-    asWrite.accelerationStructureCount = 1;
-    asWrite.pAccelerationStructures = &r.rayTracing->tlas;
+    detail::WriteAccelerationStructure(r.vk, f.set, 0, r.rayTracing->tlas);
     // The AO set reads normals through the G-buffer's own sampler, the shadow set through its own.
     const VkSampler normalSampler = &f == &ao && r.normalGBuffer.sampler ? r.normalGBuffer.sampler : f.sampler;
-    const VkDescriptorImageInfo images[3] = {
-        {VK_NULL_HANDLE, f.image.view, VK_IMAGE_LAYOUT_GENERAL},
-        {f.sampler, r.depthTarget.view, VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL},
-        {normalSampler, r.normalGBuffer.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
-    };
-    std::array<VkWriteDescriptorSet, 4> writes{};
-    for (auto& w : writes) {
-        w.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
-        w.dstSet = f.set;
-        w.descriptorCount = 1;
-    }
-    writes[0].dstBinding = 0;
-    writes[0].descriptorType = VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR;
-    writes[0].pNext = &asWrite;
-    writes[1].dstBinding = 1;
-    writes[1].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
-    writes[1].pImageInfo = &images[0];
-    writes[2].dstBinding = 2;
-    writes[2].descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    writes[2].pImageInfo = &images[1];
-    writes[3].dstBinding = 3;
-    writes[3].descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    writes[3].pImageInfo = &images[2];
-    vkUpdateDescriptorSets(r.vk->device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+    detail::WriteImages(r.vk, f.set,
+                        {{1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, f.image.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL},
+                         {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.depthTarget.view, f.sampler,
+                          VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL},
+                         {3, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, r.normalGBuffer.view, normalSampler,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 }
 
 void RTVisibilityPass::PublishToLighting(Renderer& r, const RTMaskFeature& f, uint32_t binding) {
@@ -137,66 +116,24 @@ bool RTVisibilityPass::Setup(Renderer& r, RTMaskFeature& f, bool ambientOcclusio
     if (!f.image.image && !CreateTarget(r, f, ambientOcclusion ? "RTAOMask" : "RTShadowMask")) return false;
     if (!r.depthTarget.view || (!ambientOcclusion && !r.normalGBuffer.view) || !r.rayTracing->tlas) return false;
 
-    const VkDevice device = r.vk->device;
-    if (!f.setLayout) {
-        f.setLayout = detail::CreateSetLayout(
-            r.vk, {{0, VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
-                   {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
-                   {2, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
-                   {3, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_RAYGEN_BIT_KHR}});
-    }
+    if (!f.setLayout) f.setLayout = detail::CreateSetLayout(r.vk, kMaskBindings);
     if (!f.setLayout) return false;
     if (!f.pipelineLayout) {
-        const VkPushConstantRange range{VK_SHADER_STAGE_RAYGEN_BIT_KHR, 0,
-                                        ambientOcclusion ? kRTAOPushBytes : kRTShadowPushBytes};
-        VkPipelineLayoutCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-        info.setLayoutCount = 1;
-        info.pSetLayouts = &f.setLayout;
-        info.pushConstantRangeCount = 1;
-        info.pPushConstantRanges = &range;
-        if (vkCreatePipelineLayout(device, &info, nullptr, &f.pipelineLayout) != VK_SUCCESS) {
-            f.pipelineLayout = VK_NULL_HANDLE;
-            core::Log<"Rendering">(LogLevel::Warning, "{}: pipeline layout could not be created", label);
-            return false;
-        }
+        f.pipelineLayout = detail::CreatePipelineLayout(
+            r.vk, {f.setLayout},
+            {VK_SHADER_STAGE_RAYGEN_BIT_KHR, 0, ambientOcclusion ? kRTAOPushBytes : kRTShadowPushBytes}, label);
+        if (!f.pipelineLayout) return false;
     }
 
     // Groups: 0 ray generation, 1 miss, 2 triangles hit (closest hit only).
-    const VkShaderModule modules[3] = {
-        Module(device, ambientOcclusion ? BuiltinShader::RtAoRgen : BuiltinShader::RtShadowRgen),
-        Module(device, BuiltinShader::RtVisibilityMiss), Module(device, BuiltinShader::RtVisibilityHit)};
-    VkResult result = VK_ERROR_INITIALIZATION_FAILED;
-    if (modules[0] && modules[1] && modules[2]) {
-        const VkShaderStageFlagBits stageBits[3] = {VK_SHADER_STAGE_RAYGEN_BIT_KHR, VK_SHADER_STAGE_MISS_BIT_KHR,
-                                                    VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR};
-        VkPipelineShaderStageCreateInfo stages[3]{};
-        VkRayTracingShaderGroupCreateInfoKHR groups[3]{};
-        for (uint32_t i = 0; i < 3; ++i) {
-            stages[i] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, stageBits[i], modules[i],
-                         "main", nullptr};
-            groups[i].sType = VK_STRUCTURE_TYPE_RAY_TRACING_SHADER_GROUP_CREATE_INFO_KHR;
-            groups[i].type = i == 2 ? VK_RAY_TRACING_SHADER_GROUP_TYPE_TRIANGLES_HIT_GROUP_KHR
-                                    : VK_RAY_TRACING_SHADER_GROUP_TYPE_GENERAL_KHR;
-            groups[i].generalShader = i == 2 ? VK_SHADER_UNUSED_KHR : i;
-            groups[i].closestHitShader = i == 2 ? 2u : VK_SHADER_UNUSED_KHR;
-            groups[i].anyHitShader = VK_SHADER_UNUSED_KHR;
-            groups[i].intersectionShader = VK_SHADER_UNUSED_KHR;
-        }
-        VkRayTracingPipelineCreateInfoKHR info{VK_STRUCTURE_TYPE_RAY_TRACING_PIPELINE_CREATE_INFO_KHR};
-        info.stageCount = 3;
-        info.pStages = stages;
-        info.groupCount = 3;
-        info.pGroups = groups;
-        info.maxPipelineRayRecursionDepth = 1;
-        info.layout = f.pipelineLayout;
-        result = r.vk->vkCreateRayTracingPipelinesKHR(device, VK_NULL_HANDLE, VK_NULL_HANDLE, 1, &info, nullptr,
-                                                      &f.pipeline);
-    }
-    for (VkShaderModule m : modules) {
-        if (m) vkDestroyShaderModule(device, m, nullptr);
-    }
-    if (result != VK_SUCCESS || !f.pipeline) {
-        f.pipeline = VK_NULL_HANDLE;
+    const detail::RayTracingShader shaders[3] = {
+        {ambientOcclusion ? BuiltinShader::RtAoRgen : BuiltinShader::RtShadowRgen, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
+        {BuiltinShader::RtVisibilityMiss, VK_SHADER_STAGE_MISS_BIT_KHR},
+        {BuiltinShader::RtVisibilityHit, VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR}};
+    VkResult result = VK_SUCCESS;
+    if (!f.pipeline) f.pipeline = detail::CreateRayTracingPipeline(r.vk, f.pipelineLayout, shaders, 1, result);
+    if (!f.pipeline) {
+        if (result == VK_SUCCESS) return false;
         if (ambientOcclusion) {
             core::Log<"Rendering">(LogLevel::Warning, "Failed to create RT AO pipeline ({})", static_cast<int>(result));
         } else {
@@ -205,33 +142,9 @@ bool RTVisibilityPass::Setup(Renderer& r, RTMaskFeature& f, bool ambientOcclusio
         }
         return false;
     }
-
-    // Shader binding table: raygen, miss and hit handles, each in its own aligned slot.
-    const uint32_t handleSize = r.vk->caps.shaderGroupHandleSize;
-    const uint32_t baseAlign = std::max(r.vk->caps.shaderGroupBaseAlignment, 1u);
-    const uint32_t slot = static_cast<uint32_t>(AlignUp(handleSize, baseAlign));
-    std::vector<uint8_t> handles(size_t(handleSize) * 3);
-    if (r.vk->vkGetRayTracingShaderGroupHandlesKHR(device, f.pipeline, 0, 3, handles.size(), handles.data()) !=
-        VK_SUCCESS) {
-        core::Log<"Rendering">(LogLevel::Warning, "{}: shader group handles could not be read", label);
+    if (!f.sbt.buffer && !detail::BuildShaderBindingTable(r.vk, r.device.get(), f.pipeline, shaders, label, f.sbt)) {
         return false;
     }
-    f.sbtBytes = uint64_t(slot) * 3;
-    // One alignment of slack so the table can start on the required boundary.
-    f.sbt = r.device->CreateBuffer(BufferUsage::ShaderBindingTable | BufferUsage::DeviceAddress, f.sbtBytes + baseAlign,
-                                   nullptr);
-    const uint64_t base = f.sbt ? static_cast<const vulkan::VulkanBuffer*>(f.sbt.get())->deviceAddress : 0;
-    if (!f.sbt || base == 0) {
-        f.sbt.reset();
-        core::Log<"Rendering">(LogLevel::Warning, "{}: shader binding table ({} B) could not be created", label,
-                               f.sbtBytes);
-        return false;
-    }
-    f.sbtAddress = AlignUp(base, baseAlign);
-    std::vector<uint8_t> table(size_t(f.sbtBytes), 0);
-    for (uint32_t g = 0; g < 3; ++g) std::memcpy(table.data() + size_t(g) * slot, handles.data() + size_t(g) * handleSize, handleSize);
-    f.sbt->UpdateData(table.data(), table.size(), f.sbtAddress - base);
-    f.handleStride = slot;
 
     if (!f.set) f.set = r.AllocateSet(f.setLayout);
     if (!f.set) {
@@ -243,10 +156,11 @@ bool RTVisibilityPass::Setup(Renderer& r, RTMaskFeature& f, bool ambientOcclusio
     f.ready = true;
     if (ambientOcclusion) {
         core::Log<"Rendering">(LogLevel::Info, "RT AO ready ({}x{} R8_UNORM; SBT {} B; handleSize {}, baseAlign {})",
-                               f.image.width, f.image.height, f.sbtBytes, handleSize, baseAlign);
+                               f.image.width, f.image.height, f.sbt.bytes, r.vk->caps.shaderGroupHandleSize,
+                               std::max(r.vk->caps.shaderGroupBaseAlignment, 1u));
     } else {
         core::Log<"Rendering">(LogLevel::Info, "RT shadows ready ({}x{} R8_UNORM; SBT {} B)", f.image.width,
-                               f.image.height, f.sbtBytes);
+                               f.image.height, f.sbt.bytes);
     }
     return true;
 }
@@ -281,49 +195,24 @@ void RTVisibilityPass::ClearToUnoccluded(Renderer& r, VkCommandBuffer cmd, RTMas
 void RTVisibilityPass::Trace(Renderer& r, VkCommandBuffer cmd, RTMaskFeature& f, const void* push,
                              uint32_t pushBytes) {
     // The mask becomes writable, the normals readable; the depth was made readable by the frame.
-    VkImageMemoryBarrier barriers[2]{};
-    for (auto& b : barriers) {
-        b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-        b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        b.subresourceRange = kColor;
-    }
-    barriers[0].image = f.image.image;
-    barriers[0].oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barriers[0].newLayout = VK_IMAGE_LAYOUT_GENERAL;
-    barriers[0].srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barriers[0].dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
-    barriers[1].image = r.normalGBuffer.image;
-    barriers[1].oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    barriers[1].newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barriers[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    barriers[1].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    VkMemoryBarrier depthWrites{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
-    depthWrites.srcAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-    depthWrites.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    vkCmdPipelineBarrier(cmd,
-                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
-                             VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
-                         kRayStage, 0, 1, &depthWrites, 0, nullptr, 2, barriers);
+    const vulkan::ImageTransition toTrace[2] = {
+        {f.image.image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_SHADER_READ_BIT,
+         VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, kColor},
+        {r.normalGBuffer.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+         VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, kColor}};
+    vulkan::RecordImageBarriers(cmd, toTrace,
+                                VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
+                                    VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                                kRayStage, {VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT});
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, f.pipeline);
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, f.pipelineLayout, 0, 1, &f.set, 0, nullptr);
     vkCmdPushConstants(cmd, f.pipelineLayout, VK_SHADER_STAGE_RAYGEN_BIT_KHR, 0, pushBytes, push);
-    const uint64_t s = f.handleStride;
-    const VkStridedDeviceAddressRegionKHR raygen{f.sbtAddress, s, s};
-    const VkStridedDeviceAddressRegionKHR miss{f.sbtAddress + s, s, s};
-    const VkStridedDeviceAddressRegionKHR hit{f.sbtAddress + 2 * s, s, s};
-    const VkStridedDeviceAddressRegionKHR callable{};
-    r.vk->vkCmdTraceRaysKHR(cmd, &raygen, &miss, &hit, &callable, f.image.width, f.image.height, 1);
-    for (auto& b : barriers) {
-        std::swap(b.oldLayout, b.newLayout);
-        std::swap(b.srcAccessMask, b.dstAccessMask);
-    }
-    barriers[0].srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
-    barriers[0].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barriers[1].srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barriers[1].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    vkCmdPipelineBarrier(cmd, kRayStage,
-                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
-                         nullptr, 0, nullptr, 2, barriers);
+    detail::TraceRays(r.vk, cmd, f.sbt, f.image.width, f.image.height);
+    const vulkan::ImageTransition back[2] = {
+        vulkan::Reversed(toTrace[0], VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT),
+        vulkan::Reversed(toTrace[1], VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT)};
+    vulkan::RecordImageBarriers(cmd, back, kRayStage,
+                                VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     f.maskClean = false;
     ++f.frameCounter;
 }
@@ -364,7 +253,7 @@ void RTVisibilityPass::DestroyFeature(Renderer& r, RTMaskFeature& f) {
     const VkDevice device = r.vk->device;
     // The set goes back with the renderer's pool.
     f.set = VK_NULL_HANDLE;
-    f.sbt.reset();
+    f.sbt = detail::ShaderBindingTable{};
     if (f.pipeline) vkDestroyPipeline(device, f.pipeline, nullptr);
     if (f.pipelineLayout) vkDestroyPipelineLayout(device, f.pipelineLayout, nullptr);
     f.pipeline = VK_NULL_HANDLE;
@@ -375,8 +264,6 @@ void RTVisibilityPass::DestroyFeature(Renderer& r, RTMaskFeature& f) {
     f.ready = false;
     f.maskClean = true;
     f.frameCounter = 0;
-    f.sbtAddress = 0;
-    f.sbtBytes = 0;
 }
 
 void RTVisibilityPass::Destroy(Renderer& r) {

@@ -13,6 +13,7 @@
 
 #include "rhi/RHIDevice.h"
 #include "rhi/Renderer.h"
+#include "rhi/private/renderer/RayTracingPipeline.h"
 
 namespace zorv::rhi {
 
@@ -27,10 +28,7 @@ struct RTMaskFeature {
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
     VkPipelineLayout pipelineLayout = VK_NULL_HANDLE;
     VkPipeline pipeline = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIBuffer> sbt;
-    uint64_t sbtAddress = 0;  // aligned start of the raygen region
-    uint32_t handleStride = 0;
-    uint64_t sbtBytes = 0;
+    detail::ShaderBindingTable sbt;
     VkDescriptorSet set = VK_NULL_HANDLE;
     bool ready = false;
     bool maskClean = true;  // holds 1.0 everywhere (cleared, nothing traced since)

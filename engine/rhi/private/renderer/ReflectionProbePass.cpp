@@ -24,6 +24,7 @@
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
 
 namespace zorv::rhi {
 
@@ -48,16 +49,8 @@ const ProbeFace kFaces[6] = {
 void Barrier(VkCommandBuffer cmd, VkImage image, VkImageAspectFlags aspect, uint32_t baseMip, uint32_t mips,
              uint32_t baseLayer, uint32_t layers, VkImageLayout from, VkImageLayout to, VkPipelineStageFlags srcStage,
              VkAccessFlags srcAccess, VkPipelineStageFlags dstStage, VkAccessFlags dstAccess) {
-    VkImageMemoryBarrier b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    b.srcAccessMask = srcAccess;
-    b.dstAccessMask = dstAccess;
-    b.oldLayout = from;
-    b.newLayout = to;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image;
-    b.subresourceRange = {aspect, baseMip, mips, baseLayer, layers};
-    vkCmdPipelineBarrier(cmd, srcStage, dstStage, 0, 0, nullptr, 0, nullptr, 1, &b);
+    vulkan::RecordImageBarrier(cmd, {image, from, to, srcAccess, dstAccess, {aspect, baseMip, mips, baseLayer, layers}},
+                               srcStage, dstStage);
 }
 
 VkImageView MakeView(vulkan::VulkanDevice* vk, VkImage image, VkImageViewType type, uint32_t mip, uint32_t layer,

@@ -158,20 +158,12 @@ Renderer::Renderer()
       surfaceCache(std::make_unique<RadiantSurfaceCache>()),
       shadowCasters(std::make_unique<ShadowCasterInstances>()) {}
 
-void Renderer::PrepareDigitalHumans(core::World& world) {
-    digitalHumans->Prepare(*this, world);
-}
-
 uint32_t Renderer::CreateDigitalHumanMesh(uint32_t vertexCount) {
     return digitalHumans->CreateMesh(*this, vertexCount);
 }
 
-void Renderer::SetDigitalHumanUpload(std::function<uint32_t(core::World&, const DigitalHumanMeshUploader&)> upload) {
-    digitalHumans->upload = std::move(upload);
-}
-
 DigitalHumanMeshStorage* Renderer::GetDigitalHumanMeshStorage() {
-    return initialized ? &digitalHumans->Storage() : nullptr;
+    return initialized && digitalHumans->Ready() ? &digitalHumans->Storage() : nullptr;
 }
 
 uint32_t Renderer::RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount) {

@@ -144,7 +144,7 @@ void DestroySetLayout(vulkan::VulkanDevice* vk, VkDescriptorSetLayout& layout) {
     layout = VK_NULL_HANDLE;
 }
 
-VkDescriptorSetLayout CreateSetLayout(vulkan::VulkanDevice* vk, std::initializer_list<LayoutBinding> bindings) {
+VkDescriptorSetLayout CreateSetLayout(vulkan::VulkanDevice* vk, std::span<const LayoutBinding> bindings) {
     std::vector<VkDescriptorSetLayoutBinding> list;
     for (const LayoutBinding& b : bindings) {
         VkDescriptorSetLayoutBinding v{};

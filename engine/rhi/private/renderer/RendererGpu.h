@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include <vulkan/vulkan.h>
 
@@ -68,7 +69,10 @@ struct LayoutBinding {
     VkShaderStageFlags stages;
     uint32_t count = 1;
 };
-VkDescriptorSetLayout CreateSetLayout(vulkan::VulkanDevice* vk, std::initializer_list<LayoutBinding> bindings);
+VkDescriptorSetLayout CreateSetLayout(vulkan::VulkanDevice* vk, std::span<const LayoutBinding> bindings);
+inline VkDescriptorSetLayout CreateSetLayout(vulkan::VulkanDevice* vk, std::initializer_list<LayoutBinding> bindings) {
+    return CreateSetLayout(vk, std::span<const LayoutBinding>(bindings.begin(), bindings.size()));
+}
 
 // A write of one combined image sampler or storage image.
 struct ImageWrite {

@@ -101,39 +101,9 @@ bool Renderer::RebuildScenePipeline() {
 }
 
 bool Renderer::CreateBuiltinPipelines() {
-    (void)CreatePointCloudPipeline();
-    // A fresh storage and buffer set; the clouds of an earlier initialisation are gone.
+    // A fresh pipeline, storage and buffer set; the clouds of an earlier initialisation are gone.
     digitalHumans->Destroy(*this);
     digitalHumans->Create(*this);
-    return true;
-}
-
-// Point clouds of the face demonstration.
-bool Renderer::CreatePointCloudPipeline() {
-    auto vertexShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::PointCloudVert, ShaderStage::Vertex);
-    auto fragmentShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::PointCloudFrag, ShaderStage::Fragment);
-    if (!vertexShader || !fragmentShader) return false;
-    GraphicsPipelineDesc desc;
-    desc.vertexShader = vertexShader.get();
-    desc.fragmentShader = fragmentShader.get();
-    desc.topology = PrimitiveTopology::PointList;
-    desc.cullMode = CullMode::None;
-    desc.vertexBindings = {{0, 12, false}};
-    desc.vertexAttributes = {{0, 0, Fmt(Format::R32G32B32_SFLOAT), 0}};
-    desc.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
-    desc.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
-    desc.depthFormat = Fmt(Format::D32_SFLOAT);
-    desc.depthTest = true;
-    desc.depthWrite = true;
-    desc.depthCompare = CompareOp::LessOrEqual;
-    std::unique_ptr<IRHIPipeline> pipeline = device->CreateGraphicsPipeline(desc);
-    if (!pipeline) return false;
-    pointCloudPipeline = std::move(pipeline);
-    pointCloudVertexShader = std::move(vertexShader);
-    pointCloudFragmentShader = std::move(fragmentShader);
-    core::Log<"Rendering">(LogLevel::Info, "DigitalHuman point-cloud pipeline created");
     return true;
 }
 
@@ -201,9 +171,6 @@ void Renderer::DestroyPipelines() {
     skyPipeline.reset();
     skyFragmentShader.reset();
     skyVertexShader.reset();
-    pointCloudPipeline.reset();
-    pointCloudFragmentShader.reset();
-    pointCloudVertexShader.reset();
     wireframePipeline.reset();
     scenePipeline.reset();
     sceneFragmentShader.reset();

@@ -323,6 +323,7 @@ void Renderer::DrawSky() {
 
 void Renderer::DrawScene(const FrameView& view) {
     if (!frameBegun) return;
+    digitalHumans->Prepare(*this, view);
     const glm::mat4& viewProj = view.camera.viewProjection;
     viewMatrix = view.camera.view;
     projectionMatrix = view.camera.projection;

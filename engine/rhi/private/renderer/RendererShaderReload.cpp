@@ -10,6 +10,7 @@
 #include "rhi/ShaderLibrary.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/private/renderer/RendererShaders.h"
 #include "rhi/private/renderer/SkinningPass.h"
 #include "rhi/private/renderer/CullPass.h"
@@ -72,8 +73,8 @@ uint32_t Renderer::RebuildPipelinesForShaderSource(const std::string& changedPat
                       : std::vector{BuiltinShader::SceneNonBindlessVert, BuiltinShader::SceneNonBindlessFrag};
     const PipelineGroup groups[] = {
         {"scene", scenePipeline != nullptr, sceneShaders, [](Renderer& r) { return r.CreateScenePipeline(); }},
-        {"point-cloud", pointCloudPipeline != nullptr, {BuiltinShader::PointCloudVert, BuiltinShader::PointCloudFrag},
-         [](Renderer& r) { return r.CreatePointCloudPipeline(); }},
+        {"point-cloud", digitalHumans->HasPipeline(), {BuiltinShader::PointCloudVert, BuiltinShader::PointCloudFrag},
+         [](Renderer& r) { return r.digitalHumans->CreatePipeline(r); }},
         {"atmosphere", atmosphere->skyViewPipeline != nullptr,
          {BuiltinShader::AtmosphereTransmittance, BuiltinShader::AtmosphereMultiScatter,
           BuiltinShader::AtmosphereSkyView, BuiltinShader::AtmosphereAerial},

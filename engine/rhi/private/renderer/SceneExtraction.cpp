@@ -6,6 +6,7 @@
 
 #include "world/Archetype.h"
 #include "world/ComponentTypeId.h"
+#include "world/DigitalHumanComponents.h"
 #include "world/World.h"
 
 namespace zorv::rhi {
@@ -149,6 +150,13 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
         if (!probe.enabled || out.probes.size() >= 4) return;
         out.probes.push_back({poses.Resolve(e, t).position, probe.influenceRadius});
     });
+
+    // Every DigitalHuman with a face cloud; the pass skips clouds it has no buffer for.
+    out.pointClouds.clear();
+    world.Each<Transform, DigitalHumanComponent, DigitalHumanMeshComponent>(
+        [&](EntityID e, Transform& t, DigitalHumanComponent&, DigitalHumanMeshComponent& mesh) {
+            out.pointClouds.push_back({e, mesh.meshSlot, mesh.vertexCount, poses.Resolve(e, t).matrix});
+        });
 
     // Archetype by archetype (the order Each gives): the optional components are
     // found once per archetype, and an instance is written in place.
