@@ -64,7 +64,6 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.translateSnap = m_prefs.gridSnapSize;
     m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
-    m_undoPanel.Bind(&m_history);
     m_about.SetTexts(m_host.licenseText, m_host.noticesText);
     m_materialInstance.SetSaveDialog(m_host.saveFileDialog);
     // Nothing is loaded until a reload is asked for.
@@ -74,6 +73,7 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
         plugin = program.substr(0, program.find_last_of('/') + 1) + "ZorvEditorPlugin.dll";
     }
     m_liveCoding = std::make_unique<DllLiveCodingProvider>(std::move(plugin));
+    if (m_host.registerTools) m_host.registerTools(m_registry);
     RegisterConsoleCommands();
     core::Log<"Editor">(LogLevel::Info, "EditorApp initialized");
     (void)m_bookmarks.Load();
@@ -105,6 +105,8 @@ void EditorApp::Shutdown() {
         }
     }
     UnregisterConsoleCommands();
+    // A later start registers its tools afresh.
+    m_registry = EditorRegistry();
     m_initialized = false;
     core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");
 }
@@ -127,7 +129,7 @@ void EditorApp::FocusWorldOutliner() {
         (void)ShowPanel("World Outliner", m_dock.HasPanel("Details") ? "Details" : "Viewport");
     }
     (void)m_dock.ActivatePanel("World Outliner");
-    m_outliner.focusRequest = true;
+    if (EditorPanel* outliner = m_registry.FindPanel("World Outliner")) outliner->Focus();
 }
 
 void EditorApp::SetStatusMessage(std::string_view text) {
@@ -168,7 +170,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     NoteHistoryChange();
     RunCameraRequest(world);
     if (!m_play.playing) ApplyViewPreset();
-    FollowToolMode();
+    for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);
     HandleShortcuts(world, gui);
     CountDownStatus();
     ReportUpdateCheck();
@@ -222,6 +224,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     if (in.ctrl && in.shift && Pressed(gui, KeyCode::P)) m_openCommandPalette = true;
     const bool textActive = gui.editTargetId != 0;
     if (textActive) return;
+    for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->HandleShortcuts(m_context, gui);
     const bool ctrl = in.ctrl, shift = in.shift, alt = in.alt;
     if (ctrl && !shift && Pressed(gui, KeyCode::Z)) Undo();
     if (ctrl && Pressed(gui, KeyCode::Y)) Redo();
@@ -319,11 +322,6 @@ void EditorApp::RegisterConsoleCommands() {
         m_stats = {true, true, false, false};
         return std::string("stat game");
     });
-    add("live.coding.reload", "Reload the editor-plugin DLL via the Live Coding provider.", [this](const Args&) -> std::string {
-        if (!m_liveCoding) return "live.coding.reload: provider missing";
-        const bool ok = m_liveCoding->Reload();
-        return std::string("live.coding.reload: ") + (ok ? "ok" : "failed") + " (status: " + std::string(m_liveCoding->Status()) + ")";
-    });
     add("editor.play", "Enter play-in-editor (F5).", needWorld([this](core::World& w, const Args&) {
             StartPlayInEditor(w);
             return std::string(m_play.playing ? "playing" : "not playing");
@@ -376,30 +374,6 @@ void EditorApp::RegisterConsoleCommands() {
                 return "opening " + args[0];
             }
             return "no sample " + args[0];
-        });
-    add("editor.utility", "Editor Utility Widget: editor.utility <file.zorvwidget> [button to click].",
-        [this](const Args& args) -> std::string {
-            if (args.empty()) return "usage: editor.utility <file.zorvwidget> [button to click]";
-            const std::string& path = args[0];
-            if (m_utilityWidget.Path() != path && !m_utilityWidget.LoadWidget(path)) return "could not load " + path;
-            (void)ShowPanel("Editor Utility Widget", "Details");
-            if (args.size() < 2) return "loaded " + path;
-            m_utilityWidget.RunButton(args[1]);
-            return "loaded " + path + ": " + m_utilityWidget.Status();
-        });
-    add("anim.motionlib", "Motion Matching panel: anim.motionlib <asset.motionlib.json> [clip-name-part] [live]",
-        [this](const Args& args) -> std::string {
-            if (args.empty()) return "usage: anim.motionlib <asset.motionlib.json> [clip-name-part] [live]";
-            // The window opens even when the load fails, so its error text can be read there.
-            (void)ShowPanel("Motion Matching", "Details");
-            if (!m_motionMatching.LoadLibrary(args[0])) return "failed: " + m_motionMatching.ErrorText();
-            bool live = false;
-            for (size_t i = 1; i < args.size(); ++i) {
-                if (args[i] == "live") live = true;
-                else if (m_motionMatching.SelectClipByName(args[i])) m_motionMatching.SetPlaying(true);
-            }
-            m_motionMatching.RequestTab(live ? 1 : 0);
-            return "loaded " + args[0];
         });
     auto foliageChanged = [this] {
         m_sceneModified = true;
@@ -593,49 +567,11 @@ void EditorApp::RegisterConsoleCommands() {
             if (args[0] == "load") return (LoadLayout(path, false) ? "loaded " : "not loaded: ") + path;
             return usage;
         });
-    add("editor.mode", "Pick the viewport tool mode (Modes window): editor.mode <select|modeling|landscape|foliage>.",
-        [this](const Args& args) -> std::string {
-            static constexpr const char* kModes[4] = {"select", "modeling", "landscape", "foliage"};
-            for (uint8_t mode = 0; mode < 4 && args.size() == 1; ++mode) {
-                if (args[0] != kModes[mode]) continue;
-                m_toolMode = mode;
-                return std::string("mode ") + ToolModeName(mode);
-            }
-            return "usage: editor.mode <select|modeling|landscape|foliage>";
-        });
-    add("editor.layer", "Show, hide, lock or unlock an editor layer: editor.layer <0-31> <show|hide|lock|unlock>.",
-        [this](const Args& args) -> std::string {
-            const std::string usage = "usage: editor.layer <0-31> <show|hide|lock|unlock>";
-            if (args.size() != 2) return usage;
-            const std::optional<uint32_t> index = core::ParseWhole<uint32_t>(args[0], 0, EditorLayers::kCount - 1);
-            if (!index) return usage;
-            EditorLayer& layer = m_layers[*index];
-            if (args[1] == "show" || args[1] == "hide") layer.visible = args[1] == "show";
-            else if (args[1] == "lock" || args[1] == "unlock") layer.locked = args[1] == "lock";
-            else return usage;
-            // The table is saved with the scene's level data.
-            if (!m_play.playing) m_sceneModified = true;
-            return std::string(layer.name.data()) + (layer.visible ? " visible" : " hidden") + (layer.locked ? ", locked" : "");
-        });
-    add("editor.gravity", "Override the world's gravity (World Settings): editor.gravity <x> <y> <z> | off.",
-        needWorld([this](core::World& w, const Args& args) -> std::string {
-            const std::string usage = "usage: editor.gravity <x> <y> <z> | off";
-            if (args.size() == 1 && args[0] == "off") {
-                return SetGravityOverride(w, false, glm::vec3(0.0f)) ? "gravity from project settings" : "unchanged";
-            }
-            if (args.size() != 3) return usage;
-            glm::vec3 g(0.0f);
-            for (int i = 0; i < 3; ++i) {
-                const std::optional<float> value = core::ParseWhole<float>(args[i]);
-                if (!value) return usage;
-                g[i] = *value;
-            }
-            if (!SetGravityOverride(w, true, g)) return "unchanged";
-            const glm::vec3 applied = w.GetOrAddResource<WorldSettings>().gravity;
-            char reply[96];
-            std::snprintf(reply, sizeof(reply), "gravity %.2f %.2f %.2f", applied.x, applied.y, applied.z);
-            return std::string(reply);
-        }));
+    // The subsystems' commands, bound to the context their windows see.
+    for (const EditorConsoleCommand& command : m_registry.ConsoleCommands()) {
+        add(command.name.c_str(), command.help.c_str(),
+            [this, run = command.run](const Args& args) { return run(m_context, args); });
+    }
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
             return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");

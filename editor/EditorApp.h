@@ -20,6 +20,8 @@
 #include "editor/ClipboardEntry.h"
 #include "editor/CommandHistory.h"
 #include "editor/EditorCameraState.h"
+#include "editor/EditorContext.h"
+#include "editor/EditorRegistry.h"
 #include "editor/EditRequestQueue.h"
 #include "editor/EditorLayers.h"
 #include "editor/EditorPreferences.h"
@@ -37,13 +39,8 @@
 #include "editor/PlaySession.h"
 #include "editor/ProjectSettingsPanel.h"
 #include "editor/TransformGizmo.h"
-#include "editor/EditorUtilityWidgetPanel.h"
-#include "editor/UndoHistoryPanel.h"
 #include "editor/UpdateService.h"
-#include "editor/WidgetReflectorPanel.h"
 #include "editor/ViewportNavigation.h"
-#include "editor/WorldOutliner.h"
-#include "editor/anim/MotionMatchingPanel.h"
 #include "effects/FoliageDB.h"
 #include "ui/DockSpace.h"
 #include "ui/FrameRateMeter.h"
@@ -58,7 +55,6 @@ class Gui;
 namespace zorv::editor {
 
 enum class PendingSceneAction : uint8_t { None = 0, NewScene = 1, OpenScene = 2, OpenProject = 3, CloseEditor = 4 };
-enum class EditorToolMode : uint8_t { Select = 0, Modeling = 1, Landscape = 2, Foliage = 3, MeshPaint = 4, Brush = 5 };
 enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
 
 // What the editor needs from the program around it, filled by the engine.
@@ -89,6 +85,8 @@ struct EditorHost {
     std::string_view noticesText;
     // The live-coding plug-in; empty means "ZorvEditorPlugin.dll" beside the program.
     std::string pluginPath;
+    // Adds the editor subsystems' windows, asset editors, menu entries and commands at start-up.
+    std::function<void(EditorRegistry&)> registerTools;
 };
 
 class EditorApp {
@@ -121,6 +119,10 @@ public:
     const ui::FrameRateMeter& FrameRate() const { return m_fpsMeter; }
     const std::deque<EditorToast>& Toasts() const { return m_toasts; }
 
+    // What the subsystems registered, and the context their windows are drawn with.
+    EditorRegistry& Registry() { return m_registry; }
+    EditorContext& Context() { return m_context; }
+
     // Dock windows.
     bool ShowPanel(std::string_view panel, std::string_view beside);
     void EnsureDockLayout();
@@ -128,7 +130,6 @@ public:
     // A Window or View menu entry: closes a docked window, else docks it beside `anchor`.
     void TogglePanel(std::string_view panel, std::string_view anchor);
     ui::DockSpace& Dock() { return m_dock; }
-    MotionMatchingPanel& MotionMatching() { return m_motionMatching; }
     // Named layouts: a chosen name gets the ".layout.json" ending; failures are toasts.
     bool SaveLayoutAs(const std::string& path);
     bool LoadLayout(const std::string& path, bool quiet);
@@ -215,9 +216,6 @@ public:
     // Where windows hand over their edits; drained at the start of each frame.
     EditRequestQueue& EditRequests() { return m_editRequests; }
     EditorLayers& Layers() { return m_layers; }
-    // Applies a gravity override to the world's settings and hands the edit to
-    // the request queue (one undo step); false when nothing changed.
-    bool SetGravityOverride(core::World& world, bool enabled, const glm::vec3& gravity);
     EditorPreferences& Preferences() { return m_prefs; }
     EditorCameraState& Camera() { return m_camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
@@ -237,11 +235,6 @@ public:
     void SelectAllByType(core::World& world, int type);
     void InvertSelection(core::World& world);
     AboutDialog& About() { return m_about; }
-    // The viewport's tool mode (EditorToolMode), as the Modes window picks it.
-    uint8_t ToolMode() const { return m_toolMode; }
-    uint8_t MeshElementKind() const { return m_meshElementKind; }
-    uint8_t PendingMeshOperation() const { return m_pendingMeshOperation; }
-    static const char* ToolModeName(uint8_t mode);
     void OpenShortcutsWindow() { m_openShortcuts = true; }
     // File/Edit > Project Settings...: the window, filled from the open project.
     void OpenProjectSettings() { m_projectSettings.Open(); }
@@ -272,6 +265,8 @@ public:
     rhi::FoliageDB& Foliage() { return m_foliage; }
 
 private:
+    friend class EditorContext;
+
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
     void SavePreferences();
@@ -294,15 +289,11 @@ private:
     void RunCameraRequest(core::World& world);
     void ApplyViewPreset();
     bool SelectionBounds(core::World& world, const std::vector<EntityID>& entities, glm::vec3& minimum, glm::vec3& maximum) const;
+    // A main-menu menu whose entries come from the registry.
+    void DrawRegisteredMenu(ui::Gui& gui, std::string_view menu);
     void DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height);
     void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
-    void DrawDetails(core::World& world, ui::Gui& gui);
-    void DrawLiveCoding(ui::Gui& gui);
-    void DrawWorldSettings(core::World& world, ui::Gui& gui);
-    void DrawLayersPanel(ui::Gui& gui);
-    void DrawModesPanel(ui::Gui& gui);
-    void FollowToolMode();
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
     void DrawToasts(ui::Gui& gui, float width, float height);
     void DrawUnsavedChangesPrompt(ui::Gui& gui);
@@ -321,6 +312,8 @@ private:
 
     bool m_initialized = false;
     core::World* m_world = nullptr;
+    EditorRegistry m_registry;
+    EditorContext m_context{*this};
     EditorHost m_host;
     std::vector<std::string> m_commands;  // console commands this editor registered
     double m_frameDelta = 1.0 / 60.0;
@@ -346,11 +339,6 @@ private:
     std::vector<ClipboardEntry> m_clipboard;  // copied roots in selection order
     uint32_t m_pasteCounter = 0;              // pastes since the last copy
     bool m_clipboardFromCut = false;
-    WorldOutliner m_outliner;
-    UndoHistoryPanel m_undoPanel;
-    WidgetReflectorPanel m_widgetReflector;
-    EditorUtilityWidgetPanel m_utilityWidget;
-    MotionMatchingPanel m_motionMatching;
 
     std::string m_scenePath;
     std::string m_levelExtras;  // the sidecar's sections as compact JSON, "" for none
@@ -383,15 +371,6 @@ private:
     };
     BoxDrag m_box;
 
-    // The Details window's open edit (one per drag).
-    struct PendingEdit {
-        bool pending = false;
-        EntityID entity;
-        std::string before;
-    };
-    PendingEdit m_detailsEdit;
-    PendingEdit m_settingsEdit;  // the World Settings window's open edit
-
     // The viewport's statistics lines ("stat." commands).
     struct StatOverlay {
         bool fps = false, unit = false, scene = false, ecs = false;
@@ -415,10 +394,6 @@ private:
     StaticMeshEditor m_staticMesh;
     SkeletonEditor m_skeleton;
     bool m_updateReportPending = false;
-    uint8_t m_toolMode = 0;
-    uint8_t m_lastToolMode = 0;
-    uint8_t m_meshElementKind = 0;
-    uint8_t m_pendingMeshOperation = 0;  // taken by the modelling tool
     bool m_openShortcuts = false;
     float m_shortcutsListHeight = 0.0f;
 

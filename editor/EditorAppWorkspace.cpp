@@ -73,24 +73,27 @@ void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float
     DrawFileMenu(world, gui);
     DrawEditMenu(world, gui);
     DrawViewMenu(gui);
-    if (gui.BeginMenu("Assets")) gui.EndMenu();
-    if (gui.BeginMenu("Build")) {
-        if (gui.MenuItem("Build Navigation Mesh")) (void)BuildNavigation(world);
-        gui.EndMenu();
-    }
+    DrawRegisteredMenu(gui, "Assets");
+    DrawRegisteredMenu(gui, "Build");
     DrawPlayMenu(world, gui);
-    if (gui.BeginMenu("Tools")) {
-        if (gui.MenuItem("Localization Dashboard")) (void)ShowPanel("Localization Dashboard", "Console");
-        if (gui.IsItemHovered()) gui.SetTooltip("String tables, languages and missing translations");
-        if (gui.MenuItem("Source Control")) (void)ShowPanel("Source Control", "Console");
-        gui.Separator();
-        if (gui.MenuItem("Command Palette", "Ctrl+Shift+P")) m_openCommandPalette = true;
-        gui.EndMenu();
-    }
+    DrawRegisteredMenu(gui, "Tools");
     DrawWindowMenu(gui);
     DrawHelpMenu(gui);
     gui.EndMenuBar();
     gui.End();
+}
+
+void EditorApp::DrawRegisteredMenu(ui::Gui& gui, std::string_view menu) {
+    if (!gui.BeginMenu(menu)) return;
+    for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
+        if (entry.menu != menu) continue;
+        if (entry.separatorBefore) gui.Separator();
+        const bool enabled = !entry.enabled || entry.enabled(m_context);
+        const bool checked = entry.checked && entry.checked(m_context);
+        if (gui.MenuItem(entry.label, entry.shortcut, checked, enabled) && entry.action) entry.action(m_context);
+        if (!entry.tooltip.empty() && gui.IsItemHovered()) gui.SetTooltip(entry.tooltip);
+    }
+    gui.EndMenu();
 }
 
 void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
@@ -309,78 +312,13 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
     if (!panel.found || !panel.active || panel.rect.w < 1.0f || panel.rect.h < 1.0f) return;
     if (name == "Viewport") return DrawViewportWindow(world, gui, panel.rect);
     gui.Begin(name, panel.rect, kNoTitleNoBorder);
-    if (name == "World Outliner") {
-        WorldOutliner::Context context{world, m_selection, Edits(), m_editRequests};
-        m_outliner.Draw(gui, context);
-        if (context.deleteRequested) DeleteSelectedEntities(world);
-        if (context.focusRequested) {
-            const EntityID e = m_selection.Primary();
-            if (world.IsAlive(e) && world.HasComponent<Transform>(e)) {
-                m_camera.target = world.GetComponent<Transform>(e).position;
-                m_camera.position = m_camera.target - m_camera.Forward() * 10.0f;
-            }
-        }
-    } else if (name == "Details") {
-        DrawDetails(world, gui);
-    } else if (name == "Modes") {
-        DrawModesPanel(gui);
-    } else if (name == "World Settings") {
-        DrawWorldSettings(world, gui);
-    } else if (name == "Layers") {
-        DrawLayersPanel(gui);
-    } else if (name == "Live Coding") {
-        DrawLiveCoding(gui);
-    } else if (name == "Undo History") {
-        m_undoPanel.Bind(&Edits());
-        m_undoPanel.Draw(gui);
-    } else if (name == "Widget Reflector") {
-        m_widgetReflector.Draw(gui);
-    } else if (name == "Editor Utility Widget") {
-        m_utilityWidget.Draw(gui, panel.rect);
-    } else if (name == "Motion Matching") {
-        m_motionMatching.Draw(world, gui);
+    if (EditorPanel* body = m_registry.FindPanel(name)) {
+        body->Draw(m_context, gui, panel.rect);
     } else {
         // The window's own body comes with its tool; until then it shows its name.
         gui.TextDisabled(name);
     }
     gui.End();
-}
-
-void EditorApp::DrawLiveCoding(ui::Gui& gui) {
-    static constexpr ui::Color kLoaded{0.45f, 0.85f, 0.45f, 1.0f};
-    static constexpr ui::Color kNotLoaded{0.95f, 0.8f, 0.25f, 1.0f};
-    if (!m_liveCoding) {
-        gui.TextColored(kNotLoaded, "No native live-coding provider is configured.");
-        return;
-    }
-    gui.Text(m_liveCoding->Name());
-    gui.TextColored(m_liveCoding->IsLoaded() ? kLoaded : kNotLoaded, m_liveCoding->Status());
-    // The outcome shows in the status line from the next frame.
-    if (gui.SizedButton("Reload", {110.0f, 24.0f})) (void)m_liveCoding->Reload();
-}
-
-void EditorApp::DrawDetails(core::World& world, ui::Gui& gui) {
-    const EntityID e = m_selection.Primary();
-    if (!world.IsAlive(e) || !world.HasComponent<Transform>(e)) {
-        gui.TextDisabled("Select an entity to see its details");
-        return;
-    }
-    const std::string before = EntityStateText(world, e);
-    const bool changed = DrawEntityDetails(gui, world, e);
-    // One edit per drag: opened on the first change, committed when the mouse is up and no field is active.
-    if (changed && !m_detailsEdit.pending) {
-        m_detailsEdit = {true, e, before};
-    }
-    if (m_detailsEdit.pending && (m_detailsEdit.entity != e || (!gui.input.mouseDown[0] && gui.activeId == 0 && gui.editTargetId == 0))) {
-        if (world.IsAlive(m_detailsEdit.entity)) {
-            const std::string after = EntityStateText(world, m_detailsEdit.entity);
-            if (after != m_detailsEdit.before) {
-                m_editRequests.PushCommand(std::make_unique<EntityEditCommand>(world, m_detailsEdit.entity, "Edit Properties",
-                                                                               m_detailsEdit.before, after));
-            }
-        }
-        m_detailsEdit = {};
-    }
 }
 
 void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect) {

@@ -7,11 +7,25 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "editor/EditorContext.h"
 #include "screens/ControlWidgets.h"
 #include "screens/WidgetInstantiation.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
+
+std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
+    return {{"editor.utility", "Editor Utility Widget: editor.utility <file.zorvwidget> [button to click].",
+             [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return "usage: editor.utility <file.zorvwidget> [button to click]";
+                 const std::string& path = args[0];
+                 if (m_path != path && !LoadWidget(path)) return "could not load " + path;
+                 (void)context.ShowPanel("Editor Utility Widget", "Details");
+                 if (args.size() < 2) return "loaded " + path;
+                 RunButton(args[1]);
+                 return "loaded " + path + ": " + m_status;
+             }}};
+}
 
 using core::LogLevel;
 

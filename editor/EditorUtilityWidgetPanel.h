@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "editor/EditorPanel.h"
 #include "screens/WidgetAsset.h"
 #include "screens/WidgetTree.h"
 
@@ -17,8 +18,13 @@ struct Rect;
 
 namespace zorv::editor {
 
-class EditorUtilityWidgetPanel {
+class EditorUtilityWidgetPanel : public EditorPanel {
 public:
+    std::string_view Name() const override { return "Editor Utility Widget"; }
+    void Draw(EditorContext&, ui::Gui& gui, const ui::Rect& rect) override { Draw(gui, rect); }
+    // "editor.utility <file.zorvwidget> [button to click]".
+    std::vector<EditorConsoleCommand> ConsoleCommands() override;
+
     // True when the file was read and its tree built. A missing file is the
     // caller's to report; a malformed one logs once and keeps the old tree.
     bool LoadWidget(const std::string& path);

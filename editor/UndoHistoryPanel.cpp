@@ -5,9 +5,15 @@
 #include <vector>
 
 #include "editor/CommandHistory.h"
+#include "editor/EditorContext.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
+
+void UndoHistoryPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+    Bind(&context.Edits());
+    Draw(gui);
+}
 
 void UndoHistoryPanel::Draw(ui::Gui& gui) {
     if (!m_history) {

@@ -2,6 +2,8 @@
 // The "Undo History" dock window: the command history as two lists; a click
 // on a row undoes or redoes to that point.
 
+#include "editor/EditorPanel.h"
+
 namespace zorv::ui {
 class Gui;
 }
@@ -10,8 +12,11 @@ namespace zorv::editor {
 
 class CommandHistory;
 
-class UndoHistoryPanel {
+class UndoHistoryPanel : public EditorPanel {
 public:
+    std::string_view Name() const override { return "Undo History"; }
+    // Shows the history edits go to at the moment (the play session's while playing).
+    void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     void Bind(CommandHistory* history) { m_history = history; }
     void Draw(ui::Gui& gui);
 

@@ -6,14 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/EditorPanel.h"
+
 namespace zorv::ui {
 class Gui;
 }
 
 namespace zorv::editor {
 
-class WidgetReflectorPanel {
+class WidgetReflectorPanel : public EditorPanel {
 public:
+    std::string_view Name() const override { return "Widget Reflector"; }
+    void Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) override { Draw(gui); }
     void Draw(ui::Gui& gui);
 
     bool PickMode() const { return m_pickMode; }

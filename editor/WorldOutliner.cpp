@@ -8,6 +8,8 @@
 
 #include "core/Log.h"
 #include "editor/CommandHistory.h"
+#include "editor/EditorCameraState.h"
+#include "editor/EditorContext.h"
 #include "editor/EntityEditCommand.h"
 #include "editor/EditRequestQueue.h"
 #include "editor/EntitySelection.h"
@@ -80,6 +82,22 @@ void WorldOutliner::CommitRename(Context& context, EntityID entity) {
         }
     }
     renaming = EntityID{};
+}
+
+void WorldOutliner::Draw(EditorContext& editor, ui::Gui& gui, const ui::Rect&) {
+    core::World* world = editor.World();
+    if (!world) return;
+    Context context{*world, editor.Selection(), editor.Edits(), editor.EditRequests()};
+    Draw(gui, context);
+    if (context.deleteRequested) editor.DeleteSelection();
+    if (context.focusRequested) {
+        const EntityID e = editor.Selection().Primary();
+        if (world->IsAlive(e) && world->HasComponent<Transform>(e)) {
+            EditorCameraState& camera = editor.Camera();
+            camera.target = world->GetComponent<Transform>(e).position;
+            camera.position = camera.target - camera.Forward() * 10.0f;
+        }
+    }
 }
 
 void WorldOutliner::Draw(ui::Gui& gui, Context& context) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "editor/EditorPanel.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {
@@ -21,8 +22,12 @@ class CommandHistory;
 class EditRequestQueue;
 class EntitySelection;
 
-class WorldOutliner {
+class WorldOutliner : public EditorPanel {
 public:
+    std::string_view Name() const override { return "World Outliner"; }
+    void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
+    void Focus() override { focusRequest = true; }
+
     struct Context {
         core::World& world;
         EntitySelection& selection;

@@ -10,6 +10,7 @@
 #include "app/RenderModule.h"
 #include "app/WorkspaceLayout.h"
 #include "editor/EditorApp.h"
+#include "editor/EditorSubsystems.h"
 #include "editor/NewSceneContent.h"
 #include "editor/ProjectManager.h"
 #include "rhi/Renderer.h"
@@ -45,6 +46,7 @@ void UIModule::StartEditor(Engine& engine) {
     };
     host.requestExit = [&engine] { engine.RequestQuit(); };
     host.fillNewScene = [](core::World& world) { editor::FillNewEditorScene(world); };
+    host.registerTools = editor::RegisterEditorSubsystems;
     host.sceneLoaded = [&engine](core::World& world) { engine.Effects().SceneLoaded(world); };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/EditorApp.h"
+#include "editor/ModesPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {
@@ -21,6 +22,7 @@ protected:
         }
         return false;
     }
+    const ModesPanel& Modes() const { return *app->Registry().FindPanelAs<ModesPanel>("Modes"); }
 };
 
 TEST_F(EditorModes, PickingLandscapeDocksItsWindowBesideDetailsInTheNextFrame) {
@@ -28,7 +30,7 @@ TEST_F(EditorModes, PickingLandscapeDocksItsWindowBesideDetailsInTheNextFrame) {
     ASSERT_TRUE(app->ShowPanel("Modes", "World Outliner"));
     ASSERT_FALSE(app->Dock().HasPanel("Landscape"));
     ASSERT_TRUE(ClickText("Landscape"));
-    EXPECT_EQ(app->ToolMode(), static_cast<uint8_t>(EditorToolMode::Landscape));
+    EXPECT_EQ(Modes().ToolMode(), static_cast<uint8_t>(EditorToolMode::Landscape));
     Step();
     EXPECT_TRUE(app->Dock().HasPanel("Landscape"));
     EXPECT_TRUE(app->Dock().GetPanelRect("Landscape").active);
@@ -52,13 +54,13 @@ TEST_F(EditorModes, ModellingRowsShowInModellingModeAndKeepTheirChoices) {
     ASSERT_TRUE(ClickText("Face"));
     ASSERT_TRUE(ClickText("Extrude"));
     ASSERT_TRUE(ClickText("Extrude"));
-    EXPECT_EQ(app->PendingMeshOperation(), 1) << "one request, not two";
-    EXPECT_EQ(app->MeshElementKind(), 2);
+    EXPECT_EQ(Modes().PendingMeshOperation(), 1) << "one request, not two";
+    EXPECT_EQ(Modes().MeshElementKind(), 2);
     Console("editor.mode select");
     Step();
     Step();
     EXPECT_FALSE(Drawn("Extrude"));
-    EXPECT_EQ(app->MeshElementKind(), 2);
+    EXPECT_EQ(Modes().MeshElementKind(), 2);
 }
 
 }  // namespace

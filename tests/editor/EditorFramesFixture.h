@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "editor/EditorApp.h"
+#include "editor/EditorSubsystems.h"
 #include "platform/InputCodes.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/Components.h"
@@ -70,6 +72,10 @@ protected:
         host.requestExit = [this] { ++exits; };
         host.savedDirectory = (root / "Saved").string();
         host.executablePath = executable;
+        host.registerTools = [this](EditorRegistry& registry) {
+            RegisterEditorSubsystems(registry);
+            if (extraTools) extraTools(registry);
+        };
         ASSERT_TRUE(app->Initialize(&world, std::move(host)));
     }
     void Step() {
@@ -125,6 +131,8 @@ protected:
     std::vector<std::string> dialogTitles;
     std::string executable = "/bin/true";
     int exits = 0;
+    // Tools a test adds after the editor's own, as a subsystem outside the shell would.
+    std::function<void(EditorRegistry&)> extraTools;
     core::World world;
     std::unique_ptr<EditorApp> app;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/MotionMatchingWindow.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/anim/MocapLibraryFixture.h"
 
@@ -42,7 +43,7 @@ TEST_F(MotionLibCommand, OpensTheWindowLoadsTheLibraryAndPicksClipAndTab) {
     EXPECT_TRUE(Shown("cannot read " + absent));
 
     // Only the asset: the first clip, not playing, the "Library" tab.
-    const MotionMatchingPanel& panel = app->MotionMatching();
+    const MotionMatchingPanel& panel = app->Registry().FindPanelAs<MotionMatchingWindow>("Motion Matching")->Panel();
     EXPECT_EQ(Console("anim.motionlib " + files.libraryPath), "loaded " + files.libraryPath);
     EXPECT_EQ(panel.SelectedClip(), 0);
     EXPECT_FALSE(panel.Playing());

@@ -1,9 +1,9 @@
-// EditorApp: the "Modes" window, which picks the viewport's tool mode, and
-// the frame step that brings up the matching tool window.
+#include "editor/ModesPanel.h"
 
 #include <cstdio>
+#include <string>
 
-#include "editor/EditorApp.h"
+#include "editor/EditorContext.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -22,19 +22,32 @@ bool ChoiceButton(ui::Gui& gui, const char* label, bool current, ui::Vec2 size) 
 }
 }  // namespace
 
-const char* EditorApp::ToolModeName(uint8_t mode) {
+const char* ModesPanel::ToolModeName(uint8_t mode) {
     static constexpr const char* kNames[6] = {"Select", "Modeling", "Landscape", "Foliage", "Mesh Paint", "Brush"};
     return mode < 6 ? kNames[mode] : "?";
 }
 
-void EditorApp::FollowToolMode() {
+void ModesPanel::Update(EditorContext& context) {
     if (m_toolMode == m_lastToolMode) return;
     m_lastToolMode = m_toolMode;
-    if (m_toolMode == static_cast<uint8_t>(EditorToolMode::Landscape)) (void)ShowPanel("Landscape", "Details");
-    if (m_toolMode == static_cast<uint8_t>(EditorToolMode::Foliage)) (void)ShowPanel("Foliage", "Details");
+    if (m_toolMode == static_cast<uint8_t>(EditorToolMode::Landscape)) (void)context.ShowPanel("Landscape", "Details");
+    if (m_toolMode == static_cast<uint8_t>(EditorToolMode::Foliage)) (void)context.ShowPanel("Foliage", "Details");
 }
 
-void EditorApp::DrawModesPanel(ui::Gui& gui) {
+std::vector<EditorConsoleCommand> ModesPanel::ConsoleCommands() {
+    return {{"editor.mode", "Pick the viewport tool mode (Modes window): editor.mode <select|modeling|landscape|foliage>.",
+             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+                 static constexpr const char* kModes[4] = {"select", "modeling", "landscape", "foliage"};
+                 for (uint8_t mode = 0; mode < 4 && args.size() == 1; ++mode) {
+                     if (args[0] != kModes[mode]) continue;
+                     m_toolMode = mode;
+                     return std::string("mode ") + ToolModeName(mode);
+                 }
+                 return "usage: editor.mode <select|modeling|landscape|foliage>";
+             }}};
+}
+
+void ModesPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.Text("Editor Mode");
     gui.Separator();
     static constexpr const char* kTooltips[4] = {"Standard selection / transform",
