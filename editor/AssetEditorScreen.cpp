@@ -6,6 +6,7 @@
 
 #include "asset/UnsavedAssetRegistry.h"
 #include "core/Log.h"
+#include "editor/EditorContext.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileSystem.h"
 
@@ -20,6 +21,14 @@ constexpr uint64_t kMaxDocumentBytes = 64ull << 20;
 }  // namespace
 
 std::string AssetEditorScreen::DisplayName() const { return std::string(asset::GetAssetTypeInfo(m_kind).displayName); }
+
+bool AssetEditorScreen::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    Open(path);
+    if (saveAfterOpen && !SaveToFile(path)) return false;
+    context.SetUiMode(UiMode());
+    context.SetStatusMessage("Opened " + path);
+    return true;
+}
 
 void AssetEditorScreen::Open(const std::string& path) {
     m_open = true;

@@ -7,6 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "asset/AssetType.h"
+#include "editor/EditorAssetEditor.h"
 
 namespace zorv::ui {
 class Gui;
@@ -14,7 +15,7 @@ class Gui;
 
 namespace zorv::editor {
 
-class AssetEditorScreen {
+class AssetEditorScreen : public EditorAssetEditor {
 public:
     explicit AssetEditorScreen(asset::AssetType kind) : m_kind(kind) {}
     virtual ~AssetEditorScreen() = default;
@@ -25,6 +26,10 @@ public:
     // there, or the load fails, a new document starts at that path (none for
     // an empty path).
     void Open(const std::string& path);
+    // Opens `path`; with `saveAfterOpen` saves it there first, and a failed save
+    // leaves the UI mode and the status text as they were (false). Then this
+    // screen is in front with the status "Opened <path>".
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     // False, after a log line, with document, path and flags as they were.
     bool LoadFromFile(const std::string& path);
     // `path`, else the document's path. Written through a temporary sibling,
@@ -34,7 +39,7 @@ public:
 
     void MarkDirty();
     void MarkClean();
-    bool IsOpen() const { return m_open; }
+    bool IsOpen() const override { return m_open; }
     bool IsDirty() const { return m_dirty; }
     const std::string& Path() const { return m_path; }
     asset::AssetType Kind() const { return m_kind; }
@@ -42,6 +47,7 @@ public:
 
     // Full-window; Close from its own button.
     virtual void Draw(ui::Gui& gui) = 0;
+    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
 
 protected:
     virtual nlohmann::json Serialize() const = 0;

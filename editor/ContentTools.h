@@ -1,5 +1,5 @@
 #pragma once
-// Registers the content tools' asset editors.
+// Registers the content tools: the static mesh, material instance and physical material editors.
 
 namespace zorv::editor {
 

@@ -65,7 +65,6 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
     m_about.SetTexts(m_host.licenseText, m_host.noticesText);
-    m_materialInstance.SetSaveDialog(m_host.saveFileDialog);
     // Nothing is loaded until a reload is asked for.
     std::string plugin = m_host.pluginPath;
     if (plugin.empty()) {
@@ -74,6 +73,7 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     }
     m_liveCoding = std::make_unique<DllLiveCodingProvider>(std::move(plugin));
     if (m_host.registerTools) m_host.registerTools(m_registry);
+    m_registry.StartAssetEditors(m_context);
     RegisterConsoleCommands();
     core::Log<"Editor">(LogLevel::Info, "EditorApp initialized");
     (void)m_bookmarks.Load();
@@ -188,8 +188,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     DrawCrashNotice(gui);
     HandlePromptAnswer(world);
     // An open asset editor takes the place of the level's workspace.
-    if (m_materialInstance.IsOpen()) m_materialInstance.Draw(world, gui);
-    else if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
+    if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
 }
 
@@ -331,7 +330,7 @@ void EditorApp::RegisterConsoleCommands() {
             return std::string("stopped");
         }));
     add("editor.open", "Open a file in its editor (scene, script, asset): editor.open <path>.",
-        needWorld([this](core::World& w, const Args& args) {
+        needWorld([this](core::World&, const Args& args) {
             if (args.empty()) return std::string("usage: editor.open <path>");
             std::string path;
             for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
@@ -339,24 +338,8 @@ void EditorApp::RegisterConsoleCommands() {
                 PushToast("Not found: " + path, 3, 4.0f);
                 return "not opened: " + path;
             }
-            if (rhi::GetLowerExtension(path) == ".matinst") {
-                m_materialInstance.Open(path);
-                return "opened " + path;
-            }
             // No create-asset path hands files here yet, so nothing asks for a save after the open.
-            if (OpenAsset(path, false)) return "opened " + path;
-            const bool scene = path.ends_with(".json") || path.ends_with(".scene");
-            if (!scene) {
-                PushToast("No editor for " + path + " yet", 2, 4.0f);
-                return "not opened: " + path;
-            }
-            if (m_play.playing) {
-                PushToast("Stop play mode before opening a scene", 2, 4.0f);
-                return "not opened: " + path;
-            }
-            RequestOpenScene(w, path);
-            const bool opened = m_scenePath == path || m_pendingAction == PendingSceneAction::OpenScene;
-            return (opened ? "opened " : "not opened: ") + path;
+            return (OpenAsset(path, false) ? "opened " : "not opened: ") + path;
         }));
     add("editor.sample", "Open a sample project by name, as the launcher's Open does: editor.sample <Name>.",
         [this](const Args& args) -> std::string {

@@ -27,11 +27,6 @@
 #include "editor/EditorPreferences.h"
 #include "editor/EditorToast.h"
 #include "editor/EntitySelection.h"
-#include "editor/MaterialInstanceEditor.h"
-#include "editor/PhysicalMaterialEditor.h"
-#include "editor/SkeletonEditor.h"
-#include "editor/StaticMeshEditor.h"
-#include "editor/WidgetDesignerScreen.h"
 #include "editor/GizmoGeometry.h"
 #include "editor/LiveCodingProvider.h"
 #include "editor/MultiplayerPlay.h"
@@ -246,18 +241,13 @@ public:
     // outcome is shown in the status bar when the check ends.
     void CheckForUpdatesNow();
     update::UpdateService& Updates() { return m_updates; }
-    // Shown instead of the level while open ("editor.open" of a ".matinst").
-    MaterialInstanceEditor& MaterialInstance() { return m_materialInstance; }
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
     uint8_t UiMode() const { return m_uiMode; }
     void SetUiMode(uint8_t mode) { m_uiMode = mode; }
-    WidgetDesignerScreen& WidgetDesigner() { return m_widgetDesigner; }
-    PhysicalMaterialEditor& PhysicalMaterials() { return m_physicalMaterials; }
-    StaticMeshEditor& StaticMesh() { return m_staticMesh; }
-    SkeletonEditor& Skeleton() { return m_skeleton; }
-    // "editor.open" of an asset file: its editor, in front; false when the
-    // path has no editor here or the editor could not take it.
+    // A file in the editor its kind picks (AssetEditorKind): a scene opens as
+    // the level (refused while playing), an asset in its registered editor,
+    // in front. False, with a toast, when nothing opened it.
     bool OpenAsset(const std::string& path, bool saveAfterOpen);
     // "editor.projectsettings [rendering <aa> <shadows> <mobile>|apply|close]".
     std::string RunProjectSettingsCommand(const std::vector<std::string>& args);
@@ -387,12 +377,7 @@ private:
     ProjectSettingsPanel m_projectSettings;
     NewProjectForm m_newProject;
     update::UpdateService m_updates;
-    MaterialInstanceEditor m_materialInstance;
     uint8_t m_uiMode = 0;
-    WidgetDesignerScreen m_widgetDesigner;
-    PhysicalMaterialEditor m_physicalMaterials;
-    StaticMeshEditor m_staticMesh;
-    SkeletonEditor m_skeleton;
     bool m_updateReportPending = false;
     bool m_openShortcuts = false;
     float m_shortcutsListHeight = 0.0f;

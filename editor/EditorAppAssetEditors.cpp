@@ -1,64 +1,43 @@
-// EditorApp: the asset editors opened from a file, and the one in front drawn
-// in place of the level.
+// EditorApp: a file opened in the editor its kind picks, and the asset editor
+// in front drawn in place of the level.
 
-#include "editor/AssetEditorOpen.h"
+#include "editor/AssetEditorKind.h"
 #include "editor/EditorApp.h"
 #include "editor/EditorUiMode.h"
-#include "platform/FileSystem.h"
-#include "rhi/assets/MaterialLibrary.h"
-#include "rhi/assets/ModelLoader.h"
-#include "rhi/assets/SkeletonAsset.h"
 
 namespace zorv::editor {
 
-namespace {
-constexpr uint8_t ModeByte(EditorUiMode mode) { return static_cast<uint8_t>(mode); }
-}  // namespace
-
 bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen) {
-    const std::string ext = rhi::GetLowerExtension(path);
-    if (ext == ".zorvwidget") {
-        return OpenInAssetEditor(*this, path, saveAfterOpen, m_widgetDesigner, ModeByte(EditorUiMode::WidgetDesigner));
+    const AssetEditorChoice choice = GetAssetEditorKind(path);
+    if (choice.kind == static_cast<uint8_t>(AssetEditorKind::None)) {
+        PushToast(choice.message, 2, 4.0f);
+        return false;
     }
-    if (ext == ".zorvphysm") {
-        return OpenInAssetEditor(*this, path, saveAfterOpen, m_physicalMaterials, ModeByte(EditorUiMode::PhysicalMaterial));
+    if (choice.kind == static_cast<uint8_t>(AssetEditorKind::Scene)) {
+        if (!m_world) return false;
+        if (m_play.playing) {
+            PushToast("Stop play mode before opening a scene", 2, 4.0f);
+            return false;
+        }
+        RequestOpenScene(*m_world, path);
+        return m_scenePath == path || m_pendingAction == PendingSceneAction::OpenScene;
     }
-    if (rhi::IsModelSourceFile(path) || ext == ".meshsettings") {
-        m_staticMesh.Open(path);
-        m_uiMode = ModeByte(EditorUiMode::StaticMesh);
-        return true;
+    EditorAssetEditor* editor = m_registry.FindAssetEditor(choice.kind);
+    if (!editor) {
+        PushToast("No editor for " + path + " yet", 2, 4.0f);
+        return false;
     }
-    if (ext == ".zorvskel" || ext == ".skeleton") {
-        m_skeleton.Open(path);
-        m_uiMode = ModeByte(EditorUiMode::Skeleton);
-        return true;
-    }
-    return false;
+    return editor->Open(m_context, path, saveAfterOpen);
 }
 
 bool EditorApp::DrawAssetEditor(ui::Gui& gui) {
-    if (m_uiMode == ModeByte(EditorUiMode::StaticMesh) && m_staticMesh.TakeSkeletonEditRequest()) {
-        // The model's own skeleton file when it has one, else a skeleton built from the model.
-        const std::string skeleton = rhi::GetSkeletonAssetPath(m_staticMesh.ModelPath());
-        m_skeleton.Open(platform::PathExists(skeleton) ? skeleton : m_staticMesh.ModelPath());
-        m_uiMode = ModeByte(EditorUiMode::Skeleton);
-    }
+    // A hand-over (a model's "Edit Skeleton") may bring another editor to the front.
+    if (EditorAssetEditor* front = m_registry.AssetEditorForMode(m_uiMode)) front->Update(m_context);
+    EditorAssetEditor* front = m_registry.AssetEditorForMode(m_uiMode);
     // Drawn while open; a screen closed by its own button hands back at once.
-    bool drawn = false, open = false;
-    auto draw = [&](auto& screen) {
-        drawn = screen.IsOpen();
-        if (drawn) screen.Draw(gui);
-        open = screen.IsOpen();
-    };
-    switch (static_cast<EditorUiMode>(m_uiMode)) {
-        case EditorUiMode::StaticMesh: draw(m_staticMesh); break;
-        case EditorUiMode::Skeleton: draw(m_skeleton); break;
-        case EditorUiMode::WidgetDesigner: draw(m_widgetDesigner); break;
-        case EditorUiMode::PhysicalMaterial: draw(m_physicalMaterials); break;
-        case EditorUiMode::Level: break;
-    }
-    // Closing the screen in front brings the level back.
-    if (!open) m_uiMode = ModeByte(EditorUiMode::Level);
+    const bool drawn = front && front->IsOpen();
+    if (drawn) front->Draw(m_context, gui);
+    if (!front || !front->IsOpen()) m_uiMode = static_cast<uint8_t>(EditorUiMode::Level);
     return drawn;
 }
 

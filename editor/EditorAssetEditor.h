@@ -24,6 +24,8 @@ public:
     virtual bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) = 0;
     virtual bool IsOpen() const = 0;
     virtual void Draw(EditorContext& context, ui::Gui& gui) = 0;
+    // Once, when the editor has started with every tool registered.
+    virtual void Start(EditorContext&) {}
     // Each frame before drawing while this editor is in front: hand-overs to other editors.
     virtual void Update(EditorContext&) {}
 };

@@ -45,6 +45,10 @@ void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) { m_menuEntries.push_ba
 
 void EditorRegistry::AddConsoleCommand(EditorConsoleCommand command) { m_commands.push_back(std::move(command)); }
 
+void EditorRegistry::StartAssetEditors(EditorContext& context) {
+    for (const auto& editor : m_assetEditors) editor->Start(context);
+}
+
 EditorPanel* EditorRegistry::FindPanel(std::string_view name) const {
     const auto it = std::find_if(m_panels.begin(), m_panels.end(), [&](const auto& panel) { return panel->Name() == name; });
     return it == m_panels.end() ? nullptr : it->get();

@@ -23,6 +23,9 @@ public:
     void AddMenuEntry(EditorMenuEntry entry);
     void AddConsoleCommand(EditorConsoleCommand command);
 
+    // Once at start-up, after every subsystem registered.
+    void StartAssetEditors(EditorContext& context);
+
     EditorPanel* FindPanel(std::string_view name) const;
     template <class T>
     T* FindPanelAs(std::string_view name) const {

@@ -9,6 +9,7 @@ namespace zorv::editor {
 enum class EditorUiMode : uint8_t {
     Level = 0,
     StaticMesh = 8,
+    MaterialInstance = 11,
     Skeleton = 12,
     WidgetDesigner = 16,
     PhysicalMaterial = 26,

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "editor/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "ui/Gui.h"
@@ -16,6 +17,23 @@
 #include "world/World.h"
 
 namespace zorv::editor {
+
+void MaterialInstanceEditor::Start(EditorContext& context) {
+    SetSaveDialog([&context](const std::string& title, const std::string& defaultName) {
+        return context.SaveFileDialog(title, defaultName);
+    });
+}
+
+bool MaterialInstanceEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    Open(path);
+    if (saveAfterOpen && !Save(path)) return false;
+    context.SetUiMode(UiMode());
+    return true;
+}
+
+void MaterialInstanceEditor::Draw(EditorContext& context, ui::Gui& gui) {
+    if (core::World* world = context.World()) Draw(*world, gui);
+}
 
 using core::LogLevel;
 using nlohmann::json;

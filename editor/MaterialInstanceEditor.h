@@ -9,6 +9,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "editor/EditorAssetEditor.h"
+#include "editor/EditorUiMode.h"
+
 namespace zorv::core {
 class World;
 }
@@ -49,8 +52,14 @@ struct MaterialInstanceOverrides {
     MaterialOverride<2> tiling{false, {1.0f, 1.0f}};
 };
 
-class MaterialInstanceEditor {
+class MaterialInstanceEditor : public EditorAssetEditor {
 public:
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::MaterialInstance); }
+    // Saving a document without a path asks through the program's save dialog.
+    void Start(EditorContext& context) override;
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
+    void Draw(EditorContext& context, ui::Gui& gui) override;
+
     // Asked for a path when a document without one is saved; empty cancels.
     void SetSaveDialog(std::function<std::string(const std::string& title, const std::string& defaultName)> dialog) {
         m_saveDialog = std::move(dialog);
@@ -58,7 +67,7 @@ public:
 
     // Resets to a new instance, then reads `path` when the file exists.
     void Open(const std::string& path);
-    bool IsOpen() const { return m_open; }
+    bool IsOpen() const override { return m_open; }
     void Close() { m_open = false; }
     // False, after a log line, when the file cannot be read or is not JSON; the state is kept.
     bool Load(const std::string& path);

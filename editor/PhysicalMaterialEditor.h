@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/AssetEditorScreen.h"
+#include "editor/EditorUiMode.h"
 #include "physics/PhysicalMaterial.h"
 
 namespace zorv::editor {
@@ -17,6 +18,8 @@ public:
     PhysicalMaterialEditor() : AssetEditorScreen(asset::AssetType::PhysicalMaterial) { NewDocument(); }
 
     const physics::PhysicalMaterial& Document() const { return m_document; }
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::PhysicalMaterial); }
+    using AssetEditorScreen::Draw;
     void Draw(ui::Gui& gui) override;
 
 protected:

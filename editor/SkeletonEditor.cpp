@@ -9,10 +9,17 @@
 #include <glm/gtx/euler_angles.hpp>
 
 #include "core/Log.h"
+#include "editor/EditorContext.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
+
+bool SkeletonEditor::Open(EditorContext& context, const std::string& path, bool) {
+    Open(path);
+    context.SetUiMode(UiMode());
+    return true;
+}
 
 using core::LogLevel;
 namespace fs = std::filesystem;

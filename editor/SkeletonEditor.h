@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorAssetEditor.h"
+#include "editor/EditorUiMode.h"
 #include "rhi/assets/ModelData.h"
 #include "rhi/assets/SkeletonAsset.h"
 
@@ -26,8 +28,13 @@ struct SkeletonBoneRow {
     std::string_view Name() const;
 };
 
-class SkeletonEditor {
+class SkeletonEditor : public EditorAssetEditor {
 public:
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Skeleton); }
+    // The skeleton (or model) in front; `saveAfterOpen` is not used.
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
+    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+
     // A model file builds the skeleton from it; anything else is read as a skeleton asset.
     void Open(const std::string& path);
     // False (nothing changed) when the asset cannot be read.
@@ -41,7 +48,7 @@ public:
     // The posed rows: the rest rows, then the selected clip's channels at `time`.
     void PosePreview(float time);
     void Close() { m_open = false; }
-    bool IsOpen() const { return m_open; }
+    bool IsOpen() const override { return m_open; }
 
     const std::string& Path() const { return m_path; }
     const std::string& ErrorText() const { return m_error; }

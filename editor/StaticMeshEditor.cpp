@@ -5,10 +5,30 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "editor/AssetEditorKind.h"
+#include "editor/EditorContext.h"
+#include "editor/EditorRegistry.h"
+#include "platform/FileSystem.h"
+#include "rhi/assets/SkeletonAsset.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
+
+bool StaticMeshEditor::Open(EditorContext& context, const std::string& path, bool) {
+    Open(path);
+    context.SetUiMode(UiMode());
+    return true;
+}
+
+void StaticMeshEditor::Update(EditorContext& context) {
+    if (!TakeSkeletonEditRequest()) return;
+    EditorAssetEditor* skeletons = context.Registry().FindAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton));
+    if (!skeletons) return;
+    // The model's own skeleton file when it has one, else a skeleton built from the model.
+    const std::string skeleton = rhi::GetSkeletonAssetPath(m_modelPath);
+    (void)skeletons->Open(context, platform::PathExists(skeleton) ? skeleton : m_modelPath, false);
+}
 
 using core::LogLevel;
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorAssetEditor.h"
+#include "editor/EditorUiMode.h"
 #include "rhi/assets/MeshSettings.h"
 
 namespace zorv::ui {
@@ -15,8 +17,15 @@ class Gui;
 
 namespace zorv::editor {
 
-class StaticMeshEditor {
+class StaticMeshEditor : public EditorAssetEditor {
 public:
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::StaticMesh); }
+    // The model in front; a new model has no document to save, so `saveAfterOpen` is not used.
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
+    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    // "Edit Skeleton" hands the model over to the skeleton editor.
+    void Update(EditorContext& context) override;
+
     // The model path or its sidecar's (the ".meshsettings" ending is dropped);
     // an empty path opens the editor without a model.
     void Open(const std::string& path);
@@ -26,7 +35,7 @@ public:
     // Writes the working settings to the model's sidecar; false after a log line.
     bool SaveSettings();
     void Close() { m_open = false; }
-    bool IsOpen() const { return m_open; }
+    bool IsOpen() const override { return m_open; }
     // " *" at the end while the working settings differ from the saved ones.
     std::string WindowTitle() const;
     bool HasUnsavedSettings() const { return m_working != m_saved; }

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the authoring tools' dock windows (Motion Matching, Editor Utility Widget).
+// Registers the authoring tools: the Motion Matching and Editor Utility Widget windows, the skeleton editor and the widget designer.
 
 namespace zorv::editor {
 

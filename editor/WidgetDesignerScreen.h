@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/AssetEditorScreen.h"
+#include "editor/EditorUiMode.h"
 #include "screens/WidgetAsset.h"
 
 namespace zorv::editor {
@@ -24,6 +25,8 @@ public:
     const ui::WidgetAsset& Document() const { return m_document; }
     // The tree parent before children, depth first, in stored order.
     std::vector<WidgetTreeRow> Rows() const;
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::WidgetDesigner); }
+    using AssetEditorScreen::Draw;
     void Draw(ui::Gui& gui) override;
 
 protected:

@@ -27,6 +27,7 @@ using nlohmann::json;
 class NumberScreen : public AssetEditorScreen {
 public:
     NumberScreen() : AssetEditorScreen(asset::AssetType::Curve) {}
+    uint8_t UiMode() const override { return 9; }
     void Draw(ui::Gui&) override {}
     int value = -100;
     int opened = 0, created = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "editor/AssetEditorKind.h"
 #include "editor/EditorApp.h"
 #include "editor/EditorSubsystems.h"
 #include "platform/InputCodes.h"
@@ -115,6 +116,13 @@ protected:
         Step();
         Release();
         Step();
+    }
+    // The asset editor registered for `kind`, as the editor's open finds it.
+    template <class T>
+    T& AssetEditor(AssetEditorKind kind) {
+        T* editor = app->Registry().FindAssetEditorAs<T>(static_cast<uint8_t>(kind));
+        EXPECT_NE(editor, nullptr);
+        return *editor;
     }
     EntityID Find(const char* name) {
         EntityID found;

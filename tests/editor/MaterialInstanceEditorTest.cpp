@@ -64,8 +64,8 @@ TEST_F(MaterialInstanceFrames, OpenedFromTheConsoleItTakesTheWorkspacesPlaceAndS
         "ior": {"override": true, "value": 2.5}, "hair": {"override": true}, "dispersion": {"override": false, "value": 0.1},
         "baseColor": {"override": true, "value": [1, 0, 0]}, "uvRotation": {"override": true, "value": 1}}})";
     EXPECT_EQ(frames::Console("editor.open " + path), "opened " + path);
-    ASSERT_TRUE(app->MaterialInstance().IsOpen());
-    MaterialInstanceOverrides& o = app->MaterialInstance().Overrides();
+    ASSERT_TRUE(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).IsOpen());
+    MaterialInstanceOverrides& o = AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Overrides();
     EXPECT_TRUE(o.ior.on);
     EXPECT_FLOAT_EQ(o.ior.value[0], 2.5f);
     EXPECT_TRUE(o.hair.on);
@@ -74,7 +74,7 @@ TEST_F(MaterialInstanceFrames, OpenedFromTheConsoleItTakesTheWorkspacesPlaceAndS
     EXPECT_FLOAT_EQ(o.dispersion.value[0], 0.1f);
     EXPECT_TRUE(o.baseColor.on);  // three numbers: the flag is taken, the colour is not
     EXPECT_FLOAT_EQ(o.baseColor.value[0], 0.8f);
-    EXPECT_EQ(app->MaterialInstance().Parent(), "Rock.zorvmat");
+    EXPECT_EQ(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Parent(), "Rock.zorvmat");
 
     Step();
     bool header = false, menu = false;
@@ -94,7 +94,7 @@ TEST_F(MaterialInstanceFrames, OpenedFromTheConsoleItTakesTheWorkspacesPlaceAndS
     EXPECT_FLOAT_EQ(saved["overrides"]["dispersion"]["value"].get<float>(), 0.1f);
     EXPECT_FALSE(saved["overrides"].contains("uvRotation"));
     ASSERT_TRUE(ClickText("Close"));
-    EXPECT_FALSE(app->MaterialInstance().IsOpen());
+    EXPECT_FALSE(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).IsOpen());
     Step();
     bool menuBack = false;
     for (const ui::TextCmd* t : Texts()) menuBack = menuBack || t->text == "File";
@@ -102,15 +102,15 @@ TEST_F(MaterialInstanceFrames, OpenedFromTheConsoleItTakesTheWorkspacesPlaceAndS
 }
 
 TEST_F(MaterialInstanceFrames, ANewInstanceAsksForAPathAndACancelSavesNothing) {
-    app->MaterialInstance().Open("");
-    EXPECT_EQ(app->MaterialInstance().Path(), "");
+    AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Open("");
+    EXPECT_EQ(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Path(), "");
     dialogAnswer = "";
-    EXPECT_FALSE(app->MaterialInstance().Save(""));
+    EXPECT_FALSE(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Save(""));
     ASSERT_FALSE(dialogTitles.empty());
     EXPECT_EQ(dialogTitles.back(), "Save Asset");
     dialogAnswer = (root / "Materials" / "New.matinst").string();
-    EXPECT_TRUE(app->MaterialInstance().Save(""));
-    EXPECT_EQ(app->MaterialInstance().Path(), dialogAnswer);
+    EXPECT_TRUE(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Save(""));
+    EXPECT_EQ(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Path(), dialogAnswer);
     EXPECT_TRUE(frames::fs::exists(dialogAnswer));
 }
 
