@@ -1,10 +1,11 @@
 #include "editor/EditorSubsystems.h"
 
-#include "editor/ContentTools.h"
-#include "editor/PanelsTools.h"
-#include "editor/ProjectTools.h"
-#include "editor/ShellTools.h"
-#include "editor/ToolsTools.h"
+#include "editor/content/ContentTools.h"
+#include "editor/panels/PanelsTools.h"
+#include "editor/project/ProjectTools.h"
+#include "editor/shell/ShellTools.h"
+#include "editor/world/WorldTools.h"
+#include "editor/tools/ToolsTools.h"
 
 namespace zorv::editor {
 
@@ -13,6 +14,7 @@ void RegisterEditorSubsystems(EditorRegistry& registry) {
     RegisterPanelsTools(registry);
     RegisterProjectTools(registry);
     RegisterContentTools(registry);
+    RegisterWorldTools(registry);
     RegisterToolsTools(registry);
 }
 

@@ -29,7 +29,7 @@
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "core/UserSettings.h"
-#include "editor/ProjectManager.h"
+#include "editor/project/ProjectManager.h"
 #include "effects/DecalManager.h"
 #include "gameplay/KillZ.h"
 #include "online/IOnlineProvider.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
-#include "editor/AssetEditorKind.h"
-#include "editor/EditorApp.h"
+#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorApp.h"
 #include "editor/EditorSubsystems.h"
 #include "platform/InputCodes.h"
 #include "tests/ui/GuiTestFixture.h"

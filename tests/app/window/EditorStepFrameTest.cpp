@@ -12,7 +12,7 @@
 #include "app/Engine.h"
 #include "app/UIModule.h"
 #include "core/ConsoleSystem.h"
-#include "editor/EditorApp.h"
+#include "editor/shell/EditorApp.h"
 #include "platform/FileSystem.h"
 #include "tests/core/TempFolder.h"
 
