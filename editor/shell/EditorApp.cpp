@@ -62,7 +62,6 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.translateSnap = m_prefs.gridSnapSize;
     m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
-    m_about.SetTexts(m_host.licenseText, m_host.noticesText);
     // Nothing is loaded until a reload is asked for.
     std::string plugin = m_host.pluginPath;
     if (plugin.empty()) {
@@ -71,7 +70,7 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     }
     m_liveCoding = std::make_unique<DllLiveCodingProvider>(std::move(plugin));
     if (m_host.registerTools) m_host.registerTools(m_registry);
-    m_registry.StartAssetEditors(m_context);
+    m_registry.Start(m_context);
     RegisterConsoleCommands();
     core::Log<"Editor">(LogLevel::Info, "EditorApp initialized");
     (void)m_bookmarks.Load();
@@ -173,7 +172,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     CountDownStatus();
     ReportUpdateCheck();
     DrawUnsavedChangesPrompt(gui);
-    m_about.Draw(gui);
+    for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->Draw(m_context, gui);
     m_projectSettings.Draw(gui);
     m_newProject.Draw(gui, m_host.folderDialog);
     if (std::string created = m_newProject.TakeOpenRequest(); !created.empty()) {
@@ -478,11 +477,6 @@ void EditorApp::RegisterConsoleCommands() {
             if (args.size() != 1) return std::string("usage: editor.export <path>");
             return (ExportSelection(w, args[0]) ? "exported " : "not exported: ") + args[0];
         }));
-    add("editor.about", "Open Help > About: editor.about [notices|license].", [this](const Args& args) -> std::string {
-        const int32_t shown = args.empty() ? 0 : args[0] == "notices" ? 1 : args[0] == "license" ? 2 : 0;
-        m_about.Open(shown);
-        return "About open";
-    });
     add("editor.shortcuts", "Open Help > Keyboard Shortcuts.", [this](const Args&) -> std::string {
         m_openShortcuts = true;
         return "Keyboard Shortcuts open";

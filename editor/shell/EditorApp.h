@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/AboutDialog.h"
 #include "editor/shell/CameraBookmarks.h"
 #include "editor/shell/CameraRequest.h"
 #include "editor/shell/ClipboardEntry.h"
@@ -228,7 +227,6 @@ public:
     // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
     void SelectAllByType(core::World& world, int type);
     void InvertSelection(core::World& world);
-    AboutDialog& About() { return m_about; }
     void OpenShortcutsWindow() { m_openShortcuts = true; }
     // File/Edit > Project Settings...: the window, filled from the open project.
     void OpenProjectSettings() { m_projectSettings.Open(); }
@@ -278,6 +276,8 @@ private:
     bool SelectionBounds(core::World& world, const std::vector<EntityID>& entities, glm::vec3& minimum, glm::vec3& maximum) const;
     // A main-menu menu whose entries come from the registry.
     void DrawRegisteredMenu(ui::Gui& gui, std::string_view menu);
+    // The registry's entries of `menu`, inside that menu.
+    void DrawRegisteredEntries(ui::Gui& gui, std::string_view menu);
     void DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height);
     void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
@@ -369,7 +369,6 @@ private:
     ViewPreset m_pickedPreset = ViewPreset::Perspective;
     ViewPreset m_effectivePreset = ViewPreset::Perspective;
     float m_perspectiveYaw = 0.0f, m_perspectivePitch = 0.3f;
-    AboutDialog m_about;
     ProjectSettingsPanel m_projectSettings;
     NewProjectForm m_newProject;
     update::UpdateService m_updates;

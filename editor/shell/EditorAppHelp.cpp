@@ -33,8 +33,7 @@ void EditorApp::DrawHelpMenu(ui::Gui& gui) {
     if (gui.MenuItem("Check for Updates...")) CheckForUpdatesNow();
     if (gui.MenuItem("Open Crash Reports Folder")) (void)OpenLink(core::CrashReporter::GetCrashDirectory());
     if (gui.IsItemHovered()) gui.SetTooltip("Crash dumps and logs the editor wrote (attach them to a bug report)");
-    gui.Separator();
-    if (gui.MenuItem("About ZorvEngine...")) m_about.Open(AboutDialog::None);
+    DrawRegisteredEntries(gui, "Help");
     gui.EndMenu();
 }
 

@@ -84,6 +84,11 @@ void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float
 
 void EditorApp::DrawRegisteredMenu(ui::Gui& gui, std::string_view menu) {
     if (!gui.BeginMenu(menu)) return;
+    DrawRegisteredEntries(gui, menu);
+    gui.EndMenu();
+}
+
+void EditorApp::DrawRegisteredEntries(ui::Gui& gui, std::string_view menu) {
     for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
         if (entry.menu != menu) continue;
         if (entry.separatorBefore) gui.Separator();
@@ -92,7 +97,6 @@ void EditorApp::DrawRegisteredMenu(ui::Gui& gui, std::string_view menu) {
         if (gui.MenuItem(entry.label, entry.shortcut, checked, enabled) && entry.action) entry.action(m_context);
         if (!entry.tooltip.empty() && gui.IsItemHovered()) gui.SetTooltip(entry.tooltip);
     }
-    gui.EndMenu();
 }
 
 void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {

@@ -65,6 +65,9 @@ bool EditorContext::OpenAsset(const std::string& path, bool saveAfterOpen) const
 uint8_t EditorContext::UiMode() const { return m_app.m_uiMode; }
 void EditorContext::SetUiMode(uint8_t mode) const { m_app.m_uiMode = mode; }
 
+std::string_view EditorContext::LicenseText() const { return m_app.m_host.licenseText; }
+std::string_view EditorContext::NoticesText() const { return m_app.m_host.noticesText; }
+
 void EditorContext::SetStatusMessage(std::string_view text) const { m_app.SetStatusMessage(text); }
 const std::string& EditorContext::StatusText() const { return m_app.m_statusText; }
 void EditorContext::PushToast(std::string_view text, int kind, float seconds) const { m_app.PushToast(text, kind, seconds); }

@@ -81,6 +81,10 @@ public:
     uint8_t UiMode() const;
     void SetUiMode(uint8_t mode) const;
 
+    // The licence and open-source notices built into the program.
+    std::string_view LicenseText() const;
+    std::string_view NoticesText() const;
+
     // Status bar and toasts.
     void SetStatusMessage(std::string_view text) const;
     const std::string& StatusText() const;

@@ -47,12 +47,20 @@ void EditorRegistry::AddSceneData(std::unique_ptr<EditorSceneData> data) {
     m_sceneData.push_back(std::move(data));
 }
 
+void EditorRegistry::AddWindow(std::unique_ptr<EditorWindow> window) {
+    if (!window) return;
+    for (EditorMenuEntry& entry : window->MenuEntries()) AddMenuEntry(std::move(entry));
+    for (EditorConsoleCommand& command : window->ConsoleCommands()) AddConsoleCommand(std::move(command));
+    m_windows.push_back(std::move(window));
+}
+
 void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) { m_menuEntries.push_back(std::move(entry)); }
 
 void EditorRegistry::AddConsoleCommand(EditorConsoleCommand command) { m_commands.push_back(std::move(command)); }
 
-void EditorRegistry::StartAssetEditors(EditorContext& context) {
+void EditorRegistry::Start(EditorContext& context) {
     for (const auto& editor : m_assetEditors) editor->Start(context);
+    for (const auto& window : m_windows) window->Start(context);
 }
 
 EditorPanel* EditorRegistry::FindPanel(std::string_view name) const {

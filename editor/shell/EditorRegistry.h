@@ -12,6 +12,7 @@
 #include "editor/shell/EditorAssetEditor.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorSceneData.h"
+#include "editor/shell/EditorWindow.h"
 
 namespace zorv::editor {
 
@@ -23,11 +24,13 @@ public:
     bool RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor);
     // Level data saved and opened with the scene, in registration order; its commands join the others.
     void AddSceneData(std::unique_ptr<EditorSceneData> data);
+    // A floating window; its menu entries and commands join the others.
+    void AddWindow(std::unique_ptr<EditorWindow> window);
     void AddMenuEntry(EditorMenuEntry entry);
     void AddConsoleCommand(EditorConsoleCommand command);
 
-    // Once at start-up, after every subsystem registered.
-    void StartAssetEditors(EditorContext& context);
+    // Once at start-up, after every subsystem registered: the asset editors and windows.
+    void Start(EditorContext& context);
 
     EditorPanel* FindPanel(std::string_view name) const;
     template <class T>
@@ -43,6 +46,14 @@ public:
     EditorAssetEditor* AssetEditorForMode(uint8_t mode) const;
 
     const std::vector<std::unique_ptr<EditorPanel>>& Panels() const { return m_panels; }
+    const std::vector<std::unique_ptr<EditorWindow>>& Windows() const { return m_windows; }
+    template <class T>
+    T* FindWindowAs() const {
+        for (const auto& window : m_windows) {
+            if (T* found = dynamic_cast<T*>(window.get())) return found;
+        }
+        return nullptr;
+    }
     const std::vector<std::unique_ptr<EditorSceneData>>& SceneData() const { return m_sceneData; }
     const std::vector<EditorMenuEntry>& MenuEntries() const { return m_menuEntries; }
     const std::vector<EditorConsoleCommand>& ConsoleCommands() const { return m_commands; }
@@ -58,6 +69,7 @@ private:
     std::vector<std::unique_ptr<EditorAssetEditor>> m_assetEditors;
     std::vector<AssetEditorSlot> m_assetKinds;
     std::vector<std::unique_ptr<EditorSceneData>> m_sceneData;
+    std::vector<std::unique_ptr<EditorWindow>> m_windows;
     std::vector<EditorMenuEntry> m_menuEntries;
     std::vector<EditorConsoleCommand> m_commands;
 };

@@ -14,8 +14,6 @@ public:
     bool Save(EditorContext& context, const std::string& scenePath) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
-    rhi::FoliageDB& Foliage() { return m_foliage; }
-
 private:
     rhi::FoliageDB m_foliage;  // starts empty
 };

@@ -11,6 +11,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "editor/content/AboutDialog.h"
 #include "editor/shell/EditorApp.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"
@@ -249,8 +250,9 @@ class EditorAbout : public EditorView {
 protected:
     void SetUp() override {
         EditorView::SetUp();
-        app->About().SetTexts("# Licence\r\nUse it well.\n", "");
+        About().SetTexts("# Licence\r\nUse it well.\n", "");
     }
+    AboutDialog& About() { return *app->Registry().FindWindowAs<AboutDialog>(); }
 };
 
 TEST_F(EditorAbout, TheTextsExpandInTurnAndAnEmptyOneSaysSo) {
@@ -259,22 +261,22 @@ TEST_F(EditorAbout, TheTextsExpandInTurnAndAnEmptyOneSaysSo) {
     Step();
     EXPECT_TRUE(Drawn("Licence")) << "a heading without its marks";
     EXPECT_TRUE(Drawn("Use it well."));
-    EXPECT_EQ(app->About().ShownText(), AboutDialog::License);
+    EXPECT_EQ(About().ShownText(), AboutDialog::License);
     // The notices replace the licence directly; this build has none embedded here.
     ASSERT_TRUE(ClickText("Third-Party Notices"));
-    EXPECT_EQ(app->About().ShownText(), AboutDialog::Notices);
+    EXPECT_EQ(About().ShownText(), AboutDialog::Notices);
     EXPECT_TRUE(Drawn("(not embedded in this build)"));
     EXPECT_FALSE(Drawn("Use it well."));
     ASSERT_TRUE(ClickText("Hide"));
-    EXPECT_EQ(app->About().ShownText(), AboutDialog::None);
+    EXPECT_EQ(About().ShownText(), AboutDialog::None);
     ASSERT_TRUE(ClickText("Close"));
-    EXPECT_FALSE(app->About().IsOpen());
+    EXPECT_FALSE(About().IsOpen());
 
     // Any other argument opens it collapsed; the file holds the text byte for byte.
     EXPECT_EQ(Console("editor.about credits"), "About open");
-    EXPECT_EQ(app->About().ShownText(), AboutDialog::None);
-    app->About().Open(AboutDialog::License);
-    const std::string path = app->About().WriteShownText();
+    EXPECT_EQ(About().ShownText(), AboutDialog::None);
+    About().Open(AboutDialog::License);
+    const std::string path = About().WriteShownText();
     ASSERT_FALSE(path.empty());
     std::ostringstream bytes;
     bytes << std::ifstream(path, std::ios::binary).rdbuf();

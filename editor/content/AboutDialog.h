@@ -7,14 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include "editor/shell/EditorWindow.h"
+
 namespace zorv::ui {
 class Gui;
 }
 
 namespace zorv::editor {
 
-class AboutDialog {
+class AboutDialog : public EditorWindow {
 public:
+    // The licence and notices the program carries.
+    void Start(EditorContext& context) override;
+    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    // Help > About ZorvEngine...
+    std::vector<EditorMenuEntry> MenuEntries() override;
+    // "editor.about [notices|license]".
+    std::vector<EditorConsoleCommand> ConsoleCommands() override;
+
     enum Shown : int32_t { None = 0, Notices = 1, License = 2 };
 
     void SetTexts(std::string_view license, std::string_view notices) {

@@ -1,15 +1,36 @@
-#include "editor/shell/AboutDialog.h"
+#include "editor/content/AboutDialog.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "core/BuildInfo.h"
 #include "core/Log.h"
+#include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
+
+void AboutDialog::Start(EditorContext& context) { SetTexts(context.LicenseText(), context.NoticesText()); }
+
+std::vector<EditorMenuEntry> AboutDialog::MenuEntries() {
+    EditorMenuEntry about;
+    about.menu = "Help";
+    about.label = "About ZorvEngine...";
+    about.separatorBefore = true;
+    about.action = [this](EditorContext&) { Open(None); };
+    return {about};
+}
+
+std::vector<EditorConsoleCommand> AboutDialog::ConsoleCommands() {
+    return {{"editor.about", "Open Help > About: editor.about [notices|license].",
+             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+                 const int32_t shown = args.empty() ? None : args[0] == "notices" ? Notices : args[0] == "license" ? License : None;
+                 Open(shown);
+                 return "About open";
+             }}};
+}
 
 using core::LogLevel;
 
