@@ -3,15 +3,17 @@
 #include <string>
 
 #include "editor/shell/EditorContext.h"
-#include "editor/shell/LiveCodingProvider.h"
+#include "editor/project/LiveCodingProvider.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
 
-void LiveCodingPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+void LiveCodingPanel::Start(EditorContext& context) { m_provider = std::make_unique<DllLiveCodingProvider>(context.PluginPath()); }
+
+void LiveCodingPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     static constexpr ui::Color kLoaded{0.45f, 0.85f, 0.45f, 1.0f};
     static constexpr ui::Color kNotLoaded{0.95f, 0.8f, 0.25f, 1.0f};
-    ILiveCodingProvider* provider = context.LiveCoding();
+    ILiveCodingProvider* provider = m_provider.get();
     if (!provider) {
         gui.TextColored(kNotLoaded, "No native live-coding provider is configured.");
         return;
@@ -24,8 +26,8 @@ void LiveCodingPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&
 
 std::vector<EditorConsoleCommand> LiveCodingPanel::ConsoleCommands() {
     return {{"live.coding.reload", "Reload the editor-plugin DLL via the Live Coding provider.",
-             [](EditorContext& context, const std::vector<std::string>&) -> std::string {
-                 ILiveCodingProvider* provider = context.LiveCoding();
+             [this](EditorContext&, const std::vector<std::string>&) -> std::string {
+                 ILiveCodingProvider* provider = m_provider.get();
                  if (!provider) return "live.coding.reload: provider missing";
                  const bool ok = provider->Reload();
                  return std::string("live.coding.reload: ") + (ok ? "ok" : "failed") + " (status: " +

@@ -62,13 +62,6 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.translateSnap = m_prefs.gridSnapSize;
     m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
-    // Nothing is loaded until a reload is asked for.
-    std::string plugin = m_host.pluginPath;
-    if (plugin.empty()) {
-        const std::string program = m_host.executablePath.empty() ? platform::GetExecutablePath() : m_host.executablePath;
-        plugin = program.substr(0, program.find_last_of('/') + 1) + "ZorvEditorPlugin.dll";
-    }
-    m_liveCoding = std::make_unique<DllLiveCodingProvider>(std::move(plugin));
     if (m_host.registerTools) m_host.registerTools(m_registry);
     m_registry.Start(m_context);
     RegisterConsoleCommands();

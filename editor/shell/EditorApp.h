@@ -27,7 +27,6 @@
 #include "editor/shell/EditorToast.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
-#include "editor/shell/LiveCodingProvider.h"
 #include "editor/shell/MultiplayerPlay.h"
 #include "editor/shell/NewProjectForm.h"
 #include "editor/shell/PlaySession.h"
@@ -213,7 +212,6 @@ public:
     EditorCameraState& Camera() { return m_camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
     const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
-    ILiveCodingProvider* LiveCoding() { return m_liveCoding.get(); }
 
     // The viewport camera: requests run in the next frame's camera step.
     void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f));
@@ -337,7 +335,6 @@ private:
     bool m_promptRequested = false;
 
     std::function<bool(const std::string&)> m_projectOpen;
-    std::unique_ptr<ILiveCodingProvider> m_liveCoding;
     PlaySession m_play;
     MultiplayerPlaySettings m_mpSettings;
     MultiplayerPlay m_multiplayer;

@@ -5,6 +5,7 @@
 #include "asset/AssetRegistry.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/project/ProjectManager.h"
+#include "platform/FileSystem.h"
 
 namespace zorv::editor {
 
@@ -31,7 +32,11 @@ void EditorContext::RequestModal(EditorModal modal) const {
 ProjectManager& EditorContext::Project() const { return ProjectManager::Get(); }
 asset::AssetRegistry& EditorContext::Assets() const { return asset::AssetRegistry::Get(); }
 EditorRegistry& EditorContext::Registry() const { return m_app.m_registry; }
-ILiveCodingProvider* EditorContext::LiveCoding() const { return m_app.m_liveCoding.get(); }
+std::string EditorContext::PluginPath() const {
+    if (!m_app.m_host.pluginPath.empty()) return m_app.m_host.pluginPath;
+    const std::string program = m_app.m_host.executablePath.empty() ? platform::GetExecutablePath() : m_app.m_host.executablePath;
+    return program.substr(0, program.find_last_of('/') + 1) + "ZorvEditorPlugin.dll";
+}
 
 bool EditorContext::IsPlaying() const { return m_app.m_play.playing; }
 

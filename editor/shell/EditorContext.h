@@ -29,7 +29,6 @@ class EditorApp;
 class EditorLayers;
 class EditorRegistry;
 class EntitySelection;
-class ILiveCodingProvider;
 class ProjectManager;
 struct EditorCameraState;
 
@@ -56,7 +55,8 @@ public:
     ProjectManager& Project() const;
     asset::AssetRegistry& Assets() const;
     EditorRegistry& Registry() const;
-    ILiveCodingProvider* LiveCoding() const;
+    // The live-coding plug-in: the program's choice, else "ZorvEditorPlugin.dll" beside the program.
+    std::string PluginPath() const;
 
     // The scene document.
     bool IsPlaying() const;

@@ -45,6 +45,8 @@ public:
     // The window's body, inside its dock rectangle; the window itself is open.
     virtual void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) = 0;
 
+    // Once, when the editor has started with every tool registered.
+    virtual void Start(EditorContext&) {}
     // Every frame before the workspace is drawn, whether the window shows or not.
     virtual void Update(EditorContext&) {}
     // Keyboard shortcuts of the window, checked each frame while no text field is active.

@@ -60,6 +60,7 @@ void EditorRegistry::AddConsoleCommand(EditorConsoleCommand command) { m_command
 
 void EditorRegistry::Start(EditorContext& context) {
     for (const auto& editor : m_assetEditors) editor->Start(context);
+    for (const auto& panel : m_panels) panel->Start(context);
     for (const auto& window : m_windows) window->Start(context);
 }
 

@@ -29,7 +29,7 @@ public:
     void AddMenuEntry(EditorMenuEntry entry);
     void AddConsoleCommand(EditorConsoleCommand command);
 
-    // Once at start-up, after every subsystem registered: the asset editors and windows.
+    // Once at start-up, after every subsystem registered: the panels, asset editors and windows.
     void Start(EditorContext& context);
 
     EditorPanel* FindPanel(std::string_view name) const;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/project/LiveCodingPanel.h"
 #include "editor/shell/EditorApp.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -114,8 +115,10 @@ TEST_F(EditorFrames, LiveCodingReloadWithoutAPluginReportsTheLoaderFailure) {
     const std::string plugin = (root / "ZorvEditorPlugin.dll").string();
     EXPECT_EQ(Console("live.coding.reload"),
               "live.coding.reload: failed (status: Load failed (LoadLibraryW error 2) for '" + plugin + "')");
-    ASSERT_NE(app->LiveCoding(), nullptr);
-    EXPECT_FALSE(app->LiveCoding()->IsLoaded());
+    LiveCodingPanel* panel = app->Registry().FindPanelAs<LiveCodingPanel>("Live Coding");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->Provider(), nullptr);
+    EXPECT_FALSE(panel->Provider()->IsLoaded());
     fs::copy_file(ZORV_TEST_PLUGIN_1, plugin);
     EXPECT_EQ(Console("live.coding.reload"), "live.coding.reload: ok (status: Loaded \u2014 '" + plugin + "' (reloads: 1))");
 }

@@ -1,4 +1,4 @@
-#include "editor/shell/LiveCodingProvider.h"
+#include "editor/project/LiveCodingProvider.h"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/shell/LiveCodingProvider.h"
+#include "editor/project/LiveCodingProvider.h"
 #include "tests/core/CapturedLog.h"
 
 namespace zorv::editor {
