@@ -21,7 +21,7 @@
 #include "core/Log.h"
 #include "core/NumberParse.h"
 #include "core/Profiler.h"
-#include "editor/ProjectManager.h"
+#include "editor/project/ProjectManager.h"
 #include "platform/HttpUrl.h"
 #include "platform/Input.h"
 #include "platform/MobileHostState.h"

@@ -31,7 +31,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
-#include "editor/ProjectManager.h"
+#include "editor/project/ProjectManager.h"
 #include "game/GameModuleRegistry.h"
 #include "physics/PhysicsWorld.h"
 #include "rhi/Renderer.h"

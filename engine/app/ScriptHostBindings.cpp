@@ -30,7 +30,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
-#include "editor/ProjectManager.h"
+#include "editor/project/ProjectManager.h"
 #include "gameplay/SequenceRuntime.h"
 #include "net/VoiceRelay.h"
 #include "platform/Input.h"

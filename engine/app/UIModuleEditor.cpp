@@ -9,9 +9,10 @@
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/WorkspaceLayout.h"
-#include "editor/EditorApp.h"
-#include "editor/NewSceneContent.h"
-#include "editor/ProjectManager.h"
+#include "editor/shell/EditorApp.h"
+#include "editor/EditorSubsystems.h"
+#include "editor/shell/NewSceneContent.h"
+#include "editor/project/ProjectManager.h"
 #include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
 #include "platform/FileDialogs.h"
@@ -45,6 +46,7 @@ void UIModule::StartEditor(Engine& engine) {
     };
     host.requestExit = [&engine] { engine.RequestQuit(); };
     host.fillNewScene = [](core::World& world) { editor::FillNewEditorScene(world); };
+    host.registerTools = editor::RegisterEditorSubsystems;
     host.sceneLoaded = [&engine](core::World& world) { engine.Get<EffectsModule>().SceneLoaded(world); };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();

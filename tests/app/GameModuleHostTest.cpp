@@ -10,7 +10,7 @@
 #include "app/ProjectModule.h"
 #include "audio/AudioEngine.h"
 #include "audio/MusicPlayer.h"
-#include "editor/ProjectManager.h"
+#include "editor/project/ProjectManager.h"
 #include "game/GameModuleRegistry.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"

@@ -8,13 +8,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ConsoleSystem.h"
-#include "editor/EditorApp.h"
+#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorApp.h"
+#include "editor/EditorSubsystems.h"
 #include "platform/InputCodes.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/Components.h"
@@ -70,6 +73,10 @@ protected:
         host.requestExit = [this] { ++exits; };
         host.savedDirectory = (root / "Saved").string();
         host.executablePath = executable;
+        host.registerTools = [this](EditorRegistry& registry) {
+            RegisterEditorSubsystems(registry);
+            if (extraTools) extraTools(registry);
+        };
         ASSERT_TRUE(app->Initialize(&world, std::move(host)));
     }
     void Step() {
@@ -110,6 +117,13 @@ protected:
         Release();
         Step();
     }
+    // The asset editor registered for `kind`, as the editor's open finds it.
+    template <class T>
+    T& AssetEditor(AssetEditorKind kind) {
+        T* editor = app->Registry().FindAssetEditorAs<T>(static_cast<uint8_t>(kind));
+        EXPECT_NE(editor, nullptr);
+        return *editor;
+    }
     EntityID Find(const char* name) {
         EntityID found;
         world.Each<NameComponent>([&](EntityID e, NameComponent& n) {
@@ -125,6 +139,8 @@ protected:
     std::vector<std::string> dialogTitles;
     std::string executable = "/bin/true";
     int exits = 0;
+    // Tools a test adds after the editor's own, as a subsystem outside the shell would.
+    std::function<void(EditorRegistry&)> extraTools;
     core::World world;
     std::unique_ptr<EditorApp> app;
 };

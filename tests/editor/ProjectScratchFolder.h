@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/ProjectManager.h"
+#include "editor/project/ProjectManager.h"
 
 namespace zorv::test {
 

@@ -1,0 +1,11 @@
+#pragma once
+// The editor's subsystems, each adding its dock windows, asset editors, menu
+// entries and console commands to the registry, in this order at start-up.
+
+namespace zorv::editor {
+
+class EditorRegistry;
+
+void RegisterEditorSubsystems(EditorRegistry& registry);
+
+}  // namespace zorv::editor

@@ -1,0 +1,137 @@
+#include "editor/content/AboutDialog.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/BuildInfo.h"
+#include "core/Log.h"
+#include "editor/shell/EditorContext.h"
+#include "platform/FileSystem.h"
+#include "platform/Shell.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+void AboutDialog::Start(EditorContext& context) { SetTexts(context.LicenseText(), context.NoticesText()); }
+
+std::vector<EditorMenuEntry> AboutDialog::MenuEntries() {
+    EditorMenuEntry about;
+    about.menu = "Help";
+    about.label = "About ZorvEngine...";
+    about.separatorBefore = true;
+    about.action = [this](EditorContext&) { Open(None); };
+    return {about};
+}
+
+std::vector<EditorConsoleCommand> AboutDialog::ConsoleCommands() {
+    return {{"editor.about", "Open Help > About: editor.about [notices|license].",
+             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+                 const int32_t shown = args.empty() ? None : args[0] == "notices" ? Notices : args[0] == "license" ? License : None;
+                 Open(shown);
+                 return "About open";
+             }}};
+}
+
+using core::LogLevel;
+
+namespace {
+constexpr const char* kTitle = "About ZorvEngine";
+
+void DrawMarkdown(ui::Gui& gui, std::string_view text) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) {
+            gui.Spacing();
+        } else if (line.front() == '#') {
+            gui.Spacing();
+            const size_t body = line.find_first_not_of("# ");
+            gui.Text(body == std::string_view::npos ? std::string_view() : line.substr(body));
+        } else {
+            gui.TextWrapped(line);
+        }
+        if (last) break;
+        start = end + 1;
+    }
+}
+}  // namespace
+
+std::string AboutDialog::WriteShownText() const {
+    if (m_shown != Notices && m_shown != License) return {};
+    const char* name = m_shown == Notices ? "ZorvEngine-THIRD_PARTY_NOTICES.txt" : "ZorvEngine-LICENSE.txt";
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    const std::string path = ec ? std::string(name) : (folder / name).string();
+    const std::string_view text = m_shown == Notices ? m_notices : m_license;
+    if (!platform::WriteFileAtomic(path, std::string(text))) {
+        core::Log<"Editor">(LogLevel::Error, "About: could not write {}", path);
+        return {};
+    }
+    return path;
+}
+
+void AboutDialog::Draw(ui::Gui& gui) {
+    if (!m_open) {
+        m_popupRequested = false;
+        return;
+    }
+    if (!m_popupRequested) {
+        gui.OpenPopup(kTitle);
+        m_popupRequested = true;
+    }
+    // Placed once from this height, which leaves room for an expanded text.
+    gui.SetNextPopupSize({760.0f, 600.0f});
+    bool keep = true;
+    if (gui.BeginPopupModal(kTitle, &keep, 1)) {
+        gui.Text("ZorvEngine");
+        gui.Separator();
+        gui.Text(std::string("Version: ") + core::BuildInfo::GetVersion());
+        gui.Text(std::string("Build: ") + core::BuildInfo::GetConfiguration() + " | " + core::BuildInfo::GetCompiler());
+        gui.TextDisabled("C++20, Vulkan 1.3, SDL3");
+        gui.Spacing();
+        gui.Spacing();
+        gui.TextDisabled("Built on: Vulkan 1.3, SDL3, Jolt Physics, LuaJIT, miniaudio, CPython (editor scripting)");
+        gui.TextDisabled("and the other open-source components listed in the notices.");
+        gui.Spacing();
+        if (gui.SizedButton(m_shown == Notices ? "Hide##notices" : "Third-Party Notices", {190.0f, 24.0f})) {
+            m_shown = m_shown == Notices ? None : Notices;
+        }
+        gui.SameLine();
+        if (gui.SizedButton(m_shown == License ? "Hide##license" : "ZorvEngine License", {190.0f, 24.0f})) {
+            m_shown = m_shown == License ? None : License;
+        }
+        if (m_shown != None) {
+            gui.SameLine();
+            if (gui.SizedButton("Open as Text File", {160.0f, 24.0f})) {
+                const std::string path = WriteShownText();
+                if (!path.empty() && !platform::ShellOpen((path.front() == '/' ? "file://" : "file:///") + path)) {
+                    core::Log<"Editor">(LogLevel::Warning, "About: no handler opened {}", path);
+                }
+            }
+            gui.Spacing();
+            const std::string_view text = m_shown == Notices ? m_notices : m_license;
+            if (text.empty()) {
+                gui.TextDisabled("(not embedded in this build)");
+            } else {
+                gui.BeginChild("##LegalText", {gui.GetAvailableRegion().x, 360.0f}, true);
+                DrawMarkdown(gui, text);
+                gui.EndChild();
+            }
+        }
+        gui.Spacing();
+        gui.Separator();
+        if (gui.SizedButton("Close", {80.0f, 26.0f})) {
+            m_open = false;
+            m_shown = None;
+            gui.CloseCurrentPopup();
+        }
+        gui.EndPopup();
+    }
+    if (!keep) m_open = false;
+}
+
+}  // namespace zorv::editor

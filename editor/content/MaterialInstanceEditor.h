@@ -1,0 +1,92 @@
+#pragma once
+// The material instance editor: a ".matinst" document (a parent material and
+// switched overrides of its surface parameters) in a full-window editor that
+// the editor shows instead of the level while it is open. Main thread only.
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/EditorUiMode.h"
+
+namespace zorv::core {
+class World;
+}
+namespace zorv::ui {
+class Gui;
+}
+
+namespace zorv::editor {
+
+// The override of one scalar parameter: "overrides".<name> {"override", "value"}.
+// Flag and value keep what they held where the document has no such entry; an
+// entry that is not an object counts as none, an "override" that is not a
+// boolean as absent (false), and a "value" that is not a number is skipped.
+void ReadFloatOverride(const nlohmann::json& document, const char* name, bool& flag, float& value);
+
+template <size_t N>
+struct MaterialOverride {
+    bool on = false;
+    std::array<float, N> value{};
+};
+
+struct MaterialInstanceOverrides {
+    MaterialOverride<4> baseColor{false, {0.8f, 0.8f, 0.8f, 1.0f}};
+    MaterialOverride<1> metallic{false, {0.0f}};
+    MaterialOverride<1> roughness{false, {0.5f}};
+    MaterialOverride<1> ao{false, {1.0f}};
+    MaterialOverride<3> emissive{false, {0.0f, 0.0f, 0.0f}};
+    MaterialOverride<1> transmission{false, {0.0f}};
+    MaterialOverride<1> ior{false, {1.5f}};
+    MaterialOverride<1> clearcoat{false, {0.0f}};
+    MaterialOverride<1> thinFilmThickness{false, {0.0f}};
+    MaterialOverride<1> anisotropy{false, {0.0f}};
+    MaterialOverride<1> subsurface{false, {0.0f}};
+    MaterialOverride<1> hair{false, {0.0f}};
+    MaterialOverride<1> cloth{false, {0.0f}};
+    MaterialOverride<1> eye{false, {0.0f}};
+    MaterialOverride<1> dispersion{false, {0.0f}};
+    MaterialOverride<2> tiling{false, {1.0f, 1.0f}};
+};
+
+class MaterialInstanceEditor : public EditorAssetEditor {
+public:
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::MaterialInstance); }
+    // Saving a document without a path asks through the program's save dialog.
+    void Start(EditorContext& context) override;
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
+    void Draw(EditorContext& context, ui::Gui& gui) override;
+
+    // Asked for a path when a document without one is saved; empty cancels.
+    void SetSaveDialog(std::function<std::string(const std::string& title, const std::string& defaultName)> dialog) {
+        m_saveDialog = std::move(dialog);
+    }
+
+    // Resets to a new instance, then reads `path` when the file exists.
+    void Open(const std::string& path);
+    bool IsOpen() const override { return m_open; }
+    void Close() { m_open = false; }
+    // False, after a log line, when the file cannot be read or is not JSON; the state is kept.
+    bool Load(const std::string& path);
+    // `path`, else the document's path, else the dialog's answer; false when cancelled or unwritten.
+    bool Save(const std::string& path);
+    // Makes the scene read the document again from its file; nothing without a path.
+    void Apply(core::World& world);
+    void Draw(core::World& world, ui::Gui& gui);
+
+    const std::string& Path() const { return m_path; }
+    std::string Parent() const;
+    MaterialInstanceOverrides& Overrides() { return m_overrides; }
+
+private:
+    bool m_open = false;
+    std::string m_path;
+    std::array<char, 256> m_parent{};
+    MaterialInstanceOverrides m_overrides;
+    std::function<std::string(const std::string&, const std::string&)> m_saveDialog;
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,39 @@
+#pragma once
+// The physical-material editor: one ".zorvphysm" document (friction,
+// restitution, density, surface tag). An opened or saved document with a path
+// is stored in the process-wide registry, so bodies see the edit at once.
+// Main thread only.
+
+#include <array>
+#include <string>
+
+#include "editor/shell/AssetEditorScreen.h"
+#include "editor/shell/EditorUiMode.h"
+#include "physics/PhysicalMaterial.h"
+
+namespace zorv::editor {
+
+class PhysicalMaterialEditor : public AssetEditorScreen {
+public:
+    PhysicalMaterialEditor() : AssetEditorScreen(asset::AssetType::PhysicalMaterial) { NewDocument(); }
+
+    const physics::PhysicalMaterial& Document() const { return m_document; }
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::PhysicalMaterial); }
+    using AssetEditorScreen::Draw;
+    void Draw(ui::Gui& gui) override;
+
+protected:
+    nlohmann::json Serialize() const override;
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    void NewDocument() override;
+    void OnOpened() override { StoreInRegistry(); }
+    void OnSaved() override { StoreInRegistry(); }
+
+private:
+    void StoreInRegistry() const;
+
+    physics::PhysicalMaterial m_document;
+    std::array<char, 64> m_tag{};  // the surface tag's edit field
+};
+
+}  // namespace zorv::editor

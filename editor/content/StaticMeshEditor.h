@@ -1,0 +1,72 @@
+#pragma once
+// The static mesh editor: a model's summary (counts, material and clip names)
+// and its ".meshsettings" import settings, a working copy edited against the
+// copy last read or saved. Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/EditorUiMode.h"
+#include "rhi/assets/MeshSettings.h"
+
+namespace zorv::ui {
+class Gui;
+}
+
+namespace zorv::editor {
+
+class StaticMeshEditor : public EditorAssetEditor {
+public:
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::StaticMesh); }
+    // The model in front; a new model has no document to save, so `saveAfterOpen` is not used.
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
+    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    // "Edit Skeleton" hands the model over to the skeleton editor.
+    void Update(EditorContext& context) override;
+
+    // The model path or its sidecar's (the ".meshsettings" ending is dropped);
+    // an empty path opens the editor without a model.
+    void Open(const std::string& path);
+    // Reads the model's settings afresh into both copies; whether the sidecar
+    // exists (a file system error counts as absent, after a warning).
+    bool ReloadMeshSettings(const std::string& modelPath);
+    // Writes the working settings to the model's sidecar; false after a log line.
+    bool SaveSettings();
+    void Close() { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    // " *" at the end while the working settings differ from the saved ones.
+    std::string WindowTitle() const;
+    bool HasUnsavedSettings() const { return m_working != m_saved; }
+    // Set by "Edit Skeleton"; the editor takes it at the next frame.
+    bool TakeSkeletonEditRequest();
+
+    const std::string& ModelPath() const { return m_modelPath; }
+    bool IsLoaded() const { return m_loaded; }
+    uint32_t VertexCount() const { return m_vertexCount; }
+    uint32_t TriangleCount() const { return m_triangleCount; }
+    uint32_t MeshCount() const { return m_meshCount; }
+    uint32_t BoneCount() const { return m_boneCount; }
+    const std::vector<std::string>& MaterialNames() const { return m_materialNames; }
+    const std::vector<std::string>& ClipNames() const { return m_clipNames; }
+    rhi::MeshSettings& WorkingSettings() { return m_working; }
+    const rhi::MeshSettings& SavedSettings() const { return m_saved; }
+
+    void Draw(ui::Gui& gui);
+
+private:
+    void DrawModelSummary(ui::Gui& gui);
+
+    bool m_open = false;
+    std::string m_modelPath;
+    bool m_loaded = false;
+    uint32_t m_vertexCount = 0, m_triangleCount = 0, m_meshCount = 0, m_boneCount = 0;
+    std::vector<std::string> m_materialNames;
+    std::vector<std::string> m_clipNames;
+    rhi::MeshSettings m_working;
+    rhi::MeshSettings m_saved;
+    bool m_skeletonEditRequest = false;
+};
+
+}  // namespace zorv::editor

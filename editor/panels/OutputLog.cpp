@@ -1,0 +1,80 @@
+#include "editor/panels/OutputLog.h"
+
+#include <atomic>
+#include <string_view>
+
+#include "core/Log.h"
+#include "platform/Time.h"
+
+namespace zorv::app {
+namespace {
+
+std::atomic<OutputLog*> g_outputLog{nullptr};
+
+void ForwardToOutputLog(uint8_t level, const std::string& line) {
+    if (OutputLog* log = g_outputLog.load()) log->Append(level, line, 0);
+}
+
+}  // namespace
+
+uint8_t OutputLog::ClassifyChannel(const std::string& text) {
+    if (text.size() < 3 || text[0] != '[') return 0;
+    const size_t close = text.find(']', 1);
+    if (close == std::string::npos) return 0;
+    const std::string_view tag = std::string_view(text).substr(1, close - 1);
+    if (tag == "Editor") return 1;
+    if (tag == "Rendering" || tag == "RHI" || tag == "Render" || tag == "Shader") return 2;
+    if (tag == "Physics") return 3;
+    if (tag == "Audio") return 4;
+    if (tag == "Scripting" || tag == "Lua" || tag == "Python") return 5;
+    if (tag == "AI") return 6;
+    if (tag == "Network" || tag == "Net" || tag == "Networking") return 7;
+    return 0;
+}
+
+void OutputLog::Append(uint8_t level, std::string text, uint8_t channel) {
+    if (channel == 0) channel = ClassifyChannel(text);
+    OutputLogLine line{std::move(text), platform::GetClockTimeText(), level, channel};
+    std::lock_guard lock(m_lock);
+    if (m_pending.size() >= kMaxLines) m_pending.erase(m_pending.begin());
+    m_pending.push_back(std::move(line));
+}
+
+void OutputLog::Drain() {
+    std::vector<OutputLogLine> taken;
+    {
+        std::lock_guard lock(m_lock);
+        taken.swap(m_pending);
+    }
+    if (taken.empty()) return;
+    for (OutputLogLine& line : taken) m_shown.push_back(std::move(line));
+    if (m_shown.size() > kMaxLines) m_shown.erase(m_shown.begin(), m_shown.end() - kMaxLines);
+    if (autoScroll) scrollRequest = true;
+}
+
+void OutputLog::Clear() {
+    {
+        std::lock_guard lock(m_lock);
+        m_pending.clear();
+    }
+    m_shown.clear();
+}
+
+std::vector<OutputLogLine> OutputLog::PendingLines() {
+    std::lock_guard lock(m_lock);
+    return m_pending;
+}
+
+OutputLog* GetProcessOutputLog() { return g_outputLog.load(); }
+
+void SetProcessOutputLog(OutputLog* log) {
+    if (log) {
+        g_outputLog.store(log);
+        core::Logger::SetHook(&ForwardToOutputLog);
+    } else {
+        core::Logger::SetHook(nullptr);
+        g_outputLog.store(nullptr);
+    }
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,122 @@
+#include "editor/shell/AssetEditorScreen.h"
+
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "asset/UnsavedAssetRegistry.h"
+#include "core/Log.h"
+#include "editor/shell/EditorContext.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+// Asset documents are small; anything larger is not one.
+constexpr uint64_t kMaxDocumentBytes = 64ull << 20;
+}  // namespace
+
+std::string AssetEditorScreen::DisplayName() const { return std::string(asset::GetAssetTypeInfo(m_kind).displayName); }
+
+bool AssetEditorScreen::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    Open(path);
+    if (saveAfterOpen && !SaveToFile(path)) return false;
+    context.SetUiMode(UiMode());
+    context.SetStatusMessage("Opened " + path);
+    return true;
+}
+
+void AssetEditorScreen::Open(const std::string& path) {
+    m_open = true;
+    if (!path.empty() && platform::PathExists(path)) {
+        if (LoadFromFile(path)) return;
+        core::Log<"Editor">(LogLevel::Warning, "AssetEditorScreen: failed to load '{}', opening empty", path);
+    }
+    if (!m_path.empty() && m_path != path) UnsavedAssetRegistry::Get().Unmark(m_path);
+    m_path = path;
+    NewDocument();
+    MarkClean();
+    OnOpened();
+}
+
+bool AssetEditorScreen::LoadFromFile(const std::string& path) {
+    const std::string name = DisplayName();
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxDocumentBytes, &refusal);
+    if (!text) {
+        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for read{}", name, path, refusal.empty() ? "" : " (" + refusal + ")");
+        return false;
+    }
+    const json document = json::parse(*text, nullptr, false);
+    if (document.is_discarded()) {
+        core::Log<"Editor">(LogLevel::Error, "{}: parse failed for '{}': {}", name, path, "not a JSON document");
+        return false;
+    }
+    std::string why;
+    if (!Deserialize(document, why)) {
+        core::Log<"Editor">(LogLevel::Error, "{}: deserialize rejected '{}'{}", name, path, why.empty() ? "" : ": " + why);
+        return false;
+    }
+    m_path = path;
+    MarkClean();
+    OnOpened();
+    core::Log<"Editor">(LogLevel::Info, "{} loaded: {}", name, path);
+    return true;
+}
+
+bool AssetEditorScreen::SaveToFile(const std::string& path) {
+    const std::string name = DisplayName();
+    const std::string target = path.empty() ? m_path : path;
+    if (target.empty()) {
+        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for write", name, target);
+        return false;
+    }
+    std::string text;
+    try {
+        text = Serialize().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    } catch (const std::exception& e) {
+        core::Log<"Editor">(LogLevel::Error, "{}: serialize failed: {}", name, e.what());
+        return false;
+    }
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : target.substr(0, slash);
+    platform::AtomicFileWriter writer;
+    if ((!folder.empty() && !platform::CreateDirectories(folder)) || !writer.Open(target)) {
+        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for write", name, target);
+        return false;
+    }
+    if (!writer.Write(text) || !writer.Commit()) {
+        writer.Discard();
+        core::Log<"Editor">(LogLevel::Error, "{}: write failed for '{}'", name, target);
+        return false;
+    }
+    if (!m_path.empty() && m_path != target) UnsavedAssetRegistry::Get().Unmark(m_path);
+    m_path = target;
+    MarkClean();
+    core::Log<"Editor">(LogLevel::Info, "{} saved: {}", name, target);
+    OnSaved();
+    return true;
+}
+
+void AssetEditorScreen::Close() {
+    if (!m_open) return;
+    OnClose();
+    m_open = false;
+    m_dirty = false;
+}
+
+void AssetEditorScreen::MarkDirty() {
+    m_dirty = true;
+    if (!m_path.empty()) UnsavedAssetRegistry::Get().Mark(m_path, m_kind);
+}
+
+void AssetEditorScreen::MarkClean() {
+    m_dirty = false;
+    if (!m_path.empty()) UnsavedAssetRegistry::Get().Unmark(m_path);
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,68 @@
+#pragma once
+// The base of the full-window asset editors: one document at a path, open and
+// dirty flags, and reading and writing the document as JSON. Main thread only.
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "asset/AssetType.h"
+#include "editor/shell/EditorAssetEditor.h"
+
+namespace zorv::ui {
+class Gui;
+}
+
+namespace zorv::editor {
+
+class AssetEditorScreen : public EditorAssetEditor {
+public:
+    explicit AssetEditorScreen(asset::AssetType kind) : m_kind(kind) {}
+    virtual ~AssetEditorScreen() = default;
+    AssetEditorScreen(const AssetEditorScreen&) = delete;
+    AssetEditorScreen& operator=(const AssetEditorScreen&) = delete;
+
+    // Marks the screen open. An entry at the path is loaded; when nothing is
+    // there, or the load fails, a new document starts at that path (none for
+    // an empty path).
+    void Open(const std::string& path);
+    // Opens `path`; with `saveAfterOpen` saves it there first, and a failed save
+    // leaves the UI mode and the status text as they were (false). Then this
+    // screen is in front with the status "Opened <path>".
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
+    // False, after a log line, with document, path and flags as they were.
+    bool LoadFromFile(const std::string& path);
+    // `path`, else the document's path. Written through a temporary sibling,
+    // so a failed write leaves the old file whole.
+    bool SaveToFile(const std::string& path);
+    void Close();
+
+    void MarkDirty();
+    void MarkClean();
+    bool IsOpen() const override { return m_open; }
+    bool IsDirty() const { return m_dirty; }
+    const std::string& Path() const { return m_path; }
+    asset::AssetType Kind() const { return m_kind; }
+    virtual std::string DisplayName() const;
+
+    // Full-window; Close from its own button.
+    virtual void Draw(ui::Gui& gui) = 0;
+    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+
+protected:
+    virtual nlohmann::json Serialize() const = 0;
+    // False refuses the document; `why` names the cause.
+    virtual bool Deserialize(const nlohmann::json& document, std::string& why) = 0;
+    virtual void NewDocument() = 0;
+    virtual void OnOpened() {}
+    virtual void OnClose() {}
+    virtual void OnSaved() {}
+
+private:
+    asset::AssetType m_kind;
+    bool m_open = false;
+    bool m_dirty = false;
+    std::string m_path;
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,117 @@
+#include "editor/shell/CameraBookmarks.h"
+
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+#include "editor/shell/EditorPreferences.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+constexpr uint64_t kMaxBookmarkBytes = 1u << 20;
+
+void ReadVec3(const json& object, const char* key, glm::vec3& out) {
+    if (!object.contains(key)) return;
+    const json& value = object.at(key);
+    if (!value.is_array() || value.size() != 3) return;
+    out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+}
+}  // namespace
+
+std::string GetCameraBookmarksPath() { return EditorUserFolder() + "/camera_bookmarks.json"; }
+
+bool CameraBookmarks::ReadDocument(std::string_view text) {
+    try {
+        const json doc = json::parse(text.begin(), text.end());
+        if (!doc.is_object() || !doc.contains("slots") || !doc.at("slots").is_array()) return true;
+        const json& slots = doc.at("slots");
+        const size_t n = std::min<size_t>(slots.size(), 9);
+        for (size_t i = 0; i < n; ++i) {
+            m_slots[i] = CameraBookmark{};
+            const json& element = slots[i];
+            if (!element.is_object() || !element.value("valid", false)) continue;
+            CameraBookmark& b = m_slots[i];
+            b.valid = true;
+            b.name = element.value("name", "Bookmark " + std::to_string(i + 1));
+            ReadVec3(element, "pos", b.state.position);
+            ReadVec3(element, "pivot", b.state.pivot);
+            b.state.yaw = element.value("yaw", 0.0f);
+            b.state.pitch = element.value("pitch", 0.3f);
+            b.state.fovDegrees = element.value("fov", 60.0f);
+        }
+    } catch (const json::exception& e) {
+        core::Log<"Editor">(LogLevel::Warning, "Camera bookmarks parse failed: {}", e.what());
+        return false;
+    }
+    return true;
+}
+
+std::string CameraBookmarks::WriteDocument() const {
+    json slots = json::array();
+    for (const CameraBookmark& b : m_slots) {
+        if (!b.valid) {
+            slots.push_back({{"valid", false}});
+            continue;
+        }
+        const glm::vec3& p = b.state.position;
+        const glm::vec3& q = b.state.pivot;
+        slots.push_back({{"valid", true}, {"name", b.name}, {"pos", {p.x, p.y, p.z}}, {"pivot", {q.x, q.y, q.z}},
+                         {"yaw", b.state.yaw}, {"pitch", b.state.pitch}, {"fov", b.state.fovDegrees}});
+    }
+    return json{{"slots", slots}}.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+bool CameraBookmarks::Load() {
+    const std::string path = Path();
+    if (!platform::PathExists(path)) return false;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxBookmarkBytes);
+    if (!text) return false;
+    return ReadDocument(*text);
+}
+
+bool CameraBookmarks::Save() {
+    const std::string path = Path();
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, WriteDocument())) {
+        core::Log<"Editor">(LogLevel::Warning, "Cannot write camera bookmarks to '{}'", path);
+        return false;
+    }
+    return true;
+}
+
+bool CameraBookmarks::Store(uint32_t slot, const EditorCameraState& state, std::string name) {
+    if (slot < 1 || slot > 9) return false;
+    CameraBookmark& b = m_slots[slot - 1];
+    b.valid = true;
+    b.state = state;
+    if (!name.empty()) {
+        b.name = std::move(name);
+    } else if (b.name.empty()) {
+        b.name = "Bookmark " + std::to_string(slot);
+    }
+    (void)Save();
+    core::Log<"Editor">(LogLevel::Info, "Camera bookmark {} stored at ({:.1f},{:.1f},{:.1f})", slot, state.position.x,
+                        state.position.y, state.position.z);
+    return true;
+}
+
+bool CameraBookmarks::Recall(uint32_t slot, EditorCameraState& out) const {
+    if (slot < 1 || slot > 9 || !m_slots[slot - 1].valid) return false;
+    out = m_slots[slot - 1].state;
+    core::Log<"Editor">(LogLevel::Info, "Camera bookmark {} recalled", slot);
+    return true;
+}
+
+void CameraBookmarks::Clear(uint32_t slot) {
+    if (slot < 1 || slot > 9) return;
+    m_slots[slot - 1] = CameraBookmark{};
+    (void)Save();
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,595 @@
+// EditorApp: start-up, shutdown, the per-frame update and the console commands.
+
+#include "editor/shell/EditorApp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "core/NumberParse.h"
+#include "editor/shell/EditorPanels.h"
+#include "editor/shell/SampleProjects.h"
+#include "platform/FileSystem.h"
+#include "rhi/assets/MaterialLibrary.h"
+#include "platform/InputCodes.h"
+#include "ui/Gui.h"
+#include "world/Components.h"
+#include "world/World.h"
+#include "world/WorldSettings.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using platform::KeyCode;
+using Args = std::vector<std::string>;
+
+namespace {
+constexpr uint64_t kMaxDockLayoutBytes = 1u << 20;
+
+bool Pressed(const ui::Gui& gui, KeyCode key) { return gui.input.keyPressed[static_cast<int>(key)] != 0; }
+
+double MonotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string OnOff(const char* name, bool on) { return std::string(name) + (on ? " ON" : " OFF"); }
+}  // namespace
+
+EditorApp::EditorApp() : m_bookmarks() {}
+
+EditorApp::~EditorApp() {
+    if (m_initialized) Shutdown();
+}
+
+bool EditorApp::Initialize(core::World* world, EditorHost host) {
+    if (m_initialized) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorApp::Initialize called twice");
+        return false;
+    }
+    m_world = world;
+    m_host = std::move(host);
+    LoadEditorPreferences(GetLayoutPrefsPath(), m_prefs);
+    m_themeDirty = true;
+    m_camera.fovDegrees = m_prefs.fovDeg;
+    m_gizmoSettings.mode = m_prefs.gizmoMode <= 2 ? m_prefs.gizmoMode : 0;
+    m_gizmoSettings.snapEnabled = m_prefs.snapEnabled;
+    m_gizmoSettings.worldSpace = m_prefs.worldSpace;
+    m_gizmoSettings.translateSnap = m_prefs.gridSnapSize;
+    m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
+    m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
+    if (m_host.registerTools) m_host.registerTools(m_registry);
+    m_registry.Start(m_context);
+    RegisterConsoleCommands();
+    core::Log<"Editor">(LogLevel::Info, "EditorApp initialized");
+    (void)m_bookmarks.Load();
+    ResetUndoBaseline();
+    m_initialized = true;
+    return true;
+}
+
+void EditorApp::SavePreferences() {
+    m_prefs.fovDeg = m_camera.fovDegrees;
+    m_prefs.gizmoMode = m_gizmoSettings.mode;
+    m_prefs.snapEnabled = m_gizmoSettings.snapEnabled;
+    m_prefs.worldSpace = m_gizmoSettings.worldSpace;
+    (void)SaveEditorPreferences(GetLayoutPrefsPath(), m_prefs);
+}
+
+void EditorApp::Shutdown() {
+    if (!m_initialized) return;
+    if (m_play.playing && m_world) StopPlayInEditor(*m_world);
+    m_multiplayer.Stop();
+    SavePreferences();
+    if (m_dock.root) {
+        const std::string path = GetDockLayoutPath();
+        const std::string folder = path.substr(0, path.find_last_of('/'));
+        if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, m_dock.SaveLayout())) {
+            core::Log<"Editor">(LogLevel::Warning, "DockSpace: layout not saved to {}", path);
+        } else {
+            core::Log<"Editor">(LogLevel::Info, "Dock layout saved to {}", path);
+        }
+    }
+    UnregisterConsoleCommands();
+    // A later start registers its tools afresh.
+    m_registry = EditorRegistry();
+    m_initialized = false;
+    core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");
+}
+
+void EditorApp::EnsureDockLayout() {
+    if (m_dock.root) return;
+    const std::optional<std::string> text = platform::ReadRegularFile(GetDockLayoutPath(), kMaxDockLayoutBytes);
+    if (!text || !m_dock.LoadLayout(*text)) m_dock.CreateDefaultLayout();
+}
+
+bool EditorApp::ShowPanel(std::string_view panel, std::string_view beside) {
+    if (!IsKnownPanelName(panel)) return false;
+    EnsureDockLayout();
+    if (!m_dock.HasPanel(panel)) m_dock.AddPanel(m_dock.HasPanel(beside) ? beside : std::string_view(), panel);
+    return m_dock.ActivatePanel(panel);
+}
+
+void EditorApp::FocusWorldOutliner() {
+    if (!m_dock.HasPanel("World Outliner")) {
+        (void)ShowPanel("World Outliner", m_dock.HasPanel("Details") ? "Details" : "Viewport");
+    }
+    (void)m_dock.ActivatePanel("World Outliner");
+    if (EditorPanel* outliner = m_registry.FindPanel("World Outliner")) outliner->Focus();
+}
+
+void EditorApp::SetStatusMessage(std::string_view text) {
+    m_statusText = std::string(text);
+    m_statusSecondsLeft = 3.0f;
+}
+
+void EditorApp::PushToast(std::string_view text, int kind, float seconds) {
+    m_toasts.push_back({std::string(text), kind, seconds, seconds});
+    while (m_toasts.size() > 5) m_toasts.pop_front();
+}
+
+void EditorApp::RequestExit() {
+    if (m_host.requestExit) {
+        m_host.requestExit();
+        return;
+    }
+    core::Log<"Editor">(LogLevel::Warning, "Exit requested, but nothing is wired to close the application");
+}
+
+void EditorApp::CountDownStatus() {
+    const double now = MonotonicSeconds();
+    if (m_statusClock < 0.0) m_statusClock = now;
+    const float elapsed = static_cast<float>(std::min(0.25, now - m_statusClock));
+    m_statusClock = now;
+    if (m_statusSecondsLeft <= 0.0f) return;
+    m_statusSecondsLeft -= elapsed;
+    if (m_statusSecondsLeft <= 0.0f) m_statusText = "Ready";
+}
+
+void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
+    if (m_themeDirty) {
+        m_themeDirty = false;
+        gui.SetTheme(m_prefs.theme);
+        gui.SetUiScale(m_prefs.uiScale);
+    }
+    DrainEditRequests(world);
+    NoteHistoryChange();
+    RunCameraRequest(world);
+    if (!m_play.playing) ApplyViewPreset();
+    for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);
+    HandleShortcuts(world, gui);
+    CountDownStatus();
+    ReportUpdateCheck();
+    DrawUnsavedChangesPrompt(gui);
+    for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->Draw(m_context, gui);
+    m_projectSettings.Draw(gui);
+    m_newProject.Draw(gui, m_host.folderDialog);
+    if (std::string created = m_newProject.TakeOpenRequest(); !created.empty()) {
+        core::Log<"Editor">(LogLevel::Info, "Opening project: {}", created);
+        RequestOpenProject(world, created);
+    }
+    DrawShortcutsWindow(gui);
+    DrawCommandPalette(gui);
+    DrawGoToLocation(gui);
+    DrawCrashNotice(gui);
+    HandlePromptAnswer(world);
+    // An open asset editor takes the place of the level's workspace.
+    if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
+    DrawToasts(gui, gui.displayWidth, gui.displayHeight);
+}
+
+void EditorApp::NoteHistoryChange() {
+    // Edits made while playing belong to the played world and are not history.
+    if (m_history.ChangeCounter() != m_lastChangeCounter) {
+        m_lastChangeCounter = m_history.ChangeCounter();
+        if (!m_play.playing) m_sceneModified = true;
+    }
+}
+
+void EditorApp::DrainEditRequests(core::World& world) {
+    // Selection actions are dropped while playing: they would cut from the played world.
+    for (EditAction action : m_editRequests.TakeActions()) {
+        if (m_play.playing) continue;
+        switch (action) {
+            case EditAction::Cut: CutSelectedEntities(world); break;
+            case EditAction::Copy: CopySelectedEntities(world); break;
+            case EditAction::Paste: PasteEntities(world); break;
+            case EditAction::Duplicate: DuplicateSelectedEntities(world); break;
+            case EditAction::Delete: DeleteSelectedEntities(world); break;
+        }
+    }
+    bool modified = false;
+    for (std::unique_ptr<EditorCommand>& command : m_editRequests.TakeCommands(modified)) Edits().Record(std::move(command));
+    if (modified && !m_play.playing) m_sceneModified = true;
+}
+
+void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
+    const ui::GuiInput& in = gui.input;
+    // The palette opens from anywhere, a text field included.
+    if (in.ctrl && in.shift && Pressed(gui, KeyCode::P)) m_openCommandPalette = true;
+    const bool textActive = gui.editTargetId != 0;
+    if (textActive) return;
+    for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->HandleShortcuts(m_context, gui);
+    const bool ctrl = in.ctrl, shift = in.shift, alt = in.alt;
+    if (ctrl && !shift && Pressed(gui, KeyCode::Z)) Undo();
+    if (ctrl && Pressed(gui, KeyCode::Y)) Redo();
+    for (uint32_t slot = 1; slot <= 9; ++slot) {
+        const KeyCode key = static_cast<KeyCode>(static_cast<int>(KeyCode::Num1) + static_cast<int>(slot) - 1);
+        if (!ctrl || !Pressed(gui, key)) continue;
+        char text[64];
+        if (shift) {
+            (void)m_bookmarks.Store(slot, m_camera, {});
+            std::snprintf(text, sizeof(text), "Camera bookmark %u stored", slot);
+            PushToast(text, 1, 4.0f);
+        } else if (m_bookmarks.Recall(slot, m_camera)) {
+            std::snprintf(text, sizeof(text), "Camera bookmark %u recalled", slot);
+            PushToast(text, 0, 4.0f);
+        }
+    }
+    if (ctrl && alt && Pressed(gui, KeyCode::S)) {
+        SaveAll(world);
+    } else if (ctrl && shift && Pressed(gui, KeyCode::S)) {
+        SaveSceneAs(world);
+    } else if (ctrl && Pressed(gui, KeyCode::S)) {
+        (void)SaveScene(world);
+    }
+    if (ctrl && !shift && Pressed(gui, KeyCode::N)) NewScene(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::O)) OpenSceneDialog(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
+    if (ctrl && !shift && Pressed(gui, KeyCode::X)) CutSelectedEntities(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::C)) CopySelectedEntities(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::V)) PasteEntities(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::D)) DuplicateSelectedEntities(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::A)) {
+        m_selection.Clear();
+        for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
+    }
+    if (ctrl && shift && Pressed(gui, KeyCode::A)) m_selection.Clear();
+    if (!shift && Pressed(gui, KeyCode::F5)) StartPlayInEditor(world);
+    if (shift && Pressed(gui, KeyCode::F5)) StopPlayInEditor(world);
+    if (m_play.playing && Pressed(gui, KeyCode::F8)) {
+        m_ejected = !m_ejected;
+        SetStatusMessage(m_ejected ? "Ejected (F8 to possess)" : "Possessed");
+    }
+    if (m_play.playing && Pressed(gui, KeyCode::F6)) {
+        if (m_play.paused) ResumePlay();
+        else PausePlay();
+    }
+    if (!ctrl && Pressed(gui, KeyCode::Delete)) DeleteSelectedEntities(world);
+    // Plain letters; W and E fly the camera while the right button is held, and
+    // a possessed play session's game has the keyboard.
+    if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.playing || m_ejected)) {
+        if (Pressed(gui, KeyCode::F) && m_selection.Primary().IsValid()) PostCameraRequest(CameraRequestKind::FrameSelection);
+        if (Pressed(gui, KeyCode::G)) m_prefs.showGrid = !m_prefs.showGrid;
+        if (Pressed(gui, KeyCode::W)) m_gizmoSettings.mode = 0;
+        if (Pressed(gui, KeyCode::E)) m_gizmoSettings.mode = 1;
+        if (Pressed(gui, KeyCode::R)) m_gizmoSettings.mode = 2;
+    }
+}
+
+std::vector<EntityID> EditorApp::AllEntities(core::World& world) const {
+    std::vector<EntityID> entities;
+    for (uint32_t i = 0; i < world.GetSlotCount(); ++i) {
+        const EntityID e = world.GetEntity(i);
+        if (e.IsValid()) entities.push_back(e);
+    }
+    return entities;
+}
+
+void EditorApp::RegisterConsoleCommands() {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    auto add = [&](const char* name, const char* help, core::ConsoleCommandHandler handler) {
+        console.UnregisterCommand(name);
+        console.RegisterCommand(name, help, std::move(handler));
+        m_commands.emplace_back(name);
+    };
+    auto needWorld = [this](auto body) {
+        return [this, body](const Args& args) -> std::string {
+            if (!m_world) return "no editor";
+            return body(*m_world, args);
+        };
+    };
+    auto toggle = [this, &add](const char* name, const char* help, const char* reply, bool StatOverlay::*flag) {
+        add(name, help, [this, reply, flag](const Args&) {
+            m_stats.*flag = !(m_stats.*flag);
+            return OnOff(reply, m_stats.*flag);
+        });
+    };
+    toggle("stat.fps", "Toggle FPS overlay", "stat fps", &StatOverlay::fps);
+    toggle("stat.unit", "Toggle frame-time breakdown overlay", "stat unit", &StatOverlay::unit);
+    toggle("stat.scenerendering", "Toggle scene-rendering stats overlay", "stat scenerendering", &StatOverlay::scene);
+    toggle("stat.ecs", "Toggle ECS entity/archetype stats overlay", "stat ecs", &StatOverlay::ecs);
+    add("stat.none", "Hide all stat overlays", [this](const Args&) {
+        m_stats = {};
+        return std::string("stat none");
+    });
+    add("stat.game", "Show FPS + unit stats (game preset)", [this](const Args&) {
+        m_stats = {true, true, false, false};
+        return std::string("stat game");
+    });
+    add("editor.play", "Enter play-in-editor (F5).", needWorld([this](core::World& w, const Args&) {
+            StartPlayInEditor(w);
+            return std::string(m_play.playing ? "playing" : "not playing");
+        }));
+    add("editor.stop", "Stop play-in-editor (Shift+F5).", needWorld([this](core::World& w, const Args&) {
+            StopPlayInEditor(w);
+            return std::string("stopped");
+        }));
+    add("editor.open", "Open a file in its editor (scene, script, asset): editor.open <path>.",
+        needWorld([this](core::World&, const Args& args) {
+            if (args.empty()) return std::string("usage: editor.open <path>");
+            std::string path;
+            for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
+            if (!platform::PathExists(path)) {
+                PushToast("Not found: " + path, 3, 4.0f);
+                return "not opened: " + path;
+            }
+            // No create-asset path hands files here yet, so nothing asks for a save after the open.
+            return (OpenAsset(path, false) ? "opened " : "not opened: ") + path;
+        }));
+    add("editor.sample", "Open a sample project by name, as the launcher's Open does: editor.sample <Name>.",
+        [this](const Args& args) -> std::string {
+            if (!m_world || args.empty()) return "usage: editor.sample <Name>";
+            for (const SampleProject& sample : FindSampleProjects("projects", m_host.samplesFolder)) {
+                if (sample.name != args[0]) continue;
+                std::string message;
+                const std::string project = PrepareSampleProject(sample, "projects", &message);
+                if (project.empty()) {
+                    PushToast(message, 3, 4.0f);
+                    return "no sample " + args[0];
+                }
+                core::Log<"Editor">(LogLevel::Info, "Opening project: {}", project);
+                RequestOpenProject(*m_world, project);
+                return "opening " + args[0];
+            }
+            return "no sample " + args[0];
+        });
+    add("editor.projectsettings",
+        "Project Settings window: editor.projectsettings [rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close].",
+        [this](const Args& args) { return RunProjectSettingsCommand(args); });
+    add("editor.updates", "Help > Check for Updates: ask the update feed now; the status bar shows the outcome.",
+        [this](const Args&) {
+            CheckForUpdatesNow();
+            return std::string("checking");
+        });
+    add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
+            return std::string(SaveScene(w) ? "saved" : "not saved");
+        }));
+    add("editor.build.navigation", "Build the navigation mesh from the level's static colliders (Build > Build Navigation Mesh).",
+        needWorld([this](core::World& w, const Args&) { return BuildNavigation(w); }));
+    add("editor.select", "Select entities by name: editor.select <name> [name...] (no args clears).",
+        needWorld([this](core::World& w, const Args& args) {
+            m_selection.Clear();
+            size_t count = 0;
+            for (const std::string& name : args) {
+                w.Each<NameComponent>([&](EntityID e, NameComponent& n) {
+                    if (name != n.name) return;
+                    if (count++ == 0) m_selection.Select(e);
+                    else m_selection.Toggle(e);
+                });
+            }
+            return "selected " + std::to_string(count);
+        }));
+    add("editor.eject", "Eject from or possess the played pawn (F8).", [this](const Args&) -> std::string {
+        if (!m_play.playing) return "not playing";
+        m_ejected = !m_ejected;
+        return m_ejected ? "ejected" : "possessed";
+    });
+    add("editor.panel", "Show or hide an editor panel: editor.panel <name> [show|hide] | editor.panel list.",
+        [this](const Args& args) -> std::string {
+            if (args.empty()) return "usage: editor.panel <name> [show|hide] | editor.panel list";
+            if (args.size() == 1 && args[0] == "list") {
+                std::string list;
+                for (std::string_view name : KnownPanelNames) list += (list.empty() ? "" : ", ") + std::string(name);
+                return list;
+            }
+            std::string name = args[0];
+            size_t words = args.size();
+            const bool hide = args.back() == "hide";
+            if (args.back() == "hide" || args.back() == "show") --words;
+            name.clear();
+            for (size_t i = 0; i < words; ++i) name += (i ? " " : "") + args[i];
+            if (!IsKnownPanelName(name)) return "unknown panel " + name;
+            if (hide) {
+                EnsureDockLayout();
+                m_dock.RemovePanel(name);
+                return "hidden " + name;
+            }
+            (void)ShowPanel(name, "Details");
+            return "shown " + name;
+        });
+    add("editor.mp", "Multiplayer Play: editor.mp <listen|dedicated> [players 1-4] [none|lan|broadband|mobile] | editor.mp stop | editor.mp status.",
+        needWorld([this](core::World& w, const Args& args) {
+            if (args.empty() || args[0] == "status") {
+                std::string reply = "multiplayer: " + std::to_string(m_multiplayer.GetRunningCount()) + " running";
+                for (const std::string& line : m_multiplayer.GetStatusLines()) reply += "; " + line;
+                return reply;
+            }
+            if (args[0] == "stop") {
+                StopMultiplayerSession();
+                return std::string("stopped");
+            }
+            if (args[0] != "listen" && args[0] != "dedicated") return "unknown mode " + args[0];
+            m_mpSettings.mode = args[0] == "listen" ? 1 : 2;
+            if (args.size() > 1) {
+                const std::optional<long> players = core::ParseWhole<long>(args[1]);
+                if (!players) return "not a number: " + args[1];
+                m_mpSettings.players = static_cast<uint32_t>(std::clamp<long>(*players, 1, 4));
+            }
+            if (args.size() > 2) {
+                static constexpr const char* kProfiles[4] = {"none", "lan", "broadband", "mobile"};
+                for (uint8_t i = 0; i < 4; ++i) {
+                    if (args[2] == kProfiles[i]) m_mpSettings.networkPreset = i;
+                }
+            }
+            return std::string(StartMultiplayerPlay(w) ? "started" : "failed");
+        }));
+    add("editor.undo", "Undo the last scene edit (Ctrl+Z).", [this](const Args&) -> std::string {
+        // An edit handed over earlier in this frame is the last one.
+        if (m_world) DrainEditRequests(*m_world);
+        if (Edits().UndoCount() == 0) return "nothing to undo";
+        const std::string name = Edits().GetUndoNames().front();
+        Undo();
+        return "undone " + name;
+    });
+    add("editor.redo", "Redo the last undone scene edit (Ctrl+Y).", [this](const Args&) -> std::string {
+        if (m_world) DrainEditRequests(*m_world);
+        if (Edits().RedoCount() == 0) return "nothing to redo";
+        const std::string name = Edits().GetRedoNames().front();
+        Redo();
+        return "redone " + name;
+    });
+    add("editor.translate", "Move the selection with the gizmo: editor.translate <dx> <dy> <dz>.",
+        needWorld([this](core::World& w, const Args& args) {
+            if (args.size() != 3) return std::string("usage: editor.translate <dx> <dy> <dz>");
+            glm::vec3 delta(0.0f);
+            for (int i = 0; i < 3; ++i) {
+                const std::optional<float> value = core::ParseWhole<float>(args[static_cast<size_t>(i)]);
+                if (!value) return "not a number: " + args[static_cast<size_t>(i)];
+                delta[i] = *value;
+            }
+            return std::string(MoveSelection(w, delta) ? "moved" : "nothing moved");
+        }));
+    // The Edit menu's clipboard operations; each replies with the status text it set.
+    const auto clipboardCommand = [&](const char* name, const char* help, void (EditorApp::*operation)(core::World&)) {
+        add(name, help, needWorld([this, operation](core::World& w, const Args&) {
+                (this->*operation)(w);
+                return m_statusText;
+            }));
+    };
+    clipboardCommand("editor.copy", "Copy the selected entities (Ctrl+C).", &EditorApp::CopySelectedEntities);
+    clipboardCommand("editor.cut", "Cut the selected entities (Ctrl+X).", &EditorApp::CutSelectedEntities);
+    clipboardCommand("editor.paste", "Paste the copied entities (Ctrl+V).", &EditorApp::PasteEntities);
+    clipboardCommand("editor.duplicate", "Duplicate the selected entities (Ctrl+D).", &EditorApp::DuplicateSelectedEntities);
+    add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
+        needWorld([this](core::World& w, const Args& args) {
+            if (args.size() != 1) return std::string("usage: editor.export <path>");
+            return (ExportSelection(w, args[0]) ? "exported " : "not exported: ") + args[0];
+        }));
+    add("editor.shortcuts", "Open Help > Keyboard Shortcuts.", [this](const Args&) -> std::string {
+        m_openShortcuts = true;
+        return "Keyboard Shortcuts open";
+    });
+    add("editor.frame", "Frame the camera on the selection or on everything: editor.frame [all].",
+        [this](const Args& args) -> std::string {
+            const bool all = !args.empty() && args[0] == "all";
+            if (!all && !m_selection.Primary().IsValid()) return "nothing selected";
+            PostCameraRequest(all ? CameraRequestKind::FrameAll : CameraRequestKind::FrameSelection);
+            return all ? "framing all" : "framing selection";
+        });
+    add("editor.goto", "Look at a world position (View > Go to Location): editor.goto <x> <y> <z>.",
+        [this](const Args& args) -> std::string {
+            if (args.size() != 3) return "usage: editor.goto <x> <y> <z>";
+            glm::vec3 target(0.0f);
+            for (int i = 0; i < 3; ++i) {
+                const std::string& word = args[static_cast<size_t>(i)];
+                const std::optional<float> value = core::ParseWhole<float>(word);
+                if (!value) return "not a number: " + word;
+                target[i] = *value;
+            }
+            PostCameraRequest(CameraRequestKind::LookAt, {}, target);
+            return std::string("looking at ") + args[0] + " " + args[1] + " " + args[2];
+        });
+    add("editor.view", "Set the viewport camera's view: editor.view <perspective|top|front|right>.",
+        [this](const Args& args) -> std::string {
+            static constexpr const char* kNames[4] = {"perspective", "top", "front", "right"};
+            for (uint8_t i = 0; i < 4 && args.size() == 1; ++i) {
+                if (args[0] != kNames[i]) continue;
+                SetViewPreset(static_cast<ViewPreset>(i));
+                return std::string("view ") + kNames[i];
+            }
+            return "usage: editor.view <perspective|top|front|right>";
+        });
+    add("editor.layout", "Dock layouts: editor.layout save <name> | load <name|path> | list | default.",
+        [this](const Args& args) -> std::string {
+            const std::string usage = "usage: editor.layout save <name> | load <name|path> | list | default";
+            if (args.empty()) return usage;
+            // A bare name means a file of the layouts folder.
+            const auto resolve = [](const std::string& name) {
+                return name.find('/') == std::string::npos ? LayoutsFolder() + "/" + LayoutFileName(name) : name;
+            };
+            if (args[0] == "list") {
+                std::string list;
+                for (const std::string& path : SavedLayouts()) list += (list.empty() ? "" : ", ") + path;
+                return list.empty() ? std::string("no saved layouts") : list;
+            }
+            if (args[0] == "default") {
+                m_dock.CreateDefaultLayout();
+                SetStatusMessage("Layout reset to default");
+                return std::string("layout reset to default");
+            }
+            if (args.size() != 2) return usage;
+            const std::string path = resolve(args[1]);
+            if (args[0] == "save") return (SaveLayoutAs(path) ? "saved " : "not saved: ") + LayoutFileName(path);
+            if (args[0] == "load") return (LoadLayout(path, false) ? "loaded " : "not loaded: ") + path;
+            return usage;
+        });
+    // The subsystems' commands, bound to the context their windows see.
+    for (const EditorConsoleCommand& command : m_registry.ConsoleCommands()) {
+        add(command.name.c_str(), command.help.c_str(),
+            [this, run = command.run](const Args& args) { return run(m_context, args); });
+    }
+    add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
+            NewScene(w);
+            return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");
+        }));
+}
+
+void EditorApp::UnregisterConsoleCommands() {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    for (const std::string& name : m_commands) console.UnregisterCommand(name);
+    m_commands.clear();
+}
+
+}  // namespace zorv::editor
+
+namespace zorv::editor {
+
+void EditorApp::RunPaletteLine(ui::Gui& gui, const std::string& line) {
+    (void)core::ConsoleSystem::Instance().Execute(line);
+    SetStatusMessage("Ran: " + line);
+    m_paletteInput.fill('\0');
+    gui.CloseCurrentPopup();
+}
+
+void EditorApp::DrawCommandPalette(ui::Gui& gui) {
+    if (m_openCommandPalette) {
+        gui.OpenPopup("Command Palette");
+        m_openCommandPalette = false;
+        m_paletteInput.fill('\0');
+        m_paletteJustOpened = true;
+    }
+    gui.SetNextPopupSize({560.0f, 420.0f});
+    bool open = true;
+    if (!gui.BeginPopupModal("Command Palette", &open)) return;
+    gui.SetNextItemWidth(gui.GetAvailableRegion().x);
+    const bool enter = gui.InputText("##CmdInput", m_paletteInput.data(), static_cast<uint32_t>(m_paletteInput.size()), 1);
+    if (m_paletteJustOpened) {
+        gui.FocusLastItem();
+        m_paletteJustOpened = false;
+    }
+    const std::string typed = m_paletteInput.data();
+    std::vector<std::string> matches = core::ConsoleSystem::Instance().GetCompletions(typed);
+    std::sort(matches.begin(), matches.end());
+    bool ran = false;
+    for (size_t i = 0; i < matches.size() && i < 12; ++i) {
+        if (gui.Selectable(matches[i], false)) {
+            RunPaletteLine(gui, matches[i]);
+            ran = true;
+            break;
+        }
+    }
+    if (!ran && matches.size() >= 13) {
+        gui.TextDisabled(std::to_string(matches.size() - 12) + " more: keep typing to narrow the list");
+    }
+    if (!ran && matches.empty() && !typed.empty()) gui.TextDisabled("No matching command; Enter runs it as typed");
+    if (!ran && enter && !typed.empty()) RunPaletteLine(gui, typed);
+    if (!open) gui.CloseCurrentPopup();
+    gui.EndPopup();
+}
+
+}  // namespace zorv::editor

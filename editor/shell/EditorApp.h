@@ -1,0 +1,384 @@
+#pragma once
+// The editor: one object that owns the editor shell's state (workspace dock
+// tree, menus, status and toasts, scene document, command history,
+// selection, play session, camera, gizmo) and draws it inside the UI pass.
+// The engine creates it for editor runs, calls UpdateAndDraw once per
+// rendered frame and Shutdown before the UI and the renderer go.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/shell/CameraBookmarks.h"
+#include "editor/shell/CameraRequest.h"
+#include "editor/shell/ClipboardEntry.h"
+#include "editor/shell/CommandHistory.h"
+#include "editor/shell/EditorCameraState.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/EditRequestQueue.h"
+#include "editor/shell/EditorLayers.h"
+#include "editor/shell/EditorPreferences.h"
+#include "editor/shell/EditorToast.h"
+#include "editor/shell/EntitySelection.h"
+#include "editor/shell/GizmoGeometry.h"
+#include "editor/shell/MultiplayerPlay.h"
+#include "editor/shell/NewProjectForm.h"
+#include "editor/shell/PlaySession.h"
+#include "editor/shell/ProjectSettingsPanel.h"
+#include "editor/shell/TransformGizmo.h"
+#include "editor/shell/UpdateService.h"
+#include "editor/shell/ViewportNavigation.h"
+#include "ui/DockSpace.h"
+#include "ui/FrameRateMeter.h"
+
+namespace zorv::core {
+class World;
+}
+namespace zorv::ui {
+class Gui;
+}
+
+namespace zorv::editor {
+
+enum class PendingSceneAction : uint8_t { None = 0, NewScene = 1, OpenScene = 2, OpenProject = 3, CloseEditor = 4 };
+enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
+
+// What the editor needs from the program around it, filled by the engine.
+struct EditorHost {
+    // A save-file dialog; an empty answer is a cancel. Without one, saving an unnamed scene fails.
+    std::function<std::string(const std::string& title, const std::string& defaultName)> saveFileDialog;
+    // A save (true) or open dialog for dock layout files in `folder`; an empty answer is a cancel.
+    std::function<std::string(bool save, const std::string& title, const std::string& folder, const std::string& defaultName)>
+        layoutFileDialog;
+    // An open-file dialog for scenes; an empty answer is a cancel.
+    std::function<std::string(const std::string& title)> openFileDialog;
+    // A folder picker (File > New Project... "Browse"); an empty answer is a cancel.
+    std::function<std::string(const std::string& title)> folderDialog;
+    std::function<void()> requestExit;
+    // Loads the default new scene into the cleared world.
+    std::function<void(core::World&)> fillNewScene;
+    // After a scene file (or the play snapshot) loaded into the world: the engine lays its effects.
+    std::function<void(core::World&)> sceneLoaded;
+    // Multiplayer Play starts this program again; its files go under the saved folder.
+    std::string executablePath;
+    std::string savedDirectory = "Saved";
+    // The open project's file, or empty.
+    std::function<std::string()> projectFile;
+    // Where the shipped samples are (copied into "projects" before they open).
+    std::string samplesFolder;
+    // The built-in licence and notices the About box shows.
+    std::string_view licenseText;
+    std::string_view noticesText;
+    // The live-coding plug-in; empty means "ZorvEditorPlugin.dll" beside the program.
+    std::string pluginPath;
+    // Adds the editor subsystems' windows, asset editors, menu entries and commands at start-up.
+    std::function<void(EditorRegistry&)> registerTools;
+};
+
+class EditorApp {
+public:
+    EditorApp();
+    ~EditorApp();
+    EditorApp(const EditorApp&) = delete;
+    EditorApp& operator=(const EditorApp&) = delete;
+
+    // Loads the preferences and bookmarks and registers the editor's console
+    // commands against `world`; a second call is refused.
+    bool Initialize(core::World* world, EditorHost host = {});
+    // Saves the preferences and the dock layout and unregisters the commands.
+    void Shutdown();
+    bool IsInitialized() const { return m_initialized; }
+
+    void UpdateAndDraw(core::World& world, ui::Gui& gui);
+    void SetFrameDelta(double seconds) { m_frameDelta = seconds; }
+
+    // Status bar and toasts.
+    void SetStatusMessage(std::string_view text);
+    void PushToast(std::string_view text, int kind, float seconds);
+    void RequestExit();
+    // Opens an address or folder with the desktop's handler; false (status text) when it cannot.
+    bool OpenLink(const std::string& address);
+    // Arms the notice of the newest crash report not noticed before (once per report).
+    void NoticeLastCrash();
+    const std::string& CrashNotice() const { return m_crashNotice; }
+    const std::string& StatusText() const { return m_statusText; }
+    const ui::FrameRateMeter& FrameRate() const { return m_fpsMeter; }
+    const std::deque<EditorToast>& Toasts() const { return m_toasts; }
+
+    // What the subsystems registered, and the context their windows are drawn with.
+    EditorRegistry& Registry() { return m_registry; }
+    EditorContext& Context() { return m_context; }
+
+    // Dock windows.
+    bool ShowPanel(std::string_view panel, std::string_view beside);
+    void EnsureDockLayout();
+    void FocusWorldOutliner();
+    // A Window or View menu entry: closes a docked window, else docks it beside `anchor`.
+    void TogglePanel(std::string_view panel, std::string_view anchor);
+    ui::DockSpace& Dock() { return m_dock; }
+    // Named layouts: a chosen name gets the ".layout.json" ending; failures are toasts.
+    bool SaveLayoutAs(const std::string& path);
+    bool LoadLayout(const std::string& path, bool quiet);
+    static std::string LayoutFileName(std::string path);
+    static std::string LayoutsFolder();
+    // The layouts folder's layout files, sorted (subfolders are not searched).
+    static std::vector<std::string> SavedLayouts();
+
+    // Scene documents.
+    void NewScene(core::World& world);
+    void RequestOpenScene(core::World& world, const std::string& path);
+    bool LoadSceneFile(core::World& world, const std::string& path);
+    bool SaveScene(core::World& world);
+    void SaveSceneAs(core::World& world);
+    bool SaveSceneTo(core::World& world, const std::string& path);
+    void SaveAll(core::World& world);
+    // File > Open Scene... (Ctrl+O): the chosen file goes to RequestOpenScene.
+    void OpenSceneDialog(core::World& world);
+    // File > Export Selection...: the primary entity's transform, mesh, camera
+    // and audio source as a one-entity scene.
+    void ExportSelectionDialog(core::World& world);
+    bool ExportSelection(core::World& world, const std::string& path);
+    void PromptUnsavedChanges(PendingSceneAction action, std::string path);
+    // Another project: at once when nothing is unsaved, else through the prompt.
+    void RequestOpenProject(core::World& world, const std::string& path);
+    bool SwitchProject(core::World& world, const std::string& path);
+    // The application's way of opening a project (its game module and scene); without one the project manager alone.
+    void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_projectOpen = std::move(open); }
+    void RunPendingSceneAction(core::World& world);
+    void ResetUndoBaseline();
+    // The editor-only level data beside a scene file. Sections the editor has
+    // no tool for yet are carried from the load to the next save unchanged.
+    bool SaveLevelSidecar(const std::string& scenePath);
+    void LoadSceneExtras(const std::string& scenePath);
+    // Build > Build Navigation Mesh: the grid from the level's static colliders and landscape,
+    // kept as the level's "navmesh" section for the next save. Returns the report line.
+    std::string BuildNavigation(core::World& world);
+    // The window-close check: true when the program may quit now, else the prompt asks first.
+    bool QuitCheck();
+    bool IsSceneModified() const { return m_sceneModified; }
+    const std::string& CurrentScenePath() const { return m_scenePath; }
+    PendingSceneAction PendingAction() const { return m_pendingAction; }
+
+    // Scene edits. The clipboard holds whole entity trees; each operation is one undoable step.
+    std::vector<EntityID> CollectSelectedRoots(core::World& world) const;
+    void CopySelectedEntities(core::World& world);
+    void CutSelectedEntities(core::World& world);
+    void PasteEntities(core::World& world);
+    void DuplicateSelectedEntities(core::World& world);
+    void DeleteSelectedEntities(core::World& world);
+    const std::vector<ClipboardEntry>& Clipboard() const { return m_clipboard; }
+    void Undo() { if (Edits().UndoCount() > 0) Edits().Undo(); }
+    void Redo() { if (Edits().RedoCount() > 0) Edits().Redo(); }
+    // A gizmo drag of the selection by `delta` along the world axes, recorded as one command.
+    bool MoveSelection(core::World& world, const glm::vec3& delta);
+    // Editor entities in slot order.
+    std::vector<EntityID> AllEntities(core::World& world) const;
+
+    // Play-in-editor.
+    void StartPlayInEditor(core::World& world);
+    void StopPlayInEditor(core::World& world);
+    bool IsPlaying() const { return m_play.playing; }
+    // Whether the world simulates this frame: always outside play; in play unless paused.
+    bool AllowsSimulation() const { return !m_play.playing || !m_play.paused; }
+    // The play controls: pause, resume, and one step of a paused session.
+    void PausePlay() { m_play.Pause(); }
+    void ResumePlay() { m_play.Resume(); }
+    void StepPlay() { m_play.StepFrame(); }
+    bool IsPlayPaused() const { return m_play.playing && m_play.paused; }
+    // A step asked for while paused; true once, for the frame that runs it.
+    bool TakeStepRequest() { return IsPlayPaused() && m_play.TakeSimulationStep(); }
+    bool StartMultiplayerPlay(core::World& world);
+    // The scene in a separate game window of this program; true once that process has started.
+    bool PlayInNewWindow(core::World& world);
+    void StopMultiplayerSession();
+    MultiplayerPlaySettings& MultiplayerSettings() { return m_mpSettings; }
+    const MultiplayerPlay& Multiplayer() const { return m_multiplayer; }
+
+    // The scene's history; while playing, edits go to a history of their own
+    // that ends with the session, since they name entities of the played world.
+    CommandHistory& History() { return m_history; }
+    CommandHistory& Edits() { return m_play.playing ? m_playHistory : m_history; }
+    EntitySelection& Selection() { return m_selection; }
+    // Where windows hand over their edits; drained at the start of each frame.
+    EditRequestQueue& EditRequests() { return m_editRequests; }
+    EditorLayers& Layers() { return m_layers; }
+    EditorPreferences& Preferences() { return m_prefs; }
+    EditorCameraState& Camera() { return m_camera; }
+    const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
+    const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
+
+    // The viewport camera: requests run in the next frame's camera step.
+    void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f));
+    const CameraRequest& PendingCameraRequest() const { return m_cameraRequest; }
+    // Places the camera, keeping its direction, so that the box fits the view.
+    void FrameBounds(const glm::vec3& minimum, const glm::vec3& maximum);
+    void OpenGoToLocation();
+    const glm::vec3& GoToLocationTarget() const { return m_goToTarget; }
+    void SetViewPreset(ViewPreset preset) { m_pickedPreset = preset; }
+    ViewPreset EffectiveViewPreset() const { return m_effectivePreset; }
+    // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
+    void SelectAllByType(core::World& world, int type);
+    void InvertSelection(core::World& world);
+    void OpenShortcutsWindow() { m_openShortcuts = true; }
+    // File/Edit > Project Settings...: the window, filled from the open project.
+    void OpenProjectSettings() { m_projectSettings.Open(); }
+    ProjectSettingsPanel& ProjectSettings() { return m_projectSettings; }
+    // File > New Project...: the form over the samples found beside the program.
+    void OpenNewProjectForm();
+    NewProjectForm& NewProject() { return m_newProject; }
+    // Help > Check for Updates... and "editor.updates": asks the feed now; the
+    // outcome is shown in the status bar when the check ends.
+    void CheckForUpdatesNow();
+    update::UpdateService& Updates() { return m_updates; }
+    // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
+    // level, 0 for the level; a mode whose screen is closed shows the level.
+    uint8_t UiMode() const { return m_uiMode; }
+    void SetUiMode(uint8_t mode) { m_uiMode = mode; }
+    // A file in the editor its kind picks (AssetEditorKind): a scene opens as
+    // the level (refused while playing), an asset in its registered editor,
+    // in front. False, with a toast, when nothing opened it.
+    bool OpenAsset(const std::string& path, bool saveAfterOpen);
+    // "editor.projectsettings [rendering <aa> <shadows> <mobile>|apply|close]".
+    std::string RunProjectSettingsCommand(const std::vector<std::string>& args);
+
+private:
+    friend class EditorContext;
+
+    void RegisterConsoleCommands();
+    void UnregisterConsoleCommands();
+    void SavePreferences();
+    void HandleShortcuts(core::World& world, ui::Gui& gui);
+    void CountDownStatus();
+    void DrawWorkspace(core::World& world, ui::Gui& gui);
+    // The screen of the UI mode, drawn full-window; false when the level is in front.
+    bool DrawAssetEditor(ui::Gui& gui);
+    void DrawMenuBar(core::World& world, ui::Gui& gui, float width, float height);
+    void DrawFileMenu(core::World& world, ui::Gui& gui);
+    void DrawEditMenu(core::World& world, ui::Gui& gui);
+    void DrawViewMenu(ui::Gui& gui);
+    void DrawPlayMenu(core::World& world, ui::Gui& gui);
+    void DrawWindowMenu(ui::Gui& gui);
+    void DrawHelpMenu(ui::Gui& gui);
+    void ReportUpdateCheck();
+    void DrawLayoutEntries(ui::Gui& gui);
+    void DrawShortcutsWindow(ui::Gui& gui);
+    void DrawGoToLocation(ui::Gui& gui);
+    void RunCameraRequest(core::World& world);
+    void ApplyViewPreset();
+    bool SelectionBounds(core::World& world, const std::vector<EntityID>& entities, glm::vec3& minimum, glm::vec3& maximum) const;
+    // A main-menu menu whose entries come from the registry.
+    void DrawRegisteredMenu(ui::Gui& gui, std::string_view menu);
+    // The registry's entries of `menu`, inside that menu.
+    void DrawRegisteredEntries(ui::Gui& gui, std::string_view menu);
+    void DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height);
+    void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
+    void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
+    void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
+    void DrawToasts(ui::Gui& gui, float width, float height);
+    void DrawUnsavedChangesPrompt(ui::Gui& gui);
+    void DrawCommandPalette(ui::Gui& gui);
+    void DrawCrashNotice(ui::Gui& gui);
+    void RunPaletteLine(ui::Gui& gui, const std::string& line);
+    void HandlePromptAnswer(core::World& world);
+    void ResetToNewScene(core::World& world);
+    void AddRecentScene(const std::string& path);
+    void RunViewport(core::World& world, ui::Gui& gui);
+    void DrainEditRequests(core::World& world);
+    // Marks the scene modified when the edit history moved since last seen (not while playing).
+    void NoteHistoryChange();
+    void DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame);
+    void SelectPasted(const std::vector<EntityID>& created, std::string_view verb);
+
+    bool m_initialized = false;
+    core::World* m_world = nullptr;
+    EditorRegistry m_registry;
+    EditorContext m_context{*this};
+    EditorHost m_host;
+    std::vector<std::string> m_commands;  // console commands this editor registered
+    double m_frameDelta = 1.0 / 60.0;
+
+    EditorPreferences m_prefs;
+    bool m_themeDirty = true;
+    ui::DockSpace m_dock;
+    bool m_fullscreenViewport = false;
+    ViewportRect m_viewportRect;
+
+    std::string m_statusText = "Ready";
+    float m_statusSecondsLeft = 0.0f;
+    double m_statusClock = -1.0;
+    std::deque<EditorToast> m_toasts;
+    ui::FrameRateMeter m_fpsMeter;  // the status bar's figures
+
+    CommandHistory m_history;
+    CommandHistory m_playHistory;
+    uint64_t m_lastChangeCounter = 0;
+    EntitySelection m_selection;
+    EditRequestQueue m_editRequests;
+    EditorLayers m_layers;  // reset per scene, then read from its sidecar
+    std::vector<ClipboardEntry> m_clipboard;  // copied roots in selection order
+    uint32_t m_pasteCounter = 0;              // pastes since the last copy
+    bool m_clipboardFromCut = false;
+
+    std::string m_scenePath;
+    std::string m_levelExtras;  // the sidecar's sections as compact JSON, "" for none
+    bool m_sceneModified = false;
+    PendingSceneAction m_pendingAction = PendingSceneAction::None;
+    std::string m_pendingPath;
+    UnsavedChangesAnswer m_promptAnswer = UnsavedChangesAnswer::None;
+    bool m_promptOpen = false;
+    bool m_promptRequested = false;
+
+    std::function<bool(const std::string&)> m_projectOpen;
+    PlaySession m_play;
+    MultiplayerPlaySettings m_mpSettings;
+    MultiplayerPlay m_multiplayer;
+    bool m_ejected = false;
+
+    EditorCameraState m_camera;
+    CameraBookmarks m_bookmarks;
+    TransformGizmo m_gizmo;
+    GizmoSettings m_gizmoSettings;
+    ViewportNavigation m_navigation;
+    // A left drag from the scene: a box selection once it has moved a few pixels.
+    struct BoxDrag {
+        bool armed = false;
+        bool dragging = false;
+        glm::vec2 start{0.0f};
+        bool shift = false, ctrl = false;
+    };
+    BoxDrag m_box;
+
+    // The viewport's statistics lines ("stat." commands).
+    struct StatOverlay {
+        bool fps = false, unit = false, scene = false, ecs = false;
+    };
+    StatOverlay m_stats;
+
+    CameraRequest m_cameraRequest;
+    bool m_openGoToLocation = false;
+    glm::vec3 m_goToTarget{0.0f};
+    ViewPreset m_pickedPreset = ViewPreset::Perspective;
+    ViewPreset m_effectivePreset = ViewPreset::Perspective;
+    float m_perspectiveYaw = 0.0f, m_perspectivePitch = 0.3f;
+    ProjectSettingsPanel m_projectSettings;
+    NewProjectForm m_newProject;
+    update::UpdateService m_updates;
+    uint8_t m_uiMode = 0;
+    bool m_updateReportPending = false;
+    bool m_openShortcuts = false;
+    float m_shortcutsListHeight = 0.0f;
+
+    std::string m_crashNotice;
+    bool m_crashNoticeRequested = false;
+    bool m_openCommandPalette = false;
+    bool m_paletteJustOpened = false;
+    std::array<char, 256> m_paletteInput{};
+};
+
+}  // namespace zorv::editor

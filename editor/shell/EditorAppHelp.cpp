@@ -1,0 +1,106 @@
+// EditorApp: the Help menu, the update check's report and the Keyboard
+// Shortcuts window.
+
+#include <algorithm>
+#include <string>
+
+#include "core/BuildInfo.h"
+#include "diagnostics/CrashReporter.h"
+#include "editor/shell/EditorApp.h"
+#include "editor/shell/ShortcutSections.h"
+#include "editor/shell/SupportLinks.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using ui::StyleColor;
+
+using namespace links;
+
+void EditorApp::DrawHelpMenu(ui::Gui& gui) {
+    if (!gui.BeginMenu("Help")) return;
+    if (gui.MenuItem("Editor Manual")) (void)OpenLink(kEditorManual);
+    if (gui.MenuItem("User Manual (engine)")) (void)OpenLink(kUserManual);
+    if (gui.MenuItem("C++ SDK Reference")) (void)OpenLink(kSdkReference);
+    if (gui.MenuItem("Lua API Reference")) (void)OpenLink(kLuaReference);
+    gui.Separator();
+    if (gui.MenuItem("Keyboard Shortcuts")) m_openShortcuts = true;
+    gui.Separator();
+    if (gui.MenuItem("Report Bug...") && OpenLink(kSupportPage)) {
+        SetStatusMessage(std::string("Opened ") + kSupportHost + " support. You are on ZorvEngine v" + core::BuildInfo::GetVersion() +
+                         "; include it in your report.");
+    }
+    if (gui.MenuItem("Check for Updates...")) CheckForUpdatesNow();
+    if (gui.MenuItem("Open Crash Reports Folder")) (void)OpenLink(core::CrashReporter::GetCrashDirectory());
+    if (gui.IsItemHovered()) gui.SetTooltip("Crash dumps and logs the editor wrote (attach them to a bug report)");
+    DrawRegisteredEntries(gui, "Help");
+    gui.EndMenu();
+}
+
+void EditorApp::CheckForUpdatesNow() {
+    m_updates.CheckNow();
+    m_updateReportPending = true;
+    SetStatusMessage("Checking for updates...");
+}
+
+void EditorApp::ReportUpdateCheck() {
+    using update::UpdateStatus;
+    if (!m_updateReportPending) return;
+    const UpdateStatus status = m_updates.GetStatus();
+    if (status == UpdateStatus::Checking || status == UpdateStatus::Idle) return;
+    m_updateReportPending = false;
+    const std::string current = m_updates.GetCurrentVersion();
+    if (status == UpdateStatus::UpdateAvailable) {
+        SetStatusMessage("ZorvEngine " + m_updates.GetRelease().version + " is available (this is " + current + ")");
+    } else if (status == UpdateStatus::UpToDate) {
+        SetStatusMessage("ZorvEngine " + current + " is up to date");
+    } else {
+        SetStatusMessage(m_updates.GetErrorText());
+    }
+}
+
+void EditorApp::DrawShortcutsWindow(ui::Gui& gui) {
+    if (m_openShortcuts) {
+        gui.OpenPopup("Keyboard Shortcuts");
+        m_openShortcuts = false;
+    }
+    float height = std::max(gui.displayHeight - 220.0f, 160.0f);
+    if (m_shortcutsListHeight > 0.0f) height = std::min(height, m_shortcutsListHeight);
+    // The box is placed once, from this first height: the list's plus the rows under it.
+    gui.SetNextPopupSize({600.0f, height + 100.0f});
+    bool open = true;
+    if (!gui.BeginPopupModal("Keyboard Shortcuts", &open, 1)) return;
+    gui.BeginChild("##ShortcutList", {gui.GetAvailableRegion().x, height}, false);
+    const float top = gui.GetCursorPos().y + gui.GetScrollY();
+    const float left = gui.GetCursorScreenPos().x;
+    for (size_t group = 0; group < ShortcutSections.size(); ++group) {
+        const ShortcutSection& section = ShortcutSections[group];
+        // The title centred in its separator line.
+        const float width = gui.GetAvailableRegion().x;
+        const float textWidth = gui.CalcTextSize(section.title).x;
+        const ui::Vec2 at = gui.GetCursorScreenPos();
+        const float mid = at.y + gui.style.fontSize * 0.5f;
+        const float textLeft = at.x + (width - textWidth) * 0.5f;
+        const ui::Color line = gui.StyleColorOf(StyleColor::Separator);
+        gui.drawList.DrawLine({at.x, mid}, {textLeft - 6.0f, mid}, line, 1.0f);
+        gui.drawList.DrawLine({textLeft + textWidth + 6.0f, mid}, {at.x + width, mid}, line, 1.0f);
+        gui.SameLineAt(textLeft - left);
+        gui.Text(section.title);
+        for (const ShortcutRow* row = section.first; row != section.end; ++row) {
+            gui.TextColored(gui.StyleColorOf(StyleColor::Accent), row->keys);
+            gui.SameLineAt(210.0f);
+            gui.Text(row->action);
+        }
+        if (group + 1 < ShortcutSections.size()) gui.Spacing();
+    }
+    m_shortcutsListHeight = gui.GetCursorPos().y + gui.GetScrollY() - top + gui.style.windowPaddingY;
+    gui.EndChild();
+    gui.Separator();
+    gui.TextDisabled("Shortcuts act when no text field has focus.");
+    gui.SameLineAt(490.0f);
+    if (gui.SizedButton("Close", {90.0f, 26.0f})) open = false;
+    if (!open) gui.CloseCurrentPopup();
+    gui.EndPopup();
+}
+
+}  // namespace zorv::editor

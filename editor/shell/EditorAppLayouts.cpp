@@ -1,0 +1,101 @@
+// EditorApp: named dock layouts saved beside the editor's own layout file
+// ("Layouts" folder) and loaded from there or from any file.
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Log.h"
+#include "editor/shell/EditorApp.h"
+#include "editor/shell/EditorPreferences.h"
+#include "platform/FileSystem.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+
+namespace {
+constexpr std::string_view kLayoutSuffix = ".layout.json";
+constexpr uint64_t kMaxLayoutBytes = 1u << 20;
+}  // namespace
+
+std::string EditorApp::LayoutFileName(std::string path) {
+    if (path.ends_with(kLayoutSuffix)) return path;
+    if (path.ends_with(".json")) path.resize(path.size() - 5);
+    return path + std::string(kLayoutSuffix);
+}
+
+std::string EditorApp::LayoutsFolder() {
+    const std::string own = GetDockLayoutPath();
+    return own.substr(0, own.find_last_of('/')) + "/Layouts";
+}
+
+std::vector<std::string> EditorApp::SavedLayouts() {
+    std::vector<std::string> layouts;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(LayoutsFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file(ec) && name.ends_with(kLayoutSuffix)) layouts.push_back(it->path().string());
+    }
+    std::sort(layouts.begin(), layouts.end());
+    return layouts;
+}
+
+bool EditorApp::SaveLayoutAs(const std::string& chosen) {
+    const std::string path = LayoutFileName(chosen);
+    EnsureDockLayout();
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if ((!folder.empty() && !platform::CreateDirectories(folder)) || !platform::WriteFileAtomic(path, m_dock.SaveLayout())) {
+        core::Log<"Editor">(LogLevel::Error, "Dock layout not written to {}", path);
+        PushToast("Could not write " + path, 3, 4.0f);
+        return false;
+    }
+    SetStatusMessage("Layout saved: " + path);
+    PushToast("Layout saved", 1, 4.0f);
+    return true;
+}
+
+bool EditorApp::LoadLayout(const std::string& path, bool quiet) {
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxLayoutBytes);
+    if (!text) {
+        if (!quiet) PushToast("Layout not found: " + path, 3, 4.0f);
+        return false;
+    }
+    // Parsed into a scratch tree first: a bad file leaves the layout in use alone.
+    ui::DockSpace parsed;
+    if (!parsed.LoadLayout(*text) || !parsed.root) {
+        if (!quiet) PushToast("Not a layout file: " + path, 3, 4.0f);
+        return false;
+    }
+    (void)m_dock.LoadLayout(*text);
+    if (!quiet) SetStatusMessage("Layout loaded: " + path);
+    return true;
+}
+
+void EditorApp::DrawLayoutEntries(ui::Gui& gui) {
+    if (gui.MenuItem("Save Layout As...") && m_host.layoutFileDialog) {
+        const std::string path = m_host.layoutFileDialog(true, "Save Layout", LayoutsFolder(), "MyLayout.layout.json");
+        if (!path.empty()) (void)SaveLayoutAs(path);
+    }
+    if (!gui.BeginMenu("Load Layout")) return;
+    if (gui.MenuItem("Default")) {
+        m_dock.CreateDefaultLayout();
+        SetStatusMessage("Layout reset to default");
+    }
+    const std::vector<std::string> layouts = SavedLayouts();
+    if (!layouts.empty()) gui.Separator();
+    for (const std::string& path : layouts) {
+        std::string label = std::filesystem::path(path).filename().string();
+        label.resize(label.size() - kLayoutSuffix.size());
+        if (gui.MenuItem(label)) (void)LoadLayout(path, false);
+    }
+    gui.Separator();
+    if (gui.MenuItem("From File...") && m_host.layoutFileDialog) {
+        const std::string path = m_host.layoutFileDialog(false, "Load Layout", LayoutsFolder(), {});
+        if (!path.empty()) (void)LoadLayout(path, false);
+    }
+    gui.EndMenu();
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,62 @@
+// Build > Build Navigation Mesh: the level's static colliders and landscape
+// turned into the navigation grid the AI walks on, stored with the level at the next save.
+
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ai/NavMesh.h"
+#include "ai/NavigationGeometry.h"
+#include "core/Log.h"
+#include "editor/shell/EditorApp.h"
+#include "rhi/assets/Heightmap.h"
+
+namespace zorv::editor {
+
+std::string EditorApp::BuildNavigation(core::World& world) {
+    ai::NavigationGeometry geometry;
+    (void)ai::AddStaticColliders(world, geometry);
+    nlohmann::json extras = nlohmann::json::object();
+    if (!m_levelExtras.empty()) {
+        extras = nlohmann::json::parse(m_levelExtras, nullptr, false);
+        if (!extras.is_object()) extras = nlohmann::json::object();
+    }
+    // The level's landscape is walked on as the running game walks on it.
+    if (const auto landscape = extras.find("landscape"); landscape != extras.end()) {
+        bool ok = false;
+        const rhi::Heightmap heights = rhi::Heightmap::FromJson(*landscape, &ok);
+        if (ok && heights.heights.size() >= static_cast<size_t>(heights.cellsX) * heights.cellsZ)
+            (void)geometry.AddHeightGrid(heights.heights.data(), heights.cellsX, heights.cellsZ, heights.cellSize);
+    }
+    if (geometry.indices.empty()) {
+        // Nothing stale stays walkable after a build that found nothing.
+        extras.erase("navmesh");
+        m_levelExtras = extras.empty() ? std::string() : extras.dump();
+        const std::string status = "Navigation: nothing to build (no static colliders)";
+        core::Log<"Editor">(core::LogLevel::Info,
+                            "Navigation: no static colliders to walk on (give floors a collider: Tools > Collision Generator)");
+        SetStatusMessage(status);
+        return status;
+    }
+    if (geometry.truncated)
+        core::Log<"Editor">(core::LogLevel::Warning, "Navigation: the level passes {} triangles; the rest is left out",
+                            ai::kNavigationTriangleLimit);
+    ai::NavMesh grid;
+    grid.BuildFromTriangles(geometry.points.data(), static_cast<uint32_t>(geometry.points.size()), geometry.indices.data(),
+                            static_cast<uint32_t>(geometry.indices.size()), ai::NavMeshBuildSettings{});
+    // A grid without polygons is not stored: the level keeps no navigation.
+    if (grid.polygons.empty()) extras.erase("navmesh");
+    else extras["navmesh"] = grid.ToJson();
+    m_levelExtras = extras.empty() ? std::string() : extras.dump();
+    m_sceneModified = true;
+    char text[160];
+    std::snprintf(text, sizeof(text), "Built NavMesh: %u walkable cells (%.2f m) from %u meshes, %zu triangles",
+                  static_cast<unsigned>(grid.polygons.size()), static_cast<double>(grid.cellSize), geometry.meshCount,
+                  geometry.indices.size() / 3);
+    SetStatusMessage(text);
+    core::Log<"Editor">(core::LogLevel::Info, "{}", text);
+    return text;
+}
+
+}  // namespace zorv::editor

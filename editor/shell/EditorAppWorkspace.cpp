@@ -1,0 +1,516 @@
+// EditorApp: the workspace (menu bar, toolbar, dock windows, status bar),
+// the viewport window with navigation, picking and the gizmo, and the toasts.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "core/BuildInfo.h"
+#include "editor/shell/EditorApp.h"
+#include "editor/shell/EditorPanels.h"
+#include "editor/shell/EntityEditCommand.h"
+#include "editor/project/ProjectManager.h"
+#include "editor/shell/WindowMenuSections.h"
+#include "platform/InputCodes.h"
+#include "ui/Gui.h"
+#include "world/Components.h"
+#include "world/Transform.h"
+#include "world/World.h"
+
+namespace zorv::editor {
+
+using platform::KeyCode;
+using ui::StyleColor;
+
+namespace {
+constexpr int kNoTitleNoBorder = 1 | 2;
+constexpr int kBareWindow = 1 | 2 | 8;
+constexpr int kTransparent = 1 | 2 | 4;
+constexpr float kEditorFrameStep = 0.016666668f;
+
+void PushBackground(ui::Gui& gui, StyleColor slot) {
+    gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), gui.StyleColorOf(slot));
+}
+
+ui::Color ToastColour(int kind, float alpha) {
+    switch (kind) {
+        case 1: return {0.10f, 0.45f, 0.15f, alpha};
+        case 2: return {0.55f, 0.45f, 0.05f, alpha};
+        case 3: return {0.55f, 0.10f, 0.10f, alpha};
+        default: return {0.15f, 0.15f, 0.22f, alpha};
+    }
+}
+}  // namespace
+
+void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
+    EnsureDockLayout();
+    const float w = gui.displayWidth, h = gui.displayHeight;
+    const float menu = gui.style.menuBarHeight, tools = gui.style.toolbarHeight, status = gui.style.statusBarHeight;
+    DrawMenuBar(world, gui, w, menu);
+    DrawToolbar(world, gui, menu, w, tools);
+    const ui::Rect area{0.0f, menu + tools, w, std::max(0.0f, h - menu - tools - status)};
+    if (!m_fullscreenViewport) {
+        m_dock.Update(gui, area);
+        for (std::string_view name : KnownPanelNames) DrawDockWindow(world, gui, name);
+        m_dock.DrawDragOverlay(gui);
+    } else {
+        DrawViewportWindow(world, gui, area);
+        if (gui.input.keyPressed[static_cast<int>(KeyCode::Escape)]) m_fullscreenViewport = false;
+    }
+    DrawStatusBar(gui, w, h, status);
+}
+
+void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float height) {
+    PushBackground(gui, StyleColor::MenuBarBg);
+    gui.Begin("##MenuBar", {0.0f, 0.0f, width, height}, kBareWindow);
+    gui.PopStyleColor();
+    gui.BeginMenuBar();
+    DrawFileMenu(world, gui);
+    DrawEditMenu(world, gui);
+    DrawViewMenu(gui);
+    DrawRegisteredMenu(gui, "Assets");
+    DrawRegisteredMenu(gui, "Build");
+    DrawPlayMenu(world, gui);
+    DrawRegisteredMenu(gui, "Tools");
+    DrawWindowMenu(gui);
+    DrawHelpMenu(gui);
+    gui.EndMenuBar();
+    gui.End();
+}
+
+void EditorApp::DrawRegisteredMenu(ui::Gui& gui, std::string_view menu) {
+    if (!gui.BeginMenu(menu)) return;
+    DrawRegisteredEntries(gui, menu);
+    gui.EndMenu();
+}
+
+void EditorApp::DrawRegisteredEntries(ui::Gui& gui, std::string_view menu) {
+    for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
+        if (entry.menu != menu) continue;
+        if (entry.separatorBefore) gui.Separator();
+        const bool enabled = !entry.enabled || entry.enabled(m_context);
+        const bool checked = entry.checked && entry.checked(m_context);
+        if (gui.MenuItem(entry.label, entry.shortcut, checked, enabled) && entry.action) entry.action(m_context);
+        if (!entry.tooltip.empty() && gui.IsItemHovered()) gui.SetTooltip(entry.tooltip);
+    }
+}
+
+void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
+    if (!gui.BeginMenu("File")) return;
+    if (gui.MenuItem("New Scene", "Ctrl+N")) NewScene(world);
+    if (gui.MenuItem("Open Scene...", "Ctrl+O")) OpenSceneDialog(world);
+    if (gui.BeginMenu("Recent Scenes")) {
+        if (m_prefs.recentScenes.empty()) (void)gui.MenuItem("(none)", {}, false, false);
+        for (const std::string& path : m_prefs.recentScenes) {
+            if (gui.MenuItem(path)) {
+                const std::string chosen = path;
+                RequestOpenScene(world, chosen);
+                break;
+            }
+        }
+        gui.EndMenu();
+    }
+    gui.Separator();
+    if (gui.MenuItem("Save Scene", "Ctrl+S")) (void)SaveScene(world);
+    if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) SaveSceneAs(world);
+    if (gui.MenuItem("Save All", "Ctrl+Alt+S")) SaveAll(world);
+    gui.Separator();
+    if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) ExportSelectionDialog(world);
+    gui.Separator();
+    if (gui.MenuItem("New Project...")) OpenNewProjectForm();
+    if (gui.MenuItem("Project Settings...")) OpenProjectSettings();
+    if (gui.BeginMenu("Recent Projects")) {
+        const std::vector<std::string> projects = ProjectManager::Get().GetRecentProjects();
+        if (projects.empty()) (void)gui.MenuItem("(none)", {}, false, false);
+        for (const std::string& path : projects) {
+            if (gui.MenuItem(path)) {
+                RequestOpenProject(world, path);
+                break;
+            }
+        }
+        gui.EndMenu();
+    }
+    gui.Separator();
+    if (gui.MenuItem("Exit")) {
+        if (m_sceneModified) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
+        else RequestExit();
+    }
+    gui.EndMenu();
+}
+
+void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
+    if (!gui.BeginMenu("Edit")) return;
+    const std::vector<std::string> undo = Edits().GetUndoNames(), redo = Edits().GetRedoNames();
+    if (gui.MenuItem(undo.empty() ? std::string("Undo") : "Undo " + undo.front(), "Ctrl+Z", false, !undo.empty())) Undo();
+    if (gui.MenuItem(redo.empty() ? std::string("Redo") : "Redo " + redo.front(), "Ctrl+Y", false, !redo.empty())) Redo();
+    gui.Separator();
+    if (gui.MenuItem("Cut", "Ctrl+X")) CutSelectedEntities(world);
+    if (gui.MenuItem("Copy", "Ctrl+C")) CopySelectedEntities(world);
+    if (gui.MenuItem("Paste", "Ctrl+V")) PasteEntities(world);
+    if (gui.MenuItem("Duplicate", "Ctrl+D")) DuplicateSelectedEntities(world);
+    if (gui.MenuItem("Delete", "Del", false, !m_selection.Empty())) DeleteSelectedEntities(world);
+    gui.Separator();
+    if (gui.MenuItem("Select All", "Ctrl+A")) {
+        m_selection.Clear();
+        for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
+    }
+    if (gui.MenuItem("Deselect All", "Ctrl+Shift+A")) m_selection.Clear();
+    if (gui.BeginMenu("Select All by Type")) {
+        static constexpr const char* kTypes[4] = {"Lights", "Meshes", "Cameras", "Audio"};
+        for (int type = 0; type < 4; ++type) {
+            if (gui.MenuItem(kTypes[type])) SelectAllByType(world, type);
+        }
+        gui.EndMenu();
+    }
+    if (gui.MenuItem("Invert Selection")) InvertSelection(world);
+    gui.Separator();
+    if (gui.MenuItem("Find in Scene...", "Ctrl+F")) FocusWorldOutliner();
+    gui.Separator();
+    if (gui.MenuItem("Project Settings...")) OpenProjectSettings();
+    gui.EndMenu();
+}
+
+void EditorApp::DrawViewMenu(ui::Gui& gui) {
+    if (!gui.BeginMenu("View")) return;
+    // A panel entry closes the panel when it is docked, else docks it beside its anchor.
+    const auto panelItem = [&](const char* name, std::string_view anchor) {
+        if (gui.MenuItem(name, {}, m_dock.HasPanel(name))) TogglePanel(name, anchor);
+    };
+    for (const char* name : {"Viewport", "World Outliner", "Details", "Content Browser", "Console"}) panelItem(name, {});
+    gui.Separator();
+    panelItem("Profiler", "Details");
+    gui.Separator();
+    if (gui.MenuItem("Fullscreen Viewport", "F11", m_fullscreenViewport)) m_fullscreenViewport = !m_fullscreenViewport;
+    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) PostCameraRequest(CameraRequestKind::FrameSelection);
+    if (gui.MenuItem("Frame All")) PostCameraRequest(CameraRequestKind::FrameAll);
+    if (gui.MenuItem("Go to Location...")) OpenGoToLocation();
+    if (gui.BeginMenu("Viewpoint")) {
+        static constexpr const char* kPresets[4] = {"Perspective", "Top", "Front", "Right"};
+        for (uint8_t preset = 0; preset < 4; ++preset) {
+            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_effectivePreset) == preset)) {
+                SetViewPreset(static_cast<ViewPreset>(preset));
+            }
+        }
+        gui.EndMenu();
+    }
+    gui.Separator();
+    if (gui.MenuItem("Show Grid", "G", m_prefs.showGrid)) m_prefs.showGrid = !m_prefs.showGrid;
+    if (gui.MenuItem("Show FPS", {}, m_prefs.showFPS)) m_prefs.showFPS = !m_prefs.showFPS;
+    gui.Separator();
+    if (gui.BeginMenu("Theme")) {
+        for (const char* theme : {"Dark", "Light"}) {
+            const bool checked = std::string_view(theme) == "Dark" ? m_prefs.theme == "Dark" : m_prefs.theme != "Dark";
+            if (gui.MenuItem(theme, {}, checked)) {
+                m_prefs.theme = theme;
+                m_themeDirty = true;
+                SavePreferences();
+            }
+        }
+        gui.EndMenu();
+    }
+    gui.Separator();
+    if (gui.MenuItem("Reset Layout")) {
+        m_dock.CreateDefaultLayout();
+        SetStatusMessage("Layout reset to default");
+    }
+    DrawLayoutEntries(gui);
+    gui.EndMenu();
+}
+
+void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
+    if (!gui.BeginMenu("Play")) return;
+    if (gui.MenuItem("Play in Editor", "F5", false, !m_play.playing && m_multiplayer.Empty())) StartPlayInEditor(world);
+    if (gui.MenuItem("Play in New Window", {}, false, !m_play.playing)) (void)PlayInNewWindow(world);
+    if (gui.MenuItem(m_play.paused ? "Resume" : "Pause", "F6", false, m_play.playing)) {
+        if (m_play.paused) ResumePlay();
+        else PausePlay();
+    }
+    if (gui.MenuItem("Step Frame", {}, false, IsPlayPaused())) StepPlay();
+    if (gui.MenuItem("Stop", "Shift+F5", false, m_play.playing || !m_multiplayer.Empty())) StopPlayInEditor(world);
+    gui.Separator();
+    static constexpr const char* kModes[3] = {"Standalone (in the viewport)", "Listen Server (new windows)",
+                                              "Dedicated Server (new windows)"};
+    for (uint8_t mode = 0; mode < 3; ++mode) {
+        if (gui.MenuItem(kModes[mode], {}, m_mpSettings.mode == mode)) m_mpSettings.mode = mode;
+    }
+    gui.Separator();
+    const bool networked = m_mpSettings.mode != 0;
+    for (uint32_t players = 1; players <= 4; ++players) {
+        const std::string label = std::to_string(players) + (players == 1 ? " Player" : " Players");
+        if (gui.MenuItem(label, {}, m_mpSettings.players == players, networked)) m_mpSettings.players = players;
+    }
+    gui.Separator();
+    for (uint8_t preset = 0; preset < 4; ++preset) {
+        if (gui.MenuItem(GetNetworkPresetName(preset), {}, m_mpSettings.networkPreset == preset, networked)) {
+            m_mpSettings.networkPreset = preset;
+        }
+    }
+    gui.EndMenu();
+}
+
+void EditorApp::DrawWindowMenu(ui::Gui& gui) {
+    if (!gui.BeginMenu("Window")) return;
+    for (const WindowMenuSection& section : WindowMenuSections) {
+        if (!gui.BeginMenu(section.title)) continue;
+        for (const WindowMenuItem* item = section.first; item != section.end; ++item) {
+            if (gui.MenuItem(item->panel, {}, m_dock.HasPanel(item->panel))) TogglePanel(item->panel, item->anchor);
+        }
+        if (section.title == "Utility" && gui.MenuItem("Command Palette", "Ctrl+Shift+P")) m_openCommandPalette = true;
+        gui.EndMenu();
+    }
+    gui.EndMenu();
+}
+
+void EditorApp::TogglePanel(std::string_view panel, std::string_view anchor) {
+    EnsureDockLayout();
+    if (m_dock.HasPanel(panel)) {
+        m_dock.RemovePanel(panel);
+        return;
+    }
+    m_dock.AddPanel(m_dock.HasPanel(anchor) ? anchor : std::string_view(), panel);
+    (void)m_dock.ActivatePanel(panel);
+}
+
+void EditorApp::DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height) {
+    PushBackground(gui, StyleColor::ToolbarBg);
+    gui.Begin("##Toolbar", {0.0f, y, width, height}, kNoTitleNoBorder);
+    gui.PopStyleColor();
+    static constexpr const char* kModes[3] = {"Move", "Rotate", "Scale"};
+    for (uint8_t mode = 0; mode < 3; ++mode) {
+        if (mode) gui.SameLine();
+        if (gui.Selectable(kModes[mode], m_gizmoSettings.mode == mode, 0, {60.0f, 0.0f})) m_gizmoSettings.mode = mode;
+    }
+    gui.SameLine();
+    (void)gui.Checkbox("Snap", &m_gizmoSettings.snapEnabled);
+    gui.SameLine();
+    (void)gui.Checkbox("World", &m_gizmoSettings.worldSpace);
+    gui.SameLineAt(width * 0.5f - 90.0f);
+    if (!m_play.playing) {
+        if (gui.Button("Play")) StartPlayInEditor(world);
+    } else {
+        if (gui.Button(m_play.paused ? "Resume" : "Pause")) {
+            if (m_play.paused) ResumePlay();
+            else PausePlay();
+        }
+        gui.SameLine();
+        if (gui.Button("Stop")) StopPlayInEditor(world);
+        gui.SameLine();
+        const bool stepAllowed = IsPlayPaused();
+        if (!stepAllowed) gui.BeginDisabled();
+        if (gui.Button("Step")) StepPlay();
+        if (gui.IsItemHovered()) gui.SetTooltip("Step Frame");
+        if (!stepAllowed) gui.EndDisabled();
+    }
+    gui.SameLine();
+    if (gui.Button("Save")) (void)SaveScene(world);
+    gui.End();
+}
+
+void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name) {
+    const ui::DockPanelRect panel = m_dock.GetPanelRect(name);
+    if (!panel.found || !panel.active || panel.rect.w < 1.0f || panel.rect.h < 1.0f) return;
+    if (name == "Viewport") return DrawViewportWindow(world, gui, panel.rect);
+    gui.Begin(name, panel.rect, kNoTitleNoBorder);
+    if (EditorPanel* body = m_registry.FindPanel(name)) {
+        body->Draw(m_context, gui, panel.rect);
+    } else {
+        // The window's own body comes with its tool; until then it shows its name.
+        gui.TextDisabled(name);
+    }
+    gui.End();
+}
+
+void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
+    m_viewportRect = {rect.x, rect.y, rect.w, rect.h};
+    gui.Begin("Viewport", rect, kTransparent);
+    RunViewport(world, gui);
+    float y = rect.y + 6.0f;
+    auto line = [&](const std::string& text) {
+        gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, gui.StyleColorOf(StyleColor::Text));
+        y += gui.style.fontSize + 2.0f;
+    };
+    const float fps = m_frameDelta > 0.0 ? static_cast<float>(1.0 / m_frameDelta) : 0.0f;
+    char text[96];
+    if (m_stats.fps) {
+        std::snprintf(text, sizeof(text), "FPS: %.1f", fps);
+        line(text);
+    }
+    if (m_stats.unit) {
+        std::snprintf(text, sizeof(text), "Frame: %.2f ms", m_frameDelta * 1000.0);
+        line(text);
+    }
+    if (m_stats.ecs) {
+        std::snprintf(text, sizeof(text), "Entities: %u  Archetypes: %u", world.GetEntityCount(), world.GetArchetypeCount());
+        line(text);
+    }
+    if (m_play.playing) line(m_play.paused ? "Paused" : "Playing");
+    gui.End();
+}
+
+void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
+    const ui::GuiInput& in = gui.input;
+    const bool uiBusy = gui.activeId != 0;
+    m_navigation.Update(in, m_viewportRect, uiBusy, m_prefs.cameraSpeed, m_frameDelta, m_camera);
+    // The scene is drawn across the whole window and the viewport window shows its part of it.
+    const ViewportRect display{0.0f, 0.0f, gui.displayWidth, gui.displayHeight};
+    const float aspect = display.height > 0.0f ? display.width / display.height : 1.0f;
+    GizmoFrameInput gizmo;
+    gizmo.viewProjection = m_camera.ViewProjection(aspect);
+    gizmo.cameraPosition = m_camera.position;
+    gizmo.viewport = display;
+    gizmo.area = m_viewportRect;
+    gizmo.mouseX = in.mouseX;
+    gizmo.mouseY = in.mouseY;
+    // Alt+left orbits the camera; the gizmo only sees a plain left button.
+    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_navigation.Mode() == ViewportDragMode::None;
+    gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;
+    const bool wasDragging = m_gizmo.Dragging();
+    if (!m_play.playing || m_ejected) m_gizmo.Update(world, Edits(), m_selection, m_gizmoSettings, gizmo);
+    // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
+    const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
+    if (in.mousePressed[0] && !in.alt && overViewport && !wasDragging && !m_gizmo.Dragging() && gui.activeId == 0) {
+        const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, gizmo.viewProjection, display);
+        ViewportNavigation::ApplyClick(world, m_layers, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
+        m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
+    }
+    if (m_box.armed) {
+        const glm::vec2 mouse(in.mouseX, in.mouseY);
+        if (m_gizmo.Dragging()) {
+            m_box = {};
+        } else if (in.mouseDown[0]) {
+            if (glm::length(mouse - m_box.start) > 4.0f) m_box.dragging = true;
+            if (m_box.dragging) {
+                const glm::vec2 low = glm::min(mouse, m_box.start), high = glm::max(mouse, m_box.start);
+                ui::Color edge = gui.StyleColorOf(StyleColor::Accent);
+                ui::Color fill = edge;
+                fill.a = 0.15f;
+                gui.drawList.FillRect({low.x, low.y, high.x - low.x, high.y - low.y}, fill);
+                gui.drawList.DrawLine({low.x, low.y}, {high.x, low.y}, edge, 1.0f);
+                gui.drawList.DrawLine({high.x, low.y}, {high.x, high.y}, edge, 1.0f);
+                gui.drawList.DrawLine({high.x, high.y}, {low.x, high.y}, edge, 1.0f);
+                gui.drawList.DrawLine({low.x, high.y}, {low.x, low.y}, edge, 1.0f);
+            }
+        } else {
+            if (m_box.dragging) {
+                (void)ViewportNavigation::ApplyBox(world, m_layers, m_selection, gizmo.viewProjection, display, m_box.start, mouse,
+                                                   m_box.shift, m_box.ctrl);
+            }
+            m_box = {};
+        }
+    }
+    DrawGizmo(gui, world, gizmo);
+}
+
+void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame) {
+    if (!m_gizmo.IsActive(world, m_selection, m_gizmoSettings)) return;
+    const EntityID primary = m_selection.Primary();
+    if (!world.IsAlive(primary) || !world.HasComponent<Transform>(primary)) return;
+    const Transform& t = world.GetComponent<Transform>(primary);
+    glm::vec2 centre;
+    if (!WorldToViewport(m_gizmo.Pivot(), frame.viewProjection, frame.viewport, centre)) return;
+    const ui::Color axisColours[3] = {{0.95f, 0.35f, 0.35f, 1.0f}, {0.35f, 0.95f, 0.35f, 1.0f}, {0.35f, 0.55f, 0.95f, 1.0f}};
+    const uint8_t highlighted = m_gizmo.ActiveHandle() ? m_gizmo.ActiveHandle() : m_gizmo.HoveredHandle();
+    for (uint8_t axis = 1; axis <= 3; ++axis) {
+        const ui::Color colour = axis == highlighted ? ui::Color{1.0f, 0.9f, 0.2f, 1.0f} : axisColours[axis - 1];
+        const glm::vec3 direction = GizmoAxisDirection(axis, t, m_gizmoSettings.worldSpace);
+        if (m_gizmoSettings.mode == 1) {
+            glm::vec3 u, v;
+            PerpendicularBasis(direction, u, v);
+            glm::vec2 previous;
+            bool previousVisible = false;
+            for (int k = 0; k <= 32; ++k) {
+                const float a = static_cast<float>(k) / 32.0f * 6.2831853f;
+                glm::vec2 p;
+                const bool visible = WorldToViewport(m_gizmo.Pivot() + (u * std::cos(a) + v * std::sin(a)) * m_gizmo.Scale(),
+                                                     frame.viewProjection, frame.viewport, p);
+                if (visible && previousVisible) gui.drawList.DrawLine({previous.x, previous.y}, {p.x, p.y}, colour, 2.0f);
+                previous = p;
+                previousVisible = visible;
+            }
+            continue;
+        }
+        glm::vec2 end;
+        if (!WorldToViewport(m_gizmo.Pivot() + direction * m_gizmo.Scale(), frame.viewProjection, frame.viewport, end)) continue;
+        gui.drawList.DrawLine({centre.x, centre.y}, {end.x, end.y}, colour, 3.0f);
+        gui.drawList.FillRect({end.x - 4.0f, end.y - 4.0f, 8.0f, 8.0f}, colour);
+    }
+}
+
+void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight) {
+    PushBackground(gui, StyleColor::StatusBarBg);
+    gui.Begin("##StatusBar", {0.0f, height - barHeight, width, barHeight}, kBareWindow);
+    gui.PopStyleColor();
+    gui.Text(m_statusText);
+    gui.SameLineAt(width * 0.4f);
+    std::string document = m_scenePath.empty() ? std::string("Untitled") : m_scenePath;
+    if (m_sceneModified) document += " *";
+    gui.TextDisabled(document);
+    gui.SameLineAt(std::max(0.0f, width - 350.0f));
+    // The editor's frame is paced at 60 Hz; the meter follows that step, not the measured time.
+    m_fpsMeter.Update(kEditorFrameStep);
+    if (m_prefs.showFPS) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.1f FPS | %.1f ms", m_fpsMeter.displayFps, m_fpsMeter.displayMs);
+        gui.Text(text);
+        gui.SameLine();
+    }
+    gui.TextDisabled(std::string("ZorvEngine ") + core::BuildInfo::GetVersion() + " " + core::BuildInfo::GetPlatform());
+    gui.End();
+}
+
+void EditorApp::DrawToasts(ui::Gui& gui, float width, float height) {
+    if (m_toasts.empty()) return;
+    float y = height - 32.0f;
+    for (auto it = m_toasts.begin(); it != m_toasts.end();) {
+        it->secondsLeft -= 1.0f / 60.0f;
+        if (it->secondsLeft <= 0.0f) {
+            it = m_toasts.erase(it);
+            continue;
+        }
+        const float fade = it->secondsLeft >= 0.5f ? 1.0f : 2.0f * it->secondsLeft;
+        y -= 42.0f;
+        gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), ToastColour(it->kind, 0.92f * fade));
+        gui.Begin("##Toast", {width - 320.0f - 12.0f, y, 320.0f, 36.0f}, kNoTitleNoBorder);
+        gui.PopStyleColor();
+        gui.Text(it->text);
+        gui.End();
+        ++it;
+    }
+}
+
+void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {
+    if (m_promptRequested) {
+        m_promptRequested = false;
+        gui.OpenPopup("Unsaved Changes");
+    }
+    if (!m_promptOpen) return;
+    gui.SetNextPopupSize({440.0f, 150.0f});
+    if (!gui.BeginPopupModal("Unsaved Changes")) return;
+    const char* reason = "continuing";
+    switch (m_pendingAction) {
+        case PendingSceneAction::NewScene: reason = "creating a new scene"; break;
+        case PendingSceneAction::OpenScene: reason = "opening another scene"; break;
+        case PendingSceneAction::OpenProject: reason = "opening another project"; break;
+        case PendingSceneAction::CloseEditor: reason = "closing the editor"; break;
+        case PendingSceneAction::None: break;
+    }
+    gui.TextWrapped(std::string("The scene has unsaved changes. Save them before ") + reason + "?");
+    gui.Spacing();
+    UnsavedChangesAnswer answer = UnsavedChangesAnswer::None;
+    if (gui.Button("Save")) answer = UnsavedChangesAnswer::Save;
+    gui.SameLine();
+    if (gui.Button("Don't Save")) answer = UnsavedChangesAnswer::DontSave;
+    gui.SameLine();
+    if (gui.Button("Cancel")) answer = UnsavedChangesAnswer::Cancel;
+    if (answer != UnsavedChangesAnswer::None) {
+        m_promptAnswer = answer;
+        gui.CloseCurrentPopup();
+    }
+    gui.EndPopup();
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,33 @@
+#pragma once
+// A full-window editor for one kind of asset file (see AssetEditorKind),
+// drawn in place of the level while it is open. Registered by file kind.
+
+#include <cstdint>
+#include <string>
+
+namespace zorv::ui {
+class Gui;
+}
+
+namespace zorv::editor {
+
+class EditorContext;
+
+class EditorAssetEditor {
+public:
+    virtual ~EditorAssetEditor() = default;
+
+    // The UI mode byte (EditorUiMode) the editor is shown under.
+    virtual uint8_t UiMode() const = 0;
+    // Loads `path`; with `saveAfterOpen` (a file just created, no content yet)
+    // saves it there first. False when the editor could not take the file.
+    virtual bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) = 0;
+    virtual bool IsOpen() const = 0;
+    virtual void Draw(EditorContext& context, ui::Gui& gui) = 0;
+    // Once, when the editor has started with every tool registered.
+    virtual void Start(EditorContext&) {}
+    // Each frame before drawing while this editor is in front: hand-overs to other editors.
+    virtual void Update(EditorContext&) {}
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,80 @@
+// The context forwards to the shell's services, which the editor object owns.
+
+#include "editor/shell/EditorContext.h"
+
+#include "asset/AssetRegistry.h"
+#include "editor/shell/EditorApp.h"
+#include "editor/project/ProjectManager.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::editor {
+
+core::World* EditorContext::World() const { return m_app.m_world; }
+EntitySelection& EditorContext::Selection() const { return m_app.m_selection; }
+CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }
+EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editRequests; }
+EditorLayers& EditorContext::Layers() const { return m_app.m_layers; }
+EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
+
+void EditorContext::PostCameraRequest(CameraRequestKind kind, EntityID entity, const glm::vec3& target) const {
+    m_app.PostCameraRequest(kind, entity, target);
+}
+
+void EditorContext::RequestModal(EditorModal modal) const {
+    switch (modal) {
+        case EditorModal::CommandPalette: m_app.m_openCommandPalette = true; break;
+        case EditorModal::KeyboardShortcuts: m_app.m_openShortcuts = true; break;
+        case EditorModal::ProjectSettings: m_app.OpenProjectSettings(); break;
+        case EditorModal::NewProject: m_app.OpenNewProjectForm(); break;
+    }
+}
+
+ProjectManager& EditorContext::Project() const { return ProjectManager::Get(); }
+asset::AssetRegistry& EditorContext::Assets() const { return asset::AssetRegistry::Get(); }
+EditorRegistry& EditorContext::Registry() const { return m_app.m_registry; }
+std::string EditorContext::PluginPath() const {
+    if (!m_app.m_host.pluginPath.empty()) return m_app.m_host.pluginPath;
+    const std::string program = m_app.m_host.executablePath.empty() ? platform::GetExecutablePath() : m_app.m_host.executablePath;
+    return program.substr(0, program.find_last_of('/') + 1) + "ZorvEditorPlugin.dll";
+}
+
+bool EditorContext::IsPlaying() const { return m_app.m_play.playing; }
+
+void EditorContext::MarkSceneModified() const {
+    if (!m_app.m_play.playing) m_app.m_sceneModified = true;
+}
+
+void EditorContext::MarkLevelDataModified() const { m_app.m_sceneModified = true; }
+
+const std::string& EditorContext::CurrentScenePath() const { return m_app.m_scenePath; }
+
+void EditorContext::RequestOpenScene(const std::string& path) const {
+    if (m_app.m_world) m_app.RequestOpenScene(*m_app.m_world, path);
+}
+
+void EditorContext::DeleteSelection() const {
+    if (m_app.m_world) m_app.DeleteSelectedEntities(*m_app.m_world);
+}
+
+std::string EditorContext::BuildNavigation() const {
+    return m_app.m_world ? m_app.BuildNavigation(*m_app.m_world) : std::string("no editor");
+}
+
+std::string EditorContext::SaveFileDialog(const std::string& title, const std::string& defaultName) const {
+    return m_app.m_host.saveFileDialog ? m_app.m_host.saveFileDialog(title, defaultName) : std::string();
+}
+
+bool EditorContext::ShowPanel(std::string_view panel, std::string_view beside) const { return m_app.ShowPanel(panel, beside); }
+bool EditorContext::IsPanelDocked(std::string_view panel) const { return m_app.m_dock.HasPanel(panel); }
+bool EditorContext::OpenAsset(const std::string& path, bool saveAfterOpen) const { return m_app.OpenAsset(path, saveAfterOpen); }
+uint8_t EditorContext::UiMode() const { return m_app.m_uiMode; }
+void EditorContext::SetUiMode(uint8_t mode) const { m_app.m_uiMode = mode; }
+
+std::string_view EditorContext::LicenseText() const { return m_app.m_host.licenseText; }
+std::string_view EditorContext::NoticesText() const { return m_app.m_host.noticesText; }
+
+void EditorContext::SetStatusMessage(std::string_view text) const { m_app.SetStatusMessage(text); }
+const std::string& EditorContext::StatusText() const { return m_app.m_statusText; }
+void EditorContext::PushToast(std::string_view text, int kind, float seconds) const { m_app.PushToast(text, kind, seconds); }
+
+}  // namespace zorv::editor

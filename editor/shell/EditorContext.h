@@ -1,0 +1,97 @@
+#pragma once
+// What panels and asset editors may reach of the editor: the world, the
+// selection, the history edits go to, the scene document, the project, the
+// asset registry, the edit, camera and modal request queues, toasts and the
+// status bar. Handed to every panel and asset editor; main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <glm/vec3.hpp>
+
+#include "editor/shell/CameraRequest.h"
+#include "world/EntityID.h"
+
+namespace zorv::core {
+class World;
+}
+namespace zorv::asset {
+class AssetRegistry;
+}
+
+namespace zorv::editor {
+
+class CommandHistory;
+class EditRequestQueue;
+class EditorApp;
+class EditorLayers;
+class EditorRegistry;
+class EntitySelection;
+class ProjectManager;
+struct EditorCameraState;
+
+// The editor's modal windows a panel or menu entry may ask for; each opens next frame.
+enum class EditorModal : uint8_t { CommandPalette = 0, KeyboardShortcuts = 1, ProjectSettings = 2, NewProject = 3 };
+
+class EditorContext {
+public:
+    explicit EditorContext(EditorApp& app) : m_app(app) {}
+    EditorContext(const EditorContext&) = delete;
+    EditorContext& operator=(const EditorContext&) = delete;
+
+    // The edited world; null before the editor started.
+    core::World* World() const;
+    EntitySelection& Selection() const;
+    // The history edits go to: the scene's, or the play session's while playing.
+    CommandHistory& Edits() const;
+    // Where windows hand over their commands and clipboard actions; drained at the start of each frame.
+    EditRequestQueue& EditRequests() const;
+    EditorLayers& Layers() const;
+    EditorCameraState& Camera() const;
+    void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f)) const;
+    void RequestModal(EditorModal modal) const;
+    ProjectManager& Project() const;
+    asset::AssetRegistry& Assets() const;
+    EditorRegistry& Registry() const;
+    // The live-coding plug-in: the program's choice, else "ZorvEditorPlugin.dll" beside the program.
+    std::string PluginPath() const;
+
+    // The scene document.
+    bool IsPlaying() const;
+    // The level data changed outside the history (layers, foliage); ignored while playing.
+    void MarkSceneModified() const;
+    // Editor-side level data (foliage) changed: modified while playing too, as it is not the played world's.
+    void MarkLevelDataModified() const;
+    const std::string& CurrentScenePath() const;
+    void RequestOpenScene(const std::string& path) const;
+    // Deletes the selected entities as one undoable step.
+    void DeleteSelection() const;
+    // Build > Build Navigation Mesh; returns the report line.
+    std::string BuildNavigation() const;
+    // A save-file dialog from the program; an empty answer is a cancel (also without one).
+    std::string SaveFileDialog(const std::string& title, const std::string& defaultName) const;
+
+    // Windows and asset editors.
+    bool ShowPanel(std::string_view panel, std::string_view beside) const;
+    bool IsPanelDocked(std::string_view panel) const;
+    // The asset editor of `path`'s kind, in front; false (a toast) when none takes it.
+    bool OpenAsset(const std::string& path, bool saveAfterOpen) const;
+    uint8_t UiMode() const;
+    void SetUiMode(uint8_t mode) const;
+
+    // The licence and open-source notices built into the program.
+    std::string_view LicenseText() const;
+    std::string_view NoticesText() const;
+
+    // Status bar and toasts.
+    void SetStatusMessage(std::string_view text) const;
+    const std::string& StatusText() const;
+    void PushToast(std::string_view text, int kind, float seconds) const;
+
+private:
+    EditorApp& m_app;
+};
+
+}  // namespace zorv::editor

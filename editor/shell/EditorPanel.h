@@ -1,0 +1,61 @@
+#pragma once
+// A dock window of the editor: one class per window, named from the known
+// panel names, drawn with the editor context. Panels reach the editor only
+// through that context; what they add to menus and the console comes with them.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorv::ui {
+class Gui;
+struct Rect;
+}  // namespace zorv::ui
+
+namespace zorv::editor {
+
+class EditorContext;
+
+// An entry of a main-menu menu ("Assets", "Build", "Tools", ...), drawn in registration order.
+struct EditorMenuEntry {
+    std::string menu;
+    std::string label;
+    std::string shortcut;  // shown beside the label only; the key itself is the owner's
+    std::string tooltip;
+    bool separatorBefore = false;
+    std::function<bool(EditorContext&)> enabled;  // empty: always enabled
+    std::function<bool(EditorContext&)> checked;  // empty: never checked
+    std::function<void(EditorContext&)> action;
+};
+
+// A console command; registered when the editor starts and unregistered when it stops.
+struct EditorConsoleCommand {
+    std::string name;
+    std::string help;
+    std::function<std::string(EditorContext&, const std::vector<std::string>&)> run;
+};
+
+class EditorPanel {
+public:
+    virtual ~EditorPanel() = default;
+
+    // One of KnownPanelNames.
+    virtual std::string_view Name() const = 0;
+    // The window's body, inside its dock rectangle; the window itself is open.
+    virtual void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) = 0;
+
+    // Once, when the editor has started with every tool registered.
+    virtual void Start(EditorContext&) {}
+    // Every frame before the workspace is drawn, whether the window shows or not.
+    virtual void Update(EditorContext&) {}
+    // Keyboard shortcuts of the window, checked each frame while no text field is active.
+    virtual void HandleShortcuts(EditorContext&, ui::Gui&) {}
+    // The window was brought to the front by a command that wants the keyboard in it.
+    virtual void Focus() {}
+
+    virtual std::vector<EditorMenuEntry> MenuEntries() { return {}; }
+    virtual std::vector<EditorConsoleCommand> ConsoleCommands() { return {}; }
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,119 @@
+#include "editor/shell/EditorPreferences.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+constexpr uint64_t kMaxPrefsBytes = 4u << 20;
+
+void ReadClamped(const json& doc, const char* key, float& value, float lo, float hi) {
+    if (!doc.contains(key) || !doc.at(key).is_number()) return;
+    value = std::clamp(doc.at(key).get<float>(), lo, hi);
+}
+
+void ReadList(const json& doc, const char* key, std::vector<std::string>& list) {
+    if (!doc.contains(key) || !doc.at(key).is_array()) return;
+    list.clear();
+    for (const json& item : doc.at(key)) list.push_back(item.get<std::string>());
+}
+}  // namespace
+
+std::string EditorUserFolder() { return platform::GetUserDataRoot("Quarnel"); }
+std::string GetLayoutPrefsPath() { return EditorUserFolder() + "/editor_layout_prefs.json"; }
+std::string GetEditorPrefsPath() { return EditorUserFolder() + "/editor_prefs.json"; }
+std::string GetDockLayoutPath() { return EditorUserFolder() + "/editor_dock_layout.json"; }
+
+bool ReadEditorPreferences(std::string_view text, EditorPreferences& p) {
+    try {
+        const json doc = json::parse(text.begin(), text.end());
+        if (!doc.is_object()) return true;
+        auto has = [&](const char* key) { return doc.contains(key); };
+        if (has("theme") && doc.at("theme").is_string()) p.theme = doc.at("theme").get<std::string>() == "Light" ? "Light" : "Dark";
+        ReadClamped(doc, "uiScale", p.uiScale, 0.5f, 2.0f);
+        if (has("showGrid")) p.showGrid = doc.at("showGrid").get<bool>();
+        if (has("vpShowGrid")) p.showGrid = doc.at("vpShowGrid").get<bool>();
+        if (has("showWorldAxes")) p.showWorldAxes = doc.at("showWorldAxes").get<bool>();
+        if (has("showFPS")) p.showFPS = doc.at("showFPS").get<bool>();
+        if (has("showStats")) p.showStats = doc.at("showStats").get<bool>();
+        if (has("vpShowStats")) p.showStats = doc.at("vpShowStats").get<bool>();
+        if (has("snapEnabled")) p.snapEnabled = doc.at("snapEnabled").get<bool>();
+        if (has("worldSpace")) p.worldSpace = doc.at("worldSpace").get<bool>();
+        ReadClamped(doc, "gridSnapSize", p.gridSnapSize, 0.01f, 1000.0f);
+        ReadClamped(doc, "rotationSnapDeg", p.rotationSnapDeg, 1.0f, 180.0f);
+        ReadClamped(doc, "scaleSnapInc", p.scaleSnapInc, 0.001f, 10.0f);
+        ReadClamped(doc, "cameraSpeed", p.cameraSpeed, 0.1f, 1000.0f);
+        ReadClamped(doc, "fovDeg", p.fovDeg, 10.0f, 150.0f);
+        if (has("vpGizmoMode")) p.gizmoMode = static_cast<uint8_t>(doc.at("vpGizmoMode").get<int64_t>());
+        if (has("vpViewMode")) p.viewMode = static_cast<int32_t>(std::clamp<int64_t>(doc.at("vpViewMode").get<int64_t>(), 0, 3));
+        if (has("vpVizMode")) p.vizMode = static_cast<int32_t>(std::clamp<int64_t>(doc.at("vpVizMode").get<int64_t>(), 0, 3));
+        if (has("vpShowLightGizmos")) p.showLightGizmos = doc.at("vpShowLightGizmos").get<bool>();
+        if (has("vpRealtime")) p.realtime = doc.at("vpRealtime").get<bool>();
+        if (has("cbViewMode")) p.cbViewMode = static_cast<uint8_t>(doc.at("cbViewMode").get<int64_t>());
+        if (has("cbThumbnailSize") && doc.at("cbThumbnailSize").is_number()) p.cbThumbnailSize = doc.at("cbThumbnailSize").get<float>();
+        ReadList(doc, "recentScenes", p.recentScenes);
+        ReadList(doc, "recentProjects", p.recentProjects);
+    } catch (const json::exception& e) {
+        core::Log<"Editor">(LogLevel::Warning, "Failed to parse editor preferences: {}", e.what());
+        return false;
+    }
+    return true;
+}
+
+std::string WriteEditorPreferences(const EditorPreferences& p) {
+    json doc = json::object();
+    doc["theme"] = p.theme;
+    doc["uiScale"] = static_cast<double>(p.uiScale);
+    doc["showGrid"] = p.showGrid;
+    doc["showWorldAxes"] = p.showWorldAxes;
+    doc["showFPS"] = p.showFPS;
+    doc["showStats"] = p.showStats;
+    doc["snapEnabled"] = p.snapEnabled;
+    doc["worldSpace"] = p.worldSpace;
+    doc["gridSnapSize"] = static_cast<double>(p.gridSnapSize);
+    doc["rotationSnapDeg"] = static_cast<double>(p.rotationSnapDeg);
+    doc["scaleSnapInc"] = static_cast<double>(p.scaleSnapInc);
+    doc["cameraSpeed"] = static_cast<double>(p.cameraSpeed);
+    doc["fovDeg"] = static_cast<double>(p.fovDeg);
+    doc["vpGizmoMode"] = static_cast<int>(p.gizmoMode);
+    doc["vpViewMode"] = p.viewMode;
+    doc["vpVizMode"] = p.vizMode;
+    doc["vpShowLightGizmos"] = p.showLightGizmos;
+    doc["vpRealtime"] = p.realtime;
+    doc["cbViewMode"] = static_cast<int>(p.cbViewMode);
+    doc["cbThumbnailSize"] = static_cast<double>(p.cbThumbnailSize);
+    doc["recentScenes"] = p.recentScenes;
+    doc["recentProjects"] = p.recentProjects;
+    // Paths from outside may not be valid UTF-8: replace rather than throw.
+    return doc.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+void LoadEditorPreferences(const std::string& path, EditorPreferences& prefs) {
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxPrefsBytes);
+    if (!text) {
+        core::Log<"Editor">(LogLevel::Info, "No saved preferences found (first run)");
+        return;
+    }
+    if (ReadEditorPreferences(*text, prefs)) core::Log<"Editor">(LogLevel::Info, "Editor preferences loaded from {}", path);
+}
+
+bool SaveEditorPreferences(const std::string& path, const EditorPreferences& prefs) {
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, WriteEditorPreferences(prefs))) {
+        core::Log<"Editor">(LogLevel::Warning, "Failed to save editor preferences to {}", path);
+        return false;
+    }
+    core::Log<"Editor">(LogLevel::Info, "Editor preferences saved to {}", path);
+    return true;
+}
+
+}  // namespace zorv::editor

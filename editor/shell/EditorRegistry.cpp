@@ -1,0 +1,86 @@
+#include "editor/shell/EditorRegistry.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+#include "editor/shell/EditorPanels.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+
+bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel) {
+    if (!panel) return false;
+    const std::string name(panel->Name());
+    if (!IsKnownPanelName(name)) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel '{}' not registered: not a known panel name", name);
+        return false;
+    }
+    if (FindPanel(name)) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel '{}' not registered: registered before", name);
+        return false;
+    }
+    for (EditorMenuEntry& entry : panel->MenuEntries()) AddMenuEntry(std::move(entry));
+    for (EditorConsoleCommand& command : panel->ConsoleCommands()) AddConsoleCommand(std::move(command));
+    m_panels.push_back(std::move(panel));
+    return true;
+}
+
+bool EditorRegistry::RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor) {
+    if (!editor) return false;
+    if (kind == 0) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: asset editor not registered: kind 0 opens nothing");
+        return false;
+    }
+    if (FindAssetEditor(kind)) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: asset editor for kind {} not registered: registered before", kind);
+        return false;
+    }
+    m_assetKinds.push_back({kind, editor.get()});
+    m_assetEditors.push_back(std::move(editor));
+    return true;
+}
+
+void EditorRegistry::AddSceneData(std::unique_ptr<EditorSceneData> data) {
+    if (!data) return;
+    for (EditorConsoleCommand& command : data->ConsoleCommands()) AddConsoleCommand(std::move(command));
+    m_sceneData.push_back(std::move(data));
+}
+
+void EditorRegistry::AddWindow(std::unique_ptr<EditorWindow> window) {
+    if (!window) return;
+    for (EditorMenuEntry& entry : window->MenuEntries()) AddMenuEntry(std::move(entry));
+    for (EditorConsoleCommand& command : window->ConsoleCommands()) AddConsoleCommand(std::move(command));
+    m_windows.push_back(std::move(window));
+}
+
+void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) { m_menuEntries.push_back(std::move(entry)); }
+
+void EditorRegistry::AddConsoleCommand(EditorConsoleCommand command) { m_commands.push_back(std::move(command)); }
+
+void EditorRegistry::Start(EditorContext& context) {
+    for (const auto& editor : m_assetEditors) editor->Start(context);
+    for (const auto& panel : m_panels) panel->Start(context);
+    for (const auto& window : m_windows) window->Start(context);
+}
+
+EditorPanel* EditorRegistry::FindPanel(std::string_view name) const {
+    const auto it = std::find_if(m_panels.begin(), m_panels.end(), [&](const auto& panel) { return panel->Name() == name; });
+    return it == m_panels.end() ? nullptr : it->get();
+}
+
+EditorAssetEditor* EditorRegistry::FindAssetEditor(uint8_t kind) const {
+    for (const AssetEditorSlot& slot : m_assetKinds) {
+        if (slot.kind == kind) return slot.editor;
+    }
+    return nullptr;
+}
+
+EditorAssetEditor* EditorRegistry::AssetEditorForMode(uint8_t mode) const {
+    for (const auto& editor : m_assetEditors) {
+        if (editor->UiMode() == mode) return editor.get();
+    }
+    return nullptr;
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,77 @@
+#pragma once
+// What the editor's subsystems add to the shell: dock-window panels by name,
+// asset editors by file kind, main-menu entries and console commands. Filled
+// at editor start-up by each subsystem's registration function; main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/EditorPanel.h"
+#include "editor/shell/EditorSceneData.h"
+#include "editor/shell/EditorWindow.h"
+
+namespace zorv::editor {
+
+class EditorRegistry {
+public:
+    // Refused (false, one log line) for a name outside KnownPanelNames or one registered before.
+    bool RegisterPanel(std::unique_ptr<EditorPanel> panel);
+    // Refused (false, one log line) for kind None or a kind taken before.
+    bool RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor);
+    // Level data saved and opened with the scene, in registration order; its commands join the others.
+    void AddSceneData(std::unique_ptr<EditorSceneData> data);
+    // A floating window; its menu entries and commands join the others.
+    void AddWindow(std::unique_ptr<EditorWindow> window);
+    void AddMenuEntry(EditorMenuEntry entry);
+    void AddConsoleCommand(EditorConsoleCommand command);
+
+    // Once at start-up, after every subsystem registered: the panels, asset editors and windows.
+    void Start(EditorContext& context);
+
+    EditorPanel* FindPanel(std::string_view name) const;
+    template <class T>
+    T* FindPanelAs(std::string_view name) const {
+        return dynamic_cast<T*>(FindPanel(name));
+    }
+    EditorAssetEditor* FindAssetEditor(uint8_t kind) const;
+    template <class T>
+    T* FindAssetEditorAs(uint8_t kind) const {
+        return dynamic_cast<T*>(FindAssetEditor(kind));
+    }
+    // The asset editor whose UI mode byte is `mode`, or null.
+    EditorAssetEditor* AssetEditorForMode(uint8_t mode) const;
+
+    const std::vector<std::unique_ptr<EditorPanel>>& Panels() const { return m_panels; }
+    const std::vector<std::unique_ptr<EditorWindow>>& Windows() const { return m_windows; }
+    template <class T>
+    T* FindWindowAs() const {
+        for (const auto& window : m_windows) {
+            if (T* found = dynamic_cast<T*>(window.get())) return found;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<EditorSceneData>>& SceneData() const { return m_sceneData; }
+    const std::vector<EditorMenuEntry>& MenuEntries() const { return m_menuEntries; }
+    const std::vector<EditorConsoleCommand>& ConsoleCommands() const { return m_commands; }
+
+private:
+    struct AssetEditorSlot {
+        uint8_t kind = 0;
+        EditorAssetEditor* editor = nullptr;
+    };
+
+    std::vector<std::unique_ptr<EditorPanel>> m_panels;
+    // One editor may serve several kinds (a model and its ".meshsettings" sidecar).
+    std::vector<std::unique_ptr<EditorAssetEditor>> m_assetEditors;
+    std::vector<AssetEditorSlot> m_assetKinds;
+    std::vector<std::unique_ptr<EditorSceneData>> m_sceneData;
+    std::vector<std::unique_ptr<EditorWindow>> m_windows;
+    std::vector<EditorMenuEntry> m_menuEntries;
+    std::vector<EditorConsoleCommand> m_commands;
+};
+
+}  // namespace zorv::editor

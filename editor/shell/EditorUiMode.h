@@ -1,0 +1,18 @@
+#pragma once
+// The editor's UI mode byte: which full-window screen is in front (0 = the
+// level's workspace). The numbers are the editor's screen numbers.
+
+#include <cstdint>
+
+namespace zorv::editor {
+
+enum class EditorUiMode : uint8_t {
+    Level = 0,
+    StaticMesh = 8,
+    MaterialInstance = 11,
+    Skeleton = 12,
+    WidgetDesigner = 16,
+    PhysicalMaterial = 26,
+};
+
+}  // namespace zorv::editor

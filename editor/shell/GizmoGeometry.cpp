@@ -1,0 +1,97 @@
+#include "editor/shell/GizmoGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace zorv::editor {
+
+glm::vec3 GizmoAxisDirection(uint8_t axis, const Transform& transform, bool worldSpace) {
+    const glm::vec3 unit = axis == 1 ? glm::vec3(1, 0, 0) : axis == 2 ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+    if (worldSpace) return unit;
+    const glm::vec3 rotated = transform.rotation * unit;
+    const float length = glm::length(rotated);
+    return length > 0.0f ? rotated / length : unit;
+}
+
+void PerpendicularBasis(const glm::vec3& d, glm::vec3& u, glm::vec3& v) {
+    const glm::vec3 r = std::fabs(d.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    u = glm::normalize(glm::cross(d, r));
+    v = glm::normalize(glm::cross(d, u));
+}
+
+Ray ScreenToWorldRay(float mouseX, float mouseY, const glm::mat4& viewProjection, const ViewportRect& viewport) {
+    const float u = (mouseX - viewport.x) / std::max(viewport.width, 1.0f) * 2.0f - 1.0f;
+    const float v = -((mouseY - viewport.y) / std::max(viewport.height, 1.0f) * 2.0f - 1.0f);
+    const glm::mat4 inverse = glm::inverse(viewProjection);
+    glm::vec4 nearPoint = inverse * glm::vec4(u, v, 0.0f, 1.0f);
+    glm::vec4 farPoint = inverse * glm::vec4(u, v, 1.0f, 1.0f);
+    nearPoint /= nearPoint.w;
+    farPoint /= farPoint.w;
+    Ray ray;
+    ray.origin = glm::vec3(nearPoint);
+    ray.direction = glm::normalize(glm::vec3(farPoint) - ray.origin);
+    return ray;
+}
+
+bool WorldToViewport(const glm::vec3& point, const glm::mat4& viewProjection, const ViewportRect& viewport, glm::vec2& pixel) {
+    const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+    if (clip.w <= 0.0001f) return false;
+    pixel.x = (clip.x / clip.w * 0.5f + 0.5f) * viewport.width + viewport.x;
+    pixel.y = (1.0f - clip.y / clip.w) * 0.5f * viewport.height + viewport.y;
+    return true;
+}
+
+float DistanceToSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b) {
+    const glm::vec2 ab = b - a;
+    const float lengthSq = glm::dot(ab, ab);
+    if (lengthSq < 0.000001f) return glm::length(p - a);
+    const float t = std::clamp(glm::dot(p - a, ab) / lengthSq, 0.0f, 1.0f);
+    return glm::length(p - (a + t * ab));
+}
+
+float ClosestAxisParameter(const Ray& ray, const glm::vec3& axisPoint, const glm::vec3& axisDirection) {
+    const glm::vec3& d = axisDirection;
+    const glm::vec3& r = ray.direction;
+    const float dd = glm::dot(d, d), rr = glm::dot(r, r), dr = glm::dot(d, r);
+    const float denominator = dd * rr - dr * dr;
+    if (std::fabs(denominator) < 1e-6f) return 0.0f;
+    const glm::vec3 w = axisPoint - ray.origin;
+    // Closest points of the two lines axisPoint + t d and origin + s r.
+    return (dr * glm::dot(w, r) - rr * glm::dot(w, d)) / denominator;
+}
+
+std::optional<glm::vec3> RayPlaneIntersect(const Ray& ray, const glm::vec3& planePoint, const glm::vec3& planeNormal) {
+    const float denominator = glm::dot(ray.direction, planeNormal);
+    if (std::fabs(denominator) < 1e-6f) return std::nullopt;
+    const float t = glm::dot(planePoint - ray.origin, planeNormal) / denominator;
+    if (t < 0.0f) return std::nullopt;
+    return ray.origin + ray.direction * t;
+}
+
+std::optional<float> RayBoxDistance(const Ray& ray, const glm::vec3& boxMin, const glm::vec3& boxMax) {
+    float tMin = -std::numeric_limits<float>::infinity(), tMax = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(ray.direction[i]) < 1e-12f) {
+            if (ray.origin[i] < boxMin[i] || ray.origin[i] > boxMax[i]) return std::nullopt;
+            continue;
+        }
+        float t0 = (boxMin[i] - ray.origin[i]) / ray.direction[i];
+        float t1 = (boxMax[i] - ray.origin[i]) / ray.direction[i];
+        if (t0 > t1) std::swap(t0, t1);
+        tMin = std::max(tMin, t0);
+        tMax = std::min(tMax, t1);
+        if (tMin > tMax) return std::nullopt;
+    }
+    if (tMax < 0.0f) return std::nullopt;
+    return tMin > 0.0f ? tMin : tMax;
+}
+
+float SnapValue(float value, float step) {
+    if (step <= 0.0f) return value;
+    return std::round(value / step) * step;
+}
+
+}  // namespace zorv::editor

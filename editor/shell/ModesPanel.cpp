@@ -1,0 +1,93 @@
+#include "editor/shell/ModesPanel.h"
+
+#include <cstdio>
+#include <string>
+
+#include "editor/shell/EditorContext.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using ui::StyleColor;
+
+namespace {
+constexpr ui::Color kCurrent{0.29f, 0.56f, 1.0f, 1.0f};
+
+// A button drawn in the highlight colour when it shows the current choice.
+bool ChoiceButton(ui::Gui& gui, const char* label, bool current, ui::Vec2 size) {
+    if (current) gui.PushStyleColor(static_cast<uint32_t>(StyleColor::Button), kCurrent);
+    const bool clicked = gui.SizedButton(label, size);
+    if (current) gui.PopStyleColor();
+    return clicked;
+}
+}  // namespace
+
+const char* ModesPanel::ToolModeName(uint8_t mode) {
+    static constexpr const char* kNames[6] = {"Select", "Modeling", "Landscape", "Foliage", "Mesh Paint", "Brush"};
+    return mode < 6 ? kNames[mode] : "?";
+}
+
+void ModesPanel::Update(EditorContext& context) {
+    if (m_toolMode == m_lastToolMode) return;
+    m_lastToolMode = m_toolMode;
+    if (m_toolMode == static_cast<uint8_t>(EditorToolMode::Landscape)) (void)context.ShowPanel("Landscape", "Details");
+    if (m_toolMode == static_cast<uint8_t>(EditorToolMode::Foliage)) (void)context.ShowPanel("Foliage", "Details");
+}
+
+std::vector<EditorConsoleCommand> ModesPanel::ConsoleCommands() {
+    return {{"editor.mode", "Pick the viewport tool mode (Modes window): editor.mode <select|modeling|landscape|foliage>.",
+             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+                 static constexpr const char* kModes[4] = {"select", "modeling", "landscape", "foliage"};
+                 for (uint8_t mode = 0; mode < 4 && args.size() == 1; ++mode) {
+                     if (args[0] != kModes[mode]) continue;
+                     m_toolMode = mode;
+                     return std::string("mode ") + ToolModeName(mode);
+                 }
+                 return "usage: editor.mode <select|modeling|landscape|foliage>";
+             }}};
+}
+
+void ModesPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
+    gui.Text("Editor Mode");
+    gui.Separator();
+    static constexpr const char* kTooltips[4] = {"Standard selection / transform",
+                                                 "Edit a mesh asset's verts / edges / faces (Phase 9)",
+                                                 "Sculpt the editor landscape (Raise/Lower/Flatten/Smooth via LMB drag)",
+                                                 "Paint foliage instances in the viewport (LMB paint / Shift+LMB erase)"};
+    for (uint8_t mode = 0; mode < 4; ++mode) {
+        const char* label = ToolModeName(mode);
+        const float width = gui.CalcTextSize(label).x + gui.style.windowPaddingX * 2.0f;
+        if (ChoiceButton(gui, label, m_toolMode == mode, {width, 26.0f})) m_toolMode = mode;
+        if (gui.IsItemHovered()) gui.SetTooltip(kTooltips[mode]);
+    }
+    gui.Separator();
+    char active[96];
+    std::snprintf(active, sizeof(active), "Active: %s", ToolModeName(m_toolMode));
+    gui.TextDisabled(active);
+    if (m_toolMode == static_cast<uint8_t>(EditorToolMode::Modeling)) {
+        gui.Spacing();
+        gui.Separator();
+        gui.Text("Selection");
+        static constexpr const char* kKinds[3] = {"Vert", "Edge", "Face"};
+        for (uint8_t kind = 0; kind < 3; ++kind) {
+            if (kind) gui.SameLine();
+            if (ChoiceButton(gui, kKinds[kind], m_meshElementKind == kind, {64.0f, 22.0f})) m_meshElementKind = kind;
+        }
+        gui.Spacing();
+        gui.Separator();
+        gui.Text("Tools");
+        static constexpr const char* kOperations[4] = {"Extrude", "Subdivide", "Smooth", "Flip Normals"};
+        for (uint8_t op = 0; op < 4; ++op) {
+            if (gui.SizedButton(kOperations[op], {110.0f, 22.0f})) m_pendingMeshOperation = static_cast<uint8_t>(op + 1);
+        }
+        gui.TextDisabled("Open a mesh asset (Window > Visual Editors > Mesh Modeling)");
+        gui.TextDisabled("for the full canvas + statistics pane.");
+    }
+    gui.Spacing();
+    gui.Separator();
+    gui.TextDisabled("Not yet implemented:");
+    gui.TextDisabled("  - Mesh Paint (vertex colors)");
+    gui.TextDisabled("  - Brush (CSG editing)");
+}
+
+}  // namespace zorv::editor

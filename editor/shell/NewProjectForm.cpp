@@ -1,0 +1,138 @@
+#include "editor/shell/NewProjectForm.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Log.h"
+#include "editor/shell/ModalRequest.h"
+#include "editor/shell/OptionHint.h"
+#include "editor/shell/ProjectCreation.h"
+#include "editor/project/ProjectManager.h"
+#include "editor/shell/SampleProjects.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+namespace {
+constexpr const char* kTitle = "New Project##NewProject";
+
+template <size_t N>
+std::string FromBuffer(const std::array<char, N>& buffer) {
+    return std::string(buffer.data(), strnlen(buffer.data(), N));
+}
+
+std::string TargetFolder(const std::string& location, const std::string& name) {
+    return location.empty() ? name : location + "/" + name;
+}
+}  // namespace
+
+std::vector<NewProjectSample> FindNewProjectSamples(const std::string& projectsFolder, const std::string& shippedFolder) {
+    std::vector<NewProjectSample> samples;
+    for (const SampleProject& sample : FindSampleProjects(projectsFolder, shippedFolder)) {
+        ProjectInfo info;
+        // A sample whose file cannot be read is still listed, without a description.
+        (void)ProjectManager::ReadProjectFile(sample.projectFile, info);
+        samples.push_back({sample.name, sample.sourceFolder, info.settings.description, info.settings.gameModule});
+    }
+    return samples;
+}
+
+void NewProjectForm::Open(std::vector<NewProjectSample> samples) {
+    m_open = true;
+    m_status.clear();
+    m_samples = std::move(samples);
+    if (m_starter > static_cast<int32_t>(m_samples.size())) m_starter = 0;
+}
+
+std::string NewProjectForm::TakeOpenRequest() { return std::exchange(m_openRequest, std::string()); }
+
+void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const std::string&)>& pickFolder) {
+    if (!m_open) {
+        m_popupShown = false;
+        return;
+    }
+    if (!KeepModalRequested(gui, kTitle, m_popupShown)) {
+        m_open = false;
+        return;
+    }
+    gui.SetNextPopupSize({560.0f, 0.0f});
+    bool open = true;
+    // The popup shows from the frame after it was asked for.
+    if (!gui.BeginPopupModal(kTitle, &open, 1)) {
+        if (!open) m_open = m_popupShown = false;
+        return;
+    }
+    m_popupShown = true;
+    if (!m_status.empty()) gui.TextColored({1.0f, 0.75f, 0.35f, 1.0f}, m_status);
+    gui.Text("Project name");
+    gui.SetNextItemWidth(420.0f);
+    (void)gui.InputText("##ProjectName", m_name.data(), static_cast<uint32_t>(m_name.size()));
+    gui.TextDisabled("Letters, digits, _ and -; starts with a letter.");
+    gui.Spacing();
+    gui.Text("Location");
+    gui.SetNextItemWidth(gui.GetAvailableRegion().x - 130.0f);
+    (void)gui.InputText("##ProjectLocation", m_location.data(), static_cast<uint32_t>(m_location.size()));
+    gui.SameLine();
+    if (gui.SizedButton("Browse", {110.0f, 24.0f}) && pickFolder) {
+        const std::string folder = pickFolder("Select Project Location");
+        if (!folder.empty()) {
+            const std::string normal = NormalizeProjectPath(folder);
+            const size_t n = std::min(normal.size(), m_location.size() - 1);
+            std::memcpy(m_location.data(), normal.data(), n);
+            m_location[n] = '\0';
+        }
+    }
+    gui.TextDisabled("Creates " + TargetFolder(NormalizeProjectPath(FromBuffer(m_location)), FromBuffer(m_name)) + "/");
+    gui.Spacing();
+    gui.Text("Start from");
+    if (gui.RadioButton("Blank", m_starter == 0)) m_starter = 0;
+    DrawOptionHint(gui, "A starter scene (sun, ground, a cube), the default input bindings, and empty folders.");
+    for (size_t i = 0; i < m_samples.size(); ++i) {
+        const NewProjectSample& sample = m_samples[i];
+        if (!sample.gameModule.empty()) continue;  // a compiled module does not come with a copy
+        gui.PushId(static_cast<int>(i));
+        const int32_t choice = static_cast<int32_t>(i + 1);
+        if (gui.RadioButton("Copy of " + sample.name, m_starter == choice)) m_starter = choice;
+        DrawOptionHint(gui, sample.description.empty() ? std::string_view("Script-only sample.") : sample.description);
+        gui.PopId();
+    }
+    gui.Spacing();
+    if (gui.SizedButton("Create Project", {180.0f, 32.0f})) Create();
+    gui.SameLine();
+    if (gui.SizedButton("Cancel", {90.0f, 32.0f})) open = false;
+    if (!m_openRequest.empty()) open = false;
+    if (!open) {
+        m_open = false;
+        gui.CloseCurrentPopup();
+    }
+    gui.EndPopup();
+    if (!m_open) m_popupShown = false;
+}
+
+void NewProjectForm::Create() {
+    const std::string name = FromBuffer(m_name);
+    const std::string typed = FromBuffer(m_location);
+    const std::string target = TargetFolder(NormalizeProjectPath(typed), name);
+    if (!IsValidProjectName(name)) {
+        m_status = "Project names use letters, digits, _ and -, and start with a letter";
+        return;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
+        m_status = "A folder named " + target + " already exists";
+        return;
+    }
+    if (m_starter > 0 && static_cast<size_t>(m_starter) <= m_samples.size()) {
+        std::string error;
+        const std::string file = CreateProjectFromSample(name, typed, m_samples[static_cast<size_t>(m_starter - 1)].folder, error);
+        if (file.empty()) m_status = error;
+        else m_openRequest = file;
+        return;
+    }
+    const std::string file = CreateBlankProject(name, typed);
+    if (file.empty()) m_status = "Could not create " + target + " (see the log)";
+    else m_openRequest = file;
+}
+
+}  // namespace zorv::editor

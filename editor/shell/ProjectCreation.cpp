@@ -1,0 +1,239 @@
+#include "editor/shell/ProjectCreation.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "core/BuildInfo.h"
+#include "core/Log.h"
+#include "editor/project/ProjectInputBinding.h"
+#include "editor/project/ProjectManager.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+fs::path Canonical(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = path;
+    fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : canonical;
+}
+
+// Numbers of the scene are stored as the double their f32 widens to.
+json Floats(std::initializer_list<float> values) {
+    json array = json::array();
+    for (float v : values) array.push_back(static_cast<double>(v));
+    return array;
+}
+
+json Material(float r, float g, float b, float roughness) {
+    json m = json::object();
+    m["baseColor"] = Floats({r, g, b, 1.0f});
+    m["metallic"] = 0.0;
+    m["roughness"] = static_cast<double>(roughness);
+    m["ao"] = 1.0;
+    m["emissive"] = Floats({0.0f, 0.0f, 0.0f});
+    for (const char* key : {"transmission", "clearcoat", "thinFilmThickness", "anisotropy", "subsurface", "hair", "cloth",
+                            "eye", "dispersion"})
+        m[key] = 0.0;
+    m["ior"] = 1.5;
+    return m;
+}
+
+json Transform(float x, float y, float z, float sx, float sy, float sz) {
+    return json{{"position", Floats({x, y, z})}, {"rotation", Floats({1.0f, 0.0f, 0.0f, 0.0f})}, {"scale", Floats({sx, sy, sz})}};
+}
+
+// Only the first element counts: build*, dist, Saved and version-control folders.
+bool IsSkippedSampleEntry(const fs::path& relative) {
+    const std::string first = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
+    return (first.size() >= 5 && first.starts_with("build")) || first == "dist" || first == "Saved" || first == ".git" ||
+           first == ".vs";
+}
+
+bool IsDocumentFile(const fs::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".md" || ext == ".txt" || ext == ".py" || ext == ".html" || ext == ".htm" || ext == ".rst";
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+}
+}  // namespace
+
+bool IsValidProjectName(const std::string& name) {
+    if (name.empty() || name.size() > 64 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u < 128 && (std::isalnum(u) || c == '_' || c == '-');
+    });
+}
+
+std::string NormalizeProjectPath(const std::string& path) {
+    std::error_code ec;
+    const fs::path folder = Canonical(path);
+    const fs::path cwd = Canonical(fs::current_path(ec));
+    const fs::path relative = folder.lexically_relative(cwd);
+    std::string result = !relative.empty() && *relative.begin() != ".." ? relative.generic_string() : folder.generic_string();
+    while (result.size() > 1 && result.back() == '/') result.pop_back();
+    return result == "." ? std::string() : result;
+}
+
+bool WriteStarterScene(const std::string& path) {
+    json sun = json::object();
+    sun["id"] = 0;
+    sun["Transform"] = Transform(0.0f, 10.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+    sun["DirectionalLight"] = json{{"direction", Floats({0.29f, 0.86f, 0.41f})}, {"color", Floats({1.0f, 0.96f, 0.88f})},
+                                   {"intensity", 3.0}, {"castShadows", true}};
+    json ground = json::object();
+    ground["id"] = 1;
+    ground["Transform"] = Transform(0.0f, 0.0f, 0.0f, 20.0f, 1.0f, 20.0f);
+    ground["MaterialParams"] = Material(0.55f, 0.55f, 0.58f, 0.9f);
+    ground["MeshComponent"] = json{{"meshID", 1}, {"materialID", 0}, {"visible", true}};
+    json cube = json::object();
+    cube["id"] = 2;
+    cube["Transform"] = Transform(0.0f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f);
+    cube["MaterialParams"] = Material(0.75f, 0.35f, 0.25f, 0.5f);
+    cube["MeshComponent"] = json{{"meshID", 0}, {"materialID", 0}, {"visible", true}};
+    const json scene{{"version", 2}, {"entities", json::array({sun, ground, cube})}};
+    return platform::WriteFileAtomic(path, scene.dump(2, ' ', false, json::error_handler_t::replace));
+}
+
+std::string CreateBlankProject(const std::string& name, const std::string& parentDir) {
+    const std::string base = NormalizeProjectPath(parentDir);
+    const std::string root = base.empty() ? name : base + "/" + name;
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (ec) {
+        core::Log<"Editor">(LogLevel::Error, "Failed to create project directory: {}", root);
+        return {};
+    }
+    for (const char* folder : {"/Assets/Meshes", "/Assets/Textures", "/Assets/Audio", "/Assets/Scripts", "/Scenes", "/Config",
+                               "/Saved/Logs", "/Saved/SaveGames"}) {
+        std::error_code ignored;
+        fs::create_directories(root + folder, ignored);
+    }
+    ProjectInfo info;
+    info.name = name;
+    info.rootDir = root;
+    info.projectFile = root + "/" + name + ".zorvproj";
+    info.settings.inputBindings = DefaultProjectInputBindings();
+    const std::string scene = root + "/Scenes/Main.scene";
+    if (WriteStarterScene(scene)) {
+        info.lastOpenScene = scene;
+        info.recentScenes.push_back(scene);
+        info.settings.startupScene = scene;
+    } else {
+        core::Log<"Editor">(LogLevel::Warning, "Failed to write starter scene for project '{}'", name);
+    }
+    if (!ProjectManager::WriteProjectFile(info)) {
+        core::Log<"Editor">(LogLevel::Error, "Failed to write project file: {}", info.projectFile);
+        return {};
+    }
+    core::Log<"Editor">(LogLevel::Info, "Project '{}' created at {}", name, root);
+    return info.projectFile;
+}
+
+std::string CreateProjectFromSample(const std::string& name, const std::string& parentDir, const std::string& sampleFolder,
+                                    std::string& error) {
+    if (!IsValidProjectName(name)) {
+        error = "Project names use letters, digits, _ and -, and start with a letter";
+        return {};
+    }
+    std::error_code ec;
+    fs::path sampleProject;
+    for (fs::directory_iterator it(sampleFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().extension() == ".zorvproj") {
+            sampleProject = it->path().filename();
+            break;
+        }
+    }
+    if (sampleProject.empty()) {
+        error = "No .zorvproj in " + sampleFolder;
+        return {};
+    }
+    const std::string base = NormalizeProjectPath(parentDir);
+    const std::string root = base.empty() ? name : base + "/" + name;
+    if (fs::exists(fs::symlink_status(root, ec))) {
+        error = "A folder named " + root + " already exists";
+        return {};
+    }
+    const std::string oldPrefix = NormalizeProjectPath(sampleFolder) + "/";
+    std::string altPrefix = "projects/" + fs::path(sampleFolder).lexically_normal().filename().string() + "/";
+    if (altPrefix == oldPrefix) altPrefix.clear();
+    const std::string newPrefix = root + "/";
+    const fs::path sampleRoot = Canonical(sampleFolder);
+    size_t count = 0;
+    fs::recursive_directory_iterator it(sampleFolder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path relative = Canonical(it->path()).lexically_relative(sampleRoot);
+        if (relative.empty() || IsSkippedSampleEntry(relative)) {
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        fs::path target = fs::path(root) / relative;
+        std::error_code ignored;
+        if (it->is_directory(ignored)) {
+            fs::create_directories(target, ignored);
+            continue;
+        }
+        if (relative == sampleProject) target = fs::path(root) / (name + ".zorvproj");
+        fs::create_directories(target.parent_path(), ignored);
+        const bool projectFile = relative.extension() == ".zorvproj";
+        std::string content;
+        if (!IsDocumentFile(relative)) {
+            std::ifstream in(it->path(), std::ios::binary);
+            content.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        // Binary files (they hold NUL bytes) and documents are copied as they are.
+        if (projectFile || (!IsDocumentFile(relative) && content.find('\0') == std::string::npos)) {
+            ReplaceAll(content, oldPrefix, newPrefix);
+            ReplaceAll(content, altPrefix, newPrefix);
+            if (projectFile) {
+                json doc = json::parse(content, nullptr, false);
+                if (doc.is_object()) {
+                    doc["name"] = name;
+                    doc["recentScenes"] = json::array();
+                    doc["engineVersion"] = core::BuildInfo::GetVersion();
+                    content = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+                }
+            }
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            out.write(content.data(), static_cast<std::streamsize>(content.size()));
+            if (!out) {
+                error = "Could not write " + target.generic_string();
+                return {};
+            }
+        } else {
+            std::error_code copyError;
+            fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, copyError);
+            if (copyError) {
+                error = "Could not copy " + relative.generic_string() + ": " + copyError.message();
+                return {};
+            }
+        }
+        ++count;
+    }
+    if (ec) {
+        error = "Could not read " + sampleFolder + ": " + ec.message();
+        return {};
+    }
+    core::Log<"Editor">(LogLevel::Info, "Project '{}' created from {} ({} files, paths '{}' -> '{}')", name, sampleFolder, count,
+                        oldPrefix, newPrefix);
+    return root + "/" + name + ".zorvproj";
+}
+
+}  // namespace zorv::editor

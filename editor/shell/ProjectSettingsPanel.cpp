@@ -1,0 +1,328 @@
+#include "editor/shell/ProjectSettingsPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "asset/PackManifest.h"
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+#include "editor/shell/ModalRequest.h"
+#include "editor/project/ProjectManager.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kWindowTitle = "Project Settings##ProjectSettings";
+constexpr const char* kAntiAliasing[4] = {"Engine default (TAA + FXAA)", "FXAA only", "TAA only", "None"};
+constexpr const char* kSunShadows[3] = {"Low (1 cascade)", "Medium (2 cascades)", "High (4 cascades, default)"};
+constexpr const char* kMobileFrameRate[3] = {"Device default (30; 60 on High-tier phones)", "30 fps", "60 fps"};
+constexpr const char* kLayerNames[8] = {"Default", "Player", "Enemy", "Projectile", "Trigger", "Environment", "Ragdoll", "Vehicle"};
+
+// Room for typing kept free behind the text of a growing field.
+constexpr size_t kFieldRoom = 256;
+
+std::string FromBuffer(const std::vector<char>& buffer) {
+    return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+}
+
+void CopyToBuffer(std::vector<char>& buffer, std::string_view text) {
+    buffer.assign(text.size() + kFieldRoom, '\0');
+    std::memcpy(buffer.data(), text.data(), text.size());
+}
+
+// Before a field is drawn: room for this frame's typing and paste on top of
+// its text, so the field never cuts what the user enters.
+char* MakeRoom(std::vector<char>& buffer, const ui::Gui& gui) {
+    size_t need = strnlen(buffer.data(), buffer.size()) + gui.input.text.size() + kFieldRoom;
+    if (gui.input.ctrl && gui.input.keyPressed[ui::GuiKey::V] != 0) need += gui.GetClipboardText().size();
+    if (buffer.size() < need) buffer.resize(need, '\0');
+    return buffer.data();
+}
+
+uint32_t Capacity(const std::vector<char>& buffer) {
+    return static_cast<uint32_t>(std::min<size_t>(buffer.size(), UINT32_MAX));
+}
+
+// Scene files of the project, relative to the working folder where they lie below it.
+std::vector<std::string> FindProjectScenes(const std::string& root) {
+    std::vector<std::string> scenes;
+    std::error_code ec;
+    const fs::path base = fs::current_path(ec);
+    fs::recursive_directory_iterator it(root.empty() ? fs::path(".") : fs::path(root), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const fs::path& path = it->path();
+        const std::string extension = path.extension().string();
+        if (extension != ".json" && extension != ".scene") continue;
+        const std::string name = path.filename().string();
+        if (name.size() > 8 && name.find(".sidecar.") != std::string::npos) continue;
+        const std::string generic = path.generic_string();
+        if (generic.find("/Saved/") != std::string::npos || generic.find("/build") != std::string::npos ||
+            generic.find("/Config/") != std::string::npos)
+            continue;
+        std::error_code relativeError;
+        const fs::path relative = fs::relative(path, base, relativeError);
+        const std::string shown = relative.generic_string();
+        scenes.push_back(relativeError || shown.empty() || shown.front() == '.' ? generic : shown);
+    }
+    std::sort(scenes.begin(), scenes.end());
+    return scenes;
+}
+}  // namespace
+
+bool IsSettingsTabListed(const ProjectSettingsTab& tab, std::string_view search) {
+    return search.empty() || tab.title.find(search) != std::string_view::npos ||
+           tab.keywords.find(search) != std::string_view::npos;
+}
+
+std::vector<std::string> SplitStartupCommands(std::string_view text) {
+    std::vector<std::string> commands;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos) commands.emplace_back(line.substr(first));
+        start = end + 1;
+    }
+    return commands;
+}
+
+int32_t MobileFrameRateChoice(int32_t mobileTargetFps) {
+    return mobileTargetFps == 30 ? 1 : mobileTargetFps == 60 ? 2 : 0;
+}
+
+int32_t MobileTargetFpsOfChoice(int32_t choice) { return choice == 1 ? 30 : choice == 2 ? 60 : 0; }
+
+void ProjectSettingsPanel::Open() {
+    m_open = true;
+    LoadFromProject();
+}
+
+void ProjectSettingsPanel::LoadFromProject() {
+    ProjectManager& manager = ProjectManager::Get();
+    if (!manager.IsOpen()) return;
+    const ProjectInfo& project = manager.GetProject();
+    const ProjectSettings& s = project.settings;
+    CopyToBuffer(m_gameModule, s.gameModule);
+    CopyToBuffer(m_startupScene, s.startupScene);
+    std::string commands;
+    for (const std::string& command : s.startupCommands) commands += command + "\n";
+    CopyToBuffer(m_startupCommands, commands);
+    m_scenes = FindProjectScenes(project.rootDir);
+    m_gravity = s.gravity;
+    m_solverIterations = s.solverIterations;
+    m_collisionMatrix = s.collisionMatrix;
+    m_rendering.antiAliasing = s.aaMethod;
+    m_rendering.mobileFrameRate = MobileFrameRateChoice(s.mobileTargetFps);
+    m_rendering.sunShadows = s.shadowQuality;
+}
+
+bool ProjectSettingsPanel::Apply() {
+    m_refusal.clear();
+    ProjectManager& manager = ProjectManager::Get();
+    if (!manager.IsOpen()) return false;
+    ProjectInfo& project = manager.GetProject();
+    const std::string gameModule = FromBuffer(m_gameModule);
+    const std::string startupScene = FromBuffer(m_startupScene);
+    const std::string startupCommands = FromBuffer(m_startupCommands);
+    // The project file would hold replacement characters in place of such text.
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"the game module", &gameModule},
+        {"the startup scene", &startupScene},
+        {"the startup commands text", &startupCommands}};
+    for (const auto& [what, text] : texts) {
+        if (text->size() > platform::kMaxProjectFileBytes) {
+            m_refusal = std::string(what) + " is longer than a project file may hold";
+        } else if (!asset::IsValidUtf8(*text)) {
+            m_refusal = std::string(what) + " is not valid UTF-8";
+        } else {
+            continue;
+        }
+        core::Log<"Editor">(LogLevel::Error, "Project settings not applied to {}: {}", project.projectFile, m_refusal);
+        return false;
+    }
+    ProjectSettings s = project.settings;
+    s.gameModule = gameModule;
+    s.startupScene = startupScene;
+    s.startupCommands = SplitStartupCommands(startupCommands);
+    s.gravity = m_gravity;
+    s.solverIterations = m_solverIterations;
+    s.collisionMatrix = m_collisionMatrix;
+    s.aaMethod = m_rendering.antiAliasing;
+    s.mobileTargetFps = MobileTargetFpsOfChoice(m_rendering.mobileFrameRate);
+    s.shadowQuality = m_rendering.sunShadows;
+    project.settings = std::move(s);
+    const bool saved = manager.SaveProject();
+    if (saved) {
+        core::Log<"Editor">(LogLevel::Info, "Project settings saved to {}", project.projectFile);
+    } else {
+        core::Log<"Editor">(LogLevel::Error, "Project settings: could not save {}; the new values apply to this run only",
+                            project.projectFile);
+    }
+    if (m_onApplied) m_onApplied();
+    return saved;
+}
+
+void ProjectSettingsPanel::Draw(ui::Gui& gui) {
+    if (!m_open) {
+        // Closed from outside the window (a command): take its popup down too.
+        if (m_popupShown && gui.BeginPopupModal(kWindowTitle)) {
+            gui.CloseCurrentPopup();
+            gui.EndPopup();
+        }
+        m_popupShown = false;
+        return;
+    }
+    if (!KeepModalRequested(gui, kWindowTitle, m_popupShown)) {
+        m_open = false;
+        return;
+    }
+    const float width = std::clamp(gui.displayWidth - 80.0f, 640.0f, 1040.0f);
+    const float height = std::clamp(gui.displayHeight - 80.0f, 420.0f, 780.0f);
+    gui.SetNextPopupSize({width, height});
+    bool open = true;
+    // The popup shows from the frame after it was asked for.
+    if (!gui.BeginPopupModal(kWindowTitle, &open)) {
+        if (!open) m_open = m_popupShown = false;
+        return;
+    }
+    m_popupShown = true;
+    ProjectManager& manager = ProjectManager::Get();
+    if (!manager.IsOpen()) {
+        gui.Spacing();
+        gui.TextWrapped("No project is open. Project settings belong to a project: open or create one with File > Open "
+                        "Project... or File > New Project...");
+        gui.Spacing();
+        if (gui.SizedButton("Close", {90.0f, 26.0f})) open = false;
+    } else {
+        const ProjectInfo& project = manager.GetProject();
+        const float windowWidth = gui.GetWindowWidth();
+        gui.Text(project.name);
+        gui.SameLine();
+        gui.TextDisabled(project.projectFile);
+        gui.SameLineAt(windowWidth - 470.0f);
+        gui.SetNextItemWidth(220.0f);
+        (void)gui.InputTextWithHint("##SettingsSearch", "Search settings...", m_search.data(),
+                                    static_cast<uint32_t>(m_search.size()));
+        gui.SameLineAt(windowWidth - 220.0f);
+        if (gui.SizedButton("Apply", {90.0f, 26.0f})) (void)Apply();
+        gui.SameLine();
+        if (gui.SizedButton("Close", {90.0f, 26.0f})) open = false;
+        gui.Separator();
+        const std::string_view search(m_search.data(), strnlen(m_search.data(), m_search.size()));
+        if (gui.BeginTabBar("##SettingsTabs")) {
+            for (const ProjectSettingsTab& tab : kProjectSettingsTabs) {
+                if (!IsSettingsTabListed(tab, search) || !gui.BeginTabItem(tab.title)) continue;
+                if (tab.title == "Maps & Modes") DrawMapsAndModesPage(gui);
+                else if (tab.title == "Physics") DrawPhysicsPage(gui);
+                else if (tab.title == "Rendering") DrawRenderingPage(gui);
+                gui.EndTabItem();
+            }
+            gui.EndTabBar();
+        }
+    }
+    if (!open) {
+        m_open = false;
+        gui.CloseCurrentPopup();
+    }
+    gui.EndPopup();
+    if (!m_open) m_popupShown = false;
+}
+
+void ProjectSettingsPanel::DrawMapsAndModesPage(ui::Gui& gui) {
+    gui.Text("Maps & Modes");
+    gui.Separator();
+    const float full = gui.GetAvailableRegion().x;
+    gui.Text("Game Module (C++):");
+    gui.SetNextItemWidth(full);
+    (void)gui.InputTextWithHint("##GameModule", "(none) - script-only game: scene + Lua", MakeRoom(m_gameModule, gui),
+                                Capacity(m_gameModule));
+    gui.TextDisabled("Name a registered IGameModule, or leave empty: the game is then the");
+    gui.TextDisabled("startup scene and the Lua scripts on its entities.");
+    gui.Spacing();
+    gui.Text("Startup Scene:");
+    std::vector<const char*> items{"(choose a scene file...)"};
+    int32_t shown = 0;
+    const std::string current = FromBuffer(m_startupScene);
+    for (size_t i = 0; i < m_scenes.size(); ++i) {
+        items.push_back(m_scenes[i].c_str());
+        if (m_scenes[i] == current) shown = static_cast<int32_t>(i + 1);
+    }
+    gui.SetNextItemWidth(full);
+    if (gui.Combo("##StartupSceneChoice", &shown, items.data(), static_cast<int32_t>(items.size())) && shown > 0)
+        CopyToBuffer(m_startupScene, m_scenes[static_cast<size_t>(shown - 1)]);
+    gui.SetNextItemWidth(full);
+    (void)gui.InputTextWithHint("##StartupScene", "projects/MyGame/Scenes/level1.json", MakeRoom(m_startupScene, gui),
+                                Capacity(m_startupScene));
+    gui.TextDisabled("Loaded at boot by --game / packaged builds when there is no game module.");
+    gui.Spacing();
+    gui.Text("Startup Console Commands (one per line):");
+    (void)gui.InputTextMultiline("##StartupCommands", MakeRoom(m_startupCommands, gui), Capacity(m_startupCommands),
+                                 {full, 90.0f});
+    gui.TextDisabled("Run before the first frame, e.g. r.ground.plane 0 / r.tonemap pbrneutral.");
+}
+
+void ProjectSettingsPanel::DrawPhysicsPage(ui::Gui& gui) {
+    gui.Text("Physics");
+    gui.Separator();
+    (void)gui.DragFloat3("Gravity", m_gravity.data(), 0.1f, 0.0f, 0.0f);
+    (void)gui.DragInt("Solver Iterations", &m_solverIterations, 1.0f, 1, 32);
+    gui.Spacing();
+    gui.Text("Collision Layers:");
+    gui.Separator();
+    if (!gui.BeginTable("##CollisionMatrix", 9, 0x10)) return;
+    gui.TableColumn("", 1, 120.0f);
+    for (const char* name : kLayerNames) gui.TableColumn(name);
+    gui.TableHeaderRow();
+    for (int r = 0; r < 8; ++r) {
+        gui.PushId(r);
+        gui.TableNextRow();
+        (void)gui.TableNextCell();
+        gui.Text(kLayerNames[r]);
+        for (int c = 0; c < 8; ++c) {
+            (void)gui.TableNextCell();
+            char id[32];
+            std::snprintf(id, sizeof id, "##col%d_%d", r, c);
+            bool on = ((m_collisionMatrix[static_cast<size_t>(r)] >> c) & 1u) != 0;
+            if (!gui.Checkbox(id, &on)) continue;
+            // Both halves of the matrix, so it stays symmetric.
+            const auto set = [&](int row, int bit) {
+                uint8_t& cell = m_collisionMatrix[static_cast<size_t>(row)];
+                cell = on ? static_cast<uint8_t>(cell | (1u << bit)) : static_cast<uint8_t>(cell & ~(1u << bit));
+            };
+            set(r, c);
+            set(c, r);
+        }
+        gui.PopId();
+    }
+    gui.EndTable();
+}
+
+void ProjectSettingsPanel::DrawRenderingPage(ui::Gui& gui) {
+    gui.Text("Rendering");
+    gui.Separator();
+    // Read as unsigned, so a negative choice counts as above the bound.
+    if (static_cast<uint32_t>(m_rendering.antiAliasing) > 3) m_rendering.antiAliasing = 0;
+    (void)gui.Combo("Anti-Aliasing", &m_rendering.antiAliasing, kAntiAliasing, 4);
+    if (static_cast<uint32_t>(m_rendering.sunShadows) > 2) m_rendering.sunShadows = 2;
+    (void)gui.Combo("Sun Shadows", &m_rendering.sunShadows, kSunShadows, 3);
+    if (static_cast<uint32_t>(m_rendering.mobileFrameRate) > 2) m_rendering.mobileFrameRate = 0;
+    (void)gui.Combo("Mobile Frame Rate", &m_rendering.mobileFrameRate, kMobileFrameRate, 3);
+    gui.TextDisabled("Phones: 60 looks smoother but runs hot - a hot phone drops to 30 by itself.");
+    gui.TextDisabled("Applied when the project opens and on Apply. Per-scene tuning: Maps & Modes >");
+    gui.TextDisabled("Startup Console Commands (r.* CVars), which run after these.");
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,45 @@
+#include "editor/shell/ShellTools.h"
+
+#include <functional>
+#include <memory>
+
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/LayersPanel.h"
+#include "editor/shell/ModesPanel.h"
+#include "editor/shell/UndoHistoryPanel.h"
+#include "editor/shell/WidgetReflectorPanel.h"
+#include "editor/shell/WorldOutliner.h"
+#include "editor/shell/WorldSettingsPanel.h"
+
+namespace zorv::editor {
+
+void RegisterShellTools(EditorRegistry& registry) {
+    registry.RegisterPanel(std::make_unique<WorldOutliner>());
+    registry.RegisterPanel(std::make_unique<WorldSettingsPanel>());
+    registry.RegisterPanel(std::make_unique<LayersPanel>());
+    registry.RegisterPanel(std::make_unique<ModesPanel>());
+    registry.RegisterPanel(std::make_unique<WidgetReflectorPanel>());
+    registry.RegisterPanel(std::make_unique<UndoHistoryPanel>());
+
+    const auto entry = [](const char* menu, const char* label, std::function<void(EditorContext&)> action) {
+        EditorMenuEntry item;
+        item.menu = menu;
+        item.label = label;
+        item.action = std::move(action);
+        return item;
+    };
+    registry.AddMenuEntry(entry("Build", "Build Navigation Mesh", [](EditorContext& context) { (void)context.BuildNavigation(); }));
+    EditorMenuEntry localization =
+        entry("Tools", "Localization Dashboard", [](EditorContext& context) { (void)context.ShowPanel("Localization Dashboard", "Console"); });
+    localization.tooltip = "String tables, languages and missing translations";
+    registry.AddMenuEntry(std::move(localization));
+    registry.AddMenuEntry(entry("Tools", "Source Control", [](EditorContext& context) { (void)context.ShowPanel("Source Control", "Console"); }));
+    EditorMenuEntry palette =
+        entry("Tools", "Command Palette", [](EditorContext& context) { context.RequestModal(EditorModal::CommandPalette); });
+    palette.shortcut = "Ctrl+Shift+P";
+    palette.separatorBefore = true;
+    registry.AddMenuEntry(std::move(palette));
+}
+
+}  // namespace zorv::editor

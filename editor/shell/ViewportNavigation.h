@@ -1,0 +1,53 @@
+#pragma once
+// Mouse and keyboard navigation of the editor camera over the level viewport
+// (fly-look, pan, orbit, dolly, wheel, W/A/S/D/E/Q) and click picking of
+// entities against their boxes.
+
+#include <cstddef>
+#include <cstdint>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "editor/shell/EditorCameraState.h"
+#include "editor/shell/GizmoGeometry.h"
+#include "world/EntityID.h"
+
+namespace zorv::core {
+class World;
+}
+namespace zorv::ui {
+struct GuiInput;
+}
+
+namespace zorv::editor {
+
+class EditorLayers;
+class EntitySelection;
+
+enum class ViewportDragMode : uint8_t { None = 0, FlyLook = 1, Pan = 2, Orbit = 3, Dolly = 4 };
+
+class ViewportNavigation {
+public:
+    // One frame of navigation; `uiBusy` (a widget holds the mouse) keeps the keys off the camera.
+    void Update(const ui::GuiInput& input, const ViewportRect& viewport, bool uiBusy, float flySpeed, double delta,
+                EditorCameraState& camera);
+    ViewportDragMode Mode() const { return m_mode; }
+
+    // The nearest entity the layers let be picked under the pixel, or the null id.
+    static EntityID PickEntity(core::World& world, const EditorLayers& layers, const Ray& ray);
+    // A click: ctrl toggles, shift adds, else selects only the hit (or clears on a miss).
+    static void ApplyClick(core::World& world, const EditorLayers& layers, EntitySelection& selection, EditorCameraState& camera, const Ray& ray,
+                           bool shift, bool ctrl);
+    // A box drag: the pickable entities whose position projects inside the
+    // rectangle (window pixels, corners in any order) join the selection; without
+    // shift or ctrl the selection is replaced. Returns how many were found.
+    static size_t ApplyBox(core::World& world, const EditorLayers& layers, EntitySelection& selection, const glm::mat4& viewProjection,
+                           const ViewportRect& viewport, glm::vec2 cornerA, glm::vec2 cornerB, bool shift, bool ctrl);
+
+private:
+    ViewportDragMode m_mode = ViewportDragMode::None;
+    bool m_previous[3] = {false, false, false};
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,21 @@
+#include "editor/tools/ToolsTools.h"
+
+#include <memory>
+
+#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/tools/EditorUtilityWidgetPanel.h"
+#include "editor/tools/MotionMatchingWindow.h"
+#include "editor/tools/SkeletonEditor.h"
+#include "editor/tools/WidgetDesignerScreen.h"
+
+namespace zorv::editor {
+
+void RegisterToolsTools(EditorRegistry& registry) {
+    registry.RegisterPanel(std::make_unique<MotionMatchingWindow>());
+    registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>());
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::make_unique<SkeletonEditor>());
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Widget), std::make_unique<WidgetDesignerScreen>());
+}
+
+}  // namespace zorv::editor

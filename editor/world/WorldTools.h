@@ -1,0 +1,10 @@
+#pragma once
+// Registers the world tools: the level's foliage and its console commands.
+
+namespace zorv::editor {
+
+class EditorRegistry;
+
+void RegisterWorldTools(EditorRegistry& registry);
+
+}  // namespace zorv::editor

@@ -1,0 +1,169 @@
+// The asset editor base: what Open makes of each kind of entry at the path,
+// and saving through a temporary sibling so a failed save leaves the old file.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "asset/UnsavedAssetRegistry.h"
+#include "editor/shell/AssetEditorScreen.h"
+#include "tests/core/CapturedLog.h"
+
+namespace zorv::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A document of one number; Deserialize refuses a negative one.
+class NumberScreen : public AssetEditorScreen {
+public:
+    NumberScreen() : AssetEditorScreen(asset::AssetType::Curve) {}
+    uint8_t UiMode() const override { return 9; }
+    void Draw(ui::Gui&) override {}
+    int value = -100;
+    int opened = 0, created = 0;
+    bool throwOnSerialize = false;
+
+protected:
+    json Serialize() const override {
+        if (throwOnSerialize) throw std::runtime_error("value not representable");
+        return json{{"value", value}};
+    }
+    bool Deserialize(const json& document, std::string& why) override {
+        if (!document.is_object() || !document.contains("value") || !document["value"].is_number_integer() ||
+            document["value"].get<int>() < 0) {
+            why = "no value";
+            return false;
+        }
+        value = document["value"].get<int>();
+        return true;
+    }
+    void NewDocument() override {
+        value = 0;
+        ++created;
+    }
+    void OnOpened() override { ++opened; }
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class AssetEditorScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("zorv_asset_screen_" + std::to_string(::getpid()));
+        fs::create_directories(root / "folder.curve");
+        std::ofstream(root / "good.curve") << R"({"value": 7})";
+        std::ofstream(root / "broken.curve") << R"({"value": )";
+        std::ofstream(root / "rejected.curve") << R"({"value": -3})";
+    }
+    void TearDown() override {
+        UnsavedAssetRegistry::Get().Clear();
+        fs::remove_all(root);
+    }
+    fs::path root;
+    test::CapturedLog log;
+};
+
+TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileAndStartsEmptyAtThePathOtherwise) {
+    struct Case {
+        std::string path;
+        int value;          // the document after Open
+        bool loaded;        // "Curve loaded: <path>"
+        bool warned;        // "failed to load ..., opening empty"
+        std::string cause;  // the load's own error line, when it failed
+    };
+    const std::string r = root.string();
+    const Case cases[] = {
+        {r + "/good.curve", 7, true, false, ""},
+        {r + "/missing.curve", 0, false, false, ""},
+        {r + "/broken.curve", 0, false, true, "Curve: parse failed for '" + r + "/broken.curve'"},
+        {r + "/rejected.curve", 0, false, true, "Curve: deserialize rejected '" + r + "/rejected.curve': no value"},
+        {r + "/folder.curve", 0, false, true, "Curve: cannot open '" + r + "/folder.curve' for read"},
+        {"", 0, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        log.Clear();
+        NumberScreen screen;
+        screen.MarkDirty();
+        screen.Open(c.path);
+        EXPECT_TRUE(screen.IsOpen());
+        EXPECT_FALSE(screen.IsDirty());
+        EXPECT_EQ(screen.Path(), c.path);
+        EXPECT_EQ(screen.value, c.value);
+        EXPECT_EQ(screen.opened, 1);
+        EXPECT_EQ(screen.created, c.loaded ? 0 : 1);
+        EXPECT_EQ(log.Has("Curve loaded: " + c.path), c.loaded) << log.Dump();
+        EXPECT_EQ(log.Has("AssetEditorScreen: failed to load '" + c.path + "', opening empty"), c.warned) << log.Dump();
+        if (!c.cause.empty()) {
+            EXPECT_TRUE(log.Has(c.cause)) << log.Dump();
+        }
+    }
+}
+
+TEST_F(AssetEditorScreenTest, AFailedLoadLeavesTheOpenDocumentAsItWas) {
+    NumberScreen screen;
+    screen.Open((root / "good.curve").string());
+    screen.MarkDirty();
+    EXPECT_TRUE(UnsavedAssetRegistry::Get().IsUnsaved((root / "good.curve").string()));
+    EXPECT_FALSE(screen.LoadFromFile((root / "rejected.curve").string()));
+    EXPECT_EQ(screen.value, 7);
+    EXPECT_EQ(screen.Path(), (root / "good.curve").string());
+    EXPECT_TRUE(screen.IsDirty());
+}
+
+TEST_F(AssetEditorScreenTest, SaveWritesTheDocumentAndAFailureKeepsTheOldFileAndTheDirtyFlag) {
+    NumberScreen screen;
+    const std::string good = (root / "good.curve").string();
+    screen.Open(good);
+    screen.value = 9;
+    screen.MarkDirty();
+
+    // Serialising fails: nothing is written, the old file stays whole.
+    screen.throwOnSerialize = true;
+    EXPECT_FALSE(screen.SaveToFile({}));
+    EXPECT_TRUE(log.Has("Curve: serialize failed: value not representable")) << log.Dump();
+    EXPECT_EQ(ReadAll(good), R"({"value": 7})");
+    EXPECT_TRUE(screen.IsDirty());
+    screen.throwOnSerialize = false;
+
+    // A folder in the way of the file, and a file in the way of its folder.
+    EXPECT_FALSE(screen.SaveToFile((root / "folder.curve").string()));
+    EXPECT_TRUE(log.Has("Curve: write failed for '" + (root / "folder.curve").string() + "'")) << log.Dump();
+    EXPECT_TRUE(fs::is_directory(root / "folder.curve"));
+    EXPECT_FALSE(screen.SaveToFile((root / "good.curve" / "inside.curve").string()));
+    EXPECT_TRUE(log.Has("Curve: cannot open '" + (root / "good.curve" / "inside.curve").string() + "' for write"))
+        << log.Dump();
+    EXPECT_EQ(screen.Path(), good);
+    EXPECT_TRUE(screen.IsDirty());
+    EXPECT_TRUE(UnsavedAssetRegistry::Get().IsUnsaved(good));
+
+    // The document's own path, then a new one in a folder that does not exist yet.
+    EXPECT_TRUE(screen.SaveToFile({}));
+    EXPECT_EQ(json::parse(ReadAll(good))["value"], 9);
+    EXPECT_FALSE(screen.IsDirty());
+    EXPECT_FALSE(UnsavedAssetRegistry::Get().IsUnsaved(good));
+    const std::string moved = (root / "new" / "deeper" / "nine.curve").string();
+    EXPECT_TRUE(screen.SaveToFile(moved));
+    EXPECT_TRUE(log.Has("Curve saved: " + moved)) << log.Dump();
+    EXPECT_EQ(screen.Path(), moved);
+    EXPECT_EQ(json::parse(ReadAll(moved))["value"], 9);
+    for (const auto& entry : fs::directory_iterator(root / "new" / "deeper")) {
+        EXPECT_EQ(entry.path().filename(), "nine.curve") << "no temporary file stays behind";
+    }
+}
+
+}  // namespace
+}  // namespace zorv::editor

@@ -1,0 +1,71 @@
+// "editor.open" goes through the editor choice by file kind: a scene opens the
+// level (not while playing), an asset its registered editor, and a file no
+// editor opens shows why in a toast.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "editor/shell/EditorUiMode.h"
+#include "editor/content/MaterialInstanceEditor.h"
+#include "tests/editor/EditorFramesFixture.h"
+
+namespace zorv::editor::frames {
+namespace {
+
+class OpenByKind : public EditorFrames {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = (root / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    bool Toasted(const std::string& text) const {
+        for (const EditorToast& toast : app->Toasts()) {
+            if (toast.text == text) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(OpenByKind, FilesWithoutAnEditorSayWhyAndChangeNothing) {
+    const std::string song = Write("song.ogg", "OggS");
+    EXPECT_EQ(Console("editor.open " + song), "not opened: " + song);
+    EXPECT_TRUE(Toasted("Audio has no editor: drag the file into the viewport for a sound source"));
+    const std::string old = Write("Main.scene", kScene);
+    EXPECT_EQ(Console("editor.open " + old), "not opened: " + old);
+    EXPECT_TRUE(Toasted("No editor opens .scene files"));
+    // A ".json" that is no scene is text, and no text editor is registered.
+    const std::string notes = Write("notes.json", R"({"title": "x"})");
+    EXPECT_EQ(Console("editor.open " + notes), "not opened: " + notes);
+    EXPECT_TRUE(Toasted("No editor for " + notes + " yet"));
+    EXPECT_EQ(app->UiMode(), 0);
+    EXPECT_TRUE(app->CurrentScenePath().empty());
+}
+
+TEST_F(OpenByKind, ScenesOpenTheLevelButNotWhilePlaying) {
+    EXPECT_EQ(Console("editor.open " + scenePath), "opened " + scenePath);
+    EXPECT_EQ(app->CurrentScenePath(), scenePath);
+    const std::string other = Write("other.json", kScene);
+    app->StartPlayInEditor(world);
+    ASSERT_TRUE(app->IsPlaying());
+    EXPECT_EQ(Console("editor.open " + other), "not opened: " + other);
+    EXPECT_TRUE(Toasted("Stop play mode before opening a scene"));
+    EXPECT_EQ(app->CurrentScenePath(), scenePath);
+}
+
+TEST_F(OpenByKind, AMaterialInstanceComesToTheFrontAndCloseBringsTheLevelBack) {
+    const std::string path = Write("door.matinst.json", R"({"parent": "Door.zorvmat", "overrides": {}})");
+    EXPECT_EQ(Console("editor.open " + path), "opened " + path);
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::MaterialInstance));
+    MaterialInstanceEditor& editor = AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance);
+    EXPECT_TRUE(editor.IsOpen());
+    EXPECT_EQ(editor.Parent(), "Door.zorvmat");
+    editor.Close();
+    Step();
+    EXPECT_EQ(app->UiMode(), 0);
+}
+
+}  // namespace
+}  // namespace zorv::editor::frames

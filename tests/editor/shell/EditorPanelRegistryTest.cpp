@@ -1,0 +1,142 @@
+// A dock window registered from outside the shell: drawn in its dock window,
+// listed in the Window menu, opened by "editor.panel", with its menu entry and
+// console command; unknown and repeated names are refused.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/editor/EditorFramesFixture.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor::frames {
+namespace {
+
+class RecorderPanel : public EditorPanel {
+public:
+    explicit RecorderPanel(std::string name = "Take Recorder") : m_name(std::move(name)) {}
+    std::string_view Name() const override { return m_name; }
+    void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override {
+        ++draws;
+        lastRect = rect;
+        gui.Text("Recorder body: " + context.StatusText());
+    }
+    std::vector<EditorMenuEntry> MenuEntries() override {
+        EditorMenuEntry entry;
+        entry.menu = "Tools";
+        entry.label = "Record Take";
+        entry.separatorBefore = true;
+        entry.action = [](EditorContext& context) { context.SetStatusMessage("take recorded"); };
+        return {entry};
+    }
+    std::vector<EditorConsoleCommand> ConsoleCommands() override {
+        return {{"test.recorder", "Test recorder", [this](EditorContext& context, const std::vector<std::string>&) {
+                     return std::string(context.IsPanelDocked(m_name) ? "docked" : "not docked") + " after " +
+                            std::to_string(draws) + " draws";
+                 }}};
+    }
+
+    int draws = 0;
+    ui::Rect lastRect{};
+
+private:
+    std::string m_name;
+};
+
+class PanelRegistry : public EditorFrames {
+protected:
+    void SetUp() override {
+        extraTools = [this](EditorRegistry& registry) {
+            auto panel = std::make_unique<RecorderPanel>();
+            recorder = panel.get();
+            registered = registry.RegisterPanel(std::move(panel));
+            refusedTwice = !registry.RegisterPanel(std::make_unique<RecorderPanel>());
+            refusedUnknown = !registry.RegisterPanel(std::make_unique<RecorderPanel>("take recorder"));
+            refusedShellName = !registry.RegisterPanel(std::make_unique<RecorderPanel>("World Outliner"));
+        };
+        EditorFrames::SetUp();
+    }
+    bool Drawn(const std::string& text) const {
+        for (const ui::TextCmd* t : Texts()) {
+            if (t->text == text) return true;
+        }
+        return false;
+    }
+
+    test::CapturedLog log;
+    RecorderPanel* recorder = nullptr;
+    bool registered = false, refusedTwice = false, refusedUnknown = false, refusedShellName = false;
+};
+
+TEST_F(PanelRegistry, AnOutsidePanelIsDrawnInItsDockWindowAndOpenedByNameAndFromTheWindowMenu) {
+    ASSERT_TRUE(registered);
+    ASSERT_EQ(app->Registry().FindPanel("Take Recorder"), recorder);
+    EXPECT_EQ(Console("editor.panel Take Recorder hide"), "hidden Take Recorder");
+    Step();
+    EXPECT_EQ(recorder->draws, 0);
+    EXPECT_EQ(Console("test.recorder"), "not docked after 0 draws");
+
+    // "editor.panel" docks it; the next frame draws its body inside the dock rectangle.
+    EXPECT_EQ(Console("editor.panel Take Recorder"), "shown Take Recorder");
+    app->SetStatusMessage("hello");
+    Step();
+    EXPECT_EQ(recorder->draws, 1);
+    EXPECT_TRUE(Drawn("Recorder body: hello"));
+    const ui::DockPanelRect rect = app->Dock().GetPanelRect("Take Recorder");
+    ASSERT_TRUE(rect.found && rect.active);
+    EXPECT_EQ(recorder->lastRect.x, rect.rect.x);
+    EXPECT_EQ(recorder->lastRect.w, rect.rect.w);
+    EXPECT_EQ(Console("test.recorder"), "docked after 1 draws");
+
+    // The Window menu lists it under Utility; its entry closes it, and a second opens it again.
+    ASSERT_TRUE(ClickText("Window"));
+    ASSERT_TRUE(ClickText("Utility"));
+    ASSERT_TRUE(ClickText("Take Recorder"));
+    EXPECT_FALSE(app->Dock().HasPanel("Take Recorder"));
+    const int before = recorder->draws;
+    Step();
+    EXPECT_EQ(recorder->draws, before);
+    ASSERT_TRUE(ClickText("Window"));
+    ASSERT_TRUE(ClickText("Utility"));
+    ASSERT_TRUE(ClickText("Take Recorder"));
+    EXPECT_TRUE(app->Dock().HasPanel("Take Recorder"));
+    Step();
+    EXPECT_GT(recorder->draws, before);
+
+    // Its Tools entry comes after the shell's, and runs on the context.
+    ASSERT_TRUE(ClickText("Tools"));
+    ASSERT_TRUE(ClickText("Record Take"));
+    EXPECT_EQ(app->StatusText(), "take recorded");
+}
+
+TEST_F(PanelRegistry, UnknownAndRepeatedNamesAreRefusedWithALogLine) {
+    EXPECT_TRUE(refusedTwice);
+    EXPECT_TRUE(refusedUnknown);
+    EXPECT_TRUE(refusedShellName);
+    EXPECT_TRUE(log.Has("EditorRegistry: panel 'Take Recorder' not registered: registered before"));
+    EXPECT_TRUE(log.Has("EditorRegistry: panel 'take recorder' not registered: not a known panel name"));
+    EXPECT_TRUE(log.Has("EditorRegistry: panel 'World Outliner' not registered: registered before"));
+    // The refused panel's command was not added, so the first one's reply stands.
+    EXPECT_EQ(Console("test.recorder"), std::string(app->Dock().HasPanel("Take Recorder") ? "docked" : "not docked") +
+                                            " after 0 draws");
+    // A window without a registered panel still shows its name.
+    EXPECT_EQ(Console("editor.panel Trace Viewer"), "shown Trace Viewer");
+    Step();
+    EXPECT_TRUE(Drawn("Trace Viewer"));
+}
+
+// Stopping the editor unregisters the subsystems' commands with the shell's.
+TEST_F(PanelRegistry, ShutdownUnregistersTheRegisteredCommands) {
+    EXPECT_NE(Console("test.recorder").find("after"), std::string::npos);
+    app->Shutdown();
+    EXPECT_EQ(Console("test.recorder").find("after"), std::string::npos);
+    EXPECT_EQ(Console("editor.mode select").find("mode Select"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorv::editor::frames

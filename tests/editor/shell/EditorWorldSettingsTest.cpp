@@ -1,0 +1,144 @@
+// World settings edits (the World Settings window and editor.gravity) reach
+// the history through the edit request queue as one undoable step each, and
+// the Layers window's switches change the layer table and mark the scene.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/shell/EditWorldSettingsCommand.h"
+#include "editor/shell/EditorApp.h"
+#include "tests/editor/EditorFramesFixture.h"
+#include "world/WorldSettings.h"
+
+namespace zorv::editor {
+namespace {
+
+using namespace zorv::editor::frames;
+
+WorldSettings Settings(core::World& world) {
+    return world.HasResource<WorldSettings>() ? world.GetOrAddResource<WorldSettings>() : WorldSettings{};
+}
+
+TEST(EditWorldSettingsCommand, AppliesItsTextsAndKeepsTheWorldOnAMalformedOne) {
+    core::World world;
+    const std::string before = WorldSettingsText(world);
+    WorldSettings changed;
+    changed.overrideGravity = true;
+    changed.gravity = {0.0f, -3.0f, 0.0f};
+    changed.timeScale = 0.5f;
+    const std::string after = core::WorldSettingsToJson(changed).dump();
+    std::unique_ptr<EditorCommand> command = MakeEditWorldSettingsCommand(world, before, after);
+    EXPECT_EQ(command->GetName(), "Edit World Settings");
+    command->Execute();
+    EXPECT_EQ(Settings(world), changed);
+    command->Undo();
+    EXPECT_EQ(Settings(world), WorldSettings{});
+
+    world.SetResource(changed);
+    for (const char* text : {"", "{not json", "[1, 2]"}) {
+        EditWorldSettingsCommand broken(world, text, text);
+        broken.Execute();
+        EXPECT_EQ(Settings(world), changed) << "'" << text << "' must not reset the settings";
+    }
+}
+
+class EditorWorldSettings : public EditorFrames {
+protected:
+    bool Drawn(const std::string& text) const {
+        for (const ui::TextCmd* t : Texts()) {
+            if (t->text == text) return true;
+        }
+        return false;
+    }
+    const ui::TextCmd* FindText(const std::string& text) const {
+        for (const ui::TextCmd* t : Texts()) {
+            if (t->text == text) return t;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(EditorWorldSettings, GravityCommandIsOneUndoStepHeldToTheRange) {
+    struct Case {
+        const char* line;
+        const char* reply;
+        glm::vec3 gravity;
+    };
+    const Case cases[] = {
+        {"editor.gravity 0 -3.5 0", "gravity 0.00 -3.50 0.00", {0.0f, -3.5f, 0.0f}},
+        {"editor.gravity 500 -1e9 7", "gravity 100.00 -100.00 7.00", {100.0f, -100.0f, 7.0f}},
+    };
+    for (const Case& c : cases) {
+        Step();
+        const size_t undoBefore = app->History().UndoCount();
+        EXPECT_EQ(Console(c.line), c.reply);
+        Step();  // the queue is drained at the start of a frame
+        ASSERT_EQ(app->History().UndoCount(), undoBefore + 1) << c.line;
+        EXPECT_EQ(app->History().GetUndoNames().front(), "Edit World Settings");
+        EXPECT_TRUE(Settings(world).overrideGravity);
+        EXPECT_EQ(Settings(world).gravity, c.gravity) << c.line;
+        EXPECT_TRUE(app->IsSceneModified());
+    }
+    EXPECT_EQ(Console("editor.gravity 100 -100 7"), "unchanged");
+    Step();
+    EXPECT_EQ(app->History().UndoCount(), 2u) << "no edit, no history entry";
+    for (const char* bad : {"editor.gravity 1 2", "editor.gravity x 0 0", "editor.gravity 0 nan 0"}) {
+        EXPECT_EQ(Console(bad), "usage: editor.gravity <x> <y> <z> | off") << bad;
+    }
+
+    Console("editor.undo");
+    EXPECT_EQ(Settings(world).gravity, glm::vec3(0.0f, -3.5f, 0.0f));
+    Console("editor.undo");
+    EXPECT_EQ(Settings(world), WorldSettings{});
+    Console("editor.redo");
+    EXPECT_EQ(Settings(world).gravity, glm::vec3(0.0f, -3.5f, 0.0f));
+    EXPECT_EQ(Console("editor.gravity off"), "gravity from project settings");
+    Step();
+    EXPECT_FALSE(Settings(world).overrideGravity);
+}
+
+TEST_F(EditorWorldSettings, WindowTickRecordsOneEditAndShowsTheGravityField) {
+    Step();
+    ASSERT_TRUE(app->ShowPanel("World Settings", "Details"));
+    Step();
+    ASSERT_TRUE(Drawn("Gravity comes from Project Settings."));
+    const size_t undoBefore = app->History().UndoCount();
+    ASSERT_TRUE(ClickText("Override Gravity"));
+    Step();  // the tick is handed over once the mouse is up and the box no longer active
+    Step();  // and recorded at the start of the next frame
+    EXPECT_TRUE(Settings(world).overrideGravity);
+    EXPECT_FALSE(Drawn("Gravity comes from Project Settings."));
+    ASSERT_EQ(app->History().UndoCount(), undoBefore + 1);
+    EXPECT_EQ(app->History().GetUndoNames().front(), "Edit World Settings");
+    Console("editor.undo");
+    EXPECT_FALSE(Settings(world).overrideGravity);
+    Step();
+    Step();
+    EXPECT_EQ(app->History().UndoCount(), undoBefore) << "the undone state is not handed over again";
+}
+
+TEST_F(EditorWorldSettings, LayersWindowSwitchesHideAndLockALayer) {
+    Step();
+    ASSERT_TRUE(app->ShowPanel("Layers", "Details"));
+    Step();
+    ASSERT_FALSE(app->IsSceneModified());
+    const ui::TextCmd* row = FindText("Layer 3");
+    ASSERT_NE(row, nullptr);
+    const float x = app->Dock().GetPanelRect("Layers").rect.x;
+    const float y = row->position.y + row->size * 0.5f;
+    ClickAt({x + 8.0f + 7.0f, y});
+    EXPECT_FALSE(app->Layers()[3].visible);
+    EXPECT_TRUE(app->Layers()[3].locked == false) << "the visible box is not the locked box";
+    EXPECT_EQ(app->Layers().VisibleMask() & (1u << 3), 0u);
+    ClickAt({x + 64.0f + 7.0f, y});
+    EXPECT_TRUE(app->Layers()[3].locked);
+    Step();
+    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Layers()[0].visible && !app->Layers()[0].locked) << "other rows untouched";
+}
+
+}  // namespace
+}  // namespace zorv::editor

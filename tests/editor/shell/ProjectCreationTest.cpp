@@ -1,0 +1,138 @@
+// New projects on disk: the name rule, the folder form, a blank project with
+// its starter scene, and a copy of a sample under a new name.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/shell/ProjectCreation.h"
+#include "editor/project/ProjectManager.h"
+#include "tests/editor/ProjectScratchFolder.h"
+
+namespace zorv::editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ProjectName, TakesALetterThenLettersDigitsUnderscoresAndHyphens) {
+    const std::pair<std::string, bool> table[] = {
+        {"A", true}, {"my-game_2", true}, {std::string(64, 'a'), true}, {std::string(65, 'a'), false},
+        {"", false}, {"2game", false}, {"_game", false}, {"-game", false}, {"my game", false}, {"my.game", false},
+        {"caf\xc3\xa9", false},
+    };
+    for (const auto& [name, valid] : table) EXPECT_EQ(IsValidProjectName(name), valid) << name;
+}
+
+class ProjectCreationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scratch.Enter("zorv_create_");
+        root = scratch.root;
+    }
+    void TearDown() override {
+        scratch.Leave();
+    }
+    test::ProjectScratchFolder scratch;
+    fs::path root;
+};
+
+TEST_F(ProjectCreationTest, FoldersAreWrittenRelativeToTheWorkingFolderWhenInsideIt) {
+    fs::create_directories(root / "games" / "deep");
+    EXPECT_EQ(NormalizeProjectPath("."), "");
+    EXPECT_EQ(NormalizeProjectPath(root.string()), "");
+    EXPECT_EQ(NormalizeProjectPath("games/deep/"), "games/deep");
+    EXPECT_EQ(NormalizeProjectPath("games/./deep/../deep//"), "games/deep");
+    EXPECT_EQ(NormalizeProjectPath("not/yet"), "not/yet");
+    EXPECT_EQ(NormalizeProjectPath("/"), "/");
+    EXPECT_EQ(NormalizeProjectPath(root.parent_path().string()), fs::weakly_canonical(root.parent_path()).generic_string());
+}
+
+TEST_F(ProjectCreationTest, ABlankProjectHoldsTheStarterSceneAndTheDefaultBindings) {
+    const std::string file = CreateBlankProject("MyGame", "");
+    ASSERT_EQ(file, "MyGame/MyGame.zorvproj");
+    for (const char* folder : {"Assets/Meshes", "Assets/Scripts", "Scenes", "Config", "Saved/Logs", "Saved/SaveGames"}) {
+        EXPECT_TRUE(fs::is_directory(root / "MyGame" / folder)) << folder;
+    }
+    ProjectInfo info;
+    ASSERT_TRUE(ProjectManager::ReadProjectFile(file, info));
+    EXPECT_EQ(info.name, "MyGame");
+    EXPECT_EQ(info.settings.inputBindings.size(), 21u);
+    EXPECT_EQ(info.settings.startupScene, "MyGame/Scenes/Main.scene");
+    EXPECT_EQ(info.lastOpenScene, "MyGame/Scenes/Main.scene");
+    EXPECT_EQ(info.recentScenes, std::vector<std::string>{"MyGame/Scenes/Main.scene"});
+
+    const std::string sceneText = ReadText(root / "MyGame" / "Scenes" / "Main.scene");
+    EXPECT_NE(sceneText.back(), '\n');
+    EXPECT_NE(sceneText.find("0.28999999165534973"), std::string::npos);
+    const nlohmann::json scene = nlohmann::json::parse(sceneText);
+    EXPECT_EQ(scene["version"], 2);
+    ASSERT_EQ(scene["entities"].size(), 3u);
+    EXPECT_TRUE(scene["entities"][0].contains("DirectionalLight"));
+    EXPECT_EQ(scene["entities"][1]["MeshComponent"]["meshID"], 1);  // the ground plane
+    EXPECT_EQ(scene["entities"][2]["MeshComponent"]["meshID"], 0);  // the cube
+    EXPECT_FLOAT_EQ(scene["entities"][2]["Transform"]["position"][1].get<float>(), 0.5f);
+
+    // A file where the project folder would go: nothing can be created there.
+    std::ofstream(root / "Taken") << "x";
+    EXPECT_EQ(CreateBlankProject("Inside", "Taken"), "");
+}
+
+TEST_F(ProjectCreationTest, ASampleCopyIsRenamedAndItsPathsPointIntoTheCopy) {
+    const fs::path sample = root / "projects" / "Thrennik";
+    fs::create_directories(sample / "Scenes");
+    fs::create_directories(sample / "build");
+    fs::create_directories(sample / "Saved");
+    fs::create_directories(sample / "Assets" / "build");
+    std::ofstream(sample / "Thrennik.zorvproj")
+        << R"({"name": "Thrennik", "recentScenes": ["projects/Thrennik/Scenes/A.json"],
+              "settings": {"startupScene": "projects/Thrennik/Scenes/A.json"}})";
+    std::ofstream(sample / "Scenes" / "A.json") << R"({"script": "projects/Thrennik/Scripts/a.lua"})";
+    std::ofstream(sample / "README.md") << "See projects/Thrennik/Scenes.";
+    std::ofstream(sample / "build" / "out.o") << "x";
+    std::ofstream(sample / "Saved" / "log.txt") << "x";
+    std::ofstream(sample / "Assets" / "build" / "kept.json") << "{}";
+    {
+        std::ofstream png(sample / "Assets" / "icon.png", std::ios::binary);
+        png.write("projects/Thrennik/\0\x01", 20);
+    }
+
+    std::string error;
+    const std::string file = CreateProjectFromSample("MyGame", "games", "projects/Thrennik", error);
+    ASSERT_EQ(file, "games/MyGame/MyGame.zorvproj") << error;
+    const nlohmann::json project = nlohmann::json::parse(ReadText(file));
+    EXPECT_EQ(project["name"], "MyGame");
+    EXPECT_EQ(project["recentScenes"], nlohmann::json::array());
+    EXPECT_EQ(project["settings"]["startupScene"], "games/MyGame/Scenes/A.json");
+    EXPECT_EQ(ReadText(root / "games/MyGame/Scenes/A.json"), R"({"script": "games/MyGame/Scripts/a.lua"})");
+    EXPECT_EQ(ReadText(root / "games/MyGame/README.md"), "See projects/Thrennik/Scenes.");
+    EXPECT_EQ(ReadText(root / "games/MyGame/Assets/icon.png"), ReadText(sample / "Assets" / "icon.png"));
+    EXPECT_TRUE(fs::exists(root / "games/MyGame/Assets/build/kept.json"));
+    EXPECT_FALSE(fs::exists(root / "games/MyGame/build"));
+    EXPECT_FALSE(fs::exists(root / "games/MyGame/Saved"));
+    EXPECT_FALSE(fs::exists(root / "games/MyGame/Thrennik.zorvproj"));
+
+    // A second copy to the same place, a bad name and a folder without a project are refused untouched.
+    EXPECT_EQ(CreateProjectFromSample("MyGame", "games", "projects/Thrennik", error), "");
+    EXPECT_EQ(error, "A folder named games/MyGame already exists");
+    EXPECT_EQ(CreateProjectFromSample("1st", "games", "projects/Thrennik", error), "");
+    EXPECT_EQ(error, "Project names use letters, digits, _ and -, and start with a letter");
+    EXPECT_EQ(CreateProjectFromSample("Other", "games", "projects/Thrennik/Scenes", error), "");
+    EXPECT_EQ(error, "No .zorvproj in projects/Thrennik/Scenes");
+    EXPECT_FALSE(fs::exists(root / "games" / "Other"));
+}
+
+}  // namespace
+}  // namespace zorv::editor

@@ -1,0 +1,158 @@
+// The transform gizmo driven by scripted mouse frames through a real camera:
+// a drag on a handle moves the selection and records one command; Escape,
+// clicks off the handles and outside the viewport record nothing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/shell/CommandHistory.h"
+#include "editor/shell/EditorCameraState.h"
+#include "editor/shell/EntitySelection.h"
+#include "editor/shell/GizmoGeometry.h"
+#include "editor/shell/TransformGizmo.h"
+#include "world/Transform.h"
+#include "world/World.h"
+
+namespace zorv::editor {
+namespace {
+
+class GizmoDrag : public ::testing::Test {
+protected:
+    void SetUp() override {
+        camera.position = {0.0f, 3.0f, -10.0f};
+        camera.pitch = 0.3f;
+        frame.viewport = {0.0f, 0.0f, 800.0f, 600.0f};
+        frame.viewProjection = camera.ViewProjection(800.0f / 600.0f);
+        frame.cameraPosition = camera.position;
+        a = Make({0, 0, 0});
+        b = Make({2, 0, 0});
+    }
+    EntityID Make(glm::vec3 position) {
+        const EntityID e = world.CreateEntity();
+        Transform t;
+        t.position = position;
+        world.AddComponent(e, t);
+        return e;
+    }
+    glm::vec2 Project(glm::vec3 p) const {
+        glm::vec2 pixel;
+        EXPECT_TRUE(WorldToViewport(p, frame.viewProjection, frame.viewport, pixel));
+        return pixel;
+    }
+    void Step(glm::vec2 mouse, bool down, bool escape = false) {
+        frame.mouseX = mouse.x;
+        frame.mouseY = mouse.y;
+        frame.mouseDown = down;
+        frame.escapeDown = escape;
+        gizmo.Update(world, history, selection, settings, frame);
+    }
+    // Grabs the X handle half-way along it and drags the mouse to where `to` projects.
+    void DragX(glm::vec3 to, bool escapeBeforeRelease = false) {
+        Step({0, 0}, false);  // idle frame: pivot and size
+        const glm::vec3 pivot = gizmo.Pivot();
+        const glm::vec2 grab = Project(pivot + glm::vec3(gizmo.Scale() * 0.5f, 0, 0));
+        Step(grab, false);
+        ASSERT_EQ(gizmo.HoveredHandle(), 1);
+        Step(grab, true);
+        ASSERT_TRUE(gizmo.Dragging());
+        const glm::vec2 target = Project(to + glm::vec3(gizmo.Scale() * 0.5f, 0, 0));
+        Step(target, true);
+        if (escapeBeforeRelease) Step(target, true, true);
+        Step(target, false);
+    }
+    float X(EntityID e) { return world.GetComponent<Transform>(e).position.x; }
+
+    core::World world;
+    CommandHistory history;
+    EntitySelection selection;
+    GizmoSettings settings;
+    TransformGizmo gizmo;
+    EditorCameraState camera;
+    GizmoFrameInput frame;
+    EntityID a, b;
+};
+
+TEST_F(GizmoDrag, ADragAlongXMovesTheEntityAndUndoPutsItBack) {
+    selection.Select(a);
+    DragX({1.3f, 0, 0});
+    EXPECT_NEAR(X(a), 1.3f, 0.01f);
+    ASSERT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(history.GetUndoNames().front(), "Transform Entity");
+    history.Undo();
+    EXPECT_FLOAT_EQ(X(a), 0.0f);
+}
+
+TEST_F(GizmoDrag, SnappingRoundsTheDistance) {
+    selection.Select(a);
+    settings.snapEnabled = true;
+    settings.translateSnap = 0.5f;
+    DragX({1.3f, 0, 0});
+    EXPECT_FLOAT_EQ(X(a), 1.5f);
+}
+
+TEST_F(GizmoDrag, EscapeRestoresEverythingAndRecordsNothing) {
+    selection.Select(a);
+    selection.Toggle(b);
+    DragX({3.0f, 0, 0}, true);
+    EXPECT_EQ(history.UndoCount(), 0u);
+    EXPECT_FLOAT_EQ(X(a), 0.0f);
+    EXPECT_FLOAT_EQ(X(b), 2.0f);
+}
+
+TEST_F(GizmoDrag, TwoSelectedEntitiesMoveTogetherAsOneStep) {
+    selection.Select(a);
+    selection.Toggle(b);  // primary b: the pivot is b's position
+    DragX({3.0f, 0, 0});
+    EXPECT_NEAR(X(b), 3.0f, 0.01f);
+    EXPECT_NEAR(X(a), 1.0f, 0.01f);
+    ASSERT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(history.GetUndoNames().front(), "Transform Selection");
+    history.Undo();
+    EXPECT_FLOAT_EQ(X(a), 0.0f);
+    EXPECT_FLOAT_EQ(X(b), 2.0f);
+}
+
+TEST_F(GizmoDrag, PressesOffTheHandlesOrOutsideTheAreaDoNotDrag) {
+    selection.Select(a);
+    Step({0, 0}, false);
+    Step({5, 5}, true);  // far from every handle
+    EXPECT_FALSE(gizmo.Dragging());
+    Step({5, 5}, false);
+    // The same press on the handle, but the viewport window is elsewhere on screen.
+    frame.area = {0.0f, 0.0f, 10.0f, 10.0f};
+    const glm::vec2 grab = Project(gizmo.Pivot() + glm::vec3(gizmo.Scale() * 0.5f, 0, 0));
+    Step(grab, false);
+    Step(grab, true);
+    EXPECT_FALSE(gizmo.Dragging());
+    EXPECT_EQ(history.UndoCount(), 0u);
+}
+
+TEST(GizmoGeometry, RaysProjectionsAndSnapsAgree) {
+    EditorCameraState camera;
+    const ViewportRect viewport{10.0f, 20.0f, 640.0f, 360.0f};
+    const glm::mat4 vp = camera.ViewProjection(640.0f / 360.0f);
+    glm::vec2 pixel;
+    ASSERT_TRUE(WorldToViewport({1, 0, 0}, vp, viewport, pixel));
+    const Ray ray = ScreenToWorldRay(pixel.x, pixel.y, vp, viewport);
+    // The ray through a projected point passes through the point.
+    const glm::vec3 toPoint = glm::vec3(1, 0, 0) - ray.origin;
+    EXPECT_NEAR(glm::length(glm::cross(toPoint, ray.direction)) / glm::length(toPoint), 0.0f, 1e-3f);
+    EXPECT_FALSE(WorldToViewport(camera.position - camera.Forward(), vp, viewport, pixel));
+
+    glm::vec3 u, v;
+    PerpendicularBasis({0, 1, 0}, u, v);
+    EXPECT_NEAR(u.z, -1.0f, 1e-6f);
+    EXPECT_EQ(GizmoAxisDirection(0, Transform{}, false), glm::vec3(0, 0, 1));
+    EXPECT_EQ(GizmoAxisDirection(3, Transform{}, true), glm::vec3(0, 0, 1));
+    EXPECT_FLOAT_EQ(DistanceToSegment({3, 4}, {0, 0}, {0, 0}), 5.0f);
+    EXPECT_FLOAT_EQ(SnapValue(-0.25f, 0.5f), -0.5f);
+    EXPECT_FLOAT_EQ(SnapValue(0.7f, 0.0f), 0.7f);
+    EXPECT_FALSE(RayPlaneIntersect({{0, 1, 0}, {0, 1, 0}}, {0, 0, 0}, {0, 1, 0}).has_value());  // behind
+    const auto box = RayBoxDistance({{0, 0, -5}, {0, 0, 1}}, {-1, -1, -1}, {1, 1, 1});
+    ASSERT_TRUE(box.has_value());
+    EXPECT_FLOAT_EQ(*box, 4.0f);
+}
+
+}  // namespace
+}  // namespace zorv::editor

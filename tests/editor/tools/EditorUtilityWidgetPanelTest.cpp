@@ -1,0 +1,143 @@
+// The Editor Utility Widget window: loading a widget file and its button
+// actions, running a clicked button, and moving the laid-out tree.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/ConsoleSystem.h"
+#include "editor/tools/EditorUtilityWidgetPanel.h"
+#include "screens/Widget.h"
+#include "tests/core/CapturedLog.h"
+
+namespace zorv::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json Button(const std::string& name, const std::string& action) {
+    json b = {{"name", name}, {"kind", 6}, {"bounds", {0, 0, 80, 24}}};
+    if (!action.empty()) b["buttonOnClickAction"] = action;
+    return b;
+}
+
+class UtilityWidget : public ::testing::Test {
+protected:
+    fs::path folder = fs::temp_directory_path() / ("zorv_utility_widget_" + std::to_string(::getpid()));
+    EditorUtilityWidgetPanel panel;
+
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path path = folder / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+};
+
+TEST_F(UtilityWidget, ButtonActionsAreCollectedParentFirstAndTheLastOfANameWins) {
+    // Root, then its children in order; the nested "Go" comes after the first one.
+    const json root = {{"name", "Root"},
+                       {"kind", 0},
+                       {"children",
+                        {Button("Go", "echo first"),
+                         {{"name", "Box"}, {"kind", 1}, {"children", {Button("Go", "echo second"), Button("Quiet", "")}}},
+                         {{"name", "Label"}, {"kind", 3}, {"buttonOnClickAction", "echo never"}},
+                         Button("Save", "editor.save")}}};
+    const std::string path = Write("tool.zorvwidget", json{{"type", "widget"}, {"root", root}}.dump());
+    ASSERT_TRUE(panel.LoadWidget(path));
+    EXPECT_EQ(panel.Path(), path);
+    ASSERT_NE(panel.Root(), nullptr);
+    const struct {
+        const char* name;
+        const char* action;
+    } cases[] = {{"Go", "echo second"}, {"Save", "editor.save"}, {"Quiet", ""}, {"Label", ""}, {"Box", ""}, {"Root", ""}};
+    for (const auto& c : cases) EXPECT_EQ(panel.ActionOf(c.name), c.action) << c.name;
+
+    // Loading the same path again starts the table afresh.
+    Write("tool.zorvwidget", json{{"type", "widget"}, {"root", Button("Save", "echo saved")}}.dump());
+    ASSERT_TRUE(panel.LoadWidget(path));
+    EXPECT_EQ(panel.ActionOf("Go"), "");
+    EXPECT_EQ(panel.ActionOf("Save"), "echo saved");
+}
+
+TEST_F(UtilityWidget, AFileThatCannotBeReadOrBuiltKeepsTheLoadedWidget) {
+    const std::string good = Write("good.zorvwidget", json{{"type", "widget"}, {"root", Button("Go", "echo go")}}.dump());
+    ASSERT_TRUE(panel.LoadWidget(good));
+    const struct {
+        const char* file;
+        const char* text;
+        bool logged;
+    } cases[] = {
+        {"missing.zorvwidget", nullptr, false},
+        {"broken.zorvwidget", "{ not json", true},
+        {"wrongtype.zorvwidget", R"({"root": {"name": 5}})", true},
+        {"rootless.zorvwidget", R"({"type": "widget"})", true},
+    };
+    for (const auto& c : cases) {
+        test::CapturedLog log;
+        const std::string path = c.text ? Write(c.file, c.text) : (folder / c.file).string();
+        EXPECT_FALSE(panel.LoadWidget(path)) << c.file;
+        EXPECT_EQ(log.Has("EditorUtilityWidget load failed"), c.logged) << c.file;
+        EXPECT_EQ(panel.Path(), good) << c.file;
+        EXPECT_EQ(panel.ActionOf("Go"), "echo go") << c.file;
+    }
+}
+
+TEST_F(UtilityWidget, AClickedButtonRunsItsActionOrSaysItHasNone) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    int runs = 0;
+    console.RegisterCommand("utility.test.count", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); });
+    // An action that clicks its own button again is not run a second time inside itself.
+    console.RegisterCommand("utility.test.again", "", [&](const std::vector<std::string>&) {
+        panel.RunButton("Again");
+        return panel.Status();
+    });
+    const json root = {{"name", "Root"},
+                       {"kind", 0},
+                       {"children", {Button("Count", "utility.test.count"), Button("Again", "utility.test.again"), Button("Idle", "")}}};
+    ASSERT_TRUE(panel.LoadWidget(Write("run.zorvwidget", json{{"root", root}}.dump())));
+    panel.RunButton("Count");
+    EXPECT_EQ(panel.Status(), "utility.test.count -> 1");
+    panel.RunButton("Idle");
+    EXPECT_EQ(panel.Status(), "Idle: no action");
+    panel.RunButton("Again");
+    EXPECT_EQ(panel.Status(), "utility.test.again -> Again: not run inside another action");
+    console.UnregisterCommand("utility.test.count");
+    console.UnregisterCommand("utility.test.again");
+}
+
+TEST(UtilityWidgetTree, OffsetMovesEveryNodeAndKeepsItsSize) {
+    ui::Widget root("Root");
+    root.bounds = {0, 0, 300, 200};
+    ui::Widget* child = root.AddChild(std::make_unique<ui::Widget>("Child"));
+    child->bounds = {10, 20, 50, 40};
+    ui::Widget* grandchild = child->AddChild(std::make_unique<ui::Widget>("Grandchild"));
+    grandchild->bounds = {15, 25, 5, 6};
+    OffsetWidgetTree(root, 100.0f, -8.0f);
+    const struct {
+        const ui::Widget* node;
+        float x, y, w, h;
+    } cases[] = {{&root, 100, -8, 300, 200}, {child, 110, 12, 50, 40}, {grandchild, 115, 17, 5, 6}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(c.node->bounds.x, c.x) << c.node->name;
+        EXPECT_FLOAT_EQ(c.node->bounds.y, c.y) << c.node->name;
+        EXPECT_FLOAT_EQ(c.node->bounds.w, c.w) << c.node->name;
+        EXPECT_FLOAT_EQ(c.node->bounds.h, c.h) << c.node->name;
+    }
+}
+
+}  // namespace
+}  // namespace zorv::editor
