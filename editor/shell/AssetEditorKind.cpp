@@ -75,6 +75,9 @@ AssetEditorChoice Decide(std::string_view name, const std::string& path) {
         if (ext == extension) return {Kind(kind), {}};
     }
     if (ext == ".json") return {Kind(IsSceneDocument(path) ? K::Scene : K::Text), {}};
+    // New projects write their start scene as "Main.scene" and the open dialog offers "*.scene":
+    // such a file opens as the scene it holds.
+    if (ext == ".scene" && IsSceneDocument(path)) return {Kind(K::Scene), {}};
     if (ext == ".gltf" || ext == ".glb" || ext == ".obj" || ext == ".fbx") return {Kind(K::StaticMesh), {}};
     if (ext == ".wav" || ext == ".ogg" || ext == ".mp3" || ext == ".flac") {
         return {Kind(K::None), "Audio has no editor: drag the file into the viewport for a sound source"};

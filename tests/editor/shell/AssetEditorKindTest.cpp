@@ -94,6 +94,16 @@ TEST_F(AssetEditorKindTest, PlainJsonIsASceneOnlyWithAnEntitiesArray) {
     EXPECT_TRUE(GetAssetEditorKind(scene).message.empty());
 }
 
+TEST_F(AssetEditorKindTest, ANewProjectsSceneFileOpensAsTheSceneItHolds) {
+    // New projects write "Scenes/Main.scene"; it must open in the level, not be refused.
+    const std::string scene = Write("Main.scene", R"({"version": 2, "entities": []})");
+    const std::string other = Write("Notes.scene", R"({"text": "not a scene"})");
+    EXPECT_EQ(GetAssetEditorKind(scene).kind, static_cast<uint8_t>(K::Scene));
+    EXPECT_TRUE(GetAssetEditorKind(scene).message.empty());
+    EXPECT_EQ(GetAssetEditorKind(other).kind, static_cast<uint8_t>(K::None));
+    EXPECT_EQ(GetAssetEditorKind(other).message, "No editor opens .scene files");
+}
+
 TEST_F(AssetEditorKindTest, CompoundJsonNamesFallBackToTheWholeName) {
     // The inner name is text or has no editor: the whole file is decided as ".json", by content.
     const std::string notes = Write("notes.txt.json", R"({"entities": []})");
