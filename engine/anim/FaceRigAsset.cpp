@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "anim/DigitalHumanDescriptor.h"
+#include "core/JsonRead.h"
 
 namespace zorv::anim {
 
@@ -44,13 +45,15 @@ bool ReadVec3(const json& value, glm::vec3& out, std::string& error) {
         error = "expected an array of 3 numbers";
         return false;
     }
+    glm::vec3 read;
     for (size_t k = 0; k < 3; ++k) {
-        if (!value[k].is_number()) {
+        // The shared reader: beyond the float range clamps, a non-finite value is refused.
+        if (!core::ReadJsonNumberValue(value[k], "entry", read[static_cast<glm::length_t>(k)], nullptr)) {
             error = "expected a number in 3-array entry " + std::to_string(k);
             return false;
         }
     }
-    out = glm::vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+    out = read;
     return true;
 }
 

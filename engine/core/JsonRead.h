@@ -18,8 +18,9 @@ const nlohmann::json* JsonMember(const nlohmann::json& object, std::string_view 
 
 // Optional members: true when absent (out unchanged) or read; false when
 // present with another type, with `why` (when given) set to "\"key\" is not a ...".
+// A number that is not finite (NaN or an infinity) is refused too.
 bool ReadJsonNumber(const nlohmann::json& object, const char* key, double& out, std::string* why = nullptr);
-// Doubles beyond the float range are clamped to it.
+// Finite doubles beyond the float range are clamped to it.
 bool ReadJsonNumber(const nlohmann::json& object, const char* key, float& out, std::string* why = nullptr);
 // An integer (not a fraction) in the range of the type.
 bool ReadJsonInteger(const nlohmann::json& object, const char* key, int32_t& out, std::string* why = nullptr);

@@ -89,6 +89,23 @@ TEST(JsonRead, IntegersAreRangeChecked) {
     }
 }
 
+// Parsed text never holds these; a document built in memory can.
+TEST(JsonRead, NonFiniteNumbersAreRefused) {
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        const json object = {{"v", bad}};
+        float f = -1.0f;
+        double d = -1.0;
+        std::string why;
+        EXPECT_FALSE(ReadJsonNumber(object, "v", f, &why)) << bad;
+        EXPECT_EQ(why, "\"v\" is not a finite number");
+        EXPECT_FALSE(ReadJsonNumber(object, "v", d)) << bad;
+        EXPECT_FALSE(ReadJsonNumberValue(object["v"], "value", f, nullptr)) << bad;
+        EXPECT_EQ(f, -1.0f);
+        EXPECT_EQ(d, -1.0);
+    }
+}
+
 TEST(JsonRead, FloatsBeyondTheirRangeAreClamped) {
     float f = 0.0f;
     ASSERT_TRUE(ReadJsonNumber(json::parse(R"({"f": 1e300})"), "f", f));
