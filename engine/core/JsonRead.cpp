@@ -83,6 +83,11 @@ bool ReadJsonInteger(const json& object, const char* key, uint32_t& out, std::st
     return !v || ReadIntegerValue(*v, key, out, why);
 }
 
+bool ReadJsonInteger(const json& object, const char* key, uint64_t& out, std::string* why) {
+    const json* v = JsonMember(object, key);
+    return !v || ReadIntegerValue(*v, key, out, why);
+}
+
 bool ReadJsonBool(const json& object, const char* key, bool& out, std::string* why) {
     const json* v = JsonMember(object, key);
     if (!v) return true;

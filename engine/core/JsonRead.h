@@ -25,6 +25,7 @@ bool ReadJsonNumber(const nlohmann::json& object, const char* key, float& out, s
 // An integer (not a fraction) in the range of the type.
 bool ReadJsonInteger(const nlohmann::json& object, const char* key, int32_t& out, std::string* why = nullptr);
 bool ReadJsonInteger(const nlohmann::json& object, const char* key, uint32_t& out, std::string* why = nullptr);
+bool ReadJsonInteger(const nlohmann::json& object, const char* key, uint64_t& out, std::string* why = nullptr);
 bool ReadJsonBool(const nlohmann::json& object, const char* key, bool& out, std::string* why = nullptr);
 bool ReadJsonString(const nlohmann::json& object, const char* key, std::string& out, std::string* why = nullptr);
 

@@ -65,27 +65,32 @@ TEST(JsonRead, IntegersAreRangeChecked) {
         const char* value;
         bool okSigned;
         bool okUnsigned;
+        bool okWide;
     };
     const std::vector<Case> cases = {
-        {"0", true, true},
-        {"-1", true, false},
-        {"2147483647", true, true},
-        {"2147483648", false, true},
-        {"-2147483648", true, false},
-        {"-2147483649", false, false},
-        {"4294967295", false, true},
-        {"4294967296", false, false},
-        {"1.5", false, false},
-        {"\"3\"", false, false},
+        {"0", true, true, true},
+        {"-1", true, false, false},
+        {"2147483647", true, true, true},
+        {"2147483648", false, true, true},
+        {"-2147483648", true, false, false},
+        {"-2147483649", false, false, false},
+        {"4294967295", false, true, true},
+        {"4294967296", false, false, true},
+        {"18446744073709551615", false, false, true},
+        {"1.5", false, false, false},
+        {"\"3\"", false, false, false},
     };
     for (const Case& c : cases) {
         const json object = json::parse(std::string(R"({"n": )") + c.value + "}");
         int32_t i = 7;
         uint32_t u = 7;
+        uint64_t w = 7;
         EXPECT_EQ(ReadJsonInteger(object, "n", i), c.okSigned) << c.value;
         EXPECT_EQ(ReadJsonInteger(object, "n", u), c.okUnsigned) << c.value;
+        EXPECT_EQ(ReadJsonInteger(object, "n", w), c.okWide) << c.value;
         if (!c.okSigned) EXPECT_EQ(i, 7) << c.value;
         if (!c.okUnsigned) EXPECT_EQ(u, 7u) << c.value;
+        if (!c.okWide) EXPECT_EQ(w, 7u) << c.value;
     }
 }
 
