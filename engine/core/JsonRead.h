@@ -29,6 +29,20 @@ bool ReadJsonInteger(const nlohmann::json& object, const char* key, uint64_t& ou
 bool ReadJsonBool(const nlohmann::json& object, const char* key, bool& out, std::string* why = nullptr);
 bool ReadJsonString(const nlohmann::json& object, const char* key, std::string& out, std::string* why = nullptr);
 
+// A required member: the reader above for its type, and an absent member is
+// refused too, with `why` set to "\"key\" is missing".
+template <typename T>
+bool ReadJsonRequired(const nlohmann::json& object, const char* key, T& out, std::string* why = nullptr) {
+    if (!JsonMember(object, key)) {
+        if (why) *why = "\"" + std::string(key) + "\" is missing";
+        return false;
+    }
+    if constexpr (std::is_same_v<T, std::string>) return ReadJsonString(object, key, out, why);
+    else if constexpr (std::is_same_v<T, bool>) return ReadJsonBool(object, key, out, why);
+    else if constexpr (std::is_floating_point_v<T>) return ReadJsonNumber(object, key, out, why);
+    else return ReadJsonInteger(object, key, out, why);
+}
+
 // A value itself rather than a member: the same rules, `what` names it in `why`.
 bool ReadJsonNumberValue(const nlohmann::json& value, std::string_view what, float& out, std::string* why);
 bool ReadJsonStringValue(const nlohmann::json& value, std::string_view what, std::string& out, std::string* why);

@@ -60,6 +60,34 @@ TEST(JsonRead, StrictMembersKeepTheValueWhenAbsentOrRefused) {
     EXPECT_TRUE(b);
 }
 
+// Required members read as the optional ones, and absence is refused too.
+TEST(JsonRead, RequiredMembersRefuseAbsenceAndTheWrongType) {
+    const json object = json::parse(R"({"s": "x", "n": 2.5, "u": 7, "b": true, "wrong": [1]})");
+    std::string s, why;
+    double d = 0.0;
+    float f = 0.0f;
+    uint64_t u = 0;
+    bool b = false;
+    EXPECT_TRUE(ReadJsonRequired(object, "s", s) && ReadJsonRequired(object, "n", d) &&
+                ReadJsonRequired(object, "n", f) && ReadJsonRequired(object, "u", u) &&
+                ReadJsonRequired(object, "b", b));
+    EXPECT_EQ(s, "x");
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(f, 2.5f);
+    EXPECT_EQ(u, 7u);
+    EXPECT_TRUE(b);
+
+    EXPECT_FALSE(ReadJsonRequired(object, "absent", s, &why));
+    EXPECT_EQ(why, "\"absent\" is missing");
+    EXPECT_FALSE(ReadJsonRequired(json::array(), "s", s, &why)) << "not an object: nothing is there";
+    EXPECT_FALSE(ReadJsonRequired(object, "wrong", s, &why));
+    EXPECT_EQ(why, "\"wrong\" is not a string");
+    EXPECT_FALSE(ReadJsonRequired(object, "n", u, &why));
+    EXPECT_EQ(why, "\"n\" is not an integer");
+    EXPECT_EQ(s, "x");
+    EXPECT_EQ(u, 7u);
+}
+
 TEST(JsonRead, IntegersAreRangeChecked) {
     struct Case {
         const char* value;
