@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ struct GameContext {
     app::Engine* engine = nullptr;
     std::string savedDir;
     int32_t mobileTier = -1;  // -1 none, 0 low, 1 medium, 2 high
+    std::optional<std::string> crowdOverride;  // the "--peds" text as given; absent without the option
     std::function<void()> requestQuit;
     bool allowQuit = true;
     gameplay::CameraManager* cameras = nullptr;

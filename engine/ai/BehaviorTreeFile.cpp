@@ -14,6 +14,7 @@
 #include "ai/Blackboard.h"
 #include "ai/MovementTasks.h"
 #include "asset/VirtualFileSystem.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 
 namespace zorv::ai {
@@ -85,11 +86,9 @@ struct ParamReader {
 
 // An unsigned id field: absent is 0; anything but a non-negative integer fails.
 std::optional<uint64_t> ReadId(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end()) return 0;
-    if (it->is_number_unsigned()) return it->get<uint64_t>();
-    if (it->is_number_integer() && it->get<int64_t>() >= 0) return static_cast<uint64_t>(it->get<int64_t>());
-    return std::nullopt;
+    uint64_t id = 0;
+    if (!core::ReadJsonInteger(object, key, id)) return std::nullopt;
+    return id;
 }
 
 struct NodeEntry {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/NavMesh.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 
 namespace zorv::ai {
@@ -26,13 +27,6 @@ std::optional<uint64_t> ReadCount(const json& doc, const char* key) {
         return static_cast<uint64_t>(v);
     }
     return std::nullopt;
-}
-
-std::optional<double> ReadNumber(const json& doc, const char* key, double fallback) {
-    auto it = doc.find(key);
-    if (it == doc.end()) return fallback;
-    if (!it->is_number()) return std::nullopt;
-    return it->get<double>();
 }
 
 bool Refuse(NavMesh& mesh, const char* why) {
@@ -69,23 +63,23 @@ bool NavMesh::FromJson(const json& doc) {
     if (cellsIt == doc.end() || !cellsIt->is_array()) return false;
     const std::optional<uint64_t> c = ReadCount(doc, "cols"), r = ReadCount(doc, "rows");
     if (!c || !r) return Refuse(*this, "\"cols\" and \"rows\" must be whole numbers");
-    const std::optional<double> cell = ReadNumber(doc, "cell", 0.0);
-    const std::optional<double> step = ReadNumber(doc, "step", 1e9);
-    if (!cell || !step) return Refuse(*this, "\"cell\" and \"step\" must be numbers");
-    if (*c == 0 || *r == 0 || !(*cell > 0.0)) return false;
+    float cell = 0.0f, step = 1e9f;  // beyond the float range they clamp
+    if (!core::ReadJsonNumber(doc, "cell", cell) || !core::ReadJsonNumber(doc, "step", step))
+        return Refuse(*this, "\"cell\" and \"step\" must be numbers");
+    if (*c == 0 || *r == 0 || !(cell > 0.0f)) return false;
     if (*c > kNavMeshFileCellLimit || *r > kNavMeshFileCellLimit || *c * *r > kNavMeshFileCellLimit) return false;
 
     glm::vec2 o{0.0f};
     if (auto it = doc.find("origin"); it != doc.end() && it->is_array() && it->size() == 2) {
-        if (!(*it)[0].is_number() || !(*it)[1].is_number()) return Refuse(*this, "\"origin\" must hold two numbers");
-        o = {static_cast<float>((*it)[0].get<double>()), static_cast<float>((*it)[1].get<double>())};
+        if (!core::ReadJsonNumberValue((*it)[0], "origin", o.x, nullptr) ||
+            !core::ReadJsonNumberValue((*it)[1], "origin", o.y, nullptr))
+            return Refuse(*this, "\"origin\" must hold two numbers");
     }
     const json& cells = *cellsIt;
     for (const json& v : cells)
         if (!v.is_number()) return Refuse(*this, "\"cells\" must hold numbers only");
 
-    ResetGrid(o.x, o.y, static_cast<uint32_t>(*c), static_cast<uint32_t>(*r), static_cast<float>(*cell),
-              static_cast<float>(*step));
+    ResetGrid(o.x, o.y, static_cast<uint32_t>(*c), static_cast<uint32_t>(*r), cell, step);
     for (size_t off = 0; off + 2 < cells.size(); off += 3) {
         // Truncated toward zero; anything beyond the 32-bit range cannot name a cell.
         const double colValue = std::trunc(cells[off].get<double>()), rowValue = std::trunc(cells[off + 1].get<double>());

@@ -1,12 +1,12 @@
 #include "anim/DigitalHumanDescriptor.h"
 
-#include <limits>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "anim/FaceRigAsset.h"
 #include "asset/PakFormat.h"
+#include "core/JsonRead.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::anim {
@@ -18,16 +18,11 @@ namespace {
 constexpr const char* kGenderNames[] = {"unspecified", "female", "male", "nonbinary"};
 constexpr const char* kAgeNames[] = {"unspecified", "child", "teen", "young_adult", "adult", "elderly"};
 
-// A present key of the wrong type fails the read instead of throwing.
+// The shared strict reader, with the descriptor's own message.
 bool ReadString(const json& obj, const char* key, std::string& out, std::string& error) {
-    const auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_string()) {
-        error = std::string("expected a string for \"") + key + "\"";
-        return false;
-    }
-    out = it->get<std::string>();
-    return true;
+    if (core::ReadJsonString(obj, key, out)) return true;
+    error = std::string("expected a string for \"") + key + "\"";
+    return false;
 }
 
 bool ReadLodList(const json& doc, const char* key, std::vector<DigitalHumanLod>& out, std::string& error) {
@@ -43,12 +38,9 @@ bool ReadLodList(const json& doc, const char* key, std::vector<DigitalHumanLod>&
             return false;
         }
         DigitalHumanLod lod;
-        if (const auto l = e.find("lod"); l != e.end()) {
-            if (!l->is_number_unsigned() || l->get<uint64_t>() > std::numeric_limits<uint32_t>::max()) {
-                error = std::string("expected an unsigned 32-bit \"lod\" in \"") + key + "\"";
-                return false;
-            }
-            lod.lod = static_cast<uint32_t>(l->get<uint64_t>());
+        if (!core::ReadJsonInteger(e, "lod", lod.lod)) {
+            error = std::string("expected an unsigned 32-bit \"lod\" in \"") + key + "\"";
+            return false;
         }
         if (!ReadString(e, "mesh", lod.mesh, error)) return false;
         out.push_back(std::move(lod));

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "anim/DigitalHumanDescriptor.h"
+#include "core/JsonRead.h"
 
 namespace zorv::anim {
 
@@ -44,13 +45,15 @@ bool ReadVec3(const json& value, glm::vec3& out, std::string& error) {
         error = "expected an array of 3 numbers";
         return false;
     }
+    glm::vec3 read;
     for (size_t k = 0; k < 3; ++k) {
-        if (!value[k].is_number()) {
+        // The shared reader: beyond the float range clamps, a non-finite value is refused.
+        if (!core::ReadJsonNumberValue(value[k], "entry", read[static_cast<glm::length_t>(k)], nullptr)) {
             error = "expected a number in 3-array entry " + std::to_string(k);
             return false;
         }
     }
-    out = glm::vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+    out = read;
     return true;
 }
 
@@ -72,16 +75,15 @@ bool ParseFaceRigAsset(std::string_view text, FaceRigAsset& asset, std::string& 
         return false;
     }
     if (!doc.is_object()) return error = "face asset must be a JSON object", false;
-    const auto name = doc.find("name");
-    if (name == doc.end() || !name->is_string()) return error = "face asset: 'name' missing or not a string", false;
-    const auto vertices = doc.find("vertices");
-    if (vertices == doc.end() || !vertices->is_array())
-        return error = "face asset: 'vertices' missing or not an array", false;
-    const auto morphs = doc.find("morphs");
-    if (morphs == doc.end() || !morphs->is_array())
-        return error = "face asset: 'morphs' missing or not an array", false;
+    // Required members through the shared reader, with the asset's own messages.
+    std::string name;
+    if (!core::ReadJsonRequired(doc, "name", name)) return error = "face asset: 'name' missing or not a string", false;
+    const json* vertices = core::JsonMember(doc, "vertices");
+    if (!vertices || !vertices->is_array()) return error = "face asset: 'vertices' missing or not an array", false;
+    const json* morphs = core::JsonMember(doc, "morphs");
+    if (!morphs || !morphs->is_array()) return error = "face asset: 'morphs' missing or not an array", false;
 
-    asset.name = name->get<std::string>();
+    asset.name = std::move(name);
     asset.vertices.clear();
     asset.vertices.reserve(vertices->size());
     std::string why;
@@ -97,16 +99,14 @@ bool ParseFaceRigAsset(std::string_view text, FaceRigAsset& asset, std::string& 
         const json& m = (*morphs)[i];
         const std::string at = "face asset: morphs[" + std::to_string(i) + "]";
         if (!m.is_object()) return error = at + " is not an object", false;
-        const auto mname = m.find("name");
-        if (mname == m.end() || !mname->is_string()) return error = at + ".name missing or not a string", false;
-        const auto deltas = m.find("deltas");
-        if (deltas == m.end() || !deltas->is_array()) return error = at + ".deltas missing or not an array", false;
+        FaceMorph morph;
+        if (!core::ReadJsonRequired(m, "name", morph.name)) return error = at + ".name missing or not a string", false;
+        const json* deltas = core::JsonMember(m, "deltas");
+        if (!deltas || !deltas->is_array()) return error = at + ".deltas missing or not an array", false;
         if (deltas->size() != asset.vertexCount)
             return error = at + ".deltas length " + std::to_string(deltas->size()) + " does not match vertex count " +
                            std::to_string(asset.vertexCount),
                    false;
-        FaceMorph morph;
-        morph.name = mname->get<std::string>();
         morph.deltas.reserve(deltas->size());
         for (size_t j = 0; j < deltas->size(); ++j) {
             glm::vec3 d;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
+
 namespace zorv::anim {
 
 using nlohmann::json;
@@ -42,41 +44,41 @@ bool DecodeLiveCaptureFrame(std::string_view text, LiveCaptureFrame& frame, std:
         return false;
     }
     if (!doc.is_object()) return error = "livecapture frame must be a JSON object", false;
-    const auto subject = doc.find("subject");
-    if (subject == doc.end() || !subject->is_string())
+    // Required members through the shared reader, with the frame's own messages.
+    std::string subject;
+    if (!core::ReadJsonRequired(doc, "subject", subject))
         return error = "livecapture frame: 'subject' missing or not a string", false;
-    if (subject->get_ref<const std::string&>().size() > kMaxLiveCaptureNameBytes)
+    if (subject.size() > kMaxLiveCaptureNameBytes)
         return error = "livecapture frame: 'subject' longer than " + std::to_string(kMaxLiveCaptureNameBytes) +
                        " bytes",
                false;
-    const auto sequence = doc.find("sequence");
-    if (sequence == doc.end() || !sequence->is_number_unsigned())
+    uint64_t sequence = 0;
+    if (!core::ReadJsonRequired(doc, "sequence", sequence))
         return error = "livecapture frame: 'sequence' missing or not an unsigned integer", false;
-    const auto timestamp = doc.find("timestamp");
-    if (timestamp == doc.end() || !timestamp->is_number())
+    double timestamp = 0.0;
+    if (!core::ReadJsonRequired(doc, "timestamp", timestamp))
         return error = "livecapture frame: 'timestamp' missing or not a number", false;
-    const auto controls = doc.find("controls");
-    if (controls == doc.end() || !controls->is_array())
+    const json* controls = core::JsonMember(doc, "controls");
+    if (!controls || !controls->is_array())
         return error = "livecapture frame: 'controls' missing or not an array", false;
 
-    frame.subject = subject->get<std::string>();
-    frame.sequence = static_cast<uint32_t>(sequence->get<uint64_t>());
-    frame.timestamp = timestamp->get<double>();
+    frame.subject = std::move(subject);
+    frame.sequence = static_cast<uint32_t>(sequence);  // its low 32 bits
+    frame.timestamp = timestamp;
     frame.controls.clear();
     frame.controls.reserve(controls->size());
     for (const json& c : *controls) {
         if (!c.is_object()) return error = "livecapture frame: 'controls' entry not an object", false;
-        const auto name = c.find("name");
-        if (name == c.end() || !name->is_string())
+        LiveCaptureControl control;
+        if (!core::ReadJsonRequired(c, "name", control.name))
             return error = "livecapture frame: control entry 'name' missing or not a string", false;
-        if (name->get_ref<const std::string&>().size() > kMaxLiveCaptureNameBytes)
+        if (control.name.size() > kMaxLiveCaptureNameBytes)
             return error = "livecapture frame: control entry 'name' longer than " +
                            std::to_string(kMaxLiveCaptureNameBytes) + " bytes",
                    false;
-        const auto weight = c.find("weight");
-        if (weight == c.end() || !weight->is_number())
+        if (!core::ReadJsonRequired(c, "weight", control.weight))
             return error = "livecapture frame: control entry 'weight' missing or not a number", false;
-        frame.controls.push_back({name->get<std::string>(), weight->get<float>()});
+        frame.controls.push_back(std::move(control));
     }
     return true;
 }

@@ -117,6 +117,7 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.pak = commandLine.Get("pak");
     o.scene = commandLine.Get("scene");
     o.locale = commandLine.Get("locale");
+    o.peds = commandLine.Get("peds");
 
     o.workers = ReadWorkers(commandLine);
     o.window = ReadWindow(commandLine);

@@ -74,6 +74,7 @@ struct EngineOptions {
     std::optional<std::string> pak;
     std::optional<std::string> scene;
     std::optional<std::string> locale;  // "--locale"
+    std::optional<std::string> peds;    // "--peds": the crowd size a game module may take instead of its own
 
     // Start-up.
     std::optional<CheckedOption<uint32_t>> workers;  // 1..64

@@ -218,6 +218,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.engine = &engine;
     context.savedDir = engine.GetSavedDirectory();
     context.mobileTier = engine.Get<FramePacingModule>().GetMobileTier();
+    context.crowdOverride = engine.GetOptions().peds;
     context.requestQuit = [&engine] { engine.RequestQuit(); };
     context.allowQuit = true;
     context.cameras = engine.Get<GameplayModule>().GetCameraManager();

@@ -34,6 +34,8 @@
 #include "physics/RopeSimulator.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/Window.h"
+#include "rhi/PipelineCompileHook.h"
 #include "rhi/Renderer.h"
 #include "rhi/ShaderLibrary.h"
 #include "rhi/SceneExtraction.h"
@@ -73,6 +75,8 @@ bool RenderModule::Start(Engine& engine) {
     }
     const bool vulkanWindow = engine.IsWindowCreated() && window.IsVulkanCapable();
     if (vulkanWindow) {
+        // Pipeline compiles can take seconds on a software device: keep the window answering meanwhile.
+        rhi::SetBeforePipelineCompileHook([] { platform::Window::PumpEventsThrottled(); });
         m_renderer = std::make_unique<rhi::Renderer>();
         m_renderer->appleCaps = engine.GetOptions().appleCaps;
         const std::optional<int32_t> tier = ParseMobileTierOption(engine.GetOptions().mobileTier);
@@ -88,6 +92,7 @@ bool RenderModule::Start(Engine& engine) {
             if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile);
         } else {
             m_renderer.reset();
+            rhi::SetBeforePipelineCompileHook({});
         }
     }
     if (m_renderer) {
@@ -258,6 +263,7 @@ void RenderModule::Stop(Engine&) {
     m_demoFace.UnregisterCommands();
     m_renderer->Shutdown();
     m_renderer.reset();
+    rhi::SetBeforePipelineCompileHook({});
 }
 
 void RenderModule::ApplyWorldSettings(Engine& engine) {

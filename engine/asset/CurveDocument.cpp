@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
+
 namespace zorv::asset {
 
 using nlohmann::json;
@@ -13,9 +15,9 @@ namespace {
 float ReadNumber(const json& key, const char* member) {
     auto v = key.find(member);
     if (v == key.end()) return 0.0f;
-    if (v->is_boolean()) return v->get<bool>() ? 1.0f : 0.0f;
-    if (!v->is_number()) throw std::runtime_error(std::string("a key's \"") + member + "\" is not a number");
-    return v->get<float>();
+    if (!v->is_number() && !v->is_boolean())
+        throw std::runtime_error(std::string("a key's \"") + member + "\" is not a number");
+    return core::JsonToFloat(*v);  // true and false as 1 and 0; beyond the float range clamped
 }
 
 }  // namespace

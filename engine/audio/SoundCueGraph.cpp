@@ -4,41 +4,35 @@
 
 #include <nlohmann/json.hpp>
 
-#include "audio/private/JsonFields.h"
+#include "core/JsonRead.h"
 
 namespace zorv::audio {
 namespace {
 
 using nlohmann::json;
 
-using detail::ReadBool;
-using detail::ReadFloat;
-using detail::ReadUnsigned;
-
-bool ReadString(const json& object, const char* key, std::string& out) {
-    auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (!it->is_string()) return false;
-    out = it->get<std::string>();
-    return true;
-}
+// A present member of the wrong type refuses the whole document.
+using core::ReadJsonBool;
+using core::ReadJsonInteger;
+using core::ReadJsonNumber;
+using core::ReadJsonString;
 
 bool ReadNode(const json& object, SoundCueNode& node) {
     if (!object.is_object()) return false;
     uint32_t kind = 0;
-    bool ok = ReadUnsigned(object, "id", node.id) && ReadUnsigned(object, "type", kind) && kind <= 0xFF &&
-              ReadFloat(object, "x", node.x) && ReadFloat(object, "y", node.y);
+    bool ok = ReadJsonInteger(object, "id", node.id) && ReadJsonInteger(object, "type", kind) && kind <= 0xFF &&
+              ReadJsonNumber(object, "x", node.x) && ReadJsonNumber(object, "y", node.y);
     if (!ok) return false;
     node.kind = static_cast<SoundCueNodeKind>(kind);
     switch (node.kind) {
         case SoundCueNodeKind::WavPlayer:
-            ok = ReadString(object, "clip", node.clip) && ReadFloat(object, "volume", node.volume) &&
-                 ReadFloat(object, "pitch", node.pitch) && ReadBool(object, "spatial", node.spatial) &&
-                 ReadBool(object, "loop", node.loop);
+            ok = ReadJsonString(object, "clip", node.clip) && ReadJsonNumber(object, "volume", node.volume) &&
+                 ReadJsonNumber(object, "pitch", node.pitch) && ReadJsonBool(object, "spatial", node.spatial) &&
+                 ReadJsonBool(object, "loop", node.loop);
             break;
         case SoundCueNodeKind::Switch:
-        case SoundCueNodeKind::DistanceCrossfade: ok = ReadString(object, "param", node.param); break;
-        case SoundCueNodeKind::Attenuation: ok = ReadFloat(object, "att", node.att); break;
+        case SoundCueNodeKind::DistanceCrossfade: ok = ReadJsonString(object, "param", node.param); break;
+        case SoundCueNodeKind::Attenuation: ok = ReadJsonNumber(object, "att", node.att); break;
         default: break;
     }
     if (!ok) return false;
@@ -47,7 +41,7 @@ bool ReadNode(const json& object, SoundCueNode& node) {
     for (const json& entry : *children) {
         if (!entry.is_object()) return false;
         SoundCueChild child;
-        if (!ReadUnsigned(entry, "id", child.id) || !ReadFloat(entry, "w", child.weight)) return false;
+        if (!ReadJsonInteger(entry, "id", child.id) || !ReadJsonNumber(entry, "w", child.weight)) return false;
         node.children.push_back(child);
     }
     return true;
@@ -71,7 +65,8 @@ const char* SoundCueNodeKindName(SoundCueNodeKind kind) {
 std::optional<SoundCueGraph> SoundCueGraph::FromJson(const json& document) {
     if (!document.is_object()) return std::nullopt;
     SoundCueGraph graph;
-    if (!ReadUnsigned(document, "outputID", graph.outputId) || !ReadUnsigned(document, "nextID", graph.nextId))
+    if (!ReadJsonInteger(document, "outputID", graph.outputId) ||
+        !ReadJsonInteger(document, "nextID", graph.nextId))
         return std::nullopt;
     auto nodes = document.find("nodes");
     if (nodes == document.end() || !nodes->is_array()) return graph;

@@ -4,24 +4,25 @@
 
 #include <nlohmann/json.hpp>
 
-#include "audio/private/JsonFields.h"
+#include "core/JsonRead.h"
 
 namespace zorv::audio {
 namespace {
 
 using nlohmann::json;
 
-using detail::ReadFloat;
-using detail::ReadUnsigned;
+// A present member of the wrong type refuses the whole document.
+using core::ReadJsonInteger;
+using core::ReadJsonNumber;
 
 bool ReadNode(const json& object, SynthSoundNode& node) {
     if (!object.is_object()) return false;
     uint32_t kind = 0;
-    if (!ReadUnsigned(object, "id", node.id) || !ReadUnsigned(object, "type", kind) ||
-        !ReadFloat(object, "x", node.x) || !ReadFloat(object, "y", node.y) || !ReadFloat(object, "a", node.a) ||
-        !ReadFloat(object, "b", node.b) || !ReadFloat(object, "susR", node.susR) ||
-        !ReadFloat(object, "relS", node.relS) || !ReadUnsigned(object, "inA", node.inA) ||
-        !ReadUnsigned(object, "inB", node.inB) || kind > 0xFF)
+    if (!ReadJsonInteger(object, "id", node.id) || !ReadJsonInteger(object, "type", kind) ||
+        !ReadJsonNumber(object, "x", node.x) || !ReadJsonNumber(object, "y", node.y) ||
+        !ReadJsonNumber(object, "a", node.a) || !ReadJsonNumber(object, "b", node.b) ||
+        !ReadJsonNumber(object, "susR", node.susR) || !ReadJsonNumber(object, "relS", node.relS) ||
+        !ReadJsonInteger(object, "inA", node.inA) || !ReadJsonInteger(object, "inB", node.inB) || kind > 0xFF)
         return false;
     node.kind = static_cast<SynthSoundNodeKind>(kind);
     return true;
@@ -32,7 +33,8 @@ bool ReadNode(const json& object, SynthSoundNode& node) {
 std::optional<SynthSoundGraph> SynthSoundGraph::FromJson(const json& document) {
     if (!document.is_object()) return std::nullopt;
     SynthSoundGraph graph;
-    if (!ReadUnsigned(document, "outputID", graph.outputId) || !ReadUnsigned(document, "nextID", graph.nextId))
+    if (!ReadJsonInteger(document, "outputID", graph.outputId) ||
+        !ReadJsonInteger(document, "nextID", graph.nextId))
         return std::nullopt;
     auto nodes = document.find("nodes");
     if (nodes == document.end() || !nodes->is_array()) return graph;

@@ -34,6 +34,15 @@ bool ReadIntegerValue(const json& value, std::string_view what, T& out, std::str
     return Refuse(what, "an integer", why);
 }
 
+bool ReadFiniteNumber(const json& value, std::string_view what, double& out, std::string* why) {
+    if (!value.is_number()) return Refuse(what, "a number", why);
+    // Text never parses to these, but a document built in memory can hold them.
+    const double d = value.get<double>();
+    if (!std::isfinite(d)) return Refuse(what, "a finite number", why);
+    out = d;
+    return true;
+}
+
 [[noreturn]] void ThrowNotNumber(const json& j) {
     throw json::type_error::create(302, std::string("type must be number, but is ") + j.type_name(), &j);
 }
@@ -48,18 +57,14 @@ const json* JsonMember(const json& object, std::string_view key) {
 
 bool ReadJsonNumber(const json& object, const char* key, double& out, std::string* why) {
     const json* v = JsonMember(object, key);
-    if (!v) return true;
-    if (!v->is_number()) return Refuse(key, "a number", why);
-    out = v->get<double>();
-    return true;
+    return !v || ReadFiniteNumber(*v, key, out, why);
 }
 
 bool ReadJsonNumberValue(const json& value, std::string_view what, float& out, std::string* why) {
-    if (!value.is_number()) return Refuse(what, "a number", why);
-    const double d = value.get<double>();
+    double d = 0.0;
+    if (!ReadFiniteNumber(value, what, d, why)) return false;
     constexpr double kLargest = std::numeric_limits<float>::max();
-    out = std::isnan(d) ? std::numeric_limits<float>::quiet_NaN()
-                        : static_cast<float>(d > kLargest ? kLargest : (d < -kLargest ? -kLargest : d));
+    out = static_cast<float>(std::clamp(d, -kLargest, kLargest));
     return true;
 }
 
@@ -74,6 +79,11 @@ bool ReadJsonInteger(const json& object, const char* key, int32_t& out, std::str
 }
 
 bool ReadJsonInteger(const json& object, const char* key, uint32_t& out, std::string* why) {
+    const json* v = JsonMember(object, key);
+    return !v || ReadIntegerValue(*v, key, out, why);
+}
+
+bool ReadJsonInteger(const json& object, const char* key, uint64_t& out, std::string* why) {
     const json* v = JsonMember(object, key);
     return !v || ReadIntegerValue(*v, key, out, why);
 }

@@ -18,14 +18,30 @@ const nlohmann::json* JsonMember(const nlohmann::json& object, std::string_view 
 
 // Optional members: true when absent (out unchanged) or read; false when
 // present with another type, with `why` (when given) set to "\"key\" is not a ...".
+// A number that is not finite (NaN or an infinity) is refused too.
 bool ReadJsonNumber(const nlohmann::json& object, const char* key, double& out, std::string* why = nullptr);
-// Doubles beyond the float range are clamped to it.
+// Finite doubles beyond the float range are clamped to it.
 bool ReadJsonNumber(const nlohmann::json& object, const char* key, float& out, std::string* why = nullptr);
 // An integer (not a fraction) in the range of the type.
 bool ReadJsonInteger(const nlohmann::json& object, const char* key, int32_t& out, std::string* why = nullptr);
 bool ReadJsonInteger(const nlohmann::json& object, const char* key, uint32_t& out, std::string* why = nullptr);
+bool ReadJsonInteger(const nlohmann::json& object, const char* key, uint64_t& out, std::string* why = nullptr);
 bool ReadJsonBool(const nlohmann::json& object, const char* key, bool& out, std::string* why = nullptr);
 bool ReadJsonString(const nlohmann::json& object, const char* key, std::string& out, std::string* why = nullptr);
+
+// A required member: the reader above for its type, and an absent member is
+// refused too, with `why` set to "\"key\" is missing".
+template <typename T>
+bool ReadJsonRequired(const nlohmann::json& object, const char* key, T& out, std::string* why = nullptr) {
+    if (!JsonMember(object, key)) {
+        if (why) *why = "\"" + std::string(key) + "\" is missing";
+        return false;
+    }
+    if constexpr (std::is_same_v<T, std::string>) return ReadJsonString(object, key, out, why);
+    else if constexpr (std::is_same_v<T, bool>) return ReadJsonBool(object, key, out, why);
+    else if constexpr (std::is_floating_point_v<T>) return ReadJsonNumber(object, key, out, why);
+    else return ReadJsonInteger(object, key, out, why);
+}
 
 // A value itself rather than a member: the same rules, `what` names it in `why`.
 bool ReadJsonNumberValue(const nlohmann::json& value, std::string_view what, float& out, std::string* why);

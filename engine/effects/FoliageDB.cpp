@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "rhi/assets/Heightmap.h"
 
 namespace zorv::rhi {
@@ -43,23 +44,19 @@ bool Fail(std::string* error, const std::string& text) {
 }
 
 bool ReadString(const Json& object, const char* key, std::string& out, const std::string& where, std::string* error) {
-    auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (!it->is_string()) return Fail(error, where + " \"" + key + "\": must be a string, but is " + it->type_name());
-    out = it->get<std::string>();
-    return true;
+    if (core::ReadJsonString(object, key, out)) return true;
+    return Fail(error, where + " \"" + key + "\": must be a string, but is " + object.find(key)->type_name());
 }
 
+// Through the shared reader: beyond the float range a value clamps, a non-finite one is refused.
 bool ReadFloats(const Json& object, const char* key, float* out, size_t count, const std::string& where,
                 std::string* error) {
     auto it = object.find(key);
     if (it == object.end()) return true;
     const std::string what = where + " \"" + key + "\": must be an array of " + std::to_string(count) + " numbers";
     if (!it->is_array() || it->size() < count) return Fail(error, what);
-    for (size_t i = 0; i < count; ++i) {
-        if (!(*it)[i].is_number()) return Fail(error, what);
-        out[i] = (*it)[i].get<float>();
-    }
+    for (size_t i = 0; i < count; ++i)
+        if (!core::ReadJsonNumberValue((*it)[i], key, out[i], nullptr)) return Fail(error, what);
     return true;
 }
 

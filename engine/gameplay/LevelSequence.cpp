@@ -1,11 +1,12 @@
 #include "gameplay/LevelSequence.h"
 
-#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "core/JsonRead.h"
 
 namespace zorv::gameplay {
 
@@ -18,20 +19,10 @@ const char* SequenceTrackTypeName(uint8_t kind) {
 
 namespace {
 
-// Doubles beyond the float range clamp to it rather than convert undefined;
-// an infinity would be written back as null, which no reader takes.
-float ToFloat(const json& value) {
-    const double d = value.get<double>();
-    if (d > FLT_MAX) return FLT_MAX;
-    if (d < -FLT_MAX) return -FLT_MAX;
-    return static_cast<float>(d);
-}
-
-// The member's value as a float, `fallback` when absent; a non-number throws the library's type error.
-float Number(const json& object, const char* key, float fallback) {
-    const auto it = object.find(key);
-    return it == object.end() ? fallback : ToFloat(*it);
-}
+// Numbers through the shared scene-number readers: beyond the float range they
+// clamp (an infinity would be written back as null), a non-number throws the
+// library's type error, which FromJson catches.
+using core::JsonNumberOr;
 
 // The low 8 bits of an integer "type"; a fraction or an out-of-range number is refused.
 uint8_t KindOf(const json& value) {
@@ -52,7 +43,7 @@ template <size_t N>
 bool Floats(const json& object, const char* key, float (&out)[N]) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_array() || it->size() != N) return false;
-    for (size_t i = 0; i < N; ++i) out[i] = ToFloat((*it)[i]);
+    for (size_t i = 0; i < N; ++i) out[i] = core::JsonToFloat((*it)[i]);
     return true;
 }
 
@@ -78,7 +69,7 @@ SequenceTrack ReadTrack(const json& t) {
                 for (const json& k : *keys) {
                     RequireObject(k, "key");
                     SequenceTransformKey key;
-                    key.time = Number(k, "t", 0.0f);
+                    key.time = JsonNumberOr(k, "t", 0.0f);
                     float p[3], r[4], s[3];
                     if (Floats(k, "p", p)) key.position = {p[0], p[1], p[2]};
                     if (Floats(k, "r", r)) key.rotation = glm::quat(r[3], r[0], r[1], r[2]);
@@ -91,37 +82,38 @@ SequenceTrack ReadTrack(const json& t) {
             if (const json* keys = List(t, "keys"))
                 for (const json& k : *keys) {
                     RequireObject(k, "key");
-                    track.propertyKeys.push_back({Number(k, "t", 0.0f), Number(k, "v", 0.0f)});
+                    track.propertyKeys.push_back({JsonNumberOr(k, "t", 0.0f), JsonNumberOr(k, "v", 0.0f)});
                 }
             break;
         case 2:
             if (const json* secs = List(t, "secs"))
                 for (const json& s : *secs) {
                     RequireObject(s, "section");
-                    track.audioSections.push_back(
-                        {Number(s, "a", 0.0f), Number(s, "b", 1.0f), Number(s, "v", 1.0f), Text(s, "clip")});
+                    track.audioSections.push_back({JsonNumberOr(s, "a", 0.0f), JsonNumberOr(s, "b", 1.0f),
+                                                   JsonNumberOr(s, "v", 1.0f), Text(s, "clip")});
                 }
             break;
         case 3:
             if (const json* keys = List(t, "keys"))
                 for (const json& k : *keys) {
                     RequireObject(k, "key");
-                    track.eventKeys.push_back({Number(k, "t", 0.0f), Text(k, "n")});
+                    track.eventKeys.push_back({JsonNumberOr(k, "t", 0.0f), Text(k, "n")});
                 }
             break;
         case 4:
             if (const json* secs = List(t, "secs"))
                 for (const json& s : *secs) {
                     RequireObject(s, "section");
-                    track.cameraCuts.push_back({Number(s, "a", 0.0f), Number(s, "b", 1.0f), Text(s, "cam")});
+                    track.cameraCuts.push_back(
+                        {JsonNumberOr(s, "a", 0.0f), JsonNumberOr(s, "b", 1.0f), Text(s, "cam")});
                 }
             break;
         case 5:
             if (const json* secs = List(t, "secs"))
                 for (const json& s : *secs) {
                     RequireObject(s, "section");
-                    track.subsequences.push_back(
-                        {Number(s, "a", 0.0f), Number(s, "b", 1.0f), Text(s, "path"), Number(s, "ts", 1.0f)});
+                    track.subsequences.push_back({JsonNumberOr(s, "a", 0.0f), JsonNumberOr(s, "b", 1.0f),
+                                                  Text(s, "path"), JsonNumberOr(s, "ts", 1.0f)});
                 }
             break;
         default: break;
@@ -151,8 +143,8 @@ std::optional<LevelSequence> LevelSequence::FromJson(const json& root, std::stri
     try {
         RequireObject(root, "sequence root");
         LevelSequence sequence;
-        sequence.duration = Number(root, "duration", 5.0f);
-        sequence.fps = Number(root, "fps", 30.0f);
+        sequence.duration = JsonNumberOr(root, "duration", 5.0f);
+        sequence.fps = JsonNumberOr(root, "fps", 30.0f);
         if (const auto it = root.find("tracks"); it != root.end() && it->is_array())
             for (const json& t : *it) sequence.tracks.push_back(ReadTrack(t));
         return sequence;

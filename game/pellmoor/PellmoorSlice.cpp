@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "audio/AudioEngine.h"
-#include "core/CommandLine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
@@ -127,7 +126,7 @@ bool PellmoorSlice::Initialize(const GameContext& context) {
     SetupCrowd();
 
     m_crowdSize = CrowdSizeForTier(m_context.mobileTier);
-    if (const std::optional<std::string> peds = core::CommandLine::Instance().Get("peds"); peds && !peds->empty()) {
+    if (const std::optional<std::string>& peds = m_context.crowdOverride; peds && !peds->empty()) {
         m_crowdSize = ParseCrowdOverride(*peds);
         Log<"App">(LogLevel::Info, "PellmoorSlice: --peds={} overrides the crowd size", m_crowdSize);
     }

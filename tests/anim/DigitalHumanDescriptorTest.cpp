@@ -231,6 +231,11 @@ TEST(FaceRigAsset, ReadsWritesCompactAndReadsBack) {
     a.vertices[1].y = std::numeric_limits<float>::infinity();
     EXPECT_FALSE(ParseFaceRigAsset(WriteFaceRigAsset(a), back, error));
     EXPECT_EQ(error, "face asset: vertices[1]: expected a number in 3-array entry 1");
+
+    // Beyond the float range a component clamps to it rather than becoming infinite.
+    ASSERT_TRUE(ParseFaceRigAsset(R"({"name": "f", "vertices": [[1e39, -1e300, 2]], "morphs": []})", back, error))
+        << error;
+    EXPECT_EQ(back.vertices[0], glm::vec3(std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 2.0f));
 }
 
 TEST(FaceRigAsset, FailureTexts) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "anim/LiveCapture.h"
@@ -61,6 +62,10 @@ TEST(LiveCaptureFrame, DecodesAndRefusesByTheTypeRules) {
     std::string error;
     EXPECT_FALSE(DecodeLiveCaptureFrame("{", f, error));
     EXPECT_EQ(error.rfind("livecapture JSON parse error: ", 0), 0u);
+
+    // A weight beyond the float range clamps to it rather than becoming infinite.
+    ASSERT_TRUE(DecodeLiveCaptureFrame(Frame("5", "1", R"([{"name": "a", "weight": -1e39}])"), f, error)) << error;
+    EXPECT_EQ(f.controls.at(0).weight, -std::numeric_limits<float>::max());
 }
 
 TEST(LiveCaptureFrame, EncodesCompactlyAndDecodesToAnEqualFrame) {

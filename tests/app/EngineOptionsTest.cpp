@@ -39,6 +39,14 @@ TEST(EngineOptions, RunModeFlags) {
     EXPECT_FALSE(o.cook.has_value());
 }
 
+// The crowd size is the game's to read: the text is kept as given, an empty one too.
+TEST(EngineOptions, PedsKeepsItsText) {
+    EXPECT_FALSE(Read({}).peds.has_value());
+    EXPECT_FALSE(Read({"--peds"}).peds.has_value()) << "a flag is not the option";
+    EXPECT_EQ(Read({"--peds=37abc"}).peds, "37abc");
+    EXPECT_EQ(Read({"--peds="}).peds, "");
+}
+
 TEST(EngineOptions, CheckedNumbersKeepTheirText) {
     struct Case {
         std::string arg;

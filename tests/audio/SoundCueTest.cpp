@@ -1,5 +1,6 @@
 #include "audio/SoundCueGraph.h"
 
+#include <limits>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,13 @@ TEST(SoundCueGraph, DocumentRoundTripKeepsKindFieldsAndUnknownKinds) {
                             R"({"nodes":[{"type":1,"volume":"loud"}]})", R"({"nodes":[{"children":[1]}]})"}) {
         EXPECT_FALSE(SoundCueGraph::FromJson(nlohmann::json::parse(bad))) << bad;
     }
+    // A cue built in memory with a non-finite level is refused; a level beyond the float range clamps.
+    nlohmann::json nan = nlohmann::json::parse(R"({"nodes":[{"id":1,"type":1}]})");
+    nan["nodes"][0]["volume"] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(SoundCueGraph::FromJson(nan));
+    auto loud = SoundCueGraph::FromJson(nlohmann::json::parse(R"({"nodes":[{"id":1,"type":1,"volume":1e300}]})"));
+    ASSERT_TRUE(loud);
+    EXPECT_EQ(loud->nodes[0].volume, std::numeric_limits<float>::max());
 }
 
 // Evaluation through the engine: each started sound is read back by its volume.

@@ -60,32 +60,82 @@ TEST(JsonRead, StrictMembersKeepTheValueWhenAbsentOrRefused) {
     EXPECT_TRUE(b);
 }
 
+// Required members read as the optional ones, and absence is refused too.
+TEST(JsonRead, RequiredMembersRefuseAbsenceAndTheWrongType) {
+    const json object = json::parse(R"({"s": "x", "n": 2.5, "u": 7, "b": true, "wrong": [1]})");
+    std::string s, why;
+    double d = 0.0;
+    float f = 0.0f;
+    uint64_t u = 0;
+    bool b = false;
+    EXPECT_TRUE(ReadJsonRequired(object, "s", s) && ReadJsonRequired(object, "n", d) &&
+                ReadJsonRequired(object, "n", f) && ReadJsonRequired(object, "u", u) &&
+                ReadJsonRequired(object, "b", b));
+    EXPECT_EQ(s, "x");
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(f, 2.5f);
+    EXPECT_EQ(u, 7u);
+    EXPECT_TRUE(b);
+
+    EXPECT_FALSE(ReadJsonRequired(object, "absent", s, &why));
+    EXPECT_EQ(why, "\"absent\" is missing");
+    EXPECT_FALSE(ReadJsonRequired(json::array(), "s", s, &why)) << "not an object: nothing is there";
+    EXPECT_FALSE(ReadJsonRequired(object, "wrong", s, &why));
+    EXPECT_EQ(why, "\"wrong\" is not a string");
+    EXPECT_FALSE(ReadJsonRequired(object, "n", u, &why));
+    EXPECT_EQ(why, "\"n\" is not an integer");
+    EXPECT_EQ(s, "x");
+    EXPECT_EQ(u, 7u);
+}
+
 TEST(JsonRead, IntegersAreRangeChecked) {
     struct Case {
         const char* value;
         bool okSigned;
         bool okUnsigned;
+        bool okWide;
     };
     const std::vector<Case> cases = {
-        {"0", true, true},
-        {"-1", true, false},
-        {"2147483647", true, true},
-        {"2147483648", false, true},
-        {"-2147483648", true, false},
-        {"-2147483649", false, false},
-        {"4294967295", false, true},
-        {"4294967296", false, false},
-        {"1.5", false, false},
-        {"\"3\"", false, false},
+        {"0", true, true, true},
+        {"-1", true, false, false},
+        {"2147483647", true, true, true},
+        {"2147483648", false, true, true},
+        {"-2147483648", true, false, false},
+        {"-2147483649", false, false, false},
+        {"4294967295", false, true, true},
+        {"4294967296", false, false, true},
+        {"18446744073709551615", false, false, true},
+        {"1.5", false, false, false},
+        {"\"3\"", false, false, false},
     };
     for (const Case& c : cases) {
         const json object = json::parse(std::string(R"({"n": )") + c.value + "}");
         int32_t i = 7;
         uint32_t u = 7;
+        uint64_t w = 7;
         EXPECT_EQ(ReadJsonInteger(object, "n", i), c.okSigned) << c.value;
         EXPECT_EQ(ReadJsonInteger(object, "n", u), c.okUnsigned) << c.value;
+        EXPECT_EQ(ReadJsonInteger(object, "n", w), c.okWide) << c.value;
         if (!c.okSigned) EXPECT_EQ(i, 7) << c.value;
         if (!c.okUnsigned) EXPECT_EQ(u, 7u) << c.value;
+        if (!c.okWide) EXPECT_EQ(w, 7u) << c.value;
+    }
+}
+
+// Parsed text never holds these; a document built in memory can.
+TEST(JsonRead, NonFiniteNumbersAreRefused) {
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        const json object = {{"v", bad}};
+        float f = -1.0f;
+        double d = -1.0;
+        std::string why;
+        EXPECT_FALSE(ReadJsonNumber(object, "v", f, &why)) << bad;
+        EXPECT_EQ(why, "\"v\" is not a finite number");
+        EXPECT_FALSE(ReadJsonNumber(object, "v", d)) << bad;
+        EXPECT_FALSE(ReadJsonNumberValue(object["v"], "value", f, nullptr)) << bad;
+        EXPECT_EQ(f, -1.0f);
+        EXPECT_EQ(d, -1.0);
     }
 }
 

@@ -33,7 +33,8 @@ TEST_F(OpenByKind, FilesWithoutAnEditorSayWhyAndChangeNothing) {
     const std::string song = Write("song.ogg", "OggS");
     EXPECT_EQ(Console("editor.open " + song), "not opened: " + song);
     EXPECT_TRUE(Toasted("Audio has no editor: drag the file into the viewport for a sound source"));
-    const std::string old = Write("Main.scene", kScene);
+    // A ".scene" opens only when it holds a scene (see ScenesOpenTheLevelButNotWhilePlaying).
+    const std::string old = Write("Notes.scene", R"({"title": "x"})");
     EXPECT_EQ(Console("editor.open " + old), "not opened: " + old);
     EXPECT_TRUE(Toasted("No editor opens .scene files"));
     // A ".json" that is no scene is text, and no text editor is registered.
@@ -53,6 +54,12 @@ TEST_F(OpenByKind, ScenesOpenTheLevelButNotWhilePlaying) {
     EXPECT_EQ(Console("editor.open " + other), "not opened: " + other);
     EXPECT_TRUE(Toasted("Stop play mode before opening a scene"));
     EXPECT_EQ(app->CurrentScenePath(), scenePath);
+}
+
+TEST_F(OpenByKind, ANewProjectsMainSceneOpensTheLevel) {
+    const std::string main = Write("Main.scene", kScene);
+    EXPECT_EQ(Console("editor.open " + main), "opened " + main);
+    EXPECT_EQ(app->CurrentScenePath(), main);
 }
 
 TEST_F(OpenByKind, AMaterialInstanceComesToTheFrontAndCloseBringsTheLevelBack) {

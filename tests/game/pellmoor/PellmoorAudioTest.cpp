@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioEngine.h"
-#include "core/CommandLine.h"
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "gameplay/CameraManager.h"
@@ -34,8 +33,6 @@ protected:
     static constexpr float kStep = 1.0f / 60.0f;
 
     void SetUp() override {
-        const char* args[] = {"test", "--peds=40"};
-        core::CommandLine::Instance().Parse(2, args);
         ASSERT_TRUE(physics.Initialize(physics::PhysicsWorldSettings{}));
         physics.AddBody(zorv::test::BoxBody(motion_type::Static, {60.0f, 1.0f, 60.0f}, 1.0f, 5), {0.0f, -1.0f, 0.0f},
                         zorv::test::kIdentity);
@@ -48,6 +45,7 @@ protected:
         context.weather = &weather;
         context.audio = &sound;
         context.savedDir = saved.Path().string();
+        context.crowdOverride = "40";
     }
     void TearDown() override {
         if (game) {
@@ -55,8 +53,6 @@ protected:
             game->Shutdown();
         }
         sound.Shutdown();
-        const char* none[] = {"test"};
-        core::CommandLine::Instance().Parse(1, none);
     }
     void Start() {
         game = std::make_unique<PellmoorSlice>();

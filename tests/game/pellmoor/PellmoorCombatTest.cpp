@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioEngine.h"
-#include "core/CommandLine.h"
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "game/pellmoor/PellmoorSoundSynth.h"
@@ -33,12 +32,11 @@ constexpr float kStep = 1.0f / 60.0f;
 
 float DistanceXZ(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// A playing city with its crowd size from "--peds" and only the two parked cars: traffic would hit people.
+// A playing city with the given crowd size (the "--peds" text) and only the two parked cars: traffic would hit people.
 class Combat {
 public:
     explicit Combat(const char* peds, bool withAudio = false) {
-        const char* args[] = {"test", peds};
-        core::CommandLine::Instance().Parse(2, args);
+        context.crowdOverride = peds;
         if (withAudio) {
             audio::AudioEngineConfig config;
             config.noDevice = true;
@@ -66,8 +64,6 @@ public:
             game->Shutdown();
         }
         if (context.audio) sound.Shutdown();
-        const char* none[] = {"test"};
-        core::CommandLine::Instance().Parse(1, none);
     }
     void Frames(std::initializer_list<KeyCode> keys, int count, bool fire = false) {
         platform::Input& input = platform::Input::Instance();
@@ -136,7 +132,7 @@ public:
 };
 
 TEST(PellmoorCombat, HeldFireShootsAtEachWeaponsRateAndASwitchDelaysTheNextShot) {
-    Combat c("--peds=0");
+    Combat c("0");
     ASSERT_TRUE(c.ok);
     c.noTraffic = true;  // a passing car knocking the player down would stun the trigger finger
     EXPECT_EQ(c.game->GetCurrentWeapon(), 0);
@@ -178,7 +174,7 @@ TEST(PellmoorCombat, HeldFireShootsAtEachWeaponsRateAndASwitchDelaysTheNextShot)
 }
 
 TEST(PellmoorCombat, ThreePistolHitsWreckACruiserWithoutAnExplosion) {
-    Combat c("--peds=0");
+    Combat c("0");
     ASSERT_TRUE(c.ok);
     const EntityID cop = c.OneCruiser(1.0f);
     ASSERT_TRUE(c.Alive(cop)) << c.log.Dump();
@@ -223,7 +219,7 @@ TEST(PellmoorCombat, ABlastHurtsThePlayerOnFootArmourFirstAndDamagesAndPushesNea
     for (const Case& k : {Case{"four metres", 4.0f, 20.0f, 100.0f - (42.5f - 20.0f), 1.4f},
                           Case{"nine metres", 9.0f, 20.0f, 100.0f, 0.0f}}) {
         SCOPED_TRACE(k.name);
-        Combat c("--peds=0");
+        Combat c("0");
         ASSERT_TRUE(c.ok);
         const EntityID bomb = c.game->GetCars()[0];
         const EntityID other = c.game->GetCars()[1];
@@ -258,7 +254,7 @@ TEST(PellmoorCombat, ABlastHurtsThePlayerOnFootArmourFirstAndDamagesAndPushesNea
 }
 
 TEST(PellmoorCombat, ABlastKnocksDownThePedestriansAroundItAndCountsThemAsKills) {
-    Combat c("--peds=12");
+    Combat c("12");
     ASSERT_TRUE(c.ok);
     // The car beside a pedestrian far from the player, so nobody is fleeing from the player.
     const EntityID bomb = c.game->GetCars()[0];
@@ -289,7 +285,7 @@ TEST(PellmoorCombat, ABlastKnocksDownThePedestriansAroundItAndCountsThemAsKills)
 }
 
 TEST(PellmoorCombat, ThePlayersOwnCarBlowingUpWastesThePlayerAndTheCarWalkGoesOn) {
-    Combat c("--peds=0");
+    Combat c("0");
     ASSERT_TRUE(c.ok);
     const EntityID car = c.game->GetCars()[0];
     const EntityID other = c.game->GetCars()[1];
@@ -314,7 +310,7 @@ TEST(PellmoorCombat, ThePlayersOwnCarBlowingUpWastesThePlayerAndTheCarWalkGoesOn
 }
 
 TEST(PellmoorCombat, APoliceShotThatKillsThePlayerInsideTheCarWalkLeavesTheListWhole) {
-    Combat c("--peds=0");
+    Combat c("0");
     ASSERT_TRUE(c.ok);
     const EntityID cop = c.OneCruiser(2.0f);
     ASSERT_TRUE(c.Alive(cop));
@@ -353,7 +349,7 @@ TEST(PellmoorCombat, APoliceShotThatKillsThePlayerInsideTheCarWalkLeavesTheListW
 }
 
 TEST(PellmoorCombat, PoliceFollowTheStarsOneDispatchEveryTwoSecondsAndSurplusUnitsGoAtOnce) {
-    Combat c("--peds=0");
+    Combat c("0");
     ASSERT_TRUE(c.ok);
     // Heat held at 3 (the police might otherwise arrest or waste the player and clear it).
     auto hold = [&](float heat, int steps) {
@@ -391,7 +387,7 @@ TEST(PellmoorCombat, PoliceFollowTheStarsOneDispatchEveryTwoSecondsAndSurplusUni
 }
 
 TEST(PellmoorCombat, OutOfSightTheHeatFadesAfterSixSeconds) {
-    Combat c("--peds=0");
+    Combat c("0");
     ASSERT_TRUE(c.ok);
     const EntityID cop = c.OneCruiser(1.0f);
     ASSERT_TRUE(c.Alive(cop));
@@ -419,7 +415,7 @@ TEST(PellmoorCombat, OutOfSightTheHeatFadesAfterSixSeconds) {
 }
 
 TEST(PellmoorCombat, StandingNextToAPoliceCarWithAStarEndsInArrestAndTheTimerDecaysWhenAway) {
-    Combat c("--peds=0");
+    Combat c("0");
     ASSERT_TRUE(c.ok);
     const EntityID cop = c.OneCruiser(1.0f);
     ASSERT_TRUE(c.Alive(cop));
@@ -458,7 +454,7 @@ TEST(PellmoorCombat, StandingNextToAPoliceCarWithAStarEndsInArrestAndTheTimerDec
 }
 
 TEST(PellmoorCombat, RammingDrainsHealthInACarAndHealthRecoversWithNoPoliceNear) {
-    Combat c("--peds=0");
+    Combat c("0");
     ASSERT_TRUE(c.ok);
     const EntityID car = c.game->GetCars()[0];
     c.PutCar(car, {0.0f, 0.6f, -8.0f});
@@ -484,7 +480,7 @@ TEST(PellmoorCombat, RammingDrainsHealthInACarAndHealthRecoversWithNoPoliceNear)
 }
 
 TEST(PellmoorCombat, PickupsAreTakenOnTouchAndComeBackAfterTwentySeconds) {
-    Combat c("--peds=0");
+    Combat c("0");
     ASSERT_TRUE(c.ok);
     auto pickupAt = [&](const glm::vec3& at) {
         for (EntityID e : c.game->GetPickups())
@@ -528,7 +524,7 @@ TEST(PellmoorCombat, PickupsAreTakenOnTouchAndComeBackAfterTwentySeconds) {
 }
 
 TEST(PellmoorCombat, RunningSomeoneDownInThePlayersCarIsAKillAndACarKnockHurtsThePlayerOnFoot) {
-    Combat c("--peds=12");
+    Combat c("12");
     ASSERT_TRUE(c.ok);
     const EntityID car = c.game->GetCars()[0];
     c.PutCar(car, {0.0f, 0.6f, -8.0f});
@@ -585,7 +581,7 @@ TEST(PellmoorCombat, RunningSomeoneDownInThePlayersCarIsAKillAndACarKnockHurtsTh
 }
 
 TEST(PellmoorCombat, CombatSoundsAreSynthesisedOnFirstUseAndPlayedFromTheirEvents) {
-    Combat c("--peds=0", true);
+    Combat c("0", true);
     ASSERT_TRUE(c.ok);
     ASSERT_TRUE(c.sound.IsInitialized());
     const SoundBank& bank = c.game->GetSounds();

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CommandLine.h"
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PellmoorSlice.h"
@@ -31,11 +30,9 @@ constexpr float kStep = 1.0f / 60.0f;
 
 float DistanceXZ(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// A playing city on a physics floor; the crowd size comes from "--peds".
+// A playing city on a physics floor; the crowd size is the "--peds" text.
 struct Street {
     explicit Street(const char* peds) {
-        const char* args[] = {"test", peds};
-        core::CommandLine::Instance().Parse(2, args);
         ok = physics.Initialize(physics::PhysicsWorldSettings{});
         physics.AddBody(zorv::test::BoxBody(motion_type::Static, {60.0f, 1.0f, 60.0f}, 1.0f, 5), {0.0f, -1.0f, 0.0f},
                         zorv::test::kIdentity);
@@ -45,6 +42,7 @@ struct Street {
         context.cameras = &cameras;
         context.weather = &weather;
         context.savedDir = saved.Path().string();
+        context.crowdOverride = peds;
         ok = ok && game.Initialize(context);
         game.SetPhase(GamePhase::Playing);
         // Only the car the test moves: traffic driving its lanes would run people down too.
@@ -53,8 +51,6 @@ struct Street {
     }
     ~Street() {
         game.Shutdown();
-        const char* none[] = {"test"};
-        core::CommandLine::Instance().Parse(1, none);
     }
     void Steps(int count) {
         for (int i = 0; i < count; ++i) game.Update(kStep);
@@ -92,7 +88,7 @@ protected:
 };
 
 TEST_F(StreetFixture, WanderersFollowTheirAgentsOnTheGroundInsideTheCity) {
-    Street st("--peds=40");
+    Street st("40");
     ASSERT_TRUE(st.ok);
     const std::vector<EntityID> before = st.game.GetPedestrians();
     ASSERT_EQ(before.size(), 40u);
@@ -127,7 +123,7 @@ TEST_F(StreetFixture, WanderersFollowTheirAgentsOnTheGroundInsideTheCity) {
 }
 
 TEST_F(StreetFixture, APedestrianCloseToThePlayerRunsAwayAndLaterWandersAgain) {
-    Street st("--peds=6");
+    Street st("6");
     ASSERT_TRUE(st.ok);
     st.Steps(2);
     const EntityID e = st.game.GetPedestrians()[0];
@@ -162,7 +158,7 @@ TEST_F(StreetFixture, CarsRunPeopleDownFromTwoAndAHalfMetresASecond) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.Clear();
-        Street st("--peds=8");
+        Street st("8");
         ASSERT_TRUE(st.ok);
         const EntityID e = st.game.GetPedestrians()[3];
         const int32_t agent = st.Ped(e).agent;
@@ -191,7 +187,7 @@ TEST_F(StreetFixture, CarsRunPeopleDownFromTwoAndAHalfMetresASecond) {
 }
 
 TEST_F(StreetFixture, TheFallenFlyLieAndAreReplacedAroundTheFocus) {
-    Street st("--peds=8");
+    Street st("8");
     ASSERT_TRUE(st.ok);
     const EntityID e = st.game.GetPedestrians()[2];
     const glm::vec3 p = st.AgentAt(e);
@@ -244,7 +240,7 @@ TEST_F(StreetFixture, TheFallenFlyLieAndAreReplacedAroundTheFocus) {
 }
 
 TEST_F(StreetFixture, StraysBeyondFiftyFiveMetresComeBackNearThePlayer) {
-    Street st("--peds=30");
+    Street st("30");
     ASSERT_TRUE(st.ok);
     st.Steps(1);
     const std::vector<EntityID> before = st.game.GetPedestrians();
@@ -260,7 +256,7 @@ TEST_F(StreetFixture, StraysBeyondFiftyFiveMetresComeBackNearThePlayer) {
 }
 
 TEST_F(StreetFixture, AMovingCarKnocksThePlayerOverEvenWithNoCrowd) {
-    Street st("--peds=0");
+    Street st("0");
     ASSERT_TRUE(st.ok);
     st.Steps(20);
     const glm::vec3 at = st.PlayerAt();
@@ -279,7 +275,7 @@ TEST_F(StreetFixture, AMovingCarKnocksThePlayerOverEvenWithNoCrowd) {
 }
 
 TEST_F(StreetFixture, RemovingAPedestrianFreesItsAgentAndListEntry) {
-    Street st("--peds=4");
+    Street st("4");
     ASSERT_TRUE(st.ok);
     const EntityID e = st.game.GetPedestrians()[1];
     const auto agent = static_cast<size_t>(st.Ped(e).agent);
@@ -294,7 +290,7 @@ TEST_F(StreetFixture, RemovingAPedestrianFreesItsAgentAndListEntry) {
 TEST_F(StreetFixture, RunningPeopleDownInThePlayersOwnCarIsAKillAndACrime) {
     for (const bool driving : {false, true}) {
         SCOPED_TRACE(driving ? "the player drives" : "an empty car");
-        Street st("--peds=8");
+        Street st("8");
         ASSERT_TRUE(st.ok);
         const EntityID car = st.game.GetCars().at(0);
         if (driving) {

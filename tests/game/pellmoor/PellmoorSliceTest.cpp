@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CommandLine.h"
 #include "core/ConsoleSystem.h"
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/PellmoorSlice.h"
@@ -26,18 +25,6 @@
 
 namespace zorv::game::test {
 namespace {
-
-// Sets the program's arguments for one test and puts an empty line back afterwards.
-struct ScopedArguments {
-    explicit ScopedArguments(std::vector<const char*> args) {
-        args.insert(args.begin(), "test");
-        core::CommandLine::Instance().Parse(static_cast<int>(args.size()), args.data());
-    }
-    ~ScopedArguments() {
-        const char* none[] = {"test"};
-        core::CommandLine::Instance().Parse(1, none);
-    }
-};
 
 class PellmoorFixture : public ::testing::Test {
 protected:
@@ -163,7 +150,7 @@ TEST_F(PellmoorFixture, WithoutCameraManagerItWarnsAndTheTitleOrbitStaysStill) {
 struct CrowdCase {
     const char* name;
     int32_t tier;
-    const char* peds;  // null: no option
+    const char* peds;  // the "--peds" text; null: no option
     int32_t crowd;
     bool overrideLogged;
 };
@@ -172,15 +159,15 @@ TEST_F(PellmoorFixture, CrowdSizeFollowsTheTierAndTheClampedPedsOption) {
     const CrowdCase cases[] = {
         {"no tier", -1, nullptr, 500, false},   {"low", 0, nullptr, 120, false},
         {"medium", 1, nullptr, 200, false},     {"high", 2, nullptr, 350, false},
-        {"unknown tier", 7, nullptr, 500, false}, {"above the top", 1, "--peds=9999", 500, true},
-        {"negative", 1, "--peds=-5", 0, true},  {"not a number", -1, "--peds=many", 0, true},
-        {"in range", 2, "--peds=37", 37, true}, {"empty value", 1, "--peds=", 200, false},
-        {"past any number", -1, "--peds=99999999999999999999999", 0, true},
-        {"trailing text", 2, "--peds=37abc", 0, true},
+        {"unknown tier", 7, nullptr, 500, false}, {"above the top", 1, "9999", 500, true},
+        {"negative", 1, "-5", 0, true},         {"not a number", -1, "many", 0, true},
+        {"in range", 2, "37", 37, true},        {"empty value", 1, "", 200, false},
+        {"past any number", -1, "99999999999999999999999", 0, true},
+        {"trailing text", 2, "37abc", 0, true},
     };
     for (const CrowdCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedArguments args(c.peds ? std::vector<const char*>{c.peds} : std::vector<const char*>{});
+        context.crowdOverride = c.peds ? std::optional<std::string>(c.peds) : std::nullopt;
         context.mobileTier = c.tier;
         log.Clear();
         ASSERT_TRUE(Start());

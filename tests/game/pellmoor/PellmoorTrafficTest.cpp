@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CommandLine.h"
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/DrivingMath.h"
 #include "game/pellmoor/PellmoorComponents.h"
@@ -34,8 +33,7 @@ constexpr float kStep = 1.0f / 60.0f;
 class PellmoorTrafficFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* args[] = {"test", "--peds=80"};
-        core::CommandLine::Instance().Parse(2, args);
+        context.crowdOverride = "80";
         context.world = &world;
         context.savedDir = saved.Path().string();
         context.physicsWorld = &physics;
@@ -49,8 +47,6 @@ protected:
     }
     void TearDown() override {
         if (game) game->Shutdown();
-        const char* none[] = {"test"};
-        core::CommandLine::Instance().Parse(1, none);
     }
     void Frame() {
         platform::Input& input = platform::Input::Instance();

@@ -5,25 +5,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
+
 namespace zorv::rhi {
 
 namespace {
 
 using nlohmann::json;
 
-// Numbers and booleans read as numbers; any other type refuses the document.
-double NumberOf(const json& v) {
-    if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
-    if (v.is_number()) return v.get<double>();
-    throw json::type_error::create(302, std::string("type must be number, but is ") + v.type_name(), &v);
-}
-
+// Numbers here go through the shared scene-number reader: booleans read as 1
+// and 0, beyond the float range a value clamps, any other type refuses the document.
 uint32_t SideOf(const json& doc, const char* key) {
     auto it = doc.find(key);
     if (it == doc.end()) return 32;
-    const double d = NumberOf(*it);
-    if (!(d > 0.0)) return 0;
-    return d >= static_cast<double>(kMaxHeightmapSide) ? kMaxHeightmapSide : static_cast<uint32_t>(d);
+    const float d = core::JsonToFloat(*it);
+    if (!(d > 0.0f)) return 0;
+    return d >= static_cast<float>(kMaxHeightmapSide) ? kMaxHeightmapSide : static_cast<uint32_t>(d);
 }
 
 int32_t ClampToInt(double v, int32_t lo, int32_t hi) {
@@ -195,18 +192,18 @@ Heightmap Heightmap::FromJson(const json& doc, bool* ok) {
         if (!doc.is_object()) throw json::type_error::create(306, "cannot use value() with " + std::string(doc.type_name()), &doc);
         Heightmap h;
         auto size = doc.find("cellSize");
-        const float cell = size == doc.end() ? 1.0f : static_cast<float>(NumberOf(*size));
+        const float cell = size == doc.end() ? 1.0f : core::JsonToFloat(*size);
         h.Resize(SideOf(doc, "cellsX"), SideOf(doc, "cellsZ"), cell, 0.0f);
         const size_t n = h.heights.size();
         if (auto it = doc.find("heights"); it != doc.end() && it->is_array()) {
-            for (size_t i = 0; i < std::min(it->size(), n); ++i) h.heights[i] = static_cast<float>(NumberOf((*it)[i]));
+            for (size_t i = 0; i < std::min(it->size(), n); ++i) h.heights[i] = core::JsonToFloat((*it)[i]);
         }
         if (auto it = doc.find("layers"); it != doc.end() && it->is_array()) {
             for (size_t l = 0; l < 4 && l < it->size(); ++l) {
                 const json& layer = (*it)[l];
                 if (!layer.is_array()) continue;
                 for (size_t i = 0; i < std::min(layer.size(), n); ++i)
-                    h.layers[l][i] = static_cast<float>(NumberOf(layer[i]));
+                    h.layers[l][i] = core::JsonToFloat(layer[i]);
             }
         }
         if (ok) *ok = true;

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/Log.h"
-#include "platform/Window.h"
+#include "rhi/PipelineCompileHook.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_conversions.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -57,8 +57,6 @@ struct CommonState {
         rendering.stencilAttachmentFormat = VK_FORMAT_UNDEFINED;
     }
 };
-
-void PumpWindowBeforeCompile() { platform::Window::PumpEventsThrottled(); }
 
 // One push-constant range (none when its size is 0) over the given set layouts;
 // VK_NULL_HANDLE, with one error line naming the pipeline kind, when it fails.
@@ -210,7 +208,7 @@ bool VulkanGraphicsPipeline::Create(VulkanDevice* dev, const GraphicsPipelineDes
     info.renderPass = VK_NULL_HANDLE;
     info.subpass = 0;
 
-    PumpWindowBeforeCompile();
+    RunBeforePipelineCompileHook();
     VkResult result = vkCreateGraphicsPipelines(device->device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline);
     if (result != VK_SUCCESS) {
         pipeline = VK_NULL_HANDLE;
@@ -239,7 +237,7 @@ bool VulkanComputePipeline::Initialize(VulkanDevice* dev, IRHIShaderModule* shad
     VkComputePipelineCreateInfo info{VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO};
     info.stage = Stage(VK_SHADER_STAGE_COMPUTE_BIT, shader);
     info.layout = layout;
-    PumpWindowBeforeCompile();
+    RunBeforePipelineCompileHook();
     if (vkCreateComputePipelines(device->device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS) {
         pipeline = VK_NULL_HANDLE;
         core::Log<"Rendering">(core::LogLevel::Error, "VulkanComputePipeline: vkCreateComputePipelines failed");
@@ -316,7 +314,7 @@ bool VulkanMeshShaderPipeline::Create(VulkanDevice* dev, IRHIShaderModule* meshS
     info.pColorBlendState = &common.blend;
     info.pDynamicState = &common.dynamic;
     info.layout = layout;
-    PumpWindowBeforeCompile();
+    RunBeforePipelineCompileHook();
     VkResult result = vkCreateGraphicsPipelines(device->device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline);
     if (result != VK_SUCCESS) {
         pipeline = VK_NULL_HANDLE;
