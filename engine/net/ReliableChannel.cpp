@@ -70,6 +70,10 @@ bool ReliableChannel::QueueReliable(const std::uint8_t* data, std::size_t size) 
     if (size <= static_cast<std::size_t>(m_maxPacketSize) - kPacketHeaderSize - kEntryHeaderSize) {
         ReliableEntry& entry = m_reliableQueue.emplace_back();  // whole: no piece list to build
         entry.id = m_nextReliableId++;
+        if (!m_spareBuffers.empty()) {
+            entry.data = std::move(m_spareBuffers.back());
+            m_spareBuffers.pop_back();
+        }
         entry.data.assign(data, data + size);
         return true;
     }
@@ -262,7 +266,12 @@ void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, dou
             if (at >= m_reliableQueue.size() || m_reliableQueue[at].acked) continue;
             ReliableEntry& entry = m_reliableQueue[at];
             entry.acked = true;
-            Bytes().swap(entry.data);  // it may wait behind an unacked entry; its bytes need not
+            // It may wait behind an unacked entry; its bytes need not.
+            if (m_spareBuffers.size() < kMaxSpareBuffers) {
+                entry.data.clear();
+                m_spareBuffers.push_back(std::move(entry.data));
+            }
+            Bytes().swap(entry.data);
         }
         found.valid = false;
     }

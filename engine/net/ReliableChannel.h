@@ -153,6 +153,10 @@ private:
     };
     std::array<PacketContents, 256> m_packetContents{};
     std::vector<std::size_t> m_reliableAdded;  // scratch of BuildPacket
+    // Buffers of acknowledged entries, reused by the next queued ones so a
+    // steady stream allocates nothing per message; capped, as each holds up to a packet.
+    static constexpr std::size_t kMaxSpareBuffers = 256;
+    std::vector<Bytes> m_spareBuffers;
     std::uint16_t m_nextExpectedId = 0;
     std::unordered_map<std::uint16_t, StoredEntry> m_outOfOrder;
     Bytes m_fragmentBuffer;
