@@ -70,6 +70,10 @@ bool ReliableChannel::QueueReliable(const std::uint8_t* data, std::size_t size) 
     if (size <= static_cast<std::size_t>(m_maxPacketSize) - kPacketHeaderSize - kEntryHeaderSize) {
         ReliableEntry& entry = m_reliableQueue.emplace_back();  // whole: no piece list to build
         entry.id = m_nextReliableId++;
+        if (!m_spareBuffers.empty()) {
+            entry.data = std::move(m_spareBuffers.back());
+            m_spareBuffers.pop_back();
+        }
         entry.data.assign(data, data + size);
         return true;
     }
@@ -157,7 +161,8 @@ void ReliableChannel::BuildPacket(double now, Bytes& packet) {
 
     const double interval = ResendInterval();
     std::uint64_t used = kPacketHeaderSize;
-    std::vector<std::size_t> reliableAdded;
+    std::vector<std::size_t>& reliableAdded = m_reliableAdded;
+    reliableAdded.clear();
     // Sent entries are walked only when one may be due; the rest of the time the
     // pass starts at the first entry never sent, with the same result.
     const bool resendDue = SentEntryDue(now, interval);
@@ -199,19 +204,20 @@ void ReliableChannel::BuildPacket(double now, Bytes& packet) {
         wire::PutU16(packet, static_cast<std::uint16_t>(data.size()));
         packet.insert(packet.end(), data.begin(), data.end());
     };
-    std::vector<std::uint16_t> ids;
-    ids.reserve(reliableAdded.size());
+    PacketContents& contents = m_packetContents[sequence % 256];
+    contents.sequence = sequence;
+    contents.valid = !reliableAdded.empty();
+    contents.ids.clear();
     for (std::size_t index : reliableAdded) {
         const ReliableEntry& entry = m_reliableQueue[index];
         writeEntry(entry.fragment ? 3 : 1, entry.id, entry.data);
-        ids.push_back(entry.id);
+        contents.ids.push_back(entry.id);
     }
     for (std::size_t i = 0; i < unreliableAdded; ++i) {
         const UnreliableEntry& entry = m_unreliableQueue[i];
         writeEntry(entry.fragment ? 2 : 0, 0, entry.data);
     }
     m_unreliableQueue.erase(m_unreliableQueue.begin(), m_unreliableQueue.begin() + static_cast<std::ptrdiff_t>(unreliableAdded));
-    if (!ids.empty()) m_packetContents[sequence] = std::move(ids);
 }
 
 void ReliableChannel::AckPacket(std::uint16_t sequence, double now) {
@@ -226,7 +232,12 @@ void ReliableChannel::AckPacket(std::uint16_t sequence, double now) {
 
 std::vector<Bytes> ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, double now) {
     std::vector<Bytes> out;
-    if (size < kPacketHeaderSize) return out;
+    ReadPacket(data, size, now, out);
+    return out;
+}
+
+void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, double now, std::vector<Bytes>& out) {
+    if (size < kPacketHeaderSize) return;
 
     for (auto it = m_unreliableGroups.begin(); it != m_unreliableGroups.end();) {
         if (now - it->second.firstSeen > 1.0) {
@@ -246,21 +257,25 @@ std::vector<Bytes> ReliableChannel::ReadPacket(const std::uint8_t* data, std::si
     for (std::uint32_t i = 0; i < 32; ++i)
         if (ackBits & (1u << i)) AckPacket(static_cast<std::uint16_t>(ack - 1 - i), now);
 
-    std::vector<std::uint16_t> acked;
-    acked.swap(m_newlyAcked);
-    for (std::uint16_t seq : acked) {
-        auto found = m_packetContents.find(seq);
-        if (found == m_packetContents.end()) continue;
-        for (std::uint16_t id : found->second) {
+    for (std::uint16_t seq : m_newlyAcked) {
+        PacketContents& found = m_packetContents[seq % 256];
+        if (!found.valid || found.sequence != seq) continue;
+        for (std::uint16_t id : found.ids) {
             if (m_reliableQueue.empty()) break;
             const std::size_t at = static_cast<std::uint16_t>(id - m_reliableQueue.front().id);
             if (at >= m_reliableQueue.size() || m_reliableQueue[at].acked) continue;
             ReliableEntry& entry = m_reliableQueue[at];
             entry.acked = true;
-            Bytes().swap(entry.data);  // it may wait behind an unacked entry; its bytes need not
+            // It may wait behind an unacked entry; its bytes need not.
+            if (m_spareBuffers.size() < kMaxSpareBuffers) {
+                entry.data.clear();
+                m_spareBuffers.push_back(std::move(entry.data));
+            }
+            Bytes().swap(entry.data);
         }
-        m_packetContents.erase(found);
+        found.valid = false;
     }
+    m_newlyAcked.clear();  // keeps its capacity for the next packet
 
     // A reliable entry too far ahead to be stored leaves the packet unacknowledged,
     // so the sender resends it instead of believing it delivered.
@@ -304,7 +319,7 @@ std::vector<Bytes> ReliableChannel::ReadPacket(const std::uint8_t* data, std::si
 
     if (!acceptWhole) {
         ++m_refusedPackets;
-        return out;
+        return;
     }
     m_receivedPackets[sequence % 256] = {sequence, true};
     ++m_packetsSinceBuild;
@@ -312,7 +327,6 @@ std::vector<Bytes> ReliableChannel::ReadPacket(const std::uint8_t* data, std::si
         m_remoteSequence = sequence;
         m_hasReceived = true;
     }
-    return out;
 }
 
 void ReliableChannel::DeliverReliable(Bytes&& payload, bool fragment, std::vector<Bytes>& out) {

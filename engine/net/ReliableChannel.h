@@ -61,6 +61,8 @@ public:
     void BuildPacket(double now, Bytes& packet);
     std::vector<Bytes> ReadPacket(const std::uint8_t* data, std::size_t size, double now);
     std::vector<Bytes> ReadPacket(const Bytes& packet, double now) { return ReadPacket(packet.data(), packet.size(), now); }
+    // The same, appending to a list the caller reuses.
+    void ReadPacket(const std::uint8_t* data, std::size_t size, double now, std::vector<Bytes>& out);
 
     bool HasPendingSend(double now) const;
     double ResendInterval() const;
@@ -141,7 +143,20 @@ private:
     std::uint16_t m_nextFragmentGroup = 0;
     double m_minResendInterval = 0.1;
     std::uint64_t m_maxPacketSize = 1200;
-    std::unordered_map<std::uint16_t, std::vector<std::uint16_t>> m_packetContents;
+    // Which reliable ids each packet carried, by sequence mod 256 like the sent
+    // ring: a slot overwritten there can never be acknowledged, so its list is
+    // dead too. Slots keep their capacity, so a packet allocates nothing here.
+    struct PacketContents {
+        std::uint16_t sequence = 0;
+        bool valid = false;
+        std::vector<std::uint16_t> ids;
+    };
+    std::array<PacketContents, 256> m_packetContents{};
+    std::vector<std::size_t> m_reliableAdded;  // scratch of BuildPacket
+    // Buffers of acknowledged entries, reused by the next queued ones so a
+    // steady stream allocates nothing per message; capped, as each holds up to a packet.
+    static constexpr std::size_t kMaxSpareBuffers = 256;
+    std::vector<Bytes> m_spareBuffers;
     std::uint16_t m_nextExpectedId = 0;
     std::unordered_map<std::uint16_t, StoredEntry> m_outOfOrder;
     Bytes m_fragmentBuffer;

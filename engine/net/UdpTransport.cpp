@@ -594,12 +594,14 @@ bool UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size
     }
     const std::uint32_t id = peer.connectionId;
     ReliableChannel& channel = GetOrCreateChannel(id);
-    std::vector<Bytes> messages;
+    std::vector<Bytes>& messages = m_messages;
+    messages.clear();
     {
         NetProfileScope recv(NetProfileZone::ChannelRecv);
-        messages = channel.ReadPacket(plaintext, m_clock);
+        channel.ReadPacket(plaintext.data(), plaintext.size(), m_clock, messages);
     }
     for (Bytes& message : messages) out.push_back({id, std::move(message)});
+    messages.clear();
     // A packet header acknowledges 33 packets; a long drain acks on the way so
     // none falls out of that reach and is resent for nothing.
     if (channel.AckPending() && channel.PacketsSinceBuild() >= kAckEveryPackets) FlushPeer(peer, channel);

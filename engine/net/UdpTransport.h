@@ -178,6 +178,7 @@ private:
     std::array<platform::UdpBatchItem, platform::kMaxUdpBatch> m_received{};
     Bytes m_packet;
     Bytes m_plaintext;
+    std::vector<Bytes> m_messages;  // one packet's messages, on their way to Poll's list
     std::function<void(const Key32&)> m_onUnpinnedKey;
 };
 

@@ -388,3 +388,33 @@ TEST(ReliableChannelTest, OnlyTheLostPacketsEntriesAreResentInQueueOrder) {
 
 }  // namespace
 }  // namespace zorv::net
+
+namespace zorv::net {
+namespace {
+
+// An acknowledgement of a packet built more than 256 packets ago names a slot
+// reused since: it acknowledges nothing, and the entry returns through a resend.
+TEST(ReliableChannelTest, AcknowledgementOlderThanTheRingIsIgnored) {
+    ReliableChannel a, b;
+    const Bytes first = Filled(10, 1);
+    ASSERT_TRUE(a.QueueReliable(first));
+    const Bytes carrier = a.BuildPacket(0.0);  // sequence 0, reliable id 0
+    for (int i = 1; i < 300; ++i) {
+        ASSERT_TRUE(a.QueueReliable(Filled(10, static_cast<std::uint8_t>(i))));
+        a.BuildPacket(0.0);  // lost
+    }
+    ASSERT_EQ(b.ReadPacket(carrier, 0.01).size(), 1u);
+    a.ReadPacket(b.BuildPacket(0.01), 0.02);  // acknowledges sequence 0, whose slot now holds 256
+    EXPECT_EQ(a.UnackedCount(), 300u);
+
+    const Bytes resend = a.BuildPacket(0.2);
+    ASSERT_FALSE(Entries(resend).empty());
+    EXPECT_EQ(Entries(resend)[0].id, 0u);
+    b.ReadPacket(resend, 0.21);  // id 0 again: a duplicate, the rest arrive now
+    EXPECT_EQ(b.DuplicateCount(), 1u);
+    a.ReadPacket(b.BuildPacket(0.21), 0.22);
+    EXPECT_EQ(a.UnackedCount(), 300u - Entries(resend).size());
+}
+
+}  // namespace
+}  // namespace zorv::net
