@@ -351,12 +351,8 @@ bool Engine::Initialize(const EngineOptions& options) {
         if (!module->Start(*this)) return false;
     }
 
-    zones.Next("Startup.CrashSymbols");
-    // The engine runs with crash reports that name their functions.
-    for (const auto& module : m_modules) {
-        ModuleZone zone("Startup.CrashSymbols", *module);
-        module->FinishPrepare(*this);
-    }
+    // What Prepare left running (the crash symbols) finishes beside the first
+    // frames; until then crash reports name addresses.
     zones.Next("Startup.Project");
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;
