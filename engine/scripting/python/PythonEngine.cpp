@@ -54,11 +54,6 @@ void PythonEngine::Note(LogLevel level, std::string text) {
     else core::Log<"Scripting">(level, "{}", text);
 }
 
-void PythonEngine::StartEarly() {
-    BeginEarlyStart();
-    RunEarlyStart();
-}
-
 void PythonEngine::BeginEarlyStart() {
     if (m_initialised || m_startedEarly) return;
     m_startedEarly = true;

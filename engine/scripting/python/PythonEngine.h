@@ -33,13 +33,11 @@ public:
 
     // Starts the interpreter and logs the outcome.
     bool Initialize();
-    // Starts the interpreter ahead of time and keeps its messages; Initialize
-    // then logs them where its own start would have.
-    void StartEarly();
-    // StartEarly in two halves: the process-wide setup on the main thread,
-    // then the interpreter itself on any one thread, which gives up Python's
-    // lock so the thread calling Initialize takes it. Initialize runs the
-    // second half itself when nothing else did.
+    // Start the interpreter ahead of time and keep its messages; Initialize
+    // then logs them where its own start would have. The process-wide setup
+    // runs on the main thread, then the interpreter itself on any one thread,
+    // which gives up Python's lock so the thread calling Initialize takes it.
+    // Initialize runs the second half itself when nothing else did.
     void BeginEarlyStart();
     void RunEarlyStart();
     void Shutdown();
