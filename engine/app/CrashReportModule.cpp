@@ -5,7 +5,9 @@
 
 namespace zorv::app {
 
-CrashReportModule::~CrashReportModule() = default;
+CrashReportModule::~CrashReportModule() {
+    if (m_symbols) core::JobSystem::Instance().Wait(m_symbols);
+}
 
 void CrashReportModule::Prepare(Engine&) {
     if (!m_symbols) m_symbols = PrepareEngineCrashSymbols();

@@ -1,8 +1,12 @@
 // Engine::Initialize: the start-up order. Each step logs one line; only the
 // steps that make the run impossible return false.
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -76,6 +80,35 @@ private:
     }
     uint32_t m_whole;
     uint32_t m_step = core::kInvalidZone;
+};
+
+// "<prefix>.<ModuleClass>": start-up zones say which module the time went to.
+std::string ModuleZoneName(std::string_view prefix, const EngineModule& module) {
+    const char* mangled = typeid(module).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string_view name = status == 0 && demangled ? demangled : mangled;
+    if (const size_t colon = name.rfind("::"); colon != std::string_view::npos) name.remove_prefix(colon + 2);
+    std::string zone;
+    zone.reserve(prefix.size() + 1 + name.size());
+    zone.append(prefix).append(".").append(name);
+    std::free(demangled);
+    return zone;
+}
+
+// One zone per module step, nested in the start-up step that runs them.
+class ModuleZone {
+public:
+    ModuleZone(std::string_view prefix, const EngineModule& module) {
+        core::Profiler& profiler = core::Profiler::Instance();
+        if (profiler.enabled) m_zone = profiler.BeginZone(ModuleZoneName(prefix, module));
+    }
+    ~ModuleZone() { core::Profiler::Instance().EndZone(m_zone); }
+    ModuleZone(const ModuleZone&) = delete;
+    ModuleZone& operator=(const ModuleZone&) = delete;
+
+private:
+    uint32_t m_zone = core::kInvalidZone;
 };
 
 }  // namespace
@@ -305,25 +338,30 @@ bool Engine::Initialize(const EngineOptions& options) {
     // Slow silent work (collision memory, crash symbols, the interpreter) runs
     // ahead, on workers where it can; each module still logs at its own step.
     zones.Next("Startup.Prepare");
-    for (const auto& module : m_modules) module->Prepare(*this);
+    for (const auto& module : m_modules) {
+        ModuleZone zone("Startup.Prepare", *module);
+        module->Prepare(*this);
+    }
 
     zones.Next("Startup.Modules");
     m_startTime = platform::GetTimeSeconds();
     for (const auto& module : m_modules) {
         if (module->StartsAfterInitialization()) continue;
+        ModuleZone zone("Startup.Modules", *module);
         if (!module->Start(*this)) return false;
     }
 
-    zones.Next("Startup.CrashSymbols");
-    // The engine runs with crash reports that name their functions.
-    for (const auto& module : m_modules) module->FinishPrepare(*this);
+    // What Prepare left running (the crash symbols) finishes beside the first
+    // frames; until then crash reports name addresses.
     zones.Next("Startup.Project");
     platform::SetCurrentThreadName("MainThread");
     m_initialized = true;
     core::Log<"App">(LogLevel::Info, "Engine initialization complete");
 
     for (const auto& module : m_modules) {
-        if (module->StartsAfterInitialization()) (void)module->Start(*this);
+        if (!module->StartsAfterInitialization()) continue;
+        ModuleZone zone("Startup.Project", *module);
+        (void)module->Start(*this);
     }
     return true;
 }

@@ -29,8 +29,8 @@ public:
     // Silent work start-up may run ahead of Start, beside other steps; Start
     // then logs as it always does.
     virtual void Prepare(Engine& engine) {}
-    // Before the engine reports itself initialised (and on a failed start):
-    // work Prepare handed to other threads is done.
+    // First in the shutdown (and on a failed start): work Prepare handed to
+    // other threads is done. A module whose Start needs that work waits itself.
     virtual void FinishPrepare(Engine& engine) {}
     // Started once the engine is initialised (the first project sees every service).
     virtual bool StartsAfterInitialization() const { return false; }

@@ -38,6 +38,7 @@ void Engine::Shutdown() {
     core::Log<"App">(LogLevel::Info, "Engine shutting down...");
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
 
+    for (const auto& module : m_modules) module->FinishPrepare(*this);
     for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) (*it)->Drain(*this);
     RunStopStage(StopStage::EndOfRun);
     RunStopStage(StopStage::Sessions);

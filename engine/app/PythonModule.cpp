@@ -8,7 +8,7 @@
 namespace zorv::app {
 
 PythonModule::PythonModule() = default;
-PythonModule::~PythonModule() = default;
+PythonModule::~PythonModule() { WaitForStart(); }
 
 std::string RunPythonConsoleCommand(scripting::PythonEngine* python, const std::vector<std::string>& args) {
     if (!python || !python->IsInitialized()) return "python unavailable";
@@ -25,13 +25,27 @@ std::string RunPythonConsoleCommand(scripting::PythonEngine* python, const std::
     return reply.empty() ? "ok" : reply;
 }
 
+// The interpreter's start is the longest step of the engine's start: it runs
+// on a worker while the main thread starts the other modules.
 void PythonModule::Prepare(Engine&) {
     if (m_python) return;
     m_python = std::make_unique<scripting::PythonEngine>();
-    m_python->StartEarly();
+    m_python->BeginEarlyStart();
+    core::JobSystem& jobs = core::JobSystem::Instance();
+    scripting::PythonEngine* python = m_python.get();
+    if (jobs.IsStarted()) m_starting = jobs.Submit([python] { python->RunEarlyStart(); });
+    else python->RunEarlyStart();
+}
+
+void PythonModule::FinishPrepare(Engine&) { WaitForStart(); }
+
+void PythonModule::WaitForStart() {
+    if (m_starting) core::JobSystem::Instance().Wait(m_starting);
+    m_starting = {};
 }
 
 bool PythonModule::Start(Engine& engine) {
+    FinishPrepare(engine);
     if (!m_python) m_python = std::make_unique<scripting::PythonEngine>();
     if (!m_python->Initialize()) {
         core::Log<"App">(core::LogLevel::Warning, "Python scripting unavailable: the interpreter did not start");
@@ -50,7 +64,8 @@ void InstallPythonModule() {
     Engine::SetPythonModuleFactory([]() -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); });
 }
 
-void PythonModule::Stop(Engine&) {
+void PythonModule::Stop(Engine& engine) {
+    FinishPrepare(engine);
     if (!m_python) return;
     core::ConsoleSystem::Instance().UnregisterCommand("python");
     m_python->Shutdown();

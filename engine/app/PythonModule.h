@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/EngineModule.h"
+#include "core/JobSystem.h"
 
 namespace zorv::scripting {
 class PythonEngine;
@@ -22,14 +23,18 @@ public:
 
     // An interpreter that cannot start is logged; the engine runs on without it.
     bool Start(Engine& engine) override;
-    // Starts the interpreter early; Start logs its outcome. Main thread only.
+    // Starts the interpreter early on a worker; Start logs its outcome.
     void Prepare(Engine& engine) override;
+    void FinishPrepare(Engine& engine) override;
     // Before the world: Python objects must not outlive what they point at.
     StopStage GetStopStage() const override { return StopStage::Scripts; }
     void Stop(Engine& engine) override;
 
 private:
+    void WaitForStart();
+
     std::unique_ptr<scripting::PythonEngine> m_python;
+    core::JobCounterRef m_starting;  // the worker starting m_python's interpreter
 };
 
 // Lets the engine make this module at start-up (the engine program's main calls it).

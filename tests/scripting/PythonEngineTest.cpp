@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "scripting/python/PythonEngine.h"
 #include "world/Transform.h"
@@ -125,6 +126,32 @@ TEST_F(PythonEngineTest, LeavesSignalsAndTheWorkingDirectoryAlone) {
     EXPECT_EQ(path.out, "False\n") << cwd;
     EXPECT_FALSE(s_engine->Initialize()) << "a second start is refused";
     EXPECT_TRUE(s_engine->IsInitialized());
+}
+
+// The engine program starts the interpreter on a worker and then uses it from
+// the main thread; each case runs after the suite above has ended its own.
+TEST(PythonEngineEarlyStartTest, AnotherThreadStartsTheInterpreterTheCallerUses) {
+    for (const bool initialize : {true, false}) {
+        SCOPED_TRACE(initialize ? "taken over by Initialize" : "ended unused");
+        PythonEngine engine;
+        engine.BeginEarlyStart();
+        std::thread starter([&engine] { engine.RunEarlyStart(); });
+        starter.join();
+        if (!initialize) continue;  // the destructor ends an interpreter nobody took over
+        ASSERT_TRUE(engine.Initialize());
+        ASSERT_TRUE(engine.IsInitialized());
+        const PythonExecResult run = engine.ExecString(
+            "import threading\nseen = []\nt = threading.Thread(target=lambda: seen.append(2 + 3))\n"
+            "t.start()\nt.join()\nprint(seen[0], threading.current_thread() is threading.main_thread())");
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.out, "5 True\n") << "a Python thread ran and gave the lock back";
+        EXPECT_FALSE(engine.Initialize()) << "a second start is refused";
+        engine.Shutdown();
+        EXPECT_FALSE(engine.IsInitialized());
+    }
+    PythonEngine again;
+    ASSERT_TRUE(again.Initialize()) << "an interpreter ended from this thread can start again";
+    EXPECT_EQ(again.ExecString("print('again')").out, "again\n");
 }
 
 }  // namespace

@@ -54,14 +54,35 @@ void PythonEngine::Note(LogLevel level, std::string text) {
     else core::Log<"Scripting">(level, "{}", text);
 }
 
-void PythonEngine::StartEarly() {
+void PythonEngine::BeginEarlyStart() {
     if (m_initialised || m_startedEarly) return;
     m_startedEarly = true;
-    m_earlyResult = StartInterpreter();
+    m_earlyRan = false;
+    m_earlyResult = PrepareProcess();
+}
+
+void PythonEngine::RunEarlyStart() {
+    if (!m_startedEarly || m_earlyRan) return;
+    m_earlyRan = true;
+    m_earlyResult = RunInterpreter();
+    // Whichever thread calls Initialize takes the lock next.
+    if (m_earlyResult) {
+        (void)PyEval_SaveThread();
+        m_lockReleased = true;
+    }
+}
+
+// The calling thread holds Python's lock from here until the interpreter ends.
+void PythonEngine::TakeLock() {
+    if (!m_lockReleased) return;
+    m_lockReleased = false;
+    (void)PyGILState_Ensure();
 }
 
 bool PythonEngine::Initialize() {
     if (m_startedEarly) {
+        RunEarlyStart();
+        TakeLock();
         m_startedEarly = false;
         for (auto& [level, text] : m_notes) core::Log<"Scripting">(level, "{}", text);
         m_notes.clear();
@@ -77,7 +98,10 @@ bool PythonEngine::Initialize() {
     return true;
 }
 
-bool PythonEngine::StartInterpreter() {
+bool PythonEngine::StartInterpreter() { return PrepareProcess() && RunInterpreter(); }
+
+// The environment and the table of built-ins are the process's: set from the main thread.
+bool PythonEngine::PrepareProcess() {
     const fs::path localHome = fs::path(platform::GetExecutableDirectory()) / "python";
     const std::string home = ChoosePythonHome(localHome);
     if (!home.empty()) {
@@ -88,7 +112,10 @@ bool PythonEngine::StartInterpreter() {
     }
     // The module must be in the table of built-ins before the interpreter starts.
     if (!Py_IsInitialized()) PyImport_AppendInittab("quarnel", &InitQuarnelModule);
+    return true;
+}
 
+bool PythonEngine::RunInterpreter() {
     m_interpreter = std::make_unique<Interpreter>();
     try {
         // No signal handlers (Ctrl+C stays the engine's) and no program folder on sys.path.
@@ -117,6 +144,9 @@ bool PythonEngine::StartInterpreter() {
 
 void PythonEngine::Shutdown() {
     if (!m_initialised) return;
+    // Started early but never taken over: this thread ends the interpreter.
+    TakeLock();
+    m_startedEarly = false;
     BoundWorld() = nullptr;
     m_interpreter.reset();
     m_initialised = false;

@@ -1,7 +1,8 @@
 #pragma once
 // The embedded CPython interpreter and its engine module `quarnel`. Started
 // without Python's signal handlers (the engine keeps its own) and without the
-// working directory on sys.path. One per process; main thread only.
+// working directory on sys.path. One per process; main thread only, except
+// RunEarlyStart, which may run on another thread.
 
 #include <memory>
 #include <string>
@@ -32,9 +33,13 @@ public:
 
     // Starts the interpreter and logs the outcome.
     bool Initialize();
-    // Starts the interpreter ahead of time and keeps its messages; Initialize
-    // then logs them where its own start would have.
-    void StartEarly();
+    // Start the interpreter ahead of time and keep its messages; Initialize
+    // then logs them where its own start would have. The process-wide setup
+    // runs on the main thread, then the interpreter itself on any one thread,
+    // which gives up Python's lock so the thread calling Initialize takes it.
+    // Initialize runs the second half itself when nothing else did.
+    void BeginEarlyStart();
+    void RunEarlyStart();
     void Shutdown();
     bool IsInitialized() const { return m_initialised; }
 
@@ -47,12 +52,17 @@ public:
 private:
     struct Interpreter;
     bool StartInterpreter();
+    bool PrepareProcess();
+    bool RunInterpreter();
+    void TakeLock();
     void Note(core::LogLevel level, std::string text);
 
     std::unique_ptr<Interpreter> m_interpreter;
     bool m_initialised = false;
     bool m_startedEarly = false;
     bool m_earlyResult = false;
+    bool m_earlyRan = false;
+    bool m_lockReleased = false;  // the early start's thread let go of Python's lock
     std::vector<std::pair<core::LogLevel, std::string>> m_notes;  // held while started early
 };
 
