@@ -219,8 +219,8 @@ int Engine::RunRenderTest() {
     host.drawUI = [this](const std::string& scene) {
         rhi::Renderer* renderer = GetRenderer();
         return renderer && renderer->HasUIOverlay() &&
-               m_ui->SubmitScene(scene, static_cast<float>(renderer->displayWidth),
-                                 static_cast<float>(renderer->displayHeight), *renderer);
+               m_ui->SubmitScene(scene, static_cast<float>(renderer->DisplayWidth()),
+                                 static_cast<float>(renderer->DisplayHeight()), *renderer);
     };
     host.startEffects = [this](const RenderTestScenario& s) {
         bool ok = true;
@@ -241,7 +241,7 @@ int Engine::RunRenderTest() {
         m_effects->ClearEffects();
         if (rhi::Renderer* renderer = GetRenderer()) {
             m_effects->SubmitDraws(*renderer);
-            renderer->debugLines.clear();
+            renderer->DebugLines().clear();
         }
     };
     host.acceptMissingBaselines = m_options.renderTestAccept;

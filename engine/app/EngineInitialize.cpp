@@ -463,8 +463,7 @@ void Engine::InstallUIImageResolver() {
     host.loadTexture = [this](const std::string& path) { return GetRenderer()->LoadTexture(path, true); };
     host.textureHandle = [this](uint32_t id) -> uint64_t {
         const rhi::Renderer* renderer = GetRenderer();
-        if (!renderer || id >= renderer->textureTable.size()) return 0;
-        return reinterpret_cast<uint64_t>(renderer->textureTable[id].set);
+        return renderer ? renderer->TextureHandle(id) : 0;
     };
     m_uiImages = std::make_unique<UIImageResolver>(std::move(host));
     m_screens->Layer().SetImageLoader(

@@ -69,7 +69,7 @@ bool RenderModule::Start(Engine& engine) {
     const bool vulkanWindow = engine.IsWindowCreated() && window.IsVulkanCapable();
     if (vulkanWindow) {
         m_renderer = std::make_unique<rhi::Renderer>();
-        m_renderer->appleCaps = engine.GetOptions().appleCaps;
+        m_renderer->SetAppleCaps(engine.GetOptions().appleCaps);
         const std::optional<int32_t> tier = ParseMobileTierOption(engine.GetOptions().mobileTier);
         const auto mobileTier = static_cast<platform::MobileTier>(tier.value_or(0));
         const platform::MobileRenderProfile profile = platform::GetMobileRenderProfile(mobileTier);
@@ -172,7 +172,7 @@ void RenderModule::Render(Engine& engine) {
         m_frameView.camera = rhi::MakeFreeFrameCamera(freeCamera, aspect);
     }
     if (world) streaming.Tick(*world, m_frameView.camera.position);
-    AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);
+    AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->DebugLines());
     engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
     if (world) {
         m_renderer->PrepareDigitalHumans(*world);

@@ -31,7 +31,7 @@ std::string BoolReply(const char* name, bool value) { return std::string(name) +
 
 }  // namespace
 
-bool CullPass::Create(Renderer& r) {
+bool CullPass::Create(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !r.device) return false;
     setLayout = detail::CreateSetLayout(vk, {{0, kStorage, kC}, {1, kStorage, kC}, {2, kStorage, kC}});
@@ -55,7 +55,7 @@ bool CullPass::Create(Renderer& r) {
     return true;
 }
 
-bool CullPass::CreatePipeline(Renderer& r) {
+bool CullPass::CreatePipeline(RendererCore& r) {
     // The module is released on every path: the pipeline keeps what it needs.
     std::unique_ptr<IRHIShaderModule> shader =
         detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::Cull, ShaderStage::Compute);
@@ -72,7 +72,7 @@ bool CullPass::CreatePipeline(Renderer& r) {
     return true;
 }
 
-void CullPass::Destroy(Renderer& r) {
+void CullPass::Destroy(RendererCore& r) {
     UnregisterCommands();
     pipeline.reset();
     enabled = false;
@@ -84,7 +84,7 @@ void CullPass::Destroy(Renderer& r) {
     detail::DestroySetLayout(r.vk, setLayout);
 }
 
-void CullPass::WriteSet(Renderer& r, uint32_t frame) {
+void CullPass::WriteSet(RendererCore& r, uint32_t frame) {
     IRHIBuffer* candidates = r.cullInstanceBuffers[frame].get();
     IRHIBuffer* instances = r.instanceBuffers[frame].get();
     IRHIBuffer* indirect = r.drawIndirectBuffers[frame].get();
@@ -97,7 +97,7 @@ void CullPass::WriteSet(Renderer& r, uint32_t frame) {
     boundInstances[frame] = detail::BufferHandle(instances);
 }
 
-bool CullPass::EnsureCandidateCapacity(Renderer& r, uint32_t count) {
+bool CullPass::EnsureCandidateCapacity(RendererCore& r, uint32_t count) {
     const uint32_t f = r.frameIndex;
     if (count <= candidateCapacity[f] && r.cullInstanceBuffers[f]) return true;
     const uint32_t grown = std::max(count, candidateCapacity[f] * 2);
@@ -116,13 +116,13 @@ bool CullPass::EnsureCandidateCapacity(Renderer& r, uint32_t count) {
     return true;
 }
 
-Candidate* CullPass::MapCandidates(Renderer& r, uint32_t count) {
+Candidate* CullPass::MapCandidates(RendererCore& r, uint32_t count) {
     if (!IsActive() || count == 0 || !EnsureCandidateCapacity(r, count)) return nullptr;
     // Kept mapped between frames: the memory is coherent and written every frame.
     return static_cast<Candidate*>(r.cullInstanceBuffers[r.frameIndex]->Map());
 }
 
-bool CullPass::Record(Renderer& r, uint32_t candidateCount, const std::vector<DrawIndexedIndirectCommand>& commands,
+bool CullPass::Record(RendererCore& r, uint32_t candidateCount, const std::vector<DrawIndexedIndirectCommand>& commands,
                       const std::vector<uint32_t>& slotCounts) {
     const uint32_t f = r.frameIndex;
     if (!IsActive() || candidateCount == 0 || candidateCount > candidateCapacity[f] || !r.cullInstanceBuffers[f] ||
@@ -188,7 +188,7 @@ std::vector<CullDispatch> PlanCullDispatches(const std::vector<DrawIndexedIndire
     return out;
 }
 
-void CullPass::RegisterCommands(Renderer& r) {
+void CullPass::RegisterCommands(RendererCore& r) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     RendererSettings& settings = r.settings;
     console.RegisterCommand("r.cull", "Toggle GPU compute frustum culling (0/1). Default 1.", [this](const Args& args) {

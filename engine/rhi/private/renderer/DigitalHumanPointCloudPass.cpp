@@ -6,7 +6,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "world/DigitalHumanComponents.h"
@@ -38,7 +38,7 @@ std::vector<glm::vec3> BuildDigitalHumanDemoFace() {
     return points;
 }
 
-void DigitalHumanPointCloudPass::Create(Renderer& r) {
+void DigitalHumanPointCloudPass::Create(RendererCore& r) {
     device = r.device.get();
     if (commandsRegistered) return;
     core::ConsoleSystem::Instance().RegisterCommand(
@@ -50,7 +50,7 @@ void DigitalHumanPointCloudPass::Create(Renderer& r) {
     commandsRegistered = true;
 }
 
-void DigitalHumanPointCloudPass::Destroy(Renderer&) {
+void DigitalHumanPointCloudPass::Destroy(RendererCore&) {
     clouds.clear();
     storage.Clear();
     drawItems.clear();
@@ -61,7 +61,7 @@ void DigitalHumanPointCloudPass::Destroy(Renderer&) {
     }
 }
 
-uint32_t DigitalHumanPointCloudPass::CreateMesh(Renderer&, uint32_t vertexCount) {
+uint32_t DigitalHumanPointCloudPass::CreateMesh(RendererCore&, uint32_t vertexCount) {
     if (!device || vertexCount == 0) return 0;
     const uint32_t id = storage.Allocate(vertexCount);
     Cloud cloud;
@@ -81,7 +81,7 @@ uint32_t DigitalHumanPointCloudPass::CreateMesh(Renderer&, uint32_t vertexCount)
     return id;
 }
 
-void DigitalHumanPointCloudPass::SpawnDemo(Renderer& r, core::World& world) {
+void DigitalHumanPointCloudPass::SpawnDemo(RendererCore& r, core::World& world) {
     const std::vector<glm::vec3> points = BuildDigitalHumanDemoFace();
     const uint32_t id = CreateMesh(r, kDigitalHumanDemoPoints);
     storage.MakeUploader()(id, points.data(), kDigitalHumanDemoPoints);
@@ -131,7 +131,7 @@ uint32_t DigitalHumanPointCloudPass::GatherDraws(core::World& world, uint32_t fr
     return static_cast<uint32_t>(drawItems.size());
 }
 
-void DigitalHumanPointCloudPass::Prepare(Renderer& r, core::World& world) {
+void DigitalHumanPointCloudPass::Prepare(RendererCore& r, core::World& world) {
     drawItems.clear();
     if (!r.pointCloudPipeline || !device) return;
     if (demoRequested && !demoSpawned) SpawnDemo(r, world);
@@ -140,7 +140,7 @@ void DigitalHumanPointCloudPass::Prepare(Renderer& r, core::World& world) {
     (void)GatherDraws(world, r.frameIndex);
 }
 
-void DigitalHumanPointCloudPass::Record(Renderer& r, const glm::mat4& viewProj) {
+void DigitalHumanPointCloudPass::Record(RendererCore& r, const glm::mat4& viewProj) {
     if (drawItems.empty() || !r.pointCloudPipeline) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);

@@ -23,7 +23,7 @@ class World;
 
 namespace zorv::rhi {
 
-class Renderer;
+class RendererCore;
 
 inline constexpr uint32_t kDigitalHumanDemoPoints = 2000;
 
@@ -40,17 +40,17 @@ struct DigitalHumanDrawItem {
 
 class DigitalHumanPointCloudPass {
 public:
-    void Create(Renderer& r);
+    void Create(RendererCore& r);
     // Releases the buffers and the storage; safe to call twice.
-    void Destroy(Renderer& r);
+    void Destroy(RendererCore& r);
 
     // A storage cloud and its vertex buffer; 0 (logged) when the buffer cannot be made.
-    uint32_t CreateMesh(Renderer& r, uint32_t vertexCount);
+    uint32_t CreateMesh(RendererCore& r, uint32_t vertexCount);
     // The World side of the frame: the demo spawn, the upload of ticked rigs,
     // the buffer refresh and the gathering of drawable entities.
-    void Prepare(Renderer& r, core::World& world);
+    void Prepare(RendererCore& r, core::World& world);
     // Inside the open scene rendering.
-    void Record(Renderer& r, const glm::mat4& viewProj);
+    void Record(RendererCore& r, const glm::mat4& viewProj);
 
     DigitalHumanMeshStorage& Storage() { return storage; }
     const std::vector<DigitalHumanDrawItem>& DrawItems() const { return drawItems; }
@@ -68,7 +68,7 @@ public:
     bool demoSpawned = false;
 
 private:
-    void SpawnDemo(Renderer& r, core::World& world);
+    void SpawnDemo(RendererCore& r, core::World& world);
 
     DigitalHumanMeshStorage storage;
     IRHIDevice* device = nullptr;

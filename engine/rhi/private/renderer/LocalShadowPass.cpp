@@ -50,7 +50,7 @@ void SetTile(VkCommandBuffer cmd, int32_t x, int32_t y, uint32_t size) {
 
 }  // namespace
 
-bool LocalShadowPass::Create(Renderer& r, VkDescriptorSet set, VkSampler sampler) {
+bool LocalShadowPass::Create(RendererCore& r, VkDescriptorSet set, VkSampler sampler) {
     vulkan::VulkanDevice* vk = r.vk;
     spotTile = r.settings.spotShadowTileSize;
     pointFace = r.settings.pointShadowFaceSize;
@@ -124,7 +124,7 @@ bool LocalShadowPass::Create(Renderer& r, VkDescriptorSet set, VkSampler sampler
     return true;
 }
 
-void LocalShadowPass::Destroy(Renderer& r) {
+void LocalShadowPass::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     for (VkImageView& view : pointFaceViews) {
         if (view) vkDestroyImageView(r.vk->device, view, nullptr);
@@ -136,7 +136,7 @@ void LocalShadowPass::Destroy(Renderer& r) {
     spotCache.fill(0);
 }
 
-void LocalShadowPass::RecordSpot(Renderer& r, const FrameView& view) {
+void LocalShadowPass::RecordSpot(RendererCore& r, const FrameView& view) {
     spotTilesDrawn = 0;
     const std::vector<SpotLightComponent>& lights = r.spotLights;
     if (!r.shadowPipeline || !HasSpotAtlas() || lights.empty()) return;
@@ -184,7 +184,7 @@ void LocalShadowPass::RecordSpot(Renderer& r, const FrameView& view) {
     spotInitialised = true;
 }
 
-void LocalShadowPass::RecordPoint(Renderer& r, const FrameView& view) {
+void LocalShadowPass::RecordPoint(RendererCore& r, const FrameView& view) {
     const std::vector<PointLightComponent>& lights = r.pointLights;
     if (!r.shadowPipeline || !HasPointAtlas() || lights.empty()) return;
     const std::vector<int32_t> slots = AssignShadowSlots(lights, kPointShadowSlots);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
@@ -46,7 +46,7 @@ bool IsExhaustion(VkResult r) { return r == VK_ERROR_OUT_OF_POOL_MEMORY || r == 
 
 }  // namespace
 
-bool Renderer::CreateDescriptorInfrastructure() {
+bool RendererCore::CreateDescriptorInfrastructure() {
     textureSetLayout = detail::CreateSetLayout(vk, {{0, kSampler, kF}});
     sceneSetLayout = detail::CreateSetLayout(vk, {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kVF},
                                                   {1, kStorage, kVF},
@@ -101,7 +101,7 @@ bool Renderer::CreateDescriptorInfrastructure() {
     return true;
 }
 
-VkResult Renderer::AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, VkDescriptorSet* sets) {
+VkResult RendererCore::AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, VkDescriptorSet* sets) {
     VkResult result = vkAllocateDescriptorSets(vk->device, &request, sets);
     if (result == VK_SUCCESS) descriptorSetsAllocated += request.descriptorSetCount;
     if (!IsExhaustion(result)) return result;
@@ -136,7 +136,7 @@ VkResult Renderer::AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, V
     return result;
 }
 
-VkDescriptorSet Renderer::AllocateSet(VkDescriptorSetLayout layout, VkDescriptorPool* pool) {
+VkDescriptorSet RendererCore::AllocateSet(VkDescriptorSetLayout layout, VkDescriptorPool* pool) {
     if (!layout || !descriptorPool) return VK_NULL_HANDLE;
     VkDescriptorSetAllocateInfo request{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
     request.descriptorPool = descriptorPool;
@@ -149,7 +149,7 @@ VkDescriptorSet Renderer::AllocateSet(VkDescriptorSetLayout layout, VkDescriptor
     return set;
 }
 
-VkDescriptorSet Renderer::AllocateTextureDescriptorSet(vulkan::VulkanTexture* texture, VkDescriptorPool* pool) {
+VkDescriptorSet RendererCore::AllocateTextureDescriptorSet(vulkan::VulkanTexture* texture, VkDescriptorPool* pool) {
     VkDescriptorSet set = AllocateSet(textureSetLayout, pool);
     if (!set) return VK_NULL_HANDLE;
     detail::WriteImages(vk, set, {{0, kSampler, texture->view, texture->sampler,
@@ -157,7 +157,7 @@ VkDescriptorSet Renderer::AllocateTextureDescriptorSet(vulkan::VulkanTexture* te
     return set;
 }
 
-bool Renderer::CreateSceneBuffers() {
+bool RendererCore::CreateSceneBuffers() {
     std::vector<glm::mat4> identities(256, glm::mat4(1.0f));
     for (uint32_t i = 0; i < kFramesInFlight; ++i) {
         struct Entry {
@@ -213,7 +213,7 @@ bool Renderer::CreateSceneBuffers() {
     return true;
 }
 
-void Renderer::DestroyDescriptorInfrastructure() {
+void RendererCore::DestroyDescriptorInfrastructure() {
     if (!vk || !vk->device) return;
     if (bindlessRegistry) {
         bindlessRegistry->Shutdown();

@@ -11,7 +11,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RendererShaders.h"
 
 namespace zorv::rhi::vulkan {

@@ -3,7 +3,7 @@
 // casters and composition.
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/AtmospherePass.h"
@@ -37,7 +37,7 @@ void AddMeshVertexInput(GraphicsPipelineDesc& desc, bool withLightmapAndColor) {
 
 }  // namespace
 
-bool Renderer::CreateScenePipeline() {
+bool RendererCore::CreateScenePipeline() {
     sceneBindless = IsBindlessTextureAvailable();
     const bool lite = settings.sceneLiteRequested && sceneBindless;
     if (settings.sceneLiteRequested && !sceneBindless) {
@@ -94,13 +94,13 @@ bool Renderer::CreateScenePipeline() {
     return true;
 }
 
-bool Renderer::RebuildScenePipeline() {
+bool RendererCore::RebuildScenePipeline() {
     if (!device) return false;
     device->WaitIdle();
     return CreateScenePipeline();
 }
 
-bool Renderer::CreateBuiltinPipelines() {
+bool RendererCore::CreateBuiltinPipelines() {
     (void)CreatePointCloudPipeline();
     // A fresh storage and buffer set; the clouds of an earlier initialisation are gone.
     digitalHumans->Destroy(*this);
@@ -109,7 +109,7 @@ bool Renderer::CreateBuiltinPipelines() {
 }
 
 // Point clouds of the face demonstration.
-bool Renderer::CreatePointCloudPipeline() {
+bool RendererCore::CreatePointCloudPipeline() {
     auto vertexShader =
         detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::PointCloudVert, ShaderStage::Vertex);
     auto fragmentShader =
@@ -137,13 +137,13 @@ bool Renderer::CreatePointCloudPipeline() {
     return true;
 }
 
-bool Renderer::CreateSkyAndShadowPipelines() {
+bool RendererCore::CreateSkyAndShadowPipelines() {
     const bool sky = CreateSkyPipeline();
     const bool shadow = CreateShadowPipeline();
     return sky && shadow;
 }
 
-bool Renderer::CreateSkyPipeline() {
+bool RendererCore::CreateSkyPipeline() {
     auto vertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyVert, ShaderStage::Vertex);
     auto fragmentShader =
         detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyFrag, ShaderStage::Fragment);
@@ -168,7 +168,7 @@ bool Renderer::CreateSkyPipeline() {
     return true;
 }
 
-bool Renderer::CreateShadowPipeline() {
+bool RendererCore::CreateShadowPipeline() {
     auto vertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowVert, ShaderStage::Vertex);
     auto fragmentShader =
         detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowFrag, ShaderStage::Fragment);
@@ -193,7 +193,7 @@ bool Renderer::CreateShadowPipeline() {
     return true;
 }
 
-void Renderer::DestroyPipelines() {
+void RendererCore::DestroyPipelines() {
     composite->DestroyPipeline();
     shadowPipeline.reset();
     shadowFragmentShader.reset();

@@ -27,14 +27,14 @@ void Transition(VkCommandBuffer cmd, VkImage image, uint32_t layout, RGAccess fr
 
 }  // namespace
 
-void DrawShadowCasters(Renderer& r, const FrameView& view, const glm::mat4& lightViewProjection) {
+void DrawShadowCasters(RendererCore& r, const FrameView& view, const glm::mat4& lightViewProjection) {
     // Only the side planes: the rasteriser clips exactly there, so a caster
     // wholly beside the map can never write to it.
     (void)r.shadowCasters->Draw(r, view, lightViewProjection, CasterClipPlanes(lightViewProjection), 4,
                                 CasterBounds::Culling);
 }
 
-bool ShadowPass::Create(Renderer& r) {
+bool ShadowPass::Create(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     resolution = r.settings.shadowMapResolution;
     bool ok = r.shadowSetLayout != VK_NULL_HANDLE;
@@ -109,7 +109,7 @@ bool ShadowPass::Create(Renderer& r) {
     return true;
 }
 
-void ShadowPass::Destroy(Renderer& r) {
+void ShadowPass::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     for (GpuImage& image : cascades) detail::DestroyGpuImage(r.vk, image);
     if (set && r.descriptorPool) vkFreeDescriptorSets(r.vk->device, r.descriptorPool, 1, &set);
@@ -118,7 +118,7 @@ void ShadowPass::Destroy(Renderer& r) {
     activeCount = 0;
 }
 
-void ShadowPass::Prepare(Renderer& r, const FrameView& view) {
+void ShadowPass::Prepare(RendererCore& r, const FrameView& view) {
     activeCount = 0;
     if (!IsAvailable() || !r.shadowPipeline || !r.settings.sunCastsShadows) return;
     const uint32_t count = std::clamp<uint32_t>(r.settings.cascadeCount, 1, kShadowCascadeSlots);
@@ -134,7 +134,7 @@ void ShadowPass::Prepare(Renderer& r, const FrameView& view) {
     activeCount = count;
 }
 
-void ShadowPass::Record(Renderer& r, const FrameView& view) {
+void ShadowPass::Record(RendererCore& r, const FrameView& view) {
     if (activeCount == 0) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);

@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 #include <vulkan/vulkan.h>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/CascadedShadowMaps.h"
 
 namespace zorv::rhi {
@@ -18,19 +18,19 @@ namespace zorv::rhi {
 // Every caster the frame gathered that reaches the light's map, depth-only
 // with the light's view-projection, into the open rendering with the shadow
 // pipeline bound: one instanced draw per run of one mesh.
-void DrawShadowCasters(Renderer& r, const FrameView& view, const glm::mat4& lightViewProjection);
+void DrawShadowCasters(RendererCore& r, const FrameView& view, const glm::mat4& lightViewProjection);
 
 class ShadowPass {
 public:
     // All four cascades, the sampler and the set, or nothing (logged); the frame then draws unshadowed.
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
     bool IsAvailable() const { return set != VK_NULL_HANDLE; }
 
     // Fits the cascades to the frame's camera; the scene constants copy the result.
-    void Prepare(Renderer& r, const FrameView& view);
+    void Prepare(RendererCore& r, const FrameView& view);
     // Renders the casters into every cascade; records outside any open rendering.
-    void Record(Renderer& r, const FrameView& view);
+    void Record(RendererCore& r, const FrameView& view);
 
     std::array<GpuImage, kShadowCascadeSlots> cascades{};
     VkSampler sampler = VK_NULL_HANDLE;
