@@ -139,7 +139,7 @@ void LocalShadowPass::Destroy(RendererCore& r) {
 void LocalShadowPass::RecordSpot(RendererCore& r, const FrameView& view) {
     spotTilesDrawn = 0;
     const std::vector<SpotLightComponent>& lights = r.spotLights;
-    if (!r.shadowPipeline || !HasSpotAtlas() || lights.empty()) return;
+    if (!r.shadows->pipeline || !HasSpotAtlas() || lights.empty()) return;
     const std::vector<int32_t> slots = AssignShadowSlots(lights, kSpotShadowSlots);
     std::vector<bool> dirty(lights.size(), true);
     bool any = false;
@@ -163,7 +163,7 @@ void LocalShadowPass::RecordSpot(RendererCore& r, const FrameView& view) {
                "spotShadow.transitionToWrite");
     const uint32_t size = spotTile * kSpotAtlasTilesPerRow;
     BeginDepthRendering(cmd, spotAtlas.view, size, spotInitialised);
-    r.frames[r.frameIndex].commandBuffer->BindPipeline(r.shadowPipeline.get());
+    r.frames[r.frameIndex].commandBuffer->BindPipeline(r.shadows->pipeline.get());
     for (size_t i = 0; i < lights.size(); ++i) {
         if (slots[i] < 0 || !dirty[i]) continue;
         const uint32_t s = static_cast<uint32_t>(slots[i]);
@@ -186,7 +186,7 @@ void LocalShadowPass::RecordSpot(RendererCore& r, const FrameView& view) {
 
 void LocalShadowPass::RecordPoint(RendererCore& r, const FrameView& view) {
     const std::vector<PointLightComponent>& lights = r.pointLights;
-    if (!r.shadowPipeline || !HasPointAtlas() || lights.empty()) return;
+    if (!r.shadows->pipeline || !HasPointAtlas() || lights.empty()) return;
     const std::vector<int32_t> slots = AssignShadowSlots(lights, kPointShadowSlots);
     bool any = false;
     for (int32_t s : slots) any = any || s >= 0;
@@ -205,7 +205,7 @@ void LocalShadowPass::RecordPoint(RendererCore& r, const FrameView& view) {
             const VkImageView layer = pointFaceViews[static_cast<size_t>(slots[i]) * 6 + f];
             if (!layer) continue;
             BeginDepthRendering(cmd, layer, pointFace, false);
-            cb->BindPipeline(r.shadowPipeline.get());
+            cb->BindPipeline(r.shadows->pipeline.get());
             SetTile(cmd, 0, 0, pointFace);
             DrawShadowCasters(r, view, faces[f]);
             vkCmdEndRendering(cmd);

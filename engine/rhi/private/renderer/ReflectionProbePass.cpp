@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/SkyPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -307,7 +308,7 @@ void ReflectionProbePass::BeginFrame(RendererCore& r) {
 }
 
 bool ReflectionProbePass::Capture(RendererCore& r) {
-    if (!HasProbeImage() || !r.skyPipeline || !r.vk) return false;
+    if (!HasProbeImage() || !r.sky->pipeline || !r.vk) return false;
     vulkan::VulkanDevice* vk = r.vk;
     r.device->WaitIdle();
     capturing = true;
@@ -404,8 +405,8 @@ void ReflectionProbePass::RenderFace(RendererCore& r, uint32_t probe, uint32_t f
         vkCmdSetScissor(cmd, 0, 1, &scissor);
 
         // Sky.
-        VkPipelineLayout layout = detail::PipelineLayoutHandle(r.skyPipeline.get());
-        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, detail::PipelineHandle(r.skyPipeline.get()));
+        VkPipelineLayout layout = detail::PipelineLayoutHandle(r.sky->pipeline.get());
+        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, detail::PipelineHandle(r.sky->pipeline.get()));
         if (r.atmosphere->skySampleSet) {
             vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &r.atmosphere->skySampleSet, 0,
                                     nullptr);

@@ -22,6 +22,7 @@
 #include "rhi/private/renderer/ShadowCasterInstances.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
+#include "rhi/private/renderer/SkyPass.h"
 #include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/PixelReadback.h"
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
@@ -137,7 +138,7 @@ RendererCore::RendererCore()
       composite(std::make_unique<CompositePass>()),
       skinning(std::make_unique<SkinningPass>()), cull(std::make_unique<CullPass>()), pixelReadback(std::make_unique<PixelReadback>()),
       rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), terrain(std::make_unique<TerrainPass>()),
-      shadows(std::make_unique<ShadowPass>()),
+      shadows(std::make_unique<ShadowPass>()), sky(std::make_unique<SkyPass>()),
       localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()),
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
       meshUploads(std::make_unique<MeshUploadQueue>()), fluid(std::make_unique<FluidPass>()),
@@ -229,7 +230,6 @@ void RendererCore::SetLocalShadowResolutions(uint32_t spot, uint32_t point) {
 void RendererCore::SetRVTAtlasSize(uint32_t size) { settings.rvtAtlasSize = ClampRVTAtlasSize(size); }
 
 void RendererCore::ResetTemporalHistory() {
-    jitterIndex = 0;
     taa->ResetHistory();
     upscale->RequestHistoryReset();
     // The sky view is rebuilt from the current sun on the next frame.
@@ -312,8 +312,9 @@ bool RendererCore::Initialize(SDL_Window* window, uint32_t width, uint32_t heigh
 
     // 10-11. Sky and shadow pipelines; the casters' set layout first (without it no shadows).
     (void)shadowCasters->Create(*this);
-    CreateSkyAndShadowPipelines();
-    if (!skyPipeline) {
+    (void)sky->CreatePipeline(*this);
+    (void)shadows->CreatePipeline(*this);
+    if (!sky->pipeline) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create the sky pipeline");
         return false;
     }

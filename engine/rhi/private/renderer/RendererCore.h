@@ -58,6 +58,7 @@ class GpuParticlePass;
 class TerrainPass;
 class SkinningPass;
 class ShadowPass;
+class SkyPass;
 class LocalShadowPass;
 class BloomPass;
 class TemporalAAPass;
@@ -197,17 +198,6 @@ public:
     void SetShadowMapResolution(uint32_t requested);
     void SetLocalShadowResolutions(uint32_t spot, uint32_t point);
     void SetRVTAtlasSize(uint32_t size);
-    void SetFrameCap(double fps) { settings.frameCap = fps; }
-    // The scene's world-settings overrides, once per frame.
-    void SetAmbient(const glm::vec3& color, float intensity) {
-        settings.ambientColor = color;
-        settings.ambientIntensity = intensity;
-    }
-    void SetFog(bool enabled, float density, float heightFalloff) {
-        settings.fogEnabled = enabled;
-        settings.fogDensity = density;
-        settings.fogHeightFalloff = heightFalloff;
-    }
 
     // ---- Frame ----
     void BeginFrame();
@@ -215,7 +205,6 @@ public:
     // camera, its lights and its instances at their world matrices.
     void DrawScene(const FrameView& view);
     void EndFrame();
-    bool IsFrameBegun() const { return frameBegun; }
     uint32_t BeginGPUTimer(const char* name);
     void EndGPUTimer(uint32_t index);
 
@@ -243,7 +232,6 @@ public:
     // Single meshes and debug segments inside the open scene pass.
     void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);
     void DrawDebugLines(const DebugLine* lines, uint32_t count);
-    void DrawSky();
     uint32_t LightmapBindlessIndex() const;
     // The mesh slot to draw for an instance: its level-of-detail group's level for the
     // projected size of the group's radius at the current camera, else defaultSlot.
@@ -339,13 +327,10 @@ public:
     // The visibility IDs and their depth at the render extent, bound into the composite and the meshlet resolve.
     bool CreateVisibilityBuffer();
     bool CreateBuiltinPipelines();
-    bool CreateSkyAndShadowPipelines();
     // The texture load LoadTexture and ReloadTexture share; 0 on failure.
     uint32_t LoadTextureFile(const std::string& path, bool srgb);
     // Each made aside and swapped in only when complete.
     bool CreatePointCloudPipeline();
-    bool CreateSkyPipeline();
-    bool CreateShadowPipeline();
     bool CreateFrameSlots();
     // Ends the open scene rendering, records the top-level acceleration-structure build and the
     // shadow passes, and reopens it with its contents kept.
@@ -457,12 +442,6 @@ public:
     std::unique_ptr<IRHIPipeline> scenePipeline;
     std::unique_ptr<IRHIPipeline> wireframePipeline;
     bool sceneBindless = false;
-    std::unique_ptr<IRHIShaderModule> skyVertexShader;
-    std::unique_ptr<IRHIShaderModule> skyFragmentShader;
-    std::unique_ptr<IRHIPipeline> skyPipeline;
-    std::unique_ptr<IRHIShaderModule> shadowVertexShader;
-    std::unique_ptr<IRHIShaderModule> shadowFragmentShader;
-    std::unique_ptr<IRHIPipeline> shadowPipeline;
     std::unique_ptr<IRHIShaderModule> pointCloudVertexShader;
     std::unique_ptr<IRHIShaderModule> pointCloudFragmentShader;
     std::unique_ptr<IRHIPipeline> pointCloudPipeline;
@@ -476,7 +455,8 @@ public:
     std::unique_ptr<RuntimeVirtualTexture> rvt;     // the terrain's page cache and page table
     std::unique_ptr<GpuParticlePass> gpuParticles;  // the GPU-simulated particle pool
     std::unique_ptr<TerrainPass> terrain;  // the landscape mesh, its splat map and the test landscape
-    std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene
+    std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene, and the caster pipeline
+    std::unique_ptr<SkyPass> sky;         // the sky dome inside the scene rendering
     std::unique_ptr<LocalShadowPass> localShadows;  // spot and point atlases, bindings 5-6 of set 2
     std::unique_ptr<BloomPass> bloom;               // glow added to the HDR target before the composition
     std::unique_ptr<TemporalAAPass> taa;            // jitter and the resolve against the reprojected history
@@ -560,7 +540,6 @@ public:
     bool sunSpinRunning = false;
     bool renderScaleResizePending = false;  // r.renderScale changed while a frame was recorded
     uint64_t sunSpinLastNs = 0;
-    uint32_t jitterIndex = 0;
 
     // Captures.
     bool captureRequested = false;

@@ -1,6 +1,5 @@
 // The scene pipeline (full, lite or non-bindless, and its wireframe twin) and
-// the built-in pipelines Initialize makes itself: point cloud, sky, shadow
-// casters and composition.
+// the point-cloud pipeline Initialize makes itself.
 
 #include "core/Log.h"
 #include "rhi/private/renderer/RendererCore.h"
@@ -9,7 +8,8 @@
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
-#include "rhi/private/renderer/ShadowCasterInstances.h"
+#include "rhi/private/renderer/ShadowPass.h"
+#include "rhi/private/renderer/SkyPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
@@ -21,8 +21,9 @@ namespace {
 
 uint32_t Fmt(Format f) { return static_cast<uint32_t>(f); }
 
-// The mesh vertex (100 bytes): every attribute the scene shaders declare.
-void AddMeshVertexInput(GraphicsPipelineDesc& desc, bool withLightmapAndColor) {
+}  // namespace
+
+void detail::AddMeshVertexInput(GraphicsPipelineDesc& desc, bool withLightmapAndColor) {
     desc.vertexBindings = {{0, kVertexStride, false}};
     desc.vertexAttributes = {
         {0, 0, Fmt(Format::R32G32B32_SFLOAT), 0},     {1, 0, Fmt(Format::R32G32B32_SFLOAT), 12},
@@ -34,8 +35,6 @@ void AddMeshVertexInput(GraphicsPipelineDesc& desc, bool withLightmapAndColor) {
         desc.vertexAttributes.push_back({7, 0, Fmt(Format::R32G32B32A32_SFLOAT), 44});
     }
 }
-
-}  // namespace
 
 bool RendererCore::CreateScenePipeline() {
     sceneBindless = IsBindlessTextureAvailable();
@@ -65,7 +64,7 @@ bool RendererCore::CreateScenePipeline() {
     GraphicsPipelineDesc desc;
     desc.vertexShader = vertexShader.get();
     desc.fragmentShader = fragmentShader.get();
-    AddMeshVertexInput(desc, true);
+    detail::AddMeshVertexInput(desc, true);
     desc.topology = PrimitiveTopology::TriangleList;
     desc.cullMode = CullMode::Back;
     desc.frontFace = FrontFace::CounterClockwise;
@@ -137,70 +136,10 @@ bool RendererCore::CreatePointCloudPipeline() {
     return true;
 }
 
-bool RendererCore::CreateSkyAndShadowPipelines() {
-    const bool sky = CreateSkyPipeline();
-    const bool shadow = CreateShadowPipeline();
-    return sky && shadow;
-}
-
-bool RendererCore::CreateSkyPipeline() {
-    auto vertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyVert, ShaderStage::Vertex);
-    auto fragmentShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyFrag, ShaderStage::Fragment);
-    if (!vertexShader || !fragmentShader || !atmosphere->skySampleSetLayout) return false;
-    GraphicsPipelineDesc desc;
-    desc.vertexShader = vertexShader.get();
-    desc.fragmentShader = fragmentShader.get();
-    desc.cullMode = CullMode::None;
-    desc.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
-    desc.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
-    desc.depthFormat = Fmt(Format::D32_SFLOAT);
-    desc.depthTest = true;
-    desc.depthWrite = false;
-    desc.depthCompare = CompareOp::LessOrEqual;
-    desc.setLayouts = {atmosphere->skySampleSetLayout};
-    std::unique_ptr<IRHIPipeline> pipeline = device->CreateGraphicsPipeline(desc);
-    if (!pipeline) return false;
-    skyPipeline = std::move(pipeline);
-    skyVertexShader = std::move(vertexShader);
-    skyFragmentShader = std::move(fragmentShader);
-    core::Log<"Rendering">(LogLevel::Info, "Sky pipeline created successfully");
-    return true;
-}
-
-bool RendererCore::CreateShadowPipeline() {
-    auto vertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowVert, ShaderStage::Vertex);
-    auto fragmentShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowFrag, ShaderStage::Fragment);
-    if (!vertexShader || !fragmentShader || !shadowCasters->setLayout) return false;
-    GraphicsPipelineDesc desc;
-    desc.vertexShader = vertexShader.get();
-    desc.fragmentShader = fragmentShader.get();
-    desc.cullMode = CullMode::Front;
-    desc.frontFace = FrontFace::CounterClockwise;
-    AddMeshVertexInput(desc, false);
-    desc.depthFormat = Fmt(Format::D32_SFLOAT);
-    desc.depthTest = true;
-    desc.depthWrite = true;
-    desc.depthCompare = CompareOp::LessOrEqual;
-    desc.setLayouts = {shadowCasters->setLayout};
-    std::unique_ptr<IRHIPipeline> pipeline = device->CreateGraphicsPipeline(desc);
-    if (!pipeline) return false;
-    shadowPipeline = std::move(pipeline);
-    shadowVertexShader = std::move(vertexShader);
-    shadowFragmentShader = std::move(fragmentShader);
-    core::Log<"Rendering">(LogLevel::Info, "Shadow pipeline created successfully");
-    return true;
-}
-
 void RendererCore::DestroyPipelines() {
     composite->DestroyPipeline();
-    shadowPipeline.reset();
-    shadowFragmentShader.reset();
-    shadowVertexShader.reset();
-    skyPipeline.reset();
-    skyFragmentShader.reset();
-    skyVertexShader.reset();
+    shadows->DestroyPipeline();
+    sky->Destroy();
     pointCloudPipeline.reset();
     pointCloudFragmentShader.reset();
     pointCloudVertexShader.reset();

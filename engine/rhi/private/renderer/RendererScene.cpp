@@ -25,6 +25,7 @@
 #include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowCasterInstances.h"
 #include "rhi/private/renderer/ShadowPass.h"
+#include "rhi/private/renderer/SkyPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/FluidPass.h"
@@ -119,7 +120,7 @@ void RendererCore::RenderShadowPass(const FrameView& view) {
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     vkCmdEndRendering(cmd);
     // Every shadow view below draws from the casters gathered once here.
-    if (shadowPipeline) shadowCasters->BeginFrame(*this, view);
+    if (shadows->pipeline) shadowCasters->BeginFrame(*this, view);
     if (tlas) {
         const uint32_t timer = BeginGPUTimer("TLAS");
         rayTracing->RecordTLAS(*this, frames[frameIndex].commandBuffer.get());
@@ -304,21 +305,6 @@ void RendererCore::DrawDebugLines(const DebugLine* lines, uint32_t count) {
         vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(block), &block);
         cb->DrawIndexed(cube.indexCount, 1, 0, 0, 0);
     }
-}
-
-void RendererCore::DrawSky() {
-    if (!frameBegun || !skyPipeline || !settings.skyEnabled) return;
-    IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
-    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    cb->BindPipeline(skyPipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(skyPipeline.get());
-    if (atmosphere->skySampleSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &atmosphere->skySampleSet, 0, nullptr);
-    SkyPushConstants push;
-    push.inverseVP = glm::inverse(cameraViewProj);
-    push.sunDirIntensity = glm::vec4(glm::normalize(settings.sunDirection), settings.sunIntensity * 6.0f);
-    push.cameraPosAndPad = glm::vec4(cameraPosition, settings.cloudCoverage);
-    vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
-    cb->Draw(3, 1, 0, 0);
 }
 
 void RendererCore::DrawScene(const FrameView& view) {
@@ -697,7 +683,7 @@ void RendererCore::DrawScene(const FrameView& view) {
     // 15. Sky and ground.
     {
         const uint32_t scope = BeginGPUTimer("Sky+Ground");
-        DrawSky();
+        sky->DrawSky(*this);
         if (settings.groundPlaneEnabled) {
             DrawMesh(1, glm::scale(glm::mat4(1.0f), glm::vec3(100.0f, 1.0f, 100.0f)), glm::vec4(0.55f, 0.55f, 0.58f, 1.0f),
                      -1);

@@ -11,7 +11,9 @@
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererShaders.h"
+#include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
+#include "rhi/private/renderer/SkyPass.h"
 #include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/RVTGpu.h"
@@ -78,10 +80,10 @@ uint32_t RendererCore::RebuildPipelinesForShaderSource(const std::string& change
          {BuiltinShader::AtmosphereTransmittance, BuiltinShader::AtmosphereMultiScatter,
           BuiltinShader::AtmosphereSkyView, BuiltinShader::AtmosphereAerial},
          [](RendererCore& r) { return r.atmosphere->RebuildPipelines(r); }},
-        {"sky", skyPipeline != nullptr, {BuiltinShader::SkyVert, BuiltinShader::SkyFrag},
-         [](RendererCore& r) { return r.CreateSkyPipeline(); }},
-        {"shadow", shadowPipeline != nullptr, {BuiltinShader::ShadowVert, BuiltinShader::ShadowFrag},
-         [](RendererCore& r) { return r.CreateShadowPipeline(); }},
+        {"sky", sky->pipeline != nullptr, {BuiltinShader::SkyVert, BuiltinShader::SkyFrag},
+         [](RendererCore& r) { return r.sky->CreatePipeline(r); }},
+        {"shadow", shadows->pipeline != nullptr, {BuiltinShader::ShadowVert, BuiltinShader::ShadowFrag},
+         [](RendererCore& r) { return r.shadows->CreatePipeline(r); }},
         {"composite", composite->pipeline != nullptr, {BuiltinShader::CompositeVert, BuiltinShader::CompositeFrag},
          [](RendererCore& r) { return r.composite->CreatePipeline(r); }},
         {"skinning", skinning->IsAvailable(), {BuiltinShader::Skinning},

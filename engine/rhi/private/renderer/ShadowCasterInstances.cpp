@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
 namespace zorv::rhi {
@@ -260,7 +261,7 @@ CasterViewCounts ShadowCasterInstances::Draw(RendererCore& r, const FrameView& v
 
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.shadowPipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.shadows->pipeline.get());
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &page->set, 0, nullptr);
     const CasterPush push{lightViewProjection};
     vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(push), &push);

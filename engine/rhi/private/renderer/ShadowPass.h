@@ -2,14 +2,17 @@
 // The cascaded sun-shadow pass: four depth cascades seen from the sun, the
 // sampler and descriptor set (set 2) the lit scene shaders read them through,
 // and the per-frame fit and caster draws. The cascades do not depend on the
-// window, so a resize or render-scale change keeps them.
+// window, so a resize or render-scale change keeps them. Its depth-only caster
+// pipeline also draws the local-light and virtual shadow maps.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include <glm/glm.hpp>
 #include <vulkan/vulkan.h>
 
+#include "rhi/RHIDevice.h"
 #include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/CascadedShadowMaps.h"
 
@@ -26,6 +29,9 @@ public:
     bool Create(RendererCore& r);
     void Destroy(RendererCore& r);
     bool IsAvailable() const { return set != VK_NULL_HANDLE; }
+    // The caster pipeline over the casters' set layout; made aside and swapped in only when complete.
+    bool CreatePipeline(RendererCore& r);
+    void DestroyPipeline();
 
     // Fits the cascades to the frame's camera; the scene constants copy the result.
     void Prepare(RendererCore& r, const FrameView& view);
@@ -39,6 +45,9 @@ public:
     uint32_t activeCount = 0;  // cascades drawn this frame (0: no shadows)
     std::array<glm::mat4, kShadowCascadeSlots> matrices{};
     glm::vec4 selection{0.0f};
+    std::unique_ptr<IRHIShaderModule> vertexShader;
+    std::unique_ptr<IRHIShaderModule> fragmentShader;
+    std::unique_ptr<IRHIPipeline> pipeline;
 };
 
 }  // namespace zorv::rhi

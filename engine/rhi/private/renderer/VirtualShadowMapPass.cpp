@@ -17,6 +17,7 @@
 #include "core/MemoryTracker.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/renderer/ShadowCasterCulling.h"
 #include "rhi/private/renderer/ShadowCasterInstances.h"
@@ -362,7 +363,7 @@ void VirtualShadowMapPass::Destroy(RendererCore& r) {
 }
 
 bool VirtualShadowMapPass::IsActive(const RendererCore& r) const {
-    return enabled && !mobile && atlasView != VK_NULL_HANDLE && r.shadowPipeline != nullptr && r.settings.sunCastsShadows;
+    return enabled && !mobile && atlasView != VK_NULL_HANDLE && r.shadows->pipeline != nullptr && r.settings.sunCastsShadows;
 }
 
 void VirtualShadowMapPass::Prepare(RendererCore& r, const FrameView& view) {
@@ -429,7 +430,7 @@ void VirtualShadowMapPass::DrawLevel(RendererCore& r, const FrameView& view, uin
     rendering.layerCount = 1;
     rendering.pDepthAttachment = &depth;
     vkCmdBeginRendering(cmd, &rendering);
-    cb->BindPipeline(r.shadowPipeline.get());
+    cb->BindPipeline(r.shadows->pipeline.get());
     const VkViewport viewport{float(origin.x), float(origin.y), float(kVSMTileSize), float(kVSMTileSize), 0.0f, 1.0f};
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &area);
