@@ -39,7 +39,6 @@ namespace zorv::rhi {
 
 struct MeshData;
 class RendererCore;
-class DigitalHumanMeshStorage;
 
 // The procedural textures the renderer makes at start-up.
 enum class BuiltinTexture : uint8_t { Checker, DetailNormal, Orm, ParallaxHeight, HairGradient, GrassGradient };
@@ -122,8 +121,6 @@ public:
     void PrepareDigitalHumans(core::World& world);
     // A face cloud of vertexCount points and its vertex buffer; 0 when it cannot be made.
     uint32_t CreateDigitalHumanMesh(uint32_t vertexCount);
-    // Null before Initialize.
-    DigitalHumanMeshStorage* GetDigitalHumanMeshStorage();
     // The rig side's upload of ticked rigs (the count uploaded), run by
     // PrepareDigitalHumans; an empty one leaves only the demo face.
     void SetDigitalHumanUpload(std::function<uint32_t(core::World&, const DigitalHumanMeshUploader&)> upload);

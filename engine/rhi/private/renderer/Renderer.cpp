@@ -51,7 +51,6 @@ void Renderer::MarkTerrainDirty() { m_core->MarkTerrainDirty(); }
 
 void Renderer::PrepareDigitalHumans(core::World& world) { m_core->PrepareDigitalHumans(world); }
 uint32_t Renderer::CreateDigitalHumanMesh(uint32_t vertexCount) { return m_core->CreateDigitalHumanMesh(vertexCount); }
-DigitalHumanMeshStorage* Renderer::GetDigitalHumanMeshStorage() { return m_core->GetDigitalHumanMeshStorage(); }
 void Renderer::SetDigitalHumanUpload(std::function<uint32_t(core::World&, const DigitalHumanMeshUploader&)> upload) {
     m_core->SetDigitalHumanUpload(std::move(upload));
 }
