@@ -85,7 +85,7 @@ void CullPass::Destroy(RendererCore& r) {
 }
 
 void CullPass::WriteSet(RendererCore& r, uint32_t frame) {
-    IRHIBuffer* candidates = r.cullInstanceBuffers[frame].get();
+    IRHIBuffer* candidates = candidateBuffers[frame].get();
     IRHIBuffer* instances = r.instanceBuffers[frame].get();
     IRHIBuffer* indirect = r.drawIndirectBuffers[frame].get();
     if (!sets[frame] || !candidates || !instances || !indirect) return;
@@ -99,7 +99,7 @@ void CullPass::WriteSet(RendererCore& r, uint32_t frame) {
 
 bool CullPass::EnsureCandidateCapacity(RendererCore& r, uint32_t count) {
     const uint32_t f = r.frameIndex;
-    if (count <= candidateCapacity[f] && r.cullInstanceBuffers[f]) return true;
+    if (count <= candidateCapacity[f] && candidateBuffers[f]) return true;
     const uint32_t grown = std::max(count, candidateCapacity[f] * 2);
     const uint64_t bytes = uint64_t(grown) * sizeof(Candidate);
     std::unique_ptr<IRHIBuffer> buffer = r.device->CreateBuffer(BufferUsage::Storage, bytes, nullptr);
@@ -111,7 +111,7 @@ bool CullPass::EnsureCandidateCapacity(RendererCore& r, uint32_t count) {
         return false;
     }
     // BeginFrame waited for this slot's fence: no submitted work reads the old buffer.
-    r.cullInstanceBuffers[f] = std::move(buffer);
+    candidateBuffers[f] = std::move(buffer);
     candidateCapacity[f] = grown;
     return true;
 }
@@ -119,17 +119,17 @@ bool CullPass::EnsureCandidateCapacity(RendererCore& r, uint32_t count) {
 Candidate* CullPass::MapCandidates(RendererCore& r, uint32_t count) {
     if (!IsActive() || count == 0 || !EnsureCandidateCapacity(r, count)) return nullptr;
     // Kept mapped between frames: the memory is coherent and written every frame.
-    return static_cast<Candidate*>(r.cullInstanceBuffers[r.frameIndex]->Map());
+    return static_cast<Candidate*>(candidateBuffers[r.frameIndex]->Map());
 }
 
 bool CullPass::Record(RendererCore& r, uint32_t candidateCount, const std::vector<DrawIndexedIndirectCommand>& commands,
                       const std::vector<uint32_t>& slotCounts) {
     const uint32_t f = r.frameIndex;
-    if (!IsActive() || candidateCount == 0 || candidateCount > candidateCapacity[f] || !r.cullInstanceBuffers[f] ||
+    if (!IsActive() || candidateCount == 0 || candidateCount > candidateCapacity[f] || !candidateBuffers[f] ||
         !r.instanceBuffers[f] || !r.drawIndirectBuffers[f]) {
         return false;
     }
-    if (boundCandidates[f] != detail::BufferHandle(r.cullInstanceBuffers[f].get()) ||
+    if (boundCandidates[f] != detail::BufferHandle(candidateBuffers[f].get()) ||
         boundInstances[f] != detail::BufferHandle(r.instanceBuffers[f].get())) {
         WriteSet(r, f);
     }
@@ -143,7 +143,7 @@ bool CullPass::Record(RendererCore& r, uint32_t candidateCount, const std::vecto
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[f].commandBuffer.get());
     vulkan::RenderGraph graph;
     const uint32_t inCandidates =
-        graph.ImportBuffer("cull.candidates", detail::BufferHandle(r.cullInstanceBuffers[f].get()), RGAccess::None);
+        graph.ImportBuffer("cull.candidates", detail::BufferHandle(candidateBuffers[f].get()), RGAccess::None);
     const uint32_t visible =
         graph.ImportBuffer("cull.visible", detail::BufferHandle(r.instanceBuffers[f].get()), RGAccess::None);
     const uint32_t indirect =

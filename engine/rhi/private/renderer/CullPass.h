@@ -74,6 +74,8 @@ public:
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
     std::array<VkDescriptorSet, kFramesInFlight> sets{};
     std::unique_ptr<IRHIPipeline> pipeline;
+    // Each frame slot's candidates, made with the scene buffers and grown here.
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> candidateBuffers;
     bool enabled = false;  // r.cull
     bool commandsRegistered = false;
 

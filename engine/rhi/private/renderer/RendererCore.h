@@ -419,7 +419,6 @@ public:
     std::array<uint32_t, kFramesInFlight> instanceCapacityWanted{};
     bool sceneSetBound = false;  // the frame being recorded has bound sceneSets[frameIndex]
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> drawIndirectBuffers;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> cullInstanceBuffers;
     std::array<VkDescriptorSet, kFramesInFlight> sceneSets{};
     // Per-instance vertex stream of the instanced paths, one region per frame.
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceVertexBuffers;

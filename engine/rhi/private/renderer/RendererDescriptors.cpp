@@ -9,6 +9,7 @@
 #include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -177,7 +178,7 @@ bool RendererCore::CreateSceneBuffers() {
             {boneBuffers[i], BufferUsage::Storage, kBoneBytes, identities.data()},
             {instanceBuffers[i], BufferUsage::Storage, kInstanceBytes, nullptr},
             {drawIndirectBuffers[i], BufferUsage::Storage | BufferUsage::Indirect, kIndirectBytes, nullptr},
-            {cullInstanceBuffers[i], BufferUsage::Storage, kCullInstanceBytes, nullptr},
+            {cull->candidateBuffers[i], BufferUsage::Storage, kCullInstanceBytes, nullptr},
             {composite->paramsBuffers[i], BufferUsage::Uniform, sizeof(CompositePC), nullptr},
         };
         for (const Entry& e : entries) {
@@ -232,7 +233,7 @@ void RendererCore::DestroyDescriptorInfrastructure() {
         instanceCapacity[i] = 0;
         instanceCapacityWanted[i] = 0;
         drawIndirectBuffers[i].reset();
-        cullInstanceBuffers[i].reset();
+        cull->candidateBuffers[i].reset();
         composite->paramsBuffers[i].reset();
         sceneSets[i] = VK_NULL_HANDLE;
         composite->paramsSets[i] = VK_NULL_HANDLE;
