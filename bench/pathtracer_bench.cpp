@@ -13,7 +13,7 @@
 
 #include "platform/Environment.h"
 #include "platform/Window.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/SceneExtraction.h"
 #include "rhi/private/renderer/PathTracerPass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 struct PathTracerBenchEnv {
     zorv::platform::Window window;
-    std::unique_ptr<zorv::rhi::Renderer> renderer;
+    std::unique_ptr<zorv::rhi::RendererCore> renderer;
     zorv::core::World world;
     bool ok = false;
     double rasterFrameSeconds = 0.0;
@@ -47,7 +47,7 @@ private:
         desc.height = 120;
         desc.resizable = false;
         if (!window.Create(desc)) return;
-        renderer = std::make_unique<zorv::rhi::Renderer>();
+        renderer = std::make_unique<zorv::rhi::RendererCore>();
         ok = renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
                                   static_cast<uint32_t>(window.GetPixelHeight()));
         if (!ok) return;
@@ -74,7 +74,7 @@ private:
 
 // The same still camera in every frame, so the path tracer keeps accumulating.
 void Frame(PathTracerBenchEnv& env, zorv::rhi::FrameView& view) {
-    zorv::rhi::Renderer& r = *env.renderer;
+    zorv::rhi::RendererCore& r = *env.renderer;
     zorv::rhi::FreeCamera camera;
     camera.position = glm::vec3(0.0f, 2.0f, -5.0f);
     camera.pitch = 0.3f;
@@ -114,7 +114,7 @@ void BM_PathTracerSamples(benchmark::State& state) {
         state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
         return;
     }
-    zorv::rhi::Renderer& r = *env.renderer;
+    zorv::rhi::RendererCore& r = *env.renderer;
     zorv::rhi::PathTracerPass& pt = *r.pathTracer;
     if (!pt.ready) {
         state.SkipWithError("no ray-tracing pipelines on this device: the path tracer is inert");

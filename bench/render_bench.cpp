@@ -23,7 +23,7 @@
 #include "core/Log.h"
 #include "platform/Environment.h"
 #include "platform/Window.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/SceneExtraction.h"
 #include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/MeshletPass.h"
@@ -46,7 +46,7 @@ double ThreadCpuSeconds() {
 
 struct RenderBenchEnv {
     zorv::platform::Window window;
-    std::unique_ptr<zorv::rhi::Renderer> renderer;
+    std::unique_ptr<zorv::rhi::RendererCore> renderer;
     bool ok = false;
     double emptyCpuSeconds = 0.0;
     double emptyFrameSeconds = 0.0;
@@ -67,7 +67,7 @@ private:
         desc.height = 360;
         desc.resizable = false;
         if (!window.Create(desc)) return;
-        renderer = std::make_unique<zorv::rhi::Renderer>();
+        renderer = std::make_unique<zorv::rhi::RendererCore>();
         ok = renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
                                   static_cast<uint32_t>(window.GetPixelHeight()));
     }
@@ -118,7 +118,7 @@ void RenderFrameCpu(benchmark::State& state, bool materials) {
         state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
         return;
     }
-    zorv::rhi::Renderer& r = *env.renderer;
+    zorv::rhi::RendererCore& r = *env.renderer;
     zorv::core::World world;
     FillGrid(world, static_cast<int>(state.range(0)), materials);
     glm::vec3 eye;
@@ -175,7 +175,7 @@ void BM_RenderFrameFps(benchmark::State& state) {
         state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
         return;
     }
-    zorv::rhi::Renderer& r = *env.renderer;
+    zorv::rhi::RendererCore& r = *env.renderer;
     zorv::core::World world;
     FillGrid(world, static_cast<int>(state.range(0)));
     glm::vec3 eye;
@@ -234,7 +234,7 @@ void CullFrameCpu(benchmark::State& state, bool gpu) {
         state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
         return;
     }
-    zorv::rhi::Renderer& r = *env.renderer;
+    zorv::rhi::RendererCore& r = *env.renderer;
     if (gpu && !r.cull->pipeline) {
         state.SkipWithError("no GPU cull pipeline on this device");
         return;
@@ -404,7 +404,7 @@ namespace {
 // The frame's features as a scene with them uses them: the sun's cascades,
 // four shadow-casting spot lights and one shadow-casting point light, TAA and
 // bloom. Off: no shadow pass of any kind, no TAA, no bloom.
-void SetFeatures(zorv::rhi::Renderer& r, zorv::core::World& world, bool on, std::vector<zorv::EntityID>& lights) {
+void SetFeatures(zorv::rhi::RendererCore& r, zorv::core::World& world, bool on, std::vector<zorv::EntityID>& lights) {
     for (zorv::EntityID e : lights) world.DestroyEntity(e);
     lights.clear();
     r.settings.sunCastsShadows = on;
@@ -442,7 +442,7 @@ void BM_RenderFrameFeaturesCpu(benchmark::State& state) {
         state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
         return;
     }
-    zorv::rhi::Renderer& r = *env.renderer;
+    zorv::rhi::RendererCore& r = *env.renderer;
     zorv::core::World world;
     FillGrid(world, static_cast<int>(state.range(0)));
     glm::vec3 eye;
@@ -511,7 +511,7 @@ void BM_RenderFrameMeshletCpu(benchmark::State& state) {
         state.SkipWithError("no window or Vulkan device (run under xvfb-run)");
         return;
     }
-    zorv::rhi::Renderer& r = *env.renderer;
+    zorv::rhi::RendererCore& r = *env.renderer;
     if (!r.meshlets->Ready()) {
         state.SkipWithError("the device has no task and mesh shaders (use the rich lavapipe)");
         return;

@@ -91,7 +91,7 @@ void RegisterStatsCommand(EffectsModule& effects, Engine& engine) {
                                " alive; decals: " + std::to_string(decals) + "; vfx: " + std::to_string(instances) +
                                " instance(s); trails: " + std::to_string(trails);
             if (const rhi::Renderer* renderer = engine.GetRenderer()) {
-                const rhi::EffectsDrawList& draws = renderer->effectDraws;
+                const rhi::EffectsDrawList& draws = renderer->EffectDraws();
                 text += "; drawn: " + std::to_string(draws.spriteVertices.size() / 6) + " sprite(s), " +
                         std::to_string(draws.ribbonVertices.size()) + " ribbon vertices, " +
                         std::to_string(draws.decals.size()) + " decal box(es)";
@@ -161,7 +161,7 @@ void EffectsModule::Frame(Engine& engine, double frameDelta) {
     rhi::Renderer* renderer = engine.GetRenderer();
     if (!renderer) return;
     SubmitDraws(*renderer);
-    if (m_trails) AddTrailRibbons(*m_trails, renderer->cameraPosition, renderer->effectDraws);
+    if (m_trails) AddTrailRibbons(*m_trails, renderer->CameraPosition(), renderer->EffectDraws());
     // Render tests light their scenes themselves, against fixed baselines.
     if (engine.IsRenderTest()) return;
     rhi::RendererSettings& settings = renderer->settings;
@@ -175,8 +175,8 @@ void EffectsModule::Frame(Engine& engine, double frameDelta) {
 void EffectsModule::SubmitDraws(rhi::Renderer& renderer) {
     m_frame->Clear();
     if (m_vfx) rhi::ExtractVFXFrameData(*m_vfx, *m_frame);
-    for (const rhi::VFXLineSegment& s : m_frame->segments) renderer.debugLines.push_back({s.from, s.to, s.color});
-    BuildEffectsDrawList(m_particles.get(), m_vfx.get(), m_frame.get(), m_decals.get(), renderer.effectDraws);
+    for (const rhi::VFXLineSegment& s : m_frame->segments) renderer.DebugLines().push_back({s.from, s.to, s.color});
+    BuildEffectsDrawList(m_particles.get(), m_vfx.get(), m_frame.get(), m_decals.get(), renderer.EffectDraws());
 }
 
 bool EffectsModule::PlayEffect(const std::string& path, const glm::vec3& position) {

@@ -168,8 +168,8 @@ int Engine::RunRenderTest() {
     host.drawUI = [this](const std::string& scene) {
         rhi::Renderer* renderer = GetRenderer();
         return renderer && renderer->HasUIOverlay() &&
-               Get<UIModule>().SubmitScene(scene, static_cast<float>(renderer->displayWidth),
-                                 static_cast<float>(renderer->displayHeight), *renderer);
+               Get<UIModule>().SubmitScene(scene, static_cast<float>(renderer->DisplayWidth()),
+                                 static_cast<float>(renderer->DisplayHeight()), *renderer);
     };
     EffectsModule& effects = Get<EffectsModule>();
     host.startEffects = [&effects](const RenderTestScenario& s) {
@@ -191,7 +191,7 @@ int Engine::RunRenderTest() {
         effects.ClearEffects();
         if (rhi::Renderer* renderer = GetRenderer()) {
             effects.SubmitDraws(*renderer);
-            renderer->debugLines.clear();
+            renderer->DebugLines().clear();
         }
     };
     host.acceptMissingBaselines = m_options.renderTestAccept;

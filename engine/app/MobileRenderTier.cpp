@@ -15,10 +15,9 @@ void ConfigureRendererForMobileTier(rhi::Renderer& renderer, const platform::Mob
     else renderer.SetLocalShadowResolutions(512, 256);
     // The virtual texture's atlas is made once at Initialize: a smaller one on phones.
     renderer.SetRVTAtlasSize(profile.liteSceneShader ? 1024 : 2048);
-    renderer.mobileTierActive = true;
     // The console lines of ApplyMobileRenderProfile switch the Radiant passes
     // off; the distance fields are made before that, so they are told here.
-    renderer.mobileRadiantOff = !profile.radiant;
+    renderer.SetMobileTier(profile.radiant);
 }
 
 std::uint32_t ApplyMobileRenderProfile(platform::MobileTier tier, const platform::MobileRenderProfile& profile) {

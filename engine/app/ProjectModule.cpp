@@ -256,7 +256,7 @@ void ProjectModule::Frame(Engine& engine, double frameDelta) {
     if (!m_gameModule || !renderer) return;
     m_moduleLines.clear();
     m_gameModule->CollectDebugLines(m_moduleLines);
-    renderer->debugLines.insert(renderer->debugLines.end(), m_moduleLines.begin(), m_moduleLines.end());
+    renderer->DebugLines().insert(renderer->DebugLines().end(), m_moduleLines.begin(), m_moduleLines.end());
 }
 
 void ProjectModule::Stop(Engine& engine) { ShutdownGameModule(); }

@@ -78,7 +78,7 @@ bool RenderModule::Start(Engine& engine) {
         // Pipeline compiles can take seconds on a software device: keep the window answering meanwhile.
         rhi::SetBeforePipelineCompileHook([] { platform::Window::PumpEventsThrottled(); });
         m_renderer = std::make_unique<rhi::Renderer>();
-        m_renderer->appleCaps = engine.GetOptions().appleCaps;
+        m_renderer->SetAppleCaps(engine.GetOptions().appleCaps);
         const std::optional<int32_t> tier = ParseMobileTierOption(engine.GetOptions().mobileTier);
         const auto mobileTier = static_cast<platform::MobileTier>(tier.value_or(0));
         const platform::MobileRenderProfile profile = platform::GetMobileRenderProfile(mobileTier);
@@ -183,7 +183,7 @@ void RenderModule::Render(Engine& engine) {
         m_frameView.camera = rhi::MakeFreeFrameCamera(freeCamera, aspect);
     }
     if (world) streaming.Tick(*world, m_frameView.camera.position);
-    AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->debugLines);
+    AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->DebugLines());
     engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
     if (world) m_renderer->DrawScene(m_frameView);
     if (m_overlayStep) m_overlayStep(*m_renderer);

@@ -60,8 +60,7 @@ void ScreensModule::InstallImageResolver(Engine& engine) {
     host.loadTexture = [&engine](const std::string& path) { return engine.GetRenderer()->LoadTexture(path, true); };
     host.textureHandle = [&engine](uint32_t id) -> uint64_t {
         const rhi::Renderer* renderer = engine.GetRenderer();
-        if (!renderer || id >= renderer->textureTable.size()) return 0;
-        return reinterpret_cast<uint64_t>(renderer->textureTable[id].set);
+        return renderer ? renderer->TextureHandle(id) : 0;
     };
     m_images = std::make_unique<UIImageResolver>(std::move(host));
     m_widgetLayer.SetImageLoader(

@@ -153,7 +153,7 @@ MaterialParamsComponent* LastCasterMaterial(Engine& engine, const Args& args, co
 using TextureField = uint32_t& (*)(MaterialParamsComponent&);
 using RendererTexture = uint32_t (*)(const rhi::Renderer&);
 
-uint32_t Checker(const rhi::Renderer& r) { return r.ptCheckerTextureId; }
+uint32_t Checker(const rhi::Renderer& r) { return r.BuiltinTextureId(rhi::BuiltinTexture::Checker); }
 
 // "<name> <0|1>": only the exact text "0" switches the texture off.
 void RegisterOnOffTexture(Engine& engine, const char* name, const char* help, TextureField field,
@@ -243,12 +243,12 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
                          "Give the last test caster the root-to-tip hair gradient albedo (0 = none). Usage: "
                          "r.vsm.testcaster.hairgradient <0|1>",
                          [](MaterialParamsComponent& m) -> uint32_t& { return m.baseColorTexture; },
-                         [](const rhi::Renderer& r) { return r.hairGradientTextureId; }, "on");
+                         [](const rhi::Renderer& r) { return r.BuiltinTextureId(rhi::BuiltinTexture::HairGradient); }, "on");
     RegisterOnOffTexture(engine, "r.vsm.testcaster.grassgradient",
                          "Give the last test caster the root-to-tip grass gradient albedo (0 = none). Usage: "
                          "r.vsm.testcaster.grassgradient <0|1>",
                          [](MaterialParamsComponent& m) -> uint32_t& { return m.baseColorTexture; },
-                         [](const rhi::Renderer& r) { return r.grassGradientTextureId; }, "on");
+                         [](const rhi::Renderer& r) { return r.BuiltinTextureId(rhi::BuiltinTexture::GrassGradient); }, "on");
     RegisterMaterialCommand(
         engine, "r.vsm.testcaster.basecolor",
         "Set the last test caster's base albedo colour. Usage: r.vsm.testcaster.basecolor <r> <g> <b>",
@@ -269,12 +269,12 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
                          "Set the last test caster's normal map (0 = none, 1 = wavy). Usage: "
                          "r.vsm.testcaster.normaltex <0|1>",
                          [](MaterialParamsComponent& m) -> uint32_t& { return m.normalTexture; },
-                         [](const rhi::Renderer& r) { return r.ptNormalTextureId; }, "wavy");
+                         [](const rhi::Renderer& r) { return r.BuiltinTextureId(rhi::BuiltinTexture::DetailNormal); }, "wavy");
     RegisterOnOffTexture(engine, "r.vsm.testcaster.ormtex",
                          "Set the last test caster's ORM texture (0 = none, 1 = checker). Usage: "
                          "r.vsm.testcaster.ormtex <0|1>",
                          [](MaterialParamsComponent& m) -> uint32_t& { return m.occlusionRoughnessMetallicTexture; },
-                         [](const rhi::Renderer& r) { return r.ptOrmTextureId; }, "checker");
+                         [](const rhi::Renderer& r) { return r.BuiltinTextureId(rhi::BuiltinTexture::Orm); }, "checker");
     RegisterMaterialCommand(
         engine, "r.vsm.testcaster.heighttex",
         "Set the last test caster's parallax-occlusion height map (0 = none, 1 = domes). Usage: "
@@ -282,7 +282,7 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
         "usage: r.vsm.testcaster.heighttex <0|1> [scale]", 1, true,
         [](MaterialParamsComponent& m, const Args& a, Engine& e) {
             const bool on = a[0] != "0";
-            m.heightTexture = on ? e.GetRenderer()->parallaxHeightTextureId : 0u;
+            m.heightTexture = on ? e.GetRenderer()->BuiltinTextureId(rhi::BuiltinTexture::ParallaxHeight) : 0u;
             if (on && a.size() >= 2) m.heightScale = std::max(Number(a[1]), 0.0f);
             if (!on) return std::string("r.vsm.testcaster.heighttex = none");
             return Printed("r.vsm.testcaster.heighttex = domes (scale %.3f)", m.heightScale);
@@ -294,7 +294,7 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
         "usage: r.vsm.testcaster.detailnormal <0|1> [tiling] [fadeStart fadeEnd]", 1, true,
         [](MaterialParamsComponent& m, const Args& a, Engine& e) {
             const bool on = a[0] != "0";
-            m.detailTexture = on ? e.GetRenderer()->ptNormalTextureId : 0u;
+            m.detailTexture = on ? e.GetRenderer()->BuiltinTextureId(rhi::BuiltinTexture::DetailNormal) : 0u;
             if (on && a.size() >= 2) m.detailTiling = Number(a[1]);
             if (on && a.size() >= 4) {
                 m.detailParams[0] = Number(a[2]);
@@ -343,7 +343,7 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
             const float amount = std::max(Number(a[0]), 0.0f);
             if (amount > 0.0f) {
                 m.extraTextures[2] = Checker(*e.GetRenderer());
-                m.heightTexture = e.GetRenderer()->parallaxHeightTextureId;
+                m.heightTexture = e.GetRenderer()->BuiltinTextureId(rhi::BuiltinTexture::ParallaxHeight);
                 m.extraTextureParam = amount;
             } else {
                 m.extraTextures[2] = 0;

@@ -4,41 +4,30 @@
 // with the frame view scene extraction built, and EndFrame on the main
 // thread, and Shutdown at exit.
 //
-// The renderer keeps the frame order and what the passes share (device, swap
-// chain, frame slots, scene buffers, mesh and texture tables, HDR and depth
-// targets). Each feature is a pass in its own file under private/renderer
-// that owns its pipelines and targets: AtmospherePass, SkinningPass,
-// CompositePass. Every tuning value lives in `settings` (RendererSettings).
-// The renderer talks to the Vulkan classes of rhi/private/vulkan directly.
+// This header is what other libraries see: the life, the frame, the settings
+// and the few queries and operations the engine, the game and the tools call.
+// The state the passes share and the passes themselves live in the
+// renderer's private folder (RendererCore), which this class owns.
 //
 // Mesh ids and their failure value are those of rhi/assets/RenderIds.h.
 // Texture ids index the texture table in creation order; id 0 is the white
-// fallback texture. CreateGPUTexture fails with kInvalidId, CreateTexture (the
-// render assets' path) with kNoTexture.
+// fallback texture. CreateTexture fails with kNoTexture.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <vulkan/vulkan.h>
 
 #include "rhi/DebugLine.h"
 #include "rhi/EffectsDrawList.h"
 #include "rhi/FrameView.h"
-#include "rhi/RHIDevice.h"
-#include "rhi/RHITypes.h"
 #include "rhi/RendererSettings.h"
 #include "rhi/UIOverlay.h"
 #include "rhi/assets/RenderIds.h"
-#include "world/Components.h"
 #include "world/DigitalHumanComponents.h"
-#include "world/EntityID.h"
-#include "world/Frustum.h"
 
 struct SDL_Window;
 
@@ -49,139 +38,13 @@ class World;
 namespace zorv::rhi {
 
 struct MeshData;
-struct AreaLightData;
-struct InstanceData;
-struct DrawIndexedIndirectCommand;
-class AtmospherePass;
-class CompositePass;
-class CullPass;
-class PixelReadback;
-class RuntimeVirtualTexture;
-class GpuParticlePass;
-class TerrainPass;
-class SkinningPass;
-class ShadowPass;
-class LocalShadowPass;
-class BloomPass;
-class TemporalAAPass;
-class MotionVectorPass;
-class UIOverlayPass;
-class UpscalePass;
-class BrdfLutPass;
-class MeshUploadQueue;
-class EffectsPass;
-class ReflectionProbePass;
-class FluidPass;
-class DigitalHumanPointCloudPass;
-class DigitalHumanMeshStorage;
-class RayTracingScene;
-class RTVisibilityPass;
-class MeshletPass;
-class RTReflectionPass;
-class RTGIPass;
-class PathTracerPass;
-class VirtualShadowMapPass;
-class DistanceFieldVolume;
-class RadiantGIPass;
-class RadiantSurfaceCache;
-class DDGIPass;
-class ShadowCasterInstances;
+class RendererCore;
 
-namespace vulkan {
-class VulkanDevice;
-class VulkanSwapchain;
-class VulkanTexture;
-class BindlessTextureRegistry;
-struct StagingBuffer;
-}  // namespace vulkan
+// The procedural textures the renderer makes at start-up.
+enum class BuiltinTexture : uint8_t { Checker, DetailNormal, Orm, ParallaxHeight, HairGradient, GrassGradient };
 
+// Frames recorded ahead of the GPU: what a frame hands over is settled after this many more.
 inline constexpr uint32_t kFramesInFlight = 2;
-// Each frame slot's instance buffer starts at this many instances and grows
-// with the scene, up to settings.maxInstancesPerFrame.
-inline constexpr uint32_t kInitialInstanceCapacity = 4096;
-inline constexpr uint32_t kMaxPointLights = 64;
-inline constexpr uint32_t kClusterLightIndices = 32768;  // entries of the cluster index buffer
-inline constexpr uint32_t kMaxSpotLights = 32;
-inline constexpr uint32_t kMaxAreaLights = 16;
-inline constexpr uint32_t kMaxTimerScopes = 44;
-inline constexpr uint32_t kQueriesPerFrame = 90;
-inline constexpr uint32_t kMaxDebugLinesPerCall = 8192;
-
-// A plain Vulkan image the renderer creates itself, with what it owns.
-struct GpuImage {
-    VkImage image = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-    VkImageView view = VK_NULL_HANDLE;
-    VkSampler sampler = VK_NULL_HANDLE;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t depth = 1;
-    uint64_t trackedBytes = 0;  // added to the memory tracker under `tag`
-    const char* tag = nullptr;
-};
-
-// One row of the mesh table.
-struct MeshSlot {
-    std::unique_ptr<IRHIBuffer> vertexBuffer;
-    std::unique_ptr<IRHIBuffer> indexBuffer;
-    uint32_t indexCount = 0;
-    uint32_t vertexCount = 0;
-    int32_t megaVertexOffset = 0;
-    uint32_t megaIndexOffset = 0;
-    bool inMegabuffer = false;
-    std::vector<glm::vec3> positions;
-    std::vector<uint32_t> indices;
-    std::vector<glm::vec2> texCoords;
-    glm::vec3 boundsMin{0.0f};
-    glm::vec3 boundsMax{0.0f};
-    bool hasGeometry = false;
-    bool dynamic = false;
-    uint64_t trackedBytes = 0;  // under "RHI/Mesh"
-};
-
-// One row of the texture table.
-struct TextureRecord {
-    std::unique_ptr<vulkan::VulkanTexture> texture;
-    VkDescriptorSet set = VK_NULL_HANDLE;
-    VkDescriptorPool setPool = VK_NULL_HANDLE;  // the pool the set came from, for freeing it
-    int32_t bindlessSlot = -1;
-    std::string name;
-    std::string sourcePath;  // the path LoadTexture was given; empty for textures made from memory
-    bool srgb = false;       // the caller's flag, before the sidecar's override
-    uint64_t trackedBytes = 0;  // under "RHI/Texture"
-};
-
-// One GPU timer scope of a frame slot.
-struct GpuTimerEntry {
-    const char* name = nullptr;
-    uint8_t depth = 0;
-};
-
-// One row of the per-pass GPU timing table.
-struct GpuPassResult {
-    std::string name;
-    double lastMs = 0.0;
-    double avgMs = 0.0;
-    double minMs = 0.0;
-    double maxMs = 0.0;
-    uint32_t depth = 0;
-};
-
-struct FrameSlot {
-    std::unique_ptr<IRHICommandBuffer> commandBuffer;
-    std::unique_ptr<IRHIFence> fence;
-    std::array<GpuTimerEntry, kMaxTimerScopes> timers{};
-    uint32_t timerCount = 0;
-    bool timestampsWritten = false;
-};
-
-struct GameViewRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    bool set = false;
-};
 
 class Renderer {
 public:
@@ -194,13 +57,19 @@ public:
     bool Initialize(SDL_Window* window, uint32_t width, uint32_t height);
     void Shutdown();
     void Resize(uint32_t width, uint32_t height);
-    void SyncDisplaySize();
-    bool IsInitialized() const { return initialized; }
+    bool IsInitialized() const;
+    uint32_t DisplayWidth() const;
+    uint32_t DisplayHeight() const;
 
     // Before Initialize only (refused with a warning afterwards).
     void SetShadowMapResolution(uint32_t requested);
     void SetLocalShadowResolutions(uint32_t spot, uint32_t point);
     void SetRVTAtlasSize(uint32_t size);
+    // Device caps clamped to the MoltenVK set ("--apple-caps").
+    void SetAppleCaps(bool clamp);
+    // A mobile render tier: the shadow atlas is a placeholder and r.vsm refuses
+    // to switch on; without Radiant only the cube's distance field is built.
+    void SetMobileTier(bool radiant);
     void SetFrameCap(double fps) { settings.frameCap = fps; }
     // The scene's world-settings overrides, once per frame.
     void SetAmbient(const glm::vec3& color, float intensity) {
@@ -219,11 +88,25 @@ public:
     // camera, its lights and its instances at their world matrices.
     void DrawScene(const FrameView& view);
     void EndFrame();
-    bool IsFrameBegun() const { return frameBegun; }
-    uint32_t BeginGPUTimer(const char* name);
-    void EndGPUTimer(uint32_t index);
+    // This frame's debug segments, drawn by DrawScene; the caller clears them once a frame.
+    std::vector<DebugLine>& DebugLines();
+    // What the effects hand over each frame (they rebuild it; the renderer only reads it).
+    EffectsDrawList& EffectDraws();
+    const EffectsDrawList& EffectDraws() const;
+    // The camera position of the frame last drawn.
+    glm::vec3 CameraPosition() const;
+    // Accumulated history (TAA, jitter, path tracer, probes) starts over.
+    void ResetTemporalHistory();
 
-    void ClearLightmapAtlas() { lightmapTextureId = kInvalidId; }
+    // ---- UI overlay ----
+    // The baked UI font's coverage atlas (size x size bytes), then the overlay
+    // pipeline and its vertex buffers; false (logged) when either fails, and
+    // the overlay then draws nothing.
+    bool UploadFontAtlas(const uint8_t* coverage, uint32_t size);
+    // Queues a list for this frame's overlay, drawn by EndFrame over the
+    // composed image in queue order; the list must stay unchanged until then.
+    void DrawUI(const UIOverlayList& list);
+    bool HasUIOverlay() const;
 
     // ---- Terrain ----
     // The landscape's splat map (RGBA8, four layer weights per grid point);
@@ -240,50 +123,20 @@ public:
     // Null before Initialize and while point clouds cannot be drawn.
     DigitalHumanMeshStorage* GetDigitalHumanMeshStorage();
 
-    // Single meshes and debug segments inside the open scene pass.
-    void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);
-    void DrawDebugLines(const DebugLine* lines, uint32_t count);
-    void DrawSky();
-    uint32_t LightmapBindlessIndex() const;
-    // The mesh slot to draw for an instance: its level-of-detail group's level for the
-    // projected size of the group's radius at the current camera, else defaultSlot.
-    // Inline for the instances without a group: every pass that gathers asks for each one.
-    uint32_t ResolveMeshLOD(const FrameView& view, const FrameInstance& instance, uint32_t defaultSlot) const {
-        const RuntimeLODGroup* group = view.LodOf(instance);
-        return group ? SelectLODLevel(*group, instance.world) : defaultSlot;
-    }
-    uint32_t SelectLODLevel(const RuntimeLODGroup& group, const glm::mat4& world) const;
-
-    // ---- UI overlay ----
-    // The baked UI font's coverage atlas (size x size bytes), then the overlay
-    // pipeline and its vertex buffers; false (logged) when either fails, and
-    // the overlay then draws nothing.
-    bool UploadFontAtlas(const uint8_t* coverage, uint32_t size);
-    // Queues a list for this frame's overlay, drawn by EndFrame over the
-    // composed image in queue order; the list must stay unchanged until then.
-    void DrawUI(const UIOverlayList& list);
-    bool HasUIOverlay() const;
-
     // ---- Meshes ----
     uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic);
     bool UpdateRuntimeMesh(uint32_t meshID, const MeshData& mesh);
-    bool UploadMesh(uint32_t meshID, const MeshData& mesh);
     // A dynamic runtime slot whose vertices the GPU skins from the bind pose; kInvalidId on failure.
     uint32_t RegisterSkinnedMesh(const MeshData& mesh, uint32_t boneCount);
     // Copies min(count, boneCount) matrices and marks the mesh for the next skinning pass.
     void UpdateSkinnedMeshBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count);
     bool HasGpuSkinning() const;
-    bool AllocateMeshMegabuffers();
-    void MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
-    uint32_t MeshIndexCount(uint32_t meshID) const;
-    bool RebuildScenePipeline();
     // Hot reload: every pipeline whose shaders read the changed file (a source or an
     // included file) is made again from the shader library's compilation; a shader
     // that does not compile keeps its pipeline (logged). Returns how many were rebuilt.
     uint32_t RebuildPipelinesForShaderSource(const std::string& changedPath);
 
     // ---- Textures ----
-    uint32_t CreateGPUTexture(const TextureDesc& desc);
     uint32_t CreateTexture(int32_t width, int32_t height, const uint8_t* pixels, uint32_t srgb);
     // A texture from an image path with its ".texsettings" sidecar applied; a cooked
     // sibling (".dds", ".astc.ktx2", ".etc2.ktx2") the device can sample wins over the
@@ -292,320 +145,35 @@ public:
     // Every row LoadTexture filled from `path` shows the file as it is now, under
     // its own id; a row whose reload fails keeps its texture. Returns the rows reloaded.
     uint32_t ReloadTexture(const std::string& path);
-    bool IsBindlessTextureAvailable() const;
-
-    // ---- Descriptors ----
-    VkResult AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, VkDescriptorSet* sets);
-    VkDescriptorSet AllocateTextureDescriptorSet(vulkan::VulkanTexture* texture, VkDescriptorPool* pool = nullptr);
-    // One set of the layout from the main pool (or an overflow pool); null on failure (logged).
-    VkDescriptorSet AllocateSet(VkDescriptorSetLayout layout, VkDescriptorPool* pool = nullptr);
+    // The texture's sampled-image set as an opaque handle (the UI draws textures
+    // through it); 0 for an unknown id.
+    uint64_t TextureHandle(uint32_t textureId) const;
+    // The procedural textures made at start-up (the test materials use them);
+    // kInvalidId before Initialize.
+    uint32_t BuiltinTextureId(BuiltinTexture which) const;
 
     // ---- Captures ----
     // The frame recorded next copies its swap-chain image into a host buffer
     // before it is handed to presentation; CaptureSwapchainToPNG then writes
-    // that copy. A presented image may not be read back.
-    // Drops any earlier capture, so a frame that never ran cannot hand back the previous picture.
-    void RequestFrameCapture() {
-        captureRequested = true;
-        captureReady = false;
-    }
-    bool HasCapturedFrame() const { return captureReady; }
+    // that copy. A presented image may not be read back. Drops any earlier
+    // capture, so a frame that never ran cannot hand back the previous picture.
+    void RequestFrameCapture();
+    bool HasCapturedFrame() const;
     // crop (x, y, w, h) in pixels, ignored unless w and h are positive; maxWidth 0 keeps the width.
     bool CaptureSwapchainToPNG(const std::string& path, const glm::vec4& crop = glm::vec4(0.0f),
                                uint32_t maxWidth = 0);
-    // The captured frame as RGBA8 rows in display orientation; false without one.
-    bool ReadCapturedFrame(std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height);
-    // One face (0..5: +X, -X, +Y, -Y, +Z, -Z) of one reflection probe's capture,
-    // Reinhard tone-mapped, as a 256 x 256 PNG; false (logged) without probes or
-    // for an index out of range.
-    bool CaptureProbeFaceToPNG(uint32_t probe, uint32_t face, const std::string& path);
 
-    // Accumulated history (TAA, jitter, path tracer, probes) starts over.
-    void ResetTemporalHistory();
+    // The renderer's own library and its tests reach the shared state through
+    // this; the type is complete only in the private header.
+    RendererCore& Core() { return *m_core; }
+    const RendererCore& Core() const { return *m_core; }
 
-    // ---- Pre-rotation ----
-    VkRect2D TransformScissor(const VkRect2D& rect) const;
-    VkViewport TransformViewport(const VkViewport& viewport) const;
+private:
+    std::unique_ptr<RendererCore> m_core;
 
-    std::string BuildGPUProfileReport() const;
-
-    // ==== Set-up operations (creation and teardown of each feature) ====
-    bool CreateDescriptorInfrastructure();
-    bool CreateSceneBuffers();
-    bool CreateScenePipeline();
-    bool CreateDepthTarget();
-    bool CreateHDRTarget();
-    bool CreateNormalGBuffer();
-    // The visibility IDs and their depth at the render extent, bound into the composite and the meshlet resolve.
-    bool CreateVisibilityBuffer();
-    bool CreateBuiltinPipelines();
-    bool CreateSkyAndShadowPipelines();
-    // The texture load LoadTexture and ReloadTexture share; 0 on failure.
-    uint32_t LoadTextureFile(const std::string& path, bool srgb);
-    // Each made aside and swapped in only when complete.
-    bool CreateSkyPipeline();
-    bool CreateShadowPipeline();
-    bool CreateFrameSlots();
-    // Ends the open scene rendering, records the top-level acceleration-structure build and the
-    // shadow passes, and reopens it with its contents kept.
-    void RenderShadowPass(const FrameView& view);
-    // Opens the scene rendering on the HDR, normal and depth targets.
-    void BeginSceneRendering(VkAttachmentLoadOp load);
-    void CreateTimestampPool();
-    void RegisterConsoleCommands();
-    void UnregisterConsoleCommands();
-    void DestroyDepthTarget();
-    void DestroyHDRTarget();
-    void DestroyNormalGBuffer();
-    void DestroyVisibilityBuffer();
-    void DestroyDescriptorInfrastructure();
-    void DestroyPipelines();
-    void ReleaseAll();
-
-    // ==== Frame operations ====
-    void BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& cameraPosition);
-    // The point-light cluster lists of the frame slot, from the camera's view and projection.
-    void BuildLightClusters(uint32_t pointCount);
-    void BindSceneSets(IRHIPipeline* pipeline);
-    // Grows the current frame slot's instance buffer to hold count instances
-    // (up to InstanceLimit); returns the instances it holds now.
-    uint32_t EnsureInstanceCapacity(uint32_t count);
-    // The most instances one frame can draw: the setting, within the device's storage-buffer range.
-    uint32_t InstanceLimit() const;
-    // The per-slot instance counts of a frame: totals and the six heaviest slots.
-    void LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer);
-    void RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex);
-    bool RecordFrameCapture(VkCommandBuffer cmd, VkImage image);
-
-    // ==== Settings (console commands set them; the passes read them) ====
-    RendererSettings settings;
-    bool enableValidation = false;  // device created with the validation layer (tests)
-    bool enableSynchronizationValidation = false;  // with enableValidation: hazards reported too (tests)
-    bool appleCaps = false;         // device caps clamped to the MoltenVK set ("--apple-caps")
-    glm::mat4 frozenFrustumViewProj{1.0f};
-    GameViewRect gameView;
-    // Asset preview (editor): only the preview mesh and the debug lines are drawn.
-    bool previewMode = false;
-    uint32_t previewMeshSlot = 0;
-    glm::vec4 previewColor{1.0f};
-    int32_t previewTexture = -1;
-
-    // ==== State ====
-    bool initialized = false;
-    // The Vulkan device itself: the renderer uses its IRHIDevice operations and
-    // its Vulkan handles alike. `vk` is the same object, kept for brevity.
-    std::unique_ptr<vulkan::VulkanDevice> device;  // first member with GPU objects; released last
-    vulkan::VulkanDevice* vk = nullptr;
-    PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;  // this device's, null without debug utils
-    std::unique_ptr<IRHISwapchain> swapchain;
-    vulkan::VulkanSwapchain* vkSwapchain = nullptr;
-
-    uint32_t displayWidth = 0;
-    uint32_t displayHeight = 0;
-    uint32_t renderWidth = 0;
-    uint32_t renderHeight = 0;
-
-    // Descriptor infrastructure.
-    VkDescriptorSetLayout textureSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSetLayout sceneSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSetLayout shadowSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSetLayout lightingSetLayout = VK_NULL_HANDLE;
-    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
-    std::vector<VkDescriptorPoolSize> poolShape;
-    uint32_t maxSetsPerPool = 0;
-    std::vector<VkDescriptorPool> overflowPools;
-    std::unique_ptr<vulkan::BindlessTextureRegistry> bindlessRegistry;
-
-    // Per-frame buffers and sets (index = frame in flight).
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> sceneUniformBuffers;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> pointLightBuffers;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> spotLightBuffers;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> areaLightBuffers;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> clusterRangeBuffers;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> lightIndexBuffers;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> clusterActiveBuffers;
-    // The slot's cluster buffers hold a grid without lights (as made): a frame without lights leaves them.
-    std::array<bool, kFramesInFlight> clusterGridEmpty{};
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> boneBuffers;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceBuffers;
-    std::array<uint32_t, kFramesInFlight> instanceCapacity{};
-    // Growth a slot could not take because its scene set was already bound that frame; taken at its next BeginFrame.
-    std::array<uint32_t, kFramesInFlight> instanceCapacityWanted{};
-    bool sceneSetBound = false;  // the frame being recorded has bound sceneSets[frameIndex]
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> drawIndirectBuffers;
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> cullInstanceBuffers;
-    std::array<VkDescriptorSet, kFramesInFlight> sceneSets{};
-    // Per-instance vertex stream of the instanced paths, one region per frame.
-    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceVertexBuffers;
-
-    // Render targets.
-    GpuImage depthTarget;
-    GpuImage hdrTarget;
-    GpuImage normalGBuffer;
-    GpuImage visibilityBuffer;  // R32_UINT meshlet IDs, shader-read between frames; owns its nearest sampler
-    GpuImage visibilityDepth;
-    VkSampler hdrSampler = VK_NULL_HANDLE;
-    VkSampler depthSampler = VK_NULL_HANDLE;  // nearest: depth formats need not filter linearly
-
-    // Written by the atmosphere pass, bound as set 3 of the scene.
-    VkDescriptorSet lightingSet = VK_NULL_HANDLE;
-
-    // Pipelines.
-    std::unique_ptr<IRHIShaderModule> sceneVertexShader;
-    std::unique_ptr<IRHIShaderModule> sceneFragmentShader;
-    std::unique_ptr<IRHIPipeline> scenePipeline;
-    std::unique_ptr<IRHIPipeline> wireframePipeline;
-    bool sceneBindless = false;
-    std::unique_ptr<IRHIShaderModule> skyVertexShader;
-    std::unique_ptr<IRHIShaderModule> skyFragmentShader;
-    std::unique_ptr<IRHIPipeline> skyPipeline;
-    std::unique_ptr<IRHIShaderModule> shadowVertexShader;
-    std::unique_ptr<IRHIShaderModule> shadowFragmentShader;
-    std::unique_ptr<IRHIPipeline> shadowPipeline;
-
-    // Passes, each with its own pipelines and targets; the frame code runs them in order.
-    std::unique_ptr<AtmospherePass> atmosphere;
-    std::unique_ptr<CompositePass> composite;
-    std::unique_ptr<SkinningPass> skinning;
-    std::unique_ptr<CullPass> cull;  // GPU frustum culling of the static scene
-    std::unique_ptr<PixelReadback> pixelReadback;  // the pixel inspector's colour, normal and depth
-    std::unique_ptr<RuntimeVirtualTexture> rvt;     // the terrain's page cache and page table
-    std::unique_ptr<GpuParticlePass> gpuParticles;  // the GPU-simulated particle pool
-    std::unique_ptr<TerrainPass> terrain;  // the landscape mesh, its splat map and the test landscape
-    std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene
-    std::unique_ptr<LocalShadowPass> localShadows;  // spot and point atlases, bindings 5-6 of set 2
-    std::unique_ptr<BloomPass> bloom;               // glow added to the HDR target before the composition
-    std::unique_ptr<TemporalAAPass> taa;            // jitter and the resolve against the reprojected history
-    std::unique_ptr<MotionVectorPass> motion;       // camera-motion vectors from depth
-    std::unique_ptr<UIOverlayPass> uiOverlay;
-    std::unique_ptr<MeshUploadQueue> meshUploads;  // in-place mesh updates, copied by the next frame
-    std::unique_ptr<FluidPass> fluid;              // GPU extraction of fluid surfaces and the test surface
-    std::unique_ptr<DigitalHumanPointCloudPass> digitalHumans;  // face point clouds and the r.mh.demo face
-
-    // Textures.
-    std::vector<TextureRecord> textureTable;
-    uint32_t nextTextureId = 0;
-    uint32_t whiteTextureId = kInvalidId;
-    uint32_t ptCheckerTextureId = kInvalidId;
-    uint32_t ptNormalTextureId = kInvalidId;
-    uint32_t ptOrmTextureId = kInvalidId;
-    uint32_t parallaxHeightTextureId = kInvalidId;
-    uint32_t hairGradientTextureId = kInvalidId;
-    uint32_t grassGradientTextureId = kInvalidId;
-    uint32_t lightmapTextureId = kInvalidId;
-    std::unordered_map<VkDescriptorSet, int32_t> setToBindlessSlot;
-
-    // Meshes.
-    std::vector<MeshSlot> meshes;  // kMeshSlotCount rows
-    uint32_t nextRuntimeMesh = kBuiltinMeshCount;
-    std::unique_ptr<IRHIBuffer> megaVertexBuffer;
-    std::unique_ptr<IRHIBuffer> megaIndexBuffer;
-    uint32_t usedVertexSlots = 0;
-    uint32_t usedIndexSlots = 0;
-
-    // Frames.
-    std::array<FrameSlot, kFramesInFlight> frames;
-    uint32_t frameIndex = 0;
-    bool frameBegun = false;
-    bool recording = false;  // the frame slot's command buffer is open
-    uint32_t drawCalls = 0;
-    uint32_t triangles = 0;
-    uint32_t vertices = 0;
-    uint64_t framesSubmitted = 0;
-    uint64_t framesSkipped = 0;
-
-    // GPU timing.
-    VkQueryPool timestampPool = VK_NULL_HANDLE;
-    double timestampPeriod = 1.0;
-    bool gpuTimingAvailable = false;
-    int32_t timerDepth = 0;
-    std::array<double, 4> headlineGpuMs{};  // frame, "Shadows+GI", "Scene", "UI"
-    std::vector<GpuPassResult> passResults;
-    struct TimerRing {
-        std::array<double, 60> samples{};
-        uint32_t position = 0;
-        uint32_t count = 0;
-    };
-    std::unordered_map<std::string, TimerRing> timerRings;
-    int32_t profileReportCountdown = -1;
-    bool consoleCommandsRegistered = false;
-
-    // Camera and lights of the frame.
-    glm::mat4 viewMatrix{1.0f};
-    glm::mat4 projectionMatrix{1.0f};
-    glm::mat4 cameraViewProj{1.0f};
-    glm::mat4 previousViewProj{1.0f};
-    glm::mat4 unjitteredViewProj{1.0f};
-    glm::vec3 cameraPosition{0.0f};
-    glm::vec4 frustumPlanes[6]{};
-    // The frame view's lights as the scene constants upload them.
-    std::vector<PointLightComponent> pointLights;
-    std::vector<SpotLightComponent> spotLights;
-    std::vector<AreaLightData> areaLights;
-    std::vector<DebugLine> debugLines;
-    // Scratch lists of DrawScene, kept between frames so a frame allocates nothing.
-    std::array<Bounds, kMeshSlotCount> scratchBounds{};
-    std::vector<std::vector<InstanceData>> scratchSlotInstances;
-    std::vector<DrawIndexedIndirectCommand> scratchCommands;
-    std::vector<uint32_t> scratchSlotCounts;  // per slot: candidates (GPU path) or instances (CPU path)
-    std::vector<uint32_t> scratchInstanceSlots;  // per view instance: its slot, when candidates are written directly
-    uint32_t lastFrameInstanceCount = 0;    // drawn
-    uint32_t lastFrameVisibleCount = 0;     // passed the culling, in drawable slots
-    uint32_t lastFrameDroppedCount = 0;     // visible but beyond the instance limit
-    uint32_t cullStatsFrameCounter = 0;
-    bool sunSpinRunning = false;
-    bool renderScaleResizePending = false;  // r.renderScale changed while a frame was recorded
-    uint64_t sunSpinLastNs = 0;
-    uint32_t jitterIndex = 0;
-
-    // Captures.
-    bool captureRequested = false;
-    bool captureReady = false;
-    std::unique_ptr<vulkan::StagingBuffer> captureBuffer;
-    uint64_t captureBufferSize = 0;
-    uint32_t captureWidth = 0;
-    uint32_t captureHeight = 0;
-    uint32_t captureRotation = 0;
-    Format captureFormat = Format::Undefined;
-
-    // Sets handed out by the main and overflow pools since they were made: a
-    // rebuild that allocates again instead of rewriting its sets shows here.
-    uint64_t descriptorSetsAllocated = 0;
-    // Effects: what the effects hand over each frame (they rebuild it; the
-    // renderer only reads it) and the pass that draws it.
-    EffectsDrawList effectDraws;
-    std::unique_ptr<EffectsPass> effects;
-    // Reflection probes: the cube array the scene's specular light can come from.
-    std::unique_ptr<ReflectionProbePass> probes;
-    std::unique_ptr<UpscalePass> upscale;  // render size to display size before the composition
-    std::unique_ptr<BrdfLutPass> brdfLut;  // the split-sum specular table, computed at start-up
-    // Acceleration structures: a bottom level per static mesh slot, the top level of each frame.
-    std::unique_ptr<RayTracingScene> rayTracing;
-    // Ray-traced ambient occlusion and sun-shadow masks over that structure.
-    std::unique_ptr<RTVisibilityPass> rtVisibility;
-    // Meshlets through task and mesh shaders into the visibility buffer, and its resolve.
-    std::unique_ptr<MeshletPass> meshlets;
-    // Ray-traced reflections and refraction, with the hit shading's sets.
-    std::unique_ptr<RTReflectionPass> rtReflections;
-    // Ray-traced diffuse indirect light and its a-trous filter.
-    std::unique_ptr<RTGIPass> rtgi;
-    // The progressive reference path tracer (r.pt) over the same structure.
-    std::unique_ptr<PathTracerPass> pathTracer;
-    // Virtual shadow maps of the sun, the alternative to the cascades (r.vsm), binding 4 of set 2.
-    std::unique_ptr<VirtualShadowMapPass> vsm;
-    // Set before Initialize by a mobile render tier: the atlas is a placeholder and r.vsm refuses to switch on.
-    bool mobileTierActive = false;
-    // Set before Initialize by a mobile render tier without Radiant: only the cube's field is built.
-    bool mobileRadiantOff = false;
-    // The Radiant GI's per-mesh distance fields.
-    std::unique_ptr<DistanceFieldVolume> distanceFields;
-    // The DDGI probe volume, in the GI slot instead of the per-pixel trace when on.
-    std::unique_ptr<DDGIPass> ddgi;
-    // Radiant distance volume, screen probes and upsample: the lighting's indirect term under r.radiant.indirect.
-    std::unique_ptr<RadiantGIPass> radiant;
-    // The Radiant cards the probe gather reads at its hits, baked when requested.
-    std::unique_ptr<RadiantSurfaceCache> surfaceCache;
-    std::unique_ptr<ShadowCasterInstances> shadowCasters;  // the frame's casters as instances, set 0 of the shadow pipeline
+public:
+    // Every tuning value (console commands set them; the passes read them).
+    RendererSettings& settings;
 };
 
 }  // namespace zorv::rhi

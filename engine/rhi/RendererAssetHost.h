@@ -8,10 +8,13 @@
 namespace zorv::rhi {
 
 class Renderer;
+class RendererCore;
 
 class RendererAssetHost final : public RenderAssetHost {
 public:
-    explicit RendererAssetHost(Renderer& renderer) : m_renderer(renderer) {}
+    explicit RendererAssetHost(Renderer& renderer);
+    // The renderer's own library and its tests, on the private core.
+    explicit RendererAssetHost(RendererCore& core) : m_renderer(core) {}
 
     uint32_t AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) override;
     bool UpdateRuntimeMesh(uint32_t meshId, const MeshData& mesh) override;
@@ -24,7 +27,7 @@ public:
     uint32_t CreateTexture(uint32_t width, uint32_t height, const uint8_t* rgba8, uint8_t flag) override;
 
 private:
-    Renderer& m_renderer;
+    RendererCore& m_renderer;
 };
 
 }  // namespace zorv::rhi

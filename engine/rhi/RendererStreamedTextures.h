@@ -12,10 +12,13 @@
 namespace zorv::rhi {
 
 class Renderer;
+class RendererCore;
 
 class RendererStreamedTextures final : public IStreamedTextureGpu {
 public:
-    explicit RendererStreamedTextures(Renderer& renderer) : m_renderer(renderer) {}
+    explicit RendererStreamedTextures(Renderer& renderer);
+    // The renderer's own library and its tests, on the private core.
+    explicit RendererStreamedTextures(RendererCore& core) : m_renderer(core) {}
     ~RendererStreamedTextures() override;
     RendererStreamedTextures(const RendererStreamedTextures&) = delete;
     RendererStreamedTextures& operator=(const RendererStreamedTextures&) = delete;
@@ -37,7 +40,7 @@ private:
         uint32_t gpuTexture;
         uint32_t framesLeft;
     };
-    Renderer& m_renderer;
+    RendererCore& m_renderer;
     std::vector<Deferred> m_deferred;
 };
 

@@ -167,7 +167,7 @@ TEST_F(EffectsModuleTest, TheFramesEffectsReachTheRenderersList) {
 
     zorv::rhi::Renderer renderer;
     engine.Get<zorv::app::EffectsModule>().SubmitDraws(renderer);
-    const zorv::rhi::EffectsDrawList& list = renderer.effectDraws;
+    const zorv::rhi::EffectsDrawList& list = renderer.EffectDraws();
     ASSERT_EQ(list.spriteBatches.size(), 3u);
     EXPECT_EQ(list.spriteBatches[0], 10u * 6u);    // the scene emitter, one particle a step
     // Instances in slot order: the played puff (spawned first, at x = 3), then the entity's.

@@ -8,7 +8,7 @@ namespace zorv::test {
 namespace {
 
 TEST(GpuZoneStatsTest, RowsCoverTheLastSixtySamples) {
-    rhi::Renderer::TimerRing ring;
+    rhi::RendererCore::TimerRing ring;
     // The first sample is last, average, minimum and maximum at once.
     rhi::GpuPassResult row = rhi::AddZoneSample(ring, "Scene", 1, 2.5);
     EXPECT_EQ(row.name, "Scene");

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "RhiTestSupport.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/AmbientHarmonics.h"
 #include "rhi/private/renderer/PrimitiveShapes.h"
@@ -44,12 +44,12 @@ TEST(RendererRulesTest, ShadowResolutionRoundsToAPowerOfTwoBeforeInitialize) {
     };
     for (const Case& c : {Case{0, 256}, Case{100, 256}, Case{2048, 2048}, Case{3000, 4096}, Case{4097, 4096},
                           Case{9000, 4096}}) {
-        Renderer r;
+        RendererCore r;
         r.SetShadowMapResolution(c.requested);
         EXPECT_EQ(r.settings.shadowMapResolution, c.stored) << c.requested;
     }
     test::LogCapture log;
-    Renderer r;
+    RendererCore r;
     r.SetShadowMapResolution(512);
     r.initialized = true;  // as after Initialize
     r.SetShadowMapResolution(1024);
@@ -75,7 +75,7 @@ TEST(RendererRulesTest, PreRotatedRectanglesFollowTheQuarterTurns) {
         {3, {{0, 0}, {100, 50}}, {{0, 2300}, {50, 100}}},
     };
     for (const Case& c : cases) {
-        Renderer r;
+        RendererCore r;
         r.swapchain = std::make_unique<FakeSwapchain>(c.rotation, display);
         const VkRect2D s = r.TransformScissor(c.in);
         EXPECT_EQ(s.offset.x, c.out.offset.x) << c.rotation;
@@ -89,14 +89,14 @@ TEST(RendererRulesTest, PreRotatedRectanglesFollowTheQuarterTurns) {
         EXPECT_EQ(v.minDepth, 0.0f);
         EXPECT_EQ(v.maxDepth, 1.0f);
     }
-    Renderer none;
+    RendererCore none;
     const VkRect2D in{{5, 6}, {7, 8}};
     EXPECT_EQ(none.TransformScissor(in).offset.x, 5);
 }
 
 TEST(RendererRulesTest, MeshBoundsAndTheRuntimeRangeWithoutADevice) {
     test::LogCapture log;
-    Renderer r;
+    RendererCore r;
     glm::vec3 mn, mx;
     r.MeshLocalBounds(1, mn, mx);
     EXPECT_EQ(mn, glm::vec3(-0.5f, -0.01f, -0.5f));

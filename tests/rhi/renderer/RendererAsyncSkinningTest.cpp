@@ -10,7 +10,7 @@
 namespace zorv::test {
 namespace {
 
-void RenderEmptyFrame(rhi::Renderer& r) {
+void RenderEmptyFrame(rhi::RendererCore& r) {
     r.BeginFrame();
     r.DrawScene(rhi::FrameView{});
     r.EndFrame();

@@ -14,7 +14,7 @@ const glm::vec3 kEye{0.0f, 1.0f, -3.0f};
 const glm::vec3 kTarget{0.0f, 1.0f, 0.0f};
 
 // Frames of an empty world with extra draws recorded into each one's scene pass.
-Image RenderWith(rhi::Renderer& r, const std::function<void()>& draws, int frames = 2) {
+Image RenderWith(rhi::RendererCore& r, const std::function<void()>& draws, int frames = 2) {
     core::World world;
     const float aspect = float(r.displayWidth) / float(std::max(1u, r.displayHeight));
     const rhi::FrameView view = TestFrameView(world, kEye, kTarget, aspect);

@@ -171,7 +171,7 @@ TEST_F(RendererTest, SceneShaderFollowsTheDevice) {
     const bool bindless = renderer->sceneBindless;
 
     // The reduced shader is a bindless variant: without bindless the full one stays.
-    renderer = std::make_unique<rhi::Renderer>();
+    renderer = std::make_unique<rhi::RendererCore>();
     renderer->enableValidation = true;
     renderer->settings.sceneLiteRequested = true;
     Log().Clear();
@@ -635,7 +635,7 @@ TEST_F(RendererTest, DestroyingAnUninitialisedRendererReleasesNothing) {
     Log().Clear();
     renderer.reset();
     EXPECT_FALSE(Log().Contains("Renderer shut down"));
-    rhi::Renderer r;
+    rhi::RendererCore r;
     r.SetShadowMapResolution(3000);
     EXPECT_EQ(r.settings.shadowMapResolution, 4096u);
 }

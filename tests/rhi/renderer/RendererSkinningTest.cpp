@@ -25,7 +25,7 @@ namespace zorv::test {
 namespace {
 
 // The vertices of a mesh slot as the scene draws them from the megabuffer.
-std::vector<rhi::Vertex> ReadMegabufferVertices(rhi::Renderer& r, uint32_t meshId) {
+std::vector<rhi::Vertex> ReadMegabufferVertices(rhi::RendererCore& r, uint32_t meshId) {
     const rhi::MeshSlot& slot = r.meshes[meshId];
     std::vector<rhi::Vertex> out(slot.vertexCount);
     auto* mega = static_cast<rhi::vulkan::VulkanBuffer*>(r.megaVertexBuffer.get());
@@ -35,7 +35,7 @@ std::vector<rhi::Vertex> ReadMegabufferVertices(rhi::Renderer& r, uint32_t meshI
     return out;
 }
 
-void RenderEmptyFrame(rhi::Renderer& r) {
+void RenderEmptyFrame(rhi::RendererCore& r) {
     r.BeginFrame();
     r.DrawScene(rhi::FrameView{});
     r.EndFrame();

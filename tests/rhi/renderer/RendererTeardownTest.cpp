@@ -150,7 +150,7 @@ TEST_F(RendererTeardownTest, EveryTeardownTwiceReleasesOnceThenNothing) {
     const TagMap tagsBeforeInit = RendererTags();
     StartEverything();
     RenderOnce();
-    rhi::Renderer& r = *renderer;
+    rhi::RendererCore& r = *renderer;
     struct Teardown {
         const char* what;
         std::function<void()> run;

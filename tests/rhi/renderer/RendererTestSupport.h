@@ -15,7 +15,7 @@
 #include "RhiTestSupport.h"
 #include "platform/Environment.h"
 #include "platform/Window.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/SceneExtraction.h"
 #include "world/Components.h"
 #include "world/World.h"
@@ -129,7 +129,7 @@ protected:
         RendererEnvironment& env = RendererEnvironment::Get();
         ASSERT_TRUE(env.WindowOk()) << "no X11 window (run under xvfb-run)";
         m_problemsBefore = env.ValidationProblems().size();
-        renderer = std::make_unique<rhi::Renderer>();
+        renderer = std::make_unique<rhi::RendererCore>();
         renderer->enableValidation = true;
     }
     void TearDown() override {
@@ -170,7 +170,7 @@ protected:
         return image;
     }
 
-    std::unique_ptr<rhi::Renderer> renderer;
+    std::unique_ptr<rhi::RendererCore> renderer;
 
 private:
     size_t m_problemsBefore = 0;

@@ -44,7 +44,7 @@ double MeanDifference(const Image& a, const Image& b) {
 }
 
 // A whole image in shader-read layout copied out as 16-bit words (half floats).
-std::vector<uint16_t> ReadHalfImage(rhi::Renderer& r, const rhi::GpuImage& image, uint32_t channels) {
+std::vector<uint16_t> ReadHalfImage(rhi::RendererCore& r, const rhi::GpuImage& image, uint32_t channels) {
     std::vector<uint16_t> words;
     const uint64_t bytes = uint64_t(image.width) * image.height * channels * 2;
     rhi::vulkan::StagingBuffer staging;

@@ -11,7 +11,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "rhi/AsyncComputePlan.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/SkinningPass.h"
@@ -27,10 +27,10 @@ using Args = std::vector<std::string>;
 
 const glm::mat4 kTestBone = glm::translate(glm::mat4(1.0f), glm::vec3(5.0f, 0.0f, 0.0f));
 
-bool HasAsyncQueue(const Renderer& r) { return r.vk && r.vk->caps.asyncCompute; }
+bool HasAsyncQueue(const RendererCore& r) { return r.vk && r.vk->caps.asyncCompute; }
 
 // A unit cube bound wholly to bone 0, moved by kTestBone; kInvalidId on failure.
-uint32_t RegisterTestCube(Renderer& r, SkinningPass& pass, glm::vec3* firstPosition) {
+uint32_t RegisterTestCube(RendererCore& r, SkinningPass& pass, glm::vec3* firstPosition) {
     MeshData cube = MeshData::CreateCube(1.0f);
     for (Vertex& v : cube.vertices) {
         v.boneIndices = glm::uvec4(0);
@@ -42,13 +42,13 @@ uint32_t RegisterTestCube(Renderer& r, SkinningPass& pass, glm::vec3* firstPosit
     return id;
 }
 
-int64_t BaseVertex(const Renderer& r, uint32_t meshID) {
+int64_t BaseVertex(const RendererCore& r, uint32_t meshID) {
     if (meshID >= kMeshSlotCount || !r.meshes[meshID].inMegabuffer) return -1;
     return static_cast<int64_t>(r.meshes[meshID].megaVertexOffset);
 }
 
 // The first skinned position of a mesh as the megabuffer holds it; (0, 0, 0) when the read fails.
-bool ReadFirstPosition(Renderer& r, int64_t baseVertex, glm::vec3& out) {
+bool ReadFirstPosition(RendererCore& r, int64_t baseVertex, glm::vec3& out) {
     out = glm::vec3(0.0f);
     auto* mega = static_cast<vulkan::VulkanBuffer*>(r.megaVertexBuffer.get());
     uint8_t vertex[kVertexStride];
@@ -61,7 +61,7 @@ bool ReadFirstPosition(Renderer& r, int64_t baseVertex, glm::vec3& out) {
 
 // One skinning dispatch of one mesh on the given queue, waited for. The bones go
 // in with the same command buffer so that either queue sees them.
-bool SkinOnce(Renderer& r, SkinningPass& pass, SkinnedMeshRecord& record, VkQueue queue, uint32_t family) {
+bool SkinOnce(RendererCore& r, SkinningPass& pass, SkinnedMeshRecord& record, VkQueue queue, uint32_t family) {
     VkDevice device = r.vk->device;
     VkCommandPoolCreateInfo poolInfo{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
     poolInfo.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
@@ -123,7 +123,7 @@ bool SkinOnce(Renderer& r, SkinningPass& pass, SkinnedMeshRecord& record, VkQueu
 
 }  // namespace
 
-std::string AsyncPlanReport(const Renderer& r) {
+std::string AsyncPlanReport(const RendererCore& r) {
     // The frame's shape: a first graphics pass, then one graphics and three
     // compute passes that read it, a graphics pass joining all four, and two
     // more after it. The queue follows the pass kind, not the device.
@@ -150,7 +150,7 @@ std::string AsyncPlanReport(const Renderer& r) {
            ", semaphore edges=" + std::to_string(plan.edges.size());
 }
 
-std::string RunAsyncSkinTest(Renderer& r, SkinningPass& pass) {
+std::string RunAsyncSkinTest(RendererCore& r, SkinningPass& pass) {
     if (!r.vk || !r.device) return "r.async.skintest: no device";
     if (!pass.pipeline) return "r.async.skintest: skinning pipeline unavailable";
     if (!r.megaVertexBuffer) return "r.async.skintest: no megabuffer";
@@ -183,7 +183,7 @@ std::string RunAsyncSkinTest(Renderer& r, SkinningPass& pass) {
     return reply;
 }
 
-std::string ArmAsyncSkinning(Renderer& r, SkinningPass& pass) {
+std::string ArmAsyncSkinning(RendererCore& r, SkinningPass& pass) {
     if (!pass.pipeline) return "arm: skinning pipeline unavailable";
     const uint32_t id = RegisterTestCube(r, pass, nullptr);
     if (id == kInvalidId) return "arm: RegisterSkinnedMesh failed";
@@ -193,7 +193,7 @@ std::string ArmAsyncSkinning(Renderer& r, SkinningPass& pass) {
            " pending, async on — render a frame then r.async.skinning.check";
 }
 
-std::string CheckAsyncSkinning(Renderer& r, SkinningPass& pass) {
+std::string CheckAsyncSkinning(RendererCore& r, SkinningPass& pass) {
     if (pass.armedMeshId < 0 || pass.armedMeshId >= static_cast<int32_t>(kMeshSlotCount)) {
         return "r.async.skinning.check: not armed";
     }
@@ -208,7 +208,7 @@ std::string CheckAsyncSkinning(Renderer& r, SkinningPass& pass) {
     return reply;
 }
 
-void RegisterAsyncSkinningCommands(Renderer& r, SkinningPass& pass) {
+void RegisterAsyncSkinningCommands(RendererCore& r, SkinningPass& pass) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.RegisterCommand("r.async", "Report the async-compute submission plan + device queue availability.",
                             [&r](const Args&) { return AsyncPlanReport(r); });

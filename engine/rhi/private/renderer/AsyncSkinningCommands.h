@@ -6,16 +6,16 @@
 
 namespace zorv::rhi {
 
-class Renderer;
+class RendererCore;
 class SkinningPass;
 
-void RegisterAsyncSkinningCommands(Renderer& r, SkinningPass& pass);
+void RegisterAsyncSkinningCommands(RendererCore& r, SkinningPass& pass);
 void UnregisterAsyncSkinningCommands();
 
 // The replies of r.async, r.async.skintest, r.async.skinning.arm and r.async.skinning.check.
-std::string AsyncPlanReport(const Renderer& r);
-std::string RunAsyncSkinTest(Renderer& r, SkinningPass& pass);
-std::string ArmAsyncSkinning(Renderer& r, SkinningPass& pass);
-std::string CheckAsyncSkinning(Renderer& r, SkinningPass& pass);
+std::string AsyncPlanReport(const RendererCore& r);
+std::string RunAsyncSkinTest(RendererCore& r, SkinningPass& pass);
+std::string ArmAsyncSkinning(RendererCore& r, SkinningPass& pass);
+std::string CheckAsyncSkinning(RendererCore& r, SkinningPass& pass);
 
 }  // namespace zorv::rhi

@@ -46,7 +46,7 @@ struct TemporarySet {
     VkDescriptorPool pool = VK_NULL_HANDLE;
 };
 
-TemporarySet AllocateTemporary(Renderer& r, VkDescriptorSetLayout layout) {
+TemporarySet AllocateTemporary(RendererCore& r, VkDescriptorSetLayout layout) {
     TemporarySet t;
     if (!layout || !r.descriptorPool) return t;
     VkDescriptorSetAllocateInfo request{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
@@ -100,7 +100,7 @@ void RecordLutDispatch(VkCommandBuffer cmd, const char* name, VkImage image, boo
 
 // Transmittance, then multiple scattering from it, with pipelines made for this
 // one submission. Nothing is dispatched unless both pipelines were made.
-bool AtmospherePass::ComputeStaticTables(Renderer& r, bool firstUse) {
+bool AtmospherePass::ComputeStaticTables(RendererCore& r, bool firstUse) {
     vulkan::VulkanDevice* vk = r.vk;
     // 2. Transmittance pipeline and its temporary set.
     auto transmittanceShader =
@@ -157,7 +157,7 @@ bool AtmospherePass::ComputeStaticTables(Renderer& r, bool firstUse) {
     return ok;
 }
 
-bool AtmospherePass::RebuildPipelines(Renderer& r) {
+bool AtmospherePass::RebuildPipelines(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !skyViewSetLayout || !aerialSetLayout || !transmittanceLut.image || !multiScatterLut.image) return false;
     // Both frame pipelines are made before anything is replaced.
@@ -178,7 +178,7 @@ bool AtmospherePass::RebuildPipelines(Renderer& r) {
     return true;
 }
 
-bool AtmospherePass::Create(Renderer& r) {
+bool AtmospherePass::Create(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk) return false;
     // 1. Transmittance image and the one sampler of all four tables.
@@ -256,7 +256,7 @@ bool AtmospherePass::Create(Renderer& r) {
     return true;
 }
 
-void AtmospherePass::Destroy(Renderer& r) {
+void AtmospherePass::Destroy(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !vk->device) return;
     skyViewPipeline.reset();
@@ -276,7 +276,7 @@ void AtmospherePass::Destroy(Renderer& r) {
     aerialNeedsInit = true;
 }
 
-void AtmospherePass::DispatchSkyView(Renderer& r) {
+void AtmospherePass::DispatchSkyView(RendererCore& r) {
     if (!skyViewPipeline || !skyViewLut.image) return;
     const glm::vec3 n = glm::normalize(r.settings.sunDirection);
     const float s = r.settings.sunIntensity * 6.0f;
@@ -295,7 +295,7 @@ void AtmospherePass::DispatchSkyView(Renderer& r) {
     skyViewNeedsInit = false;
 }
 
-void AtmospherePass::DispatchAerial(Renderer& r) {
+void AtmospherePass::DispatchAerial(RendererCore& r) {
     if (!aerialPipeline || !aerialLut.image) return;
     AerialPushData push;
     push.invViewProj = glm::inverse(r.cameraViewProj);

@@ -10,27 +10,27 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
 class AtmospherePass {
 public:
     // Also writes the renderer's lighting set and publishes the tables to the composite.
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
     // Hot reload: the static tables computed again and the frame pipelines made
     // again from the current shader code; false keeps everything as it was.
-    bool RebuildPipelines(Renderer& r);
+    bool RebuildPipelines(RendererCore& r);
     // The sky view is recomputed only when the sun moved or changed strength.
-    void DispatchSkyView(Renderer& r);
-    void DispatchAerial(Renderer& r);
+    void DispatchSkyView(RendererCore& r);
+    void DispatchAerial(RendererCore& r);
     // The next frame rebuilds the sky view from the current sun.
     void ResetHistory() { skyViewLastSunStrength = -1.0f; }
     // The descriptor pool the sets came from is gone.
     void ForgetSets() { skyViewSet = aerialSet = skySampleSet = VK_NULL_HANDLE; }
 
-    bool ComputeStaticTables(Renderer& r, bool firstUse);
+    bool ComputeStaticTables(RendererCore& r, bool firstUse);
 
     GpuImage transmittanceLut;
     GpuImage multiScatterLut;

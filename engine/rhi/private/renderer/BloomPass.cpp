@@ -25,7 +25,7 @@ struct Target {
 
 }  // namespace
 
-bool BloomPass::CreatePipelines(Renderer& r) {
+bool BloomPass::CreatePipelines(RendererCore& r) {
     vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
     fragmentShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::BloomFrag, ShaderStage::Fragment);
     if (!vertexShader || !fragmentShader) {
@@ -57,7 +57,7 @@ bool BloomPass::CreatePipelines(Renderer& r) {
     return true;
 }
 
-bool BloomPass::CreateTargets(Renderer& r) {
+bool BloomPass::CreateTargets(RendererCore& r) {
     if (!downPipeline || !upPipeline || !r.hdrTarget.view) return false;
     static const char* kNames[2] = {"BloomMip0", "BloomMip1"};
     bool ok = true;
@@ -94,11 +94,11 @@ bool BloomPass::CreateTargets(Renderer& r) {
     return true;
 }
 
-void BloomPass::DestroyTargets(Renderer& r) {
+void BloomPass::DestroyTargets(RendererCore& r) {
     for (GpuImage& mip : mips) detail::DestroyGpuImage(r.vk, mip);
 }
 
-void BloomPass::Destroy(Renderer& r) {
+void BloomPass::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     DestroyTargets(r);
     for (VkDescriptorSet& set : sets) {
@@ -113,7 +113,7 @@ void BloomPass::Destroy(Renderer& r) {
     detail::DestroySetLayout(r.vk, setLayout);
 }
 
-void BloomPass::Record(Renderer& r) {
+void BloomPass::Record(RendererCore& r) {
     if (!r.settings.bloomEnabled || !IsAvailable() || !r.hdrTarget.image) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);

@@ -11,7 +11,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -27,14 +27,14 @@ static_assert(sizeof(BloomPC) == 32);
 class BloomPass {
 public:
     // Shaders, layout, pipelines and sampler; false (logged) leaves bloom off.
-    bool CreatePipelines(Renderer& r);
+    bool CreatePipelines(RendererCore& r);
     // Both mips at the current render size and the sets over them and the HDR target.
-    bool CreateTargets(Renderer& r);
-    void DestroyTargets(Renderer& r);
-    void Destroy(Renderer& r);
+    bool CreateTargets(RendererCore& r);
+    void DestroyTargets(RendererCore& r);
+    void Destroy(RendererCore& r);
     bool IsAvailable() const { return downPipeline && upPipeline && mips[1].view; }
     // Into the open frame, outside any rendering, with the HDR target as a colour attachment.
-    void Record(Renderer& r);
+    void Record(RendererCore& r);
 
     std::unique_ptr<IRHIShaderModule> vertexShader, fragmentShader;
     std::unique_ptr<IRHIPipeline> downPipeline, upPipeline;

@@ -18,7 +18,7 @@ constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr uint32_t kGroup = 8;
 }  // namespace
 
-bool BrdfLutPass::Create(Renderer& r) {
+bool BrdfLutPass::Create(RendererCore& r) {
     if (ready) return true;
     if (!r.vk || !r.device) return false;
     if (!lut.image) {
@@ -74,7 +74,7 @@ bool BrdfLutPass::Create(Renderer& r) {
     return true;
 }
 
-bool BrdfLutPass::ReadBack(Renderer& r, std::vector<uint16_t>& rg) const {
+bool BrdfLutPass::ReadBack(RendererCore& r, std::vector<uint16_t>& rg) const {
     if (!ready || !r.vk) return false;
     const uint64_t bytes = uint64_t(kBrdfLutSize) * kBrdfLutSize * 4;
     vulkan::StagingBuffer staging;
@@ -101,7 +101,7 @@ bool BrdfLutPass::ReadBack(Renderer& r, std::vector<uint16_t>& rg) const {
     return true;
 }
 
-void BrdfLutPass::Destroy(Renderer& r) {
+void BrdfLutPass::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     if (set && r.descriptorPool) vkFreeDescriptorSets(r.vk->device, r.descriptorPool, 1, &set);
     set = VK_NULL_HANDLE;

@@ -10,7 +10,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -20,11 +20,11 @@ class BrdfLutPass {
 public:
     // Image, sampler, shader and pipeline, one dispatch waited for; false when
     // the shader or the pipeline cannot be made (the image stays for teardown).
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
     bool IsReady() const { return ready; }
     // The table's texels as half floats, R and G interleaved, row by row (tests read it back).
-    bool ReadBack(Renderer& r, std::vector<uint16_t>& rg) const;
+    bool ReadBack(RendererCore& r, std::vector<uint16_t>& rg) const;
 
     GpuImage lut{};
     VkSampler sampler = VK_NULL_HANDLE;

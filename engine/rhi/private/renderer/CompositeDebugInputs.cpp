@@ -30,7 +30,7 @@ struct Placeholder {
 
 }  // namespace
 
-bool CompositeDebugInputs::CreatePlaceholders(Renderer& r) {
+bool CompositeDebugInputs::CreatePlaceholders(RendererCore& r) {
     if (ready) return true;
     if (!r.vk) return false;
     VkClearColorValue far{};
@@ -93,7 +93,7 @@ bool CompositeDebugInputs::CreatePlaceholders(Renderer& r) {
     return true;
 }
 
-bool CompositeDebugInputs::WriteBindings(Renderer& r, VkDescriptorSet set, bool standInsOnly) {
+bool CompositeDebugInputs::WriteBindings(RendererCore& r, VkDescriptorSet set, bool standInsOnly) {
     if (!set || !CreatePlaceholders(r)) return false;
     // The feature's view and sampler, or the stand-in when either is missing.
     auto pick = [standInsOnly](VkImageView view, VkSampler sampler, VkImageView standIn, VkSampler standInSampler) {
@@ -136,13 +136,13 @@ bool CompositeDebugInputs::WriteBindings(Renderer& r, VkDescriptorSet set, bool 
     return true;
 }
 
-VkDescriptorImageInfo CompositeDebugInputs::VisibilityInfo(const Renderer& r, bool standInsOnly) const {
+VkDescriptorImageInfo CompositeDebugInputs::VisibilityInfo(const RendererCore& r, bool standInsOnly) const {
     const GpuImage& buffer = r.visibilityBuffer;
     return buffer.view && buffer.sampler && !standInsOnly ? VkDescriptorImageInfo{buffer.sampler, buffer.view, kRead}
                                                       : VkDescriptorImageInfo{nearest, ids.view, kRead};
 }
 
-bool CompositeDebugInputs::WriteVisibility(Renderer& r, VkDescriptorSet set) {
+bool CompositeDebugInputs::WriteVisibility(RendererCore& r, VkDescriptorSet set) {
     if (!set || !CreatePlaceholders(r)) return false;
     const VkDescriptorImageInfo info = VisibilityInfo(r, false);
     VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
@@ -155,7 +155,7 @@ bool CompositeDebugInputs::WriteVisibility(Renderer& r, VkDescriptorSet set) {
     return true;
 }
 
-void CompositeDebugInputs::Destroy(Renderer& r) {
+void CompositeDebugInputs::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     for (GpuImage* image : {&volume, &colour, &layers, &ids}) detail::DestroyGpuImage(r.vk, *image);
     detail::DestroySampler(r.vk, linear);

@@ -9,7 +9,7 @@
 
 #include <vulkan/vulkan.h>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -25,19 +25,19 @@ class CompositeDebugInputs {
 public:
     // Writes bindings 5 to 11 of `set` from the features of the moment; false
     // (logged) when the stand-ins could not be made, with nothing written.
-    bool Write(Renderer& r, VkDescriptorSet set) { return WriteBindings(r, set, false); }
+    bool Write(RendererCore& r, VkDescriptorSet set) { return WriteBindings(r, set, false); }
     // The stand-ins alone: for a set written while the features' images are
     // being made again (a descriptor of a destroyed view must not be copied).
-    bool WriteStandIns(Renderer& r, VkDescriptorSet set) { return WriteBindings(r, set, true); }
+    bool WriteStandIns(RendererCore& r, VkDescriptorSet set) { return WriteBindings(r, set, true); }
     // Binding 10 alone, from the renderer's visibility buffer (the stand-in without it).
-    bool WriteVisibility(Renderer& r, VkDescriptorSet set);
-    void Destroy(Renderer& r);
+    bool WriteVisibility(RendererCore& r, VkDescriptorSet set);
+    void Destroy(RendererCore& r);
     bool Ready() const { return ready; }
 
 private:
-    bool CreatePlaceholders(Renderer& r);
-    bool WriteBindings(Renderer& r, VkDescriptorSet set, bool standInsOnly);
-    VkDescriptorImageInfo VisibilityInfo(const Renderer& r, bool standInsOnly) const;
+    bool CreatePlaceholders(RendererCore& r);
+    bool WriteBindings(RendererCore& r, VkDescriptorSet set, bool standInsOnly);
+    VkDescriptorImageInfo VisibilityInfo(const RendererCore& r, bool standInsOnly) const;
 
     GpuImage volume{};    // 3D R16G16_SFLOAT, far from everything
     GpuImage colour{};    // 2D R8G8B8A8_UNORM, opaque white (unoccluded AO)

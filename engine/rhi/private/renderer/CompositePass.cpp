@@ -24,7 +24,7 @@ using core::LogLevel;
 using vulkan::RenderGraph;
 using vulkan::RGAccess;
 
-bool CompositePass::CreatePipeline(Renderer& r) {
+bool CompositePass::CreatePipeline(RendererCore& r) {
     // Built aside and swapped in only when complete, so a failed rebuild keeps the old pipeline.
     auto vs = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
     auto fs = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeFrag, ShaderStage::Fragment);
@@ -51,7 +51,7 @@ void CompositePass::DestroyPipeline() {
     vertexShader.reset();
 }
 
-void CompositePass::PublishAtmosphere(Renderer& r) {
+void CompositePass::PublishAtmosphere(RendererCore& r) {
     constexpr VkDescriptorType kSampler = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
     if (!r.hdrSampler) return;
     if (r.atmosphere->skyViewLut.view) {
@@ -65,19 +65,19 @@ void CompositePass::PublishAtmosphere(Renderer& r) {
     r.upscale->RefreshCompositeSets(r);
 }
 
-bool CompositePass::PublishDebugInputs(Renderer& r) {
+bool CompositePass::PublishDebugInputs(RendererCore& r) {
     if (!debugInputs.Write(r, set)) return false;
     r.upscale->RefreshCompositeSets(r);
     return true;
 }
 
-bool CompositePass::PublishVisibility(Renderer& r) {
+bool CompositePass::PublishVisibility(RendererCore& r) {
     if (!debugInputs.WriteVisibility(r, set)) return false;
     r.upscale->RefreshCompositeSets(r);
     return true;
 }
 
-void CompositePass::Record(Renderer& r) {
+void CompositePass::Record(RendererCore& r) {
     // The composite shader reads the atmosphere tables; without them its set is incomplete.
     if (!pipeline || !r.hdrTarget.image || !set || !r.atmosphere->skyViewLut.view || !r.atmosphere->aerialLut.view) return;
     FrameSlot& slot = r.frames[r.frameIndex];

@@ -9,25 +9,25 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/CompositeDebugInputs.h"
 
 namespace zorv::rhi {
 
 class CompositePass {
 public:
-    bool CreatePipeline(Renderer& r);
+    bool CreatePipeline(RendererCore& r);
     void DestroyPipeline();
     // Writes the atmosphere's sky-view and aerial tables into the image set.
-    void PublishAtmosphere(Renderer& r);
+    void PublishAtmosphere(RendererCore& r);
     // Writes the debug inputs (bindings 5 to 11) into the image set and its
     // upscale mirrors: after every (re)creation of the images they read.
-    bool PublishDebugInputs(Renderer& r);
+    bool PublishDebugInputs(RendererCore& r);
     // Binding 10 alone, the visibility buffer made again: the other debug
     // inputs may be between their destruction and their next image.
-    bool PublishVisibility(Renderer& r);
+    bool PublishVisibility(RendererCore& r);
     // Records into the open frame; nothing without the pipeline, the HDR target or the tables.
-    void Record(Renderer& r);
+    void Record(RendererCore& r);
 
     std::unique_ptr<IRHIShaderModule> vertexShader;
     std::unique_ptr<IRHIShaderModule> fragmentShader;

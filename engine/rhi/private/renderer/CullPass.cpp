@@ -31,7 +31,7 @@ std::string BoolReply(const char* name, bool value) { return std::string(name) +
 
 }  // namespace
 
-bool CullPass::Create(Renderer& r) {
+bool CullPass::Create(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !r.device) return false;
     setLayout = detail::CreateSetLayout(vk, {{0, kStorage, kC}, {1, kStorage, kC}, {2, kStorage, kC}});
@@ -55,7 +55,7 @@ bool CullPass::Create(Renderer& r) {
     return true;
 }
 
-bool CullPass::CreatePipeline(Renderer& r) {
+bool CullPass::CreatePipeline(RendererCore& r) {
     // The module is released on every path: the pipeline keeps what it needs.
     std::unique_ptr<IRHIShaderModule> shader =
         detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::Cull, ShaderStage::Compute);
@@ -72,7 +72,7 @@ bool CullPass::CreatePipeline(Renderer& r) {
     return true;
 }
 
-void CullPass::Destroy(Renderer& r) {
+void CullPass::Destroy(RendererCore& r) {
     UnregisterCommands();
     pipeline.reset();
     enabled = false;
@@ -84,8 +84,8 @@ void CullPass::Destroy(Renderer& r) {
     detail::DestroySetLayout(r.vk, setLayout);
 }
 
-void CullPass::WriteSet(Renderer& r, uint32_t frame) {
-    IRHIBuffer* candidates = r.cullInstanceBuffers[frame].get();
+void CullPass::WriteSet(RendererCore& r, uint32_t frame) {
+    IRHIBuffer* candidates = candidateBuffers[frame].get();
     IRHIBuffer* instances = r.instanceBuffers[frame].get();
     IRHIBuffer* indirect = r.drawIndirectBuffers[frame].get();
     if (!sets[frame] || !candidates || !instances || !indirect) return;
@@ -97,9 +97,9 @@ void CullPass::WriteSet(Renderer& r, uint32_t frame) {
     boundInstances[frame] = detail::BufferHandle(instances);
 }
 
-bool CullPass::EnsureCandidateCapacity(Renderer& r, uint32_t count) {
+bool CullPass::EnsureCandidateCapacity(RendererCore& r, uint32_t count) {
     const uint32_t f = r.frameIndex;
-    if (count <= candidateCapacity[f] && r.cullInstanceBuffers[f]) return true;
+    if (count <= candidateCapacity[f] && candidateBuffers[f]) return true;
     const uint32_t grown = std::max(count, candidateCapacity[f] * 2);
     const uint64_t bytes = uint64_t(grown) * sizeof(Candidate);
     std::unique_ptr<IRHIBuffer> buffer = r.device->CreateBuffer(BufferUsage::Storage, bytes, nullptr);
@@ -111,25 +111,25 @@ bool CullPass::EnsureCandidateCapacity(Renderer& r, uint32_t count) {
         return false;
     }
     // BeginFrame waited for this slot's fence: no submitted work reads the old buffer.
-    r.cullInstanceBuffers[f] = std::move(buffer);
+    candidateBuffers[f] = std::move(buffer);
     candidateCapacity[f] = grown;
     return true;
 }
 
-Candidate* CullPass::MapCandidates(Renderer& r, uint32_t count) {
+Candidate* CullPass::MapCandidates(RendererCore& r, uint32_t count) {
     if (!IsActive() || count == 0 || !EnsureCandidateCapacity(r, count)) return nullptr;
     // Kept mapped between frames: the memory is coherent and written every frame.
-    return static_cast<Candidate*>(r.cullInstanceBuffers[r.frameIndex]->Map());
+    return static_cast<Candidate*>(candidateBuffers[r.frameIndex]->Map());
 }
 
-bool CullPass::Record(Renderer& r, uint32_t candidateCount, const std::vector<DrawIndexedIndirectCommand>& commands,
+bool CullPass::Record(RendererCore& r, uint32_t candidateCount, const std::vector<DrawIndexedIndirectCommand>& commands,
                       const std::vector<uint32_t>& slotCounts) {
     const uint32_t f = r.frameIndex;
-    if (!IsActive() || candidateCount == 0 || candidateCount > candidateCapacity[f] || !r.cullInstanceBuffers[f] ||
+    if (!IsActive() || candidateCount == 0 || candidateCount > candidateCapacity[f] || !candidateBuffers[f] ||
         !r.instanceBuffers[f] || !r.drawIndirectBuffers[f]) {
         return false;
     }
-    if (boundCandidates[f] != detail::BufferHandle(r.cullInstanceBuffers[f].get()) ||
+    if (boundCandidates[f] != detail::BufferHandle(candidateBuffers[f].get()) ||
         boundInstances[f] != detail::BufferHandle(r.instanceBuffers[f].get())) {
         WriteSet(r, f);
     }
@@ -143,7 +143,7 @@ bool CullPass::Record(Renderer& r, uint32_t candidateCount, const std::vector<Dr
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[f].commandBuffer.get());
     vulkan::RenderGraph graph;
     const uint32_t inCandidates =
-        graph.ImportBuffer("cull.candidates", detail::BufferHandle(r.cullInstanceBuffers[f].get()), RGAccess::None);
+        graph.ImportBuffer("cull.candidates", detail::BufferHandle(candidateBuffers[f].get()), RGAccess::None);
     const uint32_t visible =
         graph.ImportBuffer("cull.visible", detail::BufferHandle(r.instanceBuffers[f].get()), RGAccess::None);
     const uint32_t indirect =
@@ -188,7 +188,7 @@ std::vector<CullDispatch> PlanCullDispatches(const std::vector<DrawIndexedIndire
     return out;
 }
 
-void CullPass::RegisterCommands(Renderer& r) {
+void CullPass::RegisterCommands(RendererCore& r) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     RendererSettings& settings = r.settings;
     console.RegisterCommand("r.cull", "Toggle GPU compute frustum culling (0/1). Default 1.", [this](const Args& args) {

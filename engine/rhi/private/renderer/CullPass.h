@@ -15,7 +15,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -49,38 +49,40 @@ std::vector<CullDispatch> PlanCullDispatches(const std::vector<DrawIndexedIndire
 class CullPass {
 public:
     // False (logged as a warning) leaves the scene on the CPU path and registers no commands.
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
     // The GPU path is taken this frame: the pipeline exists and r.cull is on.
     bool IsActive() const { return pipeline != nullptr && enabled; }
     // The compute pipeline from the current shader code; a failure keeps the one there was.
-    bool CreatePipeline(Renderer& r);
+    bool CreatePipeline(RendererCore& r);
 
     // The frame's candidate buffer, grown to hold `count` candidates and mapped
     // for the caller to write them into; null (logged) when it cannot be.
-    Candidate* MapCandidates(Renderer& r, uint32_t count);
+    Candidate* MapCandidates(RendererCore& r, uint32_t count);
     // With the frame's `candidateCount` candidates written through MapCandidates
     // (per slot ranges given by the commands' firstInstance and `slotCounts`),
     // uploads the commands (instanceCount 0), then dispatches one cull per slot
     // with candidates and makes the results visible to the indirect draws and
     // the vertex shader. Records outside any rendering; false when the frame's
     // buffers do not hold them.
-    bool Record(Renderer& r, uint32_t candidateCount, const std::vector<DrawIndexedIndirectCommand>& commands,
+    bool Record(RendererCore& r, uint32_t candidateCount, const std::vector<DrawIndexedIndirectCommand>& commands,
                 const std::vector<uint32_t>& slotCounts);
 
-    void RegisterCommands(Renderer& r);
+    void RegisterCommands(RendererCore& r);
     void UnregisterCommands();
 
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
     std::array<VkDescriptorSet, kFramesInFlight> sets{};
     std::unique_ptr<IRHIPipeline> pipeline;
+    // Each frame slot's candidates, made with the scene buffers and grown here.
+    std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> candidateBuffers;
     bool enabled = false;  // r.cull
     bool commandsRegistered = false;
 
 private:
     // Grows the frame's candidate buffer to `count` candidates; false when it cannot.
-    bool EnsureCandidateCapacity(Renderer& r, uint32_t count);
-    void WriteSet(Renderer& r, uint32_t frame);
+    bool EnsureCandidateCapacity(RendererCore& r, uint32_t count);
+    void WriteSet(RendererCore& r, uint32_t frame);
 
     std::array<uint32_t, kFramesInFlight> candidateCapacity{};
     // What each frame's set points at, rewritten when a buffer is replaced.

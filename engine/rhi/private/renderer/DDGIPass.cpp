@@ -69,7 +69,7 @@ void MemoryBarrier(VkCommandBuffer cmd, VkPipelineStageFlags src, VkPipelineStag
 
 }  // namespace
 
-bool DDGIPass::CreateImages(Renderer& r) {
+bool DDGIPass::CreateImages(RendererCore& r) {
     struct Row {
         GpuImage* image;
         glm::uvec2 extent;
@@ -109,7 +109,7 @@ bool DDGIPass::CreateImages(Renderer& r) {
     });
 }
 
-bool DDGIPass::Setup(Renderer& r) {
+bool DDGIPass::Setup(RendererCore& r) {
     if (ready) return true;
     if (!r.vk || !HasPipelines(r)) return false;
     const RTGIPass& gi = *r.rtgi;
@@ -189,7 +189,7 @@ bool DDGIPass::Setup(Renderer& r) {
     return true;
 }
 
-void DDGIPass::UpdateDescriptors(Renderer& r) {
+void DDGIPass::UpdateDescriptors(RendererCore& r) {
     if (!ready || !r.vk) return;
     const GpuImage& gi = r.rtgi->image;
     if (!gi.view) return;
@@ -218,9 +218,9 @@ void DDGIPass::UpdateDescriptors(Renderer& r) {
                          {7, kStorage, glossy, VK_NULL_HANDLE, kGeneral}});
 }
 
-bool DDGIPass::Active(const Renderer& r) const { return ready && r.settings.ddgiEnabled; }
+bool DDGIPass::Active(const RendererCore& r) const { return ready && r.settings.ddgiEnabled; }
 
-bool DDGIPass::WritesGlossy(const Renderer& r) const {
+bool DDGIPass::WritesGlossy(const RendererCore& r) const {
     return Active(r) && r.settings.ddgiGlossy && r.rtReflections->image.view && !r.rtReflections->Active(r);
 }
 
@@ -233,7 +233,7 @@ void DDGIPass::Dispatch(VkCommandBuffer cmd, IRHIPipeline* pipeline, VkDescripto
     vkCmdDispatch(cmd, x, y, 1);
 }
 
-bool DDGIPass::Record(Renderer& r) {
+bool DDGIPass::Record(RendererCore& r) {
     if (!Active(r) || !r.vk || !r.vk->vkCmdTraceRaysKHR || !r.normalGBuffer.image) return false;
     if (!r.rayTracing->tlas || r.rayTracing->tlasAddress == 0 || r.rayTracing->tlasInstanceCount == 0) return false;
     RTReflectionPass& refl = *r.rtReflections;
@@ -316,7 +316,7 @@ bool DDGIPass::Record(Renderer& r) {
     return true;
 }
 
-void DDGIPass::Destroy(Renderer& r) {
+void DDGIPass::Destroy(RendererCore& r) {
     if (probeTrace.pipeline && r.vk) vkDestroyPipeline(r.vk->device, probeTrace.pipeline, nullptr);
     probeTrace = RTShadePipeline{};
     updatePipeline.reset();

@@ -15,24 +15,24 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 
 namespace zorv::rhi {
 
 class DDGIPass {
 public:
-    bool Setup(Renderer& r);
+    bool Setup(RendererCore& r);
     // The GI and reflection images are remade on resize: the sets point at the new ones.
-    void UpdateDescriptors(Renderer& r);
+    void UpdateDescriptors(RendererCore& r);
     // In the frame's GI slot, outside any rendering; false when it did not run.
-    bool Record(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Record(RendererCore& r);
+    void Destroy(RendererCore& r);
 
     // Ready and switched on: the GI slot belongs to the probes.
-    bool Active(const Renderer& r) const;
+    bool Active(const RendererCore& r) const;
     // The apply pass writes the reflection image this frame (glossy, RT reflections not running).
-    bool WritesGlossy(const Renderer& r) const;
+    bool WritesGlossy(const RendererCore& r) const;
 
     VkSampler sampler = VK_NULL_HANDLE;
     GpuImage rayData{};
@@ -55,7 +55,7 @@ public:
     uint32_t frameIndex = 0;  // runs recorded; seeds the ray rotation
 
 private:
-    bool CreateImages(Renderer& r);
+    bool CreateImages(RendererCore& r);
     void Dispatch(VkCommandBuffer cmd, IRHIPipeline* pipeline, VkDescriptorSet set, const void* push, uint32_t bytes,
                   uint32_t x, uint32_t y);
 };

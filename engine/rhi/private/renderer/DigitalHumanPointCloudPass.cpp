@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererShaders.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -25,12 +25,12 @@ uint32_t Fmt(Format f) { return static_cast<uint32_t>(f); }
 
 }  // namespace
 
-void DigitalHumanPointCloudPass::Create(Renderer& r) {
+void DigitalHumanPointCloudPass::Create(RendererCore& r) {
     device = r.device.get();
     (void)CreatePipeline(r);
 }
 
-bool DigitalHumanPointCloudPass::CreatePipeline(Renderer& r) {
+bool DigitalHumanPointCloudPass::CreatePipeline(RendererCore& r) {
     if (!r.device) return false;
     auto vertex = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::PointCloudVert, ShaderStage::Vertex);
     auto fragment =
@@ -58,7 +58,7 @@ bool DigitalHumanPointCloudPass::CreatePipeline(Renderer& r) {
     return true;
 }
 
-void DigitalHumanPointCloudPass::Destroy(Renderer&) {
+void DigitalHumanPointCloudPass::Destroy(RendererCore&) {
     clouds.clear();
     storage.Clear();
     drawItems.clear();
@@ -68,7 +68,7 @@ void DigitalHumanPointCloudPass::Destroy(Renderer&) {
     device = nullptr;
 }
 
-uint32_t DigitalHumanPointCloudPass::CreateMesh(Renderer&, uint32_t vertexCount) {
+uint32_t DigitalHumanPointCloudPass::CreateMesh(RendererCore&, uint32_t vertexCount) {
     if (!device || vertexCount == 0) return 0;
     const uint32_t id = storage.Allocate(vertexCount);
     Cloud cloud;
@@ -122,14 +122,14 @@ uint32_t DigitalHumanPointCloudPass::GatherDraws(const FrameView& view, uint32_t
     return static_cast<uint32_t>(drawItems.size());
 }
 
-void DigitalHumanPointCloudPass::Prepare(Renderer& r, const FrameView& view) {
+void DigitalHumanPointCloudPass::Prepare(RendererCore& r, const FrameView& view) {
     drawItems.clear();
     if (!Ready()) return;
     (void)Sync(r.frameIndex);
     (void)GatherDraws(view, r.frameIndex);
 }
 
-void DigitalHumanPointCloudPass::Record(Renderer& r, const glm::mat4& viewProj) {
+void DigitalHumanPointCloudPass::Record(RendererCore& r, const glm::mat4& viewProj) {
     if (drawItems.empty() || !pipeline) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);

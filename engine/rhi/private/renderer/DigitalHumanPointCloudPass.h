@@ -18,7 +18,7 @@
 
 namespace zorv::rhi {
 
-class Renderer;
+class RendererCore;
 
 struct DigitalHumanDrawItem {
     EntityID entity;
@@ -31,21 +31,21 @@ struct DigitalHumanDrawItem {
 class DigitalHumanPointCloudPass {
 public:
     // The pipeline and a fresh storage.
-    void Create(Renderer& r);
+    void Create(RendererCore& r);
     // Releases the pipeline, the buffers and the storage; safe to call twice.
-    void Destroy(Renderer& r);
+    void Destroy(RendererCore& r);
     // The point-cloud pipeline (again, for a shader reload); false keeps the one there was.
-    bool CreatePipeline(Renderer& r);
+    bool CreatePipeline(RendererCore& r);
     bool HasPipeline() const { return pipeline != nullptr; }
     // The pipeline and the device exist, so clouds can be drawn.
     bool Ready() const { return pipeline && device; }
 
     // A storage cloud and its vertex buffer; 0 (logged) when the buffer cannot be made.
-    uint32_t CreateMesh(Renderer& r, uint32_t vertexCount);
+    uint32_t CreateMesh(RendererCore& r, uint32_t vertexCount);
     // Before the scene: the buffers refreshed from the storage, and the view's clouds gathered.
-    void Prepare(Renderer& r, const FrameView& view);
+    void Prepare(RendererCore& r, const FrameView& view);
     // Inside the open scene rendering.
-    void Record(Renderer& r, const glm::mat4& viewProj);
+    void Record(RendererCore& r, const glm::mat4& viewProj);
 
     DigitalHumanMeshStorage& Storage() { return storage; }
     const std::vector<DigitalHumanDrawItem>& DrawItems() const { return drawItems; }

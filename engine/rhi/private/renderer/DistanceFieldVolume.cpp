@@ -21,7 +21,7 @@ constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr const char* kTag = "RHI/RadiantSDF";
 }  // namespace
 
-bool DistanceFieldVolume::Create(Renderer& r) {
+bool DistanceFieldVolume::Create(RendererCore& r) {
     if (ready) return true;
     if (!r.vk || !r.device) return false;
     if (!sampler) {
@@ -103,7 +103,7 @@ bool DistanceFieldVolume::Create(Renderer& r) {
     return true;
 }
 
-void DistanceFieldVolume::Destroy(Renderer& r) {
+void DistanceFieldVolume::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     views.fill(VK_NULL_HANDLE);
     for (GpuImage& image : images) detail::DestroyGpuImage(r.vk, image);

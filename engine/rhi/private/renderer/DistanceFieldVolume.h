@@ -10,7 +10,7 @@
 
 #include <vulkan/vulkan.h>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/assets/RenderIds.h"
 
 namespace zorv::rhi {
@@ -21,8 +21,8 @@ class DistanceFieldVolume {
 public:
     // Sampler, images and views, one upload waited for; false (logged) when
     // an image or the upload fails, with what was made kept for Destroy.
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
     bool IsReady() const { return ready; }
     // The view mesh ID `meshId` samples; null before Create or out of range.
     VkImageView MeshView(uint32_t meshId) const { return meshId < kMeshSlotCount ? views[meshId] : VK_NULL_HANDLE; }

@@ -40,7 +40,7 @@ SpritePushConstants PushFor(const glm::mat4& viewProj) {
 
 }  // namespace
 
-bool EffectsPass::Create(Renderer& r) {
+bool EffectsPass::Create(RendererCore& r) {
     Destroy();
     if (!r.vk || !r.device) return false;
     vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::ParticleBillboardVert, ShaderStage::Vertex);
@@ -92,7 +92,7 @@ bool EffectsPass::Create(Renderer& r) {
     return true;
 }
 
-bool EffectsPass::CreateRibbons(Renderer& r, GraphicsPipelineDesc desc) {
+bool EffectsPass::CreateRibbons(RendererCore& r, GraphicsPipelineDesc desc) {
     ribbonFragmentShader =
         detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::TrailRibbonFrag, ShaderStage::Fragment);
     if (!ribbonFragmentShader) return false;
@@ -123,7 +123,7 @@ void EffectsPass::Destroy() {
     lastSpriteBatches = 0;
 }
 
-void EffectsPass::RecordMeshesAndSprites(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj) {
+void EffectsPass::RecordMeshesAndSprites(RendererCore& r, const EffectsDrawList& list, const glm::mat4& viewProj) {
     lastSpriteVertices = 0;
     lastSpriteBatches = 0;
     for (const EffectMeshDraw& m : list.meshes) {
@@ -133,7 +133,7 @@ void EffectsPass::RecordMeshesAndSprites(Renderer& r, const EffectsDrawList& lis
     RecordRibbons(r, list, viewProj);
 }
 
-void EffectsPass::RecordSprites(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj) {
+void EffectsPass::RecordSprites(RendererCore& r, const EffectsDrawList& list, const glm::mat4& viewProj) {
     if (!ready || list.spriteBatches.empty()) return;
     // Whole batches only, as many as the frame's buffer holds.
     uint32_t batches = 0, vertices = 0;
@@ -168,7 +168,7 @@ void EffectsPass::RecordSprites(Renderer& r, const EffectsDrawList& list, const 
     lastSpriteBatches = batches;
 }
 
-void EffectsPass::RecordRibbons(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj) {
+void EffectsPass::RecordRibbons(RendererCore& r, const EffectsDrawList& list, const glm::mat4& viewProj) {
     lastRibbonVertices = 0;
     if (!ready || !ribbonPipeline || list.ribbonVertices.empty()) return;
     // The list never holds more than the buffer; whole triangles only.
@@ -188,7 +188,7 @@ void EffectsPass::RecordRibbons(Renderer& r, const EffectsDrawList& list, const 
     lastRibbonVertices = vertices;
 }
 
-void EffectsPass::RecordDecals(Renderer& r, const EffectsDrawList& list) {
+void EffectsPass::RecordDecals(RendererCore& r, const EffectsDrawList& list) {
     if (list.decals.empty()) return;
     const MeshSlot& cube = r.meshes[0];
     if (!cube.vertexBuffer || !cube.indexBuffer) return;

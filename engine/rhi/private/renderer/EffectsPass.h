@@ -11,7 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -21,13 +21,13 @@ class EffectsPass {
 public:
     // The billboard pipeline and its vertex buffers; false (logged as a warning)
     // leaves the renderer without sprites while meshes and decals still draw.
-    bool Create(Renderer& r);
+    bool Create(RendererCore& r);
     void Destroy();
     bool IsReady() const { return ready; }
 
     // Inside the open scene rendering: meshes, sprites, then ribbons.
-    void RecordMeshesAndSprites(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj);
-    void RecordDecals(Renderer& r, const EffectsDrawList& list);
+    void RecordMeshesAndSprites(RendererCore& r, const EffectsDrawList& list, const glm::mat4& viewProj);
+    void RecordDecals(RendererCore& r, const EffectsDrawList& list);
 
     // Sprite vertices drawn and batches drawn by the last frame.
     uint32_t lastSpriteVertices = 0;
@@ -46,9 +46,9 @@ private:
     std::unique_ptr<IRHIPipeline> ribbonPipeline;
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> ribbonBuffers;
 
-    void RecordSprites(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj);
-    void RecordRibbons(Renderer& r, const EffectsDrawList& list, const glm::mat4& viewProj);
-    bool CreateRibbons(Renderer& r, GraphicsPipelineDesc desc);
+    void RecordSprites(RendererCore& r, const EffectsDrawList& list, const glm::mat4& viewProj);
+    void RecordRibbons(RendererCore& r, const EffectsDrawList& list, const glm::mat4& viewProj);
+    bool CreateRibbons(RendererCore& r, GraphicsPipelineDesc desc);
 };
 
 }  // namespace zorv::rhi

@@ -71,7 +71,7 @@ std::string PickShaderDir() {
 
 }  // namespace
 
-bool FluidPass::Create(Renderer& r) {
+bool FluidPass::Create(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     bool ok = vk && r.device;
     if (ok) {
@@ -128,7 +128,7 @@ bool FluidPass::Create(Renderer& r) {
     return true;
 }
 
-bool FluidPass::CreateDrawPipeline(Renderer& r) {
+bool FluidPass::CreateDrawPipeline(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     drawLayout = detail::CreateSetLayout(vk, {{0, kStorage, VK_SHADER_STAGE_VERTEX_BIT},
                                               {1, kStorage, VK_SHADER_STAGE_VERTEX_BIT},
@@ -160,7 +160,7 @@ bool FluidPass::CreateDrawPipeline(Renderer& r) {
     return true;
 }
 
-void FluidPass::Destroy(Renderer& r) {
+void FluidPass::Destroy(RendererCore& r) {
     UnregisterCommands();
     // The caller waited for the device: the surfaces and rings go at once.
     state.Shutdown();
@@ -182,14 +182,14 @@ void FluidPass::Destroy(Renderer& r) {
     detail::DestroySetLayout(r.vk, paramsLayout);
 }
 
-void FluidPass::BeginFrame(Renderer& r) {
+void FluidPass::BeginFrame(RendererCore& r) {
     if (!state.IsInitialized()) return;
     state.BeginFrame(r.frameIndex);
     VkDescriptorPool pool = pools[r.frameIndex];
     if (pool) vkResetDescriptorPool(r.vk->device, pool, 0);
 }
 
-FluidSurfaceDescriptorSets FluidPass::WriteSets(Renderer& r, IRHIPipeline*, const FluidSurfaceBindings& bindings,
+FluidSurfaceDescriptorSets FluidPass::WriteSets(RendererCore& r, IRHIPipeline*, const FluidSurfaceBindings& bindings,
                                                        const FluidUniformRange& range) {
     // A pass whose parameters did not fit this frame's ring is not dispatched.
     if (!range.buffer || bindings.count == 0) return {};
@@ -221,7 +221,7 @@ FluidSurfaceDescriptorSets FluidPass::WriteSets(Renderer& r, IRHIPipeline*, cons
     return {reinterpret_cast<uint64_t>(storage), reinterpret_cast<uint64_t>(params)};
 }
 
-std::string FluidPass::BuildTestSurface(Renderer& r, int n) {
+std::string FluidPass::BuildTestSurface(RendererCore& r, int n) {
     if (!state.IsInitialized()) return "r.fluid.test: fluid surface state unavailable";
     // Frames in flight may read the old surface and its field.
     r.device->WaitIdle();
@@ -270,7 +270,7 @@ std::string FluidPass::BuildTestSurface(Renderer& r, int n) {
     return "r.fluid.test = " + std::to_string(size);
 }
 
-void FluidPass::RecordExtraction(Renderer& r) {
+void FluidPass::RecordExtraction(RendererCore& r) {
     if (!test.extractPending || test.id == 0) return;
     const uint32_t scope = r.BeginGPUTimer("FluidSurface");
     const uint32_t recorded = state.ExtractSurface(test.id, r.frames[r.frameIndex].commandBuffer.get(),
@@ -280,7 +280,7 @@ void FluidPass::RecordExtraction(Renderer& r) {
     test.extracted = recorded == kFluidSurfacePassCount;
 }
 
-void FluidPass::RecordDraw(Renderer& r, const glm::mat4& viewProj) {
+void FluidPass::RecordDraw(RendererCore& r, const glm::mat4& viewProj) {
     if (!test.extracted || !drawPipeline || !drawSet) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
@@ -294,7 +294,7 @@ void FluidPass::RecordDraw(Renderer& r, const glm::mat4& viewProj) {
     r.drawCalls += 1;
 }
 
-void FluidPass::RegisterCommands(Renderer& r) {
+void FluidPass::RegisterCommands(RendererCore& r) {
     core::ConsoleSystem::Instance().RegisterCommand(
         "r.fluid.test", "Simulate an <n>^3 grid fluid (8..64) and draw its GPU-extracted surface (0 = remove).",
         [this, &r](const std::vector<std::string>& args) -> std::string {

@@ -14,7 +14,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/FluidSurfaceRenderState.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -37,28 +37,28 @@ struct FluidTestSurface {
 class FluidPass {
 public:
     // Logs the renderer's line either way; false leaves extraction a no-op.
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
 
     // The frame slot's fence has signalled: its ring and descriptor pool start over.
-    void BeginFrame(Renderer& r);
+    void BeginFrame(RendererCore& r);
     // A requested extraction, outside any rendering.
-    void RecordExtraction(Renderer& r);
+    void RecordExtraction(RendererCore& r);
     // The extracted test surface, inside the open scene rendering.
-    void RecordDraw(Renderer& r, const glm::mat4& viewProj);
+    void RecordDraw(RendererCore& r, const glm::mat4& viewProj);
 
     // Simulates a grid of n points per axis (clamped to 8..64) and requests its extraction; 0 removes it.
     // The reply of the console command.
-    std::string BuildTestSurface(Renderer& r, int n);
+    std::string BuildTestSurface(RendererCore& r, int n);
 
     FluidSurfaceRenderState state;
     const FluidTestSurface& TestSurface() const { return test; }
 
 private:
-    FluidSurfaceDescriptorSets WriteSets(Renderer& r, IRHIPipeline* pipeline, const FluidSurfaceBindings& bindings,
+    FluidSurfaceDescriptorSets WriteSets(RendererCore& r, IRHIPipeline* pipeline, const FluidSurfaceBindings& bindings,
                                          const FluidUniformRange& range);
-    bool CreateDrawPipeline(Renderer& r);
-    void RegisterCommands(Renderer& r);
+    bool CreateDrawPipeline(RendererCore& r);
+    void RegisterCommands(RendererCore& r);
     void UnregisterCommands();
 
     bool commandsRegistered = false;

@@ -107,7 +107,7 @@ VFXSystemAsset TwoJetSystem() {
 
 }  // namespace
 
-bool GpuParticlePass::Create(Renderer& r) {
+bool GpuParticlePass::Create(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !r.device) return false;
     particleBuffer = r.device->CreateBuffer(BufferUsage::Storage, kGpuParticlePool * sizeof(GpuParticle), nullptr);
@@ -190,7 +190,7 @@ bool GpuParticlePass::Create(Renderer& r) {
     return true;
 }
 
-void GpuParticlePass::Destroy(Renderer& r) {
+void GpuParticlePass::Destroy(RendererCore& r) {
     UnregisterCommands();
     ready = false;
     drawPipeline.reset();
@@ -207,14 +207,14 @@ void GpuParticlePass::Destroy(Renderer& r) {
     vfxEmitterCount = 0;
 }
 
-void GpuParticlePass::Resize(Renderer& r) {
+void GpuParticlePass::Resize(RendererCore& r) {
     if (!ready) return;
     detail::DestroyGpuImage(r.vk, depthCopy);
     // The sets would point at a destroyed view: without a new copy the pass stops.
     if (!CreateDepthCopy(r)) ready = false;
 }
 
-bool GpuParticlePass::CreateDepthCopy(Renderer& r) {
+bool GpuParticlePass::CreateDepthCopy(RendererCore& r) {
     if (!r.depthSampler) {
         core::Log<"Rendering">(LogLevel::Warning, "GPU particles: scene depth copy failed: no depth sampler");
         return false;
@@ -253,7 +253,7 @@ bool GpuParticlePass::CreateDepthCopy(Renderer& r) {
     return true;
 }
 
-bool GpuParticlePass::RecordDepthCopy(Renderer& r, VkCommandBuffer cmd) {
+bool GpuParticlePass::RecordDepthCopy(RendererCore& r, VkCommandBuffer cmd) {
     if (!r.depthTarget.image || !depthCopy.image || depthCopy.width != r.depthTarget.width ||
         depthCopy.height != r.depthTarget.height) {
         return false;
@@ -317,7 +317,7 @@ GPUEmitterParams GpuParticlePass::BuildDefaultEmitter() const {
     return e;
 }
 
-uint32_t GpuParticlePass::Seed(Renderer& r, uint32_t count) {
+uint32_t GpuParticlePass::Seed(RendererCore& r, uint32_t count) {
     count = std::min(count, kGpuParticlePool);
     settings.count = count;
     emittersFromVFX = false;
@@ -366,7 +366,7 @@ void GpuParticlePass::SeedRange(const GPUEmitterParams& em, std::vector<GpuParti
     }
 }
 
-void GpuParticlePass::Upload(Renderer& r, const std::vector<GpuParticle>& particles) {
+void GpuParticlePass::Upload(RendererCore& r, const std::vector<GpuParticle>& particles) {
     settings.frameSeed = 0;
     // Frames in flight simulate and draw the pool: it changes only once they are done.
     r.device->WaitIdle();
@@ -426,7 +426,7 @@ GPUEmitterParams GpuParticlePass::ConvertVFXEmitter(const VFXEmitterDef& emitter
     return e;
 }
 
-uint32_t GpuParticlePass::ApplyVFXSystem(Renderer& r, const VFXSystemAsset& system, const glm::vec3& origin) {
+uint32_t GpuParticlePass::ApplyVFXSystem(RendererCore& r, const VFXSystemAsset& system, const glm::vec3& origin) {
     if (!ready) return 0;
     uint32_t used = 0, count = 0;
     for (const VFXEmitterDef& emitter : system.emitters) {
@@ -446,7 +446,7 @@ uint32_t GpuParticlePass::ApplyVFXSystem(Renderer& r, const VFXSystemAsset& syst
     return used;
 }
 
-void GpuParticlePass::RecordSimulation(Renderer& r) {
+void GpuParticlePass::RecordSimulation(RendererCore& r) {
     if (!ready || settings.count == 0) return;
     const uint32_t f = r.frameIndex;
     const uint32_t emitterCount = std::max(EmitterCount(), 1u);
@@ -476,7 +476,7 @@ void GpuParticlePass::RecordSimulation(Renderer& r) {
                          nullptr, 0, nullptr);
 }
 
-void GpuParticlePass::RecordDraw(Renderer& r, const glm::mat4& viewProj) {
+void GpuParticlePass::RecordDraw(RendererCore& r, const glm::mat4& viewProj) {
     if (!ready || settings.count == 0) return;
     const uint32_t f = r.frameIndex;
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[f].commandBuffer.get());
@@ -498,7 +498,7 @@ void GpuParticlePass::RecordDraw(Renderer& r, const glm::mat4& viewProj) {
     r.drawCalls += 1;
 }
 
-void GpuParticlePass::RegisterCommands(Renderer& r) {
+void GpuParticlePass::RegisterCommands(RendererCore& r) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     GpuParticleSettings& s = settings;
     console.RegisterCommand("r.particles.gpu", "Seed the GPU particle pool with a burst of <n> particles (0 = clear).",

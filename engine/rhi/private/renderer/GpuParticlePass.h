@@ -18,7 +18,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -90,45 +90,45 @@ struct GpuParticleSettings {
 class GpuParticlePass {
 public:
     // False (logged as a warning) leaves the renderer without GPU particles.
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
     // Rebuilds the scene-depth copy at the new render extent; the device is idle.
-    void Resize(Renderer& r);
+    void Resize(RendererCore& r);
     bool IsReady() const { return ready; }
 
     // The emitter record of the current settings over pool entries [0, count).
     GPUEmitterParams BuildDefaultEmitter() const;
     // Seeds `count` (clamped to the pool) particles from the settings emitter and
     // uploads them; waits for the device first, as frames in flight read the pool.
-    uint32_t Seed(Renderer& r, uint32_t count);
+    uint32_t Seed(RendererCore& r, uint32_t count);
     // The emitter record of a VFX emitter (its spawn box, launch velocities,
     // gravity, drag, colour and size over life, lifetime), spawning around origin.
     static GPUEmitterParams ConvertVFXEmitter(const VFXEmitterDef& emitter, const glm::vec3& origin);
     // The pool fed by the system's first eight emitters, each taking the next
     // entries (its maximum, as far as the pool has room), seeded and uploaded;
     // the settings emitter returns with the next Seed. Returns the entries in use.
-    uint32_t ApplyVFXSystem(Renderer& r, const VFXSystemAsset& system, const glm::vec3& origin);
+    uint32_t ApplyVFXSystem(RendererCore& r, const VFXSystemAsset& system, const glm::vec3& origin);
     bool EmittersFromVFX() const { return emittersFromVFX; }
     uint32_t EmitterCount() const { return emittersFromVFX ? vfxEmitterCount : 1u; }
     const GPUEmitterParams& VFXEmitter(uint32_t i) const { return vfxEmitters[i]; }
 
     // The simulation step; records outside any rendering.
-    void RecordSimulation(Renderer& r);
+    void RecordSimulation(RendererCore& r);
     // The additive draw, inside the open scene rendering. With a soft range it
     // ends that rendering to copy the scene depth it fades against, then reopens it.
-    void RecordDraw(Renderer& r, const glm::mat4& viewProj);
+    void RecordDraw(RendererCore& r, const glm::mat4& viewProj);
 
     GpuParticleSettings settings;
 
 private:
     // Fills particles[em.particleStart, + em.particleCount) from the emitter.
     static void SeedRange(const GPUEmitterParams& em, std::vector<GpuParticle>& particles);
-    void Upload(Renderer& r, const std::vector<GpuParticle>& particles);
+    void Upload(RendererCore& r, const std::vector<GpuParticle>& particles);
     // The sampled copy of the scene depth, left shader-readable, written into both sets.
-    bool CreateDepthCopy(Renderer& r);
+    bool CreateDepthCopy(RendererCore& r);
     // False when there is no depth to copy; the scene rendering is open again either way.
-    bool RecordDepthCopy(Renderer& r, VkCommandBuffer cmd);
-    void RegisterCommands(Renderer& r);
+    bool RecordDepthCopy(RendererCore& r, VkCommandBuffer cmd);
+    void RegisterCommands(RendererCore& r);
     void UnregisterCommands();
 
     bool ready = false;

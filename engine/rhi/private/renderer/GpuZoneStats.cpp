@@ -7,7 +7,7 @@
 
 namespace zorv::rhi {
 
-GpuPassResult AddZoneSample(Renderer::TimerRing& ring, const std::string& name, uint32_t depth, double ms) {
+GpuPassResult AddZoneSample(RendererCore::TimerRing& ring, const std::string& name, uint32_t depth, double ms) {
     const uint32_t capacity = static_cast<uint32_t>(ring.samples.size());
     ring.samples[ring.position % capacity] = ms;
     ring.position = (ring.position + 1) % capacity;

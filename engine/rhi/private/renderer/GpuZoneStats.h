@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
 // Stores the sample over the oldest one once the ring is full and returns
 // the row: this sample, and average, minimum and maximum over the stored ones.
-GpuPassResult AddZoneSample(Renderer::TimerRing& ring, const std::string& name, uint32_t depth, double ms);
+GpuPassResult AddZoneSample(RendererCore::TimerRing& ring, const std::string& name, uint32_t depth, double ms);
 
 // The r.profilegpu text: a fixed-width table, nested zones indented two
 // spaces per level with the name column shrunk to keep the numbers aligned.

@@ -50,7 +50,7 @@ void SetTile(VkCommandBuffer cmd, int32_t x, int32_t y, uint32_t size) {
 
 }  // namespace
 
-bool LocalShadowPass::Create(Renderer& r, VkDescriptorSet set, VkSampler sampler) {
+bool LocalShadowPass::Create(RendererCore& r, VkDescriptorSet set, VkSampler sampler) {
     vulkan::VulkanDevice* vk = r.vk;
     spotTile = r.settings.spotShadowTileSize;
     pointFace = r.settings.pointShadowFaceSize;
@@ -124,7 +124,7 @@ bool LocalShadowPass::Create(Renderer& r, VkDescriptorSet set, VkSampler sampler
     return true;
 }
 
-void LocalShadowPass::Destroy(Renderer& r) {
+void LocalShadowPass::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     for (VkImageView& view : pointFaceViews) {
         if (view) vkDestroyImageView(r.vk->device, view, nullptr);
@@ -136,10 +136,10 @@ void LocalShadowPass::Destroy(Renderer& r) {
     spotCache.fill(0);
 }
 
-void LocalShadowPass::RecordSpot(Renderer& r, const FrameView& view) {
+void LocalShadowPass::RecordSpot(RendererCore& r, const FrameView& view) {
     spotTilesDrawn = 0;
     const std::vector<SpotLightComponent>& lights = r.spotLights;
-    if (!r.shadowPipeline || !HasSpotAtlas() || lights.empty()) return;
+    if (!r.shadows->pipeline || !HasSpotAtlas() || lights.empty()) return;
     const std::vector<int32_t> slots = AssignShadowSlots(lights, kSpotShadowSlots);
     std::vector<bool> dirty(lights.size(), true);
     bool any = false;
@@ -163,7 +163,7 @@ void LocalShadowPass::RecordSpot(Renderer& r, const FrameView& view) {
                "spotShadow.transitionToWrite");
     const uint32_t size = spotTile * kSpotAtlasTilesPerRow;
     BeginDepthRendering(cmd, spotAtlas.view, size, spotInitialised);
-    r.frames[r.frameIndex].commandBuffer->BindPipeline(r.shadowPipeline.get());
+    r.frames[r.frameIndex].commandBuffer->BindPipeline(r.shadows->pipeline.get());
     for (size_t i = 0; i < lights.size(); ++i) {
         if (slots[i] < 0 || !dirty[i]) continue;
         const uint32_t s = static_cast<uint32_t>(slots[i]);
@@ -184,9 +184,9 @@ void LocalShadowPass::RecordSpot(Renderer& r, const FrameView& view) {
     spotInitialised = true;
 }
 
-void LocalShadowPass::RecordPoint(Renderer& r, const FrameView& view) {
+void LocalShadowPass::RecordPoint(RendererCore& r, const FrameView& view) {
     const std::vector<PointLightComponent>& lights = r.pointLights;
-    if (!r.shadowPipeline || !HasPointAtlas() || lights.empty()) return;
+    if (!r.shadows->pipeline || !HasPointAtlas() || lights.empty()) return;
     const std::vector<int32_t> slots = AssignShadowSlots(lights, kPointShadowSlots);
     bool any = false;
     for (int32_t s : slots) any = any || s >= 0;
@@ -205,7 +205,7 @@ void LocalShadowPass::RecordPoint(Renderer& r, const FrameView& view) {
             const VkImageView layer = pointFaceViews[static_cast<size_t>(slots[i]) * 6 + f];
             if (!layer) continue;
             BeginDepthRendering(cmd, layer, pointFace, false);
-            cb->BindPipeline(r.shadowPipeline.get());
+            cb->BindPipeline(r.shadows->pipeline.get());
             SetTile(cmd, 0, 0, pointFace);
             DrawShadowCasters(r, view, faces[f]);
             vkCmdEndRendering(cmd);

@@ -10,7 +10,7 @@
 
 #include <vulkan/vulkan.h>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/LocalShadowMatrices.h"
 
 namespace zorv::rhi {
@@ -18,14 +18,14 @@ namespace zorv::rhi {
 class LocalShadowPass {
 public:
     // Both atlases cleared to 1.0 and written into `set`, or nothing (logged).
-    bool Create(Renderer& r, VkDescriptorSet set, VkSampler sampler);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r, VkDescriptorSet set, VkSampler sampler);
+    void Destroy(RendererCore& r);
     bool HasSpotAtlas() const { return spotAtlas.view != VK_NULL_HANDLE; }
     bool HasPointAtlas() const { return pointAtlas.view != VK_NULL_HANDLE; }
 
     // Both record outside any open rendering, with the renderer's light lists.
-    void RecordSpot(Renderer& r, const FrameView& view);
-    void RecordPoint(Renderer& r, const FrameView& view);
+    void RecordSpot(RendererCore& r, const FrameView& view);
+    void RecordPoint(RendererCore& r, const FrameView& view);
 
     GpuImage spotAtlas{};
     uint32_t spotTile = 0;

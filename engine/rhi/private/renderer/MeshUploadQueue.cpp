@@ -27,7 +27,7 @@ void MeshUploadQueue::Drop(uint32_t meshID) {
     std::erase_if(m_pending, [meshID](const Pending& p) { return p.meshID == meshID; });
 }
 
-void MeshUploadQueue::Record(Renderer& r) {
+void MeshUploadQueue::Record(RendererCore& r) {
     if (m_pending.empty() || !r.recording || !r.vk || !r.megaVertexBuffer || !r.megaIndexBuffer) return;
     // Only slots whose counts still match their buffers are copied.
     std::erase_if(m_pending, [&r](const Pending& p) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/assets/MeshData.h"
 
 namespace zorv::rhi {
@@ -28,7 +28,7 @@ public:
     void Drop(uint32_t meshID);
     size_t PendingCount() const { return m_pending.size(); }
     // Records the queued copies into the open frame (after its slot's fence was waited on).
-    void Record(Renderer& r);
+    void Record(RendererCore& r);
     void Destroy();
 
 private:

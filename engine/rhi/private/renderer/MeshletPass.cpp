@@ -161,7 +161,7 @@ SlotMeshlets BuildSlotMeshlets(const MeshData& mesh) {
     return out;
 }
 
-bool MeshletPass::CreateDemoCube(Renderer& r) {
+bool MeshletPass::CreateDemoCube(RendererCore& r) {
     if (demoCubePipeline) return true;
     IRHIDevice* dev = r.device.get();
     demoMeshShader = detail::CreateBuiltinShaderModule(dev, BuiltinShader::MeshDemoMesh, ShaderStage::Mesh);
@@ -189,7 +189,7 @@ bool MeshletPass::CreateDemoCube(Renderer& r) {
     return true;
 }
 
-bool MeshletPass::Create(Renderer& r) {
+bool MeshletPass::Create(RendererCore& r) {
     if (ready) return true;
     const auto& caps = r.vk->caps;
     if (!caps.meshShader) {
@@ -299,7 +299,7 @@ bool MeshletPass::Create(Renderer& r) {
     return true;
 }
 
-void MeshletPass::RebindVisibility(Renderer& r) {
+void MeshletPass::RebindVisibility(RendererCore& r) {
     const GpuImage& visibility = r.visibilityBuffer;
     if (!ready || !visibility.view || !visibility.sampler) return;
     for (uint32_t i = 0; i < kFramesInFlight; ++i) {
@@ -312,7 +312,7 @@ void MeshletPass::RebindVisibility(Renderer& r) {
     }
 }
 
-void MeshletPass::Destroy(Renderer& r) {
+void MeshletPass::Destroy(RendererCore& r) {
     demoCubePipeline.reset();
     demoMeshShader.reset();
     demoFragment.reset();
@@ -320,7 +320,7 @@ void MeshletPass::Destroy(Renderer& r) {
     DestroyMeshletPath(r);
 }
 
-void MeshletPass::DestroyMeshletPath(Renderer& r) {
+void MeshletPass::DestroyMeshletPath(RendererCore& r) {
     ready = false;
     if (!r.vk) return;
     visPipeline.reset();
@@ -345,7 +345,7 @@ void MeshletPass::DestroyMeshletPath(Renderer& r) {
     slotBase.clear();
 }
 
-void MeshletPass::OnMeshUploaded(Renderer& r, uint32_t slot, const MeshData& mesh, bool dynamic) {
+void MeshletPass::OnMeshUploaded(RendererCore& r, uint32_t slot, const MeshData& mesh, bool dynamic) {
     if (slot >= kMeshSlotCount || !r.vk) return;
     // Without the device's task and mesh stages nothing would read them.
     if (!r.vk->caps.meshShader || !r.vk->caps.taskShader) return;
@@ -363,7 +363,7 @@ uint32_t MeshletPass::SlotMeshletCount(uint32_t slot) const {
     return slot < slots.size() ? static_cast<uint32_t>(slots[slot].meshlets.size()) : 0u;
 }
 
-bool MeshletPass::RebuildGeometry(Renderer& r) {
+bool MeshletPass::RebuildGeometry(RendererCore& r) {
     // One table of each kind for every slot, so one set serves every draw.
     std::vector<glm::vec4> positions, normals, tangents, colors;
     std::vector<glm::vec2> uvs;
@@ -424,7 +424,7 @@ bool MeshletPass::RebuildGeometry(Renderer& r) {
     return true;
 }
 
-void MeshletPass::BeginGather(Renderer& r) {
+void MeshletPass::BeginGather(RendererCore& r) {
     instanceCount = 0;
     visibilityDraws = 0;
     demoCubeDraws = 0;
@@ -477,7 +477,7 @@ void MeshletPass::AddDemoGrid(uint32_t textureSlot) {
     }
 }
 
-void MeshletPass::RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj,
+void MeshletPass::RecordVisibility(RendererCore& r, VkCommandBuffer cmd, const glm::mat4& viewProj,
                                    const glm::vec3& cameraPosition) {
     visibilityDraws = 0;
     const GpuImage& visibility = r.visibilityBuffer;
@@ -550,7 +550,7 @@ void MeshletPass::RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::
                                VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
 }
 
-void MeshletPass::RecordResolve(Renderer& r, VkCommandBuffer cmd) {
+void MeshletPass::RecordResolve(RendererCore& r, VkCommandBuffer cmd) {
     if (!Active() || visibilityDraws == 0 || !resolvePipeline || !resolveSets[r.frameIndex]) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     cb->BindPipeline(resolvePipeline.get());
@@ -571,7 +571,7 @@ void MeshletPass::RecordResolve(Renderer& r, VkCommandBuffer cmd) {
     r.drawCalls += 1;
 }
 
-void MeshletPass::RecordDemoCube(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj) {
+void MeshletPass::RecordDemoCube(RendererCore& r, VkCommandBuffer cmd, const glm::mat4& viewProj) {
     demoCubeDraws = 0;
     if (!meshShaderDemoEnabled || !demoCubePipeline) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
@@ -596,7 +596,7 @@ std::string MeshletPass::Unavailable(const char* command) const {
     return std::string(command) + ": " + kSkippedText + "; meshes draw through the vertex pipeline";
 }
 
-void MeshletPass::RegisterCommands(Renderer& r) {
+void MeshletPass::RegisterCommands(RendererCore& r) {
     (void)r;
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     using Args = std::vector<std::string>;

@@ -23,7 +23,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv {
 struct MaterialParamsComponent;
@@ -133,13 +133,13 @@ SlotMeshlets BuildSlotMeshlets(const MeshData& mesh);
 class MeshletPass {
 public:
     // Pipelines, layouts and sets; false (logged) when the device lacks what the path needs.
-    bool Create(Renderer& r);
+    bool Create(RendererCore& r);
     // The renderer's visibility buffer (made again with the render extent) into the resolve sets.
-    void RebindVisibility(Renderer& r);
-    void Destroy(Renderer& r);
+    void RebindVisibility(RendererCore& r);
+    void Destroy(RendererCore& r);
 
     // UploadMesh: a static slot's meshlets are built again; a dynamic or empty one loses them.
-    void OnMeshUploaded(Renderer& r, uint32_t slot, const MeshData& mesh, bool dynamic);
+    void OnMeshUploaded(RendererCore& r, uint32_t slot, const MeshData& mesh, bool dynamic);
     bool SlotHasMeshlets(uint32_t slot) const;
     uint32_t SlotMeshletCount(uint32_t slot) const;
 
@@ -152,7 +152,7 @@ public:
     bool DrawsEntities() const { return Active() && staticEntities; }
 
     // Frame: the instance list starts empty; the gathering offers instances.
-    void BeginGather(Renderer& r);
+    void BeginGather(RendererCore& r);
     // Takes the instance when the slot has meshlets and there is room; its material words from the material.
     bool TakeInstance(uint32_t slot, const InstanceData& instance, const MaterialParamsComponent* material = nullptr);
     // The nine built-in demo shapes, used while the scene's entities are not drawn here.
@@ -160,13 +160,13 @@ public:
     uint32_t InstanceCount() const { return instanceCount; }
 
     // Outside the scene rendering: the visibility buffer of this frame's instances.
-    void RecordVisibility(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj, const glm::vec3& cameraPosition);
+    void RecordVisibility(RendererCore& r, VkCommandBuffer cmd, const glm::mat4& viewProj, const glm::vec3& cameraPosition);
     // Inside the scene rendering: the full-screen resolve into colour, normal and depth.
-    void RecordResolve(Renderer& r, VkCommandBuffer cmd);
+    void RecordResolve(RendererCore& r, VkCommandBuffer cmd);
     // Inside the scene rendering: the mesh-shader cube while r.meshshader_demo is on.
-    void RecordDemoCube(Renderer& r, VkCommandBuffer cmd, const glm::mat4& viewProj);
+    void RecordDemoCube(RendererCore& r, VkCommandBuffer cmd, const glm::mat4& viewProj);
 
-    void RegisterCommands(Renderer& r);
+    void RegisterCommands(RendererCore& r);
     void UnregisterCommands();
 
     bool demoEnabled = false;
@@ -179,9 +179,9 @@ public:
     uint32_t demoCubeDraws = 0;    // cube demo draws recorded last frame
 
 private:
-    bool CreateDemoCube(Renderer& r);
-    void DestroyMeshletPath(Renderer& r);
-    bool RebuildGeometry(Renderer& r);
+    bool CreateDemoCube(RendererCore& r);
+    void DestroyMeshletPath(RendererCore& r);
+    bool RebuildGeometry(RendererCore& r);
     std::string Unavailable(const char* command) const;
 
     MeshletMaterialContext materialContext;

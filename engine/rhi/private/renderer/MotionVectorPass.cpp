@@ -12,7 +12,7 @@ using core::LogLevel;
 using vulkan::RenderGraph;
 using vulkan::RGAccess;
 
-bool MotionVectorPass::CreatePipeline(Renderer& r) {
+bool MotionVectorPass::CreatePipeline(RendererCore& r) {
     vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
     fragmentShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::MotionFrag, ShaderStage::Fragment);
     if (vertexShader && fragmentShader) {
@@ -35,7 +35,7 @@ bool MotionVectorPass::CreatePipeline(Renderer& r) {
     return true;
 }
 
-bool MotionVectorPass::CreateTarget(Renderer& r) {
+bool MotionVectorPass::CreateTarget(RendererCore& r) {
     if (!pipeline || !r.depthTarget.view || !r.depthSampler) return false;
     detail::ImageSpec spec;
     spec.format = VK_FORMAT_R16G16_SFLOAT;
@@ -60,9 +60,9 @@ bool MotionVectorPass::CreateTarget(Renderer& r) {
     return true;
 }
 
-void MotionVectorPass::DestroyTarget(Renderer& r) { detail::DestroyGpuImage(r.vk, target); }
+void MotionVectorPass::DestroyTarget(RendererCore& r) { detail::DestroyGpuImage(r.vk, target); }
 
-void MotionVectorPass::Destroy(Renderer& r) {
+void MotionVectorPass::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     DestroyTarget(r);
     if (set && r.descriptorPool) vkFreeDescriptorSets(r.vk->device, r.descriptorPool, 1, &set);
@@ -73,7 +73,7 @@ void MotionVectorPass::Destroy(Renderer& r) {
     detail::DestroySetLayout(r.vk, setLayout);
 }
 
-void MotionVectorPass::Record(Renderer& r) {
+void MotionVectorPass::Record(RendererCore& r) {
     recordedThisFrame = false;
     if (!IsAvailable() || !r.depthTarget.view) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();

@@ -10,7 +10,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -22,13 +22,13 @@ static_assert(sizeof(MotionPC) == 128);
 
 class MotionVectorPass {
 public:
-    bool CreatePipeline(Renderer& r);
-    bool CreateTarget(Renderer& r);
-    void DestroyTarget(Renderer& r);
-    void Destroy(Renderer& r);
+    bool CreatePipeline(RendererCore& r);
+    bool CreateTarget(RendererCore& r);
+    void DestroyTarget(RendererCore& r);
+    void Destroy(RendererCore& r);
     bool IsAvailable() const { return pipeline && target.view && set; }
     // Into the open frame, outside any rendering, with depth in its read-only layout.
-    void Record(Renderer& r);
+    void Record(RendererCore& r);
     // After the composition: this frame's camera is the next frame's previous one.
     void EndFrame(const glm::mat4& unjitteredViewProj) { previousViewProj = unjitteredViewProj; }
 

@@ -37,7 +37,7 @@ uint64_t AddressOf(const IRHIBuffer* buffer) {
 
 }  // namespace
 
-bool PathTracerPass::CreateTarget(Renderer& r) {
+bool PathTracerPass::CreateTarget(RendererCore& r) {
     if (!r.vk || r.renderWidth == 0 || r.renderHeight == 0) return false;
     detail::DestroyGpuImage(r.vk, accum);
     detail::ImageSpec spec;
@@ -71,7 +71,7 @@ bool PathTracerPass::CreateTarget(Renderer& r) {
     return true;
 }
 
-void PathTracerPass::WriteSets(Renderer& r) {
+void PathTracerPass::WriteSets(RendererCore& r) {
     if (!r.vk || !set || !accum.view || !linearSampler || !r.atmosphere->skyViewLut.view || !envCdf.view ||
         !lightBuffer || !emissiveBuffer || !r.rayTracing->tlas) {
         return;
@@ -94,7 +94,7 @@ void PathTracerPass::WriteSets(Renderer& r) {
     }
 }
 
-bool PathTracerPass::CreatePipeline(Renderer& r) {
+bool PathTracerPass::CreatePipeline(RendererCore& r) {
     setLayout = detail::CreateSetLayout(
         r.vk, {{0, VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
                {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_RAYGEN_BIT_KHR},
@@ -130,7 +130,7 @@ bool PathTracerPass::CreatePipeline(Renderer& r) {
     return detail::BuildShaderBindingTable(r.vk, r.device.get(), pipeline, shaders, "Path tracer", sbt);
 }
 
-bool PathTracerPass::SetupEnvIS(Renderer& r) {
+bool PathTracerPass::SetupEnvIS(RendererCore& r) {
     if (!r.vk) return false;
     if (!envCdf.image) {
         detail::ImageSpec spec;
@@ -189,7 +189,7 @@ bool PathTracerPass::SetupEnvIS(Renderer& r) {
     return true;
 }
 
-void PathTracerPass::DispatchEnvCdf(Renderer& r, VkCommandBuffer cmd) {
+void PathTracerPass::DispatchEnvCdf(RendererCore& r, VkCommandBuffer cmd) {
     if (!envIsReady || !settings.envIsEnabled || !envPipeline) return;
     // The last trace's reads, and this frame's sky-view LUT, before the table is rewritten.
     VkMemoryBarrier before{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
@@ -208,7 +208,7 @@ void PathTracerPass::DispatchEnvCdf(Renderer& r, VkCommandBuffer cmd) {
     ++envCdfBuilds;
 }
 
-bool PathTracerPass::CreateDenoiseTargets(Renderer& r) {
+bool PathTracerPass::CreateDenoiseTargets(RendererCore& r) {
     for (GpuImage& image : denoisePing) detail::DestroyGpuImage(r.vk, image);
     const char* names[2] = {"PathTracerDenoiseA", "PathTracerDenoiseB"};
     for (size_t i = 0; i < denoisePing.size(); ++i) {
@@ -240,7 +240,7 @@ bool PathTracerPass::CreateDenoiseTargets(Renderer& r) {
     return true;
 }
 
-void PathTracerPass::WriteDenoiseSets(Renderer& r) {
+void PathTracerPass::WriteDenoiseSets(RendererCore& r) {
     if (!denoisePing[0].view || !denoisePing[1].view || !accum.view || !r.normalGBuffer.view || !linearSampler) return;
     // (in, out): accumulation -> A, A -> B, B -> A; every pass also reads the raw accumulation.
     const VkImageView ins[3] = {accum.view, denoisePing[0].view, denoisePing[1].view};
@@ -256,7 +256,7 @@ void PathTracerPass::WriteDenoiseSets(Renderer& r) {
     }
 }
 
-bool PathTracerPass::SetupDenoiser(Renderer& r) {
+bool PathTracerPass::SetupDenoiser(RendererCore& r) {
     if (!r.vk) return false;
     denoiseShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::PtDenoise, ShaderStage::Compute);
     if (!denoiseShader) return false;
@@ -281,7 +281,7 @@ bool PathTracerPass::SetupDenoiser(Renderer& r) {
     return true;
 }
 
-bool PathTracerPass::DispatchDenoise(Renderer& r, VkCommandBuffer cmd) {
+bool PathTracerPass::DispatchDenoise(RendererCore& r, VkCommandBuffer cmd) {
     if (!denoiseReady || !settings.denoiseEnabled || !denoisePipeline || !r.normalGBuffer.image) return false;
     const vulkan::ImageTransition normals{r.normalGBuffer.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
                                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
@@ -313,7 +313,7 @@ bool PathTracerPass::DispatchDenoise(Renderer& r, VkCommandBuffer cmd) {
     return true;
 }
 
-bool PathTracerPass::Create(Renderer& r) {
+bool PathTracerPass::Create(RendererCore& r) {
     if (ready) return true;
     if (!r.vk || !r.device || r.renderWidth == 0 || r.renderHeight == 0) return false;
     if (!linearSampler) {
@@ -370,7 +370,7 @@ bool PathTracerPass::Create(Renderer& r) {
     return true;
 }
 
-void PathTracerPass::Resize(Renderer& r) {
+void PathTracerPass::Resize(RendererCore& r) {
     if (!linearSampler) return;
     if (!CreateTarget(r)) {
         // Without a target nothing can be traced; the raster frame shows.
@@ -384,12 +384,12 @@ void PathTracerPass::Resize(Renderer& r) {
     }
 }
 
-bool PathTracerPass::WillTrace(const Renderer& r) const {
+bool PathTracerPass::WillTrace(const RendererCore& r) const {
     return ready && enabled && accum.image && r.vk && r.vk->vkCmdTraceRaysKHR && r.rayTracing->tlas &&
            r.rayTracing->tlasInstanceCount > 0 && r.hdrTarget.image;
 }
 
-PTPushData PathTracerPass::BuildPush(const Renderer& r) const {
+PTPushData PathTracerPass::BuildPush(const RendererCore& r) const {
     const PathTracerSettings& s = settings;
     PTPushData p;
     p.invViewProj = glm::inverse(r.unjitteredViewProj);
@@ -409,7 +409,7 @@ PTPushData PathTracerPass::BuildPush(const Renderer& r) const {
     return p;
 }
 
-void PathTracerPass::Record(Renderer& r) {
+void PathTracerPass::Record(RendererCore& r) {
     if (!WillTrace(r)) return;
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
     if (PTViewProjChanged(prevViewProj, r.unjitteredViewProj)) {
@@ -486,7 +486,7 @@ void PathTracerPass::Record(Renderer& r) {
     ++framesTraced;
 }
 
-void PathTracerPass::Destroy(Renderer& r) {
+void PathTracerPass::Destroy(RendererCore& r) {
     if (r.vk) {
         const VkDevice device = r.vk->device;
         if (pipeline) vkDestroyPipeline(device, pipeline, nullptr);

@@ -14,7 +14,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/PathTracerTypes.h"
 #include "rhi/private/renderer/RayTracingPipeline.h"
 
@@ -23,16 +23,16 @@ namespace zorv::rhi {
 class PathTracerPass {
 public:
     // Everything the trace needs; false (and logged) leaves the pass inert.
-    bool Create(Renderer& r);
+    bool Create(RendererCore& r);
     // A new accumulation image at the render extent; accumulation restarts.
-    void Resize(Renderer& r);
+    void Resize(RendererCore& r);
     // After TAA and the upscaler, outside any rendering: the frame's samples,
     // copied into the HDR target. Nothing unless ready and enabled.
-    void Record(Renderer& r);
-    void Destroy(Renderer& r);
+    void Record(RendererCore& r);
+    void Destroy(RendererCore& r);
 
     // Whether this frame traces (the composition then shows the traced image).
-    bool WillTrace(const Renderer& r) const;
+    bool WillTrace(const RendererCore& r) const;
     void ResetAccumulation() { sampleCount = 0; }
 
     PathTracerSettings settings;
@@ -52,18 +52,18 @@ public:
     uint64_t framesTraced = 0;
 
 private:
-    bool CreateTarget(Renderer& r);
-    void WriteSets(Renderer& r);
-    bool CreatePipeline(Renderer& r);
-    PTPushData BuildPush(const Renderer& r) const;
+    bool CreateTarget(RendererCore& r);
+    void WriteSets(RendererCore& r);
+    bool CreatePipeline(RendererCore& r);
+    PTPushData BuildPush(const RendererCore& r) const;
     // The 64 x 32 sky table; false only when its image cannot be made.
-    bool SetupEnvIS(Renderer& r);
-    void DispatchEnvCdf(Renderer& r, VkCommandBuffer cmd);
-    bool SetupDenoiser(Renderer& r);
-    bool CreateDenoiseTargets(Renderer& r);
-    void WriteDenoiseSets(Renderer& r);
+    bool SetupEnvIS(RendererCore& r);
+    void DispatchEnvCdf(RendererCore& r, VkCommandBuffer cmd);
+    bool SetupDenoiser(RendererCore& r);
+    bool CreateDenoiseTargets(RendererCore& r);
+    void WriteDenoiseSets(RendererCore& r);
     // True when it ran: the result is then in ping image A.
-    bool DispatchDenoise(Renderer& r, VkCommandBuffer cmd);
+    bool DispatchDenoise(RendererCore& r, VkCommandBuffer cmd);
 
     VkSampler linearSampler = VK_NULL_HANDLE;
     GpuImage accum{};

@@ -9,7 +9,7 @@
 
 #include <glm/gtc/packing.hpp>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -62,7 +62,7 @@ void PixelReadback::Decode(const Slot& slot) {
     result = out;
 }
 
-void PixelReadback::Record(Renderer& r) {
+void PixelReadback::Record(RendererCore& r) {
     ++frameCounter;
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !vk->device || !r.hdrTarget.image) return;

@@ -14,7 +14,7 @@
 
 namespace zorv::rhi {
 
-class Renderer;
+class RendererCore;
 
 namespace vulkan {
 struct StagingBuffer;
@@ -49,7 +49,7 @@ public:
     }
     bool IsRequestPending() const { return requestPending; }
     // Called by EndFrame once the scene rendering has ended, every frame.
-    void Record(Renderer& r);
+    void Record(RendererCore& r);
     void Destroy();
 
     PixelReadbackResult result;

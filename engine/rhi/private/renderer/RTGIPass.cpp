@@ -35,7 +35,7 @@ struct DenoisePush {
 
 }  // namespace
 
-bool RTGIPass::CreateImage(Renderer& r, GpuImage& target, const char* name, VkImageLayout layout) {
+bool RTGIPass::CreateImage(RendererCore& r, GpuImage& target, const char* name, VkImageLayout layout) {
     detail::DestroyGpuImage(r.vk, target);
     detail::ImageSpec spec;
     spec.format = VK_FORMAT_R16G16B16A16_SFLOAT;
@@ -59,21 +59,21 @@ bool RTGIPass::CreateImage(Renderer& r, GpuImage& target, const char* name, VkIm
     return true;
 }
 
-bool RTGIPass::CreateTargets(Renderer& r) {
+bool RTGIPass::CreateTargets(RendererCore& r) {
     if (!r.vk || r.renderWidth == 0 || r.renderHeight == 0) return false;
     return CreateImage(r, image, "RTGI", VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
 }
 
-bool RTGIPass::CreateDenoiseTargets(Renderer& r) {
+bool RTGIPass::CreateDenoiseTargets(RendererCore& r) {
     if (!r.vk || r.renderWidth == 0 || r.renderHeight == 0) return false;
     // The filter's images stay in the general layout: written by compute, sampled by the lighting.
     return CreateImage(r, pingPong[0], "RTGIPing", VK_IMAGE_LAYOUT_GENERAL) &&
            CreateImage(r, pingPong[1], "RTGIPong", VK_IMAGE_LAYOUT_GENERAL);
 }
 
-void RTGIPass::WriteSet(Renderer& r) { WriteRTShadeSet0(r, set, image.view, sampler); }
+void RTGIPass::WriteSet(RendererCore& r) { WriteRTShadeSet0(r, set, image.view, sampler); }
 
-void RTGIPass::WriteDenoiseSets(Renderer& r) {
+void RTGIPass::WriteDenoiseSets(RendererCore& r) {
     if (!r.normalGBuffer.view || !sampler) return;
     // A: raw -> ping, B: ping -> pong, C: pong -> ping.
     const VkImageView in[kRTGIDenoisePasses] = {image.view, pingPong[0].view, pingPong[1].view};
@@ -87,11 +87,11 @@ void RTGIPass::WriteDenoiseSets(Renderer& r) {
     }
 }
 
-bool RTGIPass::Denoising(const Renderer& r) const {
+bool RTGIPass::Denoising(const RendererCore& r) const {
     return denoiserReady && r.settings.rtgiDenoiseEnabled;
 }
 
-void RTGIPass::UpdateEnvironmentBinding(Renderer& r) {
+void RTGIPass::UpdateEnvironmentBinding(RendererCore& r) {
     if (!r.lightingSet || !sampler || !image.view) return;
     // The probe volume writes the raw image: the filter does not run over it.
     lightingReadsFiltered = Denoising(r) && pingPong[0].view && !r.ddgi->Active(r);
@@ -106,13 +106,13 @@ void RTGIPass::UpdateEnvironmentBinding(Renderer& r) {
     }
 }
 
-void RTGIPass::Rebind(Renderer& r) {
+void RTGIPass::Rebind(RendererCore& r) {
     rebindPending = false;
     if (r.device) r.device->WaitIdle();
     UpdateEnvironmentBinding(r);
 }
 
-bool RTGIPass::Setup(Renderer& r) {
+bool RTGIPass::Setup(RendererCore& r) {
     if (trace.ready) return true;
     if (!r.vk) return false;
     if (!sampler) {
@@ -166,7 +166,7 @@ bool RTGIPass::Setup(Renderer& r) {
     return true;
 }
 
-bool RTGIPass::SetupDenoiser(Renderer& r) {
+bool RTGIPass::SetupDenoiser(RendererCore& r) {
     if (denoiserReady) return true;
     if (!r.vk || !pool || !denoiseLayout) return false;
     if (!denoiseShader) {
@@ -191,7 +191,7 @@ bool RTGIPass::SetupDenoiser(Renderer& r) {
     return true;
 }
 
-void RTGIPass::Resize(Renderer& r) {
+void RTGIPass::Resize(RendererCore& r) {
     if (!sampler) return;
     if (!CreateTargets(r)) {
         trace.ready = false;
@@ -203,9 +203,9 @@ void RTGIPass::Resize(Renderer& r) {
     UpdateEnvironmentBinding(r);
 }
 
-bool RTGIPass::Active(const Renderer& r) const { return trace.ready && r.settings.rtgiEnabled; }
+bool RTGIPass::Active(const RendererCore& r) const { return trace.ready && r.settings.rtgiEnabled; }
 
-void RTGIPass::Denoise(Renderer& r, VkCommandBuffer cmd) {
+void RTGIPass::Denoise(RendererCore& r, VkCommandBuffer cmd) {
     const VkPipeline pipeline = detail::PipelineHandle(denoisePipeline.get());
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(denoisePipeline.get());
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
@@ -237,7 +237,7 @@ void RTGIPass::Denoise(Renderer& r, VkCommandBuffer cmd) {
     ++denoiseRuns;
 }
 
-void RTGIPass::Record(Renderer& r) {
+void RTGIPass::Record(RendererCore& r) {
     if (!Active(r) || !r.vk || !r.vk->vkCmdTraceRaysKHR || !r.normalGBuffer.image || !set) return;
     if (!r.rayTracing->tlas || r.rayTracing->tlasAddress == 0 || r.rayTracing->tlasInstanceCount == 0) return;
     RTReflectionPass& refl = *r.rtReflections;
@@ -255,7 +255,7 @@ void RTGIPass::Record(Renderer& r) {
     ++trace.frameCounter;
 }
 
-void RTGIPass::Destroy(Renderer& r) {
+void RTGIPass::Destroy(RendererCore& r) {
     if (trace.pipeline && r.vk) vkDestroyPipeline(r.vk->device, trace.pipeline, nullptr);
     trace = RTShadePipeline{};
     denoisePipeline.reset();

@@ -15,7 +15,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RTReflectionPass.h"
 
 namespace zorv::rhi {
@@ -35,19 +35,19 @@ inline std::array<detail::RayTracingShader, 6> RTGIShaders(BuiltinShader raygen)
 class RTGIPass {
 public:
     // The GI trace; then the denoiser, whose failure leaves GI on the raw image.
-    bool Setup(Renderer& r);
-    bool SetupDenoiser(Renderer& r);
+    bool Setup(RendererCore& r);
+    bool SetupDenoiser(RendererCore& r);
     // Points lighting binding 7 at the filtered image when the denoiser runs, else at the raw one.
-    void UpdateEnvironmentBinding(Renderer& r);
+    void UpdateEnvironmentBinding(RendererCore& r);
     // Between frames: waits for the device (frames in flight read the binding), then moves it.
-    void Rebind(Renderer& r);
-    void Resize(Renderer& r);
+    void Rebind(RendererCore& r);
+    void Resize(RendererCore& r);
     // After the scene pass, outside any rendering: the trace, then the filter passes.
-    void Record(Renderer& r);
-    void Destroy(Renderer& r);
+    void Record(RendererCore& r);
+    void Destroy(RendererCore& r);
 
-    bool Active(const Renderer& r) const;
-    bool Denoising(const Renderer& r) const;
+    bool Active(const RendererCore& r) const;
+    bool Denoising(const RendererCore& r) const;
 
     VkSampler sampler = VK_NULL_HANDLE;
     GpuImage image{};
@@ -65,12 +65,12 @@ public:
     bool rebindPending = false;  // asked for while a frame was being recorded
 
 private:
-    bool CreateImage(Renderer& r, GpuImage& target, const char* name, VkImageLayout layout);
-    bool CreateTargets(Renderer& r);
-    bool CreateDenoiseTargets(Renderer& r);
-    void WriteSet(Renderer& r);
-    void WriteDenoiseSets(Renderer& r);
-    void Denoise(Renderer& r, VkCommandBuffer cmd);
+    bool CreateImage(RendererCore& r, GpuImage& target, const char* name, VkImageLayout layout);
+    bool CreateTargets(RendererCore& r);
+    bool CreateDenoiseTargets(RendererCore& r);
+    void WriteSet(RendererCore& r);
+    void WriteDenoiseSets(RendererCore& r);
+    void Denoise(RendererCore& r, VkCommandBuffer cmd);
 };
 
 }  // namespace zorv::rhi

@@ -38,7 +38,7 @@ VkBuffer Handle(const IRHIBuffer* b) { return b ? static_cast<const vulkan::Vulk
 
 }  // namespace
 
-bool RTReflectionPass::CreateTarget(Renderer& r) {
+bool RTReflectionPass::CreateTarget(RendererCore& r) {
     if (!r.vk || r.renderWidth == 0 || r.renderHeight == 0) return false;
     detail::DestroyGpuImage(r.vk, image);
     detail::ImageSpec spec;
@@ -64,7 +64,7 @@ bool RTReflectionPass::CreateTarget(Renderer& r) {
     return true;
 }
 
-void WriteRTShadeSet0(Renderer& r, VkDescriptorSet set, VkImageView output, VkSampler sampler) {
+void WriteRTShadeSet0(RendererCore& r, VkDescriptorSet set, VkImageView output, VkSampler sampler) {
     const GpuImage& sky = r.atmosphere->skyViewLut;
     if (!r.vk || !set || !output || !sampler || !r.depthTarget.view || !r.normalGBuffer.view || !sky.view ||
         !r.rayTracing->tlas) {
@@ -81,16 +81,16 @@ void WriteRTShadeSet0(Renderer& r, VkDescriptorSet set, VkImageView output, VkSa
                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 }
 
-void RTReflectionPass::WriteSet(Renderer& r) { WriteRTShadeSet0(r, set, image.view, sampler); }
+void RTReflectionPass::WriteSet(RendererCore& r) { WriteRTShadeSet0(r, set, image.view, sampler); }
 
-void RTReflectionPass::PublishToLighting(Renderer& r) {
+void RTReflectionPass::PublishToLighting(RendererCore& r) {
     if (!r.lightingSet || !image.view || !sampler) return;
     detail::WriteImages(r.vk, r.lightingSet,
                         {{kLightingBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, image.view, sampler,
                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 }
 
-bool RTReflectionPass::CreateSharedSets(Renderer& r) {
+bool RTReflectionPass::CreateSharedSets(RendererCore& r) {
     if (!pool) {
         // Set 0, and per frame slot the 2 x 569 mesh buffers and the material buffer.
         pool = detail::CreateDescriptorPool(
@@ -122,14 +122,14 @@ bool RTReflectionPass::CreateSharedSets(Renderer& r) {
     return true;
 }
 
-bool RTReflectionPass::PrepareSharedSets(Renderer& r) {
+bool RTReflectionPass::PrepareSharedSets(RendererCore& r) {
     const uint32_t f = r.frameIndex;
     if (!shared.geometrySets[f] || !shared.materialSets[f]) return false;
     // This slot's previous frame has finished, so its geometry set may be rewritten.
     return shared.geometryWritten[f] == r.rayTracing->meshGeneration || WriteGeometrySet(r, f);
 }
 
-bool RTReflectionPass::WriteGeometrySet(Renderer& r, uint32_t frame) {
+bool RTReflectionPass::WriteGeometrySet(RendererCore& r, uint32_t frame) {
     // Every element must be valid (no partial binding): slots without a bottom
     // level borrow the first traced slot's buffers, which no instance reads.
     uint32_t first = kMeshSlotCount;
@@ -158,7 +158,7 @@ bool RTReflectionPass::WriteGeometrySet(Renderer& r, uint32_t frame) {
     return true;
 }
 
-bool CreateRTShadePipeline(Renderer& r, VkPipelineLayout layout, std::span<const detail::RayTracingShader> shaders,
+bool CreateRTShadePipeline(RendererCore& r, VkPipelineLayout layout, std::span<const detail::RayTracingShader> shaders,
                            uint32_t recursionDepth, const char* owner, RTShadePipeline& p, VkResult& result) {
     result = VK_SUCCESS;
     if (!p.pipeline) p.pipeline = detail::CreateRayTracingPipeline(r.vk, layout, shaders, recursionDepth, result);
@@ -166,7 +166,7 @@ bool CreateRTShadePipeline(Renderer& r, VkPipelineLayout layout, std::span<const
     return p.sbt.buffer || detail::BuildShaderBindingTable(r.vk, r.device.get(), p.pipeline, shaders, owner, p.sbt);
 }
 
-void RecordRTShadeBarriers(Renderer& r, VkCommandBuffer cmd, VkImage output, bool toTrace) {
+void RecordRTShadeBarriers(RendererCore& r, VkCommandBuffer cmd, VkImage output, bool toTrace) {
     // The output becomes writable, the normals readable; the depth was made readable by the frame.
     const vulkan::ImageTransition toWrite[2] = {
         {output, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_SHADER_READ_BIT,
@@ -188,7 +188,7 @@ void RecordRTShadeBarriers(Renderer& r, VkCommandBuffer cmd, VkImage output, boo
                                 VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
 }
 
-void RecordRTShadeTrace(Renderer& r, VkCommandBuffer cmd, const RTShadePipeline& p, VkPipelineLayout layout,
+void RecordRTShadeTrace(RendererCore& r, VkCommandBuffer cmd, const RTShadePipeline& p, VkPipelineLayout layout,
                         VkDescriptorSet set0, const RTShadeSets& shared, const RTShadePush& push, uint32_t width,
                         uint32_t height) {
     const uint32_t f = r.frameIndex;
@@ -200,7 +200,7 @@ void RecordRTShadeTrace(Renderer& r, VkCommandBuffer cmd, const RTShadePipeline&
     detail::TraceRays(r.vk, cmd, p.sbt, width, height);
 }
 
-RTShadePush MakeRTShadePush(const Renderer& r, float rayLength, float ior, uint32_t frameCounter) {
+RTShadePush MakeRTShadePush(const RendererCore& r, float rayLength, float ior, uint32_t frameCounter) {
     RTShadePush push;
     push.invViewProj = glm::inverse(r.unjitteredViewProj);
     push.cameraPos = glm::vec4(r.cameraPosition, static_cast<float>(frameCounter));
@@ -213,7 +213,7 @@ RTShadePush MakeRTShadePush(const Renderer& r, float rayLength, float ior, uint3
     return push;
 }
 
-bool RTReflectionPass::SetupReflections(Renderer& r) {
+bool RTReflectionPass::SetupReflections(RendererCore& r) {
     if (reflection.ready) return true;
     if (!r.vk) return false;
     // Prologue: the sampler and the image, cleared to black, before the hardware check.
@@ -277,7 +277,7 @@ bool RTReflectionPass::SetupReflections(Renderer& r) {
     return true;
 }
 
-bool RTReflectionPass::SetupRefraction(Renderer& r) {
+bool RTReflectionPass::SetupRefraction(RendererCore& r) {
     if (refraction.ready) return true;
     if (!HasPipelines(r)) return false;
     if (!reflection.ready || !pipelineLayout) {
@@ -303,7 +303,7 @@ bool RTReflectionPass::SetupRefraction(Renderer& r) {
     return true;
 }
 
-void RTReflectionPass::Resize(Renderer& r) {
+void RTReflectionPass::Resize(RendererCore& r) {
     if (!sampler) return;
     if (!CreateTarget(r)) {
         // Without the image nothing can be traced; the lighting keeps its last binding.
@@ -314,22 +314,22 @@ void RTReflectionPass::Resize(Renderer& r) {
     PublishToLighting(r);
 }
 
-int RTReflectionPass::ChosenTrace(const Renderer& r) const {
+int RTReflectionPass::ChosenTrace(const RendererCore& r) const {
     if (refraction.ready && r.settings.rtRefractionEnabled) return 2;
     if (reflection.ready && r.settings.rtReflectionsEnabled) return 1;
     return 0;
 }
 
-bool RTReflectionPass::Active(const Renderer& r) const { return ChosenTrace(r) != 0; }
+bool RTReflectionPass::Active(const RendererCore& r) const { return ChosenTrace(r) != 0; }
 
-void RTReflectionPass::Trace(Renderer& r, VkCommandBuffer cmd, RTShadePipeline& p, const RTShadePush& push) {
+void RTReflectionPass::Trace(RendererCore& r, VkCommandBuffer cmd, RTShadePipeline& p, const RTShadePush& push) {
     RecordRTShadeBarriers(r, cmd, image.image, true);
     RecordRTShadeTrace(r, cmd, p, pipelineLayout, set, shared, push, image.width, image.height);
     RecordRTShadeBarriers(r, cmd, image.image, false);
     ++p.frameCounter;
 }
 
-void RTReflectionPass::Record(Renderer& r) {
+void RTReflectionPass::Record(RendererCore& r) {
     const int chosen = ChosenTrace(r);
     if (chosen == 0 || !r.vk || !r.vk->vkCmdTraceRaysKHR || !r.normalGBuffer.image || !set) return;
     if (!r.rayTracing->tlas || r.rayTracing->tlasAddress == 0 || r.rayTracing->tlasInstanceCount == 0) return;
@@ -345,12 +345,12 @@ void RTReflectionPass::Record(Renderer& r) {
     r.EndGPUTimer(timer);
 }
 
-void RTReflectionPass::DestroyPipeline(Renderer& r, RTShadePipeline& p) {
+void RTReflectionPass::DestroyPipeline(RendererCore& r, RTShadePipeline& p) {
     if (p.pipeline && r.vk) vkDestroyPipeline(r.vk->device, p.pipeline, nullptr);
     p = RTShadePipeline{};
 }
 
-void RTReflectionPass::Destroy(Renderer& r) {
+void RTReflectionPass::Destroy(RendererCore& r) {
     DestroyPipeline(r, reflection);
     DestroyPipeline(r, refraction);
     if (!r.vk) return;

@@ -18,7 +18,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RayTracingPipeline.h"
 #include "rhi/private/renderer/RendererShaders.h"
 
@@ -68,34 +68,34 @@ struct RTShadeSets {
 
 // Builds the pipeline and its table; on a failed create `result` holds the cause
 // for the caller's message (it stays VK_SUCCESS for a failure already logged or silent).
-bool CreateRTShadePipeline(Renderer& r, VkPipelineLayout layout, std::span<const detail::RayTracingShader> shaders,
+bool CreateRTShadePipeline(RendererCore& r, VkPipelineLayout layout, std::span<const detail::RayTracingShader> shaders,
                            uint32_t recursionDepth, const char* owner, RTShadePipeline& p, VkResult& result);
 // The output image to the general layout and the normals readable (toTrace), or back.
-void RecordRTShadeBarriers(Renderer& r, VkCommandBuffer cmd, VkImage output, bool toTrace);
+void RecordRTShadeBarriers(RendererCore& r, VkCommandBuffer cmd, VkImage output, bool toTrace);
 // Binds set 0, the shared sets, the bindless and the lighting set, pushes and traces.
-void RecordRTShadeTrace(Renderer& r, VkCommandBuffer cmd, const RTShadePipeline& p, VkPipelineLayout layout,
+void RecordRTShadeTrace(RendererCore& r, VkCommandBuffer cmd, const RTShadePipeline& p, VkPipelineLayout layout,
                         VkDescriptorSet set0, const RTShadeSets& shared, const RTShadePush& push, uint32_t width,
                         uint32_t height);
 // Set 0: the scene structure, the output image, depth, normals and the sky-view table.
-void WriteRTShadeSet0(Renderer& r, VkDescriptorSet set, VkImageView output, VkSampler sampler);
-RTShadePush MakeRTShadePush(const Renderer& r, float rayLength, float ior, uint32_t frameCounter);
+void WriteRTShadeSet0(RendererCore& r, VkDescriptorSet set, VkImageView output, VkSampler sampler);
+RTShadePush MakeRTShadePush(const RendererCore& r, float rayLength, float ior, uint32_t frameCounter);
 
 class RTReflectionPass {
 public:
-    bool SetupReflections(Renderer& r);
-    bool SetupRefraction(Renderer& r);
+    bool SetupReflections(RendererCore& r);
+    bool SetupRefraction(RendererCore& r);
     // A new image at the render extent, written into set 0 and the lighting set.
-    void Resize(Renderer& r);
+    void Resize(RendererCore& r);
     // After the scene pass, outside any rendering: refraction when on, else reflections.
-    void Record(Renderer& r);
-    void Destroy(Renderer& r);
+    void Record(RendererCore& r);
+    void Destroy(RendererCore& r);
 
     // The scene shading takes its specular light from the traced image.
-    bool Active(const Renderer& r) const;
+    bool Active(const RendererCore& r) const;
     // Which trace the next frame runs: 0 none, 1 reflections, 2 refraction.
-    int ChosenTrace(const Renderer& r) const;
+    int ChosenTrace(const RendererCore& r) const;
     // The frame slot's shared sets, its geometry set rewritten if the meshes moved; false when unusable.
-    bool PrepareSharedSets(Renderer& r);
+    bool PrepareSharedSets(RendererCore& r);
 
     VkSampler sampler = VK_NULL_HANDLE;
     GpuImage image{};
@@ -110,13 +110,13 @@ public:
     RTShadePipeline refraction;
 
 private:
-    bool CreateTarget(Renderer& r);
-    void WriteSet(Renderer& r);
-    void PublishToLighting(Renderer& r);
-    bool CreateSharedSets(Renderer& r);
-    bool WriteGeometrySet(Renderer& r, uint32_t frame);
-    void Trace(Renderer& r, VkCommandBuffer cmd, RTShadePipeline& p, const RTShadePush& push);
-    void DestroyPipeline(Renderer& r, RTShadePipeline& p);
+    bool CreateTarget(RendererCore& r);
+    void WriteSet(RendererCore& r);
+    void PublishToLighting(RendererCore& r);
+    bool CreateSharedSets(RendererCore& r);
+    bool WriteGeometrySet(RendererCore& r, uint32_t frame);
+    void Trace(RendererCore& r, VkCommandBuffer cmd, RTShadePipeline& p, const RTShadePush& push);
+    void DestroyPipeline(RendererCore& r, RTShadePipeline& p);
 };
 
 }  // namespace zorv::rhi

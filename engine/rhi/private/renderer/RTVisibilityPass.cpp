@@ -46,7 +46,7 @@ static_assert(sizeof(MaskPush) == kRTShadowPushBytes);
 
 }  // namespace
 
-bool RTVisibilityPass::CreateTarget(Renderer& r, RTMaskFeature& f, const char* name) {
+bool RTVisibilityPass::CreateTarget(RendererCore& r, RTMaskFeature& f, const char* name) {
     if (!r.vk || r.renderWidth == 0 || r.renderHeight == 0) return false;
     detail::DestroyGpuImage(r.vk, f.image);
     detail::ImageSpec spec;
@@ -71,7 +71,7 @@ bool RTVisibilityPass::CreateTarget(Renderer& r, RTMaskFeature& f, const char* n
     return true;
 }
 
-void RTVisibilityPass::WriteSet(Renderer& r, RTMaskFeature& f) {
+void RTVisibilityPass::WriteSet(RendererCore& r, RTMaskFeature& f) {
     if (!r.vk || !f.set || !f.image.view || !f.sampler || !r.depthTarget.view || !r.normalGBuffer.view ||
         !r.rayTracing->tlas) {
         return;
@@ -87,14 +87,14 @@ void RTVisibilityPass::WriteSet(Renderer& r, RTMaskFeature& f) {
                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 }
 
-void RTVisibilityPass::PublishToLighting(Renderer& r, const RTMaskFeature& f, uint32_t binding) {
+void RTVisibilityPass::PublishToLighting(RendererCore& r, const RTMaskFeature& f, uint32_t binding) {
     if (!r.lightingSet || !f.image.view || !f.sampler) return;
     detail::WriteImages(r.vk, r.lightingSet,
                         {{binding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, f.image.view, f.sampler,
                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}});
 }
 
-bool RTVisibilityPass::Setup(Renderer& r, RTMaskFeature& f, bool ambientOcclusion) {
+bool RTVisibilityPass::Setup(RendererCore& r, RTMaskFeature& f, bool ambientOcclusion) {
     const char* label = ambientOcclusion ? "RT AO" : "RT shadows";
     if (f.ready) return true;
     if (!r.vk) return false;
@@ -165,10 +165,10 @@ bool RTVisibilityPass::Setup(Renderer& r, RTMaskFeature& f, bool ambientOcclusio
     return true;
 }
 
-bool RTVisibilityPass::SetupAO(Renderer& r) { return Setup(r, ao, true); }
-bool RTVisibilityPass::SetupShadows(Renderer& r) { return Setup(r, shadows, false); }
+bool RTVisibilityPass::SetupAO(RendererCore& r) { return Setup(r, ao, true); }
+bool RTVisibilityPass::SetupShadows(RendererCore& r) { return Setup(r, shadows, false); }
 
-void RTVisibilityPass::Resize(Renderer& r) {
+void RTVisibilityPass::Resize(RendererCore& r) {
     const std::pair<RTMaskFeature*, uint32_t> features[] = {{&ao, 4u}, {&shadows, 6u}};
     for (auto [f, binding] : features) {
         if (!f->sampler) continue;
@@ -182,17 +182,17 @@ void RTVisibilityPass::Resize(Renderer& r) {
     }
 }
 
-bool RTVisibilityPass::ShadowsActive(const Renderer& r) const {
+bool RTVisibilityPass::ShadowsActive(const RendererCore& r) const {
     return shadows.ready && r.settings.rtShadowsEnabled;
 }
 
-void RTVisibilityPass::ClearToUnoccluded(Renderer& r, VkCommandBuffer cmd, RTMaskFeature& f) {
+void RTVisibilityPass::ClearToUnoccluded(RendererCore& r, VkCommandBuffer cmd, RTMaskFeature& f) {
     (void)r;
     detail::RecordClearColorImage(cmd, f.image.image, kUnoccluded, kMaskRead, kMaskRead);
     f.maskClean = true;
 }
 
-void RTVisibilityPass::Trace(Renderer& r, VkCommandBuffer cmd, RTMaskFeature& f, const void* push,
+void RTVisibilityPass::Trace(RendererCore& r, VkCommandBuffer cmd, RTMaskFeature& f, const void* push,
                              uint32_t pushBytes) {
     // The mask becomes writable, the normals readable; the depth was made readable by the frame.
     const vulkan::ImageTransition toTrace[2] = {
@@ -217,7 +217,7 @@ void RTVisibilityPass::Trace(Renderer& r, VkCommandBuffer cmd, RTMaskFeature& f,
     ++f.frameCounter;
 }
 
-void RTVisibilityPass::Record(Renderer& r) {
+void RTVisibilityPass::Record(RendererCore& r) {
     if (!r.vk || !r.vk->vkCmdTraceRaysKHR || !r.normalGBuffer.image) return;
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
     const bool traceable = r.rayTracing->tlas && r.rayTracing->tlasAddress != 0 && r.rayTracing->tlasInstanceCount > 0;
@@ -245,7 +245,7 @@ void RTVisibilityPass::Record(Renderer& r) {
     }
 }
 
-void RTVisibilityPass::DestroyFeature(Renderer& r, RTMaskFeature& f) {
+void RTVisibilityPass::DestroyFeature(RendererCore& r, RTMaskFeature& f) {
     if (!r.vk) {
         f = RTMaskFeature{};
         return;
@@ -266,7 +266,7 @@ void RTVisibilityPass::DestroyFeature(Renderer& r, RTMaskFeature& f) {
     f.frameCounter = 0;
 }
 
-void RTVisibilityPass::Destroy(Renderer& r) {
+void RTVisibilityPass::Destroy(RendererCore& r) {
     DestroyFeature(r, ao);
     DestroyFeature(r, shadows);
     // The composite must not keep a view destroyed here.

@@ -12,7 +12,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RayTracingPipeline.h"
 
 namespace zorv::rhi {
@@ -39,28 +39,28 @@ class RTVisibilityPass {
 public:
     // Both masks; each answers whether it is ready. Logs the hardware line
     // once per mask on a device without ray-tracing pipelines.
-    bool SetupAO(Renderer& r);
-    bool SetupShadows(Renderer& r);
+    bool SetupAO(RendererCore& r);
+    bool SetupShadows(RendererCore& r);
     // New images at the render extent, written into their sets and the lighting set.
-    void Resize(Renderer& r);
+    void Resize(RendererCore& r);
     // After the scene pass, outside any rendering: the traces of the enabled masks.
-    void Record(Renderer& r);
-    void Destroy(Renderer& r);
+    void Record(RendererCore& r);
+    void Destroy(RendererCore& r);
 
     // The scene shader takes its sun visibility from the traced mask.
-    bool ShadowsActive(const Renderer& r) const;
+    bool ShadowsActive(const RendererCore& r) const;
 
     RTMaskFeature ao;
     RTMaskFeature shadows;
 
 private:
-    bool CreateTarget(Renderer& r, RTMaskFeature& f, const char* name);
-    void WriteSet(Renderer& r, RTMaskFeature& f);
-    void PublishToLighting(Renderer& r, const RTMaskFeature& f, uint32_t binding);
-    bool Setup(Renderer& r, RTMaskFeature& f, bool ambientOcclusion);
-    void Trace(Renderer& r, VkCommandBuffer cmd, RTMaskFeature& f, const void* push, uint32_t pushBytes);
-    void ClearToUnoccluded(Renderer& r, VkCommandBuffer cmd, RTMaskFeature& f);
-    void DestroyFeature(Renderer& r, RTMaskFeature& f);
+    bool CreateTarget(RendererCore& r, RTMaskFeature& f, const char* name);
+    void WriteSet(RendererCore& r, RTMaskFeature& f);
+    void PublishToLighting(RendererCore& r, const RTMaskFeature& f, uint32_t binding);
+    bool Setup(RendererCore& r, RTMaskFeature& f, bool ambientOcclusion);
+    void Trace(RendererCore& r, VkCommandBuffer cmd, RTMaskFeature& f, const void* push, uint32_t pushBytes);
+    void ClearToUnoccluded(RendererCore& r, VkCommandBuffer cmd, RTMaskFeature& f);
+    void DestroyFeature(RendererCore& r, RTMaskFeature& f);
 };
 
 }  // namespace zorv::rhi

@@ -48,7 +48,7 @@ RVTGpu::RVTGpu() = default;
 // The renderer's shutdown destroys everything while the device still lives.
 RVTGpu::~RVTGpu() = default;
 
-bool RVTGpu::CreateAtlas(Renderer& r, const RVTContext& context) {
+bool RVTGpu::CreateAtlas(RendererCore& r, const RVTContext& context) {
     vk = r.vk;
     owner = &r;
     if (!vk || !r.device) return false;
@@ -113,7 +113,7 @@ bool RVTGpu::CreateAtlas(Renderer& r, const RVTContext& context) {
     return true;
 }
 
-bool RVTGpu::CreateFillPipeline(Renderer& r) {
+bool RVTGpu::CreateFillPipeline(RendererCore& r) {
     if (!vk || !fillSetLayout) return false;
     std::unique_ptr<IRHIShaderModule> shader =
         detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::RvtFill, ShaderStage::Compute);
@@ -131,7 +131,7 @@ bool RVTGpu::CreateFillPipeline(Renderer& r) {
     return true;
 }
 
-bool RVTGpu::CreateSamplerSide(Renderer& r, const RVTContext& context) {
+bool RVTGpu::CreateSamplerSide(RendererCore& r, const RVTContext& context) {
     if (!vk || !atlas.image) return false;
     auto fail = [this](const char* what) {
         core::Log<"Rendering">(LogLevel::Error, "CreateRVTSamplerSide: {}", what);
@@ -190,11 +190,11 @@ bool RVTGpu::CreateSamplerSide(Renderer& r, const RVTContext& context) {
     return true;
 }
 
-bool RVTGpu::CreateFeedback(Renderer& r) {
+bool RVTGpu::CreateFeedback(RendererCore& r) {
     return CreateFeedbackSized(r, std::max(r.renderWidth, 1u), std::max(r.renderHeight, 1u));
 }
 
-bool RVTGpu::CreateFeedbackSized(Renderer& r, uint32_t width, uint32_t height) {
+bool RVTGpu::CreateFeedbackSized(RendererCore& r, uint32_t width, uint32_t height) {
     if (!vk) return false;
     if (!FormatHas(vk, VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT | VK_FORMAT_FEATURE_TRANSFER_SRC_BIT)) {
         core::Log<"Rendering">(LogLevel::Error, "CreateRVTFeedback: RGBA8 colour attachments unsupported");
@@ -232,7 +232,7 @@ bool RVTGpu::CreateFeedbackSized(Renderer& r, uint32_t width, uint32_t height) {
     return true;
 }
 
-void RVTGpu::GrowFeedback(Renderer& r) {
+void RVTGpu::GrowFeedback(RendererCore& r) {
     if (!HasFeedback() || (r.renderWidth <= feedbackWidth && r.renderHeight <= feedbackHeight)) return;
     // Larger in either direction: each side keeps the larger of old and new.
     const uint32_t width = std::max(feedbackWidth, r.renderWidth), height = std::max(feedbackHeight, r.renderHeight);

@@ -14,7 +14,7 @@
 
 #include <vulkan/vulkan.h>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/VirtualTextureSystem.h"
 
 namespace zorv::rhi {
@@ -51,15 +51,15 @@ public:
     ~RVTGpu();
 
     // The atlas and its fill pipeline; false (logged) leaves the virtual texture on the CPU only.
-    bool CreateAtlas(Renderer& r, const RVTContext& context);
+    bool CreateAtlas(RendererCore& r, const RVTContext& context);
     // The fill pipeline from the current fill shader (start-up and hot reload); a failure keeps the old one.
-    bool CreateFillPipeline(Renderer& r);
+    bool CreateFillPipeline(RendererCore& r);
     // Sampled view, sampler, page table and the terrain's set; false (logged) when any part failed.
-    bool CreateSamplerSide(Renderer& r, const RVTContext& context);
+    bool CreateSamplerSide(RendererCore& r, const RVTContext& context);
     // The feedback target at the render extent and its ring; false (logged) on failure.
-    bool CreateFeedback(Renderer& r);
+    bool CreateFeedback(RendererCore& r);
     // Re-made only when the render extent outgrew it. The device must be idle.
-    void GrowFeedback(Renderer& r);
+    void GrowFeedback(RendererCore& r);
     // Everything, in reverse order; safe to call twice.
     void Destroy();
 
@@ -93,13 +93,13 @@ public:
     uint64_t RingBytes() const { return ringBytes; }
 
 private:
-    bool CreateFeedbackSized(Renderer& r, uint32_t width, uint32_t height);
+    bool CreateFeedbackSized(RendererCore& r, uint32_t width, uint32_t height);
     void DestroyFeedback();
     void DestroySamplerSide();
     void DestroyAtlas();
 
     vulkan::VulkanDevice* vk = nullptr;
-    Renderer* owner = nullptr;
+    RendererCore* owner = nullptr;
     uint32_t atlasSize = 0;
 
     GpuImage atlas;  // storage view in `view`, kept in the general layout

@@ -80,7 +80,7 @@ void Dispatch(VkCommandBuffer cmd, IRHIPipeline* pipeline, VkDescriptorSet set, 
 
 }  // namespace
 
-bool RadiantGIPass::Create(Renderer& r) {
+bool RadiantGIPass::Create(RendererCore& r) {
     if (ready) return true;
     if (!r.vk || !r.device) return false;
     if (!r.atmosphere->skyViewLut.view || !r.depthTarget.view || !r.normalGBuffer.view || !r.lightingSet ||
@@ -233,7 +233,7 @@ bool RadiantGIPass::Create(Renderer& r) {
     return true;
 }
 
-bool RadiantGIPass::CreateExtentImages(Renderer& r) {
+bool RadiantGIPass::CreateExtentImages(RendererCore& r) {
     if (r.renderWidth == 0 || r.renderHeight == 0) return false;
     probeGrid = radiant::ProbeGrid(r.renderWidth, r.renderHeight);
     const struct {
@@ -283,7 +283,7 @@ bool RadiantGIPass::CreateExtentImages(Renderer& r) {
     return true;
 }
 
-void RadiantGIPass::WriteSets(Renderer& r) {
+void RadiantGIPass::WriteSets(RendererCore& r) {
     if (!ready) return;
     constexpr VkImageLayout kGeneral = VK_IMAGE_LAYOUT_GENERAL;
     constexpr VkImageLayout kRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
@@ -309,7 +309,7 @@ void RadiantGIPass::WriteSets(Renderer& r) {
     detail::WriteImages(r.vk, r.lightingSet, {{kLightingBinding, kSampled, upsample.view, linearSampler, kRead}});
 }
 
-void RadiantGIPass::Resize(Renderer& r) {
+void RadiantGIPass::Resize(RendererCore& r) {
     if (!ready || !r.vk) return;
     detail::DestroyGpuImage(r.vk, probes);
     detail::DestroyGpuImage(r.vk, upsample);
@@ -324,11 +324,11 @@ void RadiantGIPass::Resize(Renderer& r) {
     WriteSets(r);
 }
 
-bool RadiantGIPass::Active(const Renderer& r) const {
+bool RadiantGIPass::Active(const RendererCore& r) const {
     return ready && r.settings.radiantIndirectEnabled && upsample.view != VK_NULL_HANDLE;
 }
 
-void RadiantGIPass::GatherEntities(Renderer& r, const FrameView& view) {
+void RadiantGIPass::GatherEntities(RendererCore& r, const FrameView& view) {
     if (!Active(r)) return;
     vulkan::StagingBuffer& buffer = frameBuffers[r.frameIndex];
     if (!buffer.mapped) return;
@@ -343,7 +343,7 @@ void RadiantGIPass::GatherEntities(Renderer& r, const FrameView& view) {
     entityCounts[r.frameIndex] = radiant::GatherEntities(view, entities, radiant::kMaxEntities);
 }
 
-bool RadiantGIPass::Record(Renderer& r) {
+bool RadiantGIPass::Record(RendererCore& r) {
     if (!Active(r) || !r.normalGBuffer.image || !r.depthTarget.image) return false;
     const RendererSettings& s = r.settings;
     if (!s.radiantGlobalSDFEnabled && !s.radiantProbesEnabled && !s.radiantUpsampleEnabled) return false;
@@ -402,7 +402,7 @@ bool RadiantGIPass::Record(Renderer& r) {
     return true;
 }
 
-void RadiantGIPass::Destroy(Renderer& r) {
+void RadiantGIPass::Destroy(RendererCore& r) {
     volumePipeline.reset();
     gatherPipeline.reset();
     upsamplePipeline.reset();

@@ -14,7 +14,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RadiantMath.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 
@@ -23,17 +23,17 @@ namespace zorv::rhi {
 class RadiantGIPass {
 public:
     // Volume, frame buffers, pipelines and the extent-sized images; false (logged) when a part failed.
-    bool Create(Renderer& r);
+    bool Create(RendererCore& r);
     // The probe and upsample images follow the render extent; the history starts again.
-    void Resize(Renderer& r);
+    void Resize(RendererCore& r);
     // Fills the current frame slot's entity records from the view (only while active).
-    void GatherEntities(Renderer& r, const FrameView& view);
+    void GatherEntities(RendererCore& r, const FrameView& view);
     // After the scene pass, outside any rendering; false when it did not run.
-    bool Record(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Record(RendererCore& r);
+    void Destroy(RendererCore& r);
 
     // Ready and switched on: the lighting takes its diffuse indirect light from the upsample.
-    bool Active(const Renderer& r) const;
+    bool Active(const RendererCore& r) const;
 
     GpuImage volume{};
     GpuImage probes{};
@@ -43,8 +43,8 @@ public:
     bool ready = false;
 
 private:
-    bool CreateExtentImages(Renderer& r);
-    void WriteSets(Renderer& r);
+    bool CreateExtentImages(RendererCore& r);
+    void WriteSets(RendererCore& r);
 
     VkSampler linearSampler = VK_NULL_HANDLE;
     VkSampler nearestSampler = VK_NULL_HANDLE;

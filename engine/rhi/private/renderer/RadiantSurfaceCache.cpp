@@ -36,7 +36,7 @@ static_assert(sizeof(BakePush) == 64);
 
 }  // namespace
 
-bool RadiantSurfaceCache::Create(Renderer& r) {
+bool RadiantSurfaceCache::Create(RendererCore& r) {
     if (Ready()) return true;
     if (!r.vk) return false;
     if (!atlas.image) {
@@ -89,7 +89,7 @@ bool RadiantSurfaceCache::Create(Renderer& r) {
     return true;
 }
 
-bool RadiantSurfaceCache::CreateBakePipeline(Renderer& r) {
+bool RadiantSurfaceCache::CreateBakePipeline(RendererCore& r) {
     if (set) return true;
     if (!Ready() || !r.distanceFields->sampler || !r.atmosphere->skyViewLut.view) {
         core::Log<"Rendering">(LogLevel::Warning, "CreateSurfaceCacheBakePipeline: prerequisites missing \u2014 bailing");
@@ -161,7 +161,7 @@ bool RadiantSurfaceCache::CreateBakePipeline(Renderer& r) {
     return true;
 }
 
-bool RadiantSurfaceCache::Record(Renderer& r) {
+bool RadiantSurfaceCache::Record(RendererCore& r) {
     RendererSettings& s = r.settings;
     if (!s.surfaceCacheBakeRequested || !pipeline || !set) return false;
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
@@ -201,7 +201,7 @@ bool RadiantSurfaceCache::Record(Renderer& r) {
     return true;
 }
 
-void RadiantSurfaceCache::Destroy(Renderer& r) {
+void RadiantSurfaceCache::Destroy(RendererCore& r) {
     pipeline.reset();
     shader.reset();
     set = VK_NULL_HANDLE;

@@ -14,7 +14,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -58,12 +58,12 @@ class RadiantSurfaceCache {
 public:
     // The atlas, cleared to opaque black, and its sampler; a bake is requested.
     // False (logged) when the image or its clear failed.
-    bool Create(Renderer& r);
+    bool Create(RendererCore& r);
     // The bake pipeline over the mesh fields and the sky-view LUT; false (logged) when missing or failed.
-    bool CreateBakePipeline(Renderer& r);
+    bool CreateBakePipeline(RendererCore& r);
     // Bakes all cards into the frame when a bake is requested and the pipeline exists; false when nothing ran.
-    bool Record(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Record(RendererCore& r);
+    void Destroy(RendererCore& r);
 
     bool Ready() const { return atlas.view != VK_NULL_HANDLE && sampler != VK_NULL_HANDLE; }
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererShaders.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -16,7 +16,7 @@ inline uint64_t AlignUp(uint64_t value, uint64_t alignment) {
 }
 
 // The device can build and trace ray-tracing pipelines.
-inline bool HasPipelines(const Renderer& r) {
+inline bool HasPipelines(const RendererCore& r) {
     return r.vk && r.vk->caps.rayTracing && r.vk->vkCreateRayTracingPipelinesKHR &&
            r.vk->vkGetRayTracingShaderGroupHandlesKHR && r.vk->vkCmdTraceRaysKHR &&
            r.vk->caps.shaderGroupHandleSize > 0;

@@ -55,14 +55,14 @@ void ReportBottomLevelFailure(uint32_t id, const AccelerationStructureFailure& f
 
 }  // namespace
 
-bool RayTracingScene::DeviceSupports(const Renderer& r) {
+bool RayTracingScene::DeviceSupports(const RendererCore& r) {
     const vulkan::VulkanDevice* vk = r.vk;
     return vk && vk->caps.accelStruct && vk->vkGetAccelerationStructureBuildSizesKHR &&
            vk->vkCreateAccelerationStructureKHR && vk->vkCmdBuildAccelerationStructuresKHR &&
            vk->vkGetAccelerationStructureDeviceAddressKHR && vk->vkDestroyAccelerationStructureKHR;
 }
 
-bool RayTracingScene::Create(Renderer& r) {
+bool RayTracingScene::Create(RendererCore& r) {
     if (tlasReady) return true;
     if (!r.device || !DeviceSupports(r)) return false;
     if (!topLevel) {
@@ -98,7 +98,7 @@ bool RayTracingScene::Create(Renderer& r) {
     return true;
 }
 
-bool RayTracingScene::BuildBLAS(Renderer& r, uint32_t id) {
+bool RayTracingScene::BuildBLAS(RendererCore& r, uint32_t id) {
     if (id >= kMeshSlotCount || !r.device || !DeviceSupports(r)) return false;
     MeshSlot& slot = r.meshes[id];
     if (!slot.vertexBuffer || !slot.indexBuffer || slot.vertexCount == 0 || slot.indexCount < 3) return false;
@@ -129,7 +129,7 @@ bool RayTracingScene::BuildBLAS(Renderer& r, uint32_t id) {
     return true;
 }
 
-void RayTracingScene::DestroyBLAS(Renderer&, uint32_t id) {
+void RayTracingScene::DestroyBLAS(RendererCore&, uint32_t id) {
     if (id >= kMeshSlotCount) return;
     if (blas[id]) core::MemoryTracker::Instance().RemoveTaggedBytes("RHI/BLAS", blas[id]->GetSize());
     blas[id].reset();
@@ -137,7 +137,7 @@ void RayTracingScene::DestroyBLAS(Renderer&, uint32_t id) {
     ++meshGeneration;
 }
 
-uint32_t RayTracingScene::GatherTLAS(Renderer& r, const FrameView& view) {
+uint32_t RayTracingScene::GatherTLAS(RendererCore& r, const FrameView& view) {
     tlasInstanceCount = 0;
     if (!tlasReady || !topLevel) return 0;
     RayTracingGatherInputs inputs;
@@ -168,7 +168,7 @@ uint32_t RayTracingScene::GatherTLAS(Renderer& r, const FrameView& view) {
     return tlasInstanceCount;
 }
 
-void RayTracingScene::RecordTLAS(Renderer& r, IRHICommandBuffer* cmd) {
+void RayTracingScene::RecordTLAS(RendererCore& r, IRHICommandBuffer* cmd) {
     const uint32_t count = tlasInstanceCount;
     if (!tlasReady || count == 0 || !topLevel || !cmd) return;
 
@@ -181,7 +181,7 @@ void RayTracingScene::RecordTLAS(Renderer& r, IRHICommandBuffer* cmd) {
     if (cmd->BuildTopLevelAccelerationStructure(topLevel.get(), instances, count)) ++framesBuilt;
 }
 
-void RayTracingScene::Destroy(Renderer& r) {
+void RayTracingScene::Destroy(RendererCore& r) {
     for (uint32_t id = 0; id < kMeshSlotCount; ++id) DestroyBLAS(r, id);
     topLevel.reset();
     tlas = VK_NULL_HANDLE;

@@ -14,7 +14,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RayTracingInstances.h"
 
 namespace zorv::rhi {
@@ -23,20 +23,20 @@ class RayTracingScene {
 public:
     // The top level and its buffers; false (without a message) on a device
     // without acceleration structures.
-    bool Create(Renderer& r);
+    bool Create(RendererCore& r);
     // The slot's bottom level from its own vertex and index buffers.
-    bool BuildBLAS(Renderer& r, uint32_t meshID);
+    bool BuildBLAS(RendererCore& r, uint32_t meshID);
     // Frees the slot's bottom level; the caller made sure no frame reads it.
-    void DestroyBLAS(Renderer& r, uint32_t meshID);
+    void DestroyBLAS(RendererCore& r, uint32_t meshID);
     // Gathers the frame's instances; returns how many the frame traces.
-    uint32_t GatherTLAS(Renderer& r, const FrameView& view);
+    uint32_t GatherTLAS(RendererCore& r, const FrameView& view);
     // Writes the gathered records into the frame slot's buffers and records the
     // top-level build into `cmd`, outside any rendering. Nothing without instances.
-    void RecordTLAS(Renderer& r, IRHICommandBuffer* cmd);
-    void Destroy(Renderer& r);
+    void RecordTLAS(RendererCore& r, IRHICommandBuffer* cmd);
+    void Destroy(RendererCore& r);
 
     bool HasBLAS(uint32_t meshID) const { return meshID < kMeshSlotCount && blas[meshID] != nullptr; }
-    static bool DeviceSupports(const Renderer& r);
+    static bool DeviceSupports(const RendererCore& r);
 
     std::array<std::unique_ptr<IRHIAccelerationStructure>, kMeshSlotCount> blas;
     std::array<uint64_t, kMeshSlotCount> blasAddress{};

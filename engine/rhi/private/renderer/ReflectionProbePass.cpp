@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/SkyPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -66,7 +67,7 @@ VkImageView MakeView(vulkan::VulkanDevice* vk, VkImage image, VkImageViewType ty
 }
 
 // The sky tables exist once a frame that computed them has been submitted.
-bool SkyReady(const Renderer& r) { return r.atmosphere && !r.atmosphere->skyViewNeedsInit && r.framesSubmitted > 0; }
+bool SkyReady(const RendererCore& r) { return r.atmosphere && !r.atmosphere->skyViewNeedsInit && r.framesSubmitted > 0; }
 
 using detail::ToFloat;
 using detail::ToInt;
@@ -85,7 +86,7 @@ glm::mat4 ProbeFaceViewProjection(const glm::vec3& position, uint32_t face) {
     return projection * view;
 }
 
-bool ReflectionProbePass::Create(Renderer& r) {
+bool ReflectionProbePass::Create(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     RegisterCommands(r);
     if (!vk || !r.lightingSet) return false;
@@ -223,7 +224,7 @@ bool ReflectionProbePass::Create(Renderer& r) {
     return true;
 }
 
-bool ReflectionProbePass::RebuildPrefilter(Renderer& r) {
+bool ReflectionProbePass::RebuildPrefilter(RendererCore& r) {
     if (!r.vk || !prefilterSetLayout) return false;
     auto shader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::ProbePrefilter, ShaderStage::Compute);
     auto pipeline = shader ? detail::CreateComputePipeline(r.vk, shader.get(), {prefilterSetLayout}) : nullptr;
@@ -234,7 +235,7 @@ bool ReflectionProbePass::RebuildPrefilter(Renderer& r) {
     return true;
 }
 
-void ReflectionProbePass::Destroy(Renderer& r) {
+void ReflectionProbePass::Destroy(RendererCore& r) {
     UnregisterCommands();
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !vk->device) return;
@@ -262,7 +263,7 @@ void ReflectionProbePass::Destroy(Renderer& r) {
     sceneDrawn = false;
 }
 
-void ReflectionProbePass::Resolve(Renderer& r, const FrameView& view) {
+void ReflectionProbePass::Resolve(RendererCore& r, const FrameView& view) {
     sceneDrawn = true;
     sceneInstances.assign(view.instances.begin(), view.instances.end());
     sceneMaterials.assign(view.materials.begin(), view.materials.end());
@@ -290,7 +291,7 @@ void ReflectionProbePass::Resolve(Renderer& r, const FrameView& view) {
     if (settings.gizmo) AppendGizmo(r.debugLines);
 }
 
-void ReflectionProbePass::BeginFrame(Renderer& r) {
+void ReflectionProbePass::BeginFrame(RendererCore& r) {
     if (settings.refreshRequested) {
         settings.refreshRequested = false;
         captureStale = true;
@@ -299,8 +300,8 @@ void ReflectionProbePass::BeginFrame(Renderer& r) {
     if (captureStale && settings.enabled && HasProbeImage() && SkyReady(r)) (void)Capture(r);
 }
 
-bool ReflectionProbePass::Capture(Renderer& r) {
-    if (!HasProbeImage() || !r.skyPipeline || !r.vk) return false;
+bool ReflectionProbePass::Capture(RendererCore& r) {
+    if (!HasProbeImage() || !r.sky->pipeline || !r.vk) return false;
     vulkan::VulkanDevice* vk = r.vk;
     r.device->WaitIdle();
     capturing = true;
@@ -357,7 +358,7 @@ bool ReflectionProbePass::Capture(Renderer& r) {
     return true;
 }
 
-void ReflectionProbePass::RenderFace(Renderer& r, uint32_t probe, uint32_t face, bool drawGround) {
+void ReflectionProbePass::RenderFace(RendererCore& r, uint32_t probe, uint32_t face, bool drawGround) {
     const glm::vec3 position = settings.positions[probe];
     const glm::mat4 viewProj = ProbeFaceViewProjection(position, face);
     // The point-light clusters are built from the face's camera.
@@ -397,8 +398,8 @@ void ReflectionProbePass::RenderFace(Renderer& r, uint32_t probe, uint32_t face,
         vkCmdSetScissor(cmd, 0, 1, &scissor);
 
         // Sky.
-        VkPipelineLayout layout = detail::PipelineLayoutHandle(r.skyPipeline.get());
-        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, detail::PipelineHandle(r.skyPipeline.get()));
+        VkPipelineLayout layout = detail::PipelineLayoutHandle(r.sky->pipeline.get());
+        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, detail::PipelineHandle(r.sky->pipeline.get()));
         if (r.atmosphere->skySampleSet) {
             vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &r.atmosphere->skySampleSet, 0,
                                     nullptr);
@@ -468,7 +469,7 @@ void ReflectionProbePass::RenderFace(Renderer& r, uint32_t probe, uint32_t face,
     });
 }
 
-void ReflectionProbePass::Prefilter(Renderer& r) {
+void ReflectionProbePass::Prefilter(RendererCore& r) {
     if (!HasProbeImage() || !prefilterPipeline) return;
     const int32_t n = std::clamp(settings.count, 1, static_cast<int32_t>(kMaxReflectionProbes));
     const VkImage cube = cubeImage.image;
@@ -500,7 +501,7 @@ void ReflectionProbePass::Prefilter(Renderer& r) {
     });
 }
 
-bool ReflectionProbePass::ReadFace(Renderer& r, uint32_t probe, uint32_t face, uint32_t mip, std::vector<float>& rgba,
+bool ReflectionProbePass::ReadFace(RendererCore& r, uint32_t probe, uint32_t face, uint32_t mip, std::vector<float>& rgba,
                                    uint32_t& size) {
     if (!HasProbeImage() || probe >= kMaxReflectionProbes || face >= 6 || mip >= kProbeMips) return false;
     vulkan::VulkanDevice* vk = r.vk;
@@ -535,7 +536,7 @@ bool ReflectionProbePass::ReadFace(Renderer& r, uint32_t probe, uint32_t face, u
     return true;
 }
 
-bool ReflectionProbePass::DumpFace(Renderer& r, uint32_t probe, uint32_t face, const std::string& path) {
+bool ReflectionProbePass::DumpFace(RendererCore& r, uint32_t probe, uint32_t face, const std::string& path) {
     if (!HasProbeImage()) {
         core::Log<"Rendering">(LogLevel::Error, "CaptureProbeFaceToPNG: no probe image");
         return false;
@@ -609,7 +610,7 @@ void ReflectionProbePass::AppendGizmo(std::vector<DebugLine>& lines) const {
     }
 }
 
-void ReflectionProbePass::RegisterCommands(Renderer& r) {
+void ReflectionProbePass::RegisterCommands(RendererCore& r) {
     if (commandsRegistered) return;
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     ReflectionProbeSettings& s = settings;

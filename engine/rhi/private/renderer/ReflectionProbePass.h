@@ -17,7 +17,7 @@
 
 #include "rhi/FrameView.h"
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -53,24 +53,24 @@ public:
     // pre-filter pipeline and sets, and binding 1 of the lighting set. False
     // (logged) leaves the frame on sky-view reflections. The console commands
     // are registered either way.
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
     bool HasProbeImage() const { return cubeImage.image != VK_NULL_HANDLE; }
     bool HasPrefilter() const { return prefilterPipeline != nullptr; }
     // Hot reload: the pre-filter made again from the current shader code (kept on
     // failure); the next capture filters with it.
-    bool RebuildPrefilter(Renderer& r);
+    bool RebuildPrefilter(RendererCore& r);
 
     // Follows the frame view's probes and keeps the capture draw list; every frame.
-    void Resolve(Renderer& r, const FrameView& view);
+    void Resolve(RendererCore& r, const FrameView& view);
     // At frame begin, outside any recording: captures when asked and needed.
-    void BeginFrame(Renderer& r);
+    void BeginFrame(RendererCore& r);
     // Renders the active probes' faces into mip 0, then pre-filters mips 1..6.
-    bool Capture(Renderer& r);
-    void Prefilter(Renderer& r);
+    bool Capture(RendererCore& r);
+    void Prefilter(RendererCore& r);
     // One face and mip of one probe as RGBA float texels (size x size); false without the image.
-    bool ReadFace(Renderer& r, uint32_t probe, uint32_t face, uint32_t mip, std::vector<float>& rgba, uint32_t& size);
-    bool DumpFace(Renderer& r, uint32_t probe, uint32_t face, const std::string& path);
+    bool ReadFace(RendererCore& r, uint32_t probe, uint32_t face, uint32_t mip, std::vector<float>& rgba, uint32_t& size);
+    bool DumpFace(RendererCore& r, uint32_t probe, uint32_t face, const std::string& path);
 
     // The scene constants' probe members: mode (on, last mip, count, 0) and (position, radius) x 4.
     glm::vec4 ShaderMode() const;
@@ -96,9 +96,9 @@ public:
     } gpuBlock;
 
 private:
-    void RegisterCommands(Renderer& r);
+    void RegisterCommands(RendererCore& r);
     void UnregisterCommands();
-    void RenderFace(Renderer& r, uint32_t probe, uint32_t face, bool drawGround);
+    void RenderFace(RendererCore& r, uint32_t probe, uint32_t face, bool drawGround);
 
     bool commandsRegistered = false;
     GpuImage cubeImage;  // view: the cube array over all mips and layers

@@ -2,10 +2,12 @@
 
 #include <limits>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/assets/ImageLoader.h"
 
 namespace zorv::rhi {
+
+RendererAssetHost::RendererAssetHost(Renderer& renderer) : m_renderer(renderer.Core()) {}
 
 uint32_t RendererAssetHost::AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) {
     return m_renderer.AllocateRuntimeMesh(mesh, dynamic);

@@ -9,7 +9,7 @@
 
 #include "core/Log.h"
 #include "platform/FileSystem.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
@@ -22,7 +22,7 @@ namespace zorv::rhi {
 
 using core::LogLevel;
 
-VkRect2D Renderer::TransformScissor(const VkRect2D& rect) const {
+VkRect2D RendererCore::TransformScissor(const VkRect2D& rect) const {
     const uint32_t r = swapchain ? swapchain->GetRotation() : 0;
     if (r == 0) return rect;
     const Extent2D e = swapchain->GetExtent();
@@ -39,7 +39,7 @@ VkRect2D Renderer::TransformScissor(const VkRect2D& rect) const {
     }
 }
 
-VkViewport Renderer::TransformViewport(const VkViewport& v) const {
+VkViewport RendererCore::TransformViewport(const VkViewport& v) const {
     const uint32_t r = swapchain ? swapchain->GetRotation() : 0;
     if (r == 0) return v;
     const Extent2D e = swapchain->GetExtent();
@@ -54,7 +54,7 @@ VkViewport Renderer::TransformViewport(const VkViewport& v) const {
     }
 }
 
-bool Renderer::ReadCapturedFrame(std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height) {
+bool RendererCore::ReadCapturedFrame(std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height) {
     if (!vk || !captureReady || !captureBuffer || !captureBuffer->mapped) return false;
     // The copy was recorded into a submitted frame: wait until it has run.
     vkQueueWaitIdle(vk->graphicsQueue);
@@ -95,7 +95,7 @@ bool Renderer::ReadCapturedFrame(std::vector<uint8_t>& rgba, uint32_t& width, ui
     return true;
 }
 
-bool Renderer::CaptureSwapchainToPNG(const std::string& path, const glm::vec4& crop, uint32_t maxWidth) {
+bool RendererCore::CaptureSwapchainToPNG(const std::string& path, const glm::vec4& crop, uint32_t maxWidth) {
     if (!device || !swapchain) return false;
     std::vector<uint8_t> pixels;
     uint32_t W = 0, H = 0;
@@ -164,7 +164,7 @@ bool Renderer::CaptureSwapchainToPNG(const std::string& path, const glm::vec4& c
     return true;
 }
 
-bool Renderer::CaptureProbeFaceToPNG(uint32_t probe, uint32_t face, const std::string& path) {
+bool RendererCore::CaptureProbeFaceToPNG(uint32_t probe, uint32_t face, const std::string& path) {
     return probes->DumpFace(*this, probe, face, path);
 }
 

@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
@@ -46,7 +47,7 @@ bool IsExhaustion(VkResult r) { return r == VK_ERROR_OUT_OF_POOL_MEMORY || r == 
 
 }  // namespace
 
-bool Renderer::CreateDescriptorInfrastructure() {
+bool RendererCore::CreateDescriptorInfrastructure() {
     textureSetLayout = detail::CreateSetLayout(vk, {{0, kSampler, kF}});
     sceneSetLayout = detail::CreateSetLayout(vk, {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kVF},
                                                   {1, kStorage, kVF},
@@ -101,7 +102,7 @@ bool Renderer::CreateDescriptorInfrastructure() {
     return true;
 }
 
-VkResult Renderer::AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, VkDescriptorSet* sets) {
+VkResult RendererCore::AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, VkDescriptorSet* sets) {
     VkResult result = vkAllocateDescriptorSets(vk->device, &request, sets);
     if (result == VK_SUCCESS) descriptorSetsAllocated += request.descriptorSetCount;
     if (!IsExhaustion(result)) return result;
@@ -136,7 +137,7 @@ VkResult Renderer::AllocateDescriptorSet(VkDescriptorSetAllocateInfo& request, V
     return result;
 }
 
-VkDescriptorSet Renderer::AllocateSet(VkDescriptorSetLayout layout, VkDescriptorPool* pool) {
+VkDescriptorSet RendererCore::AllocateSet(VkDescriptorSetLayout layout, VkDescriptorPool* pool) {
     if (!layout || !descriptorPool) return VK_NULL_HANDLE;
     VkDescriptorSetAllocateInfo request{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
     request.descriptorPool = descriptorPool;
@@ -149,7 +150,7 @@ VkDescriptorSet Renderer::AllocateSet(VkDescriptorSetLayout layout, VkDescriptor
     return set;
 }
 
-VkDescriptorSet Renderer::AllocateTextureDescriptorSet(vulkan::VulkanTexture* texture, VkDescriptorPool* pool) {
+VkDescriptorSet RendererCore::AllocateTextureDescriptorSet(vulkan::VulkanTexture* texture, VkDescriptorPool* pool) {
     VkDescriptorSet set = AllocateSet(textureSetLayout, pool);
     if (!set) return VK_NULL_HANDLE;
     detail::WriteImages(vk, set, {{0, kSampler, texture->view, texture->sampler,
@@ -157,7 +158,7 @@ VkDescriptorSet Renderer::AllocateTextureDescriptorSet(vulkan::VulkanTexture* te
     return set;
 }
 
-bool Renderer::CreateSceneBuffers() {
+bool RendererCore::CreateSceneBuffers() {
     std::vector<glm::mat4> identities(256, glm::mat4(1.0f));
     for (uint32_t i = 0; i < kFramesInFlight; ++i) {
         struct Entry {
@@ -177,7 +178,7 @@ bool Renderer::CreateSceneBuffers() {
             {boneBuffers[i], BufferUsage::Storage, kBoneBytes, identities.data()},
             {instanceBuffers[i], BufferUsage::Storage, kInstanceBytes, nullptr},
             {drawIndirectBuffers[i], BufferUsage::Storage | BufferUsage::Indirect, kIndirectBytes, nullptr},
-            {cullInstanceBuffers[i], BufferUsage::Storage, kCullInstanceBytes, nullptr},
+            {cull->candidateBuffers[i], BufferUsage::Storage, kCullInstanceBytes, nullptr},
             {composite->paramsBuffers[i], BufferUsage::Uniform, sizeof(CompositePC), nullptr},
         };
         for (const Entry& e : entries) {
@@ -213,7 +214,7 @@ bool Renderer::CreateSceneBuffers() {
     return true;
 }
 
-void Renderer::DestroyDescriptorInfrastructure() {
+void RendererCore::DestroyDescriptorInfrastructure() {
     if (!vk || !vk->device) return;
     if (bindlessRegistry) {
         bindlessRegistry->Shutdown();
@@ -232,7 +233,7 @@ void Renderer::DestroyDescriptorInfrastructure() {
         instanceCapacity[i] = 0;
         instanceCapacityWanted[i] = 0;
         drawIndirectBuffers[i].reset();
-        cullInstanceBuffers[i].reset();
+        cull->candidateBuffers[i].reset();
         composite->paramsBuffers[i].reset();
         sceneSets[i] = VK_NULL_HANDLE;
         composite->paramsSets[i] = VK_NULL_HANDLE;

@@ -9,7 +9,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/MotionVectorPass.h"
@@ -72,7 +72,7 @@ VkRenderingAttachmentInfo ColorAttachment(VkImageView view, VkAttachmentLoadOp l
 
 }  // namespace
 
-bool Renderer::CreateFrameSlots() {
+bool RendererCore::CreateFrameSlots() {
     for (FrameSlot& slot : frames) {
         slot.commandBuffer = device->CreateCommandBuffer();
         slot.fence = device->CreateFence(true);
@@ -82,7 +82,7 @@ bool Renderer::CreateFrameSlots() {
     return true;
 }
 
-void Renderer::CreateTimestampPool() {
+void RendererCore::CreateTimestampPool() {
     VkPhysicalDeviceProperties props{};
     vkGetPhysicalDeviceProperties(vk->physicalDevice, &props);
     if (props.limits.timestampPeriod <= 0.0f || !props.limits.timestampComputeAndGraphics) {
@@ -103,7 +103,7 @@ void Renderer::CreateTimestampPool() {
     core::Log<"Rendering">(LogLevel::Info, "GPU timestamp pool created (period={}ns)", timestampPeriod);
 }
 
-uint32_t Renderer::BeginGPUTimer(const char* name) {
+uint32_t RendererCore::BeginGPUTimer(const char* name) {
     if (!gpuTimingAvailable || !recording) return kInvalidId;
     FrameSlot& slot = frames[frameIndex];
     if (slot.timerCount >= kMaxTimerScopes) return kInvalidId;
@@ -116,7 +116,7 @@ uint32_t Renderer::BeginGPUTimer(const char* name) {
     return i;
 }
 
-void Renderer::EndGPUTimer(uint32_t index) {
+void RendererCore::EndGPUTimer(uint32_t index) {
     if (index == kInvalidId || !gpuTimingAvailable || !recording) return;
     if (timerDepth > 0) --timerDepth;
     FrameSlot& slot = frames[frameIndex];
@@ -125,7 +125,7 @@ void Renderer::EndGPUTimer(uint32_t index) {
                         timestampPool, q0 + 3 + 2 * index);
 }
 
-void Renderer::RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex) {
+void RendererCore::RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex) {
     if (!gpuTimingAvailable || !slot.timestampsWritten) return;
     const uint32_t count = slot.timerCount * 2 + 2;
     std::vector<uint64_t> ticks(count, 0);
@@ -160,11 +160,11 @@ void Renderer::RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex) {
     }
 }
 
-std::string Renderer::BuildGPUProfileReport() const {
+std::string RendererCore::BuildGPUProfileReport() const {
     return FormatGpuProfileReport(gpuTimingAvailable, passResults);
 }
 
-void Renderer::RegisterConsoleCommands() {
+void RendererCore::RegisterConsoleCommands() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.RegisterCommand("r.gpumem", "Live Vulkan device memory by allocation site: r.gpumem [top N, default 20].",
                             [](const std::vector<std::string>& args) { return vulkan::RunGpuMemCommand(args); });
@@ -217,7 +217,7 @@ void Renderer::RegisterConsoleCommands() {
     consoleCommandsRegistered = true;
 }
 
-void Renderer::UnregisterConsoleCommands() {
+void RendererCore::UnregisterConsoleCommands() {
     if (!consoleCommandsRegistered) return;
     // The handlers hold this renderer: they go with it.
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
@@ -233,7 +233,7 @@ void Renderer::UnregisterConsoleCommands() {
     consoleCommandsRegistered = false;
 }
 
-void Renderer::BeginFrame() {
+void RendererCore::BeginFrame() {
     drawCalls = triangles = vertices = 0;
     frameBegun = false;
     if (!initialized || !swapchain) return;
@@ -321,7 +321,7 @@ void Renderer::BeginFrame() {
     BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_CLEAR);
 }
 
-void Renderer::BeginSceneRendering(VkAttachmentLoadOp load) {
+void RendererCore::BeginSceneRendering(VkAttachmentLoadOp load) {
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
     const VkRenderingAttachmentInfo colors[2] = {
@@ -348,7 +348,7 @@ void Renderer::BeginSceneRendering(VkAttachmentLoadOp load) {
     vkCmdSetScissor(cmd, 0, 1, &scissor);
 }
 
-bool Renderer::RecordFrameCapture(VkCommandBuffer cmd, VkImage image) {
+bool RendererCore::RecordFrameCapture(VkCommandBuffer cmd, VkImage image) {
     const Extent2D extent = swapchain->GetImageExtent();
     const uint64_t size = static_cast<uint64_t>(extent.width) * extent.height * 4;
     if (!captureBuffer || captureBufferSize != size) {
@@ -392,7 +392,7 @@ bool Renderer::RecordFrameCapture(VkCommandBuffer cmd, VkImage image) {
     return true;
 }
 
-void Renderer::EndFrame() {
+void RendererCore::EndFrame() {
     if (!frameBegun) return;
     frameBegun = false;
     FrameSlot& slot = frames[frameIndex];

@@ -12,7 +12,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RendererShaders.h"
 
 namespace zorv::rhi::vulkan {
@@ -108,6 +108,9 @@ VkPipelineLayout BeginFullTargetDraw(IRHICommandBuffer* commandBuffer, VkImageVi
 // queue and waits for it to go idle; false when any step failed (logged).
 bool SubmitOneTime(vulkan::VulkanDevice* vk, const std::function<void(VkCommandBuffer)>& record);
 
+// The mesh vertex (100 bytes) as the vertex input of a pipeline: every attribute the
+// scene shaders declare, the lightmap coordinates and colour only when asked.
+void AddMeshVertexInput(GraphicsPipelineDesc& desc, bool withLightmapAndColor);
 std::unique_ptr<IRHIShaderModule> CreateBuiltinShaderModule(IRHIDevice* device, BuiltinShader shader, uint32_t stage);
 // A compute pipeline over the module with one 128-byte push range; null on failure (logged).
 std::unique_ptr<IRHIPipeline> CreateComputePipeline(vulkan::VulkanDevice* vk, IRHIShaderModule* shader,

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -16,7 +16,7 @@ namespace zorv::rhi {
 
 using core::LogLevel;
 
-uint32_t Renderer::InstanceLimit() const {
+uint32_t RendererCore::InstanceLimit() const {
     uint64_t limit = std::max<uint32_t>(settings.maxInstancesPerFrame, 1u);
     if (vk && vk->physicalDevice) {
         VkPhysicalDeviceProperties props{};
@@ -26,7 +26,7 @@ uint32_t Renderer::InstanceLimit() const {
     return static_cast<uint32_t>(limit);
 }
 
-uint32_t Renderer::EnsureInstanceCapacity(uint32_t count) {
+uint32_t RendererCore::EnsureInstanceCapacity(uint32_t count) {
     const uint32_t slot = frameIndex;
     uint32_t& capacity = instanceCapacity[slot];
     if (count <= capacity || !device || !sceneSets[slot]) return capacity;

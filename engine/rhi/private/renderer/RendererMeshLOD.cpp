@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
-uint32_t Renderer::SelectLODLevel(const RuntimeLODGroup& group, const glm::mat4& world) const {
+uint32_t RendererCore::SelectLODLevel(const RuntimeLODGroup& group, const glm::mat4& world) const {
     const float distance = glm::distance(cameraPosition, glm::vec3(world[3]));
     // A perspective projection gives its field of view; anything else counts as 60 degrees.
     const float p11 = std::abs(projectionMatrix[1][1]);

@@ -6,7 +6,7 @@
 
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/MeshUploadQueue.h"
 #include "rhi/private/renderer/MeshletPass.h"
@@ -30,7 +30,7 @@ constexpr glm::vec3 kBuiltinHalfExtents[kBuiltinMeshCount] = {
 
 }  // namespace
 
-uint32_t Renderer::AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) {
+uint32_t RendererCore::AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) {
     if (nextRuntimeMesh >= kMeshSlotCount) {
         core::Log<"Rendering">(LogLevel::Warning, "AllocateRuntimeMesh: runtime mesh range exhausted ({} slots used)",
                                kMeshSlotCount - kBuiltinMeshCount);
@@ -46,14 +46,14 @@ uint32_t Renderer::AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) {
     return id;
 }
 
-bool Renderer::UpdateRuntimeMesh(uint32_t meshID, const MeshData& mesh) {
+bool RendererCore::UpdateRuntimeMesh(uint32_t meshID, const MeshData& mesh) {
     if (meshID >= kBuiltinMeshCount && meshID < nextRuntimeMesh) return UploadMesh(meshID, mesh);
     core::Log<"Rendering">(LogLevel::Warning, "UpdateRuntimeMesh: meshID {} not in runtime range [{},{})", meshID,
                            kBuiltinMeshCount, nextRuntimeMesh);
     return false;
 }
 
-bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
+bool RendererCore::UploadMesh(uint32_t meshID, const MeshData& mesh) {
     if (meshID >= kMeshSlotCount || !device) return false;
     MeshSlot& slot = meshes[meshID];
     const uint32_t V = static_cast<uint32_t>(mesh.vertices.size());
@@ -155,7 +155,7 @@ bool Renderer::UploadMesh(uint32_t meshID, const MeshData& mesh) {
     return true;
 }
 
-bool Renderer::AllocateMeshMegabuffers() {
+bool RendererCore::AllocateMeshMegabuffers() {
     if (!device) return false;
     megaVertexBuffer = device->CreateBuffer(BufferUsage::Vertex | BufferUsage::Storage | BufferUsage::DeviceLocal,
                                             static_cast<uint64_t>(kMegaVertexSlots) * sizeof(Vertex), nullptr);
@@ -173,7 +173,7 @@ bool Renderer::AllocateMeshMegabuffers() {
     return true;
 }
 
-void Renderer::MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const {
+void RendererCore::MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const {
     if (meshID < kBuiltinMeshCount) {
         outMin = -kBuiltinHalfExtents[meshID];
         outMax = kBuiltinHalfExtents[meshID];

@@ -1,15 +1,15 @@
 // The scene pipeline (full, lite or non-bindless, and its wireframe twin) and
-// the built-in pipelines Initialize makes itself: point cloud, sky, shadow
-// casters and composition.
+// the point-cloud pipeline Initialize makes itself.
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
-#include "rhi/private/renderer/ShadowCasterInstances.h"
+#include "rhi/private/renderer/ShadowPass.h"
+#include "rhi/private/renderer/SkyPass.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
@@ -21,8 +21,9 @@ namespace {
 
 uint32_t Fmt(Format f) { return static_cast<uint32_t>(f); }
 
-// The mesh vertex (100 bytes): every attribute the scene shaders declare.
-void AddMeshVertexInput(GraphicsPipelineDesc& desc, bool withLightmapAndColor) {
+}  // namespace
+
+void detail::AddMeshVertexInput(GraphicsPipelineDesc& desc, bool withLightmapAndColor) {
     desc.vertexBindings = {{0, kVertexStride, false}};
     desc.vertexAttributes = {
         {0, 0, Fmt(Format::R32G32B32_SFLOAT), 0},     {1, 0, Fmt(Format::R32G32B32_SFLOAT), 12},
@@ -35,9 +36,7 @@ void AddMeshVertexInput(GraphicsPipelineDesc& desc, bool withLightmapAndColor) {
     }
 }
 
-}  // namespace
-
-bool Renderer::CreateScenePipeline() {
+bool RendererCore::CreateScenePipeline() {
     sceneBindless = IsBindlessTextureAvailable();
     const bool lite = settings.sceneLiteRequested && sceneBindless;
     if (settings.sceneLiteRequested && !sceneBindless) {
@@ -65,7 +64,7 @@ bool Renderer::CreateScenePipeline() {
     GraphicsPipelineDesc desc;
     desc.vertexShader = vertexShader.get();
     desc.fragmentShader = fragmentShader.get();
-    AddMeshVertexInput(desc, true);
+    detail::AddMeshVertexInput(desc, true);
     desc.topology = PrimitiveTopology::TriangleList;
     desc.cullMode = CullMode::Back;
     desc.frontFace = FrontFace::CounterClockwise;
@@ -94,83 +93,24 @@ bool Renderer::CreateScenePipeline() {
     return true;
 }
 
-bool Renderer::RebuildScenePipeline() {
+bool RendererCore::RebuildScenePipeline() {
     if (!device) return false;
     device->WaitIdle();
     return CreateScenePipeline();
 }
 
-bool Renderer::CreateBuiltinPipelines() {
+bool RendererCore::CreateBuiltinPipelines() {
     // A fresh pipeline, storage and buffer set; the clouds of an earlier initialisation are gone.
     digitalHumans->Destroy(*this);
     digitalHumans->Create(*this);
     return true;
 }
 
-bool Renderer::CreateSkyAndShadowPipelines() {
-    const bool sky = CreateSkyPipeline();
-    const bool shadow = CreateShadowPipeline();
-    return sky && shadow;
-}
 
-bool Renderer::CreateSkyPipeline() {
-    auto vertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyVert, ShaderStage::Vertex);
-    auto fragmentShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::SkyFrag, ShaderStage::Fragment);
-    if (!vertexShader || !fragmentShader || !atmosphere->skySampleSetLayout) return false;
-    GraphicsPipelineDesc desc;
-    desc.vertexShader = vertexShader.get();
-    desc.fragmentShader = fragmentShader.get();
-    desc.cullMode = CullMode::None;
-    desc.colorFormats[0] = Fmt(Format::R16G16B16A16_SFLOAT);
-    desc.colorFormats[1] = Fmt(Format::R8G8B8A8_UNORM);
-    desc.depthFormat = Fmt(Format::D32_SFLOAT);
-    desc.depthTest = true;
-    desc.depthWrite = false;
-    desc.depthCompare = CompareOp::LessOrEqual;
-    desc.setLayouts = {atmosphere->skySampleSetLayout};
-    std::unique_ptr<IRHIPipeline> pipeline = device->CreateGraphicsPipeline(desc);
-    if (!pipeline) return false;
-    skyPipeline = std::move(pipeline);
-    skyVertexShader = std::move(vertexShader);
-    skyFragmentShader = std::move(fragmentShader);
-    core::Log<"Rendering">(LogLevel::Info, "Sky pipeline created successfully");
-    return true;
-}
-
-bool Renderer::CreateShadowPipeline() {
-    auto vertexShader = detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowVert, ShaderStage::Vertex);
-    auto fragmentShader =
-        detail::CreateBuiltinShaderModule(device.get(), BuiltinShader::ShadowFrag, ShaderStage::Fragment);
-    if (!vertexShader || !fragmentShader || !shadowCasters->setLayout) return false;
-    GraphicsPipelineDesc desc;
-    desc.vertexShader = vertexShader.get();
-    desc.fragmentShader = fragmentShader.get();
-    desc.cullMode = CullMode::Front;
-    desc.frontFace = FrontFace::CounterClockwise;
-    AddMeshVertexInput(desc, false);
-    desc.depthFormat = Fmt(Format::D32_SFLOAT);
-    desc.depthTest = true;
-    desc.depthWrite = true;
-    desc.depthCompare = CompareOp::LessOrEqual;
-    desc.setLayouts = {shadowCasters->setLayout};
-    std::unique_ptr<IRHIPipeline> pipeline = device->CreateGraphicsPipeline(desc);
-    if (!pipeline) return false;
-    shadowPipeline = std::move(pipeline);
-    shadowVertexShader = std::move(vertexShader);
-    shadowFragmentShader = std::move(fragmentShader);
-    core::Log<"Rendering">(LogLevel::Info, "Shadow pipeline created successfully");
-    return true;
-}
-
-void Renderer::DestroyPipelines() {
+void RendererCore::DestroyPipelines() {
     composite->DestroyPipeline();
-    shadowPipeline.reset();
-    shadowFragmentShader.reset();
-    shadowVertexShader.reset();
-    skyPipeline.reset();
-    skyFragmentShader.reset();
-    skyVertexShader.reset();
+    shadows->DestroyPipeline();
+    sky->Destroy();
     wireframePipeline.reset();
     scenePipeline.reset();
     sceneFragmentShader.reset();

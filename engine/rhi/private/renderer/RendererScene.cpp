@@ -14,7 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/MeshletPass.h"
@@ -25,6 +25,7 @@
 #include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/ShadowCasterInstances.h"
 #include "rhi/private/renderer/ShadowPass.h"
+#include "rhi/private/renderer/SkyPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/FluidPass.h"
@@ -45,13 +46,13 @@ constexpr VkShaderStageFlags kPushStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADE
 
 }  // namespace
 
-uint32_t Renderer::LightmapBindlessIndex() const {
+uint32_t RendererCore::LightmapBindlessIndex() const {
     if (!settings.lightmapEnabled || lightmapTextureId >= textureTable.size()) return kInvalidId;
     const int32_t slot = textureTable[lightmapTextureId].bindlessSlot;
     return slot < 0 ? kInvalidId : static_cast<uint32_t>(slot);
 }
 
-void Renderer::LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer) {
+void RendererCore::LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer) {
     struct Heavy {
         uint32_t slot = 0;
         uint32_t instances = 0;
@@ -92,7 +93,7 @@ void Renderer::LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInM
     core::Log<"Rendering">(core::LogLevel::Info, "[cull] heaviest slots:{}", text);
 }
 
-void Renderer::BindSceneSets(IRHIPipeline* pipeline) {
+void RendererCore::BindSceneSets(IRHIPipeline* pipeline) {
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline);
     sceneSetBound = true;
@@ -110,7 +111,7 @@ void Renderer::BindSceneSets(IRHIPipeline* pipeline) {
     if (lightingSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 3, 1, &lightingSet, 0, nullptr);
 }
 
-void Renderer::RenderShadowPass(const FrameView& view) {
+void RendererCore::RenderShadowPass(const FrameView& view) {
     const bool local = (localShadows->HasSpotAtlas() && !spotLights.empty()) ||
                        (localShadows->HasPointAtlas() && !pointLights.empty());
     const bool tlas = rayTracing->tlasInstanceCount > 0;
@@ -119,7 +120,7 @@ void Renderer::RenderShadowPass(const FrameView& view) {
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     vkCmdEndRendering(cmd);
     // Every shadow view below draws from the casters gathered once here.
-    if (shadowPipeline) shadowCasters->BeginFrame(*this, view);
+    if (shadows->pipeline) shadowCasters->BeginFrame(*this, view);
     if (tlas) {
         const uint32_t timer = BeginGPUTimer("TLAS");
         rayTracing->RecordTLAS(*this, frames[frameIndex].commandBuffer.get());
@@ -155,7 +156,7 @@ void Renderer::RenderShadowPass(const FrameView& view) {
 
 namespace {
 
-uint32_t DefaultTextureSlot(const Renderer& r) {
+uint32_t DefaultTextureSlot(const RendererCore& r) {
     if (r.whiteTextureId >= r.textureTable.size()) return 0;
     const int32_t slot = r.textureTable[r.whiteTextureId].bindlessSlot;
     return slot < 0 ? 0 : static_cast<uint32_t>(slot);
@@ -163,7 +164,7 @@ uint32_t DefaultTextureSlot(const Renderer& r) {
 
 // The static draws without bindless textures: each slot's instances in runs
 // of one texture row (held in textureSlot), each run under that row's set.
-void DrawInstancesWithTextureSets(Renderer& r, VkCommandBuffer cmd) {
+void DrawInstancesWithTextureSets(RendererCore& r, VkCommandBuffer cmd) {
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkPipelineLayout layout = detail::PipelineLayoutHandle(r.scenePipeline.get());
     bool megaBound = false;
@@ -234,7 +235,7 @@ void PauseSceneRendering(VkCommandBuffer cmd) {
     vkCmdPipelineBarrier(cmd, stages, stages, 0, 1, &keep, 0, nullptr, 0, nullptr);
 }
 
-InstanceData MeshBlock(const Renderer& r, const glm::mat4& model, const glm::vec4& color, uint32_t textureSlot) {
+InstanceData MeshBlock(const RendererCore& r, const glm::mat4& model, const glm::vec4& color, uint32_t textureSlot) {
     InstanceData block;
     block.model = model;
     block.color = color;
@@ -248,7 +249,7 @@ InstanceData MeshBlock(const Renderer& r, const glm::mat4& model, const glm::vec
 
 }  // namespace
 
-void Renderer::DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID) {
+void RendererCore::DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID) {
     if (!frameBegun || meshID >= kMeshSlotCount || !scenePipeline) return;
     MeshSlot& slot = meshes[meshID];
     if (!slot.vertexBuffer || !slot.indexBuffer) return;
@@ -274,7 +275,7 @@ void Renderer::DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4
     vertices += slot.vertexCount;
 }
 
-void Renderer::DrawDebugLines(const DebugLine* lines, uint32_t count) {
+void RendererCore::DrawDebugLines(const DebugLine* lines, uint32_t count) {
     if (!frameBegun || !lines || count == 0 || !wireframePipeline) return;
     MeshSlot& cube = meshes[0];
     if (!cube.vertexBuffer || !cube.indexBuffer) return;
@@ -306,22 +307,7 @@ void Renderer::DrawDebugLines(const DebugLine* lines, uint32_t count) {
     }
 }
 
-void Renderer::DrawSky() {
-    if (!frameBegun || !skyPipeline || !settings.skyEnabled) return;
-    IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
-    VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    cb->BindPipeline(skyPipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(skyPipeline.get());
-    if (atmosphere->skySampleSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &atmosphere->skySampleSet, 0, nullptr);
-    SkyPushConstants push;
-    push.inverseVP = glm::inverse(cameraViewProj);
-    push.sunDirIntensity = glm::vec4(glm::normalize(settings.sunDirection), settings.sunIntensity * 6.0f);
-    push.cameraPosAndPad = glm::vec4(cameraPosition, settings.cloudCoverage);
-    vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
-    cb->Draw(3, 1, 0, 0);
-}
-
-void Renderer::DrawScene(const FrameView& view) {
+void RendererCore::DrawScene(const FrameView& view) {
     if (!frameBegun) return;
     digitalHumans->Prepare(*this, view);
     const glm::mat4& viewProj = view.camera.viewProjection;
@@ -698,7 +684,7 @@ void Renderer::DrawScene(const FrameView& view) {
     // 15. Sky and ground.
     {
         const uint32_t scope = BeginGPUTimer("Sky+Ground");
-        DrawSky();
+        sky->DrawSky(*this);
         if (settings.groundPlaneEnabled) {
             DrawMesh(1, glm::scale(glm::mat4(1.0f), glm::vec3(100.0f, 1.0f, 100.0f)), glm::vec4(0.55f, 0.55f, 0.58f, 1.0f),
                      -1);

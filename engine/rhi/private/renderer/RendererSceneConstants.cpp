@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RadiantGIPass.h"
 #include "rhi/private/renderer/AmbientHarmonics.h"
 #include "rhi/private/renderer/ClusteredLightGrid.h"
@@ -30,7 +30,7 @@ uint64_t SteadyNanoseconds() {
 
 }  // namespace
 
-void Renderer::BuildLightClusters(uint32_t pointCount) {
+void RendererCore::BuildLightClusters(uint32_t pointCount) {
     const uint32_t f = frameIndex;
     if (!clusterRangeBuffers[f] || !lightIndexBuffers[f] || !clusterActiveBuffers[f]) return;
     if (pointCount == 0 && clusterGridEmpty[f]) return;
@@ -54,7 +54,7 @@ void Renderer::BuildLightClusters(uint32_t pointCount) {
     clusterGridEmpty[f] = grid.indices.empty();
 }
 
-void Renderer::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& position) {
+void RendererCore::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec3& position) {
     cameraViewProj = viewProj;
     cameraPosition = position;
 

@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/ShaderLibrary.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/private/renderer/RendererShaders.h"
+#include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/SkinningPass.h"
+#include "rhi/private/renderer/SkyPass.h"
 #include "rhi/private/renderer/CullPass.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/RVTGpu.h"
@@ -33,7 +35,7 @@ struct PipelineGroup {
     const char* name;
     bool exists;
     std::vector<BuiltinShader> shaders;
-    bool (*rebuild)(Renderer&);
+    bool (*rebuild)(RendererCore&);
 };
 
 ShaderCompileSettings BuildSettings(const BuiltinShaderSource& source) {
@@ -64,7 +66,7 @@ ShaderHandle LibraryHandle(BuiltinShader shader) {
 
 }  // namespace
 
-uint32_t Renderer::RebuildPipelinesForShaderSource(const std::string& changedPath) {
+uint32_t RendererCore::RebuildPipelinesForShaderSource(const std::string& changedPath) {
     if (!device) return 0;
     const bool lite = settings.sceneLiteRequested && sceneBindless;
     const BuiltinShader sceneFragment = lite ? BuiltinShader::SceneLiteFrag : BuiltinShader::SceneFullFrag;
@@ -72,29 +74,29 @@ uint32_t Renderer::RebuildPipelinesForShaderSource(const std::string& changedPat
         sceneBindless ? std::vector{BuiltinShader::SceneVert, sceneFragment}
                       : std::vector{BuiltinShader::SceneNonBindlessVert, BuiltinShader::SceneNonBindlessFrag};
     const PipelineGroup groups[] = {
-        {"scene", scenePipeline != nullptr, sceneShaders, [](Renderer& r) { return r.CreateScenePipeline(); }},
+        {"scene", scenePipeline != nullptr, sceneShaders, [](RendererCore& r) { return r.CreateScenePipeline(); }},
         {"point-cloud", digitalHumans->HasPipeline(), {BuiltinShader::PointCloudVert, BuiltinShader::PointCloudFrag},
-         [](Renderer& r) { return r.digitalHumans->CreatePipeline(r); }},
+         [](RendererCore& r) { return r.digitalHumans->CreatePipeline(r); }},
         {"atmosphere", atmosphere->skyViewPipeline != nullptr,
          {BuiltinShader::AtmosphereTransmittance, BuiltinShader::AtmosphereMultiScatter,
           BuiltinShader::AtmosphereSkyView, BuiltinShader::AtmosphereAerial},
-         [](Renderer& r) { return r.atmosphere->RebuildPipelines(r); }},
-        {"sky", skyPipeline != nullptr, {BuiltinShader::SkyVert, BuiltinShader::SkyFrag},
-         [](Renderer& r) { return r.CreateSkyPipeline(); }},
-        {"shadow", shadowPipeline != nullptr, {BuiltinShader::ShadowVert, BuiltinShader::ShadowFrag},
-         [](Renderer& r) { return r.CreateShadowPipeline(); }},
+         [](RendererCore& r) { return r.atmosphere->RebuildPipelines(r); }},
+        {"sky", sky->pipeline != nullptr, {BuiltinShader::SkyVert, BuiltinShader::SkyFrag},
+         [](RendererCore& r) { return r.sky->CreatePipeline(r); }},
+        {"shadow", shadows->pipeline != nullptr, {BuiltinShader::ShadowVert, BuiltinShader::ShadowFrag},
+         [](RendererCore& r) { return r.shadows->CreatePipeline(r); }},
         {"composite", composite->pipeline != nullptr, {BuiltinShader::CompositeVert, BuiltinShader::CompositeFrag},
-         [](Renderer& r) { return r.composite->CreatePipeline(r); }},
+         [](RendererCore& r) { return r.composite->CreatePipeline(r); }},
         {"skinning", skinning->IsAvailable(), {BuiltinShader::Skinning},
-         [](Renderer& r) { return r.skinning->CreatePipeline(r); }},
-        {"cull", cull->pipeline != nullptr, {BuiltinShader::Cull}, [](Renderer& r) { return r.cull->CreatePipeline(r); }},
+         [](RendererCore& r) { return r.skinning->CreatePipeline(r); }},
+        {"cull", cull->pipeline != nullptr, {BuiltinShader::Cull}, [](RendererCore& r) { return r.cull->CreatePipeline(r); }},
         {"terrain", terrain->IsReady(),
          {BuiltinShader::TerrainVert, BuiltinShader::TerrainFrag, BuiltinShader::TerrainRvtFrag},
-         [](Renderer& r) { return r.terrain->CreatePipeline(r); }},
+         [](RendererCore& r) { return r.terrain->CreatePipeline(r); }},
         {"reflection-probe prefilter", probes->HasPrefilter(), {BuiltinShader::ProbePrefilter},
-         [](Renderer& r) { return r.probes->RebuildPrefilter(r); }},
+         [](RendererCore& r) { return r.probes->RebuildPrefilter(r); }},
         {"rvt-fill", rvt->gpu && rvt->gpu->HasAtlas(), {BuiltinShader::RvtFill},
-         [](Renderer& r) { return r.rvt->RebuildFillPipeline(r); }},
+         [](RendererCore& r) { return r.rvt->RebuildFillPipeline(r); }},
     };
 
     const ShaderLibrary& library = ShaderLibrary::Instance();

@@ -1,13 +1,15 @@
 #include "rhi/RendererStreamedTextures.h"
 
 #include "core/MemoryTracker.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
 namespace zorv::rhi {
+
+RendererStreamedTextures::RendererStreamedTextures(Renderer& renderer) : m_renderer(renderer.Core()) {}
 
 RendererStreamedTextures::~RendererStreamedTextures() { Flush(); }
 

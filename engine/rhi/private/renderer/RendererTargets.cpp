@@ -2,7 +2,7 @@
 // composite set that reads it, the normal G-buffer and the visibility buffer.
 
 #include "core/Log.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/renderer/RendererGpu.h"
@@ -20,7 +20,7 @@ constexpr VkShaderStageFlags kF = VK_SHADER_STAGE_FRAGMENT_BIT;
 
 }  // namespace
 
-bool Renderer::CreateDepthTarget() {
+bool RendererCore::CreateDepthTarget() {
     detail::ImageSpec spec;
     spec.format = VK_FORMAT_D32_SFLOAT;
     spec.width = renderWidth;
@@ -37,7 +37,7 @@ bool Renderer::CreateDepthTarget() {
     return true;
 }
 
-bool Renderer::CreateHDRTarget() {
+bool RendererCore::CreateHDRTarget() {
     detail::ImageSpec spec;
     spec.format = VK_FORMAT_R16G16B16A16_SFLOAT;
     spec.width = renderWidth;
@@ -100,7 +100,7 @@ bool Renderer::CreateHDRTarget() {
     return true;
 }
 
-bool Renderer::CreateNormalGBuffer() {
+bool RendererCore::CreateNormalGBuffer() {
     detail::ImageSpec spec;
     spec.format = VK_FORMAT_R8G8B8A8_UNORM;
     spec.width = renderWidth;
@@ -128,7 +128,7 @@ bool Renderer::CreateNormalGBuffer() {
     return true;
 }
 
-bool Renderer::CreateVisibilityBuffer() {
+bool RendererCore::CreateVisibilityBuffer() {
     constexpr const char* kTag = "RHI/Visibility";
     const uint64_t bytes = static_cast<uint64_t>(renderWidth) * renderHeight * 4;
     detail::ImageSpec spec;
@@ -193,16 +193,16 @@ bool Renderer::CreateVisibilityBuffer() {
     return true;
 }
 
-void Renderer::DestroyVisibilityBuffer() {
+void RendererCore::DestroyVisibilityBuffer() {
     detail::DestroyGpuImage(vk, visibilityBuffer);
     detail::DestroyGpuImage(vk, visibilityDepth);
 }
 
-void Renderer::DestroyDepthTarget() { detail::DestroyGpuImage(vk, depthTarget); }
+void RendererCore::DestroyDepthTarget() { detail::DestroyGpuImage(vk, depthTarget); }
 
-void Renderer::DestroyNormalGBuffer() { detail::DestroyGpuImage(vk, normalGBuffer); }
+void RendererCore::DestroyNormalGBuffer() { detail::DestroyGpuImage(vk, normalGBuffer); }
 
-void Renderer::DestroyHDRTarget() {
+void RendererCore::DestroyHDRTarget() {
     detail::DestroyGpuImage(vk, hdrTarget);
     // The samplers, the composite layout and its set are kept for the next
     // target; they go with the descriptor infrastructure.

@@ -9,7 +9,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/TextureContainers.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/TextureSettings.h"
@@ -31,7 +31,7 @@ struct CookedCandidate {
 
 // The cooked sibling as a texture; kInvalidId when it is absent, 0 or its id otherwise.
 // A present file that gives no texture is reported and skipped.
-uint32_t TryCooked(Renderer& r, const std::string& path, const CookedCandidate& c, bool srgb,
+uint32_t TryCooked(RendererCore& r, const std::string& path, const CookedCandidate& c, bool srgb,
                    const TextureSettings& settings) {
     const std::string cooked = path + c.suffix;
     std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(cooked);
@@ -63,7 +63,7 @@ uint32_t TryCooked(Renderer& r, const std::string& path, const CookedCandidate& 
 
 }  // namespace
 
-uint32_t Renderer::LoadTextureFile(const std::string& path, bool srgb) {
+uint32_t RendererCore::LoadTextureFile(const std::string& path, bool srgb) {
     if (!vk) return 0;
     TextureSettings settings;
     (void)LoadTextureSettings(path, settings);
@@ -117,7 +117,7 @@ uint32_t Renderer::LoadTextureFile(const std::string& path, bool srgb) {
     return id;
 }
 
-uint32_t Renderer::LoadTexture(const std::string& path, bool srgb) {
+uint32_t RendererCore::LoadTexture(const std::string& path, bool srgb) {
     const uint32_t id = LoadTextureFile(path, srgb);
     if (id != 0 && id < textureTable.size()) {
         textureTable[id].sourcePath = path;
@@ -126,7 +126,7 @@ uint32_t Renderer::LoadTexture(const std::string& path, bool srgb) {
     return id;
 }
 
-uint32_t Renderer::ReloadTexture(const std::string& path) {
+uint32_t RendererCore::ReloadTexture(const std::string& path) {
     std::vector<uint32_t> uses;
     for (uint32_t id = 0; id < textureTable.size(); ++id) {
         if (textureTable[id].texture && textureTable[id].sourcePath == path) uses.push_back(id);

@@ -3,7 +3,7 @@
 
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
@@ -12,7 +12,7 @@ namespace zorv::rhi {
 
 using core::LogLevel;
 
-uint32_t Renderer::CreateGPUTexture(const TextureDesc& desc) {
+uint32_t RendererCore::CreateGPUTexture(const TextureDesc& desc) {
     if (!vk) return kInvalidId;
     auto texture = std::make_unique<vulkan::VulkanTexture>();
     if (!texture->Create(vk, desc)) {
@@ -41,7 +41,7 @@ uint32_t Renderer::CreateGPUTexture(const TextureDesc& desc) {
     return id;
 }
 
-uint32_t Renderer::CreateTexture(int32_t width, int32_t height, const uint8_t* pixels, uint32_t srgb) {
+uint32_t RendererCore::CreateTexture(int32_t width, int32_t height, const uint8_t* pixels, uint32_t srgb) {
     if (width <= 0 || height <= 0 || !pixels) return kNoTexture;
     TextureDesc desc;
     desc.width = static_cast<uint32_t>(width);

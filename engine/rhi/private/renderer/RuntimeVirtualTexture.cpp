@@ -65,7 +65,7 @@ void RuntimeVirtualTexture::Initialize(RendererSettings& settings) {
     RegisterCommands(settings);
 }
 
-bool RuntimeVirtualTexture::InitializeGpu(Renderer& r) {
+bool RuntimeVirtualTexture::InitializeGpu(RendererCore& r) {
     if (!context.IsInitialized()) return false;
     gpu = std::make_unique<RVTGpu>();
     if (!gpu->CreateAtlas(r, context)) {
@@ -87,7 +87,7 @@ bool RuntimeVirtualTexture::GpuSamplingReady() const {
     return gpu && gpu->HasAtlas() && gpu->HasSamplerSide() && gpu->HasFeedback();
 }
 
-bool RuntimeVirtualTexture::RebuildFillPipeline(Renderer& r) {
+bool RuntimeVirtualTexture::RebuildFillPipeline(RendererCore& r) {
     if (!gpu || !gpu->HasAtlas() || !gpu->CreateFillPipeline(r)) return false;
     InvalidateAll();
     return true;
@@ -98,7 +98,7 @@ void RuntimeVirtualTexture::UploadPageTableIfDirty() {
     if (gpu->UploadPageTable(context)) pageTableDirty = false;
 }
 
-void RuntimeVirtualTexture::OnResize(Renderer& r) {
+void RuntimeVirtualTexture::OnResize(RendererCore& r) {
     if (!gpu) return;
     const uint32_t* before = gpu->RingWords(0);
     gpu->GrowFeedback(r);

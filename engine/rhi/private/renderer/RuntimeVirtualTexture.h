@@ -19,7 +19,7 @@
 namespace zorv::rhi {
 
 struct RendererSettings;
-class Renderer;
+class RendererCore;
 class RVTGpu;
 struct RVTPageFill;
 
@@ -33,15 +33,15 @@ public:
 
     void Initialize(RendererSettings& settings);
     // After Initialize: atlas, sampled side and feedback; false leaves the CPU-only path.
-    bool InitializeGpu(Renderer& r);
+    bool InitializeGpu(RendererCore& r);
     // The device side goes too; safe to call twice.
     void Shutdown();
     // The feedback target follows a render extent that outgrew it. The device must be idle.
-    void OnResize(Renderer& r);
+    void OnResize(RendererCore& r);
     // The GPU side that the terrain samples and writes feedback for (atlas, page table, feedback target).
     bool GpuSamplingReady() const;
     // Hot reload of the fill shader: a new pipeline, and the pages the old one made are made again.
-    bool RebuildFillPipeline(Renderer& r);
+    bool RebuildFillPipeline(RendererCore& r);
     // Before a terrain draw that samples: a stale GPU page table is refreshed.
     void UploadPageTableIfDirty();
 

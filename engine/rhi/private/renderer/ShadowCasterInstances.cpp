@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
 namespace zorv::rhi {
@@ -28,7 +29,7 @@ uint32_t Grown(uint32_t capacity, uint64_t wanted) {
     return static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(wanted, doubled), UINT32_MAX / 64));
 }
 
-uint64_t StorageRange(const Renderer& r) {
+uint64_t StorageRange(const RendererCore& r) {
     VkPhysicalDeviceProperties props{};
     vkGetPhysicalDeviceProperties(r.vk->physicalDevice, &props);
     return props.limits.maxStorageBufferRange;
@@ -36,7 +37,7 @@ uint64_t StorageRange(const Renderer& r) {
 
 }  // namespace
 
-bool ShadowCasterInstances::Create(Renderer& r) {
+bool ShadowCasterInstances::Create(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return false;
     setLayout = detail::CreateSetLayout(r.vk, {{0, kStorage, VK_SHADER_STAGE_VERTEX_BIT},
                                                {1, kStorage, VK_SHADER_STAGE_VERTEX_BIT}});
@@ -47,7 +48,7 @@ bool ShadowCasterInstances::Create(Renderer& r) {
     return true;
 }
 
-void ShadowCasterInstances::Destroy(Renderer& r) {
+void ShadowCasterInstances::Destroy(RendererCore& r) {
     for (FrameBuffers& frame : frames) {
         for (Page& page : frame.pages) FreePage(r, page);
         frame = FrameBuffers{};
@@ -63,7 +64,7 @@ uint32_t ShadowCasterInstances::WorldCapacity(uint32_t frameSlot) const {
     return frameSlot < kFramesInFlight ? frames[frameSlot].capacity : 0;
 }
 
-void ShadowCasterInstances::FreePage(Renderer& r, Page& page) {
+void ShadowCasterInstances::FreePage(RendererCore& r, Page& page) {
     if (page.indices) page.indices->Unmap();
     page.indices.reset();
     page.mapped = nullptr;
@@ -75,7 +76,7 @@ void ShadowCasterInstances::FreePage(Renderer& r, Page& page) {
     page.pool = VK_NULL_HANDLE;
 }
 
-bool ShadowCasterInstances::EnsureWorlds(Renderer& r, FrameBuffers& frame, uint32_t count) {
+bool ShadowCasterInstances::EnsureWorlds(RendererCore& r, FrameBuffers& frame, uint32_t count) {
     if (count <= frame.capacity && frame.mapped) return true;
     const uint32_t grown = Grown(frame.capacity, count);
     const uint64_t bytes = uint64_t(grown) * sizeof(glm::mat4);
@@ -100,7 +101,7 @@ bool ShadowCasterInstances::EnsureWorlds(Renderer& r, FrameBuffers& frame, uint3
     return true;
 }
 
-bool ShadowCasterInstances::MakePage(Renderer& r, FrameBuffers& frame, Page& page, uint32_t capacity) {
+bool ShadowCasterInstances::MakePage(RendererCore& r, FrameBuffers& frame, Page& page, uint32_t capacity) {
     const uint64_t bytes = uint64_t(capacity) * sizeof(uint32_t);
     std::unique_ptr<IRHIBuffer> buffer =
         bytes <= StorageRange(r) ? r.device->CreateBuffer(BufferUsage::Storage, bytes, nullptr) : nullptr;
@@ -122,7 +123,7 @@ bool ShadowCasterInstances::MakePage(Renderer& r, FrameBuffers& frame, Page& pag
     return true;
 }
 
-ShadowCasterInstances::Page* ShadowCasterInstances::ReservePage(Renderer& r, FrameBuffers& frame, uint32_t count) {
+ShadowCasterInstances::Page* ShadowCasterInstances::ReservePage(RendererCore& r, FrameBuffers& frame, uint32_t count) {
     if (frame.page < frame.pages.size() && frame.pages[frame.page].capacity - frame.used >= count) {
         return &frame.pages[frame.page];
     }
@@ -138,7 +139,7 @@ ShadowCasterInstances::Page* ShadowCasterInstances::ReservePage(Renderer& r, Fra
     return MakePage(r, frame, page, Grown(total, count)) ? &page : nullptr;
 }
 
-void ShadowCasterInstances::BeginFrame(Renderer& r, const FrameView& view) {
+void ShadowCasterInstances::BeginFrame(RendererCore& r, const FrameView& view) {
     ready = false;
     gatheredView = &view;
     gatheredFrame = r.framesSubmitted;
@@ -197,7 +198,7 @@ void ShadowCasterInstances::BeginFrame(Renderer& r, const FrameView& view) {
     ready = true;
 }
 
-const CasterBoxColumns& ShadowCasterInstances::WorldBoxes(const Renderer& r, const FrameView& view,
+const CasterBoxColumns& ShadowCasterInstances::WorldBoxes(const RendererCore& r, const FrameView& view,
                                                           CasterBounds bounds) {
     const size_t kind = bounds == CasterBounds::Culling ? 0 : 1;
     CasterBoxColumns& boxes = worldBoxes[kind];
@@ -243,7 +244,7 @@ const CasterBoxColumns& ShadowCasterInstances::WorldBoxes(const Renderer& r, con
     return boxes;
 }
 
-CasterViewCounts ShadowCasterInstances::Draw(Renderer& r, const FrameView& view, const glm::mat4& lightViewProjection,
+CasterViewCounts ShadowCasterInstances::Draw(RendererCore& r, const FrameView& view, const glm::mat4& lightViewProjection,
                                              const std::array<glm::vec4, 6>& planes, int planeCount,
                                              CasterBounds bounds) {
     CasterViewCounts counts;
@@ -260,7 +261,7 @@ CasterViewCounts ShadowCasterInstances::Draw(Renderer& r, const FrameView& view,
 
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.shadowPipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(r.shadows->pipeline.get());
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &page->set, 0, nullptr);
     const CasterPush push{lightViewProjection};
     vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(push), &push);

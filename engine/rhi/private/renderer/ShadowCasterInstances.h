@@ -16,7 +16,7 @@
 #include <glm/glm.hpp>
 #include <vulkan/vulkan.h>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/ShadowCasterCulling.h"
 
 namespace zorv::rhi {
@@ -35,16 +35,16 @@ struct CasterViewCounts {
 class ShadowCasterInstances {
 public:
     // The set layout the shadow pipeline is built with; false (logged) leaves the renderer without shadows.
-    bool Create(Renderer& r);
+    bool Create(RendererCore& r);
     // Buffers and layout; the sets go back with the renderer's pool. Safe to call twice.
-    void Destroy(Renderer& r);
+    void Destroy(RendererCore& r);
 
     // Gathers `view`'s casters and writes their matrices; before the frame's first shadow view.
-    void BeginFrame(Renderer& r, const FrameView& view);
+    void BeginFrame(RendererCore& r, const FrameView& view);
     // Into the open rendering with the shadow pipeline bound: binds the caster
     // set, pushes the light's matrix and draws every gathered caster whose box
     // is not wholly behind one of the first `planeCount` planes.
-    CasterViewCounts Draw(Renderer& r, const FrameView& view, const glm::mat4& lightViewProjection,
+    CasterViewCounts Draw(RendererCore& r, const FrameView& view, const glm::mat4& lightViewProjection,
                           const std::array<glm::vec4, 6>& planes, int planeCount, CasterBounds bounds);
 
     uint32_t CasterCount() const { return static_cast<uint32_t>(casters.size()); }
@@ -77,12 +77,12 @@ private:
         uint32_t used = 0;  // of its indices
     };
 
-    bool EnsureWorlds(Renderer& r, FrameBuffers& frame, uint32_t count);
+    bool EnsureWorlds(RendererCore& r, FrameBuffers& frame, uint32_t count);
     // A page with room for `count` more indices, made or grown when needed.
-    Page* ReservePage(Renderer& r, FrameBuffers& frame, uint32_t count);
-    bool MakePage(Renderer& r, FrameBuffers& frame, Page& page, uint32_t capacity);
-    void FreePage(Renderer& r, Page& page);
-    const CasterBoxColumns& WorldBoxes(const Renderer& r, const FrameView& view, CasterBounds bounds);
+    Page* ReservePage(RendererCore& r, FrameBuffers& frame, uint32_t count);
+    bool MakePage(RendererCore& r, FrameBuffers& frame, Page& page, uint32_t capacity);
+    void FreePage(RendererCore& r, Page& page);
+    const CasterBoxColumns& WorldBoxes(const RendererCore& r, const FrameView& view, CasterBounds bounds);
 
     std::array<FrameBuffers, kFramesInFlight> frames{};
     std::vector<Caster> casters;  // in mesh-slot order; a caster's place is its matrix's

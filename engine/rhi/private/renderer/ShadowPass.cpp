@@ -27,14 +27,44 @@ void Transition(VkCommandBuffer cmd, VkImage image, uint32_t layout, RGAccess fr
 
 }  // namespace
 
-void DrawShadowCasters(Renderer& r, const FrameView& view, const glm::mat4& lightViewProjection) {
+bool ShadowPass::CreatePipeline(RendererCore& r) {
+    auto vertex = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::ShadowVert, ShaderStage::Vertex);
+    auto fragment = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::ShadowFrag, ShaderStage::Fragment);
+    if (!vertex || !fragment || !r.shadowCasters->setLayout) return false;
+    GraphicsPipelineDesc desc;
+    desc.vertexShader = vertex.get();
+    desc.fragmentShader = fragment.get();
+    desc.cullMode = CullMode::Front;
+    desc.frontFace = FrontFace::CounterClockwise;
+    detail::AddMeshVertexInput(desc, false);
+    desc.depthFormat = static_cast<uint32_t>(Format::D32_SFLOAT);
+    desc.depthTest = true;
+    desc.depthWrite = true;
+    desc.depthCompare = CompareOp::LessOrEqual;
+    desc.setLayouts = {r.shadowCasters->setLayout};
+    std::unique_ptr<IRHIPipeline> made = r.device->CreateGraphicsPipeline(desc);
+    if (!made) return false;
+    pipeline = std::move(made);
+    vertexShader = std::move(vertex);
+    fragmentShader = std::move(fragment);
+    core::Log<"Rendering">(LogLevel::Info, "Shadow pipeline created successfully");
+    return true;
+}
+
+void ShadowPass::DestroyPipeline() {
+    pipeline.reset();
+    fragmentShader.reset();
+    vertexShader.reset();
+}
+
+void DrawShadowCasters(RendererCore& r, const FrameView& view, const glm::mat4& lightViewProjection) {
     // Only the side planes: the rasteriser clips exactly there, so a caster
     // wholly beside the map can never write to it.
     (void)r.shadowCasters->Draw(r, view, lightViewProjection, CasterClipPlanes(lightViewProjection), 4,
                                 CasterBounds::Culling);
 }
 
-bool ShadowPass::Create(Renderer& r) {
+bool ShadowPass::Create(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     resolution = r.settings.shadowMapResolution;
     bool ok = r.shadowSetLayout != VK_NULL_HANDLE;
@@ -109,7 +139,7 @@ bool ShadowPass::Create(Renderer& r) {
     return true;
 }
 
-void ShadowPass::Destroy(Renderer& r) {
+void ShadowPass::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     for (GpuImage& image : cascades) detail::DestroyGpuImage(r.vk, image);
     if (set && r.descriptorPool) vkFreeDescriptorSets(r.vk->device, r.descriptorPool, 1, &set);
@@ -118,9 +148,9 @@ void ShadowPass::Destroy(Renderer& r) {
     activeCount = 0;
 }
 
-void ShadowPass::Prepare(Renderer& r, const FrameView& view) {
+void ShadowPass::Prepare(RendererCore& r, const FrameView& view) {
     activeCount = 0;
-    if (!IsAvailable() || !r.shadowPipeline || !r.settings.sunCastsShadows) return;
+    if (!IsAvailable() || !pipeline || !r.settings.sunCastsShadows) return;
     const uint32_t count = std::clamp<uint32_t>(r.settings.cascadeCount, 1, kShadowCascadeSlots);
     CascadedShadowMaps csm;
     csm.Initialize({resolution, count});
@@ -134,7 +164,7 @@ void ShadowPass::Prepare(Renderer& r, const FrameView& view) {
     activeCount = count;
 }
 
-void ShadowPass::Record(Renderer& r, const FrameView& view) {
+void ShadowPass::Record(RendererCore& r, const FrameView& view) {
     if (activeCount == 0) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
@@ -156,7 +186,7 @@ void ShadowPass::Record(Renderer& r, const FrameView& view) {
         const VkRect2D scissor{{0, 0}, {resolution, resolution}};
         vkCmdSetViewport(cmd, 0, 1, &viewport);
         vkCmdSetScissor(cmd, 0, 1, &scissor);
-        cb->BindPipeline(r.shadowPipeline.get());
+        cb->BindPipeline(pipeline.get());
         // Slots past the count keep their clear (depth 1.0: lit) and the last cascade's matrix.
         if (i < activeCount) DrawShadowCasters(r, view, matrices[i]);
         vkCmdEndRendering(cmd);

@@ -40,7 +40,7 @@ static_assert(sizeof(SkinningLayout) == 36);
 
 }  // namespace
 
-bool SkinningPass::Create(Renderer& r) {
+bool SkinningPass::Create(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !r.device) return false;
     // The checks answer for a missing pipeline too, so they come first.
@@ -73,7 +73,7 @@ bool SkinningPass::Create(Renderer& r) {
     return true;
 }
 
-bool SkinningPass::CreatePipeline(Renderer& r) {
+bool SkinningPass::CreatePipeline(RendererCore& r) {
     // The module is released on every path: the pipeline keeps what it needs.
     std::unique_ptr<IRHIShaderModule> shader =
         detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::Skinning, ShaderStage::Compute);
@@ -91,7 +91,7 @@ bool SkinningPass::CreatePipeline(Renderer& r) {
     return true;
 }
 
-void SkinningPass::Destroy(Renderer& r) {
+void SkinningPass::Destroy(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     if (commandsRegistered) {
         UnregisterAsyncSkinningCommands();
@@ -109,7 +109,7 @@ void SkinningPass::Destroy(Renderer& r) {
     detail::DestroySetLayout(vk, setLayout1);
 }
 
-uint32_t SkinningPass::Register(Renderer& r, const MeshData& mesh, uint32_t boneCount) {
+uint32_t SkinningPass::Register(RendererCore& r, const MeshData& mesh, uint32_t boneCount) {
     vulkan::VulkanDevice* vk = r.vk;
     if (!pipeline || !r.megaVertexBuffer || meshes.size() >= kMaxSkinnedMeshes || boneCount == 0 ||
         mesh.vertices.empty()) {
@@ -194,7 +194,7 @@ void SkinningPass::UpdateBones(uint32_t meshID, const glm::mat4* matrices, uint3
     record->dirty = true;
 }
 
-void SkinningPass::Record(Renderer& r) {
+void SkinningPass::Record(RendererCore& r) {
     if (!pipeline || !r.megaVertexBuffer || !r.recording) return;
     bool any = false;
     for (const SkinnedMeshRecord& m : meshes) any = any || m.dirty;

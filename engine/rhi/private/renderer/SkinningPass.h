@@ -12,7 +12,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -38,18 +38,18 @@ struct SkinnedMeshRecord {
 class SkinningPass {
 public:
     // False (logged as a warning) leaves the renderer without GPU skinning.
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
     bool IsAvailable() const { return pipeline != nullptr; }
     // The compute pipeline from the current shader code; a failure keeps the one there was.
-    bool CreatePipeline(Renderer& r);
+    bool CreatePipeline(RendererCore& r);
 
     // A dynamic runtime slot of the renderer skinned from the bind pose; kInvalidId on failure.
-    uint32_t Register(Renderer& r, const MeshData& mesh, uint32_t boneCount);
+    uint32_t Register(RendererCore& r, const MeshData& mesh, uint32_t boneCount);
     // Copies min(count, boneCount) matrices and marks the mesh for the next frame.
     void UpdateBones(uint32_t meshID, const glm::mat4* matrices, uint32_t count);
     // Skins every mesh with new bones into the megabuffer; records into the open frame.
-    void Record(Renderer& r);
+    void Record(RendererCore& r);
     // Binds the pipeline and dispatches every mesh whose flag is set, in
     // registration order, clearing the flag; barriers are the caller's.
     void RecordDispatches(VkCommandBuffer cmd);

@@ -37,7 +37,7 @@ glm::mat4 JitterViewProj(const glm::mat4& viewProj, glm::vec2 jitter) {
     return j * viewProj;
 }
 
-bool TemporalAAPass::CreatePipeline(Renderer& r) {
+bool TemporalAAPass::CreatePipeline(RendererCore& r) {
     vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
     fragmentShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::TaaFrag, ShaderStage::Fragment);
     if (!vertexShader || !fragmentShader) {
@@ -66,7 +66,7 @@ bool TemporalAAPass::CreatePipeline(Renderer& r) {
     return true;
 }
 
-bool TemporalAAPass::CreateTargets(Renderer& r) {
+bool TemporalAAPass::CreateTargets(RendererCore& r) {
     historyValid = false;
     if (!pipeline || !r.hdrTarget.view || !r.hdrSampler) return false;
     static const char* kNames[2] = {"TAAPing", "TAAPong"};
@@ -109,12 +109,12 @@ bool TemporalAAPass::CreateTargets(Renderer& r) {
     return true;
 }
 
-void TemporalAAPass::DestroyTargets(Renderer& r) {
+void TemporalAAPass::DestroyTargets(RendererCore& r) {
     for (GpuImage& target : targets) detail::DestroyGpuImage(r.vk, target);
     historyValid = false;
 }
 
-void TemporalAAPass::Destroy(Renderer& r) {
+void TemporalAAPass::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     DestroyTargets(r);
     for (VkDescriptorSet& set : sets) {
@@ -127,11 +127,11 @@ void TemporalAAPass::Destroy(Renderer& r) {
     detail::DestroySetLayout(r.vk, setLayout);
 }
 
-bool TemporalAAPass::IsActive(const Renderer& r) const {
+bool TemporalAAPass::IsActive(const RendererCore& r) const {
     return r.settings.taaEnabled && pipeline && targets[1].view && r.renderWidth > 0 && r.renderHeight > 0;
 }
 
-glm::mat4 TemporalAAPass::ApplyJitter(Renderer& r, const glm::mat4& viewProj) {
+glm::mat4 TemporalAAPass::ApplyJitter(RendererCore& r, const glm::mat4& viewProj) {
     if (!IsActive(r)) {
         currentJitter = glm::vec2(0.0f);
         return viewProj;
@@ -141,7 +141,7 @@ glm::mat4 TemporalAAPass::ApplyJitter(Renderer& r, const glm::mat4& viewProj) {
     return JitterViewProj(viewProj, currentJitter);
 }
 
-void TemporalAAPass::Record(Renderer& r) {
+void TemporalAAPass::Record(RendererCore& r) {
     resolvedThisFrame = false;
     if (!IsActive(r) || !r.hdrTarget.image) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();

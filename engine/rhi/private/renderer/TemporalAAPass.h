@@ -13,7 +13,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -35,16 +35,16 @@ glm::mat4 JitterViewProj(const glm::mat4& viewProj, glm::vec2 jitter);
 class TemporalAAPass {
 public:
     // Shaders, layout and pipeline; false (logged) turns TAA off.
-    bool CreatePipeline(Renderer& r);
+    bool CreatePipeline(RendererCore& r);
     // Both targets at the current render size and the two resolve sets.
-    bool CreateTargets(Renderer& r);
-    void DestroyTargets(Renderer& r);
-    void Destroy(Renderer& r);
-    bool IsActive(const Renderer& r) const;
+    bool CreateTargets(RendererCore& r);
+    void DestroyTargets(RendererCore& r);
+    void Destroy(RendererCore& r);
+    bool IsActive(const RendererCore& r) const;
     // The jittered matrix to draw with this frame; advances the jitter counter.
-    glm::mat4 ApplyJitter(Renderer& r, const glm::mat4& viewProj);
+    glm::mat4 ApplyJitter(RendererCore& r, const glm::mat4& viewProj);
     // Into the open frame, outside any rendering; HDR as colour attachment, depth read-only.
-    void Record(Renderer& r);
+    void Record(RendererCore& r);
     // After the frame: the next resolve writes the other side.
     void EndFrame();
     void ResetHistory();

@@ -10,7 +10,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RVTGpu.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
@@ -65,13 +65,13 @@ Heightmap BuildTestLandscapeHeightmap() {
     return map;
 }
 
-bool TerrainPass::Create(Renderer& r) {
+bool TerrainPass::Create(RendererCore& r) {
     if (!CreatePipeline(r)) return false;
     RegisterCommands(r);
     return true;
 }
 
-bool TerrainPass::CreatePipeline(Renderer& r) {
+bool TerrainPass::CreatePipeline(RendererCore& r) {
     if (!r.device || !r.vk) return false;
     // Made aside and swapped in only when complete, so a failed rebuild keeps the old pipeline.
     std::unique_ptr<IRHIShaderModule> vertex =
@@ -136,7 +136,7 @@ bool TerrainPass::CreatePipeline(Renderer& r) {
     return true;
 }
 
-void TerrainPass::Destroy(Renderer& r) {
+void TerrainPass::Destroy(RendererCore& r) {
     UnregisterCommands();
     ReleaseSplatmap(r);
     vertexBuffer.reset();
@@ -152,7 +152,7 @@ void TerrainPass::Destroy(Renderer& r) {
     testEnabled = testBuilt = false;
 }
 
-void TerrainPass::ReleaseSplatmap(Renderer& r) {
+void TerrainPass::ReleaseSplatmap(RendererCore& r) {
     if (!splatTexture && !splatSet) return;
     // Frames in flight may still sample it.
     if (r.device) r.device->WaitIdle();
@@ -164,7 +164,7 @@ void TerrainPass::ReleaseSplatmap(Renderer& r) {
     splatBytes = 0;
 }
 
-bool TerrainPass::SetSplatmap(Renderer& r, const uint8_t* rgba, uint32_t width, uint32_t height) {
+bool TerrainPass::SetSplatmap(RendererCore& r, const uint8_t* rgba, uint32_t width, uint32_t height) {
     if (!rgba || width == 0 || height == 0 || !r.vk) {
         core::Log<"Rendering">(LogLevel::Warning, "SetTerrainSplatmap: empty splat map ({}x{}) refused", width, height);
         return false;
@@ -201,7 +201,7 @@ bool TerrainPass::SetSplatmap(Renderer& r, const uint8_t* rgba, uint32_t width, 
     return true;
 }
 
-void TerrainPass::PublishSplatSource(Renderer& r) {
+void TerrainPass::PublishSplatSource(RendererCore& r) {
     if (!r.rvt->gpu) return;
     if (splatTexture) {
         r.rvt->gpu->SetSplatSource(splatTexture->view, splatTexture->sampler);
@@ -211,7 +211,7 @@ void TerrainPass::PublishSplatSource(Renderer& r) {
     }
 }
 
-void TerrainPass::MarkDirty(Renderer& r) {
+void TerrainPass::MarkDirty(RendererCore& r) {
     if ((vertexBuffer || indexBuffer) && r.device) r.device->WaitIdle();
     vertexBuffer.reset();
     indexBuffer.reset();
@@ -220,7 +220,7 @@ void TerrainPass::MarkDirty(Renderer& r) {
     r.rvt->InvalidateAll();
 }
 
-void TerrainPass::Draw(Renderer& r, const MeshData& mesh, const glm::mat4& model) {
+void TerrainPass::Draw(RendererCore& r, const MeshData& mesh, const glm::mat4& model) {
     if (!pipeline || !r.recording) return;
     if (!uploaded || !vertexBuffer) {
         if (mesh.vertices.empty() || mesh.indices.empty()) return;
@@ -263,7 +263,7 @@ void TerrainPass::Draw(Renderer& r, const MeshData& mesh, const glm::mat4& model
     r.triangles += indexCount / 3;
 }
 
-void TerrainPass::DrawThroughRVT(Renderer& r, VkCommandBuffer cmd, TerrainPushConstants push) {
+void TerrainPass::DrawThroughRVT(RendererCore& r, VkCommandBuffer cmd, TerrainPushConstants push) {
     RVTGpu& gpu = *r.rvt->gpu;
     // A separate submission, ordered before this frame's: the draw below reads the new table.
     r.rvt->UploadPageTableIfDirty();
@@ -330,7 +330,7 @@ void TerrainPass::DrawThroughRVT(Renderer& r, VkCommandBuffer cmd, TerrainPushCo
     r.BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
 }
 
-void TerrainPass::DrawTestLandscape(Renderer& r) {
+void TerrainPass::DrawTestLandscape(RendererCore& r) {
     if (!testEnabled || !pipeline) return;
     if (!testBuilt) {
         const Heightmap map = BuildTestLandscapeHeightmap();
@@ -345,13 +345,13 @@ void TerrainPass::DrawTestLandscape(Renderer& r) {
     Draw(r, testMesh, glm::mat4(1.0f));
 }
 
-bool Renderer::SetTerrainSplatmap(const uint8_t* rgba, uint32_t width, uint32_t height) {
+bool RendererCore::SetTerrainSplatmap(const uint8_t* rgba, uint32_t width, uint32_t height) {
     return terrain->SetSplatmap(*this, rgba, width, height);
 }
 
-void Renderer::MarkTerrainDirty() { terrain->MarkDirty(*this); }
+void RendererCore::MarkTerrainDirty() { terrain->MarkDirty(*this); }
 
-void TerrainPass::RegisterCommands(Renderer& r) {
+void TerrainPass::RegisterCommands(RendererCore& r) {
     core::ConsoleSystem::Instance().RegisterCommand(
         "r.terrain.test", "Render the procedural test landscape (terrain/RVT harness scenarios). 1 = on, 0 = off.",
         [this, &r](const std::vector<std::string>& args) {

@@ -21,7 +21,7 @@
 
 namespace zorv::rhi {
 
-class Renderer;
+class RendererCore;
 namespace vulkan {
 class VulkanTexture;
 }
@@ -46,10 +46,10 @@ static_assert(sizeof(TerrainPushConstants) == 96);
 class TerrainPass {
 public:
     // False (logged as a warning) leaves the renderer without terrain.
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
     // The pipeline alone (start-up and shader hot reload); a failure keeps the one there was.
-    bool CreatePipeline(Renderer& r);
+    bool CreatePipeline(RendererCore& r);
     bool IsReady() const { return pipeline != nullptr; }
     // The atlas-sampling pipeline with the feedback output exists.
     bool FeedbackActive() const { return rvtPipeline != nullptr; }
@@ -57,13 +57,13 @@ public:
     // Replaces the splat map (RGBA8, one texel per grid point); the old one is
     // released. False (logged) for an empty or short image or a failed upload,
     // which keeps the splat map there was.
-    bool SetSplatmap(Renderer& r, const uint8_t* rgba, uint32_t width, uint32_t height);
+    bool SetSplatmap(RendererCore& r, const uint8_t* rgba, uint32_t width, uint32_t height);
     // The next Draw uploads its mesh; the current buffers are released.
-    void MarkDirty(Renderer& r);
+    void MarkDirty(RendererCore& r);
     // Inside the open scene rendering. The mesh is read only for the upload.
-    void Draw(Renderer& r, const MeshData& mesh, const glm::mat4& model);
+    void Draw(RendererCore& r, const MeshData& mesh, const glm::mat4& model);
     // r.terrain.test: builds the test landscape when it is not built, then draws it.
-    void DrawTestLandscape(Renderer& r);
+    void DrawTestLandscape(RendererCore& r);
 
     bool testEnabled = false;
     bool testBuilt = false;
@@ -73,12 +73,12 @@ public:
     bool HasSplatmap() const { return splatTexture != nullptr; }
 
 private:
-    void ReleaseSplatmap(Renderer& r);
+    void ReleaseSplatmap(RendererCore& r);
     // The splat map (or, without one, the white texture) the atlas pages are produced from.
-    void PublishSplatSource(Renderer& r);
+    void PublishSplatSource(RendererCore& r);
     // The draw through the virtual texture: own rendering, feedback copy, scene rendering reopened.
-    void DrawThroughRVT(Renderer& r, VkCommandBuffer cmd, TerrainPushConstants push);
-    void RegisterCommands(Renderer& r);
+    void DrawThroughRVT(RendererCore& r, VkCommandBuffer cmd, TerrainPushConstants push);
+    void RegisterCommands(RendererCore& r);
     void UnregisterCommands();
 
     std::unique_ptr<IRHIShaderModule> vertexShader;

@@ -78,7 +78,7 @@ LayerFit FitLayer(const UIOverlayList& list, float displayW, float displayH) {
 
 }  // namespace
 
-bool UIOverlayPass::UploadFontAtlas(Renderer& r, const uint8_t* coverage, uint32_t size) {
+bool UIOverlayPass::UploadFontAtlas(RendererCore& r, const uint8_t* coverage, uint32_t size) {
     if (!coverage || size < 2 || size > 16384) {
         core::Log<"Rendering">(LogLevel::Error, "UploadFontAtlas: refused an atlas of {} pixels{}", size,
                                coverage ? "" : " without pixels");
@@ -122,7 +122,7 @@ bool UIOverlayPass::UploadFontAtlas(Renderer& r, const uint8_t* coverage, uint32
     return true;
 }
 
-bool UIOverlayPass::CreatePipeline(Renderer& r) {
+bool UIOverlayPass::CreatePipeline(RendererCore& r) {
     pipeline.reset();
     bindless = r.IsBindlessTextureAvailable() && fontSlot != -1;
     vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::UIVert, ShaderStage::Vertex);
@@ -167,7 +167,7 @@ bool UIOverlayPass::CreatePipeline(Renderer& r) {
     return true;
 }
 
-void UIOverlayPass::Destroy(Renderer& r) {
+void UIOverlayPass::Destroy(RendererCore& r) {
     queue.clear();
     detail::DestroySampler(r.vk, fontSampler);
     for (auto& buffer : vertexBuffers) buffer.reset();
@@ -178,7 +178,7 @@ void UIOverlayPass::Destroy(Renderer& r) {
     fontSlot = -1;
 }
 
-void UIOverlayPass::Record(Renderer& r) {
+void UIOverlayPass::Record(RendererCore& r) {
     bool any = false;
     for (const UIOverlayList* list : queue) any = any || (list && !list->vertices.empty());
     if (!Ready() || !any || !r.swapchain || fontTexture >= r.textureTable.size()) {
@@ -217,7 +217,7 @@ void UIOverlayPass::Record(Renderer& r) {
     queue.clear();
 }
 
-void UIOverlayPass::DrawList(Renderer& r, const UIOverlayList& list, uint32_t& vertexOffset) {
+void UIOverlayPass::DrawList(RendererCore& r, const UIOverlayList& list, uint32_t& vertexOffset) {
     if (vertexOffset >= kUIOverlayMaxVertices) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/UIOverlay.h"
 
 namespace zorv::rhi {
@@ -17,15 +17,15 @@ namespace zorv::rhi {
 class UIOverlayPass {
 public:
     // coverage: size x size bytes. Replaces an earlier atlas; false (logged) on bad input or a failed texture.
-    bool UploadFontAtlas(Renderer& r, const uint8_t* coverage, uint32_t size);
-    bool CreatePipeline(Renderer& r);
+    bool UploadFontAtlas(RendererCore& r, const uint8_t* coverage, uint32_t size);
+    bool CreatePipeline(RendererCore& r);
     // After the device is idle.
-    void Destroy(Renderer& r);
+    void Destroy(RendererCore& r);
     bool Ready() const { return pipeline && fontTexture != kInvalidId; }
 
     void Queue(const UIOverlayList* list) { queue.push_back(list); }
     // Draws every queued list into the open frame's swap-chain image; the queue is emptied in every case.
-    void Record(Renderer& r);
+    void Record(RendererCore& r);
 
     std::unique_ptr<IRHIShaderModule> vertexShader;
     std::unique_ptr<IRHIShaderModule> fragmentShader;
@@ -39,7 +39,7 @@ public:
     std::vector<const UIOverlayList*> queue;
 
 private:
-    void DrawList(Renderer& r, const UIOverlayList& list, uint32_t& vertexOffset);
+    void DrawList(RendererCore& r, const UIOverlayList& list, uint32_t& vertexOffset);
     std::vector<UIOverlayVertex> scratch;
 };
 

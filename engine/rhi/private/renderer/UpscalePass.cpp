@@ -22,7 +22,7 @@ constexpr VkImageLayout kRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
 
 }  // namespace
 
-bool UpscalePass::CreatePipeline(Renderer& r) {
+bool UpscalePass::CreatePipeline(RendererCore& r) {
     if (pipeline) return true;
     vertexShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
     fragmentShader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::UpscaleFrag, ShaderStage::Fragment);
@@ -46,7 +46,7 @@ bool UpscalePass::CreatePipeline(Renderer& r) {
     return true;
 }
 
-bool UpscalePass::CreateTargets(Renderer& r) {
+bool UpscalePass::CreateTargets(RendererCore& r) {
     historyResetRequested = true;
     index = 0;
     recordedThisFrame = false;
@@ -93,7 +93,7 @@ bool UpscalePass::CreateTargets(Renderer& r) {
     return true;
 }
 
-void UpscalePass::RefreshCompositeSets(Renderer& r) {
+void UpscalePass::RefreshCompositeSets(RendererCore& r) {
     if (!r.vk || !r.composite->set || !targets[1].view) return;
     for (uint32_t i = 0; i < 2; ++i) {
         if (!compositeSets[i]) continue;
@@ -107,13 +107,13 @@ void UpscalePass::RefreshCompositeSets(Renderer& r) {
     }
 }
 
-void UpscalePass::DestroyTargets(Renderer& r) {
+void UpscalePass::DestroyTargets(RendererCore& r) {
     for (GpuImage& target : targets) detail::DestroyGpuImage(r.vk, target);
     historyResetRequested = true;
     recordedThisFrame = false;
 }
 
-void UpscalePass::Destroy(Renderer& r) {
+void UpscalePass::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     DestroyTargets(r);
     for (auto* group : {&sets, &compositeSets}) {
@@ -129,11 +129,11 @@ void UpscalePass::Destroy(Renderer& r) {
     detail::DestroySetLayout(r.vk, setLayout);
 }
 
-bool UpscalePass::IsActive(const Renderer& r) const {
+bool UpscalePass::IsActive(const RendererCore& r) const {
     return r.settings.upscaleEnabled && pipeline && targets[1].view && sets[1] && r.settings.renderScale < 0.999f;
 }
 
-void UpscalePass::Record(Renderer& r) {
+void UpscalePass::Record(RendererCore& r) {
     recordedThisFrame = false;
     if (!IsActive(r) || !r.hdrTarget.image || !r.motion->target.image) return;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();

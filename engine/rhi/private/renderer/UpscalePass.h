@@ -12,7 +12,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
 
@@ -25,20 +25,20 @@ static_assert(sizeof(UpscalePC) == 16);
 
 class UpscalePass {
 public:
-    bool CreatePipeline(Renderer& r);
+    bool CreatePipeline(RendererCore& r);
     // Both targets at display size, the pass's and the composition's sets; requests a history reset.
-    bool CreateTargets(Renderer& r);
-    void DestroyTargets(Renderer& r);
-    void Destroy(Renderer& r);
+    bool CreateTargets(RendererCore& r);
+    void DestroyTargets(RendererCore& r);
+    void Destroy(RendererCore& r);
     // Enabled, built and drawing below a render scale of 0.999.
-    bool IsActive(const Renderer& r) const;
+    bool IsActive(const RendererCore& r) const;
     // Into the open frame, outside any rendering, after the motion vectors and TAA.
-    void Record(Renderer& r);
+    void Record(RendererCore& r);
     // After the frame: the next pass writes the other target.
     void EndFrame();
     void RequestHistoryReset() { historyResetRequested = true; }
     // Copies the composition's set into the two input sets, binding 0 = target i.
-    void RefreshCompositeSets(Renderer& r);
+    void RefreshCompositeSets(RendererCore& r);
     // The composition's input set this frame, or null when the pass did not run.
     VkDescriptorSet CompositeInputSet() const { return recordedThisFrame ? compositeSets[index] : VK_NULL_HANDLE; }
 

@@ -17,6 +17,7 @@
 #include "core/MemoryTracker.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
 #include "rhi/private/renderer/ShadowCasterCulling.h"
 #include "rhi/private/renderer/ShadowCasterInstances.h"
@@ -76,7 +77,7 @@ glm::mat4 VsmLevelMatrix(const glm::vec3& sunDirection, const glm::vec3& c, floa
     return projection * view;
 }
 
-bool VirtualShadowMapPass::Create(Renderer& r, VkDescriptorSet set) {
+bool VirtualShadowMapPass::Create(RendererCore& r, VkDescriptorSet set) {
     vulkan::VulkanDevice* vk = r.vk;
     shadowSet = set;
     limits = VsmResidencyLimits{};
@@ -139,7 +140,7 @@ bool VirtualShadowMapPass::Create(Renderer& r, VkDescriptorSet set) {
     return true;
 }
 
-bool VirtualShadowMapPass::CreateSparse(Renderer& r) {
+bool VirtualShadowMapPass::CreateSparse(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     uint32_t formats = 0;
     vkGetPhysicalDeviceSparseImageFormatProperties(vk->physicalDevice, kFormat, VK_IMAGE_TYPE_2D,
@@ -223,7 +224,7 @@ bool VirtualShadowMapPass::CreateSparse(Renderer& r) {
     return true;
 }
 
-bool VirtualShadowMapPass::CreateWhole(Renderer& r) {
+bool VirtualShadowMapPass::CreateWhole(RendererCore& r) {
     sparseActive = false;
     pageWidth = pageHeight = pagesX = pagesY = pagesPerTile = 0;
     pageBytes = pageAllocBytes = 0;
@@ -244,7 +245,7 @@ bool VirtualShadowMapPass::CreateWhole(Renderer& r) {
     return true;
 }
 
-bool VirtualShadowMapPass::SubmitBinds(Renderer& r) {
+bool VirtualShadowMapPass::SubmitBinds(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     std::vector<VkSparseImageMemoryBind> binds;
     binds.reserve(size_t(kVSMLevels) * pagesPerTile);
@@ -274,7 +275,7 @@ bool VirtualShadowMapPass::SubmitBinds(Renderer& r) {
     return ok;
 }
 
-void VirtualShadowMapPass::UpdateResidency(Renderer& r) {
+void VirtualShadowMapPass::UpdateResidency(RendererCore& r) {
     if (!sparseActive || pageBytes == 0 || pagesPerTile == 0 || atlas == VK_NULL_HANDLE) return;
     vulkan::VulkanDevice* vk = r.vk;
     // Pages kept for the first requests come off at once; later a page waits
@@ -336,7 +337,7 @@ void VirtualShadowMapPass::UpdateResidency(Renderer& r) {
                            limits.maxDistance);
 }
 
-void VirtualShadowMapPass::Destroy(Renderer& r) {
+void VirtualShadowMapPass::Destroy(RendererCore& r) {
     UnregisterCommands();
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     requests.Destroy(r);
@@ -361,11 +362,11 @@ void VirtualShadowMapPass::Destroy(Renderer& r) {
     shadowSet = VK_NULL_HANDLE;
 }
 
-bool VirtualShadowMapPass::IsActive(const Renderer& r) const {
-    return enabled && !mobile && atlasView != VK_NULL_HANDLE && r.shadowPipeline != nullptr && r.settings.sunCastsShadows;
+bool VirtualShadowMapPass::IsActive(const RendererCore& r) const {
+    return enabled && !mobile && atlasView != VK_NULL_HANDLE && r.shadows->pipeline != nullptr && r.settings.sunCastsShadows;
 }
 
-void VirtualShadowMapPass::Prepare(Renderer& r, const FrameView& view) {
+void VirtualShadowMapPass::Prepare(RendererCore& r, const FrameView& view) {
     if (!IsActive(r)) return;
     const glm::vec3 sun = glm::normalize(r.settings.sunDirection);
     // A moved light leaves every page's depth stale.
@@ -378,7 +379,7 @@ void VirtualShadowMapPass::Prepare(Renderer& r, const FrameView& view) {
     prepared = true;
 }
 
-void VirtualShadowMapPass::PublishToComposite(Renderer& r) const {
+void VirtualShadowMapPass::PublishToComposite(RendererCore& r) const {
     if (!r.composite || !r.composite->set || !atlasView || !sampler) return;
     detail::WriteImages(r.vk, r.composite->set,
                         {{4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, atlasView, sampler,
@@ -390,7 +391,7 @@ VsmPageGrid VirtualShadowMapPass::Grid() const {
     return {pageWidth, pageHeight, pagesX, pagesPerTile};
 }
 
-void VirtualShadowMapPass::RecordRequests(Renderer& r) {
+void VirtualShadowMapPass::RecordRequests(RendererCore& r) {
     if (!prepared) return;
     prepared = false;
     if (!IsActive(r) || r.previewMode) return;
@@ -399,13 +400,13 @@ void VirtualShadowMapPass::RecordRequests(Renderer& r) {
     r.EndGPUTimer(timer);
 }
 
-void VirtualShadowMapPass::FillSceneConstants(const Renderer& r, SceneUBO& ubo) const {
+void VirtualShadowMapPass::FillSceneConstants(const RendererCore& r, SceneUBO& ubo) const {
     ubo.vsmConfig = glm::vec4(IsActive(r) && !r.previewMode ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
     ubo.vsmLevelExtents = glm::vec4(limits.extents[0], limits.extents[1], limits.extents[2], limits.extents[3]);
     for (uint32_t i = 0; i < kVSMLevels; ++i) ubo.vsmLevelMatrices[i] = matrices[i];
 }
 
-void VirtualShadowMapPass::DrawLevel(Renderer& r, const FrameView& view, uint32_t level, VkImageView target,
+void VirtualShadowMapPass::DrawLevel(RendererCore& r, const FrameView& view, uint32_t level, VkImageView target,
                                      VkOffset2D origin, const VkRect2D& area) {
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
@@ -429,7 +430,7 @@ void VirtualShadowMapPass::DrawLevel(Renderer& r, const FrameView& view, uint32_
     rendering.layerCount = 1;
     rendering.pDepthAttachment = &depth;
     vkCmdBeginRendering(cmd, &rendering);
-    cb->BindPipeline(r.shadowPipeline.get());
+    cb->BindPipeline(r.shadows->pipeline.get());
     const VkViewport viewport{float(origin.x), float(origin.y), float(kVSMTileSize), float(kVSMTileSize), 0.0f, 1.0f};
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &area);
@@ -447,7 +448,7 @@ void VirtualShadowMapPass::DrawLevel(Renderer& r, const FrameView& view, uint32_
     }
 }
 
-void VirtualShadowMapPass::Record(Renderer& r, const FrameView& view) {
+void VirtualShadowMapPass::Record(RendererCore& r, const FrameView& view) {
     if (!IsActive(r)) return;
     (void)requests.Collect(r, Grid());
     UpdateResidency(r);
@@ -523,7 +524,7 @@ void VirtualShadowMapPass::Record(Renderer& r, const FrameView& view) {
     }
 }
 
-void VirtualShadowMapPass::RegisterCommands(Renderer& r) {
+void VirtualShadowMapPass::RegisterCommands(RendererCore& r) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     bool& debug = r.settings.vsmDebugEnabled;
     // Where the atlas is bound whole the limits are kept but change nothing; the replies say so.

@@ -15,7 +15,7 @@
 #include <glm/glm.hpp>
 #include <vulkan/vulkan.h>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/VirtualShadowPageRequests.h"
 #include "rhi/private/renderer/VirtualShadowPageTable.h"
 
@@ -31,25 +31,25 @@ class VirtualShadowMapPass {
 public:
     // The atlas (sparse when the device allows, else whole) written into
     // binding 4 of `set`, and the console commands. False (logged) leaves r.vsm inert.
-    bool Create(Renderer& r, VkDescriptorSet set);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r, VkDescriptorSet set);
+    void Destroy(RendererCore& r);
     // The frame draws and samples the atlas instead of the cascades.
-    bool IsActive(const Renderer& r) const;
+    bool IsActive(const RendererCore& r) const;
 
     // Level matrices for this frame's camera; before the scene constants.
-    void Prepare(Renderer& r, const FrameView& view);
-    void FillSceneConstants(const Renderer& r, SceneUBO& ubo) const;
+    void Prepare(RendererCore& r, const FrameView& view);
+    void FillSceneConstants(const RendererCore& r, SceneUBO& ubo) const;
     // Residency, then every level's casters (on a sparse atlas only the bound
     // pages'); records outside any open rendering.
-    void Record(Renderer& r, const FrameView& view);
+    void Record(RendererCore& r, const FrameView& view);
     // After the scene pass, depth readable: the pages this frame's pixels need.
-    void RecordRequests(Renderer& r);
+    void RecordRequests(RendererCore& r);
     // Binds and unbinds pages when the wanted ones changed (the limits, or the
     // pages the view requests); blocking, sparse atlas only.
-    void UpdateResidency(Renderer& r);
+    void UpdateResidency(RendererCore& r);
     // The atlas into binding 4 of the composite set (the r.vsm.debug thumbnail);
     // after every rewrite of that set's placeholders.
-    void PublishToComposite(Renderer& r) const;
+    void PublishToComposite(RendererCore& r) const;
     // The page grid requests are made in.
     VsmPageGrid Grid() const;
 
@@ -79,16 +79,16 @@ public:
     std::array<uint32_t, kVSMLevels> boundPerLevel{};  // pages drawn this frame (the whole tile where bound whole)
 
 private:
-    bool CreateSparse(Renderer& r);
-    bool CreateWhole(Renderer& r);
+    bool CreateSparse(RendererCore& r);
+    bool CreateWhole(RendererCore& r);
     // One level's casters into `area` of `target` (cleared first), the tile's
     // viewport at `origin`; casters outside the area are culled. Without a
     // target every caster counts as culled.
-    void DrawLevel(Renderer& r, const FrameView& view, uint32_t level, VkImageView target, VkOffset2D origin,
+    void DrawLevel(RendererCore& r, const FrameView& view, uint32_t level, VkImageView target, VkOffset2D origin,
                    const VkRect2D& area);
     // Every virtual page bound to its physical page's memory, or unbound; waits for the bind.
-    bool SubmitBinds(Renderer& r);
-    void RegisterCommands(Renderer& r);
+    bool SubmitBinds(RendererCore& r);
+    void RegisterCommands(RendererCore& r);
     void UnregisterCommands();
 
     bool commandsRegistered = false;

@@ -33,7 +33,7 @@ bool SameGrid(const VsmPageGrid& a, const VsmPageGrid& b) {
 
 }  // namespace
 
-bool VirtualShadowPageRequests::Create(Renderer& r) {
+bool VirtualShadowPageRequests::Create(RendererCore& r) {
     vulkan::VulkanDevice* vk = r.vk;
     if (!vk || !r.device) return false;
     auto fail = [&](const char* why) {
@@ -65,7 +65,7 @@ bool VirtualShadowPageRequests::Create(Renderer& r) {
     return true;
 }
 
-void VirtualShadowPageRequests::Destroy(Renderer& r) {
+void VirtualShadowPageRequests::Destroy(RendererCore& r) {
     pipeline.reset();
     // The sets go back with the renderer's pool.
     for (Slot& slot : slots) slot = Slot{};
@@ -75,7 +75,7 @@ void VirtualShadowPageRequests::Destroy(Renderer& r) {
     if (r.vk) detail::DestroySetLayout(r.vk, setLayout);
 }
 
-void VirtualShadowPageRequests::Record(Renderer& r, const VsmPageGrid& grid,
+void VirtualShadowPageRequests::Record(RendererCore& r, const VsmPageGrid& grid,
                                        const std::array<glm::mat4, kVSMLevels>& matrices,
                                        const VsmResidencyLimits& limits, const glm::vec3& cameraPosition) {
     if (!pipeline || !r.depthTarget.view || !r.depthSampler || grid.pagesPerTile == 0 ||
@@ -116,7 +116,7 @@ void VirtualShadowPageRequests::Record(Renderer& r, const VsmPageGrid& grid,
     slot.grid = grid;
 }
 
-bool VirtualShadowPageRequests::Collect(Renderer& r, const VsmPageGrid& grid) {
+bool VirtualShadowPageRequests::Collect(RendererCore& r, const VsmPageGrid& grid) {
     latestValid = false;
     requestedPerLevel.fill(0);
     if (!pipeline) return false;

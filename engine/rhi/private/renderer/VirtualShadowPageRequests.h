@@ -14,7 +14,7 @@
 #include <glm/glm.hpp>
 #include <vulkan/vulkan.h>
 
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/VirtualShadowPageTable.h"
 
 namespace zorv::rhi {
@@ -31,14 +31,14 @@ struct VsmPageGrid {
 class VirtualShadowPageRequests {
 public:
     // Pipeline, per-slot buffers and sets; false (logged) leaves the pages unrequested.
-    bool Create(Renderer& r);
-    void Destroy(Renderer& r);
+    bool Create(RendererCore& r);
+    void Destroy(RendererCore& r);
     // Into the open frame, outside any rendering, with depth in its read-only layout.
-    void Record(Renderer& r, const VsmPageGrid& grid, const std::array<glm::mat4, kVSMLevels>& matrices,
+    void Record(RendererCore& r, const VsmPageGrid& grid, const std::array<glm::mat4, kVSMLevels>& matrices,
                 const VsmResidencyLimits& limits, const glm::vec3& cameraPosition);
     // Copies the newest finished requests of `grid` into `latest`; false when
     // none exists yet (the first frames after switching on, or a new grid).
-    bool Collect(Renderer& r, const VsmPageGrid& grid);
+    bool Collect(RendererCore& r, const VsmPageGrid& grid);
 
     bool Available() const { return pipeline != nullptr; }
 

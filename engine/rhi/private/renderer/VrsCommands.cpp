@@ -4,7 +4,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/NumberParse.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/ShadingRateMap.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -13,7 +13,7 @@ namespace zorv::rhi {
 
 namespace {
 
-bool DeviceHasVrs(const Renderer& r) { return r.vk && r.vk->caps.fragmentShadingRate; }
+bool DeviceHasVrs(const RendererCore& r) { return r.vk && r.vk->caps.fragmentShadingRate; }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ std::string VrsRateCommand(const std::vector<std::string>& args, uint32_t& rateB
     return "r.vrs.rate = " + std::to_string(index) + " (rate byte " + std::to_string(rateByte) + ")";
 }
 
-void RegisterVrsCommands(Renderer& r) {
+void RegisterVrsCommands(RendererCore& r) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.RegisterCommand("r.vrs", "Report attachment-VRS device support + a sample rate-map distribution.",
                             [&r](const std::vector<std::string>&) { return VrsReport(DeviceHasVrs(r)); });

@@ -8,7 +8,7 @@
 
 namespace zorv::rhi {
 
-class Renderer;
+class RendererCore;
 
 // Rate bytes in the fragment-shading-rate attachment encoding for r.vrs.rate 0, 1, 2.
 inline constexpr uint32_t kVrsRateBytes[3] = {0, 5, 10};
@@ -17,7 +17,7 @@ std::string VrsReport(bool deviceSupportsVrs);
 std::string VrsEnableCommand(const std::vector<std::string>& args, bool deviceSupportsVrs, bool& enabled);
 std::string VrsRateCommand(const std::vector<std::string>& args, uint32_t& rateByte);
 
-void RegisterVrsCommands(Renderer& r);
+void RegisterVrsCommands(RendererCore& r);
 void UnregisterVrsCommands();
 
 }  // namespace zorv::rhi

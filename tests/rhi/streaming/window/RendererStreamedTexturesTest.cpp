@@ -7,7 +7,7 @@
 #include "RendererTestSupport.h"
 #include "StreamingTestSupport.h"
 #include "core/MemoryTracker.h"
-#include "rhi/Renderer.h"
+#include "rhi/private/renderer/RendererCore.h"
 #include "rhi/RendererStreamedTextures.h"
 #include "rhi/TextureStreamSmokeTest.h"
 #include "rhi/TextureStreamUploadQueue.h"
