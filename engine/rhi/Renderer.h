@@ -27,18 +27,14 @@
 #include "rhi/RendererSettings.h"
 #include "rhi/UIOverlay.h"
 #include "rhi/assets/RenderIds.h"
-#include "world/DigitalHumanComponents.h"
 
 struct SDL_Window;
-
-namespace zorv::core {
-class World;
-}
 
 namespace zorv::rhi {
 
 struct MeshData;
 class RendererCore;
+class DigitalHumanMeshStorage;
 
 // The procedural textures the renderer makes at start-up.
 enum class BuiltinTexture : uint8_t { Checker, DetailNormal, Orm, ParallaxHeight, HairGradient, GrassGradient };
