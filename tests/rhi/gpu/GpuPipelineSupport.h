@@ -76,4 +76,15 @@ protected:
     }
 };
 
+// The fixtures' triangle (a vec2 position per vertex) into one RGBA8 colour target.
+inline rhi::GraphicsPipelineDesc TriangleDesc(rhi::IRHIShaderModule* vertex, rhi::IRHIShaderModule* fragment) {
+    rhi::GraphicsPipelineDesc desc;
+    desc.vertexShader = vertex;
+    desc.fragmentShader = fragment;
+    desc.vertexBindings = {{0, 8, false}};
+    desc.vertexAttributes = {{0, 0, static_cast<uint32_t>(rhi::Format::R32G32_SFLOAT), 0}};
+    desc.colorFormats[0] = static_cast<uint32_t>(rhi::Format::R8G8B8A8_UNORM);
+    return desc;
+}
+
 }  // namespace zorv::test

@@ -97,12 +97,7 @@ TEST_F(PipelineTest, GraphicsPipelineDrawsIntoARenderGraphTarget) {
     auto vert = Compile("triangle.vert", ShaderStage::Vertex);
     auto frag = Compile("solid.frag", ShaderStage::Fragment);
     ASSERT_TRUE(vert && frag);
-    GraphicsPipelineDesc desc;
-    desc.vertexShader = vert.get();
-    desc.fragmentShader = frag.get();
-    desc.vertexBindings = {{0, 8, false}};
-    desc.vertexAttributes = {{0, 0, static_cast<uint32_t>(Format::R32G32_SFLOAT), 0}};
-    desc.colorFormats[0] = static_cast<uint32_t>(Format::R8G8B8A8_UNORM);
+    GraphicsPipelineDesc desc = zorv::test::TriangleDesc(vert.get(), frag.get());
     Log().Clear();
     auto pipeline = device->CreateGraphicsPipeline(desc);
     ASSERT_NE(pipeline, nullptr);
@@ -194,12 +189,7 @@ TEST_F(PipelineTest, StateVariantsBuildWithoutValidationComplaints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        GraphicsPipelineDesc desc;
-        desc.vertexShader = vert.get();
-        desc.fragmentShader = frag.get();
-        desc.vertexBindings = {{0, 8, false}};
-        desc.vertexAttributes = {{0, 0, static_cast<uint32_t>(Format::R32G32_SFLOAT), 0}};
-        desc.colorFormats[0] = static_cast<uint32_t>(Format::R8G8B8A8_UNORM);
+        GraphicsPipelineDesc desc = zorv::test::TriangleDesc(vert.get(), frag.get());
         c.change(desc);
         EXPECT_NE(device->CreateGraphicsPipeline(desc), nullptr);
     }

@@ -2,11 +2,13 @@
 // Hand assembly of verse chunks for the VM tests, through the checked writer.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "verse/VerseChunk.h"
 #include "verse/VerseChunkWriter.h"
+#include "verse/VerseVM.h"
 
 namespace zorv::test {
 
@@ -51,6 +53,38 @@ inline uint32_t AddFunction(verse::Program& program, const std::string& name, ui
     program.functions.push_back(std::move(chunk));
     if (name.find('.') == std::string::npos) program.functionIndex[name] = index;
     return index;
+}
+
+// One hand-assembled main chunk and what running it must give.
+struct MainCase {
+    const char* name;
+    std::vector<uint8_t> code;
+    std::vector<Value> constants;
+    std::vector<Value> locals;
+    Value expected;     // when error is empty
+    const char* error;  // the whole error text otherwise
+};
+
+// Runs each case's code as the program's main chunk over its locals.
+template <size_t N>
+void RunMainCases(const MainCase (&cases)[N]) {
+    for (const MainCase& c : cases) {
+        verse::Program program;
+        program.main.code = c.code;
+        program.main.constants = c.constants;
+        program.main.localCount = static_cast<uint32_t>(c.locals.size());
+        verse::VM vm(&program, nullptr);
+        std::vector<Value> locals = c.locals;
+        const verse::ExecResult r = vm.Execute(program.main, locals);
+        if (*c.error) {
+            EXPECT_FALSE(r.ok) << c.name;
+            EXPECT_EQ(r.error, c.error) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+        EXPECT_EQ(r.value.kind, c.expected.kind) << c.name;
+        EXPECT_TRUE(r.value.Equals(c.expected)) << c.name << ": " << verse::DescribeValue(r.value);
+    }
 }
 
 }  // namespace zorv::test

@@ -105,14 +105,7 @@ TEST(VerseVMPlan, MethodLoopStopsAtEveryInstructionInTurn) {
 }
 
 // A chunk and the locals it is run with, and what it must give.
-struct PlanCase {
-    const char* name;
-    std::vector<uint8_t> code;
-    std::vector<Value> constants;
-    std::vector<Value> locals;
-    Value expected;     // when error is empty
-    const char* error;  // the whole error text otherwise
-};
+using PlanCase = test::MainCase;
 
 constexpr uint8_t Op(OpCode op) { return static_cast<uint8_t>(op); }
 
@@ -228,23 +221,7 @@ TEST(VerseVMPlan, PlannedFormsFailAndFallBackAsSingleInstructions) {
          {},
          "[<main>@7] arithmetic on non-numeric value"},
     };
-    for (const PlanCase& c : cases) {
-        Program program;
-        program.main.code = c.code;
-        program.main.constants = c.constants;
-        program.main.localCount = static_cast<uint32_t>(c.locals.size());
-        VM vm(&program, nullptr);
-        std::vector<Value> locals = c.locals;
-        const ExecResult r = vm.Execute(program.main, locals);
-        if (*c.error) {
-            EXPECT_FALSE(r.ok) << c.name;
-            EXPECT_EQ(r.error, c.error) << c.name;
-            continue;
-        }
-        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
-        EXPECT_EQ(r.value.kind, c.expected.kind) << c.name;
-        EXPECT_TRUE(r.value.Equals(c.expected)) << c.name << ": " << DescribeValue(r.value);
-    }
+    test::RunMainCases(cases);
 }
 
 // One field-reading site and one method site meet objects of two classes

@@ -74,14 +74,7 @@ TEST(VerseVMDispatch, EveryBudgetStopsAtTheExactInstruction) {
 
 // Sequences the loop would run at once, fed what makes one of their
 // instructions fail or take the general path.
-struct SequenceCase {
-    const char* name;
-    std::vector<uint8_t> code;
-    std::vector<Value> constants;
-    std::vector<Value> locals;
-    Value expected;     // when error is empty
-    const char* error;  // the whole error text otherwise
-};
+using SequenceCase = test::MainCase;
 
 constexpr uint8_t Op(OpCode op) { return static_cast<uint8_t>(op); }
 
@@ -159,23 +152,7 @@ TEST(VerseVMDispatch, RunsOfInstructionsFailAndWrapAsSingleOnes) {
          Value::MakeInt(42),
          ""},
     };
-    for (const SequenceCase& c : cases) {
-        Program program;
-        program.main.code = c.code;
-        program.main.constants = c.constants;
-        program.main.localCount = static_cast<uint32_t>(c.locals.size());
-        VM vm(&program, nullptr);
-        std::vector<Value> locals = c.locals;
-        const ExecResult r = vm.Execute(program.main, locals);
-        if (*c.error) {
-            EXPECT_FALSE(r.ok) << c.name;
-            EXPECT_EQ(r.error, c.error) << c.name;
-            continue;
-        }
-        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
-        EXPECT_EQ(r.value.kind, c.expected.kind) << c.name;
-        EXPECT_TRUE(r.value.Equals(c.expected)) << c.name << ": " << DescribeValue(r.value);
-    }
+    test::RunMainCases(cases);
 }
 
 // sum(n) keeps n on the stack and forty locals per call while it recurses, so
