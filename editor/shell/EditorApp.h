@@ -28,11 +28,8 @@
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/MultiplayerPlay.h"
-#include "editor/shell/NewProjectForm.h"
 #include "editor/shell/PlaySession.h"
-#include "editor/shell/ProjectSettingsPanel.h"
 #include "editor/shell/TransformGizmo.h"
-#include "editor/shell/UpdateService.h"
 #include "editor/shell/ViewportNavigation.h"
 #include "ui/DockSpace.h"
 #include "ui/FrameRateMeter.h"
@@ -226,16 +223,6 @@ public:
     void SelectAllByType(core::World& world, int type);
     void InvertSelection(core::World& world);
     void OpenShortcutsWindow() { m_openShortcuts = true; }
-    // File/Edit > Project Settings...: the window, filled from the open project.
-    void OpenProjectSettings() { m_projectSettings.Open(); }
-    ProjectSettingsPanel& ProjectSettings() { return m_projectSettings; }
-    // File > New Project...: the form over the samples found beside the program.
-    void OpenNewProjectForm();
-    NewProjectForm& NewProject() { return m_newProject; }
-    // Help > Check for Updates... and "editor.updates": asks the feed now; the
-    // outcome is shown in the status bar when the check ends.
-    void CheckForUpdatesNow();
-    update::UpdateService& Updates() { return m_updates; }
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
     uint8_t UiMode() const { return m_uiMode; }
@@ -244,8 +231,6 @@ public:
     // the level (refused while playing), an asset in its registered editor,
     // in front. False, with a toast, when nothing opened it.
     bool OpenAsset(const std::string& path, bool saveAfterOpen);
-    // "editor.projectsettings [rendering <aa> <shadows> <mobile>|apply|close]".
-    std::string RunProjectSettingsCommand(const std::vector<std::string>& args);
 
 private:
     friend class EditorContext;
@@ -265,7 +250,6 @@ private:
     void DrawPlayMenu(core::World& world, ui::Gui& gui);
     void DrawWindowMenu(ui::Gui& gui);
     void DrawHelpMenu(ui::Gui& gui);
-    void ReportUpdateCheck();
     void DrawLayoutEntries(ui::Gui& gui);
     void DrawShortcutsWindow(ui::Gui& gui);
     void DrawGoToLocation(ui::Gui& gui);
@@ -275,7 +259,7 @@ private:
     // A main-menu menu whose entries come from the registry.
     void DrawRegisteredMenu(ui::Gui& gui, std::string_view menu);
     // The registry's entries of `menu`, inside that menu.
-    void DrawRegisteredEntries(ui::Gui& gui, std::string_view menu);
+    void DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, std::string_view slot = {});
     void DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height);
     void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
@@ -366,11 +350,7 @@ private:
     ViewPreset m_pickedPreset = ViewPreset::Perspective;
     ViewPreset m_effectivePreset = ViewPreset::Perspective;
     float m_perspectiveYaw = 0.0f, m_perspectivePitch = 0.3f;
-    ProjectSettingsPanel m_projectSettings;
-    NewProjectForm m_newProject;
-    update::UpdateService m_updates;
     uint8_t m_uiMode = 0;
-    bool m_updateReportPending = false;
     bool m_openShortcuts = false;
     float m_shortcutsListHeight = 0.0f;
 

@@ -88,9 +88,9 @@ void EditorApp::DrawRegisteredMenu(ui::Gui& gui, std::string_view menu) {
     gui.EndMenu();
 }
 
-void EditorApp::DrawRegisteredEntries(ui::Gui& gui, std::string_view menu) {
+void EditorApp::DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, std::string_view slot) {
     for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
-        if (entry.menu != menu) continue;
+        if (entry.menu != menu || entry.slot != slot) continue;
         if (entry.separatorBefore) gui.Separator();
         const bool enabled = !entry.enabled || entry.enabled(m_context);
         const bool checked = entry.checked && entry.checked(m_context);
@@ -121,8 +121,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     gui.Separator();
     if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) ExportSelectionDialog(world);
     gui.Separator();
-    if (gui.MenuItem("New Project...")) OpenNewProjectForm();
-    if (gui.MenuItem("Project Settings...")) OpenProjectSettings();
+    DrawRegisteredEntries(gui, "File", "project");
     if (gui.BeginMenu("Recent Projects")) {
         const std::vector<std::string> projects = ProjectManager::Get().GetRecentProjects();
         if (projects.empty()) (void)gui.MenuItem("(none)", {}, false, false);
@@ -169,8 +168,7 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("Invert Selection")) InvertSelection(world);
     gui.Separator();
     if (gui.MenuItem("Find in Scene...", "Ctrl+F")) FocusWorldOutliner();
-    gui.Separator();
-    if (gui.MenuItem("Project Settings...")) OpenProjectSettings();
+    DrawRegisteredEntries(gui, "Edit");
     gui.EndMenu();
 }
 
