@@ -178,7 +178,7 @@ void EditorApp::NoteHistoryChange() {
     // Edits made while playing belong to the played world and are not history.
     if (m_history.ChangeCounter() != m_lastChangeCounter) {
         m_lastChangeCounter = m_history.ChangeCounter();
-        if (!m_play.playing) m_sceneModified = true;
+        if (!m_play.playing) m_documents.SetModified(true);
     }
 }
 
@@ -196,7 +196,7 @@ void EditorApp::DrainEditRequests(core::World& world) {
     }
     bool modified = false;
     for (std::unique_ptr<EditorCommand>& command : m_editRequests.TakeCommands(modified)) Edits().Record(std::move(command));
-    if (modified && !m_play.playing) m_sceneModified = true;
+    if (modified && !m_play.playing) m_documents.SetModified(true);
 }
 
 void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
@@ -502,7 +502,7 @@ void EditorApp::RegisterConsoleCommands() {
     }
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
-            return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");
+            return std::string(m_documents.Pending() == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");
         }));
 }
 

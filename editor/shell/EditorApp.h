@@ -29,6 +29,7 @@
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/MultiplayerPlay.h"
 #include "editor/shell/PlaySession.h"
+#include "editor/shell/SceneDocuments.h"
 #include "editor/shell/TransformGizmo.h"
 #include "editor/shell/ViewportNavigation.h"
 #include "ui/DockSpace.h"
@@ -43,7 +44,6 @@ class Gui;
 
 namespace zorv::editor {
 
-enum class PendingSceneAction : uint8_t { None = 0, NewScene = 1, OpenScene = 2, OpenProject = 3, CloseEditor = 4 };
 enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
 
 // What the editor needs from the program around it, filled by the engine.
@@ -149,18 +149,15 @@ public:
     void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_projectOpen = std::move(open); }
     void RunPendingSceneAction(core::World& world);
     void ResetUndoBaseline();
-    // The editor-only level data beside a scene file. Sections the editor has
-    // no tool for yet are carried from the load to the next save unchanged.
-    bool SaveLevelSidecar(const std::string& scenePath);
-    void LoadSceneExtras(const std::string& scenePath);
     // Build > Build Navigation Mesh: the grid from the level's static colliders and landscape,
     // kept as the level's "navmesh" section for the next save. Returns the report line.
     std::string BuildNavigation(core::World& world);
     // The window-close check: true when the program may quit now, else the prompt asks first.
     bool QuitCheck();
-    bool IsSceneModified() const { return m_sceneModified; }
-    const std::string& CurrentScenePath() const { return m_scenePath; }
-    PendingSceneAction PendingAction() const { return m_pendingAction; }
+    SceneDocuments& Documents() { return m_documents; }
+    bool IsSceneModified() const { return m_documents.IsModified(); }
+    const std::string& CurrentScenePath() const { return m_documents.Path(); }
+    PendingSceneAction PendingAction() const { return m_documents.Pending(); }
 
     // Scene edits. The clipboard holds whole entity trees; each operation is one undoable step.
     std::vector<EntityID> CollectSelectedRoots(core::World& world) const;
@@ -309,11 +306,7 @@ private:
     uint32_t m_pasteCounter = 0;              // pastes since the last copy
     bool m_clipboardFromCut = false;
 
-    std::string m_scenePath;
-    std::string m_levelExtras;  // the sidecar's sections as compact JSON, "" for none
-    bool m_sceneModified = false;
-    PendingSceneAction m_pendingAction = PendingSceneAction::None;
-    std::string m_pendingPath;
+    SceneDocuments m_documents;
     UnsavedChangesAnswer m_promptAnswer = UnsavedChangesAnswer::None;
     bool m_promptOpen = false;
     bool m_promptRequested = false;

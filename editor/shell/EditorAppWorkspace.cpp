@@ -135,7 +135,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     }
     gui.Separator();
     if (gui.MenuItem("Exit")) {
-        if (m_sceneModified) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
+        if (m_documents.IsModified()) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
         else RequestExit();
     }
     gui.EndMenu();
@@ -444,8 +444,8 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
     gui.PopStyleColor();
     gui.Text(m_statusText);
     gui.SameLineAt(width * 0.4f);
-    std::string document = m_scenePath.empty() ? std::string("Untitled") : m_scenePath;
-    if (m_sceneModified) document += " *";
+    std::string document = m_documents.Path().empty() ? std::string("Untitled") : m_documents.Path();
+    if (m_documents.IsModified()) document += " *";
     gui.TextDisabled(document);
     gui.SameLineAt(std::max(0.0f, width - 350.0f));
     // The editor's frame is paced at 60 Hz; the meter follows that step, not the measured time.
@@ -489,7 +489,7 @@ void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {
     gui.SetNextPopupSize({440.0f, 150.0f});
     if (!gui.BeginPopupModal("Unsaved Changes")) return;
     const char* reason = "continuing";
-    switch (m_pendingAction) {
+    switch (m_documents.Pending()) {
         case PendingSceneAction::NewScene: reason = "creating a new scene"; break;
         case PendingSceneAction::OpenScene: reason = "opening another scene"; break;
         case PendingSceneAction::OpenProject: reason = "opening another project"; break;

@@ -39,12 +39,13 @@ std::string EditorContext::PluginPath() const {
 bool EditorContext::IsPlaying() const { return m_app.m_play.playing; }
 
 void EditorContext::MarkSceneModified() const {
-    if (!m_app.m_play.playing) m_app.m_sceneModified = true;
+    if (!m_app.m_play.playing) m_app.m_documents.SetModified(true);
 }
 
-void EditorContext::MarkLevelDataModified() const { m_app.m_sceneModified = true; }
+void EditorContext::MarkLevelDataModified() const { m_app.m_documents.SetModified(true); }
 
-const std::string& EditorContext::CurrentScenePath() const { return m_app.m_scenePath; }
+SceneDocuments& EditorContext::Documents() const { return m_app.m_documents; }
+const std::string& EditorContext::CurrentScenePath() const { return m_app.m_documents.Path(); }
 
 void EditorContext::RequestOpenScene(const std::string& path) const {
     if (m_app.m_world) m_app.RequestOpenScene(*m_app.m_world, path);

@@ -29,6 +29,7 @@ class EditorApp;
 class EditorLayers;
 class EditorRegistry;
 class EntitySelection;
+class SceneDocuments;
 class ProjectManager;
 struct EditorCameraState;
 
@@ -59,6 +60,7 @@ public:
     std::string PluginPath() const;
 
     // The scene document.
+    SceneDocuments& Documents() const;
     bool IsPlaying() const;
     // The level data changed outside the history (layers, foliage); ignored while playing.
     void MarkSceneModified() const;
