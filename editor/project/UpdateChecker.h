@@ -19,7 +19,6 @@ public:
 
     // Asks the feed now and shows "Checking for updates..." until it answers.
     void CheckNow(EditorContext& context);
-    update::UpdateService& Service() { return m_service; }
 
 private:
     update::UpdateService m_service;

@@ -154,7 +154,6 @@ public:
     std::string BuildNavigation(core::World& world);
     // The window-close check: true when the program may quit now, else the prompt asks first.
     bool QuitCheck();
-    SceneDocuments& Documents() { return m_documents; }
     bool IsSceneModified() const { return m_documents.IsModified(); }
     const std::string& CurrentScenePath() const { return m_documents.Path(); }
     PendingSceneAction PendingAction() const { return m_documents.Pending(); }
