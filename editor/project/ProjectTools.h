@@ -1,5 +1,6 @@
 #pragma once
-// Registers the project tools' dock windows (Live Coding).
+// Registers the project tools: the Live Coding window, the New Project form,
+// Project Settings, the samples and the update check, with their menu entries and commands.
 
 namespace zorv::editor {
 

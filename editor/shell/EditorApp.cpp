@@ -13,7 +13,6 @@
 #include "core/Log.h"
 #include "core/NumberParse.h"
 #include "editor/shell/EditorPanels.h"
-#include "editor/shell/SampleProjects.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "platform/InputCodes.h"
@@ -163,15 +162,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);
     HandleShortcuts(world, gui);
     CountDownStatus();
-    ReportUpdateCheck();
     DrawUnsavedChangesPrompt(gui);
     for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->Draw(m_context, gui);
-    m_projectSettings.Draw(gui);
-    m_newProject.Draw(gui, m_host.folderDialog);
-    if (std::string created = m_newProject.TakeOpenRequest(); !created.empty()) {
-        core::Log<"Editor">(LogLevel::Info, "Opening project: {}", created);
-        RequestOpenProject(world, created);
-    }
     DrawShortcutsWindow(gui);
     DrawCommandPalette(gui);
     DrawGoToLocation(gui);
@@ -186,7 +178,7 @@ void EditorApp::NoteHistoryChange() {
     // Edits made while playing belong to the played world and are not history.
     if (m_history.ChangeCounter() != m_lastChangeCounter) {
         m_lastChangeCounter = m_history.ChangeCounter();
-        if (!m_play.playing) m_sceneModified = true;
+        if (!m_play.playing) m_documents.SetModified(true);
     }
 }
 
@@ -204,7 +196,7 @@ void EditorApp::DrainEditRequests(core::World& world) {
     }
     bool modified = false;
     for (std::unique_ptr<EditorCommand>& command : m_editRequests.TakeCommands(modified)) Edits().Record(std::move(command));
-    if (modified && !m_play.playing) m_sceneModified = true;
+    if (modified && !m_play.playing) m_documents.SetModified(true);
 }
 
 void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
@@ -331,31 +323,6 @@ void EditorApp::RegisterConsoleCommands() {
             // No create-asset path hands files here yet, so nothing asks for a save after the open.
             return (OpenAsset(path, false) ? "opened " : "not opened: ") + path;
         }));
-    add("editor.sample", "Open a sample project by name, as the launcher's Open does: editor.sample <Name>.",
-        [this](const Args& args) -> std::string {
-            if (!m_world || args.empty()) return "usage: editor.sample <Name>";
-            for (const SampleProject& sample : FindSampleProjects("projects", m_host.samplesFolder)) {
-                if (sample.name != args[0]) continue;
-                std::string message;
-                const std::string project = PrepareSampleProject(sample, "projects", &message);
-                if (project.empty()) {
-                    PushToast(message, 3, 4.0f);
-                    return "no sample " + args[0];
-                }
-                core::Log<"Editor">(LogLevel::Info, "Opening project: {}", project);
-                RequestOpenProject(*m_world, project);
-                return "opening " + args[0];
-            }
-            return "no sample " + args[0];
-        });
-    add("editor.projectsettings",
-        "Project Settings window: editor.projectsettings [rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close].",
-        [this](const Args& args) { return RunProjectSettingsCommand(args); });
-    add("editor.updates", "Help > Check for Updates: ask the update feed now; the status bar shows the outcome.",
-        [this](const Args&) {
-            CheckForUpdatesNow();
-            return std::string("checking");
-        });
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
             return std::string(SaveScene(w) ? "saved" : "not saved");
         }));
@@ -535,7 +502,7 @@ void EditorApp::RegisterConsoleCommands() {
     }
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
-            return std::string(m_pendingAction == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");
+            return std::string(m_documents.Pending() == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");
         }));
 }
 

@@ -28,11 +28,9 @@
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/MultiplayerPlay.h"
-#include "editor/shell/NewProjectForm.h"
 #include "editor/shell/PlaySession.h"
-#include "editor/shell/ProjectSettingsPanel.h"
+#include "editor/shell/SceneDocuments.h"
 #include "editor/shell/TransformGizmo.h"
-#include "editor/shell/UpdateService.h"
 #include "editor/shell/ViewportNavigation.h"
 #include "ui/DockSpace.h"
 #include "ui/FrameRateMeter.h"
@@ -46,7 +44,6 @@ class Gui;
 
 namespace zorv::editor {
 
-enum class PendingSceneAction : uint8_t { None = 0, NewScene = 1, OpenScene = 2, OpenProject = 3, CloseEditor = 4 };
 enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
 
 // What the editor needs from the program around it, filled by the engine.
@@ -152,18 +149,14 @@ public:
     void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_projectOpen = std::move(open); }
     void RunPendingSceneAction(core::World& world);
     void ResetUndoBaseline();
-    // The editor-only level data beside a scene file. Sections the editor has
-    // no tool for yet are carried from the load to the next save unchanged.
-    bool SaveLevelSidecar(const std::string& scenePath);
-    void LoadSceneExtras(const std::string& scenePath);
     // Build > Build Navigation Mesh: the grid from the level's static colliders and landscape,
     // kept as the level's "navmesh" section for the next save. Returns the report line.
     std::string BuildNavigation(core::World& world);
     // The window-close check: true when the program may quit now, else the prompt asks first.
     bool QuitCheck();
-    bool IsSceneModified() const { return m_sceneModified; }
-    const std::string& CurrentScenePath() const { return m_scenePath; }
-    PendingSceneAction PendingAction() const { return m_pendingAction; }
+    bool IsSceneModified() const { return m_documents.IsModified(); }
+    const std::string& CurrentScenePath() const { return m_documents.Path(); }
+    PendingSceneAction PendingAction() const { return m_documents.Pending(); }
 
     // Scene edits. The clipboard holds whole entity trees; each operation is one undoable step.
     std::vector<EntityID> CollectSelectedRoots(core::World& world) const;
@@ -226,16 +219,6 @@ public:
     void SelectAllByType(core::World& world, int type);
     void InvertSelection(core::World& world);
     void OpenShortcutsWindow() { m_openShortcuts = true; }
-    // File/Edit > Project Settings...: the window, filled from the open project.
-    void OpenProjectSettings() { m_projectSettings.Open(); }
-    ProjectSettingsPanel& ProjectSettings() { return m_projectSettings; }
-    // File > New Project...: the form over the samples found beside the program.
-    void OpenNewProjectForm();
-    NewProjectForm& NewProject() { return m_newProject; }
-    // Help > Check for Updates... and "editor.updates": asks the feed now; the
-    // outcome is shown in the status bar when the check ends.
-    void CheckForUpdatesNow();
-    update::UpdateService& Updates() { return m_updates; }
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
     uint8_t UiMode() const { return m_uiMode; }
@@ -244,8 +227,6 @@ public:
     // the level (refused while playing), an asset in its registered editor,
     // in front. False, with a toast, when nothing opened it.
     bool OpenAsset(const std::string& path, bool saveAfterOpen);
-    // "editor.projectsettings [rendering <aa> <shadows> <mobile>|apply|close]".
-    std::string RunProjectSettingsCommand(const std::vector<std::string>& args);
 
 private:
     friend class EditorContext;
@@ -265,7 +246,6 @@ private:
     void DrawPlayMenu(core::World& world, ui::Gui& gui);
     void DrawWindowMenu(ui::Gui& gui);
     void DrawHelpMenu(ui::Gui& gui);
-    void ReportUpdateCheck();
     void DrawLayoutEntries(ui::Gui& gui);
     void DrawShortcutsWindow(ui::Gui& gui);
     void DrawGoToLocation(ui::Gui& gui);
@@ -275,7 +255,7 @@ private:
     // A main-menu menu whose entries come from the registry.
     void DrawRegisteredMenu(ui::Gui& gui, std::string_view menu);
     // The registry's entries of `menu`, inside that menu.
-    void DrawRegisteredEntries(ui::Gui& gui, std::string_view menu);
+    void DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, std::string_view slot = {});
     void DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height);
     void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
@@ -325,11 +305,7 @@ private:
     uint32_t m_pasteCounter = 0;              // pastes since the last copy
     bool m_clipboardFromCut = false;
 
-    std::string m_scenePath;
-    std::string m_levelExtras;  // the sidecar's sections as compact JSON, "" for none
-    bool m_sceneModified = false;
-    PendingSceneAction m_pendingAction = PendingSceneAction::None;
-    std::string m_pendingPath;
+    SceneDocuments m_documents;
     UnsavedChangesAnswer m_promptAnswer = UnsavedChangesAnswer::None;
     bool m_promptOpen = false;
     bool m_promptRequested = false;
@@ -366,11 +342,7 @@ private:
     ViewPreset m_pickedPreset = ViewPreset::Perspective;
     ViewPreset m_effectivePreset = ViewPreset::Perspective;
     float m_perspectiveYaw = 0.0f, m_perspectivePitch = 0.3f;
-    ProjectSettingsPanel m_projectSettings;
-    NewProjectForm m_newProject;
-    update::UpdateService m_updates;
     uint8_t m_uiMode = 0;
-    bool m_updateReportPending = false;
     bool m_openShortcuts = false;
     float m_shortcutsListHeight = 0.0f;
 

@@ -20,7 +20,7 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen) {
             return false;
         }
         RequestOpenScene(*m_world, path);
-        return m_scenePath == path || m_pendingAction == PendingSceneAction::OpenScene;
+        return m_documents.Path() == path || m_documents.Pending() == PendingSceneAction::OpenScene;
     }
     EditorAssetEditor* editor = m_registry.FindAssetEditor(choice.kind);
     if (!editor) {

@@ -74,7 +74,7 @@ void EditorApp::CutSelectedEntities(core::World& world) {
     m_clipboardFromCut = true;
     Edits().Execute(DestroyAll(world, roots, "Cut Entity", "Cut Entities"));
     m_selection.Clear();
-    m_sceneModified = true;
+    m_documents.SetModified(true);
     SetStatusMessage(DescribeEntityCount(roots.size(), "cut"));
 }
 
@@ -107,7 +107,7 @@ void EditorApp::SelectPasted(const std::vector<EntityID>& created, std::string_v
     for (size_t i = 1; i < created.size(); ++i) {
         if (!m_selection.IsSelected(created[i])) m_selection.Toggle(created[i]);
     }
-    m_sceneModified = true;
+    m_documents.SetModified(true);
     SetStatusMessage(DescribeEntityCount(created.size(), verb));
 }
 
@@ -117,7 +117,7 @@ void EditorApp::DeleteSelectedEntities(core::World& world) {
     if (roots.empty()) return;
     Edits().Execute(DestroyAll(world, roots, "Delete Entity", "Delete Entities"));
     m_selection.Clear();
-    m_sceneModified = true;
+    m_documents.SetModified(true);
     SetStatusMessage(DescribeEntityCount(roots.size(), "deleted"));
 }
 

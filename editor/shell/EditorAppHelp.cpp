@@ -1,5 +1,4 @@
-// EditorApp: the Help menu, the update check's report and the Keyboard
-// Shortcuts window.
+// EditorApp: the Help menu and the Keyboard Shortcuts window.
 
 #include <algorithm>
 #include <string>
@@ -30,33 +29,11 @@ void EditorApp::DrawHelpMenu(ui::Gui& gui) {
         SetStatusMessage(std::string("Opened ") + kSupportHost + " support. You are on ZorvEngine v" + core::BuildInfo::GetVersion() +
                          "; include it in your report.");
     }
-    if (gui.MenuItem("Check for Updates...")) CheckForUpdatesNow();
+    DrawRegisteredEntries(gui, "Help", "updates");
     if (gui.MenuItem("Open Crash Reports Folder")) (void)OpenLink(core::CrashReporter::GetCrashDirectory());
     if (gui.IsItemHovered()) gui.SetTooltip("Crash dumps and logs the editor wrote (attach them to a bug report)");
     DrawRegisteredEntries(gui, "Help");
     gui.EndMenu();
-}
-
-void EditorApp::CheckForUpdatesNow() {
-    m_updates.CheckNow();
-    m_updateReportPending = true;
-    SetStatusMessage("Checking for updates...");
-}
-
-void EditorApp::ReportUpdateCheck() {
-    using update::UpdateStatus;
-    if (!m_updateReportPending) return;
-    const UpdateStatus status = m_updates.GetStatus();
-    if (status == UpdateStatus::Checking || status == UpdateStatus::Idle) return;
-    m_updateReportPending = false;
-    const std::string current = m_updates.GetCurrentVersion();
-    if (status == UpdateStatus::UpdateAvailable) {
-        SetStatusMessage("ZorvEngine " + m_updates.GetRelease().version + " is available (this is " + current + ")");
-    } else if (status == UpdateStatus::UpToDate) {
-        SetStatusMessage("ZorvEngine " + current + " is up to date");
-    } else {
-        SetStatusMessage(m_updates.GetErrorText());
-    }
 }
 
 void EditorApp::DrawShortcutsWindow(ui::Gui& gui) {

@@ -18,8 +18,8 @@ std::string EditorApp::BuildNavigation(core::World& world) {
     ai::NavigationGeometry geometry;
     (void)ai::AddStaticColliders(world, geometry);
     nlohmann::json extras = nlohmann::json::object();
-    if (!m_levelExtras.empty()) {
-        extras = nlohmann::json::parse(m_levelExtras, nullptr, false);
+    if (!m_documents.LevelExtras().empty()) {
+        extras = nlohmann::json::parse(m_documents.LevelExtras(), nullptr, false);
         if (!extras.is_object()) extras = nlohmann::json::object();
     }
     // The level's landscape is walked on as the running game walks on it.
@@ -32,7 +32,7 @@ std::string EditorApp::BuildNavigation(core::World& world) {
     if (geometry.indices.empty()) {
         // Nothing stale stays walkable after a build that found nothing.
         extras.erase("navmesh");
-        m_levelExtras = extras.empty() ? std::string() : extras.dump();
+        m_documents.SetLevelExtras(extras.empty() ? std::string() : extras.dump());
         const std::string status = "Navigation: nothing to build (no static colliders)";
         core::Log<"Editor">(core::LogLevel::Info,
                             "Navigation: no static colliders to walk on (give floors a collider: Tools > Collision Generator)");
@@ -48,8 +48,8 @@ std::string EditorApp::BuildNavigation(core::World& world) {
     // A grid without polygons is not stored: the level keeps no navigation.
     if (grid.polygons.empty()) extras.erase("navmesh");
     else extras["navmesh"] = grid.ToJson();
-    m_levelExtras = extras.empty() ? std::string() : extras.dump();
-    m_sceneModified = true;
+    m_documents.SetLevelExtras(extras.empty() ? std::string() : extras.dump());
+    m_documents.SetModified(true);
     char text[160];
     std::snprintf(text, sizeof(text), "Built NavMesh: %u walkable cells (%.2f m) from %u meshes, %zu triangles",
                   static_cast<unsigned>(grid.polygons.size()), static_cast<double>(grid.cellSize), geometry.meshCount,

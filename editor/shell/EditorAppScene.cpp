@@ -52,25 +52,25 @@ void EditorApp::ResetToNewScene(core::World& world) {
     world.SetResource(WorldSettings{});
     if (m_host.fillNewScene) m_host.fillNewScene(world);
     ResetUndoBaseline();
-    m_scenePath.clear();
-    m_levelExtras.clear();
+    m_documents.SetPath({});
+    m_documents.SetLevelExtras({});
     m_layers.Reset();
 }
 
 void EditorApp::NewScene(core::World& world) {
-    if (m_sceneModified) {
+    if (m_documents.IsModified()) {
         PromptUnsavedChanges(PendingSceneAction::NewScene, {});
         return;
     }
     ResetToNewScene(world);
-    m_sceneModified = false;
+    m_documents.SetModified(false);
     SetStatusMessage("New scene created");
     PushToast("New scene created", 1, 4.0f);
     core::Log<"Editor">(LogLevel::Info, "New scene");
 }
 
 void EditorApp::RequestOpenScene(core::World& world, const std::string& path) {
-    if (m_sceneModified && !m_play.playing) {
+    if (m_documents.IsModified() && !m_play.playing) {
         PromptUnsavedChanges(PendingSceneAction::OpenScene, path);
         return;
     }
@@ -89,28 +89,28 @@ bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
     m_selection.Clear();
     world.DestroyAllEntities();
     world.SetResource(WorldSettings{});
-    m_levelExtras.clear();
+    m_documents.SetLevelExtras({});
     m_layers.Reset();
     if (!core::LoadScene(world, path)) {
         PushToast("Failed to load " + path, 3, 4.0f);
-        m_scenePath.clear();
+        m_documents.SetPath({});
         ResetUndoBaseline();
         return false;
     }
-    LoadSceneExtras(path);
+    m_documents.LoadSceneExtras(path, m_layers);
     if (m_host.sceneLoaded) m_host.sceneLoaded(world);
-    m_scenePath = path;
+    m_documents.SetPath(path);
     AddRecentScene(path);
     for (const auto& data : m_registry.SceneData()) data->Load(m_context, world, path);
     ResetUndoBaseline();
-    m_sceneModified = false;
+    m_documents.SetModified(false);
     SetStatusMessage("Scene loaded from " + path);
     core::Log<"Editor">(LogLevel::Info, "Scene loaded from {}", path);
     return true;
 }
 
 bool EditorApp::SaveScene(core::World& world) {
-    if (!m_scenePath.empty()) return SaveSceneTo(world, m_scenePath);
+    if (!m_documents.Path().empty()) return SaveSceneTo(world, m_documents.Path());
     const std::string path = m_host.saveFileDialog ? m_host.saveFileDialog("Save Scene", "scene.json") : std::string();
     if (path.empty()) return false;
     return SaveSceneTo(world, path);
@@ -157,7 +157,7 @@ bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
                                      : (!platform::IsRegularFile(sidecar) || std::filesystem::remove(sidecar, ec));
         if (!back) core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} could not be put back", path, sidecar);
     };
-    bool levelDataSaved = SaveLevelSidecar(path);
+    bool levelDataSaved = m_documents.SaveLevelSidecar(path, m_layers);
     for (const auto& data : m_registry.SceneData()) levelDataSaved = levelDataSaved && data->Save(m_context, path);
     if (!levelDataSaved) {
         putSidecarBack();
@@ -172,9 +172,9 @@ bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
         PushToast("Failed to save " + path, 3, 4.0f);
         return false;
     }
-    m_scenePath = path;
+    m_documents.SetPath(path);
     AddRecentScene(path);
-    m_sceneModified = false;
+    m_documents.SetModified(false);
     // Later edits are measured from here.
     m_lastChangeCounter = m_history.ChangeCounter();
     SetStatusMessage("Scene saved to " + path);
@@ -183,60 +183,20 @@ bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
     return true;
 }
 
-namespace {
-// Sections kept from the load for tools the editor does not have yet.
-constexpr const char* kLevelSections[] = {"landscape", "foliage", "pcg", "navmesh"};
-}  // namespace
-
-bool EditorApp::SaveLevelSidecar(const std::string& scenePath) {
-    nlohmann::json carried = nlohmann::json::object();
-    if (!m_levelExtras.empty()) {
-        carried = nlohmann::json::parse(m_levelExtras, nullptr, false);
-        if (!carried.is_object()) carried = nlohmann::json::object();
-    }
-    nlohmann::json document = nlohmann::json::object();
-    document["version"] = 1;
-    for (const char* section : kLevelSections) {
-        const auto it = carried.find(section);
-        if (it != carried.end()) document[section] = *it;
-    }
-    document["layers"] = m_layers.ToJson();
-    return core::WriteSceneSidecar(scenePath, document);
-}
-
-void EditorApp::LoadSceneExtras(const std::string& scenePath) {
-    m_levelExtras.clear();
-    nlohmann::json sidecar;
-    if (!core::ReadSceneSidecar(scenePath, sidecar)) return;
-    if (!sidecar.is_object()) {
-        core::Log<"Editor">(LogLevel::Warning, "Scene {}: level data in {} is not an object; ignored", scenePath,
-                            core::SidecarPathFor(scenePath));
-        return;
-    }
-    nlohmann::json kept = nlohmann::json::object();
-    for (const char* section : kLevelSections) {
-        const auto it = sidecar.find(section);
-        if (it != sidecar.end()) kept[section] = *it;
-    }
-    if (!kept.empty()) m_levelExtras = kept.dump();
-    const auto layers = sidecar.find("layers");
-    if (layers != sidecar.end()) m_layers.FromJson(*layers);
-}
-
 void EditorApp::SaveAll(core::World& world) {
     if (SaveScene(world)) SetStatusMessage("All saved");
 }
 
 void EditorApp::PromptUnsavedChanges(PendingSceneAction action, std::string path) {
-    m_pendingAction = action;
-    m_pendingPath = std::move(path);
+    m_documents.SetPending(action);
+    m_documents.SetPendingPath(std::move(path));
     m_promptAnswer = UnsavedChangesAnswer::None;
     m_promptRequested = true;
     m_promptOpen = true;
 }
 
 void EditorApp::HandlePromptAnswer(core::World& world) {
-    if (m_pendingAction == PendingSceneAction::None || m_promptAnswer == UnsavedChangesAnswer::None) return;
+    if (m_documents.Pending() == PendingSceneAction::None || m_promptAnswer == UnsavedChangesAnswer::None) return;
     const UnsavedChangesAnswer answer = m_promptAnswer;
     m_promptAnswer = UnsavedChangesAnswer::None;
     m_promptOpen = false;
@@ -246,48 +206,48 @@ void EditorApp::HandlePromptAnswer(core::World& world) {
                 RunPendingSceneAction(world);
             } else {
                 SetStatusMessage("The scene was not saved, so nothing was discarded");
-                m_pendingAction = PendingSceneAction::None;
+                m_documents.SetPending(PendingSceneAction::None);
             }
             break;
         case UnsavedChangesAnswer::DontSave:
-            m_sceneModified = false;
+            m_documents.SetModified(false);
             RunPendingSceneAction(world);
             break;
-        case UnsavedChangesAnswer::Cancel: m_pendingAction = PendingSceneAction::None; break;
+        case UnsavedChangesAnswer::Cancel: m_documents.SetPending(PendingSceneAction::None); break;
         case UnsavedChangesAnswer::None: break;
     }
 }
 
 void EditorApp::RunPendingSceneAction(core::World& world) {
-    const PendingSceneAction action = m_pendingAction;
-    m_pendingAction = PendingSceneAction::None;
+    const PendingSceneAction action = m_documents.Pending();
+    m_documents.SetPending(PendingSceneAction::None);
     switch (action) {
         case PendingSceneAction::NewScene:
             ResetToNewScene(world);
-            m_sceneModified = false;
+            m_documents.SetModified(false);
             SetStatusMessage("New scene created");
             break;
         case PendingSceneAction::OpenScene:
-            if (LoadSceneFile(world, m_pendingPath)) PushToast("Scene loaded", 1, 4.0f);
+            if (LoadSceneFile(world, m_documents.PendingPath())) PushToast("Scene loaded", 1, 4.0f);
             break;
         case PendingSceneAction::CloseEditor:
             core::Log<"Editor">(LogLevel::Info, "Exit requested");
-            m_sceneModified = false;
+            m_documents.SetModified(false);
             RequestExit();
             break;
-        case PendingSceneAction::OpenProject: (void)SwitchProject(world, m_pendingPath); break;
+        case PendingSceneAction::OpenProject: (void)SwitchProject(world, m_documents.PendingPath()); break;
         case PendingSceneAction::None: break;
     }
 }
 
 bool EditorApp::QuitCheck() {
-    if (!m_sceneModified) return true;
-    if (m_pendingAction != PendingSceneAction::CloseEditor) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
+    if (!m_documents.IsModified()) return true;
+    if (m_documents.Pending() != PendingSceneAction::CloseEditor) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
     return false;
 }
 
 void EditorApp::RequestOpenProject(core::World& world, const std::string& path) {
-    if (!m_sceneModified) {
+    if (!m_documents.IsModified()) {
         (void)SwitchProject(world, path);
         return;
     }
@@ -312,7 +272,7 @@ bool EditorApp::SwitchProject(core::World& world, const std::string& path) {
         return false;
     }
     ResetUndoBaseline();
-    m_sceneModified = false;
+    m_documents.SetModified(false);
     SetStatusMessage("Opened project: " + path);
     return true;
 }
@@ -395,7 +355,7 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
         return false;
     }
     // The players load the level data (navigation above all) from beside the scene.
-    if (!SaveLevelSidecar(scene)) {
+    if (!m_documents.SaveLevelSidecar(scene, m_layers)) {
         PushToast("Could not write " + core::SidecarPathFor(scene), 3, 4.0f);
         return false;
     }
@@ -421,7 +381,7 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
 bool EditorApp::PlayInNewWindow(core::World& world) {
     (void)platform::CreateDirectories(m_host.savedDirectory);
     const std::string scene = m_host.savedDirectory + "/play_in_window.json";
-    if (!core::SaveScene(world, scene) || !SaveLevelSidecar(scene)) {
+    if (!core::SaveScene(world, scene) || !m_documents.SaveLevelSidecar(scene, m_layers)) {
         PushToast("Could not write " + scene, 3, 4.0f);
         return false;
     }

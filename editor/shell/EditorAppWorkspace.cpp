@@ -88,9 +88,9 @@ void EditorApp::DrawRegisteredMenu(ui::Gui& gui, std::string_view menu) {
     gui.EndMenu();
 }
 
-void EditorApp::DrawRegisteredEntries(ui::Gui& gui, std::string_view menu) {
+void EditorApp::DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, std::string_view slot) {
     for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
-        if (entry.menu != menu) continue;
+        if (entry.menu != menu || entry.slot != slot) continue;
         if (entry.separatorBefore) gui.Separator();
         const bool enabled = !entry.enabled || entry.enabled(m_context);
         const bool checked = entry.checked && entry.checked(m_context);
@@ -121,8 +121,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     gui.Separator();
     if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) ExportSelectionDialog(world);
     gui.Separator();
-    if (gui.MenuItem("New Project...")) OpenNewProjectForm();
-    if (gui.MenuItem("Project Settings...")) OpenProjectSettings();
+    DrawRegisteredEntries(gui, "File", "project");
     if (gui.BeginMenu("Recent Projects")) {
         const std::vector<std::string> projects = ProjectManager::Get().GetRecentProjects();
         if (projects.empty()) (void)gui.MenuItem("(none)", {}, false, false);
@@ -136,7 +135,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     }
     gui.Separator();
     if (gui.MenuItem("Exit")) {
-        if (m_sceneModified) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
+        if (m_documents.IsModified()) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
         else RequestExit();
     }
     gui.EndMenu();
@@ -169,8 +168,7 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("Invert Selection")) InvertSelection(world);
     gui.Separator();
     if (gui.MenuItem("Find in Scene...", "Ctrl+F")) FocusWorldOutliner();
-    gui.Separator();
-    if (gui.MenuItem("Project Settings...")) OpenProjectSettings();
+    DrawRegisteredEntries(gui, "Edit");
     gui.EndMenu();
 }
 
@@ -446,8 +444,8 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
     gui.PopStyleColor();
     gui.Text(m_statusText);
     gui.SameLineAt(width * 0.4f);
-    std::string document = m_scenePath.empty() ? std::string("Untitled") : m_scenePath;
-    if (m_sceneModified) document += " *";
+    std::string document = m_documents.Path().empty() ? std::string("Untitled") : m_documents.Path();
+    if (m_documents.IsModified()) document += " *";
     gui.TextDisabled(document);
     gui.SameLineAt(std::max(0.0f, width - 350.0f));
     // The editor's frame is paced at 60 Hz; the meter follows that step, not the measured time.
@@ -491,7 +489,7 @@ void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {
     gui.SetNextPopupSize({440.0f, 150.0f});
     if (!gui.BeginPopupModal("Unsaved Changes")) return;
     const char* reason = "continuing";
-    switch (m_pendingAction) {
+    switch (m_documents.Pending()) {
         case PendingSceneAction::NewScene: reason = "creating a new scene"; break;
         case PendingSceneAction::OpenScene: reason = "opening another scene"; break;
         case PendingSceneAction::OpenProject: reason = "opening another project"; break;

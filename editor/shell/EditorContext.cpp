@@ -24,8 +24,6 @@ void EditorContext::RequestModal(EditorModal modal) const {
     switch (modal) {
         case EditorModal::CommandPalette: m_app.m_openCommandPalette = true; break;
         case EditorModal::KeyboardShortcuts: m_app.m_openShortcuts = true; break;
-        case EditorModal::ProjectSettings: m_app.OpenProjectSettings(); break;
-        case EditorModal::NewProject: m_app.OpenNewProjectForm(); break;
     }
 }
 
@@ -41,15 +39,20 @@ std::string EditorContext::PluginPath() const {
 bool EditorContext::IsPlaying() const { return m_app.m_play.playing; }
 
 void EditorContext::MarkSceneModified() const {
-    if (!m_app.m_play.playing) m_app.m_sceneModified = true;
+    if (!m_app.m_play.playing) m_app.m_documents.SetModified(true);
 }
 
-void EditorContext::MarkLevelDataModified() const { m_app.m_sceneModified = true; }
+void EditorContext::MarkLevelDataModified() const { m_app.m_documents.SetModified(true); }
 
-const std::string& EditorContext::CurrentScenePath() const { return m_app.m_scenePath; }
+SceneDocuments& EditorContext::Documents() const { return m_app.m_documents; }
+const std::string& EditorContext::CurrentScenePath() const { return m_app.m_documents.Path(); }
 
 void EditorContext::RequestOpenScene(const std::string& path) const {
     if (m_app.m_world) m_app.RequestOpenScene(*m_app.m_world, path);
+}
+
+void EditorContext::RequestOpenProject(const std::string& path) const {
+    if (m_app.m_world) m_app.RequestOpenProject(*m_app.m_world, path);
 }
 
 void EditorContext::DeleteSelection() const {
@@ -63,6 +66,12 @@ std::string EditorContext::BuildNavigation() const {
 std::string EditorContext::SaveFileDialog(const std::string& title, const std::string& defaultName) const {
     return m_app.m_host.saveFileDialog ? m_app.m_host.saveFileDialog(title, defaultName) : std::string();
 }
+
+std::string EditorContext::FolderDialog(const std::string& title) const {
+    return m_app.m_host.folderDialog ? m_app.m_host.folderDialog(title) : std::string();
+}
+
+const std::string& EditorContext::SamplesFolder() const { return m_app.m_host.samplesFolder; }
 
 bool EditorContext::ShowPanel(std::string_view panel, std::string_view beside) const { return m_app.ShowPanel(panel, beside); }
 bool EditorContext::IsPanelDocked(std::string_view panel) const { return m_app.m_dock.HasPanel(panel); }

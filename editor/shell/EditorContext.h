@@ -29,11 +29,12 @@ class EditorApp;
 class EditorLayers;
 class EditorRegistry;
 class EntitySelection;
+class SceneDocuments;
 class ProjectManager;
 struct EditorCameraState;
 
 // The editor's modal windows a panel or menu entry may ask for; each opens next frame.
-enum class EditorModal : uint8_t { CommandPalette = 0, KeyboardShortcuts = 1, ProjectSettings = 2, NewProject = 3 };
+enum class EditorModal : uint8_t { CommandPalette = 0, KeyboardShortcuts = 1 };
 
 class EditorContext {
 public:
@@ -59,6 +60,7 @@ public:
     std::string PluginPath() const;
 
     // The scene document.
+    SceneDocuments& Documents() const;
     bool IsPlaying() const;
     // The level data changed outside the history (layers, foliage); ignored while playing.
     void MarkSceneModified() const;
@@ -66,12 +68,18 @@ public:
     void MarkLevelDataModified() const;
     const std::string& CurrentScenePath() const;
     void RequestOpenScene(const std::string& path) const;
+    // Opens a project, asking first when the scene has unsaved changes; ignored before the editor started.
+    void RequestOpenProject(const std::string& path) const;
     // Deletes the selected entities as one undoable step.
     void DeleteSelection() const;
     // Build > Build Navigation Mesh; returns the report line.
     std::string BuildNavigation() const;
     // A save-file dialog from the program; an empty answer is a cancel (also without one).
     std::string SaveFileDialog(const std::string& title, const std::string& defaultName) const;
+    // A folder picker from the program; an empty answer is a cancel (also without one).
+    std::string FolderDialog(const std::string& title) const;
+    // Where the shipped samples are.
+    const std::string& SamplesFolder() const;
 
     // Windows and asset editors.
     bool ShowPanel(std::string_view panel, std::string_view beside) const;

@@ -23,6 +23,8 @@ struct EditorMenuEntry {
     std::string label;
     std::string shortcut;  // shown beside the label only; the key itself is the owner's
     std::string tooltip;
+    // Where in a menu the shell draws its own items ("File": "project"; "Help": "updates"); empty: at the menu's end.
+    std::string slot;
     bool separatorBefore = false;
     std::function<bool(EditorContext&)> enabled;  // empty: always enabled
     std::function<bool(EditorContext&)> checked;  // empty: never checked

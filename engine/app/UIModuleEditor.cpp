@@ -13,6 +13,7 @@
 #include "editor/EditorSubsystems.h"
 #include "editor/shell/NewSceneContent.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/project/ProjectSettingsPanel.h"
 #include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
 #include "platform/FileDialogs.h"
@@ -60,7 +61,9 @@ void UIModule::StartEditor(Engine& engine) {
     if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
     m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().OpenProject(engine, path); });
     // Applied settings reach the running engine at once, as when the project opens.
-    m_editor->ProjectSettings().SetOnApplied([&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); });
+    if (auto* settings = m_editor->Registry().FindWindowAs<editor::ProjectSettingsPanel>()) {
+        settings->SetOnApplied([&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); });
+    }
     editor::EditorApp* editor = m_editor.get();
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();

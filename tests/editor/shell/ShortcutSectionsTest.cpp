@@ -3,7 +3,6 @@
 #include <string>
 
 #include "editor/shell/ShortcutSections.h"
-#include "editor/shell/UpdateFeedAddress.h"
 
 namespace {
 
@@ -22,17 +21,6 @@ TEST(StaticTables, ShortcutSectionsCoverEveryRowOnceInOrder) {
     }
     EXPECT_EQ(rows, 44u);
     EXPECT_EQ(next, zorv::editor::ShortcutRows.data() + zorv::editor::ShortcutRows.size());
-}
-
-TEST(UpdateFeedAddress, ChannelNameSitsBetweenTheBaseAndLatestJson) {
-    using zorv::editor::update::MakeUpdateFeedAddress;
-    const std::string stable = MakeUpdateFeedAddress(0);
-    EXPECT_EQ(stable.rfind("https://", 0), 0u);
-    EXPECT_NE(stable.find("/updates/editor/stable/latest.json"), std::string::npos);
-    EXPECT_TRUE(MakeUpdateFeedAddress(1).ends_with("/updates/editor/beta/latest.json"));
-    EXPECT_TRUE(MakeUpdateFeedAddress(2).ends_with("/updates/editor/dev/latest.json"));
-    EXPECT_EQ(MakeUpdateFeedAddress(3), stable);
-    EXPECT_EQ(MakeUpdateFeedAddress(255), stable);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
-#include "editor/shell/ProjectSettingsPanel.h"
+#include "editor/project/ProjectSettingsPanel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "asset/PackManifest.h"
 #include "core/Log.h"
+#include "core/NumberParse.h"
+#include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "editor/shell/ModalRequest.h"
 #include "editor/project/ProjectManager.h"
@@ -323,6 +326,63 @@ void ProjectSettingsPanel::DrawRenderingPage(ui::Gui& gui) {
     gui.TextDisabled("Phones: 60 looks smoother but runs hot - a hot phone drops to 30 by itself.");
     gui.TextDisabled("Applied when the project opens and on Apply. Per-scene tuning: Maps & Modes >");
     gui.TextDisabled("Startup Console Commands (r.* CVars), which run after these.");
+}
+
+namespace {
+bool ParseChoice(const std::string& text, int32_t last, int32_t& out) {
+    const std::optional<int32_t> value = core::ParseWhole<int32_t>(text, 0, last);
+    if (value) out = *value;
+    return value.has_value();
+}
+}  // namespace
+
+std::vector<EditorMenuEntry> ProjectSettingsPanel::MenuEntries() {
+    EditorMenuEntry file;
+    file.menu = "File";
+    file.slot = "project";
+    file.label = "Project Settings...";
+    file.action = [this](EditorContext&) { Open(); };
+    EditorMenuEntry edit = file;
+    edit.menu = "Edit";
+    edit.slot.clear();
+    edit.separatorBefore = true;
+    return {file, edit};
+}
+
+std::vector<EditorConsoleCommand> ProjectSettingsPanel::ConsoleCommands() {
+    return {{"editor.projectsettings",
+             "Project Settings window: editor.projectsettings [rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close].",
+             [this](EditorContext&, const std::vector<std::string>& args) { return RunCommand(args); }}};
+}
+
+std::string ProjectSettingsPanel::RunCommand(const std::vector<std::string>& args) {
+    ProjectManager& projects = ProjectManager::Get();
+    if (args.empty()) {
+        Open();
+        return projects.IsOpen() ? "opened " + projects.GetProject().projectFile : std::string("opened (no project is open)");
+    }
+    const std::string& verb = args[0];
+    if (verb == "close") {
+        Close();
+        return "closed";
+    }
+    if (!IsOpen()) return "the Project Settings window is not open";
+    if (!projects.IsOpen()) return "no project is open";
+    if (verb == "rendering" && args.size() == 4) {
+        RenderingChoices chosen;
+        if (!ParseChoice(args[1], 3, chosen.antiAliasing) || !ParseChoice(args[2], 2, chosen.sunShadows) ||
+            !ParseChoice(args[3], 2, chosen.mobileFrameRate))
+            return "usage: editor.projectsettings rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>";
+        Rendering() = chosen;
+        return "rendering: aa " + args[1] + ", shadows " + args[2] + ", mobile fps " + args[3];
+    }
+    if (verb == "apply") {
+        const bool saved = Apply();
+        if (!Refusal().empty()) return "not applied: " + Refusal();
+        return saved ? "applied and saved to " + projects.GetProject().projectFile
+                     : "applied; could not save " + projects.GetProject().projectFile;
+    }
+    return "usage: editor.projectsettings [rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close]";
 }
 
 }  // namespace zorv::editor

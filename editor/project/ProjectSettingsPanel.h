@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/shell/EditorWindow.h"
+
 namespace zorv::ui {
 class Gui;
 }
@@ -47,8 +49,16 @@ struct RenderingChoices {
 int32_t MobileFrameRateChoice(int32_t mobileTargetFps);
 int32_t MobileTargetFpsOfChoice(int32_t choice);
 
-class ProjectSettingsPanel {
+class ProjectSettingsPanel : public EditorWindow {
 public:
+    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    // File > Project Settings... and Edit > Project Settings....
+    std::vector<EditorMenuEntry> MenuEntries() override;
+    // "editor.projectsettings [rendering <aa> <shadows> <mobile>|apply|close]".
+    std::vector<EditorConsoleCommand> ConsoleCommands() override;
+    // What the console command does: its menu entry, combo boxes and Apply button.
+    std::string RunCommand(const std::vector<std::string>& args);
+
     // Opens the window and fills the working copy from the open project.
     void Open();
     void Close() { m_open = false; }

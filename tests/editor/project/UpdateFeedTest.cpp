@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "editor/shell/UpdateFeed.h"
+#include "editor/project/UpdateFeed.h"
+#include "editor/project/UpdateFeedAddress.h"
 
 namespace zorv::editor::update {
 namespace {
@@ -85,6 +86,16 @@ TEST(UpdateAddressPolicy, OnlyHttpsOrAnAllowedLoopbackHttpPasses) {
     }
     EXPECT_EQ(ValidateUpdateAddress("http://localhost/x", false),
               "Refusing an insecure (http://) update address: http://localhost/x. Updates are only fetched over HTTPS.");
+}
+
+TEST(UpdateFeedAddress, ChannelNameSitsBetweenTheBaseAndLatestJson) {
+    const std::string stable = MakeUpdateFeedAddress(0);
+    EXPECT_EQ(stable.rfind("https://", 0), 0u);
+    EXPECT_NE(stable.find("/updates/editor/stable/latest.json"), std::string::npos);
+    EXPECT_TRUE(MakeUpdateFeedAddress(1).ends_with("/updates/editor/beta/latest.json"));
+    EXPECT_TRUE(MakeUpdateFeedAddress(2).ends_with("/updates/editor/dev/latest.json"));
+    EXPECT_EQ(MakeUpdateFeedAddress(3), stable);
+    EXPECT_EQ(MakeUpdateFeedAddress(255), stable);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "editor/shell/UpdateVersion.h"
+#include "editor/project/UpdateVersion.h"
 
 #include <algorithm>
 #include <cctype>

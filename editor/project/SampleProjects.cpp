@@ -1,4 +1,4 @@
-#include "editor/shell/SampleProjects.h"
+#include "editor/project/SampleProjects.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "editor/shell/SampleProjects.h"
+#include "editor/project/SampleProjects.h"
 
 namespace zorv::editor {
 namespace {

@@ -15,8 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/project/NewProjectForm.h"
 #include "editor/project/ProjectManager.h"
-#include "editor/shell/ProjectSettingsPanel.h"
+#include "editor/project/ProjectSettingsPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/ui/GuiTestFixture.h"
 
@@ -274,21 +275,25 @@ protected:
 TEST_F(ProjectMenuFrames, FileMenuEntriesOpenTheProjectWindows) {
     ASSERT_TRUE(ClickText("File"));
     ASSERT_TRUE(ClickText("Project Settings..."));
-    EXPECT_TRUE(app->ProjectSettings().IsOpen());
+    const ProjectSettingsPanel* settings = app->Registry().FindWindowAs<ProjectSettingsPanel>();
+    const NewProjectForm* newProject = app->Registry().FindWindowAs<NewProjectForm>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(newProject, nullptr);
+    EXPECT_TRUE(settings->IsOpen());
     Step();  // the window shows from the frame after the one that opened it
     Step();
     EXPECT_TRUE(ShowsText("No project is open."));
     ASSERT_TRUE(ClickText("Close"));
-    EXPECT_FALSE(app->ProjectSettings().IsOpen());
+    EXPECT_FALSE(settings->IsOpen());
 
     ASSERT_TRUE(ClickText("File"));
     ASSERT_TRUE(ClickText("New Project..."));
-    EXPECT_TRUE(app->NewProject().IsOpen());
+    EXPECT_TRUE(newProject->IsOpen());
     Step();
     Step();
     EXPECT_TRUE(ShowsText("Start from"));
     ASSERT_TRUE(ClickText("Cancel"));
-    EXPECT_FALSE(app->NewProject().IsOpen());
+    EXPECT_FALSE(newProject->IsOpen());
 }
 
 }  // namespace

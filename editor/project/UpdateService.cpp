@@ -1,11 +1,11 @@
-#include "editor/shell/UpdateService.h"
+#include "editor/project/UpdateService.h"
 
 #include <chrono>
 #include <thread>
 
 #include "core/BuildInfo.h"
 #include "core/Log.h"
-#include "editor/shell/UpdateVersion.h"
+#include "editor/project/UpdateVersion.h"
 
 namespace zorv::editor::update {
 

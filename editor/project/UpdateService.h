@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "editor/shell/UpdateFeed.h"
+#include "editor/project/UpdateFeed.h"
 #include "platform/HttpClient.h"
 
 namespace zorv::editor::update {

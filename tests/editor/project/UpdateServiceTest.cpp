@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "editor/shell/UpdateService.h"
+#include "editor/project/UpdateService.h"
 
 namespace zorv::editor::update {
 namespace {

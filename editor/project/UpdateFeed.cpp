@@ -1,4 +1,4 @@
-#include "editor/shell/UpdateFeed.h"
+#include "editor/project/UpdateFeed.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/UpdateFeedAddress.h"
-#include "editor/shell/UpdateVersion.h"
+#include "editor/project/UpdateFeedAddress.h"
+#include "editor/project/UpdateVersion.h"
 
 namespace zorv::editor::update {
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/shell/EditorWindow.h"
+
 namespace zorv::ui {
 class Gui;
 }
@@ -24,8 +26,13 @@ struct NewProjectSample {
 // The sample projects with the description and game module their project files give.
 std::vector<NewProjectSample> FindNewProjectSamples(const std::string& projectsFolder, const std::string& shippedFolder);
 
-class NewProjectForm {
+class NewProjectForm : public EditorWindow {
 public:
+    // Opens the created project through the context.
+    void Draw(EditorContext& context, ui::Gui& gui) override;
+    // File > New Project..., over the samples found beside the program.
+    std::vector<EditorMenuEntry> MenuEntries() override;
+
     // Shows the form with these samples; clears the status text.
     void Open(std::vector<NewProjectSample> samples);
     bool IsOpen() const { return m_open; }

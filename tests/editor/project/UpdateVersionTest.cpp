@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/UpdateVersion.h"
+#include "editor/project/UpdateVersion.h"
 
 namespace zorv::editor::update {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/shell/UpdateFeedAddress.h"
+#include "editor/project/UpdateFeedAddress.h"
 
 namespace zorv::editor::update {
 namespace {

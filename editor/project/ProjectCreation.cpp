@@ -1,4 +1,4 @@
-#include "editor/shell/ProjectCreation.h"
+#include "editor/project/ProjectCreation.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,18 +1,36 @@
-#include "editor/shell/NewProjectForm.h"
+#include "editor/project/NewProjectForm.h"
 
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "core/Log.h"
+#include "editor/shell/EditorContext.h"
 #include "editor/shell/ModalRequest.h"
-#include "editor/shell/OptionHint.h"
-#include "editor/shell/ProjectCreation.h"
+#include "editor/project/OptionHint.h"
+#include "editor/project/ProjectCreation.h"
 #include "editor/project/ProjectManager.h"
-#include "editor/shell/SampleProjects.h"
+#include "editor/project/SampleProjects.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
+
+void NewProjectForm::Draw(EditorContext& context, ui::Gui& gui) {
+    Draw(gui, [&context](const std::string& title) { return context.FolderDialog(title); });
+    if (std::string created = TakeOpenRequest(); !created.empty()) {
+        core::Log<"Editor">(core::LogLevel::Info, "Opening project: {}", created);
+        context.RequestOpenProject(created);
+    }
+}
+
+std::vector<EditorMenuEntry> NewProjectForm::MenuEntries() {
+    EditorMenuEntry entry;
+    entry.menu = "File";
+    entry.slot = "project";
+    entry.label = "New Project...";
+    entry.action = [this](EditorContext& context) { Open(FindNewProjectSamples("projects", context.SamplesFolder())); };
+    return {entry};
+}
 
 namespace {
 constexpr const char* kTitle = "New Project##NewProject";

@@ -1,4 +1,4 @@
-#include "editor/shell/OptionHint.h"
+#include "editor/project/OptionHint.h"
 
 #include "ui/Gui.h"
 

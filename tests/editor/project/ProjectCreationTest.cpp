@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/ProjectCreation.h"
+#include "editor/project/ProjectCreation.h"
 #include "editor/project/ProjectManager.h"
 #include "tests/editor/ProjectScratchFolder.h"
 

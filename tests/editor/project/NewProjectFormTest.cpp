@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/NewProjectForm.h"
-#include "editor/shell/OptionHint.h"
+#include "editor/project/NewProjectForm.h"
+#include "editor/project/OptionHint.h"
 #include "editor/project/ProjectManager.h"
 #include "tests/editor/ProjectScratchFolder.h"
 #include "tests/ui/GuiTestFixture.h"

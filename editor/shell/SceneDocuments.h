@@ -1,0 +1,48 @@
+#pragma once
+// The level's scene document: its file, whether it has unsaved changes, the
+// level data kept beside it (the sidecar) and the action waiting on the
+// unsaved-changes prompt. Owned by the editor, exposed through its context;
+// main thread only.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace zorv::editor {
+
+class EditorLayers;
+
+enum class PendingSceneAction : uint8_t { None = 0, NewScene = 1, OpenScene = 2, OpenProject = 3, CloseEditor = 4 };
+
+class SceneDocuments {
+public:
+    // The scene file; empty for an untitled scene.
+    const std::string& Path() const { return m_path; }
+    void SetPath(std::string path) { m_path = std::move(path); }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+    // Sidecar sections the editor has no tool for yet, as compact JSON ("" for none):
+    // carried from the load to the next save unchanged.
+    const std::string& LevelExtras() const { return m_levelExtras; }
+    void SetLevelExtras(std::string extras) { m_levelExtras = std::move(extras); }
+    // Writes the sidecar of `scenePath`: the carried sections and the layers.
+    bool SaveLevelSidecar(const std::string& scenePath, const EditorLayers& layers) const;
+    // Reads the sidecar of `scenePath` into the carried sections and the layers; a missing one leaves none.
+    void LoadSceneExtras(const std::string& scenePath, EditorLayers& layers);
+
+    // What the unsaved-changes prompt does once answered, and its file (a scene or a project).
+    PendingSceneAction Pending() const { return m_pending; }
+    const std::string& PendingPath() const { return m_pendingPath; }
+    void SetPending(PendingSceneAction action) { m_pending = action; }
+    void SetPendingPath(std::string path) { m_pendingPath = std::move(path); }
+
+private:
+    std::string m_path;
+    std::string m_levelExtras;
+    bool m_modified = false;
+    PendingSceneAction m_pending = PendingSceneAction::None;
+    std::string m_pendingPath;
+};
+
+}  // namespace zorv::editor
