@@ -147,11 +147,11 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem(undo.empty() ? std::string("Undo") : "Undo " + undo.front(), "Ctrl+Z", false, !undo.empty())) Undo();
     if (gui.MenuItem(redo.empty() ? std::string("Redo") : "Redo " + redo.front(), "Ctrl+Y", false, !redo.empty())) Redo();
     gui.Separator();
-    if (gui.MenuItem("Cut", "Ctrl+X")) CutSelectedEntities(world);
-    if (gui.MenuItem("Copy", "Ctrl+C")) CopySelectedEntities(world);
-    if (gui.MenuItem("Paste", "Ctrl+V")) PasteEntities(world);
-    if (gui.MenuItem("Duplicate", "Ctrl+D")) DuplicateSelectedEntities(world);
-    if (gui.MenuItem("Delete", "Del", false, !m_selection.Empty())) DeleteSelectedEntities(world);
+    if (gui.MenuItem("Cut", "Ctrl+X")) m_clipboard.Cut(world);
+    if (gui.MenuItem("Copy", "Ctrl+C")) m_clipboard.Copy(world);
+    if (gui.MenuItem("Paste", "Ctrl+V")) m_clipboard.Paste(world);
+    if (gui.MenuItem("Duplicate", "Ctrl+D")) m_clipboard.Duplicate(world);
+    if (gui.MenuItem("Delete", "Del", false, !m_selection.Empty())) m_clipboard.Delete(world);
     gui.Separator();
     if (gui.MenuItem("Select All", "Ctrl+A")) {
         m_selection.Clear();
@@ -183,14 +183,14 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
     panelItem("Profiler", "Details");
     gui.Separator();
     if (gui.MenuItem("Fullscreen Viewport", "F11", m_fullscreenViewport)) m_fullscreenViewport = !m_fullscreenViewport;
-    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) PostCameraRequest(CameraRequestKind::FrameSelection);
-    if (gui.MenuItem("Frame All")) PostCameraRequest(CameraRequestKind::FrameAll);
-    if (gui.MenuItem("Go to Location...")) OpenGoToLocation();
+    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
+    if (gui.MenuItem("Frame All")) m_cameraRequests.PostRequest(CameraRequestKind::FrameAll);
+    if (gui.MenuItem("Go to Location...")) m_cameraRequests.OpenGoToLocation();
     if (gui.BeginMenu("Viewpoint")) {
         static constexpr const char* kPresets[4] = {"Perspective", "Top", "Front", "Right"};
         for (uint8_t preset = 0; preset < 4; ++preset) {
-            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_effectivePreset) == preset)) {
-                SetViewPreset(static_cast<ViewPreset>(preset));
+            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_cameraRequests.EffectiveViewPreset()) == preset)) {
+                m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(preset));
             }
         }
         gui.EndMenu();
