@@ -45,8 +45,6 @@ class Gui;
 
 namespace zorv::editor {
 
-enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
-
 // What the editor needs from the program around it, filled by the engine.
 struct EditorHost {
     // A save-file dialog; an empty answer is a cancel. Without one, saving an unnamed scene fails.
@@ -142,7 +140,6 @@ public:
     // and audio source as a one-entity scene.
     void ExportSelectionDialog(core::World& world);
     bool ExportSelection(core::World& world, const std::string& path);
-    void PromptUnsavedChanges(PendingSceneAction action, std::string path);
     // Another project: at once when nothing is unsaved, else through the prompt.
     void RequestOpenProject(core::World& world, const std::string& path);
     bool SwitchProject(core::World& world, const std::string& path);
@@ -251,7 +248,6 @@ private:
     void RunPaletteLine(ui::Gui& gui, const std::string& line);
     void HandlePromptAnswer(core::World& world);
     void ResetToNewScene(core::World& world);
-    void AddRecentScene(const std::string& path);
     void RunViewport(core::World& world, ui::Gui& gui);
     void DrainEditRequests(core::World& world);
     // Marks the scene modified when the edit history moved since last seen (not while playing).
@@ -287,9 +283,6 @@ private:
     EntityClipboard m_clipboard{m_context};
 
     SceneDocuments m_documents;
-    UnsavedChangesAnswer m_promptAnswer = UnsavedChangesAnswer::None;
-    bool m_promptOpen = false;
-    bool m_promptRequested = false;
 
     std::function<bool(const std::string&)> m_projectOpen;
     PlaySession m_play;

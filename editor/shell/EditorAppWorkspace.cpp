@@ -135,7 +135,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     }
     gui.Separator();
     if (gui.MenuItem("Exit")) {
-        if (m_documents.IsModified()) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
+        if (m_documents.IsModified()) m_documents.PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
         else RequestExit();
     }
     gui.EndMenu();
@@ -481,11 +481,8 @@ void EditorApp::DrawToasts(ui::Gui& gui, float width, float height) {
 }
 
 void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {
-    if (m_promptRequested) {
-        m_promptRequested = false;
-        gui.OpenPopup("Unsaved Changes");
-    }
-    if (!m_promptOpen) return;
+    if (m_documents.TakePromptRequest()) gui.OpenPopup("Unsaved Changes");
+    if (!m_documents.IsPromptOpen()) return;
     gui.SetNextPopupSize({440.0f, 150.0f});
     if (!gui.BeginPopupModal("Unsaved Changes")) return;
     const char* reason = "continuing";
@@ -505,7 +502,7 @@ void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {
     gui.SameLine();
     if (gui.Button("Cancel")) answer = UnsavedChangesAnswer::Cancel;
     if (answer != UnsavedChangesAnswer::None) {
-        m_promptAnswer = answer;
+        m_documents.SetPromptAnswer(answer);
         gui.CloseCurrentPopup();
     }
     gui.EndPopup();

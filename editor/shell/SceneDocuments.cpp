@@ -1,5 +1,7 @@
 #include "editor/shell/SceneDocuments.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
@@ -48,6 +50,34 @@ void SceneDocuments::LoadSceneExtras(const std::string& scenePath, EditorLayers&
     if (!kept.empty()) m_levelExtras = kept.dump();
     const auto saved = sidecar.find("layers");
     if (saved != sidecar.end()) layers.FromJson(*saved);
+}
+
+void SceneDocuments::PromptUnsavedChanges(PendingSceneAction action, std::string path) {
+    m_pending = action;
+    m_pendingPath = std::move(path);
+    m_promptAnswer = UnsavedChangesAnswer::None;
+    m_promptRequested = true;
+    m_promptOpen = true;
+}
+
+bool SceneDocuments::TakePromptRequest() {
+    const bool requested = m_promptRequested;
+    m_promptRequested = false;
+    return requested;
+}
+
+UnsavedChangesAnswer SceneDocuments::TakePromptAnswer() {
+    const UnsavedChangesAnswer answer = m_promptAnswer;
+    m_promptAnswer = UnsavedChangesAnswer::None;
+    m_promptOpen = false;
+    return answer;
+}
+
+void SceneDocuments::AddRecentScene(std::vector<std::string>& list, const std::string& path) {
+    const auto it = std::find(list.begin(), list.end(), path);
+    if (it != list.end()) list.erase(it);
+    list.insert(list.begin(), path);
+    if (list.size() >= 11) list.resize(10);
 }
 
 }  // namespace zorv::editor

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zorv::editor {
 
 class EditorLayers;
 
 enum class PendingSceneAction : uint8_t { None = 0, NewScene = 1, OpenScene = 2, OpenProject = 3, CloseEditor = 4 };
+enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
 
 class SceneDocuments {
 public:
@@ -37,12 +39,28 @@ public:
     void SetPending(PendingSceneAction action) { m_pending = action; }
     void SetPendingPath(std::string path) { m_pendingPath = std::move(path); }
 
+    // Asks the unsaved-changes prompt before `action` (on `path`); it opens next frame.
+    void PromptUnsavedChanges(PendingSceneAction action, std::string path);
+    // True once after a prompt was asked for, for the frame that opens its popup.
+    bool TakePromptRequest();
+    bool IsPromptOpen() const { return m_promptOpen; }
+    void SetPromptAnswer(UnsavedChangesAnswer answer) { m_promptAnswer = answer; }
+    UnsavedChangesAnswer PromptAnswer() const { return m_promptAnswer; }
+    // The answer given, which closes the prompt.
+    UnsavedChangesAnswer TakePromptAnswer();
+
+    // Puts `path` first in a recent-scenes list, which keeps ten.
+    static void AddRecentScene(std::vector<std::string>& list, const std::string& path);
+
 private:
     std::string m_path;
     std::string m_levelExtras;
     bool m_modified = false;
     PendingSceneAction m_pending = PendingSceneAction::None;
     std::string m_pendingPath;
+    UnsavedChangesAnswer m_promptAnswer = UnsavedChangesAnswer::None;
+    bool m_promptOpen = false;
+    bool m_promptRequested = false;
 };
 
 }  // namespace zorv::editor
