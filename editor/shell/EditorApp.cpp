@@ -52,6 +52,8 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     }
     m_world = world;
     m_host = std::move(host);
+    m_documents.SetHost({m_host.saveFileDialog, [this](std::string_view text) { SetStatusMessage(text); },
+                         [this](std::string_view text, int kind, float seconds) { PushToast(text, kind, seconds); }});
     LoadEditorPreferences(GetLayoutPrefsPath(), m_prefs);
     m_themeDirty = true;
     m_camera.fovDegrees = m_prefs.fovDeg;
@@ -428,7 +430,7 @@ void EditorApp::RegisterConsoleCommands() {
     add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
         needWorld([this](core::World& w, const Args& args) {
             if (args.size() != 1) return std::string("usage: editor.export <path>");
-            return (ExportSelection(w, args[0]) ? "exported " : "not exported: ") + args[0];
+            return (m_documents.ExportSelection(w, m_selection.Primary(), args[0]) ? "exported " : "not exported: ") + args[0];
         }));
     add("editor.shortcuts", "Open Help > Keyboard Shortcuts.", [this](const Args&) -> std::string {
         m_openShortcuts = true;

@@ -136,10 +136,6 @@ public:
     void SaveAll(core::World& world);
     // File > Open Scene... (Ctrl+O): the chosen file goes to RequestOpenScene.
     void OpenSceneDialog(core::World& world);
-    // File > Export Selection...: the primary entity's transform, mesh, camera
-    // and audio source as a one-entity scene.
-    void ExportSelectionDialog(core::World& world);
-    bool ExportSelection(core::World& world, const std::string& path);
     // Another project: at once when nothing is unsaved, else through the prompt.
     void RequestOpenProject(core::World& world, const std::string& path);
     bool SwitchProject(core::World& world, const std::string& path);

@@ -119,7 +119,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) SaveSceneAs(world);
     if (gui.MenuItem("Save All", "Ctrl+Alt+S")) SaveAll(world);
     gui.Separator();
-    if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) ExportSelectionDialog(world);
+    if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) m_documents.ExportSelectionDialog(world, m_selection.Primary());
     gui.Separator();
     DrawRegisteredEntries(gui, "File", "project");
     if (gui.BeginMenu("Recent Projects")) {

@@ -5,9 +5,17 @@
 // main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "world/EntityID.h"
+
+namespace zorv::core {
+class World;
+}
 
 namespace zorv::editor {
 
@@ -16,8 +24,23 @@ class EditorLayers;
 enum class PendingSceneAction : uint8_t { None = 0, NewScene = 1, OpenScene = 2, OpenProject = 3, CloseEditor = 4 };
 enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
 
+// What the scene document needs from the editor around it.
+struct SceneDocumentHost {
+    // A save-file dialog; an empty answer (or none) is a cancel.
+    std::function<std::string(const std::string& title, const std::string& defaultName)> saveFileDialog;
+    std::function<void(std::string_view text)> setStatus;
+    std::function<void(std::string_view text, int kind, float seconds)> pushToast;
+};
+
 class SceneDocuments {
 public:
+    void SetHost(SceneDocumentHost host) { m_host = std::move(host); }
+
+    // File > Export Selection...: `source`'s transform, mesh, camera and audio
+    // source as a one-entity scene.
+    void ExportSelectionDialog(core::World& world, EntityID source);
+    bool ExportSelection(core::World& world, EntityID source, const std::string& path);
+
     // The scene file; empty for an untitled scene.
     const std::string& Path() const { return m_path; }
     void SetPath(std::string path) { m_path = std::move(path); }
@@ -53,6 +76,10 @@ public:
     static void AddRecentScene(std::vector<std::string>& list, const std::string& path);
 
 private:
+    void SetStatus(std::string_view text) const;
+    void PushToast(std::string_view text, int kind, float seconds) const;
+
+    SceneDocumentHost m_host;
     std::string m_path;
     std::string m_levelExtras;
     bool m_modified = false;
