@@ -17,7 +17,7 @@ EditorLayers& EditorContext::Layers() const { return m_app.m_layers; }
 EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
 
 void EditorContext::PostCameraRequest(CameraRequestKind kind, EntityID entity, const glm::vec3& target) const {
-    m_app.m_cameraRequests.PostRequest(kind, entity, target);
+    CameraRequests().PostRequest(kind, entity, target);
 }
 
 void EditorContext::RequestModal(EditorModal modal) const {
@@ -58,7 +58,7 @@ void EditorContext::RequestOpenProject(const std::string& path) const {
 }
 
 void EditorContext::DeleteSelection() const {
-    if (m_app.m_world) m_app.m_clipboard.Delete(*m_app.m_world);
+    if (m_app.m_world) Clipboard().Delete(*m_app.m_world);
 }
 
 std::string EditorContext::BuildNavigation() const {
