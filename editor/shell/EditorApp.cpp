@@ -52,6 +52,8 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     }
     m_world = world;
     m_host = std::move(host);
+    m_documents.SetHost({m_host.saveFileDialog, [this](std::string_view text) { SetStatusMessage(text); },
+                         [this](std::string_view text, int kind, float seconds) { PushToast(text, kind, seconds); }});
     LoadEditorPreferences(GetLayoutPrefsPath(), m_prefs);
     m_themeDirty = true;
     m_camera.fovDegrees = m_prefs.fovDeg;
@@ -157,8 +159,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     }
     DrainEditRequests(world);
     NoteHistoryChange();
-    RunCameraRequest(world);
-    if (!m_play.playing) ApplyViewPreset();
+    m_cameraRequests.RunRequest(world);
+    if (!m_play.playing) m_cameraRequests.ApplyViewPreset();
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);
     HandleShortcuts(world, gui);
     CountDownStatus();
@@ -166,7 +168,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->Draw(m_context, gui);
     DrawShortcutsWindow(gui);
     DrawCommandPalette(gui);
-    DrawGoToLocation(gui);
+    m_cameraRequests.DrawGoToLocation(gui);
     DrawCrashNotice(gui);
     HandlePromptAnswer(world);
     // An open asset editor takes the place of the level's workspace.
@@ -187,11 +189,11 @@ void EditorApp::DrainEditRequests(core::World& world) {
     for (EditAction action : m_editRequests.TakeActions()) {
         if (m_play.playing) continue;
         switch (action) {
-            case EditAction::Cut: CutSelectedEntities(world); break;
-            case EditAction::Copy: CopySelectedEntities(world); break;
-            case EditAction::Paste: PasteEntities(world); break;
-            case EditAction::Duplicate: DuplicateSelectedEntities(world); break;
-            case EditAction::Delete: DeleteSelectedEntities(world); break;
+            case EditAction::Cut: m_clipboard.Cut(world); break;
+            case EditAction::Copy: m_clipboard.Copy(world); break;
+            case EditAction::Paste: m_clipboard.Paste(world); break;
+            case EditAction::Duplicate: m_clipboard.Duplicate(world); break;
+            case EditAction::Delete: m_clipboard.Delete(world); break;
         }
     }
     bool modified = false;
@@ -232,10 +234,10 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     if (ctrl && !shift && Pressed(gui, KeyCode::N)) NewScene(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::O)) OpenSceneDialog(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
-    if (ctrl && !shift && Pressed(gui, KeyCode::X)) CutSelectedEntities(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::C)) CopySelectedEntities(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::V)) PasteEntities(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::D)) DuplicateSelectedEntities(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::X)) m_clipboard.Cut(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::C)) m_clipboard.Copy(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::V)) m_clipboard.Paste(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::D)) m_clipboard.Duplicate(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::A)) {
         m_selection.Clear();
         for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
@@ -251,11 +253,11 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         if (m_play.paused) ResumePlay();
         else PausePlay();
     }
-    if (!ctrl && Pressed(gui, KeyCode::Delete)) DeleteSelectedEntities(world);
+    if (!ctrl && Pressed(gui, KeyCode::Delete)) m_clipboard.Delete(world);
     // Plain letters; W and E fly the camera while the right button is held, and
     // a possessed play session's game has the keyboard.
     if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.playing || m_ejected)) {
-        if (Pressed(gui, KeyCode::F) && m_selection.Primary().IsValid()) PostCameraRequest(CameraRequestKind::FrameSelection);
+        if (Pressed(gui, KeyCode::F) && m_selection.Primary().IsValid()) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
         if (Pressed(gui, KeyCode::G)) m_prefs.showGrid = !m_prefs.showGrid;
         if (Pressed(gui, KeyCode::W)) m_gizmoSettings.mode = 0;
         if (Pressed(gui, KeyCode::E)) m_gizmoSettings.mode = 1;
@@ -263,14 +265,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     }
 }
 
-std::vector<EntityID> EditorApp::AllEntities(core::World& world) const {
-    std::vector<EntityID> entities;
-    for (uint32_t i = 0; i < world.GetSlotCount(); ++i) {
-        const EntityID e = world.GetEntity(i);
-        if (e.IsValid()) entities.push_back(e);
-    }
-    return entities;
-}
+std::vector<EntityID> EditorApp::AllEntities(core::World& world) const { return EditorEntities(world); }
 
 void EditorApp::RegisterConsoleCommands() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
@@ -422,20 +417,20 @@ void EditorApp::RegisterConsoleCommands() {
             return std::string(MoveSelection(w, delta) ? "moved" : "nothing moved");
         }));
     // The Edit menu's clipboard operations; each replies with the status text it set.
-    const auto clipboardCommand = [&](const char* name, const char* help, void (EditorApp::*operation)(core::World&)) {
+    const auto clipboardCommand = [&](const char* name, const char* help, void (EntityClipboard::*operation)(core::World&)) {
         add(name, help, needWorld([this, operation](core::World& w, const Args&) {
-                (this->*operation)(w);
+                (m_clipboard.*operation)(w);
                 return m_statusText;
             }));
     };
-    clipboardCommand("editor.copy", "Copy the selected entities (Ctrl+C).", &EditorApp::CopySelectedEntities);
-    clipboardCommand("editor.cut", "Cut the selected entities (Ctrl+X).", &EditorApp::CutSelectedEntities);
-    clipboardCommand("editor.paste", "Paste the copied entities (Ctrl+V).", &EditorApp::PasteEntities);
-    clipboardCommand("editor.duplicate", "Duplicate the selected entities (Ctrl+D).", &EditorApp::DuplicateSelectedEntities);
+    clipboardCommand("editor.copy", "Copy the selected entities (Ctrl+C).", &EntityClipboard::Copy);
+    clipboardCommand("editor.cut", "Cut the selected entities (Ctrl+X).", &EntityClipboard::Cut);
+    clipboardCommand("editor.paste", "Paste the copied entities (Ctrl+V).", &EntityClipboard::Paste);
+    clipboardCommand("editor.duplicate", "Duplicate the selected entities (Ctrl+D).", &EntityClipboard::Duplicate);
     add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
         needWorld([this](core::World& w, const Args& args) {
             if (args.size() != 1) return std::string("usage: editor.export <path>");
-            return (ExportSelection(w, args[0]) ? "exported " : "not exported: ") + args[0];
+            return (m_documents.ExportSelection(w, m_selection.Primary(), args[0]) ? "exported " : "not exported: ") + args[0];
         }));
     add("editor.shortcuts", "Open Help > Keyboard Shortcuts.", [this](const Args&) -> std::string {
         m_openShortcuts = true;
@@ -445,7 +440,7 @@ void EditorApp::RegisterConsoleCommands() {
         [this](const Args& args) -> std::string {
             const bool all = !args.empty() && args[0] == "all";
             if (!all && !m_selection.Primary().IsValid()) return "nothing selected";
-            PostCameraRequest(all ? CameraRequestKind::FrameAll : CameraRequestKind::FrameSelection);
+            m_cameraRequests.PostRequest(all ? CameraRequestKind::FrameAll : CameraRequestKind::FrameSelection);
             return all ? "framing all" : "framing selection";
         });
     add("editor.goto", "Look at a world position (View > Go to Location): editor.goto <x> <y> <z>.",
@@ -458,7 +453,7 @@ void EditorApp::RegisterConsoleCommands() {
                 if (!value) return "not a number: " + word;
                 target[i] = *value;
             }
-            PostCameraRequest(CameraRequestKind::LookAt, {}, target);
+            m_cameraRequests.PostRequest(CameraRequestKind::LookAt, {}, target);
             return std::string("looking at ") + args[0] + " " + args[1] + " " + args[2];
         });
     add("editor.view", "Set the viewport camera's view: editor.view <perspective|top|front|right>.",
@@ -466,7 +461,7 @@ void EditorApp::RegisterConsoleCommands() {
             static constexpr const char* kNames[4] = {"perspective", "top", "front", "right"};
             for (uint8_t i = 0; i < 4 && args.size() == 1; ++i) {
                 if (args[0] != kNames[i]) continue;
-                SetViewPreset(static_cast<ViewPreset>(i));
+                m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(i));
                 return std::string("view ") + kNames[i];
             }
             return "usage: editor.view <perspective|top|front|right>";

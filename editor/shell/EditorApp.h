@@ -16,7 +16,6 @@
 
 #include "editor/shell/CameraBookmarks.h"
 #include "editor/shell/CameraRequest.h"
-#include "editor/shell/ClipboardEntry.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
@@ -25,12 +24,14 @@
 #include "editor/shell/EditorLayers.h"
 #include "editor/shell/EditorPreferences.h"
 #include "editor/shell/EditorToast.h"
+#include "editor/shell/EntityClipboard.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/MultiplayerPlay.h"
 #include "editor/shell/PlaySession.h"
 #include "editor/shell/SceneDocuments.h"
 #include "editor/shell/TransformGizmo.h"
+#include "editor/shell/ViewportCamera.h"
 #include "editor/shell/ViewportNavigation.h"
 #include "ui/DockSpace.h"
 #include "ui/FrameRateMeter.h"
@@ -43,8 +44,6 @@ class Gui;
 }
 
 namespace zorv::editor {
-
-enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
 
 // What the editor needs from the program around it, filled by the engine.
 struct EditorHost {
@@ -137,11 +136,6 @@ public:
     void SaveAll(core::World& world);
     // File > Open Scene... (Ctrl+O): the chosen file goes to RequestOpenScene.
     void OpenSceneDialog(core::World& world);
-    // File > Export Selection...: the primary entity's transform, mesh, camera
-    // and audio source as a one-entity scene.
-    void ExportSelectionDialog(core::World& world);
-    bool ExportSelection(core::World& world, const std::string& path);
-    void PromptUnsavedChanges(PendingSceneAction action, std::string path);
     // Another project: at once when nothing is unsaved, else through the prompt.
     void RequestOpenProject(core::World& world, const std::string& path);
     bool SwitchProject(core::World& world, const std::string& path);
@@ -159,13 +153,7 @@ public:
     PendingSceneAction PendingAction() const { return m_documents.Pending(); }
 
     // Scene edits. The clipboard holds whole entity trees; each operation is one undoable step.
-    std::vector<EntityID> CollectSelectedRoots(core::World& world) const;
-    void CopySelectedEntities(core::World& world);
-    void CutSelectedEntities(core::World& world);
-    void PasteEntities(core::World& world);
-    void DuplicateSelectedEntities(core::World& world);
-    void DeleteSelectedEntities(core::World& world);
-    const std::vector<ClipboardEntry>& Clipboard() const { return m_clipboard; }
+    EntityClipboard& Clipboard() { return m_clipboard; }
     void Undo() { if (Edits().UndoCount() > 0) Edits().Undo(); }
     void Redo() { if (Edits().RedoCount() > 0) Edits().Redo(); }
     // A gizmo drag of the selection by `delta` along the world axes, recorded as one command.
@@ -206,15 +194,8 @@ public:
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
     const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
 
-    // The viewport camera: requests run in the next frame's camera step.
-    void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f));
-    const CameraRequest& PendingCameraRequest() const { return m_cameraRequest; }
-    // Places the camera, keeping its direction, so that the box fits the view.
-    void FrameBounds(const glm::vec3& minimum, const glm::vec3& maximum);
-    void OpenGoToLocation();
-    const glm::vec3& GoToLocationTarget() const { return m_goToTarget; }
-    void SetViewPreset(ViewPreset preset) { m_pickedPreset = preset; }
-    ViewPreset EffectiveViewPreset() const { return m_effectivePreset; }
+    // The viewport camera's requests, the Go to Location dialog and the view presets.
+    ViewportCamera& CameraRequests() { return m_cameraRequests; }
     // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
     void SelectAllByType(core::World& world, int type);
     void InvertSelection(core::World& world);
@@ -248,10 +229,6 @@ private:
     void DrawHelpMenu(ui::Gui& gui);
     void DrawLayoutEntries(ui::Gui& gui);
     void DrawShortcutsWindow(ui::Gui& gui);
-    void DrawGoToLocation(ui::Gui& gui);
-    void RunCameraRequest(core::World& world);
-    void ApplyViewPreset();
-    bool SelectionBounds(core::World& world, const std::vector<EntityID>& entities, glm::vec3& minimum, glm::vec3& maximum) const;
     // A main-menu menu whose entries come from the registry.
     void DrawRegisteredMenu(ui::Gui& gui, std::string_view menu);
     // The registry's entries of `menu`, inside that menu.
@@ -267,13 +244,11 @@ private:
     void RunPaletteLine(ui::Gui& gui, const std::string& line);
     void HandlePromptAnswer(core::World& world);
     void ResetToNewScene(core::World& world);
-    void AddRecentScene(const std::string& path);
     void RunViewport(core::World& world, ui::Gui& gui);
     void DrainEditRequests(core::World& world);
     // Marks the scene modified when the edit history moved since last seen (not while playing).
     void NoteHistoryChange();
     void DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame);
-    void SelectPasted(const std::vector<EntityID>& created, std::string_view verb);
 
     bool m_initialized = false;
     core::World* m_world = nullptr;
@@ -301,14 +276,9 @@ private:
     EntitySelection m_selection;
     EditRequestQueue m_editRequests;
     EditorLayers m_layers;  // reset per scene, then read from its sidecar
-    std::vector<ClipboardEntry> m_clipboard;  // copied roots in selection order
-    uint32_t m_pasteCounter = 0;              // pastes since the last copy
-    bool m_clipboardFromCut = false;
+    EntityClipboard m_clipboard{m_context};
 
     SceneDocuments m_documents;
-    UnsavedChangesAnswer m_promptAnswer = UnsavedChangesAnswer::None;
-    bool m_promptOpen = false;
-    bool m_promptRequested = false;
 
     std::function<bool(const std::string&)> m_projectOpen;
     PlaySession m_play;
@@ -336,12 +306,7 @@ private:
     };
     StatOverlay m_stats;
 
-    CameraRequest m_cameraRequest;
-    bool m_openGoToLocation = false;
-    glm::vec3 m_goToTarget{0.0f};
-    ViewPreset m_pickedPreset = ViewPreset::Perspective;
-    ViewPreset m_effectivePreset = ViewPreset::Perspective;
-    float m_perspectiveYaw = 0.0f, m_perspectivePitch = 0.3f;
+    ViewportCamera m_cameraRequests{m_context};
     uint8_t m_uiMode = 0;
     bool m_openShortcuts = false;
     float m_shortcutsListHeight = 0.0f;

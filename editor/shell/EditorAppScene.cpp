@@ -38,14 +38,6 @@ void EditorApp::ResetUndoBaseline() {
     m_lastChangeCounter = m_history.ChangeCounter();
 }
 
-void EditorApp::AddRecentScene(const std::string& path) {
-    std::vector<std::string>& list = m_prefs.recentScenes;
-    const auto it = std::find(list.begin(), list.end(), path);
-    if (it != list.end()) list.erase(it);
-    list.insert(list.begin(), path);
-    if (list.size() >= 11) list.resize(10);
-}
-
 void EditorApp::ResetToNewScene(core::World& world) {
     m_selection.Clear();
     world.DestroyAllEntities();
@@ -59,7 +51,7 @@ void EditorApp::ResetToNewScene(core::World& world) {
 
 void EditorApp::NewScene(core::World& world) {
     if (m_documents.IsModified()) {
-        PromptUnsavedChanges(PendingSceneAction::NewScene, {});
+        m_documents.PromptUnsavedChanges(PendingSceneAction::NewScene, {});
         return;
     }
     ResetToNewScene(world);
@@ -71,7 +63,7 @@ void EditorApp::NewScene(core::World& world) {
 
 void EditorApp::RequestOpenScene(core::World& world, const std::string& path) {
     if (m_documents.IsModified() && !m_play.playing) {
-        PromptUnsavedChanges(PendingSceneAction::OpenScene, path);
+        m_documents.PromptUnsavedChanges(PendingSceneAction::OpenScene, path);
         return;
     }
     if (LoadSceneFile(world, path)) PushToast("Scene loaded", 1, 4.0f);
@@ -100,7 +92,7 @@ bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
     m_documents.LoadSceneExtras(path, m_layers);
     if (m_host.sceneLoaded) m_host.sceneLoaded(world);
     m_documents.SetPath(path);
-    AddRecentScene(path);
+    SceneDocuments::AddRecentScene(m_prefs.recentScenes, path);
     for (const auto& data : m_registry.SceneData()) data->Load(m_context, world, path);
     ResetUndoBaseline();
     m_documents.SetModified(false);
@@ -173,7 +165,7 @@ bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
         return false;
     }
     m_documents.SetPath(path);
-    AddRecentScene(path);
+    SceneDocuments::AddRecentScene(m_prefs.recentScenes, path);
     m_documents.SetModified(false);
     // Later edits are measured from here.
     m_lastChangeCounter = m_history.ChangeCounter();
@@ -187,19 +179,9 @@ void EditorApp::SaveAll(core::World& world) {
     if (SaveScene(world)) SetStatusMessage("All saved");
 }
 
-void EditorApp::PromptUnsavedChanges(PendingSceneAction action, std::string path) {
-    m_documents.SetPending(action);
-    m_documents.SetPendingPath(std::move(path));
-    m_promptAnswer = UnsavedChangesAnswer::None;
-    m_promptRequested = true;
-    m_promptOpen = true;
-}
-
 void EditorApp::HandlePromptAnswer(core::World& world) {
-    if (m_documents.Pending() == PendingSceneAction::None || m_promptAnswer == UnsavedChangesAnswer::None) return;
-    const UnsavedChangesAnswer answer = m_promptAnswer;
-    m_promptAnswer = UnsavedChangesAnswer::None;
-    m_promptOpen = false;
+    if (m_documents.Pending() == PendingSceneAction::None || m_documents.PromptAnswer() == UnsavedChangesAnswer::None) return;
+    const UnsavedChangesAnswer answer = m_documents.TakePromptAnswer();
     switch (answer) {
         case UnsavedChangesAnswer::Save:
             if (SaveScene(world)) {
@@ -242,7 +224,7 @@ void EditorApp::RunPendingSceneAction(core::World& world) {
 
 bool EditorApp::QuitCheck() {
     if (!m_documents.IsModified()) return true;
-    if (m_documents.Pending() != PendingSceneAction::CloseEditor) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
+    if (m_documents.Pending() != PendingSceneAction::CloseEditor) m_documents.PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
     return false;
 }
 
@@ -251,7 +233,7 @@ void EditorApp::RequestOpenProject(core::World& world, const std::string& path) 
         (void)SwitchProject(world, path);
         return;
     }
-    PromptUnsavedChanges(PendingSceneAction::OpenProject, path);
+    m_documents.PromptUnsavedChanges(PendingSceneAction::OpenProject, path);
 }
 
 bool EditorApp::SwitchProject(core::World& world, const std::string& path) {

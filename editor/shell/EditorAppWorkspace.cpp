@@ -119,7 +119,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) SaveSceneAs(world);
     if (gui.MenuItem("Save All", "Ctrl+Alt+S")) SaveAll(world);
     gui.Separator();
-    if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) ExportSelectionDialog(world);
+    if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) m_documents.ExportSelectionDialog(world, m_selection.Primary());
     gui.Separator();
     DrawRegisteredEntries(gui, "File", "project");
     if (gui.BeginMenu("Recent Projects")) {
@@ -135,7 +135,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     }
     gui.Separator();
     if (gui.MenuItem("Exit")) {
-        if (m_documents.IsModified()) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
+        if (m_documents.IsModified()) m_documents.PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
         else RequestExit();
     }
     gui.EndMenu();
@@ -147,11 +147,11 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem(undo.empty() ? std::string("Undo") : "Undo " + undo.front(), "Ctrl+Z", false, !undo.empty())) Undo();
     if (gui.MenuItem(redo.empty() ? std::string("Redo") : "Redo " + redo.front(), "Ctrl+Y", false, !redo.empty())) Redo();
     gui.Separator();
-    if (gui.MenuItem("Cut", "Ctrl+X")) CutSelectedEntities(world);
-    if (gui.MenuItem("Copy", "Ctrl+C")) CopySelectedEntities(world);
-    if (gui.MenuItem("Paste", "Ctrl+V")) PasteEntities(world);
-    if (gui.MenuItem("Duplicate", "Ctrl+D")) DuplicateSelectedEntities(world);
-    if (gui.MenuItem("Delete", "Del", false, !m_selection.Empty())) DeleteSelectedEntities(world);
+    if (gui.MenuItem("Cut", "Ctrl+X")) m_clipboard.Cut(world);
+    if (gui.MenuItem("Copy", "Ctrl+C")) m_clipboard.Copy(world);
+    if (gui.MenuItem("Paste", "Ctrl+V")) m_clipboard.Paste(world);
+    if (gui.MenuItem("Duplicate", "Ctrl+D")) m_clipboard.Duplicate(world);
+    if (gui.MenuItem("Delete", "Del", false, !m_selection.Empty())) m_clipboard.Delete(world);
     gui.Separator();
     if (gui.MenuItem("Select All", "Ctrl+A")) {
         m_selection.Clear();
@@ -183,14 +183,14 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
     panelItem("Profiler", "Details");
     gui.Separator();
     if (gui.MenuItem("Fullscreen Viewport", "F11", m_fullscreenViewport)) m_fullscreenViewport = !m_fullscreenViewport;
-    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) PostCameraRequest(CameraRequestKind::FrameSelection);
-    if (gui.MenuItem("Frame All")) PostCameraRequest(CameraRequestKind::FrameAll);
-    if (gui.MenuItem("Go to Location...")) OpenGoToLocation();
+    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
+    if (gui.MenuItem("Frame All")) m_cameraRequests.PostRequest(CameraRequestKind::FrameAll);
+    if (gui.MenuItem("Go to Location...")) m_cameraRequests.OpenGoToLocation();
     if (gui.BeginMenu("Viewpoint")) {
         static constexpr const char* kPresets[4] = {"Perspective", "Top", "Front", "Right"};
         for (uint8_t preset = 0; preset < 4; ++preset) {
-            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_effectivePreset) == preset)) {
-                SetViewPreset(static_cast<ViewPreset>(preset));
+            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_cameraRequests.EffectiveViewPreset()) == preset)) {
+                m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(preset));
             }
         }
         gui.EndMenu();
@@ -481,11 +481,8 @@ void EditorApp::DrawToasts(ui::Gui& gui, float width, float height) {
 }
 
 void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {
-    if (m_promptRequested) {
-        m_promptRequested = false;
-        gui.OpenPopup("Unsaved Changes");
-    }
-    if (!m_promptOpen) return;
+    if (m_documents.TakePromptRequest()) gui.OpenPopup("Unsaved Changes");
+    if (!m_documents.IsPromptOpen()) return;
     gui.SetNextPopupSize({440.0f, 150.0f});
     if (!gui.BeginPopupModal("Unsaved Changes")) return;
     const char* reason = "continuing";
@@ -505,7 +502,7 @@ void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {
     gui.SameLine();
     if (gui.Button("Cancel")) answer = UnsavedChangesAnswer::Cancel;
     if (answer != UnsavedChangesAnswer::None) {
-        m_promptAnswer = answer;
+        m_documents.SetPromptAnswer(answer);
         gui.CloseCurrentPopup();
     }
     gui.EndPopup();

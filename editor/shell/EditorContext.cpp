@@ -17,7 +17,7 @@ EditorLayers& EditorContext::Layers() const { return m_app.m_layers; }
 EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
 
 void EditorContext::PostCameraRequest(CameraRequestKind kind, EntityID entity, const glm::vec3& target) const {
-    m_app.PostCameraRequest(kind, entity, target);
+    CameraRequests().PostRequest(kind, entity, target);
 }
 
 void EditorContext::RequestModal(EditorModal modal) const {
@@ -45,6 +45,8 @@ void EditorContext::MarkSceneModified() const {
 void EditorContext::MarkLevelDataModified() const { m_app.m_documents.SetModified(true); }
 
 SceneDocuments& EditorContext::Documents() const { return m_app.m_documents; }
+EntityClipboard& EditorContext::Clipboard() const { return m_app.m_clipboard; }
+ViewportCamera& EditorContext::CameraRequests() const { return m_app.m_cameraRequests; }
 const std::string& EditorContext::CurrentScenePath() const { return m_app.m_documents.Path(); }
 
 void EditorContext::RequestOpenScene(const std::string& path) const {
@@ -56,7 +58,7 @@ void EditorContext::RequestOpenProject(const std::string& path) const {
 }
 
 void EditorContext::DeleteSelection() const {
-    if (m_app.m_world) m_app.DeleteSelectedEntities(*m_app.m_world);
+    if (m_app.m_world) Clipboard().Delete(*m_app.m_world);
 }
 
 std::string EditorContext::BuildNavigation() const {

@@ -28,8 +28,10 @@ class EditRequestQueue;
 class EditorApp;
 class EditorLayers;
 class EditorRegistry;
+class EntityClipboard;
 class EntitySelection;
 class SceneDocuments;
+class ViewportCamera;
 class ProjectManager;
 struct EditorCameraState;
 
@@ -52,6 +54,8 @@ public:
     EditorLayers& Layers() const;
     EditorCameraState& Camera() const;
     void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f)) const;
+    // The camera requests, Go to Location and the view presets.
+    ViewportCamera& CameraRequests() const;
     void RequestModal(EditorModal modal) const;
     ProjectManager& Project() const;
     asset::AssetRegistry& Assets() const;
@@ -70,6 +74,8 @@ public:
     void RequestOpenScene(const std::string& path) const;
     // Opens a project, asking first when the scene has unsaved changes; ignored before the editor started.
     void RequestOpenProject(const std::string& path) const;
+    // Copy, cut, paste, duplicate and delete of the selected entity trees.
+    EntityClipboard& Clipboard() const;
     // Deletes the selected entities as one undoable step.
     void DeleteSelection() const;
     // Build > Build Navigation Mesh; returns the report line.

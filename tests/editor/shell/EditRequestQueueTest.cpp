@@ -65,7 +65,7 @@ TEST_F(EditorFrames, TheOutlinerRowMenuCutsThroughTheQueue) {
     ASSERT_TRUE(ClickText("Cut"));
     Step();
     EXPECT_FALSE(Find("Crate").IsValid());
-    ASSERT_EQ(app->Clipboard().size(), 1u);
+    ASSERT_EQ(app->Clipboard().Entries().size(), 1u);
     EXPECT_TRUE(app->IsSceneModified());
     EXPECT_EQ(app->History().GetUndoNames().front(), "Cut Entity");
 }
@@ -89,7 +89,7 @@ TEST_F(EditorFrames, QueuedEditsAreRecordedOrDroppedAsThePlaySessionAndTheSceneS
     Step();
     EXPECT_EQ(app->History().UndoCount(), 0u);
     EXPECT_FALSE(app->IsSceneModified());
-    EXPECT_EQ(app->Clipboard().size(), 1u) << "queued actions stay";
+    EXPECT_EQ(app->Clipboard().Entries().size(), 1u) << "queued actions stay";
 
     // While playing, selection actions are dropped.
     Console("editor.play");

@@ -74,7 +74,7 @@ TEST_F(EditorClipboard, CopyThenPastesStepAMetreEachOnXAndZ) {
     // Undo takes the last paste away; the clipboard is untouched.
     Chord(KeyCode::Z, true);
     EXPECT_EQ(All("Crate").size(), 3u);
-    EXPECT_EQ(app->Clipboard().size(), 1u);
+    EXPECT_EQ(app->Clipboard().Entries().size(), 1u);
 }
 
 TEST_F(EditorClipboard, CutThenPasteLandsInPlaceAndUndoOfTheCutRestores) {
@@ -87,7 +87,7 @@ TEST_F(EditorClipboard, CutThenPasteLandsInPlaceAndUndoOfTheCutRestores) {
 
     Chord(KeyCode::Z, true);
     ASSERT_EQ(All("Crate").size(), 1u) << "undo of a cut restores the entity";
-    EXPECT_EQ(app->Clipboard().size(), 1u);
+    EXPECT_EQ(app->Clipboard().Entries().size(), 1u);
     Chord(KeyCode::Y, true);
     EXPECT_TRUE(All("Crate").empty());
 
@@ -103,10 +103,10 @@ TEST_F(EditorClipboard, ParentAndChildCopyOnceAndPastesKeepALiveParent) {
     const EntityID arm = Named("Arm", holder);
     Named("Hand", arm);
     Console("editor.select Arm Hand");
-    EXPECT_EQ(app->CollectSelectedRoots(world), std::vector<EntityID>{arm});
+    EXPECT_EQ(app->Clipboard().CollectSelectedRoots(world), std::vector<EntityID>{arm});
     Chord(KeyCode::C, true);
-    ASSERT_EQ(app->Clipboard().size(), 1u);
-    EXPECT_EQ(app->Clipboard()[0].parent, holder);
+    ASSERT_EQ(app->Clipboard().Entries().size(), 1u);
+    EXPECT_EQ(app->Clipboard().Entries()[0].parent, holder);
 
     Chord(KeyCode::V, true);
     const EntityID pasted = app->Selection().Primary();
@@ -129,7 +129,7 @@ TEST_F(EditorClipboard, DuplicateAndDeleteAreOneStepEachAndLeaveTheClipboard) {
     EXPECT_EQ(All("Crate").size(), 2u);
     EXPECT_EQ(All("Ground").size(), 2u);
     EXPECT_EQ(app->Selection().Selected().size(), 2u);
-    EXPECT_TRUE(app->Clipboard().empty()) << "duplicate does not touch the clipboard";
+    EXPECT_TRUE(app->Clipboard().Entries().empty()) << "duplicate does not touch the clipboard";
 
     Chord(KeyCode::Delete, false);
     EXPECT_EQ(app->StatusText(), "2 entities deleted");

@@ -1,16 +1,18 @@
-// The editor's entity clipboard: copy, cut, paste, duplicate and delete of
-// whole entity trees, each one undoable step in the command history.
+#include "editor/shell/EntityClipboard.h"
 
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "editor/shell/CommandHistory.h"
 #include "editor/shell/CompositeCommand.h"
 #include "editor/shell/DestroyEntityCommand.h"
-#include "editor/shell/EditorApp.h"
+#include "editor/shell/EditorContext.h"
 #include "editor/shell/EntityCountMessage.h"
+#include "editor/shell/EntitySelection.h"
 #include "editor/shell/PasteEntitiesCommand.h"
+#include "editor/shell/SceneDocuments.h"
 #include "world/EntityJson.h"
 #include "world/EntitySnapshot.h"
 #include "world/Transform.h"
@@ -39,15 +41,15 @@ std::unique_ptr<CompositeCommand> DestroyAll(core::World& world, const std::vect
 
 }  // namespace
 
-std::vector<EntityID> EditorApp::CollectSelectedRoots(core::World& world) const {
+std::vector<EntityID> EntityClipboard::CollectSelectedRoots(core::World& world) const {
     std::vector<EntityID> roots;
-    for (EntityID e : m_selection.Selected()) {
+    for (EntityID e : m_context.Selection().Selected()) {
         if (!world.IsAlive(e) || !world.HasComponent<Transform>(e)) continue;
         bool underSelected = false;
         // The bound guards against a parent cycle in a damaged world.
         EntityID up = world.GetParent(e);
         for (uint32_t depth = 0; up.IsValid() && depth < 4096 && !underSelected; ++depth) {
-            underSelected = m_selection.IsSelected(up);
+            underSelected = m_context.Selection().IsSelected(up);
             up = world.GetParent(up);
         }
         if (!underSelected) roots.push_back(e);
@@ -55,70 +57,70 @@ std::vector<EntityID> EditorApp::CollectSelectedRoots(core::World& world) const 
     return roots;
 }
 
-void EditorApp::CopySelectedEntities(core::World& world) {
+void EntityClipboard::Copy(core::World& world) {
     // The played world is thrown away at Stop: it is no place to edit the scene.
-    if (m_play.playing) return;
+    if (m_context.IsPlaying()) return;
     const std::vector<EntityID> roots = CollectSelectedRoots(world);
-    if (roots.empty()) return SetStatusMessage("Nothing to copy: select an entity first");
-    m_clipboard = EntriesOf(world, roots);
+    if (roots.empty()) return m_context.SetStatusMessage("Nothing to copy: select an entity first");
+    m_entries = EntriesOf(world, roots);
     m_pasteCounter = 0;
-    m_clipboardFromCut = false;
-    SetStatusMessage(DescribeEntityCount(roots.size(), "copied"));
+    m_fromCut = false;
+    m_context.SetStatusMessage(DescribeEntityCount(roots.size(), "copied"));
 }
 
-void EditorApp::CutSelectedEntities(core::World& world) {
-    if (m_play.playing) return;
+void EntityClipboard::Cut(core::World& world) {
+    if (m_context.IsPlaying()) return;
     const std::vector<EntityID> roots = CollectSelectedRoots(world);
-    if (roots.empty()) return SetStatusMessage("Nothing to cut: select an entity first");
-    CopySelectedEntities(world);
-    m_clipboardFromCut = true;
-    Edits().Execute(DestroyAll(world, roots, "Cut Entity", "Cut Entities"));
-    m_selection.Clear();
-    m_documents.SetModified(true);
-    SetStatusMessage(DescribeEntityCount(roots.size(), "cut"));
+    if (roots.empty()) return m_context.SetStatusMessage("Nothing to cut: select an entity first");
+    Copy(world);
+    m_fromCut = true;
+    m_context.Edits().Execute(DestroyAll(world, roots, "Cut Entity", "Cut Entities"));
+    m_context.Selection().Clear();
+    m_context.Documents().SetModified(true);
+    m_context.SetStatusMessage(DescribeEntityCount(roots.size(), "cut"));
 }
 
-void EditorApp::PasteEntities(core::World& world) {
-    if (m_play.playing) return;
-    if (m_clipboard.empty()) return SetStatusMessage("Nothing to paste: cut or copy an entity first");
+void EntityClipboard::Paste(core::World& world) {
+    if (m_context.IsPlaying()) return;
+    if (m_entries.empty()) return m_context.SetStatusMessage("Nothing to paste: cut or copy an entity first");
     // A first paste after a cut lands where the entities were; every other one a metre further on X and Z.
-    const float k = static_cast<float>(m_pasteCounter + (m_clipboardFromCut ? 0u : 1u));
+    const float k = static_cast<float>(m_pasteCounter + (m_fromCut ? 0u : 1u));
     ++m_pasteCounter;
-    auto command = std::make_unique<PasteEntitiesCommand>(world, m_clipboard, glm::vec3(k, 0.0f, k));
+    auto command = std::make_unique<PasteEntitiesCommand>(world, m_entries, glm::vec3(k, 0.0f, k));
     PasteEntitiesCommand& paste = *command;
-    Edits().Execute(std::move(command));
+    m_context.Edits().Execute(std::move(command));
     SelectPasted(paste.Created(), "pasted");
 }
 
-void EditorApp::DuplicateSelectedEntities(core::World& world) {
-    if (m_play.playing) return;
+void EntityClipboard::Duplicate(core::World& world) {
+    if (m_context.IsPlaying()) return;
     const std::vector<EntityID> roots = CollectSelectedRoots(world);
-    if (roots.empty()) return SetStatusMessage("Nothing to duplicate: select an entity first");
+    if (roots.empty()) return m_context.SetStatusMessage("Nothing to duplicate: select an entity first");
     // The clipboard stays as it is; the copies land a metre off like a first paste.
     auto command = std::make_unique<PasteEntitiesCommand>(world, EntriesOf(world, roots), glm::vec3(1.0f, 0.0f, 1.0f));
     PasteEntitiesCommand& paste = *command;
-    Edits().Execute(std::move(command));
+    m_context.Edits().Execute(std::move(command));
     SelectPasted(paste.Created(), "duplicated");
 }
 
-void EditorApp::SelectPasted(const std::vector<EntityID>& created, std::string_view verb) {
-    if (created.empty()) return SetStatusMessage("Paste failed (see the log)");
-    m_selection.Select(created.front());
+void EntityClipboard::SelectPasted(const std::vector<EntityID>& created, std::string_view verb) {
+    if (created.empty()) return m_context.SetStatusMessage("Paste failed (see the log)");
+    m_context.Selection().Select(created.front());
     for (size_t i = 1; i < created.size(); ++i) {
-        if (!m_selection.IsSelected(created[i])) m_selection.Toggle(created[i]);
+        if (!m_context.Selection().IsSelected(created[i])) m_context.Selection().Toggle(created[i]);
     }
-    m_documents.SetModified(true);
-    SetStatusMessage(DescribeEntityCount(created.size(), verb));
+    m_context.Documents().SetModified(true);
+    m_context.SetStatusMessage(DescribeEntityCount(created.size(), verb));
 }
 
-void EditorApp::DeleteSelectedEntities(core::World& world) {
-    if (m_play.playing) return;
+void EntityClipboard::Delete(core::World& world) {
+    if (m_context.IsPlaying()) return;
     const std::vector<EntityID> roots = CollectSelectedRoots(world);
     if (roots.empty()) return;
-    Edits().Execute(DestroyAll(world, roots, "Delete Entity", "Delete Entities"));
-    m_selection.Clear();
-    m_documents.SetModified(true);
-    SetStatusMessage(DescribeEntityCount(roots.size(), "deleted"));
+    m_context.Edits().Execute(DestroyAll(world, roots, "Delete Entity", "Delete Entities"));
+    m_context.Selection().Clear();
+    m_context.Documents().SetModified(true);
+    m_context.SetStatusMessage(DescribeEntityCount(roots.size(), "deleted"));
 }
 
 }  // namespace zorv::editor

@@ -1,12 +1,13 @@
-// EditorApp: the viewport camera's requests (frame the selection, frame all,
-// look at a point), the Go to Location dialog and the view presets.
+#include "editor/shell/ViewportCamera.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
 
-#include "editor/shell/EditorApp.h"
+#include "editor/shell/EditorCameraState.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EntitySelection.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
 #include "world/Transform.h"
@@ -26,21 +27,31 @@ glm::vec3 ForwardOf(float yaw, float pitch) {
 }
 }  // namespace
 
-void EditorApp::PostCameraRequest(CameraRequestKind kind, EntityID entity, const glm::vec3& target) {
-    m_cameraRequest = {kind, entity, target, true};
+std::vector<EntityID> EditorEntities(core::World& world) {
+    std::vector<EntityID> entities;
+    for (uint32_t i = 0; i < world.GetSlotCount(); ++i) {
+        const EntityID e = world.GetEntity(i);
+        if (e.IsValid()) entities.push_back(e);
+    }
+    return entities;
 }
 
-void EditorApp::FrameBounds(const glm::vec3& minimum, const glm::vec3& maximum) {
-    const float fov = std::clamp(m_camera.fovDegrees, 10.0f, 150.0f);
+void ViewportCamera::PostRequest(CameraRequestKind kind, EntityID entity, const glm::vec3& target) {
+    m_request = {kind, entity, target, true};
+}
+
+void ViewportCamera::FrameBounds(const glm::vec3& minimum, const glm::vec3& maximum) {
+    EditorCameraState& camera = m_context.Camera();
+    const float fov = std::clamp(camera.fovDegrees, 10.0f, 150.0f);
     const float s = std::sin(fov * 0.017453292f * 0.5f);
     const glm::vec3 centre = (minimum + maximum) * 0.5f;
     const float radius = std::max(glm::length(maximum - minimum) * 0.5f, 0.5f);
     const float distance = std::max(radius / s * 1.1f, 1.5f);
-    m_camera.target = centre;
-    m_camera.position = centre - m_camera.Forward() * distance;
+    camera.target = centre;
+    camera.position = centre - camera.Forward() * distance;
 }
 
-bool EditorApp::SelectionBounds(core::World& world, const std::vector<EntityID>& entities, glm::vec3& minimum,
+bool ViewportCamera::SelectionBounds(core::World& world, const std::vector<EntityID>& entities, glm::vec3& minimum,
                                 glm::vec3& maximum) const {
     bool any = false;
     for (EntityID e : entities) {
@@ -54,74 +65,76 @@ bool EditorApp::SelectionBounds(core::World& world, const std::vector<EntityID>&
     return any;
 }
 
-void EditorApp::RunCameraRequest(core::World& world) {
-    if (!m_cameraRequest.pending) return;
-    const CameraRequest request = m_cameraRequest;
-    m_cameraRequest.pending = false;
+void ViewportCamera::RunRequest(core::World& world) {
+    if (!m_request.pending) return;
+    const CameraRequest request = m_request;
+    m_request.pending = false;
     // A request made while playing is dropped, not kept for after the session.
-    if (m_play.playing) return;
+    if (m_context.IsPlaying()) return;
     std::vector<EntityID> entities;
     switch (request.kind) {
-        case CameraRequestKind::FrameSelection: entities = m_selection.Selected(); break;
+        case CameraRequestKind::FrameSelection: entities = m_context.Selection().Selected(); break;
         case CameraRequestKind::FrameEntity: entities = {request.entity}; break;
-        case CameraRequestKind::FrameAll: entities = AllEntities(world); break;
+        case CameraRequestKind::FrameAll: entities = EditorEntities(world); break;
         case CameraRequestKind::LookAt: {
-            const float distance = std::max(glm::length(m_camera.position - m_camera.target), 1.5f);
-            m_camera.target = request.target;
-            m_camera.position = request.target - m_camera.Forward() * distance;
+        EditorCameraState& camera = m_context.Camera();
+            const float distance = std::max(glm::length(camera.position - camera.target), 1.5f);
+            camera.target = request.target;
+            camera.position = request.target - camera.Forward() * distance;
             return;
         }
     }
     glm::vec3 minimum(0.0f), maximum(0.0f);
     bool found = SelectionBounds(world, entities, minimum, maximum);
     if (!found && request.kind == CameraRequestKind::FrameSelection) {
-        found = SelectionBounds(world, {m_selection.Primary()}, minimum, maximum);
-        if (!found) SetStatusMessage("Nothing selected to frame");
+        found = SelectionBounds(world, {m_context.Selection().Primary()}, minimum, maximum);
+        if (!found) m_context.SetStatusMessage("Nothing selected to frame");
     }
-    if (!found && request.kind == CameraRequestKind::FrameAll) SetStatusMessage("The scene is empty");
+    if (!found && request.kind == CameraRequestKind::FrameAll) m_context.SetStatusMessage("The scene is empty");
     if (found) FrameBounds(minimum, maximum);
 }
 
-void EditorApp::ApplyViewPreset() {
+void ViewportCamera::ApplyViewPreset() {
+    EditorCameraState& camera = m_context.Camera();
     const int picked = std::clamp(static_cast<int>(m_pickedPreset), 0, 3);
     m_pickedPreset = static_cast<ViewPreset>(picked);
     if (m_pickedPreset == m_effectivePreset) {
         // Looking around in a fixed view leaves it for Perspective.
         if (picked != 0) {
             const PresetAngles& a = kPresetAngles[picked];
-            if (std::abs(m_camera.yaw - a.yaw) > 0.001f || std::abs(m_camera.pitch - a.pitch) > 0.001f) {
+            if (std::abs(camera.yaw - a.yaw) > 0.001f || std::abs(camera.pitch - a.pitch) > 0.001f) {
                 m_pickedPreset = m_effectivePreset = ViewPreset::Perspective;
             }
         }
         return;
     }
-    const glm::vec3 f = m_camera.Forward();
-    const glm::vec3 p = m_camera.position;
+    const glm::vec3 f = camera.Forward();
+    const glm::vec3 p = camera.position;
     const float along = f.y < -0.05f ? std::min(-p.y / f.y, 200.0f) : 10.0f;
     const glm::vec3 pivot = p + along * f;
     const float radius = std::clamp(glm::length(pivot - p), 5.0f, 200.0f);
     if (m_effectivePreset == ViewPreset::Perspective) {
-        m_perspectiveYaw = m_camera.yaw;
-        m_perspectivePitch = m_camera.pitch;
+        m_perspectiveYaw = camera.yaw;
+        m_perspectivePitch = camera.pitch;
     }
     if (picked == 0) {
-        m_camera.yaw = m_perspectiveYaw;
-        m_camera.pitch = m_perspectivePitch;
+        camera.yaw = m_perspectiveYaw;
+        camera.pitch = m_perspectivePitch;
     } else {
-        m_camera.yaw = kPresetAngles[picked].yaw;
-        m_camera.pitch = kPresetAngles[picked].pitch;
+        camera.yaw = kPresetAngles[picked].yaw;
+        camera.pitch = kPresetAngles[picked].pitch;
     }
-    m_camera.target = pivot;
-    m_camera.position = pivot - radius * ForwardOf(m_camera.yaw, m_camera.pitch);
+    camera.target = pivot;
+    camera.position = pivot - radius * ForwardOf(camera.yaw, camera.pitch);
     m_effectivePreset = m_pickedPreset;
 }
 
-void EditorApp::OpenGoToLocation() {
-    m_goToTarget = m_camera.target;
+void ViewportCamera::OpenGoToLocation() {
+    m_goToTarget = m_context.Camera().target;
     m_openGoToLocation = true;
 }
 
-void EditorApp::DrawGoToLocation(ui::Gui& gui) {
+void ViewportCamera::DrawGoToLocation(ui::Gui& gui) {
     if (m_openGoToLocation) {
         gui.OpenPopup("Go to Location");
         m_openGoToLocation = false;
@@ -139,7 +152,7 @@ void EditorApp::DrawGoToLocation(ui::Gui& gui) {
     gui.SameLine();
     const bool go = gui.SizedButton("Go", {90.0f, 26.0f});
     if (go || gui.input.keyPressed[static_cast<int>(platform::KeyCode::Enter)]) {
-        PostCameraRequest(CameraRequestKind::LookAt, {}, m_goToTarget);
+        PostRequest(CameraRequestKind::LookAt, {}, m_goToTarget);
         gui.CloseCurrentPopup();
     }
     if (!open) gui.CloseCurrentPopup();

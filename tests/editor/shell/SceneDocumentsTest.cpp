@@ -1,0 +1,59 @@
+// The scene document's recent-scenes list and the unsaved-changes prompt's
+// request, answer and waiting action.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/shell/SceneDocuments.h"
+
+namespace zorv::editor {
+namespace {
+
+TEST(SceneDocuments, RecentScenesPutTheNewestFirstWithoutRepeatsAndKeepTen) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        std::string added;
+        std::vector<std::string> after;
+    };
+    std::vector<std::string> ten, tenAfter;
+    for (int i = 0; i < 10; ++i) ten.push_back("s" + std::to_string(i));
+    tenAfter = {"new"};
+    tenAfter.insert(tenAfter.end(), ten.begin(), ten.end() - 1);
+    const Case cases[] = {
+        {"empty", {}, "a", {"a"}},
+        {"new one first", {"a", "b"}, "c", {"c", "a", "b"}},
+        {"a repeat moves to the front", {"a", "b", "c"}, "c", {"c", "a", "b"}},
+        {"the oldest of ten drops", ten, "new", tenAfter},
+        {"a repeat in a full list drops none", ten, "s9", {"s9", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> list = c.before;
+        SceneDocuments::AddRecentScene(list, c.added);
+        EXPECT_EQ(list, c.after) << c.what;
+    }
+}
+
+TEST(SceneDocuments, ThePromptOpensOnceAndItsAnswerClosesItAndIsTakenOnce) {
+    SceneDocuments documents;
+    EXPECT_FALSE(documents.TakePromptRequest());
+    documents.SetPromptAnswer(UnsavedChangesAnswer::Cancel);
+    documents.PromptUnsavedChanges(PendingSceneAction::OpenScene, "b.scene");
+    EXPECT_EQ(documents.Pending(), PendingSceneAction::OpenScene);
+    EXPECT_EQ(documents.PendingPath(), "b.scene");
+    EXPECT_EQ(documents.PromptAnswer(), UnsavedChangesAnswer::None) << "an old answer does not answer a new prompt";
+    EXPECT_TRUE(documents.IsPromptOpen());
+    EXPECT_TRUE(documents.TakePromptRequest());
+    EXPECT_FALSE(documents.TakePromptRequest());
+    documents.SetPromptAnswer(UnsavedChangesAnswer::DontSave);
+    EXPECT_TRUE(documents.IsPromptOpen());
+    EXPECT_EQ(documents.TakePromptAnswer(), UnsavedChangesAnswer::DontSave);
+    EXPECT_FALSE(documents.IsPromptOpen());
+    EXPECT_EQ(documents.TakePromptAnswer(), UnsavedChangesAnswer::None);
+    EXPECT_EQ(documents.Pending(), PendingSceneAction::OpenScene) << "the waiting action is run by its owner";
+}
+
+}  // namespace
+}  // namespace zorv::editor
