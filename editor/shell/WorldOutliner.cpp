@@ -384,9 +384,15 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
     const float rowWidth = gui.GetAvailableRegion().x;
 
     bool open = false;
+    // The tree row (or rename field) and where the next row starts: the menu drawn after it moves both.
+    ui::Rect rowRect;
+    float rowNext = 0.0f;
     gui.PushId(static_cast<int>(entity.index));
+    // The icon is centred on the row's height; a spacer of that height keeps its place.
     const RowIcon icon = IconFor(world, entity);
-    gui.Icon(icon.icon, kIconSize, icon.color);
+    gui.Dummy({kIconSize, gui.style.frameHeight});
+    const ui::Rect cell = gui.lastItemRect;
+    gui.DrawIcon(icon.icon, {cell.x, cell.y + (cell.h - kIconSize) * 0.5f}, kIconSize, icon.color);
     gui.SameLine();
     if (renaming == entity) {
         if (gui.InputText("##rename", renameBuffer.data(), static_cast<uint32_t>(renameBuffer.size()), 1)) {
@@ -394,10 +400,14 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
         } else if (gui.input.keyPressed[static_cast<int>(platform::KeyCode::Escape)]) {
             renaming = EntityID{};
         }
+        rowRect = gui.lastItemRect;
+        rowNext = gui.GetCursorPos().y;
     } else {
         // A leaf is "open" too, so that a row which gains children (a drop, a group) shows them.
         const int flags = (children.empty() ? 2 | 1 : 1) | (selected ? 4 : 0);
         open = gui.TreeNode(label, flags);
+        rowRect = gui.lastItemRect;
+        rowNext = gui.GetCursorPos().y;
         if (gui.IsItemClicked()) {
             if (gui.input.ctrl) {
                 context.selection.Toggle(entity);
@@ -437,7 +447,11 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
             gui.EndPopup();
         }
     }
-    if (rowWidth > kButtonsMinRowWidth && world.IsAlive(entity)) DrawRowButtons(gui, context, entity);
+    if (rowWidth > kButtonsMinRowWidth && world.IsAlive(entity)) {
+        // The buttons are shorter than the row: the next row starts below the tree row, not below them.
+        DrawRowButtons(gui, context, entity, rowRect);
+        gui.SetCursorY(rowNext);
+    }
     gui.PopId();
     if (hidden) gui.PopStyleColor(2);
     if (open) {
@@ -448,11 +462,12 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
     }
 }
 
-void WorldOutliner::DrawRowButtons(ui::Gui& gui, Context& context, EntityID entity) {
+void WorldOutliner::DrawRowButtons(ui::Gui& gui, Context& context, EntityID entity, const ui::Rect& row) {
     core::World& world = context.world;
     const float box = kIconSize + 8.0f;  // an icon button's square
     const float width = 2.0f * box + gui.style.sameLineSpacing + gui.style.windowPaddingX;
     gui.SameLineAt(gui.GetWindowWidth() - std::max(kButtonsInset, width));
+    gui.CurrentWindow().sameLineY = row.y + std::max(0.0f, (row.h - box) * 0.5f);
     // The icon buttons draw in the text colours; each button gets its own.
     const auto iconButton = [&gui](const char* id, uint8_t icon, const ui::Color& color) {
         gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), color);

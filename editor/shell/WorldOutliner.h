@@ -91,7 +91,7 @@ public:
 
 private:
     void DrawEntityRow(ui::Gui& gui, Context& context, EntityID entity, int depth);
-    void DrawRowButtons(ui::Gui& gui, Context& context, EntityID entity);
+    void DrawRowButtons(ui::Gui& gui, Context& context, EntityID entity, const ui::Rect& row);
     void DrawRowMenu(ui::Gui& gui, Context& context, EntityID entity, const std::vector<EntityID>& children);
     void StartRename(core::World& world, EntityID entity);
     void CommitRename(Context& context, EntityID entity);
