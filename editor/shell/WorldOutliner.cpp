@@ -442,7 +442,8 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
             }
             gui.EndDragDropTarget();
         }
-        if (gui.BeginPopupContextItem("##row")) {
+        // The menu is longer than a fixed popup holds.
+        if (gui.BeginPopupContextItem("##row", 1)) {
             DrawRowMenu(gui, context, entity, children);
             gui.EndPopup();
         }

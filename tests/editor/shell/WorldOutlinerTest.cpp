@@ -345,7 +345,92 @@ protected:
         Step();
         Step();
     }
+    // A right click on the row's text.
+    bool OpenRowMenu(const char* row) {
+        Step();
+        const ui::TextCmd* text = Row(row);
+        if (!text) return false;
+        MoveMouse(text->position.x + 3.0f, text->position.y + text->size * 0.5f);
+        Step();
+        next.mouseDown[1] = 1;
+        next.mousePressed[1] = 1;
+        Step();
+        next.mouseDown[1] = 0;
+        next.mouseReleased[1] = 1;
+        Step();
+        return true;
+    }
+    // Clicks the button on `row`'s line whose tooltip reads `tooltip`, found by hovering from the right edge.
+    bool ClickRowButton(const char* row, const char* tooltip) {
+        Step();
+        const ui::TextCmd* text = Row(row);
+        if (!text) return false;
+        const float y = text->position.y + text->size * 0.5f;
+        for (float x = width - 1.0f; x > text->position.x; x -= 2.0f) {
+            MoveMouse(x, y);
+            Step();
+            if (Row(tooltip) == nullptr) continue;
+            Press();
+            Step();
+            Release();
+            Step();
+            return true;
+        }
+        return false;
+    }
 };
+
+TEST_F(OutlinerFrames, TheEyeButtonHidesAsAStepAndTheLockButtonLocksOutsideTheHistory) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    const EntityID crate = Find("Crate");
+    ASSERT_TRUE(ClickRowButton("Crate", "Hide"));
+    EXPECT_FALSE(world.GetComponent<MeshComponent>(crate).visible);
+    EXPECT_EQ(app->History().GetUndoNames().front(), "Hide Entity");
+    ASSERT_TRUE(ClickRowButton("Crate", "Show"));
+    EXPECT_TRUE(world.GetComponent<MeshComponent>(crate).visible);
+    EXPECT_EQ(app->History().GetUndoNames().front(), "Show Entity");
+
+    const size_t steps = app->History().UndoCount();
+    ASSERT_TRUE(ClickRowButton("Crate", "Lock"));
+    EXPECT_TRUE(world.HasComponent<LockedComponent>(crate));
+    ASSERT_TRUE(ClickRowButton("Crate", "Unlock"));
+    EXPECT_FALSE(world.HasComponent<LockedComponent>(crate));
+    EXPECT_EQ(app->History().UndoCount(), steps);
+    // The ground has no mesh: no eye button on its row, only the lock.
+    EXPECT_FALSE(ClickRowButton("Ground", "Hide"));
+    EXPECT_TRUE(ClickRowButton("Ground", "Lock"));
+}
+
+TEST_F(OutlinerFrames, TheRowMenuGroupsUngroupsAndMovesToANamedLayer) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    std::snprintf(app->Layers()[3].name.data(), app->Layers()[3].name.size(), "%s", "Props");
+    const EntityID crate = Find("Crate");
+    const EntityID ground = Find("Ground");
+    EXPECT_EQ(Console("editor.select Ground Crate"), "selected 2");
+    ASSERT_TRUE(OpenRowMenu("Crate"));
+    EXPECT_EQ(Row("Ungroup"), nullptr) << "a top-level row has no group to leave";
+    ASSERT_TRUE(ClickText("Group Selection"));
+    const EntityID group = world.GetParent(crate);
+    ASSERT_TRUE(world.IsAlive(group));
+    EXPECT_EQ(world.GetParent(ground), group);
+    EXPECT_EQ(app->History().GetUndoNames().front(), "Group Selection");
+
+    ASSERT_TRUE(OpenRowMenu("Crate"));
+    ASSERT_TRUE(ClickText("Ungroup"));
+    EXPECT_FALSE(world.GetParent(crate).IsValid());
+    EXPECT_EQ(world.GetParent(ground), group);
+
+    EXPECT_EQ(Console("editor.select Crate"), "selected 1");
+    ASSERT_TRUE(OpenRowMenu("Crate"));
+    ASSERT_TRUE(ClickText("Move to Layer"));
+    EXPECT_EQ(Row("Layer 2"), nullptr) << "layers with their default names are left out";
+    ASSERT_NE(Row("Default"), nullptr);
+    ASSERT_TRUE(ClickText("Props"));
+    ASSERT_TRUE(world.HasComponent<LayerComponent>(crate));
+    EXPECT_EQ(world.GetComponent<LayerComponent>(crate).layer, 3u);
+    EXPECT_EQ(Console("editor.undo"), "undone Move to Layer");
+    EXPECT_FALSE(world.HasComponent<LayerComponent>(crate));
+}
 
 TEST_F(OutlinerFrames, DraggingARowOntoAnotherMakesItAChildAsOneStep) {
     ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
