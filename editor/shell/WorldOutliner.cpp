@@ -42,6 +42,12 @@ constexpr float kButtonsInset = 40.0f;
 constexpr float kButtonsMinRowWidth = 60.0f;
 constexpr const char* kPayload = "ENTITY";
 
+// How far before the window's right edge the hide and lock buttons start.
+float ButtonsOffset(const ui::Gui& gui) {
+    const float box = kIconSize + 8.0f;  // an icon button's square
+    return std::max(kButtonsInset, 2.0f * box + gui.style.sameLineSpacing + gui.style.windowPaddingX);
+}
+
 constexpr uint8_t Icon(IconId id) { return static_cast<uint8_t>(id); }
 
 std::string RowLabel(core::World& world, EntityID e) {
@@ -381,7 +387,9 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
         gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), dim);
         gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::TextDim), dim);
     }
-    const float rowWidth = gui.GetAvailableRegion().x;
+    const bool buttons = gui.GetAvailableRegion().x > kButtonsMinRowWidth;
+    // The tree row stops short of the buttons, so that a click on them is theirs alone.
+    const float rowEnd = buttons ? -(ButtonsOffset(gui) - gui.style.windowPaddingX + gui.style.sameLineSpacing) : -1.0f;
 
     bool open = false;
     // The tree row (or rename field) and where the next row starts: the menu drawn after it moves both.
@@ -394,6 +402,7 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
     const ui::Rect cell = gui.lastItemRect;
     gui.DrawIcon(icon.icon, {cell.x, cell.y + (cell.h - kIconSize) * 0.5f}, kIconSize, icon.color);
     gui.SameLine();
+    gui.SetNextItemWidth(rowEnd);
     if (renaming == entity) {
         if (gui.InputText("##rename", renameBuffer.data(), static_cast<uint32_t>(renameBuffer.size()), 1)) {
             CommitRename(context, entity);
@@ -448,7 +457,7 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
             gui.EndPopup();
         }
     }
-    if (rowWidth > kButtonsMinRowWidth && world.IsAlive(entity)) {
+    if (buttons && world.IsAlive(entity)) {
         // The buttons are shorter than the row: the next row starts below the tree row, not below them.
         DrawRowButtons(gui, context, entity, rowRect);
         gui.SetCursorY(rowNext);
@@ -465,9 +474,8 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
 
 void WorldOutliner::DrawRowButtons(ui::Gui& gui, Context& context, EntityID entity, const ui::Rect& row) {
     core::World& world = context.world;
-    const float box = kIconSize + 8.0f;  // an icon button's square
-    const float width = 2.0f * box + gui.style.sameLineSpacing + gui.style.windowPaddingX;
-    gui.SameLineAt(gui.GetWindowWidth() - std::max(kButtonsInset, width));
+    const float box = kIconSize + 8.0f;
+    gui.SameLineAt(gui.GetWindowWidth() - ButtonsOffset(gui));
     gui.CurrentWindow().sameLineY = row.y + std::max(0.0f, (row.h - box) * 0.5f);
     // The icon buttons draw in the text colours; each button gets its own.
     const auto iconButton = [&gui](const char* id, uint8_t icon, const ui::Color& color) {

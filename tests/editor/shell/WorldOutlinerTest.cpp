@@ -396,9 +396,16 @@ TEST_F(OutlinerFrames, TheEyeButtonHidesAsAStepAndTheLockButtonLocksOutsideTheHi
     ASSERT_TRUE(ClickRowButton("Crate", "Unlock"));
     EXPECT_FALSE(world.HasComponent<LockedComponent>(crate));
     EXPECT_EQ(app->History().UndoCount(), steps);
-    // The ground has no mesh: no eye button on its row, only the lock.
+    // The ground has no mesh: no eye button on its row, only the lock. A click on it
+    // is the button's alone: the row neither takes the selection nor folds its children away.
+    ASSERT_TRUE(world.SetParent(crate, Find("Ground")));
+    EXPECT_EQ(Console("editor.select Crate"), "selected 1");
     EXPECT_FALSE(ClickRowButton("Ground", "Hide"));
     EXPECT_TRUE(ClickRowButton("Ground", "Lock"));
+    EXPECT_TRUE(world.HasComponent<LockedComponent>(Find("Ground")));
+    EXPECT_EQ(app->Selection().Primary(), crate);
+    Step();
+    EXPECT_NE(Row("Crate"), nullptr) << "the ground's row is still open";
 }
 
 TEST_F(OutlinerFrames, TheRowMenuGroupsUngroupsAndMovesToANamedLayer) {
