@@ -437,6 +437,15 @@ TEST_F(OutlinerFrames, TheRowMenuGroupsUngroupsAndMovesToANamedLayer) {
     EXPECT_EQ(world.GetComponent<LayerComponent>(crate).layer, 3u);
     EXPECT_EQ(Console("editor.undo"), "undone Move to Layer");
     EXPECT_FALSE(world.HasComponent<LayerComponent>(crate));
+
+    // Focus frames the row's entity, whatever is selected.
+    EXPECT_EQ(Console("editor.select Ground"), "selected 1");
+    ASSERT_TRUE(OpenRowMenu("Crate"));
+    ASSERT_TRUE(ClickText("Focus in Viewport"));
+    Step();
+    const glm::vec3 target = app->Camera().target;
+    EXPECT_NEAR(target.y, world.GetComponent<Transform>(crate).position.y, 1e-3f);
+    EXPECT_EQ(app->Selection().Primary(), ground);
 }
 
 TEST_F(OutlinerFrames, DraggingARowOntoAnotherMakesItAChildAsOneStep) {
