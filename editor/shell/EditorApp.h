@@ -52,6 +52,8 @@ struct EditorHost {
     // A save (true) or open dialog for dock layout files in `folder`; an empty answer is a cancel.
     std::function<std::string(bool save, const std::string& title, const std::string& folder, const std::string& defaultName)>
         layoutFileDialog;
+    // A save (true) or open dialog for prefab files; an empty answer is a cancel.
+    std::function<std::string(bool save, const std::string& title, const std::string& defaultName)> prefabFileDialog;
     // An open-file dialog for scenes; an empty answer is a cancel.
     std::function<std::string(const std::string& title)> openFileDialog;
     // A folder picker (File > New Project... "Browse"); an empty answer is a cancel.

@@ -69,6 +69,10 @@ std::string EditorContext::SaveFileDialog(const std::string& title, const std::s
     return m_app.m_host.saveFileDialog ? m_app.m_host.saveFileDialog(title, defaultName) : std::string();
 }
 
+std::string EditorContext::PrefabFileDialog(bool save, const std::string& title, const std::string& defaultName) const {
+    return m_app.m_host.prefabFileDialog ? m_app.m_host.prefabFileDialog(save, title, defaultName) : std::string();
+}
+
 std::string EditorContext::FolderDialog(const std::string& title) const {
     return m_app.m_host.folderDialog ? m_app.m_host.folderDialog(title) : std::string();
 }

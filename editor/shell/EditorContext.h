@@ -82,6 +82,8 @@ public:
     std::string BuildNavigation() const;
     // A save-file dialog from the program; an empty answer is a cancel (also without one).
     std::string SaveFileDialog(const std::string& title, const std::string& defaultName) const;
+    // A save (true) or open dialog for prefab files from the program; an empty answer is a cancel (also without one).
+    std::string PrefabFileDialog(bool save, const std::string& title, const std::string& defaultName) const;
     // A folder picker from the program; an empty answer is a cancel (also without one).
     std::string FolderDialog(const std::string& title) const;
     // Where the shipped samples are.

@@ -41,6 +41,12 @@ void UIModule::StartEditor(Engine& engine) {
         return platform::ShowOpenFileDialog({{"Scene Files", "*.json;*.scene"}, {"All Files", "*.*"}}, ScenesFolder(), title);
     };
     host.folderDialog = [](const std::string& title) { return platform::ShowFolderDialog(".", title); };
+    host.prefabFileDialog = [](bool save, const std::string& title, const std::string& name) {
+        const std::vector<platform::FileDialogFilter> filters = {{"Prefab", "*.prefab"}};
+        editor::ProjectManager& projects = editor::ProjectManager::Get();
+        const std::string folder = projects.IsOpen() ? projects.GetProject().rootDir : std::string(".");
+        return save ? platform::ShowSaveFileDialog(filters, folder, title, name) : platform::ShowOpenFileDialog(filters, folder, title);
+    };
     host.layoutFileDialog = [](bool save, const std::string& title, const std::string& folder, const std::string& name) {
         const std::vector<platform::FileDialogFilter> filters = {{"Layout Files", "*.layout.json"}};
         return save ? platform::ShowSaveFileDialog(filters, folder, title, name) : platform::ShowOpenFileDialog(filters, folder, title);

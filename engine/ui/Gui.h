@@ -243,7 +243,8 @@ public:
     void OpenPopup(std::string_view label);
     void CloseCurrentPopup();
     bool BeginPopup(std::string_view label, int flags = 0);
-    bool BeginPopupContextItem(std::string_view label = {});
+    // flags: 1 = sized to its items as a menu is (else a fixed 150 x 200).
+    bool BeginPopupContextItem(std::string_view label = {}, int flags = 0);
     bool BeginPopupContextWindow(std::string_view label);
     // flags: 1 = the height follows the content (no resize grip).
     bool BeginPopupModal(std::string_view title, bool* open = nullptr, int flags = 0);

@@ -78,7 +78,7 @@ bool Gui::BeginPopup(std::string_view label, int) {
     return true;
 }
 
-bool Gui::BeginPopupContextItem(std::string_view label) {
+bool Gui::BeginPopupContextItem(std::string_view label, int flags) {
     const std::string name = label.empty() ? "##ctx_" + std::to_string(lastItemId) : std::string(label);
     const uint32_t id = GetId(name);
     const WindowFrame& w = CurrentWindow();
@@ -91,13 +91,18 @@ bool Gui::BeginPopupContextItem(std::string_view label) {
     if (!openPopups.count(id)) return false;
     const auto it = popupState.find(id);
     Rect r = it != popupState.end() ? it->second : Rect{input.mouseX, input.mouseY, 150.0f, 200.0f};
+    const bool fitted = (flags & 1) != 0;
+    if (const auto size = menuSizes.find(id); fitted && size != menuSizes.end()) {
+        r.w = std::max(size->second.x, kMenuMinWidth);
+        r.h = size->second.y;
+    }
     seenIds.insert(id);
     ClampPopup(r);
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
     drawList.PushClipRectOverride(r);
     drawList.FillRoundedRect(r, style[StyleColor::PopupBg], style.frameRounding);
     drawList.DrawLine({r.x, r.y}, {r.x + r.w, r.y}, style[StyleColor::Border], 1.0f);
-    OpenPopupFrame(id, r, r.x + style.windowPaddingX, r.y + style.windowPaddingY, 0, 0);
+    OpenPopupFrame(id, r, r.x + style.windowPaddingX, r.y + style.windowPaddingY, fitted ? 1 : 0, 0);
     return true;
 }
 
@@ -217,6 +222,11 @@ bool Gui::BeginPopupModal(std::string_view title, bool* open, int flags) {
 }
 
 void Gui::EndPopup() {
+    // A menu (and a context popup fitted like one) takes the size its items needed this frame.
+    if (!popupStack.empty() && popupStack.back().menu && windowStack.size() > 1) {
+        const PopupEntry& top = popupStack.back();
+        menuSizes[top.id] = {std::max(top.widthDemand, kMenuMinWidth), CurrentWindow().cursorY - top.y + 4.0f};
+    }
     if (!popupStack.empty() && popupStack.back().autoHeight && windowStack.size() > 1) {
         const PopupEntry& top = popupStack.back();
         const float measured = std::min(std::max(displayHeight - 20.0f, 100.0f),
@@ -346,7 +356,12 @@ bool Gui::BeginMenu(std::string_view label) {
         m.w = std::max(size->second.x, kMenuMinWidth);
         m.h = size->second.y;
     }
-    if (m.x + m.w > displayWidth) m.x = std::max(displayWidth - m.w, 0.0f);
+    if (m.x + m.w > displayWidth) {
+        // A submenu without room on the right opens on the left of its parent rather than over it,
+        // where the parent's items under it would take the clicks too.
+        const float left = popupStack.empty() ? -1.0f : popupStack.back().x - m.w;
+        m.x = !bar && left >= 0.0f ? left : std::max(displayWidth - m.w, 0.0f);
+    }
     if (m.y + m.h > displayHeight) {
         if (!bar) m.y = std::max(displayHeight - m.h, 0.0f);
         if (m.y + m.h > displayHeight) m.h = displayHeight - m.y;
@@ -363,13 +378,7 @@ bool Gui::BeginMenu(std::string_view label) {
     return true;
 }
 
-void Gui::EndMenu() {
-    if (!popupStack.empty() && popupStack.back().menu && windowStack.size() > 1) {
-        const PopupEntry& top = popupStack.back();
-        menuSizes[top.id] = {std::max(top.widthDemand, kMenuMinWidth), CurrentWindow().cursorY - top.y + 4.0f};
-    }
-    EndPopup();
-}
+void Gui::EndMenu() { EndPopup(); }
 
 bool Gui::MenuItem(std::string_view label, std::string_view shortcut, bool checked, bool enabled) {
     const uint32_t id = GetId(label);

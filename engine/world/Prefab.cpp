@@ -110,4 +110,8 @@ EntityID RevertPrefabInstance(World& world, EntityID instance) {
     return root;
 }
 
+void UnlinkPrefab(World& world, EntityID instance) {
+    if (world.HasComponent<PrefabComponent>(instance)) world.RemoveComponent<PrefabComponent>(instance);
+}
+
 }  // namespace zorv::core

@@ -26,4 +26,7 @@ uint32_t UpdatePrefabInstances(World& world, const std::string& path, EntityID e
 // layer; the new root, or the null id (instance untouched) on failure.
 EntityID RevertPrefabInstance(World& world, EntityID instance);
 
+// Drops the instance's link to its prefab file; its entities stay as they are.
+void UnlinkPrefab(World& world, EntityID instance);
+
 }  // namespace zorv::core

@@ -129,6 +129,68 @@ TEST_F(GuiPopups, ARightClickOnAnItemOpensItsContextPopupInTheSameFrame) {
     EXPECT_FLOAT_EQ(r.h, 200.0f);
 }
 
+// A fitted context popup takes its items' size from the next frame on, and
+// its submenu, with no room on the right, opens on its left where a click
+// reaches the submenu's item alone.
+TEST_F(GuiPopups, AFittedContextPopupTakesItsItemsSizeAndItsSubmenuOpensLeftAtTheEdge) {
+    std::string clicked;
+    Rect popup, submenu;
+    const auto frame = [&] {
+        Frame([&] {
+            gui.Begin("W", {0, 0, 800, 600}, 1);
+            gui.SetCursorY(100.0f);
+            (void)gui.SizedButton("Item", {780.0f, 26.0f});
+            if (gui.BeginPopupContextItem("##menu", 1)) {
+                popup = gui.popupRectMap[gui.GetId("##menu")];
+                for (const char* label : {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"}) {
+                    if (gui.MenuItem(label)) clicked = label;
+                }
+                if (gui.BeginMenu("More")) {
+                    submenu = gui.popupRectMap[gui.GetId("More")];
+                    if (gui.MenuItem("Deep")) clicked = "Deep";
+                    gui.EndMenu();
+                }
+                gui.EndPopup();
+            }
+            gui.End();
+        });
+    };
+    MoveMouse(20, 110);
+    frame();
+    next.mousePressed[1] = 1;
+    frame();
+    EXPECT_FLOAT_EQ(popup.h, 200.0f) << "first frame: the default size";
+    frame();
+    const float row = gui.style.frameHeight + gui.style.itemSpacingY;
+    EXPECT_NEAR(popup.h, gui.style.windowPaddingY + 9.0f * row + 4.0f, 0.01f) << "nine rows, taller than the default";
+
+    // Opened again near the right edge: the popup is pushed in and the submenu goes left.
+    MoveMouse(20, 110);
+    Press();
+    frame();
+    Release();
+    frame();
+    MoveMouse(700, 110);
+    frame();
+    next.mousePressed[1] = 1;
+    frame();
+    frame();
+    ASSERT_LT(popup.x, 700.0f);
+    const float moreY = popup.y + gui.style.windowPaddingY + 8.0f * row + gui.style.frameHeight / 2.0f;
+    MoveMouse(popup.x + 20.0f, moreY);
+    frame();
+    frame();
+    ASSERT_GT(submenu.w, 0.0f) << "hovering More opens it";
+    EXPECT_FLOAT_EQ(submenu.x + submenu.w, popup.x);
+    MoveMouse(submenu.x + 20.0f, submenu.y + 4.0f + gui.style.frameHeight / 2.0f);
+    frame();
+    Press();
+    frame();
+    Release();
+    frame();
+    EXPECT_EQ(clicked, "Deep");
+}
+
 TEST_F(GuiPopups, AModalIsCentredMovesOnlyWithinTheDisplayAndResizesDownToItsMinimum) {
     bool open = true;
     auto modal = [&] {

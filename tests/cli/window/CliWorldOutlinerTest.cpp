@@ -1,0 +1,146 @@
+// The World Outliner in the running editor, driven from "--exec": its rows
+// and their icons, Group and Ungroup, reparenting (never under the entity's
+// own descendant), Move to Layer, hide with undo, and a prefab saved and
+// placed again; the saved scene holds the outcome.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+constexpr const char* kScene = R"({"version": 2, "entities": [
+  {"id": 0, "Name": "Ground", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [20, 1, 20]},
+   "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": true}},
+  {"id": 1, "Name": "Crate", "Transform": {"position": [0, 0.5, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+   "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": true}},
+  {"id": 2, "Name": "Lamp", "Transform": {"position": [2, 3, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+   "PointLight": {"position": [2, 3, 0], "color": [1, 1, 1], "intensity": 5, "radius": 8}},
+  {"id": 3, "Name": "Cam", "Transform": {"position": [0, 2, 8], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+   "Camera": {"fov": 60, "active": false}},
+  {"id": 4, "Name": "Empty", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})";
+
+// Each saved entity by name (the last of a name wins) and the names of their parents.
+struct SavedScene {
+    std::map<std::string, nlohmann::json> byName;
+    std::map<std::string, std::string> parentOf;
+    size_t count = 0;
+};
+
+SavedScene ReadScene(const fs::path& path) {
+    SavedScene scene;
+    const nlohmann::json document = nlohmann::json::parse(std::ifstream(path), nullptr, false);
+    if (!document.is_object() || !document.contains("entities")) return scene;
+    std::map<int64_t, std::string> names;
+    for (const nlohmann::json& e : document["entities"]) names[e.value("id", int64_t{-1})] = e.value("Name", "");
+    for (const nlohmann::json& e : document["entities"]) {
+        const std::string name = e.value("Name", "");
+        scene.byName[name] = e;
+        if (e.contains("parent")) scene.parentOf[name] = names[e["parent"].get<int64_t>()];
+        ++scene.count;
+    }
+    return scene;
+}
+
+// The console's replies, for a failure's message.
+std::string ExecReplies(const std::vector<std::string>& log) {
+    std::string out;
+    for (const std::string& line : log) {
+        if (line.find("--exec:") != std::string::npos || line.find("[Editor] Re") != std::string::npos) out += line + "\n";
+    }
+    return out;
+}
+
+// Each "editor.outliner rows" reply, its top-level rows sorted.
+std::vector<std::vector<std::string>> RowReplies(const std::vector<std::string>& log) {
+    const std::string prefix = "[App] --exec: editor.outliner rows -> ";
+    std::vector<std::vector<std::string>> replies;
+    for (const std::string& line : log) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        std::vector<std::string> rows(1);
+        int depth = 0;
+        const std::string text = line.substr(prefix.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '[') ++depth;
+            if (c == ']') --depth;
+            if (depth == 0 && c == ',' && i + 1 < text.size() && text[i + 1] == ' ') {
+                rows.emplace_back();
+                ++i;
+                continue;
+            }
+            rows.back() += c;
+        }
+        std::sort(rows.begin(), rows.end());
+        replies.push_back(rows);
+    }
+    return replies;
+}
+
+TEST(CliWorldOutliner, ExecGroupsReparentsLayersHidesAndPlacesPrefabsAndTheSavedSceneHoldsIt) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path scenePath = ws.root / "Outliner.json";
+    std::ofstream(scenePath, std::ios::binary) << kScene;
+    const std::string exec =
+        "wait 2;editor.open Outliner.json;editor.outliner rows;"
+        "editor.select Crate Lamp;editor.outliner group;editor.outliner rows;"
+        "editor.outliner reparent Empty Crate;editor.outliner reparent Group Empty;"
+        "editor.select Crate;editor.outliner layer 4;editor.outliner hide;editor.undo;"
+        "editor.select Lamp;editor.outliner ungroup;editor.undo;editor.redo;"
+        "editor.select Ground;editor.outliner prefab save ground.prefab;editor.outliner prefab open ground.prefab;"
+        "wait 2;editor.outliner rows;editor.save";
+    const RunResult r = RunProgram(program, {"--window=0,0,1024,576", "--frames=30", "--exec=" + exec}, ws, ws.root,
+                                   std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.open Outliner.json -> opened Outliner.json", "[Editor] Grouped 2 entities",
+         "[App] --exec: editor.outliner group -> grouped 2", "[Editor] Reparented entity ",
+         "[App] --exec: editor.outliner reparent Empty Crate -> reparented Empty under Crate",
+         "[Editor] Reparent Entity: entity ",
+         "[App] --exec: editor.outliner reparent Group Empty -> not reparented Group under Empty",
+         "[App] --exec: editor.outliner layer 4 -> moved 1 to Layer 4",
+         "[App] --exec: editor.outliner hide -> hidden Crate", "[App] --exec: editor.undo -> undone Hide Entity",
+         "[Editor] Ungrouped entity ", "[App] --exec: editor.outliner ungroup -> ungrouped Lamp",
+         "[App] --exec: editor.undo -> undone Ungroup", "[App] --exec: editor.redo -> redone Ungroup",
+         "[App] --exec: editor.outliner prefab save ground.prefab -> saved ground.prefab",
+         "[App] --exec: editor.outliner prefab open ground.prefab -> instantiated Ground",
+         "[App] --exec: editor.save -> saved"},
+        &missing))
+        << missing << "\n" << ExecReplies(log);
+    // The rows with their icons (light 57, camera 58, mesh 40, leaf 3, group 1), in slot order, which a load may shuffle.
+    const std::vector<std::vector<std::string>> rows = RowReplies(log);
+    ASSERT_EQ(rows.size(), 3u) << ExecReplies(log);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Cam:58", "Crate:40", "Empty:3", "Ground:40", "Lamp:57"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"Cam:58", "Empty:3", "Ground:40", "Group:1 [Crate:40, Lamp:57]"}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"Cam:58", "Ground:40", "Ground:40", "Group:1 [Crate:40 layer 4 [Empty:3]]",
+                                                 "Lamp:57"}));
+
+    const SavedScene saved = ReadScene(scenePath);
+    EXPECT_EQ(saved.count, 7u) << "five, the group and the placed prefab";
+    EXPECT_EQ(saved.parentOf.at("Crate"), "Group");
+    EXPECT_EQ(saved.parentOf.at("Empty"), "Crate");
+    EXPECT_EQ(saved.parentOf.count("Lamp"), 0u) << "ungrouped";
+    EXPECT_EQ(saved.parentOf.count("Group"), 0u) << "the refused drop left it at the top";
+    EXPECT_EQ(saved.byName.at("Crate").value("layer", 0), 4);
+    EXPECT_TRUE(saved.byName.at("Crate")["MeshComponent"].value("visible", false)) << "the hide was undone";
+    EXPECT_EQ(saved.byName.at("Ground").value("prefab", ""), "ground.prefab");
+    EXPECT_TRUE(fs::exists(ws.root / "ground.prefab"));
+}
+
+}  // namespace
