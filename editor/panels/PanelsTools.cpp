@@ -4,11 +4,15 @@
 
 #include "editor/shell/EditorRegistry.h"
 #include "editor/panels/DetailsPanel.h"
+#include "editor/panels/PythonConsolePanel.h"
+#include "editor/panels/ScriptConsolePanel.h"
 
 namespace zorv::editor {
 
 void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<DetailsPanel>());
+    registry.RegisterPanel(std::make_unique<ScriptConsolePanel>());
+    registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
 }
 
 }  // namespace zorv::editor

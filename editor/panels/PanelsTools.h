@@ -1,5 +1,5 @@
 #pragma once
-// Registers the inspectors' dock windows (Details).
+// Registers the inspectors' and script consoles' dock windows (Details, Script Console, Python).
 
 namespace zorv::editor {
 

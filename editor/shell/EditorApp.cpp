@@ -63,7 +63,9 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.translateSnap = m_prefs.gridSnapSize;
     m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
+    m_scripting.SetPythonSource(m_host.pythonEngine);
     if (m_host.registerTools) m_host.registerTools(m_registry);
+    m_scripting.StartLua();
     m_registry.Start(m_context);
     RegisterConsoleCommands();
     core::Log<"Editor">(LogLevel::Info, "EditorApp initialized");
@@ -98,6 +100,7 @@ void EditorApp::Shutdown() {
     UnregisterConsoleCommands();
     // A later start registers its tools afresh.
     m_registry = EditorRegistry();
+    m_scripting.Shutdown();
     m_initialized = false;
     core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");
 }
@@ -152,6 +155,8 @@ void EditorApp::CountDownStatus() {
 }
 
 void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
+    // The program's interpreter starts after the editor: it is looked up at the first frame.
+    m_scripting.BindPython();
     if (m_themeDirty) {
         m_themeDirty = false;
         gui.SetTheme(m_prefs.theme);

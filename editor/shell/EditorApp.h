@@ -23,6 +23,7 @@
 #include "editor/shell/EditRequestQueue.h"
 #include "editor/shell/EditorLayers.h"
 #include "editor/shell/EditorPreferences.h"
+#include "editor/shell/EditorScripting.h"
 #include "editor/shell/EditorToast.h"
 #include "editor/shell/EntityClipboard.h"
 #include "editor/shell/EntitySelection.h"
@@ -77,6 +78,8 @@ struct EditorHost {
     std::string pluginPath;
     // Adds the editor subsystems' windows, asset editors, menu entries and commands at start-up.
     std::function<void(EditorRegistry&)> registerTools;
+    // The program's Python interpreter once it runs (the Python Console's); empty: none.
+    EditorScripting::PythonSource pythonEngine;
 };
 
 class EditorApp {
@@ -112,6 +115,7 @@ public:
     // What the subsystems registered, and the context their windows are drawn with.
     EditorRegistry& Registry() { return m_registry; }
     EditorContext& Context() { return m_context; }
+    EditorScripting& Scripting() { return m_scripting; }
 
     // Dock windows.
     bool ShowPanel(std::string_view panel, std::string_view beside);
@@ -281,6 +285,7 @@ private:
     EntityClipboard m_clipboard{m_context};
 
     SceneDocuments m_documents;
+    EditorScripting m_scripting;
 
     std::function<bool(const std::string&)> m_projectOpen;
     PlaySession m_play;

@@ -28,6 +28,7 @@ class EditRequestQueue;
 class EditorApp;
 class EditorLayers;
 class EditorRegistry;
+class EditorScripting;
 class EntityClipboard;
 class EntitySelection;
 class SceneDocuments;
@@ -60,6 +61,8 @@ public:
     ProjectManager& Project() const;
     asset::AssetRegistry& Assets() const;
     EditorRegistry& Registry() const;
+    // The editor's Lua engine and the program's Python interpreter.
+    EditorScripting& Scripting() const;
     // The live-coding plug-in: the program's choice, else "ZorvEditorPlugin.dll" beside the program.
     std::string PluginPath() const;
 

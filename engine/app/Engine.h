@@ -31,6 +31,9 @@ class Renderer;
 namespace zorv::physics {
 class PhysicsWorld;
 }
+namespace zorv::scripting {
+class PythonInterpreter;
+}
 
 namespace zorv::app {
 
@@ -170,6 +173,9 @@ public:
     // installs; the server and the runtime install none and carry no Python.
     using ModuleFactory = std::unique_ptr<EngineModule> (*)();
     static void SetPythonModuleFactory(ModuleFactory factory);
+    // That interpreter while its module runs (the module sets it); null otherwise.
+    scripting::PythonInterpreter* GetPythonInterpreter() const { return m_python; }
+    void SetPythonInterpreter(scripting::PythonInterpreter* python) { m_python = python; }
 
     // The render regression test in place of the main loop; the process exit code.
     int RunRenderTest();
@@ -239,6 +245,7 @@ private:
     bool m_quit = false;
     std::string m_screenshotPath;
     bool m_framePacing = true;
+    scripting::PythonInterpreter* m_python = nullptr;
 
     // Mobile host state: background pauses the loop; touch reaches Input once a frame.
     bool m_appInactive = false;

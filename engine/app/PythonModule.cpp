@@ -54,6 +54,8 @@ bool PythonModule::Start(Engine& engine) {
     }
     scripting::PythonEngine::SetWorld(engine.GetWorld());
     scripting::PythonEngine* python = m_python.get();
+    // The editor's Python Console runs in this interpreter: a process has one.
+    engine.SetPythonInterpreter(python);
     core::ConsoleSystem::Instance().RegisterCommand(
         "python", "Run Python in the engine's interpreter: python <code>",
         [python](const std::vector<std::string>& args) { return RunPythonConsoleCommand(python, args); });
@@ -68,6 +70,7 @@ void PythonModule::Stop(Engine& engine) {
     FinishPrepare(engine);
     if (!m_python) return;
     core::ConsoleSystem::Instance().UnregisterCommand("python");
+    engine.SetPythonInterpreter(nullptr);
     m_python->Shutdown();
     m_python.reset();
 }

@@ -54,6 +54,7 @@ void UIModule::StartEditor(Engine& engine) {
     host.requestExit = [&engine] { engine.RequestQuit(); };
     host.fillNewScene = [](core::World& world) { editor::FillNewEditorScene(world); };
     host.registerTools = editor::RegisterEditorSubsystems;
+    host.pythonEngine = [&engine] { return engine.GetPythonInterpreter(); };
     host.sceneLoaded = [&engine](core::World& world) { engine.Get<EffectsModule>().SceneLoaded(world); };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();

@@ -116,6 +116,33 @@ TEST_F(PythonEngineTest, RunsKeepTheirNamesAndReportErrors) {
     EXPECT_FALSE(Run("\xff\xfe = 1").ok);
 }
 
+// A run that would never end is stopped by its time bound, even when it
+// catches what stops it; reading standard input meets an end of file. The
+// interpreter is usable afterwards and captures again.
+TEST_F(PythonEngineTest, RunawayRunsStopAndInputMeetsAnEndOfFile) {
+    struct Case {
+        const char* code;
+        const char* out;
+        const char* errorStart;
+    };
+    const Case cases[] = {
+        {"print('looping')\nwhile True: pass", "looping\n", "TimeoutError: script stopped: it ran past its time budget"},
+        {"while True:\n    try:\n        while True: pass\n    except BaseException:\n        pass", "",
+         "TimeoutError: script stopped"},
+        {"def spin():\n    while True: spin_count = 1\nspin()", "", "TimeoutError: script stopped"},
+        {"input()", "", "EOFError"},
+        {"exit(0)", "", "SystemExit"},
+    };
+    for (const Case& c : cases) {
+        const PythonExecResult result = Run(c.code);
+        EXPECT_FALSE(result.ok) << c.code;
+        EXPECT_EQ(result.out, c.out) << c.code;
+        EXPECT_EQ(result.error.rfind(c.errorStart, 0), 0u) << c.code << " -> " << result.error;
+        EXPECT_EQ(Run("print('next')").out, "next\n") << c.code << ": the streams were given back";
+    }
+    EXPECT_TRUE(Run("total = sum(range(100000))").ok) << "a short run is not stopped";
+}
+
 TEST_F(PythonEngineTest, LeavesSignalsAndTheWorkingDirectoryAlone) {
     struct sigaction current {};
     ASSERT_EQ(sigaction(SIGINT, nullptr, &current), 0);

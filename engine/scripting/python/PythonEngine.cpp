@@ -1,5 +1,6 @@
 #include "scripting/python/PythonEngine.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -7,6 +8,7 @@
 
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "platform/Time.h"
 #include "scripting/python/private/QuarnelModule.h"
 
 namespace py = pybind11;
@@ -32,6 +34,30 @@ std::string ChoosePythonHome(const fs::path& localHome) {
     const fs::path buildHome = ZORV_PYTHON_HOME;
     if (Exists(buildHome / "Lib") || Exists(buildHome / "lib" / "python3.11" / "os.py")) return buildHome.string();
     return {};
+}
+
+// The running ExecString's time bound (main thread only, one run at a time).
+struct RunBound {
+    double deadline = 0.0;
+    uint32_t events = 0;
+    bool expired = false;
+};
+RunBound g_run;
+
+// Traces the user's code by instruction (a loop that jumps to itself has no
+// line events): past the deadline every event raises, so a loop that catches
+// the error stops at its next instruction.
+int StopPastDeadline(PyObject*, PyFrameObject* frame, int what, PyObject*) {
+    if (what == PyTrace_CALL && PyObject_SetAttrString(reinterpret_cast<PyObject*>(frame), "f_trace_opcodes", Py_True) != 0)
+        PyErr_Clear();
+    if (what != PyTrace_LINE && what != PyTrace_CALL && what != PyTrace_OPCODE) return 0;
+    if (!g_run.expired) {
+        if (++g_run.events % 64 != 0 || platform::GetTimeSeconds() < g_run.deadline) return 0;
+        g_run.expired = true;
+    }
+    PyErr_Format(PyExc_TimeoutError, "script stopped: it ran past its time budget of %d ms",
+                 static_cast<int>(kPythonRunSeconds * 1000.0));
+    return -1;
 }
 
 }  // namespace
@@ -164,19 +190,31 @@ PythonExecResult PythonEngine::ExecString(const std::string& code) {
         py::module_ io = py::module_::import("io");
         py::object oldOut = sys.attr("stdout");
         py::object oldErr = sys.attr("stderr");
+        py::object oldIn = sys.attr("stdin");
         py::object out = io.attr("StringIO")();
         py::object err = io.attr("StringIO")();
         sys.attr("stdout") = out;
         sys.attr("stderr") = err;
+        // input() meets an end of file instead of waiting on the terminal.
+        sys.attr("stdin") = io.attr("StringIO")();
         try {
             py::object globals = py::module_::import("__main__").attr("__dict__");
-            py::exec(code, globals, globals);
+            g_run = {platform::GetTimeSeconds() + kPythonRunSeconds, 0, false};
+            PyEval_SetTrace(&StopPastDeadline, nullptr);
+            try {
+                py::exec(code, globals, globals);
+            } catch (...) {
+                PyEval_SetTrace(nullptr, nullptr);
+                throw;
+            }
+            PyEval_SetTrace(nullptr, nullptr);
         } catch (const py::error_already_set& e) {
             result.ok = false;
             result.error = e.what();
         }
         sys.attr("stdout") = oldOut;
         sys.attr("stderr") = oldErr;
+        sys.attr("stdin") = oldIn;
         result.out = py::str(out.attr("getvalue")());
         result.err = py::str(err.attr("getvalue")());
     } catch (const std::exception& e) {

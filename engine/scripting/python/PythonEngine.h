@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "scripting/python/PythonInterpreter.h"
 
 namespace zorv::core {
 class World;
@@ -17,17 +18,10 @@ class World;
 
 namespace zorv::scripting {
 
-struct PythonExecResult {
-    bool ok = true;
-    std::string out;
-    std::string err;
-    std::string error;
-};
-
-class PythonEngine {
+class PythonEngine : public PythonInterpreter {
 public:
     PythonEngine();
-    ~PythonEngine();
+    virtual ~PythonEngine();
     PythonEngine(const PythonEngine&) = delete;
     PythonEngine& operator=(const PythonEngine&) = delete;
 
@@ -41,13 +35,12 @@ public:
     void BeginEarlyStart();
     void RunEarlyStart();
     void Shutdown();
-    bool IsInitialized() const { return m_initialised; }
+    bool IsInitialized() const override { return m_initialised; }
 
     // The world quarnel.world() hands out; null unbinds. Process-wide.
     static void SetWorld(core::World* world);
 
-    // Runs statements in __main__ with sys.stdout and sys.stderr captured.
-    PythonExecResult ExecString(const std::string& code);
+    PythonExecResult ExecString(const std::string& code) override;
 
 private:
     struct Interpreter;
