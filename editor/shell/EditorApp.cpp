@@ -28,8 +28,6 @@ using platform::KeyCode;
 using Args = std::vector<std::string>;
 
 namespace {
-constexpr uint64_t kMaxDockLayoutBytes = 1u << 20;
-
 bool Pressed(const ui::Gui& gui, KeyCode key) { return gui.input.keyPressed[static_cast<int>(key)] != 0; }
 
 double MonotonicSeconds() {
@@ -104,8 +102,7 @@ void EditorApp::Shutdown() {
 
 void EditorApp::EnsureDockLayout() {
     if (m_dock.root) return;
-    const std::optional<std::string> text = platform::ReadRegularFile(GetDockLayoutPath(), kMaxDockLayoutBytes);
-    if (!text || !m_dock.LoadLayout(*text)) m_dock.CreateDefaultLayout();
+    if (!LoadLayout(GetDockLayoutPath(), true)) m_dock.CreateDefaultLayout();
 }
 
 bool EditorApp::ShowPanel(std::string_view panel, std::string_view beside) {

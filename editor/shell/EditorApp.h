@@ -120,6 +120,9 @@ public:
     ui::DockSpace& Dock() { return m_dock; }
     // Named layouts: a chosen name gets the ".layout.json" ending; failures are toasts.
     bool SaveLayoutAs(const std::string& path);
+    // Replaces the dock tree by the file's; retired and unknown windows are left
+    // out. A missing, oversized or malformed file, or one that docks no known
+    // window, changes nothing and gives false (a toast unless quiet).
     bool LoadLayout(const std::string& path, bool quiet);
     static std::string LayoutFileName(std::string path);
     static std::string LayoutsFolder();
