@@ -171,6 +171,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     // An open asset editor takes the place of the level's workspace.
     if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
+    // Last, so the camera the next frame renders with is the piloted entity's.
+    FollowPilot(world);
 }
 
 void EditorApp::NoteHistoryChange() {
@@ -205,6 +207,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     const bool textActive = gui.editTargetId != 0;
     if (textActive) return;
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->HandleShortcuts(m_context, gui);
+    if (IsPiloting() && Pressed(gui, KeyCode::Escape)) EjectPilot();
     const bool ctrl = in.ctrl, shift = in.shift, alt = in.alt;
     if (ctrl && !shift && Pressed(gui, KeyCode::Z)) Undo();
     if (ctrl && Pressed(gui, KeyCode::Y)) Redo();
@@ -317,6 +320,16 @@ void EditorApp::RegisterConsoleCommands() {
         }));
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
             return std::string(SaveScene(w) ? "saved" : "not saved");
+        }));
+    add("editor.toolbar", "Press a toolbar button as a click would: editor.toolbar <button> | editor.toolbar list.",
+        needWorld([this](core::World& w, const Args& args) -> std::string {
+            if (args.size() == 1 && args[0] == "list") {
+                std::string list;
+                for (std::string_view name : EditorToolbar::ButtonNames()) list += (list.empty() ? "" : ", ") + std::string(name);
+                return list;
+            }
+            if (args.size() != 1) return "usage: editor.toolbar <button> | editor.toolbar list";
+            return (m_toolbar.Press(w, args[0]) ? "pressed " : "not pressed (not shown or disabled): ") + args[0];
         }));
     add("editor.build.navigation", "Build the navigation mesh from the level's static colliders (Build > Build Navigation Mesh).",
         needWorld([this](core::World& w, const Args&) { return BuildNavigation(w); }));

@@ -24,6 +24,7 @@
 #include "editor/shell/EditorLayers.h"
 #include "editor/shell/EditorPreferences.h"
 #include "editor/shell/EditorToast.h"
+#include "editor/shell/EditorToolbar.h"
 #include "editor/shell/EntityClipboard.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
@@ -164,6 +165,22 @@ public:
     // Editor entities in slot order.
     std::vector<EntityID> AllEntities(core::World& world) const;
 
+    // The toolbar under the menu bar; its last drawn items.
+    EditorToolbar& Toolbar() { return m_toolbar; }
+    GizmoSettings& Gizmo() { return m_gizmoSettings; }
+    void OpenCommandPalette() { m_openCommandPalette = true; }
+    // Build All: the navigation mesh, then the reflection captures.
+    void BuildAll(core::World& world);
+
+    // Pilot mode: the viewport camera rides on an entity's Transform until ejected.
+    // An invalid entity means the primary selection; false (a toast) without one.
+    bool StartPilot(EntityID entity = {});
+    bool PilotSelection() { return StartPilot({}); }
+    // Puts the camera back where it was before piloting; nothing when not piloting.
+    void EjectPilot();
+    bool IsPiloting() const { return m_piloted.IsValid(); }
+    EntityID PilotedEntity() const { return m_piloted; }
+
     // Play-in-editor.
     void StartPlayInEditor(core::World& world);
     void StopPlayInEditor(core::World& world);
@@ -236,7 +253,9 @@ private:
     void DrawRegisteredMenu(ui::Gui& gui, std::string_view menu);
     // The registry's entries of `menu`, inside that menu.
     void DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, std::string_view slot = {});
-    void DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height);
+    void DrawToolbar(core::World& world, ui::Gui& gui, float width, float height);
+    // Once per frame while piloting: the camera takes the entity's place, or ejects when it is gone.
+    void FollowPilot(core::World& world);
     void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
@@ -293,6 +312,9 @@ private:
     CameraBookmarks m_bookmarks;
     TransformGizmo m_gizmo;
     GizmoSettings m_gizmoSettings;
+    EditorToolbar m_toolbar{*this};
+    EntityID m_piloted;
+    EditorCameraState m_prePilotCamera;
     ViewportNavigation m_navigation;
     // A left drag from the scene: a box selection once it has moved a few pixels.
     struct BoxDrag {
