@@ -85,6 +85,8 @@ void EditorApp::Shutdown() {
     m_multiplayer.Stop();
     SavePreferences();
     if (m_dock.root) {
+        // Named layouts are saved there; the folder is made now so its dialogs open inside it.
+        (void)platform::CreateDirectories(LayoutsFolder());
         const std::string path = GetDockLayoutPath();
         const std::string folder = path.substr(0, path.find_last_of('/'));
         if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, m_dock.SaveLayout())) {
@@ -96,8 +98,11 @@ void EditorApp::Shutdown() {
     UnregisterConsoleCommands();
     // A later start registers its tools afresh.
     m_registry = EditorRegistry();
-    m_initialized = false;
     core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");
+    // The commands name entities of this run's world; a later start begins a history of its own.
+    m_history.Clear();
+    m_playHistory.Clear();
+    m_initialized = false;
 }
 
 void EditorApp::EnsureDockLayout() {

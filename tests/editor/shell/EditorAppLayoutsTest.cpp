@@ -102,6 +102,7 @@ TEST_F(EditorFrames, LoadingALayoutDropsRetiredWindowsAndRefusesHostileFiles) {
          "it docks no window this editor has"},
         {"garbage", "\x01\x02 not json {{{", false, {}, "refused: not a dock layout"},
         {"a scene", R"({"version": 2, "entities": []})", false, {}, "refused: not a dock layout"},
+        {"deep arrays", std::string(200000, '[') + std::string(200000, ']'), false, {}, "refused: not a dock layout"},
         {"too deep", Nested(200), false, {}, "nested deeper than"},
         {"too large", std::string(2u << 20, ' ') + "{}", false, {}, "refused: larger than"},
         {"a folder", "", false, {}, "refused: not a regular file"},
@@ -150,6 +151,31 @@ TEST_F(EditorFrames, AStartUpLayoutThatIsRefusedGivesTheDefaultLayout) {
     EXPECT_FALSE(app->Dock().HasPanel("Shatter"));
     EXPECT_TRUE(app->Dock().HasPanel("Layers"));
     EXPECT_TRUE(app->Toasts().empty());
+}
+
+// Shutdown writes the layout and makes the layouts folder only when there is
+// a layout, once however often it is called, and leaves no undo history.
+TEST_F(EditorFrames, ShutdownWritesTheLayoutOnceAndOnlyWhenThereIsOne) {
+    const fs::path folder = root / "Quarnel";
+    test::CapturedLog log;
+    app->Shutdown();
+    EXPECT_TRUE(fs::exists(folder / "editor_layout_prefs.json"));
+    EXPECT_FALSE(fs::exists(folder / "editor_dock_layout.json"));
+    EXPECT_FALSE(fs::exists(folder / "Layouts"));
+
+    StartEditor();
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    Step();
+    Console("editor.select Crate");
+    Console("editor.translate 1 0 0");
+    ASSERT_EQ(app->History().UndoCount(), 1u);
+    log.Clear();
+    app->Shutdown();
+    app->Shutdown();
+    EXPECT_TRUE(fs::exists(folder / "editor_dock_layout.json"));
+    EXPECT_TRUE(fs::is_directory(folder / "Layouts"));
+    EXPECT_EQ(log.Count("EditorApp shut down"), 1u);
+    EXPECT_EQ(app->History().UndoCount(), 0u);
 }
 
 }  // namespace
