@@ -110,6 +110,9 @@ TEST_F(Toolbar, UndoAndRedoAreDisabledOnEmptyStacksAndActWhenClicked) {
     EXPECT_EQ(HoverTooltip("##tb_undo"), "");
     EXPECT_EQ(HoverTooltip("##tb_redo"), "Redo (Ctrl+Y)");
     EXPECT_EQ(Console("editor.toolbar undo"), "not pressed (not shown or disabled): undo");
+    EXPECT_EQ(Console("editor.toolbar stop"), "not pressed (not shown or disabled): stop") << "not shown outside play";
+    EXPECT_EQ(Console("editor.toolbar list"), "save, undo, redo, move, rotate, scale, space, snap, pilot, pause, stop, step, play, "
+                                              "build, search");
 
     Console("editor.select Crate");
     Console("editor.translate 0 2 0");
