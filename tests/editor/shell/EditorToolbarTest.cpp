@@ -179,6 +179,25 @@ TEST_F(Toolbar, PlayControlsFollowTheSession) {
     EXPECT_EQ(Item("##tb_pause"), nullptr);
 }
 
+// Multiplayer Play's children without a session of the editor's own: stop and
+// a disabled step, no pause; the pilot button says only its own tooltip.
+TEST_F(Toolbar, MultiplayerChildrenAloneShowStopAndADisabledStep) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_EQ(Console("editor.mp listen 2"), "started");
+    ASSERT_FALSE(app->IsPlaying());
+    ASSERT_FALSE(app->Multiplayer().Empty());
+    Step();
+    EXPECT_EQ(Item("##tb_pause"), nullptr);
+    EXPECT_EQ(Item("##tb_play"), nullptr);
+    ASSERT_NE(Item("##tb_step"), nullptr);
+    EXPECT_FALSE(Item("##tb_step")->enabled);
+    EXPECT_EQ(HoverTooltip("##tb_pilot"), "Pilot selected entity \u2014 viewport camera follows its Transform");
+    ASSERT_TRUE(Click("##tb_stop"));
+    EXPECT_TRUE(app->Multiplayer().Empty());
+    Step();
+    EXPECT_NE(Item("##tb_play"), nullptr);
+}
+
 TEST_F(Toolbar, SaveBuildAndPaletteButtons) {
     ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
     Console("editor.select Crate");
