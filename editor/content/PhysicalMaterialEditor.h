@@ -15,7 +15,8 @@ namespace zorv::editor {
 
 class PhysicalMaterialEditor : public AssetEditorScreen {
 public:
-    PhysicalMaterialEditor() : AssetEditorScreen(asset::AssetType::PhysicalMaterial) { NewDocument(); }
+    // Until a document opens the fields stand empty with the physical defaults.
+    PhysicalMaterialEditor() : AssetEditorScreen(asset::AssetType::PhysicalMaterial) {}
 
     const physics::PhysicalMaterial& Document() const { return m_document; }
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::PhysicalMaterial); }

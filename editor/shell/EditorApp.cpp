@@ -28,8 +28,6 @@ using platform::KeyCode;
 using Args = std::vector<std::string>;
 
 namespace {
-constexpr uint64_t kMaxDockLayoutBytes = 1u << 20;
-
 bool Pressed(const ui::Gui& gui, KeyCode key) { return gui.input.keyPressed[static_cast<int>(key)] != 0; }
 
 double MonotonicSeconds() {
@@ -89,6 +87,8 @@ void EditorApp::Shutdown() {
     m_multiplayer.Stop();
     SavePreferences();
     if (m_dock.root) {
+        // Named layouts are saved there; the folder is made now so its dialogs open inside it.
+        (void)platform::CreateDirectories(LayoutsFolder());
         const std::string path = GetDockLayoutPath();
         const std::string folder = path.substr(0, path.find_last_of('/'));
         if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, m_dock.SaveLayout())) {
@@ -101,14 +101,16 @@ void EditorApp::Shutdown() {
     // A later start registers its tools afresh.
     m_registry = EditorRegistry();
     m_scripting.Shutdown();
-    m_initialized = false;
     core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");
+    // The commands name entities of this run's world; a later start begins a history of its own.
+    m_history.Clear();
+    m_playHistory.Clear();
+    m_initialized = false;
 }
 
 void EditorApp::EnsureDockLayout() {
     if (m_dock.root) return;
-    const std::optional<std::string> text = platform::ReadRegularFile(GetDockLayoutPath(), kMaxDockLayoutBytes);
-    if (!text || !m_dock.LoadLayout(*text)) m_dock.CreateDefaultLayout();
+    if (!LoadLayout(GetDockLayoutPath(), true)) m_dock.CreateDefaultLayout();
 }
 
 bool EditorApp::ShowPanel(std::string_view panel, std::string_view beside) {
@@ -179,6 +181,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     // An open asset editor takes the place of the level's workspace.
     if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
+    // Last, so the camera the next frame renders with is the piloted entity's.
+    FollowPilot(world);
 }
 
 void EditorApp::NoteHistoryChange() {
@@ -213,6 +217,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     const bool textActive = gui.editTargetId != 0;
     if (textActive) return;
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->HandleShortcuts(m_context, gui);
+    if (IsPiloting() && Pressed(gui, KeyCode::Escape)) EjectPilot();
     const bool ctrl = in.ctrl, shift = in.shift, alt = in.alt;
     if (ctrl && !shift && Pressed(gui, KeyCode::Z)) Undo();
     if (ctrl && Pressed(gui, KeyCode::Y)) Redo();
@@ -325,6 +330,16 @@ void EditorApp::RegisterConsoleCommands() {
         }));
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
             return std::string(SaveScene(w) ? "saved" : "not saved");
+        }));
+    add("editor.toolbar", "Press a toolbar button as a click would: editor.toolbar <button> | editor.toolbar list.",
+        needWorld([this](core::World& w, const Args& args) -> std::string {
+            if (args.size() == 1 && args[0] == "list") {
+                std::string list;
+                for (std::string_view name : EditorToolbar::ButtonNames()) list += (list.empty() ? "" : ", ") + std::string(name);
+                return list;
+            }
+            if (args.size() != 1) return "usage: editor.toolbar <button> | editor.toolbar list";
+            return (m_toolbar.Press(w, args[0]) ? "pressed " : "not pressed (not shown or disabled): ") + args[0];
         }));
     add("editor.build.navigation", "Build the navigation mesh from the level's static colliders (Build > Build Navigation Mesh).",
         needWorld([this](core::World& w, const Args&) { return BuildNavigation(w); }));

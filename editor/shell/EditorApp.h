@@ -25,6 +25,7 @@
 #include "editor/shell/EditorPreferences.h"
 #include "editor/shell/EditorScripting.h"
 #include "editor/shell/EditorToast.h"
+#include "editor/shell/EditorToolbar.h"
 #include "editor/shell/EntityClipboard.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
@@ -126,6 +127,9 @@ public:
     ui::DockSpace& Dock() { return m_dock; }
     // Named layouts: a chosen name gets the ".layout.json" ending; failures are toasts.
     bool SaveLayoutAs(const std::string& path);
+    // Replaces the dock tree by the file's; retired and unknown windows are left
+    // out. A missing, oversized or malformed file, or one that docks no known
+    // window, changes nothing and gives false (a toast unless quiet).
     bool LoadLayout(const std::string& path, bool quiet);
     static std::string LayoutFileName(std::string path);
     static std::string LayoutsFolder();
@@ -166,6 +170,22 @@ public:
     bool MoveSelection(core::World& world, const glm::vec3& delta);
     // Editor entities in slot order.
     std::vector<EntityID> AllEntities(core::World& world) const;
+
+    // The toolbar under the menu bar; its last drawn items.
+    EditorToolbar& Toolbar() { return m_toolbar; }
+    GizmoSettings& Gizmo() { return m_gizmoSettings; }
+    void OpenCommandPalette() { m_openCommandPalette = true; }
+    // Build All: the navigation mesh, then the reflection captures.
+    void BuildAll(core::World& world);
+
+    // Pilot mode: the viewport camera rides on an entity's Transform until ejected.
+    // An invalid entity means the primary selection; false (a toast) without one.
+    bool StartPilot(EntityID entity = {});
+    bool PilotSelection() { return StartPilot({}); }
+    // Puts the camera back where it was before piloting; nothing when not piloting.
+    void EjectPilot();
+    bool IsPiloting() const { return m_piloted.IsValid(); }
+    EntityID PilotedEntity() const { return m_piloted; }
 
     // Play-in-editor.
     void StartPlayInEditor(core::World& world);
@@ -239,7 +259,9 @@ private:
     void DrawRegisteredMenu(ui::Gui& gui, std::string_view menu);
     // The registry's entries of `menu`, inside that menu.
     void DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, std::string_view slot = {});
-    void DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height);
+    void DrawToolbar(core::World& world, ui::Gui& gui, float width, float height);
+    // Once per frame while piloting: the camera takes the entity's place, or ejects when it is gone.
+    void FollowPilot(core::World& world);
     void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
@@ -297,6 +319,9 @@ private:
     CameraBookmarks m_bookmarks;
     TransformGizmo m_gizmo;
     GizmoSettings m_gizmoSettings;
+    EditorToolbar m_toolbar{*this};
+    EntityID m_piloted;
+    EditorCameraState m_prePilotCamera;
     ViewportNavigation m_navigation;
     // A left drag from the scene: a box selection once it has moved a few pixels.
     struct BoxDrag {

@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "editor/shell/EditorApp.h"
+#include "editor/shell/EditorPanels.h"
 #include "editor/shell/EditorPreferences.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
@@ -57,18 +58,41 @@ bool EditorApp::SaveLayoutAs(const std::string& chosen) {
 }
 
 bool EditorApp::LoadLayout(const std::string& path, bool quiet) {
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxLayoutBytes);
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxLayoutBytes, &refusal);
     if (!text) {
-        if (!quiet) PushToast("Layout not found: " + path, 3, 4.0f);
+        // A missing file is the first run's normal case; a refused one is worth a line.
+        if (!refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "Dock layout {} refused: {}", path, refusal);
+        if (!quiet) PushToast((refusal.empty() ? "Layout not found: " : "Not a layout file: ") + path, 3, 4.0f);
         return false;
     }
-    // Parsed into a scratch tree first: a bad file leaves the layout in use alone.
+    // Parsed and trimmed in a scratch tree first: a bad file leaves the layout in use alone.
     ui::DockSpace parsed;
-    if (!parsed.LoadLayout(*text) || !parsed.root) {
+    const bool read = parsed.LoadLayout(*text) && parsed.root;
+    std::vector<std::string> dropped;
+    bool anyKnown = false;
+    if (read) {
+        for (const auto& [name, leaf] : parsed.panelLeaves) {
+            if (IsKnownPanelName(name)) anyKnown = true;
+            else dropped.push_back(name);
+        }
+    }
+    if (!read || !anyKnown) {
+        if (read) core::Log<"Editor">(LogLevel::Warning, "Dock layout {} refused: it docks no window this editor has", path);
+        else core::Log<"Editor">(LogLevel::Warning, "Dock layout {} refused: not a dock layout", path);
         if (!quiet) PushToast("Not a layout file: " + path, 3, 4.0f);
         return false;
     }
     (void)m_dock.LoadLayout(*text);
+    // Retired windows first, in their fixed order, then any other name no window has.
+    for (std::string_view name : RetiredPanelNames) {
+        if (m_dock.HasPanel(name)) m_dock.RemovePanel(name);
+    }
+    std::sort(dropped.begin(), dropped.end());
+    for (const std::string& name : dropped) {
+        if (m_dock.HasPanel(name)) m_dock.RemovePanel(name);
+    }
+    if (!dropped.empty()) core::Log<"Editor">(LogLevel::Info, "Dock layout {}: left out {} window(s) this editor does not have", path, dropped.size());
     if (!quiet) SetStatusMessage("Layout loaded: " + path);
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "ai/NavMesh.h"
 #include "ai/NavigationGeometry.h"
+#include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/shell/EditorApp.h"
 #include "rhi/assets/Heightmap.h"
@@ -57,6 +58,15 @@ std::string EditorApp::BuildNavigation(core::World& world) {
     SetStatusMessage(text);
     core::Log<"Editor">(core::LogLevel::Info, "{}", text);
     return text;
+}
+
+void EditorApp::BuildAll(core::World& world) {
+    (void)BuildNavigation(world);
+    // The captures belong to the renderer; a run without one has none to rebuild.
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    if (console.HasCommand("r.reflection.probe.refresh")) (void)console.Execute("r.reflection.probe.refresh");
+    core::Log<"Editor">(core::LogLevel::Info, "Navigation and reflection captures built");
+    SetStatusMessage("Build All complete (navigation + reflection captures)");
 }
 
 }  // namespace zorv::editor

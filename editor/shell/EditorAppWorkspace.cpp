@@ -51,7 +51,7 @@ void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
     const float w = gui.displayWidth, h = gui.displayHeight;
     const float menu = gui.style.menuBarHeight, tools = gui.style.toolbarHeight, status = gui.style.statusBarHeight;
     DrawMenuBar(world, gui, w, menu);
-    DrawToolbar(world, gui, menu, w, tools);
+    DrawToolbar(world, gui, w, tools);
     const ui::Rect area{0.0f, menu + tools, w, std::max(0.0f, h - menu - tools - status)};
     if (!m_fullscreenViewport) {
         m_dock.Update(gui, area);
@@ -271,41 +271,6 @@ void EditorApp::TogglePanel(std::string_view panel, std::string_view anchor) {
     }
     m_dock.AddPanel(m_dock.HasPanel(anchor) ? anchor : std::string_view(), panel);
     (void)m_dock.ActivatePanel(panel);
-}
-
-void EditorApp::DrawToolbar(core::World& world, ui::Gui& gui, float y, float width, float height) {
-    PushBackground(gui, StyleColor::ToolbarBg);
-    gui.Begin("##Toolbar", {0.0f, y, width, height}, kNoTitleNoBorder);
-    gui.PopStyleColor();
-    static constexpr const char* kModes[3] = {"Move", "Rotate", "Scale"};
-    for (uint8_t mode = 0; mode < 3; ++mode) {
-        if (mode) gui.SameLine();
-        if (gui.Selectable(kModes[mode], m_gizmoSettings.mode == mode, 0, {60.0f, 0.0f})) m_gizmoSettings.mode = mode;
-    }
-    gui.SameLine();
-    (void)gui.Checkbox("Snap", &m_gizmoSettings.snapEnabled);
-    gui.SameLine();
-    (void)gui.Checkbox("World", &m_gizmoSettings.worldSpace);
-    gui.SameLineAt(width * 0.5f - 90.0f);
-    if (!m_play.playing) {
-        if (gui.Button("Play")) StartPlayInEditor(world);
-    } else {
-        if (gui.Button(m_play.paused ? "Resume" : "Pause")) {
-            if (m_play.paused) ResumePlay();
-            else PausePlay();
-        }
-        gui.SameLine();
-        if (gui.Button("Stop")) StopPlayInEditor(world);
-        gui.SameLine();
-        const bool stepAllowed = IsPlayPaused();
-        if (!stepAllowed) gui.BeginDisabled();
-        if (gui.Button("Step")) StepPlay();
-        if (gui.IsItemHovered()) gui.SetTooltip("Step Frame");
-        if (!stepAllowed) gui.EndDisabled();
-    }
-    gui.SameLine();
-    if (gui.Button("Save")) (void)SaveScene(world);
-    gui.End();
 }
 
 void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name) {

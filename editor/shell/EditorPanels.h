@@ -1,5 +1,5 @@
 #pragma once
-// The names of the editor's dock windows, in drawing order.
+// The names of the editor's dock windows, in drawing order, and those it retired.
 
 #include <array>
 #include <string_view>
@@ -15,6 +15,11 @@ inline constexpr std::array<std::string_view, 48> KnownPanelNames = {
     "Particle Debugger", "World Cells", "Pixel Inspector", "Blueprint Debugger", "Localization Dashboard",
     "Editor Utility Widget", "Source Control", "Class Viewer", "Find in Blueprints", "Bookmarks", "Merge Actors",
     "Take Recorder", "Live Coding", "Script Console"};
+
+// Windows older layout files can dock that the workspace no longer has; a loaded layout drops them.
+inline constexpr std::array<std::string_view, 10> RetiredPanelNames = {
+    "HLOD", "HLOD Outliner", "Shatter", "Localization", "LiveCapture Replay", "DigitalHuman Browser",
+    "Character Customiser", "Fluid Emitter", "Plugin Browser", "WP Outliner"};
 
 bool IsKnownPanelName(std::string_view name);
 

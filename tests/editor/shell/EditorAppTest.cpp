@@ -200,13 +200,23 @@ TEST_F(EditorFrames, StepFrameFromTheToolbarAndThePlayMenuIsTakenOncePerClick) {
     Step();
     Chord(KeyCode::F5, false);
     ASSERT_TRUE(app->IsPlaying());
-    ASSERT_TRUE(ClickText("Step"));  // disabled while running
+    // The toolbar's step button, found where the last frame drew it.
+    const auto clickStep = [&] {
+        Step();
+        for (const ToolbarItem& item : app->Toolbar().Items()) {
+            if (item.id != "##tb_step") continue;
+            ClickAt({item.rect.x + item.rect.w * 0.5f, item.rect.y + item.rect.h * 0.5f});
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(clickStep());  // disabled while running
     EXPECT_FALSE(app->TakeStepRequest());
     Chord(KeyCode::F6, false);
     ASSERT_TRUE(app->IsPlayPaused());
     EXPECT_FALSE(app->AllowsSimulation());
     EXPECT_FALSE(app->TakeStepRequest());
-    ASSERT_TRUE(ClickText("Step"));
+    ASSERT_TRUE(clickStep());
     EXPECT_FALSE(app->AllowsSimulation()) << "a step does not unpause";
     EXPECT_TRUE(app->TakeStepRequest());
     EXPECT_FALSE(app->TakeStepRequest());
