@@ -124,7 +124,9 @@ TEST(CliEditorOutsidePlay, FramesMoveNothingSaveWritesTheEditAndPlayAndStopComeB
                                  "[App] --exec: editor.select Enemy_2 -> selected 1",
                                  "[App] --exec: editor.translate 2 0 -1 -> moved", "[Editor] Scene saved to Main.json",
                                  "[App] --exec: editor.save -> saved", "[App] --exec: editor.play -> playing",
-                                 "[Editor] Play mode snapshot restored", "[App] --exec: editor.stop -> stopped"},
+                                 "[Editor] Play mode snapshot restored", "[App] --exec: editor.stop -> stopped",
+                                 // What play left on the screens goes with it: the HUD is the screen again.
+                                 "[App] ScreenManager: switching to screen id=5"},
                                 &missing))
         << missing;
     const std::vector<std::map<std::string, Position>> rows = Reported(log);
