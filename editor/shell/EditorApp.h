@@ -191,8 +191,9 @@ public:
     void StartPlayInEditor(core::World& world);
     void StopPlayInEditor(core::World& world);
     bool IsPlaying() const { return m_play.playing; }
-    // Whether the world simulates this frame: always outside play; in play unless paused.
-    bool AllowsSimulation() const { return !m_play.playing || !m_play.paused; }
+    // Whether the world simulates this frame: only in play, and not while paused,
+    // so what is edited (and saved) is what the user put there.
+    bool AllowsSimulation() const { return m_play.playing && !m_play.paused; }
     // The play controls: pause, resume, and one step of a paused session.
     void PausePlay() { m_play.Pause(); }
     void ResumePlay() { m_play.Resume(); }

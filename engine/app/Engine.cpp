@@ -140,7 +140,7 @@ ViewportRect Engine::GetGameViewportRect() const {
     const platform::SafeAreaInsets host = platform::GetSafeAreaInsets();
     const SafeAreaInsets insets{static_cast<float>(host.left), static_cast<float>(host.right),
                                 static_cast<float>(host.top), static_cast<float>(host.bottom)};
-    return ComputeGameViewport(m_window.GetPixelWidth(), m_window.GetPixelHeight(), insets, std::nullopt);
+    return ComputeGameViewport(m_window.GetPixelWidth(), m_window.GetPixelHeight(), insets, Get<UIModule>().EditorViewport());
 }
 
 void Engine::DestroyWindow() {

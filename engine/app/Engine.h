@@ -188,6 +188,8 @@ private:
     void ApplyPackagedIcon();
     void FindPackagedGame();
     void ReadLoopOptions();
+    // The editor's play session starting or stopping: what play left behind goes.
+    void FollowEditorPlayState(bool playing);
     void DestroyWorld();
     static std::unique_ptr<EngineModule> MakePythonModule();
     // Appends a module to the list and makes it findable by its class.
@@ -238,6 +240,7 @@ private:
     uint64_t m_loopFrameCounter = 0;
     double m_startTime = 0.0;
     bool m_simulatingThisFrame = false;
+    bool m_editorWasPlaying = false;
     bool m_simulationPaused = false;
     bool m_scriptPaused = false;
     bool m_singleStepRequested = false;

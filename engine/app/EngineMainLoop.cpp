@@ -10,6 +10,9 @@
 #include "app/VoiceModule.h"
 #include "app/EngineNetwork.h"
 #include "app/UIModule.h"
+#include "app/GameplayModule.h"
+#include "app/ScreensModule.h"
+#include "app/StreamingModule.h"
 
 #include <glm/vec3.hpp>
 
@@ -21,12 +24,15 @@
 #include "core/Log.h"
 #include "core/NumberParse.h"
 #include "core/Profiler.h"
+#include "gameplay/SequenceRuntime.h"
 #include "editor/project/ProjectManager.h"
 #include "platform/HttpUrl.h"
 #include "platform/Input.h"
 #include "platform/MobileHostState.h"
 #include "platform/ShutdownSignal.h"
 #include "platform/Time.h"
+#include "screens/HUDScreen.h"
+#include "screens/ScreenManager.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -164,8 +170,10 @@ bool Engine::RunFrame() {
     UpdateEngineNetwork(delta);  // Phase 2: Network
     Get<VoiceModule>().UpdateSession(delta);
 
-    // A paused play-in-editor session holds the simulation; its Step Frame is the loop's single step.
+    // The editor simulates only while it plays; a paused session holds the
+    // simulation and its Step Frame is the loop's single step.
     UIModule& ui = Get<UIModule>();
+    FollowEditorPlayState(ui.EditorIsPlaying());
     bool simulate = !m_simulationPaused && ui.EditorAllowsSimulation();
     if (ui.EditorTakesStepRequest()) RequestSingleStep();
     // A step asked for while paused runs this frame; unpaused there is nothing to single out.
@@ -202,6 +210,21 @@ bool Engine::RunFrame() {
     for (const auto& module : m_modules) module->EndFrame(*this, frameStart, delta);
     render.Close();
     return !m_quit;
+}
+
+void Engine::FollowEditorPlayState(bool playing) {
+    if (playing == m_editorWasPlaying) return;
+    if (m_editorWasPlaying) {
+        // The played game's pause, screens, sequences and widgets are not the edited scene's.
+        m_simulationPaused = false;
+        ScreensModule& screens = Get<ScreensModule>();
+        if (screens::ScreenManager* manager = screens.Manager()) manager->SwitchTo(screens::kHudScreenId);
+        if (gameplay::SequenceRuntime* sequences = Get<GameplayModule>().GetSequenceRuntime()) sequences->StopAll();
+        screens.Layer().Clear();
+    }
+    // Cells streamed in during play went with the played world; editing streams none.
+    Get<StreamingModule>().ForgetCells();
+    m_editorWasPlaying = playing;
 }
 
 void Engine::RunFixedStep() {

@@ -23,6 +23,7 @@
 #include "app/PhysicsModule.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #include "app/VisualScriptModule.h"
 #include "asset/HotReloadSystem.h"
 #include "core/ConsoleVariables.h"
@@ -182,7 +183,8 @@ void RenderModule::Render(Engine& engine) {
         m_frameView = rhi::FrameView{};
         m_frameView.camera = rhi::MakeFreeFrameCamera(freeCamera, aspect);
     }
-    if (world) streaming.Tick(*world, m_frameView.camera.position);
+    // Cells streamed in while editing would be saved with the scene.
+    if (world && !engine.Get<UIModule>().EditingOutsidePlay()) streaming.Tick(*world, m_frameView.camera.position);
     AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->DebugLines());
     engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
     if (world) m_renderer->DrawScene(m_frameView);

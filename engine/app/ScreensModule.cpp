@@ -48,7 +48,7 @@ bool ScreensModule::Start(Engine& engine) {
     };
     // Screens first: the editor's UI draws over them.
     engine.Get<RenderModule>().SetOverlayStep([this, &engine](rhi::Renderer& renderer) {
-        SubmitOverlay(renderer);
+        SubmitOverlay(renderer, engine.GetGameViewportRect());
         m_ui.SubmitOverlay(engine, renderer);
     });
     return true;
@@ -136,7 +136,8 @@ void ScreensModule::ToggleConsole() {
     const bool grave = platform::Input::Instance().IsKeyDown(platform::KeyCode::Grave);
     const bool pressed = grave && !m_prevGrave;
     m_prevGrave = grave;
-    if (!pressed) return;
+    // The console is a game screen: an editor that is not playing keeps the key for itself.
+    if (!pressed || m_ui.EditingOutsidePlay()) return;
     const screens::Screen* top = m_manager->GetTopScreen();
     if (top && top->id == screens::kDevConsoleScreenId) {
         m_manager->PopScreen();
@@ -233,13 +234,14 @@ bool ScreensModule::ShowVoiceMenu(VoiceControl* control, bool push) {
     return true;
 }
 
-void ScreensModule::SubmitOverlay(rhi::Renderer& renderer) {
+void ScreensModule::SubmitOverlay(rhi::Renderer& renderer, const ViewportRect& viewport) {
     if (!m_manager) return;
     m_draw.Clear();
     if (m_worldLabels) m_worldLabels(m_draw);
     m_manager->Draw(m_draw);
     m_widgetLayer.Draw(m_draw);
-    m_ui.QueueCanvas(m_draw, renderer);
+    // Built every frame, but an editor that is not playing shows its own viewport only.
+    if (!m_ui.EditingOutsidePlay()) m_ui.QueueCanvas(m_draw, renderer, viewport);
 }
 
 void ScreensModule::Stop(Engine& engine) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/EngineModule.h"
+#include "app/GameViewport.h"
 #include "screens/WidgetLayer.h"
 #include "ui/UIDrawContext.h"
 
@@ -44,8 +45,9 @@ public:
     // Before the audio engine goes.
     void StopSettings();
 
-    // The render phase: this frame's screens, queued on the renderer as the canvas layer.
-    void SubmitOverlay(rhi::Renderer& renderer);
+    // The render phase: this frame's screens, queued on the renderer as the canvas
+    // layer in the game viewport (none while an editor is not playing).
+    void SubmitOverlay(rhi::Renderer& renderer, const ViewportRect& viewport);
     // Null when headless or in a render test.
     screens::ScreenManager* Manager() const { return m_manager.get(); }
     GameSettings* Settings() const { return m_settings.get(); }

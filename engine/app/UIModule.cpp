@@ -44,6 +44,9 @@ bool UIModule::Start(Engine& engine) {
 
 #if defined(ZORV_RUNTIME)
 bool UIModule::EditorAllowsSimulation() { return true; }
+bool UIModule::EditorIsPlaying() const { return false; }
+bool UIModule::EditingOutsidePlay() const { return false; }
+std::optional<ViewportRect> UIModule::EditorViewport() const { return std::nullopt; }
 bool UIModule::EditorTakesStepRequest() { return false; }
 bool UIModule::EditorAllowsQuit() { return true; }
 #endif
@@ -95,11 +98,14 @@ void UIModule::Queue(rhi::Renderer& renderer) {
     renderer.DrawUI(m_overlay);
 }
 
-void UIModule::QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer) {
+void UIModule::QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer, const ViewportRect& viewport) {
     if (!m_font || draw.commands.empty() || !renderer.HasUIOverlay()) return;
     BuildUIOverlay(draw.commands, *m_font, rhi::kUICanvasWidth, rhi::kUICanvasHeight, m_canvasOverlay);
     m_canvasOverlay.layer = rhi::UIOverlayLayer::Canvas;
-    m_canvasOverlay.targetW = m_canvasOverlay.targetH = 0.0f;  // the whole display
+    m_canvasOverlay.targetX = viewport.x;
+    m_canvasOverlay.targetY = viewport.y;
+    m_canvasOverlay.targetW = viewport.width;
+    m_canvasOverlay.targetH = viewport.height;
     renderer.DrawUI(m_canvasOverlay);
 }
 

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/EngineModule.h"
+#include "app/GameViewport.h"
 #include "rhi/UIOverlay.h"
 
 namespace zorv::rhi {
@@ -39,12 +41,20 @@ public:
 
     // One UI frame from this frame's input, queued on the renderer as the full-window overlay.
     void SubmitOverlay(Engine& engine, rhi::Renderer& renderer);
-    // A design-space draw list (the game screens), queued as the 1920 x 1080 canvas layer under the Gui's.
-    void QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer);
+    // A design-space draw list (the game screens), queued as the 1920 x 1080 canvas
+    // layer under the Gui's, fitted into the game viewport.
+    void QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer, const ViewportRect& viewport);
     // The render test's UI: one frame of the named scene without input; false when no such scene.
     bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
-    // False while the editor's play session is paused (true without an editor).
+    // True without an editor; in the editor only while it plays and is not paused.
     bool EditorAllowsSimulation();
+    // An editor whose play session runs (false without an editor).
+    bool EditorIsPlaying() const;
+    // An editor that is not playing: the game's own screens (HUD, menus,
+    // console) neither show nor take their keys, and nothing streams in.
+    bool EditingOutsidePlay() const;
+    // The editor's scene viewport in window pixels; none without an editor.
+    std::optional<ViewportRect> EditorViewport() const;
     // The editor's Step Frame while its session is paused, taken by the frame that runs it.
     bool EditorTakesStepRequest();
     // False when the editor holds a window close back to ask about unsaved changes.

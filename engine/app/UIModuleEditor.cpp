@@ -87,6 +87,13 @@ void UIModule::StopEditor(Engine& engine) {
 }
 
 bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->AllowsSimulation(); }
+bool UIModule::EditorIsPlaying() const { return m_editor && m_editor->IsPlaying(); }
+bool UIModule::EditingOutsidePlay() const { return m_editor && !m_editor->IsPlaying(); }
+std::optional<ViewportRect> UIModule::EditorViewport() const {
+    if (!m_editor) return std::nullopt;
+    const editor::ViewportRect& rect = m_editor->ViewportRectangle();
+    return ViewportRect{rect.x, rect.y, rect.width, rect.height};
+}
 bool UIModule::EditorTakesStepRequest() { return m_editor && m_editor->TakeStepRequest(); }
 bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
 

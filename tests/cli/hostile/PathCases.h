@@ -179,7 +179,7 @@ inline std::vector<HostileCase> PathWindowedHostileCases() {
         const std::string path = r.component.substr(r.component.find("../"), 3 + r.outsideName.size());
         HostileCase c{.name = r.name,
                       .files = ProjectFiles(r.name, SceneWithComponent(r.component)),
-                      .args = {ProjectOption(r.name), "--window=0,0,320,240", "--frames=20"},
+                      .args = {"--game", ProjectOption(r.name), "--window=0,0,320,240", "--frames=20"},
                       .logInOrder = {"[Asset] Refusing " + r.kind + " '" + path + "': " + leaves, limit},
                       .logAbsent = {r.readLine}};
         c.files.emplace_back("projects/" + r.outsideName, r.outside);

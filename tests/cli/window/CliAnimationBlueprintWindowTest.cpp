@@ -202,7 +202,7 @@ void WriteProject(Scene& s, const json& entities) {
 
 RunResult RunScene(Scene& s, const std::string& exec, int frames) {
     return RunProgram(s.program,
-                      {"--project=game/Game.zorvproj", "--window=0,0,320,240", "--frames=" + std::to_string(frames),
+                      {"--game", "--project=game/Game.zorvproj", "--window=0,0,320,240", "--frames=" + std::to_string(frames),
                        "--exec=" + exec},
                       s.ws, s.ws.root, std::chrono::seconds(240));
 }

@@ -29,7 +29,7 @@ TEST(CliDemoEnemiesWindow, AnEnemyPatrolsChasesLosesAndForgetsThePlayer) {
     fs::create_directories(folder);
     fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const RunResult r = RunProgram(program,
-                                   {"--window=0,0,640,360", "--frames=300",
+                                   {"--game", "--window=0,0,640,360", "--frames=300",
                                     "--project=" + (folder / "DemoGame.zorvproj").string(),
                                     "--exec=t.maxfps 20;wait 2;input.key W down"},
                                    ws, ws.root, std::chrono::seconds(240));

@@ -38,7 +38,7 @@ TEST(CliMotionMatchedPlayerWindow, ThePlayingGameStepsThePlayersController) {
 
     const RunResult r = RunProgram(program,
                                    {"--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240",
-                                    "--peds=0", "--exec=wait 3;g.start;anim.motionlib " + kLibrary + " live;wait 40;quit"},
+                                    "--peds=0", "--exec=wait 3;editor.play;g.start;anim.motionlib " + kLibrary + " live;wait 40;quit"},
                                    ws, ws.root, std::chrono::seconds(240));
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -23,7 +23,7 @@ TEST(CliPellmoorMenus, TheTitleComesUpAndConsoleCommandsStartTheGameAndKeepItsPr
     fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
-    const std::vector<std::string> base = {"--project=projects/PellmoorSlice/PellmoorSlice.zorvproj",
+    const std::vector<std::string> base = {"--game", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj",
                                            "--window=0,0,320,240", "--peds=4", "--frames=200"};
 
     std::vector<std::string> args = base;

@@ -24,7 +24,7 @@ TEST(CliPellmoorTrafficWindow, ACityLeftToRunKeepsItsTrafficOnTheRoadsAndItsPeop
 
     const RunResult r = RunProgram(
         program,
-        {"--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240", "--peds=40",
+        {"--game", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240", "--peds=40",
          "--exec=wait 3;g.start;wait 300;g.traffic;wait 300;g.traffic;quit"},
         ws, ws.root, std::chrono::seconds(240));
     ASSERT_FALSE(r.timedOut);

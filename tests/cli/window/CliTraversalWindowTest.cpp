@@ -45,7 +45,7 @@ TEST(CliTraversalWindow, ThePlayerStepsOverAKerbAndMatchingResumes) {
     // The frame cap makes the 75 frames after W at least 3.75 s of play: the 0.3 s walk to the kerb
     // and the 2 s move. W is let go before the move ends: once started, it carries the player on its own.
     const RunResult r = RunProgram(program,
-                                   {"--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240",
+                                   {"--game", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240",
                                     "--peds=0",
                                     "--exec=t.maxfps 20;wait 3;g.start;r.worldstream cells 100 1;wait 5;input.key W "
                                     "down;wait 15;input.key W up;wait 60;quit"},

@@ -52,7 +52,7 @@ TEST(CliWidgetImages, ImageWidgetsGetTexturesFromFilesAndAtlasSprites) {
   end,
 })";
     const RunResult result =
-        RunProgram(program, {"--window=0,0,320,240", "--frames=5", "--project=projects/Pictures/Pictures.zorvproj"},
+        RunProgram(program, {"--game", "--window=0,0,320,240", "--frames=5", "--project=projects/Pictures/Pictures.zorvproj"},
                    ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;

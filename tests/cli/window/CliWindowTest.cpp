@@ -61,7 +61,7 @@ Rendered RunProject(Workspace& ws, const std::string& sceneText, const std::vect
     std::ofstream(folder / "Scenes" / "Fall.json", std::ios::binary) << sceneText;
     std::ofstream(folder / "Fall.zorvproj", std::ios::binary)
         << R"({"name": "Fall", "settings": {"startupScene": "Scenes/Fall.json"}})";
-    std::vector<std::string> args = {"--project=projects/Fall/Fall.zorvproj", "--window=0,0,320,240", "--max-fps=30",
+    std::vector<std::string> args = {"--game", "--project=projects/Fall/Fall.zorvproj", "--window=0,0,320,240", "--max-fps=30",
                                      "--frames=200", "--exec=wait 60;stat.entities;quit"};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunEngine(ws, args);
@@ -308,7 +308,7 @@ TEST(CliWindow, SavedBlueprintRunsOnTheNextStep) {
     const fs::path program = InstallEngine(ws);
     bool first = false, second = false;
     const RunResult result = RunProgram(
-        program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
+        program, {"--game", "--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
         [&](pid_t pid) {
             first = WaitForLogLine(ws, "[VisualScript] first version", std::chrono::seconds(120)) &&
                     WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 30 extensions",
@@ -354,7 +354,7 @@ TEST(CliWindow, SavedBehaviorTreeRebuildsItsAgent) {
     const fs::path program = InstallEngine(ws);
     bool first = false, second = false;
     const RunResult result = RunProgram(
-        program, {"--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
+        program, {"--game", "--window=0,0,320,240", "--project=game/Game.zorvproj"}, ws, ws.root, std::chrono::seconds(240),
         [&](pid_t pid) {
             first = WaitForLogLine(ws, "] first tree", std::chrono::seconds(120)) &&
                     WaitForLogLine(ws, "Hot-reload: watching '" + game.lexically_normal().generic_string() + "' for 30 extensions",

@@ -169,6 +169,7 @@ TEST_F(EditorFrames, PlayInEditorReturnsToTheEditedSceneAndIsNoEdit) {
     test::CapturedLog log;
     ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
     Step();
+    EXPECT_FALSE(app->AllowsSimulation()) << "editing does not simulate";
     Chord(KeyCode::F5, false);
     ASSERT_TRUE(app->IsPlaying());
     EXPECT_TRUE(app->AllowsSimulation());
@@ -185,6 +186,7 @@ TEST_F(EditorFrames, PlayInEditorReturnsToTheEditedSceneAndIsNoEdit) {
     Chord(KeyCode::F5, false, true);
     EXPECT_FALSE(app->IsPlaying());
     EXPECT_TRUE(log.Has("Play mode snapshot restored"));
+    EXPECT_FALSE(app->AllowsSimulation());
     EXPECT_FLOAT_EQ(world.GetComponent<Transform>(Find("Crate")).position.x, 0.0f);
     Step();
     EXPECT_FALSE(app->IsSceneModified());
