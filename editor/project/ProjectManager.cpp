@@ -305,6 +305,19 @@ bool ProjectManager::SaveProject() {
     return WriteProjectFile(m_current);
 }
 
+bool ProjectManager::NoteSceneUsed(const std::string& scenePath) {
+    if (!m_isOpen || scenePath.empty()) return false;
+    std::string scene = asset::NormalizePath(scenePath);
+    const std::string folder = m_current.rootDir.empty() ? std::string() : asset::NormalizePath(m_current.rootDir) + "/";
+    if (!folder.empty() && scene.size() > folder.size() && scene.starts_with(folder)) scene.erase(0, folder.size());
+    std::erase(m_current.recentScenes, scene);
+    m_current.recentScenes.insert(m_current.recentScenes.begin(), scene);
+    if (m_current.recentScenes.size() > kMaxRecentScenes) m_current.recentScenes.resize(kMaxRecentScenes);
+    if (m_current.lastOpenScene == scene) return false;
+    m_current.lastOpenScene = scene;
+    return true;
+}
+
 void ProjectManager::LoadRecentProjects() {
     const std::optional<std::string> text = platform::ReadRegularFile(RecentProjectsFile());
     if (!text) return;

@@ -67,6 +67,7 @@ struct ProjectInfo {
 class ProjectManager {
 public:
     static constexpr size_t kMaxRecentProjects = 10;
+    static constexpr size_t kMaxRecentScenes = 10;
 
     static ProjectManager& Get();
 
@@ -79,6 +80,11 @@ public:
     // Saves and closes the open project; resets the project data in any case.
     void Close();
     bool SaveProject();
+    // The editor opened or saved `scenePath`: it goes first in the project's
+    // recent scenes (ten kept) and becomes its last open scene, relative to the
+    // project folder when it lies inside it. True when the last open scene
+    // changed; nothing without an open project.
+    bool NoteSceneUsed(const std::string& scenePath);
 
     void LoadRecentProjects();
     void SaveRecentProjects();
