@@ -82,8 +82,8 @@ public:
     bool SaveProject();
     // The editor opened or saved `scenePath`: it goes first in the project's
     // recent scenes (ten kept) and becomes its last open scene, relative to the
-    // project folder when it lies inside it. True when the last open scene
-    // changed; nothing without an open project.
+    // project folder when it lies inside it. True while the last open scene
+    // differs from the project file's; nothing without an open project.
     bool NoteSceneUsed(const std::string& scenePath);
 
     void LoadRecentProjects();
@@ -98,6 +98,7 @@ public:
 private:
     ProjectInfo m_current;
     bool m_isOpen = false;
+    bool m_lastSceneUnsaved = false;
     std::vector<std::string> m_recentProjects;
 };
 
