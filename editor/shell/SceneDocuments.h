@@ -103,7 +103,6 @@ public:
 
     // The scene file; empty for an untitled scene.
     const std::string& Path() const { return m_path; }
-    void SetPath(std::string path) { m_path = std::move(path); }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
 
@@ -119,8 +118,6 @@ public:
     // What the unsaved-changes prompt does once answered, and its file (a scene or a project).
     PendingSceneAction Pending() const { return m_pending; }
     const std::string& PendingPath() const { return m_pendingPath; }
-    void SetPending(PendingSceneAction action) { m_pending = action; }
-    void SetPendingPath(std::string path) { m_pendingPath = std::move(path); }
 
     // Asks the unsaved-changes prompt before `action` (on `path`); it opens next frame.
     void PromptUnsavedChanges(PendingSceneAction action, std::string path);
