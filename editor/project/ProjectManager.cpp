@@ -283,6 +283,7 @@ bool ProjectManager::OpenProject(const std::string& path) {
     }
     m_current = std::move(read);
     m_isOpen = true;
+    m_lastSceneUnsaved = false;
     std::erase(m_recentProjects, path);
     m_recentProjects.insert(m_recentProjects.begin(), path);
     if (m_recentProjects.size() > kMaxRecentProjects) m_recentProjects.resize(kMaxRecentProjects);
@@ -298,11 +299,28 @@ void ProjectManager::Close() {
     }
     m_current = ProjectInfo{};
     m_isOpen = false;
+    m_lastSceneUnsaved = false;
 }
 
 bool ProjectManager::SaveProject() {
-    if (!m_isOpen) return false;
-    return WriteProjectFile(m_current);
+    if (!m_isOpen || !WriteProjectFile(m_current)) return false;
+    m_lastSceneUnsaved = false;
+    return true;
+}
+
+bool ProjectManager::NoteSceneUsed(const std::string& scenePath) {
+    if (!m_isOpen || scenePath.empty()) return false;
+    std::string scene = asset::NormalizePath(scenePath);
+    const std::string folder = m_current.rootDir.empty() ? std::string() : asset::NormalizePath(m_current.rootDir) + "/";
+    if (!folder.empty() && scene.size() > folder.size() && scene.starts_with(folder)) scene.erase(0, folder.size());
+    std::erase(m_current.recentScenes, scene);
+    m_current.recentScenes.insert(m_current.recentScenes.begin(), scene);
+    if (m_current.recentScenes.size() > kMaxRecentScenes) m_current.recentScenes.resize(kMaxRecentScenes);
+    if (m_current.lastOpenScene != scene) {
+        m_current.lastOpenScene = scene;
+        m_lastSceneUnsaved = true;
+    }
+    return m_lastSceneUnsaved;
 }
 
 void ProjectManager::LoadRecentProjects() {

@@ -67,6 +67,7 @@ struct ProjectInfo {
 class ProjectManager {
 public:
     static constexpr size_t kMaxRecentProjects = 10;
+    static constexpr size_t kMaxRecentScenes = 10;
 
     static ProjectManager& Get();
 
@@ -79,6 +80,11 @@ public:
     // Saves and closes the open project; resets the project data in any case.
     void Close();
     bool SaveProject();
+    // The editor opened or saved `scenePath`: it goes first in the project's
+    // recent scenes (ten kept) and becomes its last open scene, relative to the
+    // project folder when it lies inside it. True while the last open scene
+    // differs from the project file's; nothing without an open project.
+    bool NoteSceneUsed(const std::string& scenePath);
 
     void LoadRecentProjects();
     void SaveRecentProjects();
@@ -92,6 +98,7 @@ public:
 private:
     ProjectInfo m_current;
     bool m_isOpen = false;
+    bool m_lastSceneUnsaved = false;
     std::vector<std::string> m_recentProjects;
 };
 

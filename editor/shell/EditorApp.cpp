@@ -50,8 +50,23 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     }
     m_world = world;
     m_host = std::move(host);
-    m_documents.SetHost({m_host.saveFileDialog, [this](std::string_view text) { SetStatusMessage(text); },
-                         [this](std::string_view text, int kind, float seconds) { PushToast(text, kind, seconds); }});
+    SceneDocumentHost documentHost;
+    documentHost.saveFileDialog = m_host.saveFileDialog;
+    documentHost.openFileDialog = m_host.openFileDialog;
+    documentHost.setStatus = [this](std::string_view text) { SetStatusMessage(text); };
+    documentHost.pushToast = [this](std::string_view text, int kind, float seconds) { PushToast(text, kind, seconds); };
+    documentHost.requestExit = [this] { RequestExit(); };
+    documentHost.fillNewScene = m_host.fillNewScene;
+    documentHost.sceneLoaded = m_host.sceneLoaded;
+    documentHost.selection = &m_selection;
+    documentHost.layers = &m_layers;
+    documentHost.history = &m_history;
+    documentHost.editRequests = &m_editRequests;
+    documentHost.registry = &m_registry;
+    documentHost.context = &m_context;
+    documentHost.play = &m_play;
+    documentHost.recentScenes = &m_prefs.recentScenes;
+    m_documents.SetHost(std::move(documentHost));
     LoadEditorPreferences(GetLayoutPrefsPath(), m_prefs);
     m_themeDirty = true;
     m_camera.fovDegrees = m_prefs.fovDeg;
@@ -177,7 +192,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     DrawCommandPalette(gui);
     m_cameraRequests.DrawGoToLocation(gui);
     DrawCrashNotice(gui);
-    HandlePromptAnswer(world);
+    m_documents.HandlePromptAnswer(world);
     // An open asset editor takes the place of the level's workspace.
     if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
     DrawToasts(gui, gui.displayWidth, gui.displayHeight);
@@ -187,8 +202,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
 
 void EditorApp::NoteHistoryChange() {
     // Edits made while playing belong to the played world and are not history.
-    if (m_history.ChangeCounter() != m_lastChangeCounter) {
-        m_lastChangeCounter = m_history.ChangeCounter();
+    if (m_history.ChangeCounter() != m_documents.HistoryBaseline()) {
+        m_documents.SetHistoryBaseline(m_history.ChangeCounter());
         if (!m_play.playing) m_documents.SetModified(true);
     }
 }

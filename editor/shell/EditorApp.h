@@ -136,28 +136,24 @@ public:
     // The layouts folder's layout files, sorted (subfolders are not searched).
     static std::vector<std::string> SavedLayouts();
 
-    // Scene documents.
-    void NewScene(core::World& world);
-    void RequestOpenScene(core::World& world, const std::string& path);
-    bool LoadSceneFile(core::World& world, const std::string& path);
-    bool SaveScene(core::World& world);
-    void SaveSceneAs(core::World& world);
-    bool SaveSceneTo(core::World& world, const std::string& path);
-    void SaveAll(core::World& world);
-    // File > Open Scene... (Ctrl+O): the chosen file goes to RequestOpenScene.
-    void OpenSceneDialog(core::World& world);
-    // Another project: at once when nothing is unsaved, else through the prompt.
-    void RequestOpenProject(core::World& world, const std::string& path);
-    bool SwitchProject(core::World& world, const std::string& path);
-    // The application's way of opening a project (its game module and scene); without one the project manager alone.
-    void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_projectOpen = std::move(open); }
-    void RunPendingSceneAction(core::World& world);
-    void ResetUndoBaseline();
+    // Scene documents: the document's own operations, reached from the menus, shortcuts and commands.
+    void NewScene(core::World& world) { m_documents.NewScene(world); }
+    void RequestOpenScene(core::World& world, const std::string& path) { m_documents.RequestOpenScene(world, path); }
+    bool LoadSceneFile(core::World& world, const std::string& path) { return m_documents.LoadSceneFile(world, path); }
+    bool SaveScene(core::World& world) { return m_documents.SaveScene(world); }
+    void SaveSceneAs(core::World& world) { m_documents.SaveSceneAs(world); }
+    bool SaveSceneTo(core::World& world, const std::string& path) { return m_documents.SaveSceneTo(world, path); }
+    void SaveAll(core::World& world) { m_documents.SaveAll(world); }
+    void OpenSceneDialog(core::World& world) { m_documents.OpenSceneDialog(world); }
+    void RequestOpenProject(core::World& world, const std::string& path) { m_documents.RequestOpenProject(world, path); }
+    bool SwitchProject(core::World& world, const std::string& path) { return m_documents.SwitchProject(world, path); }
+    void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_documents.SetProjectOpenCallback(std::move(open)); }
+    void RunPendingSceneAction(core::World& world) { m_documents.RunPendingSceneAction(world); }
+    void ResetUndoBaseline() { m_documents.ResetUndoBaseline(); }
     // Build > Build Navigation Mesh: the grid from the level's static colliders and landscape,
     // kept as the level's "navmesh" section for the next save. Returns the report line.
     std::string BuildNavigation(core::World& world);
-    // The window-close check: true when the program may quit now, else the prompt asks first.
-    bool QuitCheck();
+    bool QuitCheck() { return m_documents.QuitCheck(); }
     bool IsSceneModified() const { return m_documents.IsModified(); }
     const std::string& CurrentScenePath() const { return m_documents.Path(); }
     PendingSceneAction PendingAction() const { return m_documents.Pending(); }
@@ -271,8 +267,6 @@ private:
     void DrawCommandPalette(ui::Gui& gui);
     void DrawCrashNotice(ui::Gui& gui);
     void RunPaletteLine(ui::Gui& gui, const std::string& line);
-    void HandlePromptAnswer(core::World& world);
-    void ResetToNewScene(core::World& world);
     void RunViewport(core::World& world, ui::Gui& gui);
     void DrainEditRequests(core::World& world);
     // Marks the scene modified when the edit history moved since last seen (not while playing).
@@ -301,7 +295,6 @@ private:
 
     CommandHistory m_history;
     CommandHistory m_playHistory;
-    uint64_t m_lastChangeCounter = 0;
     EntitySelection m_selection;
     EditRequestQueue m_editRequests;
     EditorLayers m_layers;  // reset per scene, then read from its sidecar
@@ -310,7 +303,6 @@ private:
     SceneDocuments m_documents;
     EditorScripting m_scripting;
 
-    std::function<bool(const std::string&)> m_projectOpen;
     PlaySession m_play;
     MultiplayerPlaySettings m_mpSettings;
     MultiplayerPlay m_multiplayer;

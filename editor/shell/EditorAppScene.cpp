@@ -1,20 +1,13 @@
-// EditorApp: the scene document (new, open, save, the unsaved-changes prompt),
-// scene edits of the selection and play-in-editor.
+// EditorApp: scene edits of the selection and play-in-editor.
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <optional>
-#include <system_error>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "core/Log.h"
 #include "editor/shell/CompositeCommand.h"
 #include "editor/shell/DestroyEntityCommand.h"
 #include "editor/shell/EditorApp.h"
-#include "editor/project/ProjectManager.h"
 #include "editor/shell/TransformEntityCommand.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
@@ -22,242 +15,10 @@
 #include "world/SceneOFPA.h"
 #include "world/Transform.h"
 #include "world/World.h"
-#include "world/WorldSettings.h"
 
 namespace zorv::editor {
 
 using core::LogLevel;
-
-void EditorApp::ResetUndoBaseline() {
-    m_history.Clear();
-    // Applied edits still queued belong to the world that was just replaced; queued actions stay.
-    bool modified = false;
-    (void)m_editRequests.TakeCommands(modified);
-    // The counter, not the stack size: after Clear both stacks are empty, so
-    // only the counter tells a later edit from this moment.
-    m_lastChangeCounter = m_history.ChangeCounter();
-}
-
-void EditorApp::ResetToNewScene(core::World& world) {
-    m_selection.Clear();
-    world.DestroyAllEntities();
-    world.SetResource(WorldSettings{});
-    if (m_host.fillNewScene) m_host.fillNewScene(world);
-    ResetUndoBaseline();
-    m_documents.SetPath({});
-    m_documents.SetLevelExtras({});
-    m_layers.Reset();
-}
-
-void EditorApp::NewScene(core::World& world) {
-    if (m_documents.IsModified()) {
-        m_documents.PromptUnsavedChanges(PendingSceneAction::NewScene, {});
-        return;
-    }
-    ResetToNewScene(world);
-    m_documents.SetModified(false);
-    SetStatusMessage("New scene created");
-    PushToast("New scene created", 1, 4.0f);
-    core::Log<"Editor">(LogLevel::Info, "New scene");
-}
-
-void EditorApp::RequestOpenScene(core::World& world, const std::string& path) {
-    if (m_documents.IsModified() && !m_play.playing) {
-        m_documents.PromptUnsavedChanges(PendingSceneAction::OpenScene, path);
-        return;
-    }
-    if (LoadSceneFile(world, path)) PushToast("Scene loaded", 1, 4.0f);
-}
-
-bool EditorApp::LoadSceneFile(core::World& world, const std::string& path) {
-    if (m_play.playing) {
-        PushToast("Stop play mode before opening a scene", 2, 4.0f);
-        return false;
-    }
-    if (!platform::PathExists(path)) {
-        PushToast("Scene not found: " + path, 3, 4.0f);
-        return false;
-    }
-    m_selection.Clear();
-    world.DestroyAllEntities();
-    world.SetResource(WorldSettings{});
-    m_documents.SetLevelExtras({});
-    m_layers.Reset();
-    if (!core::LoadScene(world, path)) {
-        PushToast("Failed to load " + path, 3, 4.0f);
-        m_documents.SetPath({});
-        ResetUndoBaseline();
-        return false;
-    }
-    m_documents.LoadSceneExtras(path, m_layers);
-    if (m_host.sceneLoaded) m_host.sceneLoaded(world);
-    m_documents.SetPath(path);
-    SceneDocuments::AddRecentScene(m_prefs.recentScenes, path);
-    for (const auto& data : m_registry.SceneData()) data->Load(m_context, world, path);
-    ResetUndoBaseline();
-    m_documents.SetModified(false);
-    SetStatusMessage("Scene loaded from " + path);
-    core::Log<"Editor">(LogLevel::Info, "Scene loaded from {}", path);
-    return true;
-}
-
-bool EditorApp::SaveScene(core::World& world) {
-    if (!m_documents.Path().empty()) return SaveSceneTo(world, m_documents.Path());
-    const std::string path = m_host.saveFileDialog ? m_host.saveFileDialog("Save Scene", "scene.json") : std::string();
-    if (path.empty()) return false;
-    return SaveSceneTo(world, path);
-}
-
-void EditorApp::SaveSceneAs(core::World& world) {
-    const std::string path = m_host.saveFileDialog ? m_host.saveFileDialog("Save Scene As", "scene.json") : std::string();
-    if (!path.empty()) (void)SaveSceneTo(world, path);
-}
-
-bool EditorApp::SaveSceneTo(core::World& world, const std::string& path) {
-    if (m_play.playing) {
-        PushToast("Stop play mode before saving (it would save the played-in state)", 2, 4.0f);
-        return false;
-    }
-    // The sidecar (level data and foliage) is written first and put back as
-    // it was when the scene cannot be written, so a failed save leaves the old
-    // scene and its sidecar together. The document then stays modified under
-    // its old name so the user can save again.
-    const std::string sidecar = core::SidecarPathFor(path);
-    // No folder is made for a scene, nor for its sidecar before it.
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!folder.empty() && !platform::IsDirectory(folder)) {
-        core::Log<"Editor">(LogLevel::Error, "Scene save to {}: the folder {} does not exist", path, folder);
-        SetStatusMessage("Scene not saved to " + path);
-        PushToast("Failed to save " + path, 3, 4.0f);
-        return false;
-    }
-    std::optional<std::string> oldSidecar;
-    if (platform::IsRegularFile(sidecar)) {
-        std::string refusal;
-        oldSidecar = platform::ReadRegularFile(sidecar, core::kMaxSceneFileBytes, &refusal);
-        if (!oldSidecar) {
-            core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} cannot be read back ({}); nothing written",
-                                path, sidecar, refusal.empty() ? "read failed" : refusal);
-            SetStatusMessage("Scene not saved: " + sidecar + " cannot be read");
-            PushToast("Failed to save " + path, 3, 4.0f);
-            return false;
-        }
-    }
-    const auto putSidecarBack = [&] {
-        std::error_code ec;
-        const bool back = oldSidecar ? platform::WriteFileAtomic(sidecar, *oldSidecar)
-                                     : (!platform::IsRegularFile(sidecar) || std::filesystem::remove(sidecar, ec));
-        if (!back) core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} could not be put back", path, sidecar);
-    };
-    bool levelDataSaved = m_documents.SaveLevelSidecar(path, m_layers);
-    for (const auto& data : m_registry.SceneData()) levelDataSaved = levelDataSaved && data->Save(m_context, path);
-    if (!levelDataSaved) {
-        putSidecarBack();
-        core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data not written to {}", path, sidecar);
-        SetStatusMessage("Level data not saved to " + sidecar);
-        PushToast("Failed to save " + sidecar, 3, 4.0f);
-        return false;
-    }
-    if (!core::SaveScene(world, path)) {
-        putSidecarBack();
-        SetStatusMessage("Scene not saved to " + path);
-        PushToast("Failed to save " + path, 3, 4.0f);
-        return false;
-    }
-    m_documents.SetPath(path);
-    SceneDocuments::AddRecentScene(m_prefs.recentScenes, path);
-    m_documents.SetModified(false);
-    // Later edits are measured from here.
-    m_lastChangeCounter = m_history.ChangeCounter();
-    SetStatusMessage("Scene saved to " + path);
-    PushToast("Scene saved", 1, 4.0f);
-    core::Log<"Editor">(LogLevel::Info, "Scene saved to {}", path);
-    return true;
-}
-
-void EditorApp::SaveAll(core::World& world) {
-    if (SaveScene(world)) SetStatusMessage("All saved");
-}
-
-void EditorApp::HandlePromptAnswer(core::World& world) {
-    if (m_documents.Pending() == PendingSceneAction::None || m_documents.PromptAnswer() == UnsavedChangesAnswer::None) return;
-    const UnsavedChangesAnswer answer = m_documents.TakePromptAnswer();
-    switch (answer) {
-        case UnsavedChangesAnswer::Save:
-            if (SaveScene(world)) {
-                RunPendingSceneAction(world);
-            } else {
-                SetStatusMessage("The scene was not saved, so nothing was discarded");
-                m_documents.SetPending(PendingSceneAction::None);
-            }
-            break;
-        case UnsavedChangesAnswer::DontSave:
-            m_documents.SetModified(false);
-            RunPendingSceneAction(world);
-            break;
-        case UnsavedChangesAnswer::Cancel: m_documents.SetPending(PendingSceneAction::None); break;
-        case UnsavedChangesAnswer::None: break;
-    }
-}
-
-void EditorApp::RunPendingSceneAction(core::World& world) {
-    const PendingSceneAction action = m_documents.Pending();
-    m_documents.SetPending(PendingSceneAction::None);
-    switch (action) {
-        case PendingSceneAction::NewScene:
-            ResetToNewScene(world);
-            m_documents.SetModified(false);
-            SetStatusMessage("New scene created");
-            break;
-        case PendingSceneAction::OpenScene:
-            if (LoadSceneFile(world, m_documents.PendingPath())) PushToast("Scene loaded", 1, 4.0f);
-            break;
-        case PendingSceneAction::CloseEditor:
-            core::Log<"Editor">(LogLevel::Info, "Exit requested");
-            m_documents.SetModified(false);
-            RequestExit();
-            break;
-        case PendingSceneAction::OpenProject: (void)SwitchProject(world, m_documents.PendingPath()); break;
-        case PendingSceneAction::None: break;
-    }
-}
-
-bool EditorApp::QuitCheck() {
-    if (!m_documents.IsModified()) return true;
-    if (m_documents.Pending() != PendingSceneAction::CloseEditor) m_documents.PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
-    return false;
-}
-
-void EditorApp::RequestOpenProject(core::World& world, const std::string& path) {
-    if (!m_documents.IsModified()) {
-        (void)SwitchProject(world, path);
-        return;
-    }
-    m_documents.PromptUnsavedChanges(PendingSceneAction::OpenProject, path);
-}
-
-bool EditorApp::SwitchProject(core::World& world, const std::string& path) {
-    bool opened = false;
-    if (m_projectOpen) {
-        opened = m_projectOpen(path);
-    } else {
-        ProjectManager& projects = ProjectManager::Get();
-        opened = projects.OpenProject(path);
-        if (opened) {
-            const ProjectInfo& project = projects.GetProject();
-            const std::string& start = project.settings.startupScene;
-            if (!start.empty()) (void)LoadSceneFile(world, project.rootDir.empty() ? start : project.rootDir + "/" + start);
-        }
-    }
-    if (!opened) {
-        SetStatusMessage("Could not open project: " + path);
-        return false;
-    }
-    ResetUndoBaseline();
-    m_documents.SetModified(false);
-    SetStatusMessage("Opened project: " + path);
-    return true;
-}
 
 bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
     std::vector<std::pair<EntityID, Transform>> moved;
@@ -317,7 +78,7 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     // of the scene, and the modified flag stays as it was.
     m_history.RemapEntities(m_play.restoredIds);
     m_play.restoredIds.clear();
-    m_lastChangeCounter = m_history.ChangeCounter();
+    m_documents.SetHistoryBaseline(m_history.ChangeCounter());
     if (m_host.sceneLoaded) m_host.sceneLoaded(world);
     SetStatusMessage("Stopped");
 }

@@ -409,9 +409,8 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
     gui.PopStyleColor();
     gui.Text(m_statusText);
     gui.SameLineAt(width * 0.4f);
-    std::string document = m_documents.Path().empty() ? std::string("Untitled") : m_documents.Path();
-    if (m_documents.IsModified()) document += " *";
-    gui.TextDisabled(document);
+    ProjectManager& project = ProjectManager::Get();
+    gui.TextDisabled(project.IsOpen() ? project.GetProject().name : std::string("No Project"));
     gui.SameLineAt(std::max(0.0f, width - 350.0f));
     // The editor's frame is paced at 60 Hz; the meter follows that step, not the measured time.
     m_fpsMeter.Update(kEditorFrameStep);

@@ -1,16 +1,28 @@
 #include "editor/shell/SceneDocuments.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "editor/project/ProjectManager.h"
+#include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorLayers.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/EditorSceneData.h"
+#include "editor/shell/EditRequestQueue.h"
+#include "editor/shell/EntitySelection.h"
+#include "editor/shell/PlaySession.h"
+#include "platform/FileSystem.h"
 #include "world/Components.h"
 #include "world/SceneFile.h"
 #include "world/SceneOFPA.h"
 #include "world/Transform.h"
 #include "world/World.h"
+#include "world/WorldSettings.h"
 
 namespace zorv::editor {
 
@@ -82,6 +94,272 @@ void SceneDocuments::AddRecentScene(std::vector<std::string>& list, const std::s
     if (it != list.end()) list.erase(it);
     list.insert(list.begin(), path);
     if (list.size() >= 11) list.resize(10);
+}
+
+bool SceneDocuments::IsPlaying() const { return m_host.play && m_host.play->playing; }
+
+void SceneDocuments::ResetUndoBaseline() {
+    if (m_host.history) m_host.history->Clear();
+    // Applied edits still queued belong to the world that was just replaced; queued actions stay.
+    bool modified = false;
+    if (m_host.editRequests) (void)m_host.editRequests->TakeCommands(modified);
+    // The counter, not the stack size: after Clear both stacks are empty, so
+    // only the counter tells a later edit from this moment.
+    m_historyBaseline = m_host.history ? m_host.history->ChangeCounter() : 0;
+}
+
+void SceneDocuments::ClearEditorState() {
+    if (m_host.selection) m_host.selection->Clear();
+    m_levelExtras.clear();
+    if (m_host.layers) m_host.layers->Reset();
+}
+
+void SceneDocuments::ResetToNewScene(core::World& world) {
+    ClearEditorState();
+    world.DestroyAllEntities();
+    world.SetResource(WorldSettings{});
+    if (m_host.fillNewScene) m_host.fillNewScene(world);
+    ResetUndoBaseline();
+    m_path.clear();
+}
+
+void SceneDocuments::NewScene(core::World& world) {
+    if (m_modified) {
+        PromptUnsavedChanges(PendingSceneAction::NewScene, {});
+        return;
+    }
+    ResetToNewScene(world);
+    m_modified = false;
+    SetStatus("New scene created");
+    PushToast("New scene created", 1, 4.0f);
+    core::Log<"Editor">(LogLevel::Info, "New scene");
+}
+
+void SceneDocuments::OpenSceneDialog(core::World& world) {
+    const std::string path = m_host.openFileDialog ? m_host.openFileDialog("Open File") : std::string();
+    if (path.empty()) return;  // cancelled
+    RequestOpenScene(world, path);
+}
+
+void SceneDocuments::RequestOpenScene(core::World& world, const std::string& path) {
+    if (m_modified && !IsPlaying()) {
+        PromptUnsavedChanges(PendingSceneAction::OpenScene, path);
+        return;
+    }
+    if (LoadSceneFile(world, path)) PushToast("Scene loaded", 1, 4.0f);
+}
+
+bool SceneDocuments::LoadSceneFile(core::World& world, const std::string& path) {
+    if (IsPlaying()) {
+        PushToast("Stop play mode before opening a scene", 2, 4.0f);
+        return false;
+    }
+    if (!platform::PathExists(path)) {
+        PushToast("Scene not found: " + path, 3, 4.0f);
+        return false;
+    }
+    ClearEditorState();
+    world.DestroyAllEntities();
+    world.SetResource(WorldSettings{});
+    if (!core::LoadScene(world, path)) {
+        PushToast("Failed to load " + path, 3, 4.0f);
+        m_path.clear();
+        ResetUndoBaseline();
+        return false;
+    }
+    EditorLayers scratch;
+    LoadSceneExtras(path, m_host.layers ? *m_host.layers : scratch);
+    if (m_host.sceneLoaded) m_host.sceneLoaded(world);
+    FinishSceneLoad(world, path);
+    return true;
+}
+
+void SceneDocuments::TakeLoadedScene(core::World& world, const std::string& path) {
+    ClearEditorState();
+    // The application that loaded it has laid its effects already.
+    EditorLayers scratch;
+    LoadSceneExtras(path, m_host.layers ? *m_host.layers : scratch);
+    FinishSceneLoad(world, path);
+}
+
+void SceneDocuments::FinishSceneLoad(core::World& world, const std::string& path) {
+    m_path = path;
+    if (m_host.recentScenes) AddRecentScene(*m_host.recentScenes, path);
+    (void)ProjectManager::Get().NoteSceneUsed(path);
+    if (m_host.registry && m_host.context) {
+        for (const auto& data : m_host.registry->SceneData()) data->Load(*m_host.context, world, path);
+    }
+    ResetUndoBaseline();
+    m_modified = false;
+    SetStatus("Scene loaded from " + path);
+    core::Log<"Editor">(LogLevel::Info, "Scene loaded from {}", path);
+}
+
+bool SceneDocuments::SaveScene(core::World& world) {
+    if (!m_path.empty()) return SaveSceneTo(world, m_path);
+    const std::string path = m_host.saveFileDialog ? m_host.saveFileDialog("Save Scene", "scene.json") : std::string();
+    if (path.empty()) return false;
+    return SaveSceneTo(world, path);
+}
+
+void SceneDocuments::SaveSceneAs(core::World& world) {
+    const std::string path = m_host.saveFileDialog ? m_host.saveFileDialog("Save Scene As", "scene.json") : std::string();
+    if (!path.empty()) (void)SaveSceneTo(world, path);
+}
+
+bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
+    if (IsPlaying()) {
+        PushToast("Stop play mode before saving (it would save the played-in state)", 2, 4.0f);
+        return false;
+    }
+    // The sidecar (level data and foliage) is written first and put back as
+    // it was when the scene cannot be written, so a failed save leaves the old
+    // scene and its sidecar together. The document then stays modified under
+    // its old name so the user can save again.
+    const std::string sidecar = core::SidecarPathFor(path);
+    // No folder is made for a scene, nor for its sidecar before it.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!folder.empty() && !platform::IsDirectory(folder)) {
+        core::Log<"Editor">(LogLevel::Error, "Scene save to {}: the folder {} does not exist", path, folder);
+        SetStatus("Scene not saved to " + path);
+        PushToast("Failed to save " + path, 3, 4.0f);
+        return false;
+    }
+    std::optional<std::string> oldSidecar;
+    if (platform::IsRegularFile(sidecar)) {
+        std::string refusal;
+        oldSidecar = platform::ReadRegularFile(sidecar, core::kMaxSceneFileBytes, &refusal);
+        if (!oldSidecar) {
+            core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} cannot be read back ({}); nothing written",
+                                path, sidecar, refusal.empty() ? "read failed" : refusal);
+            SetStatus("Scene not saved: " + sidecar + " cannot be read");
+            PushToast("Failed to save " + path, 3, 4.0f);
+            return false;
+        }
+    }
+    const auto putSidecarBack = [&] {
+        std::error_code ec;
+        const bool back = oldSidecar ? platform::WriteFileAtomic(sidecar, *oldSidecar)
+                                     : (!platform::IsRegularFile(sidecar) || std::filesystem::remove(sidecar, ec));
+        if (!back) core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} could not be put back", path, sidecar);
+    };
+    EditorLayers noLayers;
+    bool levelDataSaved = SaveLevelSidecar(path, m_host.layers ? *m_host.layers : noLayers);
+    if (m_host.registry && m_host.context) {
+        for (const auto& data : m_host.registry->SceneData()) levelDataSaved = levelDataSaved && data->Save(*m_host.context, path);
+    }
+    if (!levelDataSaved) {
+        putSidecarBack();
+        core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data not written to {}", path, sidecar);
+        SetStatus("Level data not saved to " + sidecar);
+        PushToast("Failed to save " + sidecar, 3, 4.0f);
+        return false;
+    }
+    if (!core::SaveScene(world, path)) {
+        putSidecarBack();
+        SetStatus("Scene not saved to " + path);
+        PushToast("Failed to save " + path, 3, 4.0f);
+        return false;
+    }
+    m_path = path;
+    if (m_host.recentScenes) AddRecentScene(*m_host.recentScenes, path);
+    // The project remembers the scene it was last worked on.
+    ProjectManager& project = ProjectManager::Get();
+    if (project.NoteSceneUsed(path) && !project.SaveProject()) {
+        core::Log<"Editor">(LogLevel::Warning, "Scene save to {}: the project file {} was not updated", path,
+                            project.GetProject().projectFile);
+    }
+    m_modified = false;
+    // Later edits are measured from here.
+    if (m_host.history) m_historyBaseline = m_host.history->ChangeCounter();
+    SetStatus("Scene saved to " + path);
+    PushToast("Scene saved", 1, 4.0f);
+    core::Log<"Editor">(LogLevel::Info, "Scene saved to {}", path);
+    return true;
+}
+
+void SceneDocuments::SaveAll(core::World& world) {
+    if (SaveScene(world)) SetStatus("All saved");
+}
+
+void SceneDocuments::HandlePromptAnswer(core::World& world) {
+    if (m_pending == PendingSceneAction::None || m_promptAnswer == UnsavedChangesAnswer::None) return;
+    const UnsavedChangesAnswer answer = TakePromptAnswer();
+    switch (answer) {
+        case UnsavedChangesAnswer::Save:
+            if (SaveScene(world)) {
+                RunPendingSceneAction(world);
+            } else {
+                SetStatus("The scene was not saved, so nothing was discarded");
+                m_pending = PendingSceneAction::None;
+            }
+            break;
+        case UnsavedChangesAnswer::DontSave:
+            m_modified = false;
+            RunPendingSceneAction(world);
+            break;
+        case UnsavedChangesAnswer::Cancel: m_pending = PendingSceneAction::None; break;
+        case UnsavedChangesAnswer::None: break;
+    }
+}
+
+void SceneDocuments::RunPendingSceneAction(core::World& world) {
+    const PendingSceneAction action = m_pending;
+    m_pending = PendingSceneAction::None;
+    switch (action) {
+        case PendingSceneAction::NewScene:
+            ResetToNewScene(world);
+            m_modified = false;
+            SetStatus("New scene created");
+            break;
+        case PendingSceneAction::OpenScene:
+            if (LoadSceneFile(world, m_pendingPath)) PushToast("Scene loaded", 1, 4.0f);
+            break;
+        case PendingSceneAction::CloseEditor:
+            core::Log<"Editor">(LogLevel::Info, "Exit requested");
+            m_modified = false;
+            if (m_host.requestExit) m_host.requestExit();
+            break;
+        case PendingSceneAction::OpenProject: (void)SwitchProject(world, m_pendingPath); break;
+        case PendingSceneAction::None: break;
+    }
+}
+
+bool SceneDocuments::QuitCheck() {
+    if (!m_modified) return true;
+    if (m_pending != PendingSceneAction::CloseEditor) PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
+    return false;
+}
+
+void SceneDocuments::RequestOpenProject(core::World& world, const std::string& path) {
+    if (!m_modified) {
+        (void)SwitchProject(world, path);
+        return;
+    }
+    PromptUnsavedChanges(PendingSceneAction::OpenProject, path);
+}
+
+bool SceneDocuments::SwitchProject(core::World& world, const std::string& path) {
+    bool opened = false;
+    if (m_projectOpen) {
+        opened = m_projectOpen(path);
+    } else {
+        ProjectManager& projects = ProjectManager::Get();
+        opened = projects.OpenProject(path);
+        if (opened) {
+            const ProjectInfo& project = projects.GetProject();
+            const std::string& start = project.settings.startupScene;
+            if (!start.empty()) (void)LoadSceneFile(world, project.rootDir.empty() ? start : project.rootDir + "/" + start);
+        }
+    }
+    if (!opened) {
+        SetStatus("Could not open project: " + path);
+        return false;
+    }
+    ResetUndoBaseline();
+    m_modified = false;
+    SetStatus("Opened project: " + path);
+    return true;
 }
 
 void SceneDocuments::SetStatus(std::string_view text) const {

@@ -1,8 +1,8 @@
 #pragma once
 // The level's scene document: its file, whether it has unsaved changes, the
-// level data kept beside it (the sidecar) and the action waiting on the
-// unsaved-changes prompt. Owned by the editor, exposed through its context;
-// main thread only.
+// level data kept beside it (the sidecar), New, Open and Save, the project
+// switch and the action waiting on the unsaved-changes prompt. Owned by the
+// editor, exposed through its context; main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -19,22 +19,82 @@ class World;
 
 namespace zorv::editor {
 
+class CommandHistory;
+class EditorContext;
 class EditorLayers;
+class EditorRegistry;
+class EditRequestQueue;
+class EntitySelection;
+class PlaySession;
 
 enum class PendingSceneAction : uint8_t { None = 0, NewScene = 1, OpenScene = 2, OpenProject = 3, CloseEditor = 4 };
 enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Cancel = 3 };
 
-// What the scene document needs from the editor around it.
+// What the scene document needs from the editor around it; what is missing is skipped.
 struct SceneDocumentHost {
     // A save-file dialog; an empty answer (or none) is a cancel.
     std::function<std::string(const std::string& title, const std::string& defaultName)> saveFileDialog;
+    // An open-file dialog for scenes; an empty answer (or none) is a cancel.
+    std::function<std::string(const std::string& title)> openFileDialog;
     std::function<void(std::string_view text)> setStatus;
     std::function<void(std::string_view text, int kind, float seconds)> pushToast;
+    // The editor's close (the prompt's "closing the editor" ends in it).
+    std::function<void()> requestExit;
+    // Loads the default new scene into the cleared world.
+    std::function<void(core::World&)> fillNewScene;
+    // After a scene file loaded into the world: the engine lays its effects.
+    std::function<void(core::World&)> sceneLoaded;
+
+    // The editor state a document change resets: a new document starts with
+    // no selection, its own layers, an empty history and no queued edits.
+    EntitySelection* selection = nullptr;
+    EditorLayers* layers = nullptr;
+    CommandHistory* history = nullptr;
+    EditRequestQueue* editRequests = nullptr;
+    // The tools' level data (read after a load, written with a save), and the context they get.
+    const EditorRegistry* registry = nullptr;
+    EditorContext* context = nullptr;
+    // Opening and saving are refused while playing.
+    const PlaySession* play = nullptr;
+    // The editor's recent-scenes list (its preferences).
+    std::vector<std::string>* recentScenes = nullptr;
 };
 
 class SceneDocuments {
 public:
     void SetHost(SceneDocumentHost host) { m_host = std::move(host); }
+    // The application's way of opening a project (its game module and scene); without one the project manager alone.
+    void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_projectOpen = std::move(open); }
+
+    // File > New Scene; asks first when there are unsaved changes.
+    void NewScene(core::World& world);
+    // File > Open Scene... (Ctrl+O): the chosen file goes to RequestOpenScene.
+    void OpenSceneDialog(core::World& world);
+    // Opens a scene, asking first when there are unsaved changes (not while playing: the load refuses).
+    void RequestOpenScene(core::World& world, const std::string& path);
+    // The world becomes the file's; a failed load leaves an empty untitled scene.
+    bool LoadSceneFile(core::World& world, const std::string& path);
+    // A scene the application already loaded into the world becomes the document,
+    // as LoadSceneFile would leave it.
+    void TakeLoadedScene(core::World& world, const std::string& path);
+    bool SaveScene(core::World& world);
+    void SaveSceneAs(core::World& world);
+    bool SaveSceneTo(core::World& world, const std::string& path);
+    void SaveAll(core::World& world);
+    // Another project: at once when nothing is unsaved, else through the prompt.
+    void RequestOpenProject(core::World& world, const std::string& path);
+    bool SwitchProject(core::World& world, const std::string& path);
+    // Runs the waiting action once the prompt was answered; called every frame.
+    void HandlePromptAnswer(core::World& world);
+    void RunPendingSceneAction(core::World& world);
+    // The window-close check: true when the program may quit now, else the prompt asks first.
+    bool QuitCheck();
+    // Empties the history and the queued edits: the current world is the new starting point.
+    void ResetUndoBaseline();
+    // The history's change counter when the document last matched it; a
+    // later change of the counter is an edit.
+    uint64_t HistoryBaseline() const { return m_historyBaseline; }
+    void SetHistoryBaseline(uint64_t counter) { m_historyBaseline = counter; }
 
     // File > Export Selection...: `source`'s transform, mesh, camera and audio
     // source as a one-entity scene.
@@ -43,7 +103,6 @@ public:
 
     // The scene file; empty for an untitled scene.
     const std::string& Path() const { return m_path; }
-    void SetPath(std::string path) { m_path = std::move(path); }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
 
@@ -59,8 +118,6 @@ public:
     // What the unsaved-changes prompt does once answered, and its file (a scene or a project).
     PendingSceneAction Pending() const { return m_pending; }
     const std::string& PendingPath() const { return m_pendingPath; }
-    void SetPending(PendingSceneAction action) { m_pending = action; }
-    void SetPendingPath(std::string path) { m_pendingPath = std::move(path); }
 
     // Asks the unsaved-changes prompt before `action` (on `path`); it opens next frame.
     void PromptUnsavedChanges(PendingSceneAction action, std::string path);
@@ -76,10 +133,19 @@ public:
     static void AddRecentScene(std::vector<std::string>& list, const std::string& path);
 
 private:
+    void ResetToNewScene(core::World& world);
+    // The editor side of a document change: no selection, default layers, no carried level data.
+    void ClearEditorState();
+    // The steps after the world holds the file's scene and its sidecar was read: the path, the recent
+    // lists, the tools' level data, a fresh history.
+    void FinishSceneLoad(core::World& world, const std::string& path);
+    bool IsPlaying() const;
     void SetStatus(std::string_view text) const;
     void PushToast(std::string_view text, int kind, float seconds) const;
 
     SceneDocumentHost m_host;
+    std::function<bool(const std::string&)> m_projectOpen;
+    uint64_t m_historyBaseline = 0;
     std::string m_path;
     std::string m_levelExtras;
     bool m_modified = false;

@@ -5,6 +5,7 @@
 #include "app/ProjectModule.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,10 +72,22 @@ void ApplyProjectVoiceSettings(VoiceModule& voice, const editor::VoiceSettings& 
     if (session && !control && !settings.channels.empty()) session->SetChannels(ParseVoiceChannels(settings.channels));
 }
 
+// A scene the project file names, inside the project folder; new projects
+// name theirs with the project folder in front.
+std::optional<std::string> ResolveNamedScene(const editor::ProjectInfo& project, const std::string& named, std::string* why) {
+    std::string scene = asset::NormalizePath(named);
+    if (const std::string folder = asset::NormalizePath(project.rootDir) + "/";
+        folder.size() > 1 && scene.starts_with(folder))
+        scene.erase(0, folder.size());
+    return asset::VirtualFileSystem::Get().ResolveProjectPath(project.rootDir, scene, why);
+}
+
 // The runtime part of the project's settings. There is no editor or
-// game-module registry in this build, so those parts are skipped.
+// game-module registry in this build, so those parts are skipped. In the
+// editor (`sceneOpened` set) the loaded scene becomes its document.
 void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bool gameModuleRunning, bool opening,
-                          std::shared_ptr<platform::InputMappingContext>& inputContext) {
+                          std::shared_ptr<platform::InputMappingContext>& inputContext,
+                          const std::function<void(const std::string&)>& sceneOpened) {
     const editor::ProjectSettings& s = project.settings;
     ApplyProjectVoiceSettings(engine.Get<VoiceModule>(), s.voice);
     engine.Get<StreamingModule>().ApplySettings(engine.GetWorld(), s.worldStreaming);
@@ -115,30 +128,35 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
     ApplyProjectInput(platform::Input::Instance(), inputContext, s.inputBindings, gameModuleRunning);
 
     if (!opening || gameModuleRunning || !engine.GetWorld()) return;
+    const auto load = [&](const std::string& scene) {
+        if (engine.LoadScene(scene) && sceneOpened) sceneOpened(scene);
+    };
     // A "--scene" is the user's own path; the project's start scene stays inside the project.
     if (std::string scene = engine.GetOptions().scene.value_or(std::string()); !scene.empty()) {
-        (void)engine.LoadScene(ResolveProjectScene(project, scene));
+        load(ResolveProjectScene(project, scene));
         return;
+    }
+    // The editor comes back to the scene last worked on, while it is there.
+    if (sceneOpened && !project.lastOpenScene.empty()) {
+        const std::optional<std::string> last = ResolveNamedScene(project, project.lastOpenScene, nullptr);
+        if (last && asset::VirtualFileSystem::Get().Exists(*last)) {
+            load(*last);
+            return;
+        }
     }
     if (s.startupScene.empty()) {
         core::Log<"App">(LogLevel::Warning, "Project '{}' has no game module and no startupScene; nothing to run",
                          project.name);
         return;
     }
-    // New projects name their start scene with the project folder in front.
-    std::string start = asset::NormalizePath(s.startupScene);
-    if (const std::string folder = asset::NormalizePath(project.rootDir) + "/";
-        folder.size() > 1 && start.starts_with(folder))
-        start.erase(0, folder.size());
     std::string why;
-    const std::optional<std::string> scene =
-        asset::VirtualFileSystem::Get().ResolveProjectPath(project.rootDir, start, &why);
+    const std::optional<std::string> scene = ResolveNamedScene(project, s.startupScene, &why);
     if (!scene) {
         core::Log<"App">(LogLevel::Error, "Project '{}': refusing startupScene '{}': {}", project.name,
                          s.startupScene, why);
         return;
     }
-    (void)engine.LoadScene(*scene);
+    load(*scene);
 }
 
 }  // namespace
@@ -198,7 +216,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     ShutdownGameModule();
     if (project.settings.gameModule.empty()) {
         core::Log<"App">(LogLevel::Info, "Project '{}' opened (no gameModule set).", project.name);
-        ApplyProjectSettings(engine, project, false, true, m_inputContext);
+        ApplyProjectSettings(engine, project, false, true, m_inputContext, m_sceneOpened);
         return true;
     }
     const std::string moduleName = project.settings.gameModule;
@@ -239,7 +257,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     m_gameModuleName = moduleName;
     core::Log<"App">(LogLevel::Info, "Project '{}' opened; game module '{}' loaded", project.name, moduleName);
     // The manager's project may have changed under a module's Initialize: read it again.
-    ApplyProjectSettings(engine, manager.GetProject(), true, true, m_inputContext);
+    ApplyProjectSettings(engine, manager.GetProject(), true, true, m_inputContext, m_sceneOpened);
     return true;
 }
 
@@ -272,7 +290,7 @@ void ProjectModule::ShutdownGameModule() {
 void ProjectModule::ReapplyProjectSettings(Engine& engine) {
     editor::ProjectManager& manager = editor::ProjectManager::Get();
     if (!manager.IsOpen()) return;
-    ApplyProjectSettings(engine, manager.GetProject(), m_gameModule != nullptr, false, m_inputContext);
+    ApplyProjectSettings(engine, manager.GetProject(), m_gameModule != nullptr, false, m_inputContext, m_sceneOpened);
 }
 
 void ProjectModule::RunProjectStartupCommands() {

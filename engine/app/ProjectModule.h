@@ -3,6 +3,7 @@
 // (the packaged game's, or "--project"), opening and closing later ones, and
 // the project's start-up commands.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,10 @@ public:
     void ReapplyProjectSettings(Engine& engine);
     void CloseProject(Engine& engine);
 
+    // The editor's document takes the scene a project opened with (set by the
+    // editor's start, cleared at its end); without it the scene is the engine's alone.
+    void SetSceneOpenedHook(std::function<void(const std::string& path)> opened) { m_sceneOpened = std::move(opened); }
+
     // The open project's name; empty when none is open.
     std::string GetOpenProjectName() const;
     // The running game module's name; empty when none runs.
@@ -59,6 +64,7 @@ private:
     std::shared_ptr<platform::InputMappingContext> m_inputContext;
     std::unique_ptr<game::IGameModule> m_gameModule;
     std::string m_gameModuleName;
+    std::function<void(const std::string&)> m_sceneOpened;
     std::vector<DebugLine> m_moduleLines;
 };
 

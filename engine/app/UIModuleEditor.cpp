@@ -12,6 +12,7 @@
 #include "editor/shell/EditorApp.h"
 #include "editor/EditorSubsystems.h"
 #include "editor/shell/NewSceneContent.h"
+#include "editor/shell/SceneDocuments.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsPanel.h"
 #include "rhi/Renderer.h"
@@ -67,6 +68,10 @@ void UIModule::StartEditor(Engine& engine) {
     };
     if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
     m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().OpenProject(engine, path); });
+    // A project's scene, however the project was opened, is the scene the editor saves.
+    engine.Get<ProjectModule>().SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
+        if (core::World* world = engine.GetWorld()) editor->Context().Documents().TakeLoadedScene(*world, path);
+    });
     // Applied settings reach the running engine at once, as when the project opens.
     if (auto* settings = m_editor->Registry().FindWindowAs<editor::ProjectSettingsPanel>()) {
         settings->SetOnApplied([&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); });
@@ -80,6 +85,7 @@ void UIModule::StartEditor(Engine& engine) {
 
 void UIModule::StopEditor(Engine& engine) {
     if (!m_editor) return;
+    engine.Get<ProjectModule>().SetSceneOpenedHook({});
     engine.Get<RenderModule>().SetFreeCameraSource({});
     if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
     m_editor->Shutdown();

@@ -382,6 +382,38 @@ TEST_F(ProjectManagerTest, RecentProjectsStayUniqueNewestFirstAndAtMostTen) {
     EXPECT_EQ(onDisk.get<std::vector<std::string>>(), recent);
 }
 
+// The scenes the editor opens and saves: newest first, once, at most ten,
+// named from the project folder when inside it; the last one is due to the
+// project file until the project is saved.
+TEST_F(ProjectManagerTest, UsedScenesGoFirstAndTheLastOneIsDueUntilSaved) {
+    ProjectManager& manager = ProjectManager::Get();
+    EXPECT_FALSE(manager.NoteSceneUsed("Scenes/Any.json")) << "no project is open";
+    const std::string file = Write("Used/Game.zorvproj", kFullProject);
+    ASSERT_TRUE(manager.OpenProject(file));
+    const std::string folder = (s_root / "Used").string();
+    struct Case {
+        std::string used;
+        bool due;
+        std::vector<std::string> recent;
+    };
+    const Case cases[] = {
+        {folder + "/Scenes/Last.json", false, {"Scenes/Last.json", "Scenes/Other.json"}},
+        {folder + "/Scenes/Other.json", true, {"Scenes/Other.json", "Scenes/Last.json"}},
+        {"/elsewhere/Outside.json", true, {"/elsewhere/Outside.json", "Scenes/Other.json", "Scenes/Last.json"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(manager.NoteSceneUsed(c.used), c.due) << c.used;
+        EXPECT_EQ(manager.GetProject().recentScenes, c.recent) << c.used;
+        EXPECT_EQ(manager.GetProject().lastOpenScene, c.recent.front()) << c.used;
+    }
+    ASSERT_TRUE(manager.SaveProject());
+    EXPECT_FALSE(manager.NoteSceneUsed("/elsewhere/Outside.json")) << "the file holds it now";
+    EXPECT_EQ(json::parse(ReadText(file)).value("lastOpenScene", ""), "/elsewhere/Outside.json");
+    for (int i = 0; i < 12; ++i) (void)manager.NoteSceneUsed(folder + "/Scenes/S" + std::to_string(i) + ".json");
+    ASSERT_EQ(manager.GetProject().recentScenes.size(), ProjectManager::kMaxRecentScenes);
+    EXPECT_EQ(manager.GetProject().recentScenes.front(), "Scenes/S11.json");
+}
+
 TEST_F(ProjectManagerTest, LoadingRecentProjectsStopsAtTheFirstNonString) {
     ProjectManager& manager = ProjectManager::Get();
     const std::string file = Write("userdata/Quarnel/recent_projects.json", R"(["a.zorvproj", 3, "b.zorvproj"])");
