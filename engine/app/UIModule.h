@@ -74,6 +74,7 @@ private:
     // Deleted through a function the editor-carrying programs supply, so the runtime links no editor.
     using EditorPointer = std::unique_ptr<editor::EditorApp, void (*)(editor::EditorApp*)>;
     EditorPointer m_editor{nullptr, nullptr};
+    std::string m_windowTitle;  // the title last given to the window
     rhi::UIOverlayList m_overlay;  // read by the renderer until its EndFrame
     rhi::UIOverlayList m_canvasOverlay;
     std::array<uint8_t, 3> m_previousButtons{};

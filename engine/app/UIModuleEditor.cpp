@@ -4,6 +4,7 @@
 #include "app/UIModule.h"
 
 #include "app/BuiltInTexts.h"
+#include "app/EditorWindowTitle.h"
 #include "app/EffectsModule.h"
 #include "app/Engine.h"
 #include "app/ProjectModule.h"
@@ -107,6 +108,13 @@ void UIModule::DrawEditor(Engine& engine) {
     if (!m_editor || !engine.GetWorld()) return;
     m_editor->SetFrameDelta(engine.GetFrameDelta());
     m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
+    editor::ProjectManager& project = editor::ProjectManager::Get();
+    std::string title = EditorWindowTitle(m_editor->CurrentScenePath(), m_editor->IsSceneModified(),
+                                          project.IsOpen() ? project.GetProject().name : std::string());
+    if (title != m_windowTitle) {
+        m_windowTitle = std::move(title);
+        engine.GetWindow().SetTitle(m_windowTitle);
+    }
     // Entities on hidden editor layers are left out of the viewport's scene.
     if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = m_editor->Layers().VisibleMask();
 }

@@ -159,6 +159,11 @@ void Window::SetTitle(const std::string& title) {
     if (m_handle) SDL_SetWindowTitle(m_handle, title.c_str());
 }
 
+std::string Window::GetTitle() const {
+    const char* title = m_handle ? SDL_GetWindowTitle(m_handle) : nullptr;
+    return title ? std::string(title) : std::string();
+}
+
 bool Window::SetIcon(int width, int height, const unsigned char* rgba) {
     if (!m_handle || !rgba || width <= 0 || height <= 0) return false;
     SDL_Surface* surface =

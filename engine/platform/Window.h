@@ -49,6 +49,8 @@ public:
     void SetFullscreen(bool on);
     void SetRelativeMouseMode(bool on);
     void SetTitle(const std::string& title);
+    // What the window shows as its title; empty without a window.
+    std::string GetTitle() const;
     // RGBA8 pixels, rows packed; false (and nothing changes) without a window or when SDL refuses.
     bool SetIcon(int width, int height, const unsigned char* rgba);
 
