@@ -2,6 +2,7 @@
 // Game logic compiled into the program, created by name for the project that
 // asks for it and driven by the engine's frame loop until it is replaced or the engine stops.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -73,6 +74,9 @@ struct GameContext {
     audio::AudioEngine* audio = nullptr;        // buses, mute and solo; null on a server
     audio::MusicPlayer* music = nullptr;        // tracks, fades and timed entries, stepped every frame; null on a server
     platform::Window* window = nullptr;  // null when headless
+    // The window rectangle the game's screens are drawn into (x, y, width, height in pixels):
+    // the whole window in a game, the level viewport in the editor. Unset when headless.
+    std::function<std::array<float, 4>()> gameViewport;
     // Effects: all null when headless.
     rhi::ParticleManager* particles = nullptr;
     rhi::ParticleForceManager* particleForces = nullptr;

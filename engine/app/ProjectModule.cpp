@@ -244,6 +244,12 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.audio = engine.Get<AudioModule>().GetAudioEngine();
     context.music = engine.Get<AudioModule>().GetMusicPlayer();
     context.window = engine.IsHeadless() ? nullptr : &engine.GetWindow();
+    if (!engine.IsHeadless()) {
+        context.gameViewport = [&engine] {
+            const ViewportRect r = engine.GetGameViewportRect();
+            return std::array<float, 4>{r.x, r.y, r.width, r.height};
+        };
+    }
     context.particles = engine.Get<EffectsModule>().Particles();
     context.particleForces = engine.Get<EffectsModule>().Forces();
     context.vfx = engine.Get<EffectsModule>().VFX();

@@ -2,7 +2,7 @@
 
 namespace zorv::game {
 
-MenuPointerMapping MenuPointerMappingFor(int32_t width, int32_t height) {
+MenuPointerMapping MenuPointerMappingFor(int32_t width, int32_t height, float originX, float originY) {
     MenuPointerMapping m;
     if (width <= 0 || height <= 0) return m;
     constexpr float kAspect = 16.0f / 9.0f;
@@ -17,6 +17,8 @@ MenuPointerMapping MenuPointerMappingFor(int32_t width, int32_t height) {
     }
     m.scaleX = 1920.0f / usedW;
     m.scaleY = 1080.0f / usedH;
+    m.offsetX += originX;
+    m.offsetY += originY;
     return m;
 }
 

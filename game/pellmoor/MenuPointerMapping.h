@@ -14,7 +14,8 @@ struct MenuPointerMapping {
     float offsetY = 0.0f;
 };
 
-// The identity for a window without a size (none, or minimised to zero).
-MenuPointerMapping MenuPointerMappingFor(int32_t width, int32_t height);
+// The canvas in a `width` x `height` rectangle whose corner is at (originX, originY)
+// in the window; the identity for a rectangle without a size (none, or minimised to zero).
+MenuPointerMapping MenuPointerMappingFor(int32_t width, int32_t height, float originX = 0.0f, float originY = 0.0f);
 
 }  // namespace zorv::game

@@ -250,9 +250,14 @@ void PellmoorSlice::RouteMenuInput() {
     if (!top || (top != m_titleMenu && top != m_pauseMenu && top != m_settingsMenu && top != m_gunShopMenu &&
                  top != m_infoPage))
         return;
-    const int32_t w = m_context.window ? m_context.window->GetPixelWidth() : 0;
-    const int32_t h = m_context.window ? m_context.window->GetPixelHeight() : 0;
-    const MenuPointerMapping mapping = MenuPointerMappingFor(w, h);
+    // The menus are drawn into the game's viewport: the whole window in a game, the level viewport in the editor.
+    MenuPointerMapping mapping;
+    if (m_context.gameViewport) {
+        const std::array<float, 4> r = m_context.gameViewport();
+        mapping = MenuPointerMappingFor(static_cast<int32_t>(r[2]), static_cast<int32_t>(r[3]), r[0], r[1]);
+    } else if (m_context.window) {
+        mapping = MenuPointerMappingFor(m_context.window->GetPixelWidth(), m_context.window->GetPixelHeight());
+    }
     top->HandleMenuInput(input, mapping.scaleX, mapping.scaleY, mapping.offsetX, mapping.offsetY, backPressed);
 }
 

@@ -37,5 +37,24 @@ TEST(MenuPointerMapping, LetterboxesTheCanvasIntoAnyWindowShape) {
     }
 }
 
+// In the editor the menus are drawn into the level viewport, not the window.
+TEST(MenuPointerMapping, AViewportInsideTheWindowMovesTheCanvasWithIt) {
+    const MenuPointerMapping m = MenuPointerMappingFor(640, 360, 200.0f, 60.0f);
+    EXPECT_FLOAT_EQ(m.scaleX, 3.0f);
+    EXPECT_FLOAT_EQ(m.offsetX, 200.0f);
+    EXPECT_FLOAT_EQ(m.offsetY, 60.0f);
+    // The viewport's corners are the canvas's corners.
+    EXPECT_NEAR((200.0f - m.offsetX) * m.scaleX, 0.0f, 1e-3f);
+    EXPECT_NEAR((840.0f - m.offsetX) * m.scaleX, 1920.0f, 1e-3f);
+    EXPECT_NEAR((420.0f - m.offsetY) * m.scaleY, 1080.0f, 1e-3f);
+    // A tall viewport keeps its bars inside it.
+    const MenuPointerMapping tall = MenuPointerMappingFor(320, 240, 10.0f, 20.0f);
+    EXPECT_FLOAT_EQ(tall.offsetX, 10.0f);
+    EXPECT_FLOAT_EQ(tall.offsetY, 50.0f);
+    // Without a size the origin is not applied either: the identity.
+    const MenuPointerMapping none = MenuPointerMappingFor(0, 0, 200.0f, 60.0f);
+    EXPECT_FLOAT_EQ(none.offsetX, 0.0f);
+}
+
 }  // namespace
 }  // namespace zorv::game::test
