@@ -80,6 +80,8 @@ public:
     void Close();
     bool SaveProject();
 
+    // Drops the first entry equal to `path` and saves the list.
+    void RemoveRecentProject(const std::string& path);
     void LoadRecentProjects();
     void SaveRecentProjects();
 
