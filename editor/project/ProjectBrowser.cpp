@@ -221,11 +221,14 @@ void ProjectBrowser::Draw(EditorContext& context, ui::Gui& gui) {
         static constexpr const char* kTabs[] = {"Projects", "New Project", "Samples", "Settings"};
         for (int tab = 0; tab < 4; ++tab) {
             if (!gui.BeginTabItem(kTabs[tab], nullptr, IsTabRequested(tab) ? 1 : 0)) continue;
-            switch (tab) {
-                case 0: DrawOpenTab(gui); break;
-                case 1: DrawNewProjectTab(context, gui); break;
-                case 2: DrawSamplesTab(gui); break;
-                default: DrawSettingsTab(gui); break;
+            // The page shown before a request is still open in the request's frame: only the requested one draws.
+            if (!m_tabRequestThisFrame || tab == m_tab) {
+                switch (tab) {
+                    case 0: DrawOpenTab(gui); break;
+                    case 1: DrawNewProjectTab(context, gui); break;
+                    case 2: DrawSamplesTab(gui); break;
+                    default: DrawSettingsTab(gui); break;
+                }
             }
             gui.EndTabItem();
         }

@@ -292,6 +292,26 @@ TEST_F(BrowserFrames, OpeningASampleByNameCopiesAnInstallSampleFirstAndAFailedCo
     EXPECT_EQ(browser.TakePendingOpen(), (fs::path("projects") / "Gamma" / "Gamma.zorvproj").string());
 }
 
+TEST_F(BrowserFrames, ARequestedTabIsInFrontForOneFrameWithoutThePreviousPageAndTheUsersChoiceThenStays) {
+    width = 1280.0f;
+    height = 720.0f;
+    browser.Open(0, true);
+    Draw();
+    EXPECT_TRUE(Shows("Open a project"));
+    browser.Open(2, true);
+    EXPECT_TRUE(browser.IsTabRequested(2));
+    Draw();
+    EXPECT_TRUE(Shows("Sample projects"));
+    EXPECT_FALSE(Shows("Open a project")) << "one page per frame";
+    Draw();
+    EXPECT_FALSE(browser.IsTabRequested(2)) << "served in one frame";
+    ASSERT_TRUE(Click("Settings"));
+    EXPECT_TRUE(Shows("Editor settings"));
+    Draw();
+    EXPECT_TRUE(Shows("Editor settings"));
+    EXPECT_FALSE(Shows("Sample projects"));
+}
+
 TEST_F(BrowserFrames, ShowAtStartupWritesThePreferenceEachTimeKeepingTheOtherKeys) {
     width = 1280.0f;
     height = 720.0f;
