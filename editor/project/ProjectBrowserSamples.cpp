@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "editor/project/ProjectBrowser.h"
-#include "editor/project/ProjectManager.h"
 #include "editor/project/SampleProjects.h"
 #include "platform/Shell.h"
 #include "ui/Gui.h"
@@ -16,15 +15,14 @@ void ProjectBrowser::RefreshSamples() {
     m_samples.clear();
     std::vector<NewProjectSample> starters;
     for (const SampleProject& sample : FindSampleProjects("projects", m_installSamples)) {
-        ProjectInfo info;
         // A sample whose file cannot be read is still listed, as script-only without a description.
-        (void)ProjectManager::ReadProjectFile(sample.projectFile, info);
+        const SampleProjectPeek info = PeekSampleProject(sample.projectFile);
         SampleProjectEntry entry;
         entry.name = sample.name;
         entry.folderPath = sample.sourceFolder;
         entry.projectFile = sample.projectFile;
-        entry.description = info.settings.description;
-        entry.gameModule = info.settings.gameModule;
+        entry.description = info.description;
+        entry.gameModule = info.gameModule;
         entry.moduleAvailable =
             entry.gameModule.empty() || (isGameModuleRegistered && isGameModuleRegistered(entry.gameModule));
         entry.fromInstall = sample.copyFirst;

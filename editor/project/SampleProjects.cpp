@@ -1,17 +1,38 @@
 #include "editor/project/SampleProjects.h"
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/Log.h"
+#include "platform/FileSystem.h"
 
 namespace zorv::editor {
 
 using core::LogLevel;
 namespace fs = std::filesystem;
+
+SampleProjectPeek PeekSampleProject(const std::string& projectFile) {
+    SampleProjectPeek peek;
+    const std::optional<std::string> text = platform::ReadRegularFile(projectFile, platform::kMaxProjectFileBytes);
+    if (!text) return peek;
+    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (!doc.is_object()) return peek;
+    const auto settings = doc.find("settings");
+    if (settings == doc.end() || !settings->is_object()) return peek;
+    auto textOf = [&](const char* key) {
+        const auto it = settings->find(key);
+        return it != settings->end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    peek.description = textOf("description");
+    peek.gameModule = textOf("gameModule");
+    return peek;
+}
 
 void ScanSampleFolder(const std::string& folder, bool skipListed, std::vector<SampleProject>& list) {
     std::error_code ec;

@@ -15,6 +15,14 @@ struct SampleProject {
     bool copyFirst = false;
 };
 
+// "settings"."description" and "settings"."gameModule" of a project file; each
+// empty when the file does not parse, or the key is missing or not a string.
+struct SampleProjectPeek {
+    std::string description;
+    std::string gameModule;
+};
+SampleProjectPeek PeekSampleProject(const std::string& projectFile);
+
 // Appends each sub-folder of `folder` holding a ".zorvproj" (the first the
 // listing gives; the extension matched exactly). With skipListed (the shipped
 // folder, copied first) a name already in the list is left out.

@@ -278,11 +278,40 @@ TEST_F(BrowserFrames, TheSamplesAreListedInByteOrderWithTheirKindAndCopyAsNewPro
     EXPECT_TRUE(Shows("Start from")) << "the user's tab stays after the request's frame";
 }
 
+TEST_F(BrowserFrames, TheSampleListPeeksAtTheDescriptionAndModuleWhateverElseTheFileHolds) {
+    struct Case {
+        const char* file;
+        const char* description;
+        const char* gameModule;
+    };
+    const Case cases[] = {
+        {R"({"settings": {"description": "Kept.", "gameModule": "G", "gravity": "not a vector"}})", "Kept.", "G"},
+        {R"({"settings": {"description": 7, "gameModule": ["x"]}})", "", ""},
+        {R"({"settings": "flat"})", "", ""},
+        {"{ not json", "", ""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        fs::remove_all(scratch.root / "projects");
+        fs::create_directories(scratch.root / "projects" / "S");
+        std::ofstream(scratch.root / "projects" / "S" / "S.zorvproj", std::ios::binary) << cases[i].file;
+        browser.RefreshSamples();
+        ASSERT_EQ(browser.Samples().size(), 1u) << i;
+        EXPECT_EQ(browser.Samples()[0].description, cases[i].description) << i;
+        EXPECT_EQ(browser.Samples()[0].gameModule, cases[i].gameModule) << i;
+    }
+}
+
 TEST_F(BrowserFrames, OpeningASampleByNameCopiesAnInstallSampleFirstAndAFailedCopyIsReported) {
     WriteProject(scratch.root / "shipped" / "Gamma", "Gamma.zorvproj", "{}");
     browser.SetInstallSamplesFolder((scratch.root / "shipped").string());
     EXPECT_FALSE(browser.OpenSampleByName("Gamm"));
     EXPECT_EQ(browser.TakePendingOpen(), "");
+    // No "projects" folder can be made: the copy fails and says where it went.
+    std::ofstream(scratch.root / "projects") << "a file";
+    EXPECT_FALSE(browser.OpenSampleByName("Gamma"));
+    EXPECT_EQ(browser.Status().rfind("Could not copy the sample to ", 0), 0u) << browser.Status();
+    EXPECT_EQ(browser.TakePendingOpen(), "");
+    fs::remove(scratch.root / "projects");
     ASSERT_TRUE(browser.OpenSampleByName("Gamma"));
     EXPECT_EQ(browser.TakePendingOpen(), (fs::path("projects") / "Gamma" / "Gamma.zorvproj").string());
     EXPECT_TRUE(fs::exists(scratch.root / "projects" / "Gamma" / "Gamma.zorvproj"));
