@@ -148,5 +148,37 @@ TEST_F(CliProjectBrowser, ASampleChosenThroughTheBrowserOpensInTheEditorTheNextF
     EXPECT_NE(recent.find("projects/Sample/Sample.zorvproj"), std::string::npos) << recent;
 }
 
+// New Project from the keyboard, as a user without a mouse reaches it: Tab to the
+// Samples page's "Copy as New Project" (after Show at startup, the dismiss button and
+// Open), Enter; the New Project page then holds "MySample" copying the sample, and
+// Tab to "Create Project" (after the check box, the button, the two fields, Browse
+// and the two starters), Enter. The copy is made in the working folder and opened.
+TEST_F(CliProjectBrowser, NewProjectFromTheKeyboardCreatesACopyOfTheSampleAndOpensIt) {
+    fs::create_directories(ws.root / "projects");
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, ws.root / "projects" / "Sample", fs::copy_options::recursive);
+    auto press = [](const std::string& key, int times) {
+        std::string keys;
+        for (int i = 0; i < times; ++i) keys += "input.key " + key + " down;wait;input.key " + key + " up;wait;";
+        return keys;
+    };
+    const std::string exec = "wait 2;editor.sample Nope;wait 2;" + press("Tab", 4) + press("Enter", 1) + "wait 2;" + press("Tab", 8) +
+                             press("Enter", 1) + "wait 3";
+    const fs::path shot = ws.root / "created.png";
+    std::vector<std::string> args = {"--window=0,0,640,360", "--frames=80", "--screenshot=" + shot.string(), "--exec=" + exec};
+    const RunResult r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] No --project supplied; engine running with empty world.",
+                                 "[App] --exec: editor.sample Nope -> no sample Nope",
+                                 "[Editor] Opening project: MySample/MySample.zorvproj", "[Editor] Project 'MySample' opened from"},
+                                &missing))
+        << missing;
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "MySample" / "MySample.zorvproj"));
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "MySample" / "Scenes" / "Main.json"));
+}
+
 }  // namespace
 }  // namespace zorv::test
