@@ -92,7 +92,7 @@ std::string RecentProjectLabel(const std::string& path) {
 }
 
 void ProjectBrowser::Start(EditorContext& context) {
-    if (m_installSamples.empty()) m_installSamples = context.SamplesFolder();
+    if (m_installSamples.empty()) SetInstallSamplesFolder(context.SamplesFolder());
 }
 
 void ProjectBrowser::Open(int tab, bool startedWithoutProject) {
