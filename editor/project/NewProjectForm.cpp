@@ -1,40 +1,17 @@
 #include "editor/project/NewProjectForm.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "core/Log.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/ModalRequest.h"
 #include "editor/project/OptionHint.h"
 #include "editor/project/ProjectCreation.h"
-#include "editor/project/ProjectManager.h"
-#include "editor/project/SampleProjects.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
 
-void NewProjectForm::Draw(EditorContext& context, ui::Gui& gui) {
-    Draw(gui, [&context](const std::string& title) { return context.FolderDialog(title); });
-    if (std::string created = TakeOpenRequest(); !created.empty()) {
-        core::Log<"Editor">(core::LogLevel::Info, "Opening project: {}", created);
-        context.RequestOpenProject(created);
-    }
-}
-
-std::vector<EditorMenuEntry> NewProjectForm::MenuEntries() {
-    EditorMenuEntry entry;
-    entry.menu = "File";
-    entry.slot = "project";
-    entry.label = "New Project...";
-    entry.action = [this](EditorContext& context) { Open(FindNewProjectSamples("projects", context.SamplesFolder())); };
-    return {entry};
-}
-
 namespace {
-constexpr const char* kTitle = "New Project##NewProject";
-
 template <size_t N>
 std::string FromBuffer(const std::array<char, N>& buffer) {
     return std::string(buffer.data(), strnlen(buffer.data(), N));
@@ -45,44 +22,20 @@ std::string TargetFolder(const std::string& location, const std::string& name) {
 }
 }  // namespace
 
-std::vector<NewProjectSample> FindNewProjectSamples(const std::string& projectsFolder, const std::string& shippedFolder) {
-    std::vector<NewProjectSample> samples;
-    for (const SampleProject& sample : FindSampleProjects(projectsFolder, shippedFolder)) {
-        ProjectInfo info;
-        // A sample whose file cannot be read is still listed, without a description.
-        (void)ProjectManager::ReadProjectFile(sample.projectFile, info);
-        samples.push_back({sample.name, sample.sourceFolder, info.settings.description, info.settings.gameModule});
-    }
-    return samples;
-}
-
-void NewProjectForm::Open(std::vector<NewProjectSample> samples) {
-    m_open = true;
-    m_status.clear();
+void NewProjectForm::SetSamples(std::vector<NewProjectSample> samples) {
     m_samples = std::move(samples);
     if (m_starter > static_cast<int32_t>(m_samples.size())) m_starter = 0;
 }
 
+void NewProjectForm::SetName(const std::string& name) {
+    const size_t n = std::min(name.size(), m_name.size() - 1);
+    std::memcpy(m_name.data(), name.data(), n);
+    m_name[n] = '\0';
+}
+
 std::string NewProjectForm::TakeOpenRequest() { return std::exchange(m_openRequest, std::string()); }
 
-void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const std::string&)>& pickFolder) {
-    if (!m_open) {
-        m_popupShown = false;
-        return;
-    }
-    if (!KeepModalRequested(gui, kTitle, m_popupShown)) {
-        m_open = false;
-        return;
-    }
-    gui.SetNextPopupSize({560.0f, 0.0f});
-    bool open = true;
-    // The popup shows from the frame after it was asked for.
-    if (!gui.BeginPopupModal(kTitle, &open, 1)) {
-        if (!open) m_open = m_popupShown = false;
-        return;
-    }
-    m_popupShown = true;
-    if (!m_status.empty()) gui.TextColored({1.0f, 0.75f, 0.35f, 1.0f}, m_status);
+void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const std::string&)>& pickFolder, std::string& status) {
     gui.Text("Project name");
     gui.SetNextItemWidth(420.0f);
     (void)gui.InputText("##ProjectName", m_name.data(), static_cast<uint32_t>(m_name.size()));
@@ -116,40 +69,31 @@ void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const st
         gui.PopId();
     }
     gui.Spacing();
-    if (gui.SizedButton("Create Project", {180.0f, 32.0f})) Create();
-    gui.SameLine();
-    if (gui.SizedButton("Cancel", {90.0f, 32.0f})) open = false;
-    if (!m_openRequest.empty()) open = false;
-    if (!open) {
-        m_open = false;
-        gui.CloseCurrentPopup();
-    }
-    gui.EndPopup();
-    if (!m_open) m_popupShown = false;
+    if (gui.SizedButton("Create Project", {180.0f, 32.0f})) Create(status);
 }
 
-void NewProjectForm::Create() {
+void NewProjectForm::Create(std::string& status) {
     const std::string name = FromBuffer(m_name);
     const std::string typed = FromBuffer(m_location);
     const std::string target = TargetFolder(NormalizeProjectPath(typed), name);
     if (!IsValidProjectName(name)) {
-        m_status = "Project names use letters, digits, _ and -, and start with a letter";
+        status = "Project names use letters, digits, _ and -, and start with a letter";
         return;
     }
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
-        m_status = "A folder named " + target + " already exists";
+        status = "A folder named " + target + " already exists";
         return;
     }
     if (m_starter > 0 && static_cast<size_t>(m_starter) <= m_samples.size()) {
         std::string error;
         const std::string file = CreateProjectFromSample(name, typed, m_samples[static_cast<size_t>(m_starter - 1)].folder, error);
-        if (file.empty()) m_status = error;
+        if (file.empty()) status = error;
         else m_openRequest = file;
         return;
     }
     const std::string file = CreateBlankProject(name, typed);
-    if (file.empty()) m_status = "Could not create " + target + " (see the log)";
+    if (file.empty()) status = "Could not create " + target + " (see the log)";
     else m_openRequest = file;
 }
 

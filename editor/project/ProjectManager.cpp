@@ -341,6 +341,13 @@ void ProjectManager::LoadRecentProjects() {
     }
 }
 
+void ProjectManager::RemoveRecentProject(const std::string& path) {
+    const auto it = std::find(m_recentProjects.begin(), m_recentProjects.end(), path);
+    if (it == m_recentProjects.end()) return;
+    m_recentProjects.erase(it);
+    SaveRecentProjects();
+}
+
 void ProjectManager::SaveRecentProjects() {
     const std::string path = RecentProjectsFile();
     (void)platform::WriteFileAtomic(path, json(m_recentProjects).dump(2, ' ', false, json::error_handler_t::replace));

@@ -86,6 +86,8 @@ public:
     // differs from the project file's; nothing without an open project.
     bool NoteSceneUsed(const std::string& scenePath);
 
+    // Drops the first entry equal to `path` and saves the list.
+    void RemoveRecentProject(const std::string& path);
     void LoadRecentProjects();
     void SaveRecentProjects();
 

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
 #include "editor/project/LiveCodingPanel.h"
-#include "editor/project/NewProjectForm.h"
+#include "editor/project/ProjectBrowser.h"
 #include "editor/project/ProjectSettingsPanel.h"
-#include "editor/project/SampleProjects.h"
 #include "editor/project/UpdateChecker.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -16,33 +14,33 @@
 namespace zorv::editor {
 
 namespace {
-// "editor.sample <Name>": copies a shipped sample into "projects" as the launcher's Open does, then opens it.
-std::string OpenSample(EditorContext& context, const std::vector<std::string>& args) {
-    if (!context.World() || args.empty()) return "usage: editor.sample <Name>";
-    for (const SampleProject& sample : FindSampleProjects("projects", context.SamplesFolder())) {
-        if (sample.name != args[0]) continue;
-        std::string message;
-        const std::string project = PrepareSampleProject(sample, "projects", &message);
-        if (project.empty()) {
-            context.PushToast(message, 3, 4.0f);
-            return "no sample " + args[0];
-        }
-        core::Log<"Editor">(core::LogLevel::Info, "Opening project: {}", project);
-        context.RequestOpenProject(project);
-        return "opening " + args[0];
-    }
-    return "no sample " + args[0];
+EditorMenuEntry BrowserEntry(const char* label, int tab) {
+    EditorMenuEntry entry;
+    entry.menu = "File";
+    entry.slot = "project";
+    entry.label = label;
+    entry.action = [tab](EditorContext& context) { (void)context.OpenProjectBrowser(tab, false); };
+    return entry;
 }
 }  // namespace
 
 void RegisterProjectTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<LiveCodingPanel>());
-    // The File menu lists New Project... before Project Settings....
-    registry.AddWindow(std::make_unique<NewProjectForm>());
+    auto browser = std::make_unique<ProjectBrowser>();
+    ProjectBrowser* samples = browser.get();
+    registry.SetProjectBrowser(std::move(browser));
+    // The File menu lists New Project... and Open Project... before Project Settings....
+    registry.AddMenuEntry(BrowserEntry("New Project...", 1));
+    registry.AddMenuEntry(BrowserEntry("Open Project...", 0));
     registry.AddWindow(std::make_unique<ProjectSettingsPanel>());
     registry.AddWindow(std::make_unique<UpdateChecker>());
+    // As the Samples page's Open: the browser opens the sample from the next frame.
     registry.AddConsoleCommand({"editor.sample", "Open a sample project by name, as the launcher's Open does: editor.sample <Name>.",
-                                OpenSample});
+                                [samples](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                                    if (!context.World() || args.empty()) return "usage: editor.sample <Name>";
+                                    (void)context.OpenProjectBrowser(2, false);
+                                    return samples->OpenSampleByName(args[0]) ? "opening " + args[0] : "no sample " + args[0];
+                                }});
 }
 
 }  // namespace zorv::editor

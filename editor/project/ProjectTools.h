@@ -1,6 +1,7 @@
 #pragma once
-// Registers the project tools: the Live Coding window, the New Project form,
-// Project Settings, the samples and the update check, with their menu entries and commands.
+// Registers the project tools: the Live Coding window, the project browser
+// (File > New Project... and Open Project..., "editor.sample"), Project
+// Settings and the update check, with their menu entries and commands.
 
 namespace zorv::editor {
 

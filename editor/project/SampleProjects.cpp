@@ -1,41 +1,66 @@
 #include "editor/project/SampleProjects.h"
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/Log.h"
+#include "platform/FileSystem.h"
 
 namespace zorv::editor {
 
 using core::LogLevel;
 namespace fs = std::filesystem;
 
-namespace {
-void Collect(const std::string& folder, bool copyFirst, std::vector<SampleProject>& out) {
+SampleProjectPeek PeekSampleProject(const std::string& projectFile) {
+    SampleProjectPeek peek;
+    const std::optional<std::string> text = platform::ReadRegularFile(projectFile, platform::kMaxProjectFileBytes);
+    if (!text) return peek;
+    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (!doc.is_object()) return peek;
+    const auto settings = doc.find("settings");
+    if (settings == doc.end() || !settings->is_object()) return peek;
+    auto textOf = [&](const char* key) {
+        const auto it = settings->find(key);
+        return it != settings->end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    peek.description = textOf("description");
+    peek.gameModule = textOf("gameModule");
+    return peek;
+}
+
+void ScanSampleFolder(const std::string& folder, bool skipListed, std::vector<SampleProject>& list) {
     std::error_code ec;
-    if (folder.empty() || !fs::is_directory(folder, ec)) return;
-    std::vector<SampleProject> found;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.is_directory(ec) || entry.is_symlink(ec)) continue;
-        for (const auto& file : fs::directory_iterator(entry.path(), ec)) {
-            if (file.is_regular_file(ec) && file.path().extension() == ".zorvproj") {
-                found.push_back({entry.path().filename().string(), entry.path().string(), file.path().string(), copyFirst});
+    if (folder.empty()) return;
+    fs::directory_iterator it(folder, ec), end;
+    // An error while advancing ends the scan with what was found.
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (!it->is_directory(entryError) || it->is_symlink(entryError)) continue;
+        const std::string name = it->path().filename().string();
+        if (skipListed && std::any_of(list.begin(), list.end(), [&](const SampleProject& s) { return s.name == name; })) continue;
+        std::error_code inner;
+        fs::directory_iterator files(it->path(), inner);
+        for (; !inner && files != end; files.increment(inner)) {
+            std::error_code fileError;
+            if (files->is_regular_file(fileError) && files->path().extension() == ".zorvproj") {
+                list.push_back({name, it->path().string(), files->path().string(), skipListed});
                 break;
             }
         }
     }
-    std::sort(found.begin(), found.end(), [](const SampleProject& a, const SampleProject& b) { return a.name < b.name; });
-    out.insert(out.end(), found.begin(), found.end());
 }
-}  // namespace
 
 std::vector<SampleProject> FindSampleProjects(const std::string& projectsFolder, const std::string& shippedFolder) {
     std::vector<SampleProject> samples;
-    Collect(projectsFolder, false, samples);
-    Collect(shippedFolder, true, samples);
+    ScanSampleFolder(projectsFolder, false, samples);
+    ScanSampleFolder(shippedFolder, true, samples);
+    std::sort(samples.begin(), samples.end(), [](const SampleProject& a, const SampleProject& b) { return a.name < b.name; });
     return samples;
 }
 

@@ -15,7 +15,19 @@ struct SampleProject {
     bool copyFirst = false;
 };
 
-// Each sub-folder holding a ".zorvproj", the working ones first, each list by name.
+// "settings"."description" and "settings"."gameModule" of a project file; each
+// empty when the file does not parse, or the key is missing or not a string.
+struct SampleProjectPeek {
+    std::string description;
+    std::string gameModule;
+};
+SampleProjectPeek PeekSampleProject(const std::string& projectFile);
+
+// Appends each sub-folder of `folder` holding a ".zorvproj" (the first the
+// listing gives; the extension matched exactly). With skipListed (the shipped
+// folder, copied first) a name already in the list is left out.
+void ScanSampleFolder(const std::string& folder, bool skipListed, std::vector<SampleProject>& list);
+// The working folder's samples and the shipped ones not named like them, by name in byte order.
 std::vector<SampleProject> FindSampleProjects(const std::string& projectsFolder, const std::string& shippedFolder);
 
 // The project file to open; empty with `message` set when the copy failed. A

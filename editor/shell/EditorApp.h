@@ -149,6 +149,9 @@ public:
     bool SwitchProject(core::World& world, const std::string& path) { return m_documents.SwitchProject(world, path); }
     void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_documents.SetProjectOpenCallback(std::move(open)); }
     void RunPendingSceneAction(core::World& world) { m_documents.RunPendingSceneAction(world); }
+    // The project browser on `tab` (0 Projects, 1 New Project, 2 Samples), in front
+    // (UI mode 4); false when no browser was registered.
+    bool OpenProjectBrowser(int tab, bool startedWithoutProject);
     void ResetUndoBaseline() { m_documents.ResetUndoBaseline(); }
     // Build > Build Navigation Mesh: the grid from the level's static colliders and landscape,
     // kept as the level's "navmesh" section for the next save. Returns the report line.
@@ -243,6 +246,8 @@ private:
     void DrawWorkspace(core::World& world, ui::Gui& gui);
     // The screen of the UI mode, drawn full-window; false when the level is in front.
     bool DrawAssetEditor(ui::Gui& gui);
+    // UI mode 4; opens the project a page chose. False once the browser is closed.
+    bool DrawProjectBrowser(ui::Gui& gui);
     void DrawMenuBar(core::World& world, ui::Gui& gui, float width, float height);
     void DrawFileMenu(core::World& world, ui::Gui& gui);
     void DrawEditMenu(core::World& world, ui::Gui& gui);

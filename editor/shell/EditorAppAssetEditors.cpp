@@ -1,6 +1,9 @@
 // EditorApp: a file opened in the editor its kind picks, and the asset editor
-// in front drawn in place of the level.
+// (or the project browser) in front drawn in place of the level.
 
+#include <string>
+
+#include "core/Log.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/EditorUiMode.h"
@@ -30,7 +33,33 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen) {
     return editor->Open(m_context, path, saveAfterOpen);
 }
 
+bool EditorApp::OpenProjectBrowser(int tab, bool startedWithoutProject) {
+    EditorProjectBrowser* browser = m_registry.ProjectBrowser();
+    if (!browser) return false;
+    browser->Open(tab, startedWithoutProject);
+    m_uiMode = static_cast<uint8_t>(EditorUiMode::ProjectBrowser);
+    return true;
+}
+
+bool EditorApp::DrawProjectBrowser(ui::Gui& gui) {
+    EditorProjectBrowser* browser = m_registry.ProjectBrowser();
+    if (browser && browser->IsOpen()) browser->Draw(m_context, gui);
+    if (browser) {
+        if (std::string path = browser->TakePendingOpen(); !path.empty()) {
+            browser->Close();
+            m_uiMode = static_cast<uint8_t>(EditorUiMode::Level);
+            core::Log<"Editor">(core::LogLevel::Info, "Opening project: {}", path);
+            m_context.RequestOpenProject(path);
+            return true;
+        }
+    }
+    if (browser && browser->IsOpen()) return true;
+    m_uiMode = static_cast<uint8_t>(EditorUiMode::Level);
+    return false;
+}
+
 bool EditorApp::DrawAssetEditor(ui::Gui& gui) {
+    if (m_uiMode == static_cast<uint8_t>(EditorUiMode::ProjectBrowser)) return DrawProjectBrowser(gui);
     // A hand-over (a model's "Edit Skeleton") may bring another editor to the front.
     if (EditorAssetEditor* front = m_registry.AssetEditorForMode(m_uiMode)) front->Update(m_context);
     EditorAssetEditor* front = m_registry.AssetEditorForMode(m_uiMode);

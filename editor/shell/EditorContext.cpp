@@ -54,6 +54,10 @@ void EditorContext::RequestOpenScene(const std::string& path) const {
     if (m_app.m_world) m_app.RequestOpenScene(*m_app.m_world, path);
 }
 
+bool EditorContext::OpenProjectBrowser(int tab, bool startedWithoutProject) const {
+    return m_app.OpenProjectBrowser(tab, startedWithoutProject);
+}
+
 void EditorContext::RequestOpenProject(const std::string& path) const {
     if (m_app.m_world) m_app.RequestOpenProject(*m_app.m_world, path);
 }

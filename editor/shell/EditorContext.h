@@ -77,6 +77,8 @@ public:
     void RequestOpenScene(const std::string& path) const;
     // Opens a project, asking first when the scene has unsaved changes; ignored before the editor started.
     void RequestOpenProject(const std::string& path) const;
+    // The project browser on `tab`, in place of the workspace; false without one.
+    bool OpenProjectBrowser(int tab, bool startedWithoutProject) const;
     // Copy, cut, paste, duplicate and delete of the selected entity trees.
     EntityClipboard& Clipboard() const;
     // Deletes the selected entities as one undoable step.

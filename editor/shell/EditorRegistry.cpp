@@ -54,6 +54,16 @@ void EditorRegistry::AddWindow(std::unique_ptr<EditorWindow> window) {
     m_windows.push_back(std::move(window));
 }
 
+bool EditorRegistry::SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> browser) {
+    if (!browser) return false;
+    if (m_projectBrowser) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: project browser not registered: registered before");
+        return false;
+    }
+    m_projectBrowser = std::move(browser);
+    return true;
+}
+
 void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) { m_menuEntries.push_back(std::move(entry)); }
 
 void EditorRegistry::AddConsoleCommand(EditorConsoleCommand command) { m_commands.push_back(std::move(command)); }
@@ -62,6 +72,7 @@ void EditorRegistry::Start(EditorContext& context) {
     for (const auto& editor : m_assetEditors) editor->Start(context);
     for (const auto& panel : m_panels) panel->Start(context);
     for (const auto& window : m_windows) window->Start(context);
+    if (m_projectBrowser) m_projectBrowser->Start(context);
 }
 
 EditorPanel* EditorRegistry::FindPanel(std::string_view name) const {

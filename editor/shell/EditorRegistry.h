@@ -11,6 +11,7 @@
 
 #include "editor/shell/EditorAssetEditor.h"
 #include "editor/shell/EditorPanel.h"
+#include "editor/shell/EditorProjectBrowser.h"
 #include "editor/shell/EditorSceneData.h"
 #include "editor/shell/EditorWindow.h"
 
@@ -26,6 +27,8 @@ public:
     void AddSceneData(std::unique_ptr<EditorSceneData> data);
     // A floating window; its menu entries and commands join the others.
     void AddWindow(std::unique_ptr<EditorWindow> window);
+    // The start window of UI mode 4; refused (false, one log line) when one was set before.
+    bool SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> browser);
     void AddMenuEntry(EditorMenuEntry entry);
     void AddConsoleCommand(EditorConsoleCommand command);
 
@@ -54,6 +57,7 @@ public:
         }
         return nullptr;
     }
+    EditorProjectBrowser* ProjectBrowser() const { return m_projectBrowser.get(); }
     const std::vector<std::unique_ptr<EditorSceneData>>& SceneData() const { return m_sceneData; }
     const std::vector<EditorMenuEntry>& MenuEntries() const { return m_menuEntries; }
     const std::vector<EditorConsoleCommand>& ConsoleCommands() const { return m_commands; }
@@ -70,6 +74,7 @@ private:
     std::vector<AssetEditorSlot> m_assetKinds;
     std::vector<std::unique_ptr<EditorSceneData>> m_sceneData;
     std::vector<std::unique_ptr<EditorWindow>> m_windows;
+    std::unique_ptr<EditorProjectBrowser> m_projectBrowser;
     std::vector<EditorMenuEntry> m_menuEntries;
     std::vector<EditorConsoleCommand> m_commands;
 };

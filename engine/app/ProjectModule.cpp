@@ -17,6 +17,7 @@
 #include "app/EffectsModule.h"
 #include "app/Engine.h"
 #include "app/StreamingModule.h"
+#include "app/UIModule.h"
 #include "app/ScreensModule.h"
 #include "app/FramePacingModule.h"
 #include "app/GameplayModule.h"
@@ -183,6 +184,9 @@ bool ProjectModule::Start(Engine& engine) {
     editor::ProjectManager::Get().LoadRecentProjects();
     if (project.empty()) {
         core::Log<"App">(LogLevel::Info, "No --project supplied; engine running with empty world.");
+#if !defined(ZORV_RUNTIME)
+        engine.Get<UIModule>().OpenFirstEditorProject(engine);
+#endif
         return true;
     }
     if (!OpenProject(engine, project)) {

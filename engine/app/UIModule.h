@@ -61,6 +61,9 @@ public:
     bool EditorAllowsQuit();
     // The editor of an editor run; null in game, render-test and headless runs.
     editor::EditorApp* GetEditor() const { return m_editor.get(); }
+    // An editor start without a project: the last project when the preferences
+    // ask for it and it opens, else the project browser. Nothing without an editor.
+    void OpenFirstEditorProject(Engine& engine);
 
 private:
     void ReadInput(ui::GuiInput& input);

@@ -10,12 +10,15 @@
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/WorkspaceLayout.h"
+#include "core/Log.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/EditorSubsystems.h"
 #include "editor/shell/NewSceneContent.h"
 #include "editor/shell/SceneDocuments.h"
+#include "editor/project/ProjectBrowser.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsPanel.h"
+#include "game/GameModuleRegistry.h"
 #include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
 #include "platform/FileDialogs.h"
@@ -77,11 +80,23 @@ void UIModule::StartEditor(Engine& engine) {
     if (auto* settings = m_editor->Registry().FindWindowAs<editor::ProjectSettingsPanel>()) {
         settings->SetOnApplied([&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); });
     }
+    if (auto* browser = dynamic_cast<editor::ProjectBrowser*>(m_editor->Registry().ProjectBrowser())) {
+        browser->isGameModuleRegistered = [](const std::string& name) { return game::GameModuleRegistry::Instance().Has(name); };
+    }
     editor::EditorApp* editor = m_editor.get();
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
         return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees};
     });
+}
+
+void UIModule::OpenFirstEditorProject(Engine& engine) {
+    if (!m_editor) return;
+    if (const std::string last = editor::GetProjectToReopen(); !last.empty()) {
+        core::Log<"App">(core::LogLevel::Info, "Reopening the last project '{}'", last);
+        if (engine.Get<ProjectModule>().OpenProject(engine, last)) return;
+    }
+    (void)m_editor->OpenProjectBrowser(0, true);
 }
 
 void UIModule::StopEditor(Engine& engine) {

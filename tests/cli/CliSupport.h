@@ -220,6 +220,19 @@ inline bool ContainsAny(const std::vector<std::string>& lines, const std::string
     return false;
 }
 
+// An editor run without "--project" shows the project browser unless it reopens
+// the last project. For runs that drive the workspace: a project without content
+// in the workspace folder itself (so relative paths resolve as before), named the
+// last one in the workspace's own preferences, with reopening on.
+inline void ReopenWorkspaceProject(Workspace& ws) {
+    const fs::path project = ws.root / "Workspace.zorvproj";
+    if (!fs::exists(project)) std::ofstream(project, std::ios::binary) << R"({"name": "Workspace", "settings": {}})";
+    const fs::path folder = ws.root / "userdata" / "Quarnel";
+    fs::create_directories(folder);
+    std::ofstream(folder / "recent_projects.json", std::ios::binary) << "[\"" + project.string() + "\"]";
+    std::ofstream(folder / "editor_prefs.json", std::ios::binary) << R"({"showLauncherOnStartup": false})";
+}
+
 // Windowed editor runs: the program installed with the test command's display,
 // Vulkan driver and loader layers, and a private XDG runtime folder.
 inline fs::path InstallWindowed(Workspace& ws, const fs::path& exe) {

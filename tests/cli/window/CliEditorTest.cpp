@@ -50,6 +50,7 @@ double CrateHeight(const fs::path& scene) {
 TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRun) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
     const fs::path scene = ws.root / "Main.json";
     fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", scene);
     const fs::path shot = ws.root / "workspace.png";
@@ -166,6 +167,7 @@ TEST(CliEditor, ExecCopiesAndPastesAnEntityAndTheSavedSceneHoldsBoth) {
 TEST(CliEditor, ExecOverridesGravityAndAHiddenLayerLeavesTheViewport) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
     // A wall the camera is pointed at, on the default layer.
     const fs::path scene = ws.root / "Main.json";
     std::ofstream(scene) << R"({"version": 2, "entities": [{"id": 0, "Name": "Wall",
@@ -361,8 +363,8 @@ TEST(CliEditor, ExecOpensASampleByNameAndTheNewestCrashIsNoticedOnce) {
                                  "[App] --exec: editor.utility tool.zorvwidget Idle -> loaded tool.zorvwidget: Idle: no action",
                                  "[App] --exec: editor.sample -> usage: editor.sample <Name>",
                                  "[App] --exec: editor.sample Sampl -> no sample Sampl",
-                                 "[Editor] Opening project: projects/Sample/Sample.zorvproj",
-                                 "[App] --exec: editor.sample Sample -> opening Sample", "[Editor] EditorApp shut down"},
+                                 "[App] --exec: editor.sample Sample -> opening Sample",
+                                 "[Editor] Opening project: projects/Sample/Sample.zorvproj", "[Editor] EditorApp shut down"},
                                 &missing))
         << missing;
     EXPECT_EQ(ReadWholeFile(crashes / "last_noticed.txt"), "crash_20260102_080000_12\n");

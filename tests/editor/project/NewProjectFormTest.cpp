@@ -97,7 +97,11 @@ protected:
         scratch.Leave();
     }
     void Step() {
-        Frame([&] { form.Draw(gui, [this](const std::string& title) { picked.push_back(title); return pickAnswer; }); });
+        Frame([&] {
+            gui.Begin("##page", {0.0f, 0.0f, width, height});
+            form.Draw(gui, [this](const std::string& title) { picked.push_back(title); return pickAnswer; }, status);
+            gui.End();
+        });
     }
     bool Click(const std::string& label) {
         Step();
@@ -131,11 +135,11 @@ protected:
     NewProjectForm form;
     std::vector<std::string> picked;
     std::string pickAnswer;
+    std::string status;
 };
 
 TEST_F(NewProjectFormFrames, OnlyScriptOnlySamplesAreOfferedEachWithItsHint) {
-    form.Open({{"Alpha", "a", "", ""}, {"Bravo", "b", "Has a module.", "BravoGame"}, {"Charlie", "c", "Cee.", ""}});
-    Step();  // the form shows from the frame after it was opened
+    form.SetSamples({{"Alpha", "a", "", ""}, {"Bravo", "b", "Has a module.", "BravoGame"}, {"Charlie", "c", "Cee.", ""}});
     Step();
     EXPECT_TRUE(Find("Blank"));
     EXPECT_NE(AllText().find("A starter scene (sun, ground, a cube), the default input bindings, and empty folders."),
@@ -149,36 +153,25 @@ TEST_F(NewProjectFormFrames, OnlyScriptOnlySamplesAreOfferedEachWithItsHint) {
 }
 
 TEST_F(NewProjectFormFrames, ABadNameIsReportedAndAGoodOneCreatesAndRequestsTheProject) {
-    form.Open({});
     Step();
     TypeBelow("Project name", "2nd");
     ASSERT_TRUE(Click("Create Project"));
-    EXPECT_EQ(form.StatusText(), "Project names use letters, digits, _ and -, and start with a letter");
+    EXPECT_EQ(status, "Project names use letters, digits, _ and -, and start with a letter");
     EXPECT_TRUE(form.TakeOpenRequest().empty());
-    EXPECT_TRUE(form.IsOpen());
 
-    form.Open({});  // opening again clears the status; the entries stay
-    EXPECT_TRUE(form.StatusText().empty());
-    TypeBelow("Project name", "");
-    for (int i = 0; i < 3; ++i) {
-        next.keyPressed[ui::GuiKey::Backspace] = 1;
-        Step();
-    }
-    next.text = "MyGame";
-    Step();
+    status.clear();
+    form.SetName("MyGame");  // as the Samples page's Copy as New Project fills it
     Step();
     EXPECT_TRUE(Find("Creates MyGame/"));
     ASSERT_TRUE(Click("Create Project"));
-    EXPECT_EQ(form.TakeOpenRequest(), "MyGame/MyGame.zorvproj") << form.StatusText();
+    EXPECT_EQ(form.TakeOpenRequest(), "MyGame/MyGame.zorvproj") << status;
     EXPECT_TRUE(fs::exists(root / "MyGame" / "MyGame.zorvproj"));
-    EXPECT_FALSE(form.IsOpen());
     EXPECT_TRUE(form.TakeOpenRequest().empty());
 
     // The same name again: the folder exists.
-    form.Open({});
     Step();
     ASSERT_TRUE(Click("Create Project"));
-    EXPECT_EQ(form.StatusText(), "A folder named MyGame already exists");
+    EXPECT_EQ(status, "A folder named MyGame already exists");
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/project/NewProjectForm.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -271,14 +270,15 @@ protected:
     }
 };
 
-// The menus open the project windows: File > Project Settings... and File > New Project....
+// The menus open the project windows: File > Project Settings..., and File >
+// New Project... the project browser on its New Project page, in front.
 TEST_F(ProjectMenuFrames, FileMenuEntriesOpenTheProjectWindows) {
     ASSERT_TRUE(ClickText("File"));
     ASSERT_TRUE(ClickText("Project Settings..."));
     const ProjectSettingsPanel* settings = app->Registry().FindWindowAs<ProjectSettingsPanel>();
-    const NewProjectForm* newProject = app->Registry().FindWindowAs<NewProjectForm>();
+    EditorProjectBrowser* browser = app->Registry().ProjectBrowser();
     ASSERT_NE(settings, nullptr);
-    ASSERT_NE(newProject, nullptr);
+    ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(settings->IsOpen());
     Step();  // the window shows from the frame after the one that opened it
     Step();
@@ -288,12 +288,15 @@ TEST_F(ProjectMenuFrames, FileMenuEntriesOpenTheProjectWindows) {
 
     ASSERT_TRUE(ClickText("File"));
     ASSERT_TRUE(ClickText("New Project..."));
-    EXPECT_TRUE(newProject->IsOpen());
-    Step();
+    EXPECT_TRUE(browser->IsOpen());
+    EXPECT_EQ(app->UiMode(), 4);
     Step();
     EXPECT_TRUE(ShowsText("Start from"));
-    ASSERT_TRUE(ClickText("Cancel"));
-    EXPECT_FALSE(newProject->IsOpen());
+    EXPECT_TRUE(ShowsText("Back to Editor"));
+    ASSERT_TRUE(ClickText("Back to Editor"));
+    EXPECT_FALSE(browser->IsOpen());
+    Step();
+    EXPECT_EQ(app->UiMode(), 0);
 }
 
 }  // namespace

@@ -25,14 +25,15 @@ TEST(SampleProjects, ShippedSamplesAreCopiedWholeBeforeTheyOpen) {
     std::ofstream(root / "projects" / "Mine" / "Mine.zorvproj") << "{}";
 
     const std::vector<SampleProject> samples = FindSampleProjects((root / "projects").string(), (root / "shipped").string());
+    // One list by name, the shipped ones among the working ones.
     ASSERT_EQ(samples.size(), 2u);
-    EXPECT_EQ(samples[0].name, "Mine");
-    EXPECT_FALSE(samples[0].copyFirst);
-    EXPECT_EQ(PrepareSampleProject(samples[0], (root / "projects").string(), nullptr), samples[0].projectFile);
-    ASSERT_EQ(samples[1].name, "Demo");
-    ASSERT_TRUE(samples[1].copyFirst);
+    EXPECT_EQ(samples[1].name, "Mine");
+    EXPECT_FALSE(samples[1].copyFirst);
+    EXPECT_EQ(PrepareSampleProject(samples[1], (root / "projects").string(), nullptr), samples[1].projectFile);
+    ASSERT_EQ(samples[0].name, "Demo");
+    ASSERT_TRUE(samples[0].copyFirst);
 
-    const std::string opened = PrepareSampleProject(samples[1], (root / "projects").string(), nullptr);
+    const std::string opened = PrepareSampleProject(samples[0], (root / "projects").string(), nullptr);
     EXPECT_EQ(opened, (root / "projects" / "Demo" / "Demo.zorvproj").string());
     EXPECT_TRUE(fs::exists(root / "projects" / "Demo" / "Scenes" / "Main.json"));
     size_t entries = 0;
@@ -40,7 +41,7 @@ TEST(SampleProjects, ShippedSamplesAreCopiedWholeBeforeTheyOpen) {
     EXPECT_EQ(entries, 0u) << "no partial copy stays";
 
     // A copy that fails (the source is unreadable) reports and leaves no destination to reuse.
-    SampleProject broken = samples[1];
+    SampleProject broken = samples[0];
     broken.name = "Broken";
     broken.sourceFolder = (root / "shipped" / "Missing").string();
     std::string message;

@@ -1,0 +1,184 @@
+// The editor started without "--project": it reopens the last project when the
+// preferences ask for it and the file is there, else it shows the project
+// browser; a sample chosen through the browser opens in the editor.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
+
+namespace zorv::test {
+namespace {
+
+// The share of pixels whose colour differs by more than `tolerance` in a channel.
+double DifferingShare(const Image& a, const Image& b, int tolerance) {
+    size_t differing = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return double(differing) / double(a.rgba.size() / 4);
+}
+
+class CliProjectBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        userFolder = ws.root / "userdata" / "Quarnel";
+        fs::create_directories(userFolder);
+    }
+    void Prefs(const std::string& text) { std::ofstream(userFolder / "editor_prefs.json", std::ios::binary) << text; }
+    void Recent(const std::vector<std::string>& paths) {
+        std::string list = "[";
+        for (const std::string& p : paths) list += (list.size() > 1 ? ", \"" : "\"") + p + "\"";
+        std::ofstream(userFolder / "recent_projects.json", std::ios::binary) << list + "]";
+    }
+    void Project(const std::string& name) {
+        fs::create_directories(ws.root / "projects" / name);
+        std::ofstream(ws.root / "projects" / name / (name + ".zorvproj"), std::ios::binary)
+            << R"({"name": ")" + name + R"(", "settings": {}})";
+    }
+    // The browser's window covers a 640 x 360 display whole (its minimum is 720 x 420).
+    RunResult Run(const std::string& exec, const fs::path& shot) {
+        std::vector<std::string> args = {"--window=0,0,640,360", "--frames=12", "--screenshot=" + shot.string()};
+        if (!exec.empty()) args.push_back("--exec=" + exec);
+        return RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+    }
+    Image Baseline() const {
+        Image baseline;
+        EXPECT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "project_browser.png", baseline));
+        return baseline;
+    }
+
+    Workspace ws;
+    fs::path program, userFolder;
+};
+
+TEST_F(CliProjectBrowser, TheLastProjectIsReopenedWhenThePreferencesAskAndItsFileIsThere) {
+    Project("Last");
+    Project("Older");
+    Recent({"projects/Last/Last.zorvproj", "projects/Older/Older.zorvproj"});
+    Prefs(R"({"showLauncherOnStartup": false})");
+    const fs::path shot = ws.root / "reopened.png";
+    const RunResult r = Run("", shot);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] No --project supplied; engine running with empty world.",
+                                 "[App] Reopening the last project 'projects/Last/Last.zorvproj'",
+                                 "[App] Project 'Last' opened (no gameModule set)."},
+                                &missing))
+        << missing;
+    // The workspace, not the browser, is in front.
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image));
+    const Image baseline = Baseline();
+    ASSERT_EQ(image.width, baseline.width);
+    EXPECT_GT(DifferingShare(image, baseline, 24), 0.1);
+}
+
+TEST_F(CliProjectBrowser, ADeletedLastProjectOrTheDefaultPreferenceShowsTheBrowser) {
+    struct Case {
+        const char* prefs;
+        bool deleteLast;
+    };
+    // The picture is compared where the list holds the deleted project alone (a file that is
+    // there would show its date); with the default preference an existing one is not reopened either.
+    for (const Case& c : {Case{R"({"showLauncherOnStartup": false})", true}, Case{nullptr, true}, Case{nullptr, false}}) {
+        Project("Last");
+        Recent({"projects/Last/Last.zorvproj"});
+        if (c.prefs) Prefs(c.prefs);
+        else fs::remove(userFolder / "editor_prefs.json");
+        if (c.deleteLast) fs::remove_all(ws.root / "projects" / "Last");
+        const fs::path shot = ws.root / "browser.png";
+        const RunResult r = Run("", shot);
+        ASSERT_FALSE(r.timedOut);
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+        EXPECT_TRUE(ContainsAny(log, "[App] No --project supplied; engine running with empty world."));
+        EXPECT_FALSE(ContainsAny(log, "Reopening the last project")) << (c.prefs ? c.prefs : "no preferences");
+        EXPECT_FALSE(ContainsAny(log, "Project 'Last' opened"));
+        if (!c.deleteLast) {
+            fs::remove_all(ws.root / "projects");
+            continue;
+        }
+        // The browser's frame on its Projects page, the deleted project marked missing, over the whole display.
+        Image image;
+        ASSERT_TRUE(LoadImage(shot, image));
+        const Image baseline = Baseline();
+        ASSERT_EQ(image.width, baseline.width);
+        ASSERT_EQ(image.height, baseline.height);
+        EXPECT_LT(DifferingShare(image, baseline, 24), 0.005) << (c.prefs ? c.prefs : "no preferences");
+        fs::remove_all(ws.root / "projects");
+    }
+}
+
+TEST_F(CliProjectBrowser, ASampleChosenThroughTheBrowserOpensInTheEditorTheNextFrame) {
+    fs::create_directories(ws.root / "projects");
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, ws.root / "projects" / "Sample", fs::copy_options::recursive);
+    const fs::path shot = ws.root / "sample.png";
+    const RunResult r = Run("wait 2;editor.sample Nope;editor.sample Sample", shot);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] No --project supplied; engine running with empty world.",
+                                 "[App] --exec: editor.sample Nope -> no sample Nope",
+                                 "[App] --exec: editor.sample Sample -> opening Sample",
+                                 "[Editor] Opening project: projects/Sample/Sample.zorvproj", "[Editor] Project 'Sample' opened from"},
+                                &missing))
+        << missing;
+    // The project's own recent list now leads with the sample, for the next start.
+    const std::string recent = ReadWholeFile(userFolder / "recent_projects.json");
+    EXPECT_NE(recent.find("projects/Sample/Sample.zorvproj"), std::string::npos) << recent;
+}
+
+// New Project from the keyboard, as a user without a mouse reaches it: Tab to the
+// Samples page's "Copy as New Project" (after Show at startup, the dismiss button and
+// Open), Enter; the New Project page then holds "MySample" copying the sample, and
+// Tab to "Create Project" (after the check box, the button, the two fields, Browse
+// and the two starters), Enter. The copy is made in the working folder and opened.
+TEST_F(CliProjectBrowser, NewProjectFromTheKeyboardCreatesACopyOfTheSampleAndOpensIt) {
+    fs::create_directories(ws.root / "projects");
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, ws.root / "projects" / "Sample", fs::copy_options::recursive);
+    auto press = [](const std::string& key, int times) {
+        std::string keys;
+        for (int i = 0; i < times; ++i) keys += "input.key " + key + " down;wait;input.key " + key + " up;wait;";
+        return keys;
+    };
+    const std::string exec = "wait 2;editor.sample Nope;wait 2;" + press("Tab", 4) + press("Enter", 1) + "wait 2;" + press("Tab", 8) +
+                             press("Enter", 1) + "wait 3";
+    const fs::path shot = ws.root / "created.png";
+    std::vector<std::string> args = {"--window=0,0,640,360", "--frames=80", "--screenshot=" + shot.string(), "--exec=" + exec};
+    const RunResult r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] No --project supplied; engine running with empty world.",
+                                 "[App] --exec: editor.sample Nope -> no sample Nope",
+                                 "[Editor] Opening project: MySample/MySample.zorvproj", "[Editor] Project 'MySample' opened from"},
+                                &missing))
+        << missing;
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "MySample" / "MySample.zorvproj"));
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "MySample" / "Scenes" / "Main.json"));
+}
+
+}  // namespace
+}  // namespace zorv::test
