@@ -493,6 +493,11 @@ public:
 
 private:
     void DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, float dt);
+    // Puts a traffic car stood still for long on a free lane out of the player's sight; false when
+    // there is none or the player could see it go.
+    bool RelocateTrafficCar(EntityID car, uint32_t body);
+    // Out of the player's sight: far from them or behind the camera.
+    bool OutOfSight(const glm::vec3& p) const;
     void DrivePoliceCar(EntityID car, int32_t slot, uint32_t body, float dt);
     void SetTurnSignal(EntityID indicator, const glm::vec3& position, const glm::quat& rotation,
                        const glm::vec3& offset, bool lit);
@@ -505,6 +510,7 @@ private:
     void DamagePlayer(float amount);
 
     physics::VehicleManager m_vehicles;
+    uint32_t m_junctionTickets = 0;
     std::vector<EntityID> m_police;
     std::vector<EntityID> m_tireTracks;
     uint32_t m_tireTrackCursor = 0;
