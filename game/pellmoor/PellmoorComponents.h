@@ -61,6 +61,11 @@ struct TrafficDriverComponent {
     float stillTimer = 0.0f;  // standing in a junction while nothing it waits for moves
     float backOffTimer = 0.0f;  // backing out of a deadlock, then holding back
     float walkerTimer = 0.0f;   // waiting for people in its way
+    // Metres driven, and in the last whole 30 s of driving (-1 before the first has passed).
+    float odometer = 0.0f;
+    float windowStart = 0.0f;
+    float windowAge = 0.0f;
+    float lastWindow = -1.0f;
 };
 
 // A police car's pursuit state; set up when the car is dispatched.

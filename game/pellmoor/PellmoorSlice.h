@@ -482,8 +482,10 @@ public:
     uint32_t ChooseNextLane(uint32_t lane);
     // A car nobody drives stands in the lane.
     bool LaneBlocked(uint32_t lane) const;
-    // "g.traffic": where the traffic and the people are.
+    // "g.traffic": where the traffic and the people are, and whether the cars kept driving.
     std::string TrafficCommand() const;
+    // "g.traffic run" first starts the street life when no title menu exists to start it.
+    std::string TrafficCommandLine(const std::vector<std::string>& args);
     bool IsInCar() const { return m_inCar; }
     EntityID GetCurrentCar() const { return m_currentCar; }
     const std::vector<EntityID>& GetPolice() const { return m_police; }

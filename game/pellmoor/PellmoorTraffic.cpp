@@ -25,6 +25,9 @@ glm::vec3 Horizontal(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
 
 constexpr float kCarLength = 4.0f;
 constexpr float kLaneCorridor = 1.9f;
+// What a car drives in 30 s to count as driving on, however long it waited at lights.
+constexpr float kDroveOn = 4.0f;
+constexpr float kDriveWindow = 30.0f;
 
 bool AlongX(const Lane& lane) { return std::fabs(lane.end.x - lane.start.x) > std::fabs(lane.end.z - lane.start.z); }
 
@@ -97,9 +100,30 @@ std::string PellmoorSlice::TrafficCommand() const {
         ++walkers;
         onPavements += PavementDistance(world->GetComponent<Transform>(e).position) <= kPavementHalfWidth + 0.6f;
     }
+    // Driving on: a car that drove a few metres in the last 30 s, or stands for one that did.
+    int drove = 0;
+    auto droveOn = [&](EntityID car) {
+        return world->IsAlive(car) && world->HasComponent<TrafficDriverComponent>(car) &&
+               world->GetComponent<TrafficDriverComponent>(car).lastWindow >= kDroveOn;
+    };
+    for (const EntityID car : m_cars) {
+        if (!world->IsAlive(car) || !world->HasComponent<TrafficDriverComponent>(car)) continue;
+        drove += droveOn(car) || droveOn(world->GetComponent<TrafficDriverComponent>(car).waitingFor);
+    }
     return "g.traffic: " + std::to_string(cars) + " traffic cars, " + std::to_string(onRoads) +
            " on the roads, " + std::to_string(burning) + " burning; " + std::to_string(onPavements) + " of " +
-           std::to_string(walkers) + " walking pedestrians on the pavements";
+           std::to_string(walkers) + " walking pedestrians on the pavements; " + std::to_string(drove) + " of " +
+           std::to_string(cars) + " drove on in the last 30 s";
+}
+
+std::string PellmoorSlice::TrafficCommandLine(const std::vector<std::string>& args) {
+    if (args.empty()) return TrafficCommand();
+    if (args.size() != 1 || args[0] != "run") return "usage: g.traffic [run]";
+    if (m_gamePhase != GamePhase::Title) return "g.traffic: the city runs already";
+    // With screens the title menu (and g.start) starts the game.
+    if (m_context.screens) return "g.traffic: start from the title menu";
+    StartGame();
+    return "g.traffic: the city runs";
 }
 
 namespace {
@@ -216,8 +240,13 @@ bool PellmoorSlice::RelocateTrafficCar(EntityID car, uint32_t body) {
         physics.SetBodyTransform(body, at, glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
         physics.SetLinearVelocity(body, glm::vec3(0.0f));
         TrafficDriverComponent& driver = world.GetComponent<TrafficDriverComponent>(car);
-        driver = TrafficDriverComponent{};
-        driver.lane = index;
+        TrafficDriverComponent fresh;
+        fresh.lane = index;
+        fresh.odometer = driver.odometer;
+        fresh.windowStart = driver.windowStart;
+        fresh.windowAge = driver.windowAge;
+        fresh.lastWindow = driver.lastWindow;
+        driver = fresh;
         // The jump is no crash.
         if (world.HasComponent<CarDamageComponent>(car)) world.GetComponent<CarDamageComponent>(car).lastPositionValid = false;
         if (world.HasComponent<CarLightsComponent>(car)) world.GetComponent<CarLightsComponent>(car).lastSpeed = 0.0f;
@@ -238,6 +267,13 @@ void PellmoorSlice::DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, f
     const glm::vec3 right = Flatten(rot * glm::vec3(1.0f, 0.0f, 0.0f));
     const glm::vec3 v = physics.GetLinearVelocity(body);
     const float h = std::sqrt(v.x * v.x + v.z * v.z);
+    driver.odometer += h * dt;
+    driver.windowAge += dt;
+    if (driver.windowAge >= kDriveWindow) {
+        driver.lastWindow = driver.odometer - driver.windowStart;
+        driver.windowStart = driver.odometer;
+        driver.windowAge -= kDriveWindow;
+    }
 
     if (driver.reverseTimer > 0.0f) {
         driver.reverseTimer -= dt;

@@ -166,6 +166,8 @@ TEST_F(PellmoorJunctionFixture, SixMinutesOfCityKeepEveryCarMovingAndNeverNoseTo
         travelled.clear();
     }
     EXPECT_EQ(windows, 12);
+    const std::string report = game->TrafficCommand();
+    EXPECT_NE(report.find("; 6 of 6 drove on in the last 30 s"), std::string::npos) << report;
     EXPECT_EQ(log.Count("Car exploded!"), 0u);
     for (const EntityID car : traffic) {
         EXPECT_GT(world.GetComponent<CarDamageComponent>(car).health, 0.0f);
@@ -257,6 +259,18 @@ TEST_F(PellmoorJunctionFixture, TwoCarsShovedNoseToNoseInAJunctionGetFreeAndDriv
         EXPECT_TRUE(OnRoadNetwork(BodyAt(car)));
         EXPECT_GT(world.GetComponent<CarDamageComponent>(car).health, 0.0f);
     }
+}
+
+// Without screens nothing leaves the title but "g.traffic run"; with them the title menu does.
+TEST_F(PellmoorJunctionFixture, TrafficRunStartsTheStreetLifeOnlyWhereNoTitleMenuCan) {
+    game->SetPhase(GamePhase::Title);
+    EXPECT_EQ(game->TrafficCommandLine({"now"}), "usage: g.traffic [run]");
+    EXPECT_EQ(game->GetPhase(), GamePhase::Title);
+    EXPECT_NE(game->TrafficCommandLine({}).find("; 0 of 6 drove on in the last 30 s"), std::string::npos);
+    EXPECT_EQ(game->TrafficCommandLine({"run"}), "g.traffic: the city runs");
+    EXPECT_EQ(game->GetPhase(), GamePhase::Playing);
+    EXPECT_EQ(game->TrafficCommandLine({"run"}), "g.traffic: the city runs already");
+    EXPECT_EQ(log.Count("PellmoorSlice: game started"), 1u);
 }
 
 // The junction geometry against hand-worked cases at the centre junction.
