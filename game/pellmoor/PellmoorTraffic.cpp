@@ -1,7 +1,10 @@
 // The two computer drivers: traffic cars follow their lanes through the
 // junctions, keep their distance, pass standing cars and stop at red
-// lights; police cars chase the player around the buildings. Both unstick
-// themselves by reversing; a police car lost far away reappears on a lane.
+// lights; they enter a junction only when let in (room to leave it, no
+// crossing car in it, the right of way), back out of a ring of cars waiting
+// for each other and, stuck in a junction for long where nobody sees, are put
+// on a free lane. Police cars chase the player around the buildings. Both
+// unstick themselves by reversing; a police car lost far away reappears on a lane.
 
 #include <algorithm>
 #include <cmath>
