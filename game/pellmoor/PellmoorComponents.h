@@ -50,6 +50,22 @@ struct TrafficDriverComponent {
     float stuckTimer = 0.0f;
     float reverseTimer = 0.0f;
     int32_t nextLane = -1;  // chosen on the approach to the lane's end; -1 until then
+    // The junction the car has been let into (a road node, -1 none), its way through, and when it was
+    // let in: of two cars let in on crossing ways, the earlier goes first.
+    int32_t junction = -1;
+    int32_t junctionIn = -1;
+    int32_t junctionOut = -1;
+    uint32_t ticket = 0;
+    EntityID waitingFor{};    // the car it stands for this step; null when none
+    float waitTimer = 0.0f;   // standing for another car
+    float stillTimer = 0.0f;  // standing in a junction while nothing it waits for moves
+    float backOffTimer = 0.0f;  // backing out of a deadlock, then holding back
+    float walkerTimer = 0.0f;   // waiting for people in its way
+    // Metres driven, and in the last whole 30 s of driving (-1 before the first has passed).
+    float odometer = 0.0f;
+    float windowStart = 0.0f;
+    float windowAge = 0.0f;
+    float lastWindow = -1.0f;
 };
 
 // A police car's pursuit state; set up when the car is dispatched.

@@ -113,8 +113,10 @@ bool PellmoorSlice::Initialize(const GameContext& context) {
     for (uint32_t i = 0; i < 6 && !m_lanes.empty(); ++i)
         SpawnTrafficCar((7 * i) % static_cast<uint32_t>(m_lanes.size()), kTrafficColors[i % 5]);
     core::ConsoleSystem::Instance().RegisterCommand(
-        "g.traffic", "Report the traffic cars on the roads and the pedestrians on the pavements.",
-        [this](const std::vector<std::string>&) { return TrafficCommand(); });
+        "g.traffic",
+        "Report the traffic cars on the roads and the pedestrians on the pavements; g.traffic run starts the "
+        "street life where no title menu can (a run without screens).",
+        [this](const std::vector<std::string>& args) { return TrafficCommandLine(args); });
 
     SetupSunAndCamera();
     if (m_context.weather) {

@@ -482,8 +482,10 @@ public:
     uint32_t ChooseNextLane(uint32_t lane);
     // A car nobody drives stands in the lane.
     bool LaneBlocked(uint32_t lane) const;
-    // "g.traffic": where the traffic and the people are.
+    // "g.traffic": where the traffic and the people are, and whether the cars kept driving.
     std::string TrafficCommand() const;
+    // "g.traffic run" first starts the street life when no title menu exists to start it.
+    std::string TrafficCommandLine(const std::vector<std::string>& args);
     bool IsInCar() const { return m_inCar; }
     EntityID GetCurrentCar() const { return m_currentCar; }
     const std::vector<EntityID>& GetPolice() const { return m_police; }
@@ -493,6 +495,11 @@ public:
 
 private:
     void DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, float dt);
+    // Puts a traffic car stood still for long on a free lane out of the player's sight; false when
+    // there is none or the player could see it go.
+    bool RelocateTrafficCar(EntityID car, uint32_t body);
+    // Out of the player's sight: far from them or behind the camera.
+    bool OutOfSight(const glm::vec3& p) const;
     void DrivePoliceCar(EntityID car, int32_t slot, uint32_t body, float dt);
     void SetTurnSignal(EntityID indicator, const glm::vec3& position, const glm::quat& rotation,
                        const glm::vec3& offset, bool lit);
@@ -505,6 +512,7 @@ private:
     void DamagePlayer(float amount);
 
     physics::VehicleManager m_vehicles;
+    uint32_t m_junctionTickets = 0;
     std::vector<EntityID> m_police;
     std::vector<EntityID> m_tireTracks;
     uint32_t m_tireTrackCursor = 0;

@@ -1,13 +1,17 @@
 // The two computer drivers: traffic cars follow their lanes through the
 // junctions, keep their distance, pass standing cars and stop at red
-// lights; police cars chase the player around the buildings. Both unstick
-// themselves by reversing; a police car lost far away reappears on a lane.
+// lights; they enter a junction only when let in (room to leave it, no
+// crossing car in it, the right of way), back out of a ring of cars waiting
+// for each other and, stuck in a junction for long where nobody sees, are put
+// on a free lane. Police cars chase the player around the buildings. Both
+// unstick themselves by reversing; a police car lost far away reappears on a lane.
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "game/pellmoor/DrivingMath.h"
+#include "game/pellmoor/JunctionRules.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "game/pellmoor/StreetRules.h"
 #include "physics/PhysicsWorld.h"
@@ -24,9 +28,9 @@ glm::vec3 Horizontal(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
 
 constexpr float kCarLength = 4.0f;
 constexpr float kLaneCorridor = 1.9f;
-// A turn begins this far before the next lane's line: about the cars' turning radius.
-constexpr float kTurnInset = 4.0f;
-constexpr float kNearTurnInset = 2.0f;
+// What a car drives in 30 s to count as driving on, however long it waited at lights.
+constexpr float kDroveOn = 4.0f;
+constexpr float kDriveWindow = 30.0f;
 
 bool AlongX(const Lane& lane) { return std::fabs(lane.end.x - lane.start.x) > std::fabs(lane.end.z - lane.start.z); }
 
@@ -99,18 +103,42 @@ std::string PellmoorSlice::TrafficCommand() const {
         ++walkers;
         onPavements += PavementDistance(world->GetComponent<Transform>(e).position) <= kPavementHalfWidth + 0.6f;
     }
+    // Driving on: a car that drove a few metres in the last 30 s, or stands for one that did.
+    int drove = 0;
+    auto droveOn = [&](EntityID car) {
+        return world->IsAlive(car) && world->HasComponent<TrafficDriverComponent>(car) &&
+               world->GetComponent<TrafficDriverComponent>(car).lastWindow >= kDroveOn;
+    };
+    for (const EntityID car : m_cars) {
+        if (!world->IsAlive(car) || !world->HasComponent<TrafficDriverComponent>(car)) continue;
+        drove += droveOn(car) || droveOn(world->GetComponent<TrafficDriverComponent>(car).waitingFor);
+    }
     return "g.traffic: " + std::to_string(cars) + " traffic cars, " + std::to_string(onRoads) +
            " on the roads, " + std::to_string(burning) + " burning; " + std::to_string(onPavements) + " of " +
-           std::to_string(walkers) + " walking pedestrians on the pavements";
+           std::to_string(walkers) + " walking pedestrians on the pavements; " + std::to_string(drove) + " of " +
+           std::to_string(cars) + " drove on in the last 30 s";
+}
+
+std::string PellmoorSlice::TrafficCommandLine(const std::vector<std::string>& args) {
+    if (args.empty()) return TrafficCommand();
+    if (args.size() != 1 || args[0] != "run") return "usage: g.traffic [run]";
+    if (m_gamePhase != GamePhase::Title) return "g.traffic: the city runs already";
+    // With screens the title menu (and g.start) starts the game.
+    if (m_context.screens) return "g.traffic: start from the title menu";
+    StartGame();
+    return "g.traffic: the city runs";
 }
 
 namespace {
 
 // How a traffic driver sees one other car.
 struct OtherCar {
+    EntityID entity{};
     glm::vec3 position{0.0f};
     glm::vec3 velocity{0.0f};
-    bool driven = false;  // traffic, police or the player's car
+    bool driven = false;   // traffic, police or the player's car
+    bool traffic = false;  // driven by the traffic; its driver below is a copy
+    TrafficDriverComponent driver{};
 };
 
 // The lane a car that lost its own belongs to: the nearest segment running its way.
@@ -131,7 +159,104 @@ uint32_t NearestLaneAlong(const std::vector<Lane>& lanes, const glm::vec3& pos, 
     return best;
 }
 
+JunctionMove MoveOf(const std::vector<Lane>& lanes, uint32_t in, uint32_t out) {
+    return {lanes[in].start, lanes[in].end, lanes[out].start, lanes[out].end};
+}
+
+// Speed from which a car stops within the distance, braking at about 4 m/s^2.
+float StoppingSpeed(float distance) { return distance <= 0.0f ? 0.0f : std::sqrt(8.0f * distance); }
+
+// Speed along the lane's direction.
+float SpeedAlong(const Lane& lane, const glm::vec3& velocity) {
+    const glm::vec2 d{lane.end.x - lane.start.x, lane.end.z - lane.start.z};
+    const float length = glm::length(d);
+    return length > 1e-4f ? (velocity.x * d.x + velocity.z * d.y) / length : 0.0f;
+}
+
+// A car waiting where the junction begins stands with its nose at the mouth.
+constexpr float kStopLine = kJunctionMouth + 0.4f;
+// Within this of a lane's end a car asks to be let into the junction.
+constexpr float kAskDistance = 12.0f;
+// The next lane must hold the whole car clear of the junction: no slow car this far along it.
+constexpr float kExitRoom = kJunctionMouth + kCarLength + 2.3f;
+constexpr float kSlow = 2.0f;
+// Standing in a cycle of waiting cars this long, one of them backs off.
+constexpr float kDeadlockWait = 2.5f;
+// Standing still in a junction this long with nothing moving in front: back off; far longer,
+// and out of the player's sight, the car is put on a free lane.
+constexpr float kJunctionStill = 6.0f;
+constexpr float kRelocateStill = 20.0f;
+// Backing out of a deadlock: this long straight back, then this long holding back from the junction.
+constexpr float kBackOff = 1.0f;
+constexpr float kHoldBack = 1.0f;
+// A moving car knocks a person over within 3.3 m of its centre and 1.6 m of its line from 2.5 m/s.
+constexpr float kPlayerReach = 3.3f;
+constexpr float kCreepSide = 2.3f;
+constexpr float kCreepSpeed = 1.8f;
+// A person this close to a car's way is in it.
+constexpr float kWalkerSide = 1.9f;
+constexpr float kWalkerWait = 3.0f;
+
 }  // namespace
+
+bool PellmoorSlice::OutOfSight(const glm::vec3& p) const {
+    const core::World* world = m_context.world;
+    const EntityID focus = m_inCar ? m_currentCar : m_player;
+    if (!world || !focus.IsValid() || !world->IsAlive(focus) || !world->HasComponent<Transform>(focus)) return true;
+    const glm::vec3 f = world->GetComponent<Transform>(focus).position;
+    if (glm::length(Horizontal(p - f)) > 36.0f) return true;
+    // Behind the camera, with room so a car's length cannot reach into the view.
+    const glm::vec3 forward = Flatten(m_aimForward);
+    return glm::dot(Horizontal(p - m_aimPivot), forward) < -6.0f && glm::length(Horizontal(p - f)) > 12.0f;
+}
+
+bool PellmoorSlice::RelocateTrafficCar(EntityID car, uint32_t body) {
+    core::World& world = *m_context.world;
+    physics::PhysicsWorld& physics = *m_context.physicsWorld;
+    glm::vec3 pos;
+    glm::quat rot;
+    physics.GetBodyTransform(body, pos, rot);
+    if (m_lanes.empty() || !OutOfSight(pos)) return false;
+    const auto n = static_cast<uint32_t>(m_lanes.size());
+    const uint32_t first = static_cast<uint32_t>(Random01() * static_cast<float>(n)) % n;
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t index = (first + k) % n;
+        const Lane& lane = m_lanes[index];
+        const glm::vec2 d = glm::normalize(glm::vec2(lane.end.x - lane.start.x, lane.end.z - lane.start.z));
+        // Mid-road, clear of both junctions.
+        const glm::vec3 at{lane.start.x + 8.0f * d.x, 1.1f, lane.start.z + 8.0f * d.y};
+        if (!OutOfSight(at) || LaneBlocked(index)) continue;
+        bool free = !(!m_inCar && m_playerCharacter >= 0 &&
+                      glm::length(Horizontal(physics.GetCharacterPosition(static_cast<uint32_t>(m_playerCharacter)) - at)) < 8.0f);
+        for (const EntityID other : m_cars) {
+            if (!free) break;
+            if (other == car || !world.IsAlive(other) || !world.HasComponent<RigidBodyComponent>(other)) continue;
+            const uint32_t otherBody = world.GetComponent<RigidBodyComponent>(other).bodyId;
+            if (otherBody == kNoHandle32) continue;
+            glm::vec3 p;
+            glm::quat q;
+            physics.GetBodyTransform(otherBody, p, q);
+            free = glm::length(Horizontal(p - at)) >= 9.0f;
+        }
+        if (!free) continue;
+        const float yaw = std::atan2(d.x, d.y);
+        physics.SetBodyTransform(body, at, glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
+        physics.SetLinearVelocity(body, glm::vec3(0.0f));
+        TrafficDriverComponent& driver = world.GetComponent<TrafficDriverComponent>(car);
+        TrafficDriverComponent fresh;
+        fresh.lane = index;
+        fresh.odometer = driver.odometer;
+        fresh.windowStart = driver.windowStart;
+        fresh.windowAge = driver.windowAge;
+        fresh.lastWindow = driver.lastWindow;
+        driver = fresh;
+        // The jump is no crash.
+        if (world.HasComponent<CarDamageComponent>(car)) world.GetComponent<CarDamageComponent>(car).lastPositionValid = false;
+        if (world.HasComponent<CarLightsComponent>(car)) world.GetComponent<CarLightsComponent>(car).lastSpeed = 0.0f;
+        return true;
+    }
+    return false;
+}
 
 void PellmoorSlice::DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, float dt) {
     core::World& world = *m_context.world;
@@ -145,6 +270,13 @@ void PellmoorSlice::DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, f
     const glm::vec3 right = Flatten(rot * glm::vec3(1.0f, 0.0f, 0.0f));
     const glm::vec3 v = physics.GetLinearVelocity(body);
     const float h = std::sqrt(v.x * v.x + v.z * v.z);
+    driver.odometer += h * dt;
+    driver.windowAge += dt;
+    if (driver.windowAge >= kDriveWindow) {
+        driver.lastWindow = driver.odometer - driver.windowStart;
+        driver.windowStart = driver.odometer;
+        driver.windowAge -= kDriveWindow;
+    }
 
     if (driver.reverseTimer > 0.0f) {
         driver.reverseTimer -= dt;
@@ -160,29 +292,20 @@ void PellmoorSlice::DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, f
         at = PlaceOnLane(m_lanes[driver.lane].start, m_lanes[driver.lane].end, pos);
     }
     if (driver.nextLane >= 0 && static_cast<size_t>(driver.nextLane) >= m_lanes.size()) driver.nextLane = -1;
+    if (driver.junction >= 0 && static_cast<size_t>(driver.junction) >= m_roadNodes.size()) driver.junction = -1;
     const LightPhase light = TrafficLightState(AlongX(m_lanes[driver.lane]));
+    const bool letIn = driver.junction >= 0 && static_cast<uint32_t>(driver.junction) == m_lanes[driver.lane].to;
     const bool waitAtLight = TrafficMustStop(light, at.length - at.along, h);
     // The way on is chosen on the approach, measured along the lane, so the car can slow for a turn.
     if (driver.nextLane < 0 && at.length - at.along < 16.0f)
         driver.nextLane = static_cast<int32_t>(ChooseNextLane(driver.lane));
-    // The hand-over comes where the next lane's line crosses this one, a turning circle early for a turn.
-    float handover = at.length;
-    bool turning = false;
-    if (driver.nextLane >= 0) {
-        const Lane& a = m_lanes[driver.lane];
-        const Lane& b = m_lanes[static_cast<size_t>(driver.nextLane)];
-        const glm::vec2 da = glm::normalize(glm::vec2(a.end.x - a.start.x, a.end.z - a.start.z));
-        const glm::vec2 db = glm::normalize(glm::vec2(b.end.x - b.start.x, b.end.z - b.start.z));
-        turning = std::fabs(glm::dot(da, db)) < 0.5f;
-        // A near-side turn has the block's corner inside it: it turns later and tighter.
-        const bool nearSide = PlaceOnLane(a.start, a.end, b.end).across > 0.0f;
-        if (turning) handover = PlaceOnLane(a.start, a.end, b.start).along - (nearSide ? kNearTurnInset : kTurnInset);
-        if (!waitAtLight && at.along >= handover) {
+    // The hand-over comes halfway round a turn, at the lane's end straight on.
+    if (driver.nextLane >= 0 && !waitAtLight) {
+        const JunctionMove move = MoveOf(m_lanes, driver.lane, static_cast<uint32_t>(driver.nextLane));
+        if (MoveProgress(move, pos) >= MoveHandover(move)) {
             driver.lane = static_cast<uint32_t>(driver.nextLane);
             driver.nextLane = -1;
-            turning = false;
             at = PlaceOnLane(m_lanes[driver.lane].start, m_lanes[driver.lane].end, pos);
-            handover = at.length;
         }
     }
     const Lane& lane = m_lanes[driver.lane];
@@ -194,58 +317,200 @@ void PellmoorSlice::DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, f
         const uint32_t otherBody = world.GetComponent<RigidBodyComponent>(other).bodyId;
         if (otherBody == kNoHandle32) continue;
         OtherCar o;
+        o.entity = other;
         glm::quat q;
         physics.GetBodyTransform(otherBody, o.position, q);
         if (glm::length(Horizontal(o.position - pos)) > 40.0f) continue;
         o.velocity = physics.GetLinearVelocity(otherBody);
-        o.driven = world.HasComponent<TrafficDriverComponent>(other) || world.HasComponent<PoliceDriverComponent>(other) ||
-                   (m_inCar && other == m_currentCar);
+        o.traffic = world.HasComponent<TrafficDriverComponent>(other);
+        if (o.traffic) o.driver = world.GetComponent<TrafficDriverComponent>(other);
+        o.driven = o.traffic || world.HasComponent<PoliceDriverComponent>(other) || (m_inCar && other == m_currentCar);
         others.push_back(o);
     }
+    const bool playerOnFoot = !m_inCar && m_playerCharacter >= 0;
+    const glm::vec3 playerAt =
+        playerOnFoot ? physics.GetCharacterPosition(static_cast<uint32_t>(m_playerCharacter)) : glm::vec3(1e9f);
 
-    // Pursue a point ahead on the lane. Going straight on it runs on into the next lane; a turn
-    // keeps to this lane up to the hand-over, so the car never cuts a block's corner.
-    const float lookAhead = 5.0f + 0.4f * h;
+    // Leaving the junction it was let into frees it for the others.
+    if (driver.junction >= 0 && static_cast<uint32_t>(driver.junction) != lane.to &&
+        !InJunction(m_roadNodes[static_cast<size_t>(driver.junction)].position, pos, 0.5f * kCarLength + 0.4f))
+        driver.junction = -1;
+    // Stopped by the lamp short of the junction: the crossing traffic may have it.
+    if (letIn && waitAtLight && remaining > kJunctionMouth) driver.junction = -1;
+    if (driver.backOffTimer > 0.0f) driver.backOffTimer -= dt;
+
+    // Pursue a point ahead on the way through the junction: round the turn's arc, so the car neither
+    // cuts a block's corner nor swings into the oncoming lane. After the hand-over it finishes the
+    // turn it was let in for.
+    const float lookAhead = 3.5f + 0.4f * h;
     glm::vec3 aim = PointOnLane(lane.start, lane.end, std::max(at.along, 0.0f) + lookAhead, 0.0f);
-    if (driver.nextLane >= 0 && !turning && at.along + lookAhead > at.length) {
-        const Lane& next = m_lanes[static_cast<size_t>(driver.nextLane)];
-        aim = PointOnLane(next.start, next.end, at.along + lookAhead - at.length, 0.0f);
-    } else if (turning && at.along + lookAhead > at.length) {
-        // A far-side turn runs a little past this lane's end before it hands over.
-        const glm::vec2 u = glm::normalize(glm::vec2(lane.end.x - lane.start.x, lane.end.z - lane.start.z));
-        const float past = std::min(at.along + lookAhead, handover + kTurnInset) - at.length;
-        if (past > 0.0f) aim = lane.end + glm::vec3(u.x, 0.0f, u.y) * past;
+    bool turning = false;
+    int32_t moveIn = -1, moveOut = -1;
+    if (driver.junction >= 0 && driver.junctionIn >= 0 && driver.junctionOut == static_cast<int32_t>(driver.lane) &&
+        static_cast<size_t>(driver.junctionIn) < m_lanes.size() &&
+        MoveProgress(MoveOf(m_lanes, static_cast<uint32_t>(driver.junctionIn), driver.lane), pos) <
+            MoveExit(MoveOf(m_lanes, static_cast<uint32_t>(driver.junctionIn), driver.lane))) {
+        moveIn = driver.junctionIn;
+        moveOut = driver.junctionOut;
+    } else if (driver.nextLane >= 0) {
+        moveIn = static_cast<int32_t>(driver.lane);
+        moveOut = driver.nextLane;
+    }
+    JunctionMove way{};
+    float wayDone = 0.0f;
+    if (moveIn >= 0) {
+        way = MoveOf(m_lanes, static_cast<uint32_t>(moveIn), static_cast<uint32_t>(moveOut));
+        const int kind = MoveKind(way);
+        turning = kind == 1 || kind == 2;
+        wayDone = MoveProgress(way, pos);
+        if (turning || driver.nextLane >= 0) aim = MovePointAt(way, wayDone + lookAhead);
+        turning = turning && wayDone < MoveExit(way);
     }
     float steer = SteerToward(Horizontal(aim - pos), fwd, right);
     float target = TrafficTargetSpeed(steer, remaining, turning);
+    EntityID waitingFor{};
+    bool waitingToEnter = false;
+
+    // Into the junction only when let in: the way out has room for the whole car, nothing stands
+    // in the way through, no car already let in crosses it, and no car with the right of way is
+    // about to. A car whose nose is already in takes the junction as it is.
+    const uint32_t node = lane.to;
+    if (driver.nextLane >= 0 && node < m_roadNodes.size() && !waitAtLight && remaining < kAskDistance &&
+        driver.junction != static_cast<int32_t>(node)) {
+        const glm::vec3 nodeAt = m_roadNodes[node].position;
+        const bool inside = remaining < kJunctionMouth - 0.3f;
+        // Why this way through cannot be taken now: a standing obstacle (another way may do), or a car to wait for.
+        auto assess = [&](uint32_t out, EntityID& blocker) {
+            const JunctionMove mine = MoveOf(m_lanes, driver.lane, out);
+            const Lane& exit = m_lanes[out];
+            if (playerOnFoot && DistanceToMove(mine, playerAt) < 1.6f) return 2;
+            for (const OtherCar& o : others) {
+                const LanePlace op = PlaceOnLane(exit.start, exit.end, o.position);
+                const bool onExit = op.along > -2.0f && op.along < kExitRoom && std::fabs(op.across) < kLaneCorridor;
+                if (!o.driven && (onExit || (InJunction(nodeAt, o.position, 1.0f) && DistanceToMove(mine, o.position) < 2.3f)))
+                    return 2;
+                if (onExit && SpeedAlong(exit, o.velocity) < kSlow && !(o.traffic && o.driver.junction == static_cast<int32_t>(node))) {
+                    blocker = o.entity;
+                    return 1;
+                }
+                if (inside) continue;
+                if (o.traffic && o.driver.junction == static_cast<int32_t>(node) && o.driver.junctionIn >= 0 &&
+                    o.driver.junctionOut >= 0 &&
+                    MovesConflict(mine, MoveOf(m_lanes, static_cast<uint32_t>(o.driver.junctionIn),
+                                               static_cast<uint32_t>(o.driver.junctionOut)))) {
+                    blocker = o.entity;
+                    return 1;
+                }
+                // Police and the player's car are not let in: keep off their way while they are in the junction.
+                if (o.driven && !o.traffic && InJunction(nodeAt, o.position, 1.0f) && DistanceToMove(mine, o.position) < 2.6f) {
+                    blocker = o.entity;
+                    return 1;
+                }
+                // The right of way: a car about to come through on a crossing way with priority goes first,
+                // and of two alike the nearer.
+                if (o.traffic && o.driver.junction != static_cast<int32_t>(node) && o.driver.nextLane >= 0 &&
+                    o.driver.lane < m_lanes.size() && m_lanes[o.driver.lane].to == node && o.driver.backOffTimer <= 0.0f &&
+                    TrafficLightState(AlongX(m_lanes[o.driver.lane])) != LightPhase::Red) {
+                    const Lane& theirLane = m_lanes[o.driver.lane];
+                    const LanePlace tp = PlaceOnLane(theirLane.start, theirLane.end, o.position);
+                    const float theirRemaining = tp.length - tp.along;
+                    const JunctionMove theirs = MoveOf(m_lanes, o.driver.lane, static_cast<uint32_t>(o.driver.nextLane));
+                    if (theirRemaining < kAskDistance && SpeedAlong(theirLane, o.velocity) > 1.5f &&
+                        MovesConflict(mine, theirs) &&
+                        (HasRightOfWay(theirs, mine) ||
+                         (!HasRightOfWay(mine, theirs) && theirRemaining + 0.5f < remaining))) {
+                        blocker = o.entity;
+                        return 1;
+                    }
+                }
+            }
+            return 0;
+        };
+        EntityID blocker{};
+        int verdict = driver.backOffTimer > 0.0f && !inside ? 1 : assess(static_cast<uint32_t>(driver.nextLane), blocker);
+        if (verdict == 2 && !inside) {
+            // Something stands in that way: another way on may be open.
+            for (const uint32_t other : m_roadNodes[node].lanes) {
+                EntityID unused{};
+                if (static_cast<int32_t>(other) == driver.nextLane || m_lanes[other].to == lane.from) continue;
+                if (assess(other, unused) == 0) {
+                    driver.nextLane = static_cast<int32_t>(other);
+                    verdict = -1;  // steer for it from the next step
+                    break;
+                }
+            }
+        }
+        if (verdict == 0 || inside) {
+            driver.junction = static_cast<int32_t>(node);
+            driver.junctionIn = static_cast<int32_t>(driver.lane);
+            driver.junctionOut = driver.nextLane;
+            driver.ticket = ++m_junctionTickets;
+        } else {
+            waitingToEnter = true;
+            waitingFor = blocker;
+            target = std::min(target, StoppingSpeed(remaining - kStopLine));
+        }
+    }
+    // Let in, but a car let in earlier on a crossing way, or already inside on one, goes first.
+    if (driver.junction == static_cast<int32_t>(node) && remaining > kJunctionMouth && driver.junctionIn >= 0 &&
+        driver.junctionOut >= 0) {
+        const JunctionMove mine =
+            MoveOf(m_lanes, static_cast<uint32_t>(driver.junctionIn), static_cast<uint32_t>(driver.junctionOut));
+        for (const OtherCar& o : others) {
+            if (!o.traffic || o.driver.junction != driver.junction || o.driver.junctionIn < 0 || o.driver.junctionOut < 0)
+                continue;
+            const bool earlier = o.driver.ticket < driver.ticket;
+            if (!(earlier || InJunction(m_roadNodes[node].position, o.position, 0.0f))) continue;
+            if (!MovesConflict(mine, MoveOf(m_lanes, static_cast<uint32_t>(o.driver.junctionIn),
+                                            static_cast<uint32_t>(o.driver.junctionOut))))
+                continue;
+            waitingToEnter = true;
+            waitingFor = o.entity;
+            target = std::min(target, StoppingSpeed(remaining - kStopLine));
+        }
+    }
 
     // Keep a gap to whatever stands or drives in the way ahead: slow enough to stop short of it
     // should it stop dead. A car held by one outside its lane (a wreck across a junction) backs off.
     bool heldInLane = false, heldAcross = false;
-    // A turn across the oncoming lane waits at the junction's mouth for oncoming cars to pass.
-    if (turning && remaining < 9.0f && driver.nextLane >= 0) {
+    // A turn across the oncoming lane waits at the junction's mouth for oncoming police or the player to pass.
+    if (turning && remaining < 9.0f && remaining > kJunctionMouth && driver.nextLane >= 0) {
         const Lane& next = m_lanes[static_cast<size_t>(driver.nextLane)];
         const bool farSide = PlaceOnLane(lane.start, lane.end, next.end).across < 0.0f;
         const glm::vec2 u = glm::normalize(glm::vec2(lane.end.x - lane.start.x, lane.end.z - lane.start.z));
         for (const OtherCar& o : others) {
-            if (!farSide || !o.driven || glm::length(Horizontal(o.velocity)) < 1.0f) continue;
+            if (!farSide || !o.driven || o.traffic || glm::length(Horizontal(o.velocity)) < 1.0f) continue;
             const LanePlace op = PlaceOnLane(lane.start, lane.end, o.position);
             const float toward = -(o.velocity.x * u.x + o.velocity.z * u.y);
-            if (toward > 1.0f && op.across < -1.6f && op.across > -6.0f && op.along > at.along && op.along < at.length + 22.0f)
+            if (toward > 1.0f && op.across < -1.6f && op.across > -6.0f && op.along > at.along && op.along < at.length + 22.0f) {
                 target = 0.0f;
+                waitingToEnter = true;
+                waitingFor = o.entity;
+            }
         }
     }
 
-    // Seen both along the car's heading and along its lane, so a car just out of a turn sees the
-    // one ahead in the lane before it is straight behind it.
+    // Seen along the car's heading, along its lane and along its way through the junction, so a
+    // car just out of a turn sees the one ahead in the lane before it is straight behind it. In a
+    // turn the heading points off the way: it only counts close up.
+    float tightest = 1e9f;
     for (const OtherCar& o : others) {
         const glm::vec3 rel = Horizontal(o.position - pos);
         const LanePlace op = PlaceOnLane(lane.start, lane.end, o.position);
         float ahead = glm::dot(rel, fwd);
-        if (ahead <= 0.0f || ahead > 20.0f || std::fabs(glm::dot(rel, right)) > kLaneCorridor) ahead = 1.0e9f;
+        if (ahead <= 0.0f || ahead > 20.0f || std::fabs(glm::dot(rel, right)) > kLaneCorridor ||
+            (turning && DistanceToMove(way, o.position) > kLaneCorridor + 0.6f))
+            ahead = 1.0e9f;
         const float inLane = op.along - at.along;
-        if (inLane > 0.0f && inLane <= 20.0f && std::fabs(op.across) < kLaneCorridor && std::fabs(at.across) < 3.0f)
+        if (inLane > 0.0f && inLane <= 20.0f && std::fabs(op.across) < kLaneCorridor && std::fabs(at.across) < 3.0f &&
+            !(turning && op.along > at.length))
             ahead = std::min(ahead, inLane);
+        if (moveIn >= 0) {
+            const float there = MoveProgress(way, o.position);
+            if (there > wayDone && there - wayDone <= 20.0f &&
+                glm::length(Horizontal(o.position - MovePointAt(way, there))) < kLaneCorridor)
+                ahead = std::min(ahead, there - wayDone);
+        }
         if (ahead > 20.0f) continue;
         const float gap = ahead - kCarLength - 0.3f;
         const float allowed = gap < 2.0f ? 0.0f : std::sqrt(8.0f * (gap - 2.0f));
@@ -253,21 +518,121 @@ void PellmoorSlice::DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, f
             target = allowed;
             (std::fabs(op.across) < kLaneCorridor ? heldInLane : heldAcross) = true;
         }
-    }
-    // Nor does it drive into the player standing in its way.
-    if (!m_inCar && m_playerCharacter >= 0) {
-        const glm::vec3 rel = Horizontal(physics.GetCharacterPosition(static_cast<uint32_t>(m_playerCharacter)) - pos);
-        const float ahead = glm::dot(rel, fwd);
-        if (ahead > 0.0f && ahead < 14.0f && std::fabs(glm::dot(rel, right)) < 1.4f) {
-            const float gap = ahead - 0.5f * kCarLength - 0.6f;
-            const float allowed = gap < 1.0f ? 0.0f : std::sqrt(8.0f * (gap - 1.0f));
-            if (allowed < target) {
-                target = allowed;
-                heldInLane = true;
-            }
+        if (allowed < tightest && allowed < 0.5f) {
+            tightest = allowed;
+            waitingFor = o.entity;
         }
     }
-    const bool held = heldInLane || heldAcross || target <= 0.0f;
+    // Nor does it drive into the player standing in its way, and it creeps past one standing close
+    // to its way: too slowly to knock them over.
+    bool creepPast = false;
+    if (playerOnFoot) {
+        auto keepClear = [&](float ahead, float side) {
+            if (ahead < -kPlayerReach || ahead > 14.0f || side > kCreepSide) return;
+            float allowed = kCreepSpeed + StoppingSpeed(ahead - kPlayerReach);
+            if (side < 1.4f) {
+                const float gap = ahead - 0.5f * kCarLength - 0.6f;
+                allowed = ahead < 0.0f ? 1e9f : gap < 1.0f ? 0.0f : std::sqrt(8.0f * (gap - 1.0f));
+            }
+            if (allowed < target) {
+                target = allowed;
+                heldInLane = heldInLane || allowed <= 0.0f;
+                creepPast = true;
+            }
+        };
+        const glm::vec3 rel = Horizontal(playerAt - pos);
+        keepClear(glm::dot(rel, fwd), std::fabs(glm::dot(rel, right)));
+        if (moveIn >= 0) {
+            const float there = MoveProgress(way, playerAt);
+            keepClear(there - wayDone, glm::length(Horizontal(playerAt - MovePointAt(way, there))));
+        }
+    }
+    // People crossing in front of it are let across; past someone standing about in its way it rolls
+    // on at walking pace, too slowly to knock them over.
+    bool walkerAhead = false;
+    float walkerAllowed = 1e9f;
+    for (const EntityID walker : m_pedestrians) {
+        if (!world.IsAlive(walker) || !world.HasComponent<PedestrianComponent>(walker) || !world.HasComponent<Transform>(walker) ||
+            world.GetComponent<PedestrianComponent>(walker).state == 2)
+            continue;
+        const glm::vec3 p = world.GetComponent<Transform>(walker).position;
+        const glm::vec3 rel = Horizontal(p - pos);
+        float ahead = glm::dot(rel, fwd), side = std::fabs(glm::dot(rel, right));
+        if (moveIn >= 0 && turning) {
+            const float there = MoveProgress(way, p);
+            ahead = there - wayDone;
+            side = glm::length(Horizontal(p - MovePointAt(way, there)));
+        }
+        if (ahead <= -kPlayerReach || ahead > 12.0f || side > kWalkerSide) continue;
+        walkerAhead = true;
+        walkerAllowed = std::min(walkerAllowed, StoppingSpeed(ahead - kPlayerReach));
+    }
+    driver.walkerTimer = walkerAhead ? driver.walkerTimer + dt : 0.0f;
+    bool creeping = creepPast;
+    if (walkerAhead) {
+        const float allowed = driver.walkerTimer < kWalkerWait ? walkerAllowed : std::max(walkerAllowed, kCreepSpeed);
+        if (allowed < target) {
+            target = std::min(allowed, kCreepSpeed);
+            creeping = true;
+        }
+    }
+    const bool held = heldInLane || heldAcross || creeping || target <= 0.0f;
+
+    // Standing for other cars. A ring of cars each standing for the next would stand for ever: one
+    // of them (always the same one of the ring) backs off and lets the others through.
+    const bool standing = h < 0.5f && target < 0.5f;
+    driver.waitingFor = standing ? waitingFor : EntityID{};
+    driver.waitTimer = standing && waitingFor.IsValid() ? driver.waitTimer + dt : 0.0f;
+    bool backOff = false;
+    if (driver.waitTimer > kDeadlockWait) {
+        EntityID yielder = car, at_ = waitingFor;
+        bool ring = false;
+        for (int hop = 0; hop < 8 && at_.IsValid() && world.IsAlive(at_) && world.HasComponent<TrafficDriverComponent>(at_); ++hop) {
+            if (at_ == car) {
+                ring = true;
+                break;
+            }
+            if (at_.Value() > yielder.Value()) yielder = at_;
+            at_ = world.GetComponent<TrafficDriverComponent>(at_).waitingFor;
+        }
+        ring = ring || at_ == car;
+        backOff = ring && yielder == car;
+    }
+    // Standing in a junction with nothing in front moving: the way is blocked for good.
+    bool inJunction = false;
+    for (const RoadNode& n : m_roadNodes) inJunction = inJunction || InJunction(n.position, pos, 0.5f);
+    bool blockerMoves = false;
+    if (waitingFor.IsValid() && world.IsAlive(waitingFor) && world.HasComponent<RigidBodyComponent>(waitingFor)) {
+        const uint32_t otherBody = world.GetComponent<RigidBodyComponent>(waitingFor).bodyId;
+        blockerMoves = otherBody != kNoHandle32 && glm::length(Horizontal(physics.GetLinearVelocity(otherBody))) > 1.0f;
+    }
+    // Backing off and edging forward again still counts: only getting out of the junction ends it.
+    if (!inJunction || h > 2.0f)
+        driver.stillTimer = 0.0f;
+    else if (!blockerMoves)
+        driver.stillTimer += dt;
+    if (driver.stillTimer > kRelocateStill && RelocateTrafficCar(car, body)) return;
+    if (driver.stillTimer > kJunctionStill && std::fmod(driver.stillTimer, kJunctionStill) < dt) backOff = true;
+    if (backOff) {
+        driver.backOffTimer = kBackOff + kHoldBack;
+        driver.waitTimer = 0.0f;
+        driver.junction = -1;
+    }
+    // Backing up is only safe with a car's length free behind.
+    bool roomBehind = true;
+    for (const OtherCar& o : others) {
+        const glm::vec3 rel = Horizontal(o.position - pos);
+        const float behind = -glm::dot(rel, fwd);
+        if (behind > 0.0f && behind < kCarLength + 2.5f && std::fabs(glm::dot(rel, right)) < 2.8f) roomBehind = false;
+    }
+    if (driver.backOffTimer > kHoldBack) {
+        // Straight back along its heading.
+        if (roomBehind)
+            m_vehicles.SetInput(slot, -0.6f, 0.0f, 0.0f, 0.0f);
+        else
+            m_vehicles.SetInput(slot, 0.0f, 0.0f, 1.0f, 0.0f);
+        return;
+    }
 
     float throttle = 0.0f, brake = 0.0f;
     if (waitAtLight) {
@@ -276,9 +641,9 @@ void PellmoorSlice::DriveTrafficCar(EntityID car, int32_t slot, uint32_t body, f
         brake = 1.0f;
     } else {
         // Queued behind a car in the lane, or giving way, is waiting, not being stuck.
-        if (h < 1.2f && !heldInLane && !(target <= 0.0f && !heldAcross)) {
+        if (h < 1.2f && !heldInLane && !waitingToEnter && !(target <= 0.0f && !heldAcross)) {
             driver.stuckTimer += dt;
-            if (driver.stuckTimer > (heldAcross ? 3.0f : 1.2f)) {
+            if (driver.stuckTimer > (heldAcross ? 3.0f : 1.2f) && roomBehind) {
                 driver.stuckTimer = 0.0f;
                 driver.reverseTimer = 0.6f;
                 return;
