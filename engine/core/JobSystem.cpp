@@ -292,9 +292,10 @@ void JobSystem::WakeEveryWorker() {
 
 void JobSystem::WakeForQueuedJobs() {
     // More jobs queued than workers looking for them: each worker that takes
-    // one wakes up to two more, so a burst reaches every worker in a few hops
-    // and no thread pays for all the signals. The searchers left out take
-    // jobs and look again themselves.
+    // one from its own queue, or steals one that was not tiny, wakes up to two
+    // more, so a burst reaches every worker in a few hops and no thread pays
+    // for all the signals. The searchers left out take jobs and look again
+    // themselves.
     if (m_sleepers.load(std::memory_order_seq_cst) == 0) return;
     const uint32_t queued = QueuedJobs();
     const uint32_t searching = m_searching.load(std::memory_order_relaxed);
@@ -504,8 +505,8 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
         if (TakeJob(workerIndex, job, &stolen) || (!timedOut && SearchBeforeSleeping(workerIndex, job, &stolen))) {
             timedOut = false;
             EndSubmitWake();
-            WakeForQueuedJobs();
             if (!stolen) {
+                WakeForQueuedJobs();
                 Run(job);
                 continue;
             }
@@ -515,7 +516,9 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
             // thief leaves the queues alone for a while, longer after each
             // such steal in a row. It sleeps through the pause: yielding over
             // and over would, on a machine whose cores are all busy, keep
-            // taking time from the threads with real work.
+            // taking time from the threads with real work. Nor does it wake
+            // more thieves for such jobs: the filler runs them faster than a
+            // woken worker arrives, and each arrival may take the filler's core.
             const auto start = std::chrono::steady_clock::now();
             Run(job);
             const auto end = std::chrono::steady_clock::now();
@@ -524,13 +527,14 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
                 stealPause = std::min(stealPause * 2, kMaxStealPause);
             } else {
                 stealPause = kStealPause;
+                WakeForQueuedJobs();
             }
             continue;
         }
         stealPause = kStealPause;
-        const bool signalled = Sleep(workerIndex);
-        timedOut = !signalled;
-        if (signalled) WakeForQueuedJobs();
+        // A woken worker wakes more only once it has taken a job worth sharing
+        // (above), so a stream of tiny submits wakes one worker, not a cascade.
+        timedOut = !Sleep(workerIndex);
     }
     while (TryRunOne(workerIndex)) {
     }
