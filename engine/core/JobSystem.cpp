@@ -134,21 +134,20 @@ bool JobSystem::Start(uint32_t workerCount) {
     m_searching = 0;
     m_submitWakePending = false;
     m_running = true;
-    m_workers.reserve(n);
-    for (uint32_t i = 1; i <= n; ++i) {
-        try {
-            m_workers.emplace_back([this, i] { WorkerLoop(i); });
-        } catch (const std::system_error& e) {
-            Log<"Jobs">(LogLevel::Error, "JobSystem::Start: cannot create worker {} of {}: {}", i, n, e.what());
-            m_running = false;
-            WakeEveryWorker();
-            for (auto& t : m_workers) t.join();
-            m_workers.clear();
-            m_queues.clear();
-            m_parking.clear();
-            m_workerCount = 0;
-            return false;
-        }
+    // Worker 1 starts the others: creating a thread costs the creator a
+    // fraction of a millisecond, more on a busy machine, and the caller goes
+    // on starting the engine meanwhile. Each slot is written by one thread.
+    m_workers.resize(n);
+    try {
+        m_workers[0] = std::thread([this] { WorkerLoop(1); });
+    } catch (const std::system_error& e) {
+        Log<"Jobs">(LogLevel::Error, "JobSystem::Start: cannot create worker 1 of {}: {}", n, e.what());
+        m_running = false;
+        m_workers.clear();
+        m_queues.clear();
+        m_parking.clear();
+        m_workerCount = 0;
+        return false;
     }
     t_queueIndex = 0;
     m_started = true;
@@ -161,7 +160,11 @@ void JobSystem::Stop(bool logDropped) {
     if (!m_started) return;
     m_running = false;
     WakeEveryWorker();
-    for (auto& t : m_workers) t.join();
+    // Worker 1 has created every other worker by the time it ends; those
+    // that see the stop as they begin end at once.
+    m_workers[0].join();
+    for (auto& t : m_workers)
+        if (t.joinable()) t.join();
     m_workers.clear();
 
     // Whatever became ready after the last worker's final search runs here.
@@ -491,10 +494,25 @@ bool JobSystem::Sleep(uint32_t workerIndex) {
     return parking.state.exchange(Parking::kAwake, std::memory_order_seq_cst) == Parking::kSignalled;
 }
 
+void JobSystem::StartOtherWorkers() {
+    const uint32_t n = m_workerCount;
+    for (uint32_t i = 2; i <= n && m_running.load(std::memory_order_relaxed); ++i) {
+        try {
+            m_workers[i - 1] = std::thread([this, i] { WorkerLoop(i); });
+        } catch (const std::system_error& e) {
+            // The queues of workers that never started are served by the others' steals.
+            Log<"Jobs">(LogLevel::Error, "JobSystem::Start: cannot create worker {} of {}: {}; {} worker(s) run", i,
+                        n, e.what(), i - 1);
+            return;
+        }
+    }
+}
+
 void JobSystem::WorkerLoop(uint32_t workerIndex) {
     t_queueIndex = workerIndex;
     platform::SetCurrentThreadName(fmt::format("Worker {}", workerIndex));
     (void)platform::EnsureSignalStack();  // a worker's crash is reported like the main thread's
+    if (workerIndex == 1) StartOtherWorkers();
     bool timedOut = false;
     auto stealPause = kStealPause;
     while (m_running.load()) {
