@@ -136,7 +136,8 @@ bool JobSystem::Start(uint32_t workerCount) {
     m_running = true;
     // Worker 1 starts the others: creating a thread costs the creator a
     // fraction of a millisecond, more on a busy machine, and the caller goes
-    // on starting the engine meanwhile. Each slot is written by one thread.
+    // on starting the engine meanwhile. Each slot is written by the one
+    // thread that creates it, before that thread takes any job.
     m_workers.resize(n);
     try {
         m_workers[0] = std::thread([this] { WorkerLoop(1); });
@@ -160,9 +161,8 @@ void JobSystem::Stop(bool logDropped) {
     if (!m_started) return;
     m_running = false;
     WakeEveryWorker();
-    // Worker 1 has created every other worker by the time it ends; those
-    // that see the stop as they begin end at once.
-    m_workers[0].join();
+    // A worker has created its children by the time it ends, and comes
+    // before them here; those that see the stop as they begin end at once.
     for (auto& t : m_workers)
         if (t.joinable()) t.join();
     m_workers.clear();
@@ -494,16 +494,18 @@ bool JobSystem::Sleep(uint32_t workerIndex) {
     return parking.state.exchange(Parking::kAwake, std::memory_order_seq_cst) == Parking::kSignalled;
 }
 
-void JobSystem::StartOtherWorkers() {
+void JobSystem::StartChildWorkers(uint32_t workerIndex) {
+    // A tree: worker i creates workers 2i and 2i + 1, so every worker is up
+    // after a few creations in a row, and none spends long creating before
+    // it takes jobs. Stop joins in index order, parents before children.
     const uint32_t n = m_workerCount;
-    for (uint32_t i = 2; i <= n && m_running.load(std::memory_order_relaxed); ++i) {
+    for (uint32_t i = 2 * workerIndex; i <= 2 * workerIndex + 1 && i <= n; ++i) {
+        if (!m_running.load(std::memory_order_relaxed)) return;
         try {
             m_workers[i - 1] = std::thread([this, i] { WorkerLoop(i); });
         } catch (const std::system_error& e) {
             // The queues of workers that never started are served by the others' steals.
-            Log<"Jobs">(LogLevel::Error, "JobSystem::Start: cannot create worker {} of {}: {}; {} worker(s) run", i,
-                        n, e.what(), i - 1);
-            return;
+            Log<"Jobs">(LogLevel::Error, "JobSystem::Start: cannot create worker {} of {}: {}", i, n, e.what());
         }
     }
 }
@@ -512,7 +514,7 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
     t_queueIndex = workerIndex;
     platform::SetCurrentThreadName(fmt::format("Worker {}", workerIndex));
     (void)platform::EnsureSignalStack();  // a worker's crash is reported like the main thread's
-    if (workerIndex == 1) StartOtherWorkers();
+    StartChildWorkers(workerIndex);
     bool timedOut = false;
     auto stealPause = kStealPause;
     while (m_running.load()) {
