@@ -134,10 +134,11 @@ bool JobSystem::Start(uint32_t workerCount) {
     m_searching = 0;
     m_submitWakePending = false;
     m_running = true;
-    // Worker 1 starts the others: creating a thread costs the creator a
-    // fraction of a millisecond, more on a busy machine, and the caller goes
-    // on starting the engine meanwhile. Each slot is written by the one
-    // thread that creates it, before that thread takes any job.
+    // The caller creates worker 1 and the workers create the rest: creating
+    // a thread costs the creator a fraction of a millisecond, more on a busy
+    // machine, and the caller goes on starting the engine meanwhile. Each
+    // slot is written by the one thread that creates it, before that thread
+    // takes any job.
     m_workers.resize(n);
     try {
         m_workers[0] = std::thread([this] { WorkerLoop(1); });

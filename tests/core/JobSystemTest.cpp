@@ -230,7 +230,7 @@ TEST_F(JobSystemTest, DependenciesOrderAChain) {
 }
 
 TEST_F(JobSystemTest, ShutdownRightAfterStartEndsEveryWorkerStillBeingCreated) {
-    // The first worker creates the others: a shutdown may come while it is
+    // The workers create each other: a shutdown may come while they are
     // still at it, and must neither hang nor leave a thread behind.
     for (int round = 0; round < 20; ++round) {
         ASSERT_TRUE(jobs.Start(16)) << "round " << round;
