@@ -337,10 +337,13 @@ bool Engine::Initialize(const EngineOptions& options) {
 
     // Slow silent work (collision memory, crash symbols, the interpreter) runs
     // ahead, on workers where it can; each module still logs at its own step.
+    // Newest module first: the interpreter, the longest, is then the oldest
+    // job, which the first worker up takes, and a wait in an earlier module's
+    // start finds its own work newest rather than running the interpreter's.
     zones.Next("Startup.Prepare");
-    for (const auto& module : m_modules) {
-        ModuleZone zone("Startup.Prepare", *module);
-        module->Prepare(*this);
+    for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) {
+        ModuleZone zone("Startup.Prepare", **it);
+        (*it)->Prepare(*this);
     }
 
     zones.Next("Startup.Modules");

@@ -134,21 +134,22 @@ bool JobSystem::Start(uint32_t workerCount) {
     m_searching = 0;
     m_submitWakePending = false;
     m_running = true;
-    m_workers.reserve(n);
-    for (uint32_t i = 1; i <= n; ++i) {
-        try {
-            m_workers.emplace_back([this, i] { WorkerLoop(i); });
-        } catch (const std::system_error& e) {
-            Log<"Jobs">(LogLevel::Error, "JobSystem::Start: cannot create worker {} of {}: {}", i, n, e.what());
-            m_running = false;
-            WakeEveryWorker();
-            for (auto& t : m_workers) t.join();
-            m_workers.clear();
-            m_queues.clear();
-            m_parking.clear();
-            m_workerCount = 0;
-            return false;
-        }
+    // The caller creates worker 1 and the workers create the rest: creating
+    // a thread costs the creator a fraction of a millisecond, more on a busy
+    // machine, and the caller goes on starting the engine meanwhile. Each
+    // slot is written by the one thread that creates it, before that thread
+    // takes any job.
+    m_workers.resize(n);
+    try {
+        m_workers[0] = std::thread([this] { WorkerLoop(1); });
+    } catch (const std::system_error& e) {
+        Log<"Jobs">(LogLevel::Error, "JobSystem::Start: cannot create worker 1 of {}: {}", n, e.what());
+        m_running = false;
+        m_workers.clear();
+        m_queues.clear();
+        m_parking.clear();
+        m_workerCount = 0;
+        return false;
     }
     t_queueIndex = 0;
     m_started = true;
@@ -161,7 +162,10 @@ void JobSystem::Stop(bool logDropped) {
     if (!m_started) return;
     m_running = false;
     WakeEveryWorker();
-    for (auto& t : m_workers) t.join();
+    // A worker has created its children by the time it ends, and comes
+    // before them here; those that see the stop as they begin end at once.
+    for (auto& t : m_workers)
+        if (t.joinable()) t.join();
     m_workers.clear();
 
     // Whatever became ready after the last worker's final search runs here.
@@ -292,9 +296,10 @@ void JobSystem::WakeEveryWorker() {
 
 void JobSystem::WakeForQueuedJobs() {
     // More jobs queued than workers looking for them: each worker that takes
-    // one wakes up to two more, so a burst reaches every worker in a few hops
-    // and no thread pays for all the signals. The searchers left out take
-    // jobs and look again themselves.
+    // one from its own queue, or steals one that was not tiny, wakes up to two
+    // more, so a burst reaches every worker in a few hops and no thread pays
+    // for all the signals. The searchers left out take jobs and look again
+    // themselves.
     if (m_sleepers.load(std::memory_order_seq_cst) == 0) return;
     const uint32_t queued = QueuedJobs();
     const uint32_t searching = m_searching.load(std::memory_order_relaxed);
@@ -490,10 +495,27 @@ bool JobSystem::Sleep(uint32_t workerIndex) {
     return parking.state.exchange(Parking::kAwake, std::memory_order_seq_cst) == Parking::kSignalled;
 }
 
+void JobSystem::StartChildWorkers(uint32_t workerIndex) {
+    // A tree: worker i creates workers 2i and 2i + 1, so every worker is up
+    // after a few creations in a row, and none spends long creating before
+    // it takes jobs. Stop joins in index order, parents before children.
+    const uint32_t n = m_workerCount;
+    for (uint32_t i = 2 * workerIndex; i <= 2 * workerIndex + 1 && i <= n; ++i) {
+        if (!m_running.load(std::memory_order_relaxed)) return;
+        try {
+            m_workers[i - 1] = std::thread([this, i] { WorkerLoop(i); });
+        } catch (const std::system_error& e) {
+            // The queues of workers that never started are served by the others' steals.
+            Log<"Jobs">(LogLevel::Error, "JobSystem::Start: cannot create worker {} of {}: {}", i, n, e.what());
+        }
+    }
+}
+
 void JobSystem::WorkerLoop(uint32_t workerIndex) {
     t_queueIndex = workerIndex;
     platform::SetCurrentThreadName(fmt::format("Worker {}", workerIndex));
     (void)platform::EnsureSignalStack();  // a worker's crash is reported like the main thread's
+    StartChildWorkers(workerIndex);
     bool timedOut = false;
     auto stealPause = kStealPause;
     while (m_running.load()) {
@@ -504,8 +526,8 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
         if (TakeJob(workerIndex, job, &stolen) || (!timedOut && SearchBeforeSleeping(workerIndex, job, &stolen))) {
             timedOut = false;
             EndSubmitWake();
-            WakeForQueuedJobs();
             if (!stolen) {
+                WakeForQueuedJobs();
                 Run(job);
                 continue;
             }
@@ -515,7 +537,9 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
             // thief leaves the queues alone for a while, longer after each
             // such steal in a row. It sleeps through the pause: yielding over
             // and over would, on a machine whose cores are all busy, keep
-            // taking time from the threads with real work.
+            // taking time from the threads with real work. Nor does it wake
+            // more thieves for such jobs: the filler runs them faster than a
+            // woken worker arrives, and each arrival may take the filler's core.
             const auto start = std::chrono::steady_clock::now();
             Run(job);
             const auto end = std::chrono::steady_clock::now();
@@ -524,13 +548,14 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
                 stealPause = std::min(stealPause * 2, kMaxStealPause);
             } else {
                 stealPause = kStealPause;
+                WakeForQueuedJobs();
             }
             continue;
         }
         stealPause = kStealPause;
-        const bool signalled = Sleep(workerIndex);
-        timedOut = !signalled;
-        if (signalled) WakeForQueuedJobs();
+        // A woken worker wakes more only once it has taken a job worth sharing
+        // (above), so a stream of tiny submits wakes one worker, not a cascade.
+        timedOut = !Sleep(workerIndex);
     }
     while (TryRunOne(workerIndex)) {
     }

@@ -37,8 +37,11 @@ public:
     // Worker count for a count of 0: hardware threads minus one, at least one.
     static uint32_t DefaultWorkerCount(uint32_t hardwareThreads);
 
-    // Returns false (and logs) when a worker thread cannot be created; the
-    // system then stays stopped. Does nothing and returns true when started.
+    // Returns false (and logs) when the first worker thread cannot be
+    // created; the system then stays stopped. The workers create the others,
+    // so the caller goes on at once; one that cannot be created is logged and
+    // the queues stay served by the workers that run. Does nothing and
+    // returns true when started.
     bool Start(uint32_t workerCount);
     // Joins the workers after they have run every ready job. Jobs whose
     // dependency can no longer complete are dropped and their counters
@@ -106,6 +109,9 @@ private:
     void ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSize, const JobCounterRef& counter,
                            const ChunkFactory& makeChunk, const JobCounterRef& dependency);
     uint32_t CallerQueue() const;
+    // Run by each worker before its loop: creates its children in a tree
+    // rooted at worker 1.
+    void StartChildWorkers(uint32_t workerIndex);
     // Returns how many jobs the queue holds with this one.
     size_t Push(uint32_t queueIndex, Job job);
     void PushAll(uint32_t queueIndex, std::vector<Job>& jobs);

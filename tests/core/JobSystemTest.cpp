@@ -229,6 +229,19 @@ TEST_F(JobSystemTest, DependenciesOrderAChain) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 2, 2, 2, 3}));
 }
 
+TEST_F(JobSystemTest, ShutdownRightAfterStartEndsEveryWorkerStillBeingCreated) {
+    // The workers create each other: a shutdown may come while they are
+    // still at it, and must neither hang nor leave a thread behind.
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(jobs.Start(16)) << "round " << round;
+        std::atomic<int> ran{0};
+        if (round % 2 == 1) jobs.Submit([&] { ran.fetch_add(1); });
+        jobs.Shutdown();
+        EXPECT_FALSE(jobs.IsStarted());
+        EXPECT_EQ(ran.load(), round % 2) << "round " << round << ": a ready job runs before the shutdown ends";
+    }
+}
+
 TEST_F(JobSystemTest, WorkersAreNamed) {
     constexpr uint32_t kWorkers = 3;
     ASSERT_TRUE(jobs.Start(kWorkers));
