@@ -348,6 +348,8 @@ TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {
 // broken layout file gives the default layout back.
 TEST(RenderProgram, AnEditorRunDocksItsPanelsAndKeepsTheLayoutBetweenRuns) {
     RenderWorkspace ws;
+    // The workspace, not the project browser an editor without a project starts in.
+    ReopenWorkspaceProject(ws);
     const fs::path layout = ws.root / "userdata" / "Quarnel" / "editor_dock_layout.json";
     const fs::path shot = ws.root / "editor.png";
     RunResult r = ws.Run({"--frames=5", "--window=0,0,640,360", "--screenshot=" + shot.string()});

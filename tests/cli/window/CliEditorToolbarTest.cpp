@@ -64,6 +64,8 @@ constexpr const char* kOldLayout = R"({"root": {"id": 0, "split": 2, "splitRatio
 TEST(CliEditorToolbar, AtUiScaleTwoTheStripLaysOutItsButtonsActAndRetiredWindowsStayOut) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    // The workspace, not the project browser an editor without a project starts in.
+    ReopenWorkspaceProject(ws);
     const fs::path scene = ws.root / "Main.json";
     fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", scene);
     const fs::path folder = ws.root / "userdata" / "Quarnel";

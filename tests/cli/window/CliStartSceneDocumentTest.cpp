@@ -95,22 +95,23 @@ TEST(CliStartSceneDocument, TheProjectsStartSceneIsTheDocumentAndSaveWritesTheEd
     EXPECT_EQ(file.value("lastOpenScene", ""), "Scenes/Main.json");
     EXPECT_EQ(file["recentScenes"], json({"Scenes/Main.json"}));
 
-    // Without a project the status bar says so where the project's name was.
-    const fs::path bare = ws.root / "bare.png";
-    const RunResult none = RunEditor(ws, program, {"--screenshot=" + bare.string()});
-    ASSERT_EQ(none.exitCode, 0) << none.out << none.err;
-    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App] No --project supplied; engine running with empty world."));
-    Image withProject, withoutProject, baseline;
+    // Another project's name stands in the same place: the committed editor
+    // workspace is a run of the "Workspace" project.
+    ReopenWorkspaceProject(ws);
+    const fs::path other = ws.root / "other.png";
+    const RunResult reopened = RunEditor(ws, program, {"--screenshot=" + other.string()});
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.out << reopened.err;
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App] Reopening the last project '"));
+    Image withProject, withWorkspace, baseline;
     ASSERT_TRUE(LoadImage(shot, withProject));
-    ASSERT_TRUE(LoadImage(bare, withoutProject));
-    // The committed editor workspace, a run without a project, shows "No Project" there.
+    ASSERT_TRUE(LoadImage(other, withWorkspace));
     ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "editor_workspace.png", baseline));
-    for (const Image* image : {&withProject, &withoutProject, &baseline}) {
+    for (const Image* image : {&withProject, &withWorkspace, &baseline}) {
         ASSERT_EQ(image->width, kWidth);
         ASSERT_EQ(image->height, kHeight);
     }
-    EXPECT_LT(ProjectNameDifference(withoutProject, baseline), 0.01);
-    EXPECT_GT(ProjectNameDifference(withProject, baseline), 0.03) << "the project's name is drawn, not \"No Project\"";
+    EXPECT_LT(ProjectNameDifference(withWorkspace, baseline), 0.01);
+    EXPECT_GT(ProjectNameDifference(withProject, baseline), 0.03) << "the open project's own name is drawn";
 }
 
 // In the editor the project comes back to the scene it was last saved with,
@@ -164,9 +165,9 @@ TEST(CliStartSceneDocument, AProjectOpenedInTheRunningEditorGivesItsStartScene) 
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
-                                {"[Editor] Opening project: projects/Sample/Sample.zorvproj",
+                                {"[App] --exec: editor.sample Sample -> opening Sample",
+                                 "[Editor] Opening project: projects/Sample/Sample.zorvproj",
                                  "[Editor] Scene loaded from projects/Sample/Scenes/Main.json",
-                                 "[App] --exec: editor.sample Sample -> opening Sample",
                                  "[Editor] Scene saved to projects/Sample/Scenes/Main.json", "[App] --exec: editor.save -> saved"},
                                 &missing))
         << missing;
