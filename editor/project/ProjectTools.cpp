@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "editor/project/BuildSettingsWindow.h"
 #include "editor/project/LiveCodingPanel.h"
 #include "editor/project/NewProjectForm.h"
 #include "editor/project/ProjectSettingsPanel.h"
@@ -41,6 +42,7 @@ void RegisterProjectTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<NewProjectForm>());
     registry.AddWindow(std::make_unique<ProjectSettingsPanel>());
     registry.AddWindow(std::make_unique<UpdateChecker>());
+    registry.AddWindow(std::make_unique<BuildSettingsWindow>());
     registry.AddConsoleCommand({"editor.sample", "Open a sample project by name, as the launcher's Open does: editor.sample <Name>.",
                                 OpenSample});
 }
