@@ -67,6 +67,9 @@ asset::AssetRegistry& BuildPipeline::Registry() const {
 }
 
 void BuildPipeline::Start(const BuildSettings& newSettings, BuildProgress* newProgress) {
+    // A packaging child still running would block the next launch's wait, or go on
+    // writing beside a staged build: the newer build replaces it.
+    if (packagerJob && packagerJob->worker.joinable() && !packagerJob->finished.load()) StopPackager(*packagerJob);
     settings = newSettings;
     progress = newProgress;
     stage = BuildStage::Validate;

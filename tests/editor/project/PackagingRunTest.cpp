@@ -197,6 +197,24 @@ TEST_F(PackagingRunTest, CancelEndsTheChildAndRemovesItsPartialOutput) {
     EXPECT_FALSE(pipeline.packagerJob->worker.joinable());
 }
 
+TEST_F(PackagingRunTest, ANewBuildEndsAPackagingChildThatStillRuns) {
+    BuildPipeline pipeline(Sources());
+    pipeline.Start(Settings(Script("echo ready\nexec sleep 600\n")), &progress);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!LogHas("ready") && std::chrono::steady_clock::now() < deadline) {
+        pipeline.Tick();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(LogHas("ready"));
+    BuildSettings staged;
+    staged.outputDir = folder.Path("staged");
+    pipeline.Start(staged, &progress);
+    ASSERT_TRUE(pipeline.packagerJob);
+    EXPECT_TRUE(pipeline.packagerJob->finished.load()) << "the old child was ended, not waited for";
+    Finish(pipeline);
+    EXPECT_EQ(pipeline.stage, BuildStage::Done);
+}
+
 TEST_F(PackagingRunTest, AStagedBuildAfterAPackagingRunUsesItsOwnPackageStep) {
     BuildPipeline pipeline(Sources());
     pipeline.Start(Settings(Script("exit 0\n")), &progress);
