@@ -36,6 +36,17 @@ bool HasPacksFolder(const ProjectInfo& project) {
 }
 }  // namespace
 
+void DrawPackagingHelp(ui::Gui& gui) {
+    gui.Text("Packaging");
+    gui.Separator();
+    gui.TextWrapped("Build > Build packages this project with the engine packager (the same as `ZorvEngine "
+                    "--package=<project>`): the project's files go into a signed, LZ4-compressed .pak next to the renamed "
+                    "executable, its runtime libraries, run.sh and the license texts.");
+    gui.Spacing();
+    gui.TextDisabled("Output: the Build Settings output directory, or dist/<ProjectName> when left at Build/.");
+    gui.TextDisabled("Texture cooking: --cook-textures on the command line (BC7 + ASTC by default).");
+}
+
 BuildSettingsWindow::BuildSettingsWindow() { MessageLog::Install(&m_messageLog); }
 
 BuildSettingsWindow::~BuildSettingsWindow() {

@@ -15,6 +15,9 @@
 
 namespace zorv::editor {
 
+// The Packaging page of Project Settings: how Build packages a project.
+void DrawPackagingHelp(ui::Gui& gui);
+
 class BuildSettingsWindow : public EditorWindow {
 public:
     BuildSettingsWindow();

@@ -11,6 +11,7 @@
 #include "editor/project/BuildSettingsWindow.h"
 #include "editor/project/MessageLog.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/project/ProjectSettingsPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {
@@ -123,6 +124,19 @@ TEST_F(BuildSettingsWindowFrames, BuildStartsOnTheNextFrameAndCancelBuildEndsIt)
     EXPECT_EQ(window.Progress().status, "Build cancelled");
     EXPECT_FALSE(fs::exists(output));
     EXPECT_EQ(frames::Console("editor.build.cancel"), "no build running");
+}
+
+TEST_F(BuildSettingsWindowFrames, TheProjectSettingsPackagingPageExplainsWhereTheGameGoes) {
+    OpenProject();
+    ProjectSettingsPanel* settings = app->Registry().FindWindowAs<ProjectSettingsPanel>();
+    ASSERT_NE(settings, nullptr);
+    settings->Open();
+    Step();
+    Step();
+    ASSERT_TRUE(ClickLowest("Packaging"));
+    Step();
+    EXPECT_TRUE(Shows("Output: the Build Settings output directory, or dist/<ProjectName> when left at Build/."));
+    EXPECT_TRUE(Shows("Texture cooking: --cook-textures on the command line (BC7 + ASTC by default)."));
 }
 
 }  // namespace
