@@ -27,7 +27,6 @@ public:
     bool running = false;
     bool done = false;
     bool success = false;
-    bool cancelRequested = false;
     std::string title;
     std::string step;
     std::string status;

@@ -124,7 +124,6 @@ void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
     m_popupShown = true;
     ProjectManager& manager = ProjectManager::Get();
     const bool projectOpen = manager.IsOpen();
-    const char* configurations[] = {"Debug", "Development", "Shipping"};
 
     gui.Text("Target");
     gui.Separator();
@@ -188,7 +187,7 @@ void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
     if (gui.SizedButton("Build", {120.0f, 32.0f})) {
         buildRequested = true;
         runAfterBuild = false;
-        core::Log<"Editor">(LogLevel::Info, "Build started ({})", configurations[std::clamp(configuration, 0, 2)]);
+        core::Log<"Editor">(LogLevel::Info, "Build started ({})", BuildConfigurationName(configuration));
     }
     gui.SameLine();
     if (gui.SizedButton("Build and Run", {140.0f, 32.0f})) {

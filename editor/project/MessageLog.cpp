@@ -8,25 +8,6 @@ namespace {
 MessageLog* g_installed = nullptr;
 }
 
-const char* MessageSeverityName(MessageSeverity severity) {
-    switch (severity) {
-        case MessageSeverity::Warning: return "WARN";
-        case MessageSeverity::Error: return "ERR";
-        default: return "INFO";
-    }
-}
-
-const char* MessageCategoryName(MessageCategory category) {
-    switch (category) {
-        case MessageCategory::MapCheck: return "Map Check";
-        case MessageCategory::BlueprintCompile: return "Blueprint Compile";
-        case MessageCategory::AssetImport: return "Asset Import";
-        case MessageCategory::Build: return "Build";
-        case MessageCategory::Localization: return "Localization";
-        default: return "General";
-    }
-}
-
 void MessageLog::Install(MessageLog* log) { g_installed = log; }
 
 MessageLog* MessageLog::Installed() { return g_installed; }

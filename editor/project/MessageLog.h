@@ -21,10 +21,6 @@ enum class MessageCategory : uint8_t {
     General = 5,
 };
 
-// "INFO", "WARN", "ERR"; "Map Check" ... "General".
-const char* MessageSeverityName(MessageSeverity severity);
-const char* MessageCategoryName(MessageCategory category);
-
 struct MessageLogEntry {
     MessageSeverity severity = MessageSeverity::Info;
     MessageCategory category = MessageCategory::General;
@@ -44,7 +40,6 @@ public:
                        const std::string& location);
 
     const std::deque<MessageLogEntry>& Entries() const { return m_entries; }
-    void Clear() { m_entries.clear(); }
 
 private:
     std::deque<MessageLogEntry> m_entries;
