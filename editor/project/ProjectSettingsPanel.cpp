@@ -15,6 +15,7 @@
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "editor/shell/ModalRequest.h"
+#include "editor/project/BuildSettingsWindow.h"
 #include "editor/project/ProjectManager.h"
 #include "ui/Gui.h"
 
@@ -231,6 +232,7 @@ void ProjectSettingsPanel::Draw(ui::Gui& gui) {
                 if (tab.title == "Maps & Modes") DrawMapsAndModesPage(gui);
                 else if (tab.title == "Physics") DrawPhysicsPage(gui);
                 else if (tab.title == "Rendering") DrawRenderingPage(gui);
+                else if (tab.title == "Packaging") DrawPackagingHelp(gui);
                 gui.EndTabItem();
             }
             gui.EndTabBar();

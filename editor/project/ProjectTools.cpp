@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/project/BuildSettingsWindow.h"
 #include "editor/project/LiveCodingPanel.h"
 #include "editor/project/ProjectBrowser.h"
 #include "editor/project/ProjectSettingsPanel.h"
@@ -34,6 +35,7 @@ void RegisterProjectTools(EditorRegistry& registry) {
     registry.AddMenuEntry(BrowserEntry("Open Project...", 0));
     registry.AddWindow(std::make_unique<ProjectSettingsPanel>());
     registry.AddWindow(std::make_unique<UpdateChecker>());
+    registry.AddWindow(std::make_unique<BuildSettingsWindow>());
     // As the Samples page's Open: the browser opens the sample from the next frame.
     registry.AddConsoleCommand({"editor.sample", "Open a sample project by name, as the launcher's Open does: editor.sample <Name>.",
                                 [samples](EditorContext& context, const std::vector<std::string>& args) -> std::string {

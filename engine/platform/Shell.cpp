@@ -27,4 +27,11 @@ bool ShellOpenWithArguments(const std::string& file, const std::vector<std::stri
     return detail::SpawnDetached(argv);
 }
 
+bool StartInNewSession(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv[0].empty()) return false;
+    std::vector<std::string> command{"setsid"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    return detail::SpawnDetached(command);
+}
+
 }  // namespace zorv::platform

@@ -15,4 +15,8 @@ bool ShellOpen(const std::string& target);
 // when the request was handed over.
 bool ShellOpenWithArguments(const std::string& file, const std::vector<std::string>& arguments);
 
+// Starts a program (argv, no shell) in a session of its own through setsid,
+// so it outlives the caller and its terminal. True when it started.
+bool StartInNewSession(const std::vector<std::string>& argv);
+
 }  // namespace zorv::platform

@@ -1,0 +1,255 @@
+#include "editor/project/BuildSettingsWindow.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/Log.h"
+#include "editor/project/ProjectManager.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/ModalRequest.h"
+#include "platform/FileSystem.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+namespace fs = std::filesystem;
+using core::LogLevel;
+
+namespace {
+constexpr const char* kTitle = "Build Settings";
+constexpr const char* kDefaultOutput = "Build/";
+
+void CopyInto(char* buffer, size_t capacity, const std::string& text) {
+    const size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+// The project folder's "Packs" when it is a real folder, not a link.
+bool HasPacksFolder(const ProjectInfo& project) {
+    std::error_code ec;
+    const fs::path packs = fs::path(project.projectFile).parent_path() / "Packs";
+    return fs::is_directory(fs::symlink_status(packs, ec));
+}
+}  // namespace
+
+void DrawPackagingHelp(ui::Gui& gui) {
+    gui.Text("Packaging");
+    gui.Separator();
+    gui.TextWrapped("Build > Build packages this project with the engine packager (the same as `ZorvEngine "
+                    "--package=<project>`): the project's files go into a signed, LZ4-compressed .pak next to the renamed "
+                    "executable, its runtime libraries, run.sh and the license texts.");
+    gui.Spacing();
+    gui.TextDisabled("Output: the Build Settings output directory, or dist/<ProjectName> when left at Build/.");
+    gui.TextDisabled("Texture cooking: --cook-textures on the command line (BC7 + ASTC by default).");
+}
+
+BuildSettingsWindow::BuildSettingsWindow() { MessageLog::Install(&m_messageLog); }
+
+BuildSettingsWindow::~BuildSettingsWindow() {
+    if (MessageLog::Installed() == &m_messageLog) MessageLog::Install(nullptr);
+}
+
+BuildSettings BuildSettingsWindow::MakeSettings() const {
+    BuildSettings settings;
+    settings.outputDir = outputDir;
+    settings.productName = exeName;
+    settings.productVersion = version;
+    settings.targetPlatform = static_cast<int32_t>(targetPlatform);
+    settings.buildConfig = configuration;
+    settings.compression = pakCompression;
+    settings.packageFormat = packageFormat;
+    settings.keepUnusedPacks = !leaveOutUnusedPacks;
+    ProjectManager& manager = ProjectManager::Get();
+    if (manager.IsOpen()) {
+        settings.projectPath = manager.GetProject().projectFile;
+        settings.engineExecutable = platform::GetExecutablePath();
+        // Left at the default, the packager picks dist/<ProjectName> as on the command line.
+        if (settings.outputDir == kDefaultOutput) settings.outputDir.clear();
+        settings.exeName = exeName;
+        settings.runAfterBuild = runAfterBuild;
+    }
+    return settings;
+}
+
+void BuildSettingsWindow::StartRequestedBuild(EditorContext&) {
+    buildRequested = false;
+    m_pipeline.Start(MakeSettings(), &m_progress);
+    m_reportPending = true;
+}
+
+void BuildSettingsWindow::TickBuild(EditorContext& context) {
+    if (m_pipeline.IsRunning()) {
+        m_pipeline.Tick();
+        if (m_pipeline.IsRunning()) {
+            context.SetStatusMessage("Building...");
+            return;
+        }
+    }
+    if (!m_reportPending || !m_pipeline.IsFinished()) return;
+    m_reportPending = false;
+    context.SetStatusMessage(m_progress.status);
+    context.PushToast(m_progress.status, m_pipeline.stage == BuildStage::Done ? 1 : 3, 4.0f);
+}
+
+void BuildSettingsWindow::Draw(EditorContext& context, ui::Gui& gui) {
+    if (buildRequested) StartRequestedBuild(context);
+    TickBuild(context);
+    DrawWindow(context, gui);
+}
+
+void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
+    if (!open) {
+        // Closed from outside the window: take its popup down too.
+        if (m_popupShown && gui.BeginPopupModal(kTitle)) {
+            gui.CloseCurrentPopup();
+            gui.EndPopup();
+        }
+        m_popupShown = false;
+        return;
+    }
+    if (!KeepModalRequested(gui, kTitle, m_popupShown)) {
+        open = false;
+        return;
+    }
+    gui.SetNextPopupSize({std::clamp(gui.displayWidth - 80.0f, 560.0f, 900.0f), std::clamp(gui.displayHeight - 80.0f, 420.0f, 640.0f)});
+    bool keepOpen = true;
+    if (!gui.BeginPopupModal(kTitle, &keepOpen)) {
+        if (!keepOpen) open = m_popupShown = false;
+        return;
+    }
+    m_popupShown = true;
+    ProjectManager& manager = ProjectManager::Get();
+    const bool projectOpen = manager.IsOpen();
+
+    gui.Text("Target");
+    gui.Separator();
+    gui.Text(std::string("Linux x64, Vulkan - ") + BuildConfigurationName(configuration) + " (this editor's own binaries)");
+    gui.TextDisabled("Other platforms and configurations: build the engine for them, then run");
+    gui.TextDisabled("its ZorvEngine --package (tools/zorv package / package_android / package_ios).");
+    gui.Spacing();
+
+    if (projectOpen) {
+        const ProjectInfo& project = manager.GetProject();
+        gui.Text("Project");
+        gui.Separator();
+        gui.Text(project.name + "  (" + project.projectFile + ")");
+        gui.TextWrapped("Packaged with the engine packager: the project's files in a signed, LZ4-compressed .pak, the "
+                        "executable and its libraries, run.sh and the license texts.");
+        if (HasPacksFolder(project)) {
+            gui.Checkbox("Leave out asset-pack files the game does not use", &leaveOutUnusedPacks);
+            gui.TextDisabled("Follows every path the project's scenes, prefabs and scripts name into Packs/;");
+            gui.TextDisabled("anything it cannot rule out stays. The packs' credits are kept either way.");
+        }
+        gui.Spacing();
+    } else {
+        gui.Text("Content (no project open)");
+        gui.Separator();
+        gui.TextDisabled("Without a project the build copies ./Assets and the engine binaries.");
+        const char* formats[] = {"Folder", "Pak"};
+        int32_t formatChoice = packageFormat == static_cast<int32_t>(PackageFormat::Pak) ? 1 : 0;
+        if (gui.Combo("Package Format", &formatChoice, formats, 2))
+            packageFormat = static_cast<int32_t>(formatChoice == 1 ? PackageFormat::Pak : PackageFormat::Folder);
+        pakCompression = std::min(pakCompression, 1);
+        if (packageFormat == static_cast<int32_t>(PackageFormat::Pak)) {
+            const char* compressions[] = {"None", "LZ4"};
+            gui.Combo("Pak Compression", &pakCompression, compressions, 2);
+        }
+        gui.Spacing();
+    }
+
+    gui.Text("Output");
+    gui.Separator();
+    gui.Text("Output Directory:");
+    gui.SetNextItemWidth(-100.0f);
+    gui.InputText("##OutputDir", outputDir, sizeof(outputDir));
+    gui.SameLine();
+    if (gui.SizedButton("Browse##OutDir", {80.0f, 24.0f})) {
+        const std::string chosen = context.FolderDialog("Select Output Directory");
+        if (!chosen.empty()) CopyInto(outputDir, sizeof(outputDir), chosen);
+    }
+    if (projectOpen && std::strcmp(outputDir, kDefaultOutput) == 0)
+        gui.TextDisabled("Left at Build/: the game goes to dist/<ProjectName> like the command line.");
+    gui.Text("Executable Name:");
+    gui.SetNextItemWidth(-1.0f);
+    gui.InputTextWithHint("##ProdName", projectOpen ? manager.GetProject().name : std::string("Game"), exeName, sizeof(exeName));
+    if (!projectOpen) {
+        gui.Text("Version:");
+        gui.SetNextItemWidth(-1.0f);
+        gui.InputText("##ProdVersion", version, sizeof(version));
+    }
+    gui.Spacing();
+    gui.Separator();
+
+    if (gui.SizedButton("Build", {120.0f, 32.0f})) {
+        buildRequested = true;
+        runAfterBuild = false;
+        core::Log<"Editor">(LogLevel::Info, "Build started ({})", BuildConfigurationName(configuration));
+    }
+    gui.SameLine();
+    if (gui.SizedButton("Build and Run", {140.0f, 32.0f})) {
+        buildRequested = true;
+        runAfterBuild = projectOpen;
+        core::Log<"Editor">(LogLevel::Info, "Build and Run started");
+    }
+    gui.SameLine();
+    if (gui.SizedButton("Close", {90.0f, 32.0f})) keepOpen = false;
+    if (!keepOpen) {
+        gui.CloseCurrentPopup();
+        open = m_popupShown = false;
+    }
+    gui.EndPopup();
+}
+
+std::vector<EditorMenuEntry> BuildSettingsWindow::MenuEntries() {
+    EditorMenuEntry settings;
+    settings.menu = "Build";
+    settings.label = "Build Settings...";
+    settings.separatorBefore = true;
+    settings.action = [this](EditorContext&) { open = true; };
+
+    EditorMenuEntry run;
+    run.menu = "Build";
+    run.label = "Build and Run";
+    run.enabled = [](EditorContext&) { return ProjectManager::Get().IsOpen(); };
+    run.action = [this](EditorContext& context) {
+        buildRequested = true;
+        runAfterBuild = true;
+        context.SetStatusMessage("Build and Run started...");
+    };
+
+    EditorMenuEntry cancel;
+    cancel.menu = "Build";
+    cancel.label = "Cancel Build";
+    cancel.enabled = [this](EditorContext&) { return m_pipeline.IsRunning(); };
+    cancel.action = [this](EditorContext& context) {
+        m_pipeline.Cancel();
+        m_reportPending = false;
+        context.SetStatusMessage("Build cancelled");
+        context.PushToast("Build cancelled", 2, 3.0f);
+    };
+    return {settings, run, cancel};
+}
+
+std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
+    return {{"editor.build",
+             "Build Settings' Build on the next frame: editor.build [run] (run: Build and Run, with a project open).",
+             [this](EditorContext&, const std::vector<std::string>& args) {
+                 buildRequested = true;
+                 runAfterBuild = !args.empty() && args[0] == "run" && ProjectManager::Get().IsOpen();
+                 return std::string(runAfterBuild ? "build and run requested" : "build requested");
+             }},
+            {"editor.build.cancel", "Build > Cancel Build: ends the running build and removes what it wrote.",
+             [this](EditorContext& context, const std::vector<std::string>&) {
+                 if (!m_pipeline.IsRunning()) return std::string("no build running");
+                 m_pipeline.Cancel();
+                 m_reportPending = false;
+                 context.SetStatusMessage("Build cancelled");
+                 return std::string("cancelled");
+             }}};
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,62 @@
+#pragma once
+// Build > Build Settings...: what a build produces and the buttons that start
+// it, plus the Build menu's Build and Run and Cancel Build. Owns the editor's
+// one build pipeline, its progress model and the process-wide message log;
+// a Build press takes effect on the next frame, and the running build gets
+// one tick per frame. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "editor/project/BuildPipeline.h"
+#include "editor/project/BuildProgress.h"
+#include "editor/project/MessageLog.h"
+#include "editor/shell/EditorWindow.h"
+
+namespace zorv::editor {
+
+// The Packaging page of Project Settings: how Build packages a project.
+void DrawPackagingHelp(ui::Gui& gui);
+
+class BuildSettingsWindow : public EditorWindow {
+public:
+    BuildSettingsWindow();
+    ~BuildSettingsWindow() override;
+    BuildSettingsWindow(const BuildSettingsWindow&) = delete;
+    BuildSettingsWindow& operator=(const BuildSettingsWindow&) = delete;
+
+    // Starts a requested build, ticks a running one, then draws the window when open.
+    void Draw(EditorContext& context, ui::Gui& gui) override;
+    std::vector<EditorMenuEntry> MenuEntries() override;
+    std::vector<EditorConsoleCommand> ConsoleCommands() override;
+
+    // The pipeline's settings from the window's fields and the open project, if any.
+    BuildSettings MakeSettings() const;
+    BuildPipeline& Pipeline() { return m_pipeline; }
+    const BuildProgress& Progress() const { return m_progress; }
+
+    bool open = false;
+    bool buildRequested = false;
+    bool runAfterBuild = false;
+    bool leaveOutUnusedPacks = false;
+    uint32_t targetPlatform = 0;
+    int32_t configuration = static_cast<int32_t>(BuildConfiguration::Development);
+    int32_t pakCompression = static_cast<int32_t>(BuildCompression::LZ4);
+    int32_t packageFormat = static_cast<int32_t>(PackageFormat::Pak);
+    char outputDir[512] = "Build/";
+    char exeName[128] = "";
+    char version[64] = "1.0.0";
+
+private:
+    void StartRequestedBuild(EditorContext& context);
+    void TickBuild(EditorContext& context);
+    void DrawWindow(EditorContext& context, ui::Gui& gui);
+
+    BuildPipeline m_pipeline;
+    BuildProgress m_progress;
+    MessageLog m_messageLog;
+    bool m_popupShown = false;
+    bool m_reportPending = false;
+};
+
+}  // namespace zorv::editor

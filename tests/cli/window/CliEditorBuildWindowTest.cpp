@@ -1,0 +1,134 @@
+// The editor's Build through the program: without a project a staged build
+// folder (pak, manifest, binaries); a cancelled build leaves nothing; with
+// the demo project open, Build and Run packages it through "--package" and
+// starts the packaged game, which runs from its pak in its own folder, also
+// once the project is moved away.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliProcess.h"
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+// Polls a file for a text until the deadline.
+bool FileShows(const fs::path& file, const std::string& text, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ReadWholeFile(file).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The processes running `program`: the packaged game was started on its own,
+// so the test finds it by its executable to end it.
+std::vector<pid_t> ProcessesOf(const fs::path& program) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(program, ec);
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code e;
+        if (fs::read_symlink(it->path() / "exe", e) == target) found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+TEST(CliEditorBuildWindow, WithoutAProjectBuildMakesTheStagedFolderAndCancelLeavesNothing) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path engine = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "Assets" / "Models");
+    std::ofstream(ws.root / "Assets" / "Models" / "crate.txt") << "crate";
+
+    // Cancelled two frames in, while it is still staging: the folder it made goes.
+    const RunResult cancelled = RunProgram(
+        engine, {"--window=0,0,640,360", "--frames=20", "--exec=editor.build;wait 2;editor.build.cancel"}, ws, ws.root);
+    ASSERT_FALSE(cancelled.timedOut);
+    ASSERT_EQ(cancelled.exitCode, 0) << cancelled.out << cancelled.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsAny(log, "[App] --exec: editor.build.cancel -> cancelled")) << cancelled.out;
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Build cancelled"));
+    EXPECT_FALSE(fs::exists(ws.root / "Build")) << "a cancelled build leaves no partial output";
+
+    Process editor(ws, engine, {"--window=0,0,640,360", "--exec=editor.build"}, "editor");
+    ASSERT_TRUE(editor.Started());
+    const bool finished = editor.WaitFor("[Editor] Build complete! ", std::chrono::seconds(300));
+    editor.Stop();
+    ASSERT_TRUE(finished) << editor.Output();
+    EXPECT_NE(editor.Output().find("[Editor] PackageDirectoryAsPak: wrote "), std::string::npos);
+    const fs::path build = ws.root / "Build";
+    EXPECT_TRUE(fs::is_regular_file(build / "Content.pak"));
+    EXPECT_FALSE(fs::exists(build / "Content")) << "the pak takes the place of the content folder";
+    EXPECT_TRUE(fs::is_regular_file(build / "Bin" / "ZorvEngine"));
+    const nlohmann::json manifest = nlohmann::json::parse(ReadWholeFile(build / "cooked_assets.json"), nullptr, false);
+    ASSERT_TRUE(manifest.is_object());
+    EXPECT_EQ(manifest["productVersion"], "1.0.0");
+    EXPECT_EQ(manifest["buildConfig"], 1);
+    EXPECT_EQ(manifest["assetCount"].get<size_t>(), manifest["files"].size());
+    fs::remove_all(build);
+}
+
+TEST(CliEditorBuildWindow, BuildAndRunWithTheDemoProjectPackagesItAndStartsThePackagedGame) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path engine = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ws.Install(ZORV_RUNTIME_EXE);
+    const fs::path project = ws.root / "projects" / "DemoGame";
+    fs::create_directories(project.parent_path());
+    fs::copy(ZORV_DEMO_PROJECT_DIR, project, fs::copy_options::recursive);
+
+    Process editor(ws, engine, {"--window=0,0,640,360", "--project=projects/DemoGame/DemoGame.zorvproj", "--exec=editor.build run"},
+                   "editor");
+    ASSERT_TRUE(editor.Started());
+    const fs::path game = ws.root / "dist" / "DemoGame";
+    const bool launched = editor.WaitFor("[Editor] Launched " + (game / "run.sh").string(), std::chrono::seconds(600));
+    editor.Stop();
+    const std::string out = editor.Output();
+    ASSERT_TRUE(launched) << out;
+    // The project as it was opened; output left to the packager (dist/DemoGame).
+    EXPECT_NE(out.find("[Editor] Build: " + engine.string() + " --headless --package=projects/DemoGame/DemoGame.zorvproj\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[Editor] Build finished: ok (exit 0)"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(game / "DemoGame.pak"));
+    EXPECT_TRUE(fs::is_regular_file(game / "DemoGame.exe"));
+
+    // The game runs in its own folder from its pak, with the project out of reach.
+    const fs::path gameLog = ws.root / "userdata" / "DemoGame" / "Saved" / "Logs" / "Engine.log";
+    const bool running = FileShows(gameLog, "[App] Entering main loop", std::chrono::seconds(300));
+    for (pid_t pid : ProcessesOf(game / "DemoGame.exe")) ::kill(pid, SIGTERM);
+    ASSERT_TRUE(running) << ReadWholeFile(gameLog);
+    const std::vector<std::string> messages = ws.LogMessages(gameLog);
+    EXPECT_TRUE(ContainsAny(messages, "[App] Mounted pak 'DemoGame.pak'"));
+    EXPECT_TRUE(ContainsAny(messages, "[App] Project 'DemoGame' opened"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ProcessesOf(game / "DemoGame.exe").empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (pid_t pid : ProcessesOf(game / "DemoGame.exe")) ::kill(pid, SIGKILL);
+
+    // What the editor packaged needs nothing of the project.
+    fs::rename(project, ws.root / "moved-away");
+    fs::remove(gameLog);
+    const RunResult again = RunProgram(game / "run.sh", {"--frames=5"}, ws, ws.root);
+    ASSERT_FALSE(again.timedOut);
+    EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_TRUE(ContainsAny(ws.LogMessages(gameLog), "[App] Mounted pak 'DemoGame.pak'")) << again.out;
+    EXPECT_FALSE(ContainsAny(ws.LogMessages(gameLog), "failed to load")) << again.out;
+}
+
+}  // namespace
