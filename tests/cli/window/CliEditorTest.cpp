@@ -25,20 +25,6 @@ namespace {
 
 using namespace zorv::test;
 
-// Share of pixels that differ by more than `tolerance` in any channel.
-double DifferingShare(const Image& a, const Image& b, int tolerance) {
-    size_t differing = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return double(differing) / double(a.rgba.size() / 4);
-}
-
 double CrateHeight(const fs::path& scene) {
     const nlohmann::json document = nlohmann::json::parse(std::ifstream(scene));
     for (const nlohmann::json& entity : document["entities"]) {

@@ -39,19 +39,6 @@ Image Rows(const Image& image, int top, int rows) {
     return out;
 }
 
-double DifferingShare(const Image& a, const Image& b, int tolerance) {
-    size_t differing = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return double(differing) / double(a.rgba.size() / 4);
-}
-
 // A layout as an older editor saved it: "HLOD Outliner" and "Shatter" docked beside "Details".
 constexpr const char* kOldLayout = R"({"root": {"id": 0, "split": 2, "splitRatio": 0.76, "activeTab": 0,
   "child0": {"id": 1, "split": 1, "splitRatio": 0.6, "activeTab": 0,

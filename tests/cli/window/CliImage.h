@@ -2,6 +2,7 @@
 // Screenshots the windowed runs write, read back as RGBA for comparisons.
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -21,6 +22,21 @@ inline bool LoadImage(const std::filesystem::path& path, Image& out) {
     out.rgba.assign(data, data + std::size_t(out.width) * out.height * 4);
     stbi_image_free(data);
     return true;
+}
+
+// The share of pixels whose colour differs by more than `tolerance` in a channel;
+// both images the same size.
+inline double DifferingShare(const Image& a, const Image& b, int tolerance) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return a.rgba.empty() ? 0.0 : double(differing) / double(a.rgba.size() / 4);
 }
 
 }  // namespace zorv::test

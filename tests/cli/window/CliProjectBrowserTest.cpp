@@ -17,20 +17,6 @@
 namespace zorv::test {
 namespace {
 
-// The share of pixels whose colour differs by more than `tolerance` in a channel.
-double DifferingShare(const Image& a, const Image& b, int tolerance) {
-    size_t differing = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return double(differing) / double(a.rgba.size() / 4);
-}
-
 class CliProjectBrowser : public ::testing::Test {
 protected:
     void SetUp() override {

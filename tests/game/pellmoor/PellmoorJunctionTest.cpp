@@ -24,6 +24,7 @@
 #include "platform/Input.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
+#include "tests/game/pellmoor/PellmoorCityFixture.h"
 #include "world/Components.h"
 #include "world/Transform.h"
 #include "world/World.h"
@@ -31,41 +32,9 @@
 namespace zorv::game::test {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int kStepsPerSecond = 60;
-
-class PellmoorJunctionFixture : public ::testing::Test {
+class PellmoorJunctionFixture : public PellmoorCityFixture {
 protected:
-    void SetUp() override {
-        context.crowdOverride = "80";
-        context.world = &world;
-        context.savedDir = saved.Path().string();
-        context.physicsWorld = &physics;
-        context.cameras = &cameras;
-        context.weather = &weather;
-        ASSERT_TRUE(physics.Initialize(physics::PhysicsWorldSettings{}));
-        physics::physics_system::Register(world, physics);
-        game = std::make_unique<PellmoorSlice>();
-        ASSERT_TRUE(game->Initialize(context));
-        game->SetPhase(GamePhase::Playing);
-    }
-    void TearDown() override {
-        if (game) game->Shutdown();
-    }
-    void Frame() {
-        platform::Input& input = platform::Input::Instance();
-        input.BeginFrame();
-        input.EndFrame();
-        world.RunSystems(kStep);
-        game->Update(kStep);
-    }
-    uint32_t Body(EntityID car) { return world.GetComponent<RigidBodyComponent>(car).bodyId; }
-    glm::vec3 BodyAt(EntityID car) {
-        glm::vec3 p;
-        glm::quat q;
-        physics.GetBodyTransform(Body(car), p, q);
-        return p;
-    }
+    PellmoorJunctionFixture() : PellmoorCityFixture("pellmoor_junction_saved") {}
     glm::vec3 Forward(EntityID car) {
         glm::vec3 p;
         glm::quat q;
@@ -115,15 +84,6 @@ protected:
         world.AddComponent(car, driver);
         return car;
     }
-
-    zorv::test::CapturedLog log;
-    core::World world;
-    physics::PhysicsWorld physics;
-    gameplay::CameraManager cameras;
-    rhi::WeatherSystem weather;
-    zorv::test::TempFolder saved{"pellmoor_junction_saved"};
-    GameContext context;
-    std::unique_ptr<PellmoorSlice> game;
 };
 
 // Lanes into and out of the centre junction (node 4): from the south, west, east and north.

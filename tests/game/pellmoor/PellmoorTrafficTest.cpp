@@ -21,6 +21,7 @@
 #include "platform/Input.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
+#include "tests/game/pellmoor/PellmoorCityFixture.h"
 #include "world/Components.h"
 #include "world/Transform.h"
 #include "world/World.h"
@@ -28,48 +29,9 @@
 namespace zorv::game::test {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-
-class PellmoorTrafficFixture : public ::testing::Test {
+class PellmoorTrafficFixture : public PellmoorCityFixture {
 protected:
-    void SetUp() override {
-        context.crowdOverride = "80";
-        context.world = &world;
-        context.savedDir = saved.Path().string();
-        context.physicsWorld = &physics;
-        context.cameras = &cameras;
-        context.weather = &weather;
-        ASSERT_TRUE(physics.Initialize(physics::PhysicsWorldSettings{}));
-        physics::physics_system::Register(world, physics);
-        game = std::make_unique<PellmoorSlice>();
-        ASSERT_TRUE(game->Initialize(context));
-        game->SetPhase(GamePhase::Playing);
-    }
-    void TearDown() override {
-        if (game) game->Shutdown();
-    }
-    void Frame() {
-        platform::Input& input = platform::Input::Instance();
-        input.BeginFrame();
-        input.EndFrame();
-        world.RunSystems(kStep);
-        game->Update(kStep);
-    }
-    glm::vec3 BodyAt(EntityID car) {
-        glm::vec3 p;
-        glm::quat q;
-        physics.GetBodyTransform(world.GetComponent<RigidBodyComponent>(car).bodyId, p, q);
-        return p;
-    }
-
-    zorv::test::CapturedLog log;
-    core::World world;
-    physics::PhysicsWorld physics;
-    gameplay::CameraManager cameras;
-    rhi::WeatherSystem weather;
-    zorv::test::TempFolder saved{"pellmoor_traffic_saved"};
-    GameContext context;
-    std::unique_ptr<PellmoorSlice> game;
+    PellmoorTrafficFixture() : PellmoorCityFixture("pellmoor_traffic_saved") {}
 };
 
 TEST_F(PellmoorTrafficFixture, FiveMinutesOfCityKeepTrafficOnTheRoadsUnharmedAndPeopleOnThePavements) {
