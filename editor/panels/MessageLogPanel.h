@@ -1,26 +1,18 @@
 #pragma once
-// The editor's message log: what the Message Log panel lists, each message
-// with its severity (0 information, 1 warning, 2 error).
+// The "Message Log" dock window: the editor's message log with its severity,
+// category and text filters, and the map check.
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <string_view>
+
+#include "editor/shell/EditorPanel.h"
 
 namespace zorv::editor {
 
-struct LoggedMessage {
-    uint8_t severity = 0;
-    std::string text;
-};
-
-class MessageLogPanel {
+class MessageLogPanel : public EditorPanel {
 public:
-    void Add(uint8_t severity, std::string text) { messages.push_back({severity, std::move(text)}); }
-    void Clear() { messages.clear(); }
-    // Messages whose severity equals the low byte of the argument.
-    uint32_t CountBySeverity(uint32_t severity) const;
-
-    std::vector<LoggedMessage> messages;
+    std::string_view Name() const override { return "Message Log"; }
+    void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
+    std::vector<EditorConsoleCommand> ConsoleCommands() override;
 };
 
 }  // namespace zorv::editor

@@ -5,12 +5,14 @@
 #include "editor/shell/EditorRegistry.h"
 #include "editor/panels/DetailsPanel.h"
 #include "editor/panels/PythonConsolePanel.h"
+#include "editor/panels/MessageLogPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
 
 namespace zorv::editor {
 
 void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<DetailsPanel>());
+    registry.RegisterPanel(std::make_unique<MessageLogPanel>());
     registry.RegisterPanel(std::make_unique<ScriptConsolePanel>());
     registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
 }

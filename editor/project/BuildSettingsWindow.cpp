@@ -47,11 +47,9 @@ void DrawPackagingHelp(ui::Gui& gui) {
     gui.TextDisabled("Texture cooking: --cook-textures on the command line (BC7 + ASTC by default).");
 }
 
-BuildSettingsWindow::BuildSettingsWindow() { MessageLog::Install(&m_messageLog); }
+BuildSettingsWindow::BuildSettingsWindow() = default;
 
-BuildSettingsWindow::~BuildSettingsWindow() {
-    if (MessageLog::Installed() == &m_messageLog) MessageLog::Install(nullptr);
-}
+BuildSettingsWindow::~BuildSettingsWindow() = default;
 
 BuildSettings BuildSettingsWindow::MakeSettings() const {
     BuildSettings settings;

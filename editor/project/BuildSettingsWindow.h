@@ -10,7 +10,6 @@
 
 #include "editor/project/BuildPipeline.h"
 #include "editor/project/BuildProgress.h"
-#include "editor/project/MessageLog.h"
 #include "editor/shell/EditorWindow.h"
 
 namespace zorv::editor {
@@ -54,7 +53,6 @@ private:
 
     BuildPipeline m_pipeline;
     BuildProgress m_progress;
-    MessageLog m_messageLog;
     bool m_popupShown = false;
     bool m_reportPending = false;
 };

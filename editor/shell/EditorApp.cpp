@@ -2,6 +2,8 @@
 
 #include "editor/shell/EditorApp.h"
 
+#include "editor/shell/MessageLog.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -68,6 +70,8 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     documentHost.recentScenes = &m_prefs.recentScenes;
     m_documents.SetHost(std::move(documentHost));
     LoadEditorPreferences(GetLayoutPrefsPath(), m_prefs);
+    // The editor's message log is the one the build and the map check report into.
+    MessageLog::Install(&m_messageLog);
     m_themeDirty = true;
     m_camera.fovDegrees = m_prefs.fovDeg;
     m_gizmoSettings.mode = m_prefs.gizmoMode <= 2 ? m_prefs.gizmoMode : 0;
@@ -116,6 +120,7 @@ void EditorApp::Shutdown() {
     // A later start registers its tools afresh.
     m_registry = EditorRegistry();
     m_scripting.Shutdown();
+    if (MessageLog::Installed() == &m_messageLog) MessageLog::Install(nullptr);
     core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");
     // The commands name entities of this run's world; a later start begins a history of its own.
     m_history.Clear();

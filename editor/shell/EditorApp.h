@@ -31,6 +31,7 @@
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/MultiplayerPlay.h"
 #include "editor/shell/PlaySession.h"
+#include "editor/shell/MessageLog.h"
 #include "editor/shell/SceneDocuments.h"
 #include "editor/shell/TransformGizmo.h"
 #include "editor/shell/ViewportCamera.h"
@@ -117,6 +118,7 @@ public:
     EditorRegistry& Registry() { return m_registry; }
     EditorContext& Context() { return m_context; }
     EditorScripting& Scripting() { return m_scripting; }
+    MessageLog& Messages() { return m_messageLog; }
 
     // Dock windows.
     bool ShowPanel(std::string_view panel, std::string_view beside);
@@ -307,6 +309,7 @@ private:
 
     SceneDocuments m_documents;
     EditorScripting m_scripting;
+    MessageLog m_messageLog;
 
     PlaySession m_play;
     MultiplayerPlaySettings m_mpSettings;

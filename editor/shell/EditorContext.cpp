@@ -31,6 +31,7 @@ ProjectManager& EditorContext::Project() const { return ProjectManager::Get(); }
 asset::AssetRegistry& EditorContext::Assets() const { return asset::AssetRegistry::Get(); }
 EditorRegistry& EditorContext::Registry() const { return m_app.m_registry; }
 EditorScripting& EditorContext::Scripting() const { return m_app.m_scripting; }
+MessageLog& EditorContext::Messages() const { return m_app.m_messageLog; }
 std::string EditorContext::PluginPath() const {
     if (!m_app.m_host.pluginPath.empty()) return m_app.m_host.pluginPath;
     const std::string program = m_app.m_host.executablePath.empty() ? platform::GetExecutablePath() : m_app.m_host.executablePath;

@@ -30,6 +30,7 @@ class EditorLayers;
 class EditorRegistry;
 class EditorScripting;
 class EntityClipboard;
+class MessageLog;
 class EntitySelection;
 class SceneDocuments;
 class ViewportCamera;
@@ -63,6 +64,8 @@ public:
     EditorRegistry& Registry() const;
     // The editor's Lua engine and the program's Python interpreter.
     EditorScripting& Scripting() const;
+    // The editor's message log (build results, the map check).
+    MessageLog& Messages() const;
     // The live-coding plug-in: the program's choice, else "ZorvEditorPlugin.dll" beside the program.
     std::string PluginPath() const;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/project/BuildSettingsWindow.h"
-#include "editor/project/MessageLog.h"
+#include "editor/shell/MessageLog.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
