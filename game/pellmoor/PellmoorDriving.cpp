@@ -162,6 +162,30 @@ void PellmoorSlice::PlaceTireTrack(const glm::vec3& position, const glm::quat& r
     if (world.HasComponent<MeshComponent>(mark)) world.GetComponent<MeshComponent>(mark).visible = true;
 }
 
+int32_t PellmoorSlice::CarVehicle(EntityID car) {
+    core::World& world = *m_context.world;
+    const uint32_t body = world.GetComponent<RigidBodyComponent>(car).bodyId;
+    if (body == kNoHandle32) return -1;
+    CarComponent& vehicle = world.GetComponent<CarComponent>(car);
+    if (vehicle.slot == -1) vehicle.slot = m_vehicles.CreateVehicle(vehicle.vehicle, body);
+    return vehicle.slot;
+}
+
+// Behind the title and pause menus nobody drives, but the physics runs on:
+// the cars stand braked on their wheels instead of sinking onto their bodies.
+void PellmoorSlice::HoldCarsStill(float dt) {
+    core::World* world = m_context.world;
+    physics::PhysicsWorld* physics = m_context.physicsWorld;
+    if (!world || !physics) return;
+    m_vehicles.SetPhysicsWorld(physics);
+    ForEachLiveCar(*world, m_cars, [&](EntityID car) {
+        if (!world->HasComponent<RigidBodyComponent>(car) || !world->HasComponent<CarComponent>(car)) return;
+        const int32_t slot = CarVehicle(car);
+        if (slot != -1) m_vehicles.SetInput(slot, 0.0f, 0.0f, 1.0f, 1.0f);
+    });
+    m_vehicles.Update(dt);
+}
+
 void PellmoorSlice::UpdateCars(float dt) {
     core::World* worldPtr = m_context.world;
     physics::PhysicsWorld* physics = m_context.physicsWorld;
@@ -178,12 +202,8 @@ void PellmoorSlice::UpdateCars(float dt) {
     ForEachLiveCar(world, m_cars, [&](EntityID car) {
         if (!world.HasComponent<RigidBodyComponent>(car) || !world.HasComponent<CarComponent>(car)) return;
         const uint32_t body = world.GetComponent<RigidBodyComponent>(car).bodyId;
-        {
-            CarComponent& vehicle = world.GetComponent<CarComponent>(car);
-            if (vehicle.slot == -1 && body != kNoHandle32) vehicle.slot = m_vehicles.CreateVehicle(vehicle.vehicle, body);
-            if (body == kNoHandle32 || vehicle.slot == -1) return;
-        }
-        const int32_t slot = world.GetComponent<CarComponent>(car).slot;
+        const int32_t slot = CarVehicle(car);
+        if (slot == -1) return;
         const bool playerCar = m_inCar && car == m_currentCar;
         const bool police = world.HasComponent<PoliceDriverComponent>(car);
         const bool traffic = world.HasComponent<TrafficDriverComponent>(car);

@@ -211,9 +211,13 @@ void PellmoorSlice::Update(double fixedDt) {
     const float dt = static_cast<float>(fixedDt);
     if (m_gamePhase == GamePhase::Title) {
         UpdateTitleOrbit(dt);
+        HoldCarsStill(dt);
         return;
     }
-    if (m_gamePhase == GamePhase::InMenu) return;
+    if (m_gamePhase == GamePhase::InMenu) {
+        HoldCarsStill(dt);
+        return;
+    }
     HandleEnterExit();
     UpdateTrafficLightLamps(dt);
     UpdateCars(dt);

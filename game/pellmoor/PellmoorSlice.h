@@ -242,6 +242,8 @@ private:
     void HandleEnterExit();
     void UpdateTrafficLightLamps(float dt);
     void UpdateCars(float dt);
+    void HoldCarsStill(float dt);
+    int32_t CarVehicle(EntityID car);  // the car's vehicle slot, made on first use; -1 without a body
     void UpdatePlayerOnFoot(float dt);
     void UpdatePlayerModel(float dt);
     void UpdatePedestrians(float dt);

@@ -1,6 +1,7 @@
 // The city game's street report through the programs: a headless run (the
 // title screen) answers "g.traffic" with every traffic car on the roads and
-// every pedestrian placed on a pavement.
+// every pedestrian placed on a pavement. Five seconds in, so the cars behind
+// the title have long settled: they stand on their wheels, not their bodies.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(CliPellmoorTraffic, AHeadlessCityPlacesTrafficOnTheRoadsAndPeopleOnThePavem
         const fs::path program = ws.Install(exe);
         const RunResult r = RunProgram(program,
                                        {"--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--headless",
-                                        "--peds=40", "--exec=wait 30;g.traffic;quit"},
+                                        "--peds=40", "--exec=wait 300;g.traffic;quit"},
                                        ws, ws.root, std::chrono::seconds(120));
         ASSERT_FALSE(r.timedOut);
         ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
