@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editor/shell/EditorRegistry.h"
+#include "editor/panels/ComponentDescriptorRegistry.h"
 #include "editor/panels/DetailsPanel.h"
 #include "editor/panels/PythonConsolePanel.h"
 #include "editor/panels/MessageLogPanel.h"
@@ -15,6 +16,8 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<MessageLogPanel>());
     registry.RegisterPanel(std::make_unique<ScriptConsolePanel>());
     registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
+    // Created now so that the scene writer and reader carry whatever descriptors join later.
+    (void)ComponentDescriptorRegistry::Instance();
 }
 
 }  // namespace zorv::editor
