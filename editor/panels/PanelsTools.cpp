@@ -8,6 +8,7 @@
 #include "editor/panels/PythonConsolePanel.h"
 #include "editor/panels/MessageLogPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
+#include "editor/panels/inspectors/ReflectedInspectors.h"
 
 namespace zorv::editor {
 
@@ -16,6 +17,7 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<MessageLogPanel>());
     registry.RegisterPanel(std::make_unique<ScriptConsolePanel>());
     registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
+    RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();
 }
