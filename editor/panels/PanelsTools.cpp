@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "editor/shell/EditorRegistry.h"
+#include "editor/panels/ComponentDescriptorRegistry.h"
 #include "editor/panels/DetailsPanel.h"
 #include "editor/panels/PythonConsolePanel.h"
 #include "editor/panels/MessageLogPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
+#include "editor/panels/inspectors/ReflectedInspectors.h"
 
 namespace zorv::editor {
 
@@ -15,6 +17,9 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<MessageLogPanel>());
     registry.RegisterPanel(std::make_unique<ScriptConsolePanel>());
     registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
+    RegisterReflectedComponentTypes();
+    // Created now so that the scene writer and reader carry whatever descriptors join later.
+    (void)ComponentDescriptorRegistry::Instance();
 }
 
 }  // namespace zorv::editor

@@ -69,6 +69,21 @@ void RemoveStaleBodies(core::World& world) {
     }
 }
 
+void DestroyBody(core::World& world, EntityID entity) {
+    if (!world.IsAlive(entity)) return;
+    if (world.HasComponent<RigidBodyComponent>(entity)) {
+        RigidBodyComponent& body = world.GetComponent<RigidBodyComponent>(entity);
+        ModuleState& s = State();
+        // Only a body this entity owns: a copied id may name another entity's.
+        if (const auto it = s.bodyEntities.find(body.bodyId); it != s.bodyEntities.end() && it->second == entity) {
+            if (s.physicsWorld) s.physicsWorld->RemoveBody(it->first);
+            s.bodyEntities.erase(it);
+        }
+        body.bodyId = kInvalidId;
+    }
+    if (world.HasComponent<PhysicsBodyCreatedTag>(entity)) world.RemoveComponent<PhysicsBodyCreatedTag>(entity);
+}
+
 void CreateBody(core::World& world, EntityID entity, RigidBodyComponent& body, const Transform& transform,
                 std::vector<EntityID>& processed) {
     ModuleState& s = State();

@@ -38,6 +38,10 @@ void PhysicsStep(core::World& world, double step);
 void CreateBody(core::World& world, EntityID entity, RigidBodyComponent& body, const Transform& transform,
                 std::vector<EntityID>& processed);
 void RemoveStaleBodies(core::World& world);
+// Destroys the entity's body now, when it owns one, and clears its body id and
+// PhysicsBodyCreatedTag, so a PhysicsBodyTag added next builds it afresh
+// instead of leaving the old body behind.
+void DestroyBody(core::World& world, EntityID entity);
 
 // The entity that owns a body created by these systems, or the null entity.
 EntityID EntityOfBody(uint32_t bodyId);

@@ -163,6 +163,33 @@ TEST_F(PhysicsSystemsTest, NewRequestRebuildsAndGoneEntitiesLoseTheirBodies) {
     EXPECT_EQ(world.GetBodyCount(), 0u);
 }
 
+TEST_F(PhysicsSystemsTest, DestroyBodyRemovesOnlyTheEntitysOwnBodyAndClearsItsMarks) {
+    const EntityID owner = Spawn(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {0, 5, 0});
+    Run(1);
+    const uint32_t body = Body(owner).bodyId;
+    // An entity whose copied id names the owner's body takes nothing from it.
+    const EntityID copy = ecs.CreateEntity();
+    ecs.AddComponent(copy, Transform{});
+    ecs.AddComponent(copy, Body(owner));
+    ecs.AddComponent(copy, PhysicsBodyCreatedTag{});
+    ps::DestroyBody(ecs, copy);
+    EXPECT_EQ(world.GetBodyCount(), 1u);
+    EXPECT_EQ(ps::EntityOfBody(body), owner);
+    EXPECT_EQ(Body(copy).bodyId, kInvalidId);
+    EXPECT_FALSE(ecs.HasComponent<PhysicsBodyCreatedTag>(copy));
+
+    ps::DestroyBody(ecs, owner);
+    EXPECT_EQ(world.GetBodyCount(), 0u);
+    EXPECT_EQ(ps::EntityOfBody(body), EntityID{});
+    EXPECT_EQ(Body(owner).bodyId, kInvalidId);
+    EXPECT_FALSE(ecs.HasComponent<PhysicsBodyCreatedTag>(owner));
+    ps::DestroyBody(ecs, owner);  // nothing left to destroy
+    ecs.AddComponent(owner, PhysicsBodyTag{});
+    Run(1);
+    EXPECT_EQ(world.GetBodyCount(), 1u);
+    EXPECT_EQ(ps::EntityOfBody(Body(owner).bodyId), owner);
+}
+
 TEST_F(PhysicsSystemsTest, PhysicalMaterialFileSetsFrictionAndRestitution) {
     TempFolder folder("physm_ecs");
     const std::string path = folder / "bouncy.zorvphysm";
