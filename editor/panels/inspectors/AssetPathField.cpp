@@ -27,17 +27,20 @@ void StorePath(char* buffer, uint32_t capacity, const std::string& path) {
 
 }  // namespace
 
-bool EditAssetPath(ui::Gui& gui, std::string_view label, std::string_view hint, char* buffer, uint32_t capacity) {
-    bool changed = gui.InputTextWithHint(label, hint, buffer, capacity);
-    if (buffer == nullptr || capacity == 0) return changed;
-    if (gui.BeginDragDropTarget()) {
-        if (const ui::DragDropPayload* payload = gui.AcceptDragDropPayload(kAssetPayloadType)) {
-            StorePath(buffer, capacity, platform::RelativeToCurrentDirectory(PayloadText(*payload)));
-            changed = true;
-        }
-        gui.EndDragDropTarget();
+bool AcceptAssetPathDrop(ui::Gui& gui, char* buffer, uint32_t capacity) {
+    if (buffer == nullptr || capacity == 0 || !gui.BeginDragDropTarget()) return false;
+    bool dropped = false;
+    if (const ui::DragDropPayload* payload = gui.AcceptDragDropPayload(kAssetPayloadType)) {
+        StorePath(buffer, capacity, platform::RelativeToCurrentDirectory(PayloadText(*payload)));
+        dropped = true;
     }
-    return changed;
+    gui.EndDragDropTarget();
+    return dropped;
+}
+
+bool EditAssetPath(ui::Gui& gui, std::string_view label, std::string_view hint, char* buffer, uint32_t capacity) {
+    const bool typed = gui.InputTextWithHint(label, hint, buffer, capacity);
+    return AcceptAssetPathDrop(gui, buffer, capacity) || typed;
 }
 
 void AssetPathField(ui::Gui& gui, std::string_view label, std::string_view hint, char* buffer, uint32_t capacity) {

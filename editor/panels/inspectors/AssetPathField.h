@@ -19,6 +19,10 @@ inline constexpr std::string_view kAssetPayloadType = "ASSET";
 // what the old path had set up.
 bool EditAssetPath(ui::Gui& gui, std::string_view label, std::string_view hint, char* buffer, uint32_t capacity);
 
+// The drop half alone, for the text field drawn just before: true when an
+// "ASSET" payload was dropped on it and its path stored.
+bool AcceptAssetPathDrop(ui::Gui& gui, char* buffer, uint32_t capacity);
+
 // The same field for paths whose change needs nothing reset.
 void AssetPathField(ui::Gui& gui, std::string_view label, std::string_view hint, char* buffer, uint32_t capacity);
 

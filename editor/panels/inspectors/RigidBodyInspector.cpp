@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/panels/inspectors/AssetDrop.h"
+#include "editor/panels/inspectors/AssetPathField.h"
 #include "physics/PhysicsSystems.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -84,9 +84,8 @@ void DrawRigidBodyInspector(core::World& world, EntityID entity, ui::Gui& gui) {
         changed |= gui.Checkbox("Is Trigger", &body.isTrigger);
         Tooltip(gui, "Overlap-only volume: scripts on it get OnTriggerEnter/OnTriggerExit");
 
-        changed |= gui.InputTextWithHint("Physical Material", "Assets/Physics/ice.zorvphysm", body.physicalMaterial,
-                                         sizeof(body.physicalMaterial));
-        changed |= AcceptAssetDrop(gui, body.physicalMaterial, sizeof(body.physicalMaterial));
+        changed |= EditAssetPath(gui, "Physical Material", "Assets/Physics/ice.zorvphysm", body.physicalMaterial,
+                                 sizeof(body.physicalMaterial));
 
         if (body.physicalMaterial[0] != '\0') {
             gui.TextDisabled("Friction and bounciness come from the material file.");

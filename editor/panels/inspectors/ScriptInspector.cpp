@@ -1,6 +1,6 @@
 #include "editor/panels/inspectors/ScriptInspector.h"
 
-#include "editor/panels/inspectors/AssetDrop.h"
+#include "editor/panels/inspectors/AssetPathField.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 #include "world/World.h"
@@ -10,7 +10,7 @@ namespace zorv::editor {
 void DrawScriptInspector(core::World& world, EntityID entity, ui::Gui& gui) {
     ScriptComponent& script = world.GetComponent<ScriptComponent>(entity);
     bool newPath = gui.InputText("Script", script.path, sizeof(script.path));
-    newPath |= AcceptAssetDrop(gui, script.path, sizeof(script.path));
+    newPath |= AcceptAssetPathDrop(gui, script.path, sizeof(script.path));
     if (gui.IsItemHovered()) gui.SetTooltip("Path to a .lua file (drop one from the Content Browser)");
     gui.InputTextWithHint("Parameters", "speed=2; range=6", script.params, sizeof(script.params));
     if (gui.IsItemHovered())

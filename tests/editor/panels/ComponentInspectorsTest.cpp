@@ -9,18 +9,18 @@
 #include "editor/panels/inspectors/ReplicatedInspector.h"
 #include "editor/panels/inspectors/ScriptInspector.h"
 #include "platform/FileSystem.h"
-#include "tests/editor/panels/InspectorFrames.h"
+#include "tests/editor/panels/InspectorClickFrames.h"
 #include "world/ComponentTypeId.h"
 #include "world/Components.h"
 
 namespace zorv::editor::test {
 namespace {
 
-class ComponentInspectors : public InspectorFrames {
+class ComponentInspectors : public InspectorClickFrames {
 protected:
     EntityID entity;
     void SetUp() override {
-        InspectorFrames::SetUp();
+        InspectorClickFrames::SetUp();
         entity = world.CreateEntity();
         world.AddComponent(entity, Transform{});
     }

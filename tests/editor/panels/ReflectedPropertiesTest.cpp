@@ -11,7 +11,7 @@
 
 #include "editor/panels/ReflectedProperties.h"
 #include "editor/shell/TypeRegistry.h"
-#include "tests/editor/panels/InspectorFrames.h"
+#include "tests/editor/panels/InspectorClickFrames.h"
 #include "world/ComponentTypeId.h"
 
 namespace zorv::editor::test {
@@ -91,11 +91,11 @@ const PropertyRecord& Property(const char* name) {
     throw std::logic_error(name);
 }
 
-class ReflectedDraw : public InspectorFrames {
+class ReflectedDraw : public InspectorClickFrames {
 protected:
     Sample sample;
     void SetUp() override {
-        InspectorFrames::SetUp();
+        InspectorClickFrames::SetUp();
         draw = [this] { DrawReflectedProperties(gui, SampleType(), &sample); };
     }
 };

@@ -9,7 +9,7 @@
 #include "physics/PhysicsSystems.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/FileSystem.h"
-#include "tests/editor/panels/InspectorFrames.h"
+#include "tests/editor/panels/InspectorClickFrames.h"
 #include "world/Components.h"
 
 namespace zorv::editor::test {
@@ -21,11 +21,11 @@ constexpr const char* kNeedsMesh = "Needs a Mesh Asset: the shape is built from 
 constexpr const char* kExactDynamic = "Exact colliders cannot be Dynamic (use a convex hull).";
 constexpr const char* kFromMaterial = "Friction and bounciness come from the material file.";
 
-class RigidBodyInspector : public InspectorFrames {
+class RigidBodyInspector : public InspectorClickFrames {
 protected:
     EntityID entity;
     void SetUp() override {
-        InspectorFrames::SetUp();
+        InspectorClickFrames::SetUp();
         entity = world.CreateEntity();
         world.AddComponent(entity, Transform{});
         world.AddComponent(entity, RigidBodyComponent{});

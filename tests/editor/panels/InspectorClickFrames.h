@@ -16,7 +16,7 @@
 
 namespace zorv::editor::test {
 
-class InspectorFrames : public ::testing::Test {
+class InspectorClickFrames : public ::testing::Test {
 protected:
     ui::Gui gui;
     ui::GuiInput next;
