@@ -22,7 +22,7 @@ std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
                  if (m_path != path && !LoadWidget(path)) return "could not load " + path;
                  (void)context.ShowPanel("Editor Utility Widget", "Details");
                  if (args.size() < 2) return "loaded " + path;
-                 RunButton(args[1]);
+                 RunAction(args[1]);
                  return "loaded " + path + ": " + m_status;
              }}};
 }
@@ -71,7 +71,7 @@ std::string EditorUtilityWidgetPanel::ActionOf(const std::string& name) const {
     return it == m_actions.end() ? std::string{} : it->second;
 }
 
-void EditorUtilityWidgetPanel::RunButton(std::string name) {
+void EditorUtilityWidgetPanel::RunAction(std::string name) {
     // A copy: the action may load another widget and clear the table.
     const std::string action = ActionOf(name);
     if (action.empty()) {
@@ -85,9 +85,21 @@ void EditorUtilityWidgetPanel::RunButton(std::string name) {
         return;
     }
     m_running = true;
-    const std::string reply = core::ConsoleSystem::Instance().Execute(action);
+    // One console line per ";"-separated part; empty parts run nothing.
+    std::string summary;
+    size_t start = 0;
+    while (start <= action.size()) {
+        size_t end = action.find(';', start);
+        if (end == std::string::npos) end = action.size();
+        const std::string line = action.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        const std::string reply = core::ConsoleSystem::Instance().Execute(line);
+        summary += (summary.empty() ? "" : " | ") + line + " -> " + reply;
+    }
     m_running = false;
-    m_status = action + " -> " + reply;
+    core::Log<"Editor">(LogLevel::Info, "Utility widget {}: {}", name, summary);
+    m_status = summary;
 }
 
 void OffsetWidgetTree(ui::Widget& node, float dx, float dy) {
@@ -119,7 +131,7 @@ void EditorUtilityWidgetPanel::Draw(ui::Gui& gui, const ui::Rect& content) {
         const float mx = gui.input.mouseX, my = gui.input.mouseY;
         const bool inside = mx >= area.x && my >= area.y && mx < area.x + area.w && my < area.y + area.h;
         if (inside && gui.input.mouseReleased[0]) {
-            if (ui::Widget* hit = m_tree.HitTest(mx, my); hit && hit->AsButton()) RunButton(hit->name);
+            if (ui::Widget* hit = m_tree.HitTest(mx, my); hit && hit->AsButton()) RunAction(hit->name);
         }
     }
     gui.SetCursorY(area.y - content.y + area.h);
