@@ -303,8 +303,12 @@ void ProjectSettingsWindow::Draw(ui::Gui& gui) {
     const float height = std::clamp(gui.displayHeight - 80.0f, 420.0f, 780.0f);
     gui.SetNextPopupSize({width, height});
     bool open = true;
+    // The screen behind the window is dimmed darker than other modals.
+    gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::ModalDim), {0.02f, 0.02f, 0.03f, 0.82f});
     // The popup shows from the frame after it was asked for.
-    if (!gui.BeginPopupModal(kWindowTitle, &open)) {
+    const bool shown = gui.BeginPopupModal(kWindowTitle, &open);
+    gui.PopStyleColor();
+    if (!shown) {
         if (!open) m_open = m_popupShown = false;
         return;
     }

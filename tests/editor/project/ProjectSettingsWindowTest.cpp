@@ -220,6 +220,15 @@ TEST_F(ProjectSettingsWindowFrames, WithoutAProjectTheWindowOffersOnlyClose) {
         << all;
     EXPECT_FALSE(Shows("Rendering"));
     EXPECT_FALSE(Shows("Apply"));
+    // Drawn over the whole screen, dimmed.
+    bool dimmed = false;
+    for (const ui::DrawCommand& c : gui.drawList.commands) {
+        if (c.Kind() != ui::DrawCommandKind::FillRect) continue;
+        const ui::FillRectCmd& fill = c.As<ui::FillRectCmd>();
+        dimmed |= fill.rect.x == 0.0f && fill.rect.y == 0.0f && fill.rect.w == width && fill.rect.h == height &&
+                  fill.color.r == 0.02f && fill.color.g == 0.02f && fill.color.b == 0.03f && fill.color.a == 0.82f;
+    }
+    EXPECT_TRUE(dimmed);
     EXPECT_FALSE(panel.Apply());
     EXPECT_EQ(applied, 0);
     ASSERT_TRUE(ClickText("Close"));
