@@ -70,7 +70,8 @@ public:
     std::vector<EditorMenuEntry> MenuEntries() override;
     // "editor.projectsettings [search <text>|general <field> [text]|rendering <aa> <shadows> <mobile>|apply|close]".
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
-    // What the console command does: its menu entry, combo boxes and Apply button.
+    // What the console command does: its menu entry, search field, General
+    // fields, Rendering combo boxes and Apply button.
     std::string RunCommand(const std::vector<std::string>& args);
 
     // Opens the window and fills the working copy from the open project.
@@ -87,8 +88,8 @@ public:
 
     // Copies the working copy into the open project and saves its file; the
     // on-applied callback runs also after a failed save. False when nothing
-    // was saved (no project, a value the file cannot store, or the write
-    // failed).
+    // was saved (no project, a value the file cannot store, a project name
+    // a new project could not have, or the write failed).
     bool Apply();
     // Why the last Apply took nothing over; empty when it did.
     const std::string& Refusal() const { return m_refusal; }
