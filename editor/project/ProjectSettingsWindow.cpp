@@ -229,8 +229,10 @@ bool ProjectSettingsWindow::Apply() {
         {"the startup scene", &startupScene},
         {"the startup commands text", &startupCommands}};
     for (const auto& [what, text] : texts) {
-        // The name names the project's folders under Saved: only the names a new project may have.
-        if (text == &projectName && !projectName.empty() && !IsValidProjectName(projectName)) {
+        // The name names the project's folders under Saved: a new one only as a new project may be
+        // named; the name the project already has stays whatever it is.
+        if (text == &projectName && !projectName.empty() && projectName != project.name &&
+            !IsValidProjectName(projectName)) {
             m_refusal = "the project name: Project names use letters, digits, _ and -, and start with a letter";
         } else if (text->size() > platform::kMaxProjectFileBytes) {
             m_refusal = std::string(what) + " is longer than a project file may hold";

@@ -493,6 +493,15 @@ TEST_F(ProjectSettingsWindowFrames, ApplyRenamesTheProjectOnlyWithAUsableName) {
             EXPECT_EQ(SavedSettings().value("companyName", ""), std::string("Co of ") + c.typed) << c.typed;
         }
     }
+    // A name the project file already had is kept as it is, and the rest applied.
+    ProjectManager::Get().Close();
+    std::ofstream(projectFile, std::ios::binary) << R"({"name": "My Look", "settings": {}})";
+    ASSERT_TRUE(ProjectManager::Get().OpenProject(projectFile));
+    panel.Open();
+    panel.SetGeneral(GeneralField::CompanyName, "Kept");
+    EXPECT_TRUE(panel.Apply()) << panel.Refusal();
+    EXPECT_EQ(fileName(), "My Look");
+    EXPECT_EQ(SavedSettings().value("companyName", ""), "Kept");
 }
 
 // The Input page's rows: loaded from the project, added and removed on the
