@@ -1,13 +1,14 @@
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/shell/EditorContext.h"
+#include "platform/FileSystem.h"
 #include "screens/ControlWidgets.h"
 #include "screens/WidgetInstantiation.h"
 #include "ui/Gui.h"
@@ -29,11 +30,19 @@ std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
 
 using core::LogLevel;
 
+namespace {
+// A widget file is a small tree of widgets; anything larger is not one.
+constexpr uint64_t kMaxWidgetFileBytes = 16ull << 20;
+}  // namespace
+
 bool EditorUtilityWidgetPanel::LoadWidget(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxWidgetFileBytes, &refusal);
+    if (!text) {
+        if (!refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: {}", path, refusal);
+        return false;
+    }
+    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: not a widget file", path);
         return false;

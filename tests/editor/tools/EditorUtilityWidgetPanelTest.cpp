@@ -85,7 +85,9 @@ TEST_F(UtilityWidget, AFileThatCannotBeReadOrBuiltKeepsTheLoadedWidget) {
         {"broken.zorvwidget", "{ not json", true},
         {"wrongtype.zorvwidget", R"({"root": {"name": 5}})", true},
         {"rootless.zorvwidget", R"({"type": "widget"})", true},
+        {"folder.zorvwidget", nullptr, true},  // not a regular file: refused unread
     };
+    fs::create_directories(folder / "folder.zorvwidget");
     for (const auto& c : cases) {
         test::CapturedLog log;
         const std::string path = c.text ? Write(c.file, c.text) : (folder / c.file).string();
