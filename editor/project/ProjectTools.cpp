@@ -7,7 +7,7 @@
 #include "editor/project/BuildSettingsWindow.h"
 #include "editor/project/LiveCodingPanel.h"
 #include "editor/project/ProjectBrowser.h"
-#include "editor/project/ProjectSettingsPanel.h"
+#include "editor/project/ProjectSettingsWindow.h"
 #include "editor/project/UpdateChecker.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -33,7 +33,7 @@ void RegisterProjectTools(EditorRegistry& registry) {
     // The File menu lists New Project... and Open Project... before Project Settings....
     registry.AddMenuEntry(BrowserEntry("New Project...", 1));
     registry.AddMenuEntry(BrowserEntry("Open Project...", 0));
-    registry.AddWindow(std::make_unique<ProjectSettingsPanel>());
+    registry.AddWindow(std::make_unique<ProjectSettingsWindow>());
     registry.AddWindow(std::make_unique<UpdateChecker>());
     registry.AddWindow(std::make_unique<BuildSettingsWindow>());
     // As the Samples page's Open: the browser opens the sample from the next frame.

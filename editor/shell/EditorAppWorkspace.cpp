@@ -375,10 +375,9 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
     const Transform& t = world.GetComponent<Transform>(primary);
     glm::vec2 centre;
     if (!WorldToViewport(m_gizmo.Pivot(), frame.viewProjection, frame.viewport, centre)) return;
-    const ui::Color axisColours[3] = {{0.95f, 0.35f, 0.35f, 1.0f}, {0.35f, 0.95f, 0.35f, 1.0f}, {0.35f, 0.55f, 0.95f, 1.0f}};
-    const uint8_t highlighted = m_gizmo.ActiveHandle() ? m_gizmo.ActiveHandle() : m_gizmo.HoveredHandle();
     for (uint8_t axis = 1; axis <= 3; ++axis) {
-        const ui::Color colour = axis == highlighted ? ui::Color{1.0f, 0.9f, 0.2f, 1.0f} : axisColours[axis - 1];
+        const glm::vec4 rgba = GizmoAxisColor(axis, m_gizmo.HoveredHandle(), m_gizmo.ActiveHandle());
+        const ui::Color colour{rgba.r, rgba.g, rgba.b, rgba.a};
         const glm::vec3 direction = GizmoAxisDirection(axis, t, m_gizmoSettings.worldSpace);
         if (m_gizmoSettings.mode == 1) {
             glm::vec3 u, v;

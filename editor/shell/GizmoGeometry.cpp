@@ -16,6 +16,13 @@ glm::vec3 GizmoAxisDirection(uint8_t axis, const Transform& transform, bool worl
     return length > 0.0f ? rotated / length : unit;
 }
 
+glm::vec4 GizmoAxisColor(uint8_t axis, uint8_t hoveredAxis, uint8_t activeAxis) {
+    if (axis == activeAxis || (activeAxis == 0 && axis == hoveredAxis)) return {1.0f, 0.9f, 0.2f, 1.0f};
+    if (axis == 1) return {0.95f, 0.35f, 0.35f, 1.0f};
+    if (axis == 2) return {0.35f, 0.95f, 0.35f, 1.0f};
+    return {0.35f, 0.55f, 0.95f, 1.0f};
+}
+
 void PerpendicularBasis(const glm::vec3& d, glm::vec3& u, glm::vec3& v) {
     const glm::vec3 r = std::fabs(d.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
     u = glm::normalize(glm::cross(d, r));

@@ -24,6 +24,9 @@ struct Ray {
 
 // Axis index 1 X, 2 Y, anything else Z; rotated by the transform unless in world space.
 glm::vec3 GizmoAxisDirection(uint8_t axis, const Transform& transform, bool worldSpace);
+// RGBA of a gizmo axis (1 X, 2 Y, 3 Z): yellow while it is dragged, or
+// hovered while none is; otherwise red, green, blue.
+glm::vec4 GizmoAxisColor(uint8_t axis, uint8_t hoveredAxis, uint8_t activeAxis);
 // u, v perpendicular to d (reference Y, or X when |d.y| > 0.9).
 void PerpendicularBasis(const glm::vec3& d, glm::vec3& u, glm::vec3& v);
 Ray ScreenToWorldRay(float mouseX, float mouseY, const glm::mat4& viewProjection, const ViewportRect& viewport);

@@ -1,13 +1,14 @@
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/shell/EditorContext.h"
+#include "platform/FileSystem.h"
 #include "screens/ControlWidgets.h"
 #include "screens/WidgetInstantiation.h"
 #include "ui/Gui.h"
@@ -22,18 +23,26 @@ std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
                  if (m_path != path && !LoadWidget(path)) return "could not load " + path;
                  (void)context.ShowPanel("Editor Utility Widget", "Details");
                  if (args.size() < 2) return "loaded " + path;
-                 RunButton(args[1]);
+                 RunAction(args[1]);
                  return "loaded " + path + ": " + m_status;
              }}};
 }
 
 using core::LogLevel;
 
+namespace {
+// A widget file is a small tree of widgets; anything larger is not one.
+constexpr uint64_t kMaxWidgetFileBytes = 16ull << 20;
+}  // namespace
+
 bool EditorUtilityWidgetPanel::LoadWidget(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxWidgetFileBytes, &refusal);
+    if (!text) {
+        if (!refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: {}", path, refusal);
+        return false;
+    }
+    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: not a widget file", path);
         return false;
@@ -71,7 +80,7 @@ std::string EditorUtilityWidgetPanel::ActionOf(const std::string& name) const {
     return it == m_actions.end() ? std::string{} : it->second;
 }
 
-void EditorUtilityWidgetPanel::RunButton(std::string name) {
+void EditorUtilityWidgetPanel::RunAction(std::string name) {
     // A copy: the action may load another widget and clear the table.
     const std::string action = ActionOf(name);
     if (action.empty()) {
@@ -85,9 +94,21 @@ void EditorUtilityWidgetPanel::RunButton(std::string name) {
         return;
     }
     m_running = true;
-    const std::string reply = core::ConsoleSystem::Instance().Execute(action);
+    // One console line per ";"-separated part; empty parts run nothing.
+    std::string summary;
+    size_t start = 0;
+    while (start <= action.size()) {
+        size_t end = action.find(';', start);
+        if (end == std::string::npos) end = action.size();
+        const std::string line = action.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        const std::string reply = core::ConsoleSystem::Instance().Execute(line);
+        summary += (summary.empty() ? "" : " | ") + line + " -> " + reply;
+    }
     m_running = false;
-    m_status = action + " -> " + reply;
+    core::Log<"Editor">(LogLevel::Info, "Utility widget {}: {}", name, summary);
+    m_status = summary;
 }
 
 void OffsetWidgetTree(ui::Widget& node, float dx, float dy) {
@@ -119,7 +140,7 @@ void EditorUtilityWidgetPanel::Draw(ui::Gui& gui, const ui::Rect& content) {
         const float mx = gui.input.mouseX, my = gui.input.mouseY;
         const bool inside = mx >= area.x && my >= area.y && mx < area.x + area.w && my < area.y + area.h;
         if (inside && gui.input.mouseReleased[0]) {
-            if (ui::Widget* hit = m_tree.HitTest(mx, my); hit && hit->AsButton()) RunButton(hit->name);
+            if (ui::Widget* hit = m_tree.HitTest(mx, my); hit && hit->AsButton()) RunAction(hit->name);
         }
     }
     gui.SetCursorY(area.y - content.y + area.h);

@@ -36,8 +36,10 @@ public:
     const ui::Widget* Root() const { return m_tree.root.get(); }
     // Empty when the name has no action.
     std::string ActionOf(const std::string& name) const;
-    // The action of a clicked button is run; without one the status says so.
-    void RunButton(std::string name);
+    // The action of a clicked button: its console lines, separated by ";",
+    // each run in turn; the status and one log line sum up their replies.
+    // Without an action the status says so.
+    void RunAction(std::string name);
 
 private:
     void CollectButtonActions(const ui::WidgetDesc& node);

@@ -58,11 +58,9 @@ void FramePacingModule::EndFrame(Engine& engine, double frameStart, double frame
         if (remaining > 0.0) platform::PreciseSleep(remaining);
     }
     const double t = platform::GetTimeSeconds();
-    if (m_mobileTier >= 0 && !headless) {
-        if (std::optional<FrameCapChange> change =
-                m_thermalFrameCap.Poll(t, m_lastThermalState, m_userFrameCap, m_frameCap))
-            SetFrameCap(engine, change->cap, change->reason);
-    }
+    // Every frame; the check itself reads the device at most every 2 s.
+    if (std::optional<FrameCapChange> change = m_thermalFrameCap.Poll(t, m_lastThermalState, m_userFrameCap, m_frameCap))
+        SetFrameCap(engine, change->cap, change->reason);
     if (!headless && engine.IsFramePacing() && m_frameCap > 0.0) {
         const double period = 1.0 / m_frameCap;
         if (m_nextFrameDeadline <= 0.0) m_nextFrameDeadline = frameStart;

@@ -63,15 +63,16 @@ std::string SaveDelete(const Args& args) {
 }
 
 std::string SequencePlay(const Engine& engine, const Args& args) {
-    gameplay::SequenceRuntime* runtime = engine.Get<GameplayModule>().GetSequenceRuntime();
-    if (!runtime) return "no sequence runtime";
+    // Resuming the console player needs no sequence runtime.
     if (args.empty()) {
         gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
         if (!player || !player->sequence) return "no active sequence (seq.test first)";
         player->playing = true;
         return "playing";
     }
-    const bool loop = args.size() > 1 && args[1] == "loop";
+    gameplay::SequenceRuntime* runtime = engine.Get<GameplayModule>().GetSequenceRuntime();
+    if (!runtime) return "no sequence runtime";
+    const bool loop = args.size() > 1 && (args[1] == "loop" || args[1] == "1");
     if (!runtime->Play(args[0], loop)) return "cannot load " + args[0];
     return "playing " + args[0];
 }

@@ -13,14 +13,19 @@ std::optional<FrameCapChange> ThermalFrameCap::Poll(double now, std::int32_t& la
     if (level == lastState) return std::nullopt;
     lastState = level;
 
+    return ForLevel(m_current, userCap, effectiveCap);
+}
+
+std::optional<FrameCapChange> ThermalFrameCap::ForLevel(platform::ThermalState level, double userCap,
+                                                        double effectiveCap) {
     platform::ThermalGovernor governor;
-    governor.SetThermalState(m_current);
+    governor.SetThermalState(level);
     const double thermalCap = governor.ComputePolicy().targetFps;
     double cap = userCap;
-    if (m_current == platform::ThermalState::Serious || m_current == platform::ThermalState::Critical)
+    if (level == platform::ThermalState::Serious || level == platform::ThermalState::Critical)
         cap = userCap > 0.0 && userCap <= thermalCap ? userCap : thermalCap;
-    if (cap != effectiveCap) return FrameCapChange{cap, std::string("thermal ") + platform::ThermalStateName(m_current)};
-    core::Log<"App">(core::LogLevel::Info, "Device thermal state {}", platform::ThermalStateName(m_current));
+    if (cap != effectiveCap) return FrameCapChange{cap, std::string("thermal ") + platform::ThermalStateName(level)};
+    core::Log<"App">(core::LogLevel::Info, "Device thermal state {}", platform::ThermalStateName(level));
     return std::nullopt;
 }
 

@@ -17,7 +17,7 @@
 #include "editor/shell/SceneDocuments.h"
 #include "editor/project/ProjectBrowser.h"
 #include "editor/project/ProjectManager.h"
-#include "editor/project/ProjectSettingsPanel.h"
+#include "editor/project/ProjectSettingsWindow.h"
 #include "game/GameModuleRegistry.h"
 #include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
@@ -77,7 +77,7 @@ void UIModule::StartEditor(Engine& engine) {
         if (core::World* world = engine.GetWorld()) editor->Context().Documents().TakeLoadedScene(*world, path);
     });
     // Applied settings reach the running engine at once, as when the project opens.
-    if (auto* settings = m_editor->Registry().FindWindowAs<editor::ProjectSettingsPanel>()) {
+    if (auto* settings = m_editor->Registry().FindWindowAs<editor::ProjectSettingsWindow>()) {
         settings->SetOnApplied([&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); });
     }
     if (auto* browser = dynamic_cast<editor::ProjectBrowser*>(m_editor->Registry().ProjectBrowser())) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +14,8 @@
 #include "app/GameplayModule.h"
 #include "core/ConsoleSystem.h"
 #include "gameplay/SaveSystem.h"
+#include "gameplay/SequencePlayer.h"
+#include "gameplay/SequenceRuntime.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/core/CapturedLog.h"
 #include "world/Components.h"
@@ -37,6 +43,7 @@ TEST_F(EngineCommands, RepliesWithoutAWorld) {
         {"stat.fps", "FPS: 0.0 (0.00 ms)  Ticks: 0  Frames: 0"},
         {"save a", "no ECS world"},               {"load a", "no ECS world"},
         {"savedel", "usage: savedel <slot>"},     {"seq.play intro.zorvseq", "no sequence runtime"},
+        {"seq.play", "no active sequence (seq.test first)"},
         {"seq.stop intro", "stopped intro"},      {"seq.stop", "no sequence player"},
         {"seq.test", "no world / sequence player"}, {"seq.pause", "no sequence player"},
         {"seq.pause now please", "no sequence player"}, {"seq.info", "no active sequence (seq.test first)"},
@@ -295,6 +302,24 @@ TEST_F(DemoCinematic, TestPauseInfoAndResume) {
     }
     // A second seq.test reuses the one cube.
     EXPECT_EQ(engine.GetWorld()->GetEntityCount(), 1u);
+}
+
+// "seq.play <file> [loop]": only "loop" and "1" ask for a looping player.
+TEST_F(DemoCinematic, PlayLoopsOnlyForLoopOrOne) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("zorv_seq_play_" + std::to_string(::getpid()) + ".zorvseq");
+    std::ofstream(file) << R"({"duration": 1.0, "tracks": []})";
+    zorv::gameplay::SequenceRuntime* runtime = engine.Get<zorv::app::GameplayModule>().GetSequenceRuntime();
+    ASSERT_NE(runtime, nullptr);
+    const std::string path = file.string();
+    const std::pair<std::string, bool> cases[] = {{"1", true}, {"loop", true}, {"yes", false}, {"", false}, {"0", false}};
+    for (const auto& [flag, loops] : cases) {
+        EXPECT_EQ(Run("seq.play " + path + (flag.empty() ? "" : " " + flag)), "playing " + path) << flag;
+        ASSERT_TRUE(runtime->namedPlayers.count(path)) << flag;
+        EXPECT_EQ(runtime->namedPlayers.at(path).player->loop, loops) << flag;
+    }
+    EXPECT_EQ(Run("seq.play " + path + ".missing 1"), "cannot load " + path + ".missing");
+    std::filesystem::remove(file);
 }
 
 TEST_F(DemoCinematic, CubeSlidesFreezesWhenPausedAndIsRebuiltWhenDestroyed) {

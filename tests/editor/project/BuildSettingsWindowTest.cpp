@@ -11,7 +11,7 @@
 #include "editor/project/BuildSettingsWindow.h"
 #include "editor/shell/MessageLog.h"
 #include "editor/project/ProjectManager.h"
-#include "editor/project/ProjectSettingsPanel.h"
+#include "editor/project/ProjectSettingsWindow.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {
@@ -128,7 +128,7 @@ TEST_F(BuildSettingsWindowFrames, BuildStartsOnTheNextFrameAndCancelBuildEndsIt)
 
 TEST_F(BuildSettingsWindowFrames, TheProjectSettingsPackagingPageExplainsWhereTheGameGoes) {
     OpenProject();
-    ProjectSettingsPanel* settings = app->Registry().FindWindowAs<ProjectSettingsPanel>();
+    ProjectSettingsWindow* settings = app->Registry().FindWindowAs<ProjectSettingsWindow>();
     ASSERT_NE(settings, nullptr);
     settings->Open();
     Step();

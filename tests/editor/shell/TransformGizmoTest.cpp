@@ -154,5 +154,27 @@ TEST(GizmoGeometry, RaysProjectionsAndSnapsAgree) {
     EXPECT_FLOAT_EQ(*box, 4.0f);
 }
 
+// The dragged axis wins over the hovered one; without a drag the hovered axis shows.
+TEST(GizmoAxisColours, HighlightTheDraggedOrElseTheHoveredAxis) {
+    const glm::vec4 red{0.95f, 0.35f, 0.35f, 1.0f}, green{0.35f, 0.95f, 0.35f, 1.0f}, blue{0.35f, 0.55f, 0.95f, 1.0f};
+    const glm::vec4 yellow{1.0f, 0.9f, 0.2f, 1.0f};
+    const struct {
+        uint8_t hovered, active;
+        glm::vec4 x, y, z;
+    } cases[] = {
+        {0, 0, red, green, blue},
+        {2, 0, red, yellow, blue},
+        {2, 3, red, green, yellow},
+        {0, 1, yellow, green, blue},
+        {4, 0, red, green, blue},  // a handle that is no axis
+        {1, 4, red, green, blue},  // another handle dragged: no axis shows hovered
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GizmoAxisColor(1, c.hovered, c.active), c.x) << int(c.hovered) << " " << int(c.active);
+        EXPECT_EQ(GizmoAxisColor(2, c.hovered, c.active), c.y) << int(c.hovered) << " " << int(c.active);
+        EXPECT_EQ(GizmoAxisColor(3, c.hovered, c.active), c.z) << int(c.hovered) << " " << int(c.active);
+    }
+}
+
 }  // namespace
 }  // namespace zorv::editor

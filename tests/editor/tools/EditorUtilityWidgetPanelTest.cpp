@@ -85,7 +85,9 @@ TEST_F(UtilityWidget, AFileThatCannotBeReadOrBuiltKeepsTheLoadedWidget) {
         {"broken.zorvwidget", "{ not json", true},
         {"wrongtype.zorvwidget", R"({"root": {"name": 5}})", true},
         {"rootless.zorvwidget", R"({"type": "widget"})", true},
+        {"folder.zorvwidget", nullptr, true},  // not a regular file: refused unread
     };
+    fs::create_directories(folder / "folder.zorvwidget");
     for (const auto& c : cases) {
         test::CapturedLog log;
         const std::string path = c.text ? Write(c.file, c.text) : (folder / c.file).string();
@@ -102,21 +104,56 @@ TEST_F(UtilityWidget, AClickedButtonRunsItsActionOrSaysItHasNone) {
     console.RegisterCommand("utility.test.count", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); });
     // An action that clicks its own button again is not run a second time inside itself.
     console.RegisterCommand("utility.test.again", "", [&](const std::vector<std::string>&) {
-        panel.RunButton("Again");
+        panel.RunAction("Again");
         return panel.Status();
     });
     const json root = {{"name", "Root"},
                        {"kind", 0},
                        {"children", {Button("Count", "utility.test.count"), Button("Again", "utility.test.again"), Button("Idle", "")}}};
     ASSERT_TRUE(panel.LoadWidget(Write("run.zorvwidget", json{{"root", root}}.dump())));
-    panel.RunButton("Count");
+    panel.RunAction("Count");
     EXPECT_EQ(panel.Status(), "utility.test.count -> 1");
-    panel.RunButton("Idle");
+    panel.RunAction("Idle");
     EXPECT_EQ(panel.Status(), "Idle: no action");
-    panel.RunButton("Again");
+    panel.RunAction("Again");
     EXPECT_EQ(panel.Status(), "utility.test.again -> Again: not run inside another action");
     console.UnregisterCommand("utility.test.count");
     console.UnregisterCommand("utility.test.again");
+}
+
+// An action of several console lines runs each non-empty one in turn; the
+// status and one log line join what each replied.
+TEST_F(UtilityWidget, AnActionOfSeveralLinesRunsEachAndSumsUpTheReplies) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    std::vector<std::string> ran;
+    console.RegisterCommand("utility.test.say", "", [&](const std::vector<std::string>& args) {
+        ran.push_back(args.empty() ? "" : args[0]);
+        return "said " + (args.empty() ? std::string("nothing") : args[0]);
+    });
+    const json root = {{"name", "Root"},
+                       {"kind", 0},
+                       {"children", {Button("Two", "utility.test.say a;;utility.test.say b"),
+                                     Button("Unknown", "utility.test.say c;utility.test.none"),
+                                     Button("Empty", ";;")}}};
+    ASSERT_TRUE(panel.LoadWidget(Write("lines.zorvwidget", json{{"root", root}}.dump())));
+    const struct {
+        const char* button;
+        const char* status;
+    } cases[] = {
+        {"Two", "utility.test.say a -> said a | utility.test.say b -> said b"},
+        {"Unknown", "utility.test.say c -> said c | utility.test.none -> Unknown command: utility.test.none"},
+        {"Empty", ""},
+        {"Missing", "Missing: no action"},
+    };
+    for (const auto& c : cases) {
+        test::CapturedLog log;
+        panel.RunAction(c.button);
+        EXPECT_EQ(panel.Status(), c.status) << c.button;
+        const bool hasAction = std::string(c.button) != "Missing";
+        EXPECT_EQ(log.Has(std::string("Utility widget ") + c.button + ": " + c.status), hasAction) << c.button;
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+    console.UnregisterCommand("utility.test.say");
 }
 
 TEST(UtilityWidgetTree, OffsetMovesEveryNodeAndKeepsItsSize) {

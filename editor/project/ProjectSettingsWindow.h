@@ -49,14 +49,29 @@ struct RenderingChoices {
 int32_t MobileFrameRateChoice(int32_t mobileTargetFps);
 int32_t MobileTargetFpsOfChoice(int32_t choice);
 
-class ProjectSettingsPanel : public EditorWindow {
+// One row of the Input page: an action or axis name, its source, its scale.
+// The text fields grow with their text, as the other fields do.
+struct BindingRow {
+    std::vector<char> name = std::vector<char>(64, '\0');
+    bool axis = false;
+    std::vector<char> source = std::vector<char>(51, '\0');
+    float scale = 1.0f;
+};
+
+// The General page's fields, in page order.
+enum class GeneralField : uint8_t { ProjectName, CompanyName, DisplayName, BundleId, Version, Description };
+
+class ProjectSettingsWindow : public EditorWindow {
 public:
+    ProjectSettingsWindow();
+
     void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
     // File > Project Settings... and Edit > Project Settings....
     std::vector<EditorMenuEntry> MenuEntries() override;
-    // "editor.projectsettings [rendering <aa> <shadows> <mobile>|apply|close]".
+    // "editor.projectsettings [search <text>|general <field> [text]|rendering <aa> <shadows> <mobile>|apply|close]".
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
-    // What the console command does: its menu entry, combo boxes and Apply button.
+    // What the console command does: its menu entry, search field, General
+    // fields, Rendering combo boxes and Apply button.
     std::string RunCommand(const std::vector<std::string>& args);
 
     // Opens the window and fills the working copy from the open project.
@@ -65,12 +80,16 @@ public:
     bool IsOpen() const { return m_open; }
 
     void Draw(ui::Gui& gui);
+    void DrawGeneralPage(ui::Gui& gui);
+    void DrawMapsAndModesPage(ui::Gui& gui);
+    void DrawInputPage(ui::Gui& gui);
+    void DrawPhysicsPage(ui::Gui& gui);
     void DrawRenderingPage(ui::Gui& gui);
 
     // Copies the working copy into the open project and saves its file; the
     // on-applied callback runs also after a failed save. False when nothing
-    // was saved (no project, a value the file cannot store, or the write
-    // failed).
+    // was saved (no project, a value the file cannot store, a project name
+    // a new project could not have, or the write failed).
     bool Apply();
     // Why the last Apply took nothing over; empty when it did.
     const std::string& Refusal() const { return m_refusal; }
@@ -78,15 +97,25 @@ public:
     void SetOnApplied(std::function<void()> callback) { m_onApplied = std::move(callback); }
 
     RenderingChoices& Rendering() { return m_rendering; }
+    std::vector<BindingRow>& BindingRows() { return m_bindingRows; }
+    // The text of a General field's edit buffer; what the page's field shows.
+    std::string General(GeneralField field) const;
+    void SetGeneral(GeneralField field, std::string_view text);
+    // The search field's text, as typed.
+    std::string_view Search() const;
+    void SetSearch(std::string_view text);
+    // The tabs the search leaves, in tab order.
+    std::vector<std::string_view> ListedTabs() const;
 
 private:
     void LoadFromProject();
-    void DrawMapsAndModesPage(ui::Gui& gui);
-    void DrawPhysicsPage(ui::Gui& gui);
+    std::vector<char>& GeneralBuffer(GeneralField field);
 
     bool m_open = false;
     bool m_popupShown = false;  // the popup has been drawn since it was opened
     std::array<char, 128> m_search{};
+    // The General page: project name, company, display name, bundle id, version, description.
+    std::array<std::vector<char>, 6> m_general;
     // Text fields grow with their text, so nothing typed or loaded is cut.
     std::vector<char> m_gameModule = std::vector<char>(64, '\0');
     std::vector<char> m_startupScene = std::vector<char>(260, '\0');
@@ -96,6 +125,7 @@ private:
     std::array<float, 3> m_gravity{0.0f, -9.81f, 0.0f};
     int32_t m_solverIterations = 6;
     std::array<uint8_t, 8> m_collisionMatrix{255, 255, 255, 255, 239, 255, 255, 255};
+    std::vector<BindingRow> m_bindingRows;
     RenderingChoices m_rendering;
     std::function<void()> m_onApplied;
 };

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/project/ProjectManager.h"
-#include "editor/project/ProjectSettingsPanel.h"
+#include "editor/project/ProjectSettingsWindow.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/ui/GuiTestFixture.h"
 
@@ -67,7 +67,7 @@ TEST(ProjectSettingsMobileRate, OnlyThirtyAndSixtyHaveRowsOfTheirOwn) {
     EXPECT_EQ(MobileTargetFpsOfChoice(7), 0);
 }
 
-class ProjectSettingsPanelFrames : public ui::test::GuiFrames {
+class ProjectSettingsWindowFrames : public ui::test::GuiFrames {
 protected:
     void SetUp() override {
         GuiFrames::SetUp();
@@ -121,13 +121,13 @@ protected:
 
     fs::path root;
     std::string projectFile;
-    ProjectSettingsPanel panel;
+    ProjectSettingsWindow panel;
     int applied = 0;
 };
 
 // A rate the page has no row for shows the device default and is saved as
 // absent; a shadow quality above the table shows and saves the highest row.
-TEST_F(ProjectSettingsPanelFrames, TheRenderingPageShowsTheProjectsChoicesAndApplyWritesThemBack) {
+TEST_F(ProjectSettingsWindowFrames, TheRenderingPageShowsTheProjectsChoicesAndApplyWritesThemBack) {
     OpenProject(R"({"aaMethod": 1, "shadowQuality": 7, "mobileTargetFps": 45})");
     ui::test::LogLines log;
     panel.Open();
@@ -159,7 +159,7 @@ TEST_F(ProjectSettingsPanelFrames, TheRenderingPageShowsTheProjectsChoicesAndApp
     EXPECT_FALSE(panel.IsOpen());
 }
 
-TEST_F(ProjectSettingsPanelFrames, OutOfRangeChoicesAreClampedOnlyWhereThePageIsDrawn) {
+TEST_F(ProjectSettingsWindowFrames, OutOfRangeChoicesAreClampedOnlyWhereThePageIsDrawn) {
     OpenProject(R"({"shadowQuality": 7})");
     panel.Open();
     // Never drawn: Apply keeps the project's value.
@@ -188,7 +188,7 @@ TEST_F(ProjectSettingsPanelFrames, OutOfRangeChoicesAreClampedOnlyWhereThePageIs
 
 // A save that cannot be written keeps the file, logs no success and still
 // lets the running engine apply the values it now holds.
-TEST_F(ProjectSettingsPanelFrames, AFailedSaveStillRunsTheAppliedCallback) {
+TEST_F(ProjectSettingsWindowFrames, AFailedSaveStillRunsTheAppliedCallback) {
     OpenProject(R"({"aaMethod": 0})");
     const std::string before = [&] {
         std::ifstream in(projectFile);
@@ -208,7 +208,7 @@ TEST_F(ProjectSettingsPanelFrames, AFailedSaveStillRunsTheAppliedCallback) {
     ProjectManager::Get().GetProject().projectFile = projectFile;
 }
 
-TEST_F(ProjectSettingsPanelFrames, WithoutAProjectTheWindowOffersOnlyClose) {
+TEST_F(ProjectSettingsWindowFrames, WithoutAProjectTheWindowOffersOnlyClose) {
     panel.Open();
     Step();
     Step();
@@ -220,6 +220,15 @@ TEST_F(ProjectSettingsPanelFrames, WithoutAProjectTheWindowOffersOnlyClose) {
         << all;
     EXPECT_FALSE(Shows("Rendering"));
     EXPECT_FALSE(Shows("Apply"));
+    // Drawn over the whole screen, dimmed.
+    bool dimmed = false;
+    for (const ui::DrawCommand& c : gui.drawList.commands) {
+        if (c.Kind() != ui::DrawCommandKind::FillRect) continue;
+        const ui::FillRectCmd& fill = c.As<ui::FillRectCmd>();
+        dimmed |= fill.rect.x == 0.0f && fill.rect.y == 0.0f && fill.rect.w == width && fill.rect.h == height &&
+                  fill.color.r == 0.02f && fill.color.g == 0.02f && fill.color.b == 0.03f && fill.color.a == 0.82f;
+    }
+    EXPECT_TRUE(dimmed);
     EXPECT_FALSE(panel.Apply());
     EXPECT_EQ(applied, 0);
     ASSERT_TRUE(ClickText("Close"));
@@ -227,7 +236,7 @@ TEST_F(ProjectSettingsPanelFrames, WithoutAProjectTheWindowOffersOnlyClose) {
 }
 
 // The Maps & Modes and Physics pages edit their part of the working copy.
-TEST_F(ProjectSettingsPanelFrames, ApplyWritesTheCommandsAndASymmetricCollisionMatrix) {
+TEST_F(ProjectSettingsWindowFrames, ApplyWritesTheCommandsAndASymmetricCollisionMatrix) {
     OpenProject(R"({"startupCommands": ["r.taa 0"], "collisionMatrix": [255, 0, 0, 255, 239, 255, 255, 255]})");
     panel.Open();
     Step();
@@ -275,7 +284,7 @@ protected:
 TEST_F(ProjectMenuFrames, FileMenuEntriesOpenTheProjectWindows) {
     ASSERT_TRUE(ClickText("File"));
     ASSERT_TRUE(ClickText("Project Settings..."));
-    const ProjectSettingsPanel* settings = app->Registry().FindWindowAs<ProjectSettingsPanel>();
+    const ProjectSettingsWindow* settings = app->Registry().FindWindowAs<ProjectSettingsWindow>();
     EditorProjectBrowser* browser = app->Registry().ProjectBrowser();
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(browser, nullptr);
@@ -312,7 +321,7 @@ nlohmann::json LongCommands() {
     return commands;
 }
 
-TEST_F(ProjectSettingsPanelFrames, ApplyKeepsLongFieldsWhole) {
+TEST_F(ProjectSettingsWindowFrames, ApplyKeepsLongFieldsWhole) {
     const std::string scene = "Scenes/" + std::string(300, 's') + ".json";
     const std::string module = std::string(100, 'M');
     nlohmann::json settings = {{"startupCommands", LongCommands()}, {"startupScene", scene}, {"gameModule", module}};
@@ -328,7 +337,7 @@ TEST_F(ProjectSettingsPanelFrames, ApplyKeepsLongFieldsWhole) {
 
 // What is typed into a full field is added, and text the project file cannot
 // hold is refused with the file left as it was.
-TEST_F(ProjectSettingsPanelFrames, TypingIntoTheCommandsGrowsTheFieldAndBadTextIsRefused) {
+TEST_F(ProjectSettingsWindowFrames, TypingIntoTheCommandsGrowsTheFieldAndBadTextIsRefused) {
     OpenProject(nlohmann::json({{"startupCommands", LongCommands()}}).dump());
     panel.Open();
     Step();
@@ -359,6 +368,185 @@ TEST_F(ProjectSettingsPanelFrames, TypingIntoTheCommandsGrowsTheFieldAndBadTextI
     EXPECT_TRUE(log.Has("Project settings not applied to " + projectFile + ": the startup commands text is not valid UTF-8"));
     EXPECT_EQ(SavedSettings()["startupCommands"], expected);
     EXPECT_EQ(ProjectManager::Get().GetProject().settings.startupCommands.size(), 13u);
+}
+
+}  // namespace
+}  // namespace zorv::editor
+
+namespace zorv::editor {
+namespace {
+
+TEST(ProjectSettingsWindowState, ANewWindowIsClosedWithOnlyTheVersionFilled) {
+    ProjectSettingsWindow window;
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(window.General(GeneralField::Version), "1.0.0");
+    for (GeneralField field : {GeneralField::ProjectName, GeneralField::CompanyName, GeneralField::DisplayName,
+                               GeneralField::BundleId, GeneralField::Description})
+        EXPECT_EQ(window.General(field), "") << static_cast<int>(field);
+    EXPECT_EQ(window.Search(), "");
+    EXPECT_TRUE(window.BindingRows().empty());
+    EXPECT_EQ(window.Rendering().sunShadows, 2);
+}
+
+// The console's form of the window: the search it lists tabs for, the
+// General fields it reads and sets, and its refusals.
+TEST_F(ProjectSettingsWindowFrames, TheCommandSearchesAndEditsTheGeneralFields) {
+    EXPECT_EQ(panel.RunCommand({"search", "gravity"}), "the Project Settings window is not open");
+    OpenProject(R"({"companyName": "Old Co", "version": "0.3.0"})");
+    EXPECT_EQ(panel.RunCommand({}), "opened " + projectFile);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"search", "gravity"}, "search 'gravity': Physics"},
+        {{"search", "Physics"}, "search 'Physics': Physics"},
+        {{"search", "physics"}, "search 'physics': Physics"},
+        {{"search", "PHYSICS"}, "search 'PHYSICS': no tabs"},
+        {{"search", "shadow", "quality"}, "search 'shadow quality': Rendering"},
+        {{"search"}, "search '': General, Maps & Modes, Input, Physics, Rendering, Packaging"},
+        {{"general", "company"}, "general company: 'Old Co'"},
+        {{"general", "version"}, "general version: '0.3.0'"},
+        {{"general", "name"}, "general name: 'Look'"},
+        {{"general", "company", "Quarnel", "Games"}, "general company: 'Quarnel Games'"},
+        {{"general", "company"}, "general company: 'Quarnel Games'"},
+        {{"general", "nickname", "x"},
+         "usage: editor.projectsettings [search <text>|general <name|company|display|bundle|version|description> "
+         "[text]|rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close]"},
+        {{"general"},
+         "usage: editor.projectsettings [search <text>|general <name|company|display|bundle|version|description> "
+         "[text]|rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close]"},
+    };
+    for (const auto& [args, reply] : cases) EXPECT_EQ(panel.RunCommand(args), reply) << args.size();
+    // The search is the window's own field: the frame offers only what it lists.
+    panel.RunCommand({"search", "gravity"});
+    Step();
+    Step();
+    EXPECT_TRUE(Shows("Physics"));
+    EXPECT_FALSE(Shows("General"));
+    EXPECT_FALSE(Shows("Rendering"));
+}
+
+// The first tab is General: the project's values in its six fields, text
+// typed into one of them, and Apply writing them all back.
+TEST_F(ProjectSettingsWindowFrames, TheGeneralPageEditsTheProjectsIdentity) {
+    OpenProject(R"({"companyName": "Old Co", "version": "0.3.0", "description": "A look", "bundleId": "com.old.look"})");
+    panel.Open();
+    Step();
+    Step();
+    for (const char* label : {"General", "Project Name:", "Company Name:", "Display Name (empty = project name):",
+                              "Bundle ID (Android / iOS store id, e.g. com.studio.game):", "Version:", "Description:"})
+        EXPECT_TRUE(Shows(label)) << label;
+    EXPECT_EQ(panel.General(GeneralField::ProjectName), "Look");
+    EXPECT_EQ(panel.General(GeneralField::BundleId), "com.old.look");
+    const ui::TextCmd* label = nullptr;
+    for (const ui::TextCmd* t : Texts()) {
+        if (t->text == "Display Name (empty = project name):") label = t;
+    }
+    ASSERT_NE(label, nullptr);
+    // The field is the row under its label.
+    MoveMouse(label->position.x + 40.0f, label->position.y + label->size + 12.0f);
+    Step();
+    Press();
+    Step();
+    Release();
+    Step();
+    next.text = "Shown Look";
+    Step();
+    EXPECT_EQ(panel.General(GeneralField::DisplayName), "Shown Look");
+    panel.SetGeneral(GeneralField::Version, "2.0.1");
+    ASSERT_TRUE(ClickText("Apply"));
+    const nlohmann::json saved = SavedSettings();
+    EXPECT_EQ(saved.value("displayName", ""), "Shown Look");
+    EXPECT_EQ(saved.value("version", ""), "2.0.1");
+    EXPECT_EQ(saved.value("companyName", ""), "Old Co");
+    EXPECT_EQ(saved.value("description", ""), "A look");
+    EXPECT_EQ(saved.value("bundleId", ""), "com.old.look");
+}
+
+// The project's name: an empty field keeps it, a valid one replaces it, and
+// one that could not name the project's folders is refused with nothing written.
+TEST_F(ProjectSettingsWindowFrames, ApplyRenamesTheProjectOnlyWithAUsableName) {
+    OpenProject(R"({"companyName": "Old Co"})");
+    panel.Open();
+    const auto fileName = [&] {
+        std::ifstream in(projectFile);
+        return nlohmann::json::parse(in, nullptr, false).value("name", std::string("?"));
+    };
+    const struct {
+        const char* typed;
+        bool applied;
+        const char* name;
+    } cases[] = {
+        {"", true, "Look"},
+        {"Renamed_2", true, "Renamed_2"},
+        {"../Outside", false, "Renamed_2"},
+        {"two words", false, "Renamed_2"},
+        {"9Lives", false, "Renamed_2"},
+    };
+    for (const auto& c : cases) {
+        panel.SetGeneral(GeneralField::ProjectName, c.typed);
+        panel.SetGeneral(GeneralField::CompanyName, std::string("Co of ") + c.typed);
+        EXPECT_EQ(panel.Apply(), c.applied) << c.typed;
+        EXPECT_EQ(ProjectManager::Get().GetProject().name, c.name) << c.typed;
+        EXPECT_EQ(fileName(), c.name) << c.typed;
+        if (!c.applied) {
+            EXPECT_EQ(panel.Refusal(), "the project name: Project names use letters, digits, _ and -, and start with a letter");
+            EXPECT_NE(SavedSettings().value("companyName", ""), std::string("Co of ") + c.typed) << c.typed;
+        } else {
+            EXPECT_EQ(SavedSettings().value("companyName", ""), std::string("Co of ") + c.typed) << c.typed;
+        }
+    }
+    // A name the project file already had is kept as it is, and the rest applied.
+    ProjectManager::Get().Close();
+    std::ofstream(projectFile, std::ios::binary) << R"({"name": "My Look", "settings": {}})";
+    ASSERT_TRUE(ProjectManager::Get().OpenProject(projectFile));
+    panel.Open();
+    panel.SetGeneral(GeneralField::CompanyName, "Kept");
+    EXPECT_TRUE(panel.Apply()) << panel.Refusal();
+    EXPECT_EQ(fileName(), "My Look");
+    EXPECT_EQ(SavedSettings().value("companyName", ""), "Kept");
+}
+
+// The Input page's rows: loaded from the project, added and removed on the
+// page, and written back without the rows that lack a name or a source.
+TEST_F(ProjectSettingsWindowFrames, TheInputPageEditsTheBindingRows) {
+    OpenProject(R"({"inputBindings": [{"name": "Jump", "axis": false, "source": "Space", "scale": 1},
+                                      {"name": "MoveForward", "axis": true, "source": "W", "scale": 1},
+                                      {"name": "MoveForward", "axis": true, "source": "S", "scale": -1}]})");
+    panel.Open();
+    Step();
+    ASSERT_EQ(panel.BindingRows().size(), 3u);
+    ASSERT_TRUE(ClickText("Input"));
+    Step();
+    EXPECT_TRUE(Shows("Add Binding"));
+    ASSERT_TRUE(ClickText("Add Binding"));
+    ASSERT_TRUE(ClickText("Add Binding"));
+    ASSERT_EQ(panel.BindingRows().size(), 5u);
+    const auto fill = [](std::vector<char>& field, const std::string& text) {
+        field.assign(text.begin(), text.end());
+        field.resize(text.size() + 64, '\0');
+    };
+    fill(panel.BindingRows()[3].name, "Fire");  // no source: dropped
+    fill(panel.BindingRows()[4].source, "MouseLeft");  // no name: dropped
+    panel.BindingRows()[2].scale = -2.0f;
+    // Remove the first row with its button (the first "X" drawn).
+    Step();
+    const ui::TextCmd* remove = nullptr;
+    for (const ui::TextCmd* t : Texts()) {
+        if (t->text == "X" && !remove) remove = t;
+    }
+    ASSERT_NE(remove, nullptr);
+    MoveMouse(remove->position.x + 2.0f, remove->position.y + remove->size * 0.5f);
+    Step();
+    Press();
+    Step();
+    Release();
+    Step();
+    ASSERT_EQ(panel.BindingRows().size(), 4u);
+    EXPECT_EQ(std::string(panel.BindingRows()[0].source.data()), "W");
+    ASSERT_TRUE(panel.Apply());
+    const nlohmann::json expected = nlohmann::json::parse(R"([
+        {"name": "MoveForward", "axis": true, "source": "W", "scale": 1.0},
+        {"name": "MoveForward", "axis": true, "source": "S", "scale": -2.0}])");
+    EXPECT_EQ(SavedSettings()["inputBindings"], expected);
+    EXPECT_EQ(ProjectManager::Get().GetProject().settings.inputBindings.size(), 2u);
 }
 
 }  // namespace

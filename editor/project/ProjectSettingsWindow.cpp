@@ -1,4 +1,4 @@
-#include "editor/project/ProjectSettingsPanel.h"
+#include "editor/project/ProjectSettingsWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "editor/shell/ModalRequest.h"
 #include "editor/project/BuildSettingsWindow.h"
+#include "editor/project/ProjectCreation.h"
 #include "editor/project/ProjectManager.h"
 #include "ui/Gui.h"
 
@@ -31,6 +32,22 @@ constexpr const char* kAntiAliasing[4] = {"Engine default (TAA + FXAA)", "FXAA o
 constexpr const char* kSunShadows[3] = {"Low (1 cascade)", "Medium (2 cascades)", "High (4 cascades, default)"};
 constexpr const char* kMobileFrameRate[3] = {"Device default (30; 60 on High-tier phones)", "30 fps", "60 fps"};
 constexpr const char* kLayerNames[8] = {"Default", "Player", "Enemy", "Projectile", "Trigger", "Environment", "Ragdoll", "Vehicle"};
+
+struct GeneralRow {
+    const char* label;
+    const char* id;
+    size_t size;  // the field's room before any text grows it
+};
+// In GeneralField order.
+constexpr GeneralRow kGeneralRows[6] = {
+    {"Project Name:", "##ProjName", 128},
+    {"Company Name:", "##CompanyName", 128},
+    {"Display Name (empty = project name):", "##DisplayName", 128},
+    {"Bundle ID (Android / iOS store id, e.g. com.studio.game):", "##BundleId", 128},
+    {"Version:", "##Version", 64},
+    {"Description:", "##Desc", 512},
+};
+constexpr const char* kGeneralWords[6] = {"name", "company", "display", "bundle", "version", "description"};
 
 // Room for typing kept free behind the text of a growing field.
 constexpr size_t kFieldRoom = 256;
@@ -109,22 +126,75 @@ int32_t MobileFrameRateChoice(int32_t mobileTargetFps) {
 
 int32_t MobileTargetFpsOfChoice(int32_t choice) { return choice == 1 ? 30 : choice == 2 ? 60 : 0; }
 
-void ProjectSettingsPanel::Open() {
+ProjectSettingsWindow::ProjectSettingsWindow() {
+    for (size_t i = 0; i < m_general.size(); ++i) m_general[i].assign(kGeneralRows[i].size, '\0');
+    SetGeneral(GeneralField::Version, "1.0.0");
+}
+
+std::vector<char>& ProjectSettingsWindow::GeneralBuffer(GeneralField field) {
+    return m_general[static_cast<size_t>(field)];
+}
+
+std::string ProjectSettingsWindow::General(GeneralField field) const {
+    return FromBuffer(m_general[static_cast<size_t>(field)]);
+}
+
+void ProjectSettingsWindow::SetGeneral(GeneralField field, std::string_view text) {
+    std::vector<char>& buffer = GeneralBuffer(field);
+    CopyToBuffer(buffer, text);
+    if (buffer.size() < kGeneralRows[static_cast<size_t>(field)].size)
+        buffer.resize(kGeneralRows[static_cast<size_t>(field)].size, '\0');
+}
+
+std::string_view ProjectSettingsWindow::Search() const {
+    return {m_search.data(), strnlen(m_search.data(), m_search.size())};
+}
+
+void ProjectSettingsWindow::SetSearch(std::string_view text) {
+    m_search.fill('\0');
+    // The field holds at most its size less one, as when typed.
+    std::memcpy(m_search.data(), text.data(), std::min(text.size(), m_search.size() - 1));
+}
+
+std::vector<std::string_view> ProjectSettingsWindow::ListedTabs() const {
+    std::vector<std::string_view> tabs;
+    for (const ProjectSettingsTab& tab : kProjectSettingsTabs) {
+        if (IsSettingsTabListed(tab, Search())) tabs.push_back(tab.title);
+    }
+    return tabs;
+}
+
+void ProjectSettingsWindow::Open() {
     m_open = true;
     LoadFromProject();
 }
 
-void ProjectSettingsPanel::LoadFromProject() {
+void ProjectSettingsWindow::LoadFromProject() {
     ProjectManager& manager = ProjectManager::Get();
     if (!manager.IsOpen()) return;
     const ProjectInfo& project = manager.GetProject();
     const ProjectSettings& s = project.settings;
+    SetGeneral(GeneralField::ProjectName, project.name);
+    SetGeneral(GeneralField::CompanyName, s.companyName);
+    SetGeneral(GeneralField::DisplayName, s.displayName);
+    SetGeneral(GeneralField::BundleId, s.bundleId);
+    SetGeneral(GeneralField::Version, s.version);
+    SetGeneral(GeneralField::Description, s.description);
     CopyToBuffer(m_gameModule, s.gameModule);
     CopyToBuffer(m_startupScene, s.startupScene);
     std::string commands;
     for (const std::string& command : s.startupCommands) commands += command + "\n";
     CopyToBuffer(m_startupCommands, commands);
     m_scenes = FindProjectScenes(project.rootDir);
+    m_bindingRows.clear();
+    for (const InputBinding& binding : s.inputBindings) {
+        BindingRow row;
+        CopyToBuffer(row.name, binding.name);
+        row.axis = binding.axis;
+        CopyToBuffer(row.source, binding.source);
+        row.scale = binding.scale;
+        m_bindingRows.push_back(std::move(row));
+    }
     m_gravity = s.gravity;
     m_solverIterations = s.solverIterations;
     m_collisionMatrix = s.collisionMatrix;
@@ -133,21 +203,38 @@ void ProjectSettingsPanel::LoadFromProject() {
     m_rendering.sunShadows = s.shadowQuality;
 }
 
-bool ProjectSettingsPanel::Apply() {
+bool ProjectSettingsWindow::Apply() {
     m_refusal.clear();
     ProjectManager& manager = ProjectManager::Get();
     if (!manager.IsOpen()) return false;
     ProjectInfo& project = manager.GetProject();
+    const std::string projectName = General(GeneralField::ProjectName);
+    const std::string companyName = General(GeneralField::CompanyName);
+    const std::string displayName = General(GeneralField::DisplayName);
+    const std::string bundleId = General(GeneralField::BundleId);
+    const std::string version = General(GeneralField::Version);
+    const std::string description = General(GeneralField::Description);
     const std::string gameModule = FromBuffer(m_gameModule);
     const std::string startupScene = FromBuffer(m_startupScene);
     const std::string startupCommands = FromBuffer(m_startupCommands);
     // The project file would hold replacement characters in place of such text.
     const std::pair<const char*, const std::string*> texts[] = {
+        {"the project name", &projectName},
+        {"the company name", &companyName},
+        {"the display name", &displayName},
+        {"the bundle id", &bundleId},
+        {"the version", &version},
+        {"the description", &description},
         {"the game module", &gameModule},
         {"the startup scene", &startupScene},
         {"the startup commands text", &startupCommands}};
     for (const auto& [what, text] : texts) {
-        if (text->size() > platform::kMaxProjectFileBytes) {
+        // The name names the project's folders under Saved: a new one only as a new project may be
+        // named; the name the project already has stays whatever it is.
+        if (text == &projectName && !projectName.empty() && projectName != project.name &&
+            !IsValidProjectName(projectName)) {
+            m_refusal = "the project name: Project names use letters, digits, _ and -, and start with a letter";
+        } else if (text->size() > platform::kMaxProjectFileBytes) {
             m_refusal = std::string(what) + " is longer than a project file may hold";
         } else if (!asset::IsValidUtf8(*text)) {
             m_refusal = std::string(what) + " is not valid UTF-8";
@@ -157,7 +244,28 @@ bool ProjectSettingsPanel::Apply() {
         core::Log<"Editor">(LogLevel::Error, "Project settings not applied to {}: {}", project.projectFile, m_refusal);
         return false;
     }
+    std::vector<InputBinding> bindings;
+    for (const BindingRow& row : m_bindingRows) {
+        InputBinding binding{FromBuffer(row.name), row.axis, FromBuffer(row.source), row.scale};
+        if (binding.name.empty() || binding.source.empty()) continue;
+        if (!asset::IsValidUtf8(binding.name) || !asset::IsValidUtf8(binding.source)) {
+            m_refusal = "the input binding '" + (asset::IsValidUtf8(binding.name) ? binding.name : std::string("?")) +
+                        "' is not valid UTF-8";
+            core::Log<"Editor">(LogLevel::Error, "Project settings not applied to {}: {}", project.projectFile, m_refusal);
+            return false;
+        }
+        // A number the file cannot hold would be written as null and refuse the whole file next time.
+        if (!std::isfinite(binding.scale)) binding.scale = 1.0f;
+        bindings.push_back(std::move(binding));
+    }
     ProjectSettings s = project.settings;
+    s.inputBindings = std::move(bindings);
+    if (!projectName.empty()) project.name = projectName;
+    s.companyName = companyName;
+    s.displayName = displayName;
+    s.bundleId = bundleId;
+    s.version = version;
+    s.description = description;
     s.gameModule = gameModule;
     s.startupScene = startupScene;
     s.startupCommands = SplitStartupCommands(startupCommands);
@@ -179,7 +287,7 @@ bool ProjectSettingsPanel::Apply() {
     return saved;
 }
 
-void ProjectSettingsPanel::Draw(ui::Gui& gui) {
+void ProjectSettingsWindow::Draw(ui::Gui& gui) {
     if (!m_open) {
         // Closed from outside the window (a command): take its popup down too.
         if (m_popupShown && gui.BeginPopupModal(kWindowTitle)) {
@@ -197,8 +305,12 @@ void ProjectSettingsPanel::Draw(ui::Gui& gui) {
     const float height = std::clamp(gui.displayHeight - 80.0f, 420.0f, 780.0f);
     gui.SetNextPopupSize({width, height});
     bool open = true;
+    // The screen behind the window is dimmed darker than other modals.
+    gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::ModalDim), {0.02f, 0.02f, 0.03f, 0.82f});
     // The popup shows from the frame after it was asked for.
-    if (!gui.BeginPopupModal(kWindowTitle, &open)) {
+    const bool shown = gui.BeginPopupModal(kWindowTitle, &open);
+    gui.PopStyleColor();
+    if (!shown) {
         if (!open) m_open = m_popupShown = false;
         return;
     }
@@ -229,7 +341,9 @@ void ProjectSettingsPanel::Draw(ui::Gui& gui) {
         if (gui.BeginTabBar("##SettingsTabs")) {
             for (const ProjectSettingsTab& tab : kProjectSettingsTabs) {
                 if (!IsSettingsTabListed(tab, search) || !gui.BeginTabItem(tab.title)) continue;
-                if (tab.title == "Maps & Modes") DrawMapsAndModesPage(gui);
+                if (tab.title == "General") DrawGeneralPage(gui);
+                else if (tab.title == "Maps & Modes") DrawMapsAndModesPage(gui);
+                else if (tab.title == "Input") DrawInputPage(gui);
                 else if (tab.title == "Physics") DrawPhysicsPage(gui);
                 else if (tab.title == "Rendering") DrawRenderingPage(gui);
                 else if (tab.title == "Packaging") DrawPackagingHelp(gui);
@@ -246,7 +360,17 @@ void ProjectSettingsPanel::Draw(ui::Gui& gui) {
     if (!m_open) m_popupShown = false;
 }
 
-void ProjectSettingsPanel::DrawMapsAndModesPage(ui::Gui& gui) {
+void ProjectSettingsWindow::DrawGeneralPage(ui::Gui& gui) {
+    gui.Text("General");
+    gui.Separator();
+    for (size_t i = 0; i < m_general.size(); ++i) {
+        gui.Text(kGeneralRows[i].label);
+        gui.SetNextItemWidth(-1.0f);
+        (void)gui.InputText(kGeneralRows[i].id, MakeRoom(m_general[i], gui), Capacity(m_general[i]));
+    }
+}
+
+void ProjectSettingsWindow::DrawMapsAndModesPage(ui::Gui& gui) {
     gui.Text("Maps & Modes");
     gui.Separator();
     const float full = gui.GetAvailableRegion().x;
@@ -279,7 +403,47 @@ void ProjectSettingsPanel::DrawMapsAndModesPage(ui::Gui& gui) {
     gui.TextDisabled("Run before the first frame, e.g. r.ground.plane 0 / r.tonemap pbrneutral.");
 }
 
-void ProjectSettingsPanel::DrawPhysicsPage(ui::Gui& gui) {
+void ProjectSettingsWindow::DrawInputPage(ui::Gui& gui) {
+    gui.Text("Input");
+    gui.Separator();
+    gui.TextDisabled("Rows of one name form an action or an axis; sources read as key, mouse or pad bindings,");
+    gui.TextDisabled("e.g. Jump = Space, MoveForward (axis) = W with scale 1 and S with scale -1.");
+    gui.Spacing();
+    size_t removed = m_bindingRows.size();
+    if (gui.BeginTable("##InputBindings", 5, 0x10)) {
+        gui.TableColumn("Name");
+        gui.TableColumn("Axis", 1, 50.0f);
+        gui.TableColumn("Source");
+        gui.TableColumn("Scale", 1, 90.0f);
+        gui.TableColumn("", 1, 30.0f);
+        gui.TableHeaderRow();
+        for (size_t i = 0; i < m_bindingRows.size(); ++i) {
+            BindingRow& row = m_bindingRows[i];
+            gui.PushId(static_cast<int>(i));
+            gui.TableNextRow();
+            (void)gui.TableNextCell();
+            gui.SetNextItemWidth(-1.0f);
+            (void)gui.InputText("##bindName", MakeRoom(row.name, gui), Capacity(row.name));
+            (void)gui.TableNextCell();
+            (void)gui.Checkbox("##bindAxis", &row.axis);
+            (void)gui.TableNextCell();
+            gui.SetNextItemWidth(-1.0f);
+            (void)gui.InputText("##bindSource", MakeRoom(row.source, gui), Capacity(row.source));
+            (void)gui.TableNextCell();
+            gui.SetNextItemWidth(-1.0f);
+            (void)gui.DragFloat("##bindScale", &row.scale, 0.1f, 0.0f, 0.0f);
+            (void)gui.TableNextCell();
+            if (gui.Button("X##bindRemove")) removed = i;
+            gui.PopId();
+        }
+        gui.EndTable();
+    }
+    // After the table, so no row is drawn from a moved list.
+    if (removed < m_bindingRows.size()) m_bindingRows.erase(m_bindingRows.begin() + static_cast<std::ptrdiff_t>(removed));
+    if (gui.Button("Add Binding")) m_bindingRows.emplace_back();
+}
+
+void ProjectSettingsWindow::DrawPhysicsPage(ui::Gui& gui) {
     gui.Text("Physics");
     gui.Separator();
     (void)gui.DragFloat3("Gravity", m_gravity.data(), 0.1f, 0.0f, 0.0f);
@@ -315,7 +479,7 @@ void ProjectSettingsPanel::DrawPhysicsPage(ui::Gui& gui) {
     gui.EndTable();
 }
 
-void ProjectSettingsPanel::DrawRenderingPage(ui::Gui& gui) {
+void ProjectSettingsWindow::DrawRenderingPage(ui::Gui& gui) {
     gui.Text("Rendering");
     gui.Separator();
     // Read as unsigned, so a negative choice counts as above the bound.
@@ -338,7 +502,7 @@ bool ParseChoice(const std::string& text, int32_t last, int32_t& out) {
 }
 }  // namespace
 
-std::vector<EditorMenuEntry> ProjectSettingsPanel::MenuEntries() {
+std::vector<EditorMenuEntry> ProjectSettingsWindow::MenuEntries() {
     EditorMenuEntry file;
     file.menu = "File";
     file.slot = "project";
@@ -351,13 +515,14 @@ std::vector<EditorMenuEntry> ProjectSettingsPanel::MenuEntries() {
     return {file, edit};
 }
 
-std::vector<EditorConsoleCommand> ProjectSettingsPanel::ConsoleCommands() {
+std::vector<EditorConsoleCommand> ProjectSettingsWindow::ConsoleCommands() {
     return {{"editor.projectsettings",
-             "Project Settings window: editor.projectsettings [rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close].",
+             "Project Settings window: editor.projectsettings [search <text>|general <field> [text]|rendering <aa 0-3> "
+             "<shadows 0-2> <mobile fps 0-2>|apply|close].",
              [this](EditorContext&, const std::vector<std::string>& args) { return RunCommand(args); }}};
 }
 
-std::string ProjectSettingsPanel::RunCommand(const std::vector<std::string>& args) {
+std::string ProjectSettingsWindow::RunCommand(const std::vector<std::string>& args) {
     ProjectManager& projects = ProjectManager::Get();
     if (args.empty()) {
         Open();
@@ -370,6 +535,26 @@ std::string ProjectSettingsPanel::RunCommand(const std::vector<std::string>& arg
     }
     if (!IsOpen()) return "the Project Settings window is not open";
     if (!projects.IsOpen()) return "no project is open";
+    if (verb == "search") {
+        // The rest of the line, as typed into the field (the console splits at blanks).
+        std::string text;
+        for (size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
+        SetSearch(text);
+        std::string listed;
+        for (std::string_view tab : ListedTabs()) listed += (listed.empty() ? "" : ", ") + std::string(tab);
+        return "search '" + std::string(Search()) + "': " + (listed.empty() ? std::string("no tabs") : listed);
+    }
+    if (verb == "general" && args.size() >= 2) {
+        const auto word = std::find(std::begin(kGeneralWords), std::end(kGeneralWords), args[1]);
+        if (word != std::end(kGeneralWords)) {
+            std::string text;
+            for (size_t i = 2; i < args.size(); ++i) text += (i > 2 ? " " : "") + args[i];
+            const auto field = static_cast<GeneralField>(word - std::begin(kGeneralWords));
+            // Without a text the field is only read.
+            if (args.size() > 2) SetGeneral(field, text);
+            return "general " + args[1] + ": '" + General(field) + "'";
+        }
+    }
     if (verb == "rendering" && args.size() == 4) {
         RenderingChoices chosen;
         if (!ParseChoice(args[1], 3, chosen.antiAliasing) || !ParseChoice(args[2], 2, chosen.sunShadows) ||
@@ -384,7 +569,8 @@ std::string ProjectSettingsPanel::RunCommand(const std::vector<std::string>& arg
         return saved ? "applied and saved to " + projects.GetProject().projectFile
                      : "applied; could not save " + projects.GetProject().projectFile;
     }
-    return "usage: editor.projectsettings [rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close]";
+    return "usage: editor.projectsettings [search <text>|general <name|company|display|bundle|version|description> "
+           "[text]|rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close]";
 }
 
 }  // namespace zorv::editor
