@@ -21,7 +21,8 @@ class OutputLog {
 public:
     static constexpr size_t kMaxLines = 2048;
 
-    // Channel 0 means: derive it from the text's bracketed prefix.
+    // Channel 0 means: derive it from the text's bracketed prefix. The text is
+    // kept as valid UTF-8 and cut to kLogLineBytes.
     void Append(uint8_t level, std::string text, uint8_t channel);
     // Moves the pending lines to the shown list (the panel's per-frame step).
     void Drain();
@@ -50,7 +51,8 @@ private:
 
 // The process-wide model the log hook feeds; null when there is none.
 OutputLog* GetProcessOutputLog();
-// Publishes the model and installs the log hook; null removes both.
+// Publishes the model and installs the log hook; null removes both and
+// returns once no thread is still appending to the old model.
 void SetProcessOutputLog(OutputLog* log);
 
 }  // namespace zorv::app
