@@ -202,8 +202,12 @@ void OutputLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
         else gui.Text(FormatLine(entry));
         gui.PopStyleColor();
     }
-    // Follows new lines only while the view is at (or within 4 pixels of) the bottom.
-    if (autoScroll && gui.GetScrollY() >= gui.GetScrollMaxY() - 4.0f) gui.SetScrollHereY(1.0f);
+    // Follows new lines only while the view is at (or within 4 pixels of) the
+    // bottom it had before them: against this frame's end, a burst of lines
+    // taller than 4 pixels would stop the following by itself.
+    const float scrollMax = gui.GetScrollMaxY();
+    if (autoScroll && gui.GetScrollY() >= m_scrollMax - 4.0f) gui.SetScrollHereY(1.0f);
+    m_scrollMax = scrollMax;
     gui.EndChild();
 }
 
@@ -232,7 +236,7 @@ std::vector<EditorConsoleCommand> OutputLogPanel::ConsoleCommands() {
                      if (!toggle) return "usage: editor.outputlog level <name> on|off";
                      for (uint8_t level = 0; level < 6; ++level) {
                          if (rest[0] != core::LogLevelShortName(level)) continue;
-                         m_levelShown[level] = rest[1] == "on";
+                         SetLevelShown(level, rest[1] == "on");
                          return counts();
                      }
                      return "no level " + rest[0];

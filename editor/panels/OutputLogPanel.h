@@ -81,6 +81,7 @@ private:
     std::array<bool, 6> m_levelShown{false, true, true, true, true, true};
     std::vector<OutputLogCategory> m_categories;
     uint32_t m_listener = 0;
+    float m_scrollMax = 0.0f;  // the list's maximum scroll at the end of the last frame
 };
 
 }  // namespace zorv::editor

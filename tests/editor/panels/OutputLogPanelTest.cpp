@@ -156,5 +156,49 @@ TEST_F(OutputLogWindow, ShowsTheCountsAndTheLevelToggleRevealsVerboseLines) {
     EXPECT_EQ(frames::Console("editor.outputlog category Nowhere off"), "no category Nowhere");
 }
 
+// Auto-scroll follows new lines only while the view is at the bottom.
+TEST_F(OutputLogWindow, ScrollingUpStopsTheViewFollowingAndTheBottomResumesIt) {
+    test::CapturedLog captured;
+    auto* panel = app->Registry().FindPanelAs<OutputLogPanel>("Output Log");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(app->ShowPanel("Output Log", "Console"));
+    Step();
+    panel->Clear();
+    for (int i = 0; i < 300; ++i) core::Log<"Editor">(core::LogLevel::Info, "zz line {}", i);
+    const auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i) Step();
+    };
+    // Lines below the view are not drawn, so a drawn line is one in view.
+    const auto drawn = [&](std::string_view text) -> const ui::TextCmd* {
+        for (const ui::TextCmd* t : Texts()) {
+            if (t->text.ends_with(text)) return t;
+        }
+        return nullptr;
+    };
+    const auto wheel = [&](float amount) {
+        const ui::TextCmd* line = nullptr;
+        for (const ui::TextCmd* t : Texts()) {
+            if (t->text.find("] [Editor] zz ") != std::string::npos) line = t;
+        }
+        ASSERT_NE(line, nullptr);
+        MoveMouse(line->position.x + 20.0f, line->position.y + 2.0f);
+        next.mouseWheel = amount;
+        Step();
+        next.mouseWheel = 0.0f;
+        steps(60);
+    };
+    steps(60);
+    ASSERT_NE(drawn("[Editor] zz line 299"), nullptr) << "the view follows to the newest line";
+    wheel(3.0f);  // 90 pixels up
+    EXPECT_EQ(drawn("[Editor] zz line 299"), nullptr);
+    core::Log<"Editor">(core::LogLevel::Info, "zz while scrolled up");
+    steps(60);
+    EXPECT_EQ(drawn("[Editor] zz while scrolled up"), nullptr) << "scrolled up, new lines do not move the view";
+    wheel(-100.0f);  // back to the bottom
+    core::Log<"Editor">(core::LogLevel::Info, "zz back at the bottom");
+    steps(60);
+    EXPECT_NE(drawn("[Editor] zz back at the bottom"), nullptr) << "at the bottom the view follows again";
+}
+
 }  // namespace
 }  // namespace zorv::editor
