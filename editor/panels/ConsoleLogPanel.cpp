@@ -70,7 +70,7 @@ bool ConsoleLogPanel::IsShown(const app::OutputLogLine& line) const {
     return m_log.searchText[0] == '\0' || line.text.find(m_log.searchText) != std::string::npos;
 }
 
-std::string ConsoleLogPanel::ShownText(const app::OutputLogLine& line) {
+std::string ConsoleLogPanel::ListedText(const app::OutputLogLine& line) {
     const std::string text = "[" + line.stamp + "] " + line.text;
     return std::string(Utf8Prefix(text, kShownLineBytes));
 }
@@ -184,7 +184,7 @@ void ConsoleLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
             gui.Dummy({1.0f, rowHeight});
             continue;
         }
-        const std::string text = ShownText(line);
+        const std::string text = ListedText(line);
         if (const ui::Color* colour = LineColour(line.level)) gui.TextColored(*colour, text);
         else gui.Text(text);
         if (gui.BeginPopupContextItem("##ConsoleLine" + std::to_string(i))) {

@@ -33,11 +33,11 @@ public:
 
     app::OutputLog& Model() { return m_log; }
 
-    // Whether a line passes the level switches (and, with `all`, the channel switches and the search text).
+    // Whether a line passes the level switches; and whether it is listed (also the channel switches and the search text).
     bool PassesLevel(const app::OutputLogLine& line) const;
     bool IsShown(const app::OutputLogLine& line) const;
     // "[stamp] text" as the list draws it.
-    static std::string ShownText(const app::OutputLogLine& line);
+    static std::string ListedText(const app::OutputLogLine& line);
     // What "Copy All Visible" puts on the clipboard.
     std::string VisibleText() const;
     // The export file's contents: every listed line with its level word.

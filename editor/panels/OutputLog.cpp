@@ -1,5 +1,6 @@
 #include "editor/panels/OutputLog.h"
 
+#include <deque>
 #include <mutex>
 #include <string_view>
 
@@ -42,12 +43,12 @@ void OutputLog::Append(uint8_t level, std::string text, uint8_t channel) {
     // Lines come from anywhere (file names, script output): kept valid and bounded.
     OutputLogLine line{editor::BoundLogLine(text), platform::GetClockTimeText(), level, channel};
     std::lock_guard lock(m_lock);
-    if (m_pending.size() >= kMaxLines) m_pending.erase(m_pending.begin());
+    if (m_pending.size() >= kMaxLines) m_pending.pop_front();
     m_pending.push_back(std::move(line));
 }
 
 void OutputLog::Drain() {
-    std::vector<OutputLogLine> taken;
+    std::deque<OutputLogLine> taken;
     {
         std::lock_guard lock(m_lock);
         taken.swap(m_pending);
@@ -68,7 +69,7 @@ void OutputLog::Clear() {
 
 std::vector<OutputLogLine> OutputLog::PendingLines() {
     std::lock_guard lock(m_lock);
-    return m_pending;
+    return {m_pending.begin(), m_pending.end()};
 }
 
 OutputLog* GetProcessOutputLog() {

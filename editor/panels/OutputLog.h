@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ public:
 
 private:
     std::mutex m_lock;
-    std::vector<OutputLogLine> m_pending;
+    // A queue: a full one drops its oldest line for every new one while the panel is hidden.
+    std::deque<OutputLogLine> m_pending;
     std::vector<OutputLogLine> m_shown;
 };
 

@@ -64,8 +64,7 @@ OutputLogPanel::~OutputLogPanel() {
 }
 
 void OutputLogPanel::Append(uint8_t level, const char* category, std::string_view message) {
-    using Clock = std::chrono::steady_clock;
-    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     OutputLogEntry entry{level, category ? BoundLogLine(category) : std::string(), BoundLogLine(message), now};
     std::lock_guard lock(m_lock);
     TrimOldest(m_pending);

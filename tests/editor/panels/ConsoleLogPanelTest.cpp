@@ -213,8 +213,8 @@ TEST(ConsoleLogPanel, IllFormedTextIsRepairedAndLongLinesAreCut) {
     ASSERT_EQ(log.ShownLines().size(), 2u);
     EXPECT_EQ(log.ShownLines()[0].text, "bad \xEF\xBF\xBD byte \xEF\xBF\xBD\xEF\xBF\xBD end \xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(log.ShownLines()[1].text, std::string(kLogLineBytes, 'x') + " ... (cut)");
-    EXPECT_LE(ConsoleLogPanel::ShownText(log.ShownLines()[1]).size(), ConsoleLogPanel::kShownLineBytes);
-    EXPECT_EQ(ValidUtf8(ConsoleLogPanel::ShownText(log.ShownLines()[1])), ConsoleLogPanel::ShownText(log.ShownLines()[1]));
+    EXPECT_LE(ConsoleLogPanel::ListedText(log.ShownLines()[1]).size(), ConsoleLogPanel::kShownLineBytes);
+    EXPECT_EQ(ValidUtf8(ConsoleLogPanel::ListedText(log.ShownLines()[1])), ConsoleLogPanel::ListedText(log.ShownLines()[1]));
 }
 
 TEST(ConsoleText, ValidUtf8KeepsWellFormedSequencesAndReplacesEveryOtherByte) {
