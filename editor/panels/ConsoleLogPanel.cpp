@@ -97,9 +97,16 @@ bool ConsoleLogPanel::ExportToFile(const std::string& path) {
     std::string why;
     const std::string folder = CurrentFolder();
     if (folder.empty()) why = "the current folder cannot be read";
-    else if (platform::IsContainedRelativePath(path, &why)) {
-        for (size_t end = path.find('/'); why.empty(); end = path.find('/', end + 1)) {
-            if (!platform::StaysInsideFolder(folder, path.substr(0, end), &why) || end == std::string::npos) break;
+    else if (!platform::IsContainedRelativePath(path, &why)) {
+        if (why.empty()) why = "it is not a relative path inside the current folder";
+    } else {
+        // Each folder on the way, then the file itself.
+        for (size_t end = path.find('/');; end = path.find('/', end + 1)) {
+            if (!platform::StaysInsideFolder(folder, path.substr(0, end), &why)) {
+                if (why.empty()) why = "it lies outside the current folder";
+                break;
+            }
+            if (end == std::string::npos) break;
         }
     }
     if (why.empty() && platform::IsDirectory(path)) why = "it is a folder";
