@@ -1,18 +1,24 @@
 #include "editor/panels/OutputLog.h"
 
-#include <atomic>
+#include <deque>
+#include <mutex>
 #include <string_view>
 
 #include "core/Log.h"
+#include "editor/panels/ConsoleText.h"
 #include "platform/Time.h"
 
 namespace zorv::app {
 namespace {
 
-std::atomic<OutputLog*> g_outputLog{nullptr};
+// Held while a line is forwarded, so removing the model waits for any thread
+// still appending to it and the model can then be destroyed.
+std::mutex g_hookLock;
+OutputLog* g_outputLog = nullptr;
 
 void ForwardToOutputLog(uint8_t level, const std::string& line) {
-    if (OutputLog* log = g_outputLog.load()) log->Append(level, line, 0);
+    std::lock_guard lock(g_hookLock);
+    if (g_outputLog) g_outputLog->Append(level, line, 0);
 }
 
 }  // namespace
@@ -34,14 +40,15 @@ uint8_t OutputLog::ClassifyChannel(const std::string& text) {
 
 void OutputLog::Append(uint8_t level, std::string text, uint8_t channel) {
     if (channel == 0) channel = ClassifyChannel(text);
-    OutputLogLine line{std::move(text), platform::GetClockTimeText(), level, channel};
+    // Lines come from anywhere (file names, script output): kept valid and bounded.
+    OutputLogLine line{editor::BoundLogLine(text), platform::GetClockTimeText(), level, channel};
     std::lock_guard lock(m_lock);
-    if (m_pending.size() >= kMaxLines) m_pending.erase(m_pending.begin());
+    if (m_pending.size() >= kMaxLines) m_pending.pop_front();
     m_pending.push_back(std::move(line));
 }
 
 void OutputLog::Drain() {
-    std::vector<OutputLogLine> taken;
+    std::deque<OutputLogLine> taken;
     {
         std::lock_guard lock(m_lock);
         taken.swap(m_pending);
@@ -62,18 +69,25 @@ void OutputLog::Clear() {
 
 std::vector<OutputLogLine> OutputLog::PendingLines() {
     std::lock_guard lock(m_lock);
-    return m_pending;
+    return {m_pending.begin(), m_pending.end()};
 }
 
-OutputLog* GetProcessOutputLog() { return g_outputLog.load(); }
+OutputLog* GetProcessOutputLog() {
+    std::lock_guard lock(g_hookLock);
+    return g_outputLog;
+}
 
 void SetProcessOutputLog(OutputLog* log) {
     if (log) {
-        g_outputLog.store(log);
+        {
+            std::lock_guard lock(g_hookLock);
+            g_outputLog = log;
+        }
         core::Logger::SetHook(&ForwardToOutputLog);
     } else {
         core::Logger::SetHook(nullptr);
-        g_outputLog.store(nullptr);
+        std::lock_guard lock(g_hookLock);
+        g_outputLog = nullptr;
     }
 }
 

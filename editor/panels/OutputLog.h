@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ class OutputLog {
 public:
     static constexpr size_t kMaxLines = 2048;
 
-    // Channel 0 means: derive it from the text's bracketed prefix.
+    // Channel 0 means: derive it from the text's bracketed prefix. The text is
+    // kept as valid UTF-8 and cut to kLogLineBytes.
     void Append(uint8_t level, std::string text, uint8_t channel);
     // Moves the pending lines to the shown list (the panel's per-frame step).
     void Drain();
@@ -44,13 +46,15 @@ public:
 
 private:
     std::mutex m_lock;
-    std::vector<OutputLogLine> m_pending;
+    // A queue: a full one drops its oldest line for every new one while the panel is hidden.
+    std::deque<OutputLogLine> m_pending;
     std::vector<OutputLogLine> m_shown;
 };
 
 // The process-wide model the log hook feeds; null when there is none.
 OutputLog* GetProcessOutputLog();
-// Publishes the model and installs the log hook; null removes both.
+// Publishes the model and installs the log hook; null removes both and
+// returns once no thread is still appending to the old model.
 void SetProcessOutputLog(OutputLog* log);
 
 }  // namespace zorv::app

@@ -4,9 +4,11 @@
 
 #include "editor/shell/EditorRegistry.h"
 #include "editor/panels/ComponentDescriptorRegistry.h"
+#include "editor/panels/ConsoleLogPanel.h"
 #include "editor/panels/DetailsPanel.h"
 #include "editor/panels/PythonConsolePanel.h"
 #include "editor/panels/MessageLogPanel.h"
+#include "editor/panels/OutputLogPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
 
@@ -15,6 +17,8 @@ namespace zorv::editor {
 void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<DetailsPanel>());
     registry.RegisterPanel(std::make_unique<MessageLogPanel>());
+    registry.RegisterPanel(std::make_unique<OutputLogPanel>());
+    registry.RegisterPanel(std::make_unique<ConsoleLogPanel>());
     registry.RegisterPanel(std::make_unique<ScriptConsolePanel>());
     registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
     RegisterReflectedComponentTypes();

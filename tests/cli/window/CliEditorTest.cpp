@@ -45,7 +45,9 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
     ws.extraEnv["TMPDIR"] = (ws.root / "tmp").string();
     const std::string exec =
         "wait 3;editor.open Main.json;editor.select Crate;editor.translate 0 2 0;editor.undo;editor.redo;"
-        "editor.save;editor.play;wait 2;editor.translate 5 0 0;editor.undo;editor.translate 5 0 0;editor.stop;editor.undo";
+        "editor.save;editor.play;wait 2;editor.translate 5 0 0;editor.undo;editor.translate 5 0 0;editor.stop;editor.undo;"
+        // The Console lists live lines with their times: with its level switches off the picture stays fixed.
+        "editor.console show Info off;editor.console show Warn off;editor.console show Error off";
     RunResult r = RunProgram(program, {"--window=0,0,1024,576", "--frames=40", "--screenshot=" + shot.string(), "--exec=" + exec},
                              ws, ws.root, std::chrono::seconds(240));
     ASSERT_FALSE(r.timedOut);
@@ -64,7 +66,8 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
                                  "[App] --exec: editor.play -> playing", "[App] --exec: editor.translate 5 0 0 -> moved",
                                  "[App] --exec: editor.undo -> undone Transform Entity",
                                  "[Editor] Play mode snapshot restored", "[App] --exec: editor.stop -> stopped",
-                                 "[App] --exec: editor.undo -> undone Transform Entity", "[App] --screenshot: wrote",
+                                 "[App] --exec: editor.undo -> undone Transform Entity",
+                                 "[App] --exec: editor.console show Error off -> ", "[App] --screenshot: wrote",
                                  "[Editor] Editor preferences saved to ", "[Editor] Dock layout saved to ",
                                  "[Editor] EditorApp shut down"},
                                 &missing))

@@ -1,0 +1,82 @@
+// The editor's Console and Output Log windows through the program: the
+// Console runs a command line and completes one, filters what it lists,
+// exports into the current folder only (ill-formed bytes repaired), and
+// "clear" empties it; the Output Log counts, filters and hides categories.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+// What --exec logged as the reply to `command`; empty when it did not run.
+std::string Reply(const std::vector<std::string>& log, const std::string& command) {
+    const std::string prefix = "[App] --exec: " + command + " -> ";
+    for (const std::string& line : log) {
+        if (line.starts_with(prefix)) return line.substr(prefix.size());
+    }
+    return {};
+}
+
+TEST(CliOutputLogWindow, TheConsoleRunsCompletesFiltersAndExportsAndTheOutputLogFilters) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const std::string exec =
+        "wait 2;editor.panel Output Log;wait 1;"
+        "editor.console run echo zz hello;editor.console complete editor.outp;editor.console complete editor.;"
+        "editor.console run echo bad\xC3(byte;editor.console export;editor.console export logs/console.txt;"
+        "editor.console export ../outside.txt;editor.console search zz;editor.console show Info off;"
+        "editor.console run clear;editor.console lines;"
+        "editor.outputlog filter --exec: editor.console run echo zz;editor.outputlog category App off;"
+        "editor.outputlog level VERB on;wait 1";
+    const RunResult r = RunProgram(program, {"--window=0,0,800,450", "--frames=12", "--exec=" + exec}, ws, ws.root,
+                                   std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.panel Output Log -> shown Output Log",
+                                 "[Editor] console> echo zz hello", "[Editor] console< zz hello",
+                                 "[App] --exec: editor.console run echo zz hello -> zz hello",
+                                 "[App] --exec: editor.console complete editor.outp -> input: editor.outputlog",
+                                 "[App] --exec: editor.console complete editor. -> ",
+                                 "[Editor] Console log exported to console_log.txt",
+                                 "[App] --exec: editor.console export -> exported console_log.txt",
+                                 "[Editor] Console log exported to logs/console.txt",
+                                 "[Editor] Failed to export console log to ../outside.txt: ",
+                                 "[App] --exec: editor.console export ../outside.txt -> failed to export ../outside.txt",
+                                 "[App] --exec: editor.console run clear -> [clear]",
+                                 "[App] --exec: editor.console lines -> ",
+                                 "[App] --exec: editor.outputlog filter --exec: editor.console run echo zz -> ",
+                                 "[App] --exec: editor.outputlog category App off -> ",
+                                 "[Editor] EditorApp shut down"},
+                                &missing))
+        << missing;
+    EXPECT_TRUE(Reply(log, "editor.console complete editor.").ends_with(" suggestions")) << "several commands begin with editor.";
+    // After "clear" only what was logged since is listed, none of it Info with Info off.
+    const std::string lines = Reply(log, "editor.console lines");
+    EXPECT_TRUE(lines.ends_with(" lines, 0 shown")) << lines;
+    EXPECT_LE(std::stoi(lines), 3) << lines;
+    // The Output Log keeps its own lines: the filter finds the one --exec line, the App category hides it.
+    EXPECT_TRUE(Reply(log, "editor.outputlog filter --exec: editor.console run echo zz").ends_with(", 1 shown"));
+    EXPECT_TRUE(Reply(log, "editor.outputlog category App off").ends_with(", 0 shown"));
+
+    // The export lists every line with its level word; the ill-formed byte is replaced.
+    const std::string text = ReadWholeFile(ws.root / "console_log.txt");
+    EXPECT_NE(text.find("] [DEBUG] > echo zz hello\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] [INFO] zz hello \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] [INFO] [Editor] console> echo bad\xEF\xBF\xBD(byte\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("bad\xC3("), std::string::npos);
+    EXPECT_EQ(text.find("Console log exported"), std::string::npos) << "logged after the file was written";
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "logs" / "console.txt"));
+    EXPECT_FALSE(fs::exists(ws.root.parent_path() / "outside.txt"));
+}
+
+}  // namespace
