@@ -12,5 +12,5 @@ target_include_directories(zorv_verse_vm PUBLIC ${ZORV_ROOT}/engine ${ZORV_ROOT}
 # GCC's global common-subexpression pass merges the threaded dispatch's
 # indirect jumps back into one; its manual advises turning it off for them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/private/VerseVM.cpp PROPERTIES COMPILE_OPTIONS "-fno-gcse")
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/private/VerseVM.cpp PROPERTIES COMPILE_OPTIONS "-fno-gcse;-fno-crossjumping;--param=max-goto-duplication-insns=40")
 endif()

@@ -183,25 +183,26 @@ inline int64_t JoinInt(uint8_t op, int64_t acc, int64_t b) {
     }
 }
 
-[[gnu::always_inline]] inline const Value& RunOperand(const detail::RunLoad& load, const Value* locals,
-                                                       const Value* constants) {
-    return (load.constant ? constants : locals)[load.index];
+// The Int a run's load gives; the kind of a local it reads joins `kinds`.
+[[gnu::always_inline]] inline int64_t RunOperand(const detail::RunLoad& load, const Value* locals, uint8_t& kinds) {
+    if (load.isConstant) return load.constant;
+    const Value& v = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) + load.offset);
+    kinds |= static_cast<uint8_t>(v.kind);
+    return v.intValue;
 }
 
-// The value of a planned Int run; false when a local or constant it reads is
-// not an Int.
-[[gnu::always_inline]] inline bool EvalIntRun(const detail::IntRun& run, const Value* locals, const Value* constants,
-                                              int64_t& out) {
-    const Value& first = RunOperand(run.loads[0], locals, constants);
-    bool ints = first.kind == ValueKind::Int;
-    int64_t acc = first.intValue;
+// The value of a planned Int run; false when a local it reads is not an Int
+// (Int is kind 0, so the kinds or to 0).
+static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind at once");
+[[gnu::always_inline]] inline bool EvalIntRun(const detail::IntRun& run, const Value* locals, int64_t& out) {
+    uint8_t kinds = 0;
+    int64_t acc = RunOperand(run.loads[0], locals, kinds);
     for (size_t i = 1; i < run.loadCount; ++i) {
-        const Value& v = RunOperand(run.loads[i], locals, constants);
-        ints &= v.kind == ValueKind::Int;
-        acc = JoinInt(run.loads[i].operation, acc, v.intValue);
+        const detail::RunLoad& load = run.loads[i];
+        acc = JoinInt(load.operation, acc, RunOperand(load, locals, kinds));
     }
     out = acc;
-    return ints;
+    return kinds == 0;
 }
 
 inline bool IsScalar(const Value& v) { return !v.items && v.stringValue.empty(); }
@@ -375,7 +376,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     size_t calleeArgs = 0;
     const Chunk* callee = nullptr;
     uint32_t calleeIndex = 0;
-    uint8_t byte = 0;
 
     // No lambda takes the loop's state by reference: that would keep it out of registers.
 #define VM_FAIL(...)                                                        \
@@ -465,6 +465,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         pc += 3;                                             \
     } while (0)
 
+    // The opcode byte of the running entry, for handlers that serve several.
+#define VM_BYTE static_cast<uint8_t>(entry >> detail::kEntryOpcodeShift)
 #if ZORV_VERSE_THREADED
 #define VM_R2(x) x, x
 #define VM_R4(x) VM_R2(x), VM_R2(x)
@@ -473,6 +475,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_R32(x) VM_R16(x), VM_R16(x)
 #define VM_R64(x) VM_R32(x), VM_R32(x)
 #define VM_R128(x) VM_R64(x), VM_R64(x)
+#define VM_PAIR_TABLE(name)                                                                               \
+    &&name##_0, &&fused_kPlanIntRun, &&name##_2, &&name##_3, &&fused_kPlanIntRun, &&name##_5, &&name##_6,    \
+        &&fused_kPlanIntRun, &&name##_8, &&name##_9, &&fused_kPlanIntRun, &&name##_11, &&fused_kPlanIntRun,   \
+        &&name##_13, &&name##_14, &&fused_kPlanIntRun, &&name##_16, &&name##_17, &&fused_kPlanIntRun,         \
+        &&name##_19, &&name##_20, &&fused_kPlanIntRun, &&name##_22, &&name##_23
     static const void* const kHandlers[256] = {
         &&op_PushConst,   &&op_PushTrue,  &&op_PushFalse,   &&op_PushVoid,  &&op_Pop,        &&op_LoadLocal,
         &&op_StoreLocal,  &&op_LoadGlobal, &&op_StoreGlobal, &&op_Add,      &&op_Sub,        &&op_Mul,
@@ -481,15 +488,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&op_NewObject,   &&op_GetField,  &&op_SetField,    &&op_NewArray,  &&op_NewMap,     &&op_Index,
         &&op_SetIndex,    &&op_ArrayLen,  &&op_IterAt,      &&op_Call,      &&op_CallNative, &&op_CallMethod,
         &&op_Return,      &&op_Halt,
-        // 38 to 207
-        VM_R128(&&op_Unknown), VM_R32(&&op_Unknown), VM_R8(&&op_Unknown), VM_R2(&&op_Unknown),
-        // runs of two loads, 208 to 231, by operation and ending; the general
-        // run stands where a comparison is stored or a sum branched on
-        &&pair_0, &&fused_kPlanIntRun, &&pair_2, &&pair_3, &&fused_kPlanIntRun, &&pair_5,
-        &&pair_6, &&fused_kPlanIntRun, &&pair_8, &&pair_9, &&fused_kPlanIntRun, &&pair_11,
-        &&fused_kPlanIntRun, &&pair_13, &&pair_14, &&fused_kPlanIntRun, &&pair_16, &&pair_17,
-        &&fused_kPlanIntRun, &&pair_19, &&pair_20, &&fused_kPlanIntRun, &&pair_22, &&pair_23,
-        VM_R8(&&op_Unknown),
+        // 38 to 159
+        VM_R64(&&op_Unknown), VM_R32(&&op_Unknown), VM_R16(&&op_Unknown), VM_R8(&&op_Unknown),
+        VM_R2(&&op_Unknown),
+        // runs of two loads, by operation and ending, 160 to 183 with two
+        // locals and 184 to 207 with a constant second; the general run
+        // stands where a comparison is stored or a sum branched on
+        VM_PAIR_TABLE(pair), VM_PAIR_TABLE(pairk),
+        VM_R32(&&op_Unknown),
         // other planned handlers, 240 on
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
@@ -497,8 +503,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         VM_R4(&&op_Unknown),
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
-    static_assert(detail::kPlanPair == 208 && detail::kPlanIntRun == 240 && detail::kPlanEnd == 248,
+    static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanIntRun == 240 &&
+                      detail::kPlanEnd == 248,
                   "the handler table lists every plan");
+#undef VM_PAIR_TABLE
 #define VM_CASE(name) \
     case static_cast<uint8_t>(OpCode::name): \
     op_##name
@@ -510,18 +518,17 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                                                                 \
         entry = ops[pc++];                                               \
         if (++steps > budget) goto out_of_budget;                        \
-        byte = static_cast<uint8_t>(entry >> detail::kEntryOpcodeShift); \
         goto* kHandlers[entry & 0xff];                                   \
     } while (0)
     // A planned handler whose operands are not what it was made for runs the plain one.
-#define VM_PLAIN() goto* kHandlers[byte]
+#define VM_PLAIN() goto* kHandlers[VM_BYTE]
 #else
 #define VM_CASE(name) case static_cast<uint8_t>(OpCode::name)
 #define VM_FUSED(id) case detail::id
 #define VM_NEXT() goto next
 #define VM_PLAIN()        \
     do {                  \
-        selected = byte;  \
+        selected = VM_BYTE; \
         goto dispatch;    \
     } while (0)
 #endif
@@ -536,7 +543,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #endif
         entry = ops[pc++];
         if (++steps > budget) goto out_of_budget;
-        byte = static_cast<uint8_t>(entry >> detail::kEntryOpcodeShift);
 #if ZORV_VERSE_THREADED
         goto* kHandlers[entry & 0xff];
 #else
@@ -544,7 +550,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     dispatch:
 #endif
 #if ZORV_VERSE_THREADED
-        switch (byte) {
+        switch (VM_BYTE) {
 #else
         switch (selected) {
 #endif
@@ -688,7 +694,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(Add) : VM_CASE(Sub) : VM_CASE(Mul) : VM_CASE(Div) : {
                 if (height() < 2) VM_FAIL("stack underflow on arithmetic");
-                const auto op = static_cast<OpCode>(byte);
+                const auto op = static_cast<OpCode>(VM_BYTE);
                 Value& left = sp[-2];
                 const Value& right = sp[-1];
                 if (left.kind == ValueKind::Int && right.kind == ValueKind::Int && op != OpCode::Div) {
@@ -726,7 +732,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 if (left.kind == ValueKind::String) steps += std::min(StringWork(left), StringWork(sp[-1]));
                 const bool equal = left.Equals(sp[-1]);
                 VM_POP();
-                sp[-1] = Value::MakeLogic(static_cast<OpCode>(byte) == OpCode::Eq ? equal : !equal);
+                sp[-1] = Value::MakeLogic(static_cast<OpCode>(VM_BYTE) == OpCode::Eq ? equal : !equal);
                 VM_NEXT();
             }
             VM_CASE(Lt) : VM_CASE(Gt) : VM_CASE(Le) : VM_CASE(Ge) : {
@@ -734,7 +740,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const Value& left = sp[-2];
                 const Value& right = sp[-1];
                 if (!left.IsNumber() || !right.IsNumber()) VM_FAIL("comparison on non-numeric value");
-                const bool r = Order(static_cast<OpCode>(byte), left, right);
+                const bool r = Order(static_cast<OpCode>(VM_BYTE), left, right);
                 VM_POP();
                 // A JumpIfFalse right after takes the result without a push.
                 if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
@@ -1046,7 +1052,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     VM_PLAIN();
                 }
                 int64_t r = 0;
-                IntBinary(byte, sp[-2].intValue, sp[-1].intValue, r);
+                IntBinary(VM_BYTE, sp[-2].intValue, sp[-1].intValue, r);
                 VM_POP();
                 ++steps;
                 ++pc;
@@ -1098,22 +1104,31 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             // Runs of two loads; Int is kind 0, so two Ints or to 0.
             static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "pairs test both kinds at once");
 #if ZORV_VERSE_THREADED
-#define VM_PAIR_LABEL(n) pair_##n:
+#define VM_PAIR_LABEL(name, n) name##_##n:
 #else
-#define VM_PAIR_LABEL(n)
+#define VM_PAIR_LABEL(name, n)
 #endif
-#define VM_PAIR(n, expr, ending)                                                                          \
-    case detail::kPlanPair + (n):                                                                         \
-    VM_PAIR_LABEL(n) {                                                                                    \
+    // pair_n: two locals; pairk_n: a local and an Int constant.
+#define VM_PAIR(n, expr, ending) VM_PAIR_OF(pair, detail::kPlanPair, false, n, expr, ending) \
+                                 VM_PAIR_OF(pairk, detail::kPlanPairConstant, true, n, expr, ending)
+#define VM_PAIR_OF(name, first, second_constant, n, expr, ending)                                        \
+    case (first) + (n):                                                                                   \
+    VM_PAIR_LABEL(name, n) {                                                                              \
         const detail::IntRun& run = plan->runs[entry >> detail::kEntryIndexShift];                        \
-        const Value& x = RunOperand(run.loads[0], locals, constants);                                     \
-        const Value& y = RunOperand(run.loads[1], locals, constants);                                     \
-        if (budget - steps < run.instructions - 1u ||                                                     \
-            (static_cast<uint8_t>(x.kind) | static_cast<uint8_t>(y.kind)) != 0) {                         \
-            VM_PLAIN();                                                                                   \
+        const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
+                                                         run.loads[0].offset);                            \
+        uint8_t kinds = static_cast<uint8_t>(x.kind);                                                     \
+        int64_t b = 0;                                                                                    \
+        if (second_constant) {                                                                            \
+            b = run.loads[1].constant;                                                                    \
+        } else {                                                                                          \
+            const Value& y = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +      \
+                                                             run.loads[1].offset);                        \
+            kinds |= static_cast<uint8_t>(y.kind);                                                        \
+            b = y.intValue;                                                                               \
         }                                                                                                 \
+        if (budget - steps < run.instructions - 1u || kinds != 0) VM_PLAIN();                             \
         const int64_t a = x.intValue;                                                                     \
-        const int64_t b = y.intValue;                                                                     \
         const int64_t r = (expr);                                                                         \
         steps += run.instructions - 1u;                                                                   \
         ending                                                                                            \
@@ -1155,6 +1170,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_PAIR(22, a >= b, VM_PAIR_BRANCH)
             VM_PAIR(23, a >= b, VM_PAIR_PUSH(ValueKind::Logic))
 #undef VM_PAIR
+#undef VM_PAIR_OF
 #undef VM_PAIR_LABEL
 #undef VM_PAIR_STORE
 #undef VM_PAIR_BRANCH
@@ -1162,7 +1178,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanIntRun) : {
                 const detail::IntRun& run = plan->runs[entry >> detail::kEntryIndexShift];
                 int64_t value = 0;
-                if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, constants, value)) {
+                if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, value)) {
                     VM_PLAIN();
                 }
                 steps += run.instructions - 1;
@@ -1425,6 +1441,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_NEXT
 #undef VM_FUSED
 #undef VM_PLAIN
+#undef VM_BYTE
 }
 
 }  // namespace zorv::verse
