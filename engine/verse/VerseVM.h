@@ -65,6 +65,11 @@ private:
         size_t localsAt;  // kEntryLocals: the locals vector handed to Execute
         size_t localCount;
         detail::DispatchPlan* plan;
+        // What the loop reads from the chunk and plan, kept so a return reloads none of it.
+        const uint32_t* ops;
+        const uint8_t* code;
+        size_t size;
+        const Value* constants;
     };
 
     // The plan of a program chunk ([0] main, [1 + i] function i) for a frame

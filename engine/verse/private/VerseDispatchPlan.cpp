@@ -74,6 +74,10 @@ public:
         if (IsOp(chunk_, at, OpCode::CallMethod) && at + 4 <= size_ && U16(at, a) && a < chunk_.constants.size()) {
             return Site(at, kPlanCallMethod);
         }
+        if (IsOp(chunk_, at, OpCode::Call) && at + 4 <= size_ && plan_.calls.size() <= kMostEntryIndex) {
+            Set(at, kPlanCall, static_cast<uint32_t>(plan_.calls.size()));
+            plan_.calls.emplace_back();
+        }
     }
 
 private:
@@ -222,6 +226,7 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     plan.entries.assign(size + 1, kPlanEnd);
     plan.runs.clear();
     plan.sites.clear();
+    plan.calls.clear();
     plan.intConstants.clear();
     for (size_t at = 0; at < size; ++at) {
         const uint8_t op = chunk.code[at];

@@ -38,6 +38,7 @@ enum : uint8_t {
     kPlanLoadTwo,           // LoadLocal a, LoadLocal b, before a call
     kPlanArithReturn,       // Add | Sub | Mul, Return
     kPlanFieldUpdate,       // LoadLocal o, LoadLocal o, GetField k, LoadLocal v | PushConst c, Add | Sub | Mul, SetField k, Pop
+    kPlanCall,              // Call f n, with the callee and its plan remembered for the run
 };
 
 // An Int run is a chain: its first load starts the value, and each later load
@@ -74,6 +75,18 @@ struct SiteCache {
     uint32_t index = 0;
 };
 
+struct DispatchPlan;
+
+// Per Call site: what the machine's run `run` found the callee to be.
+struct CallSite {
+    uint64_t run = 0;  // 0: not yet seen
+    const void* program = nullptr;
+    const Chunk* callee = nullptr;
+    DispatchPlan* plan = nullptr;
+    uint32_t index = 0;  // function index
+    uint32_t slots = 0;  // locals of a call from this site
+};
+
 struct DispatchPlan {
     // What the plan was made from; a chunk changed since needs a new one.
     std::vector<uint8_t> code;
@@ -84,6 +97,7 @@ struct DispatchPlan {
     std::vector<uint32_t> entries;  // one per offset and one past the end
     std::vector<IntRun> runs;
     std::vector<SiteCache> sites;
+    std::vector<CallSite> calls;
     // The Int constants its runs carry as values: pool index and value.
     std::vector<std::pair<uint16_t, int64_t>> intConstants;
 

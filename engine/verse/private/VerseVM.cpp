@@ -376,6 +376,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     size_t calleeArgs = 0;
     const Chunk* callee = nullptr;
     uint32_t calleeIndex = 0;
+    size_t calleeSlots = 0;
+    detail::DispatchPlan* calleePlan = nullptr;
 
     // No lambda takes the loop's state by reference: that would keep it out of registers.
 #define VM_FAIL(...)                                                        \
@@ -500,11 +502,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
         &&fused_kPlanEnd, &&fused_kPlanLoadTwo, &&fused_kPlanArithReturn, &&fused_kPlanFieldUpdate,
-        VM_R4(&&op_Unknown),
+        &&fused_kPlanCall, VM_R2(&&op_Unknown), &&op_Unknown,
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
     static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanIntRun == 240 &&
-                      detail::kPlanEnd == 248,
+                      detail::kPlanEnd == 248 && detail::kPlanCall == 252,
                   "the handler table lists every plan");
 #undef VM_PAIR_TABLE
 #define VM_CASE(name) \
@@ -1094,6 +1096,19 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 }
                 VM_PLAIN();
             }
+            VM_FUSED(kPlanCall) : {
+                const detail::CallSite& site = plan->calls[entry >> detail::kEntryIndexShift];
+                const size_t args = code[pc + 2];
+                if (site.run == planRun_ && site.program == program && height() >= args && depth_ < kMaxCallDepth) {
+                    pc += 3;
+                    callee = site.callee;
+                    calleeArgs = args;
+                    calleeSlots = site.slots;
+                    calleePlan = site.plan;
+                    goto enter_planned;
+                }
+                VM_PLAIN();
+            }
             VM_FUSED(kPlanEnd) : {
                 --steps;  // no instruction ran
                 goto fell_off;
@@ -1362,16 +1377,16 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             const Frame& caller = frames_[--frameCount_];
             --depth_;
             chunk = caller.chunk;
-            code = chunk->code.data();
-            size = chunk->code.size();
+            code = caller.code;
+            size = caller.size;
             pc = caller.pc;
             base = caller.stackBase;
             bottom = stack.data() + base;
             localsAt = caller.localsAt;
             localCount = caller.localCount;
             plan = caller.plan;
-            ops = plan->entries.data();
-            constants = chunk->constants.data();
+            ops = caller.ops;
+            constants = caller.constants;
             refreshLocals();
         }
         VM_NEXT();
@@ -1385,16 +1400,24 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_PUSH_SCALAR(ValueKind::Void, 0, false);
             VM_NEXT();
         }
-        const size_t count = std::max<size_t>(callee->localCount, calleeArgs);
+        calleeSlots = std::max<size_t>(callee->localCount, calleeArgs);
         // A frame has at least the chunk's slots, so a plan checked in this run still fits.
-        detail::DispatchPlan* calleePlan = size_t{calleeIndex} + 1 < plans_.size() && plannedProgram_ == program
-                                               ? plans_[size_t{calleeIndex} + 1].get()
-                                               : nullptr;
+        const bool planned = size_t{calleeIndex} + 1 < plans_.size() && plannedProgram_ == program;
+        calleePlan = planned ? plans_[size_t{calleeIndex} + 1].get() : nullptr;
         if (!calleePlan || calleePlan->checkedRun != planRun_) {
-            calleePlan = PlanOf(size_t{calleeIndex} + 1, *callee, count);
+            calleePlan = PlanOf(size_t{calleeIndex} + 1, *callee, calleeSlots);
         }
+        // A planned Call site remembers all of it for the rest of the run; the
+        // plans were the program's before, so PlanOf kept the caller's.
+        if ((entry & 0xff) == detail::kPlanCall && planned) {
+            plan->calls[entry >> detail::kEntryIndexShift] =
+                detail::CallSite{planRun_, program, callee, calleePlan, calleeIndex, static_cast<uint32_t>(calleeSlots)};
+        }
+    }
+    enter_planned: {
+        Value* const args = sp - calleeArgs;
         const size_t at = slots.size();
-        Value* calleeLocals = slots.Extend(count);
+        Value* calleeLocals = slots.Extend(calleeSlots);
         for (size_t i = 0; i < calleeArgs; ++i) {
             MoveInto(calleeLocals[i], args[i]);
             ValueStack::Release(args[i]);
@@ -1402,7 +1425,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         sp = args;
         // Each frame is one level of depth_, which stays below the array's size.
         if (frameCount_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
-        frames_[frameCount_++] = Frame{chunk, pc, base, localsAt, localCount, plan};
+        frames_[frameCount_++] = Frame{chunk, pc, base, localsAt, localCount, plan, ops, code, size, constants};
         ++depth_;
         chunk = callee;
         code = chunk->code.data();
@@ -1411,7 +1434,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         base = static_cast<size_t>(args - stack.data());
         bottom = args;
         localsAt = at;
-        localCount = count;
+        localCount = calleeSlots;
         locals = calleeLocals;
         plan = calleePlan;
         ops = plan->entries.data();
