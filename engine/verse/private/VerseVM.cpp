@@ -1099,7 +1099,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanCall) : {
                 const detail::CallSite& site = plan->calls[entry >> detail::kEntryIndexShift];
                 const size_t args = code[pc + 2];
-                if (site.run == planRun_ && site.program == program && height() >= args && depth_ < kMaxCallDepth) {
+                if (site.run == planRun_ && site.program == program && bottom + args <= sp && depth_ < kMaxCallDepth) {
                     pc += 3;
                     callee = site.callee;
                     calleeArgs = args;
@@ -1417,11 +1417,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     enter_planned: {
         Value* const args = sp - calleeArgs;
         const size_t at = slots.size();
-        Value* calleeLocals = slots.Extend(calleeSlots);
-        for (size_t i = 0; i < calleeArgs; ++i) {
-            MoveInto(calleeLocals[i], args[i]);
-            ValueStack::Release(args[i]);
-        }
+        Value* calleeLocals = slots.ExtendMoving(args, calleeArgs, calleeSlots);
         sp = args;
         // Each frame is one level of depth_, which stays below the array's size.
         if (frameCount_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
