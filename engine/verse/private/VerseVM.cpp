@@ -191,15 +191,35 @@ inline int64_t JoinInt(uint8_t op, int64_t acc, int64_t b) {
     return v.intValue;
 }
 
+// One + - * step of a run without a jump table: the product, or the sum of
+// the two with the side that Sub or SubFrom takes away negated.
+static_assert(detail::kRunAdd < detail::kRunMul && detail::kRunSub < detail::kRunMul &&
+                  detail::kRunSubFrom < detail::kRunMul && detail::kRunMul < detail::kRunLt,
+              "the arithmetic steps come before the comparisons");
+[[gnu::always_inline]] inline int64_t JoinArithmetic(uint8_t op, int64_t acc, int64_t b) {
+    const auto a = static_cast<uint64_t>(acc);
+    const auto v = static_cast<uint64_t>(b);
+    const uint64_t negA = op == detail::kRunSubFrom ? ~uint64_t{0} : 0;
+    const uint64_t negV = op == detail::kRunSub ? ~uint64_t{0} : 0;
+    const uint64_t sum = ((a ^ negA) - negA) + ((v ^ negV) - negV);
+    return static_cast<int64_t>(op == detail::kRunMul ? a * v : sum);
+}
+
 // The value of a planned Int run; false when a local it reads is not an Int
-// (Int is kind 0, so the kinds or to 0).
+// (Int is kind 0, so the kinds or to 0). Only the last load can compare.
 static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind at once");
 [[gnu::always_inline]] inline bool EvalIntRun(const detail::IntRun& run, const Value* locals, int64_t& out) {
     uint8_t kinds = 0;
     int64_t acc = RunOperand(run.loads[0], locals, kinds);
-    for (size_t i = 1; i < run.loadCount; ++i) {
+    const size_t last = run.loadCount - size_t{1};
+    for (size_t i = 1; i < last; ++i) {
         const detail::RunLoad& load = run.loads[i];
-        acc = JoinInt(load.operation, acc, RunOperand(load, locals, kinds));
+        acc = JoinArithmetic(load.operation, acc, RunOperand(load, locals, kinds));
+    }
+    if (last > 0) {
+        const detail::RunLoad& load = run.loads[last];
+        const int64_t v = RunOperand(load, locals, kinds);
+        acc = load.operation <= detail::kRunMul ? JoinArithmetic(load.operation, acc, v) : JoinInt(load.operation, acc, v);
     }
     out = acc;
     return kinds == 0;
