@@ -21,24 +21,9 @@ public:
     // For a caller that moved the top itself; every slot above n must be released.
     void SetSize(size_t n) { size_ = n; }
 
-    // Adds n Void slots on top and returns the first; may move every slot.
-    Value* Extend(size_t n) {
-        while (capacity_ - size_ < n) Grow();
-        Value* first = data_.get() + size_;
-        for (size_t i = 0; i < n; ++i) {
-            Value& v = first[i];  // released slots hold no text or storage
-            v.kind = ValueKind::Void;
-            v.intValue = 0;
-            v.floatValue = 0.0;
-            v.logicValue = false;
-            v.classIndex = 0;
-        }
-        size_ += n;
-        return first;
-    }
-
     // Adds `count` slots on top whose first `n` take the values moved from
-    // `from` (which must not live in this stack), the rest Void; returns the first.
+    // `from` (which must not live in this stack), the rest Void; returns the
+    // first. May move every slot.
     Value* ExtendMoving(Value* from, size_t n, size_t count) {
         while (capacity_ - size_ < count) Grow();
         Value* first = data_.get() + size_;
