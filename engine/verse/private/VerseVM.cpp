@@ -342,33 +342,27 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     // The entry chunk's plan; one of its own when it is not a program chunk or
     // its locals vector is shorter than it asks.
     std::unique_ptr<detail::DispatchPlan> ownPlan;
-    detail::DispatchPlan* plan = nullptr;
+    // The running frame: the state a call saves, and the hot values below.
+    FrameState cur{&entryChunk, entryChunk.code.data(), entryChunk.code.size(), entryChunk.constants.data(),
+                   nullptr,     stack.size(),          kEntryLocals,            entryLocals.size()};
     if (program) {
         const Chunk* functions = program->functions.data();
         if (&entryChunk == &program->main) {
-            plan = PlanOf(0, entryChunk, entryLocals.size());
+            cur.plan = PlanOf(0, entryChunk, entryLocals.size());
         } else if (std::less_equal<const Chunk*>()(functions, &entryChunk) &&
                    std::less<const Chunk*>()(&entryChunk, functions + program->functions.size())) {
-            plan = PlanOf(static_cast<size_t>(&entryChunk - functions) + 1, entryChunk, entryLocals.size());
+            cur.plan = PlanOf(static_cast<size_t>(&entryChunk - functions) + 1, entryChunk, entryLocals.size());
         }
     }
-    if (!plan) {
+    if (!cur.plan) {
         ownPlan = std::make_unique<detail::DispatchPlan>();
         detail::BuildDispatchPlan(entryChunk, std::min<size_t>(entryChunk.localCount, entryLocals.size()), *ownPlan);
-        plan = ownPlan.get();
+        cur.plan = ownPlan.get();
     }
 
-    // The running frame, kept in locals of this function.
-    const Chunk* chunk = &entryChunk;
-    const uint32_t* ops = plan->entries.data();
-    const Value* constants = chunk->constants.data();
+    const uint32_t* ops = cur.plan->entries.data();
     uint32_t entry = 0;
-    const uint8_t* code = chunk->code.data();
-    size_t size = chunk->code.size();
     size_t pc = 0;
-    size_t base = stack.size();
-    size_t localsAt = kEntryLocals;
-    size_t localCount = entryLocals.size();
     Value* locals = entryLocals.data();
     // The top of the value stack lives in registers: sp is one past the top,
     // bottom the frame's first slot. Handlers that work through the stack's
@@ -377,9 +371,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     Value* bottom = nullptr;
     Value* limit = nullptr;
     auto height = [&] { return static_cast<size_t>(sp - bottom); };
-    auto coldHeight = [&] { return stack.size() - base; };
+    auto coldHeight = [&] { return stack.size() - cur.base; };
     // Slots may move when frameSlots_ grows (a call, or a native that runs verse).
-    auto refreshLocals = [&] { locals = localsAt == kEntryLocals ? entryLocals.data() : slots.data() + localsAt; };
+    auto refreshLocals = [&] { locals = cur.localsAt == kEntryLocals ? entryLocals.data() : slots.data() + cur.localsAt; };
 
     // The count lives in a register here and goes back to the member before
     // anything that can leave this execution or read it: natives (which may
@@ -404,13 +398,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                                                                    \
         if (!cold) stack.SetSize(static_cast<size_t>(sp - stack.data()));  \
         stepsExecuted = steps;                                              \
-        return ErrorAt(*chunk, pc, __VA_ARGS__);                            \
+        return ErrorAt(*cur.chunk, pc, __VA_ARGS__);                            \
     } while (0)
 #define VM_IN()                                 \
     do {                                        \
         Value* const first = stack.data();      \
         sp = first + stack.size();              \
-        bottom = first + base;                  \
+        bottom = first + cur.base;                  \
         limit = first + stack.capacity();       \
     } while (0)
 #define VM_OUT() stack.SetSize(static_cast<size_t>(sp - stack.data()))
@@ -459,31 +453,31 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         --sp;                        \
         ValueStack::Release(*sp);    \
     } while (0)
-#define VM_U16_AT(at) static_cast<uint16_t>(code[at] | (code[(at) + 1] << 8))
+#define VM_U16_AT(at) static_cast<uint16_t>(cur.code[at] | (cur.code[(at) + 1] << 8))
     // A target past the end is the end.
 #define VM_JUMP(target)                                 \
     do {                                                \
         const size_t to = (target);                     \
-        pc = to < size ? to : size;                     \
+        pc = to < cur.size ? to : cur.size;                     \
     } while (0)
     // Operands are decoded by each handler, which knows its shape.
 #define VM_U16()                                             \
     do {                                                     \
-        if (pc + 2 > size) {                                 \
-            pc = size;                                       \
+        if (pc + 2 > cur.size) {                                 \
+            pc = cur.size;                                       \
             VM_FAIL("truncated instruction");                \
         }                                                    \
-        operand = static_cast<uint16_t>(code[pc] | (code[pc + 1] << 8)); \
+        operand = static_cast<uint16_t>(cur.code[pc] | (cur.code[pc + 1] << 8)); \
         pc += 2;                                             \
     } while (0)
 #define VM_U16_U8()                                          \
     do {                                                     \
-        if (pc + 3 > size) {                                 \
-            pc = size;                                       \
+        if (pc + 3 > cur.size) {                                 \
+            pc = cur.size;                                       \
             VM_FAIL("truncated instruction");                \
         }                                                    \
-        operand = static_cast<uint16_t>(code[pc] | (code[pc + 1] << 8)); \
-        argCount = code[pc + 2];                             \
+        operand = static_cast<uint16_t>(cur.code[pc] | (cur.code[pc + 1] << 8)); \
+        argCount = cur.code[pc + 2];                             \
         pc += 3;                                             \
     } while (0)
 
@@ -578,21 +572,21 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #endif
             VM_CASE(PushConst) : {
                 VM_U16();
-                if (operand >= chunk->constants.size()) VM_FAIL("bad constant index");
-                const Value& c = chunk->constants[operand];
+                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad constant index");
+                const Value& c = cur.chunk->constants[operand];
                 // PushConst k with an Int operation on an Int top: run both at once.
-                if (c.kind == ValueKind::Int && sp != bottom && sp[-1].kind == ValueKind::Int && pc < size &&
+                if (c.kind == ValueKind::Int && sp != bottom && sp[-1].kind == ValueKind::Int && pc < cur.size &&
                     budget - steps > StringWork(c)) {
                     Value& top = sp[-1];
                     int64_t r = 0;
                     bool order = false;
-                    if (IntBinary(code[pc], top.intValue, c.intValue, r)) {
+                    if (IntBinary(cur.code[pc], top.intValue, c.intValue, r)) {
                         steps += StringWork(c) + 1;
                         ++pc;
                         top.intValue = r;
                         // ...and the StoreLocal after it.
-                        if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
-                            steps < budget && VM_U16_AT(pc + 1) < localCount) {
+                        if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                            steps < budget && VM_U16_AT(pc + 1) < cur.localCount) {
                             ++steps;
                             Value& dst = locals[VM_U16_AT(pc + 1)];
                             pc += 3;
@@ -601,11 +595,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         }
                         VM_NEXT();
                     }
-                    if (IntOrder(code[pc], top.intValue, c.intValue, order)) {
+                    if (IntOrder(cur.code[pc], top.intValue, c.intValue, order)) {
                         steps += StringWork(c) + 1;
                         ++pc;
                         // ...and the JumpIfFalse after it.
-                        if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                        if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
                             steps < budget) {
                             ++steps;
                             const uint16_t target = VM_U16_AT(pc + 1);
@@ -634,31 +628,31 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_NEXT();
             VM_CASE(LoadLocal) : {
                 VM_U16();
-                if (operand >= localCount) VM_FAIL("bad local slot");
+                if (operand >= cur.localCount) VM_FAIL("bad local slot");
                 const Value& lhs = locals[operand];
                 // LoadLocal, then LoadLocal or PushConst, then an Int operation
                 // (and the StoreLocal or JumpIfFalse after it): run at once when
                 // the budget covers all of them and nothing in them can fail.
-                if (lhs.kind == ValueKind::Int && pc + 4 <= size) {
-                    const uint8_t second = code[pc];
+                if (lhs.kind == ValueKind::Int && pc + 4 <= cur.size) {
+                    const uint8_t second = cur.code[pc];
                     const uint16_t k = VM_U16_AT(pc + 1);
                     const Value* rhs = nullptr;
                     if (second == static_cast<uint8_t>(OpCode::PushConst)) {
-                        if (k < chunk->constants.size()) rhs = &chunk->constants[k];
+                        if (k < cur.chunk->constants.size()) rhs = &cur.chunk->constants[k];
                     } else if (second == static_cast<uint8_t>(OpCode::LoadLocal)) {
-                        if (k < localCount) rhs = &locals[k];
+                        if (k < cur.localCount) rhs = &locals[k];
                     }
                     if (rhs && rhs->kind == ValueKind::Int) {
                         const uint64_t work = StringWork(lhs) + StringWork(*rhs);
-                        const uint8_t third = code[pc + 3];
+                        const uint8_t third = cur.code[pc + 3];
                         int64_t r = 0;
                         bool order = false;
                         if (budget - steps >= work + 2) {
                             if (IntBinary(third, lhs.intValue, rhs->intValue, r)) {
                                 steps += work + 2;
                                 pc += 4;
-                                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
-                                    steps < budget && VM_U16_AT(pc + 1) < localCount) {
+                                if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                                    steps < budget && VM_U16_AT(pc + 1) < cur.localCount) {
                                     Value& dst = locals[VM_U16_AT(pc + 1)];
                                     ++steps;
                                     pc += 3;
@@ -672,7 +666,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             if (IntOrder(third, lhs.intValue, rhs->intValue, order)) {
                                 steps += work + 2;
                                 pc += 4;
-                                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                                if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
                                     steps < budget) {
                                     ++steps;
                                     const uint16_t target = VM_U16_AT(pc + 1);
@@ -693,7 +687,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(StoreLocal) : {
                 VM_U16();
                 if (height() == 0) VM_FAIL("stack underflow on StoreLocal");
-                if (operand >= localCount) VM_FAIL("bad local slot");
+                if (operand >= cur.localCount) VM_FAIL("bad local slot");
                 MoveInto(locals[operand], sp[-1]);
                 VM_POP();
                 VM_NEXT();
@@ -765,7 +759,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const bool r = Order(static_cast<OpCode>(VM_BYTE), left, right);
                 VM_POP();
                 // A JumpIfFalse right after takes the result without a push.
-                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
+                if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
                     ++steps;
                     const uint16_t target = VM_U16_AT(pc + 1);
                     pc += 3;
@@ -808,9 +802,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(GetField) : {
                 VM_U16();
                 VM_COLD();
-                if (operand >= chunk->constants.size()) VM_FAIL("bad field-name constant");
+                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad field-name constant");
                 if (coldHeight() == 0) VM_FAIL("stack underflow on GetField");
-                const std::string& name = ConstantName(*chunk, operand);
+                const std::string& name = ConstantName(*cur.chunk, operand);
                 Value& target = stack.back();
                 if (target.kind == ValueKind::Array && target.items) {
                     if (name != "Length") VM_FAIL("arrays have no field", &name);
@@ -845,9 +839,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(SetField) : {
                 VM_U16();
                 VM_COLD();
-                if (operand >= chunk->constants.size()) VM_FAIL("bad field-name constant");
+                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad field-name constant");
                 if (coldHeight() < 2) VM_FAIL("stack underflow on SetField");
-                const std::string& name = ConstantName(*chunk, operand);
+                const std::string& name = ConstantName(*cur.chunk, operand);
                 Value& value = stack.back();
                 const Value& target = stack[stack.size() - 2];
                 if (target.kind != ValueKind::Object || !target.items) {
@@ -1014,7 +1008,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             Value result = fn(args);
                             stack.push_back(std::move(result));
                         } catch (const NativeError& e) {
-                            return ErrorAt(*chunk, pc, e.what());
+                            return ErrorAt(*cur.chunk, pc, e.what());
                         }
                         refreshLocals();
                         steps += StringWork(stack.back());
@@ -1025,9 +1019,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(CallMethod) : {
                 VM_U16_U8();
-                if (operand >= chunk->constants.size()) VM_FAIL("bad method-name constant");
+                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad method-name constant");
                 if (height() < size_t{argCount} + 1) VM_FAIL("stack underflow on CallMethod");
-                const std::string& name = ConstantName(*chunk, operand);
+                const std::string& name = ConstantName(*cur.chunk, operand);
                 const Value& receiver = sp[-static_cast<std::ptrdiff_t>(argCount) - 1];
                 if (receiver.kind != ValueKind::Object) VM_FAIL("method call on a non-object value");
                 const MethodInfo* method = nullptr;
@@ -1092,21 +1086,21 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 // Offsets from pc: the second load at 2, GetField at 5, the
                 // value at 8, the operation at 11, SetField at 12, Pop at 15.
                 const Value& object = locals[VM_U16_AT(pc)];
-                const Value& value = code[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
+                const Value& value = cur.code[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
                                          ? locals[VM_U16_AT(pc + 9)]
-                                         : constants[VM_U16_AT(pc + 9)];
+                                         : cur.constants[VM_U16_AT(pc + 9)];
                 if (object.kind == ValueKind::Object && object.items && value.kind == ValueKind::Int &&
                     budget - steps >= 6) {
-                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
                     if (site.classIndex != object.classIndex) {
-                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*chunk, VM_U16_AT(pc + 6)));
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur.chunk, VM_U16_AT(pc + 6)));
                         if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (site.classIndex == object.classIndex && site.index < object.items->size()) {
                         Value& field = (*object.items)[site.index];
                         if (field.kind == ValueKind::Int) {
                             int64_t r = 0;
-                            IntBinary(code[pc + 11], field.intValue, value.intValue, r);
+                            IntBinary(cur.code[pc + 11], field.intValue, value.intValue, r);
                             field.intValue = r;
                             steps += 6;
                             pc += 16;
@@ -1117,8 +1111,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_PLAIN();
             }
             VM_FUSED(kPlanCall) : {
-                const detail::CallSite& site = plan->calls[entry >> detail::kEntryIndexShift];
-                const size_t args = code[pc + 2];
+                const detail::CallSite& site = cur.plan->calls[entry >> detail::kEntryIndexShift];
+                const size_t args = cur.code[pc + 2];
                 if (site.run == planRun_ && site.program == program && bottom + args <= sp && depth_ < kMaxCallDepth) {
                     pc += 3;
                     callee = site.callee;
@@ -1149,7 +1143,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_PAIR_OF(name, first, second_constant, n, expr, ending)                                        \
     case (first) + (n):                                                                                   \
     VM_PAIR_LABEL(name, n) {                                                                              \
-        const detail::IntRun& run = plan->runs[entry >> detail::kEntryIndexShift];                        \
+        const detail::IntRun& run = cur.plan->runs[entry >> detail::kEntryIndexShift];                        \
         const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
                                                          run.loads[0].offset);                            \
         uint8_t kinds = static_cast<uint8_t>(x.kind);                                                     \
@@ -1211,7 +1205,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_PAIR_BRANCH
 #undef VM_PAIR_PUSH
             VM_FUSED(kPlanIntRun) : {
-                const detail::IntRun& run = plan->runs[entry >> detail::kEntryIndexShift];
+                const detail::IntRun& run = cur.plan->runs[entry >> detail::kEntryIndexShift];
                 int64_t value = 0;
                 if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, value)) {
                     VM_PLAIN();
@@ -1235,9 +1229,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanLocalGetField) : {
                 const Value& object = locals[VM_U16_AT(pc)];
                 if (object.kind == ValueKind::Object && object.items && steps < budget) {
-                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
                     if (site.classIndex != object.classIndex) {
-                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*chunk, VM_U16_AT(pc + 3)));
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur.chunk, VM_U16_AT(pc + 3)));
                         if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (site.classIndex == object.classIndex && site.index < object.items->size()) {
@@ -1254,9 +1248,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanSetFieldPop) : {
                 if (height() >= 2 && steps < budget) {
                     const Value& target = sp[-2];
-                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
                     if (target.kind == ValueKind::Object && target.items && site.classIndex != target.classIndex) {
-                        const int32_t slot = FieldSlot(target.classIndex, ConstantName(*chunk, VM_U16_AT(pc)));
+                        const int32_t slot = FieldSlot(target.classIndex, ConstantName(*cur.chunk, VM_U16_AT(pc)));
                         if (slot >= 0) site = {target.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (target.kind == ValueKind::Object && target.items && site.classIndex == target.classIndex &&
@@ -1279,7 +1273,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     size_t count = container.items->size();
                     if (container.kind == ValueKind::Map) count /= 2;
                     bool order = false;
-                    IntOrder(code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
+                    IntOrder(cur.code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
                     steps += 4;
                     if (order) pc += 10;
                     else VM_JUMP(VM_U16_AT(pc + 8));
@@ -1313,7 +1307,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const Value& right = locals[VM_U16_AT(pc)];
                 if (sp != bottom && sp[-1].kind == ValueKind::Int && right.kind == ValueKind::Int && steps < budget) {
                     int64_t r = 0;
-                    IntBinary(code[pc + 2], sp[-1].intValue, right.intValue, r);
+                    IntBinary(cur.code[pc + 2], sp[-1].intValue, right.intValue, r);
                     sp[-1].intValue = r;
                     ++steps;
                     pc += 3;
@@ -1330,19 +1324,19 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 while (sp != bottom) VM_POP();
                 VM_RESERVE();
                 // A nested frame's locals go with it, so its result moves out.
-                if (localsAt == kEntryLocals) *sp = result;
+                if (cur.localsAt == kEntryLocals) *sp = result;
                 else MoveInto(*sp, result);
                 ++sp;
                 goto leave_frame;
             }
             VM_FUSED(kPlanCallMethod) : {
-                const size_t args = code[pc + 2];
+                const size_t args = cur.code[pc + 2];
                 if (program && height() >= args + 1 && depth_ < kMaxCallDepth) {
                     const Value& receiver = sp[-static_cast<std::ptrdiff_t>(args) - 1];
-                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
                     if (receiver.kind == ValueKind::Object && site.classIndex != receiver.classIndex &&
                         receiver.classIndex < program->classes.size()) {
-                        const std::string& name = ConstantName(*chunk, VM_U16_AT(pc));
+                        const std::string& name = ConstantName(*cur.chunk, VM_U16_AT(pc));
                         for (const MethodInfo& m : program->classes[receiver.classIndex].methods) {
                             if (SameName(m.name, name)) {
                                 if (m.functionIndex < program->functions.size()) {
@@ -1393,20 +1387,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         }
         {
             // The callee's value sits on the caller's stack, where its arguments were.
-            slots.resize(localsAt);
+            slots.resize(cur.localsAt);
             const Frame& caller = frames_[--frameCount_];
             --depth_;
-            chunk = caller.chunk;
-            code = caller.code;
-            size = caller.size;
+            cur = caller.state;
             pc = caller.pc;
-            base = caller.stackBase;
-            bottom = stack.data() + base;
-            localsAt = caller.localsAt;
-            localCount = caller.localCount;
-            plan = caller.plan;
             ops = caller.ops;
-            constants = caller.constants;
+            bottom = stack.data() + cur.base;
             refreshLocals();
         }
         VM_NEXT();
@@ -1430,7 +1417,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // A planned Call site remembers all of it for the rest of the run; the
         // plans were the program's before, so PlanOf kept the caller's.
         if ((entry & 0xff) == detail::kPlanCall && planned) {
-            plan->calls[entry >> detail::kEntryIndexShift] =
+            cur.plan->calls[entry >> detail::kEntryIndexShift] =
                 detail::CallSite{planRun_, program, callee, calleePlan, calleeIndex, static_cast<uint32_t>(calleeSlots)};
         }
     }
@@ -1441,20 +1428,23 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         sp = args;
         // Each frame is one level of depth_, which stays below the array's size.
         if (frameCount_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
-        frames_[frameCount_++] = Frame{chunk, pc, base, localsAt, localCount, plan, ops, code, size, constants};
+        Frame& saved = frames_[frameCount_++];
+        saved.state = cur;
+        saved.pc = pc;
+        saved.ops = ops;
         ++depth_;
-        chunk = callee;
-        code = chunk->code.data();
-        size = chunk->code.size();
+        cur.chunk = callee;
+        cur.code = cur.chunk->code.data();
+        cur.size = cur.chunk->code.size();
         pc = 0;
-        base = static_cast<size_t>(args - stack.data());
+        cur.base = static_cast<size_t>(args - stack.data());
         bottom = args;
-        localsAt = at;
-        localCount = calleeSlots;
+        cur.localsAt = at;
+        cur.localCount = calleeSlots;
         locals = calleeLocals;
-        plan = calleePlan;
-        ops = plan->entries.data();
-        constants = chunk->constants.data();
+        cur.plan = calleePlan;
+        ops = cur.plan->entries.data();
+        cur.constants = cur.chunk->constants.data();
         VM_NEXT();
     }
     } catch (const std::bad_alloc&) {
