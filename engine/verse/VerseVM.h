@@ -57,14 +57,23 @@ public:
     int32_t FieldSlot(uint32_t classIndex, std::string_view name) const;
 
 private:
+    // What the dispatch loop knows of the running chunk beyond its hot
+    // registers; saved and restored whole around a verse call.
+    struct FrameState {
+        const Chunk* chunk;
+        const uint8_t* code;
+        size_t size;
+        const Value* constants;
+        detail::DispatchPlan* plan;
+        size_t base;        // the frame's first value-stack slot
+        size_t localsAt;    // kEntryLocals: the locals vector handed to Execute
+        size_t localCount;
+    };
     // A caller suspended while a verse call it made runs in the same loop.
     struct Frame {
-        const Chunk* chunk;
+        FrameState state;
         size_t pc;
-        size_t stackBase;
-        size_t localsAt;  // kEntryLocals: the locals vector handed to Execute
-        size_t localCount;
-        detail::DispatchPlan* plan;
+        const uint32_t* ops;
     };
 
     // The plan of a program chunk ([0] main, [1 + i] function i) for a frame

@@ -9,8 +9,10 @@ add_library(zorv_verse_vm STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseDispatchPlan.cpp
 )
 target_include_directories(zorv_verse_vm PUBLIC ${ZORV_ROOT}/engine ${ZORV_ROOT})
-# GCC's global common-subexpression pass merges the threaded dispatch's
-# indirect jumps back into one; its manual advises turning it off for them.
+# GCC's global common-subexpression pass and cross-jumping merge the threaded
+# dispatch's indirect jumps back into one, and it copies a computed goto into
+# each handler only when the jump's block is short; its manual advises turning
+# the first off for them, and the others keep one jump per handler.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/private/VerseVM.cpp PROPERTIES COMPILE_OPTIONS "-fno-gcse")
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/private/VerseVM.cpp PROPERTIES COMPILE_OPTIONS "-fno-gcse;-fno-crossjumping;--param=max-goto-duplication-insns=40")
 endif()

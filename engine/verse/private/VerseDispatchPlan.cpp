@@ -74,6 +74,10 @@ public:
         if (IsOp(chunk_, at, OpCode::CallMethod) && at + 4 <= size_ && U16(at, a) && a < chunk_.constants.size()) {
             return Site(at, kPlanCallMethod);
         }
+        if (IsOp(chunk_, at, OpCode::Call) && at + 4 <= size_ && plan_.calls.size() <= kMostEntryIndex) {
+            Set(at, kPlanCall, static_cast<uint32_t>(plan_.calls.size()));
+            plan_.calls.emplace_back();
+        }
     }
 
 private:
@@ -113,6 +117,7 @@ private:
         };
         Entry stack[kMaxRunDepth];
         std::vector<RunLoad> chain;
+        std::vector<uint16_t> constants;  // pool indices of the constants it reads
         size_t q = at;
         size_t depth = 0;
         bool logic = false;
@@ -123,7 +128,15 @@ private:
             const bool local = Local(q, operand);
             if ((local || IntConstant(q, operand)) && !logic) {
                 if (depth == kMaxRunDepth) break;
-                stack[depth++] = {false, {operand, static_cast<uint8_t>(!local), uint8_t{kRunAdd}}};
+                RunLoad load{};
+                if (local) {
+                    load.offset = static_cast<uint32_t>(operand * sizeof(Value));
+                } else {
+                    load.isConstant = 1;
+                    load.constant = chunk_.constants[operand].intValue;
+                    constants.push_back(operand);
+                }
+                stack[depth++] = {false, load};
                 q += 3;
             } else if ((IsIntArith(op) && depth >= 2 && !logic) || (IsOrder(op) && depth == 2 && !logic)) {
                 Entry& left = stack[depth - 2];
@@ -184,9 +197,13 @@ private:
         run.loadCount = static_cast<uint8_t>(chain.size());
         run.endPc = static_cast<uint32_t>(q);
         run.logic = logic;
-        const uint8_t handler = run.loadCount == 2
-                                    ? static_cast<uint8_t>(kPlanPair + 3 * run.loads[1].operation + run.ending)
-                                    : static_cast<uint8_t>(kPlanIntRun);
+        for (const uint16_t k : constants) plan_.intConstants.emplace_back(k, chunk_.constants[k].intValue);
+        // Pairs start with a local; a constant first takes the general handler.
+        uint8_t handler = kPlanIntRun;
+        if (run.loadCount == 2 && !run.loads[0].isConstant) {
+            const uint8_t first = run.loads[1].isConstant ? kPlanPairConstant : kPlanPair;
+            handler = static_cast<uint8_t>(first + 3 * run.loads[1].operation + run.ending);
+        }
         Set(at, handler, static_cast<uint32_t>(plan_.runs.size()));
         plan_.runs.push_back(run);
         return true;
@@ -209,6 +226,8 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     plan.entries.assign(size + 1, kPlanEnd);
     plan.runs.clear();
     plan.sites.clear();
+    plan.calls.clear();
+    plan.intConstants.clear();
     for (size_t at = 0; at < size; ++at) {
         const uint8_t op = chunk.code[at];
         plan.entries[at] = (op <= kLastOpCode ? uint32_t{op} : uint32_t{kPlanUnknown}) | uint32_t{op} << kEntryOpcodeShift;

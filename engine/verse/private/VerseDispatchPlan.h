@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "verse/VerseChunk.h"
@@ -21,8 +22,10 @@ inline constexpr uint32_t kMostEntryIndex = 0xFFFF;
 // Handler numbers past the opcodes; an invalid opcode byte plans as kPlanUnknown.
 enum : uint8_t {
     kPlanUnknown = kLastOpCode + 1,
-    // A run of two loads: kPlanPair + 3 * operation + ending, each its own handler.
-    kPlanPair = 208,
+    // A run of two loads: kPlanPair + 3 * operation + ending, each its own
+    // handler; kPlanPairConstant the same with an Int constant second.
+    kPlanPair = 160,
+    kPlanPairConstant = 184,
     kPlanIntRun = 240,      // loads, Int constants and + - * < > <= >=, then a store, a branch or the value
     kPlanLocalGetField,     // LoadLocal o, GetField k
     kPlanSetFieldPop,       // SetField k, Pop
@@ -35,6 +38,7 @@ enum : uint8_t {
     kPlanLoadTwo,           // LoadLocal a, LoadLocal b, before a call
     kPlanArithReturn,       // Add | Sub | Mul, Return
     kPlanFieldUpdate,       // LoadLocal o, LoadLocal o, GetField k, LoadLocal v | PushConst c, Add | Sub | Mul, SetField k, Pop
+    kPlanCall,              // Call f n, with the callee and its plan remembered for the run
 };
 
 // An Int run is a chain: its first load starts the value, and each later load
@@ -42,11 +46,15 @@ enum : uint8_t {
 // comparison. Runs whose operations would need two values at once are not
 // planned. A run is one record, so its handler reads it in one place.
 enum : uint8_t { kRunAdd, kRunSub, kRunSubFrom, kRunMul, kRunLt, kRunGt, kRunLe, kRunGe };
+// A load reads a local slot, at its byte offset in the frame's locals, or
+// an Int constant, whose value the plan holds (and checks, see Fits).
 struct RunLoad {
-    uint16_t index;
-    uint8_t constant;   // else a local slot
+    int64_t constant;   // the value of a constant load
+    uint32_t offset;    // byte offset of a local slot
+    uint8_t isConstant;
     uint8_t operation;  // how it joins the value so far; kRunSubFrom is load minus value
 };
+static_assert(sizeof(RunLoad) == 16, "a load is two words");
 
 inline constexpr size_t kMaxRunLoads = 5;
 
@@ -60,12 +68,23 @@ struct IntRun {
     uint32_t endPc = 0;         // offset after the last instruction it covers
     RunLoad loads[kMaxRunLoads] = {};
 };
-static_assert(sizeof(IntRun) == 32, "a run is half a cache line");
 
 // Per site: the class seen last and the field slot or function it gave.
 struct SiteCache {
     uint32_t classIndex = UINT32_MAX;
     uint32_t index = 0;
+};
+
+struct DispatchPlan;
+
+// Per Call site: what the machine's run `run` found the callee to be.
+struct CallSite {
+    uint64_t run = 0;  // 0: not yet seen
+    const void* program = nullptr;
+    const Chunk* callee = nullptr;
+    DispatchPlan* plan = nullptr;
+    uint32_t index = 0;  // function index
+    uint32_t slots = 0;  // locals of a call from this site
 };
 
 struct DispatchPlan {
@@ -78,9 +97,17 @@ struct DispatchPlan {
     std::vector<uint32_t> entries;  // one per offset and one past the end
     std::vector<IntRun> runs;
     std::vector<SiteCache> sites;
+    std::vector<CallSite> calls;
+    // The Int constants its runs carry as values: pool index and value.
+    std::vector<std::pair<uint16_t, int64_t>> intConstants;
 
     bool Fits(const Chunk& chunk, size_t locals) const {
-        return locals >= localBound && constantCount == chunk.constants.size() && code == chunk.code;
+        if (locals < localBound || constantCount != chunk.constants.size() || code != chunk.code) return false;
+        for (const auto& [k, value] : intConstants) {
+            const Value& c = chunk.constants[k];
+            if (c.kind != ValueKind::Int || c.intValue != value) return false;
+        }
+        return true;
     }
 };
 

@@ -183,25 +183,46 @@ inline int64_t JoinInt(uint8_t op, int64_t acc, int64_t b) {
     }
 }
 
-[[gnu::always_inline]] inline const Value& RunOperand(const detail::RunLoad& load, const Value* locals,
-                                                       const Value* constants) {
-    return (load.constant ? constants : locals)[load.index];
+// The Int a run's load gives; the kind of a local it reads joins `kinds`.
+[[gnu::always_inline]] inline int64_t RunOperand(const detail::RunLoad& load, const Value* locals, uint8_t& kinds) {
+    if (load.isConstant) return load.constant;
+    const Value& v = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) + load.offset);
+    kinds |= static_cast<uint8_t>(v.kind);
+    return v.intValue;
 }
 
-// The value of a planned Int run; false when a local or constant it reads is
-// not an Int.
-[[gnu::always_inline]] inline bool EvalIntRun(const detail::IntRun& run, const Value* locals, const Value* constants,
-                                              int64_t& out) {
-    const Value& first = RunOperand(run.loads[0], locals, constants);
-    bool ints = first.kind == ValueKind::Int;
-    int64_t acc = first.intValue;
-    for (size_t i = 1; i < run.loadCount; ++i) {
-        const Value& v = RunOperand(run.loads[i], locals, constants);
-        ints &= v.kind == ValueKind::Int;
-        acc = JoinInt(run.loads[i].operation, acc, v.intValue);
+// One + - * step of a run without a jump table: the product, or the sum of
+// the two with the side that Sub or SubFrom takes away negated.
+static_assert(detail::kRunAdd < detail::kRunMul && detail::kRunSub < detail::kRunMul &&
+                  detail::kRunSubFrom < detail::kRunMul && detail::kRunMul < detail::kRunLt,
+              "the arithmetic steps come before the comparisons");
+[[gnu::always_inline]] inline int64_t JoinArithmetic(uint8_t op, int64_t acc, int64_t b) {
+    const auto a = static_cast<uint64_t>(acc);
+    const auto v = static_cast<uint64_t>(b);
+    const uint64_t negA = op == detail::kRunSubFrom ? ~uint64_t{0} : 0;
+    const uint64_t negV = op == detail::kRunSub ? ~uint64_t{0} : 0;
+    const uint64_t sum = ((a ^ negA) - negA) + ((v ^ negV) - negV);
+    return static_cast<int64_t>(op == detail::kRunMul ? a * v : sum);
+}
+
+// The value of a planned Int run; false when a local it reads is not an Int
+// (Int is kind 0, so the kinds or to 0). Only the last load can compare.
+static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind at once");
+[[gnu::always_inline]] inline bool EvalIntRun(const detail::IntRun& run, const Value* locals, int64_t& out) {
+    uint8_t kinds = 0;
+    int64_t acc = RunOperand(run.loads[0], locals, kinds);
+    const size_t last = run.loadCount - size_t{1};
+    for (size_t i = 1; i < last; ++i) {
+        const detail::RunLoad& load = run.loads[i];
+        acc = JoinArithmetic(load.operation, acc, RunOperand(load, locals, kinds));
+    }
+    if (last > 0) {
+        const detail::RunLoad& load = run.loads[last];
+        const int64_t v = RunOperand(load, locals, kinds);
+        acc = load.operation <= detail::kRunMul ? JoinArithmetic(load.operation, acc, v) : JoinInt(load.operation, acc, v);
     }
     out = acc;
-    return ints;
+    return kinds == 0;
 }
 
 inline bool IsScalar(const Value& v) { return !v.items && v.stringValue.empty(); }
@@ -321,33 +342,27 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     // The entry chunk's plan; one of its own when it is not a program chunk or
     // its locals vector is shorter than it asks.
     std::unique_ptr<detail::DispatchPlan> ownPlan;
-    detail::DispatchPlan* plan = nullptr;
+    // The running frame: the state a call saves, and the hot values below.
+    FrameState cur{&entryChunk, entryChunk.code.data(), entryChunk.code.size(), entryChunk.constants.data(),
+                   nullptr,     stack.size(),          kEntryLocals,            entryLocals.size()};
     if (program) {
         const Chunk* functions = program->functions.data();
         if (&entryChunk == &program->main) {
-            plan = PlanOf(0, entryChunk, entryLocals.size());
+            cur.plan = PlanOf(0, entryChunk, entryLocals.size());
         } else if (std::less_equal<const Chunk*>()(functions, &entryChunk) &&
                    std::less<const Chunk*>()(&entryChunk, functions + program->functions.size())) {
-            plan = PlanOf(static_cast<size_t>(&entryChunk - functions) + 1, entryChunk, entryLocals.size());
+            cur.plan = PlanOf(static_cast<size_t>(&entryChunk - functions) + 1, entryChunk, entryLocals.size());
         }
     }
-    if (!plan) {
+    if (!cur.plan) {
         ownPlan = std::make_unique<detail::DispatchPlan>();
         detail::BuildDispatchPlan(entryChunk, std::min<size_t>(entryChunk.localCount, entryLocals.size()), *ownPlan);
-        plan = ownPlan.get();
+        cur.plan = ownPlan.get();
     }
 
-    // The running frame, kept in locals of this function.
-    const Chunk* chunk = &entryChunk;
-    const uint32_t* ops = plan->entries.data();
-    const Value* constants = chunk->constants.data();
+    const uint32_t* ops = cur.plan->entries.data();
     uint32_t entry = 0;
-    const uint8_t* code = chunk->code.data();
-    size_t size = chunk->code.size();
     size_t pc = 0;
-    size_t base = stack.size();
-    size_t localsAt = kEntryLocals;
-    size_t localCount = entryLocals.size();
     Value* locals = entryLocals.data();
     // The top of the value stack lives in registers: sp is one past the top,
     // bottom the frame's first slot. Handlers that work through the stack's
@@ -356,9 +371,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     Value* bottom = nullptr;
     Value* limit = nullptr;
     auto height = [&] { return static_cast<size_t>(sp - bottom); };
-    auto coldHeight = [&] { return stack.size() - base; };
+    auto coldHeight = [&] { return stack.size() - cur.base; };
     // Slots may move when frameSlots_ grows (a call, or a native that runs verse).
-    auto refreshLocals = [&] { locals = localsAt == kEntryLocals ? entryLocals.data() : slots.data() + localsAt; };
+    auto refreshLocals = [&] { locals = cur.localsAt == kEntryLocals ? entryLocals.data() : slots.data() + cur.localsAt; };
 
     // The count lives in a register here and goes back to the member before
     // anything that can leave this execution or read it: natives (which may
@@ -375,20 +390,21 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     size_t calleeArgs = 0;
     const Chunk* callee = nullptr;
     uint32_t calleeIndex = 0;
-    uint8_t byte = 0;
+    size_t calleeSlots = 0;
+    detail::DispatchPlan* calleePlan = nullptr;
 
     // No lambda takes the loop's state by reference: that would keep it out of registers.
 #define VM_FAIL(...)                                                        \
     do {                                                                    \
         if (!cold) stack.SetSize(static_cast<size_t>(sp - stack.data()));  \
         stepsExecuted = steps;                                              \
-        return ErrorAt(*chunk, pc, __VA_ARGS__);                            \
+        return ErrorAt(*cur.chunk, pc, __VA_ARGS__);                            \
     } while (0)
 #define VM_IN()                                 \
     do {                                        \
         Value* const first = stack.data();      \
         sp = first + stack.size();              \
-        bottom = first + base;                  \
+        bottom = first + cur.base;                  \
         limit = first + stack.capacity();       \
     } while (0)
 #define VM_OUT() stack.SetSize(static_cast<size_t>(sp - stack.data()))
@@ -437,34 +453,36 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         --sp;                        \
         ValueStack::Release(*sp);    \
     } while (0)
-#define VM_U16_AT(at) static_cast<uint16_t>(code[at] | (code[(at) + 1] << 8))
+#define VM_U16_AT(at) static_cast<uint16_t>(cur.code[at] | (cur.code[(at) + 1] << 8))
     // A target past the end is the end.
 #define VM_JUMP(target)                                 \
     do {                                                \
         const size_t to = (target);                     \
-        pc = to < size ? to : size;                     \
+        pc = to < cur.size ? to : cur.size;                     \
     } while (0)
     // Operands are decoded by each handler, which knows its shape.
 #define VM_U16()                                             \
     do {                                                     \
-        if (pc + 2 > size) {                                 \
-            pc = size;                                       \
+        if (pc + 2 > cur.size) {                                 \
+            pc = cur.size;                                       \
             VM_FAIL("truncated instruction");                \
         }                                                    \
-        operand = static_cast<uint16_t>(code[pc] | (code[pc + 1] << 8)); \
+        operand = static_cast<uint16_t>(cur.code[pc] | (cur.code[pc + 1] << 8)); \
         pc += 2;                                             \
     } while (0)
 #define VM_U16_U8()                                          \
     do {                                                     \
-        if (pc + 3 > size) {                                 \
-            pc = size;                                       \
+        if (pc + 3 > cur.size) {                                 \
+            pc = cur.size;                                       \
             VM_FAIL("truncated instruction");                \
         }                                                    \
-        operand = static_cast<uint16_t>(code[pc] | (code[pc + 1] << 8)); \
-        argCount = code[pc + 2];                             \
+        operand = static_cast<uint16_t>(cur.code[pc] | (cur.code[pc + 1] << 8)); \
+        argCount = cur.code[pc + 2];                             \
         pc += 3;                                             \
     } while (0)
 
+    // The opcode byte of the running entry, for handlers that serve several.
+#define VM_BYTE static_cast<uint8_t>(entry >> detail::kEntryOpcodeShift)
 #if ZORV_VERSE_THREADED
 #define VM_R2(x) x, x
 #define VM_R4(x) VM_R2(x), VM_R2(x)
@@ -473,6 +491,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_R32(x) VM_R16(x), VM_R16(x)
 #define VM_R64(x) VM_R32(x), VM_R32(x)
 #define VM_R128(x) VM_R64(x), VM_R64(x)
+#define VM_PAIR_TABLE(name)                                                                               \
+    &&name##_0, &&fused_kPlanIntRun, &&name##_2, &&name##_3, &&fused_kPlanIntRun, &&name##_5, &&name##_6,    \
+        &&fused_kPlanIntRun, &&name##_8, &&name##_9, &&fused_kPlanIntRun, &&name##_11, &&fused_kPlanIntRun,   \
+        &&name##_13, &&name##_14, &&fused_kPlanIntRun, &&name##_16, &&name##_17, &&fused_kPlanIntRun,         \
+        &&name##_19, &&name##_20, &&fused_kPlanIntRun, &&name##_22, &&name##_23
     static const void* const kHandlers[256] = {
         &&op_PushConst,   &&op_PushTrue,  &&op_PushFalse,   &&op_PushVoid,  &&op_Pop,        &&op_LoadLocal,
         &&op_StoreLocal,  &&op_LoadGlobal, &&op_StoreGlobal, &&op_Add,      &&op_Sub,        &&op_Mul,
@@ -481,24 +504,25 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&op_NewObject,   &&op_GetField,  &&op_SetField,    &&op_NewArray,  &&op_NewMap,     &&op_Index,
         &&op_SetIndex,    &&op_ArrayLen,  &&op_IterAt,      &&op_Call,      &&op_CallNative, &&op_CallMethod,
         &&op_Return,      &&op_Halt,
-        // 38 to 207
-        VM_R128(&&op_Unknown), VM_R32(&&op_Unknown), VM_R8(&&op_Unknown), VM_R2(&&op_Unknown),
-        // runs of two loads, 208 to 231, by operation and ending; the general
-        // run stands where a comparison is stored or a sum branched on
-        &&pair_0, &&fused_kPlanIntRun, &&pair_2, &&pair_3, &&fused_kPlanIntRun, &&pair_5,
-        &&pair_6, &&fused_kPlanIntRun, &&pair_8, &&pair_9, &&fused_kPlanIntRun, &&pair_11,
-        &&fused_kPlanIntRun, &&pair_13, &&pair_14, &&fused_kPlanIntRun, &&pair_16, &&pair_17,
-        &&fused_kPlanIntRun, &&pair_19, &&pair_20, &&fused_kPlanIntRun, &&pair_22, &&pair_23,
-        VM_R8(&&op_Unknown),
+        // 38 to 159
+        VM_R64(&&op_Unknown), VM_R32(&&op_Unknown), VM_R16(&&op_Unknown), VM_R8(&&op_Unknown),
+        VM_R2(&&op_Unknown),
+        // runs of two loads, by operation and ending, 160 to 183 with two
+        // locals and 184 to 207 with a constant second; the general run
+        // stands where a comparison is stored or a sum branched on
+        VM_PAIR_TABLE(pair), VM_PAIR_TABLE(pairk),
+        VM_R32(&&op_Unknown),
         // other planned handlers, 240 on
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
         &&fused_kPlanEnd, &&fused_kPlanLoadTwo, &&fused_kPlanArithReturn, &&fused_kPlanFieldUpdate,
-        VM_R4(&&op_Unknown),
+        &&fused_kPlanCall, VM_R2(&&op_Unknown), &&op_Unknown,
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
-    static_assert(detail::kPlanPair == 208 && detail::kPlanIntRun == 240 && detail::kPlanEnd == 248,
+    static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanIntRun == 240 &&
+                      detail::kPlanEnd == 248 && detail::kPlanCall == 252,
                   "the handler table lists every plan");
+#undef VM_PAIR_TABLE
 #define VM_CASE(name) \
     case static_cast<uint8_t>(OpCode::name): \
     op_##name
@@ -510,18 +534,17 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                                                                 \
         entry = ops[pc++];                                               \
         if (++steps > budget) goto out_of_budget;                        \
-        byte = static_cast<uint8_t>(entry >> detail::kEntryOpcodeShift); \
         goto* kHandlers[entry & 0xff];                                   \
     } while (0)
     // A planned handler whose operands are not what it was made for runs the plain one.
-#define VM_PLAIN() goto* kHandlers[byte]
+#define VM_PLAIN() goto* kHandlers[VM_BYTE]
 #else
 #define VM_CASE(name) case static_cast<uint8_t>(OpCode::name)
 #define VM_FUSED(id) case detail::id
 #define VM_NEXT() goto next
 #define VM_PLAIN()        \
     do {                  \
-        selected = byte;  \
+        selected = VM_BYTE; \
         goto dispatch;    \
     } while (0)
 #endif
@@ -536,7 +559,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #endif
         entry = ops[pc++];
         if (++steps > budget) goto out_of_budget;
-        byte = static_cast<uint8_t>(entry >> detail::kEntryOpcodeShift);
 #if ZORV_VERSE_THREADED
         goto* kHandlers[entry & 0xff];
 #else
@@ -544,27 +566,27 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     dispatch:
 #endif
 #if ZORV_VERSE_THREADED
-        switch (byte) {
+        switch (VM_BYTE) {
 #else
         switch (selected) {
 #endif
             VM_CASE(PushConst) : {
                 VM_U16();
-                if (operand >= chunk->constants.size()) VM_FAIL("bad constant index");
-                const Value& c = chunk->constants[operand];
+                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad constant index");
+                const Value& c = cur.chunk->constants[operand];
                 // PushConst k with an Int operation on an Int top: run both at once.
-                if (c.kind == ValueKind::Int && sp != bottom && sp[-1].kind == ValueKind::Int && pc < size &&
+                if (c.kind == ValueKind::Int && sp != bottom && sp[-1].kind == ValueKind::Int && pc < cur.size &&
                     budget - steps > StringWork(c)) {
                     Value& top = sp[-1];
                     int64_t r = 0;
                     bool order = false;
-                    if (IntBinary(code[pc], top.intValue, c.intValue, r)) {
+                    if (IntBinary(cur.code[pc], top.intValue, c.intValue, r)) {
                         steps += StringWork(c) + 1;
                         ++pc;
                         top.intValue = r;
                         // ...and the StoreLocal after it.
-                        if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
-                            steps < budget && VM_U16_AT(pc + 1) < localCount) {
+                        if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                            steps < budget && VM_U16_AT(pc + 1) < cur.localCount) {
                             ++steps;
                             Value& dst = locals[VM_U16_AT(pc + 1)];
                             pc += 3;
@@ -573,11 +595,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         }
                         VM_NEXT();
                     }
-                    if (IntOrder(code[pc], top.intValue, c.intValue, order)) {
+                    if (IntOrder(cur.code[pc], top.intValue, c.intValue, order)) {
                         steps += StringWork(c) + 1;
                         ++pc;
                         // ...and the JumpIfFalse after it.
-                        if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                        if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
                             steps < budget) {
                             ++steps;
                             const uint16_t target = VM_U16_AT(pc + 1);
@@ -606,31 +628,31 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_NEXT();
             VM_CASE(LoadLocal) : {
                 VM_U16();
-                if (operand >= localCount) VM_FAIL("bad local slot");
+                if (operand >= cur.localCount) VM_FAIL("bad local slot");
                 const Value& lhs = locals[operand];
                 // LoadLocal, then LoadLocal or PushConst, then an Int operation
                 // (and the StoreLocal or JumpIfFalse after it): run at once when
                 // the budget covers all of them and nothing in them can fail.
-                if (lhs.kind == ValueKind::Int && pc + 4 <= size) {
-                    const uint8_t second = code[pc];
+                if (lhs.kind == ValueKind::Int && pc + 4 <= cur.size) {
+                    const uint8_t second = cur.code[pc];
                     const uint16_t k = VM_U16_AT(pc + 1);
                     const Value* rhs = nullptr;
                     if (second == static_cast<uint8_t>(OpCode::PushConst)) {
-                        if (k < chunk->constants.size()) rhs = &chunk->constants[k];
+                        if (k < cur.chunk->constants.size()) rhs = &cur.chunk->constants[k];
                     } else if (second == static_cast<uint8_t>(OpCode::LoadLocal)) {
-                        if (k < localCount) rhs = &locals[k];
+                        if (k < cur.localCount) rhs = &locals[k];
                     }
                     if (rhs && rhs->kind == ValueKind::Int) {
                         const uint64_t work = StringWork(lhs) + StringWork(*rhs);
-                        const uint8_t third = code[pc + 3];
+                        const uint8_t third = cur.code[pc + 3];
                         int64_t r = 0;
                         bool order = false;
                         if (budget - steps >= work + 2) {
                             if (IntBinary(third, lhs.intValue, rhs->intValue, r)) {
                                 steps += work + 2;
                                 pc += 4;
-                                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
-                                    steps < budget && VM_U16_AT(pc + 1) < localCount) {
+                                if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                                    steps < budget && VM_U16_AT(pc + 1) < cur.localCount) {
                                     Value& dst = locals[VM_U16_AT(pc + 1)];
                                     ++steps;
                                     pc += 3;
@@ -644,7 +666,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             if (IntOrder(third, lhs.intValue, rhs->intValue, order)) {
                                 steps += work + 2;
                                 pc += 4;
-                                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                                if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
                                     steps < budget) {
                                     ++steps;
                                     const uint16_t target = VM_U16_AT(pc + 1);
@@ -665,7 +687,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(StoreLocal) : {
                 VM_U16();
                 if (height() == 0) VM_FAIL("stack underflow on StoreLocal");
-                if (operand >= localCount) VM_FAIL("bad local slot");
+                if (operand >= cur.localCount) VM_FAIL("bad local slot");
                 MoveInto(locals[operand], sp[-1]);
                 VM_POP();
                 VM_NEXT();
@@ -688,7 +710,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(Add) : VM_CASE(Sub) : VM_CASE(Mul) : VM_CASE(Div) : {
                 if (height() < 2) VM_FAIL("stack underflow on arithmetic");
-                const auto op = static_cast<OpCode>(byte);
+                const auto op = static_cast<OpCode>(VM_BYTE);
                 Value& left = sp[-2];
                 const Value& right = sp[-1];
                 if (left.kind == ValueKind::Int && right.kind == ValueKind::Int && op != OpCode::Div) {
@@ -726,7 +748,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 if (left.kind == ValueKind::String) steps += std::min(StringWork(left), StringWork(sp[-1]));
                 const bool equal = left.Equals(sp[-1]);
                 VM_POP();
-                sp[-1] = Value::MakeLogic(static_cast<OpCode>(byte) == OpCode::Eq ? equal : !equal);
+                sp[-1] = Value::MakeLogic(static_cast<OpCode>(VM_BYTE) == OpCode::Eq ? equal : !equal);
                 VM_NEXT();
             }
             VM_CASE(Lt) : VM_CASE(Gt) : VM_CASE(Le) : VM_CASE(Ge) : {
@@ -734,10 +756,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const Value& left = sp[-2];
                 const Value& right = sp[-1];
                 if (!left.IsNumber() || !right.IsNumber()) VM_FAIL("comparison on non-numeric value");
-                const bool r = Order(static_cast<OpCode>(byte), left, right);
+                const bool r = Order(static_cast<OpCode>(VM_BYTE), left, right);
                 VM_POP();
                 // A JumpIfFalse right after takes the result without a push.
-                if (pc + 3 <= size && code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
+                if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
                     ++steps;
                     const uint16_t target = VM_U16_AT(pc + 1);
                     pc += 3;
@@ -780,9 +802,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(GetField) : {
                 VM_U16();
                 VM_COLD();
-                if (operand >= chunk->constants.size()) VM_FAIL("bad field-name constant");
+                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad field-name constant");
                 if (coldHeight() == 0) VM_FAIL("stack underflow on GetField");
-                const std::string& name = ConstantName(*chunk, operand);
+                const std::string& name = ConstantName(*cur.chunk, operand);
                 Value& target = stack.back();
                 if (target.kind == ValueKind::Array && target.items) {
                     if (name != "Length") VM_FAIL("arrays have no field", &name);
@@ -817,9 +839,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(SetField) : {
                 VM_U16();
                 VM_COLD();
-                if (operand >= chunk->constants.size()) VM_FAIL("bad field-name constant");
+                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad field-name constant");
                 if (coldHeight() < 2) VM_FAIL("stack underflow on SetField");
-                const std::string& name = ConstantName(*chunk, operand);
+                const std::string& name = ConstantName(*cur.chunk, operand);
                 Value& value = stack.back();
                 const Value& target = stack[stack.size() - 2];
                 if (target.kind != ValueKind::Object || !target.items) {
@@ -986,7 +1008,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             Value result = fn(args);
                             stack.push_back(std::move(result));
                         } catch (const NativeError& e) {
-                            return ErrorAt(*chunk, pc, e.what());
+                            return ErrorAt(*cur.chunk, pc, e.what());
                         }
                         refreshLocals();
                         steps += StringWork(stack.back());
@@ -997,9 +1019,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(CallMethod) : {
                 VM_U16_U8();
-                if (operand >= chunk->constants.size()) VM_FAIL("bad method-name constant");
+                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad method-name constant");
                 if (height() < size_t{argCount} + 1) VM_FAIL("stack underflow on CallMethod");
-                const std::string& name = ConstantName(*chunk, operand);
+                const std::string& name = ConstantName(*cur.chunk, operand);
                 const Value& receiver = sp[-static_cast<std::ptrdiff_t>(argCount) - 1];
                 if (receiver.kind != ValueKind::Object) VM_FAIL("method call on a non-object value");
                 const MethodInfo* method = nullptr;
@@ -1046,7 +1068,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     VM_PLAIN();
                 }
                 int64_t r = 0;
-                IntBinary(byte, sp[-2].intValue, sp[-1].intValue, r);
+                IntBinary(VM_BYTE, sp[-2].intValue, sp[-1].intValue, r);
                 VM_POP();
                 ++steps;
                 ++pc;
@@ -1064,27 +1086,40 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 // Offsets from pc: the second load at 2, GetField at 5, the
                 // value at 8, the operation at 11, SetField at 12, Pop at 15.
                 const Value& object = locals[VM_U16_AT(pc)];
-                const Value& value = code[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
+                const Value& value = cur.code[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
                                          ? locals[VM_U16_AT(pc + 9)]
-                                         : constants[VM_U16_AT(pc + 9)];
+                                         : cur.constants[VM_U16_AT(pc + 9)];
                 if (object.kind == ValueKind::Object && object.items && value.kind == ValueKind::Int &&
                     budget - steps >= 6) {
-                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
                     if (site.classIndex != object.classIndex) {
-                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*chunk, VM_U16_AT(pc + 6)));
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur.chunk, VM_U16_AT(pc + 6)));
                         if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (site.classIndex == object.classIndex && site.index < object.items->size()) {
                         Value& field = (*object.items)[site.index];
                         if (field.kind == ValueKind::Int) {
                             int64_t r = 0;
-                            IntBinary(code[pc + 11], field.intValue, value.intValue, r);
+                            IntBinary(cur.code[pc + 11], field.intValue, value.intValue, r);
                             field.intValue = r;
                             steps += 6;
                             pc += 16;
                             VM_NEXT();
                         }
                     }
+                }
+                VM_PLAIN();
+            }
+            VM_FUSED(kPlanCall) : {
+                const detail::CallSite& site = cur.plan->calls[entry >> detail::kEntryIndexShift];
+                const size_t args = cur.code[pc + 2];
+                if (site.run == planRun_ && site.program == program && bottom + args <= sp && depth_ < kMaxCallDepth) {
+                    pc += 3;
+                    callee = site.callee;
+                    calleeArgs = args;
+                    calleeSlots = site.slots;
+                    calleePlan = site.plan;
+                    goto enter_planned;
                 }
                 VM_PLAIN();
             }
@@ -1098,22 +1133,31 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             // Runs of two loads; Int is kind 0, so two Ints or to 0.
             static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "pairs test both kinds at once");
 #if ZORV_VERSE_THREADED
-#define VM_PAIR_LABEL(n) pair_##n:
+#define VM_PAIR_LABEL(name, n) name##_##n:
 #else
-#define VM_PAIR_LABEL(n)
+#define VM_PAIR_LABEL(name, n)
 #endif
-#define VM_PAIR(n, expr, ending)                                                                          \
-    case detail::kPlanPair + (n):                                                                         \
-    VM_PAIR_LABEL(n) {                                                                                    \
-        const detail::IntRun& run = plan->runs[entry >> detail::kEntryIndexShift];                        \
-        const Value& x = RunOperand(run.loads[0], locals, constants);                                     \
-        const Value& y = RunOperand(run.loads[1], locals, constants);                                     \
-        if (budget - steps < run.instructions - 1u ||                                                     \
-            (static_cast<uint8_t>(x.kind) | static_cast<uint8_t>(y.kind)) != 0) {                         \
-            VM_PLAIN();                                                                                   \
+    // pair_n: two locals; pairk_n: a local and an Int constant.
+#define VM_PAIR(n, expr, ending) VM_PAIR_OF(pair, detail::kPlanPair, false, n, expr, ending) \
+                                 VM_PAIR_OF(pairk, detail::kPlanPairConstant, true, n, expr, ending)
+#define VM_PAIR_OF(name, first, second_constant, n, expr, ending)                                        \
+    case (first) + (n):                                                                                   \
+    VM_PAIR_LABEL(name, n) {                                                                              \
+        const detail::IntRun& run = cur.plan->runs[entry >> detail::kEntryIndexShift];                        \
+        const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
+                                                         run.loads[0].offset);                            \
+        uint8_t kinds = static_cast<uint8_t>(x.kind);                                                     \
+        int64_t b = 0;                                                                                    \
+        if (second_constant) {                                                                            \
+            b = run.loads[1].constant;                                                                    \
+        } else {                                                                                          \
+            const Value& y = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +      \
+                                                             run.loads[1].offset);                        \
+            kinds |= static_cast<uint8_t>(y.kind);                                                        \
+            b = y.intValue;                                                                               \
         }                                                                                                 \
+        if (budget - steps < run.instructions - 1u || kinds != 0) VM_PLAIN();                             \
         const int64_t a = x.intValue;                                                                     \
-        const int64_t b = y.intValue;                                                                     \
         const int64_t r = (expr);                                                                         \
         steps += run.instructions - 1u;                                                                   \
         ending                                                                                            \
@@ -1155,14 +1199,15 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_PAIR(22, a >= b, VM_PAIR_BRANCH)
             VM_PAIR(23, a >= b, VM_PAIR_PUSH(ValueKind::Logic))
 #undef VM_PAIR
+#undef VM_PAIR_OF
 #undef VM_PAIR_LABEL
 #undef VM_PAIR_STORE
 #undef VM_PAIR_BRANCH
 #undef VM_PAIR_PUSH
             VM_FUSED(kPlanIntRun) : {
-                const detail::IntRun& run = plan->runs[entry >> detail::kEntryIndexShift];
+                const detail::IntRun& run = cur.plan->runs[entry >> detail::kEntryIndexShift];
                 int64_t value = 0;
-                if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, constants, value)) {
+                if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, value)) {
                     VM_PLAIN();
                 }
                 steps += run.instructions - 1;
@@ -1184,9 +1229,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanLocalGetField) : {
                 const Value& object = locals[VM_U16_AT(pc)];
                 if (object.kind == ValueKind::Object && object.items && steps < budget) {
-                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
                     if (site.classIndex != object.classIndex) {
-                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*chunk, VM_U16_AT(pc + 3)));
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur.chunk, VM_U16_AT(pc + 3)));
                         if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (site.classIndex == object.classIndex && site.index < object.items->size()) {
@@ -1203,9 +1248,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanSetFieldPop) : {
                 if (height() >= 2 && steps < budget) {
                     const Value& target = sp[-2];
-                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
                     if (target.kind == ValueKind::Object && target.items && site.classIndex != target.classIndex) {
-                        const int32_t slot = FieldSlot(target.classIndex, ConstantName(*chunk, VM_U16_AT(pc)));
+                        const int32_t slot = FieldSlot(target.classIndex, ConstantName(*cur.chunk, VM_U16_AT(pc)));
                         if (slot >= 0) site = {target.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (target.kind == ValueKind::Object && target.items && site.classIndex == target.classIndex &&
@@ -1228,7 +1273,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     size_t count = container.items->size();
                     if (container.kind == ValueKind::Map) count /= 2;
                     bool order = false;
-                    IntOrder(code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
+                    IntOrder(cur.code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
                     steps += 4;
                     if (order) pc += 10;
                     else VM_JUMP(VM_U16_AT(pc + 8));
@@ -1262,7 +1307,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const Value& right = locals[VM_U16_AT(pc)];
                 if (sp != bottom && sp[-1].kind == ValueKind::Int && right.kind == ValueKind::Int && steps < budget) {
                     int64_t r = 0;
-                    IntBinary(code[pc + 2], sp[-1].intValue, right.intValue, r);
+                    IntBinary(cur.code[pc + 2], sp[-1].intValue, right.intValue, r);
                     sp[-1].intValue = r;
                     ++steps;
                     pc += 3;
@@ -1279,19 +1324,19 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 while (sp != bottom) VM_POP();
                 VM_RESERVE();
                 // A nested frame's locals go with it, so its result moves out.
-                if (localsAt == kEntryLocals) *sp = result;
+                if (cur.localsAt == kEntryLocals) *sp = result;
                 else MoveInto(*sp, result);
                 ++sp;
                 goto leave_frame;
             }
             VM_FUSED(kPlanCallMethod) : {
-                const size_t args = code[pc + 2];
+                const size_t args = cur.code[pc + 2];
                 if (program && height() >= args + 1 && depth_ < kMaxCallDepth) {
                     const Value& receiver = sp[-static_cast<std::ptrdiff_t>(args) - 1];
-                    detail::SiteCache& site = plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
                     if (receiver.kind == ValueKind::Object && site.classIndex != receiver.classIndex &&
                         receiver.classIndex < program->classes.size()) {
-                        const std::string& name = ConstantName(*chunk, VM_U16_AT(pc));
+                        const std::string& name = ConstantName(*cur.chunk, VM_U16_AT(pc));
                         for (const MethodInfo& m : program->classes[receiver.classIndex].methods) {
                             if (SameName(m.name, name)) {
                                 if (m.functionIndex < program->functions.size()) {
@@ -1342,20 +1387,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         }
         {
             // The callee's value sits on the caller's stack, where its arguments were.
-            slots.resize(localsAt);
+            slots.resize(cur.localsAt);
             const Frame& caller = frames_[--frameCount_];
             --depth_;
-            chunk = caller.chunk;
-            code = chunk->code.data();
-            size = chunk->code.size();
+            cur = caller.state;
             pc = caller.pc;
-            base = caller.stackBase;
-            bottom = stack.data() + base;
-            localsAt = caller.localsAt;
-            localCount = caller.localCount;
-            plan = caller.plan;
-            ops = plan->entries.data();
-            constants = chunk->constants.data();
+            ops = caller.ops;
+            bottom = stack.data() + cur.base;
             refreshLocals();
         }
         VM_NEXT();
@@ -1369,37 +1407,44 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_PUSH_SCALAR(ValueKind::Void, 0, false);
             VM_NEXT();
         }
-        const size_t count = std::max<size_t>(callee->localCount, calleeArgs);
+        calleeSlots = std::max<size_t>(callee->localCount, calleeArgs);
         // A frame has at least the chunk's slots, so a plan checked in this run still fits.
-        detail::DispatchPlan* calleePlan = size_t{calleeIndex} + 1 < plans_.size() && plannedProgram_ == program
-                                               ? plans_[size_t{calleeIndex} + 1].get()
-                                               : nullptr;
+        const bool planned = size_t{calleeIndex} + 1 < plans_.size() && plannedProgram_ == program;
+        calleePlan = planned ? plans_[size_t{calleeIndex} + 1].get() : nullptr;
         if (!calleePlan || calleePlan->checkedRun != planRun_) {
-            calleePlan = PlanOf(size_t{calleeIndex} + 1, *callee, count);
+            calleePlan = PlanOf(size_t{calleeIndex} + 1, *callee, calleeSlots);
         }
+        // A planned Call site remembers all of it for the rest of the run; the
+        // plans were the program's before, so PlanOf kept the caller's.
+        if ((entry & 0xff) == detail::kPlanCall && planned) {
+            cur.plan->calls[entry >> detail::kEntryIndexShift] =
+                detail::CallSite{planRun_, program, callee, calleePlan, calleeIndex, static_cast<uint32_t>(calleeSlots)};
+        }
+    }
+    enter_planned: {
+        Value* const args = sp - calleeArgs;
         const size_t at = slots.size();
-        Value* calleeLocals = slots.Extend(count);
-        for (size_t i = 0; i < calleeArgs; ++i) {
-            MoveInto(calleeLocals[i], args[i]);
-            ValueStack::Release(args[i]);
-        }
+        Value* calleeLocals = slots.ExtendMoving(args, calleeArgs, calleeSlots);
         sp = args;
         // Each frame is one level of depth_, which stays below the array's size.
         if (frameCount_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
-        frames_[frameCount_++] = Frame{chunk, pc, base, localsAt, localCount, plan};
+        Frame& saved = frames_[frameCount_++];
+        saved.state = cur;
+        saved.pc = pc;
+        saved.ops = ops;
         ++depth_;
-        chunk = callee;
-        code = chunk->code.data();
-        size = chunk->code.size();
+        cur.chunk = callee;
+        cur.code = cur.chunk->code.data();
+        cur.size = cur.chunk->code.size();
         pc = 0;
-        base = static_cast<size_t>(args - stack.data());
+        cur.base = static_cast<size_t>(args - stack.data());
         bottom = args;
-        localsAt = at;
-        localCount = count;
+        cur.localsAt = at;
+        cur.localCount = calleeSlots;
         locals = calleeLocals;
-        plan = calleePlan;
-        ops = plan->entries.data();
-        constants = chunk->constants.data();
+        cur.plan = calleePlan;
+        ops = cur.plan->entries.data();
+        cur.constants = cur.chunk->constants.data();
         VM_NEXT();
     }
     } catch (const std::bad_alloc&) {
@@ -1425,6 +1470,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_NEXT
 #undef VM_FUSED
 #undef VM_PLAIN
+#undef VM_BYTE
 }
 
 }  // namespace zorv::verse

@@ -383,5 +383,123 @@ TEST(VerseVMPlan, ABudgetOfExactlyTheCodeLetsItRunOffTheEnd) {
     EXPECT_EQ(shortBudget.RunMain().error, "[<main>@2] execution step budget exceeded");
 }
 
+// Int runs hold their constants' values: a constant changed in place between
+// calls (same pool size, same code) is read anew, whatever its kind now is.
+TEST(VerseVMPlan, AConstantChangedBetweenCallsRunsAsItNowReads) {
+    Program program;
+    const uint32_t f = AddFunction(program, "f", 1, 1);
+    Assembler(program.functions[f]).Op(OpCode::LoadLocal, 0).Int(3).Op(OpCode::Add).Op(OpCode::Return);
+    Value& three = program.functions[f].constants[0];
+    VM vm(&program, nullptr);
+    ASSERT_TRUE(vm.RunMain().ok);
+    EXPECT_EQ(vm.Call("f", {Value::MakeInt(4)}).value.intValue, 7);
+    three = Value::MakeInt(10);
+    EXPECT_EQ(vm.Call("f", {Value::MakeInt(4)}).value.intValue, 14);
+    three = Value::MakeFloat(1.5);
+    const ExecResult r = vm.Call("f", {Value::MakeInt(4)});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.kind, ValueKind::Float);
+    EXPECT_EQ(r.value.floatValue, 5.5);
+    three = Value::MakeString("s");
+    EXPECT_EQ(vm.Call("f", {Value::MakeInt(4)}).error, "[f@7] arithmetic on non-numeric value");
+}
+
+// A local with a constant: Ints wrap, and other kinds take the instructions'
+// own path with their results and errors.
+TEST(VerseVMPlan, LocalAndConstantPairsWrapAndFallBackAsTheirInstructions) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        OpCode op;
+        int64_t constant;
+        Value local;
+        Value expected;
+        const char* error;
+    };
+    const Case cases[] = {
+        {OpCode::Add, 1, Value::MakeInt(kMax), Value::MakeInt(kMin), ""},
+        {OpCode::Sub, 1, Value::MakeInt(kMin), Value::MakeInt(kMax), ""},
+        {OpCode::Mul, 2, Value::MakeInt(kMax), Value::MakeInt(-2), ""},
+        {OpCode::Mul, -1, Value::MakeInt(kMin), Value::MakeInt(kMin), ""},
+        {OpCode::Add, 1, Value::MakeFloat(0.5), Value::MakeFloat(1.5), ""},
+        {OpCode::Lt, 2, Value::MakeFloat(1.5), Value::MakeLogic(true), ""},
+        {OpCode::Ge, 2, Value::MakeInt(2), Value::MakeLogic(true), ""},
+        {OpCode::Add, 1, Value::MakeString("a"), Value{}, "[<main>@7] arithmetic on non-numeric value"},
+        {OpCode::Lt, 1, Value::MakeLogic(true), Value{}, "[<main>@7] comparison on non-numeric value"},
+    };
+    for (const Case& c : cases) {
+        Program program;
+        program.main.localCount = 1;
+        Assembler(program.main).Op(OpCode::LoadLocal, 0).Int(c.constant).Op(c.op).Op(OpCode::Return);
+        VM vm(&program, nullptr);
+        std::vector<Value> locals = {c.local};
+        const ExecResult r = vm.Execute(program.main, locals);
+        const std::string label = std::string(OpCodeName(static_cast<uint8_t>(c.op))) + " " + DisplayText(c.local);
+        if (*c.error) {
+            EXPECT_EQ(r.error, c.error) << label;
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << label << ": " << r.error;
+        EXPECT_EQ(r.value.kind, c.expected.kind) << label;
+        EXPECT_TRUE(r.value.Equals(c.expected)) << label << " gave " << DisplayText(r.value);
+    }
+}
+
+// countdown(n) = if (n < 1) 0 else countdown(n - 1), called from main with 3:
+// the one Call site runs remembered after its first visit, and every budget
+// still stops at its own instruction.
+TEST(VerseVMPlan, ARememberedCallSiteCountsEveryInstruction) {
+    Program program;
+    const uint32_t f = AddFunction(program, "countdown", 1, 1);
+    {
+        Assembler a(program.functions[f]);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Lt);
+        const size_t recurse = a.Jump(OpCode::JumpIfFalse);
+        a.Int(0).Op(OpCode::Return);
+        a.Patch(recurse);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Sub).Call(OpCode::Call, f, 1).Op(OpCode::Return);
+    }
+    Assembler(program.main).Int(3).Call(OpCode::Call, f, 1).Op(OpCode::Return);
+    std::vector<std::pair<std::string, size_t>> trace = {{"<main>", 0}, {"<main>", 3}};
+    for (int level = 0; level < 3; ++level) {
+        for (size_t o : {0, 3, 6, 7, 14, 17, 20, 21}) trace.emplace_back("countdown", o);
+    }
+    for (size_t o : {0, 3, 6, 7, 10, 13}) trace.emplace_back("countdown", o);
+    for (int level = 0; level < 3; ++level) trace.emplace_back("countdown", 25);
+    trace.emplace_back("<main>", 7);
+    for (size_t budget = 0; budget < trace.size(); ++budget) {
+        VM vm(&program, nullptr, budget);
+        EXPECT_EQ(vm.RunMain().error, "[" + trace[budget].first + "@" + std::to_string(trace[budget].second) +
+                                          "] execution step budget exceeded")
+            << "budget " << budget;
+    }
+    VM exact(&program, nullptr, trace.size());
+    const ExecResult r = exact.RunMain();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.intValue, 0);
+    EXPECT_EQ(exact.stepsExecuted, trace.size());
+}
+
+// What a Call site remembered holds for one run only: a callee whose code
+// changed, or a function table that moved its chunks, is found anew.
+TEST(VerseVMPlan, ARememberedCallSiteFollowsTheProgramBetweenRuns) {
+    Program program;
+    const uint32_t g = AddFunction(program, "g", 0, 0);
+    const uint32_t h = AddFunction(program, "h", 0, 0);
+    Assembler(program.functions[g]).Int(1).Op(OpCode::Return);
+    Assembler(program.functions[h]).Call(OpCode::Call, g, 0).Call(OpCode::Call, g, 0).Op(OpCode::Mul).Op(
+        OpCode::Return);
+    VM vm(&program, nullptr);
+    ASSERT_TRUE(vm.RunMain().ok);
+    EXPECT_EQ(vm.Call("h", {}).value.intValue, 1);
+    program.functions[g].constants[0] = Value::MakeInt(5);
+    EXPECT_EQ(vm.Call("h", {}).value.intValue, 25);
+    // More functions than the vector holds: every chunk moves.
+    for (int i = 0; i < 64; ++i) AddFunction(program, "pad" + std::to_string(i), 0, 0);
+    EXPECT_EQ(vm.Call("h", {}).value.intValue, 25);
+    program.functions[g].constants[0] = Value::MakeString("x");
+    EXPECT_EQ(vm.Call("h", {}).error, "[h@9] arithmetic on non-numeric value");
+}
+
 }  // namespace
 }  // namespace zorv::verse
