@@ -59,6 +59,27 @@ void ResetSession(SecureSession& session) {
     session.established = true;
 }
 
+// Nonce bytes come from the system's generator a block at a time (one call per
+// datagram cost a system call per datagram); each thread keeps its own block and
+// wipes the bytes it hands out.
+constexpr std::size_t kNonceBlockBytes = kNonceRandomBytes * 64;
+struct NonceBlock {
+    std::uint8_t bytes[kNonceBlockBytes];
+    std::size_t used = kNonceBlockBytes;
+    ~NonceBlock() { sodium_memzero(bytes, sizeof bytes); }
+};
+
+void TakeNonceBytes(std::uint8_t* out) {
+    thread_local NonceBlock block;
+    if (block.used == kNonceBlockBytes) {
+        randombytes_buf(block.bytes, sizeof block.bytes);
+        block.used = 0;
+    }
+    std::memcpy(out, block.bytes + block.used, kNonceRandomBytes);
+    sodium_memzero(block.bytes + block.used, kNonceRandomBytes);
+    block.used += kNonceRandomBytes;
+}
+
 void MakeAdditionalData(std::uint64_t counter, std::uint8_t* ad) {
     std::memcpy(ad, kSealContext, sizeof kSealContext);
     wire::PutU64(ad + 8, counter);
@@ -92,7 +113,7 @@ std::size_t SecureSession::SealInto(const std::uint8_t* plaintext, std::size_t l
     std::uint8_t* tag = header + kNonceRandomBytes;
     // Random nonce bytes carry the uniqueness; the counter's low bytes complete
     // the 24-byte nonce so the receiver can rebuild it.
-    randombytes_buf(header, kNonceRandomBytes);
+    TakeNonceBytes(header);
     std::uint8_t nonce[24];
     std::memcpy(nonce, header, kNonceRandomBytes);
     for (int i = 0; i < 4; ++i) nonce[kNonceRandomBytes + i] = static_cast<std::uint8_t>(counter >> (8 * i));
