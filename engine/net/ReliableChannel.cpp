@@ -101,8 +101,26 @@ double ReliableChannel::ResendInterval() const {
 }
 
 bool ReliableChannel::HasPendingSend(double now) const {
-    if (!m_unreliableQueue.empty() || m_firstUnsent < m_reliableQueue.size()) return true;
+    if (!m_unreliableQueue.empty() || (m_firstUnsent < m_reliableQueue.size() && WindowOpen())) return true;
     return SentEntryDue(now, ResendInterval());
+}
+
+bool ReliableChannel::WindowOpen() const {
+    auto carriesUnacked = [this](const PacketContents& slot) {
+        if (m_reliableQueue.empty()) return false;
+        for (std::uint16_t id : slot.ids) {
+            // An id before the front was acknowledged and has left the queue.
+            const std::size_t at = static_cast<std::uint16_t>(id - m_reliableQueue.front().id);
+            if (at < m_reliableQueue.size() && !m_reliableQueue[at].acked) return true;
+        }
+        return false;
+    };
+    while (m_oldestInFlight != m_localSequence) {
+        const PacketContents& slot = m_packetContents[m_oldestInFlight % 256];
+        if (slot.valid && slot.sequence == m_oldestInFlight && carriesUnacked(slot)) break;
+        ++m_oldestInFlight;
+    }
+    return static_cast<std::uint16_t>(m_localSequence - m_oldestInFlight) < kSendWindow;
 }
 
 bool ReliableChannel::SentEntryDue(double now, double interval) const {
@@ -145,6 +163,7 @@ std::uint32_t ReliableChannel::AckBits() const {
 
 void ReliableChannel::BuildPacket(double now, Bytes& packet) {
     DropAckedFront();
+    const bool windowOpen = WindowOpen();
 
     const std::uint16_t sequence = m_localSequence++;
     m_sentPackets[sequence % 256] = {sequence, now, false, true};
@@ -168,7 +187,9 @@ void ReliableChannel::BuildPacket(double now, Bytes& packet) {
     const bool resendDue = SentEntryDue(now, interval);
     double earliest = std::numeric_limits<double>::infinity();
     bool walkedAll = true;
-    for (std::size_t i = resendDue ? 0 : m_firstUnsent; i < m_reliableQueue.size(); ++i) {
+    // A full window holds back what was never sent; resends still go.
+    const std::size_t end = windowOpen ? m_reliableQueue.size() : m_firstUnsent;
+    for (std::size_t i = resendDue ? 0 : m_firstUnsent; i < end; ++i) {
         ReliableEntry& entry = m_reliableQueue[i];
         if (entry.acked) continue;
         if (now - entry.lastSent < interval) {

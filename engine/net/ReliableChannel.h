@@ -45,6 +45,11 @@ public:
     // the next expected id, and the size of a message rebuilt from fragments.
     static constexpr std::size_t kMaxOutOfOrder = 1024;
     static constexpr std::size_t kMaxMessageBytes = 8u << 20;
+    // Packets from the oldest one still carrying an unacknowledged reliable entry
+    // to the next span at most this many sequences; past it, reliable entries
+    // never sent wait. Beyond the sent ring (256) an acknowledgement could no
+    // longer be matched, and a receiver that fell behind would be sent it all again.
+    static constexpr std::uint16_t kSendWindow = 192;
 
     // False (and one log line) when the message is too large to be fragmented.
     bool QueueReliable(const std::uint8_t* data, std::size_t size);
@@ -122,6 +127,9 @@ private:
     // Whether a sent, unacked entry is due; scanning refreshes m_earliestSent.
     bool SentEntryDue(double now, double interval) const;
     void EraseUnreliableGroup(std::unordered_map<std::uint16_t, UnreliableGroup>::iterator group);
+    // Whether reliable entries never sent may go into the next packet; moves
+    // m_oldestInFlight past packets that no longer carry anything unacknowledged.
+    bool WindowOpen() const;
 
     std::array<SentPacket, 256> m_sentPackets{};
     std::array<ReceivedPacket, 256> m_receivedPackets{};
@@ -152,6 +160,7 @@ private:
         std::vector<std::uint16_t> ids;
     };
     std::array<PacketContents, 256> m_packetContents{};
+    mutable std::uint16_t m_oldestInFlight = 0;
     std::vector<std::size_t> m_reliableAdded;  // scratch of BuildPacket
     // Buffers of acknowledged entries, reused by the next queued ones so a
     // steady stream allocates nothing per message; capped, as each holds up to a packet.

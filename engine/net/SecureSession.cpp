@@ -7,6 +7,7 @@
 #include "net/DatagramProtocol.h"
 #include "net/ServerIdentity.h"
 #include "net/private/WireBytes.h"
+#include "net/private/XChaChaPoly.h"
 
 namespace zorv::net {
 
@@ -59,6 +60,27 @@ void ResetSession(SecureSession& session) {
     session.established = true;
 }
 
+// Nonce bytes come from the system's generator a block at a time (one call per
+// datagram cost a system call per datagram); each thread keeps its own block and
+// wipes the bytes it hands out.
+constexpr std::size_t kNonceBlockBytes = kNonceRandomBytes * 64;
+struct NonceBlock {
+    std::uint8_t bytes[kNonceBlockBytes];
+    std::size_t used = kNonceBlockBytes;
+    ~NonceBlock() { sodium_memzero(bytes, sizeof bytes); }
+};
+
+void TakeNonceBytes(std::uint8_t* out) {
+    thread_local NonceBlock block;
+    if (block.used == kNonceBlockBytes) {
+        randombytes_buf(block.bytes, sizeof block.bytes);
+        block.used = 0;
+    }
+    std::memcpy(out, block.bytes + block.used, kNonceRandomBytes);
+    sodium_memzero(block.bytes + block.used, kNonceRandomBytes);
+    block.used += kNonceRandomBytes;
+}
+
 void MakeAdditionalData(std::uint64_t counter, std::uint8_t* ad) {
     std::memcpy(ad, kSealContext, sizeof kSealContext);
     wire::PutU64(ad + 8, counter);
@@ -92,14 +114,13 @@ std::size_t SecureSession::SealInto(const std::uint8_t* plaintext, std::size_t l
     std::uint8_t* tag = header + kNonceRandomBytes;
     // Random nonce bytes carry the uniqueness; the counter's low bytes complete
     // the 24-byte nonce so the receiver can rebuild it.
-    randombytes_buf(header, kNonceRandomBytes);
+    TakeNonceBytes(header);
     std::uint8_t nonce[24];
     std::memcpy(nonce, header, kNonceRandomBytes);
     for (int i = 0; i < 4; ++i) nonce[kNonceRandomBytes + i] = static_cast<std::uint8_t>(counter >> (8 * i));
     std::uint8_t ad[16];
     MakeAdditionalData(counter, ad);
-    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(out + kSealOverhead, tag, nullptr, plaintext, length, ad,
-                                                        sizeof ad, nullptr, nonce, txKey.data());
+    XChaChaPolySeal(out + kSealOverhead, tag, plaintext, length, ad, sizeof ad, nonce, txKey.data());
     return length + kSealOverhead;
 }
 
@@ -119,10 +140,8 @@ bool SecureSession::Open(const std::uint8_t* payload, std::size_t length, std::v
     std::uint8_t ad[16];
     MakeAdditionalData(counter, ad);
     plaintext.resize(length - kSealOverhead);
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt_detached(plaintext.data(), nullptr, payload + kSealOverhead,
-                                                            plaintext.size(), tag, ad, sizeof ad, nonce,
-                                                            rxKey.data()) != 0) {
-        sodium_memzero(plaintext.data(), plaintext.size());
+    if (!XChaChaPolyOpen(plaintext.data(), payload + kSealOverhead, plaintext.size(), tag, ad, sizeof ad, nonce,
+                         rxKey.data())) {
         plaintext.clear();
         return false;
     }

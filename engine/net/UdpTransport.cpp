@@ -61,6 +61,7 @@ bool UdpTransport::Listen(std::uint16_t port) {
         return false;
     }
     m_socket = socket;
+    PrepareSocket();
     if (!m_identity.valid) {
         m_identity = ServerIdentity::Generate();
         Log<"Network">(LogLevel::Warning, "No server identity set - using an ephemeral key (clients cannot pin it): {}",
@@ -91,6 +92,7 @@ bool UdpTransport::Connect(const std::string& host, std::uint16_t port) {
         return false;
     }
     m_port = platform::GetLocalPort(m_socket).value_or(0);
+    PrepareSocket();
     std::optional<std::uint32_t> address = platform::ResolveIPv4(host);
     if (!address) {
         Log<"Network">(LogLevel::Error, "UDP transport: cannot resolve '{}' to an IPv4 address", host);
@@ -186,6 +188,13 @@ void UdpTransport::Flush() {
     m_flushing.clear();
 }
 
+void UdpTransport::PrepareSocket() {
+    // A burst from one peer then crosses the system in one piece each way; both
+    // are optional, and the datagrams on the wire are the same without them.
+    m_joinedReceive = platform::EnableReceiveJoining(m_socket);
+    m_segmentedSend = true;
+}
+
 ReliableChannel& UdpTransport::GetOrCreateChannel(std::uint32_t connectionId) {
     auto [it, created] = m_channels.try_emplace(connectionId);
     if (created) it->second.SetMaxPacketSize(kMaxChannelPacket);
@@ -229,9 +238,11 @@ bool UdpTransport::SendSealed(UdpPeer& peer, const Bytes& packet) {
         }
         return SendDatagram(peer.address, peer.port, DatagramType::Data, sealed, length);
     }
-    // Sealed straight into the batch, which leaves with one system call.
+    // Sealed straight into the batch, back to back, which leaves with as few
+    // system calls as the system allows.
     if (m_batchBytes.empty()) m_batchBytes.resize(m_batch.size() * kMaxDatagramSize);
-    std::uint8_t* frame = m_batchBytes.data() + m_batchCount * kMaxDatagramSize;
+    std::uint8_t* frame = m_batchBytes.data() + m_batchUsed;
+    m_batchUsed += size;
     std::memcpy(frame, kProtocolMagic, 4);
     frame[4] = kProtocolVersion;
     frame[5] = static_cast<std::uint8_t>(DatagramType::Data);
@@ -239,8 +250,27 @@ bool UdpTransport::SendSealed(UdpPeer& peer, const Bytes& packet) {
         NetProfileScope seal(NetProfileZone::Seal);
         peer.session.SealInto(packet.data(), packet.size(), frame + kFrameHeaderSize);
     }
-    m_batch[m_batchCount++] = {frame, kMaxDatagramSize, size, {peer.address, peer.port}};
+    m_batch[m_batchCount++] = {frame, size, size, {peer.address, peer.port}};
     return true;
+}
+
+std::size_t UdpTransport::SegmentRun(std::size_t start) const {
+    // Datagrams the system can split from one buffer: one peer, adjacent bytes,
+    // all as long as the first but the last, which may be shorter.
+    const platform::UdpBatchItem& first = m_batch[start];
+    std::size_t count = 1;
+    std::size_t total = first.length;
+    while (start + count < m_batchCount && count < platform::kMaxUdpSegments) {
+        const platform::UdpBatchItem& previous = m_batch[start + count - 1];
+        const platform::UdpBatchItem& next = m_batch[start + count];
+        if (previous.length != first.length || next.length > first.length ||
+            next.peer.address != first.peer.address || next.peer.port != first.peer.port ||
+            next.data != previous.data + previous.length || total + next.length > platform::kMaxSegmentedUdpBytes)
+            break;
+        total += next.length;
+        ++count;
+    }
+    return count;
 }
 
 bool UdpTransport::SendBatch() {
@@ -248,20 +278,40 @@ bool UdpTransport::SendBatch() {
     std::size_t done = 0;
     bool allSent = true;
     while (done < m_batchCount) {
-        const long sent = platform::SendBatch(m_socket, m_batch.data() + done, m_batchCount - done);
+        const std::size_t run = m_segmentedSend ? SegmentRun(done) : 1;
+        long sent;
+        std::size_t end;
+        std::uint64_t bytes = 0;
+        if (run > 1) {
+            end = done + run;
+            for (std::size_t i = done; i < end; ++i) bytes += m_batch[i].length;
+            sent = platform::SendSegmented(m_socket, m_batch[done].data, static_cast<std::size_t>(bytes),
+                                           m_batch[done].length, m_batch[done].peer);
+            if (sent < 0 && platform::SegmentingUnsupported(platform::LastSocketError())) {
+                m_segmentedSend = false;  // this socket sends them one by one from now on
+                continue;
+            }
+            if (sent >= 0) sent = static_cast<long>(run);
+        } else {
+            // Up to the next run the system can split, in one call.
+            end = done + 1;
+            while (end < m_batchCount && (!m_segmentedSend || SegmentRun(end) == 1)) ++end;
+            sent = platform::SendBatch(m_socket, m_batch.data() + done, end - done);
+            for (std::size_t i = done; i < done + static_cast<std::size_t>(std::max(sent, 0L)); ++i)
+                bytes += m_batch[i].length;
+        }
         if (sent <= 0) {
             // The rest of the batch meets the same socket: all of it counts as failed.
             CountSendFailures(m_batchCount - done);
             allSent = false;
             break;
         }
-        std::uint64_t bytes = 0;
-        for (std::size_t i = done; i < done + static_cast<std::size_t>(sent); ++i) bytes += m_batch[i].length;
         AddNetProfileBytes(NetProfileZone::Sendto, bytes);
         m_datagramsSent += static_cast<std::uint64_t>(sent);
         done += static_cast<std::size_t>(sent);
     }
     m_batchCount = 0;
+    m_batchUsed = 0;
     return allSent;
 }
 
@@ -391,10 +441,14 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
     std::vector<ReceivedMessage> out;
     if (!m_active || m_socket == platform::kInvalidSocket) return out;
     Flush();
-    if (m_receiveBytes.empty()) {
-        m_receiveBytes.resize(m_received.size() * kMaxDatagramSize);
+    // Joined datagrams need room for a whole burst per item; the pages are only
+    // touched as far as datagrams fill them.
+    const std::size_t capacity = m_joinedReceive ? platform::kMaxJoinedUdpBytes : kMaxDatagramSize;
+    if (m_receiveCapacity != capacity) {
+        m_receiveBytes.reset(new std::uint8_t[m_received.size() * capacity]);
+        m_receiveCapacity = capacity;
         for (std::size_t i = 0; i < m_received.size(); ++i)
-            m_received[i] = {m_receiveBytes.data() + i * kMaxDatagramSize, kMaxDatagramSize, 0, {}};
+            m_received[i] = {m_receiveBytes.get() + i * capacity, capacity, 0, {}};
     }
     while (m_active) {
         long got;
@@ -408,13 +462,23 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
         if (got < 0) break;  // nothing waiting, or an error
         for (long i = 0; i < got && m_active; ++i) {
             const platform::UdpBatchItem& item = m_received[static_cast<std::size_t>(i)];
-            ++m_datagramsReceived;
-            // An empty or oversize datagram is refused, and the drain goes on.
-            if (item.length == 0 || item.length > kMaxDatagramSize) {
+            // An empty, cut or oversize datagram is refused, and the drain goes on.
+            if (item.length == 0 || item.length > item.capacity) {
+                ++m_datagramsReceived;
                 ++m_rejectedDatagrams;
                 continue;
             }
-            HandleDatagram(item.data, item.length, item.peer, out);
+            // Datagrams the system joined are taken apart again, each one on its own.
+            const std::size_t step = item.segmentSize != 0 ? item.segmentSize : item.length;
+            for (std::size_t at = 0; at < item.length && m_active; at += step) {
+                const std::size_t size = std::min(step, item.length - at);
+                ++m_datagramsReceived;
+                if (size > kMaxDatagramSize) {
+                    ++m_rejectedDatagrams;
+                    continue;
+                }
+                HandleDatagram(item.data + at, size, item.peer, out);
+            }
         }
     }
     return out;

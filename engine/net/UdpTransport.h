@@ -109,6 +109,8 @@ private:
     void SendHandshake();
     bool SendSealed(UdpPeer& peer, const Bytes& packet);
     bool SendBatch();
+    std::size_t SegmentRun(std::size_t start) const;
+    void PrepareSocket();
     void CountSendFailures(std::uint64_t count);
     bool FlushPeer(UdpPeer& peer, ReliableChannel& channel);
     std::uint32_t AddPeer(std::uint32_t address, std::uint16_t port, const SecureSession& session,
@@ -174,7 +176,11 @@ private:
     std::vector<std::uint8_t> m_batchBytes;
     std::array<platform::UdpBatchItem, platform::kMaxUdpBatch> m_batch{};
     std::size_t m_batchCount = 0;
-    std::vector<std::uint8_t> m_receiveBytes;
+    std::size_t m_batchUsed = 0;
+    bool m_segmentedSend = true;
+    bool m_joinedReceive = false;
+    std::unique_ptr<std::uint8_t[]> m_receiveBytes;
+    std::size_t m_receiveCapacity = 0;
     std::array<platform::UdpBatchItem, platform::kMaxUdpBatch> m_received{};
     Bytes m_packet;
     Bytes m_plaintext;

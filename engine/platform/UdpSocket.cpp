@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/udp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -120,6 +121,7 @@ long ReceiveBatch(SocketHandle socket, UdpBatchItem* items, std::size_t count) {
     sockaddr_in remotes[kMaxUdpBatch];
     iovec vectors[kMaxUdpBatch];
     mmsghdr messages[kMaxUdpBatch];
+    alignas(cmsghdr) char controls[kMaxUdpBatch][CMSG_SPACE(sizeof(int))];
     for (std::size_t i = 0; i < count; ++i) {
         vectors[i] = {items[i].data, items[i].capacity};
         messages[i] = {};
@@ -127,6 +129,8 @@ long ReceiveBatch(SocketHandle socket, UdpBatchItem* items, std::size_t count) {
         messages[i].msg_hdr.msg_namelen = sizeof remotes[i];
         messages[i].msg_hdr.msg_iov = &vectors[i];
         messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_control = controls[i];
+        messages[i].msg_hdr.msg_controllen = sizeof controls[i];
     }
     int got;
     do {
@@ -135,13 +139,64 @@ long ReceiveBatch(SocketHandle socket, UdpBatchItem* items, std::size_t count) {
     } while (got < 0 && errno == EINTR);
     if (got <= 0) return got < 0 ? Fail() : -1;
     for (int i = 0; i < got; ++i) {
-        const msghdr& header = messages[i].msg_hdr;
+        msghdr& header = messages[i].msg_hdr;
         // A truncated datagram is reported longer than the buffer, as ReceiveFrom does.
         items[i].length = (header.msg_flags & MSG_TRUNC) ? items[i].capacity + 1 : messages[i].msg_len;
         items[i].peer.address = remotes[i].sin_addr.s_addr;
         items[i].peer.port = ntohs(remotes[i].sin_port);
+        items[i].segmentSize = 0;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+            if (c->cmsg_level != SOL_UDP || c->cmsg_type != UDP_GRO) continue;
+            int segment = 0;
+            std::memcpy(&segment, CMSG_DATA(c), sizeof segment);
+            if (segment > 0 && static_cast<std::size_t>(segment) < messages[i].msg_len)
+                items[i].segmentSize = static_cast<std::size_t>(segment);
+        }
     }
     return got;
+}
+
+bool EnableReceiveJoining(SocketHandle socket) {
+    const int on = 1;
+    return ::setsockopt(socket, SOL_UDP, UDP_GRO, &on, sizeof on) == 0 || Fail() == 0;
+}
+
+long SendSegmented(SocketHandle socket, const std::uint8_t* data, std::size_t size, std::size_t segmentSize,
+                   const UdpEndpoint& to) {
+    if (segmentSize == 0 || size == 0 || size > kMaxSegmentedUdpBytes ||
+        (size + segmentSize - 1) / segmentSize > kMaxUdpSegments) {
+        errno = EINVAL;
+        return Fail();
+    }
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr.s_addr = to.address;
+    remote.sin_port = htons(to.port);
+    iovec vector{const_cast<std::uint8_t*>(data), size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint16_t))] = {};
+    msghdr message{};
+    message.msg_name = &remote;
+    message.msg_namelen = sizeof remote;
+    message.msg_iov = &vector;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&message);
+    c->cmsg_level = SOL_UDP;
+    c->cmsg_type = UDP_SEGMENT;
+    c->cmsg_len = CMSG_LEN(sizeof(std::uint16_t));
+    const auto segment = static_cast<std::uint16_t>(segmentSize);
+    std::memcpy(CMSG_DATA(c), &segment, sizeof segment);
+    ssize_t sent;
+    do {
+        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent < 0 ? Fail() : static_cast<long>(sent);
+}
+
+bool SegmentingUnsupported(int error) {
+    // No UDP_SEGMENT in this kernel, or a route whose device cannot take it.
+    return error == EINVAL || error == ENOPROTOOPT || error == EOPNOTSUPP || error == EIO;
 }
 
 int LastSocketError() { return t_lastError; }

@@ -37,14 +37,32 @@ long ReceiveFrom(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity
 
 // One datagram of a batch. Sending: `data` holds `length` bytes for `peer`.
 // Receiving: `data` has room for `capacity` bytes; `length` (the datagram's full
-// length, as ReceiveFrom returns it) and `peer` are filled in.
+// length, as ReceiveFrom returns it) and `peer` are filled in, and `segmentSize`
+// when the system joined several datagrams of one sender (see below), else 0.
 struct UdpBatchItem {
     std::uint8_t* data = nullptr;
     std::size_t capacity = 0;
     std::size_t length = 0;
     UdpEndpoint peer;
+    std::size_t segmentSize = 0;
 };
 constexpr std::size_t kMaxUdpBatch = 64;
+
+// Datagrams of one sender that the system may join on receipt: a received item
+// is then several datagrams back to back, each `segmentSize` bytes but the last.
+// An item needs room for kMaxJoinedUdpBytes. False when the system cannot.
+constexpr std::size_t kMaxJoinedUdpBytes = 65536;
+bool EnableReceiveJoining(SocketHandle socket);
+
+// Sends `size` bytes to `to` as datagrams of `segmentSize` bytes (the last may be
+// shorter) with one system call, at most kMaxUdpSegments datagrams and
+// kMaxSegmentedUdpBytes in all: the bytes accepted, or -1. SegmentingUnsupported
+// tells whether a failure means the system or the route cannot split.
+constexpr std::size_t kMaxUdpSegments = 64;
+constexpr std::size_t kMaxSegmentedUdpBytes = 65000;
+long SendSegmented(SocketHandle socket, const std::uint8_t* data, std::size_t size, std::size_t segmentSize,
+                   const UdpEndpoint& to);
+bool SegmentingUnsupported(int error);
 
 // Sends up to kMaxUdpBatch datagrams in order with one system call: how many
 // were accepted from the front, or -1 when the first one failed.

@@ -1,6 +1,7 @@
 #include "net/ReliableChannel.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -414,6 +415,62 @@ TEST(ReliableChannelTest, AcknowledgementOlderThanTheRingIsIgnored) {
     EXPECT_EQ(b.DuplicateCount(), 1u);
     a.ReadPacket(b.BuildPacket(0.21), 0.22);
     EXPECT_EQ(a.UnackedCount(), 300u - Entries(resend).size());
+}
+
+// A sender and a receiver that acknowledges every 16 packets, as the transport
+// does while it drains; `drop` loses packets by their index in a round.
+struct WindowedLink {
+    ReliableChannel a, b;
+    std::vector<Bytes> delivered;
+    std::vector<std::size_t> roundSizes;
+
+    void Round(double now, const std::function<bool(std::size_t)>& drop = {}) {
+        std::vector<Bytes> packets;
+        while (a.HasPendingSend(now)) packets.push_back(a.BuildPacket(now));
+        roundSizes.push_back(packets.size());
+        for (std::size_t i = 0; i < packets.size(); ++i) {
+            if (!drop || !drop(i))
+                for (Bytes& m : b.ReadPacket(packets[i], now)) delivered.push_back(std::move(m));
+            if ((i + 1) % 16 == 0 || i + 1 == packets.size()) a.ReadPacket(b.BuildPacket(now), now);
+        }
+    }
+};
+
+TEST(ReliableChannelTest, AFullWindowHoldsNewEntriesUntilAcknowledgementsOpenIt) {
+    WindowedLink link;
+    std::vector<Bytes> sent;
+    for (int i = 0; i < 500; ++i) {
+        sent.push_back(Filled(1000, static_cast<std::uint8_t>(i)));  // one per packet
+        ASSERT_TRUE(link.a.QueueReliable(sent.back()));
+    }
+    for (int round = 0; round < 20 && link.delivered.size() < sent.size(); ++round) link.Round(round * 0.001);
+    ASSERT_EQ(link.delivered.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(link.delivered[i], sent[i]) << i;
+    EXPECT_EQ(link.roundSizes.front(), ReliableChannel::kSendWindow);
+    for (std::size_t n : link.roundSizes) EXPECT_LE(n, ReliableChannel::kSendWindow);
+    EXPECT_EQ(link.a.ResendCount(), 0u);
+    EXPECT_EQ(link.a.UnackedCount(), 0u);
+}
+
+TEST(ReliableChannelTest, ALostPacketHoldsTheWindowUntilItsResendIsAcknowledged) {
+    WindowedLink link;
+    std::vector<Bytes> sent;
+    for (int i = 0; i < 300; ++i) {
+        sent.push_back(Filled(1000, static_cast<std::uint8_t>(i)));
+        ASSERT_TRUE(link.a.QueueReliable(sent.back()));
+    }
+    link.Round(0.0, [](std::size_t i) { return i == 0; });
+    EXPECT_EQ(link.delivered.size(), 0u);  // everything waits behind id 0
+    EXPECT_FALSE(link.a.HasPendingSend(0.05));  // window full, nothing due yet
+    ASSERT_TRUE(link.a.HasPendingSend(0.2));
+    link.Round(0.2);  // the resend alone: the window opens once it is acknowledged
+    EXPECT_EQ(link.roundSizes.back(), 1u);
+    EXPECT_EQ(link.delivered.size(), ReliableChannel::kSendWindow);
+    for (int round = 0; round < 20 && link.delivered.size() < sent.size(); ++round) link.Round(0.21 + round * 0.001);
+    ASSERT_EQ(link.delivered.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(link.delivered[i], sent[i]) << i;
+    EXPECT_EQ(link.a.ResendCount(), 1u);
+    EXPECT_EQ(link.a.UnackedCount(), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "net/SecureSession.h"
 
 #include <array>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,25 @@ TEST_F(SecureSessionTest, SealsNeverRepeatTheirBytes) {
     const std::vector<std::uint8_t> same(32, 0x5A);
     auto a = SealFromClient(same), b = SealFromClient(same);
     EXPECT_NE(std::vector<std::uint8_t>(a.begin() + 8, a.end()), std::vector<std::uint8_t>(b.begin() + 8, b.end()));
+}
+
+TEST_F(SecureSessionTest, NonceBytesStayDistinctAcrossManySeals) {
+    // Well past the block of nonce bytes drawn at a time, on two sessions at once.
+    SecureSession other;
+    std::array<std::uint8_t, kHandshakePacketSize> otherPacket{};
+    ASSERT_TRUE(ClientHandshake(other, identity.publicKey.data(), otherPacket.data()));
+    std::set<std::vector<std::uint8_t>> nonces;
+    const std::vector<std::uint8_t> plain(16, 0x11);
+    for (int i = 0; i < 300; ++i) {
+        for (SecureSession* session : {&client, &other}) {
+            const auto sealed = session->Seal(plain.data(), plain.size());
+            EXPECT_TRUE(nonces.insert({sealed.begin() + 8, sealed.begin() + 28}).second) << i;
+            if (session == &client) {
+                EXPECT_TRUE(OpenOnServer(sealed)) << i;
+            }
+        }
+    }
+    EXPECT_EQ(nonces.size(), 600u);
 }
 
 TEST_F(SecureSessionTest, HandshakeAgainstAnotherKeyFails) {

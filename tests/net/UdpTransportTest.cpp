@@ -139,6 +139,14 @@ public:
     void Send(std::uint16_t port, const Bytes& datagram) {
         platform::SendTo(m_socket, datagram.data(), datagram.size(), {kLoopback, port});
     }
+    // Datagrams of the first one's length (the last may be shorter) in one
+    // segmented send, as a burst from a transport leaves; false when the system cannot.
+    bool SendBurst(std::uint16_t port, const std::vector<Bytes>& datagrams) {
+        Bytes joined;
+        for (const Bytes& d : datagrams) joined.insert(joined.end(), d.begin(), d.end());
+        return platform::SendSegmented(m_socket, joined.data(), joined.size(), datagrams.front().size(),
+                                       {kLoopback, port}) == static_cast<long>(joined.size());
+    }
     std::optional<Bytes> Receive() {
         std::uint8_t buffer[2048];
         platform::UdpEndpoint from;
@@ -210,22 +218,31 @@ TEST_F(UdpTransportTest, BadDatagramsAreCountedAndNeverCreateAPeer) {
     EXPECT_EQ(server.PeerCount(), 0u);  // the server keeps no record of a hello
 }
 
+// Hello, reply and handshake by hand: the raw peer's session with `server`.
+SecureSession AdmitRawPeer(RawPeer& raw, Pump& pump, UdpTransport& server, const ServerIdentity& identity) {
+    SecureSession session;
+    raw.Send(server.Port(), Frame(DatagramType::Hello, Bytes(64, 0)));
+    std::optional<Bytes> reply;
+    EXPECT_TRUE(pump.Until([&] { return (reply = raw.Receive()).has_value(); }));
+    if (!reply || reply->size() != kHelloReplySize) {
+        ADD_FAILURE() << "no hello reply of " << kHelloReplySize << " bytes";
+        return session;
+    }
+    EXPECT_EQ(std::memcmp(reply->data() + 6, identity.publicKey.data(), 32), 0);
+    Bytes payload(reply->begin() + 38, reply->end());  // the cookie
+    payload.resize(kCookieSize + kHandshakePacketSize);
+    EXPECT_TRUE(ClientHandshake(session, reply->data() + 6, payload.data() + kCookieSize));
+    raw.Send(server.Port(), Frame(DatagramType::Handshake, payload));
+    std::uint32_t id = kInvalidConnectionId;
+    EXPECT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+    return session;
+}
+
 TEST_F(UdpTransportTest, ReplayedAndTamperedDataIsRefused) {
     RawPeer raw;
     Pump pump({&server});
-    raw.Send(server.Port(), Frame(DatagramType::Hello, Bytes(64, 0)));
-    std::optional<Bytes> reply;
-    ASSERT_TRUE(pump.Until([&] { return (reply = raw.Receive()).has_value(); }));
-    ASSERT_EQ(reply->size(), kHelloReplySize);
-    EXPECT_EQ(std::memcmp(reply->data() + 6, identity.publicKey.data(), 32), 0);
-
-    SecureSession session;
-    Bytes payload(reply->begin() + 38, reply->end());  // the cookie
-    payload.resize(kCookieSize + kHandshakePacketSize);
-    ASSERT_TRUE(ClientHandshake(session, reply->data() + 6, payload.data() + kCookieSize));
-    raw.Send(server.Port(), Frame(DatagramType::Handshake, payload));
-    std::uint32_t id = kInvalidConnectionId;
-    ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+    SecureSession session = AdmitRawPeer(raw, pump, server, identity);
+    ASSERT_TRUE(session.established);
 
     ReliableChannel channel;
     auto sealedPacket = [&](Bytes message) {
@@ -252,6 +269,45 @@ TEST_F(UdpTransportTest, ReplayedAndTamperedDataIsRefused) {
     raw.Send(server.Port(), sealedPacket({7}));
     ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 2; }));
     EXPECT_EQ(pump.received[&server][1].data, Bytes{7});
+}
+
+TEST_F(UdpTransportTest, DatagramsOfOneBurstAreJudgedOneByOne) {
+    RawPeer raw;
+    Pump pump({&server});
+    const Bytes hello = Frame(DatagramType::Hello, Bytes(64, 0));
+    if (!raw.SendBurst(server.Port(), {hello, hello, hello})) {
+        GTEST_SKIP() << "no segmented sends here";
+    }
+    int replies = 0;
+    ASSERT_TRUE(pump.Until([&] { return (replies += raw.Receive().has_value()) == 3; }));
+
+    SecureSession session = AdmitRawPeer(raw, pump, server, identity);
+    ASSERT_TRUE(session.established);
+    ReliableChannel channel;
+    auto sealed = [&](std::uint8_t value) {
+        channel.QueueUnreliable(Bytes{value});
+        Bytes packet = channel.BuildPacket(0.0);
+        return Frame(DatagramType::Data, session.Seal(packet.data(), packet.size()));
+    };
+    auto delivered = [&] {
+        Bytes values;
+        for (const ReceivedMessage& m : pump.received[&server]) values.push_back(m.data.at(0));
+        return values;
+    };
+    const Bytes one = sealed(1), two = sealed(2), three = sealed(3);
+    Bytes tampered = sealed(4);
+    tampered.back() ^= 0x01;
+    const Bytes five = sealed(5);
+    const std::uint64_t rejected = server.RejectedDatagrams();
+    // A replay and a forgery inside a burst cost only themselves.
+    ASSERT_TRUE(raw.SendBurst(server.Port(), {one, two, one, tampered, three, five}));
+    ASSERT_TRUE(pump.Until([&] { return delivered().size() == 4 && server.RejectedDatagrams() == rejected + 2; }));
+    EXPECT_EQ(delivered(), (Bytes{1, 2, 3, 5}));
+    // Every datagram of a burst is held to the datagram limit on its own.
+    ASSERT_TRUE(raw.SendBurst(server.Port(), {Bytes(kMaxDatagramSize + 1, 0), Bytes(kMaxDatagramSize + 1, 0), sealed(6)}));
+    ASSERT_TRUE(pump.Until([&] { return delivered().size() == 5 && server.RejectedDatagrams() == rejected + 4; }));
+    EXPECT_EQ(delivered().back(), 6);
+    EXPECT_EQ(server.PeerCount(), 1u);
 }
 
 TEST_F(UdpTransportTest, RecordedServerKeyIsNotReplacedByALaterReply) {

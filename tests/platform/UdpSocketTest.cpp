@@ -106,5 +106,74 @@ TEST(UdpSocketTest, AddressTexts) {
     EXPECT_FALSE(ResolveIPv4("300.1.1.1.invalid").has_value());
 }
 
+// Receives until `count` datagrams are in, taking joined items apart by their
+// segment size; the lengths and first bytes of the datagrams in order.
+std::vector<std::pair<std::size_t, std::uint8_t>> ReceiveDatagrams(SocketHandle s, std::size_t count,
+                                                                   std::vector<std::uint8_t>& store) {
+    constexpr std::size_t kItems = 4;
+    store.assign(kItems * kMaxJoinedUdpBytes, 0);
+    UdpBatchItem in[kItems];
+    for (std::size_t i = 0; i < kItems; ++i) in[i] = {store.data() + i * kMaxJoinedUdpBytes, kMaxJoinedUdpBytes, 0, {}};
+    std::vector<std::pair<std::size_t, std::uint8_t>> datagrams;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (datagrams.size() < count && std::chrono::steady_clock::now() < deadline) {
+        const long got = ReceiveBatch(s, in, kItems);
+        for (long i = 0; i < got; ++i) {
+            const std::size_t step = in[i].segmentSize ? in[i].segmentSize : in[i].length;
+            for (std::size_t at = 0; at < in[i].length; at += step)
+                datagrams.emplace_back(std::min(step, in[i].length - at), in[i].data[at]);
+        }
+    }
+    return datagrams;
+}
+
+TEST(UdpSocketTest, SegmentedSendsArriveAsSeparateDatagramsJoinedOrNot) {
+    const std::uint32_t loopback = *ResolveIPv4("127.0.0.1");
+    // Five datagrams from one buffer: four of 100 bytes and a last, shorter one.
+    std::vector<std::uint8_t> data(440);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i / 100 + 1);
+    for (const bool joined : {false, true}) {
+        SocketHandle a = OpenUdpSocket(), b = OpenUdpSocket();
+        ASSERT_TRUE(BindUdpSocket(a, 0));
+        ASSERT_TRUE(BindUdpSocket(b, 0));
+        if (joined) {
+            ASSERT_TRUE(EnableReceiveJoining(a));
+        }
+        const std::uint16_t portA = GetLocalPort(a).value_or(0);
+        const long sent = SendSegmented(b, data.data(), data.size(), 100, {loopback, portA});
+        if (sent < 0 && SegmentingUnsupported(LastSocketError())) {
+            GTEST_SKIP() << "no UDP segmentation here";
+        }
+        ASSERT_EQ(sent, 440);
+        std::vector<std::uint8_t> store;
+        const auto datagrams = ReceiveDatagrams(a, 5, store);
+        ASSERT_EQ(datagrams.size(), 5u) << joined;
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(datagrams[i].first, i < 4 ? 100u : 40u) << joined << " " << i;
+            EXPECT_EQ(datagrams[i].second, i + 1) << joined << " " << i;
+        }
+        // A plain datagram is never reported as joined.
+        ASSERT_EQ(SendTo(b, data.data(), 60, {loopback, portA}), 60);
+        const auto single = ReceiveDatagrams(a, 1, store);
+        ASSERT_EQ(single.size(), 1u);
+        EXPECT_EQ(single[0].first, 60u);
+        CloseSocket(a);
+        CloseSocket(b);
+    }
+}
+
+TEST(UdpSocketTest, SegmentedSendsOutsideTheLimitsAreRefused) {
+    SocketHandle b = OpenUdpSocket();
+    ASSERT_TRUE(BindUdpSocket(b, 0));
+    const UdpEndpoint to{*ResolveIPv4("127.0.0.1"), 9};
+    std::vector<std::uint8_t> data(kMaxSegmentedUdpBytes + 1, 0);
+    EXPECT_EQ(SendSegmented(b, data.data(), 0, 100, to), -1);
+    EXPECT_EQ(SendSegmented(b, data.data(), 100, 0, to), -1);
+    EXPECT_EQ(SendSegmented(b, data.data(), (kMaxUdpSegments + 1) * 10, 10, to), -1);  // too many datagrams
+    EXPECT_EQ(SendSegmented(b, data.data(), data.size(), 1400, to), -1);               // too many bytes
+    EXPECT_EQ(LastSocketError(), EINVAL);
+    CloseSocket(b);
+}
+
 }  // namespace
 }  // namespace zorv::platform
