@@ -7,7 +7,6 @@
 #include "net/DatagramProtocol.h"
 #include "net/ServerIdentity.h"
 #include "net/private/WireBytes.h"
-#include "net/private/XChaChaPoly.h"
 
 namespace zorv::net {
 
@@ -120,7 +119,8 @@ std::size_t SecureSession::SealInto(const std::uint8_t* plaintext, std::size_t l
     for (int i = 0; i < 4; ++i) nonce[kNonceRandomBytes + i] = static_cast<std::uint8_t>(counter >> (8 * i));
     std::uint8_t ad[16];
     MakeAdditionalData(counter, ad);
-    XChaChaPolySeal(out + kSealOverhead, tag, plaintext, length, ad, sizeof ad, nonce, txKey.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(out + kSealOverhead, tag, nullptr, plaintext, length, ad,
+                                                        sizeof ad, nullptr, nonce, txKey.data());
     return length + kSealOverhead;
 }
 
@@ -140,8 +140,10 @@ bool SecureSession::Open(const std::uint8_t* payload, std::size_t length, std::v
     std::uint8_t ad[16];
     MakeAdditionalData(counter, ad);
     plaintext.resize(length - kSealOverhead);
-    if (!XChaChaPolyOpen(plaintext.data(), payload + kSealOverhead, plaintext.size(), tag, ad, sizeof ad, nonce,
-                         rxKey.data())) {
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt_detached(plaintext.data(), nullptr, payload + kSealOverhead,
+                                                            plaintext.size(), tag, ad, sizeof ad, nonce,
+                                                            rxKey.data()) != 0) {
+        sodium_memzero(plaintext.data(), plaintext.size());
         plaintext.clear();
         return false;
     }
