@@ -294,7 +294,13 @@ bool ProjectManager::OpenProject(const std::string& path) {
 
 void ProjectManager::Close() {
     if (m_isOpen) {
-        (void)SaveProject();
+        // Closing goes on either way; a lost save is said, never passed over.
+        if (!SaveProject()) {
+            const std::string folder = ParentFolder(m_current.projectFile);
+            core::Log<"Editor">(LogLevel::Error, "Project '{}' not saved on close: {} {}", m_current.name, m_current.projectFile,
+                                !folder.empty() && !platform::IsDirectory(folder) ? "lies in a folder that is gone"
+                                                                                  : "could not be replaced");
+        }
         core::Log<"Editor">(LogLevel::Info, "Project '{}' closed", m_current.name);
     }
     m_current = ProjectInfo{};

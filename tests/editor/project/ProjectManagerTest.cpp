@@ -363,6 +363,36 @@ TEST_F(ProjectManagerTest, SavesReplaceTheProjectAndRecentFilesInsteadOfRewritin
     fs::remove(recentLink);
 }
 
+// A save that cannot replace the file returns false, leaves what was there and
+// no temporary file behind; closing then says the project was not saved.
+TEST_F(ProjectManagerTest, AFailedSaveIsReportedAndLeavesWhatWasThere) {
+    ProjectManager& manager = ProjectManager::Get();
+    const std::string path = Write("Blocked/Blocked.zorvproj", R"({"name": "Blocked"})");
+    ASSERT_TRUE(manager.OpenProject(path));
+    // Something that is not a file took the project file's name.
+    fs::remove(path);
+    fs::create_directories(path);
+    Write("Blocked/Blocked.zorvproj/keep", "kept");
+    EXPECT_FALSE(manager.SaveProject());
+    EXPECT_EQ(ReadText(fs::path(path) / "keep"), "kept");
+    for (const auto& entry : fs::directory_iterator(s_root / "Blocked"))
+        EXPECT_EQ(entry.path().filename().string(), "Blocked.zorvproj") << "nothing but the old entry is left";
+    m_lines.clear();
+    manager.Close();
+    EXPECT_TRUE(Logged("Project 'Blocked' not saved on close: " + path + " could not be replaced", core::LogLevel::Error));
+    EXPECT_TRUE(Logged("Project 'Blocked' closed", core::LogLevel::Info));
+
+    // The project's folder went away while it was open.
+    const std::string gone = Write("Gone/Gone.zorvproj", R"({"name": "Gone"})");
+    ASSERT_TRUE(manager.OpenProject(gone));
+    fs::remove_all(s_root / "Gone");
+    m_lines.clear();
+    manager.Close();
+    EXPECT_TRUE(Logged("Project 'Gone' not saved on close: " + gone + " lies in a folder that is gone", core::LogLevel::Error));
+    EXPECT_FALSE(fs::exists(s_root / "Gone")) << "no folder is made for a save";
+    fs::remove_all(s_root / "Blocked");
+}
+
 TEST_F(ProjectManagerTest, RecentProjectsStayUniqueNewestFirstAndAtMostTen) {
     ProjectManager& manager = ProjectManager::Get();
     std::vector<std::string> paths;
