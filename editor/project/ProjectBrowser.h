@@ -79,6 +79,7 @@ public:
     uint8_t DragMode() const { return m_dragMode; }
     bool NoProject() const { return m_noProject; }
     bool ShowAtStartup() const { return m_showAtStartup; }
+    bool AutoCheckUpdates() const { return m_autoCheckUpdates; }
     const std::string& Status() const { return m_status; }
     const std::string& ExternalEditor() const { return m_externalEditor; }
     const std::vector<SampleProjectEntry>& Samples() const { return m_samples; }
@@ -95,6 +96,7 @@ private:
     bool m_tabRequest = false;
     bool m_tabRequestThisFrame = false;
     bool m_showAtStartup = true;
+    bool m_autoCheckUpdates = true;
     std::string m_status;
     Rect m_rect;
     bool m_placed = false;
