@@ -100,8 +100,8 @@ void ReadInputBindings(const json& s, ProjectSettings& out) {
     out.inputBindings = ReadProjectInputBindings(s);
 }
 
-void ReadVoice(const json& s, VoiceSettings& voice) {
-    voice = VoiceSettings{};
+void ReadVoice(const json& s, ProjectVoiceSettings& voice) {
+    voice = ProjectVoiceSettings{};
     auto it = s.find("voice");
     if (it == s.end() || !it->is_object()) return;
     const json& v = *it;
@@ -114,7 +114,7 @@ void ReadVoice(const json& s, VoiceSettings& voice) {
     ReadKey(v, "firstUseNotice", voice.firstUseNotice);
 }
 
-void ReadWorldStreaming(const json& s, WorldStreamingSettings& out) {
+void ReadWorldStreaming(const json& s, ProjectWorldStreamingSettings& out) {
     auto it = s.find("worldStreaming");
     if (it == s.end() || !it->is_object()) return;
     const json& w = *it;

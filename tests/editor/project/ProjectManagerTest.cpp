@@ -194,6 +194,30 @@ TEST_F(ProjectManagerTest, HugeNumbersAreClampedToTheirFields) {
     EXPECT_EQ(s.voice.proximityRadius, std::numeric_limits<float>::max());
 }
 
+// The streaming cell size is above 1 or else 1; the ring radius is clamped to 0..8.
+TEST_F(ProjectManagerTest, StreamingCellSizeAndRingRadiusAreBounded) {
+    struct Case {
+        const char* streaming;
+        float cellSize;
+        int32_t ringRadius;
+    };
+    const Case cases[] = {
+        {R"({"cellSize": 0.5, "ringRadius": 20})", 1.0f, 8},
+        {R"({"cellSize": 1.0, "ringRadius": -3})", 1.0f, 0},
+        {R"({"cellSize": 2.5, "ringRadius": 3})", 2.5f, 3},
+        {R"({})", 100.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.streaming);
+        const std::string path =
+            Write("Streaming.zorvproj", std::string(R"({"settings": {"worldStreaming": )") + c.streaming + "}}");
+        ProjectInfo info;
+        ASSERT_TRUE(ProjectManager::ReadProjectFile(path, info));
+        EXPECT_FLOAT_EQ(info.settings.worldStreaming.cellSize, c.cellSize);
+        EXPECT_EQ(info.settings.worldStreaming.ringRadius, c.ringRadius);
+    }
+}
+
 // Shapes the reader ignores: the file opens and the setting keeps its default.
 TEST_F(ProjectManagerTest, SettingsOfTheWrongShapeAreIgnored) {
     struct Case {
@@ -203,6 +227,7 @@ TEST_F(ProjectManagerTest, SettingsOfTheWrongShapeAreIgnored) {
         {R"({"gravity": [1, 2]})"},
         {R"({"gravity": "down"})"},
         {R"({"collisionMatrix": [1, 2, 3, 4, 5, 6, 7]})"},
+        {R"({"collisionMatrix": [1, 2, 3, 4, 5, 6, 7, 8, 9]})"},
         {R"({"voice": "on"})"},
         {R"({"worldStreaming": 5})"},
         {R"({"inputBindings": {"name": "Jump"}})"},
