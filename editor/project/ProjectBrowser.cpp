@@ -229,7 +229,7 @@ void ProjectBrowser::Draw(EditorContext& context, ui::Gui& gui) {
                     case 0: DrawOpenTab(gui); break;
                     case 1: DrawNewProjectTab(context, gui); break;
                     case 2: DrawSamplesTab(gui); break;
-                    default: DrawSettingsTab(gui); break;
+                    default: DrawSettingsPage(gui); break;
                 }
             }
             gui.EndTabItem();
@@ -308,7 +308,7 @@ void ProjectBrowser::DrawNewProjectTab(EditorContext& context, ui::Gui& gui) {
     SetPending(m_newProject.TakeOpenRequest());
 }
 
-void ProjectBrowser::DrawSettingsTab(ui::Gui& gui) {
+void ProjectBrowser::DrawSettingsPage(ui::Gui& gui) {
     gui.Text("Editor settings");
     gui.TextDisabled("External text editor (opens scripts from the text viewer):");
     (void)gui.InputText("##ExtEditor", m_externalEditorField.data(), static_cast<uint32_t>(m_externalEditorField.size()));

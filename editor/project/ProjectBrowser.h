@@ -59,12 +59,12 @@ public:
     // Rebuilds the sample list: the workspace's "projects" and the install's samples not named like them.
     void RefreshSamples();
     // Rescans and makes the sample named exactly `name` the pending open; false when none results.
-    bool OpenSampleByName(const std::string& name);
+    bool OpenSample(const std::string& name);
 
     void DrawOpenTab(ui::Gui& gui);
     void DrawNewProjectTab(EditorContext& context, ui::Gui& gui);
     void DrawSamplesTab(ui::Gui& gui);
-    void DrawSettingsTab(ui::Gui& gui);
+    void DrawSettingsPage(ui::Gui& gui);
 
     // Where the program's own samples are (empty outside an install layout).
     void SetInstallSamplesFolder(std::string folder) { m_installSamples = std::move(folder); }

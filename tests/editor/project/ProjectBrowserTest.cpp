@@ -335,20 +335,20 @@ TEST_F(BrowserFrames, TheSampleListPeeksAtTheDescriptionAndModuleWhateverElseThe
 TEST_F(BrowserFrames, OpeningASampleByNameCopiesAnInstallSampleFirstAndAFailedCopyIsReported) {
     WriteProject(scratch.root / "shipped" / "Gamma", "Gamma.zorvproj", "{}");
     browser.SetInstallSamplesFolder((scratch.root / "shipped").string());
-    EXPECT_FALSE(browser.OpenSampleByName("Gamm"));
+    EXPECT_FALSE(browser.OpenSample("Gamm"));
     EXPECT_EQ(browser.TakePendingOpen(), "");
     // No "projects" folder can be made: the copy fails and says where it went.
     std::ofstream(scratch.root / "projects") << "a file";
-    EXPECT_FALSE(browser.OpenSampleByName("Gamma"));
+    EXPECT_FALSE(browser.OpenSample("Gamma"));
     EXPECT_EQ(browser.Status().rfind("Could not copy the sample to ", 0), 0u) << browser.Status();
     EXPECT_EQ(browser.TakePendingOpen(), "");
     fs::remove(scratch.root / "projects");
-    ASSERT_TRUE(browser.OpenSampleByName("Gamma"));
+    ASSERT_TRUE(browser.OpenSample("Gamma"));
     EXPECT_EQ(browser.TakePendingOpen(), (fs::path("projects") / "Gamma" / "Gamma.zorvproj").string());
     EXPECT_TRUE(fs::exists(scratch.root / "projects" / "Gamma" / "Gamma.zorvproj"));
     // The copy in the workspace is now the sample itself.
     fs::remove_all(scratch.root / "shipped");
-    ASSERT_TRUE(browser.OpenSampleByName("Gamma"));
+    ASSERT_TRUE(browser.OpenSample("Gamma"));
     EXPECT_EQ(browser.TakePendingOpen(), (fs::path("projects") / "Gamma" / "Gamma.zorvproj").string());
 }
 
