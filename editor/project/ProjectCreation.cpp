@@ -224,6 +224,8 @@ std::string CreateProjectFromSample(const std::string& name, const std::string& 
                 error = "Could not write " + target.generic_string();
                 return {};
             }
+            // A rewritten script keeps its mode: an executable stays one.
+            fs::permissions(target, it->status(ignored).permissions() | fs::perms::owner_write, ignored);
         } else if (!platform::CopyFileAtomic(it->path().string(), target.string())) {
             error = "Could not copy " + relative.generic_string();
             return {};
