@@ -216,6 +216,8 @@ json BuildSettings(const ProjectSettings& s) {
 }
 
 std::string RecentProjectsFile() { return platform::GetUserDataRoot("Quarnel") + "/recent_projects.json"; }
+// Ten paths fit many times over; a larger file is not a list this editor wrote.
+constexpr uint64_t kMaxRecentProjectsBytes = 1u << 20;
 
 }  // namespace
 
@@ -330,7 +332,7 @@ bool ProjectManager::NoteSceneUsed(const std::string& scenePath) {
 }
 
 void ProjectManager::LoadRecentProjects() {
-    const std::optional<std::string> text = platform::ReadRegularFile(RecentProjectsFile());
+    const std::optional<std::string> text = platform::ReadRegularFile(RecentProjectsFile(), kMaxRecentProjectsBytes);
     if (!text) return;
     json list;
     try {
