@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/SampleProjects.h"
+#include "editor/project/UpdatePreferences.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorPrefsFile.h"
 #include "platform/FileDialogs.h"
@@ -102,6 +103,7 @@ void ProjectBrowser::Open(int tab, bool startedWithoutProject) {
     m_tabRequest = true;
     m_status.clear();
     m_showAtStartup = ReadShowLauncherOnStartup();
+    m_autoCheckUpdates = update::IsAutoCheckEnabled();
     const nlohmann::json prefs = LoadEditorPrefs();
     if (const auto rect = prefs.find("launcherRect"); !m_placed && rect != prefs.end() && rect->is_array() && rect->size() == 4 &&
                                                       std::all_of(rect->begin(), rect->end(), [](const auto& v) { return v.is_number(); })) {
@@ -227,7 +229,7 @@ void ProjectBrowser::Draw(EditorContext& context, ui::Gui& gui) {
                     case 0: DrawOpenTab(gui); break;
                     case 1: DrawNewProjectTab(context, gui); break;
                     case 2: DrawSamplesTab(gui); break;
-                    default: DrawSettingsTab(gui); break;
+                    default: DrawSettingsPage(gui); break;
                 }
             }
             gui.EndTabItem();
@@ -250,6 +252,8 @@ void ProjectBrowser::DrawOpenTab(ui::Gui& gui) {
         const std::string chosen =
             platform::ShowOpenFileDialog({{"ZorvEngine Project", "*.zorvproj"}, {"All Files", "*.*"}}, ".", "Open Project");
         if (!chosen.empty()) ToBuffer(m_openPath, chosen);
+        // Without a desktop dialog the field is the way in.
+        else if (platform::LastFileDialogFailed()) m_status = "No file dialog could be shown: type the project file's path and press Open";
     }
     gui.SameLine();
     if (gui.SizedButton("Open", {110.0f, 24.0f})) {
@@ -304,17 +308,19 @@ void ProjectBrowser::DrawNewProjectTab(EditorContext& context, ui::Gui& gui) {
     SetPending(m_newProject.TakeOpenRequest());
 }
 
-void ProjectBrowser::DrawSettingsTab(ui::Gui& gui) {
+void ProjectBrowser::DrawSettingsPage(ui::Gui& gui) {
     gui.Text("Editor settings");
     gui.TextDisabled("External text editor (opens scripts from the text viewer):");
     (void)gui.InputText("##ExtEditor", m_externalEditorField.data(), static_cast<uint32_t>(m_externalEditorField.size()));
     (void)gui.Checkbox("Show this launcher when the editor starts without a project", &m_showAtStartup);
+    (void)gui.Checkbox("Check for updates automatically (a minute after start-up, then daily)", &m_autoCheckUpdates);
     if (gui.SizedButton("Save Settings", {150.0f, 26.0f})) {
         m_externalEditor = FromBuffer(m_externalEditorField);
         nlohmann::json prefs = LoadEditorPrefs();
         prefs["externalEditor"] = m_externalEditor;
         prefs["showLauncherOnStartup"] = m_showAtStartup;
-        const bool saved = SaveEditorPrefs(prefs);
+        // The update check reads its choice from its own section of the same file.
+        const bool saved = SaveEditorPrefs(prefs) && update::SetAutoCheckPreference(m_autoCheckUpdates);
         m_status = saved ? "Settings saved" : "Could not save the settings";
         if (saved) core::Log<"Editor">(core::LogLevel::Info, "Editor preferences saved");
     }

@@ -59,12 +59,12 @@ public:
     // Rebuilds the sample list: the workspace's "projects" and the install's samples not named like them.
     void RefreshSamples();
     // Rescans and makes the sample named exactly `name` the pending open; false when none results.
-    bool OpenSampleByName(const std::string& name);
+    bool OpenSample(const std::string& name);
 
     void DrawOpenTab(ui::Gui& gui);
     void DrawNewProjectTab(EditorContext& context, ui::Gui& gui);
     void DrawSamplesTab(ui::Gui& gui);
-    void DrawSettingsTab(ui::Gui& gui);
+    void DrawSettingsPage(ui::Gui& gui);
 
     // Where the program's own samples are (empty outside an install layout).
     void SetInstallSamplesFolder(std::string folder) { m_installSamples = std::move(folder); }
@@ -79,6 +79,7 @@ public:
     uint8_t DragMode() const { return m_dragMode; }
     bool NoProject() const { return m_noProject; }
     bool ShowAtStartup() const { return m_showAtStartup; }
+    bool AutoCheckUpdates() const { return m_autoCheckUpdates; }
     const std::string& Status() const { return m_status; }
     const std::string& ExternalEditor() const { return m_externalEditor; }
     const std::vector<SampleProjectEntry>& Samples() const { return m_samples; }
@@ -95,6 +96,7 @@ private:
     bool m_tabRequest = false;
     bool m_tabRequestThisFrame = false;
     bool m_showAtStartup = true;
+    bool m_autoCheckUpdates = true;
     std::string m_status;
     Rect m_rect;
     bool m_placed = false;

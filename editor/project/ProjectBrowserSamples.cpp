@@ -40,7 +40,7 @@ std::string ProjectBrowser::SampleProjectToOpen(const SampleProjectEntry& entry)
     return path;
 }
 
-bool ProjectBrowser::OpenSampleByName(const std::string& name) {
+bool ProjectBrowser::OpenSample(const std::string& name) {
     RefreshSamples();
     for (const SampleProjectEntry& entry : m_samples) {
         if (entry.name != name) continue;

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +21,9 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+// Larger sample files are copied without their paths rewritten.
+constexpr std::uint64_t kMaxRewrittenSampleFileBytes = 16ull << 20;
+
 fs::path Canonical(const fs::path& path) {
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec);
@@ -193,37 +195,40 @@ std::string CreateProjectFromSample(const std::string& name, const std::string& 
         if (relative == sampleProject) target = fs::path(root) / (name + ".zorvproj");
         fs::create_directories(target.parent_path(), ignored);
         const bool projectFile = relative.extension() == ".zorvproj";
-        std::string content;
-        if (!IsDocumentFile(relative)) {
-            std::ifstream in(it->path(), std::ios::binary);
-            content.assign(std::istreambuf_iterator<char>(in), {});
+        // Only text small enough to hold in memory has its paths rewritten; the
+        // rest (binaries, documents, large files) is copied as it is.
+        std::optional<std::string> content;
+        if (projectFile) {
+            content = platform::ReadRegularFile(it->path().string(), platform::kMaxProjectFileBytes);
+        } else if (!IsDocumentFile(relative) && it->file_size(ignored) <= kMaxRewrittenSampleFileBytes) {
+            content = platform::ReadRegularFile(it->path().string(), kMaxRewrittenSampleFileBytes);
+            if (content && content->find('\0') != std::string::npos) content.reset();
         }
-        // Binary files (they hold NUL bytes) and documents are copied as they are.
-        if (projectFile || (!IsDocumentFile(relative) && content.find('\0') == std::string::npos)) {
-            ReplaceAll(content, oldPrefix, newPrefix);
-            ReplaceAll(content, altPrefix, newPrefix);
+        if (projectFile && !content) {
+            error = "Could not read " + it->path().generic_string();
+            return {};
+        }
+        if (content) {
+            ReplaceAll(*content, oldPrefix, newPrefix);
+            ReplaceAll(*content, altPrefix, newPrefix);
             if (projectFile) {
-                json doc = json::parse(content, nullptr, false);
+                json doc = json::parse(*content, nullptr, false);
                 if (doc.is_object()) {
                     doc["name"] = name;
                     doc["recentScenes"] = json::array();
                     doc["engineVersion"] = core::BuildInfo::GetVersion();
-                    content = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+                    *content = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
                 }
             }
-            std::ofstream out(target, std::ios::binary | std::ios::trunc);
-            out.write(content.data(), static_cast<std::streamsize>(content.size()));
-            if (!out) {
+            if (!platform::WriteFileAtomic(target.string(), *content)) {
                 error = "Could not write " + target.generic_string();
                 return {};
             }
-        } else {
-            std::error_code copyError;
-            fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, copyError);
-            if (copyError) {
-                error = "Could not copy " + relative.generic_string() + ": " + copyError.message();
-                return {};
-            }
+            // A rewritten script keeps its mode: an executable stays one.
+            fs::permissions(target, it->status(ignored).permissions() | fs::perms::owner_write, ignored);
+        } else if (!platform::CopyFileAtomic(it->path().string(), target.string())) {
+            error = "Could not copy " + relative.generic_string();
+            return {};
         }
         ++count;
     }

@@ -100,8 +100,8 @@ void ReadInputBindings(const json& s, ProjectSettings& out) {
     out.inputBindings = ReadProjectInputBindings(s);
 }
 
-void ReadVoice(const json& s, VoiceSettings& voice) {
-    voice = VoiceSettings{};
+void ReadVoice(const json& s, ProjectVoiceSettings& voice) {
+    voice = ProjectVoiceSettings{};
     auto it = s.find("voice");
     if (it == s.end() || !it->is_object()) return;
     const json& v = *it;
@@ -114,7 +114,7 @@ void ReadVoice(const json& s, VoiceSettings& voice) {
     ReadKey(v, "firstUseNotice", voice.firstUseNotice);
 }
 
-void ReadWorldStreaming(const json& s, WorldStreamingSettings& out) {
+void ReadWorldStreaming(const json& s, ProjectWorldStreamingSettings& out) {
     auto it = s.find("worldStreaming");
     if (it == s.end() || !it->is_object()) return;
     const json& w = *it;
@@ -216,6 +216,8 @@ json BuildSettings(const ProjectSettings& s) {
 }
 
 std::string RecentProjectsFile() { return platform::GetUserDataRoot("Quarnel") + "/recent_projects.json"; }
+// Ten paths fit many times over; a larger file is not a list this editor wrote.
+constexpr uint64_t kMaxRecentProjectsBytes = 1u << 20;
 
 }  // namespace
 
@@ -294,7 +296,13 @@ bool ProjectManager::OpenProject(const std::string& path) {
 
 void ProjectManager::Close() {
     if (m_isOpen) {
-        (void)SaveProject();
+        // Closing goes on either way; a lost save is said, never passed over.
+        if (!SaveProject()) {
+            const std::string folder = ParentFolder(m_current.projectFile);
+            core::Log<"Editor">(LogLevel::Error, "Project '{}' not saved on close: {} {}", m_current.name, m_current.projectFile,
+                                !folder.empty() && !platform::IsDirectory(folder) ? "lies in a folder that is gone"
+                                                                                  : "could not be replaced");
+        }
         core::Log<"Editor">(LogLevel::Info, "Project '{}' closed", m_current.name);
     }
     m_current = ProjectInfo{};
@@ -324,7 +332,7 @@ bool ProjectManager::NoteSceneUsed(const std::string& scenePath) {
 }
 
 void ProjectManager::LoadRecentProjects() {
-    const std::optional<std::string> text = platform::ReadRegularFile(RecentProjectsFile());
+    const std::optional<std::string> text = platform::ReadRegularFile(RecentProjectsFile(), kMaxRecentProjectsBytes);
     if (!text) return;
     json list;
     try {

@@ -15,9 +15,9 @@
 namespace zorv::editor {
 
 using InputBinding = ProjectInputBinding;
-using WorldStreamingSettings = app::WorldStreamingSettings;
+using ProjectWorldStreamingSettings = app::WorldStreamingSettings;
 
-struct VoiceSettings {
+struct ProjectVoiceSettings {
     bool enabled = false;
     std::string channels = "team+proximity";
     float proximityRadius = 25.0f;
@@ -42,14 +42,14 @@ struct ProjectSettings {
     bool encryption = true;
     std::vector<InputBinding> inputBindings;
     std::vector<std::string> startupCommands;
-    VoiceSettings voice;
+    ProjectVoiceSettings voice;
     std::array<float, 3> gravity{0.0f, -9.81f, 0.0f};
     int32_t solverIterations = 6;
     // Row i: bit mask of the layers layer i collides with; only Trigger (4) skips itself.
     std::array<uint8_t, 8> collisionMatrix{255, 255, 255, 255, 239, 255, 255, 255};
     int32_t aaMethod = 0;
     int32_t shadowQuality = 2;
-    WorldStreamingSettings worldStreaming;
+    ProjectWorldStreamingSettings worldStreaming;
 };
 
 struct ProjectInfo {

@@ -41,7 +41,7 @@ void RegisterProjectTools(EditorRegistry& registry) {
                                 [samples](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                                     if (!context.World() || args.empty()) return "usage: editor.sample <Name>";
                                     (void)context.OpenProjectBrowser(2, false);
-                                    return samples->OpenSampleByName(args[0]) ? "opening " + args[0] : "no sample " + args[0];
+                                    return samples->OpenSample(args[0]) ? "opening " + args[0] : "no sample " + args[0];
                                 }});
 }
 

@@ -1,12 +1,14 @@
 // EditorApp: a file opened in the editor its kind picks, and the asset editor
-// (or the project browser) in front drawn in place of the level.
+// (or the project browser, over the dimmed level workspace) in front.
 
 #include <string>
+#include <utility>
 
 #include "core/Log.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/EditorUiMode.h"
+#include "ui/Gui.h"
 
 namespace zorv::editor {
 
@@ -43,7 +45,21 @@ bool EditorApp::OpenProjectBrowser(int tab, bool startedWithoutProject) {
 
 bool EditorApp::DrawProjectBrowser(ui::Gui& gui) {
     EditorProjectBrowser* browser = m_registry.ProjectBrowser();
-    if (browser && browser->IsOpen()) browser->Draw(m_context, gui);
+    if (browser && browser->IsOpen()) {
+        // The workspace shows dimmed through the browser's backdrop, but the
+        // mouse and keys belong to the browser alone.
+        if (m_world) {
+            ui::GuiInput input = std::move(gui.input);
+            gui.input = ui::GuiInput{};
+            gui.input.mouseX = gui.input.mouseY = -1.0e6f;
+            const size_t focusable = gui.focusableIds.size();
+            DrawWorkspace(*m_world, gui);
+            // Tab walks the browser's items only.
+            gui.focusableIds.resize(focusable);
+            gui.input = std::move(input);
+        }
+        browser->Draw(m_context, gui);
+    }
     if (browser) {
         if (std::string path = browser->TakePendingOpen(); !path.empty()) {
             browser->Close();

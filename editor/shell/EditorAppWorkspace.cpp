@@ -424,7 +424,8 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
 }
 
 void EditorApp::DrawToasts(ui::Gui& gui, float width, float height) {
-    if (m_toasts.empty()) return;
+    // Kept out of the frame a project thumbnail is taken from, and not aged meanwhile.
+    if (m_toasts.empty() || !m_documents.PendingThumbnail().empty()) return;
     float y = height - 32.0f;
     for (auto it = m_toasts.begin(); it != m_toasts.end();) {
         it->secondsLeft -= 1.0f / 60.0f;

@@ -270,6 +270,10 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
                             project.GetProject().projectFile);
     }
     m_modified = false;
+    if (project.IsOpen()) {
+        const std::string& folder = project.GetProject().rootDir;
+        m_pendingThumbnail = folder.empty() ? std::string("Thumbnail.png") : folder + "/Thumbnail.png";
+    }
     // Later edits are measured from here.
     if (m_host.history) m_historyBaseline = m_host.history->ChangeCounter();
     SetStatus("Scene saved to " + path);

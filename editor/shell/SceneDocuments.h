@@ -105,6 +105,10 @@ public:
     const std::string& Path() const { return m_path; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
+    // Set by a save while a project is open: the project's "Thumbnail.png",
+    // which the next rendered frame captures from the viewport.
+    const std::string& PendingThumbnail() const { return m_pendingThumbnail; }
+    std::string TakePendingThumbnail() { return std::exchange(m_pendingThumbnail, std::string()); }
 
     // Sidecar sections the editor has no tool for yet, as compact JSON ("" for none):
     // carried from the load to the next save unchanged.
@@ -148,6 +152,7 @@ private:
     uint64_t m_historyBaseline = 0;
     std::string m_path;
     std::string m_levelExtras;
+    std::string m_pendingThumbnail;
     bool m_modified = false;
     PendingSceneAction m_pending = PendingSceneAction::None;
     std::string m_pendingPath;

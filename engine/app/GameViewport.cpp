@@ -25,6 +25,15 @@ ViewportRect ContentRect16x9(float width, float height) {
     return content;
 }
 
+std::optional<ViewportRect> ProjectThumbnailArea(const ViewportRect& viewport) {
+    const ViewportRect inner{viewport.x, viewport.y + 32.0f, viewport.width, viewport.height - 60.0f};
+    ViewportRect area = ContentRect16x9(inner.width, inner.height);
+    if (!(area.width > 64.0f && area.height > 36.0f)) return std::nullopt;
+    area.x += inner.x;
+    area.y += inner.y;
+    return area;
+}
+
 CanvasMapping ComputeCanvasMapping(const ViewportRect& area) {
     CanvasMapping mapping;
     if (area.width <= 0.0f || area.height <= 0.0f) return mapping;

@@ -44,6 +44,11 @@ void WindowToCanvas(const CanvasMapping& mapping, float x, float y, float& outX,
 ViewportRect ComputeGameViewport(int32_t windowWidth, int32_t windowHeight, const SafeAreaInsets& insets,
                                  const std::optional<ViewportRect>& editorViewport);
 
+// The part of the editor's scene viewport (window pixels) a project thumbnail
+// shows: the viewport less its 32-pixel top bar and 28-pixel bottom strip, the
+// largest centred 16:9 area of that; none when it is not larger than 64 x 36.
+std::optional<ViewportRect> ProjectThumbnailArea(const ViewportRect& viewport);
+
 // "--mobile-tier": 0 low, 1 medium, 2 high; none for off, absent or unknown (warns).
 std::optional<int32_t> ParseMobileTierOption(const std::optional<std::string>& value);
 

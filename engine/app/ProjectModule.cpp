@@ -61,7 +61,7 @@ std::string ResolveProjectScene(const editor::ProjectInfo& project, const std::s
     return asset::VirtualFileSystem::Get().Exists(inProject) ? inProject : scene;
 }
 
-void ApplyProjectVoiceSettings(VoiceModule& voice, const editor::VoiceSettings& settings) {
+void ApplyProjectVoiceSettings(VoiceModule& voice, const editor::ProjectVoiceSettings& settings) {
     VoiceControl* control = voice.GetVoiceControl();
     VoiceSession* session = voice.GetVoiceSession();
     if (control) {

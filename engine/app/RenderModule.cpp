@@ -160,7 +160,10 @@ void RenderModule::Render(Engine& engine) {
     // "--screenshot": the frame that reaches the "--frames" limit copies its image before presentation.
     const std::string& screenshotPath = engine.GetScreenshotPath();
     const bool screenshot = !screenshotPath.empty() && engine.IsFrameLimitFrame();
-    if (screenshot) m_renderer->RequestFrameCapture();
+    // A thumbnail a save asked for during an earlier frame is taken from this one.
+    UIModule& ui = engine.Get<UIModule>();
+    const bool thumbnail = ui.EditorThumbnailPending();
+    if (screenshot || thumbnail) m_renderer->RequestFrameCapture();
 
     UpdateRenderAssets(engine, engine.IsSimulatingThisFrame() ? static_cast<float>(engine.GetFrameDelta()) : 0.0f);
     m_renderer->BeginFrame();
@@ -197,6 +200,17 @@ void RenderModule::Render(Engine& engine) {
         } else {
             core::Log<"App">(LogLevel::Warning, "--screenshot: capture failed ({})", screenshotPath);
         }
+    }
+    if (thumbnail) WriteProjectThumbnail(ui.TakeEditorThumbnail(), ui.EditorViewport());
+}
+
+void RenderModule::WriteProjectThumbnail(const std::string& path, const std::optional<ViewportRect>& viewport) {
+    if (path.empty() || !viewport) return;
+    const std::optional<ViewportRect> area = ProjectThumbnailArea(*viewport);
+    if (!area) return;  // a viewport too small to show anything
+    const glm::vec4 crop(area->x, area->y, area->width, area->height);
+    if (!m_renderer->CaptureSwapchainToPNG(path, crop, kProjectThumbnailWidth)) {
+        core::Log<"App">(LogLevel::Warning, "Project thumbnail not written ({})", path);
     }
 }
 

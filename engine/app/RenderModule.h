@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/DigitalHumanDemoFace.h"
 #include "app/EngineModule.h"
+#include "app/GameViewport.h"
 #include "app/WorldSettingsOverrides.h"
 #include "rhi/FrameView.h"
 
@@ -70,6 +72,9 @@ public:
     rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const { return m_animatedMeshRuntime.get(); }
 
 private:
+    static constexpr uint32_t kProjectThumbnailWidth = 512;
+    // The captured frame's part that shows the editor viewport, into the project's thumbnail.
+    void WriteProjectThumbnail(const std::string& path, const std::optional<ViewportRect>& viewport);
     // Once per rendered frame: the world settings' gravity, ambient and fog overrides.
     void ApplyWorldSettings(Engine& engine);
 

@@ -47,6 +47,8 @@ bool UIModule::EditorAllowsSimulation() { return true; }
 bool UIModule::EditorIsPlaying() const { return false; }
 bool UIModule::EditingOutsidePlay() const { return false; }
 std::optional<ViewportRect> UIModule::EditorViewport() const { return std::nullopt; }
+bool UIModule::EditorThumbnailPending() const { return false; }
+std::string UIModule::TakeEditorThumbnail() { return {}; }
 bool UIModule::EditorTakesStepRequest() { return false; }
 bool UIModule::EditorAllowsQuit() { return true; }
 #endif

@@ -55,6 +55,10 @@ public:
     bool EditingOutsidePlay() const;
     // The editor's scene viewport in window pixels; none without an editor.
     std::optional<ViewportRect> EditorViewport() const;
+    // The project thumbnail a save asked for, waiting for the next rendered
+    // frame; Take hands it over once. Empty without an editor.
+    bool EditorThumbnailPending() const;
+    std::string TakeEditorThumbnail();
     // The editor's Step Frame while its session is paused, taken by the frame that runs it.
     bool EditorTakesStepRequest();
     // False when the editor holds a window close back to ask about unsaved changes.

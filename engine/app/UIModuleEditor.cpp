@@ -116,6 +116,10 @@ std::optional<ViewportRect> UIModule::EditorViewport() const {
     const editor::ViewportRect& rect = m_editor->ViewportRectangle();
     return ViewportRect{rect.x, rect.y, rect.width, rect.height};
 }
+bool UIModule::EditorThumbnailPending() const {
+    return m_editor && !m_editor->Context().Documents().PendingThumbnail().empty();
+}
+std::string UIModule::TakeEditorThumbnail() { return m_editor ? m_editor->Context().Documents().TakePendingThumbnail() : std::string(); }
 bool UIModule::EditorTakesStepRequest() { return m_editor && m_editor->TakeStepRequest(); }
 bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
 

@@ -1,7 +1,9 @@
 #include "platform/FileDialogs.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include <SDL3/SDL_dialog.h>
 #include <SDL3/SDL_events.h>
@@ -44,14 +46,20 @@ std::string ToSdlPattern(const std::string& pattern) {
 struct DialogResult {
     std::mutex mutex;
     std::string path;
+    std::atomic<bool> failed{false};
     std::atomic<bool> done{false};
 };
+
+// Dialogs run on the main thread only.
+FileDialogAnswer g_answer;
+bool g_lastFailed = false;
 
 // The callback may come on another thread (the portal or zenity helpers).
 void SDLCALL OnDialogClosed(void* userdata, const char* const* filelist, int /*filter*/) {
     auto* result = static_cast<DialogResult*>(userdata);
     if (!filelist) {
         detail::ReportSdlFailure("SDL_ShowFileDialogWithProperties");
+        result->failed.store(true);
     } else if (filelist[0]) {
         std::lock_guard lock(result->mutex);
         result->path = filelist[0];
@@ -61,11 +69,19 @@ void SDLCALL OnDialogClosed(void* userdata, const char* const* filelist, int /*f
 
 std::string RunDialog(SDL_FileDialogType type, const std::vector<FileDialogFilter>& filters,
                       const std::string& location, const std::string& title) {
+    g_lastFailed = false;
+    if (g_answer) {
+        const std::optional<std::string> answer = g_answer(title);
+        g_lastFailed = !answer;
+        return answer ? NormalizePath(*answer) : std::string();
+    }
+    if (const char* answer = std::getenv("ZORV_FILE_DIALOG_ANSWER")) return NormalizePath(answer);
     // Video is reference-counted in SDL; this keeps it alive for the dialog
     // and fails cleanly where there is no display.
     detail::InstallX11ErrorFilter();
     if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
         detail::ReportSdlFailure("SDL_InitSubSystem(video) for a file dialog");
+        g_lastFailed = true;
         return {};
     }
     // Names and patterns stay alive, in list order, until the callback fired.
@@ -80,6 +96,7 @@ std::string RunDialog(SDL_FileDialogType type, const std::vector<FileDialogFilte
     SDL_PropertiesID props = SDL_CreateProperties();
     if (!props) {
         detail::ReportSdlFailure("SDL_CreateProperties for a file dialog");
+        g_lastFailed = true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return {};
     }
@@ -101,6 +118,7 @@ std::string RunDialog(SDL_FileDialogType type, const std::vector<FileDialogFilte
     }
     SDL_DestroyProperties(props);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_lastFailed = result.failed.load();
     std::lock_guard lock(result.mutex);
     return result.path.empty() ? std::string() : NormalizePath(result.path);
 }
@@ -111,6 +129,9 @@ std::string ExistingFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+void SetFileDialogAnswer(FileDialogAnswer answer) { g_answer = std::move(answer); }
+bool LastFileDialogFailed() { return g_lastFailed; }
 
 std::string ShowOpenFileDialog(const std::vector<FileDialogFilter>& filters, const std::string& initialFolder,
                                const std::string& title) {

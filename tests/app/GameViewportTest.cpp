@@ -94,3 +94,29 @@ TEST(GameViewport, MobileTierOption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameViewport, TheProjectThumbnailIsTheCentred16By9AreaBetweenTheViewportsBars) {
+    struct Case {
+        const char* name;
+        ViewportRect viewport;
+        std::optional<ViewportRect> expected;
+    };
+    const std::vector<Case> cases = {
+        // 800 x 450 inside the bars is exactly 16:9.
+        {"exact", {100, 50, 800, 510}, ViewportRect{100, 82, 800, 450}},
+        {"wide: narrowed and centred", {0, 0, 1000, 420}, ViewportRect{180, 32, 640, 360}},
+        {"tall: lowered and centred", {10, 20, 320, 460}, ViewportRect{10, 162, 320, 180}},
+        {"64 x 36 is too small", {0, 0, 64, 96}, std::nullopt},
+        {"just larger", {0, 0, 64.5f, 96.5f}, ViewportRect{0, 32.0f + (36.5f - 64.5f * 9.0f / 16.0f) * 0.5f, 64.5f, 64.5f * 9.0f / 16.0f}},
+        {"no room under the bars", {0, 0, 800, 50}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ViewportRect> area = ProjectThumbnailArea(c.viewport);
+        ASSERT_EQ(area.has_value(), c.expected.has_value()) << c.name;
+        if (area) ExpectRect(*area, c.expected->x, c.expected->y, c.expected->width, c.expected->height, c.name);
+    }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorPreferences.h"
 #include "editor/shell/EditorPrefsFile.h"
+#include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/ProjectScratchFolder.h"
 #include "tests/ui/GuiTestFixture.h"
@@ -224,6 +226,35 @@ TEST_F(BrowserFrames, TheProjectsPageOpensByPathAndListsRecentProjectsWithMissin
     EXPECT_EQ(browser.TakePendingOpen(), "") << "handed over once";
 }
 
+// Browse asks the platform's open dialog (answered here instead of the desktop);
+// a dialog that cannot be shown leaves the typed path as the way in.
+TEST_F(BrowserFrames, BrowseFillsThePathFieldAndWithoutADialogPointsToTypingThePath) {
+    width = 1280.0f;
+    height = 720.0f;
+    WriteProject(scratch.root / "Browsed", "Browsed.zorvproj", "{}");
+    std::vector<std::string> titles;
+    std::optional<std::string> answer = "Browsed/Browsed.zorvproj";
+    platform::SetFileDialogAnswer([&](const std::string& title) {
+        titles.push_back(title);
+        return answer;
+    });
+    browser.Open(0, true);
+    ASSERT_TRUE(Click("Browse..."));
+    EXPECT_EQ(titles, std::vector<std::string>{"Open Project"});
+    // The chosen path went into the field: Open takes it.
+    ASSERT_TRUE(Click("Open"));
+    EXPECT_EQ(browser.TakePendingOpen(), "Browsed/Browsed.zorvproj");
+
+    answer = std::string();  // cancelled: nothing changes
+    ASSERT_TRUE(Click("Browse..."));
+    EXPECT_TRUE(browser.Status().empty());
+    answer = std::nullopt;  // no dialog at all
+    ASSERT_TRUE(Click("Browse..."));
+    EXPECT_EQ(browser.Status(), "No file dialog could be shown: type the project file's path and press Open");
+    EXPECT_TRUE(platform::LastFileDialogFailed());
+    platform::SetFileDialogAnswer({});
+}
+
 TEST_F(BrowserFrames, TheSamplesAreListedInByteOrderWithTheirKindAndCopyAsNewProjectSwitchesTabs) {
     width = 1280.0f;
     height = 720.0f;
@@ -304,20 +335,20 @@ TEST_F(BrowserFrames, TheSampleListPeeksAtTheDescriptionAndModuleWhateverElseThe
 TEST_F(BrowserFrames, OpeningASampleByNameCopiesAnInstallSampleFirstAndAFailedCopyIsReported) {
     WriteProject(scratch.root / "shipped" / "Gamma", "Gamma.zorvproj", "{}");
     browser.SetInstallSamplesFolder((scratch.root / "shipped").string());
-    EXPECT_FALSE(browser.OpenSampleByName("Gamm"));
+    EXPECT_FALSE(browser.OpenSample("Gamm"));
     EXPECT_EQ(browser.TakePendingOpen(), "");
     // No "projects" folder can be made: the copy fails and says where it went.
     std::ofstream(scratch.root / "projects") << "a file";
-    EXPECT_FALSE(browser.OpenSampleByName("Gamma"));
+    EXPECT_FALSE(browser.OpenSample("Gamma"));
     EXPECT_EQ(browser.Status().rfind("Could not copy the sample to ", 0), 0u) << browser.Status();
     EXPECT_EQ(browser.TakePendingOpen(), "");
     fs::remove(scratch.root / "projects");
-    ASSERT_TRUE(browser.OpenSampleByName("Gamma"));
+    ASSERT_TRUE(browser.OpenSample("Gamma"));
     EXPECT_EQ(browser.TakePendingOpen(), (fs::path("projects") / "Gamma" / "Gamma.zorvproj").string());
     EXPECT_TRUE(fs::exists(scratch.root / "projects" / "Gamma" / "Gamma.zorvproj"));
     // The copy in the workspace is now the sample itself.
     fs::remove_all(scratch.root / "shipped");
-    ASSERT_TRUE(browser.OpenSampleByName("Gamma"));
+    ASSERT_TRUE(browser.OpenSample("Gamma"));
     EXPECT_EQ(browser.TakePendingOpen(), (fs::path("projects") / "Gamma" / "Gamma.zorvproj").string());
 }
 
@@ -358,6 +389,45 @@ TEST_F(BrowserFrames, ShowAtStartupWritesThePreferenceEachTimeKeepingTheOtherKey
     EXPECT_FALSE(browser.IsOpen());
 }
 
+// The Settings page shows what the preferences hold (the update choice from its
+// own section, true when missing or not a boolean) and Save writes all three back.
+TEST_F(BrowserFrames, TheSettingsPageEditsTheExternalEditorTheLauncherAndTheAutomaticUpdateCheck) {
+    width = 1280.0f;
+    height = 720.0f;
+    struct Case {
+        const char* prefs;
+        bool autoCheck;
+    };
+    for (const Case& c : {Case{R"({"updates": {"autoCheck": false, "skippedVersion": "2.0.0"}})", false},
+                          Case{R"({"updates": {"autoCheck": "no"}})", true}, Case{R"({"updates": 3})", true},
+                          Case{"not json", true}}) {
+        WritePrefs(c.prefs);
+        browser.Open(3, true);
+        Draw();
+        EXPECT_EQ(browser.AutoCheckUpdates(), c.autoCheck) << c.prefs;
+        ASSERT_NE(Find("Check for updates automatically (a minute after start-up, then daily)"), nullptr);
+    }
+    WritePrefs(R"({"externalEditor": "vim", "launcherRect": [1, 2, 800, 500], "updates": {"skippedVersion": "2.0.0"}})");
+    browser.Open(3, true);
+    ASSERT_TRUE(Click("Check for updates automatically (a minute after start-up, then daily)"));
+    ASSERT_TRUE(Click("Show this launcher when the editor starts without a project"));
+    ASSERT_TRUE(Click("Save Settings"));
+    EXPECT_EQ(browser.Status(), "Settings saved");
+    json prefs = ReadPrefs();
+    EXPECT_EQ(prefs["updates"]["autoCheck"], false);
+    EXPECT_EQ(prefs["updates"]["skippedVersion"], "2.0.0");
+    EXPECT_EQ(prefs["showLauncherOnStartup"], false);
+    EXPECT_EQ(prefs["externalEditor"], "vim");
+    EXPECT_EQ(prefs["launcherRect"].size(), 4u);
+
+    // A preferences file that cannot be replaced is reported, not called saved.
+    fs::remove(GetEditorPrefsPath());
+    fs::create_directories(fs::path(GetEditorPrefsPath()) / "in-the-way");
+    ASSERT_TRUE(Click("Save Settings"));
+    EXPECT_EQ(browser.Status(), "Could not save the settings");
+    fs::remove_all(GetEditorPrefsPath());
+}
+
 // In the editor: UI mode 4 in place of the workspace, the Samples page in
 // front for one frame, and the chosen project opened through the editor.
 class BrowserInEditor : public frames::EditorFrames {
@@ -376,7 +446,23 @@ TEST_F(BrowserInEditor, TheBrowserTakesThePlaceOfTheWorkspaceAndHandsTheChosenPr
     Step();
     EXPECT_TRUE(Shows("Sample projects"));
     EXPECT_TRUE(Shows("Continue without a project"));
-    EXPECT_FALSE(Shows("World Outliner")) << "the workspace is not drawn";
+    // The workspace is drawn under the backdrop, dimmed, and the mouse does not reach it.
+    const ui::TextCmd* outliner = nullptr;
+    for (const ui::TextCmd* t : Texts()) {
+        if (t->text == "World Outliner") outliner = t;
+    }
+    ASSERT_NE(outliner, nullptr) << "the workspace shows behind the browser";
+    bool pastOutliner = false, backdropOver = false;
+    for (const ui::DrawCommand& command : gui.drawList.commands) {
+        if (command.Kind() == ui::DrawCommandKind::Text && &command.As<ui::TextCmd>() == outliner) pastOutliner = true;
+        if (!pastOutliner || command.Kind() != ui::DrawCommandKind::FillRect) continue;
+        const ui::FillRectCmd& fill = command.As<ui::FillRectCmd>();
+        backdropOver = backdropOver || (fill.rect.w >= gui.displayWidth && fill.rect.h >= gui.displayHeight &&
+                                        fill.color.a > 0.5f && fill.color.a < 1.0f);
+    }
+    EXPECT_TRUE(backdropOver) << "a translucent backdrop lies over the workspace";
+    ASSERT_TRUE(ClickText("File"));
+    EXPECT_FALSE(Shows("New Project...")) << "the workspace's menu bar takes no click while the browser is open";
 
     const fs::path project = root / "Picked" / "Picked.zorvproj";
     fs::create_directories(project.parent_path());

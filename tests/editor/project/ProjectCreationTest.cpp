@@ -134,5 +134,32 @@ TEST_F(ProjectCreationTest, ASampleCopyIsRenamedAndItsPathsPointIntoTheCopy) {
     EXPECT_FALSE(fs::exists(root / "games" / "Other"));
 }
 
+// Text too large to hold is copied as it is, executables stay executable, and a
+// sample project file that cannot be read stops the copy with its name.
+TEST_F(ProjectCreationTest, LargeFilesAreCopiedWholeAndAnUnreadableProjectFileIsSaid) {
+    const fs::path sample = root / "projects" / "Wide";
+    fs::create_directories(sample / "Data");
+    std::ofstream(sample / "Wide.zorvproj") << R"({"name": "Wide"})";
+    const std::string large = "projects/Wide/" + std::string(17u << 20, 'a');
+    std::ofstream(sample / "Data" / "large.txt", std::ios::binary) << large;
+    std::ofstream(sample / "run.sh") << "#!/bin/sh\necho projects/Wide/\n";
+    fs::permissions(sample / "run.sh", fs::perms::owner_exec, fs::perm_options::add);
+
+    std::string error;
+    ASSERT_EQ(CreateProjectFromSample("Copy", "", "projects/Wide", error), "Copy/Copy.zorvproj") << error;
+    EXPECT_EQ(ReadText(root / "Copy" / "Data" / "large.txt"), large) << "not rewritten";
+    EXPECT_EQ(ReadText(root / "Copy" / "run.sh"), "#!/bin/sh\necho Copy/\n");
+    EXPECT_NE(fs::status(root / "Copy" / "run.sh").permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(ReadText(root / "Copy" / "Copy.zorvproj").back(), '\n');
+    for (const auto& entry : fs::recursive_directory_iterator(root / "Copy"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+    // A project file past the size a project file may have.
+    std::ofstream(sample / "Wide.zorvproj") << R"({"name": "Wide", "pad": ")" << std::string(17u << 20, 'x') << "\"}";
+    EXPECT_EQ(CreateProjectFromSample("Second", "", "projects/Wide", error), "");
+    EXPECT_EQ(error, "Could not read projects/Wide/Wide.zorvproj");
+    fs::remove_all(sample);
+}
+
 }  // namespace
 }  // namespace zorv::editor

@@ -194,6 +194,30 @@ TEST_F(ProjectManagerTest, HugeNumbersAreClampedToTheirFields) {
     EXPECT_EQ(s.voice.proximityRadius, std::numeric_limits<float>::max());
 }
 
+// The streaming cell size is above 1 or else 1; the ring radius is clamped to 0..8.
+TEST_F(ProjectManagerTest, StreamingCellSizeAndRingRadiusAreBounded) {
+    struct Case {
+        const char* streaming;
+        float cellSize;
+        int32_t ringRadius;
+    };
+    const Case cases[] = {
+        {R"({"cellSize": 0.5, "ringRadius": 20})", 1.0f, 8},
+        {R"({"cellSize": 1.0, "ringRadius": -3})", 1.0f, 0},
+        {R"({"cellSize": 2.5, "ringRadius": 3})", 2.5f, 3},
+        {R"({})", 100.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.streaming);
+        const std::string path =
+            Write("Streaming.zorvproj", std::string(R"({"settings": {"worldStreaming": )") + c.streaming + "}}");
+        ProjectInfo info;
+        ASSERT_TRUE(ProjectManager::ReadProjectFile(path, info));
+        EXPECT_FLOAT_EQ(info.settings.worldStreaming.cellSize, c.cellSize);
+        EXPECT_EQ(info.settings.worldStreaming.ringRadius, c.ringRadius);
+    }
+}
+
 // Shapes the reader ignores: the file opens and the setting keeps its default.
 TEST_F(ProjectManagerTest, SettingsOfTheWrongShapeAreIgnored) {
     struct Case {
@@ -203,6 +227,7 @@ TEST_F(ProjectManagerTest, SettingsOfTheWrongShapeAreIgnored) {
         {R"({"gravity": [1, 2]})"},
         {R"({"gravity": "down"})"},
         {R"({"collisionMatrix": [1, 2, 3, 4, 5, 6, 7]})"},
+        {R"({"collisionMatrix": [1, 2, 3, 4, 5, 6, 7, 8, 9]})"},
         {R"({"voice": "on"})"},
         {R"({"worldStreaming": 5})"},
         {R"({"inputBindings": {"name": "Jump"}})"},
@@ -361,6 +386,36 @@ TEST_F(ProjectManagerTest, SavesReplaceTheProjectAndRecentFilesInsteadOfRewritin
     }
     fs::remove(projectLink);
     fs::remove(recentLink);
+}
+
+// A save that cannot replace the file returns false, leaves what was there and
+// no temporary file behind; closing then says the project was not saved.
+TEST_F(ProjectManagerTest, AFailedSaveIsReportedAndLeavesWhatWasThere) {
+    ProjectManager& manager = ProjectManager::Get();
+    const std::string path = Write("Blocked/Blocked.zorvproj", R"({"name": "Blocked"})");
+    ASSERT_TRUE(manager.OpenProject(path));
+    // Something that is not a file took the project file's name.
+    fs::remove(path);
+    fs::create_directories(path);
+    Write("Blocked/Blocked.zorvproj/keep", "kept");
+    EXPECT_FALSE(manager.SaveProject());
+    EXPECT_EQ(ReadText(fs::path(path) / "keep"), "kept");
+    for (const auto& entry : fs::directory_iterator(s_root / "Blocked"))
+        EXPECT_EQ(entry.path().filename().string(), "Blocked.zorvproj") << "nothing but the old entry is left";
+    m_lines.clear();
+    manager.Close();
+    EXPECT_TRUE(Logged("Project 'Blocked' not saved on close: " + path + " could not be replaced", core::LogLevel::Error));
+    EXPECT_TRUE(Logged("Project 'Blocked' closed", core::LogLevel::Info));
+
+    // The project's folder went away while it was open.
+    const std::string gone = Write("Gone/Gone.zorvproj", R"({"name": "Gone"})");
+    ASSERT_TRUE(manager.OpenProject(gone));
+    fs::remove_all(s_root / "Gone");
+    m_lines.clear();
+    manager.Close();
+    EXPECT_TRUE(Logged("Project 'Gone' not saved on close: " + gone + " lies in a folder that is gone", core::LogLevel::Error));
+    EXPECT_FALSE(fs::exists(s_root / "Gone")) << "no folder is made for a save";
+    fs::remove_all(s_root / "Blocked");
 }
 
 TEST_F(ProjectManagerTest, RecentProjectsStayUniqueNewestFirstAndAtMostTen) {

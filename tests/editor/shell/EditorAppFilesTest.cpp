@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/project/LiveCodingPanel.h"
+#include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorApp.h"
+#include "editor/shell/SceneDocuments.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"
@@ -121,6 +123,37 @@ TEST_F(EditorFrames, LiveCodingReloadWithoutAPluginReportsTheLoaderFailure) {
     EXPECT_FALSE(panel->Provider()->IsLoaded());
     fs::copy_file(ZORV_TEST_PLUGIN_1, plugin);
     EXPECT_EQ(Console("live.coding.reload"), "live.coding.reload: ok (status: Loaded \u2014 '" + plugin + "' (reloads: 1))");
+}
+
+}  // namespace
+}  // namespace zorv::editor
+
+namespace zorv::editor {
+namespace {
+
+// A save inside an open project asks for the project's thumbnail, which the
+// next rendered frame takes; until it is taken no toast is drawn or aged, so
+// the picture shows the scene, not the "Scene saved" notice. No project, no thumbnail.
+TEST_F(EditorFrames, ASaveInAnOpenProjectAsksForItsThumbnailAndHoldsTheToastsBack) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->SaveSceneTo(world, (root / "free.json").string()));
+    EXPECT_TRUE(app->Context().Documents().PendingThumbnail().empty()) << "no project is open";
+
+    const fs::path project = root / "Thumbs" / "Thumbs.zorvproj";
+    fs::create_directories(project.parent_path());
+    std::ofstream(project) << R"({"name": "Thumbs"})";
+    ASSERT_TRUE(ProjectManager::Get().OpenProject(project.string()));
+    ASSERT_TRUE(app->SaveSceneTo(world, (root / "Thumbs" / "level.json").string()));
+    EXPECT_EQ(app->Context().Documents().PendingThumbnail(), (root / "Thumbs" / "Thumbnail.png").string());
+    const float left = app->Toasts().back().secondsLeft;
+    Step();
+    EXPECT_EQ(app->Toasts().back().secondsLeft, left) << "not aged while the capture waits";
+    for (const ui::TextCmd* t : Texts()) EXPECT_NE(t->text, "Scene saved");
+    EXPECT_EQ(app->Context().Documents().TakePendingThumbnail(), (root / "Thumbs" / "Thumbnail.png").string());
+    EXPECT_TRUE(app->Context().Documents().PendingThumbnail().empty());
+    Step();
+    EXPECT_LT(app->Toasts().back().secondsLeft, left);
+    ProjectManager::Get().Close();
 }
 
 }  // namespace
