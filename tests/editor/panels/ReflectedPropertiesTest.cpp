@@ -11,7 +11,7 @@
 
 #include "editor/panels/ReflectedProperties.h"
 #include "editor/shell/TypeRegistry.h"
-#include "tests/editor/panels/InspectorClickFrames.h"
+#include "tests/editor/panels/inspectors/InspectorFrames.h"
 #include "world/ComponentTypeId.h"
 
 namespace zorv::editor::test {
@@ -91,17 +91,17 @@ const PropertyRecord& Property(const char* name) {
     throw std::logic_error(name);
 }
 
-class ReflectedDraw : public InspectorClickFrames {
+class ReflectedDraw : public InspectorFrames {
 protected:
     Sample sample;
     void SetUp() override {
-        InspectorClickFrames::SetUp();
+        InspectorFrames::SetUp();
         draw = [this] { DrawReflectedProperties(gui, SampleType(), &sample); };
     }
 };
 
 TEST_F(ReflectedDraw, EachKindGetsItsWidgetAndHiddenPropertiesAreNotDrawn) {
-    Frame();
+    Step();
     const struct {
         const char* label;
         const char* kind;
@@ -110,7 +110,7 @@ TEST_F(ReflectedDraw, EachKindGetsItsWidgetAndHiddenPropertiesAreNotDrawn) {
                 {"extent", "ColorEdit"} /* a 16-byte vec4, whatever its name */, {"wide", "Drag"}};
     for (const auto& row : rows) EXPECT_EQ(KindOf(row.label), row.kind) << row.label;
     EXPECT_EQ(KindOf("secret"), "");
-    EXPECT_FALSE(Drew("secret"));
+    EXPECT_FALSE(Shows("secret"));
     const ui::TextCmd* mesh = FindText("Mesh  [12 bytes]");
     ASSERT_NE(mesh, nullptr) << "an unknown kind is named with its size";
     const ui::Color dim = gui.StyleColorOf(ui::StyleColor::TextDisabled);
@@ -120,10 +120,14 @@ TEST_F(ReflectedDraw, EachKindGetsItsWidgetAndHiddenPropertiesAreNotDrawn) {
     // An unregistered type draws nothing at all.
     Unregistered other;
     const size_t before = gui.drawList.commands.size();
+    draw = nullptr;
+    Step();
+    const size_t bareCommands = gui.drawList.commands.size(), bareKinds = gui.itemKinds.size();  // the windows around it
     draw = [&] { DrawReflectedProperties(gui, core::ComponentTypeId<Unregistered>(), &other); };
-    Frame();
+    Step();
     EXPECT_LT(gui.drawList.commands.size(), before);
-    EXPECT_TRUE(gui.itemKinds.empty());
+    EXPECT_EQ(gui.drawList.commands.size(), bareCommands);
+    EXPECT_EQ(gui.itemKinds.size(), bareKinds);
 }
 
 TEST_F(ReflectedDraw, DragsSlidersAndUnsignedValuesWriteThroughWithinTheirRules) {
@@ -145,10 +149,8 @@ TEST_F(ReflectedDraw, DragsSlidersAndUnsignedValuesWriteThroughWithinTheirRules)
         const PropertyRecord& p = Property(c.property);
         bool changed = false;
         draw = [&] { changed |= DrawReflectedProperty(gui, p, &sample); };
-        Frame();
-        const auto field = FieldOf(c.label);
-        ASSERT_TRUE(field);
-        Drag(*field, c.dx);
+        Step();
+        Drag(c.label, c.dx);
         const std::string name = c.property;
         const float value = name == "drag"      ? sample.drag
                             : name == "bounded" ? sample.bounded

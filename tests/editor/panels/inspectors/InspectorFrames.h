@@ -1,6 +1,7 @@
 #pragma once
 // One inspector drawn frame by frame in a Details-like window over a world of
-// one entity, with scripted clicks, slides, drags, typing and asset drops.
+// one entity, with scripted clicks, slides, drags, typing and asset drops, and
+// reads of which texts and widgets the last frame drew.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ protected:
     core::World world;
     EntityID entity;
     Inspector inspector = nullptr;
+    std::function<void()> draw;  // drawn instead when no inspector is set, for sections of another shape
     // What the drag source in its own window carries while pressed.
     std::string payloadType = "ASSET";
     std::string payloadText;
@@ -35,11 +37,15 @@ protected:
     }
 
     void Step() {
+        // The Gui keeps the first label and kind seen per id, so clear them to read this frame's.
+        gui.itemLabels.clear();
+        gui.itemKinds.clear();
         Frame([&] {
             gui.Begin("Details", {0, 0, 420, 780}, 3);
             rowX = gui.GetCursorScreenPos().x;
             rowWidth = gui.GetAvailableRegion().x;
             if (inspector) inspector(world, entity, gui);
+            else if (draw) draw();
             gui.End();
             gui.Begin("Source", {600, 0, 200, 100}, 3);
             (void)gui.SizedButton("Drag me", {150, 40});
@@ -57,6 +63,12 @@ protected:
         return nullptr;
     }
     bool Shows(const std::string& text) const { return FindText(text) != nullptr; }
+    // The kind of the widget labelled so in the last frame, or empty.
+    std::string KindOf(const std::string& label) const {
+        for (const auto& [id, shown] : gui.itemLabels)
+            if (shown == label) return gui.GetItemKind(id);
+        return {};
+    }
 
     // The vertical middle of the row whose label reads `label`.
     float RowY(const std::string& label) {
@@ -95,7 +107,8 @@ protected:
         Release();
         Step();
     }
-    // Drags field `axis` of `count` fields in the row by `dx` pixels.
+    // Drags field `axis` of `count` fields in the row by `dx` pixels; the mouse moves as far,
+    // so a slider follows it too.
     void Drag(const std::string& label, float dx, int axis = 0, int count = 1) {
         const float y = RowY(label);
         const float fieldWidth = 0.65f * rowWidth, spacing = gui.style.sameLineSpacing;
@@ -108,6 +121,7 @@ protected:
         Step();
         next.mouseDown[0] = 1;
         next.mouseDeltaX = dx;
+        MoveMouse(x + dx, y);
         Step();
         next.mouseDeltaX = 0.0f;
         Release();

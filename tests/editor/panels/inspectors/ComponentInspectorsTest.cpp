@@ -9,26 +9,24 @@
 #include "editor/panels/inspectors/ReplicatedInspector.h"
 #include "editor/panels/inspectors/ScriptInspector.h"
 #include "platform/FileSystem.h"
-#include "tests/editor/panels/InspectorClickFrames.h"
+#include "tests/editor/panels/inspectors/InspectorFrames.h"
 #include "world/ComponentTypeId.h"
 #include "world/Components.h"
 
 namespace zorv::editor::test {
 namespace {
 
-class ComponentInspectors : public InspectorClickFrames {
+class ComponentInspectors : public InspectorFrames {
 protected:
-    EntityID entity;
     void SetUp() override {
-        InspectorClickFrames::SetUp();
-        entity = world.CreateEntity();
+        InspectorFrames::SetUp();
         world.AddComponent(entity, Transform{});
     }
 };
 
 TEST_F(ComponentInspectors, TheNetworkIdIsShownPlainOrByItsSceneNumber) {
     world.AddComponent(entity, ReplicatedComponent{});
-    draw = [this] { DrawReplicatedInspector(world, entity, gui); };
+    inspector = DrawReplicatedInspector;
     const struct {
         uint32_t id;
         const char* shown;
@@ -39,9 +37,9 @@ TEST_F(ComponentInspectors, TheNetworkIdIsShownPlainOrByItsSceneNumber) {
                  {0xFFFFFFFFu, "Network ID: scene #3221225471"}};
     for (const auto& c : cases) {
         world.GetComponent<ReplicatedComponent>(entity).networkId = c.id;
-        Frame();
-        EXPECT_TRUE(Drew(c.shown)) << c.shown;
-        EXPECT_TRUE(Drew("types the game registers) to clients, which update their copy."));
+        Step();
+        EXPECT_TRUE(Shows(c.shown)) << c.shown;
+        EXPECT_TRUE(Shows("types the game registers) to clients, which update their copy."));
     }
 }
 
@@ -52,18 +50,18 @@ TEST_F(ComponentInspectors, ANewScriptPathReloadsTheScriptAndOtherEditsDoNot) {
     script.instanceId = 7;
     script.runtimeFlag = true;
     world.AddComponent(entity, script);
-    draw = [this] { DrawScriptInspector(world, entity, gui); };
+    inspector = DrawScriptInspector;
     auto s = [this]() -> ScriptComponent& { return world.GetComponent<ScriptComponent>(entity); };
     auto loaded = [&] { return s().runtimeFlag && s().instanceId == 7; };
 
     Type("Parameters", ";range=6");
     EXPECT_STREQ(s().params, "speed=1;range=6");
-    Click(*TextAt("Enabled"));
+    ClickText("Enabled");
     EXPECT_FALSE(s().enabled);
     EXPECT_TRUE(loaded()) << "parameters and the enabled flag do not reload";
 
     const std::string dropped = platform::NormalizePath(std::filesystem::current_path().string()) + "/Scripts/door.lua";
-    Drop("Script", dropped);
+    Drop("Script", "ASSET", dropped);
     EXPECT_STREQ(s().path, "Scripts/door.lua");
     EXPECT_FALSE(s().runtimeFlag);
     EXPECT_EQ(s().instanceId, kNoHandle32);
@@ -75,13 +73,13 @@ TEST_F(ComponentInspectors, ANewScriptPathReloadsTheScriptAndOtherEditsDoNot) {
     EXPECT_FALSE(loaded()) << "typing in the path reloads too";
 
     // A dropped path keeps at most 255 characters and its terminator.
-    Drop("Script", "/elsewhere/" + std::string(400, 's'));
+    Drop("Script", "ASSET", "/elsewhere/" + std::string(400, 's'));
     EXPECT_EQ(std::string(s().path).size(), 255u);
 }
 
 TEST_F(ComponentInspectors, HealthStaysWithinTheMaximumItHadWhenTheFrameBegan) {
     world.AddComponent(entity, CharacterComponent{});
-    draw = [this] { DrawCharacterInspector(world, entity, gui); };
+    inspector = DrawCharacterInspector;
     auto c = [this]() -> CharacterComponent& { return world.GetComponent<CharacterComponent>(entity); };
     const struct {
         float maxHealth, health, dx, expected;
@@ -89,14 +87,14 @@ TEST_F(ComponentInspectors, HealthStaysWithinTheMaximumItHadWhenTheFrameBegan) {
     for (const auto& k : cases) {
         c().maxHealth = k.maxHealth;
         c().health = k.health;
-        Frame();
-        Drag(*FieldOf("Health"), k.dx);
+        Step();
+        Drag("Health", k.dx);
         EXPECT_FLOAT_EQ(c().health, k.expected) << "max " << k.maxHealth << " dragged " << k.dx;
     }
-    Frame();
-    Drag(*FieldOf("Max Health"), -500.0f);
+    Step();
+    Drag("Max Health", -500.0f);
     EXPECT_FLOAT_EQ(c().maxHealth, 1.0f) << "the maximum is at least 1";
-    Frame();
+    Step();
     for (const char* label : {"Armor", "Move Speed", "Jump Height"}) EXPECT_EQ(KindOf(label), "Drag") << label;
 }
 
@@ -106,9 +104,11 @@ TEST_F(ComponentInspectors, ReflectedKindsDrawTheirDescribedFieldsAndWriteEditsI
         float value = 0.0f;
     };
     Undescribed nothing;
+    Step();
+    const size_t bare = Texts().size();  // what the windows around it draw
     draw = [&] { DrawReflectedProperties(gui, core::ComponentTypeId<Undescribed>(), &nothing); };
-    Frame();
-    EXPECT_TRUE(Texts().empty());
+    Step();
+    EXPECT_EQ(Texts().size(), bare);
 
     RegisterReflectedComponentTypes();
     RegisterReflectedComponentTypes();  // a second editor in the process describes them again
@@ -119,9 +119,8 @@ TEST_F(ComponentInspectors, ReflectedKindsDrawTheirDescribedFieldsAndWriteEditsI
     world.AddComponent(entity, DoorComponent{});
     world.AddComponent(entity, PickupComponent{});
     world.AddComponent(entity, StormVolumeComponent{});
-    using Draw = void (*)(core::World&, EntityID, ui::Gui&);
     const struct {
-        Draw inspector;
+        Inspector inspector;
         const char* field;
         const char* kind;
         std::function<float()> value;
@@ -142,23 +141,23 @@ TEST_F(ComponentInspectors, ReflectedKindsDrawTheirDescribedFieldsAndWriteEditsI
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
-        draw = [&] { c.inspector(world, entity, gui); };
-        Frame();
+        inspector = c.inspector;
+        Step();
         EXPECT_EQ(KindOf(c.field), c.kind);
         EXPECT_FLOAT_EQ(c.value(), c.before);
-        if (std::string(c.kind) == "Checkbox") Click(*TextAt(c.field));
-        else Drag(*FieldOf(c.field), 10.0f);
+        if (std::string(c.kind) == "Checkbox") ClickText(c.field);
+        else Drag(c.field, 10.0f);
         EXPECT_FLOAT_EQ(c.value(), c.after);
     }
     // Colours get colour editors; runtime fields are not described.
-    draw = [&] { DrawParticleEmitterInspector(world, entity, gui); };
-    Frame();
+    inspector = DrawParticleEmitterInspector;
+    Step();
     EXPECT_EQ(KindOf("Color Start"), "ColorEdit");
     EXPECT_EQ(KindOf("Velocity Min"), "Drag");
-    draw = [&] { DrawDoorInspector(world, entity, gui); };
-    Frame();
+    inspector = DrawDoorInspector;
+    Step();
     EXPECT_EQ(KindOf("Hinge Axis"), "Drag");
-    EXPECT_FALSE(Drew("currentAngle"));
+    EXPECT_FALSE(Shows("currentAngle"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "physics/PhysicsSystems.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/FileSystem.h"
-#include "tests/editor/panels/InspectorClickFrames.h"
+#include "tests/editor/panels/inspectors/InspectorFrames.h"
 #include "world/Components.h"
 
 namespace zorv::editor::test {
@@ -21,23 +21,15 @@ constexpr const char* kNeedsMesh = "Needs a Mesh Asset: the shape is built from 
 constexpr const char* kExactDynamic = "Exact colliders cannot be Dynamic (use a convex hull).";
 constexpr const char* kFromMaterial = "Friction and bounciness come from the material file.";
 
-class RigidBodyInspector : public InspectorClickFrames {
+class RigidBodyInspector : public InspectorFrames {
 protected:
-    EntityID entity;
     void SetUp() override {
-        InspectorClickFrames::SetUp();
-        entity = world.CreateEntity();
+        InspectorFrames::SetUp();
         world.AddComponent(entity, Transform{});
         world.AddComponent(entity, RigidBodyComponent{});
-        draw = [this] { DrawRigidBodyInspector(world, entity, gui); };
+        inspector = DrawRigidBodyInspector;
     }
     RigidBodyComponent& Body() { return world.GetComponent<RigidBodyComponent>(entity); }
-    void ClickButton(const std::string& text) {
-        Frame();
-        const auto at = TextAt(text);
-        ASSERT_TRUE(at) << text;
-        Click(*at);
-    }
 };
 
 TEST_F(RigidBodyInspector, EachShapeAndMotionShowsItsFieldsAndAdvice) {
@@ -61,10 +53,10 @@ TEST_F(RigidBodyInspector, EachShapeAndMotionShowsItsFieldsAndAdvice) {
         Body().motionType = c.motion;
         if (c.meshAsset && !world.HasComponent<MeshAssetComponent>(entity)) world.AddComponent(entity, MeshAssetComponent{});
         if (!c.meshAsset && world.HasComponent<MeshAssetComponent>(entity)) world.RemoveComponent<MeshAssetComponent>(entity);
-        Frame();
-        for (const std::string& s : c.shown) EXPECT_TRUE(Drew(s)) << s;
-        for (const std::string& s : c.hidden) EXPECT_FALSE(Drew(s)) << s;
-        if (Drew(kNeedsMesh)) {
+        Step();
+        for (const std::string& s : c.shown) EXPECT_TRUE(Shows(s)) << s;
+        for (const std::string& s : c.hidden) EXPECT_FALSE(Shows(s)) << s;
+        if (Shows(kNeedsMesh)) {
             EXPECT_EQ(FindText(kNeedsMesh)->color.g, 0.6f);
         }
         EXPECT_FALSE(world.HasComponent<PhysicsBodyTag>(entity)) << "advice and drawing change nothing";
@@ -75,17 +67,17 @@ TEST_F(RigidBodyInspector, SwitchingTheShapeClearsTheCachedShapeAndAsksForABody)
     Body().shape.type = shape_type::Box;
     Body().shape.convexShapeId = 4;
     Body().shape.exactShapeId = 5;
-    Pick("Shape", "Sphere");
+    PickCombo("Shape", "Sphere");
     EXPECT_EQ(Body().shape.type, shape_type::Sphere);
     EXPECT_EQ(Body().shape.convexShapeId, kNoHandle32);
     EXPECT_EQ(Body().shape.exactShapeId, kNoHandle32);
     EXPECT_TRUE(world.HasComponent<PhysicsBodyTag>(entity));
-    EXPECT_TRUE(Drew("Radius"));
+    EXPECT_TRUE(Shows("Radius"));
 
-    Pick("Motion", "Dynamic");
+    PickCombo("Motion", "Dynamic");
     EXPECT_EQ(Body().motionType, motion_type::Dynamic);
-    Frame();
-    EXPECT_TRUE(Drew("Mass (kg)"));
+    Step();
+    EXPECT_TRUE(Shows("Mass (kg)"));
 }
 
 TEST_F(RigidBodyInspector, FitToScaleSizesEveryShapeFromTheTransform) {
@@ -103,7 +95,7 @@ TEST_F(RigidBodyInspector, FitToScaleSizesEveryShapeFromTheTransform) {
         else world.RemoveComponent<Transform>(entity);
         Body().shape.type = shape_type::ConvexHull;  // every size is written whatever the shape
         if (world.HasComponent<PhysicsBodyTag>(entity)) world.RemoveComponent<PhysicsBodyTag>(entity);
-        ClickButton("Fit to Scale");
+        ClickText("Fit to Scale");
         const CollisionShape& s = Body().shape;
         for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(s.half[i], c.half[i]) << i;
         EXPECT_FLOAT_EQ(s.radius, c.radius);
@@ -117,44 +109,44 @@ TEST_F(RigidBodyInspector, FitToScaleSizesEveryShapeFromTheTransform) {
 TEST_F(RigidBodyInspector, APhysicalMaterialHidesFrictionAndClearingItShowsTheOldValues) {
     Body().friction[0] = Body().friction[1] = 0.8f;
     Body().restitution = 0.1f;
-    Frame();
-    EXPECT_TRUE(Drew("Friction"));
-    EXPECT_TRUE(Drew("0.80"));
+    Step();
+    EXPECT_TRUE(Shows("Friction"));
+    EXPECT_TRUE(Shows("0.80"));
 
     const std::string dropped = platform::NormalizePath(std::filesystem::current_path().string()) + "/Assets/Physics/ice.zorvphysm";
-    Drop("Physical Material", dropped);
+    Drop("Physical Material", "ASSET", dropped);
     EXPECT_STREQ(Body().physicalMaterial, "Assets/Physics/ice.zorvphysm") << "made relative to the current folder";
     EXPECT_TRUE(world.HasComponent<PhysicsBodyTag>(entity)) << "a drop is a change";
-    Frame();
-    EXPECT_TRUE(Drew(kFromMaterial));
-    EXPECT_FALSE(Drew("Friction"));
-    EXPECT_FALSE(Drew("Bounciness"));
+    Step();
+    EXPECT_TRUE(Shows(kFromMaterial));
+    EXPECT_FALSE(Shows("Friction"));
+    EXPECT_FALSE(Shows("Bounciness"));
 
     Body().physicalMaterial[0] = '\0';
-    Frame();
-    EXPECT_TRUE(Drew("Friction"));
-    EXPECT_TRUE(Drew("Bounciness"));
+    Step();
+    EXPECT_TRUE(Shows("Friction"));
+    EXPECT_TRUE(Shows("Bounciness"));
     EXPECT_EQ(Body().friction[1], 0.8f);
     EXPECT_EQ(Body().restitution, 0.1f);
 
     // A long drop is cut to the field's 96 bytes, terminator included.
-    Drop("Physical Material", "/elsewhere/" + std::string(200, 'm') + ".zorvphysm");
+    Drop("Physical Material", "ASSET", "/elsewhere/" + std::string(200, 'm') + ".zorvphysm");
     EXPECT_EQ(std::string(Body().physicalMaterial), ("/elsewhere/" + std::string(200, 'm')).substr(0, 95));
 }
 
 TEST_F(RigidBodyInspector, FrictionWritesBothValuesAndLayersPastTheNamedOnesStayUneditable) {
-    Frame();
-    Drag(*FieldOf("Friction"), 20.0f);
+    Step();
+    Drag("Friction", 20.0f);
     EXPECT_NEAR(Body().friction[1], 0.7f, 1e-4f);
     EXPECT_EQ(Body().friction[0], Body().friction[1]);
 
     world.RemoveComponent<PhysicsBodyTag>(entity);
-    Pick("Layer", "Projectile");
+    PickCombo("Layer", "Projectile");
     EXPECT_EQ(Body().layer, physics_layer::Projectile);
     EXPECT_TRUE(world.HasComponent<PhysicsBodyTag>(entity));
     Body().layer = 9;
-    Frame();
-    EXPECT_FALSE(Drew("Layer"));
+    Step();
+    EXPECT_FALSE(Shows("Layer"));
     EXPECT_EQ(Body().layer, 9);
 }
 
@@ -171,7 +163,7 @@ TEST_F(RigidBodyInspector, AnEditOfABuiltBodyDestroysItBeforeAskingForANewOne) {
     ASSERT_EQ(physicsWorld.GetBodyCount(), 1u);
 
     world.GetComponent<Transform>(entity).scale = {4, 2, 2};
-    ClickButton("Fit to Scale");
+    ClickText("Fit to Scale");
     EXPECT_EQ(physicsWorld.GetBodyCount(), 0u) << "the old body goes at once";
     EXPECT_EQ(ps::EntityOfBody(oldBody), EntityID{});
     EXPECT_FALSE(world.HasComponent<physics::PhysicsBodyCreatedTag>(entity));
@@ -187,8 +179,8 @@ TEST_F(RigidBodyInspector, AnEditOfABuiltBodyDestroysItBeforeAskingForANewOne) {
 
     // Drawing without an edit leaves the body alone.
     const uint32_t built = Body().bodyId;
-    Frame();
-    Frame();
+    Step();
+    Step();
     world.RunSystems(1.0 / 60.0);
     EXPECT_EQ(Body().bodyId, built);
     EXPECT_EQ(physicsWorld.GetBodyCount(), 1u);
