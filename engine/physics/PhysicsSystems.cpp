@@ -54,6 +54,20 @@ EntityID EntityOfBody(uint32_t bodyId) {
     return it == map.end() ? EntityID{} : it->second;
 }
 
+void DestroyEntityBody(core::World& world, EntityID entity) {
+    if (!world.IsAlive(entity)) return;
+    if (world.HasComponent<RigidBodyComponent>(entity)) {
+        RigidBodyComponent& body = world.GetComponent<RigidBodyComponent>(entity);
+        ModuleState& s = State();
+        if (const auto it = s.bodyEntities.find(body.bodyId); it != s.bodyEntities.end() && it->second == entity) {
+            if (Ready()) s.physicsWorld->RemoveBody(it->first);
+            s.bodyEntities.erase(it);
+        }
+        body.bodyId = kInvalidId;
+    }
+    if (world.HasComponent<PhysicsBodyCreatedTag>(entity)) world.RemoveComponent<PhysicsBodyCreatedTag>(entity);
+}
+
 void RemoveStaleBodies(core::World& world) {
     ModuleState& s = State();
     for (auto it = s.bodyEntities.begin(); it != s.bodyEntities.end();) {

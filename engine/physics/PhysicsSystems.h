@@ -42,5 +42,10 @@ void RemoveStaleBodies(core::World& world);
 // The entity that owns a body created by these systems, or the null entity.
 EntityID EntityOfBody(uint32_t bodyId);
 
+// Before an entity's rigid body is replaced or removed: its body leaves the physics
+// world now, its body id becomes none and PhysicsBodyCreatedTag goes, so that a new
+// PhysicsBodyTag builds a fresh body and the old one is not left behind.
+void DestroyEntityBody(core::World& world, EntityID entity);
+
 }  // namespace physics_system
 }  // namespace zorv::physics

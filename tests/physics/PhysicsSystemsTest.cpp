@@ -163,6 +163,33 @@ TEST_F(PhysicsSystemsTest, NewRequestRebuildsAndGoneEntitiesLoseTheirBodies) {
     EXPECT_EQ(world.GetBodyCount(), 0u);
 }
 
+// A body replaced in place (the editor's paste and reset) leaves the world at
+// once; the new request builds exactly one body in its stead.
+TEST_F(PhysicsSystemsTest, DestroyEntityBodyRemovesTheBodyAndTheCreatedTag) {
+    const EntityID e = Spawn(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {0, 5, 0});
+    const EntityID other = Spawn(BoxBody(motion_type::Static, glm::vec3(0.5f)), {4, 0, 0});
+    Run(1);
+    ASSERT_EQ(world.GetBodyCount(), 2u);
+    const uint32_t old = Body(e).bodyId;
+    ps::DestroyEntityBody(ecs, e);
+    EXPECT_EQ(world.GetBodyCount(), 1u);
+    EXPECT_EQ(Body(e).bodyId, kInvalidId);
+    EXPECT_FALSE(ecs.HasComponent<PhysicsBodyCreatedTag>(e));
+    EXPECT_EQ(ps::EntityOfBody(old), EntityID{});
+    EXPECT_TRUE(ecs.HasComponent<PhysicsBodyCreatedTag>(other)) << "other entities keep theirs";
+
+    ecs.AddComponent(e, PhysicsBodyTag{});
+    Run(1);
+    EXPECT_EQ(world.GetBodyCount(), 2u);
+    EXPECT_EQ(ps::EntityOfBody(Body(e).bodyId), e);
+    // An entity without a body, and a dead one, are left alone.
+    const EntityID bare = ecs.CreateEntity();
+    ps::DestroyEntityBody(ecs, bare);
+    ecs.DestroyEntity(bare);
+    ps::DestroyEntityBody(ecs, bare);
+    EXPECT_EQ(world.GetBodyCount(), 2u);
+}
+
 TEST_F(PhysicsSystemsTest, PhysicalMaterialFileSetsFrictionAndRestitution) {
     TempFolder folder("physm_ecs");
     const std::string path = folder / "bouncy.zorvphysm";
