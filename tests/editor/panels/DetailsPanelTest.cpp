@@ -117,16 +117,6 @@ TEST_F(DetailsDraw, ACommittedNameKeepsItsFirst63Characters) {
     EXPECT_EQ(std::string(world.GetComponent<NameComponent>(entity).name), typed.substr(0, 63));
 }
 
-// Bytes that are not UTF-8 in a name reach the window's per-frame state text
-// without throwing; they are shown and kept as they are.
-TEST_F(DetailsDraw, ANameThatIsNotUtf8IsDrawnWithoutThrowing) {
-    world.AddComponent(entity, NameComponent{});
-    std::strcpy(world.GetComponent<NameComponent>(entity).name, "bad\xff\xfe name");
-    EXPECT_NO_THROW(Step());
-    EXPECT_NO_THROW(Step());
-    EXPECT_STREQ(world.GetComponent<NameComponent>(entity).name, "bad\xff\xfe name");
-}
-
 TEST_F(DetailsDraw, TheLayerComboNeedsALayerTableAndAddsTheChosenLayer) {
     Step();
     EXPECT_EQ(Find("Layer"), nullptr);
@@ -174,6 +164,41 @@ TEST_F(DetailsDraw, SectionsFollowTheTableAndTheMenuAddsAMissingKind) {
     for (int i = 0; i < 60; ++i) Step();
     ASSERT_TRUE(Click("Storm Volume"));
     EXPECT_TRUE(world.HasComponent<StormVolumeComponent>(entity));
+}
+
+// The section's buttons sit at the right end of its header: the gear 44 from
+// the window's right edge and the remove button beside it.
+TEST_F(DetailsDraw, TheGearMenuResetsAndTheRemoveButtonRemovesAfterTheSectionsAreDrawn) {
+    world.AddComponent(entity, MeshComponent{});
+    world.AddComponent(entity, CharacterComponent{});
+    world.GetComponent<CharacterComponent>(entity).health = 5.0f;
+    Step();
+    const auto clickOnRow = [&](const char* header, float x) {
+        const ui::TextCmd* t = Find(header);
+        ASSERT_NE(t, nullptr) << header;
+        MoveMouse(x, t->position.y + t->size * 0.5f);
+        Step();
+        Press();
+        Step();
+        Release();
+    };
+    const float gearX = 420.0f - 2.0f * gui.style.windowPaddingX - 44.0f + 7.0f;
+    clickOnRow("Character", gearX);
+    Step();
+    Step();  // the menu shows from the frame after the click
+    ASSERT_NE(Find("Reset to Defaults"), nullptr);
+    ASSERT_TRUE(Click("Reset to Defaults"));
+    EXPECT_FLOAT_EQ(world.GetComponent<CharacterComponent>(entity).health, 100.0f);
+    EXPECT_EQ(Find("Remove Component"), nullptr) << "the menu closed";
+
+    clickOnRow("Mesh", gearX + 14.0f + 8.0f + gui.style.sameLineSpacing);  // an icon button is its icon and 8 more
+    Step();  // the frame of the click
+    const std::vector<std::string> drawn = Drawn();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Mesh"), drawn.end()) << "still drawn in the frame of its removal";
+    EXPECT_FALSE(world.HasComponent<MeshComponent>(entity));
+    EXPECT_TRUE(world.HasComponent<CharacterComponent>(entity));
+    Step();
+    EXPECT_EQ(Find("Mesh"), nullptr);
 }
 
 TEST_F(DetailsDraw, AnEntityWithEveryKindHasNoBuiltInMenuEntries) {
@@ -270,6 +295,34 @@ TEST_F(DetailsWindow, AComponentAddedFromTheMenuIsOneUndoStep) {
     EXPECT_FALSE(world.HasComponent<PointLightComponent>(crate));
     EXPECT_EQ(frames::Console("editor.redo"), "redone Edit Properties");
     EXPECT_TRUE(world.HasComponent<PointLightComponent>(crate));
+}
+
+// Bytes that are not UTF-8 in a name reach the window's per-frame state text
+// without throwing out of the frame, and an edit of that entity still makes
+// its undoable step.
+TEST_F(DetailsWindow, ANameThatIsNotUtf8DoesNotThrowOutOfTheFrame) {
+    ASSERT_EQ(frames::Console("editor.open " + scenePath).rfind("opened", 0), 0u);
+    EXPECT_EQ(frames::Console("editor.select Crate"), "selected 1");
+    const EntityID crate = Find("Crate");
+    std::strcpy(world.GetComponent<NameComponent>(crate).name, "bad\xff\xfe name");
+    EXPECT_NO_THROW(Step());
+    EXPECT_NO_THROW(Step());
+    EXPECT_STREQ(world.GetComponent<NameComponent>(crate).name, "bad\xff\xfe name") << "shown, not rewritten";
+    const size_t steps = Undos().size();
+    EXPECT_EQ(frames::Console("editor.details position 4 0 0"), "position set");
+    EXPECT_EQ(Undos().size(), steps + 1);
+    EXPECT_NO_THROW(frames::Console("editor.undo"));
+    EXPECT_FLOAT_EQ(world.GetComponent<Transform>(crate).position.x, 0.0f);
+}
+
+TEST_F(DetailsWindow, WithTwoEntitiesSelectedThePrimaryOneIsShown) {
+    ASSERT_EQ(frames::Console("editor.open " + scenePath).rfind("opened", 0), 0u);
+    EXPECT_EQ(frames::Console("editor.select Crate Ground"), "selected 2");
+    EXPECT_EQ(frames::Console("editor.details sections"), "Transform") << "the ground, selected last";
+    Step();
+    bool crateShown = false;
+    for (const ui::TextCmd* t : Texts()) crateShown = crateShown || t->text == "Mesh";
+    EXPECT_FALSE(crateShown);
 }
 
 TEST_F(DetailsWindow, TheConsoleVerbsActAsTheWidgetsDo) {
