@@ -102,11 +102,6 @@ constexpr ComponentTypeEntry Row(const char* name, const char* category,
 
 }  // namespace
 
-void RequestRigidBodyRebuild(core::World& world, EntityID entity) {
-    physics::physics_system::DestroyEntityBody(world, entity);
-    if (!world.HasComponent<PhysicsBodyTag>(entity)) world.AddComponent(entity, PhysicsBodyTag{});
-}
-
 constexpr std::array<ComponentTypeEntry, kComponentTypeCount> kComponentTypes = {{
     Row<MeshComponent>("Mesh", "Rendering", nullptr),
     Row<MaterialParamsComponent>("Material", "Rendering", nullptr),

@@ -32,8 +32,4 @@ inline constexpr std::size_t kComponentTypeCount = 25;
 
 extern const std::array<ComponentTypeEntry, kComponentTypeCount> kComponentTypes;
 
-// Marks the entity's rigid body for a rebuild by the physics system: an existing
-// body is destroyed and its created tag removed first, then PhysicsBodyTag is added.
-void RequestRigidBodyRebuild(core::World& world, EntityID entity);
-
 }  // namespace zorv::editor

@@ -260,6 +260,7 @@ void DetailsPanel::DrawAddComponent(core::World& world, EntityID entity, ui::Gui
             gui.CloseCurrentPopup();
         }
     }
+    // Registered component descriptors the entity lacks are offered here, under their own headings.
     gui.EndChild();
     gui.EndPopup();
 }
