@@ -117,6 +117,16 @@ TEST_F(DetailsDraw, ACommittedNameKeepsItsFirst63Characters) {
     EXPECT_EQ(std::string(world.GetComponent<NameComponent>(entity).name), typed.substr(0, 63));
 }
 
+TEST_F(DetailsDraw, APrefabInstanceNamesItsPrefab) {
+    Step();
+    EXPECT_EQ(Find("Prefab: Prefabs/crate.zorvprefab"), nullptr);
+    PrefabComponent prefab;
+    std::strcpy(prefab.path, "Prefabs/crate.zorvprefab");
+    world.AddComponent(entity, prefab);
+    Step();
+    EXPECT_NE(Find("Prefab: Prefabs/crate.zorvprefab"), nullptr);
+}
+
 TEST_F(DetailsDraw, TheLayerComboNeedsALayerTableAndAddsTheChosenLayer) {
     Step();
     EXPECT_EQ(Find("Layer"), nullptr);
