@@ -21,14 +21,14 @@ namespace zorv::editor {
 
 class EditorLayers;
 
+// The kind last copied in the Details window, read again from its source entity when pasted.
+struct ComponentClipboard {
+    int32_t row = -1;  // into kComponentTypes; -1: empty
+    EntityID entity;
+};
+
 class DetailsPanel : public EditorPanel {
 public:
-    // The kind last copied, read again from its source entity when pasted.
-    struct ComponentClipboard {
-        int32_t row = -1;  // into kComponentTypes; -1: empty
-        EntityID entity;
-    };
-
     std::string_view Name() const override { return "Details"; }
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
