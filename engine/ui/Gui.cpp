@@ -75,6 +75,10 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
     windowStack.push_back(root);
 
     popupRects.clear();
+    openPopupRects.clear();
+    for (const auto& [id, rect] : popupRectMap) {
+        if (openPopups.count(id)) openPopupRects.push_back(rect);
+    }
     popupDepth = 0;
     for (uint32_t id : pendingPopups) openPopups.insert(id);
     pendingPopups.clear();

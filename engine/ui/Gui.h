@@ -389,6 +389,8 @@ public:
     float dpiScale = 1.0f, uiScale = 1.0f;
     // Rectangles of popups drawn so far this frame, and how many popups are being built now.
     std::vector<Rect> popupRects;
+    // Last frame's rectangles of the popups still open: items drawn before their popup this frame lie under them.
+    std::vector<Rect> openPopupRects;
     int popupDepth = 0;
     uint8_t hoverBoxOpen = 0;
     std::unordered_map<uint32_t, float> childScroll;

@@ -153,7 +153,9 @@ bool Gui::ItemPress(uint32_t id, const Rect& rect) {
 
 bool Gui::IsMouseOverPopup(float x, float y) const {
     if (popupDepth > 0) return false;
-    return std::any_of(popupRects.begin(), popupRects.end(), [&](const Rect& r) { return Inside(r, x, y); });
+    const auto over = [&](const Rect& r) { return Inside(r, x, y); };
+    return std::any_of(popupRects.begin(), popupRects.end(), over) ||
+           std::any_of(openPopupRects.begin(), openPopupRects.end(), over);
 }
 
 void Gui::RegisterItemKind(uint32_t id, std::string_view kind) {

@@ -188,6 +188,12 @@ TEST_F(PhysicsSystemsTest, DestroyBodyRemovesOnlyTheEntitysOwnBodyAndClearsItsMa
     Run(1);
     EXPECT_EQ(world.GetBodyCount(), 1u);
     EXPECT_EQ(ps::EntityOfBody(Body(owner).bodyId), owner);
+    // An entity without a body, and a dead one, are left alone.
+    const EntityID bare = ecs.CreateEntity();
+    ps::DestroyBody(ecs, bare);
+    ecs.DestroyEntity(bare);
+    ps::DestroyBody(ecs, bare);
+    EXPECT_EQ(world.GetBodyCount(), 1u);
 }
 
 TEST_F(PhysicsSystemsTest, PhysicalMaterialFileSetsFrictionAndRestitution) {

@@ -104,6 +104,41 @@ TEST_F(GuiPopups, ClickOutsideCloseRequestsAndEscapeCloseAndItemsUnderAPopupAreN
     EXPECT_FALSE(PopupFrame("p"));
 }
 
+// A window drawn before the popup in the frame (a window's own popup comes
+// after its items): its items under the open popup take no hover and no
+// press; once the popup has closed they do again.
+TEST_F(GuiPopups, ItemsDrawnBeforeAnOpenPopupUnderItAreNotHoveredOrPressed) {
+    MoveMouse(100, 100);
+    Frame([&] { gui.OpenPopup("p"); });
+    bool hovered = true;
+    bool pressed = true;
+    const auto frame = [&](bool popup) {
+        Frame([&] {
+            gui.Begin("W", {0, 0, 400, 400}, 1);
+            (void)gui.SizedButton("under", {300, 200});
+            hovered = gui.IsItemHovered();
+            pressed = gui.activeId != 0 && gui.activeId == gui.lastItemId;
+            gui.End();
+            if (popup && gui.BeginPopup("p")) gui.EndPopup();
+        });
+    };
+    frame(true);  // the popup's first frame: drawn after the button
+    MoveMouse(150, 150);
+    Press();
+    frame(true);
+    EXPECT_FALSE(hovered);
+    EXPECT_FALSE(pressed);
+    Release();
+    frame(true);
+    MoveMouse(700, 50);
+    Press();
+    frame(true);  // a click outside closes it at the frame's end
+    Release();
+    MoveMouse(150, 150);
+    frame(true);
+    EXPECT_TRUE(hovered) << "the closed popup covers nothing from the next frame on";
+}
+
 TEST_F(GuiPopups, ARightClickOnAnItemOpensItsContextPopupInTheSameFrame) {
     MoveMouse(30, 20);
     next.mousePressed[1] = 1;

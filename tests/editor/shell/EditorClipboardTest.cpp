@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "editor/shell/EntityCountMessage.h"
-#include "editor/panels/EntityDetails.h"
 #include "editor/shell/PasteEntitiesCommand.h"
 #include "world/EntityJson.h"
 #include "world/EntitySnapshot.h"
@@ -225,8 +224,8 @@ TEST_F(EditorClipboard, TheStatusBarFrameRateFollowsTheFixedEditorStep) {
     EXPECT_TRUE(shown);
 }
 
-// The Details window: name, transform with rotation, and the component list;
-// an edit there is one "Edit Properties" step.
+// The Details window: name, transform with rotation, and a section per
+// component kind; an edit there is one "Edit Properties" step.
 TEST_F(EditorClipboard, DetailsShowTheComponentsAndARenameIsOneUndoStep) {
     Console("editor.select Crate");
     Step();
@@ -237,13 +236,13 @@ TEST_F(EditorClipboard, DetailsShowTheComponentsAndARenameIsOneUndoStep) {
         }
         return nullptr;
     };
-    for (const char* label : {"Name", "Position", "Rotation", "Scale", "Transform", "MeshComponent"}) {
+    for (const char* label : {"ID: 1", "Position", "Rotation", "Scale", "Transform", "Mesh", "Add Component..."}) {
         EXPECT_NE(detailsText(label), nullptr) << label;
     }
     const EntityID crate = app->Selection().Primary();
-    const ui::TextCmd* name = detailsText("Name");
-    ASSERT_NE(name, nullptr);
-    ClickAt({name->position.x + 0.6f * (width - detailsLeft), name->position.y + name->size * 0.5f});  // the field right of its label
+    const ui::TextCmd* id = detailsText("ID: 1");
+    ASSERT_NE(id, nullptr);
+    ClickAt({detailsLeft + 40.0f, id->position.y + id->size * 0.5f});  // the name field left of the id
     next.text = "7";
     Step();
     Key(ui::GuiKey::Enter);
@@ -256,23 +255,6 @@ TEST_F(EditorClipboard, DetailsShowTheComponentsAndARenameIsOneUndoStep) {
     EXPECT_EQ(app->History().GetUndoNames().front(), "Edit Properties");
     Chord(KeyCode::Z, true);
     EXPECT_EQ(All("Crate").size(), 1u);
-}
-
-TEST(EntityDetails, ComponentNamesAreTheSavedObjectsKeys) {
-    core::World world;
-    const EntityID parent = world.CreateEntity();
-    world.AddComponent(parent, Transform{});
-    const EntityID e = world.CreateEntity();
-    world.AddComponent(e, Transform{});
-    world.AddComponent(e, MeshComponent{});
-    world.SetParent(e, parent);
-    const std::vector<std::string> names = EntityComponentNames(world, e);
-    EXPECT_NE(std::find(names.begin(), names.end(), "Transform"), names.end());
-    EXPECT_NE(std::find(names.begin(), names.end(), "MeshComponent"), names.end());
-    for (const char* bookkeeping : {"id", "parent", "parentRef", "children"}) {
-        EXPECT_EQ(std::find(names.begin(), names.end(), bookkeeping), names.end()) << bookkeeping;
-    }
-    EXPECT_TRUE(EntityComponentNames(world, EntityID{}).empty());
 }
 
 }  // namespace

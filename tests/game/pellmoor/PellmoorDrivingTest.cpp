@@ -194,8 +194,10 @@ TEST_F(PellmoorDriveFixture, TrafficFollowsItsLaneOnGreenAndTheLampsCycle) {
     EXPECT_NEAR(Vehicle(onLaneZero).throttle, 0.9f, 0.01f);
     EXPECT_NEAR(Vehicle(onLaneZero).steering, 0.0f, 1e-2f);
     EXPECT_FLOAT_EQ(Vehicle(onLaneZero).brake, 0.0f);
+    // Parked braked behind the title, it rolls from the step after its first input.
+    Frames({}, 9);
     EXPECT_GT(BodyAt(onLaneZero).x, lane.start.x + 4.0f);
-    Frames({}, 119);
+    Frames({}, 110);
     // 2 s into the cycle both lamps of a crossing show their phase.
     const TrafficLightRef& alongX = game->GetTrafficLights()[0];
     const TrafficLightRef& alongZ = game->GetTrafficLights()[1];

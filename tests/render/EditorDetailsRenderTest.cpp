@@ -1,0 +1,45 @@
+// The editor's workspace with an entity selected: the Details window shows its
+// name, layer and transform and a tinted section per component, against the
+// committed picture.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/window/CliImage.h"
+#include "tests/render/RenderSuiteRun.h"
+
+namespace {
+
+using namespace zorv::test;
+
+TEST(EditorDetailsRender, TheDetailsWindowShowsTheSelectedEntitysSections) {
+    RenderWorkspace ws;
+    ReopenWorkspaceProject(ws);
+    const fs::path projects = fs::path(ZORV_DEMO_PROJECT_DIR).parent_path();
+    fs::copy_file(projects / "Sample" / "Scenes" / "Main.json", ws.root / "Main.json");
+    const fs::path shot = ws.root / "details.png";
+    // Past the 4 s of the load's toast, which would lie over the window.
+    const RunResult r = ws.Run({"--window=0,0,1280,720", "--frames=300", "--screenshot=" + shot.string(),
+                                "--exec=wait 3;editor.open Main.json;editor.select Crate;"
+                                "editor.details add Rigid Body / Collider"});
+    ASSERT_FALSE(r.timedOut);
+    ExpectCleanExit(r);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] --exec: editor.select Crate -> selected 1",
+                                 "[App] --exec: editor.details add Rigid Body / Collider -> added Rigid Body / Collider",
+                                 "[App] --screenshot: wrote"},
+                                &missing))
+        << missing;
+
+    Image image, baseline;
+    ASSERT_TRUE(LoadImage(shot, image));
+    ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "editor_details.png", baseline));
+    ASSERT_EQ(image.width, baseline.width);
+    ASSERT_EQ(image.height, baseline.height);
+    EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
+}
+
+}  // namespace
