@@ -23,7 +23,10 @@ TEST(EditorDetailsRender, TheDetailsWindowShowsTheSelectedEntitysSections) {
     // Past the 4 s of the load's toast, which would lie over the window.
     const RunResult r = ws.Run({"--window=0,0,1280,720", "--frames=300", "--screenshot=" + shot.string(),
                                 "--exec=wait 3;editor.open Main.json;editor.select Crate;"
-                                "editor.details add Rigid Body / Collider"});
+                                "editor.details add Rigid Body / Collider;"
+                                // The console's lines carry the time: hidden, the picture stays the same.
+                                "editor.console show Info off;editor.console show Warn off;"
+                                "editor.console show Error off"});
     ASSERT_FALSE(r.timedOut);
     ExpectCleanExit(r);
     std::string missing;

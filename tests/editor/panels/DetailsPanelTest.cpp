@@ -50,6 +50,13 @@ protected:
         }
         return nullptr;
     }
+    // The first text reading so: a section's header comes before its inspector's labels.
+    const ui::TextCmd* FindFirst(const std::string& text) {
+        for (const ui::TextCmd* t : Texts()) {
+            if (t->text == text) return t;
+        }
+        return nullptr;
+    }
     std::vector<std::string> Drawn() {
         std::vector<std::string> out;
         for (const ui::TextCmd* t : Texts()) out.push_back(t->text);
@@ -185,7 +192,7 @@ TEST_F(DetailsDraw, TheGearMenuResetsAndTheRemoveButtonRemovesAfterTheSectionsAr
     world.GetComponent<CharacterComponent>(entity).health = 5.0f;
     Step();
     const auto clickOnRow = [&](const char* header, float x) {
-        const ui::TextCmd* t = Find(header);
+        const ui::TextCmd* t = FindFirst(header);
         ASSERT_NE(t, nullptr) << header;
         MoveMouse(x, t->position.y + t->size * 0.5f);
         Step();
@@ -209,16 +216,20 @@ TEST_F(DetailsDraw, TheGearMenuResetsAndTheRemoveButtonRemovesAfterTheSectionsAr
     EXPECT_FALSE(world.HasComponent<MeshComponent>(entity));
     EXPECT_TRUE(world.HasComponent<CharacterComponent>(entity));
     Step();
-    EXPECT_EQ(Find("Mesh"), nullptr);
+    EXPECT_EQ(Find("Mesh"), nullptr) << "neither the section nor its inspector";
 }
 
 TEST_F(DetailsDraw, AnEntityWithEveryKindHasNoBuiltInMenuEntries) {
     for (const ComponentTypeEntry& kind : kComponentTypes) kind.addDefault(world, entity);
+    Step();
+    const std::vector<std::string> closed = Drawn();
     ASSERT_TRUE(Click("Add Component..."));
-    const std::vector<std::string> drawn = Drawn();
+    const std::vector<std::string> open = Drawn();
     for (const ComponentTypeEntry& kind : kComponentTypes) {
-        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), kind.name), std::strcmp(kind.name, "Material") == 0 ? 2 : 1)
-            << kind.name << ": its section only";
+        EXPECT_EQ(std::count(open.begin(), open.end(), kind.name), std::count(closed.begin(), closed.end(), kind.name))
+            << kind.name << ": the open menu adds no entry";
+        EXPECT_GE(std::count(closed.begin(), closed.end(), kind.name), std::strcmp(kind.name, "Material") == 0 ? 2 : 1)
+            << kind.name << ": its section";
     }
 }
 
