@@ -1,8 +1,8 @@
 // In the running editor over the Sample project's Main scene: each component
-// kind of the table is added to the selected crate, one of its fields changed
-// through the Details window's own widget with the mouse and keyboard, undone
-// and redone through the editor's history, and the saved scene holds what was
-// changed.
+// kind of the table is added to the selected crate from the Details window's
+// add menu, one of its fields changed through the window's own widget with the
+// mouse and keyboard, undone and redone through the editor's history, and the
+// saved scene holds what was changed.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "editor/panels/ComponentTypes.h"
@@ -27,7 +29,7 @@ namespace fs = std::filesystem;
 enum class Widget {
     Check,  // click the checkbox's caption
     Drag,   // press the field right of the label and move the mouse by `dx`
-    Type,   // click the text field (on its hint), type `text` and press Enter
+    Type,   // click the text field (on its hint), type `text`, press Enter and leave with Escape
     None,   // the section shows only text
 };
 
@@ -39,7 +41,7 @@ struct Case {
     const char* text;
     std::function<std::string(core::World&, EntityID)> read;  // the field as the world holds it
     // The entity's snapshot holds the section before the edit, so undo brings back the old value.
-    // Not so for a kind the scene leaves out while its path is empty: undo takes the whole section.
+    // Not so for a kind the scene leaves out while its path is empty: there undo takes the section.
     bool undoable;
 };
 
@@ -105,6 +107,32 @@ protected:
         }
         ADD_FAILURE() << "not brought into view";
         return nullptr;
+    }
+    // Opens "Add Component...", scrolls the list until the kind's entry is at its top and clicks it.
+    void AddFromMenu(const char* kind) {
+        const ui::TextCmd* button = Reach([&] { return FindNth("Add Component...", 1); });
+        ASSERT_NE(button, nullptr);
+        ClickAt(Middle(button));
+        Step();
+        // The menu is drawn last: its entry is the last text of the name, after any section's header.
+        const auto entry = [&] {
+            const ui::TextCmd* last = nullptr;
+            for (const ui::TextCmd* t : Texts())
+                if (t->text == kind) last = t;
+            return last;
+        };
+        const ui::TextCmd* top = FindAfter(FindNth("Add Component...", 1), "Rendering");
+        ASSERT_TRUE(top && entry()) << "the menu offers " << kind;
+        if (entry()->position.y > top->position.y) {
+            MoveMouse(top->position.x + 3.0f, top->position.y + 3.0f);
+            next.mouseWheel = -(entry()->position.y - top->position.y) / 30.0f;
+            Step();
+            next.mouseWheel = 0.0f;
+            for (int i = 0; i < 60; ++i) Step();
+        }
+        ClickAt(Middle(entry()));
+        Step();
+        Step();  // the gesture's step reaches the history
     }
     glm::vec2 Middle(const ui::TextCmd* t) { return {t->position.x + 3.0f, t->position.y + t->size * 0.5f}; }
     void DragBy(glm::vec2 p, float dx) {
@@ -183,9 +211,7 @@ TEST_F(DetailsInspectorsEditor, EveryKindsWidgetEditsItsFieldWithUndoRedoAndTheS
         const size_t row = RowOf(c.kind, c.widget);
         ASSERT_FALSE(seenRow[row]) << "one case per row";
         seenRow[row] = true;
-        if (!kComponentTypes[row].has(world, crate)) kComponentTypes[row].addDefault(world, crate);
-        Step();
-        Step();
+        if (!kComponentTypes[row].has(world, crate)) AddFromMenu(c.kind);
         ASSERT_TRUE(kComponentTypes[row].has(world, crate));
         const std::string before = c.read(world, crate);
         const size_t steps = app->History().GetUndoNames().size();
@@ -217,10 +243,12 @@ TEST_F(DetailsInspectorsEditor, EveryKindsWidgetEditsItsFieldWithUndoRedoAndTheS
             }
             Step();
             Step();
-            if (c.widget == W::Type) EXPECT_EQ(c.read(world, crate), c.text);
+            if (c.widget == W::Type) {
+                EXPECT_EQ(c.read(world, crate), c.text);
+            }
             EXPECT_NE(c.read(world, crate), before) << "the widget changed its field";
+            ASSERT_EQ(app->History().GetUndoNames().size(), steps + 1) << "the edit is one step";
             if (c.undoable) {
-                ASSERT_EQ(app->History().GetUndoNames().size(), steps + 1) << "one step";
                 EXPECT_EQ(frames::Console("editor.undo"), "undone Edit Properties");
                 EXPECT_EQ(c.read(world, crate), before);
                 EXPECT_EQ(frames::Console("editor.redo"), "redone Edit Properties");
