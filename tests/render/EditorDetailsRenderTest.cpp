@@ -20,9 +20,9 @@ TEST(EditorDetailsRender, TheDetailsWindowShowsTheSelectedEntitysSections) {
     const fs::path projects = fs::path(ZORV_DEMO_PROJECT_DIR).parent_path();
     fs::copy_file(projects / "Sample" / "Scenes" / "Main.json", ws.root / "Main.json");
     const fs::path shot = ws.root / "details.png";
-    // Past the 4 s of the load's toast, which would lie over the window.
-    const RunResult r = ws.Run({"--window=0,0,1280,720", "--frames=300", "--screenshot=" + shot.string(),
-                                "--exec=wait 3;editor.open Main.json;editor.select Crate;"
+    // The scene comes with the project's start, so no load notice lies over the window.
+    const RunResult r = ws.Run({"--window=0,0,1280,720", "--scene=Main.json", "--frames=40", "--screenshot=" + shot.string(),
+                                "--exec=wait 3;editor.select Crate;"
                                 "editor.details add Rigid Body / Collider;"
                                 // The console's lines carry the time: hidden, the picture stays the same.
                                 "editor.console show Info off;editor.console show Warn off;"
