@@ -233,6 +233,11 @@ inline void ReopenWorkspaceProject(Workspace& ws) {
     std::ofstream(folder / "editor_prefs.json", std::ios::binary) << R"({"showLauncherOnStartup": false})";
 }
 
+// A run of hundreds of rendered frames: on the older software device under a
+// full test run it takes close to four minutes, so the bound sits just inside
+// the five minutes ctest gives a test there.
+inline constexpr std::chrono::seconds kSlowDeviceRun{290};
+
 // Windowed editor runs: the program installed with the test command's display,
 // Vulkan driver and loader layers, and a private XDG runtime folder.
 inline fs::path InstallWindowed(Workspace& ws, const fs::path& exe) {

@@ -36,7 +36,7 @@ TEST(CliDemoDamageWindow, TheEnemiesKillThePlayerAndTheGameOverCardComesUp) {
     const RunResult r = RunProgram(program,
                                    {"--game", "--window=0,0,640,360", "--max-fps=10", "--frames=420",
                                     "--project=" + (folder / "DemoGame.zorvproj").string()},
-                                   ws, ws.root, std::chrono::seconds(240));
+                                   ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());

@@ -32,7 +32,7 @@ TEST(CliDemoEnemiesWindow, AnEnemyPatrolsChasesLosesAndForgetsThePlayer) {
                                    {"--game", "--window=0,0,640,360", "--frames=300",
                                     "--project=" + (folder / "DemoGame.zorvproj").string(),
                                     "--exec=t.maxfps 20;wait 2;input.key W down"},
-                                   ws, ws.root, std::chrono::seconds(240));
+                                   ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());

@@ -26,7 +26,7 @@ TEST(CliPellmoorTrafficWindow, ACityLeftToRunKeepsItsTrafficOnTheRoadsAndItsPeop
         program,
         {"--game", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240", "--peds=40",
          "--exec=wait 3;g.start;wait 300;g.traffic;wait 300;g.traffic;quit"},
-        ws, ws.root, std::chrono::seconds(240));
+        ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
