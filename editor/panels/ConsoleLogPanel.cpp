@@ -122,7 +122,8 @@ bool ConsoleLogPanel::ExportToFile(const std::string& path) {
 void ConsoleLogPanel::SetInput(std::string_view text) {
     std::memset(m_log.inputLine, 0, sizeof(m_log.inputLine));
     const std::string_view kept = Utf8Prefix(text, sizeof(m_log.inputLine) - 1);
-    std::memcpy(m_log.inputLine, kept.data(), kept.size());
+    // An empty view may carry no pointer at all.
+    if (!kept.empty()) std::memcpy(m_log.inputLine, kept.data(), kept.size());
 }
 
 std::string ConsoleLogPanel::RunCommand(std::string_view line) {
@@ -257,7 +258,7 @@ std::vector<EditorConsoleCommand> ConsoleLogPanel::ConsoleCommands() {
                      const std::string text = JoinConsoleWords(rest);
                      std::memset(m_log.searchText, 0, sizeof(m_log.searchText));
                      const std::string_view kept = Utf8Prefix(text, sizeof(m_log.searchText) - 1);
-                     std::memcpy(m_log.searchText, kept.data(), kept.size());
+                     if (!kept.empty()) std::memcpy(m_log.searchText, kept.data(), kept.size());
                      return lines();
                  }
                  if (verb == "show") {

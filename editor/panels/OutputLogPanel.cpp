@@ -108,7 +108,8 @@ OutputLogCategory& OutputLogPanel::EnsureCategory(std::string_view name) {
 void OutputLogPanel::SetFilter(std::string_view text) {
     std::memset(m_filter, 0, sizeof(m_filter));
     const std::string_view kept = Utf8Prefix(text, sizeof(m_filter) - 1);
-    std::memcpy(m_filter, kept.data(), kept.size());
+    // An empty view may carry no pointer at all.
+    if (!kept.empty()) std::memcpy(m_filter, kept.data(), kept.size());
 }
 
 bool OutputLogPanel::IsShown(const OutputLogEntry& entry) const {
