@@ -10,7 +10,8 @@ namespace zorv::core {
 class World;
 
 // EntityToJson without "parent", plus "parentRef": [index, generation] when the
-// parent is alive. JSON null for a dead entity or one without a Transform.
+// parent is alive, and with the blank-path components the scene format leaves
+// out. JSON null for a dead entity or one without a Transform.
 nlohmann::json SnapshotEntity(World& world, EntityID e);
 
 // {"entities": [root, descendants breadth first]} with file-local "id"/"parent",

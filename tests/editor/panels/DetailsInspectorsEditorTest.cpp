@@ -40,9 +40,6 @@ struct Case {
     float dx;
     const char* text;
     std::function<std::string(core::World&, EntityID)> read;  // the field as the world holds it
-    // The entity's snapshot holds the section before the edit, so undo brings back the old value.
-    // Not so for a kind the scene leaves out while its path is empty: there undo takes the section.
-    bool undoable;
 };
 
 template <typename T, typename F>
@@ -170,37 +167,36 @@ TEST_F(DetailsInspectorsEditor, EveryKindsWidgetEditsItsFieldWithUndoRedoAndTheS
 
     using W = Widget;
     const Case cases[] = {
-        {"Mesh", W::Check, "Visible", 0, "", Field(&MeshComponent::visible), true},
-        {"Material", W::Drag, "Metallic", 40, "", Field(&MaterialParamsComponent::metallic), true},
-        {"Mesh Asset", W::Type, "Assets/Meshes/prop.glb", 0, "Assets/Meshes/crate.glb", Field(&MeshAssetComponent::path),
-         false},
-        {"VFX", W::Type, "Assets/VFX/fire.zorvvfx", 0, "Assets/VFX/smoke.zorvvfx", Field(&VFXComponent::path), false},
+        {"Mesh", W::Check, "Visible", 0, "", Field(&MeshComponent::visible)},
+        {"Material", W::Drag, "Metallic", 40, "", Field(&MaterialParamsComponent::metallic)},
+        {"Mesh Asset", W::Type, "Assets/Meshes/prop.glb", 0, "Assets/Meshes/crate.glb", Field(&MeshAssetComponent::path)},
+        {"VFX", W::Type, "Assets/VFX/fire.zorvvfx", 0, "Assets/VFX/smoke.zorvvfx", Field(&VFXComponent::path)},
         {"Anim Blueprint", W::Type, "Assets/Characters/hero.zorvanimbp", 0, "Assets/Characters/crate.zorvanimbp",
-         Field(&AnimBlueprintComponent::path), false},
+         Field(&AnimBlueprintComponent::path)},
         {"Sequence Actor", W::Type, "Assets/Cinematics/intro.zorvseq", 0, "Assets/Cinematics/crate.zorvseq",
-         Field(&SequenceComponent::path), false},
+         Field(&SequenceComponent::path)},
         {"AI Controller", W::Type, "Assets/AI/guard.zorvbt", 0, "Assets/AI/crate.zorvbt",
-         Field(&AIControllerComponent::behaviorTree), false},
+         Field(&AIControllerComponent::behaviorTree)},
         {"Blueprint", W::Type, "Assets/Blueprints/door.zorvbp", 0, "Assets/Blueprints/crate.zorvbp",
-         Field(&BlueprintComponent::path), false},
+         Field(&BlueprintComponent::path)},
         {"Material", W::Type, "Assets/Materials/stone.zorvmat", 0, "Assets/Materials/crate.zorvmat",
-         Field(&MaterialComponent::path), false},
-        {"Camera", W::Check, "Orthographic", 0, "", Field(&CameraComponent::orthographic), true},
-        {"Particle Emitter", W::Check, "Active", 0, "", Field(&ParticleEmitterComponent::active), true},
-        {"Point Light", W::Drag, "Intensity", 30, "", Field(&PointLightComponent::intensity), true},
-        {"Directional Light", W::Check, "Cast Shadows", 0, "", Field(&DirectionalLightComponent::castShadows), true},
-        {"Spot Light", W::Check, "Cast Shadows", 0, "", Field(&SpotLightComponent::castShadows), true},
-        {"Area Light", W::Check, "Two Sided", 0, "", Field(&AreaLightComponent::twoSided), true},
-        {"Reflection Probe", W::Check, "Enabled", 0, "", Field(&ReflectionProbeComponent::enabled), true},
-        {"Audio Source", W::Check, "Looping", 0, "", Field(&AudioSourceComponent::looping), true},
-        {"Rigid Body / Collider", W::Check, "Is Trigger", 0, "", Field(&RigidBodyComponent::isTrigger), true},
-        {"Network Replicated", W::None, "", 0, "", Field(&ReplicatedComponent::networkId), true},
-        {"Lua Script", W::Type, "speed=2; range=6", 0, "speed=4", Field(&ScriptComponent::params), true},
-        {"Character", W::Drag, "Health", -30, "", Field(&CharacterComponent::health), true},
-        {"Interactable", W::Check, "Requires Key", 0, "", Field(&InteractableComponent::requiresKey), true},
-        {"Door", W::Drag, "Open Angle", 30, "", Field(&DoorComponent::openAngle), true},
-        {"Pickup", W::Drag, "Quantity", 30, "", Field(&PickupComponent::quantity), true},
-        {"Storm Volume", W::Drag, "Radius", 30, "", Field(&StormVolumeComponent::radius), true},
+         Field(&MaterialComponent::path)},
+        {"Camera", W::Check, "Orthographic", 0, "", Field(&CameraComponent::orthographic)},
+        {"Particle Emitter", W::Check, "Active", 0, "", Field(&ParticleEmitterComponent::active)},
+        {"Point Light", W::Drag, "Intensity", 30, "", Field(&PointLightComponent::intensity)},
+        {"Directional Light", W::Check, "Cast Shadows", 0, "", Field(&DirectionalLightComponent::castShadows)},
+        {"Spot Light", W::Check, "Cast Shadows", 0, "", Field(&SpotLightComponent::castShadows)},
+        {"Area Light", W::Check, "Two Sided", 0, "", Field(&AreaLightComponent::twoSided)},
+        {"Reflection Probe", W::Check, "Enabled", 0, "", Field(&ReflectionProbeComponent::enabled)},
+        {"Audio Source", W::Check, "Looping", 0, "", Field(&AudioSourceComponent::looping)},
+        {"Rigid Body / Collider", W::Check, "Is Trigger", 0, "", Field(&RigidBodyComponent::isTrigger)},
+        {"Network Replicated", W::None, "", 0, "", Field(&ReplicatedComponent::networkId)},
+        {"Lua Script", W::Type, "speed=2; range=6", 0, "speed=4", Field(&ScriptComponent::params)},
+        {"Character", W::Drag, "Health", -30, "", Field(&CharacterComponent::health)},
+        {"Interactable", W::Check, "Requires Key", 0, "", Field(&InteractableComponent::requiresKey)},
+        {"Door", W::Drag, "Open Angle", 30, "", Field(&DoorComponent::openAngle)},
+        {"Pickup", W::Drag, "Quantity", 30, "", Field(&PickupComponent::quantity)},
+        {"Storm Volume", W::Drag, "Radius", 30, "", Field(&StormVolumeComponent::radius)},
     };
     static_assert(std::size(cases) == kComponentTypeCount, "a case per kind of the table");
 
@@ -248,12 +244,11 @@ TEST_F(DetailsInspectorsEditor, EveryKindsWidgetEditsItsFieldWithUndoRedoAndTheS
             }
             EXPECT_NE(c.read(world, crate), before) << "the widget changed its field";
             ASSERT_EQ(app->History().GetUndoNames().size(), steps + 1) << "the edit is one step";
-            if (c.undoable) {
-                EXPECT_EQ(frames::Console("editor.undo"), "undone Edit Properties");
-                EXPECT_EQ(c.read(world, crate), before);
-                EXPECT_EQ(frames::Console("editor.redo"), "redone Edit Properties");
-                EXPECT_NE(c.read(world, crate), before);
-            }
+            // Also for a kind the scene leaves out while its path is blank: undo keeps the blank section.
+            EXPECT_EQ(frames::Console("editor.undo"), "undone Edit Properties") << c.kind;
+            EXPECT_EQ(c.read(world, crate), before) << c.kind;
+            EXPECT_EQ(frames::Console("editor.redo"), "redone Edit Properties") << c.kind;
+            EXPECT_NE(c.read(world, crate), before) << c.kind;
         }
         edited.push_back(c.read(world, crate));
         // Close the section so the next one's rows are in view.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,50 @@ TEST_F(EntityCommands, TransformAndPropertyEditsSwapTheirStates) {
     history.Redo();
     EXPECT_STREQ(world.GetComponent<NameComponent>(e).name, "Renamed");
     EXPECT_TRUE(world.HasComponent<MeshComponent>(e));
+}
+
+// A component added with a blank path is left out of scene files; undoing its
+// first path edit must leave it blank, not remove it, and redo brings the path back.
+TEST_F(EntityCommands, UndoingTheFirstPathEditKeepsTheBlankComponent) {
+    struct Case {
+        const char* kind;
+        std::function<void(EntityID)> add;
+        std::function<char*(EntityID)> path;
+        std::function<bool(EntityID)> has;
+    };
+    const auto kind = [this]<typename C, size_t N>(const char* name, char (C::*field)[N]) {
+        return Case{name, [this](EntityID e) { world.AddComponent(e, C{}); },
+                    [this, field](EntityID e) { return &(world.GetComponent<C>(e).*field)[0]; },
+                    [this](EntityID e) { return world.HasComponent<C>(e); }};
+    };
+    const std::vector<Case> cases = {
+        kind("MeshAsset", &MeshAssetComponent::path),     kind("Material", &MaterialComponent::path),
+        kind("AnimBlueprint", &AnimBlueprintComponent::path), kind("Blueprint", &BlueprintComponent::path),
+        kind("VFX", &VFXComponent::path),                 kind("Sequence", &SequenceComponent::path),
+        kind("AIController", &AIControllerComponent::behaviorTree), kind("prefab", &PrefabComponent::path),
+    };
+    for (const Case& c : cases) {
+        const EntityID e = Make(c.kind, {0, 0, 0});
+        c.add(e);
+        const std::string before = EntityStateText(world, e);
+        std::snprintf(c.path(e), 16, "%s", "Assets/x.asset");
+        history.Record(std::make_unique<EntityEditCommand>(world, e, "Edit Properties", before, EntityStateText(world, e)));
+        history.Undo();
+        ASSERT_TRUE(c.has(e)) << c.kind << ": the blank component stays";
+        EXPECT_STREQ(c.path(e), "") << c.kind;
+        history.Redo();
+        ASSERT_TRUE(c.has(e)) << c.kind;
+        EXPECT_STREQ(c.path(e), "Assets/x.asset") << c.kind;
+    }
+    // A blank name is kept too.
+    const EntityID e = Make("", {0, 0, 0});
+    world.GetComponent<NameComponent>(e).name[0] = '\0';
+    const std::string before = EntityStateText(world, e);
+    std::snprintf(world.GetComponent<NameComponent>(e).name, sizeof(NameComponent::name), "%s", "Named");
+    history.Record(std::make_unique<EntityEditCommand>(world, e, "Rename Entity", before, EntityStateText(world, e)));
+    history.Undo();
+    ASSERT_TRUE(world.HasComponent<NameComponent>(e));
+    EXPECT_STREQ(world.GetComponent<NameComponent>(e).name, "");
 }
 
 }  // namespace
