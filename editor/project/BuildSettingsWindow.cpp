@@ -97,6 +97,12 @@ void BuildSettingsWindow::Draw(EditorContext& context, ui::Gui& gui) {
     if (buildRequested) StartRequestedBuild(context);
     TickBuild(context);
     DrawWindow(context, gui);
+    m_clean.Draw(context, gui);
+}
+
+std::string BuildSettingsWindow::CleanFolder() const {
+    ProjectManager& manager = ProjectManager::Get();
+    return CleanBuildOutputFolder(outputDir, manager.IsOpen() ? manager.GetProject().projectFile : std::string());
 }
 
 void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
@@ -229,7 +235,12 @@ std::vector<EditorMenuEntry> BuildSettingsWindow::MenuEntries() {
         context.SetStatusMessage("Build cancelled");
         context.PushToast("Build cancelled", 2, 3.0f);
     };
-    return {settings, run, cancel};
+
+    EditorMenuEntry clean;
+    clean.menu = "Build";
+    clean.label = "Clean Build Output...";
+    clean.action = [this](EditorContext&) { m_clean.Request(CleanFolder()); };
+    return {settings, run, cancel, clean};
 }
 
 std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
@@ -247,6 +258,22 @@ std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
                  m_reportPending = false;
                  context.SetStatusMessage("Build cancelled");
                  return std::string("cancelled");
+             }},
+            {"editor.build.clean",
+             "Build > Clean Build Output...: editor.build.clean opens the confirmation for the offered folder (or the "
+             "folder given), editor.build.clean delete presses its Delete, editor.build.clean cancel closes it.",
+             [this](EditorContext& context, const std::vector<std::string>& args) {
+                 if (!args.empty() && args[0] == "delete") {
+                     if (!m_clean.IsOpen() || !m_clean.Refusal().empty()) return std::string("no deletion to confirm");
+                     return m_clean.Delete(context);
+                 }
+                 if (!args.empty() && args[0] == "cancel") {
+                     m_clean.Close();
+                     return std::string("closed");
+                 }
+                 m_clean.Request(args.empty() ? CleanFolder() : args[0]);
+                 return m_clean.Refusal().empty() ? "confirm deleting " + AbsoluteFolder(m_clean.Folder())
+                                                  : m_clean.Refusal();
              }}};
 }
 

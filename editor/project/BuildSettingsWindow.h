@@ -6,10 +6,12 @@
 // one tick per frame. Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "editor/project/BuildPipeline.h"
 #include "editor/project/BuildProgress.h"
+#include "editor/project/CleanBuildOutputDialog.h"
 #include "editor/shell/EditorWindow.h"
 
 namespace zorv::editor {
@@ -33,6 +35,9 @@ public:
     BuildSettings MakeSettings() const;
     BuildPipeline& Pipeline() { return m_pipeline; }
     const BuildProgress& Progress() const { return m_progress; }
+    CleanBuildOutputDialog& CleanDialog() { return m_clean; }
+    // Build > Clean Build Output...: the folder it offers for the current settings.
+    std::string CleanFolder() const;
 
     bool open = false;
     bool buildRequested = false;
@@ -53,6 +58,7 @@ private:
 
     BuildPipeline m_pipeline;
     BuildProgress m_progress;
+    CleanBuildOutputDialog m_clean;
     bool m_popupShown = false;
     bool m_reportPending = false;
 };

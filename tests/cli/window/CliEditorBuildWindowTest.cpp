@@ -1,5 +1,6 @@
 // The editor's Build through the program: without a project a staged build
-// folder (pak, manifest, binaries); a cancelled build leaves nothing; with
+// folder (pak, manifest, binaries), which Clean Build Output deletes; a
+// cancelled build leaves nothing; with
 // the demo project open, Build and Run packages it through "--package" and
 // starts the packaged game, which runs from its pak in its own folder, also
 // once the project is moved away.
@@ -80,7 +81,25 @@ TEST(CliEditorBuildWindow, WithoutAProjectBuildMakesTheStagedFolderAndCancelLeav
     EXPECT_EQ(manifest["productVersion"], "1.0.0");
     EXPECT_EQ(manifest["buildConfig"], 1);
     EXPECT_EQ(manifest["assetCount"].get<size_t>(), manifest["files"].size());
-    fs::remove_all(build);
+
+    // Build > Clean Build Output... offers that folder and its Delete removes it; the assets folder is no build output.
+    const RunResult cleaned = RunProgram(
+        engine,
+        {"--window=0,0,640,360", "--frames=16",
+         "--exec=editor.build.clean Assets;editor.build.clean delete;editor.build.clean;wait 2;editor.build.clean delete"},
+        ws, ws.root);
+    ASSERT_FALSE(cleaned.timedOut);
+    ASSERT_EQ(cleaned.exitCode, 0) << cleaned.out << cleaned.err;
+    const std::vector<std::string> cleanLog = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(cleanLog,
+                                {"/Assets does not look like packaged output (no run.bat or .pak), so it was left alone.",
+                                 "[App] --exec: editor.build.clean delete -> no deletion to confirm",
+                                 "[App] --exec: editor.build.clean -> confirm deleting ", "[Editor] Clean Build Output: Deleted "},
+                                &missing))
+        << missing << cleaned.out;
+    EXPECT_TRUE(fs::exists(ws.root / "Assets" / "Models" / "crate.txt"));
+    EXPECT_FALSE(fs::exists(build));
 }
 
 TEST(CliEditorBuildWindow, BuildAndRunWithTheDemoProjectPackagesItAndStartsThePackagedGame) {
