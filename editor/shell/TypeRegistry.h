@@ -20,12 +20,19 @@ struct PropertyRecord {
     uint8_t hidden = 0;  // neither drawn nor written, but still read
 };
 
+struct EnumValueRecord {
+    std::string name;
+    int64_t value = 0;
+};
+
 struct TypeRecord {
     std::string name;
     uint32_t typeId = 0;
     uint64_t size = 0;
     uint64_t alignment = 0;
     std::vector<PropertyRecord> properties;
+    bool isEnum = false;
+    std::vector<EnumValueRecord> enumValues;
 };
 
 class TypeRegistry {
@@ -37,6 +44,8 @@ public:
     // property editor writes through its offset and size.
     bool Register(TypeRecord type);
     const TypeRecord* FindById(uint32_t typeId) const;
+    // In registration order (a replaced type keeps its place).
+    const std::vector<TypeRecord>& Types() const { return m_types; }
 
 private:
     std::vector<TypeRecord> m_types;
