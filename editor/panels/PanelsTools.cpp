@@ -10,6 +10,7 @@
 #include "editor/panels/MessageLogPanel.h"
 #include "editor/panels/OutputLogPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
+#include "editor/panels/TraceViewerPanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
 
 namespace zorv::editor {
@@ -21,6 +22,7 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<ConsoleLogPanel>());
     registry.RegisterPanel(std::make_unique<ScriptConsolePanel>());
     registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
+    registry.RegisterPanel(std::make_unique<TraceViewerPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();
