@@ -12,6 +12,7 @@
 #include "editor/panels/OutputLogPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
 #include "editor/panels/TypeRegistryPanel.h"
+#include "editor/panels/TraceViewerPanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
 
 namespace zorv::editor {
@@ -25,6 +26,7 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
     registry.RegisterPanel(std::make_unique<TypeRegistryPanel>());
     registry.RegisterPanel(std::make_unique<MemoryProfilerPanel>());
+    registry.RegisterPanel(std::make_unique<TraceViewerPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the inspectors' and script consoles' dock windows (Details, Script Console, Python).
+// Registers the dock windows of the inspectors, logs, script consoles and the Trace Viewer.
 
 namespace zorv::editor {
 

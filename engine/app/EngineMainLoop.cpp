@@ -181,6 +181,7 @@ bool Engine::RunFrame() {
     m_singleStepRequested = false;
     if (singleStep) simulate = true;
     m_simulatingThisFrame = simulate;
+    const double simulateStart = platform::GetTimeSeconds();
     {
         Zone zone("Phase 3: Simulate");
         const uint32_t steps = m_clock.TakeSteps(simulate, singleStep);
@@ -189,6 +190,7 @@ bool Engine::RunFrame() {
             ++m_totalSteps;
         }
     }
+    const double simulateEnd = platform::GetTimeSeconds();
 
     if (!m_pendingScenePath.empty()) {
         const std::string path = std::move(m_pendingScenePath);
@@ -200,10 +202,21 @@ bool Engine::RunFrame() {
     FlushEngineNetwork();
 
     Zone render("Phase 6: Render");
+    const double renderStart = platform::GetTimeSeconds();
     for (const auto& module : m_modules) module->Render(*this);
+    const double renderEnd = platform::GetTimeSeconds();
     asset::HotReloadSystem::Get().Poll();
     core::FrameAllocator::Instance().Reset();
     core::EventBus::Instance().Dispatch();
+    // The editor's Trace Viewer graphs these; GPU time and draw counts are not measured yet.
+    if (Get<UIModule>().GetEditor()) {
+        core::FrameStats stats;
+        stats.total = delta * 1000.0;
+        stats.cpu = (platform::GetTimeSeconds() - frameStart) * 1000.0;
+        stats.sim = (simulateEnd - simulateStart) * 1000.0;
+        stats.rndr = (renderEnd - renderStart) * 1000.0;
+        core::Profiler::Instance().SubmitFrameStats(stats);
+    }
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
     // Heartbeats, health samples and the pacing sleep, in list order.

@@ -17,16 +17,27 @@ double NowMs() { return platform::GetTimeSeconds() * 1000.0; }
 
 using nlohmann::json;
 
-// A saved trace holds a few thousand zones and frames; far larger is not one.
-constexpr std::uint64_t kMaxTraceFileBytes = 256ull << 20;
+// A saved trace holds one frame's zones and at most 240 frames. The bounds
+// keep a hostile file from costing more than about a hundred megabytes or a
+// timeline thousands of lanes tall.
+constexpr std::uint64_t kMaxTraceFileBytes = 32ull << 20;
+constexpr size_t kMaxTraceZones = 200000;
+constexpr size_t kMaxTraceValues = kMaxTraceZones * 6 + Profiler::kHistorySize * 9 + 16;
+constexpr uint32_t kMaxTraceDepth = 1023;
+constexpr double kMaxTraceMs = 1e12;  // about 31 years on the steady clock
+
+bool InTraceRange(double ms, bool mayBeNegative) {
+    return ms <= kMaxTraceMs && ms >= (mayBeNegative ? -kMaxTraceMs : 0.0);
+}
 
 // Trace files come from outside: every member must have the expected type and
 // range, or the whole file is refused.
-bool ReadZone(const json& j, ProfileZone& z) {
+bool ReadZone(const json& j, uint32_t index, ProfileZone& z) {
     if (!j.is_object()) return false;
     return ReadJsonString(j, "name", z.name) && ReadJsonNumber(j, "start", z.start) &&
            ReadJsonNumber(j, "dur", z.duration) && ReadJsonInteger(j, "depth", z.depth) &&
-           ReadJsonInteger(j, "parent", z.parent);
+           ReadJsonInteger(j, "parent", z.parent) && InTraceRange(z.start, true) && InTraceRange(z.duration, false) &&
+           z.depth <= kMaxTraceDepth && (z.parent == kInvalidZone || z.parent < index);
 }
 
 bool ReadStats(const json& j, FrameStats& s) {
@@ -34,7 +45,50 @@ bool ReadStats(const json& j, FrameStats& s) {
     return ReadJsonNumber(j, "total", s.total) && ReadJsonNumber(j, "cpu", s.cpu) && ReadJsonNumber(j, "gpu", s.gpu) &&
            ReadJsonNumber(j, "sim", s.sim) && ReadJsonNumber(j, "rndr", s.rndr) &&
            ReadJsonNumber(j, "pres", s.pres) && ReadJsonInteger(j, "draws", s.draws) &&
-           ReadJsonInteger(j, "tris", s.tris);
+           ReadJsonInteger(j, "tris", s.tris) && InTraceRange(s.total, false) && InTraceRange(s.cpu, false) &&
+           InTraceRange(s.gpu, false) && InTraceRange(s.sim, false) && InTraceRange(s.rndr, false) &&
+           InTraceRange(s.pres, false);
+}
+
+// Counts a document's values without building it; stops past the bound.
+struct ValueCounter final : nlohmann::json_sax<json> {
+    size_t values = 0;
+    bool tooMany = false;
+    bool Count() {
+        if (++values <= kMaxTraceValues) return true;
+        tooMany = true;
+        return false;
+    }
+    bool null() override { return Count(); }
+    bool boolean(bool) override { return Count(); }
+    bool number_integer(number_integer_t) override { return Count(); }
+    bool number_unsigned(number_unsigned_t) override { return Count(); }
+    bool number_float(number_float_t, const string_t&) override { return Count(); }
+    bool string(string_t&) override { return Count(); }
+    bool binary(binary_t&) override { return Count(); }
+    bool start_object(std::size_t) override { return Count(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return Count(); }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+// The reason a parsed document is not a trace, or empty when it is one.
+std::string TraceRefusal(const json& root) {
+    if (!root.is_object()) return "its root is not an object";
+    const json* type = JsonMember(root, "type");
+    if (!type || !type->is_string() || type->get_ref<const std::string&>() != "zorvtrace")
+        return "its \"type\" is not \"zorvtrace\"";
+    const json* zones = JsonMember(root, "zones");
+    const json* history = JsonMember(root, "history");
+    if ((zones && !zones->is_array()) || (history && !history->is_array()))
+        return "its \"zones\" or \"history\" is not an array";
+    if (zones && zones->size() > kMaxTraceZones)
+        return "it holds more than " + std::to_string(kMaxTraceZones) + " zones";
+    if (history && history->size() > Profiler::kHistorySize)
+        return "it holds more than " + std::to_string(Profiler::kHistorySize) + " frames";
+    return {};
 }
 
 }  // namespace
@@ -135,25 +189,36 @@ bool Profiler::LoadTrace(const std::string& path, std::vector<ProfileZone>& zone
             Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: cannot open '{}'", path);
         return false;
     }
-    json root = json::parse(*text, nullptr, false, false);
-    if (root.is_discarded()) {
-        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' is not valid JSON", path);
+    // Counted before the document is built, so a file of countless tiny values
+    // is refused without the memory its document would take.
+    ValueCounter counter;
+    const bool wellFormed = json::sax_parse(*text, &counter, json::input_format_t::json, true, false);
+    if (counter.tooMany) {
+        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' refused (more than {} values)", path, kMaxTraceValues);
         return false;
     }
-    if (!root.is_object()) return true;
+    json root = wellFormed ? json::parse(*text, nullptr, false, false) : json(json::value_t::discarded);
+    if (root.is_discarded()) {
+        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' is not valid JSON (cut short or malformed)", path);
+        return false;
+    }
+    if (const std::string why = TraceRefusal(root); !why.empty()) {
+        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' refused ({})", path, why);
+        return false;
+    }
 
     bool ok = true;
-    if (auto it = root.find("zones"); it != root.end() && it->is_array()) {
-        zones.reserve(it->size());
-        for (const json& j : *it) {
+    if (const json* list = JsonMember(root, "zones")) {
+        zones.reserve(list->size());
+        for (const json& j : *list) {
             ProfileZone z;
-            if (!(ok = ReadZone(j, z))) break;
+            if (!(ok = ReadZone(j, static_cast<uint32_t>(zones.size()), z))) break;
             zones.push_back(std::move(z));
         }
     }
-    if (auto it = root.find("history"); ok && it != root.end() && it->is_array()) {
-        history.reserve(it->size());
-        for (const json& j : *it) {
+    if (const json* list = JsonMember(root, "history"); ok && list) {
+        history.reserve(list->size());
+        for (const json& j : *list) {
             FrameStats s;
             if (!(ok = ReadStats(j, s))) break;
             history.push_back(s);
@@ -162,7 +227,8 @@ bool Profiler::LoadTrace(const std::string& path, std::vector<ProfileZone>& zone
     if (!ok) {
         zones.clear();
         history.clear();
-        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' has a zone or frame entry of the wrong type", path);
+        Log<"Core">(LogLevel::Error,
+                    "Profiler::LoadTrace: '{}' refused (a zone or frame entry of the wrong type or range)", path);
         return false;
     }
     return true;

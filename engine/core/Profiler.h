@@ -52,6 +52,8 @@ public:
 
     bool SaveTrace(const std::string& path) const;
     // Reads a trace into the caller's lists; leaves the profiler untouched.
+    // Anything but a "zorvtrace" object within the size, count and range
+    // bounds is refused whole, with both lists left empty and a logged cause.
     static bool LoadTrace(const std::string& path, std::vector<ProfileZone>& zones, std::vector<FrameStats>& history);
 
     const std::vector<ProfileZone>& GetZones() const { return m_zones; }

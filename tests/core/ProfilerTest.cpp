@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -178,16 +179,27 @@ TEST(Profiler, LoadTraceCases) {
     const std::vector<Case> cases = {
         {"missing file", nullptr, false, 0, 0},
         {"not json", "zones: none", false, 0, 0},
-        {"comment", "// c\n{\"zones\": []}", false, 0, 0},
-        {"root array", "[1, 2]", true, 0, 0},
-        {"no members", "{}", true, 0, 0},
-        {"type not checked", "{\"type\": \"other\", \"zones\": [{}], \"history\": [{}]}", true, 1, 1},
-        {"zones not an array", "{\"zones\": 3, \"history\": [{\"total\": 1}]}", true, 0, 1},
-        {"zone not an object", "{\"zones\": [1]}", false, 0, 0},
-        {"string for number", "{\"zones\": [{\"start\": \"x\"}]}", false, 0, 0},
-        {"negative depth", "{\"zones\": [{\"depth\": -1}]}", false, 0, 0},
-        {"depth too big", "{\"zones\": [{\"depth\": 4294967296}]}", false, 0, 0},
-        {"draws not an integer", "{\"history\": [{\"draws\": 1.5}]}", false, 0, 0},
+        {"comment", "// c\n{\"type\": \"zorvtrace\", \"zones\": []}", false, 0, 0},
+        {"cut short", "{\"type\": \"zorvtrace\", \"zones\": [{\"name\": \"A\", \"sta", false, 0, 0},
+        {"root array", "[1, 2]", false, 0, 0},
+        {"no type", "{}", false, 0, 0},
+        {"type of another document", "{\"type\": \"other\", \"zones\": [{}], \"history\": [{}]}", false, 0, 0},
+        {"type not a string", "{\"type\": 7}", false, 0, 0},
+        {"no members but the type", "{\"type\": \"zorvtrace\"}", true, 0, 0},
+        {"defaults", "{\"type\": \"zorvtrace\", \"zones\": [{}], \"history\": [{}]}", true, 1, 1},
+        {"zones not an array", "{\"type\": \"zorvtrace\", \"zones\": 3, \"history\": [{\"total\": 1}]}", false, 0, 0},
+        {"zone not an object", "{\"type\": \"zorvtrace\", \"zones\": [1]}", false, 0, 0},
+        {"string for number", "{\"type\": \"zorvtrace\", \"zones\": [{\"start\": \"x\"}]}", false, 0, 0},
+        {"negative depth", "{\"type\": \"zorvtrace\", \"zones\": [{\"depth\": -1}]}", false, 0, 0},
+        {"depth too big", "{\"type\": \"zorvtrace\", \"zones\": [{\"depth\": 4294967296}]}", false, 0, 0},
+        {"depth beyond the lanes", "{\"type\": \"zorvtrace\", \"zones\": [{\"depth\": 1024}]}", false, 0, 0},
+        {"deepest lane", "{\"type\": \"zorvtrace\", \"zones\": [{\"depth\": 1023}]}", true, 1, 0},
+        {"parent not before the zone", "{\"type\": \"zorvtrace\", \"zones\": [{\"parent\": 0}]}", false, 0, 0},
+        {"negative duration", "{\"type\": \"zorvtrace\", \"zones\": [{\"dur\": -1}]}", false, 0, 0},
+        {"start out of range", "{\"type\": \"zorvtrace\", \"zones\": [{\"start\": 1e300}]}", false, 0, 0},
+        {"frame time out of range", "{\"type\": \"zorvtrace\", \"history\": [{\"total\": 1e300}]}", false, 0, 0},
+        {"negative frame time", "{\"type\": \"zorvtrace\", \"history\": [{\"gpu\": -2}]}", false, 0, 0},
+        {"draws not an integer", "{\"type\": \"zorvtrace\", \"history\": [{\"draws\": 1.5}]}", false, 0, 0},
     };
     for (const Case& c : cases) {
         const std::string path =
@@ -202,7 +214,8 @@ TEST(Profiler, LoadTraceCases) {
     std::vector<ProfileZone> zones;
     std::vector<FrameStats> history;
     ASSERT_TRUE(Profiler::LoadTrace(
-        WriteText(dir, "d.zorvtrace", "{\"zones\": [{\"name\": \"A\", \"depth\": 2}], \"history\": [{\"tris\": 9}]}"),
+        WriteText(dir, "d.zorvtrace",
+                  "{\"type\": \"zorvtrace\", \"zones\": [{\"name\": \"A\", \"depth\": 2}], \"history\": [{\"tris\": 9}]}"),
         zones, history));
     EXPECT_EQ(zones[0].name, "A");
     EXPECT_EQ(zones[0].depth, 2u);
@@ -210,4 +223,44 @@ TEST(Profiler, LoadTraceCases) {
     EXPECT_EQ(zones[0].start, 0.0);
     EXPECT_EQ(history[0].tris, 9u);
     EXPECT_EQ(history[0].total, 0.0);
+}
+
+TEST(Profiler, LoadTraceRefusesHugeCountsWithoutBuildingThem) {
+    zorv::test::TempFolder dir("profiler");
+    auto repeat = [](const std::string& item, size_t n) {
+        std::string out;
+        out.reserve(item.size() * n + n);
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"240 frames", "{\"type\": \"zorvtrace\", \"history\": [" + repeat("{}", 240) + "]}", true},
+        {"241 frames", "{\"type\": \"zorvtrace\", \"history\": [" + repeat("{}", 241) + "]}", false},
+        {"200000 zones", "{\"type\": \"zorvtrace\", \"zones\": [" + repeat("{}", 200000) + "]}", true},
+        {"200001 zones", "{\"type\": \"zorvtrace\", \"zones\": [" + repeat("{}", 200001) + "]}", false},
+        {"countless values beside the lists", "{\"type\": \"zorvtrace\", \"pad\": [" + repeat("0", 1300000) + "]}",
+         false},
+        {"deep nesting", "{\"type\": \"zorvtrace\", \"pad\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         true},
+        {"deep nesting cut short", std::string(100000, '['), false},
+    };
+    for (const Case& c : cases) {
+        std::vector<ProfileZone> zones(3);
+        std::vector<FrameStats> history(3);
+        EXPECT_EQ(Profiler::LoadTrace(WriteText(dir, "big.zorvtrace", c.text), zones, history), c.ok) << c.name;
+        if (!c.ok) EXPECT_TRUE(zones.empty() && history.empty()) << c.name;
+    }
+
+    // Larger than any trace: refused by its size before it is read.
+    const std::string huge = (dir.Path() / "huge.zorvtrace").string();
+    { std::ofstream(huge) << "{\"type\": \"zorvtrace\"}"; }
+    std::filesystem::resize_file(huge, (32ull << 20) + 1);
+    std::vector<ProfileZone> zones;
+    std::vector<FrameStats> history;
+    EXPECT_FALSE(Profiler::LoadTrace(huge, zones, history));
 }

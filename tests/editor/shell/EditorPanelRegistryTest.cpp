@@ -125,9 +125,9 @@ TEST_F(PanelRegistry, UnknownAndRepeatedNamesAreRefusedWithALogLine) {
     EXPECT_EQ(Console("test.recorder"), std::string(app->Dock().HasPanel("Take Recorder") ? "docked" : "not docked") +
                                             " after 0 draws");
     // A window without a registered panel still shows its name.
-    EXPECT_EQ(Console("editor.panel Trace Viewer"), "shown Trace Viewer");
+    EXPECT_EQ(Console("editor.panel Bookmarks"), "shown Bookmarks");
     Step();
-    EXPECT_TRUE(Drawn("Trace Viewer"));
+    EXPECT_TRUE(Drawn("Bookmarks"));
 }
 
 // Stopping the editor unregisters the subsystems' commands with the shell's.

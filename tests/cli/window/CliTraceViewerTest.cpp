@@ -1,0 +1,154 @@
+// The Trace Viewer window through the program: it opens as a dock window and
+// draws the frames' times and zones, zooms, saves the live trace into the
+// current folder only, replays it, refuses broken trace files with their
+// cause, goes back to the live view and pauses zone recording.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+// What --exec logged as the replies to `command`, in order.
+std::vector<std::string> Replies(const std::vector<std::string>& log, const std::string& command) {
+    const std::string prefix = "[App] --exec: " + command + " -> ";
+    std::vector<std::string> replies;
+    for (const std::string& line : log) {
+        if (line.starts_with(prefix)) replies.push_back(line.substr(prefix.size()));
+    }
+    return replies;
+}
+
+struct Status {
+    std::string mode;
+    long zones = -1, history = -1, bars = -1, rects = -1;
+    std::string recording;
+};
+
+Status ParseStatus(const std::string& reply) {
+    static const std::regex pattern(
+        R"(^(live|replay) zones=(\d+) history=(\d+) bars=(\d+) rects=(\d+) height=\d+ ppm=[0-9.]+ )"
+        R"(centre=-?[0-9.]+ recording=(on|off)$)");
+    std::smatch m;
+    Status s;
+    if (!std::regex_match(reply, m, pattern)) return s;
+    s.mode = m[1];
+    s.zones = std::stol(m[2]);
+    s.history = std::stol(m[3]);
+    s.bars = std::stol(m[4]);
+    s.rects = std::stol(m[5]);
+    s.recording = m[6];
+    return s;
+}
+
+TEST(CliTraceViewer, TheWindowDrawsSavesReplaysAndRefusesBrokenTraces) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::ofstream(ws.root / "blocker") << "a file where a folder would be";
+    std::ofstream(ws.root / "cut.zorvtrace") << R"({"type": "zorvtrace", "zones": [{"name": "Phase 1: In)";
+    std::ofstream(ws.root / "wrong.zorvtrace") << R"({"type": "zorvscene", "zones": [], "history": []})";
+    {
+        std::ofstream huge(ws.root / "huge.zorvtrace");
+        huge << R"({"type": "zorvtrace", "zones": [{})";
+        for (int i = 0; i < 200000; ++i) huge << ",{}";
+        huge << "]}";
+    }
+    const std::string exec =
+        "wait 2;editor.panel Trace Viewer;wait 2;editor.trace status;editor.trace zoom 2;"
+        "editor.trace save trace.zorvtrace;editor.trace save ../outside.zorvtrace;"
+        "editor.trace save blocker/x.zorvtrace;"
+        "editor.trace open trace.zorvtrace;wait 1;editor.trace status;"
+        "editor.trace open cut.zorvtrace;editor.trace open wrong.zorvtrace;editor.trace open huge.zorvtrace;"
+        "editor.trace open absent.zorvtrace;wait 1;editor.trace status;"
+        "editor.trace live;editor.trace record off;wait 2;editor.trace status;editor.trace zoom x;wait 1";
+    const RunResult r = RunProgram(program, {"--window=0,0,1280,720", "--frames=16", "--exec=" + exec}, ws, ws.root,
+                                   std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.panel Trace Viewer -> shown Trace Viewer", "[Editor] Saved trace: trace.zorvtrace",
+         "[App] --exec: editor.trace save trace.zorvtrace -> saved trace.zorvtrace",
+         "[Editor] Trace save failed: ../outside.zorvtrace: ",
+         "[Editor] Trace save failed: blocker/x.zorvtrace",
+         "[Editor] Loaded trace: trace.zorvtrace (zones=",
+         "[Core] Profiler::LoadTrace: 'cut.zorvtrace' is not valid JSON",
+         "[Editor] Trace load failed: cut.zorvtrace",
+         "[Core] Profiler::LoadTrace: 'wrong.zorvtrace' refused (its \"type\" is not \"zorvtrace\")",
+         "[Editor] Trace load failed: wrong.zorvtrace",
+         "[Core] Profiler::LoadTrace: 'huge.zorvtrace' refused (it holds more than 200000 zones)",
+         "[Editor] Trace load failed: huge.zorvtrace",
+         "[Core] Profiler::LoadTrace: cannot open 'absent.zorvtrace'",
+         "[Editor] Trace load failed: absent.zorvtrace",
+         "[App] --exec: editor.trace zoom x -> not a number: x",
+         "[Editor] EditorApp shut down"},
+        &missing))
+        << missing;
+    EXPECT_FALSE(fs::exists(ws.root.parent_path() / "outside.zorvtrace"));
+
+    const std::vector<std::string> status = Replies(log, "editor.trace status");
+    ASSERT_EQ(status.size(), 4u);
+    const Status live = ParseStatus(status[0]);
+    EXPECT_EQ(live.mode, "live") << status[0];
+    EXPECT_GT(live.history, 0) << "the frames' times are recorded while the editor runs";
+    // The status comes before this frame's draw, the frame's own times after it.
+    EXPECT_GT(live.bars, 0) << status[0];
+    EXPECT_LE(live.bars, live.history) << status[0];
+    EXPECT_GT(live.zones, 0) << status[0];
+    EXPECT_GT(live.rects, 0) << status[0];
+    EXPECT_EQ(live.recording, "on");
+    const std::vector<std::string> zoom = Replies(log, "editor.trace zoom 2");
+    ASSERT_EQ(zoom.size(), 1u);
+    EXPECT_NE(zoom[0], status[0]) << "the zoom changed the scale";
+
+    // The replay shows the saved trace: its zones and frames.
+    const nlohmann::json saved = nlohmann::json::parse(ReadWholeFile(ws.root / "trace.zorvtrace"), nullptr, false);
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(saved["type"], "zorvtrace");
+    ASSERT_FALSE(saved["history"].empty());
+    EXPECT_GT(saved["history"][0]["total"].get<double>(), 0.0);
+    bool phase = false;
+    for (const auto& z : saved["zones"]) phase = phase || z["name"] == "Phase 1: Input";
+    EXPECT_TRUE(phase) << saved.dump();
+    const Status replay = ParseStatus(status[1]);
+    EXPECT_EQ(replay.mode, "replay") << status[1];
+    EXPECT_EQ(replay.zones, static_cast<long>(saved["zones"].size()));
+    EXPECT_EQ(replay.history, static_cast<long>(saved["history"].size()));
+    EXPECT_EQ(replay.bars, replay.history);
+    EXPECT_GT(replay.rects, 0);
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Loaded trace: trace.zorvtrace (zones=" +
+                                     std::to_string(saved["zones"].size()) +
+                                     ", history=" + std::to_string(saved["history"].size()) + ")"));
+
+    // Failed loads leave the replay on, with nothing shown.
+    const Status emptied = ParseStatus(status[2]);
+    EXPECT_EQ(emptied.mode, "replay") << status[2];
+    EXPECT_EQ(emptied.zones, 0);
+    EXPECT_EQ(emptied.history, 0);
+    EXPECT_EQ(emptied.bars, 0);
+    EXPECT_EQ(emptied.rects, 0);
+
+    // Live again with recording paused: frame times go on, zones stop.
+    const Status paused = ParseStatus(status[3]);
+    EXPECT_EQ(paused.mode, "live") << status[3];
+    EXPECT_EQ(paused.recording, "off");
+    EXPECT_EQ(paused.zones, 0) << status[3];
+    EXPECT_EQ(paused.rects, 0) << status[3];
+    EXPECT_GT(paused.bars, live.bars) << status[3];
+}
+
+}  // namespace
