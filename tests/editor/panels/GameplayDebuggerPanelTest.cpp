@@ -323,6 +323,19 @@ TEST_F(GameplayWindows, TheVisualLoggerRecordsAwarenessChangesOfTheEditedLevel) 
     EXPECT_TRUE(panel.Logger().Events().empty());
 }
 
+TEST_F(GameplayWindows, TheListReplyNamesEveryShownEventButListsOnlyTheNewest64) {
+    EXPECT_EQ(frames::Console("editor.vlog record"), "recording");
+    for (int i = 0; i < 100; ++i) VisualLogger::Log(3, VisualLogger::kGameplay, "event " + std::to_string(i));
+    const std::string reply = frames::Console("editor.vlog list");
+    EXPECT_EQ(reply.rfind("100 of 100 events; [", 0), 0u) << reply.substr(0, 40);
+    size_t rows = 0;
+    for (size_t at = reply.find("; ["); at != std::string::npos; at = reply.find("; [", at + 1)) ++rows;
+    EXPECT_EQ(rows, 64u);
+    EXPECT_NE(reply.find("E3 \xE2\x80\x94 event 36;"), std::string::npos) << "the oldest one listed";
+    EXPECT_EQ(reply.find("event 35;"), std::string::npos);
+    EXPECT_TRUE(reply.ends_with("E3 \xE2\x80\x94 event 99"));
+}
+
 TEST_F(GameplayWindows, TheGameplayDebuggerShowsTheSelectionAndTheLevelsNavigation) {
     GameplayDebuggerPanel& panel = Panel<GameplayDebuggerPanel>("Gameplay Debugger");
     ASSERT_TRUE(app->ShowPanel("Gameplay Debugger", "Details"));
