@@ -6,6 +6,7 @@
 #include "editor/panels/ComponentDescriptorRegistry.h"
 #include "editor/panels/ConsoleLogPanel.h"
 #include "editor/panels/DetailsPanel.h"
+#include "editor/panels/GameplayDebuggerPanel.h"
 #include "editor/panels/PythonConsolePanel.h"
 #include "editor/panels/MemoryProfilerPanel.h"
 #include "editor/panels/MessageLogPanel.h"
@@ -13,6 +14,7 @@
 #include "editor/panels/ScriptConsolePanel.h"
 #include "editor/panels/TypeRegistryPanel.h"
 #include "editor/panels/TraceViewerPanel.h"
+#include "editor/panels/VisualLoggerPanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
 
 namespace zorv::editor {
@@ -27,6 +29,8 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<TypeRegistryPanel>());
     registry.RegisterPanel(std::make_unique<MemoryProfilerPanel>());
     registry.RegisterPanel(std::make_unique<TraceViewerPanel>());
+    registry.RegisterPanel(std::make_unique<VisualLoggerPanel>());
+    registry.RegisterPanel(std::make_unique<GameplayDebuggerPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

@@ -1,0 +1,85 @@
+// The Visual Logger and Gameplay Debugger windows through the program: the
+// demo game's level in the editor, recorded from before play so that the
+// first enemy's noticing of the player on play is logged for its entity, and
+// that enemy inspected with the debugger's categories switched.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+// The reply of the `index`th run of `command` (0 the first), empty when it did not run so often.
+std::string Reply(const std::vector<std::string>& log, const std::string& command, size_t index = 0) {
+    const std::string head = "[App] --exec: " + command + " -> ";
+    for (const std::string& line : log) {
+        if (line.rfind(head, 0) != 0) continue;
+        if (index-- == 0) return line.substr(head.size());
+    }
+    return {};
+}
+
+TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebuggerShowsTheSelectedEnemy) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "DemoGame";
+    fs::create_directories(folder);
+    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // Recording starts frames before play: the edited level's enemies are first seen unaware there.
+    const std::string exec =
+        "wait 3;editor.panel Visual Logger;editor.panel Gameplay Debugger;editor.vlog record;wait 2;editor.vlog list;"
+        "editor.play;wait 6;editor.vlog list;editor.select Enemy_0;editor.gameplaydebugger show;"
+        "editor.gameplaydebugger category AI off;editor.gameplaydebugger category Physics off;editor.gameplaydebugger show;"
+        "editor.vlog entity 65535;editor.vlog list;editor.vlog entity 0;editor.vlog category AI off;editor.vlog list;"
+        "editor.vlog stop;editor.stop";
+    const RunResult r = RunProgram(program,
+                                   {"--window=0,0,800,450", "--max-fps=20", "--frames=24",
+                                    "--project=" + (folder / "DemoGame.zorvproj").string(), "--exec=" + exec},
+                                   ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.panel Visual Logger -> shown Visual Logger",
+                                 "[App] --exec: editor.panel Gameplay Debugger -> shown Gameplay Debugger",
+                                 "[App] --exec: editor.vlog record -> recording", "[App] --exec: editor.vlog list -> 0 of 0 events",
+                                 "[App] --exec: editor.play -> playing", "[AI] Perception: Enemy_0 is now Detected",
+                                 "[App] --exec: editor.vlog list -> ", "[App] --exec: editor.stop -> stopped"},
+                                &missing))
+        << missing;
+
+    // Enemy_0 stands within hearing of the player's start: it notices the player in the first step of play.
+    // Its row names the entity it is tagged with.
+    const std::string listed = Reply(log, "editor.vlog list", 1);
+    const size_t at = listed.find(" \xE2\x80\x94 Awareness \xE2\x86\x92 Detected");
+    ASSERT_NE(at, std::string::npos) << listed;
+    const size_t tag = listed.rfind("s] [AI      ] E", at);
+    ASSERT_NE(tag, std::string::npos) << listed;
+    const std::string entity = listed.substr(tag + 15, at - tag - 15);
+    EXPECT_FALSE(entity.empty());
+    EXPECT_EQ(entity.find_first_not_of("0123456789"), std::string::npos) << entity;
+    EXPECT_NE(entity, "0") << "an enemy's event is tagged with its entity";
+    EXPECT_EQ(Reply(log, "editor.vlog list", 2).rfind("0 of ", 0), 0u) << "no event is tagged with entity 65535";
+    EXPECT_EQ(Reply(log, "editor.vlog list", 3).rfind("0 of ", 0), 0u) << "every event so far is an AI one";
+
+    const std::string shown = Reply(log, "editor.gameplaydebugger show");
+    EXPECT_EQ(shown.rfind("Inspecting: Enemy_0 | AI Controller |   BehaviorTree: ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("|   Active:        yes | Perception |   Awareness:      Detected |   Sight Radius:   20.0 |   "
+                         "Sight Angle:    120.0\xC2\xB0 |   Hearing Radius: 15.0 | Physics |"),
+              std::string::npos)
+        << shown;
+    EXPECT_TRUE(shown.ends_with("| Nav Mesh |   No navigation built (Build > Build Navigation).")) << shown;
+    const std::string narrowed = Reply(log, "editor.gameplaydebugger show", 1);
+    EXPECT_EQ(narrowed.rfind("Inspecting: Enemy_0 | Perception |   Awareness:      Detected |", 0), 0u) << narrowed;
+    EXPECT_EQ(narrowed.find("AI Controller"), std::string::npos) << narrowed;
+    EXPECT_EQ(narrowed.find("Physics"), std::string::npos) << narrowed;
+}
+
+}  // namespace
