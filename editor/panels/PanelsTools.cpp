@@ -8,8 +8,10 @@
 #include "editor/panels/DetailsPanel.h"
 #include "editor/panels/PythonConsolePanel.h"
 #include "editor/panels/MessageLogPanel.h"
+#include "editor/panels/NetworkProfilerPanel.h"
 #include "editor/panels/OutputLogPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
+#include "editor/panels/StatsPanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
 
 namespace zorv::editor {
@@ -21,6 +23,8 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<ConsoleLogPanel>());
     registry.RegisterPanel(std::make_unique<ScriptConsolePanel>());
     registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
+    registry.RegisterPanel(std::make_unique<StatsPanel>());
+    registry.RegisterPanel(std::make_unique<NetworkProfilerPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the inspectors' and script consoles' dock windows (Details, Script Console, Python).
+// Registers the inspectors', logs', script consoles' and profilers' dock windows (Details, Script Console,
+// Python, Profiler, Network Profiler, ...).
 
 namespace zorv::editor {
 
