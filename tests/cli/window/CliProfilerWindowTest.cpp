@@ -3,16 +3,19 @@
 // the renderer's console variables (the fog's are the scene's again next frame
 // when its world settings override them, so those are read in the same frame); the Network Profiler shows the no-session
 // texts without a network role, and a client's counters, zeroed by a reset
-// while its connection stays.
+// while its connection stays; the demo game draws its navigation mesh while
+// the wireframe switch is on.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
 
 namespace {
 
@@ -106,6 +109,47 @@ TEST(CliProfilerWindow, TheNetworkProfilerShowsAClientsCountersAndResetZeroesThe
     const std::string connection = " | ID     Player  State        Ping(ms) | 1      255     Connecting    0.0";
     EXPECT_TRUE(before.ends_with(connection)) << before;
     EXPECT_TRUE(after.ends_with(connection)) << "the connection stays: " << after;
+}
+
+TEST(CliProfilerWindow, TheNavMeshSwitchAddsTheDemosWireframeToTheViewport) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "DemoGame";
+    fs::create_directories(folder);
+    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The same frames of the same level, the switch off and on: the editor does not simulate, so only the lines differ.
+    Image shots[2];
+    for (int on = 0; on < 2; ++on) {
+        const fs::path shot = ws.root / (on ? "on.png" : "off.png");
+        const std::string exec = std::string("wait 2;editor.profiler navmesh ") + (on ? "on" : "off");
+        const RunResult r = RunProgram(program,
+                                       {"--window=0,0,1280,720", "--frames=8", "--project=" + (folder / "DemoGame.zorvproj").string(),
+                                        "--screenshot=" + shot.string(), "--exec=" + exec},
+                                       ws, ws.root, kSlowDeviceRun);
+        ASSERT_FALSE(r.timedOut);
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        ASSERT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()),
+                                std::string("[App] --exec: editor.profiler navmesh ") + (on ? "on" : "off") +
+                                    " -> NavMesh Wireframe " + (on ? "on" : "off")));
+        ASSERT_TRUE(LoadImage(shot, shots[on])) << shot;
+    }
+    ASSERT_EQ(shots[0].width, shots[1].width);
+    ASSERT_EQ(shots[0].height, shots[1].height);
+    // The level's viewport: left of the side panels, above the bottom panels. The lines are cyan.
+    size_t changed = 0, cyan = 0;
+    const int width = shots[0].width, height = shots[0].height;
+    for (int y = height * 15 / 100; y < height * 60 / 100; ++y) {
+        for (int x = 0; x < width * 3 / 4; ++x) {
+            const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs = differs || std::abs(int(shots[0].rgba[i + c]) - int(shots[1].rgba[i + c])) > 40;
+            if (!differs) continue;
+            ++changed;
+            if (int(shots[1].rgba[i + 2]) > int(shots[1].rgba[i]) + 30) ++cyan;
+        }
+    }
+    EXPECT_GE(changed, 100u) << "the wireframe shows on the ground";
+    EXPECT_GE(cyan * 10, changed * 9) << "what changed is the lines' colour";
 }
 
 }  // namespace
