@@ -83,6 +83,8 @@ struct GameContext {
     rhi::VFXManager* vfx = nullptr;
     rhi::DecalManager* decals = nullptr;
     editor::VisualScriptRuntime* visualScripts = nullptr;  // null when the program runs no visual scripts
+    // Whether the tools ask for the navigation mesh's wireframe among the debug lines; empty: never.
+    std::function<bool()> navMeshWireframe;
 };
 
 class IGameModule {

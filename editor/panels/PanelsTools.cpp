@@ -10,11 +10,13 @@
 #include "editor/panels/PythonConsolePanel.h"
 #include "editor/panels/MemoryProfilerPanel.h"
 #include "editor/panels/MessageLogPanel.h"
+#include "editor/panels/NetworkProfilerPanel.h"
 #include "editor/panels/OutputLogPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
 #include "editor/panels/TypeRegistryPanel.h"
 #include "editor/panels/TraceViewerPanel.h"
 #include "editor/panels/VisualLoggerPanel.h"
+#include "editor/panels/StatsPanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
 
 namespace zorv::editor {
@@ -31,6 +33,8 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<TraceViewerPanel>());
     registry.RegisterPanel(std::make_unique<VisualLoggerPanel>());
     registry.RegisterPanel(std::make_unique<GameplayDebuggerPanel>());
+    registry.RegisterPanel(std::make_unique<StatsPanel>());
+    registry.RegisterPanel(std::make_unique<NetworkProfilerPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

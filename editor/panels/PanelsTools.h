@@ -1,5 +1,5 @@
 #pragma once
-// Registers the dock windows of the inspectors, logs, script consoles and the Trace Viewer.
+// Registers the panels subsystem's dock windows: Details, the logs and consoles, the profilers, viewers and debuggers.
 
 namespace zorv::editor {
 

@@ -39,6 +39,7 @@ std::string EditorContext::PluginPath() const {
 }
 
 bool EditorContext::IsPlaying() const { return m_app.m_play.playing; }
+double EditorContext::FrameDelta() const { return m_app.m_frameDelta; }
 
 void EditorContext::MarkSceneModified() const {
     if (!m_app.m_play.playing) m_app.m_documents.SetModified(true);

@@ -72,6 +72,8 @@ public:
     // The scene document.
     SceneDocuments& Documents() const;
     bool IsPlaying() const;
+    // The duration of the frame being drawn, in seconds, as the engine's loop measured it.
+    double FrameDelta() const;
     // The level data changed outside the history (layers, foliage); ignored while playing.
     void MarkSceneModified() const;
     // Editor-side level data (foliage) changed: modified while playing too, as it is not the played world's.

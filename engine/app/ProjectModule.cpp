@@ -259,6 +259,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.vfx = engine.Get<EffectsModule>().VFX();
     context.decals = engine.Get<EffectsModule>().Decals();
     context.visualScripts = engine.Get<VisualScriptModule>().Runtime();
+    context.navMeshWireframe = [&engine] { return engine.Get<UIModule>().EditorNavMeshWireframe(); };
     if (!module->Initialize(context)) {
         core::Log<"App">(LogLevel::Error, "Game module '{}' Initialize() failed", moduleName);
         return false;  // destroyed without Shutdown: it never ran

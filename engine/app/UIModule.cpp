@@ -51,6 +51,7 @@ bool UIModule::EditorThumbnailPending() const { return false; }
 std::string UIModule::TakeEditorThumbnail() { return {}; }
 bool UIModule::EditorTakesStepRequest() { return false; }
 bool UIModule::EditorAllowsQuit() { return true; }
+bool UIModule::EditorNavMeshWireframe() const { return false; }
 #endif
 
 void UIModule::Stop(Engine& engine) {

@@ -63,6 +63,8 @@ public:
     bool EditorTakesStepRequest();
     // False when the editor holds a window close back to ask about unsaved changes.
     bool EditorAllowsQuit();
+    // The editor Profiler's "NavMesh Wireframe" switch; false without an editor.
+    bool EditorNavMeshWireframe() const;
     // The editor of an editor run; null in game, render-test and headless runs.
     editor::EditorApp* GetEditor() const { return m_editor.get(); }
     // An editor start without a project: the last project when the preferences

@@ -7,6 +7,7 @@
 #include "app/EditorWindowTitle.h"
 #include "app/EffectsModule.h"
 #include "app/Engine.h"
+#include "app/EngineNetwork.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/WorkspaceLayout.h"
@@ -15,10 +16,13 @@
 #include "editor/EditorSubsystems.h"
 #include "editor/shell/NewSceneContent.h"
 #include "editor/shell/SceneDocuments.h"
+#include "editor/panels/NetworkProfilerPanel.h"
+#include "editor/panels/StatsPanel.h"
 #include "editor/project/ProjectBrowser.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
 #include "game/GameModuleRegistry.h"
+#include "net/NetworkStartup.h"
 #include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
 #include "platform/FileDialogs.h"
@@ -83,6 +87,18 @@ void UIModule::StartEditor(Engine& engine) {
     if (auto* browser = dynamic_cast<editor::ProjectBrowser*>(m_editor->Registry().ProjectBrowser())) {
         browser->isGameModuleRegistered = [](const std::string& name) { return game::GameModuleRegistry::Instance().Has(name); };
     }
+    if (auto* stats = m_editor->Registry().FindPanelAs<editor::StatsPanel>("Profiler")) {
+        if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {
+            stats->SetGpuTimingSource([renderer] { return renderer->GpuPassTimings(); });
+        }
+    }
+    // Read each frame: the session may start after the editor and ends before it.
+    if (auto* network = m_editor->Registry().FindPanelAs<editor::NetworkProfilerPanel>("Network Profiler")) {
+        network->SetNetworkSource([]() -> net::NetworkManager* {
+            net::NetworkSession* session = GetEngineNetworkSession();
+            return session ? session->network.get() : nullptr;
+        });
+    }
     editor::EditorApp* editor = m_editor.get();
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
@@ -122,6 +138,11 @@ bool UIModule::EditorThumbnailPending() const {
 std::string UIModule::TakeEditorThumbnail() { return m_editor ? m_editor->Context().Documents().TakePendingThumbnail() : std::string(); }
 bool UIModule::EditorTakesStepRequest() { return m_editor && m_editor->TakeStepRequest(); }
 bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
+bool UIModule::EditorNavMeshWireframe() const {
+    if (!m_editor) return false;
+    const auto* stats = m_editor->Registry().FindPanelAs<editor::StatsPanel>("Profiler");
+    return stats && stats->NavMeshWireframe();
+}
 
 void UIModule::DrawEditor(Engine& engine) {
     if (!m_editor || !engine.GetWorld()) return;

@@ -24,6 +24,7 @@
 #include "rhi/DebugLine.h"
 #include "rhi/EffectsDrawList.h"
 #include "rhi/FrameView.h"
+#include "rhi/GpuPassTiming.h"
 #include "rhi/RendererSettings.h"
 #include "rhi/UIOverlay.h"
 #include "rhi/assets/RenderIds.h"
@@ -93,6 +94,9 @@ public:
     glm::vec3 CameraPosition() const;
     // Accumulated history (TAA, jitter, path tracer, probes) starts over.
     void ResetTemporalHistory();
+    // The GPU passes of the frame read back last, in recording order; empty
+    // without timestamp queries or before the first read-back.
+    std::vector<GpuPassTiming> GpuPassTimings() const;
 
     // ---- UI overlay ----
     // The baked UI font's coverage atlas (size x size bytes), then the overlay

@@ -13,6 +13,7 @@
 #include "game/demo/DemoComponents.h"
 #include "game/demo/DemoEnemies.h"
 #include "game/demo/DemoEntityParts.h"
+#include "game/demo/DemoNavMeshLines.h"
 #include "game/demo/DemoQuickSave.h"
 #include "gameplay/ProjectileSystem.h"
 #include "physics/PhysicsWorld.h"
@@ -331,6 +332,15 @@ void DemoGame::OnSimulationTime(double) {
     if (!m_context.world) return;
     for (const WeatherTransition& t : m_weather.TakeDue(m_elapsed))
         Log<"App">(LogLevel::Info, "Weather: transitioning to {}", t.name);
+}
+
+void DemoGame::CollectDebugLines(std::vector<DebugLine>& lines) {
+    if (!m_context.navMeshWireframe || !m_context.navMeshWireframe()) return;
+    // Nearest the player first, as that is where the view is.
+    glm::vec3 viewer(0.0f);
+    if (m_context.world && Alive(*m_context.world, m_player) && m_context.world->HasComponent<Transform>(m_player))
+        viewer = m_context.world->GetComponent<Transform>(m_player).position;
+    AppendNavMeshWireframe(m_navMesh, viewer, kNavMeshWireframeLines, lines);
 }
 
 }  // namespace zorv::game

@@ -41,6 +41,8 @@ public:
     void Update(double step) override;
     void DrawHud() override;
     void OnSimulationTime(double totalSeconds) override;
+    // The navigation mesh's wireframe, while the context's switch asks for it.
+    void CollectDebugLines(std::vector<DebugLine>& lines) override;
     void Shutdown() override;
 
     float GetFireballCooldown() const { return m_abilities.GetCooldownRemaining(kFireballId); }
@@ -65,6 +67,7 @@ public:
 
     // Used by the demo's world systems.
     ai::CrowdSimulation& Crowd() { return m_crowd; }
+    const ai::NavMesh& NavigationMesh() const { return m_navMesh; }
     void AddScore(uint32_t points) { m_score += points; }
     // Events for the HUD, shown at the next DrawHud.
     void NoteFireballHit(EntityID enemy);

@@ -3,6 +3,8 @@
 
 #include "rhi/Renderer.h"
 
+#include <algorithm>
+
 #include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
@@ -39,6 +41,16 @@ EffectsDrawList& Renderer::EffectDraws() { return m_core->effectDraws; }
 const EffectsDrawList& Renderer::EffectDraws() const { return m_core->effectDraws; }
 glm::vec3 Renderer::CameraPosition() const { return m_core->cameraPosition; }
 void Renderer::ResetTemporalHistory() { m_core->ResetTemporalHistory(); }
+std::vector<GpuPassTiming> Renderer::GpuPassTimings() const {
+    std::vector<GpuPassTiming> rows;
+    if (!m_core->gpuTimingAvailable) return rows;
+    rows.reserve(m_core->passResults.size());
+    for (const GpuPassResult& pass : m_core->passResults) {
+        rows.push_back({pass.name, static_cast<float>(pass.lastMs), static_cast<float>(pass.avgMs),
+                        static_cast<float>(pass.maxMs), static_cast<uint8_t>(std::min<uint32_t>(pass.depth, 255u))});
+    }
+    return rows;
+}
 
 bool Renderer::UploadFontAtlas(const uint8_t* coverage, uint32_t size) { return m_core->UploadFontAtlas(coverage, size); }
 void Renderer::DrawUI(const UIOverlayList& list) { m_core->DrawUI(list); }
