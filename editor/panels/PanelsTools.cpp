@@ -9,6 +9,7 @@
 #include "editor/panels/PythonConsolePanel.h"
 #include "editor/panels/MessageLogPanel.h"
 #include "editor/panels/OutputLogPanel.h"
+#include "editor/panels/SaveGamesPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
 
@@ -21,6 +22,7 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<ConsoleLogPanel>());
     registry.RegisterPanel(std::make_unique<ScriptConsolePanel>());
     registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
+    registry.RegisterPanel(std::make_unique<SaveGamesPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();
