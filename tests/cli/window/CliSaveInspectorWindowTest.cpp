@@ -99,67 +99,74 @@ TEST(CliSaveInspector, ExecSavesLoadsAndDeletesASlotAndSetsAValueTheScriptReads)
 
 // A damaged values file is listed as empty and left as it is; damaged save
 // files are not listed; the editor goes on and shuts down normally.
-TEST(CliSaveInspector, DamagedValuesAndSaveFilesAreRefusedWithAReason) {
-    struct Case {
-        const char* name;
-        std::string values;
-        const char* why;
-    };
-    const std::vector<Case> cases = {
-        {"truncated", R"({"best": 3, "laps": )", "not JSON"},
-        {"deeply nested", "{\"best\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
-         "nested deeper than 64 levels"},
-        {"huge", "{\"best\": \"" + std::string(2u << 20, 'x') + "\"}", "larger than 1048576 bytes"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Workspace ws;
-        const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-        WriteValuesProject(ws);
-        const fs::path values = ws.root / "bin" / "Saved" / "Values" / "script_values.json";
-        const fs::path saves = ws.root / "bin" / "Saved" / "SaveGames";
-        fs::create_directories(values.parent_path());
-        fs::create_directories(saves);
-        std::ofstream(values, std::ios::binary) << c.values;
-        std::ofstream(saves / "truncated.sav", std::ios::binary) << R"({"version": 2, "entities": [{"id": 0, )";
-        std::ofstream(saves / "nested.sav", std::ios::binary) << std::string(200000, '[') + std::string(200000, ']');
-        {
-            std::ofstream huge(saves / "huge.sav", std::ios::binary);
-            huge << R"({"version": 2, "entities": []})";
-        }
-        fs::resize_file(saves / "huge.sav", (64ull << 20) + 1);  // sparse: past the save system's limit
-        const std::string exec =
-            "wait 2;editor.panel Save Inspector;wait 1;editor.saves list;editor.saves values;editor.saves add laps 2;"
-            "editor.saves load truncated;wait 1";
-        std::vector<std::string> args = kProjectRun;
-        args.push_back("--exec=" + exec);
-        const RunResult r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
-        ASSERT_FALSE(r.timedOut);
-        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-        const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
-        const std::string valuesPath = values.string();
-        std::string missing;
-        EXPECT_TRUE(ContainsInOrder(
-            log,
-            {"[App] --exec: editor.panel Save Inspector -> shown Save Inspector",
-             "[App] --exec: editor.saves list -> No save games yet.",
-             "[App] --exec: editor.saves values -> Nothing saved yet.",
-             "[Editor] SetScriptValue: script values file '" + valuesPath + "' refused (" + c.why + "); left unchanged",
-             "[App] --exec: editor.saves add laps 2 -> Could not write " + valuesPath,
-             "[App] --exec: editor.saves load truncated -> Play the game to save or load it from here.",
-             "[Editor] EditorApp shut down"},
-            &missing))
-            << missing << "\n" << ExecReplies(log);
-        EXPECT_TRUE(ContainsAny(log, "[Editor] Save Inspector: script values file '" + valuesPath + "' refused (" +
-                                         c.why + "); nothing listed"));
-        for (const char* slot : {"truncated", "nested", "huge"}) {
-            EXPECT_TRUE(ContainsAny(log, "[Gameplay] ListSlots: '" + (saves / slot).string() + ".sav' is not a loadable save: "))
-                << slot;
-        }
-        EXPECT_TRUE(ContainsAny(log, "huge.sav' is not a loadable save: larger than 67108864 bytes"));
-        EXPECT_EQ(ReadWholeFile(values), c.values) << "left as it was";
-        EXPECT_EQ(fs::file_size(saves / "truncated.sav"), 38u) << "not replaced";
+struct DamagedValues {
+    const char* name;
+    std::string values;
+    const char* why;
+};
+
+void PrintTo(const DamagedValues& c, std::ostream* os) { *os << c.name; }
+
+class CliSaveInspectorDamage : public ::testing::TestWithParam<DamagedValues> {};
+
+TEST_P(CliSaveInspectorDamage, DamagedValuesAndSaveFilesAreRefusedWithAReason) {
+    const DamagedValues& c = GetParam();
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    WriteValuesProject(ws);
+    const fs::path values = ws.root / "bin" / "Saved" / "Values" / "script_values.json";
+    const fs::path saves = ws.root / "bin" / "Saved" / "SaveGames";
+    fs::create_directories(values.parent_path());
+    fs::create_directories(saves);
+    std::ofstream(values, std::ios::binary) << c.values;
+    std::ofstream(saves / "truncated.sav", std::ios::binary) << R"({"version": 2, "entities": [{"id": 0, )";
+    std::ofstream(saves / "nested.sav", std::ios::binary) << std::string(200000, '[') + std::string(200000, ']');
+    {
+        std::ofstream huge(saves / "huge.sav", std::ios::binary);
+        huge << R"({"version": 2, "entities": []})";
     }
+    fs::resize_file(saves / "huge.sav", (64ull << 20) + 1);  // sparse: past the save system's limit
+    const std::string exec =
+        "wait 2;editor.panel Save Inspector;wait 1;editor.saves list;editor.saves values;editor.saves add laps 2;"
+        "editor.saves load truncated;wait 1";
+    std::vector<std::string> args = kProjectRun;
+    args.push_back("--exec=" + exec);
+    const RunResult r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::string valuesPath = values.string();
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.panel Save Inspector -> shown Save Inspector",
+         "[App] --exec: editor.saves list -> No save games yet.",
+         "[App] --exec: editor.saves values -> Nothing saved yet.",
+         "[Editor] SetScriptValue: script values file '" + valuesPath + "' refused (" + c.why + "); left unchanged",
+         "[App] --exec: editor.saves add laps 2 -> Could not write " + valuesPath,
+         "[App] --exec: editor.saves load truncated -> Play the game to save or load it from here.",
+         "[Editor] EditorApp shut down"},
+        &missing))
+        << missing << "\n" << ExecReplies(log);
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Save Inspector: script values file '" + valuesPath + "' refused (" +
+                                     c.why + "); nothing listed"));
+    for (const char* slot : {"truncated", "nested", "huge"}) {
+        EXPECT_TRUE(ContainsAny(log, "[Gameplay] ListSlots: '" + (saves / slot).string() + ".sav' is not a loadable save: "))
+            << slot;
+    }
+    EXPECT_TRUE(ContainsAny(log, "huge.sav' is not a loadable save: larger than 67108864 bytes"));
+    EXPECT_EQ(ReadWholeFile(values), c.values) << "left as it was";
+    EXPECT_EQ(fs::file_size(saves / "truncated.sav"), 38u) << "not replaced";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CliSaveInspectorDamage,
+    ::testing::Values(DamagedValues{"Truncated", R"({"best": 3, "laps": )", "not JSON"},
+                      DamagedValues{"DeeplyNested",
+                                    "{\"best\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
+                                    "nested deeper than 64 levels"},
+                      DamagedValues{"Huge", "{\"best\": \"" + std::string(2u << 20, 'x') + "\"}",
+                                    "larger than 1048576 bytes"}),
+    [](const ::testing::TestParamInfo<DamagedValues>& info) { return std::string(info.param.name); });
 
 }  // namespace
