@@ -1,9 +1,9 @@
 #include "editor/panels/SaveGamesPanel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -31,11 +31,11 @@ std::string ValueText(double value) {
     return text;
 }
 
+// The whole word as one finite float, whatever the locale, as the value fields read it.
 bool ParseFloat(const std::string& text, float& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const float parsed = std::strtof(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return false;
+    float parsed = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed)) return false;
     out = parsed;
     return true;
 }
@@ -72,9 +72,8 @@ void SaveGamesPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&)
 void SaveGamesPanel::Refresh() {
     m_slots.clear();
     for (const gameplay::SaveSlotInfo& slot : gameplay::SaveSystem::Get().ListSlots()) {
-        // Before 1970 is not a save time; shown as unknown rather than wrapped.
-        const std::uint64_t modified = slot.timestamp > 0 ? static_cast<std::uint64_t>(slot.timestamp) : 0;
-        m_slots.push_back({slot.name, modified});
+        // A file dated before 1970 wraps to a time past any date, which shows as "?".
+        m_slots.push_back({slot.name, static_cast<std::uint64_t>(slot.timestamp)});
     }
     std::stable_sort(m_slots.begin(), m_slots.end(),
                      [](const SaveSlotRow& a, const SaveSlotRow& b) { return a.modified > b.modified; });
@@ -116,7 +115,7 @@ bool SaveGamesPanel::EditValue(const std::string& key, float edited) {
     auto row = std::find_if(m_values.begin(), m_values.end(), [&](const ScriptValue& v) { return v.key == key; });
     if (row == m_values.end()) return false;
     const double widened = edited;
-    if (widened == row->value && !std::isnan(widened) && !std::isnan(row->value)) return false;
+    if (widened == row->value) return false;  // NaN on either side differs
     row->value = widened;
     const bool written = SetScriptValue(m_valuesPath, key, widened);
     if (!written) m_status = "Could not write " + m_valuesPath;

@@ -228,6 +228,21 @@ TEST_F(SaveGamesDraw, TheFirstFrameListsSlotsNewestFirstAndSaveLoadAndDeleteWork
     EXPECT_EQ(panel.SlotRows()[0].name, "old");
 }
 
+TEST_F(SaveGamesDraw, SlotDatesAreLocalMinutesAndADateBefore1970IsUnknown) {
+    Slot("ancient", std::chrono::hours(24 * 365 * 80));
+    const std::uint64_t before = static_cast<std::uint64_t>(std::time(nullptr));
+    Slot("recent", std::chrono::hours(2));
+    StepFrame();
+    const std::uint64_t after = static_cast<std::uint64_t>(std::time(nullptr));
+    ASSERT_EQ(panel.SlotRows().size(), 2u);
+    const SaveSlotRow& recent = panel.SlotRows()[0].name == "recent" ? panel.SlotRows()[0] : panel.SlotRows()[1];
+    EXPECT_GE(recent.modified + 2 * 3600 + 1, before) << "seconds since 1970 of the file's date";
+    EXPECT_LE(recent.modified + 2 * 3600, after + 1);
+    EXPECT_TRUE(OnRow("recent", FormatSaveTime(recent.modified)));
+    EXPECT_EQ(FormatSaveTime(recent.modified).size(), 16u) << FormatSaveTime(recent.modified);
+    EXPECT_TRUE(OnRow("ancient", "?"));
+}
+
 TEST_F(SaveGamesDraw, ADeleteOfASlotGoneMeanwhileFailsAndClearsTheConfirmation) {
     Slot("gone", std::chrono::hours(1));
     ASSERT_TRUE(ClickOnRow("gone", "Delete"));
@@ -417,7 +432,8 @@ TEST_F(SaveInspectorWindow, PlayDecidesWhatIsOfferedAndTheCommandDrivesTheButton
     EXPECT_EQ(Console("editor.saves set best lap 8.5"), "best lap = 8.500");
     EXPECT_EQ(Console("editor.saves set best lap 8.5"), "best lap unchanged");
     EXPECT_EQ(Console("editor.saves set worst 1"), "no value worst");
-    EXPECT_EQ(Console("editor.saves add worst many"), "not a number: many");
+    for (const char* word : {"many", "inf", "nan", "1e39", "2,5"})
+        EXPECT_EQ(Console(std::string("editor.saves add worst ") + word), std::string("not a number: ") + word) << word;
     Step();
     EXPECT_TRUE(Shows("File: " + scriptValuesPath));
     EXPECT_TRUE(Shows("best lap"));
