@@ -12,6 +12,7 @@
 #include "editor/panels/MessageLogPanel.h"
 #include "editor/panels/NetworkProfilerPanel.h"
 #include "editor/panels/OutputLogPanel.h"
+#include "editor/panels/SaveGamesPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
 #include "editor/panels/TypeRegistryPanel.h"
 #include "editor/panels/TraceViewerPanel.h"
@@ -35,6 +36,7 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<GameplayDebuggerPanel>());
     registry.RegisterPanel(std::make_unique<StatsPanel>());
     registry.RegisterPanel(std::make_unique<NetworkProfilerPanel>());
+    registry.RegisterPanel(std::make_unique<SaveGamesPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

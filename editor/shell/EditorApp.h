@@ -71,6 +71,8 @@ struct EditorHost {
     std::string savedDirectory = "Saved";
     // The open project's file, or empty.
     std::function<std::string()> projectFile;
+    // The script values file games keep their saved numbers in; empty: none.
+    std::function<std::string()> scriptValuesPath;
     // Where the shipped samples are (copied into "projects" before they open).
     std::string samplesFolder;
     // The built-in licence and notices the About box shows.

@@ -85,6 +85,9 @@ std::string EditorContext::FolderDialog(const std::string& title) const {
 }
 
 const std::string& EditorContext::SamplesFolder() const { return m_app.m_host.samplesFolder; }
+std::string EditorContext::ScriptValuesPath() const {
+    return m_app.m_host.scriptValuesPath ? m_app.m_host.scriptValuesPath() : std::string();
+}
 
 bool EditorContext::ShowPanel(std::string_view panel, std::string_view beside) const { return m_app.ShowPanel(panel, beside); }
 bool EditorContext::IsPanelDocked(std::string_view panel) const { return m_app.m_dock.HasPanel(panel); }

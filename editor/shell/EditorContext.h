@@ -98,6 +98,8 @@ public:
     std::string FolderDialog(const std::string& title) const;
     // Where the shipped samples are.
     const std::string& SamplesFolder() const;
+    // The script values file of the program (and the open project); empty without one.
+    std::string ScriptValuesPath() const;
 
     // Windows and asset editors.
     bool ShowPanel(std::string_view panel, std::string_view beside) const;

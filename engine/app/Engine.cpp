@@ -22,6 +22,7 @@
 #include "app/SceneLandscape.h"
 #include "app/ScreensModule.h"
 #include "app/ScriptModule.h"
+#include "app/ScriptValues.h"
 #include "app/StreamingModule.h"
 #include "app/TelemetryModule.h"
 #include "app/UIModule.h"
@@ -35,6 +36,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
+#include "editor/project/ProjectManager.h"
 #include "effects/DecalManager.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MobileHostState.h"
@@ -146,6 +148,11 @@ ViewportRect Engine::GetGameViewportRect() const {
 void Engine::DestroyWindow() {
     m_window.Destroy();
     m_windowCreated = false;
+}
+
+std::string Engine::GetScriptValuesPath() const {
+    editor::ProjectManager& projects = editor::ProjectManager::Get();
+    return ScriptValuesPath(m_savedDirectory, projects.IsOpen() ? projects.GetProject().name : std::string());
 }
 
 rhi::Renderer* Engine::GetRenderer() const { return Get<RenderModule>().GetRenderer(); }

@@ -106,6 +106,8 @@ public:
     bool IsGameMode() const { return m_gameMode; }
     bool IsInitialized() const { return m_initialized; }
     const std::string& GetSavedDirectory() const { return m_savedDirectory; }
+    // The script values file: the Saved folder's, or the open project's folder in it.
+    std::string GetScriptValuesPath() const;
     // The packaged game found beside the program at start; empty when none.
     const std::string& GetPackagedGamePak() const { return m_pakPath; }
     const std::string& GetPackagedGameProject() const { return m_pakProjectName; }

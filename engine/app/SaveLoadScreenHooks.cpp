@@ -1,12 +1,11 @@
 #include "app/SaveLoadScreenHooks.h"
 
-#include <ctime>
-
 #include "app/Engine.h"
 #include "app/ScreensModule.h"
 #include "core/ConsoleSystem.h"
 #include "diagnostics/Telemetry.h"
 #include "gameplay/SaveSystem.h"
+#include "platform/Time.h"
 #include "screens/ScreenManager.h"
 #include "world/World.h"
 
@@ -17,14 +16,6 @@ namespace {
 constexpr int kSaveScreenRows = 8;
 
 std::string SlotName(int32_t index) { return "slot" + std::to_string(index); }
-
-std::string LocalTimeText(int64_t seconds) {
-    const std::time_t when = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    if (!localtime_r(&when, &local)) return {};
-    char text[32];
-    return std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M", &local) ? std::string(text) : std::string();
-}
 
 }  // namespace
 
@@ -39,7 +30,7 @@ std::vector<screens::SaveSlotInfo> SaveScreenSlotRows() {
             if (name != slot.name) continue;
             row.occupied = true;
             row.scene = "Saved game";
-            row.timestamp = LocalTimeText(slot.timestamp);
+            row.timestamp = platform::GetLocalMinuteText(slot.timestamp);
             break;
         }
     }

@@ -30,7 +30,6 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
-#include "editor/project/ProjectManager.h"
 #include "gameplay/SequenceRuntime.h"
 #include "net/VoiceRelay.h"
 #include "platform/Input.h"
@@ -62,11 +61,6 @@ MaterialParamsComponent& MaterialOf(core::World& world, EntityID entity) {
 screens::HUDScreen* HudOf(const Engine& engine) {
     screens::ScreenManager* manager = engine.Get<ScreensModule>().Manager();
     return manager ? dynamic_cast<screens::HUDScreen*>(manager->GetScreen(screens::kHudScreenId)) : nullptr;
-}
-
-std::string ScriptValuesFile(const Engine& engine) {
-    editor::ProjectManager& projects = editor::ProjectManager::Get();
-    return ScriptValuesPath(engine.GetSavedDirectory(), projects.IsOpen() ? projects.GetProject().name : std::string());
 }
 
 EntityID SpawnPrefab(core::World* world, const std::string& prefab, const glm::vec3& position, float yaw) {
@@ -262,11 +256,11 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
                                    planeHeight, out);
     };
     hooks.saveNumber = [e](const std::string& key, double value) {
-        (void)SaveScriptNumber(ScriptValuesFile(*e), key, value);  // failures are logged there
+        (void)SaveScriptNumber(e->GetScriptValuesPath(), key, value);  // failures are logged there
     };
     hooks.loadNumber = [e](const std::string& key, double& out) {
         // Stored numbers are finite (JSON has no NaN), so NaN marks a missing one.
-        const double value = LoadScriptNumber(ScriptValuesFile(*e), key, std::numeric_limits<double>::quiet_NaN());
+        const double value = LoadScriptNumber(e->GetScriptValuesPath(), key, std::numeric_limits<double>::quiet_NaN());
         if (std::isnan(value)) return false;
         out = value;
         return true;

@@ -70,6 +70,7 @@ void UIModule::StartEditor(Engine& engine) {
     host.samplesFolder = GetSamplesRoot();
     host.licenseText = GetEngineLicenseText();
     host.noticesText = GetNoticesText();
+    host.scriptValuesPath = [&engine] { return engine.GetScriptValuesPath(); };
     host.projectFile = [] {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();

@@ -73,6 +73,14 @@ std::string GetClockTimeText() {
     return buffer;
 }
 
+std::string GetLocalMinuteText(std::int64_t secondsSince1970) {
+    const time_t when = static_cast<time_t>(secondsSince1970);
+    std::tm local{};
+    if (!localtime_r(&when, &local)) return {};
+    char buffer[32];
+    return std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &local) ? std::string(buffer) : std::string();
+}
+
 void SleepMilliseconds(std::int32_t milliseconds) {
     if (milliseconds < 0) return;
     if (milliseconds == 0) {

@@ -16,6 +16,9 @@ std::int64_t GetPerformanceFrequency();
 std::string GetFileTimestamp();
 // Local time of day: "hh:mm:ss.mmm".
 std::string GetClockTimeText();
+// Local date and minute of a time in seconds since 1970-01-01 UTC:
+// "YYYY-MM-DD hh:mm"; empty when the time cannot be converted.
+std::string GetLocalMinuteText(std::int64_t secondsSince1970);
 
 // Plain sleep; 0 yields, negative returns at once.
 void SleepMilliseconds(std::int32_t milliseconds);

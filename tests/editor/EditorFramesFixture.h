@@ -72,6 +72,7 @@ protected:
         };
         host.requestExit = [this] { ++exits; };
         host.savedDirectory = (root / "Saved").string();
+        host.scriptValuesPath = [this] { return scriptValuesPath; };
         host.executablePath = executable;
         host.registerTools = [this](EditorRegistry& registry) {
             RegisterEditorSubsystems(registry);
@@ -138,6 +139,8 @@ protected:
     std::string openAnswer;
     std::vector<std::string> dialogTitles;
     std::string executable = "/bin/true";
+    // What the program names as the script values file; empty: none.
+    std::string scriptValuesPath;
     int exits = 0;
     // Tools a test adds after the editor's own, as a subsystem outside the shell would.
     std::function<void(EditorRegistry&)> extraTools;
