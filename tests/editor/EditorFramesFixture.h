@@ -95,20 +95,14 @@ protected:
     // Hover, press and release on the drawn text `label` (a button's caption);
     // the last one drawn, which is the topmost (a modal's over the toolbar's).
     bool ClickText(const std::string& label) {
-        Step();
-        const std::vector<const ui::TextCmd*> texts = Texts();
-        for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-            const ui::TextCmd* t = *it;
-            if (t->text != label) continue;
-            MoveMouse(t->position.x + 3.0f, t->position.y + t->size * 0.5f);
-            Step();
-            Press();
-            Step();
-            Release();
-            Step();
-            return true;
-        }
-        return false;
+        return ClickLastText(label, [this] { Step(); });
+    }
+    // A click on the first text drawn reading `text`, without a frame before it.
+    bool ClickFirstText(std::string_view text) {
+        const ui::TextCmd* t = FindText(text);
+        if (!t) return false;
+        ClickAt({t->position.x + 3.0f, t->position.y + t->size * 0.5f});
+        return true;
     }
     void ClickAt(glm::vec2 p) {
         MoveMouse(p.x, p.y);

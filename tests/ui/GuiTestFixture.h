@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,30 @@ protected:
         for (auto& c : gui.drawList.commands)
             if (c.Kind() == DrawCommandKind::Text) out.push_back(&c.As<TextCmd>());
         return out;
+    }
+    // The first text drawn reading exactly so, or null.
+    const TextCmd* FindText(std::string_view text) const {
+        for (const TextCmd* t : Texts())
+            if (t->text == text) return t;
+        return nullptr;
+    }
+    // After one frame through `step`, hover, press and release on the last text
+    // drawn reading `label` (the topmost: a modal's over the toolbar's), a frame each.
+    bool ClickLastText(std::string_view label, const std::function<void()>& step) {
+        step();
+        const std::vector<const TextCmd*> texts = Texts();
+        for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+            const TextCmd* t = *it;
+            if (t->text != label) continue;
+            MoveMouse(t->position.x + 3.0f, t->position.y + t->size * 0.5f);
+            step();
+            Press();
+            step();
+            Release();
+            step();
+            return true;
+        }
+        return false;
     }
 };
 

@@ -163,20 +163,7 @@ protected:
     }
     // Clicks the last text reading so: a section's header is drawn below the check box of its name.
     bool Click(const std::string& text) {
-        Step();
-        const std::vector<const ui::TextCmd*> texts = Texts();
-        for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-            const ui::TextCmd* t = *it;
-            if (t->text != text) continue;
-            MoveMouse(t->position.x + 3.0f, t->position.y + t->size * 0.5f);
-            Step();
-            Press();
-            Step();
-            Release();
-            Step();
-            return true;
-        }
-        return false;
+        return ClickLastText(text, [this] { Step(); });
     }
 
     core::World world;

@@ -15,20 +15,7 @@
 namespace zorv::editor {
 namespace {
 
-class MemoryProfilerWindow : public frames::EditorFrames {
-protected:
-    const ui::TextCmd* Drawn(std::string_view text) const {
-        for (const ui::TextCmd* t : Texts())
-            if (t->text == text) return t;
-        return nullptr;
-    }
-    bool Click(std::string_view text) {
-        const ui::TextCmd* t = Drawn(text);
-        if (!t) return false;
-        ClickAt({t->position.x + 3.0f, t->position.y + t->size * 0.5f});
-        return true;
-    }
-};
+class MemoryProfilerWindow : public frames::EditorFrames {};
 
 TEST(FormatBytes, DividesBy1024UpToGigabytes) {
     const struct {
@@ -83,28 +70,28 @@ TEST_F(MemoryProfilerWindow, TheMemoryProfilerSortsByTheClickedHeaderAndHintsWhe
     Step();
     Step();
     const auto above = [&](std::string_view a, std::string_view b) {
-        const ui::TextCmd* x = Drawn(a);
-        const ui::TextCmd* y = Drawn(b);
+        const ui::TextCmd* x = FindText(a);
+        const ui::TextCmd* y = FindText(b);
         return x && y && x->position.y < y->position.y;
     };
-    EXPECT_NE(Drawn("Total live: " + FormatBytes(tracker.TotalLiveBytes())), nullptr);
-    EXPECT_NE(Drawn("Live v"), nullptr) << "live bytes, descending, at start";
+    EXPECT_NE(FindText("Total live: " + FormatBytes(tracker.TotalLiveBytes())), nullptr);
+    EXPECT_NE(FindText("Live v"), nullptr) << "live bytes, descending, at start";
     EXPECT_TRUE(above("zzTextures", "zzAudio"));
-    EXPECT_NE(Drawn("1.5 KB"), nullptr);
+    EXPECT_NE(FindText("1.5 KB"), nullptr);
 
-    ASSERT_TRUE(Click("Live v"));
+    ASSERT_TRUE(ClickFirstText("Live v"));
     Step();
-    EXPECT_NE(Drawn("Live ^"), nullptr);
+    EXPECT_NE(FindText("Live ^"), nullptr);
     EXPECT_TRUE(above("zzAudio", "zzTextures"));
-    ASSERT_TRUE(Click("Peak"));
+    ASSERT_TRUE(ClickFirstText("Peak"));
     Step();
-    EXPECT_NE(Drawn("Peak v"), nullptr);
-    EXPECT_NE(Drawn("Live"), nullptr);
+    EXPECT_NE(FindText("Peak v"), nullptr);
+    EXPECT_NE(FindText("Live"), nullptr);
     EXPECT_TRUE(above("zzAudio", "zzTextures")) << "zzAudio peaked at 5,536 bytes";
 
     std::snprintf(app->Registry().FindPanelAs<MemoryProfilerPanel>("Memory Profiler")->filter, 128, "%s", "nothing here");
     Step();
-    EXPECT_EQ(Drawn("zzAudio"), nullptr);
+    EXPECT_EQ(FindText("zzAudio"), nullptr);
     bool hinted = false;
     for (const ui::TextCmd* t : Texts()) hinted = hinted || t->text.starts_with("(no allocations recorded yet");
     EXPECT_TRUE(hinted) << "the hint shows although categories exist";

@@ -14,20 +14,7 @@
 namespace zorv::editor {
 namespace {
 
-class ClassViewerWindow : public frames::EditorFrames {
-protected:
-    const ui::TextCmd* Drawn(std::string_view text) const {
-        for (const ui::TextCmd* t : Texts())
-            if (t->text == text) return t;
-        return nullptr;
-    }
-    bool Click(std::string_view text) {
-        const ui::TextCmd* t = Drawn(text);
-        if (!t) return false;
-        ClickAt({t->position.x + 3.0f, t->position.y + t->size * 0.5f});
-        return true;
-    }
-};
+class ClassViewerWindow : public frames::EditorFrames {};
 
 TEST_F(ClassViewerWindow, TheClassViewerListsFiltersAndDescribesTheSelectedType) {
     TypeRegistry& registry = TypeRegistry::Instance();
@@ -41,38 +28,38 @@ TEST_F(ClassViewerWindow, TheClassViewerListsFiltersAndDescribesTheSelectedType)
     ASSERT_TRUE(app->ShowPanel("Class Viewer", "Details"));
     Step();
     Step();
-    EXPECT_NE(Drawn(std::to_string(registry.Types().size()) + " types registered"), nullptr);
-    EXPECT_NE(Drawn("[T] ParticleEmitter"), nullptr) << "the editor's reflected kinds are listed";
-    EXPECT_NE(Drawn("Select a type from the list"), nullptr);
+    EXPECT_NE(FindText(std::to_string(registry.Types().size()) + " types registered"), nullptr);
+    EXPECT_NE(FindText("[T] ParticleEmitter"), nullptr) << "the editor's reflected kinds are listed";
+    EXPECT_NE(FindText("Select a type from the list"), nullptr);
 
-    ASSERT_TRUE(Click("[E] zzMotion"));
+    ASSERT_TRUE(ClickFirstText("[E] zzMotion"));
     Step();
-    EXPECT_NE(Drawn("enum zzMotion"), nullptr);
-    EXPECT_NE(Drawn("TypeID = 900001   size = 1   align = 1"), nullptr);
-    EXPECT_NE(Drawn("  Dynamic = 2"), nullptr);
-    EXPECT_NE(Drawn("  Below = -3"), nullptr);
+    EXPECT_NE(FindText("enum zzMotion"), nullptr);
+    EXPECT_NE(FindText("TypeID = 900001   size = 1   align = 1"), nullptr);
+    EXPECT_NE(FindText("  Dynamic = 2"), nullptr);
+    EXPECT_NE(FindText("  Below = -3"), nullptr);
 
-    ASSERT_TRUE(Click("Enums only##cv") || Click("Enums only"));
+    ASSERT_TRUE(ClickFirstText("Enums only"));
     Step();
-    EXPECT_EQ(Drawn("[T] ParticleEmitter"), nullptr) << "enums only hides the other types";
-    EXPECT_NE(Drawn("[E] zzMotion"), nullptr);
-    ASSERT_TRUE(Click("Enums only"));
+    EXPECT_EQ(FindText("[T] ParticleEmitter"), nullptr) << "enums only hides the other types";
+    EXPECT_NE(FindText("[E] zzMotion"), nullptr);
+    ASSERT_TRUE(ClickFirstText("Enums only"));
     Step();
 
-    ASSERT_TRUE(Click("[T] zzThing"));
+    ASSERT_TRUE(ClickFirstText("[T] zzThing"));
     Step();
-    EXPECT_NE(Drawn("type zzThing"), nullptr);
-    EXPECT_NE(Drawn("Properties:"), nullptr);
-    EXPECT_NE(Drawn("zzMotion"), nullptr) << "a registered value type is named";
-    EXPECT_NE(Drawn("TypeID=777777"), nullptr) << "an unregistered one shows its id";
+    EXPECT_NE(FindText("type zzThing"), nullptr);
+    EXPECT_NE(FindText("Properties:"), nullptr);
+    EXPECT_NE(FindText("zzMotion"), nullptr) << "a registered value type is named";
+    EXPECT_NE(FindText("TypeID=777777"), nullptr) << "an unregistered one shows its id";
     // Filtered out of the list, the selection stays shown.
     std::snprintf(app->Registry().FindPanelAs<TypeRegistryPanel>("Class Viewer")->filter, 160, "%s", "zzEmp");
     Step();
-    EXPECT_EQ(Drawn("[T] zzThing"), nullptr);
-    EXPECT_NE(Drawn("type zzThing"), nullptr);
-    ASSERT_TRUE(Click("[T] zzEmpty"));
+    EXPECT_EQ(FindText("[T] zzThing"), nullptr);
+    EXPECT_NE(FindText("type zzThing"), nullptr);
+    ASSERT_TRUE(ClickFirstText("[T] zzEmpty"));
     Step();
-    EXPECT_NE(Drawn("(no reflected properties)"), nullptr);
+    EXPECT_NE(FindText("(no reflected properties)"), nullptr);
 }
 
 }  // namespace
