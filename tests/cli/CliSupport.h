@@ -193,6 +193,17 @@ inline RunResult RunProgram(const fs::path& program, const std::vector<std::stri
     return result;
 }
 
+// Runs `program` in the workspace's root and returns its engine log's lines once
+// it has ended by itself with 0; otherwise the test fails and the lines are empty.
+inline std::vector<std::string> RunForLog(Workspace& ws, const fs::path& program, const std::vector<std::string>& args,
+                                          std::chrono::seconds limit = std::chrono::seconds(240)) {
+    const RunResult r = RunProgram(program, args, ws, ws.root, limit);
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    if (r.timedOut || r.exitCode != 0) return {};
+    return ws.LogMessages(ws.EngineLog());
+}
+
 // True when every wanted text occurs in the lines, in this order, each in a later line than the one before.
 inline bool ContainsInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
                             std::string* missing) {

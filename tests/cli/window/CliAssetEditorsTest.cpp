@@ -26,11 +26,8 @@ TEST(CliAssetEditors, EditorOpenReadsWidgetPhysicalMaterialAndModelFiles) {
     std::ofstream(data / "tri.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     const std::string exec =
         "wait 2;editor.open Data/menu.zorvwidget;wait 1;editor.open Data/ice.zorvphysm;wait 1;editor.open Data/tri.obj;wait 1";
-    const RunResult r = RunProgram(program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec}, ws, ws.root,
-                                   std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[Editor] EditorApp initialized",

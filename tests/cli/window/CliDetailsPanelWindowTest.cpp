@@ -50,11 +50,8 @@ TEST(CliDetailsPanel, ExecEditsTheSelectedEntitysComponentsWithUndoAndTheSavedSc
         "editor.select Crate;editor.details remove Point Light;editor.undo;editor.redo;"
         "editor.details name Big Crate;editor.details position 1 2 3;editor.details scale 2 2 2;"
         "editor.undo;editor.undo;editor.redo;editor.details sections;editor.save";
-    const RunResult r = RunProgram(program, {"--window=0,0,1024,576", "--frames=40", "--exec=" + exec}, ws, ws.root,
-                                   std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=40", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         log,

@@ -23,11 +23,8 @@ TEST(CliEditorConsoles, LuaAndPythonRunInTheirWindowsAndRunawayCodeIsStopped) {
         "editor.lua 6 * 7;editor.python print(6 * 7);"
         "editor.lua while true do end;editor.python 1 / 0;editor.python while True: pass;"
         "editor.lua 2 + 3;editor.python print('still here');wait 2";
-    const RunResult r = RunProgram(program, {"--window=0,0,800,450", "--frames=16", "--exec=" + exec}, ws, ws.root,
-                                   std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=16", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[Editor] EditorApp initialized",

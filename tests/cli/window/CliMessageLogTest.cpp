@@ -24,11 +24,8 @@ TEST(CliMessageLog, TheMapCheckReportsTheLevelsProblemsIntoTheMessageLog) {
         {"Transform": {"position": [0.0, 0.0, 0.0], "rotation": [1.0, 0.0, 0.0, 0.0], "scale": [1.0, 1.0, 1.0]}, "id": 1},
         {"Name": "Lamp", "Transform": {"position": [3.0, 2.0, 0.0], "rotation": [1.0, 0.0, 0.0, 0.0], "scale": [1.0, 1.0, 1.0]}, "id": 2}]})";
     const std::string exec = "wait 2;editor.open Level.json;editor.panel Message Log;wait 1;editor.mapcheck;wait 1";
-    const RunResult r = RunProgram(program, {"--window=0,0,800,450", "--frames=10", "--exec=" + exec}, ws, ws.root,
-                                   std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=10", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[App] --exec: editor.open Level.json -> opened Level.json",

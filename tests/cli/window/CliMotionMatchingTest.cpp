@@ -31,11 +31,8 @@ TEST(CliMotionMatching, EditorLoadsAMotionLibraryFromExecAndReportsBadOnes) {
     const std::string exec =
         "wait 2;anim.motionlib;anim.motionlib Data/escape.motionlib.json;anim.motionlib Data/none.motionlib.json;"
         "anim.motionlib Data/walk.motionlib.json _mirror live";
-    const RunResult r = RunProgram(program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec}, ws, ws.root,
-                                   std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         log,

@@ -35,11 +35,8 @@ TEST(CliOutputLogWindow, TheConsoleRunsCompletesFiltersAndExportsAndTheOutputLog
         "editor.console run clear;editor.console lines;"
         "editor.outputlog filter --exec: editor.console run echo zz;editor.outputlog category App off;"
         "editor.outputlog level VERB on;wait 1";
-    const RunResult r = RunProgram(program, {"--window=0,0,800,450", "--frames=12", "--exec=" + exec}, ws, ws.root,
-                                   std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=12", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[App] --exec: editor.panel Output Log -> shown Output Log",

@@ -39,11 +39,8 @@ TEST(CliProfilerWindow, TheProfilerShowsItsFiguresAndItsSwitchesReachTheRenderer
         "editor.profiler slider r.fog.density 0.05;editor.profiler slider r.fog.density 7;editor.profiler post;"
         "editor.profiler switch r.bloom off;editor.profiler navmesh on;editor.profiler net;editor.profiler net reset;"
         "wait 1;r.ssao";
-    const RunResult r = RunProgram(program, {"--window=0,0,800,450", "--frames=10", "--exec=" + exec}, ws, ws.root,
-                                   std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=10", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[App] --exec: editor.panel Profiler -> shown Profiler",

@@ -72,11 +72,8 @@ TEST(CliTraceViewer, TheWindowDrawsSavesReplaysAndRefusesBrokenTraces) {
         "editor.trace open cut.zorvtrace;editor.trace open wrong.zorvtrace;editor.trace open huge.zorvtrace;"
         "editor.trace open absent.zorvtrace;wait 1;editor.trace status;"
         "editor.trace live;editor.trace record off;wait 2;editor.trace status;editor.trace zoom x;wait 1";
-    const RunResult r = RunProgram(program, {"--window=0,0,1280,720", "--frames=16", "--exec=" + exec}, ws, ws.root,
-                                   std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=16", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
 
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(

@@ -101,11 +101,8 @@ TEST(CliWorldOutliner, ExecGroupsReparentsLayersHidesAndPlacesPrefabsAndTheSaved
         "editor.select Lamp;editor.outliner ungroup;editor.undo;editor.redo;"
         "editor.select Ground;editor.outliner prefab save ground.prefab;editor.outliner prefab open ground.prefab;"
         "wait 2;editor.outliner rows;editor.save";
-    const RunResult r = RunProgram(program, {"--window=0,0,1024,576", "--frames=30", "--exec=" + exec}, ws, ws.root,
-                                   std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=30", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         log,
