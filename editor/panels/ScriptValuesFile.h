@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "gameplay/ScriptValuesDocument.h"
+
 namespace zorv::editor {
 
 struct ScriptValue {
@@ -16,10 +18,8 @@ struct ScriptValue {
     double value = 0.0;
 };
 
-// A game's handful of named numbers fits far below this; a larger file is refused.
-inline constexpr std::uint64_t kMaxScriptValuesFileBytes = 1u << 20;
-// Deeper documents are refused: writing one back would recurse that deep.
-inline constexpr int kMaxScriptValuesDepth = 64;
+using gameplay::kMaxScriptValuesDepth;
+using gameplay::kMaxScriptValuesFileBytes;
 
 // The file's top-level object; an empty object when the file is missing or
 // is not such an object. `problem` (when given) gets why a present file was

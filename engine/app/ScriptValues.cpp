@@ -1,43 +1,29 @@
 #include "app/ScriptValues.h"
 
-#include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
-#include "platform/FileSystem.h"
+#include "gameplay/ScriptValuesDocument.h"
 
 namespace zorv::app {
 namespace {
 
 using nlohmann::json;
 
-// A game's handful of named numbers; far more than one stores.
-constexpr std::uint64_t kMaxValuesFileBytes = 1 << 20;
-
-// Absent file: an empty object. Present but not an object of numbers (or not
-// a regular file, or too large): none, said once per path.
+// Absent file: an empty object. Present but not a readable object: none, said once per path.
 std::optional<json> ReadValues(const std::string& path, const char* operation) {
-    std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxValuesFileBytes, &refusal);
-    if (!text && refusal.empty()) return json::object();
-    json doc = text ? json::parse(*text, nullptr, false) : json();
-    if (doc.is_object()) return doc;
+    std::string problem;
+    std::optional<json> doc = gameplay::ReadScriptValuesDocument(path, problem);
+    if (doc) return doc;
     static std::mutex mutex;
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
-    if (!reported.insert(path).second) return std::nullopt;
-    if (!refusal.empty())
-        core::Log<"Scripting">(core::LogLevel::Warning, "{}: '{}' refused ({}); left unchanged", operation, path,
-                               refusal);
-    else
-        core::Log<"Scripting">(core::LogLevel::Warning, "{}: '{}' is not a JSON object of numbers; left unchanged",
-                               operation, path);
+    if (reported.insert(path).second)
+        core::Log<"Scripting">(core::LogLevel::Warning, "{}: '{}' refused ({}); left unchanged", operation, path, problem);
     return std::nullopt;
 }
 
@@ -53,10 +39,9 @@ bool SaveScriptNumber(const std::string& path, const std::string& key, double va
     std::optional<json> doc = ReadValues(path, "zorv.saveNumber");
     if (!doc) return false;
     (*doc)[key] = value;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (!platform::WriteFileAtomic(path, doc->dump(2))) {
-        core::Log<"Scripting">(core::LogLevel::Warning, "zorv.saveNumber: could not write '{}'", path);
+    std::string problem;
+    if (!gameplay::WriteScriptValuesDocument(path, *doc, problem)) {
+        core::Log<"Scripting">(core::LogLevel::Warning, "zorv.saveNumber: {}", problem);
         return false;
     }
     return true;

@@ -1,0 +1,67 @@
+#include "gameplay/ScriptValuesDocument.h"
+
+#include <filesystem>
+
+#include "platform/FileSystem.h"
+
+namespace zorv::gameplay {
+
+using nlohmann::json;
+
+std::optional<json> ReadScriptValuesDocument(const std::string& path, std::string& problem) {
+    problem.clear();
+    if (!platform::PathExists(path)) return json::object();
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxScriptValuesFileBytes, &refusal);
+    if (!text) {
+        problem = refusal.empty() ? std::string("cannot be read") : refusal;
+        return std::nullopt;
+    }
+    bool tooDeep = false;
+    const json::parser_callback_t depthCheck = [&tooDeep](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+            depth >= kMaxScriptValuesDepth)
+            tooDeep = true;
+        return !tooDeep;  // nothing below the limit is kept, so nothing deep is built
+    };
+    json document = json::parse(*text, depthCheck, false);
+    if (tooDeep) {
+        problem = "nested deeper than " + std::to_string(kMaxScriptValuesDepth) + " levels";
+        return std::nullopt;
+    }
+    if (document.is_discarded()) {
+        problem = "not JSON";
+        return std::nullopt;
+    }
+    if (!document.is_object()) {
+        problem = "not a JSON object";
+        return std::nullopt;
+    }
+    return document;
+}
+
+bool WriteScriptValuesDocument(const std::string& path, const json& document, std::string& problem) {
+    problem.clear();
+    std::string text;
+    try {
+        text = document.dump(2);
+    } catch (const json::exception& e) {
+        problem = "cannot write '" + path + "': " + e.what();
+        return false;
+    }
+    // A file past the read limit would never be read back.
+    if (text.size() > kMaxScriptValuesFileBytes) {
+        problem = "'" + path + "' would hold " + std::to_string(text.size()) + " bytes, over the " +
+                  std::to_string(kMaxScriptValuesFileBytes) + " byte limit; not written";
+        return false;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!folder.empty()) (void)platform::CreateDirectories(folder);  // a missing folder fails the write below
+    if (!platform::WriteFileAtomic(path, text)) {
+        problem = "could not write '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zorv::gameplay

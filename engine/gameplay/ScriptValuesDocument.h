@@ -1,0 +1,27 @@
+#pragma once
+// The script values file as a document: a JSON object whose number members
+// are the values game scripts keep (saveNumber/loadNumber) and the editor
+// lists. One bounded reader and one atomic writer for the game and the editor;
+// callers log in their own words.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace zorv::gameplay {
+
+// A game's handful of named numbers fits far below this; a larger file is refused.
+inline constexpr std::uint64_t kMaxScriptValuesFileBytes = 1u << 20;
+// Deeper documents are refused: writing one back would recurse that deep.
+inline constexpr int kMaxScriptValuesDepth = 64;
+
+// An empty object when nothing is at `path`; none when something is there that
+// is not a readable object, with `problem` saying why ("not JSON", ...).
+std::optional<nlohmann::json> ReadScriptValuesDocument(const std::string& path, std::string& problem);
+// Writes the document (indented by 2) atomically, creating missing folders; a
+// text over the read limit is not written. False with `problem` on failure.
+bool WriteScriptValuesDocument(const std::string& path, const nlohmann::json& document, std::string& problem);
+
+}  // namespace zorv::gameplay
