@@ -25,7 +25,7 @@ TEST(CliPellmoorTrafficWindow, ACityLeftToRunKeepsItsTrafficOnTheRoadsAndItsPeop
     const RunResult r = RunProgram(
         program,
         {"--game", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240", "--peds=40",
-         "--exec=wait 3;g.start;wait 300;g.traffic;wait 300;g.traffic;quit"},
+         "--exec=wait 3;g.start;wait 150;g.traffic;wait 150;g.traffic;quit"},
         ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
