@@ -18,6 +18,7 @@
 #include "editor/panels/TraceViewerPanel.h"
 #include "editor/panels/VisualLoggerPanel.h"
 #include "editor/panels/StatsPanel.h"
+#include "editor/panels/TelemetryPanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
 
 namespace zorv::editor {
@@ -37,6 +38,7 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<StatsPanel>());
     registry.RegisterPanel(std::make_unique<NetworkProfilerPanel>());
     registry.RegisterPanel(std::make_unique<SaveGamesPanel>());
+    registry.RegisterPanel(std::make_unique<TelemetryPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

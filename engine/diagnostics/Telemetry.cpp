@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -103,6 +104,20 @@ bool Telemetry::Flush(const std::string& path) {
 std::vector<TelemetryEvent> Telemetry::RecentEvents() const {
     std::lock_guard lock(m_mutex);
     return {m_ring.begin(), m_ring.end()};
+}
+
+std::vector<TelemetryEvent> Telemetry::DrainRing() {
+    std::deque<TelemetryEvent> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        batch.swap(m_ring);
+    }
+    return {std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end())};
+}
+
+std::uint32_t Telemetry::RingCapacity() const {
+    std::lock_guard lock(m_mutex);
+    return m_capacity;
 }
 
 std::uint32_t Telemetry::RingCount() const {

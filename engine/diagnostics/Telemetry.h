@@ -34,7 +34,10 @@ public:
     // nothing to write. A failed write puts the events back.
     bool Flush(const std::string& path);
     std::vector<TelemetryEvent> RecentEvents() const;
+    // Empties the ring without writing it anywhere; the events, oldest first.
+    std::vector<TelemetryEvent> DrainRing();
     std::uint32_t RingCount() const;
+    std::uint32_t RingCapacity() const;
     bool IsEnabled() const;
     void SetEnabled(bool enabled);
     // Clamped into [0, 1]; a category without a rate records everything.

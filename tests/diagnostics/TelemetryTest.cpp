@@ -113,6 +113,21 @@ TEST_F(TelemetryStore, RingKeepsTheNewestCapacityEvents) {
     EXPECT_EQ(events.back().name, "n" + std::to_string(capacity));
 }
 
+TEST_F(TelemetryStore, DrainEmptiesTheRingOldestFirstAndWritesNothing) {
+    EXPECT_EQ(store.RingCapacity(), Telemetry::kDefaultCapacity);
+    EXPECT_TRUE(store.DrainRing().empty());
+    ASSERT_TRUE(store.Record("a", "x", nlohmann::json::object()));
+    ASSERT_TRUE(store.Record("b", "y", nlohmann::json::object()));
+    const std::vector<TelemetryEvent> drained = store.DrainRing();
+    ASSERT_EQ(drained.size(), 2u);
+    EXPECT_EQ(drained[0].name, "a");
+    EXPECT_EQ(drained[1].name, "b");
+    EXPECT_EQ(store.RingCount(), 0u);
+    EXPECT_TRUE(store.Flush((folder / "after.ndjson").string()));
+    EXPECT_FALSE(fs::exists(folder / "after.ndjson")) << "drained events are gone, not kept for a later flush";
+    EXPECT_EQ(store.RingCapacity(), Telemetry::kDefaultCapacity);
+}
+
 TEST_F(TelemetryStore, FlushAppendsOneCompactLinePerEvent) {
     const fs::path path = folder / "deep" / "Telemetry" / "events.ndjson";
     EXPECT_TRUE(store.Flush(path.string()));
