@@ -378,7 +378,8 @@ std::vector<EditorConsoleCommand> OnlineSubsystemPanel::ConsoleCommands() {
                      if (verb == "boards") {
                          for (const LeaderboardView& board : m_boards) {
                              if (!text.empty()) text += "; ";
-                             text += board.boardId + ":";
+                             text += (board.displayName.empty() ? board.boardId : board.displayName) + " (" +
+                                     board.boardId + "):";
                              for (size_t i = 0; i < board.entries.size(); ++i) {
                                  const online::LeaderboardEntry& e = board.entries[i];
                                  text += " " + std::to_string(i + 1) + ". " + (e.displayName.empty() ? e.uid : e.displayName) +

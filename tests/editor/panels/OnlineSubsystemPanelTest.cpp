@@ -378,7 +378,7 @@ TEST_F(OnlineWindow, TheCommandDrivesTheProviderAndTheWindowShowsIt) {
     ASSERT_TRUE(local->GetLeaderboardsService()->SubmitScore("arena", 42));
     ASSERT_TRUE(local->GetCloudSaveService()->Upload("slot1", {1, 2}));
     EXPECT_EQ(Console("editor.online refresh"), "1 leaderboards, 1 cloud saves");
-    EXPECT_EQ(Console("editor.online boards"), "arena: 1. Editor User 42 (rank 1)");
+    EXPECT_EQ(Console("editor.online boards"), "Arena (arena): 1. Editor User 42 (rank 1)");
     EXPECT_EQ(Console("editor.online slots"), "slot1 2 bytes");
 
     struct Case {
