@@ -11,6 +11,7 @@
 #include "editor/panels/MemoryProfilerPanel.h"
 #include "editor/panels/MessageLogPanel.h"
 #include "editor/panels/NetworkProfilerPanel.h"
+#include "editor/panels/OnlineSubsystemPanel.h"
 #include "editor/panels/OutputLogPanel.h"
 #include "editor/panels/SaveGamesPanel.h"
 #include "editor/panels/ScriptConsolePanel.h"
@@ -39,6 +40,7 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<NetworkProfilerPanel>());
     registry.RegisterPanel(std::make_unique<SaveGamesPanel>());
     registry.RegisterPanel(std::make_unique<TelemetryPanel>());
+    registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();
