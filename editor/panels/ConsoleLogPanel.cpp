@@ -7,6 +7,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "editor/panels/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
@@ -36,13 +37,6 @@ const ui::Color* LineColour(uint8_t level) {
     if (level == 2) return nullptr;
     if (level == 3) return &kWarnLine;
     return &kErrorLine;
-}
-
-// The current folder, or empty when it cannot be read (the error-code form: a frame never throws).
-std::string CurrentFolder() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::string() : folder.string();
 }
 
 }  // namespace
@@ -92,23 +86,8 @@ std::string ConsoleLogPanel::ExportText() const {
 }
 
 bool ConsoleLogPanel::ExportToFile(const std::string& path) {
-    // Only into the current folder, as the default file is: a name typed at the
-    // console never writes elsewhere, also not through a linked folder on the way.
-    std::string why;
-    const std::string folder = CurrentFolder();
-    if (folder.empty()) why = "the current folder cannot be read";
-    else if (!platform::IsContainedRelativePath(path, &why)) {
-        if (why.empty()) why = "it is not a relative path inside the current folder";
-    } else {
-        // Each folder on the way, then the file itself.
-        for (size_t end = path.find('/');; end = path.find('/', end + 1)) {
-            if (!platform::StaysInsideFolder(folder, path.substr(0, end), &why)) {
-                if (why.empty()) why = "it lies outside the current folder";
-                break;
-            }
-            if (end == std::string::npos) break;
-        }
-    }
+    // Only into the current folder, as the default file is.
+    std::string why = ConsolePathRefusal(path);
     if (why.empty() && platform::IsDirectory(path)) why = "it is a folder";
     if (why.empty() && !platform::WriteFileAtomic(path, ExportText())) why = "the file could not be written";
     if (!why.empty()) {

@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "core/Experiments.h"
+#include "core/Log.h"
 #include "diagnostics/Telemetry.h"
+#include "editor/panels/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
 #include "ui/Gui.h"
 
@@ -264,7 +266,13 @@ std::string TelemetryPanel::RunCommand(const std::vector<std::string>& args) {
     }
     if (verb == "flush") {
         if (rest.size() > 1) return "usage: editor.telemetry flush [path]";
-        if (!rest.empty()) SetFlushPath(rest[0]);
+        if (!rest.empty()) {
+            if (const std::string why = ConsolePathRefusal(rest[0]); !why.empty()) {
+                core::Log<"Editor">(core::LogLevel::Warning, "Telemetry flush refused: {}: {}", rest[0], why);
+                return "flush refused: " + why;
+            }
+            SetFlushPath(rest[0]);
+        }
         const std::uint32_t count = Telemetry::Get().RingCount();
         return Flush() ? "flushed " + std::to_string(count) + " event(s) to " + m_flushPath
                        : std::string("flush failed: ") + m_flushPath;

@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "core/NumberParse.h"
+#include "editor/panels/ConsolePath.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
@@ -39,28 +40,6 @@ const std::vector<platform::FileDialogFilter>& TraceFilters() {
 }
 
 float Lighter(float channel) { return std::min(1.0f, channel + 0.15f); }
-
-// A name typed at the console writes only inside the current folder, also
-// not through a linked folder on the way; the dialog's choice is the user's own.
-bool ConsolePathRefusal(const std::string& path, std::string& why) {
-    if (!platform::IsContainedRelativePath(path, &why)) {
-        if (why.empty()) why = "it is not a relative path inside the current folder";
-        return true;
-    }
-    std::error_code error;
-    const std::string folder = std::filesystem::current_path(error).string();
-    if (error || folder.empty()) {
-        why = "the current folder cannot be read";
-        return true;
-    }
-    for (size_t end = path.find('/');; end = path.find('/', end + 1)) {
-        if (!platform::StaysInsideFolder(folder, path.substr(0, end), &why)) {
-            if (why.empty()) why = "it lies outside the current folder";
-            return true;
-        }
-        if (end == std::string::npos) return false;
-    }
-}
 
 }  // namespace
 
@@ -411,8 +390,7 @@ std::vector<EditorConsoleCommand> TraceViewerPanel::ConsoleCommands() {
                      return StatusText();
                  }
                  if (verb == "save" && args.size() == 2) {
-                     std::string why;
-                     if (ConsolePathRefusal(args[1], why)) {
+                     if (const std::string why = ConsolePathRefusal(args[1]); !why.empty()) {
                          core::Log<"Editor">(LogLevel::Warning, "Trace save failed: {}: {}", args[1], why);
                          return "not saved: " + why;
                      }

@@ -236,7 +236,10 @@ TEST_F(TelemetryWindow, CommandRunsTheWindowsActionsAndRefusesBadInput) {
     core::Experiments::Instance().Register({"zz.command", {{"only", 1}}});
     Telemetry& store = Telemetry::Get();
     ASSERT_TRUE(store.Record("one", "ui", Json::object()));
-    const std::string flushed = (root / "cmd.ndjson").string();
+    // A file named at the console is written inside the current folder only.
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    const std::string flushed = "cmd.ndjson";
     struct Case {
         std::string line;
         std::string reply;
@@ -259,8 +262,10 @@ TEST_F(TelemetryWindow, CommandRunsTheWindowsActionsAndRefusesBadInput) {
         {"editor.telemetry assign zz.command user-9", "zz.command[user-9] -> only"},
         {"editor.telemetry assign zz.nothing user-9", "zz.nothing[user-9] -> (no answer)"},
         {"editor.telemetry flush a b", "usage: editor.telemetry flush [path]"},
+        {"editor.telemetry flush ../outside.ndjson", "flush refused: "},
+        {"editor.telemetry flush " + (root / "abs.ndjson").string(), "flush refused: "},
         {"editor.telemetry flush " + flushed, "flushed 1 event(s) to " + flushed},
-        {"editor.telemetry flush " + (root / "level.json" / "x").string(), "flushed 0 event(s)"},
+        {"editor.telemetry flush level.json/x", "flushed 0 event(s)"},
         {"editor.telemetry drain", "Enabled: yes    Ring: 0 / 1024"},
         {"editor.telemetry clear", "Enabled: yes    Ring: 0 / 1024"},
         {"editor.telemetry status", "Enabled: yes    Ring: 0 / 1024; rates: (none); experiments: "},
@@ -270,13 +275,16 @@ TEST_F(TelemetryWindow, CommandRunsTheWindowsActionsAndRefusesBadInput) {
         EXPECT_TRUE(reply.starts_with(c.reply)) << c.line << "\n  got: " << reply;
     }
     EXPECT_FLOAT_EQ(store.GetSampleRate("ui"), 1.0f) << "clear forgets the rates";
-    EXPECT_TRUE(fs::exists(flushed));
+    EXPECT_TRUE(fs::exists(root / flushed));
+    EXPECT_FALSE(fs::exists(root.parent_path() / "outside.ndjson"));
+    EXPECT_FALSE(fs::exists(root / "abs.ndjson"));
 
     // A failed flush keeps the events and says so.
     ASSERT_TRUE(store.Record("kept", "ui", Json::object()));
-    const std::string bad = (root / "level.json" / "x").string();
+    const std::string bad = "level.json/x";
     EXPECT_EQ(frames::Console("editor.telemetry flush " + bad), "flush failed: " + bad);
     EXPECT_EQ(store.RingCount(), 1u);
+    fs::current_path(previous);
 }
 
 }  // namespace
