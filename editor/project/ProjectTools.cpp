@@ -6,6 +6,7 @@
 
 #include "editor/project/BuildSettingsWindow.h"
 #include "editor/project/LiveCodingPanel.h"
+#include "editor/project/MobilePreviewPanel.h"
 #include "editor/project/ProjectBrowser.h"
 #include "editor/project/ProjectSettingsWindow.h"
 #include "editor/project/UpdateChecker.h"
@@ -27,6 +28,7 @@ EditorMenuEntry BrowserEntry(const char* label, int tab) {
 
 void RegisterProjectTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<LiveCodingPanel>());
+    registry.RegisterPanel(std::make_unique<MobilePreviewPanel>());
     auto browser = std::make_unique<ProjectBrowser>();
     ProjectBrowser* samples = browser.get();
     registry.SetProjectBrowser(std::move(browser));
