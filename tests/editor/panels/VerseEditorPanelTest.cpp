@@ -238,7 +238,7 @@ TEST(VerseEditorPanel, ASourceFileIsReadFromInsideTheCurrentFolderOnly) {
     ASSERT_TRUE(panel.LoadSourceFile("scripts/counter.verse", why)) << why;
     EXPECT_EQ(panel.SourceText(), kCounter);
     EXPECT_TRUE(captured.Contains("Verse source loaded from scripts/counter.verse"));
-    for (const std::string refused :
+    for (const std::string& refused :
          {(outside / "x.verse").string(), std::string("../") + outside.filename().string() + "/x.verse",
           std::string("out/x.verse"), std::string("scripts"), std::string("missing.verse"), std::string("huge.verse"),
           std::string("")}) {
