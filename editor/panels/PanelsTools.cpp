@@ -18,6 +18,7 @@
 #include "editor/panels/TypeRegistryPanel.h"
 #include "editor/panels/TraceViewerPanel.h"
 #include "editor/panels/VisualLoggerPanel.h"
+#include "editor/panels/VerseEditorPanel.h"
 #include "editor/panels/StatsPanel.h"
 #include "editor/panels/TelemetryPanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
@@ -41,6 +42,7 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<SaveGamesPanel>());
     registry.RegisterPanel(std::make_unique<TelemetryPanel>());
     registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>());
+    registry.RegisterPanel(std::make_unique<VerseEditorPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();
