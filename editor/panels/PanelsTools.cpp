@@ -7,6 +7,7 @@
 #include "editor/panels/ConsoleLogPanel.h"
 #include "editor/panels/DetailsPanel.h"
 #include "editor/panels/GameplayDebuggerPanel.h"
+#include "editor/panels/LocalizationDashboard.h"
 #include "editor/panels/PythonConsolePanel.h"
 #include "editor/panels/MemoryProfilerPanel.h"
 #include "editor/panels/MessageLogPanel.h"
@@ -43,6 +44,7 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<TelemetryPanel>());
     registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>());
     registry.RegisterPanel(std::make_unique<VerseEditorPanel>());
+    registry.RegisterPanel(std::make_unique<LocalizationDashboard>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

@@ -11,7 +11,7 @@ LocaleSystem& LocaleSystem::Instance() {
     return instance;
 }
 
-void LocaleSystem::RegisterTable(const asset::StringTable* table) {
+void LocaleSystem::RegisterTable(asset::StringTable* table) {
     if (!table || std::find(m_tables.begin(), m_tables.end(), table) != m_tables.end()) return;
     m_tables.push_back(table);
 }

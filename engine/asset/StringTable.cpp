@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/FileSystem.h"
+
 namespace zorv::asset {
 
 using nlohmann::json;
@@ -113,6 +115,73 @@ json StringTable::ToJson() const {
         entriesJson[key] = std::move(textsJson);
     }
     return json{{"type", "stringTable"}, {"name", name}, {"locales", locales}, {"entries", std::move(entriesJson)}};
+}
+
+namespace {
+
+// The deepest bracket nesting outside strings, stopping once past `limit`.
+std::size_t NestingDepth(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+std::optional<StringTable> LoadStringTableFile(const std::string& path, std::string& error) {
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxStringTableFileBytes, &refusal);
+    if (!text) {
+        error = refusal.empty() ? std::string("cannot be read") : refusal;
+        return std::nullopt;
+    }
+    if (NestingDepth(*text, kMaxStringTableNesting) > kMaxStringTableNesting) {
+        error = "nested deeper than " + std::to_string(kMaxStringTableNesting) + " levels";
+        return std::nullopt;
+    }
+    const json document = json::parse(*text, nullptr, false);
+    if (document.is_discarded()) {
+        error = "not valid JSON";
+        return std::nullopt;
+    }
+    if (document.is_object()) {
+        const auto entries = document.find("entries");
+        if (entries != document.end() && entries->is_object() && entries->size() > kMaxStringTableEntries) {
+            error = "more than " + std::to_string(kMaxStringTableEntries) + " entries";
+            return std::nullopt;
+        }
+    }
+    std::optional<StringTable> table = StringTable::FromJson(document, error);
+    if (!table) return std::nullopt;
+    if (table->GetLocales().size() > kMaxStringTableLocales) {
+        error = "more than " + std::to_string(kMaxStringTableLocales) + " locales";
+        return std::nullopt;
+    }
+    return table;
+}
+
+std::string LocaleNameRefusal(std::string_view locale) {
+    if (locale.empty()) return "the name is empty";
+    if (locale.size() > 63) return "the name is longer than 63 bytes";
+    for (const char c : locale) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!allowed) return "a locale name holds only letters, digits, '-' and '_'";
+    }
+    return {};
 }
 
 std::string EscapeCsvField(const std::string& field) {

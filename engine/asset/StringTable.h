@@ -5,8 +5,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,21 @@ public:
     // The built-in "Engine" table: the stock screens' texts in four locales.
     void FillEngineDefaults();
 };
+
+// Bounds of a ".zorvstr" file read from outside.
+inline constexpr std::size_t kMaxStringTableFileBytes = 8u << 20;
+inline constexpr std::size_t kMaxStringTableEntries = 65536;
+inline constexpr std::size_t kMaxStringTableLocales = 256;
+// A string table nests three levels deep (entries, texts, text); anything far deeper is refused unparsed.
+inline constexpr std::size_t kMaxStringTableNesting = 16;
+
+// Reads and checks a ".zorvstr" file; empty with `error` set on any failure.
+std::optional<StringTable> LoadStringTableFile(const std::string& path, std::string& error);
+
+// Why `locale` may not be used as a locale name, or empty when it may: only
+// letters, digits, '-' and '_', at most 63 bytes, so a locale never becomes
+// part of a path ("../x", "a/b" and absolute names are refused).
+std::string LocaleNameRefusal(std::string_view locale);
 
 std::string EscapeCsvField(const std::string& field);
 std::vector<std::string> SplitCsvLine(const std::string& line);

@@ -1,14 +1,20 @@
 // String tables and the locale service: lookups across tables and locales,
-// completeness, the JSON document and the CSV round trip.
+// completeness, the JSON document and the CSV round trip, the bounded file
+// reader and the locale-name rule.
 
 #include "asset/StringTable.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "asset/LocaleSystem.h"
 #include "asset/LocalizationCommand.h"
+#include "tests/core/TempFolder.h"
 
 namespace {
 
@@ -141,6 +147,76 @@ TEST_F(LocaleSystemTest, LocCommandReportsSwitchesAndLooksUp) {
     RunLocalizationCommand({"set", "fr-FR"});
     EXPECT_EQ(RunLocalizationCommand({"lookup", "ui.common.quit"}), "ui.common.quit = Quitter");
     EXPECT_EQ(RunLocalizationCommand({"lookup", "nope"}), "nope = nope");
+}
+
+}  // namespace
+
+namespace {
+
+using zorv::asset::LoadStringTableFile;
+using zorv::asset::LocaleNameRefusal;
+
+TEST(StringTableFile, HostileFilesAreRefusedWithTheirCause) {
+    zorv::test::TempFolder folder("strtable");
+    const std::filesystem::path& root = folder.Path();
+    std::string manyEntries = R"({"entries":{)";
+    for (std::size_t i = 0; i <= zorv::asset::kMaxStringTableEntries; ++i)
+        manyEntries += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\":{\"en\":\"x\"}";
+    manyEntries += "}}";
+    std::string manyLocales = R"({"locales":[)";
+    for (std::size_t i = 0; i <= zorv::asset::kMaxStringTableLocales; ++i)
+        manyLocales += (i ? "," : "") + std::string("\"l") + std::to_string(i) + "\"";
+    manyLocales += "]}";
+    struct Case {
+        const char* file;
+        std::string contents;
+        const char* cause;  // empty: loads
+    } cases[] = {
+        {"good.zorvstr", R"({"name":"UI","locales":["fr"],"entries":{"a":{"en":"A","fr":""},"b":{"en":"B"}}})", ""},
+        {"deep.zorvstr", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
+        {"deepstring.zorvstr", R"({"name":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})", ""},
+        {"broken.zorvstr", R"({"name":"UI","entries":{"a":)", "not valid JSON"},
+        {"empty.zorvstr", "", "not valid JSON"},
+        {"array.zorvstr", "[1,2]", "must be an object"},
+        {"badtext.zorvstr", R"({"entries":{"a":{"en":5}}})", "must be a string"},
+        {"many.zorvstr", manyEntries, "more than 65536 entries"},
+        {"locales.zorvstr", manyLocales, "more than 256 locales"},
+        {"huge.zorvstr", std::string(zorv::asset::kMaxStringTableFileBytes + 1, ' '), "larger than"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(root / c.file, std::ios::binary) << c.contents;
+        std::string error;
+        const std::optional<StringTable> table = LoadStringTableFile((root / c.file).string(), error);
+        if (std::string(c.cause).empty()) {
+            EXPECT_TRUE(table.has_value()) << c.file << ": " << error;
+        } else {
+            EXPECT_FALSE(table.has_value()) << c.file;
+            EXPECT_NE(error.find(c.cause), std::string::npos) << c.file << ": " << error;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(LoadStringTableFile((root / "absent.zorvstr").string(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(LoadStringTableFile(root.string(), error)) << "a folder is not read";
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+
+    const std::optional<StringTable> good = LoadStringTableFile((root / "good.zorvstr").string(), error);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->name, "UI");
+    EXPECT_EQ(good->GetKeys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(good->GetLocales(), (std::vector<std::string>{"en", "fr"}));
+    EXPECT_FLOAT_EQ(good->GetCompleteness("fr"), 0.0f) << "an empty text is missing";
+}
+
+TEST(StringTableFile, LocaleNamesThatCouldNameAPathAreRefused) {
+    for (const char* name : {"en-US", "fr", "zh_Hant_TW", "x1", "sr-Latn-RS"}) EXPECT_EQ(LocaleNameRefusal(name), "") << name;
+    const std::string longest(63, 'a');
+    EXPECT_EQ(LocaleNameRefusal(longest), "");
+    for (const std::string& name : {std::string(""), std::string(".."), std::string("../x"), std::string("a/b"),
+                                    std::string("/etc"), std::string("a\\b"), std::string("C:x"), std::string("fr FR"),
+                                    std::string("de\n"), std::string("d\0e", 3), std::string("\xC3\xA9t\xC3\xA9"),
+                                    longest + "a"})
+        EXPECT_NE(LocaleNameRefusal(name), "") << name;
 }
 
 }  // namespace
