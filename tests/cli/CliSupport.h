@@ -204,6 +204,27 @@ inline std::vector<std::string> RunForLog(Workspace& ws, const fs::path& program
     return ws.LogMessages(ws.EngineLog());
 }
 
+// The --exec lines of a log, and those holding any of `also`, one a line: for a failure's message.
+inline std::string ExecTrail(const std::vector<std::string>& log, const std::vector<std::string>& also = {}) {
+    std::string out;
+    for (const std::string& line : log) {
+        bool keep = line.find("--exec:") != std::string::npos;
+        for (const std::string& marker : also) keep = keep || line.find(marker) != std::string::npos;
+        if (keep) out += line + "\n";
+    }
+    return out;
+}
+
+// What --exec logged as the replies to `command`, in order.
+inline std::vector<std::string> ExecReplies(const std::vector<std::string>& log, const std::string& command) {
+    const std::string prefix = "[App] --exec: " + command + " -> ";
+    std::vector<std::string> replies;
+    for (const std::string& line : log) {
+        if (line.starts_with(prefix)) replies.push_back(line.substr(prefix.size()));
+    }
+    return replies;
+}
+
 // True when every wanted text occurs in the lines, in this order, each in a later line than the one before.
 inline bool ContainsInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
                             std::string* missing) {

@@ -39,6 +39,27 @@ private:
     std::filesystem::path m_path;
 };
 
+// A fresh temporary folder that is also the current folder while it lives,
+// for code that writes beside the current folder; the previous one comes back.
+class InTemporaryFolder {
+public:
+    explicit InTemporaryFolder(std::string_view tag = "cwd") : m_folder(tag), m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(m_folder.Path());
+    }
+    ~InTemporaryFolder() {
+        std::error_code ec;
+        std::filesystem::current_path(m_previous, ec);
+    }
+    InTemporaryFolder(const InTemporaryFolder&) = delete;
+    InTemporaryFolder& operator=(const InTemporaryFolder&) = delete;
+
+    const std::filesystem::path& Folder() const { return m_folder.Path(); }
+
+private:
+    TempFolder m_folder;
+    std::filesystem::path m_previous;
+};
+
 inline void WriteTextFile(const std::string& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -29,14 +29,6 @@ std::map<std::string, json> SavedByName(const fs::path& scene) {
     return byName;
 }
 
-std::string ExecReplies(const std::vector<std::string>& log) {
-    std::string out;
-    for (const std::string& line : log) {
-        if (line.find("--exec:") != std::string::npos) out += line + "\n";
-    }
-    return out;
-}
-
 TEST(CliDetailsPanel, ExecEditsTheSelectedEntitysComponentsWithUndoAndTheSavedSceneHoldsThem) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -71,7 +63,7 @@ TEST(CliDetailsPanel, ExecEditsTheSelectedEntitysComponentsWithUndoAndTheSavedSc
          "[App] --exec: editor.details sections -> Transform, Mesh, Material, Rigid Body / Collider",
          "[Editor] Scene saved to Main.json", "[App] --exec: editor.save -> saved"},
         &missing))
-        << missing << "\n" << ExecReplies(log);
+        << missing << "\n" << ExecTrail(log);
 
     const std::map<std::string, json> saved = SavedByName(scene);
     ASSERT_TRUE(saved.count("Big Crate")) << "the rename stays";

@@ -15,16 +15,6 @@ namespace {
 
 using namespace zorv::test;
 
-// Every reply --exec logged to `command`, in order.
-std::vector<std::string> Replies(const std::vector<std::string>& log, const std::string& command) {
-    const std::string prefix = "[App] --exec: " + command + " -> ";
-    std::vector<std::string> replies;
-    for (const std::string& line : log) {
-        if (line.starts_with(prefix)) replies.push_back(line.substr(prefix.size()));
-    }
-    return replies;
-}
-
 TEST(CliMobilePreviewWindow, ATiersPreviewSetsTheRendererVariablesAndStoppingRestoresThem) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -45,10 +35,10 @@ TEST(CliMobilePreviewWindow, ATiersPreviewSetsTheRendererVariablesAndStoppingRes
                                  "[App] --exec: editor.mobile tier Ultra -> no tier Ultra", "[Editor] EditorApp shut down"},
                                 &missing))
         << missing;
-    const std::vector<std::string> previews = Replies(log, "editor.mobile preview");
+    const std::vector<std::string> previews = ExecReplies(log, "editor.mobile preview");
     ASSERT_EQ(previews.size(), 2u);
     EXPECT_EQ(previews[0], previews[1]) << "re-applying keeps one set of saved values";
-    const std::vector<std::string> stops = Replies(log, "editor.mobile stop");
+    const std::vector<std::string> stops = ExecReplies(log, "editor.mobile stop");
     ASSERT_EQ(stops.size(), 2u);
     const std::string saved = previews[0].substr(previews[0].find(", ") + 2);  // "<n> values saved"
     EXPECT_EQ("restored " + saved.substr(0, saved.find(" saved")), stops[0]) << "every saved value is put back";
@@ -66,9 +56,9 @@ TEST(CliMobilePreviewWindow, ATiersPreviewSetsTheRendererVariablesAndStoppingRes
         {"r.aerial", "r.aerial = 1", "r.aerial = 0"},
     };
     for (const auto& v : variables) {
-        EXPECT_EQ(Replies(log, v.name), (std::vector<std::string>{v.before, v.during, v.before})) << v.name;
+        EXPECT_EQ(ExecReplies(log, v.name), (std::vector<std::string>{v.before, v.during, v.before})) << v.name;
     }
-    const std::vector<std::string> ssr = Replies(log, "r.ssr");
+    const std::vector<std::string> ssr = ExecReplies(log, "r.ssr");
     ASSERT_EQ(ssr.size(), 3u);
     EXPECT_EQ(ssr[1], "r.ssr = 0");
     EXPECT_EQ(ssr[2], ssr[0]) << "stopping restores the value it had, whatever it was";

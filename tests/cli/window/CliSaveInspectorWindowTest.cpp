@@ -37,13 +37,6 @@ void WriteValuesProject(Workspace& ws) {
 })";
 }
 
-std::string ExecReplies(const std::vector<std::string>& log) {
-    std::string out;
-    for (const std::string& line : log)
-        if (line.find("--exec:") != std::string::npos || line.find("[Lua]") != std::string::npos) out += line + "\n";
-    return out;
-}
-
 const std::vector<std::string> kProjectRun = {"--window=0,0,1024,576", "--frames=60",
                                               "--project=projects/Values/Values.zorvproj"};
 
@@ -85,7 +78,7 @@ TEST(CliSaveInspector, ExecSavesLoadsAndDeletesASlotAndSetsAValueTheScriptReads)
          "[App] --exec: editor.stop -> stopped", "[App] --exec: editor.saves set best 9.5 -> best = 9.500",
          "[App] --exec: editor.saves values -> best = 9.500"},
         &missing))
-        << missing << "\n" << ExecReplies(log);
+        << missing << "\n" << ExecTrail(log, {"[Lua]"});
     EXPECT_FALSE(ContainsAny(log, "[Scripting] [Lua] best -1")) << "the script ran after the value was set";
     EXPECT_FALSE(fs::exists(saves / "s1.sav")) << "the slot file is gone";
     EXPECT_TRUE(fs::is_directory(saves));
@@ -147,7 +140,7 @@ TEST_P(CliSaveInspectorDamage, DamagedValuesAndSaveFilesAreRefusedWithAReason) {
          "[App] --exec: editor.saves load truncated -> Play the game to save or load it from here.",
          "[Editor] EditorApp shut down"},
         &missing))
-        << missing << "\n" << ExecReplies(log);
+        << missing << "\n" << ExecTrail(log, {"[Lua]"});
     EXPECT_TRUE(ContainsAny(log, "[Editor] Save Inspector: script values file '" + valuesPath + "' refused (" +
                                      c.why + "); nothing listed"));
     for (const char* slot : {"truncated", "nested", "huge"}) {

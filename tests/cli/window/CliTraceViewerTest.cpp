@@ -19,16 +19,6 @@ namespace {
 
 using namespace zorv::test;
 
-// What --exec logged as the replies to `command`, in order.
-std::vector<std::string> Replies(const std::vector<std::string>& log, const std::string& command) {
-    const std::string prefix = "[App] --exec: " + command + " -> ";
-    std::vector<std::string> replies;
-    for (const std::string& line : log) {
-        if (line.starts_with(prefix)) replies.push_back(line.substr(prefix.size()));
-    }
-    return replies;
-}
-
 struct Status {
     std::string mode;
     long zones = -1, history = -1, bars = -1, rects = -1;
@@ -97,7 +87,7 @@ TEST(CliTraceViewer, TheWindowDrawsSavesReplaysAndRefusesBrokenTraces) {
         << missing;
     EXPECT_FALSE(fs::exists(ws.root.parent_path() / "outside.zorvtrace"));
 
-    const std::vector<std::string> status = Replies(log, "editor.trace status");
+    const std::vector<std::string> status = ExecReplies(log, "editor.trace status");
     ASSERT_EQ(status.size(), 4u);
     const Status live = ParseStatus(status[0]);
     EXPECT_EQ(live.mode, "live") << status[0];
@@ -108,7 +98,7 @@ TEST(CliTraceViewer, TheWindowDrawsSavesReplaysAndRefusesBrokenTraces) {
     EXPECT_GT(live.zones, 0) << status[0];
     EXPECT_GT(live.rects, 0) << status[0];
     EXPECT_EQ(live.recording, "on");
-    const std::vector<std::string> zoom = Replies(log, "editor.trace zoom 2");
+    const std::vector<std::string> zoom = ExecReplies(log, "editor.trace zoom 2");
     ASSERT_EQ(zoom.size(), 1u);
     EXPECT_NE(zoom[0], status[0]) << "the zoom changed the scale";
 

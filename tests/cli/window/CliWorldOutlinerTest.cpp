@@ -53,15 +53,6 @@ SavedScene ReadScene(const fs::path& path) {
     return scene;
 }
 
-// The console's replies, for a failure's message.
-std::string ExecReplies(const std::vector<std::string>& log) {
-    std::string out;
-    for (const std::string& line : log) {
-        if (line.find("--exec:") != std::string::npos || line.find("[Editor] Re") != std::string::npos) out += line + "\n";
-    }
-    return out;
-}
-
 // Each "editor.outliner rows" reply, its top-level rows sorted.
 std::vector<std::vector<std::string>> RowReplies(const std::vector<std::string>& log) {
     const std::string prefix = "[App] --exec: editor.outliner rows -> ";
@@ -119,10 +110,10 @@ TEST(CliWorldOutliner, ExecGroupsReparentsLayersHidesAndPlacesPrefabsAndTheSaved
          "[App] --exec: editor.outliner prefab open ground.prefab -> instantiated Ground",
          "[App] --exec: editor.save -> saved"},
         &missing))
-        << missing << "\n" << ExecReplies(log);
+        << missing << "\n" << ExecTrail(log, {"[Editor] Re"});
     // The rows with their icons (light 57, camera 58, mesh 40, leaf 3, group 1), in slot order, which a load may shuffle.
     const std::vector<std::vector<std::string>> rows = RowReplies(log);
-    ASSERT_EQ(rows.size(), 3u) << ExecReplies(log);
+    ASSERT_EQ(rows.size(), 3u) << ExecTrail(log, {"[Editor] Re"});
     EXPECT_EQ(rows[0], (std::vector<std::string>{"Cam:58", "Crate:40", "Empty:3", "Ground:40", "Lamp:57"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"Cam:58", "Empty:3", "Ground:40", "Group:1 [Crate:40, Lamp:57]"}));
     EXPECT_EQ(rows[2], (std::vector<std::string>{"Cam:58", "Ground:40", "Ground:40", "Group:1 [Crate:40 layer 4 [Empty:3]]",

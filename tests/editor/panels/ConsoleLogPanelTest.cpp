@@ -20,6 +20,7 @@
 #include "editor/panels/ConsoleLogPanel.h"
 #include "editor/panels/ConsoleText.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {
@@ -29,28 +30,6 @@ namespace fs = std::filesystem;
 using app::OutputLogLine;
 
 bool Logged(test::CapturedLog& log, std::string_view text) { return log.Contains(text); }
-
-// Runs the test inside a folder of its own, as the export writes to the current folder.
-class InTemporaryFolder {
-public:
-    InTemporaryFolder() {
-        m_previous = fs::current_path();
-        m_folder = fs::temp_directory_path() /
-                   ("zorv_console_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_folder);
-        fs::current_path(m_folder);
-    }
-    ~InTemporaryFolder() {
-        fs::current_path(m_previous);
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
-    const fs::path& Folder() const { return m_folder; }
-
-private:
-    fs::path m_previous, m_folder;
-};
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -176,7 +155,7 @@ TEST(ConsoleLogPanel, TabWithOneCandidateCompletesTheInputAndWithSeveralListsThe
 
 TEST(ConsoleLogPanel, ExportWritesTheFileAtomicallyInsideTheCurrentFolderOnly) {
     test::CapturedLog captured;
-    InTemporaryFolder here;
+    test::InTemporaryFolder here("console");
     ConsoleLogPanel panel;
     EXPECT_TRUE(panel.ExportToFile());
     EXPECT_EQ(ReadAll(here.Folder() / "console_log.txt"), "") << "an empty console writes an empty file";

@@ -15,6 +15,7 @@
 
 #include "editor/panels/VerseEditorPanel.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/World.h"
 
@@ -201,30 +202,9 @@ TEST(VerseEditorPanel, TheSourceIsCutAtItsBufferAndAHugePrintIsBounded) {
     EXPECT_EQ(b.LastOutput(), "Big => 1048576");
 }
 
-// Runs the test inside a folder of its own: console file names stay inside the current folder.
-class InTemporaryFolder {
-public:
-    InTemporaryFolder() {
-        m_previous = fs::current_path();
-        m_folder = fs::temp_directory_path() / ("zorv_verse_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_folder);
-        fs::current_path(m_folder);
-    }
-    ~InTemporaryFolder() {
-        fs::current_path(m_previous);
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
-    const fs::path& Folder() const { return m_folder; }
-
-private:
-    fs::path m_previous, m_folder;
-};
-
 TEST(VerseEditorPanel, ASourceFileIsReadFromInsideTheCurrentFolderOnly) {
     test::CapturedLog captured;
-    InTemporaryFolder here;
+    test::InTemporaryFolder here("verse");
     fs::create_directories("scripts");
     std::ofstream("scripts/counter.verse") << kCounter;
     std::ofstream("huge.verse") << std::string(VerseEditorPanel::kSourceBytes, ' ');
