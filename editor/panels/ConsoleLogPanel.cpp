@@ -7,7 +7,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
-#include "editor/panels/ConsolePath.h"
+#include "editor/shell/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"

@@ -8,7 +8,7 @@
 #include "asset/LocaleSystem.h"
 #include "asset/StringTable.h"
 #include "core/Log.h"
-#include "editor/panels/ConsolePath.h"
+#include "editor/shell/ConsolePath.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -43,7 +43,7 @@ private:
     std::string RunCommand(const std::vector<std::string>& args);
 
     char m_filter[160];
-    char m_newLocale[32];
+    char m_newLocale[64];  // a locale name holds at most 63 bytes
     std::vector<std::unique_ptr<asset::StringTable>> m_loaded;
 };
 

@@ -25,19 +25,6 @@ std::string Count(uint64_t value) {
 
 }  // namespace
 
-std::string FormatBytes(uint64_t bytes) {
-    static const char* const units[] = {"B", "KB", "MB", "GB"};
-    double value = static_cast<double>(bytes);
-    size_t unit = 0;
-    while (value >= 1024.0 && unit < 3) {
-        value /= 1024.0;
-        ++unit;
-    }
-    char text[48];
-    std::snprintf(text, sizeof(text), "%.1f %s", value, units[unit]);
-    return text;
-}
-
 std::vector<core::MemoryTagStats> MemoryProfilerPanel::ListedRows(std::vector<core::MemoryTagStats> rows) const {
     const std::string wanted = Lower(filter);
     if (!wanted.empty()) {

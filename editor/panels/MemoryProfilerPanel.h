@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "core/MemoryTracker.h"
+#include "editor/panels/ByteSize.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::editor {
-
-// Bytes as "%.1f B/KB/MB/GB", dividing by 1,024 while at least 1,024 and below GB.
-std::string FormatBytes(uint64_t bytes);
 
 class MemoryProfilerPanel : public EditorPanel {
 public:

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editor/panels/ByteSize.h"
 #include "net/Connection.h"
 #include "net/NetMessage.h"
 #include "net/NetworkManager.h"
@@ -33,17 +34,6 @@ const char* NetworkProfilerPanel::RoleName(uint8_t role) {
 const char* NetworkProfilerPanel::StateName(uint8_t state) {
     static constexpr const char* kNames[] = {"Disconnected", "Connecting", "Connected", "Disconnecting"};
     return state < 4 ? kNames[state] : "?";
-}
-
-std::string NetworkProfilerPanel::FormatBytes(uint64_t bytes) {
-    static constexpr const char* kUnits[] = {"B", "KB", "MB", "GB"};
-    double value = static_cast<double>(bytes);
-    size_t unit = 0;
-    while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
-        value /= 1024.0;
-        ++unit;
-    }
-    return Format("%.1f %s", value, kUnits[unit]);
 }
 
 std::string NetworkProfilerPanel::HeaderLine(const net::NetworkManager& network) {

@@ -38,8 +38,6 @@ public:
 
     static const char* RoleName(uint8_t role);
     static const char* StateName(uint8_t state);
-    // 1536 gives "1.5 KB"; gigabytes are the last unit.
-    static std::string FormatBytes(uint64_t bytes);
 
     static std::string HeaderLine(const net::NetworkManager& network);
     static std::vector<std::string> TrafficLines(const net::NetworkManager& network);

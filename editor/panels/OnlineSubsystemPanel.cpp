@@ -34,7 +34,8 @@ double SteadySeconds() {
 
 int32_t Count(size_t n) { return static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)); }
 
-std::string Kept(std::string_view text) { return std::string(Utf8Prefix(text, OnlineSubsystemPanel::kKeptTextBytes)); }
+// Provider text is outside input: cut on a character boundary and made well-formed UTF-8.
+std::string Kept(std::string_view text) { return ValidUtf8(Utf8Prefix(text, OnlineSubsystemPanel::kKeptTextBytes)); }
 
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 

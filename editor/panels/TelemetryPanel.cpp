@@ -10,7 +10,7 @@
 #include "core/Experiments.h"
 #include "core/Log.h"
 #include "diagnostics/Telemetry.h"
-#include "editor/panels/ConsolePath.h"
+#include "editor/shell/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
 #include "ui/Gui.h"
 

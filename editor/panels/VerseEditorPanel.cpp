@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/Log.h"
-#include "editor/panels/ConsolePath.h"
+#include "editor/shell/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
@@ -68,6 +68,8 @@ bool VerseEditorPanel::LoadSourceFile(const std::string& path, std::string& why)
     // Refused rather than cut: a silently shortened script would compile as something else.
     if (why.empty()) text = platform::ReadRegularFile(path, kSourceBytes - 1, &why);
     if (why.empty() && !text) why = "the file could not be read";
+    // The field ends at its first NUL: a file holding one would run cut short.
+    if (why.empty() && text->find('\0') != std::string::npos) why = "the file holds a NUL byte";
     if (!why.empty()) {
         core::Log<"Editor">(core::LogLevel::Warning, "Failed to load verse source {}: {}", path, why);
         return false;
@@ -185,7 +187,10 @@ std::vector<EditorConsoleCommand> VerseEditorPanel::ConsoleCommands() {
                  };
                  if (verb == "source") {
                      if (rest.empty()) return "usage: editor.verse source <code>";
-                     SetSource(JoinConsoleWords(rest));
+                     const std::string code = JoinConsoleWords(rest);
+                     // Refused rather than cut, as a loaded file is.
+                     if (code.size() >= kSourceBytes) return "source refused: longer than " + std::to_string(kSourceBytes - 1) + " bytes";
+                     SetSource(code);
                      return "source set (" + std::to_string(SourceText().size()) + " bytes)";
                  }
                  if (verb == "load") {

@@ -18,9 +18,9 @@ namespace {
 
 constexpr int kOpenAtFirst = 1;
 
+// "?" for a value that is no awareness state, unlike the AI's own name lookup.
 const char* AwarenessText(uint8_t awareness) {
-    static constexpr const char* kNames[] = {"Unaware", "Suspicious", "Detected", "Lost"};
-    return awareness < 4 ? kNames[awareness] : "?";
+    return awareness <= ai::awareness::Lost ? ai::AwarenessName(awareness) : "?";
 }
 
 const char* YesNo(bool value) { return value ? "yes" : "no"; }

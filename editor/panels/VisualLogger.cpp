@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ai/Perception.h"
+#include "editor/panels/ConsoleText.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"
 #include "ui/GuiStyle.h"
@@ -47,7 +48,7 @@ void VisualLogger::Append(uint32_t entity, uint8_t category, std::string_view me
     event.time = Now() - m_recordingStart;
     event.entity = entity;
     event.category = category;
-    event.message.assign(message.substr(0, kMaxMessageBytes));
+    event.message.assign(Utf8Prefix(message, kMaxMessageBytes));  // never splits a character
     m_events.push_back(std::move(event));
 }
 

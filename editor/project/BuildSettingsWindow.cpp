@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/ModalRequest.h"
 #include "platform/FileSystem.h"
@@ -270,6 +271,10 @@ std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
                  if (!args.empty() && args[0] == "cancel") {
                      m_clean.Close();
                      return std::string("closed");
+                 }
+                 // A folder named at the console stays inside the current folder, as other console paths do.
+                 if (!args.empty()) {
+                     if (const std::string why = ConsolePathRefusal(args[0]); !why.empty()) return "refused: " + why;
                  }
                  m_clean.Request(args.empty() ? CleanFolder() : args[0]);
                  return m_clean.Refusal().empty() ? "confirm deleting " + AbsoluteFolder(m_clean.Folder())

@@ -61,7 +61,7 @@ void MobilePreviewPanel::StartPreview() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     for (const std::string& line : platform::MobileRenderProfileToCVars(m_profile)) {
         const std::string name = line.substr(0, line.find(' '));
-        const std::string reply = console.Execute(name);
+        const std::string reply = console.Dispatch(name);
         const size_t equals = reply.find(" = ");
         if (equals != std::string::npos) {
             // Only the value's own line: anything after it is not part of the value to restore.
@@ -69,13 +69,13 @@ void MobilePreviewPanel::StartPreview() {
             value = value.substr(0, value.find_first_of("\r\n"));
             m_savedValues.emplace_back(name, std::move(value));
         }
-        (void)console.Execute(line);
+        (void)console.Dispatch(line);
     }
 }
 
 void MobilePreviewPanel::StopPreview() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
-    for (auto it = m_savedValues.rbegin(); it != m_savedValues.rend(); ++it) (void)console.Execute(it->first + " " + it->second);
+    for (auto it = m_savedValues.rbegin(); it != m_savedValues.rend(); ++it) (void)console.Dispatch(it->first + " " + it->second);
     m_savedValues.clear();
 }
 

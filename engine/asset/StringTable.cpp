@@ -1,8 +1,12 @@
 #include "asset/StringTable.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::asset {
@@ -120,6 +124,7 @@ json StringTable::ToJson() const {
 namespace {
 
 // The deepest bracket nesting outside strings, stopping once past `limit`.
+// Counted on the text, so even a document cut short says it was too deep.
 std::size_t NestingDepth(std::string_view text, std::size_t limit) {
     std::size_t depth = 0, deepest = 0;
     bool inString = false;
@@ -138,6 +143,28 @@ std::size_t NestingDepth(std::string_view text, std::size_t limit) {
         }
     }
     return deepest;
+}
+
+// Distinct locale names a document names, counted up to just past `limit`, so
+// a file of countless locales is refused before a table is built from it.
+size_t DistinctLocales(const json& document, size_t limit) {
+    std::set<std::string_view> names;
+    if (const json* locales = core::JsonMember(document, "locales"); locales && locales->is_array()) {
+        for (const json& name : *locales) {
+            if (name.is_string()) names.insert(name.get_ref<const std::string&>());
+            if (names.size() > limit) return names.size();
+        }
+    }
+    if (const json* entries = core::JsonMember(document, "entries"); entries && entries->is_object()) {
+        for (const json& texts : *entries) {
+            if (!texts.is_object()) continue;
+            for (auto it = texts.begin(); it != texts.end(); ++it) {
+                names.insert(it.key());
+                if (names.size() > limit) return names.size();
+            }
+        }
+    }
+    return names.size();
 }
 
 }  // namespace
@@ -165,13 +192,12 @@ std::optional<StringTable> LoadStringTableFile(const std::string& path, std::str
             return std::nullopt;
         }
     }
-    std::optional<StringTable> table = StringTable::FromJson(document, error);
-    if (!table) return std::nullopt;
-    if (table->GetLocales().size() > kMaxStringTableLocales) {
+    // Counted before the table is built: each text's locale is looked up in the table's list.
+    if (DistinctLocales(document, kMaxStringTableLocales) > kMaxStringTableLocales) {
         error = "more than " + std::to_string(kMaxStringTableLocales) + " locales";
         return std::nullopt;
     }
-    return table;
+    return StringTable::FromJson(document, error);
 }
 
 std::string LocaleNameRefusal(std::string_view locale) {

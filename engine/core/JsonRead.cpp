@@ -49,6 +49,17 @@ bool ReadFiniteNumber(const json& value, std::string_view what, double& out, std
 
 }  // namespace
 
+json ParseJsonWithinDepth(std::string_view text, int maxDepth, bool& tooDeep) {
+    tooDeep = false;
+    const json::parser_callback_t depthCheck = [&tooDeep, maxDepth](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= maxDepth)
+            tooDeep = true;
+        return !tooDeep;  // nothing below the limit is kept, so nothing deep is built
+    };
+    json document = json::parse(text, depthCheck, false);
+    return tooDeep ? json(json::value_t::discarded) : document;
+}
+
 const json* JsonMember(const json& object, std::string_view key) {
     if (!object.is_object()) return nullptr;
     auto it = object.find(key);

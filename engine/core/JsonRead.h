@@ -13,6 +13,11 @@
 
 namespace zorv::core {
 
+// Parses text from outside with its nesting bounded: arrays and objects more
+// than `maxDepth` levels deep are never built. Discarded when the text is not
+// JSON or nests too deep (`tooDeep` says which).
+nlohmann::json ParseJsonWithinDepth(std::string_view text, int maxDepth, bool& tooDeep);
+
 // The member of an object; null when `object` is not an object or has no such key.
 const nlohmann::json* JsonMember(const nlohmann::json& object, std::string_view key);
 

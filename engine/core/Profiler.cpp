@@ -24,6 +24,8 @@ constexpr std::uint64_t kMaxTraceFileBytes = 32ull << 20;
 constexpr size_t kMaxTraceZones = 200000;
 constexpr size_t kMaxTraceValues = kMaxTraceZones * 6 + Profiler::kHistorySize * 9 + 16;
 constexpr uint32_t kMaxTraceDepth = 1023;
+// Zone names are short labels; a longer one is no zone of ours.
+constexpr size_t kMaxZoneNameBytes = 256;
 constexpr double kMaxTraceMs = 1e12;  // about 31 years on the steady clock
 
 bool InTraceRange(double ms, bool mayBeNegative) {
@@ -34,7 +36,7 @@ bool InTraceRange(double ms, bool mayBeNegative) {
 // range, or the whole file is refused.
 bool ReadZone(const json& j, uint32_t index, ProfileZone& z) {
     if (!j.is_object()) return false;
-    return ReadJsonString(j, "name", z.name) && ReadJsonNumber(j, "start", z.start) &&
+    return ReadJsonString(j, "name", z.name) && z.name.size() <= kMaxZoneNameBytes && ReadJsonNumber(j, "start", z.start) &&
            ReadJsonNumber(j, "dur", z.duration) && ReadJsonInteger(j, "depth", z.depth) &&
            ReadJsonInteger(j, "parent", z.parent) && InTraceRange(z.start, true) && InTraceRange(z.duration, false) &&
            z.depth <= kMaxTraceDepth && (z.parent == kInvalidZone || z.parent < index);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/JsonRead.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::gameplay {
@@ -18,13 +19,7 @@ std::optional<json> ReadScriptValuesDocument(const std::string& path, std::strin
         return std::nullopt;
     }
     bool tooDeep = false;
-    const json::parser_callback_t depthCheck = [&tooDeep](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-            depth >= kMaxScriptValuesDepth)
-            tooDeep = true;
-        return !tooDeep;  // nothing below the limit is kept, so nothing deep is built
-    };
-    json document = json::parse(*text, depthCheck, false);
+    json document = core::ParseJsonWithinDepth(*text, kMaxScriptValuesDepth, tooDeep);
     if (tooDeep) {
         problem = "nested deeper than " + std::to_string(kMaxScriptValuesDepth) + " levels";
         return std::nullopt;

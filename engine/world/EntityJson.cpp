@@ -34,13 +34,13 @@ bool Empty(const char (&t)[N]) {
 
 }  // namespace
 
-json EntityToJson(World& w, EntityID e) {
+json EntityToJson(World& w, EntityID e, bool keepBlankPaths) {
     json j = json::object();
     j["id"] = e.index;
 
     if (w.HasComponent<NameComponent>(e)) {
         const auto& c = w.GetComponent<NameComponent>(e);
-        if (!Empty(c.name)) j["Name"] = Text(c.name);
+        if (keepBlankPaths || !Empty(c.name)) j["Name"] = Text(c.name);
     }
     {
         const auto& t = w.GetComponent<Transform>(e);
@@ -169,35 +169,35 @@ json EntityToJson(World& w, EntityID e) {
     }
     if (w.HasComponent<MeshAssetComponent>(e)) {
         const auto& c = w.GetComponent<MeshAssetComponent>(e);
-        if (!Empty(c.path)) j["MeshAsset"] = Text(c.path);
+        if (keepBlankPaths || !Empty(c.path)) j["MeshAsset"] = Text(c.path);
     }
     if (w.HasComponent<VFXComponent>(e)) {
         const auto& c = w.GetComponent<VFXComponent>(e);
-        if (!Empty(c.path))
+        if (keepBlankPaths || !Empty(c.path))
             j["VFX"] = {{"path", Text(c.path)}, {"offset", Vec3ToJson(c.offset)}, {"active", c.active}};
     }
     if (w.HasComponent<AnimBlueprintComponent>(e)) {
         const auto& c = w.GetComponent<AnimBlueprintComponent>(e);
-        if (!Empty(c.path)) j["AnimBlueprint"] = Text(c.path);
+        if (keepBlankPaths || !Empty(c.path)) j["AnimBlueprint"] = Text(c.path);
     }
     if (w.HasComponent<SequenceComponent>(e)) {
         const auto& c = w.GetComponent<SequenceComponent>(e);
-        if (!Empty(c.path)) j["Sequence"] = {{"path", Text(c.path)}, {"autoPlay", c.autoPlay}, {"loop", c.loop}};
+        if (keepBlankPaths || !Empty(c.path)) j["Sequence"] = {{"path", Text(c.path)}, {"autoPlay", c.autoPlay}, {"loop", c.loop}};
     }
     if (w.HasComponent<AIControllerComponent>(e)) {
         const auto& c = w.GetComponent<AIControllerComponent>(e);
-        if (!Empty(c.behaviorTree) || !Empty(c.blackboard))
+        if (keepBlankPaths || !Empty(c.behaviorTree) || !Empty(c.blackboard))
             j["AIController"] = {
                 {"behaviorTree", Text(c.behaviorTree)}, {"blackboard", Text(c.blackboard)}, {"active", c.active}};
     }
     if (w.HasComponent<BlueprintComponent>(e)) {
         const auto& c = w.GetComponent<BlueprintComponent>(e);
-        if (!Empty(c.path)) j["Blueprint"] = Text(c.path);
+        if (keepBlankPaths || !Empty(c.path)) j["Blueprint"] = Text(c.path);
     }
     if (w.HasComponent<MaterialComponent>(e)) {
         // A material taken from the model comes back when the model is resolved.
         const auto& c = w.GetComponent<MaterialComponent>(e);
-        if (!Empty(c.path) && !c.fromModel) j["Material"] = Text(c.path);
+        if ((keepBlankPaths || !Empty(c.path)) && !c.fromModel) j["Material"] = Text(c.path);
     }
     if (w.HasComponent<CameraComponent>(e)) {
         const auto& c = w.GetComponent<CameraComponent>(e);
@@ -262,7 +262,7 @@ json EntityToJson(World& w, EntityID e) {
     if (w.HasComponent<ReplicatedComponent>(e)) j["Replicated"] = w.GetComponent<ReplicatedComponent>(e).networkId;
     if (w.HasComponent<PrefabComponent>(e)) {
         const auto& c = w.GetComponent<PrefabComponent>(e);
-        if (!Empty(c.path)) j["prefab"] = Text(c.path);
+        if (keepBlankPaths || !Empty(c.path)) j["prefab"] = Text(c.path);
     }
     if (w.HasComponent<LayerComponent>(e)) {
         const uint32_t layer = w.GetComponent<LayerComponent>(e).layer;

@@ -13,7 +13,9 @@ namespace zorv::core {
 class World;
 
 // Precondition: the entity is alive and has a Transform. Keys come out sorted.
-nlohmann::json EntityToJson(World& world, EntityID e);
+// Scene files leave out components whose path is still blank; `keepBlankPaths`
+// writes them too (an entity's undo snapshot must bring them back).
+nlohmann::json EntityToJson(World& world, EntityID e, bool keepBlankPaths = false);
 
 // Sets every component the object describes (existing other components stay) and
 // ends with the extra-component registry pass. Returns false on a malformed value

@@ -6,7 +6,6 @@
 #include "world/Components.h"
 #include "world/EntityDocument.h"
 #include "world/EntityJson.h"
-#include "world/JsonValues.h"
 #include "world/World.h"
 #include "world/private/EntityBatch.h"
 
@@ -14,38 +13,9 @@ namespace zorv::core {
 
 using nlohmann::json;
 
-namespace {
-
-// The scene format leaves out components whose path is still blank; a snapshot
-// keeps them, so undoing the first path edit brings the blank component back
-// instead of removing it.
-void AddBlankPathComponents(World& w, EntityID e, json& j) {
-    if (w.HasComponent<NameComponent>(e) && !j.contains("Name")) j["Name"] = "";
-    if (w.HasComponent<MeshAssetComponent>(e) && !j.contains("MeshAsset")) j["MeshAsset"] = "";
-    if (w.HasComponent<AnimBlueprintComponent>(e) && !j.contains("AnimBlueprint")) j["AnimBlueprint"] = "";
-    if (w.HasComponent<BlueprintComponent>(e) && !j.contains("Blueprint")) j["Blueprint"] = "";
-    if (w.HasComponent<PrefabComponent>(e) && !j.contains("prefab")) j["prefab"] = "";
-    if (w.HasComponent<MaterialComponent>(e) && !j.contains("Material") && !w.GetComponent<MaterialComponent>(e).fromModel)
-        j["Material"] = "";
-    if (w.HasComponent<VFXComponent>(e) && !j.contains("VFX")) {
-        const auto& c = w.GetComponent<VFXComponent>(e);
-        j["VFX"] = {{"path", ""}, {"offset", Vec3ToJson(c.offset)}, {"active", c.active}};
-    }
-    if (w.HasComponent<SequenceComponent>(e) && !j.contains("Sequence")) {
-        const auto& c = w.GetComponent<SequenceComponent>(e);
-        j["Sequence"] = {{"path", ""}, {"autoPlay", c.autoPlay}, {"loop", c.loop}};
-    }
-    if (w.HasComponent<AIControllerComponent>(e) && !j.contains("AIController")) {
-        j["AIController"] = {{"behaviorTree", ""}, {"blackboard", ""}, {"active", w.GetComponent<AIControllerComponent>(e).active}};
-    }
-}
-
-}  // namespace
-
 json SnapshotEntity(World& world, EntityID e) {
     if (!world.IsAlive(e) || !world.HasComponent<Transform>(e)) return nullptr;
-    json j = EntityToJson(world, e);
-    AddBlankPathComponents(world, e, j);
+    json j = EntityToJson(world, e, true);
     j.erase("parent");
     const EntityID p = world.GetParent(e);
     if (p.IsValid() && world.IsAlive(p)) j["parentRef"] = json::array({p.index, p.generation});

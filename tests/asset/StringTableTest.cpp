@@ -167,6 +167,10 @@ TEST(StringTableFile, HostileFilesAreRefusedWithTheirCause) {
     for (std::size_t i = 0; i <= zorv::asset::kMaxStringTableLocales; ++i)
         manyLocales += (i ? "," : "") + std::string("\"l") + std::to_string(i) + "\"";
     manyLocales += "]}";
+    // Locales named only by one entry's texts, far too many to look each up in the table's list.
+    std::string textLocales = R"({"entries":{"a":{)";
+    for (std::size_t i = 0; i < 200000; ++i) textLocales += (i ? "," : "") + std::string("\"l") + std::to_string(i) + "\":\"x\"";
+    textLocales += "}}}";
     struct Case {
         const char* file;
         std::string contents;
@@ -181,6 +185,7 @@ TEST(StringTableFile, HostileFilesAreRefusedWithTheirCause) {
         {"badtext.zorvstr", R"({"entries":{"a":{"en":5}}})", "must be a string"},
         {"many.zorvstr", manyEntries, "more than 65536 entries"},
         {"locales.zorvstr", manyLocales, "more than 256 locales"},
+        {"textlocales.zorvstr", textLocales, "more than 256 locales"},
         {"huge.zorvstr", std::string(zorv::asset::kMaxStringTableFileBytes + 1, ' '), "larger than"},
     };
     for (const Case& c : cases) {

@@ -225,6 +225,12 @@ inline std::vector<std::string> ExecReplies(const std::vector<std::string>& log,
     return replies;
 }
 
+// The reply to the `index`th run of `command` (0 the first); empty when it ran fewer times.
+inline std::string ExecReply(const std::vector<std::string>& log, const std::string& command, size_t index = 0) {
+    const std::vector<std::string> replies = ExecReplies(log, command);
+    return index < replies.size() ? replies[index] : std::string();
+}
+
 // True when every wanted text occurs in the lines, in this order, each in a later line than the one before.
 inline bool ContainsInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
                             std::string* missing) {

@@ -170,6 +170,11 @@ TEST(Profiler, SaveTraceWritesSortedMembersInSlotOrder) {
 
 TEST(Profiler, LoadTraceCases) {
     zorv::test::TempFolder dir("profiler");
+    // Zone names are drawn on the timeline every frame: a long one is no zone name.
+    const auto named = [](size_t bytes) {
+        return "{\"type\": \"zorvtrace\", \"zones\": [{\"name\": \"" + std::string(bytes, 'n') + "\"}]}";
+    };
+    const std::string longestName = named(256), tooLongName = named(257);
     struct Case {
         const char* name;
         const char* text;  // null: no file at all
@@ -200,6 +205,8 @@ TEST(Profiler, LoadTraceCases) {
         {"frame time out of range", "{\"type\": \"zorvtrace\", \"history\": [{\"total\": 1e300}]}", false, 0, 0},
         {"negative frame time", "{\"type\": \"zorvtrace\", \"history\": [{\"gpu\": -2}]}", false, 0, 0},
         {"draws not an integer", "{\"type\": \"zorvtrace\", \"history\": [{\"draws\": 1.5}]}", false, 0, 0},
+        {"longest zone name", longestName.c_str(), true, 1, 0},
+        {"zone name too long", tooLongName.c_str(), false, 0, 0},
     };
     for (const Case& c : cases) {
         const std::string path =

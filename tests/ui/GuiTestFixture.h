@@ -74,20 +74,33 @@ protected:
             if (t->text == text) return t;
         return nullptr;
     }
-    // After one frame through `step`, hover, press and release on the last text
-    // drawn reading `label` (the topmost: a modal's over the toolbar's), a frame each.
+    // Hover, press and release on a drawn text, a frame each through `step`.
+    void ClickOn(const TextCmd& t, const std::function<void()>& step) {
+        MoveMouse(t.position.x + 3.0f, t.position.y + t.size * 0.5f);  // read before the next frame replaces it
+        step();
+        Press();
+        step();
+        Release();
+        step();
+    }
+    // After one frame through `step`, a click on the first text drawn that `matches`.
+    bool ClickFirstMatching(const std::function<bool(const TextCmd&)>& matches, const std::function<void()>& step) {
+        step();
+        for (const TextCmd* t : Texts()) {
+            if (!matches(*t)) continue;
+            ClickOn(*t, step);
+            return true;
+        }
+        return false;
+    }
+    // After one frame through `step`, a click on the last text drawn reading
+    // `label` (the topmost: a modal's over the toolbar's).
     bool ClickLastText(std::string_view label, const std::function<void()>& step) {
         step();
         const std::vector<const TextCmd*> texts = Texts();
         for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-            const TextCmd* t = *it;
-            if (t->text != label) continue;
-            MoveMouse(t->position.x + 3.0f, t->position.y + t->size * 0.5f);
-            step();
-            Press();
-            step();
-            Release();
-            step();
+            if ((*it)->text != label) continue;
+            ClickOn(**it, step);
             return true;
         }
         return false;

@@ -85,15 +85,17 @@ TEST(CliEditorBuildWindow, WithoutAProjectBuildMakesTheStagedFolderAndCancelLeav
     // Build > Clean Build Output... offers that folder and its Delete removes it; the assets folder is no build output.
     const RunResult cleaned = RunProgram(
         engine,
-        {"--window=0,0,640,360", "--frames=16",
-         "--exec=editor.build.clean Assets;editor.build.clean delete;editor.build.clean;wait 2;editor.build.clean delete"},
+        {"--window=0,0,640,360", "--frames=24",
+         "--exec=editor.build.clean /tmp;editor.build.clean ../;editor.build.clean Assets;editor.build.clean delete;"
+         "editor.build.clean;wait 2;editor.build.clean delete"},
         ws, ws.root);
     ASSERT_FALSE(cleaned.timedOut);
     ASSERT_EQ(cleaned.exitCode, 0) << cleaned.out << cleaned.err;
     const std::vector<std::string> cleanLog = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(cleanLog,
-                                {"/Assets does not look like packaged output (no run.bat or .pak), so it was left alone.",
+                                {"[App] --exec: editor.build.clean /tmp -> refused: ", "[App] --exec: editor.build.clean ../ -> refused: ",
+                                 "/Assets does not look like packaged output (no run.bat or .pak), so it was left alone.",
                                  "[App] --exec: editor.build.clean delete -> no deletion to confirm",
                                  "[App] --exec: editor.build.clean -> confirm deleting ", "[Editor] Clean Build Output: Deleted "},
                                 &missing))

@@ -15,16 +15,6 @@ namespace {
 
 using namespace zorv::test;
 
-// The reply of the `index`th run of `command` (0 the first), empty when it did not run so often.
-std::string Reply(const std::vector<std::string>& log, const std::string& command, size_t index = 0) {
-    const std::string head = "[App] --exec: " + command + " -> ";
-    for (const std::string& line : log) {
-        if (line.rfind(head, 0) != 0) continue;
-        if (index-- == 0) return line.substr(head.size());
-    }
-    return {};
-}
-
 TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebuggerShowsTheSelectedEnemy) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -38,13 +28,9 @@ TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebug
         "editor.gameplaydebugger category AI off;editor.gameplaydebugger category Physics off;editor.gameplaydebugger show;"
         "editor.vlog entity 65535;editor.vlog list;editor.vlog entity 0;editor.vlog category AI off;editor.vlog list;"
         "editor.vlog stop;editor.stop";
-    const RunResult r = RunProgram(program,
-                                   {"--window=0,0,800,450", "--max-fps=20", "--frames=24",
-                                    "--project=" + (folder / "DemoGame.zorvproj").string(), "--exec=" + exec},
-                                   ws, ws.root, std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--max-fps=20", "--frames=24",
+                                    "--project=" + (folder / "DemoGame.zorvproj").string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[App] --exec: editor.panel Visual Logger -> shown Visual Logger",
@@ -57,7 +43,7 @@ TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebug
 
     // Enemy_0 stands within hearing of the player's start: it notices the player in the first step of play.
     // Its row names the entity it is tagged with.
-    const std::string listed = Reply(log, "editor.vlog list", 1);
+    const std::string listed = ExecReply(log, "editor.vlog list", 1);
     const size_t at = listed.find(" \xE2\x80\x94 Awareness \xE2\x86\x92 Detected");
     ASSERT_NE(at, std::string::npos) << listed;
     const size_t tag = listed.rfind("s] [AI      ] E", at);
@@ -66,17 +52,17 @@ TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebug
     EXPECT_FALSE(entity.empty());
     EXPECT_EQ(entity.find_first_not_of("0123456789"), std::string::npos) << entity;
     EXPECT_NE(entity, "0") << "an enemy's event is tagged with its entity";
-    EXPECT_EQ(Reply(log, "editor.vlog list", 2).rfind("0 of ", 0), 0u) << "no event is tagged with entity 65535";
-    EXPECT_EQ(Reply(log, "editor.vlog list", 3).rfind("0 of ", 0), 0u) << "every event so far is an AI one";
+    EXPECT_EQ(ExecReply(log, "editor.vlog list", 2).rfind("0 of ", 0), 0u) << "no event is tagged with entity 65535";
+    EXPECT_EQ(ExecReply(log, "editor.vlog list", 3).rfind("0 of ", 0), 0u) << "every event so far is an AI one";
 
-    const std::string shown = Reply(log, "editor.gameplaydebugger show");
+    const std::string shown = ExecReply(log, "editor.gameplaydebugger show");
     EXPECT_EQ(shown.rfind("Inspecting: Enemy_0 | AI Controller |   BehaviorTree: ", 0), 0u) << shown;
     EXPECT_NE(shown.find("|   Active:        yes | Perception |   Awareness:      Detected |   Sight Radius:   20.0 |   "
                          "Sight Angle:    120.0\xC2\xB0 |   Hearing Radius: 15.0 | Physics |"),
               std::string::npos)
         << shown;
     EXPECT_TRUE(shown.ends_with("| Nav Mesh |   No navigation built (Build > Build Navigation).")) << shown;
-    const std::string narrowed = Reply(log, "editor.gameplaydebugger show", 1);
+    const std::string narrowed = ExecReply(log, "editor.gameplaydebugger show", 1);
     EXPECT_EQ(narrowed.rfind("Inspecting: Enemy_0 | Perception |   Awareness:      Detected |", 0), 0u) << narrowed;
     EXPECT_EQ(narrowed.find("AI Controller"), std::string::npos) << narrowed;
     EXPECT_EQ(narrowed.find("Physics"), std::string::npos) << narrowed;

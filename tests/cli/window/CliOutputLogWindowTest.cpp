@@ -15,15 +15,6 @@ namespace {
 
 using namespace zorv::test;
 
-// What --exec logged as the reply to `command`; empty when it did not run.
-std::string Reply(const std::vector<std::string>& log, const std::string& command) {
-    const std::string prefix = "[App] --exec: " + command + " -> ";
-    for (const std::string& line : log) {
-        if (line.starts_with(prefix)) return line.substr(prefix.size());
-    }
-    return {};
-}
-
 TEST(CliOutputLogWindow, TheConsoleRunsCompletesFiltersAndExportsAndTheOutputLogFilters) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -56,14 +47,14 @@ TEST(CliOutputLogWindow, TheConsoleRunsCompletesFiltersAndExportsAndTheOutputLog
                                  "[Editor] EditorApp shut down"},
                                 &missing))
         << missing;
-    EXPECT_TRUE(Reply(log, "editor.console complete editor.").ends_with(" suggestions")) << "several commands begin with editor.";
+    EXPECT_TRUE(ExecReply(log, "editor.console complete editor.").ends_with(" suggestions")) << "several commands begin with editor.";
     // After "clear" only what was logged since is listed, none of it Info with Info off.
-    const std::string lines = Reply(log, "editor.console lines");
+    const std::string lines = ExecReply(log, "editor.console lines");
     EXPECT_TRUE(lines.ends_with(" lines, 0 shown")) << lines;
     EXPECT_LE(std::stoi(lines), 3) << lines;
     // The Output Log keeps its own lines: the filter finds the one --exec line, the App category hides it.
-    EXPECT_TRUE(Reply(log, "editor.outputlog filter --exec: editor.console run echo zz").ends_with(", 1 shown"));
-    EXPECT_TRUE(Reply(log, "editor.outputlog category App off").ends_with(", 0 shown"));
+    EXPECT_TRUE(ExecReply(log, "editor.outputlog filter --exec: editor.console run echo zz").ends_with(", 1 shown"));
+    EXPECT_TRUE(ExecReply(log, "editor.outputlog category App off").ends_with(", 0 shown"));
 
     // The export lists every line with its level word; the ill-formed byte is replaced.
     const std::string text = ReadWholeFile(ws.root / "console_log.txt");

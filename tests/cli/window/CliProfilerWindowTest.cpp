@@ -21,15 +21,6 @@ namespace {
 
 using namespace zorv::test;
 
-// What --exec logged as the reply to `command`; empty when it did not run.
-std::string Reply(const std::vector<std::string>& log, const std::string& command, size_t skip = 0) {
-    const std::string prefix = "[App] --exec: " + command + " -> ";
-    for (const std::string& line : log) {
-        if (line.starts_with(prefix) && skip-- == 0) return line.substr(prefix.size());
-    }
-    return {};
-}
-
 TEST(CliProfilerWindow, TheProfilerShowsItsFiguresAndItsSwitchesReachTheRenderer) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -57,15 +48,15 @@ TEST(CliProfilerWindow, TheProfilerShowsItsFiguresAndItsSwitchesReachTheRenderer
                                 &missing))
         << missing;
 
-    const std::string stats = Reply(log, "editor.profiler stats");
+    const std::string stats = ExecReply(log, "editor.profiler stats");
     for (const char* part : {"FPS: ", " | Frame Time: ", " ms | Entities: ", "  Archetypes: ", " | Frame Alloc: ", " KB | graph 0-"})
         EXPECT_NE(stats.find(part), std::string::npos) << part << " in " << stats;
     // The renderer hands its passes over, "Frame" first; a device without timestamps says so instead.
-    const std::string gpu = Reply(log, "editor.profiler gpu");
+    const std::string gpu = ExecReply(log, "editor.profiler gpu");
     EXPECT_TRUE(gpu.starts_with("pass (ms)                 last     avg     max | Frame    ") ||
                 gpu == "No GPU timings (timestamps unsupported or no frame yet).")
         << gpu;
-    const std::string post = Reply(log, "editor.profiler post");
+    const std::string post = ExecReply(log, "editor.profiler post");
     EXPECT_TRUE(post.starts_with("SSAO=off | SSR (Reflections)=")) << post;
     EXPECT_NE(post.find("Volumetric Fog=on"), std::string::npos) << post;
     EXPECT_TRUE(post.ends_with(" | Fog Density=0.200000")) << "r.dof is off: no focus sliders; " << post;
@@ -74,8 +65,8 @@ TEST(CliProfilerWindow, TheProfilerShowsItsFiguresAndItsSwitchesReachTheRenderer
     const std::string noSession =
         "(no network session) | This process has no network role. Launch with --connect=<host[:port]> to join a server "
         "(or run a dedicated server via ZorvServer / --server) and this panel shows the live session.";
-    EXPECT_EQ(Reply(log, "editor.profiler net"), noSession);
-    EXPECT_EQ(Reply(log, "editor.profiler net reset"), "(no network session)");
+    EXPECT_EQ(ExecReply(log, "editor.profiler net"), noSession);
+    EXPECT_EQ(ExecReply(log, "editor.profiler net reset"), "(no network session)");
 }
 
 TEST(CliProfilerWindow, TheNetworkProfilerShowsAClientsCountersAndResetZeroesThem) {
@@ -84,13 +75,10 @@ TEST(CliProfilerWindow, TheNetworkProfilerShowsAClientsCountersAndResetZeroesThe
     // Nobody answers on the port: the client keeps asking, and its one connection stays "Connecting".
     const std::string server = "127.0.0.1:" + std::to_string(FreeUdpPort());
     const std::string exec = "wait 2;editor.panel Network Profiler;wait 2;editor.profiler net;editor.profiler net reset;wait 1";
-    const RunResult r = RunProgram(program, {"--window=0,0,800,450", "--frames=8", "--connect=" + server, "--exec=" + exec},
-                                   ws, ws.root, std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
-    const std::string before = Reply(log, "editor.profiler net");
-    const std::string after = Reply(log, "editor.profiler net reset");
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=8", "--connect=" + server, "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string before = ExecReply(log, "editor.profiler net");
+    const std::string after = ExecReply(log, "editor.profiler net reset");
     const std::string header = "Transport: udp        Role: Client   Connections: 0  Running: yes | ";
     ASSERT_TRUE(before.starts_with(header)) << before;
     ASSERT_TRUE(after.starts_with(header)) << after;

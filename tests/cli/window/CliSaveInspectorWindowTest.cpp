@@ -53,10 +53,8 @@ TEST(CliSaveInspector, ExecSavesLoadsAndDeletesASlotAndSetsAValueTheScriptReads)
         "editor.saves list;editor.stop;editor.saves set best 9.5;editor.saves values;wait 1";
     std::vector<std::string> args = kProjectRun;
     args.push_back("--exec=" + exec);
-    const RunResult r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, args);
+    ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         log,
@@ -124,10 +122,8 @@ TEST_P(CliSaveInspectorDamage, DamagedValuesAndSaveFilesAreRefusedWithAReason) {
         "editor.saves load truncated;wait 1";
     std::vector<std::string> args = kProjectRun;
     args.push_back("--exec=" + exec);
-    const RunResult r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> log = RunForLog(ws, program, args);
+    ASSERT_FALSE(log.empty());
     const std::string valuesPath = values.string();
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(

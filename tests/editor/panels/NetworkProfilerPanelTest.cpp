@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/panels/ByteSize.h"
 #include "editor/panels/NetworkProfilerPanel.h"
 #include "net/NetworkManager.h"
 #include "tests/net/FakeTransport.h"
@@ -32,7 +33,7 @@ TEST(NetworkProfilerPanel, BytesStepThroughTheUnitsAndNamesFallBackForUnknownVal
                                                      {1048576, "1.0 MB"},
                                                      {5 * tebibyte, "5120.0 GB"},
                                                      {UINT64_MAX, "17179869184.0 GB"}}) {
-        EXPECT_EQ(NetworkProfilerPanel::FormatBytes(c.bytes), c.shown) << c.bytes;
+        EXPECT_EQ(FormatBytes(c.bytes), c.shown) << c.bytes;
     }
     struct NameCase {
         uint8_t value;
@@ -64,25 +65,9 @@ protected:
         for (const ui::TextCmd* t : Texts()) texts.push_back(t->text);
         return texts;
     }
-    bool Drawn(const std::string& text) const {
-        for (const std::string& shown : Shown()) {
-            if (shown == text) return true;
-        }
-        return false;
-    }
+    bool Drawn(const std::string& text) const { return FindText(text) != nullptr; }
     bool Click(const std::string& text) {
-        Draw();
-        for (const ui::TextCmd* t : Texts()) {
-            if (t->text != text) continue;
-            MoveMouse(t->position.x + 3.0f, t->position.y + t->size * 0.5f);
-            Draw();
-            Press();
-            Draw();
-            Release();
-            Draw();
-            return true;
-        }
-        return false;
+        return ClickFirstMatching([&](const ui::TextCmd& t) { return t.text == text; }, [this] { Draw(); });
     }
 
     NetworkProfilerPanel panel;
@@ -116,7 +101,7 @@ TEST_F(NetworkProfilerFrames, AServersCountersAndConnectionsAreShownAndResetStat
     Draw();
     EXPECT_TRUE(Drawn("Transport: unknown    Role: Server   Connections: 2  Running: yes"));
     EXPECT_TRUE(Drawn("Reset Stats"));
-    const std::string sent = "Sent:     " + NetworkProfilerPanel::FormatBytes(manager.BytesSent()) + "  (" +
+    const std::string sent = "Sent:     " + FormatBytes(manager.BytesSent()) + "  (" +
                              std::to_string(manager.MessagesSent()) + " packets)";
     EXPECT_TRUE(Drawn(sent)) << sent;
     EXPECT_TRUE(Drawn("Received: 2.0 KB  (3 packets)")) << "two requests of 5 bytes and 2005 bytes of game data";

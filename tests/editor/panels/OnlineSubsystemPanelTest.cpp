@@ -122,16 +122,7 @@ protected:
     }
     // Hover, press and release on the first text reading `label`, a frame each.
     bool ClickFirst(const std::string& label) {
-        Draw();
-        const ui::TextCmd* t = FindText(label);
-        if (!t) return false;
-        MoveMouse(t->position.x + 3.0f, t->position.y + t->size * 0.5f);
-        Draw();
-        Press();
-        Draw();
-        Release();
-        Draw();
-        return true;
+        return ClickFirstMatching([&](const ui::TextCmd& t) { return t.text == label; }, [this] { Draw(); });
     }
     void OpenAll() {
         height = 4000.0f;  // every section fits

@@ -419,19 +419,13 @@ TEST_F(TraceViewerFrames, ReplayShowsASavedTraceAndABrokenOneIsRefusedAndLogged)
 class TraceViewerButtons : public TraceViewerFrames {
 protected:
     void TearDown() override { platform::SetFileDialogAnswer({}); }
+    // A caption cut to its button ends in "...".
     bool Click(const std::string& label) {
-        Draw();
-        for (const ui::TextCmd* t : Texts()) {
-            if (t->text != label && !(t->text.ends_with("...") && t->text.starts_with(label.substr(0, 8)))) continue;
-            MoveMouse(t->position.x + 3.0f, t->position.y + t->size * 0.5f);
-            Draw();
-            Press();
-            Draw();
-            Release();
-            Draw();
-            return true;
-        }
-        return false;
+        return ClickFirstMatching(
+            [&](const ui::TextCmd& t) {
+                return t.text == label || (t.text.ends_with("...") && t.text.starts_with(label.substr(0, 8)));
+            },
+            [this] { Draw(); });
     }
 };
 

@@ -1,4 +1,4 @@
-#include "editor/panels/ConsolePath.h"
+#include "editor/shell/ConsolePath.h"
 
 #include <filesystem>
 #include <system_error>

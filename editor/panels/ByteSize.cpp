@@ -1,0 +1,20 @@
+#include "editor/panels/ByteSize.h"
+
+#include <cstdio>
+
+namespace zorv::editor {
+
+std::string FormatBytes(uint64_t bytes) {
+    static const char* const units[] = {"B", "KB", "MB", "GB"};
+    double value = static_cast<double>(bytes);
+    size_t unit = 0;
+    while (value >= 1024.0 && unit < 3) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char text[48];
+    std::snprintf(text, sizeof(text), "%.1f %s", value, units[unit]);
+    return text;
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,12 @@
+#pragma once
+// Byte counts as the editor's windows show them.
+
+#include <cstdint>
+#include <string>
+
+namespace zorv::editor {
+
+// "%.1f B/KB/MB/GB", dividing by 1,024 while at least 1,024 and below GB.
+std::string FormatBytes(uint64_t bytes);
+
+}  // namespace zorv::editor
