@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/cli/CliProcess.h"
 #include "tests/cli/CliSupport.h"
 #include "tests/cli/window/CliImage.h"
 
@@ -415,16 +416,18 @@ TEST(CliEditor, ProjectSettingsApplyReachesTheRendererAndTheProjectFileForTheNex
 }
 
 // Help > Check for Updates from --exec: the check asks the feed the
-// environment names, on its worker, and logs why it could not be read.
+// environment names, on its worker, and logs why it could not be read. The
+// editor runs until that line is logged, however long the worker takes.
 TEST(CliEditor, UpdatesCommandAsksTheConfiguredFeedAndLogsWhyTheCheckFailed) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     // Nothing listens on port 1: the connection is refused at once.
     ws.extraEnv["ZORVENGINE_UPDATE_FEED"] = "https://127.0.0.1:1/updates/editor/stable/latest.json";
-    const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=60", "--exec=wait 1;editor.updates;wait 40"}, ws,
-                                   ws.root, std::chrono::seconds(240));
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    Process editor(ws, program, {"--window=0,0,640,360", "--exec=wait 1;editor.updates"}, "editor");
+    ASSERT_TRUE(editor.Started());
+    const bool reported = editor.WaitFor("[Editor] Update check failed: Couldn't contact the update server (", std::chrono::seconds(240));
+    EXPECT_EQ(editor.Stop(), 0) << "a stop request ends the editor cleanly";
+    ASSERT_TRUE(reported) << editor.Output();
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[App] --exec: editor.updates -> checking",
