@@ -27,7 +27,7 @@ void LowerAscii(std::string& text) {
 
 }  // namespace
 
-VisualLogger::VisualLogger() { m_events.reserve(256); }
+VisualLogger::VisualLogger() = default;
 
 VisualLogger::~VisualLogger() {
     if (g_current == this) g_current = nullptr;
@@ -43,7 +43,11 @@ void VisualLogger::Log(uint32_t entity, uint8_t category, std::string_view messa
 }
 
 void VisualLogger::Append(uint32_t entity, uint8_t category, std::string_view message) {
-    if (m_events.size() >= kMaxEvents) m_events.erase(m_events.begin());
+    if (m_events.size() >= kMaxEvents) {
+        m_events.pop_front();
+        // The selection stays on its event, or goes with it.
+        if (m_selected >= 0) --m_selected;
+    }
     VisualLoggerEvent event;
     event.time = Now() - m_recordingStart;
     event.entity = entity;

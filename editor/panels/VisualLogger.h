@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,7 +75,7 @@ public:
     bool FollowsLatest() const { return m_followLatest; }
     float TimeCursor() const { return m_timeCursor; }
 
-    const std::vector<VisualLoggerEvent>& Events() const { return m_events; }
+    const std::deque<VisualLoggerEvent>& Events() const { return m_events; }
     int32_t SelectedIndex() const { return m_selected; }
     void Select(int32_t index) { m_selected = index; }
     // Indices of the events the list shows with the current filters and time limit, in list order.
@@ -92,7 +93,8 @@ private:
     void ClampTimeCursor();
     double Now() const;
 
-    std::vector<VisualLoggerEvent> m_events;
+    // A deque: dropping the oldest of a full list is constant time.
+    std::deque<VisualLoggerEvent> m_events;
     bool m_recording = false;
     double m_recordingStart = 0.0;
     int32_t m_entityFilter = 0;

@@ -77,6 +77,13 @@ TEST_F(VisualLoggerModel, TheListIsBoundedInEventsAndMessageBytes) {
     ASSERT_EQ(logger.Events().size(), VisualLogger::kMaxEvents) << "the 4,097th event pushes out the oldest";
     EXPECT_EQ(logger.Events().front().message, "1");
     EXPECT_EQ(logger.Events().back().message, std::to_string(VisualLogger::kMaxEvents));
+    // The selected row stays on its event while older ones drop out, and clears when its own does.
+    logger.Select(1);
+    At(static_cast<double>(VisualLogger::kMaxEvents + 1), 1, 0, "next");
+    ASSERT_EQ(logger.SelectedIndex(), 0);
+    EXPECT_EQ(logger.Events()[0].message, "2");
+    At(static_cast<double>(VisualLogger::kMaxEvents + 2), 1, 0, "after");
+    EXPECT_EQ(logger.SelectedIndex(), -1);
     // A long session of long messages: still 4,096 events of at most 512 bytes each.
     const std::string huge(1 << 20, 'x');
     for (int i = 0; i < 10000; ++i) VisualLogger::Log(2, 0, huge);
