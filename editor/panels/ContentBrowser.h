@@ -69,8 +69,6 @@ private:
     std::vector<ContentPackInfo> m_packInfo;
     std::string m_packFolder;  // whose pack m_packInfo holds
     std::vector<std::string> m_files;
-    char m_searchText[256] = {};
-    char m_secondText[256] = {};
 };
 
 }  // namespace zorv::editor

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,12 +20,14 @@
 #include "asset/DeltaPakTrust.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
+#include "asset/PakSigning.h"
 #include "asset/PakWriter.h"
 #include "editor/panels/DlcManifestPanel.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorPrefsFile.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
+#include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/ProjectScratchFolder.h"
 
 namespace zorv::editor {
@@ -263,6 +266,53 @@ TEST_F(DlcManifest, TheConfiguredKeysDecideWhatIsSignedAndWhatMounts) {
         }
         game.Shutdown();
     }
+}
+
+// The window drawn in the editor, its buttons clicked.
+class DlcManifestWindow : public frames::EditorFrames {
+protected:
+    test::InTemporaryFolder cwd{"dlc_window"};
+};
+
+TEST_F(DlcManifestWindow, TheButtonsBuildSignAndMountAndTheWindowShowsTheOutcome) {
+    auto* panel = app->Registry().FindPanelAs<DlcManifestPanel>("DLC Manifest");
+    ASSERT_NE(panel, nullptr);
+    asset::DeltaOverlay overlay;
+    asset::DlcMountManager manager{&overlay};
+    ASSERT_TRUE(app->ShowPanel("DLC Manifest", "Details"));
+    Step();
+    EXPECT_NE(FindText("Parent: parent.pak    Label: dlc.dpk    Mount manager: unbound    Mounted: 0"), nullptr);
+    EXPECT_NE(FindText("(no pending delta -- press Build Delta)"), nullptr);
+    // No project: the After button does nothing.
+    ASSERT_TRUE(ClickText("After: This Project"));
+    EXPECT_EQ(panel->Status(), "");
+
+    panel->SetMountManagerSource([&manager] { return &manager; });
+    panel->SetBefore(Files({{"A", "1"}, {"B", "2"}}));
+    panel->SetAfter(Files({{"A", "11"}, {"C", "3"}}));
+    ASSERT_TRUE(ClickText("Build Delta"));
+    Step();
+    EXPECT_NE(FindText("Pending: 3 entries  3 payload bytes"), nullptr);
+    EXPECT_NE(FindText("  Add 1    Modify 1    Remove 1    Unchanged 0"), nullptr);
+    EXPECT_NE(FindText("Not signed yet"), nullptr);
+    ASSERT_TRUE(ClickText("Sign"));
+    Step();
+    const std::string signedLine =
+        "Signed: " + std::to_string(panel->SignedBytes().size()) + " bytes (incl. 36-byte SHA-256 trailer)";
+    EXPECT_GT(panel->SignedBytes().size(), asset::kDeltaSignatureSize);
+    EXPECT_NE(FindText(signedLine), nullptr) << signedLine;
+    ASSERT_TRUE(ClickText("Mount"));
+    Step();
+    EXPECT_NE(FindText("Pending delta is mounted"), nullptr);
+    EXPECT_NE(FindText("Parent: parent.pak    Label: dlc.dpk    Mount manager: bound    Mounted: 1"), nullptr);
+    ASSERT_TRUE(ClickText("Unmount"));
+    Step();
+    EXPECT_EQ(FindText("Pending delta is mounted"), nullptr);
+    EXPECT_EQ(manager.Count(), 0u);
+    EXPECT_EQ(frames::Console("editor.dlc save ../outside.dpk").find("refused ../outside.dpk: "), 0u);
+    EXPECT_EQ(frames::Console("editor.dlc save dist/patch.dpk"), "Saved dist/patch.dpk (games: dlc.mount <label> <file>)");
+    EXPECT_EQ(fs::file_size("dist/patch.dpk"), panel->SignedBytes().size());
+    panel->SetMountManagerSource({});
 }
 
 }  // namespace
