@@ -3,9 +3,12 @@
 #include <memory>
 
 #include "editor/shell/EditorRegistry.h"
+#include "editor/panels/CollectionsPanel.h"
 #include "editor/panels/ComponentDescriptorRegistry.h"
+#include "editor/panels/ContentBrowser.h"
 #include "editor/panels/ConsoleLogPanel.h"
 #include "editor/panels/DetailsPanel.h"
+#include "editor/panels/DlcManifestPanel.h"
 #include "editor/panels/GameplayDebuggerPanel.h"
 #include "editor/panels/LocalizationDashboard.h"
 #include "editor/panels/PythonConsolePanel.h"
@@ -45,6 +48,9 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>());
     registry.RegisterPanel(std::make_unique<VerseEditorPanel>());
     registry.RegisterPanel(std::make_unique<LocalizationDashboard>());
+    registry.RegisterPanel(std::make_unique<ContentBrowser>());
+    registry.RegisterPanel(std::make_unique<CollectionsPanel>());
+    registry.RegisterPanel(std::make_unique<DlcManifestPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

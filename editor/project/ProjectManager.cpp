@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -359,6 +360,32 @@ void ProjectManager::RemoveRecentProject(const std::string& path) {
 void ProjectManager::SaveRecentProjects() {
     const std::string path = RecentProjectsFile();
     (void)platform::WriteFileAtomic(path, json(m_recentProjects).dump(2, ' ', false, json::error_handler_t::replace));
+}
+
+std::string PathFromCurrentDirectory(const std::string& path) {
+    std::string text;
+    try {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path absolute = fs::absolute(path, error);
+        const fs::path full = error ? fs::path() : fs::weakly_canonical(absolute, error);
+        const fs::path current = error ? fs::path() : fs::weakly_canonical(fs::current_path(error), error);
+        if (error) return path;
+        const fs::path relative = full.lexically_relative(current);
+        const std::string relativeText = relative.generic_string();
+        const bool outside = relative.empty() || relativeText == ".." || relativeText.starts_with("../");
+        text = outside ? full.generic_string() : relativeText;
+    } catch (const std::exception&) {
+        text = path;
+    }
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text == "." ? std::string() : text;
+}
+
+std::string GetProjectRootRelativePath() {
+    ProjectManager& projects = ProjectManager::Get();
+    if (!projects.IsOpen() || projects.GetProject().rootDir.empty()) return {};
+    return PathFromCurrentDirectory(projects.GetProject().rootDir);
 }
 
 }  // namespace zorv::editor

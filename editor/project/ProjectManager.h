@@ -104,4 +104,11 @@ private:
     std::vector<std::string> m_recentProjects;
 };
 
+// The open project's folder relative to the current directory with '/'
+// separators, or absolute when it lies outside it; no trailing '/'; empty for
+// the current directory itself and without an open project.
+std::string GetProjectRootRelativePath();
+// The same rule for any folder or file path.
+std::string PathFromCurrentDirectory(const std::string& path);
+
 }  // namespace zorv::editor

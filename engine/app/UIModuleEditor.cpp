@@ -4,6 +4,7 @@
 #include "app/UIModule.h"
 
 #include "app/BuiltInTexts.h"
+#include "app/ContentModule.h"
 #include "app/EditorWindowTitle.h"
 #include "app/EffectsModule.h"
 #include "app/Engine.h"
@@ -16,6 +17,7 @@
 #include "editor/EditorSubsystems.h"
 #include "editor/shell/NewSceneContent.h"
 #include "editor/shell/SceneDocuments.h"
+#include "editor/panels/DlcManifestPanel.h"
 #include "editor/panels/NetworkProfilerPanel.h"
 #include "editor/panels/StatsPanel.h"
 #include "editor/project/ProjectBrowser.h"
@@ -99,6 +101,10 @@ void UIModule::StartEditor(Engine& engine) {
             net::NetworkSession* session = GetEngineNetworkSession();
             return session ? session->network.get() : nullptr;
         });
+    }
+    // Asked on each use: the content module's manager lives from its start to its stop.
+    if (auto* dlc = m_editor->Registry().FindPanelAs<editor::DlcManifestPanel>("DLC Manifest")) {
+        dlc->SetMountManagerSource([&engine] { return engine.Get<ContentModule>().DlcMounts(); });
     }
     editor::EditorApp* editor = m_editor.get();
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {

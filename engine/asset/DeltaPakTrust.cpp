@@ -9,6 +9,7 @@
 #include "core/ConfigFile.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "platform/OwnerOnlyFile.h"
 
 namespace zorv::asset {
 namespace {
@@ -144,15 +145,16 @@ bool WriteDeltaPakSignatureFile(std::string_view deltaPath,
     return true;
 }
 
-DeltaPakCheckReport LoadDeltaPak(const ByteVector& bytes, std::string_view path) {
+namespace {
+
+// `signature`: the detached signature's text, or nothing with the reason it is missing.
+DeltaPakCheckReport CheckTrustedDelta(const ByteVector& bytes, const std::optional<std::string>& signature,
+                                      std::string_view missing, std::string_view path) {
     DeltaPakCheckReport report;
     const TrustState& trust = Trust();
     if (trust.misconfigured) return Refuse(path, std::move(report), "the configured DLC public key is not valid");
     if (trust.keySet) {
-        std::string sigPath = DeltaPakSignaturePath(path);
-        // A detached signature is one short line of hex.
-        std::optional<std::string> signature = platform::ReadRegularFile(sigPath, kMaxSignatureFileBytes);
-        if (!signature) return Refuse(path, std::move(report), fmt::format("no Ed25519 signature file '{}'", sigPath));
+        if (!signature) return Refuse(path, std::move(report), std::string(missing));
         if (!VerifyDeltaPakDetached(bytes, *signature, trust.key))
             return Refuse(path, std::move(report), "Ed25519 signature does not match the configured public key");
     }
@@ -174,6 +176,41 @@ DeltaPakCheckReport LoadDeltaPak(const ByteVector& bytes, std::string_view path)
             return Refuse(path, std::move(report), fmt::format("entry name '{}' appears more than once", e.name));
     }
     return report;
+}
+
+}  // namespace
+
+std::optional<DeltaSigningKeys> ReadDeltaSigningKeyFile(std::string_view path, std::string* refusal) {
+    std::string why;
+    std::optional<std::string> text = platform::ReadOwnerOnlyFile(path, kMaxSignatureFileBytes, &why);
+    if (!text) {
+        if (refusal) *refusal = why.empty() ? "cannot be read" : why;
+        return std::nullopt;
+    }
+    EnsureSodium();
+    DeltaSigningKeys keys;
+    const bool parsed = ParseHexExact(Trim(*text), keys.secretKey);
+    sodium_memzero(text->data(), text->size());
+    if (!parsed) {
+        if (refusal) *refusal = "it does not hold the 128 hexadecimal digits of an Ed25519 secret key";
+        return std::nullopt;
+    }
+    crypto_sign_ed25519_sk_to_pk(keys.publicKey.data(), keys.secretKey.data());
+    return keys;
+}
+
+DeltaPakCheckReport LoadDeltaPak(const ByteVector& bytes, std::string_view path) {
+    if (!Trust().keySet) return CheckTrustedDelta(bytes, std::nullopt, {}, path);
+    const std::string sigPath = DeltaPakSignaturePath(path);
+    // A detached signature is one short line of hex.
+    std::optional<std::string> signature = platform::ReadRegularFile(sigPath, kMaxSignatureFileBytes);
+    return CheckTrustedDelta(bytes, signature, fmt::format("no Ed25519 signature file '{}'", sigPath), path);
+}
+
+DeltaPakCheckReport LoadDeltaPakSigned(const ByteVector& bytes, std::string_view signatureText, std::string_view name) {
+    std::optional<std::string> signature;
+    if (!signatureText.empty()) signature = std::string(signatureText);
+    return CheckTrustedDelta(bytes, signature, "it carries no Ed25519 signature", name);
 }
 
 DeltaPakCheckReport LoadDeltaPakFile(std::string_view path) {

@@ -46,11 +46,20 @@ bool VerifyDeltaPakDetached(const ByteVector& fileBytes, std::string_view signat
 // Writes "<deltaPath>.sig" for the file's current bytes.
 bool WriteDeltaPakSignatureFile(std::string_view deltaPath, const std::array<std::uint8_t, kDeltaSecretKeySize>& secretKey);
 
+// The signing key of a key file: the 128 hexadecimal digits of the Ed25519
+// secret key, in a file only its owner may read (mode 0600 or 0400). Empty
+// optional with `refusal` set when the file is unreadable, open to group or
+// others, or not a key.
+std::optional<DeltaSigningKeys> ReadDeltaSigningKeyFile(std::string_view path, std::string* refusal = nullptr);
+
 // The delta-pak loader used before a mount: checks the Ed25519 signature in
 // "<path>.sig" when a key is configured, then runs CheckDeltaPak and refuses
 // entry names that are not relative paths inside the pak. A refusal sets
 // `error` and logs "Delta pak '{}' refused: {}".
 DeltaPakCheckReport LoadDeltaPak(const ByteVector& bytes, std::string_view path);
+// The same for an image still in memory: `signatureText` is its detached
+// signature, empty when it has none; `name` only names it in the log line.
+DeltaPakCheckReport LoadDeltaPakSigned(const ByteVector& bytes, std::string_view signatureText, std::string_view name);
 // The same, reading the file first.
 DeltaPakCheckReport LoadDeltaPakFile(std::string_view path);
 

@@ -340,5 +340,67 @@ TEST_F(DeltaLoaderTest, KeyFromEngineConfiguration) {
     EXPECT_FALSE(HasDeltaPakPublicKey());
 }
 
+TEST_F(DeltaLoaderTest, ImagesInMemoryAndSigningKeyFiles) {
+    DeltaSigningKeys keys = GenerateDeltaSigningKeys();
+    const ByteVector sealed = SignDeltaPak(WriteDeltaPak(SampleDelta()));
+    const std::string signature = SignDeltaPakDetached(sealed, keys.secretKey);
+    ByteVector changed = sealed;
+    changed[changed.size() / 2] ^= 0x01;
+
+    // No key: the seal decides, a signature or not.
+    EXPECT_TRUE(LoadDeltaPakSigned(sealed, "", "dlc.dpk").ok);
+    EXPECT_FALSE(LoadDeltaPakSigned(changed, "", "dlc.dpk").ok);
+
+    ASSERT_TRUE(SetDeltaPakPublicKey(DeltaPublicKeyToHex(keys.publicKey)));
+    const DeltaPakCheckReport good = LoadDeltaPakSigned(sealed, signature, "dlc.dpk");
+    ASSERT_TRUE(good.ok) << log.Dump();
+    EXPECT_EQ(good.delta, SampleDelta());
+    const std::pair<const ByteVector*, std::string> refused[] = {{&sealed, ""}, {&changed, signature}, {&sealed, "00"}};
+    for (const auto& [bytes, text] : refused) {
+        log.Clear();
+        EXPECT_FALSE(LoadDeltaPakSigned(*bytes, text, "dlc.dpk").ok) << text;
+        EXPECT_TRUE(log.Has("Delta pak 'dlc.dpk' refused: ")) << log.Dump();
+    }
+
+    // The signing key file: the secret's hex, readable by its owner alone.
+    std::string hex;
+    for (std::uint8_t b : keys.secretKey) hex += fmt::format("{:02x}", b);
+    struct Case {
+        const char* what;
+        std::string text;
+        unsigned mode;
+        const char* refusal;  // empty: read
+    };
+    const Case cases[] = {
+        {"owner only", hex + "\n", 0600, ""},
+        {"read-only for the owner", hex, 0400, ""},
+        {"group may read", hex, 0640, "readable by group or others"},
+        {"others may read", hex, 0604, "readable by group or others"},
+        {"a public key, not a secret", DeltaPublicKeyToHex(keys.publicKey), 0600, "does not hold the 128 hexadecimal digits"},
+        {"not hex", std::string(128, 'z'), 0600, "does not hold the 128 hexadecimal digits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir / "signing.key";
+        std::filesystem::remove(path);
+        test::WriteBytes(path, c.text);
+        std::filesystem::permissions(path, static_cast<std::filesystem::perms>(c.mode),
+                                     std::filesystem::perm_options::replace);
+        std::string why;
+        const std::optional<DeltaSigningKeys> read = ReadDeltaSigningKeyFile(path, &why);
+        if (*c.refusal) {
+            EXPECT_FALSE(read);
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+            continue;
+        }
+        ASSERT_TRUE(read) << why;
+        EXPECT_EQ(read->publicKey, keys.publicKey) << "the public half comes from the secret";
+        EXPECT_TRUE(VerifyDeltaPakDetached(sealed, SignDeltaPakDetached(sealed, read->secretKey), keys.publicKey));
+    }
+    std::string why;
+    EXPECT_FALSE(ReadDeltaSigningKeyFile(dir / "missing.key", &why));
+    EXPECT_NE(why.find("cannot be opened"), std::string::npos) << why;
+}
+
 }  // namespace
 }  // namespace zorv::asset

@@ -1,0 +1,195 @@
+// The content browser, the Collections window and the DLC Manifest window in
+// the running editor, driven from "--exec": the folder tree of the project
+// (not through a linked loop), a pack's bar and credits, a collection saved to
+// its file, and a delta built against a released pak, signed, saved and
+// mounted as the configured DLC keys allow.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "asset/DeltaPakTrust.h"
+#include "asset/PakWriter.h"
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+using nlohmann::json;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The editor opens projects/Game without asking, with these extra preferences.
+void UseGameProject(Workspace& ws, json prefs) {
+    WriteFile(ws.root / "projects" / "Game" / "Game.zorvproj", R"({"name": "Game", "settings": {}})");
+    const fs::path folder = ws.root / "userdata" / "Quarnel";
+    WriteFile(folder / "recent_projects.json", json::array({(ws.root / "projects/Game/Game.zorvproj").string()}).dump());
+    prefs["showLauncherOnStartup"] = false;
+    WriteFile(folder / "editor_prefs.json", prefs.dump());
+}
+
+TEST(CliContentBrowser, TheFolderTreePackBarAndCollectionsWorkThroughTheRunningEditor) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws, json::object());
+    const fs::path game = ws.root / "projects" / "Game";
+    fs::create_directories(game / "Assets" / "Meshes");
+    WriteFile(game / "Assets" / "Packs" / "Rocks" / "pack.json",
+              R"({"format": 1, "id": "rock-pack", "title": "Rock Pack", "version": "1.2.0", "kind": "props",
+                  "license": "cc-by-4.0", "credits": [{"files": "Meshes/*", "author": "Ann Vale", "license": "cc-by-4.0"}]})");
+    // A link back to the project folder: followed, the scan would never end.
+    fs::create_directory_symlink(game, game / "Assets" / "Meshes" / "Loop");
+    WriteFile(ws.root / "Editor" / "collections.json", R"({"collections": [{"name": "Existing", "assets": ["Assets/a.png"]}]})");
+
+    const std::string exec =
+        "wait 2;editor.panel Content Browser;wait 2;editor.content.folders list;"
+        "editor.content.folders open Assets/Packs/Rocks;wait 2;editor.content.folders pack;"
+        "editor.panel Collections;wait 1;editor.collections new Props;"
+        "editor.collections add Props Assets/Meshes/rock.mesh;editor.collections add Props ../escape.mesh;"
+        "editor.collections save;editor.collections reload;editor.collections list";
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=24", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string trail = ExecTrail(log, {"Content Browser", "collection", "Project"});
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Loaded 1 collection(s) from Editor/collections.json")) << trail;
+    // The project's folders, the pack labelled, and nothing through the loop.
+    const std::string folders = ExecReply(log, "editor.content.folders list");
+    EXPECT_TRUE(folders.find(" folder(s) under projects/Game/: Assets/ Assets/Meshes/ Assets/Packs/ Assets/Packs/Rocks/ "
+                             "[Rock Pack]") != std::string::npos)
+        << trail;
+    EXPECT_EQ(folders.find("Loop"), std::string::npos) << folders;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.panel Content Browser -> shown Content Browser",
+                                 "[App] --exec: editor.content.folders open Assets/Packs/Rocks -> current folder "
+                                 "projects/Game/Assets/Packs/Rocks/ (1 file(s))",
+                                 "[App] --exec: editor.content.folders pack -> Asset pack: Rock Pack 1.2.0 | CC BY 4.0 - "
+                                 "credit the authors  -  by Ann Vale | credits: Meshes/*: Ann Vale - CC BY 4.0 - credit the authors;",
+                                 "[App] --exec: editor.collections new Props -> created collection Props",
+                                 "[App] --exec: editor.collections add Props Assets/Meshes/rock.mesh -> added",
+                                 "[App] --exec: editor.collections add Props ../escape.mesh -> refused ../escape.mesh: ",
+                                 "[App] --exec: editor.collections save -> saved Editor/collections.json",
+                                 "[App] --exec: editor.collections reload -> 2 collection(s)",
+                                 "[App] --exec: editor.collections list -> 2 collection(s): Existing (1) Props (1)",
+                                 "[Editor] EditorApp shut down"},
+                                &missing))
+        << missing << "\n" << trail;
+    const json saved = json::parse(ReadWholeFile(ws.root / "Editor" / "collections.json"), nullptr, false);
+    EXPECT_EQ(saved, json::parse(R"({"collections": [{"name": "Existing", "assets": ["Assets/a.png"]},
+                                                     {"name": "Props", "assets": ["Assets/Meshes/rock.mesh"]}]})"));
+}
+
+std::string SecretHex(const zorv::asset::DeltaSigningKeys& keys) {
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (std::uint8_t b : keys.secretKey) hex += std::string{digits[b >> 4], digits[b & 15]};
+    return hex;
+}
+
+TEST(CliDlcManifest, ADeltaIsBuiltSignedSavedAndMountedAsTheConfiguredKeysAllow) {
+    const zorv::asset::DeltaSigningKeys keys = zorv::asset::GenerateDeltaSigningKeys();
+    enum class Key { None, Owner, Open };
+    struct Case {
+        const char* name;
+        Key signingKey;
+        bool publicKey;
+        std::vector<std::string> wanted;
+        bool signatureFile;
+    };
+    const std::string build = "editor.dlc build -> built 4 entries: add 2 modify 1 remove 1 unchanged 0";
+    const Case cases[] = {
+        {"signed, with the public key configured",
+         Key::Owner,
+         true,
+         {build, " bytes with an Ed25519 signature", "editor.dlc mount -> mounted dlc.dpk", "manager bound mounted 1;",
+          "editor.dlc save dist/patch.dpk -> Saved dist/patch.dpk (games: dlc.mount <label> <file>)",
+          "dlc.mount game dist/patch.dpk -> mounted 'game' ("},
+         true},
+        {"unsigned, with the public key configured",
+         Key::None,
+         true,
+         {build, "editor.dlc sign -> signed ", "editor.dlc mount -> not mounted: Mount refused: it carries no Ed25519 signature",
+          "manager bound mounted 0;", "editor.dlc save dist/patch.dpk -> Saved dist/patch.dpk",
+          "dlc.mount game dist/patch.dpk -> no Ed25519 signature file 'dist/patch.dpk.sig'"},
+         false},
+        {"no keys configured: sealed and mounted as before",
+         Key::None,
+         false,
+         {build, "editor.dlc mount -> mounted dlc.dpk", "manager bound mounted 1;",
+          "editor.dlc save dist/patch.dpk -> Saved dist/patch.dpk",
+          "dlc.mount game dist/patch.dpk -> mounted 'game' ("},
+         false},
+        {"a signing key others can read",
+         Key::Open,
+         false,
+         {build, "/keys/signing.key refused: readable by group or others (need mode 0600)",
+          "editor.dlc save dist/patch.dpk -> failed: Signing key "},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        const fs::path keyFile = ws.root / "keys" / "signing.key";
+        WriteFile(keyFile, SecretHex(keys) + "\n");
+        ::chmod(keyFile.c_str(), c.signingKey == Key::Open ? 0644 : 0600);
+        json prefs = json::object();
+        if (c.signingKey != Key::None) prefs["dlcSigningKeyFile"] = keyFile.string();
+        UseGameProject(ws, prefs);
+        if (c.publicKey)
+            WriteFile(ws.root / "bin" / "Config" / "engine.ini",
+                      "[dlc]\npublicKey=" + zorv::asset::DeltaPublicKeyToHex(keys.publicKey) + "\n");
+        // The released game had a.txt and gone.txt; the project now has a changed a.txt and a new b.txt.
+        const fs::path game = ws.root / "projects" / "Game";
+        WriteFile(game / "Assets" / "a.txt", "a, second edition");
+        WriteFile(game / "Assets" / "b.txt", "b");
+        zorv::asset::PakWriter released;
+        for (const auto& [name, text] : {std::pair<std::string, std::string>{"projects/Game/Assets/a.txt", "a"},
+                                         {"projects/Game/Assets/gone.txt", "gone"}, {"Engine/Shaders/x.spv", "other"}})
+            released.AddBytes(name, text.data(), text.size());
+        fs::create_directories(ws.root / "dist");
+        ASSERT_TRUE(zorv::asset::WritePakFile(released, (ws.root / "dist" / "released.pak").string()));
+
+        const std::string exec =
+            "wait 2;editor.panel DLC Manifest;wait 1;editor.dlc before dist/released.pak;editor.dlc after;"
+            "editor.dlc build;editor.dlc sign;editor.dlc mount;wait 1;editor.dlc status;editor.dlc save dist/patch.dpk;"
+            "editor.dlc save ../escape.dpk;dlc.mount game dist/patch.dpk";
+        const std::vector<std::string> log =
+            RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=16", "--exec=" + exec});
+        ASSERT_FALSE(log.empty());
+        const std::string trail = ExecTrail(log, {"Delta pak", "DLC", "dlc"});
+        std::string missing;
+        std::vector<std::string> wanted = {"[App] --exec: editor.panel DLC Manifest -> shown DLC Manifest",
+                                           "editor.dlc before dist/released.pak -> Before: 2 project file(s) from released.pak"};
+        wanted.insert(wanted.end(), c.wanted.begin(), c.wanted.end());
+        EXPECT_TRUE(ContainsInOrder(log, wanted, &missing)) << missing << "\n" << trail;
+        EXPECT_EQ(ExecReply(log, "editor.dlc status").ends_with(" + Ed25519; mounted"), c.signatureFile) << trail;
+        EXPECT_NE(ExecReply(log, "editor.dlc save ../escape.dpk").find("refused ../escape.dpk: "), std::string::npos) << trail;
+        EXPECT_FALSE(fs::exists(ws.root.parent_path() / "escape.dpk"));
+        EXPECT_EQ(fs::exists(ws.root / "dist" / "patch.dpk.sig"), c.signatureFile) << trail;
+        if (!c.signatureFile) continue;
+
+        // The signed file with one byte changed after signing is refused by the game's mount.
+        std::string bytes = ReadWholeFile(ws.root / "dist" / "patch.dpk");
+        ASSERT_FALSE(bytes.empty());
+        bytes[bytes.size() / 2] ^= 0x01;
+        WriteFile(ws.root / "dist" / "tampered.dpk", bytes);
+        fs::copy_file(ws.root / "dist" / "patch.dpk.sig", ws.root / "dist" / "tampered.dpk.sig");
+        const std::vector<std::string> second = RunForLog(
+            ws, program, {"--window=0,0,1024,576", "--frames=4", "--exec=dlc.mount tampered dist/tampered.dpk"});
+        EXPECT_EQ(ExecReply(second, "dlc.mount tampered dist/tampered.dpk"),
+                  "Ed25519 signature does not match the configured public key: dist/tampered.dpk")
+            << ExecTrail(second);
+    }
+}
+
+}  // namespace
