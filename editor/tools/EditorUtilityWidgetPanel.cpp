@@ -28,6 +28,19 @@ std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
              }}};
 }
 
+void EditorUtilityWidgetPanel::Start(EditorContext& context) {
+    // The editor operations a tool button may run directly, without the console.
+    RegisterNativeAction("Editor.FrameAll", [&context] { context.PostCameraRequest(CameraRequestKind::FrameAll); });
+    RegisterNativeAction("Editor.DeleteSelection", [&context] { context.DeleteSelection(); });
+    RegisterNativeAction("Editor.OpenPreferences", [&context] { context.OpenPreferences(); });
+    RegisterNativeAction("Editor.ShowOutputLog", [&context] { (void)context.ShowPanel("Output Log", "Console"); });
+}
+
+void EditorUtilityWidgetPanel::RegisterNativeAction(std::string name, std::function<void()> action) {
+    if (name.empty() || !action) return;
+    m_nativeActions[std::move(name)] = std::move(action);
+}
+
 using core::LogLevel;
 
 namespace {
@@ -94,6 +107,14 @@ void EditorUtilityWidgetPanel::RunAction(std::string name) {
         return;
     }
     m_running = true;
+    if (const auto native = m_nativeActions.find(action); native != m_nativeActions.end()) {
+        // A copy: the action may register or replace actions.
+        const std::function<void()> call = native->second;
+        call();
+        m_running = false;
+        m_status = name + ": " + action;
+        return;
+    }
     // One console line per ";"-separated part; empty parts run nothing.
     std::string summary;
     size_t start = 0;
@@ -124,7 +145,7 @@ void EditorUtilityWidgetPanel::Draw(ui::Gui& gui, const ui::Rect& content) {
         m_status = "could not load " + m_path;
     }
     if (m_path.empty()) {
-        gui.TextDisabled("No widget loaded (editor.utility.widget <path>)");
+        gui.TextDisabled("No widget loaded (editor.utility <path>)");
         return;
     }
     gui.SameLine();
