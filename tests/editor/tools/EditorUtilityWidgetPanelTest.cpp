@@ -207,22 +207,31 @@ class UtilityWidgetInEditor : public frames::EditorFrames {};
 
 TEST_F(UtilityWidgetInEditor, ButtonsRunTheEditorsNativeActionsAndConsoleLines) {
     const std::string path = (root / "tool.zorvwidget").string();
-    const json widget = {{"name", "Root"},
-                         {"kind", 0},
-                         {"children", {Button("Prefs", "Editor.OpenPreferences"), Button("Stats", "stat.fps;;stat.unit"),
-                                       Button("Log", "Editor.ShowOutputLog")}}};
+    json prefs = Button("Prefs", "Editor.OpenPreferences");
+    prefs["buttonText"] = "Open Prefs";
+    json stats = Button("Stats", "stat.fps;;stat.unit");
+    stats["bounds"] = {0, 40, 80, 24};
+    json log = Button("Log", "Editor.ShowOutputLog");
+    log["bounds"] = {0, 80, 80, 24};
+    const json widget = {{"name", "Root"}, {"kind", 0}, {"bounds", {0, 0, 200, 120}}, {"children", {prefs, stats, log}}};
     std::ofstream(path) << json{{"root", widget}}.dump();
     Step();
-    test::CapturedLog log;
+    test::CapturedLog captured;
     EXPECT_EQ(frames::Console("editor.utility " + path + " Stats"),
               "loaded " + path + ": stat.fps -> stat fps ON | stat.unit -> stat unit ON");
-    EXPECT_TRUE(log.Has("Utility widget Stats: stat.fps -> stat fps ON | stat.unit -> stat unit ON"));
+    EXPECT_TRUE(captured.Has("Utility widget Stats: stat.fps -> stat fps ON | stat.unit -> stat unit ON"));
     EXPECT_EQ(frames::Console("editor.utility " + path + " Log"), "loaded " + path + ": Log: Editor.ShowOutputLog");
     EXPECT_TRUE(app->Dock().HasPanel("Output Log"));
-    EXPECT_EQ(frames::Console("editor.utility " + path + " Prefs"), "loaded " + path + ": Prefs: Editor.OpenPreferences");
+    ASSERT_TRUE(app->ShowPanel("Editor Utility Widget", "Details"));
+
+    // A click on the drawn button runs its native action.
+    ASSERT_TRUE(ClickText("Open Prefs"));
     Step();
     EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Preferences));
     EXPECT_NE(FindText("Your editor settings, shared by every project."), nullptr);
+    auto* panel = app->Registry().FindPanelAs<EditorUtilityWidgetPanel>("Editor Utility Widget");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Status(), "Prefs: Editor.OpenPreferences");
 }
 
 TEST(UtilityWidgetTree, OffsetMovesEveryNodeAndKeepsItsSize) {
