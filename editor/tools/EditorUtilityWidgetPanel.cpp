@@ -46,6 +46,8 @@ using core::LogLevel;
 namespace {
 // A widget file is a small tree of widgets; anything larger is not one.
 constexpr uint64_t kMaxWidgetFileBytes = 16ull << 20;
+// Console lines one click runs at most.
+constexpr size_t kMaxActionLines = 64;
 }  // namespace
 
 bool EditorUtilityWidgetPanel::LoadWidget(const std::string& path) {
@@ -117,13 +119,20 @@ void EditorUtilityWidgetPanel::RunAction(std::string name) {
     }
     // One console line per ";"-separated part; empty parts run nothing.
     std::string summary;
-    size_t start = 0;
+    size_t start = 0, ran = 0;
     while (start <= action.size()) {
         size_t end = action.find(';', start);
         if (end == std::string::npos) end = action.size();
         const std::string line = action.substr(start, end - start);
         start = end + 1;
         if (line.empty()) continue;
+        // A widget file is content: its button may not stall the editor with endless lines.
+        if (ran == kMaxActionLines) {
+            core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget: '{}' runs only its first {} lines", name, kMaxActionLines);
+            summary += " | (further lines not run)";
+            break;
+        }
+        ++ran;
         const std::string reply = core::ConsoleSystem::Instance().Execute(line);
         summary += (summary.empty() ? "" : " | ") + line + " -> " + reply;
     }

@@ -158,6 +158,33 @@ TEST_F(UtilityWidget, AnActionOfSeveralLinesRunsEachAndSumsUpTheReplies) {
     console.UnregisterCommand("utility.test.say");
 }
 
+// A hostile widget file cannot stall the editor with a button of endless lines.
+TEST_F(UtilityWidget, AnActionRunsAtMostSixtyFourLines) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    int runs = 0;
+    console.RegisterCommand("utility.test.tick", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); });
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "utility.test.tick;";
+    std::string exact;
+    for (int i = 0; i < 64; ++i) exact += ";utility.test.tick";
+    const json root = {{"name", "Root"}, {"kind", 0}, {"children", {Button("Many", many), Button("Exact", exact)}}};
+    ASSERT_TRUE(panel.LoadWidget(Write("many.zorvwidget", json{{"root", root}}.dump())));
+    const struct {
+        const char* button;
+        int runs;
+        bool cut;
+    } cases[] = {{"Many", 64, true}, {"Exact", 128, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        test::CapturedLog log;
+        panel.RunAction(c.button);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(panel.Status().ends_with(" | (further lines not run)"), c.cut);
+        EXPECT_EQ(log.Has(std::string("EditorUtilityWidget: '") + c.button + "' runs only its first 64 lines"), c.cut);
+    }
+    console.UnregisterCommand("utility.test.tick");
+}
+
 // A binding that names a native action calls it in place of the console,
 // also over a console command of the same name; anything else is console lines.
 TEST_F(UtilityWidget, ANativeActionRunsInPlaceOfTheConsole) {
