@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "core/NumberParse.h"
 #include "editor/shell/EditorPanels.h"
+#include "editor/shell/ViewportPlacement.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "platform/InputCodes.h"
@@ -97,6 +98,9 @@ void EditorApp::SavePreferences() {
     m_prefs.gizmoMode = m_gizmoSettings.mode;
     m_prefs.snapEnabled = m_gizmoSettings.snapEnabled;
     m_prefs.worldSpace = m_gizmoSettings.worldSpace;
+    m_prefs.gridSnapSize = m_gizmoSettings.translateSnap;
+    m_prefs.rotationSnapDeg = m_gizmoSettings.rotateSnapDeg;
+    m_prefs.scaleSnapInc = m_gizmoSettings.scaleSnap;
     (void)SaveEditorPreferences(GetLayoutPrefsPath(), m_prefs);
 }
 
@@ -179,6 +183,12 @@ void EditorApp::CountDownStatus() {
 void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     // The program's interpreter starts after the editor: it is looked up at the first frame.
     m_scripting.BindPython();
+    m_cursor = {gui.input.mouseX, gui.input.mouseY};
+    m_display = {0.0f, 0.0f, gui.displayWidth, gui.displayHeight};
+    if (m_requestedWindow != 0) {
+        m_uiMode = m_requestedWindow;
+        m_requestedWindow = 0;
+    }
     if (m_themeDirty) {
         m_themeDirty = false;
         gui.SetTheme(m_prefs.theme);
@@ -296,6 +306,15 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
 }
 
 std::vector<EntityID> EditorApp::AllEntities(core::World& world) const { return EditorEntities(world); }
+
+glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_camera, m_viewportRect, m_display, m_cursor); }
+
+void EditorApp::DrawPreferencesWindow(ui::Gui& gui) {
+    const PreferenceFields fields{m_prefs, m_gizmoSettings, m_camera.fovDegrees, m_themeDirty};
+    if (!m_prefsWindow.Draw(gui, fields)) return;
+    SavePreferences();
+    m_uiMode = static_cast<uint8_t>(EditorUiMode::Level);
+}
 
 void EditorApp::RegisterConsoleCommands() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();

@@ -23,9 +23,11 @@
 #include "editor/shell/EditRequestQueue.h"
 #include "editor/shell/EditorLayers.h"
 #include "editor/shell/EditorPreferences.h"
+#include "editor/shell/EditorPreferencesWindow.h"
 #include "editor/shell/EditorScripting.h"
 #include "editor/shell/EditorToast.h"
 #include "editor/shell/EditorToolbar.h"
+#include "editor/shell/EditorUiMode.h"
 #include "editor/shell/EntityClipboard.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
@@ -230,6 +232,10 @@ public:
     void SelectAllByType(core::World& world, int type);
     void InvertSelection(core::World& world);
     void OpenShortcutsWindow() { m_openShortcuts = true; }
+    // Edit > Editor Preferences...: the page comes to the front at the next frame.
+    void RequestPreferencesWindow() { m_requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
+    // Where a new entity goes this frame (the ground under the cursor over the viewport, else in front of the camera).
+    glm::vec3 PlacementPoint() const;
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
     uint8_t UiMode() const { return m_uiMode; }
@@ -261,6 +267,8 @@ private:
     void DrawHelpMenu(ui::Gui& gui);
     void DrawLayoutEntries(ui::Gui& gui);
     void DrawShortcutsWindow(ui::Gui& gui);
+    // UI mode 27; "Close" saves the preferences and returns to the workspace.
+    void DrawPreferencesWindow(ui::Gui& gui);
     // A main-menu menu whose entries come from the registry.
     void DrawRegisteredMenu(ui::Gui& gui, std::string_view menu);
     // The registry's entries of `menu`, inside that menu.
@@ -291,7 +299,11 @@ private:
     double m_frameDelta = 1.0 / 60.0;
 
     EditorPreferences m_prefs;
-    bool m_themeDirty = true;
+    bool m_themeDirty = true;  // apply the theme and UI scale at the next frame
+    EditorPreferencesWindow m_prefsWindow;
+    uint8_t m_requestedWindow = 0;  // a UI mode to bring to the front at the next frame
+    glm::vec2 m_cursor{0.0f};
+    ViewportRect m_display;  // what the scene is drawn across
     ui::DockSpace m_dock;
     bool m_fullscreenViewport = false;
     ViewportRect m_viewportRect;

@@ -76,6 +76,10 @@ bool EditorApp::DrawProjectBrowser(ui::Gui& gui) {
 
 bool EditorApp::DrawAssetEditor(ui::Gui& gui) {
     if (m_uiMode == static_cast<uint8_t>(EditorUiMode::ProjectBrowser)) return DrawProjectBrowser(gui);
+    if (m_uiMode == static_cast<uint8_t>(EditorUiMode::Preferences)) {
+        DrawPreferencesWindow(gui);
+        return true;
+    }
     // A hand-over (a model's "Edit Skeleton") may bring another editor to the front.
     if (EditorAssetEditor* front = m_registry.AssetEditorForMode(m_uiMode)) front->Update(m_context);
     EditorAssetEditor* front = m_registry.AssetEditorForMode(m_uiMode);

@@ -168,6 +168,7 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("Invert Selection")) InvertSelection(world);
     gui.Separator();
     if (gui.MenuItem("Find in Scene...", "Ctrl+F")) FocusWorldOutliner();
+    if (gui.MenuItem("Editor Preferences...")) RequestPreferencesWindow();
     DrawRegisteredEntries(gui, "Edit");
     gui.EndMenu();
 }
@@ -277,7 +278,8 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
     const ui::DockPanelRect panel = m_dock.GetPanelRect(name);
     if (!panel.found || !panel.active || panel.rect.w < 1.0f || panel.rect.h < 1.0f) return;
     if (name == "Viewport") return DrawViewportWindow(world, gui, panel.rect);
-    gui.Begin(name, panel.rect, kNoTitleNoBorder);
+    // A long body scrolls with the wheel, as a floating window's region does.
+    gui.Begin(name, panel.rect, kNoTitleNoBorder | ui::Gui::kWindowScrolls);
     if (EditorPanel* body = m_registry.FindPanel(name)) {
         body->Draw(m_context, gui, panel.rect);
     } else {

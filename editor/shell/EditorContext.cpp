@@ -15,6 +15,8 @@ CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }
 EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editRequests; }
 EditorLayers& EditorContext::Layers() const { return m_app.m_layers; }
 EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
+glm::vec3 EditorContext::PlacementPoint() const { return m_app.PlacementPoint(); }
+void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
 
 void EditorContext::PostCameraRequest(CameraRequestKind kind, EntityID entity, const glm::vec3& target) const {
     CameraRequests().PostRequest(kind, entity, target);

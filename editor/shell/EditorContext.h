@@ -55,6 +55,8 @@ public:
     EditRequestQueue& EditRequests() const;
     EditorLayers& Layers() const;
     EditorCameraState& Camera() const;
+    // Where a new entity goes: the ground under the cursor over the viewport, else in front of the camera.
+    glm::vec3 PlacementPoint() const;
     void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f)) const;
     // The camera requests, Go to Location and the view presets.
     ViewportCamera& CameraRequests() const;
@@ -108,6 +110,8 @@ public:
     bool OpenAsset(const std::string& path, bool saveAfterOpen) const;
     uint8_t UiMode() const;
     void SetUiMode(uint8_t mode) const;
+    // Edit > Editor Preferences...: the page comes to the front at the next frame.
+    void OpenPreferences() const;
 
     // The licence and open-source notices built into the program.
     std::string_view LicenseText() const;

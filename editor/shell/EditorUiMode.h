@@ -14,6 +14,7 @@ enum class EditorUiMode : uint8_t {
     Skeleton = 12,
     WidgetDesigner = 16,
     PhysicalMaterial = 26,
+    Preferences = 27,
 };
 
 }  // namespace zorv::editor

@@ -143,7 +143,7 @@ EntityID WorldOutliner::CreateEntity(Context& context) {
     core::World& world = context.world;
     const EntityID e = world.CreateEntity();
     Transform t;
-    t.position = {0.0f, 1.0f, 0.0f};
+    t.position = context.placement;
     world.AddComponent(e, t);
     world.AddComponent(e, MeshComponent{0, 1, true, true});
     MaterialParamsComponent material;
@@ -324,6 +324,7 @@ void WorldOutliner::Draw(EditorContext& editor, ui::Gui& gui, const ui::Rect&) {
     core::World* world = editor.World();
     if (!world) return;
     Context context{*world, editor.Selection(), editor.Edits(), editor.EditRequests(), &editor.Layers()};
+    context.placement = editor.PlacementPoint();
     context.prefabDialog = [&editor](bool save, const std::string& title, const std::string& name) {
         return editor.PrefabFileDialog(save, title, name);
     };
@@ -575,6 +576,7 @@ std::vector<EditorConsoleCommand> WorldOutliner::ConsoleCommands() {
                  if (!world) return "no world";
                  if (args.empty()) return usage;
                  Context context{*world, editor.Selection(), editor.Edits(), editor.EditRequests(), &editor.Layers()};
+    context.placement = editor.PlacementPoint();
                  const std::string& verb = args[0];
                  if (verb == "rows") {
                      std::string out;

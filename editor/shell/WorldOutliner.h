@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "editor/shell/EditorPanel.h"
 #include "ui/UIDrawContext.h"
 #include "world/EntityID.h"
@@ -45,6 +47,7 @@ public:
         std::function<std::string(bool save, const std::string& title, const std::string& defaultName)> prefabDialog{};
         bool deleteRequested = false;  // "Destroy Entity" or the Delete item: the editor deletes the selection
         EntityID focusEntity{};        // "Focus in Viewport": the entity the camera frames
+        glm::vec3 placement{0.0f, 1.0f, 0.0f};  // where "Create Entity" puts the new entity
     };
 
     struct RowIcon {

@@ -28,11 +28,26 @@ std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
              }}};
 }
 
+void EditorUtilityWidgetPanel::Start(EditorContext& context) {
+    // The editor operations a tool button may run directly, without the console.
+    RegisterNativeAction("Editor.FrameAll", [&context] { context.PostCameraRequest(CameraRequestKind::FrameAll); });
+    RegisterNativeAction("Editor.DeleteSelection", [&context] { context.DeleteSelection(); });
+    RegisterNativeAction("Editor.OpenPreferences", [&context] { context.OpenPreferences(); });
+    RegisterNativeAction("Editor.ShowOutputLog", [&context] { (void)context.ShowPanel("Output Log", "Console"); });
+}
+
+void EditorUtilityWidgetPanel::RegisterNativeAction(std::string name, std::function<void()> action) {
+    if (name.empty() || !action) return;
+    m_nativeActions[std::move(name)] = std::move(action);
+}
+
 using core::LogLevel;
 
 namespace {
 // A widget file is a small tree of widgets; anything larger is not one.
 constexpr uint64_t kMaxWidgetFileBytes = 16ull << 20;
+// Console lines one click runs at most.
+constexpr size_t kMaxActionLines = 64;
 }  // namespace
 
 bool EditorUtilityWidgetPanel::LoadWidget(const std::string& path) {
@@ -94,15 +109,30 @@ void EditorUtilityWidgetPanel::RunAction(std::string name) {
         return;
     }
     m_running = true;
+    if (const auto native = m_nativeActions.find(action); native != m_nativeActions.end()) {
+        // A copy: the action may register or replace actions.
+        const std::function<void()> call = native->second;
+        call();
+        m_running = false;
+        m_status = name + ": " + action;
+        return;
+    }
     // One console line per ";"-separated part; empty parts run nothing.
     std::string summary;
-    size_t start = 0;
+    size_t start = 0, ran = 0;
     while (start <= action.size()) {
         size_t end = action.find(';', start);
         if (end == std::string::npos) end = action.size();
         const std::string line = action.substr(start, end - start);
         start = end + 1;
         if (line.empty()) continue;
+        // A widget file is content: its button may not stall the editor with endless lines.
+        if (ran == kMaxActionLines) {
+            core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget: '{}' runs only its first {} lines", name, kMaxActionLines);
+            summary += " | (further lines not run)";
+            break;
+        }
+        ++ran;
         const std::string reply = core::ConsoleSystem::Instance().Execute(line);
         summary += (summary.empty() ? "" : " | ") + line + " -> " + reply;
     }
@@ -124,7 +154,7 @@ void EditorUtilityWidgetPanel::Draw(ui::Gui& gui, const ui::Rect& content) {
         m_status = "could not load " + m_path;
     }
     if (m_path.empty()) {
-        gui.TextDisabled("No widget loaded (editor.utility.widget <path>)");
+        gui.TextDisabled("No widget loaded (editor.utility <path>)");
         return;
     }
     gui.SameLine();

@@ -2,6 +2,7 @@
 // The "Editor Utility Widget" dock window: a widget file shown as an editor
 // tool, whose buttons run their On Click action as console commands.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ public:
     void Draw(EditorContext&, ui::Gui& gui, const ui::Rect& rect) override { Draw(gui, rect); }
     // "editor.utility <file.zorvwidget> [button to click]".
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
+    // Registers the editor's native actions against the context.
+    void Start(EditorContext& context) override;
 
     // True when the file was read and its tree built. A missing file is the
     // caller's to report; a malformed one logs once and keeps the old tree.
@@ -36,10 +39,15 @@ public:
     const ui::Widget* Root() const { return m_tree.root.get(); }
     // Empty when the name has no action.
     std::string ActionOf(const std::string& name) const;
-    // The action of a clicked button: its console lines, separated by ";",
-    // each run in turn; the status and one log line sum up their replies.
-    // Without an action the status says so.
+    // The action of a clicked button: a native action when its text names
+    // one, else its console lines, separated by ";", each run in turn; the
+    // status and one log line sum up their replies. Without an action the
+    // status says so.
     void RunAction(std::string name);
+    // An action that runs code instead of console lines; a button whose
+    // action text is exactly `name` calls it. A later one replaces an earlier one.
+    void RegisterNativeAction(std::string name, std::function<void()> action);
+    bool HasNativeAction(const std::string& name) const { return m_nativeActions.count(name) != 0; }
 
 private:
     void CollectButtonActions(const ui::WidgetDesc& node);
@@ -48,6 +56,7 @@ private:
     std::string m_path;
     ui::WidgetTree m_tree;
     std::unordered_map<std::string, std::string> m_actions;  // button name -> action
+    std::unordered_map<std::string, std::function<void()>> m_nativeActions;
     std::string m_status;
     bool m_running = false;
 };

@@ -17,6 +17,7 @@
 #include "app/PhysicsTestCommands.h"
 #include "app/SaveLoadScreenHooks.h"
 #include "app/TestCasterCommands.h"
+#include "app/UIModule.h"
 #include "app/VoiceCommands.h"
 #include "asset/DataTableCommand.h"
 #include "asset/LocalizationCommand.h"
@@ -159,6 +160,9 @@ void Engine::RegisterEngineCommands() {
                             [this](const Args& args) { return DestroyEntity(*this, args); });
     console.RegisterCommand("list_entities", "List all entities",
                             [this](const Args&) { return ListEntities(*this); });
+    console.RegisterCommand("editor.prefs", "Open Edit > Editor Preferences.", [this](const Args&) -> std::string {
+        return Get<UIModule>().OpenEditorPreferences() ? "Editor Preferences open" : "no editor";
+    });
     RegisterTestCasterCommands(*this);
     RegisterFractureTestCommand(*this);
     RegisterShatterTestCommand(*this);

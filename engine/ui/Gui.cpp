@@ -59,6 +59,7 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
     nextItemWidth = 0.0f;
     tooltipRequested = 0;
     tooltipText.clear();
+    wheelTaken = 0;
     hoverBoxOpen = 0;
 
     overlayRanges.clear();
@@ -140,6 +141,7 @@ void Gui::CollectUnusedState() {
     prune(comboFilters);
     prune(animatedValues);
     prune(scrollTargets);
+    prune(scrollRanges);
 }
 
 }  // namespace zorv::ui

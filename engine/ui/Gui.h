@@ -115,6 +115,7 @@ struct WindowFrame {
     uint8_t sameLine = 0;
     float sameLineX = 0.0f, sameLineY = 0.0f;
     uint32_t id = 0;
+    uint8_t scrolls = 0;  // a Begin window whose content scrolls (flag kWindowScrolls)
 };
 
 enum class Easing : uint8_t { Linear, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut, BackOut, BounceOut };
@@ -228,7 +229,10 @@ public:
     void Image(uint64_t texture, Vec2 size, const Color& tint);
     bool ImageButton(std::string_view label, uint64_t texture, Vec2 size, const Color& tint);
 
-    // Windows, child regions and tooltips.
+    // Windows, child regions and tooltips. Window flags: 1 no title bar, 2 no
+    // border, 4 no background, 8 no top padding, kWindowScrolls: the content
+    // scrolls with the wheel (the wheel goes to the innermost region that can scroll).
+    static constexpr int kWindowScrolls = 16;
     bool Begin(std::string_view title, const Rect& rect, int flags = 0);
     void End();
     bool BeginChild(std::string_view idText, Vec2 size, bool border = false);
@@ -238,6 +242,10 @@ public:
     void SetTooltip(std::string_view text);
     // Drops per-id state of widgets that did not run this frame.
     void CollectUnusedState();
+    // The smoothed scroll offset of region `id` this frame.
+    float StepScroll(uint32_t id);
+    // Turns this frame's wheel into a scroll target for region `id` under the mouse.
+    void TakeWheel(uint32_t id, float scroll, float x, float y, float width, float height);
 
     // ---- Popups and menus ----
     void OpenPopup(std::string_view label);
@@ -395,6 +403,10 @@ public:
     uint8_t hoverBoxOpen = 0;
     std::unordered_map<uint32_t, float> childScroll;
     std::unordered_map<uint32_t, float> scrollTargets;
+    // Last frame's scroll range of each scrolling region: one that cannot scroll leaves the wheel to its window.
+    std::unordered_map<uint32_t, float> scrollRanges;
+    // The wheel of this frame went to a region under the mouse: the windows around it keep still.
+    uint8_t wheelTaken = 0;
     uint32_t scrollbarDragId = 0;
     float scrollbarGrabOffset = 0.0f;
     float fontSizeOverride = 0.0f;

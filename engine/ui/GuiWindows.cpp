@@ -13,7 +13,7 @@ bool Inside(float x, float y, float rx, float ry, float rw, float rh) {
 }  // namespace
 
 bool Gui::Begin(std::string_view title, const Rect& r, int flags) {
-    GetId(title);
+    const uint32_t id = GetId(title);
     if (!(flags & 4)) drawList.FillRect(r, style[StyleColor::WindowBg]);
     if (!(flags & 2)) {
         const Color c = style[StyleColor::Border];
@@ -43,13 +43,52 @@ bool Gui::Begin(std::string_view title, const Rect& r, int flags) {
     w.height = h;
     w.cursorX = r.x + style.windowPaddingX;
     w.cursorY = top + ((flags & 8) ? 0.0f : style.windowPaddingY);
+    if (flags & kWindowScrolls) {
+        w.id = id;
+        seenIds.insert(id);
+        w.scrolls = 1;
+        w.scrollY = StepScroll(w.id);
+        w.cursorY -= w.scrollY;
+    }
     windowStack.push_back(w);
     return true;
 }
 
 void Gui::End() {
     drawList.PopClipRect();
-    if (windowStack.size() > 1) windowStack.pop_back();
+    if (windowStack.size() <= 1) return;
+    const WindowFrame w = windowStack.back();
+    windowStack.pop_back();
+    if (!w.scrolls) return;
+    // Items end here, so the range is known only now: the wheel of this frame is taken against it.
+    const float range = std::max(0.0f, w.contentHeight + style.windowPaddingY - w.height);
+    scrollRanges[w.id] = range;
+    float& scroll = childScroll[w.id];
+    scroll = std::min(scroll, range);
+    if (range > 0.0f) TakeWheel(w.id, scroll, w.x, w.y, w.width, w.height);
+    if (auto t = scrollTargets.find(w.id); t != scrollTargets.end()) t->second = std::min(t->second, range);
+}
+
+float Gui::StepScroll(uint32_t id) {
+    float& s = childScroll[id];
+    if (auto t = scrollTargets.find(id); t != scrollTargets.end()) {
+        if (std::fabs(t->second - s) < 0.5f) {
+            s = t->second;
+            scrollTargets.erase(t);
+        } else {
+            s += (t->second - s) * 0.15f;
+        }
+    }
+    return s;
+}
+
+void Gui::TakeWheel(uint32_t id, float scroll, float x, float y, float width, float height) {
+    if (wheelTaken || input.mouseWheel == 0.0f || !Inside(input.mouseX, input.mouseY, x, y, width, height)) return;
+    if (IsMouseOverPopup(input.mouseX, input.mouseY)) return;
+    const auto t = scrollTargets.find(id);
+    const float from = t != scrollTargets.end() ? t->second : scroll;
+    scrollTargets[id] = std::max(0.0f, from - input.mouseWheel * 30.0f);
+    wheelTaken = 1;
 }
 
 bool Gui::BeginChild(std::string_view idText, Vec2 size, bool border) {
@@ -78,17 +117,15 @@ bool Gui::BeginChild(std::string_view idText, Vec2 size, bool border) {
     }
     drawList.PushClipRect({x, y, width, height});
 
-    float& s = childScroll[id];
-    if (auto t = scrollTargets.find(id); t != scrollTargets.end()) {
-        if (std::fabs(t->second - s) < 0.5f) {
-            s = t->second;
-            scrollTargets.erase(t);
-        } else {
-            s += (t->second - s) * 0.15f;
+    const float s = StepScroll(id);
+    // A region is nearer the mouse than the window around it: it takes the wheel first, unless it cannot scroll.
+    if (input.mouseWheel != 0.0f && Inside(input.mouseX, input.mouseY, x, y, width, height)) {
+        const auto range = scrollRanges.find(id);
+        if (range == scrollRanges.end() || range->second > 0.0f) {
+            scrollTargets[id] = std::max(0.0f, s - input.mouseWheel * 30.0f);
+            wheelTaken = 1;
         }
     }
-    if (input.mouseWheel != 0.0f && Inside(input.mouseX, input.mouseY, x, y, width, height))
-        scrollTargets[id] = std::max(0.0f, s - input.mouseWheel * 30.0f);
 
     WindowFrame w;
     w.x = x;
@@ -111,6 +148,7 @@ void Gui::EndChild() {
     const float m = std::max(0.0f, content - visible);
     float* scroll = nullptr;
     if (c.id != 0) {
+        scrollRanges[c.id] = m;
         scroll = &childScroll[c.id];
         *scroll = std::min(*scroll, m);
         if (auto t = scrollTargets.find(c.id); t != scrollTargets.end()) t->second = std::min(t->second, m);

@@ -40,6 +40,7 @@ TEST(CliEditorConsoleCommands, EachCommandRepliesAndRefusesBadArguments) {
         {"save one", "saved 'one' (0 entities)"},
         {"savedel one", "deleted 'one'"},
         {"savedel one", "no such save: one"},
+        {"editor.prefs", "no editor"},
     };
     std::string exec;
     for (const auto& [line, reply] : cases) exec += line + ";";

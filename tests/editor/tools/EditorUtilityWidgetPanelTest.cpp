@@ -17,6 +17,8 @@
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 #include "screens/Widget.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/editor/EditorFramesFixture.h"
+#include "editor/shell/EditorUiMode.h"
 
 namespace zorv::editor {
 namespace {
@@ -154,6 +156,109 @@ TEST_F(UtilityWidget, AnActionOfSeveralLinesRunsEachAndSumsUpTheReplies) {
     }
     EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
     console.UnregisterCommand("utility.test.say");
+}
+
+// A hostile widget file cannot stall the editor with a button of endless lines.
+TEST_F(UtilityWidget, AnActionRunsAtMostSixtyFourLines) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    int runs = 0;
+    console.RegisterCommand("utility.test.tick", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); });
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "utility.test.tick;";
+    std::string exact;
+    for (int i = 0; i < 64; ++i) exact += ";utility.test.tick";
+    const json root = {{"name", "Root"}, {"kind", 0}, {"children", {Button("Many", many), Button("Exact", exact)}}};
+    ASSERT_TRUE(panel.LoadWidget(Write("many.zorvwidget", json{{"root", root}}.dump())));
+    const struct {
+        const char* button;
+        int runs;
+        bool cut;
+    } cases[] = {{"Many", 64, true}, {"Exact", 128, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        test::CapturedLog log;
+        panel.RunAction(c.button);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(panel.Status().ends_with(" | (further lines not run)"), c.cut);
+        EXPECT_EQ(log.Has(std::string("EditorUtilityWidget: '") + c.button + "' runs only its first 64 lines"), c.cut);
+    }
+    console.UnregisterCommand("utility.test.tick");
+}
+
+// A binding that names a native action calls it in place of the console,
+// also over a console command of the same name; anything else is console lines.
+TEST_F(UtilityWidget, ANativeActionRunsInPlaceOfTheConsole) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    int natives = 0, consoles = 0;
+    console.RegisterCommand("utility.test.native", "", [&](const std::vector<std::string>&) { return std::to_string(++consoles); });
+    panel.RegisterNativeAction("utility.test.native", [&] { ++natives; });
+    panel.RegisterNativeAction("Utility.Reenter", [&] { panel.RunAction("Reenter"); });
+    panel.RegisterNativeAction("", [&] { ++natives; });
+    panel.RegisterNativeAction("Utility.Empty", {});
+    EXPECT_FALSE(panel.HasNativeAction(""));
+    EXPECT_FALSE(panel.HasNativeAction("Utility.Empty"));
+    const json root = {{"name", "Root"},
+                       {"kind", 0},
+                       {"children", {Button("Native", "utility.test.native"), Button("Lines", "utility.test.native;utility.test.native"),
+                                     Button("Reenter", "Utility.Reenter"), Button("Spaced", " utility.test.native")}}};
+    ASSERT_TRUE(panel.LoadWidget(Write("native.zorvwidget", json{{"root", root}}.dump())));
+    const struct {
+        const char* button;
+        const char* status;
+        int natives, consoles;
+        bool logged;
+    } cases[] = {
+        {"Native", "Native: utility.test.native", 1, 0, false},
+        {"Lines", "utility.test.native -> 1 | utility.test.native -> 2", 1, 2, true},
+        {"Spaced", " utility.test.native -> 3", 1, 3, true},
+        {"Reenter", "Reenter: Utility.Reenter", 1, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        test::CapturedLog log;
+        panel.RunAction(c.button);
+        EXPECT_EQ(panel.Status(), c.status);
+        EXPECT_EQ(natives, c.natives);
+        EXPECT_EQ(consoles, c.consoles);
+        EXPECT_EQ(log.Has("Utility widget "), c.logged);
+    }
+    // The re-entered click was refused while its own action ran, and the runner is free again.
+    panel.RunAction("Native");
+    EXPECT_EQ(natives, 2);
+    console.UnregisterCommand("utility.test.native");
+}
+
+// Through the editor: its native actions are registered with the panel, and
+// "editor.utility" clicks a button bound to one or to console lines.
+class UtilityWidgetInEditor : public frames::EditorFrames {};
+
+TEST_F(UtilityWidgetInEditor, ButtonsRunTheEditorsNativeActionsAndConsoleLines) {
+    const std::string path = (root / "tool.zorvwidget").string();
+    json prefs = Button("Prefs", "Editor.OpenPreferences");
+    prefs["buttonText"] = "Open Prefs";
+    json stats = Button("Stats", "stat.fps;;stat.unit");
+    stats["bounds"] = {0, 40, 80, 24};
+    json log = Button("Log", "Editor.ShowOutputLog");
+    log["bounds"] = {0, 80, 80, 24};
+    const json widget = {{"name", "Root"}, {"kind", 0}, {"bounds", {0, 0, 200, 120}}, {"children", {prefs, stats, log}}};
+    std::ofstream(path) << json{{"root", widget}}.dump();
+    Step();
+    test::CapturedLog captured;
+    EXPECT_EQ(frames::Console("editor.utility " + path + " Stats"),
+              "loaded " + path + ": stat.fps -> stat fps ON | stat.unit -> stat unit ON");
+    EXPECT_TRUE(captured.Has("Utility widget Stats: stat.fps -> stat fps ON | stat.unit -> stat unit ON"));
+    EXPECT_EQ(frames::Console("editor.utility " + path + " Log"), "loaded " + path + ": Log: Editor.ShowOutputLog");
+    EXPECT_TRUE(app->Dock().HasPanel("Output Log"));
+    ASSERT_TRUE(app->ShowPanel("Editor Utility Widget", "Details"));
+
+    // A click on the drawn button runs its native action.
+    ASSERT_TRUE(ClickText("Open Prefs"));
+    Step();
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Preferences));
+    EXPECT_NE(FindText("Your editor settings, shared by every project."), nullptr);
+    auto* panel = app->Registry().FindPanelAs<EditorUtilityWidgetPanel>("Editor Utility Widget");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Status(), "Prefs: Editor.OpenPreferences");
 }
 
 TEST(UtilityWidgetTree, OffsetMovesEveryNodeAndKeepsItsSize) {

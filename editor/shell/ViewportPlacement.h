@@ -1,0 +1,28 @@
+#pragma once
+// Where the editor puts what it places: the ground point under the cursor
+// when the cursor is over the viewport, else a point in front of the camera.
+
+#include <glm/glm.hpp>
+
+#include "editor/shell/GizmoGeometry.h"
+
+namespace zorv::editor {
+
+struct EditorCameraState;
+
+// The point at `groundHeight` the cursor looks at through `inverseViewProjection`
+// (which maps `viewport`, NDC y up); `fallback` when the cursor is outside it,
+// the ray runs (nearly) level or the ground lies behind it.
+glm::vec3 ScreenPointToGround(glm::vec2 cursor, const ViewportRect& viewport, const glm::mat4& inverseViewProjection,
+                              float groundHeight, const glm::vec3& fallback);
+
+// 5 m in front of the camera, never below the ground.
+glm::vec3 PlacementFallback(const EditorCameraState& camera);
+
+// The placement point for a cursor: the scene is drawn across `display`, the
+// viewport window shows `viewport` of it; a viewport without size or a cursor
+// outside it gives the fallback.
+glm::vec3 PlacementPoint(const EditorCameraState& camera, const ViewportRect& viewport, const ViewportRect& display,
+                         glm::vec2 cursor);
+
+}  // namespace zorv::editor

@@ -1,0 +1,95 @@
+// The wheel over windows and their child regions: it goes to the innermost
+// region under the mouse that can scroll, a window scrolls only when asked
+// to, and no scroll runs past the content.
+
+#include <string>
+
+#include "tests/ui/GuiTestFixture.h"
+
+namespace zorv::ui::test {
+namespace {
+
+enum class Inner { None, Long, Short };
+
+class WheelScroll : public GuiFrames {
+protected:
+    float windowTop = 0.0f, childTop = 0.0f, lastBottom = 0.0f;  // screen y of "line 0", "child 0", below "line 39"
+
+    // A 300 x 200 window of 40 lines, with a child region at its top when asked.
+    void Frame(int flags, Inner inner) {
+        GuiFrames::Frame([&] {
+            gui.Begin("W", {0, 0, 300, 200}, 1 | 2 | flags);
+            if (inner != Inner::None) {
+                gui.BeginChild("C", {200, 80});
+                const int lines = inner == Inner::Long ? 30 : 2;
+                for (int i = 0; i < lines; ++i) gui.Text("child " + std::to_string(i));
+                gui.EndChild();
+            }
+            for (int i = 0; i < 40; ++i) gui.Text("line " + std::to_string(i));
+            gui.End();
+        });
+        const TextCmd* first = FindText("line 0");
+        const TextCmd* last = FindText("line 39");
+        const TextCmd* child = FindText("child 0");
+        windowTop = first ? first->position.y : 0.0f;
+        lastBottom = last ? last->position.y + last->size : 0.0f;
+        childTop = child ? child->position.y : 0.0f;
+    }
+    // One wheel notch batch, then frames enough for the eased scroll to arrive.
+    void Wheel(int flags, Inner inner, float amount) {
+        next.mouseWheel = amount;
+        Frame(flags, inner);
+        next.mouseWheel = 0.0f;
+        for (int i = 0; i < 80; ++i) Frame(flags, inner);
+    }
+};
+
+TEST_F(WheelScroll, TheWheelGoesToTheInnermostRegionThatCanScroll) {
+    const struct {
+        const char* name;
+        int flags;
+        Inner inner;
+        float mouseY;
+        bool windowMoves, childMoves;
+    } cases[] = {
+        {"a plain window keeps still", 0, Inner::None, 150.0f, false, false},
+        {"a scrolling window moves", Gui::kWindowScrolls, Inner::None, 150.0f, true, false},
+        {"the child under the mouse takes the wheel", Gui::kWindowScrolls, Inner::Long, 40.0f, false, true},
+        {"below the child the window takes it", Gui::kWindowScrolls, Inner::Long, 150.0f, true, false},
+        {"a child that cannot scroll leaves it to the window", Gui::kWindowScrolls, Inner::Short, 40.0f, true, false},
+        {"a child in a plain window still scrolls", 0, Inner::Long, 40.0f, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui.childScroll.clear();
+        gui.scrollTargets.clear();
+        gui.scrollRanges.clear();
+        MoveMouse(100.0f, c.mouseY);
+        Frame(c.flags, c.inner);
+        Frame(c.flags, c.inner);
+        // The child's lines move in the window only when the child itself scrolls.
+        const float window = windowTop, child = childTop - windowTop;
+        Wheel(c.flags, c.inner, -2.0f);
+        EXPECT_EQ(windowTop < window - 1.0f, c.windowMoves) << window << " -> " << windowTop;
+        EXPECT_EQ(childTop - windowTop < child - 1.0f, c.childMoves) << child << " -> " << childTop - windowTop;
+    }
+}
+
+TEST_F(WheelScroll, AWindowScrollsNoFurtherThanItsContentAndNotWithTheMouseOutside) {
+    MoveMouse(100.0f, 150.0f);
+    Frame(Gui::kWindowScrolls, Inner::None);
+    Wheel(Gui::kWindowScrolls, Inner::None, -100.0f);
+    EXPECT_LE(lastBottom, 200.0f + 1.0f) << "the last line reaches the bottom";
+    EXPECT_GT(lastBottom, 200.0f - 3.0f * gui.style.fontSize) << "and no further";
+    const float bottom = lastBottom;
+    MoveMouse(400.0f, 150.0f);
+    Wheel(Gui::kWindowScrolls, Inner::None, 3.0f);
+    EXPECT_FLOAT_EQ(lastBottom, bottom) << "the wheel outside the window";
+    MoveMouse(100.0f, 150.0f);
+    Wheel(Gui::kWindowScrolls, Inner::None, 100.0f);
+    EXPECT_GT(windowTop, 0.0f) << "back at the top, not above it";
+    EXPECT_LT(windowTop, 20.0f);
+}
+
+}  // namespace
+}  // namespace zorv::ui::test
