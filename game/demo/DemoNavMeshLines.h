@@ -15,9 +15,8 @@ class NavMesh;
 
 namespace zorv::game {
 
-// Half of what the renderer draws of the debug segments in one go, so the
-// wireframe never crowds out the other debug lines of the same frame.
-inline constexpr size_t kNavMeshWireframeLines = 4096;
+// What the renderer draws of the debug segments in one go; more would be dropped unseen.
+inline constexpr size_t kNavMeshWireframeLines = 8192;
 
 // Appends at most `budget` segments, lifted a little above the polygons so the ground does not hide them.
 void AppendNavMeshWireframe(const ai::NavMesh& mesh, const glm::vec3& viewer, size_t budget,
