@@ -212,6 +212,12 @@ void ContentBrowser::DrawFolderNode(ui::Gui& gui, const ContentBrowserFolderNode
     }
 }
 
+std::string ContentBrowser::ShownFolder(const std::string& folder) const {
+    ProjectManager& projects = ProjectManager::Get();
+    if (!projects.IsOpen() || projects.GetProject().name.empty() || !folder.starts_with(m_rootFolder)) return folder;
+    return projects.GetProject().name + "/" + folder.substr(m_rootFolder.size());
+}
+
 void ContentBrowser::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     SyncRootToProject();
     Refresh();
@@ -219,13 +225,13 @@ void ContentBrowser::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     const ui::Vec2 available = gui.GetAvailableRegion();
     gui.BeginChild("##Folders", {m_folderPaneWidth, std::max(1.0f, available.y)}, true);
     gui.TextDisabled("Folders");
-    if (gui.Selectable(m_rootFolder + "##FolderRoot", m_currentFolder == m_rootFolder)) (void)NavigateTo(m_rootFolder);
+    if (gui.Selectable(ShownFolder(m_rootFolder) + "##FolderRoot", m_currentFolder == m_rootFolder)) (void)NavigateTo(m_rootFolder);
     DrawFolderNode(gui, m_folderTree, 1);
     gui.EndChild();
     gui.SameLine();
     gui.BeginChild("##AssetView", {std::max(1.0f, available.x - m_folderPaneWidth - 8.0f), std::max(1.0f, available.y)},
                    true);
-    gui.TextDisabled(m_currentFolder);
+    gui.TextDisabled(ShownFolder(m_currentFolder));
     for (const std::string& file : m_files) gui.Text(file);
     gui.EndChild();
 }

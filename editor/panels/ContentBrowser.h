@@ -57,6 +57,9 @@ private:
     void FillPackInfo();
     void ListCurrentFolder();
     void DrawFolderNode(ui::Gui& gui, const ContentBrowserFolderNode& node, int depth);
+    // A folder as the window shows it: the root as the project's name, as a
+    // root outside the working folder is a long absolute path.
+    std::string ShownFolder(const std::string& folder) const;
 
     std::string m_rootFolder = "Assets/";
     std::string m_currentFolder = "Assets/";

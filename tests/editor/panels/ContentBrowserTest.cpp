@@ -266,5 +266,24 @@ TEST_F(ContentBrowserWindow, ThePackBarNamesThePackAndItsCreditsPopupListsThem) 
     EXPECT_EQ(frames::Console("editor.content.folders pack"), "Asset pack: Plain Pack 1.2.0 | CC0 (public domain) | credits:");
 }
 
+TEST_F(ContentBrowserWindow, AProjectInTheWorkingFolderShowsAsItsNameNotAsAnAbsolutePath) {
+    Write(fs::current_path() / "MyGame.zorvproj", R"({"name": "MyGame", "settings": {}})");
+    Write("Assets/readme.txt", "r");
+    ASSERT_TRUE(ProjectManager::Get().OpenProject((fs::current_path() / "MyGame.zorvproj").string()));
+    ASSERT_TRUE(app->ShowPanel("Content Browser", "Details"));
+    Step();
+    auto* browser = app->Registry().FindPanelAs<ContentBrowser>("Content Browser");
+    ASSERT_NE(browser, nullptr);
+    const std::string absolute = browser->RootFolder();
+    EXPECT_TRUE(absolute.starts_with("/")) << absolute;
+    EXPECT_EQ(FindText(absolute), nullptr) << "the path changes with the machine; the name does not";
+    ASSERT_NE(FindText("MyGame/"), nullptr);
+    ASSERT_TRUE(browser->NavigateTo(absolute + "Assets/"));
+    Step();
+    EXPECT_NE(FindText("MyGame/Assets/"), nullptr);
+    EXPECT_NE(FindText("readme.txt"), nullptr);
+    ProjectManager::Get().Close();
+}
+
 }  // namespace
 }  // namespace zorv::editor
