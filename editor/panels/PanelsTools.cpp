@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/panels/BehaviorTreeEditor.h"
+#include "editor/panels/BlueprintDebuggerPanel.h"
 #include "editor/panels/ComponentDescriptorRegistry.h"
 #include "editor/panels/ConsoleLogPanel.h"
 #include "editor/panels/DetailsPanel.h"
@@ -45,6 +48,10 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>());
     registry.RegisterPanel(std::make_unique<VerseEditorPanel>());
     registry.RegisterPanel(std::make_unique<LocalizationDashboard>());
+    registry.RegisterPanel(std::make_unique<BlueprintDebuggerPanel>());
+    auto behaviorTrees = std::make_unique<BehaviorTreeEditor>();
+    registry.AddConsoleCommand(behaviorTrees->ConsoleCommand());
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::BehaviorTree), std::move(behaviorTrees));
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

@@ -10,12 +10,14 @@
 #include "app/EngineNetwork.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
+#include "app/VisualScriptModule.h"
 #include "app/WorkspaceLayout.h"
 #include "core/Log.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/EditorSubsystems.h"
 #include "editor/shell/NewSceneContent.h"
 #include "editor/shell/SceneDocuments.h"
+#include "editor/panels/BlueprintDebuggerPanel.h"
 #include "editor/panels/NetworkProfilerPanel.h"
 #include "editor/panels/StatsPanel.h"
 #include "editor/project/ProjectBrowser.h"
@@ -100,6 +102,9 @@ void UIModule::StartEditor(Engine& engine) {
             return session ? session->network.get() : nullptr;
         });
     }
+    if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
+        debugger->SetRuntime(engine.Get<VisualScriptModule>().Runtime());
+    }
     editor::EditorApp* editor = m_editor.get();
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
@@ -121,6 +126,9 @@ void UIModule::StopEditor(Engine& engine) {
     engine.Get<ProjectModule>().SetSceneOpenedHook({});
     engine.Get<RenderModule>().SetFreeCameraSource({});
     if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
+    if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
+        debugger->SetRuntime(nullptr);
+    }
     m_editor->Shutdown();
     m_editor.reset();
 }
