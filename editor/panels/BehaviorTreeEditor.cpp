@@ -154,6 +154,11 @@ void BehaviorTreeEditor::DrawPalette(ui::Gui& gui) {
         m_canvas.contextMenuRequested = false;
         m_paletteAt = {gui.input.mouseX - m_origin[0], gui.input.mouseY - m_origin[1]};
         gui.OpenPopup("##BTPalette");
+        // Tall enough for every kind: the default popup height cuts the list.
+        const float rows = static_cast<float>(BTNodeKind::RandomPoint) + 1.0f;
+        ui::Rect& size = gui.popupState[gui.GetId("##BTPalette")];
+        size.w = 180.0f;
+        size.h = rows * (gui.style.frameHeight + gui.style.itemSpacingY) + 16.0f;
     }
     if (!gui.BeginPopup("##BTPalette")) return;
     for (uint8_t kind = 0; kind <= static_cast<uint8_t>(BTNodeKind::RandomPoint); ++kind) {
