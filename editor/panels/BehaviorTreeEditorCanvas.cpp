@@ -2,6 +2,7 @@
 // editing of the graph (select, drag, pan, link, delete, add-node request).
 
 #include <cmath>
+#include <unordered_map>
 
 #include "editor/panels/BehaviorTreeEditor.h"
 #include "ui/Gui.h"
@@ -76,9 +77,17 @@ void BehaviorTreeEditor::DrawGraphCanvas(ui::Gui& gui, const ui::Rect& rect) {
     const auto corner = [this](const NodeGraph::Node& n) -> ui::Vec2 {
         return {m_origin[0] + n.position[0], m_origin[1] + n.position[1]};
     };
+    // Looked up once per frame: a large tree would otherwise cost nodes x links.
+    std::unordered_map<uint32_t, const NodeGraph::Node*> byId;
+    byId.reserve(m_graph->nodes.size());
+    for (const NodeGraph::Node& node : m_graph->nodes) byId.emplace(node.id, &node);
+    const auto find = [&byId](uint32_t id) -> const NodeGraph::Node* {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    };
     for (const NodeGraph::Link& link : m_graph->links) {
-        const NodeGraph::Node* parent = m_graph->FindNode(link.fromNode);
-        const NodeGraph::Node* child = m_graph->FindNode(link.toNode);
+        const NodeGraph::Node* parent = find(link.fromNode);
+        const NodeGraph::Node* child = find(link.toNode);
         if (!parent || !child) continue;
         const ui::Vec2 p = corner(*parent), c = corner(*child);
         draw.DrawLine({p.x + kNodeWidth * 0.5f, p.y + kNodeHeight}, {c.x + kNodeWidth * 0.5f, c.y}, kLinkLine, 2.0f);

@@ -232,6 +232,12 @@ std::unique_ptr<BTGraph> BTGraph::FromJson(const json& document, std::string& wh
 
     // Links: one parent per node, no cycles; the parent chains are walked, never recursed.
     std::unordered_map<uint32_t, uint32_t> parentOf;
+    std::unordered_map<uint32_t, const Node*> byId;
+    for (const Node& node : graph->nodes) byId.emplace(node.id, &node);
+    const auto find = [&byId](uint32_t id) -> const Node* {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    };
     if (linkList) {
         index = 0;
         for (const json& link : *linkList) {
@@ -243,8 +249,8 @@ std::unique_ptr<BTGraph> BTGraph::FromJson(const json& document, std::string& wh
                 why = where + (reason.empty() ? "not an object" : reason);
                 return nullptr;
             }
-            const Node* parent = graph->FindNode(from);
-            const Node* child = graph->FindNode(to);
+            const Node* parent = find(from);
+            const Node* child = find(to);
             if (!parent || !child || from == to || parent->outputs.empty() || parentOf.count(to)) continue;
             bool cycle = false;
             for (uint32_t up = from; up != 0 && !cycle;) {
