@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/panels/CollectionsPanel.h"
+#include "editor/panels/BehaviorTreeEditor.h"
+#include "editor/panels/BlueprintDebuggerPanel.h"
 #include "editor/panels/ComponentDescriptorRegistry.h"
 #include "editor/panels/ContentBrowser.h"
 #include "editor/panels/ConsoleLogPanel.h"
@@ -51,6 +54,10 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<ContentBrowser>());
     registry.RegisterPanel(std::make_unique<CollectionsPanel>());
     registry.RegisterPanel(std::make_unique<DlcManifestPanel>());
+    registry.RegisterPanel(std::make_unique<BlueprintDebuggerPanel>());
+    auto behaviorTrees = std::make_unique<BehaviorTreeEditor>();
+    registry.AddConsoleCommand(behaviorTrees->ConsoleCommand());
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::BehaviorTree), std::move(behaviorTrees));
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

@@ -11,6 +11,7 @@
 #include "app/EngineNetwork.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
+#include "app/VisualScriptModule.h"
 #include "app/WorkspaceLayout.h"
 #include "core/Log.h"
 #include "editor/shell/EditorApp.h"
@@ -18,6 +19,7 @@
 #include "editor/shell/NewSceneContent.h"
 #include "editor/shell/SceneDocuments.h"
 #include "editor/panels/DlcManifestPanel.h"
+#include "editor/panels/BlueprintDebuggerPanel.h"
 #include "editor/panels/NetworkProfilerPanel.h"
 #include "editor/panels/StatsPanel.h"
 #include "editor/project/ProjectBrowser.h"
@@ -106,6 +108,9 @@ void UIModule::StartEditor(Engine& engine) {
     if (auto* dlc = m_editor->Registry().FindPanelAs<editor::DlcManifestPanel>("DLC Manifest")) {
         dlc->SetMountManagerSource([&engine] { return engine.Get<ContentModule>().DlcMounts(); });
     }
+    if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
+        debugger->SetRuntime(engine.Get<VisualScriptModule>().Runtime());
+    }
     editor::EditorApp* editor = m_editor.get();
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
@@ -127,6 +132,9 @@ void UIModule::StopEditor(Engine& engine) {
     engine.Get<ProjectModule>().SetSceneOpenedHook({});
     engine.Get<RenderModule>().SetFreeCameraSource({});
     if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
+    if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
+        debugger->SetRuntime(nullptr);
+    }
     m_editor->Shutdown();
     m_editor.reset();
 }

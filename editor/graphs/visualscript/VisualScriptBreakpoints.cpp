@@ -50,6 +50,11 @@ void VisualScriptRuntime::ToggleBreakpoint(const std::string& path, int nodeInde
     m_breakpoints.push_back(Breakpoint{path, nodeIndex});
 }
 
+void VisualScriptRuntime::ClearBreakpoints() {
+    m_breakpoints.clear();
+    m_comparablePaths.clear();
+}
+
 void VisualScriptRuntime::ResetDebugState() { m_debug = DebugState{}; }
 
 bool VisualScriptRuntime::RefreshBreakState(int32_t index) {

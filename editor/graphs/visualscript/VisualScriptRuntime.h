@@ -135,6 +135,8 @@ public:
     // ---- Breakpoints ----
     bool HasBreakpoint(const std::string& path, int nodeIndex) const;
     void ToggleBreakpoint(const std::string& path, int nodeIndex);
+    // Empties the list; a script already stopped stays stopped until resumed.
+    void ClearBreakpoints();
     const std::vector<Breakpoint>& GetBreakpoints() const { return m_breakpoints; }
     void Resume(core::World& world, bool step);
     void Continue(core::World& world) { Resume(world, false); }
