@@ -1,7 +1,8 @@
 // Scripts acting on the edited scene and the Output Log's time stamps, through
-// the editor under a window: findEntities finds by case-sensitive name prefix,
-// setColor tints what it found (the saved scene holds the colour), and every
-// exported log line carries the local time as hh:mm:ss.mmm.
+// the editor under a window: findEntities finds by case-sensitive name prefix
+// and a loop of it is bounded, setColor tints what it found (the saved scene
+// holds the colour), and every exported log line carries the local time as
+// hh:mm:ss.mmm.
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,26 @@ TEST(CliEditorScriptScene, EveryOutputLogLineIsStampedWithTheLocalTimeOfDay) {
         sawEcho = sawEcho || line.find("stamped line") != std::string::npos;
     }
     EXPECT_TRUE(sawEcho);
+}
+
+// Each search builds a table of every match: a script searching a big scene in
+// a loop is stopped by its budget, within the frame, and the next script runs.
+TEST(CliEditorScriptScene, AFindEntitiesLoopOverABigSceneIsStoppedByTheScriptBudget) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    {
+        std::ofstream level(ws.root / "Level.json");
+        level << R"({"version": 2, "entities": [)";
+        for (int i = 0; i < 2000; ++i) level << (i ? "," : "") << Entity(i + 1, "E" + std::to_string(i), i);
+        level << "]}";
+    }
+    const std::string loop = "lua local n = 0 for i = 1, 100000 do n = n + #zorv.findEntities('') end return n";
+    const std::string exec = "wait 3;editor.open Level.json;lua return #zorv.findEntities('E1');" + loop + ";lua return 6 * 7";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,640,360", "--frames=20", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "lua return #zorv.findEntities('E1')"), "1111") << "E1, E10 to E19, E100 to E199, E1000 to E1999";
+    EXPECT_TRUE(ExecReply(log, loop).starts_with("error: script stopped: it ran past its budget")) << ExecTrail(log);
+    EXPECT_EQ(ExecReply(log, "lua return 6 * 7"), "42");
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST(CliScriptMenusWindow, AScriptMenuComesUpAndItsRowRunsOnEnter) {
     EXPECT_TRUE(ContainsAny(log, "zorv.showMenu: no menu named 'nothing' (zorv.defineMenu first)"));
 }
 
-// Thousands of menus, huge names and texts, thousands of rows and a search run
-// in a loop: each is cut to its bound with a line saying so, and the game goes on.
+// Thousands of menus, huge names and texts and thousands of rows: each is cut
+// to its bound with a line saying so, and the game goes on.
 TEST(CliScriptMenusWindow, HostileMenuScriptsAreBoundedAndReported) {
     Workspace ws;
     const std::string exec =
@@ -54,7 +54,6 @@ TEST(CliScriptMenusWindow, HostileMenuScriptsAreBoundedAndReported) {
         "zorv.defineMenu('m1', {title = string.rep('t', 1000000), items = rows}) return 'big menu'"
         ";lua zorv.pushMenu('m1') return 'pushed'"
         ";lua zorv.showMenu(string.rep('x', 100000))"
-        ";lua local n = 0 for i = 1, 20000 do n = n + #zorv.findEntities('') end return 'searched'"
         ";wait 3;lua return 6 * 7";
     const std::vector<std::string> log = RunGame(ws, exec);
     ASSERT_FALSE(log.empty());
@@ -75,9 +74,6 @@ TEST(CliScriptMenusWindow, HostileMenuScriptsAreBoundedAndReported) {
         EXPECT_LT(line.size(), 2000u) << line.substr(0, 200);
     }
     EXPECT_EQ(refused, 3000u - 192u);
-    // The search loop either finished or was stopped by the script budget; never a hang.
-    const std::string searched = ExecReply(log, "lua local n = 0 for i = 1, 20000 do n = n + #zorv.findEntities('') end return 'searched'");
-    EXPECT_TRUE(searched == "searched" || searched.starts_with("error: ")) << searched;
 }
 
 TEST(CliScriptMenusWindow, SaveLoadOpensInTheModeOfItsFirstArgumentAndClosesOnEscape) {
