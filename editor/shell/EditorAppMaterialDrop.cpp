@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "core/Log.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/EntityEditCommand.h"
+#include "platform/FileSystem.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
@@ -26,6 +26,7 @@ namespace {
 // The path a scene stores for the dropped file: relative to the open project
 // (or, without one, the working folder) when inside it. Empty, with the
 // cause, for a file outside an open project or a path too long to store.
+// What it names is read later through the project's own path checks.
 std::string StoredMaterialPath(const std::string& dropped, std::string& why) {
     const std::string& root = asset::VirtualFileSystem::Get().GetLooseRoot();
     std::string stored = dropped;
@@ -41,6 +42,9 @@ std::string StoredMaterialPath(const std::string& dropped, std::string& why) {
             why = "it is outside the project";
             return {};
         }
+    } else if (!root.empty() && !platform::IsContainedRelativePath(stored)) {
+        why = "it leaves the project";
+        return {};
     }
     if (stored.size() >= sizeof(MaterialComponent::path)) {
         why = "its path is longer than " + std::to_string(sizeof(MaterialComponent::path) - 1) + " bytes";

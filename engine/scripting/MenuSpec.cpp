@@ -80,7 +80,8 @@ std::function<void()> VoidCallback(std::shared_ptr<LuaRef> ref) {
 
 std::function<std::string()> TextCallback(lua_State* L, int index) {
     if (lua_type(L, index) == LUA_TSTRING && !lua_isnumber(L, index)) {
-        std::string text = lua_tostring(L, index);  // up to the first zero byte
+        const char* fixed = lua_tostring(L, index);  // up to the first zero byte
+        std::string text(fixed, strnlen(fixed, kMaxMenuTextBytes + 4));
         (void)BoundText(text);
         return [text] { return text; };
     }

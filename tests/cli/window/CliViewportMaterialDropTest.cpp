@@ -35,6 +35,7 @@ TEST(CliViewportMaterialDrop, ADroppedMaterialLandsOnTheEntityUnderItOrElseOnThe
     const std::string exec = "wait 3;editor.open Level.json;editor.select Crate;editor.view top;wait 3;"
                              "input.drop 390 230 Mats/Stone.zorvmat;wait 2;"
                              "input.drop 390 230 Textures/Stone.png;input.drop 900 230 Mats/Other.zorvmat;wait 2;"
+                             "input.drop 390 230 ../Outside.zorvmat;wait 2;"
                              "lua zorv.destroyEntity(zorv.findEntity('Floor'));wait 2;"
                              "input.drop 390 230 " + absolute + ";wait 2;"
                              "editor.undo;editor.redo;editor.save";
@@ -51,6 +52,7 @@ TEST(CliViewportMaterialDrop, ADroppedMaterialLandsOnTheEntityUnderItOrElseOnThe
         << missing << "\n" << ExecTrail(log, {"Material drop"});
     EXPECT_FALSE(ContainsAny(log, "Material drop: Mats/Other.zorvmat")) << "a drop beside the viewport is not the viewport's";
     EXPECT_FALSE(ContainsAny(log, "Material drop: Textures/Stone.png"));
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Material drop: '../Outside.zorvmat' refused: it leaves the project"));
 
     std::map<std::string, json> byName;
     const json saved = json::parse(std::ifstream(scene), nullptr, false);
