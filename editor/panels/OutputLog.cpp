@@ -1,5 +1,6 @@
 #include "editor/panels/OutputLog.h"
 
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <string_view>
@@ -23,6 +24,21 @@ void ForwardToOutputLog(uint8_t level, const std::string& line) {
 
 }  // namespace
 
+std::string FormatLocalTimeStamp() { return FormatLocalTimeStamp(platform::GetWallClockTicks()); }
+
+std::string FormatLocalTimeStamp(std::int64_t ticks) {
+    // Floored, so a clock set before 1970 still gives 0 to 999 milliseconds.
+    constexpr std::int64_t kTicksPerSecond = 10000000;
+    std::int64_t seconds = ticks / kTicksPerSecond;
+    if (ticks % kTicksPerSecond < 0) --seconds;
+    const int milliseconds = static_cast<int>((ticks - seconds * kTicksPerSecond) / 10000);
+    int hour = 0, minute = 0, second = 0;
+    if (!platform::GetLocalTimeOfDay(seconds, hour, minute, second)) hour = minute = second = 0;
+    char buffer[16];
+    std::snprintf(buffer, sizeof(buffer), "%02d:%02d:%02d.%03d", hour, minute, second, milliseconds);
+    return buffer;
+}
+
 uint8_t OutputLog::ClassifyChannel(const std::string& text) {
     if (text.size() < 3 || text[0] != '[') return 0;
     const size_t close = text.find(']', 1);
@@ -41,7 +57,7 @@ uint8_t OutputLog::ClassifyChannel(const std::string& text) {
 void OutputLog::Append(uint8_t level, std::string text, uint8_t channel) {
     if (channel == 0) channel = ClassifyChannel(text);
     // Lines come from anywhere (file names, script output): kept valid and bounded.
-    OutputLogLine line{editor::BoundLogLine(text), platform::GetClockTimeText(), level, channel};
+    OutputLogLine line{editor::BoundLogLine(text), FormatLocalTimeStamp(), level, channel};
     std::lock_guard lock(m_lock);
     if (m_pending.size() >= kMaxLines) m_pending.pop_front();
     m_pending.push_back(std::move(line));

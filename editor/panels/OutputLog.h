@@ -11,6 +11,12 @@
 
 namespace zorv::app {
 
+// The local wall-clock time as "hh:mm:ss.mmm" (hours 00 to 23, milliseconds
+// cut, not rounded): always 12 characters.
+std::string FormatLocalTimeStamp();
+// The same for a wall-clock time in 100-nanosecond ticks since 1970 UTC.
+std::string FormatLocalTimeStamp(std::int64_t ticks);
+
 struct OutputLogLine {
     std::string text;
     std::string stamp;  // "hh:mm:ss.mmm" local time
@@ -23,7 +29,7 @@ public:
     static constexpr size_t kMaxLines = 2048;
 
     // Channel 0 means: derive it from the text's bracketed prefix. The text is
-    // kept as valid UTF-8 and cut to kLogLineBytes.
+    // kept as valid UTF-8 and cut to kLogLineBytes, and stamped with the local time.
     void Append(uint8_t level, std::string text, uint8_t channel);
     // Moves the pending lines to the shown list (the panel's per-frame step).
     void Drain();

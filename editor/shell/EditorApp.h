@@ -32,6 +32,7 @@
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/MultiplayerPlay.h"
+#include "editor/shell/PendingMaterialDrop.h"
 #include "editor/shell/PlaySession.h"
 #include "editor/shell/MessageLog.h"
 #include "editor/shell/SceneDocuments.h"
@@ -285,6 +286,10 @@ private:
     void DrawCrashNotice(ui::Gui& gui);
     void RunPaletteLine(ui::Gui& gui, const std::string& line);
     void RunViewport(core::World& world, ui::Gui& gui);
+    // A material file dropped on the viewport this frame is kept with its pick ray...
+    void QueueMaterialDrop(const ui::GuiInput& input, const glm::mat4& viewProjection, const ViewportRect& display);
+    // ...and the workspace frame applies it once, after the windows are drawn.
+    void ApplyMaterialDrop(core::World& world);
     void DrainEditRequests(core::World& world);
     // Marks the scene modified when the edit history moved since last seen (not while playing).
     void NoteHistoryChange();
@@ -307,6 +312,7 @@ private:
     ui::DockSpace m_dock;
     bool m_fullscreenViewport = false;
     ViewportRect m_viewportRect;
+    PendingMaterialDrop m_materialDrop;
 
     std::string m_statusText = "Ready";
     float m_statusSecondsLeft = 0.0f;

@@ -61,6 +61,7 @@ void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
         DrawViewportWindow(world, gui, area);
         if (gui.input.keyPressed[static_cast<int>(KeyCode::Escape)]) m_fullscreenViewport = false;
     }
+    ApplyMaterialDrop(world);
     DrawStatusBar(gui, w, h, status);
 }
 
@@ -330,6 +331,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     gizmo.area = m_viewportRect;
     gizmo.mouseX = in.mouseX;
     gizmo.mouseY = in.mouseY;
+    QueueMaterialDrop(in, gizmo.viewProjection, display);
     // Alt+left orbits the camera; the gizmo only sees a plain left button.
     gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_navigation.Mode() == ViewportDragMode::None;
     gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;

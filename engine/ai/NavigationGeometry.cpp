@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "asset/VirtualFileSystem.h"
+#include "rhi/assets/BuiltinShapeMesh.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/MeshData.h"
 #include "world/Components.h"
@@ -105,6 +107,8 @@ uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry) {
     uint32_t added = 0;
     // Null for a model that did not load: its loader has said why, once.
     std::unordered_map<std::string, std::unique_ptr<rhi::MeshData>> models;
+    // Built once per call and shape id; an empty mesh for an id without one.
+    std::unordered_map<uint32_t, std::optional<rhi::MeshData>> builtins;
     world.Each<Transform, RigidBodyComponent>([&](EntityID e, Transform& t, RigidBodyComponent& body) {
         if (body.motionType != motion_type::Static || body.isTrigger) return;
         if (body.shape.type == shape_type::Box) {
@@ -116,10 +120,24 @@ uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry) {
             return;
         }
         if (body.shape.type != shape_type::ConvexHull && body.shape.type != shape_type::Exact) return;
-        if (!world.HasComponent<MeshAssetComponent>(e)) return;
-        const char* text = world.GetComponent<MeshAssetComponent>(e).path;
-        const std::string path(text, strnlen(text, sizeof(MeshAssetComponent::path)));
-        if (path.empty()) return;
+        std::string path;
+        if (world.HasComponent<MeshAssetComponent>(e)) {
+            const char* text = world.GetComponent<MeshAssetComponent>(e).path;
+            path.assign(text, strnlen(text, sizeof(MeshAssetComponent::path)));
+        }
+        if (path.empty()) {
+            // No model: the built-in shape the entity is drawn with, when it has triangles.
+            if (!world.HasComponent<MeshComponent>(e)) return;
+            const uint32_t shape = world.GetComponent<MeshComponent>(e).meshID;
+            auto& built = builtins[shape];
+            if (!built.has_value()) {
+                rhi::MeshData mesh;  // stays empty for a shape without triangles
+                (void)rhi::BuildBuiltinShapeMesh(shape, mesh);
+                built = std::move(mesh);
+            }
+            if (!built->indices.empty() && geometry.AddMesh(*built, t.ToMatrix())) ++added;
+            return;
+        }
         auto [it, fresh] = models.try_emplace(path);
         // A path leaving the project is refused here without a word: the
         // body's collider shape reports it.

@@ -42,8 +42,10 @@ struct NavigationGeometry {
 // Every live, static, non-trigger rigid body: a box at its Transform's position
 // and rotation (a body's shape is not scaled); a convex-hull or exact shape as
 // the model its MeshAssetComponent names, placed by the whole Transform (each
-// model is read once per call; one outside the open project is left out). Spheres and capsules are no floors and are left
-// out. Returns the number of colliders added.
+// model is read once per call; one outside the open project is left out), or,
+// without a model, as the built-in shape of its MeshComponent when that shape
+// has triangles. Spheres and capsules are no floors and are left out. Returns
+// the number of colliders added.
 uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry);
 
 }  // namespace zorv::ai

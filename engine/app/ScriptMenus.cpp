@@ -36,6 +36,11 @@ void AppendSpecRows(screens::MenuScreen& menu, const scripting::MenuSpec& spec) 
 
 void DefineScriptMenu(ScreensModule& screens, const std::string& name, scripting::MenuSpec spec) {
     if (!screens.Manager()) return;
+    if (name.size() > kMaxMenuNameBytes) {
+        core::Log<"Scripting">(LogLevel::Error, "zorv.defineMenu: a menu name of {} bytes refused (max {})", name.size(),
+                               kMaxMenuNameBytes);
+        return;
+    }
     uint8_t id = 0;
     screens::MenuScreen* menu = screens.FindOrCreateNamedMenu(name, spec.title.c_str(), spec.backdrop, id);
     if (!menu) {

@@ -4,6 +4,7 @@
 // Without screens every call does nothing. The callbacks come from the spec;
 // those wrapping Lua go inert once their Lua state is closed.
 
+#include <cstddef>
 #include <string>
 
 #include "scripting/MenuSpec.h"
@@ -15,6 +16,8 @@ class ScreensModule;
 
 // Largest number of named menus (ids 64 to 255).
 inline constexpr int kMaxNamedMenus = 192;
+// Longest menu name kept; the names live as long as the program.
+inline constexpr size_t kMaxMenuNameBytes = 128;
 
 // Creates the named menu or refills the one of that name (same id); not shown.
 void DefineScriptMenu(ScreensModule& screens, const std::string& name, scripting::MenuSpec spec);

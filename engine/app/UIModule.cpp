@@ -93,6 +93,8 @@ void UIModule::ReadInput(ui::GuiInput& input) {
     input.ctrl = input.keyDown[int(KeyCode::LeftCtrl)] | input.keyDown[int(KeyCode::RightCtrl)];
     input.alt = input.keyDown[int(KeyCode::LeftAlt)] | input.keyDown[int(KeyCode::RightAlt)];
     input.text = in.GetTextInput();
+    input.drops.clear();
+    for (const platform::Input::DroppedFile& drop : in.GetDroppedFiles()) input.drops.push_back({drop.path, drop.x, drop.y});
 }
 
 void UIModule::Queue(rhi::Renderer& renderer) {

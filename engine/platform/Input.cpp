@@ -1,5 +1,7 @@
 #include "platform/Input.h"
 
+#include <cstring>
+
 #include "platform/private/SdlTouchFeed.h"
 
 #include <SDL3/SDL_events.h>
@@ -68,6 +70,7 @@ void Input::BeginFrame() {
     m_mouseDeltaY = 0.0f;
     m_wheelDelta = 0.0f;
     m_textInput.clear();
+    m_droppedFiles.clear();
     m_backspaceCount = 0;
     if (m_tapClickPending) {
         m_tapClickPending = false;
@@ -88,6 +91,13 @@ void Input::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_EVENT_TEXT_INPUT:
         if (event.text.text) m_textInput += event.text.text;
+        break;
+    case SDL_EVENT_DROP_FILE:
+        if (event.drop.data && m_droppedFiles.size() < kMaxDroppedFiles) {
+            const std::string_view path(event.drop.data, strnlen(event.drop.data, kMaxDroppedPathBytes + 1));
+            if (!path.empty() && path.size() <= kMaxDroppedPathBytes)
+                m_droppedFiles.push_back({std::string(path), event.drop.x, event.drop.y});
+        }
         break;
     case SDL_EVENT_FINGER_DOWN:
     case SDL_EVENT_FINGER_MOTION:

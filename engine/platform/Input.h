@@ -94,6 +94,15 @@ public:
 
     // UTF-8 text typed this frame and the Backspace key-downs (repeats included).
     const std::string& GetTextInput() const { return m_textInput; }
+    // Files dropped on the window this frame, at window pixels; at most
+    // kMaxDroppedFiles, each path at most kMaxDroppedPathBytes (longer ones are ignored).
+    struct DroppedFile {
+        std::string path;
+        float x = 0.0f, y = 0.0f;
+    };
+    static constexpr std::size_t kMaxDroppedFiles = 16;
+    static constexpr std::size_t kMaxDroppedPathBytes = 4096;
+    const std::vector<DroppedFile>& GetDroppedFiles() const { return m_droppedFiles; }
     int GetBackspaceCount() const { return m_backspaceCount; }
 
     // Writers for the touch layer and the application; out-of-range codes are ignored.
@@ -157,6 +166,7 @@ private:
     float m_mouseDeltaY = 0.0f;
     float m_wheelDelta = 0.0f;
     std::string m_textInput;
+    std::vector<DroppedFile> m_droppedFiles;
     int m_backspaceCount = 0;
     bool m_touchEmulatesMouse = true;
     bool m_tapClickPending = false;

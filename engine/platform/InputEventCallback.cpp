@@ -27,6 +27,10 @@ void ScalePointerEventForDensity(SDL_Event& event, float pixelDensity, bool rela
         event.wheel.mouse_x *= pixelDensity;
         event.wheel.mouse_y *= pixelDensity;
         break;
+    case SDL_EVENT_DROP_FILE:
+        event.drop.x *= pixelDensity;
+        event.drop.y *= pixelDensity;
+        break;
     default:
         break;
     }

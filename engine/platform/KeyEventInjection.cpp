@@ -1,6 +1,7 @@
 #include "platform/KeyEventInjection.h"
 
 #include <cstdio>
+#include <deque>
 
 #include <SDL3/SDL.h>
 
@@ -24,6 +25,25 @@ bool PushKeyEvent(KeyCode key, bool down) {
     if (SDL_Window* focus = SDL_GetKeyboardFocus()) event.key.windowID = SDL_GetWindowID(focus);
     if (!SDL_PushEvent(&event)) {
         std::fprintf(stderr, "[PAL] PushKeyEvent: SDL_PushEvent failed: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool PushFileDropEvent(const std::string& path, float x, float y) {
+    // The event carries a pointer: the text stays alive until well after the pump that reads it.
+    static std::deque<std::string> texts;
+    texts.push_back(path);
+    if (texts.size() > 64) texts.pop_front();
+    SDL_Event event{};
+    event.type = SDL_EVENT_DROP_FILE;
+    event.drop.timestamp = SDL_GetTicksNS();
+    event.drop.x = x;
+    event.drop.y = y;
+    event.drop.data = texts.back().c_str();
+    if (SDL_Window* focus = SDL_GetKeyboardFocus()) event.drop.windowID = SDL_GetWindowID(focus);
+    if (!SDL_PushEvent(&event)) {
+        std::fprintf(stderr, "[PAL] PushFileDropEvent: SDL_PushEvent failed: %s\n", SDL_GetError());
         return false;
     }
     return true;

@@ -1,6 +1,9 @@
 #pragma once
-// Synthetic key presses through SDL's own event queue: they reach the input
-// state at the next event pump exactly as a keyboard's would. Main thread only.
+// Synthetic key presses and file drops through SDL's own event queue: they
+// reach the input state at the next event pump exactly as a keyboard's or the
+// desktop's would. Main thread only.
+
+#include <string>
 
 #include "platform/InputCodes.h"
 
@@ -8,5 +11,7 @@ namespace zorv::platform {
 
 // False, after one log line, for a key without a scancode or when SDL refuses the event.
 bool PushKeyEvent(KeyCode key, bool down);
+// A file dropped at window pixels (x, y); false, after one log line, when SDL refuses the event.
+bool PushFileDropEvent(const std::string& path, float x, float y);
 
 }  // namespace zorv::platform

@@ -73,6 +73,22 @@ std::string GetClockTimeText() {
     return buffer;
 }
 
+std::int64_t GetWallClockTicks() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 10000000 + now.tv_nsec / 100;
+}
+
+bool GetLocalTimeOfDay(std::int64_t secondsSince1970, int& hour, int& minute, int& second) {
+    const time_t when = static_cast<time_t>(secondsSince1970);
+    std::tm local{};
+    if (!localtime_r(&when, &local)) return false;
+    hour = local.tm_hour;
+    minute = local.tm_min;
+    second = local.tm_sec;
+    return true;
+}
+
 std::string GetLocalMinuteText(std::int64_t secondsSince1970) {
     const time_t when = static_cast<time_t>(secondsSince1970);
     std::tm local{};

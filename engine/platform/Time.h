@@ -20,6 +20,12 @@ std::string GetClockTimeText();
 // "YYYY-MM-DD hh:mm"; empty when the time cannot be converted.
 std::string GetLocalMinuteText(std::int64_t secondsSince1970);
 
+// The wall clock in 100-nanosecond ticks since 1970-01-01 00:00 UTC.
+std::int64_t GetWallClockTicks();
+// The local time of day of a time in seconds since 1970-01-01 UTC; false when
+// it cannot be converted.
+bool GetLocalTimeOfDay(std::int64_t secondsSince1970, int& hour, int& minute, int& second);
+
 // Plain sleep; 0 yields, negative returns at once.
 void SleepMilliseconds(std::int32_t milliseconds);
 // Waits until `seconds` have passed: sleeps on the high-resolution timer to

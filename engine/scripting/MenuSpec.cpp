@@ -1,6 +1,8 @@
 #include "scripting/MenuSpec.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -10,21 +12,34 @@ extern "C" {
 }
 
 #include "audio/AudioTypes.h"
+#include "core/Log.h"
 #include "scripting/LuaRef.h"
 #include "scripting/private/LuaApi.h"
 
 namespace zorv::scripting {
 namespace {
 
-// The text of a string or number value; false for anything else.
-bool TextOf(lua_State* L, int index, std::string& out) {
+using core::LogLevel;
+
+// Cuts before kMaxMenuTextBytes without splitting a UTF-8 sequence; true when it cut.
+bool BoundText(std::string& text) {
+    if (text.size() <= kMaxMenuTextBytes) return false;
+    size_t end = kMaxMenuTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return true;
+}
+
+// The text of a string or number value, bounded; false for anything else.
+bool TextOf(lua_State* L, int index, std::string& out, bool* cut = nullptr) {
     const int type = lua_type(L, index);
     if (type != LUA_TSTRING && type != LUA_TNUMBER) return false;
     size_t length = 0;
     lua_pushvalue(L, index);  // tolstring would turn a number slot into a string
     const char* text = lua_tolstring(L, -1, &length);
-    out.assign(text, length);
+    out.assign(text, std::min(length, kMaxMenuTextBytes + 4));
     lua_pop(L, 1);
+    if (BoundText(out) && cut) *cut = true;
     return true;
 }
 
@@ -33,13 +48,13 @@ std::function<void(int)> AdjustCallback(std::shared_ptr<LuaRef> ref) {
     return [ref](int step) { (void)ref->Call(&step, 1, 0); };
 }
 
-void ParseItem(lua_State* L, int item, MenuSpec& spec) {
+void ParseItem(lua_State* L, int item, MenuSpec& spec, bool& cut) {
     MenuSpecItem entry;
     lua_rawgeti(L, item, 1);
-    (void)TextOf(L, -1, entry.label);
+    (void)TextOf(L, -1, entry.label, &cut);
     lua_pop(L, 1);
     lua_getfield(L, item, "label");
-    (void)TextOf(L, -1, entry.label);
+    (void)TextOf(L, -1, entry.label, &cut);
     lua_pop(L, 1);
     lua_rawgeti(L, item, 2);
     if (lua_isfunction(L, -1)) entry.action = VoidCallback(MakeLuaRef(L, lua_gettop(L)));
@@ -65,7 +80,9 @@ std::function<void()> VoidCallback(std::shared_ptr<LuaRef> ref) {
 
 std::function<std::string()> TextCallback(lua_State* L, int index) {
     if (lua_type(L, index) == LUA_TSTRING && !lua_isnumber(L, index)) {
-        std::string text = lua_tostring(L, index);  // up to the first zero byte
+        const char* fixed = lua_tostring(L, index);  // up to the first zero byte
+        std::string text(fixed, strnlen(fixed, kMaxMenuTextBytes + 4));
+        (void)BoundText(text);
         return [text] { return text; };
     }
     std::shared_ptr<LuaRef> ref = MakeLuaRef(L, index);
@@ -73,7 +90,7 @@ std::function<std::string()> TextCallback(lua_State* L, int index) {
     return [ref]() -> std::string {
         if (!ref->Call(nullptr, 0, 1)) return {};
         std::string text;
-        (void)TextOf(ref->state, -1, text);
+        (void)TextOf(ref->state, -1, text);  // cut like the menu's own texts
         lua_pop(ref->state, 1);
         return text;
     };
@@ -99,8 +116,10 @@ static float FiniteField(lua_State* L, const char* context, const char* field) {
 }
 
 void ParseMenuSpec(lua_State* L, int index, const char* context, MenuSpec& spec) {
+    bool cut = false;
+    int rowsGiven = 0, infoGiven = 0;
     lua_getfield(L, index, "title");
-    (void)TextOf(L, -1, spec.title);
+    (void)TextOf(L, -1, spec.title, &cut);
     lua_pop(L, 1);
     lua_getfield(L, index, "backdrop");
     if (lua_isnumber(L, -1)) spec.backdrop = FiniteField(L, context, "backdrop");
@@ -115,11 +134,12 @@ void ParseMenuSpec(lua_State* L, int index, const char* context, MenuSpec& spec)
     lua_getfield(L, index, "info");
     if (lua_istable(L, -1)) {
         const int info = lua_gettop(L);
-        const int count = static_cast<int>(lua_objlen(L, info));
+        infoGiven = static_cast<int>(std::min<size_t>(lua_objlen(L, info), INT32_MAX));
+        const int count = std::min(infoGiven, kMaxMenuInfoLines);
         for (int i = 1; i <= count; ++i) {
             lua_rawgeti(L, info, i);
             std::string line;
-            (void)TextOf(L, -1, line);
+            (void)TextOf(L, -1, line, &cut);
             spec.info.push_back(std::move(line));
             lua_pop(L, 1);
         }
@@ -146,18 +166,28 @@ void ParseMenuSpec(lua_State* L, int index, const char* context, MenuSpec& spec)
     lua_getfield(L, index, "items");
     if (lua_istable(L, -1)) {
         const int items = lua_gettop(L);
-        const int count = static_cast<int>(lua_objlen(L, items));
+        rowsGiven = static_cast<int>(std::min<size_t>(lua_objlen(L, items), INT32_MAX));
+        const int count = std::min(rowsGiven, kMaxMenuRows);
         for (int i = 1; i <= count; ++i) {
             lua_rawgeti(L, items, i);
             if (!lua_istable(L, -1)) {
                 luaL_error(L, "%s: items[%d] must be a table", context, i);
                 return;
             }
-            ParseItem(L, lua_gettop(L), spec);
+            ParseItem(L, lua_gettop(L), spec, cut);
             lua_pop(L, 1);
         }
     }
     lua_pop(L, 1);
+    if (rowsGiven > kMaxMenuRows)
+        core::Log<"Scripting">(LogLevel::Warning, "{}: {} items, only the first {} are kept", context, rowsGiven,
+                               kMaxMenuRows);
+    if (infoGiven > kMaxMenuInfoLines)
+        core::Log<"Scripting">(LogLevel::Warning, "{}: {} info lines, only the first {} are kept", context, infoGiven,
+                               kMaxMenuInfoLines);
+    if (cut)
+        core::Log<"Scripting">(LogLevel::Warning, "{}: texts longer than {} bytes are cut", context,
+                               kMaxMenuTextBytes);
 }
 
 }  // namespace zorv::scripting

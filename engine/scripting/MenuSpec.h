@@ -2,6 +2,7 @@
 // A menu as a Lua script describes it: title, texts, rows and their callbacks.
 // Callbacks that wrap Lua functions go inert once their Lua state is closed.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,11 @@ struct lua_State;
 namespace zorv::scripting {
 
 struct LuaRef;
+
+// A script's menu is drawn every frame: rows, info lines and texts are bounded.
+inline constexpr int kMaxMenuRows = 64;
+inline constexpr int kMaxMenuInfoLines = 32;
+inline constexpr size_t kMaxMenuTextBytes = 256;
 
 struct MenuSpecItem {
     std::string label;
@@ -33,6 +39,8 @@ struct MenuSpec {
 
 // Reads the table at the absolute stack index; raises a Lua error naming
 // `context` for an item that is not a table. The stack is left as found.
+// Rows and info lines past their bounds are dropped and texts cut, with one
+// warning naming `context`.
 void ParseMenuSpec(lua_State* L, int index, const char* context, MenuSpec& spec);
 
 std::function<void()> VoidCallback(std::shared_ptr<LuaRef> ref);

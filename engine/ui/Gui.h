@@ -50,6 +50,12 @@ struct GuiInput {
     uint8_t keyPressed[256]{};
     std::string text;
     uint8_t shift = 0, ctrl = 0, alt = 0;
+    // Files dropped on the window this frame, at window pixels.
+    struct Drop {
+        std::string path;
+        float x = 0.0f, y = 0.0f;
+    };
+    std::vector<Drop> drops;
 };
 
 struct TableColumnState {

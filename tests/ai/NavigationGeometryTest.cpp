@@ -156,5 +156,40 @@ TEST(NavigationGeometry, NothingIsAddedPastTheTriangleLimit) {
     EXPECT_EQ(g.indices.size() / 3, static_cast<size_t>(boxes) * 12 + 2);
 }
 
+// Without a model, an exact or hull collider brings the built-in shape it is
+// drawn with, placed by its Transform; shapes without triangles add nothing.
+TEST(NavigationGeometry, ModelLessCollidersBringTheirBuiltInShape) {
+    core::World world;
+    auto body = [&](uint32_t meshId, uint8_t shape, glm::vec3 at, bool withEmptyModel) {
+        const EntityID e = world.CreateEntity();
+        Transform t;
+        t.position = at;
+        t.scale = {4, 1, 4};
+        world.AddComponent(e, t);
+        RigidBodyComponent rb;
+        rb.shape.type = shape;
+        world.AddComponent(e, rb);
+        MeshComponent mesh;
+        mesh.meshID = meshId;
+        world.AddComponent(e, mesh);
+        if (withEmptyModel) world.AddComponent(e, MeshAssetComponent{});
+    };
+    body(1, shape_type::Exact, {10, 0, 0}, false);      // the plane: two triangles
+    body(1, shape_type::ConvexHull, {-10, 0, 0}, true);  // an empty model path counts as none
+    body(5, shape_type::Exact, {0, 0, 0}, false);        // grass has no CPU mesh
+    body(8, shape_type::Exact, {0, 0, 0}, false);        // nor has the tree foliage
+    body(1, shape_type::Sphere, {0, 0, 0}, false);       // not a floor
+    NavigationGeometry g;
+    EXPECT_EQ(AddStaticColliders(world, g), 2u);
+    ASSERT_EQ(g.indices.size(), 12u);
+    float minX = 1e9f, maxX = -1e9f;
+    for (const glm::vec3& p : g.points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_FLOAT_EQ(minX, -12.0f);
+    EXPECT_FLOAT_EQ(maxX, 12.0f);
+}
+
 }  // namespace
 }  // namespace zorv::ai

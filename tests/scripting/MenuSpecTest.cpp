@@ -74,5 +74,40 @@ TEST_F(MenuSpecTest, FailingCallbacksAreLoggedAndTheMenuGoesOn) {
     EXPECT_EQ(Count("kaput"), 2u);
 }
 
+
+// A script may hand any table: rows, info lines and texts stay within their
+// bounds (a cut never splits a UTF-8 sequence) and one warning says so.
+TEST_F(MenuSpecTest, OversizedMenusAreBoundedAndReported) {
+    const scripting::MenuSpec spec = Parse(R"({
+        title = string.rep('T', 100000),
+        status = string.rep('S', 5000),
+        info = (function() local t = {} for i = 1, 1000 do t[i] = 'line' .. i end return t end)(),
+        items = (function() local t = {} for i = 1, 5000 do t[i] = { 'row' .. i, function() end } end return t end)(),
+    })");
+    EXPECT_EQ(spec.title.size(), scripting::kMaxMenuTextBytes);
+    EXPECT_EQ(spec.status().size(), scripting::kMaxMenuTextBytes);
+    ASSERT_EQ(spec.items.size(), static_cast<size_t>(scripting::kMaxMenuRows));
+    EXPECT_EQ(spec.items.back().label, "row64");
+    ASSERT_EQ(spec.info.size(), static_cast<size_t>(scripting::kMaxMenuInfoLines));
+    EXPECT_EQ(spec.info.back(), "line32");
+    EXPECT_EQ(Count("test: 5000 items, only the first 64 are kept"), 1u);
+    EXPECT_EQ(Count("test: 1000 info lines, only the first 32 are kept"), 1u);
+    EXPECT_EQ(Count("test: texts longer than 256 bytes are cut"), 1u);
+
+    // 255 ASCII bytes then a two-byte letter: the letter would straddle the bound, so it goes.
+    const scripting::MenuSpec utf8 = Parse("{ items = { { string.rep('a', 255) .. '\\195\\169' .. 'tail' } } }");
+    ASSERT_EQ(utf8.items.size(), 1u);
+    EXPECT_EQ(utf8.items[0].label, std::string(255, 'a'));
+
+    // A text callback's answer is cut the same way, each time it is asked.
+    const scripting::MenuSpec answer = Parse("{ items = { { 'x', value = function() return string.rep('v', 9999) end } } }");
+    EXPECT_EQ(answer.items[0].value().size(), scripting::kMaxMenuTextBytes);
+
+    const size_t reported = Count("are cut");
+    const scripting::MenuSpec small = Parse("{ title = 'Pause', items = { { 'Resume', function() end } } }");
+    EXPECT_EQ(small.title, "Pause");
+    EXPECT_EQ(Count("are cut"), reported) << "a menu within its bounds is not reported";
+}
+
 }  // namespace
 }  // namespace zorv::test

@@ -190,8 +190,10 @@ int DefineMenu(lua_State* L) {
 int ShowMenuAs(lua_State* L, bool push) {
     const std::string name = StringArg(L, 1);
     if (Hooks().showMenu && !Hooks().showMenu(name, push)) {
+        // The name comes from the script: the error line stays short.
+        const std::string shown = name.substr(0, kMaxMenuTextBytes);
         return luaL_error(L, "zorv.%s: no menu named '%s' (zorv.defineMenu first)", push ? "pushMenu" : "showMenu",
-                          name.c_str());
+                          shown.c_str());
     }
     return 0;
 }

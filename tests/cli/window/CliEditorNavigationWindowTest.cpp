@@ -57,4 +57,24 @@ TEST(CliEditorNavigation, TheEditorsBuildIsStoredWithTheSceneAndLoadedByTheGame)
     EXPECT_FALSE(ContainsAny(log, "Navigation mesh built"));
 }
 
+// A floor drawn with the built-in plane and given an exact (model) collider
+// but no model is walked on as that plane: its two triangles, scaled to 10 x 10 m.
+TEST(CliEditorNavigation, AModelColliderWithoutAModelIsWalkedOnAsItsBuiltInShape) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    std::ofstream(ws.root / "Main.json") << R"({"version": 2, "entities": [
+      {"id": 1, "Name": "Floor", "Transform": {"position": [5, 0, 5], "rotation": [1, 0, 0, 0], "scale": [10, 1, 10]},
+       "MeshComponent": {"meshID": 1, "materialID": 0, "visible": true},
+       "RigidBody": {"motionType": 0, "shape": {"type": 4}}},
+      {"id": 2, "Name": "Tuft", "Transform": {"position": [20, 0, 20], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "MeshComponent": {"meshID": 4, "materialID": 0, "visible": true},
+       "RigidBody": {"motionType": 0, "shape": {"type": 4}}}]})";
+    const std::vector<std::string> log = RunForLog(
+        ws, program, {"--window=0,0,640,360", "--frames=20", "--exec=wait 3;editor.open Main.json;editor.build.navigation"});
+    ASSERT_FALSE(log.empty());
+    const std::string reply = ExecReply(log, "editor.build.navigation");
+    EXPECT_TRUE(reply.starts_with("Built NavMesh: ")) << reply << "\n" << ExecTrail(log);
+    EXPECT_TRUE(reply.ends_with(" from 1 meshes, 2 triangles")) << reply;
+}
+
 }  // namespace

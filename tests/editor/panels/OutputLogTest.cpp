@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <regex>
 #include <string>
 #include <thread>
@@ -35,6 +37,45 @@ TEST(OutputLog, AppendKeepsAnExplicitChannelAndStampsTheTime) {
     EXPECT_EQ(lines[1].channel, 4);
     EXPECT_EQ(lines[1].level, 4);
     EXPECT_TRUE(std::regex_match(lines[0].stamp, std::regex(R"(\d{2}:\d{2}:\d{2}\.\d{3})"))) << lines[0].stamp;
+}
+
+// The local time of day of `seconds`, as the stamp must show it before the milliseconds.
+std::string LocalClock(int64_t seconds) {
+    const time_t when = static_cast<time_t>(seconds);
+    std::tm local{};
+    EXPECT_NE(localtime_r(&when, &local), nullptr);
+    char text[16];
+    std::snprintf(text, sizeof(text), "%02d:%02d:%02d.", local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+TEST(OutputLog, TimeStampsCutTheMillisecondsAndAlwaysHaveTwelveCharacters) {
+    constexpr int64_t kSecond = 10000000;  // 100-nanosecond ticks
+    const int64_t base = 1700000000;
+    struct Case {
+        const char* what;
+        int64_t ticks;
+        int64_t seconds;
+        const char* millis;
+    };
+    const Case cases[] = {
+        {"on the second", base * kSecond, base, "000"},
+        {"42 ms in", base * kSecond + 420000, base, "042"},
+        {"999.9999 ms in is cut, never 1000", base * kSecond + kSecond - 1, base, "999"},
+        {"the next second", (base + 1) * kSecond, base + 1, "000"},
+        {"one tick before 1970 is the last millisecond of 1969", -1, -1, "999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stamp = zorv::app::FormatLocalTimeStamp(c.ticks);
+        EXPECT_EQ(stamp, LocalClock(c.seconds) + c.millis);
+        EXPECT_EQ(stamp.size(), 12u);
+    }
+    // A day of hours: each shows 00 to 23.
+    for (int64_t hour = 0; hour < 24; ++hour) {
+        const std::string stamp = zorv::app::FormatLocalTimeStamp((base + hour * 3600) * kSecond);
+        ASSERT_TRUE(std::regex_match(stamp, std::regex(R"(([01]\d|2[0-3]):[0-5]\d:[0-5]\d\.000)"))) << stamp;
+    }
 }
 
 TEST(OutputLog, BothListsKeepTheNewest2048Lines) {

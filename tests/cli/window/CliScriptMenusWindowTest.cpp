@@ -1,0 +1,107 @@
+// Script menus and the save/load screen through the game under a window: a
+// menu a script defines comes up and its row runs on Enter, hostile menu
+// scripts are bounded and reported while the game goes on, and
+// "screen.saveload" opens and closes the save/load screen in the mode asked.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+std::vector<std::string> RunGame(Workspace& ws, const std::string& exec) {
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    return RunForLog(ws, program, {"--game", "--window=0,0,320,240", "--frames=400", "--exec=" + exec + ";quit"});
+}
+
+// A key press the screens see on its own frame.
+std::string Tap(const std::string& key) { return "input.key " + key + " down;wait 2;input.key " + key + " up;wait 2"; }
+
+TEST(CliScriptMenusWindow, AScriptMenuComesUpAndItsRowRunsOnEnter) {
+    Workspace ws;
+    const std::string exec =
+        "wait 3;"
+        "lua zorv.defineMenu('pause', {title = 'Paused', backdrop = 0.9, items = {"
+        "{'Resume', function() zorv.log('row Resume chosen') zorv.popMenu() end}, {'Quit', function() end}}});"
+        "lua zorv.pushMenu('pause');wait 3;" +
+        Tap("Enter") + ";lua zorv.showMenu('nothing')";
+    const std::vector<std::string> log = RunGame(ws, exec);
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] ScreenManager: registering screen id=64", "[App] ScreenManager: pushing screen id=64",
+                                 "[Scripting] [Lua] row Resume chosen", "[App] ScreenManager: popping screen id=64",
+                                 "[App] --exec: lua zorv.showMenu('nothing') -> error: "},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"ScreenManager", "[Lua]"});
+    EXPECT_TRUE(ContainsAny(log, "zorv.showMenu: no menu named 'nothing' (zorv.defineMenu first)"));
+}
+
+// Thousands of menus, huge names and texts and thousands of rows: each is cut
+// to its bound with a line saying so, and the game goes on.
+TEST(CliScriptMenusWindow, HostileMenuScriptsAreBoundedAndReported) {
+    Workspace ws;
+    const std::string exec =
+        "wait 3;"
+        "lua for i = 1, 3000 do zorv.defineMenu('m' .. i, {title = 'menu ' .. i}) end return 'defined'"
+        ";lua zorv.defineMenu(string.rep('n', 100000), {}) return 'long name'"
+        ";lua local rows = {} for i = 1, 5000 do rows[i] = {string.rep('r', 10000), function() end} end "
+        "zorv.defineMenu('m1', {title = string.rep('t', 1000000), items = rows}) return 'big menu'"
+        ";lua zorv.pushMenu('m1') return 'pushed'"
+        ";lua zorv.showMenu(string.rep('x', 100000))"
+        ";wait 3;lua return 6 * 7";
+    const std::vector<std::string> log = RunGame(ws, exec);
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[Scripting] zorv.defineMenu: too many menus (max 192)", "-> defined",
+         "[Scripting] zorv.defineMenu: a menu name of 100000 bytes refused (max 128)", "-> long name",
+         "[Scripting] zorv.defineMenu: 5000 items, only the first 64 are kept",
+         "[Scripting] zorv.defineMenu: texts longer than 256 bytes are cut", "-> big menu",
+         "[App] ScreenManager: pushing screen id=64", "-> pushed", "[App] --exec: lua return 6 * 7 -> 42"},
+        &missing))
+        << missing << "\n" << ExecTrail(log);
+    // One line per refused definition past the id space, none of them longer than a line.
+    size_t refused = 0;
+    for (const std::string& line : log) {
+        refused += line.find("too many menus (max 192)") != std::string::npos;
+        EXPECT_LT(line.size(), 2000u) << line.substr(0, 200);
+    }
+    EXPECT_EQ(refused, 3000u - 192u);
+}
+
+TEST(CliScriptMenusWindow, SaveLoadOpensInTheModeOfItsFirstArgumentAndClosesOnEscape) {
+    Workspace ws;
+    struct Case {
+        const char* command;
+        const char* reply;
+        const char* entered;
+    };
+    const Case cases[] = {
+        {"screen.saveload save", "opened save/load (mode=save)", "[App] SaveLoadScreen: entered (mode=Save)"},
+        {"screen.saveload", "opened save/load (mode=load)", "[App] SaveLoadScreen: entered (mode=Load)"},
+        {"screen.saveload load", "opened save/load (mode=load)", "[App] SaveLoadScreen: entered (mode=Load)"},
+        {"screen.saveload SAVE", "opened save/load (mode=load)", "[App] SaveLoadScreen: entered (mode=Load)"},
+        {"screen.saveload save extra", "opened save/load (mode=save)", "[App] SaveLoadScreen: entered (mode=Save)"},
+    };
+    std::string exec = "wait 3";
+    std::vector<std::string> wanted;
+    for (const Case& c : cases) {
+        exec += std::string(";") + c.command + ";wait 3;" + Tap("Escape");
+        wanted.insert(wanted.end(), {std::string("[App] ScreenManager: pushing screen id=9"), c.entered,
+                                     std::string("[App] --exec: ") + c.command + " -> " + c.reply,
+                                     "[App] ScreenManager: popping screen id=9", "[App] SaveLoadScreen: exited"});
+    }
+    const std::vector<std::string> log = RunGame(ws, exec);
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, wanted, &missing)) << missing << "\n" << ExecTrail(log, {"SaveLoad", "ScreenManager"});
+}
+
+}  // namespace
