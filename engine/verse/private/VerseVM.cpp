@@ -193,7 +193,6 @@ VM::VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudge
       program(program),
       natives(natives),
       stack_(std::make_unique<ValueStack>()),
-      frameSlots_(std::make_unique<ValueStack>()),
       frames_(std::make_unique<Frame[]>(kMaxCallDepth)) {}
 
 VM::~VM() = default;
@@ -263,22 +262,20 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     constexpr size_t kEntryLocals = ~size_t{0};
 
     ValueStack& stack = *stack_;
-    ValueStack& slots = *frameSlots_;
-    // Verse calls made from here run in this loop, their locals in frameSlots_
-    // and their callers in frames_; leaving, whichever way, drops all of it.
+    // Verse calls made from here run in this loop, their locals on the value
+    // stack below their operands and their callers in frames_; leaving,
+    // whichever way, drops all of it.
     struct Guard {
         VM& vm;
         size_t stackBase;
-        size_t slotsBase;
         size_t framesBase;
         uint32_t depth;
         ~Guard() {
             vm.stack_->resize(stackBase);
-            vm.frameSlots_->resize(slotsBase);
             vm.frameCount_ = framesBase;
             vm.depth_ = depth;
         }
-    } const guard{*this, stack.size(), slots.size(), frameCount_, depth_};
+    } const guard{*this, stack.size(), frameCount_, depth_};
     // An outermost execution checks each plan it uses anew.
     if (depth_ == 0) ++planRun_;
     ++depth_;
@@ -316,8 +313,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     Value* limit = nullptr;
     auto height = [&] { return static_cast<size_t>(sp - bottom); };
     auto coldHeight = [&] { return stack.size() - cur.base; };
-    // Slots may move when frameSlots_ grows (a call, or a native that runs verse).
-    auto refreshLocals = [&] { locals = cur.localsAt == kEntryLocals ? entryLocals.data() : slots.data() + cur.localsAt; };
+    // A nested frame's locals move when the value stack grows (a push, a call,
+    // or a native that runs verse): VM_IN finds them again.
+    auto refreshLocals = [&] { locals = cur.localsAt == kEntryLocals ? entryLocals.data() : stack.data() + cur.localsAt; };
 
     // The count lives in a register here and goes back to the member before
     // anything that can leave this execution or read it: natives (which may
@@ -348,8 +346,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                                        \
         Value* const first = stack.data();      \
         sp = first + stack.size();              \
-        bottom = first + cur.base;                  \
+        bottom = first + cur.base;              \
         limit = first + stack.capacity();       \
+        refreshLocals();                        \
     } while (0)
 #define VM_OUT() stack.SetSize(static_cast<size_t>(sp - stack.data()))
 #define VM_COLD()     \
@@ -370,7 +369,16 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_IN();      \
         }                 \
     } while (0)
-    // A copy of v on top; v never lives in the value stack.
+    // Room for n more values; a reference to a local is taken after it.
+#define VM_ENSURE(n)                                                        \
+    do {                                                                    \
+        if (static_cast<size_t>(limit - sp) < (n)) {                        \
+            VM_OUT();                                                       \
+            while (stack.capacity() - stack.size() < (n)) stack.Grow();     \
+            VM_IN();                                                        \
+        }                                                                   \
+    } while (0)
+    // A copy of v on top; v never lives in the value stack, or room was made first.
 #define VM_PUSH(v)                                        \
     do {                                                  \
         VM_RESERVE();                                     \
@@ -573,6 +581,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(LoadLocal) : {
                 VM_U16();
                 if (operand >= cur.localCount) VM_FAIL("bad local slot");
+                VM_RESERVE();
                 const Value& lhs = locals[operand];
                 // LoadLocal, then LoadLocal or PushConst, then an Int operation
                 // (and the StoreLocal or JumpIfFalse after it): run at once when
@@ -997,6 +1006,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(Halt) : goto fell_off;
             VM_FUSED(kPlanLoadTwo) : {
+                VM_ENSURE(2);
                 const Value& first = locals[VM_U16_AT(pc)];
                 const Value& second = locals[VM_U16_AT(pc + 3)];
                 const uint64_t work = StringWork(first) + StringWork(second);
@@ -1257,13 +1267,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_PLAIN();
             }
             VM_FUSED(kPlanReturnLocal) : {
-                Value& result = locals[VM_U16_AT(pc)];
-                const uint64_t work = StringWork(result);
+                const uint16_t slot = VM_U16_AT(pc);
+                const uint64_t work = StringWork(locals[slot]);
                 if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
                 steps += 1 + work;
                 pc += 3;
                 while (sp != bottom) VM_POP();
                 VM_RESERVE();
+                Value& result = locals[slot];
                 // A nested frame's locals go with it, so its result moves out.
                 if (cur.localsAt == kEntryLocals) *sp = result;
                 else MoveInto(*sp, result);
@@ -1327,8 +1338,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             return result;
         }
         {
-            // The callee's value sits on the caller's stack, where its arguments were.
-            slots.resize(cur.localsAt);
+            // The callee's value takes the place of its first local, where its
+            // arguments were; its other locals go.
+            Value* const frame = stack.data() + cur.localsAt;
+            if (frame != sp - 1) {
+                MoveInto(*frame, sp[-1]);
+                while (sp != frame + 1) VM_POP();
+            }
             const Frame& caller = frames_[--frameCount_];
             --depth_;
             cur = caller.state;
@@ -1340,8 +1356,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         VM_NEXT();
 
     enter_frame: {
-        // The arguments (after the receiver, for a method) move from the stack
-        // into the callee's first slots; the rest start Void.
+        // The arguments (after the receiver, for a method) become the callee's
+        // first locals; the rest start Void.
         Value* const args = sp - calleeArgs;
         if (callee->code.empty()) {
             while (sp != args) VM_POP();
@@ -1363,12 +1379,15 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         }
     }
     enter_planned: {
-        Value* const args = sp - calleeArgs;
-        const size_t at = slots.size();
-        Value* calleeLocals = slots.ExtendMoving(args, calleeArgs, calleeSlots);
-        sp = args;
         // Each frame is one level of depth_, which stays below the array's size.
         if (frameCount_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
+        // The arguments on the stack become the callee's first locals and the
+        // rest start Void above them; its operands start past its locals.
+        const size_t fresh = calleeSlots - calleeArgs;
+        VM_ENSURE(fresh);
+        Value* const calleeLocals = sp - calleeArgs;
+        for (size_t i = 0; i < fresh; ++i) SetScalar(sp[i], ValueKind::Void, 0, false);
+        sp += fresh;
         Frame& saved = frames_[frameCount_++];
         saved.state = cur;
         saved.pc = pc;
@@ -1378,9 +1397,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         cur.code = cur.chunk->code.data();
         cur.size = cur.chunk->code.size();
         pc = 0;
-        cur.base = static_cast<size_t>(args - stack.data());
-        bottom = args;
-        cur.localsAt = at;
+        cur.base = static_cast<size_t>(sp - stack.data());
+        bottom = sp;
+        cur.localsAt = static_cast<size_t>(calleeLocals - stack.data());
         cur.localCount = calleeSlots;
         locals = calleeLocals;
         cur.plan = calleePlan;
@@ -1400,6 +1419,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_COLD
 #undef VM_HOT
 #undef VM_RESERVE
+#undef VM_ENSURE
 #undef VM_PUSH
 #undef VM_PUSH_SCALAR
 #undef VM_POP
