@@ -501,6 +501,16 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     } while (0)
 #endif
 
+    // Dispatches the entry at pc to `label` when its handler is `handler`, as
+    // VM_NEXT would, without the table.
+#define VM_FOLLOW(handler, label)                                  \
+    do {                                                           \
+        if ((ops[pc] & 0xff) == (handler)) {                       \
+            entry = ops[pc++];                                     \
+            if (++steps > budget) goto out_of_budget;              \
+            goto label;                                            \
+        }                                                          \
+    } while (0)
     // A failed allocation (a huge array, map or text) ends this execution
     // like any other runtime error; what was stored before it stays.
     VM_IN();
@@ -1065,6 +1075,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_PLAIN();
             }
             VM_FUSED(kPlanCall) : {
+            planned_call:
                 const detail::CallSite& site = cur.plan->calls[entry >> detail::kEntryIndexShift];
                 const size_t args = cur.code[pc + 2];
                 if (site.run == planRun_ && site.program == program && bottom + args <= sp && depth_ < kMaxCallDepth) {
@@ -1124,17 +1135,21 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         pc = run.endPc;                                              \
         VM_NEXT();                                                   \
     }
-#define VM_PAIR_BRANCH                        \
-    {                                         \
-        pc = r ? run.endPc : run.operand;     \
-        VM_NEXT();                            \
+    // A test that falls through to `return x` and an argument pushed for a
+    // planned call go straight on to it, counted and checked as a dispatch.
+#define VM_PAIR_BRANCH                                        \
+    {                                                         \
+        pc = r ? run.endPc : run.operand;                     \
+        VM_FOLLOW(detail::kPlanReturnLocal, return_local);   \
+        VM_NEXT();                                            \
     }
-#define VM_PAIR_PUSH(kind)                            \
-    {                                                 \
-        pc = run.endPc;                               \
+#define VM_PAIR_PUSH(kind)                                                     \
+    {                                                                          \
+        pc = run.endPc;                                                        \
         if ((kind) == ValueKind::Int) VM_PUSH_SCALAR(ValueKind::Int, r, false); \
-        else VM_PUSH_SCALAR(ValueKind::Logic, 0, r != 0); \
-        VM_NEXT();                                    \
+        else VM_PUSH_SCALAR(ValueKind::Logic, 0, r != 0);                      \
+        VM_FOLLOW(detail::kPlanCall, planned_call);                            \
+        VM_NEXT();                                                             \
     }
             VM_PAIR(0, WrapAdd(a, b), VM_PAIR_STORE)
             VM_PAIR(2, WrapAdd(a, b), VM_PAIR_PUSH(ValueKind::Int))
@@ -1267,11 +1282,19 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_PLAIN();
             }
             VM_FUSED(kPlanReturnLocal) : {
+            return_local:
                 const uint16_t slot = VM_U16_AT(pc);
                 const uint64_t work = StringWork(locals[slot]);
                 if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
                 steps += 1 + work;
                 pc += 3;
+                if (cur.localsAt != kEntryLocals) {
+                    // A nested frame's result goes straight to its first local,
+                    // where the caller takes it; the rest of the frame goes.
+                    if (slot != 0) MoveInto(locals[0], locals[slot]);
+                    while (sp != locals + 1) VM_POP();
+                    goto resume_caller;
+                }
                 while (sp != bottom) VM_POP();
                 VM_RESERVE();
                 Value& result = locals[slot];
@@ -1345,6 +1368,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 MoveInto(*frame, sp[-1]);
                 while (sp != frame + 1) VM_POP();
             }
+        }
+    resume_caller:
+        {
             const Frame& caller = frames_[--frameCount_];
             --depth_;
             cur = caller.state;
@@ -1431,6 +1457,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_NEXT
 #undef VM_FUSED
 #undef VM_PLAIN
+#undef VM_FOLLOW
 #undef VM_BYTE
 }
 
