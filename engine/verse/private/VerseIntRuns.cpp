@@ -20,6 +20,22 @@ static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind a
 [[gnu::always_inline]] inline bool EvalIntRun(const IntRun& run, const char* const* bases, int64_t& out) {
     uint8_t kinds = 0;
     int64_t acc = Operand(run.loads[0], bases, kinds);
+    if (run.loadCount == 2) {
+        // Most runs are one operation on two loads: no loop for them.
+        const RunLoad& load = run.loads[1];
+        const int64_t b = Operand(load, bases, kinds);
+        switch (load.operation) {
+            case kRunAdd: out = WrapAdd(acc, b); break;
+            case kRunSub: out = WrapSub(acc, b); break;
+            case kRunSubFrom: out = WrapSub(b, acc); break;
+            case kRunMul: out = WrapMul(acc, b); break;
+            case kRunLt: out = acc < b; break;
+            case kRunGt: out = acc > b; break;
+            case kRunLe: out = acc <= b; break;
+            default: out = acc >= b; break;
+        }
+        return kinds == 0;
+    }
     for (size_t i = 1; i < run.loadCount; ++i) {
         const RunLoad& load = run.loads[i];
         const int64_t b = Operand(load, bases, kinds);

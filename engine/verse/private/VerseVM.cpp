@@ -1423,9 +1423,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         cur.code = cur.chunk->code.data();
         cur.size = cur.chunk->code.size();
         pc = 0;
-        cur.base = static_cast<size_t>(sp - stack.data());
-        bottom = sp;
         cur.localsAt = static_cast<size_t>(calleeLocals - stack.data());
+        cur.base = cur.localsAt + calleeSlots;
+        bottom = sp;
         cur.localCount = calleeSlots;
         locals = calleeLocals;
         cur.plan = calleePlan;
