@@ -7,7 +7,6 @@ add_library(zorv_verse_vm STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseChunkWriter.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseVM.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseDispatchPlan.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseIntRuns.cpp
 )
 target_include_directories(zorv_verse_vm PUBLIC ${ZORV_ROOT}/engine ${ZORV_ROOT})
 # GCC's global common-subexpression pass and cross-jumping merge the threaded

@@ -133,7 +133,6 @@ private:
                     load.offset = static_cast<uint32_t>(operand * sizeof(Value));
                 } else {
                     load.isConstant = 1;
-                    load.offset = static_cast<uint32_t>(operand * sizeof(Value));
                     load.constant = chunk_.constants[operand].intValue;
                     constants.push_back(operand);
                 }

@@ -41,11 +41,6 @@ enum : uint8_t {
     kPlanCall,              // Call f n, with the callee and its plan remembered for the run
 };
 
-// Pair and general run handlers alike hold an Int run, at runs[entry >> kEntryIndexShift].
-inline constexpr bool IsRunHandler(uint8_t handler) {
-    return handler == kPlanIntRun || (handler >= kPlanPair && handler < kPlanPairConstant + 24);
-}
-
 // An Int run is a chain: its first load starts the value, and each later load
 // is combined with it by that load's operation, the last one possibly a
 // comparison. Runs whose operations would need two values at once are not
@@ -55,7 +50,7 @@ enum : uint8_t { kRunAdd, kRunSub, kRunSubFrom, kRunMul, kRunLt, kRunGt, kRunLe,
 // an Int constant, whose value the plan holds (and checks, see Fits).
 struct RunLoad {
     int64_t constant;   // the value of a constant load
-    uint32_t offset;    // byte offset of a local slot, or of a constant in the pool
+    uint32_t offset;    // byte offset of a local slot
     uint8_t isConstant;
     uint8_t operation;  // how it joins the value so far; kRunSubFrom is load minus value
 };
@@ -115,19 +110,6 @@ struct DispatchPlan {
         return true;
     }
 };
-
-// Where RunIntRuns stopped: at an instruction that is not a run (dispatch it),
-// at a run whose operands or budget do not suit it (run its plain handler),
-// at a run the budget cannot dispatch, or after a run that leaves its value
-// (push `value`, a Logic when the run's value is a comparison).
-enum class RunChainStop : uint8_t { kNext, kPlain, kBudget, kPush };
-
-// Runs the Int run of `entry`, already dispatched with pc one past its first
-// opcode, and each run that follows it, every one counted and checked as its
-// own dispatch would be; `entry`, `pc` and `steps` are left as that dispatch
-// loop expects them at the stop.
-RunChainStop RunIntRuns(const DispatchPlan& plan, const uint32_t* ops, Value* locals, const Value* constants,
-                        uint64_t budget, uint32_t& entry, size_t& pc, uint64_t& steps, int64_t& value);
 
 // Plans the offsets the instruction walk from 0 reaches; other offsets, which
 // only an odd jump lands on, dispatch on their opcode byte.

@@ -169,7 +169,70 @@ size_t FindMapKey(const std::vector<Value>& entries, const Value& key, uint64_t&
     slot.classIndex = 0;
 }
 
+// One step of a longer Int run.
+inline int64_t JoinInt(uint8_t op, int64_t acc, int64_t b) {
+    switch (op) {
+        case detail::kRunAdd: return WrapAdd(acc, b);
+        case detail::kRunSub: return WrapSub(acc, b);
+        case detail::kRunSubFrom: return WrapSub(b, acc);
+        case detail::kRunMul: return WrapMul(acc, b);
+        case detail::kRunLt: return acc < b;
+        case detail::kRunGt: return acc > b;
+        case detail::kRunLe: return acc <= b;
+        default: return acc >= b;
+    }
+}
+
+// The Int a run's load gives; the kind of a local it reads joins `kinds`.
+[[gnu::always_inline]] inline int64_t RunOperand(const detail::RunLoad& load, const Value* locals, uint8_t& kinds) {
+    if (load.isConstant) return load.constant;
+    const Value& v = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) + load.offset);
+    kinds |= static_cast<uint8_t>(v.kind);
+    return v.intValue;
+}
+
+// One + - * step of a run without a jump table: the product, or the sum of
+// the two with the side that Sub or SubFrom takes away negated.
+static_assert(detail::kRunAdd < detail::kRunMul && detail::kRunSub < detail::kRunMul &&
+                  detail::kRunSubFrom < detail::kRunMul && detail::kRunMul < detail::kRunLt,
+              "the arithmetic steps come before the comparisons");
+[[gnu::always_inline]] inline int64_t JoinArithmetic(uint8_t op, int64_t acc, int64_t b) {
+    const auto a = static_cast<uint64_t>(acc);
+    const auto v = static_cast<uint64_t>(b);
+    const uint64_t negA = op == detail::kRunSubFrom ? ~uint64_t{0} : 0;
+    const uint64_t negV = op == detail::kRunSub ? ~uint64_t{0} : 0;
+    const uint64_t sum = ((a ^ negA) - negA) + ((v ^ negV) - negV);
+    return static_cast<int64_t>(op == detail::kRunMul ? a * v : sum);
+}
+
+// The value of a planned Int run; false when a local it reads is not an Int
+// (Int is kind 0, so the kinds or to 0). Only the last load can compare.
+static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind at once");
+[[gnu::always_inline]] inline bool EvalIntRun(const detail::IntRun& run, const Value* locals, int64_t& out) {
+    uint8_t kinds = 0;
+    int64_t acc = RunOperand(run.loads[0], locals, kinds);
+    const size_t last = run.loadCount - size_t{1};
+    for (size_t i = 1; i < last; ++i) {
+        const detail::RunLoad& load = run.loads[i];
+        acc = JoinArithmetic(load.operation, acc, RunOperand(load, locals, kinds));
+    }
+    if (last > 0) {
+        const detail::RunLoad& load = run.loads[last];
+        const int64_t v = RunOperand(load, locals, kinds);
+        acc = load.operation <= detail::kRunMul ? JoinArithmetic(load.operation, acc, v) : JoinInt(load.operation, acc, v);
+    }
+    out = acc;
+    return kinds == 0;
+}
+
 inline bool IsScalar(const Value& v) { return !v.items && v.stringValue.empty(); }
+
+// An Int into a local; one that holds an Int already keeps its other members clear.
+[[gnu::always_inline]] inline void StoreInt(Value& dst, int64_t v) {
+    if (!IsScalar(dst)) dst = Value::MakeInt(v);
+    else if (dst.kind == ValueKind::Int) dst.intValue = v;
+    else SetScalar(dst, ValueKind::Int, v, false);
+}
 
 // Copies src into a slot of the frame; src may live in storage that the slot's
 // old value keeps alive.
@@ -1130,19 +1193,17 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_PAIR_STORE                                                \
     {                                                                \
         Value& dst = locals[run.operand];                            \
-        if (IsScalar(dst)) SetScalar(dst, ValueKind::Int, r, false); \
-        else dst = Value::MakeInt(r);                                \
+        StoreInt(dst, r);                                            \
         pc = run.endPc;                                              \
         VM_NEXT();                                                   \
     }
-    // A test that falls through to `return x` and an argument pushed for a
-    // planned call go straight on to it, counted and checked as a dispatch.
-#define VM_PAIR_BRANCH                                        \
-    {                                                         \
-        pc = r ? run.endPc : run.operand;                     \
-        VM_FOLLOW(detail::kPlanReturnLocal, return_local);   \
-        VM_NEXT();                                            \
+#define VM_PAIR_BRANCH                        \
+    {                                         \
+        pc = r ? run.endPc : run.operand;     \
+        VM_NEXT();                            \
     }
+    // An argument pushed for a planned call goes straight on to it, counted
+    // and checked as a dispatch.
 #define VM_PAIR_PUSH(kind)                                                     \
     {                                                                          \
         pc = run.endPc;                                                        \
@@ -1174,22 +1235,23 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_PAIR_BRANCH
 #undef VM_PAIR_PUSH
             VM_FUSED(kPlanIntRun) : {
-                // This run and the runs right after it (a loop's next statement
-                // or its test) run in one call, counted and checked as their
-                // own dispatches would be; the loop is built apart from this
-                // file's threaded-dispatch options, which would slow it.
+                const detail::IntRun& run = cur.plan->runs[entry >> detail::kEntryIndexShift];
                 int64_t value = 0;
-                switch (detail::RunIntRuns(*cur.plan, ops, locals, cur.constants, budget, entry, pc, steps, value)) {
-                    case detail::RunChainStop::kNext: VM_NEXT();
-                    case detail::RunChainStop::kPlain: VM_PLAIN();
-                    case detail::RunChainStop::kBudget: goto out_of_budget;
-                    case detail::RunChainStop::kPush: break;
+                if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, value)) {
+                    VM_PLAIN();
                 }
-                if (cur.plan->runs[entry >> detail::kEntryIndexShift].logic) {
-                    VM_PUSH_SCALAR(ValueKind::Logic, 0, value != 0);
-                } else {
-                    VM_PUSH_SCALAR(ValueKind::Int, value, false);
+                steps += run.instructions - 1;
+                if (run.ending == detail::IntRun::kBranch) {
+                    pc = value ? run.endPc : run.operand;
+                    VM_NEXT();
                 }
+                pc = run.endPc;
+                if (run.ending == detail::IntRun::kStore) {
+                    StoreInt(locals[run.operand], value);
+                    VM_NEXT();
+                }
+                if (run.logic) VM_PUSH_SCALAR(ValueKind::Logic, 0, value != 0);
+                else VM_PUSH_SCALAR(ValueKind::Int, value, false);
                 VM_NEXT();
             }
             VM_FUSED(kPlanLocalGetField) : {
@@ -1282,7 +1344,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_PLAIN();
             }
             VM_FUSED(kPlanReturnLocal) : {
-            return_local:
                 const uint16_t slot = VM_U16_AT(pc);
                 const uint64_t work = StringWork(locals[slot]);
                 if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
