@@ -65,8 +65,8 @@ private:
         size_t size;
         const Value* constants;
         detail::DispatchPlan* plan;
-        size_t base;        // the frame's first value-stack slot
-        size_t localsAt;    // kEntryLocals: the locals vector handed to Execute
+        size_t base;        // the frame's first operand slot on the value stack
+        size_t localsAt;    // its first local's slot there; kEntryLocals: the locals vector handed to Execute
         size_t localCount;
     };
     // A caller suspended while a verse call it made runs in the same loop.
@@ -81,9 +81,8 @@ private:
     detail::DispatchPlan* PlanOf(size_t slot, const Chunk& chunk, size_t locals);
 
     uint32_t depth_ = 0;
+    // Operands, and the locals of nested calls below each one's operands.
     std::unique_ptr<ValueStack> stack_;
-    // Locals of nested calls, one window per frame, reused across calls.
-    std::unique_ptr<ValueStack> frameSlots_;
     // One per nested call; the depth limit bounds them.
     std::unique_ptr<Frame[]> frames_;
     size_t frameCount_ = 0;

@@ -227,6 +227,13 @@ static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind a
 
 inline bool IsScalar(const Value& v) { return !v.items && v.stringValue.empty(); }
 
+// An Int into a local; one that holds an Int already keeps its other members clear.
+[[gnu::always_inline]] inline void StoreInt(Value& dst, int64_t v) {
+    if (!IsScalar(dst)) dst = Value::MakeInt(v);
+    else if (dst.kind == ValueKind::Int) dst.intValue = v;
+    else SetScalar(dst, ValueKind::Int, v, false);
+}
+
 // Copies src into a slot of the frame; src may live in storage that the slot's
 // old value keeps alive.
 inline void CopyInto(Value& dst, const Value& src) {
@@ -249,7 +256,6 @@ VM::VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudge
       program(program),
       natives(natives),
       stack_(std::make_unique<ValueStack>()),
-      frameSlots_(std::make_unique<ValueStack>()),
       frames_(std::make_unique<Frame[]>(kMaxCallDepth)) {}
 
 VM::~VM() = default;
@@ -319,22 +325,20 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     constexpr size_t kEntryLocals = ~size_t{0};
 
     ValueStack& stack = *stack_;
-    ValueStack& slots = *frameSlots_;
-    // Verse calls made from here run in this loop, their locals in frameSlots_
-    // and their callers in frames_; leaving, whichever way, drops all of it.
+    // Verse calls made from here run in this loop, their locals on the value
+    // stack below their operands and their callers in frames_; leaving,
+    // whichever way, drops all of it.
     struct Guard {
         VM& vm;
         size_t stackBase;
-        size_t slotsBase;
         size_t framesBase;
         uint32_t depth;
         ~Guard() {
             vm.stack_->resize(stackBase);
-            vm.frameSlots_->resize(slotsBase);
             vm.frameCount_ = framesBase;
             vm.depth_ = depth;
         }
-    } const guard{*this, stack.size(), slots.size(), frameCount_, depth_};
+    } const guard{*this, stack.size(), frameCount_, depth_};
     // An outermost execution checks each plan it uses anew.
     if (depth_ == 0) ++planRun_;
     ++depth_;
@@ -372,8 +376,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     Value* limit = nullptr;
     auto height = [&] { return static_cast<size_t>(sp - bottom); };
     auto coldHeight = [&] { return stack.size() - cur.base; };
-    // Slots may move when frameSlots_ grows (a call, or a native that runs verse).
-    auto refreshLocals = [&] { locals = cur.localsAt == kEntryLocals ? entryLocals.data() : slots.data() + cur.localsAt; };
+    // A nested frame's locals move when the value stack grows (a push, a call,
+    // or a native that runs verse): VM_IN finds them again.
+    auto refreshLocals = [&] { locals = cur.localsAt == kEntryLocals ? entryLocals.data() : stack.data() + cur.localsAt; };
 
     // The count lives in a register here and goes back to the member before
     // anything that can leave this execution or read it: natives (which may
@@ -404,8 +409,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                                        \
         Value* const first = stack.data();      \
         sp = first + stack.size();              \
-        bottom = first + cur.base;                  \
+        bottom = first + cur.base;              \
         limit = first + stack.capacity();       \
+        refreshLocals();                        \
     } while (0)
 #define VM_OUT() stack.SetSize(static_cast<size_t>(sp - stack.data()))
 #define VM_COLD()     \
@@ -426,7 +432,16 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_IN();      \
         }                 \
     } while (0)
-    // A copy of v on top; v never lives in the value stack.
+    // Room for n more values; a reference to a local is taken after it.
+#define VM_ENSURE(n)                                                        \
+    do {                                                                    \
+        if (static_cast<size_t>(limit - sp) < (n)) {                        \
+            VM_OUT();                                                       \
+            while (stack.capacity() - stack.size() < (n)) stack.Grow();     \
+            VM_IN();                                                        \
+        }                                                                   \
+    } while (0)
+    // A copy of v on top; v never lives in the value stack, or room was made first.
 #define VM_PUSH(v)                                        \
     do {                                                  \
         VM_RESERVE();                                     \
@@ -549,6 +564,16 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     } while (0)
 #endif
 
+    // Dispatches the entry at pc to `label` when its handler is `handler`, as
+    // VM_NEXT would, without the table.
+#define VM_FOLLOW(handler, label)                                  \
+    do {                                                           \
+        if ((ops[pc] & 0xff) == (handler)) {                       \
+            entry = ops[pc++];                                     \
+            if (++steps > budget) goto out_of_budget;              \
+            goto label;                                            \
+        }                                                          \
+    } while (0)
     // A failed allocation (a huge array, map or text) ends this execution
     // like any other runtime error; what was stored before it stays.
     VM_IN();
@@ -629,6 +654,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(LoadLocal) : {
                 VM_U16();
                 if (operand >= cur.localCount) VM_FAIL("bad local slot");
+                VM_RESERVE();
                 const Value& lhs = locals[operand];
                 // LoadLocal, then LoadLocal or PushConst, then an Int operation
                 // (and the StoreLocal or JumpIfFalse after it): run at once when
@@ -1053,6 +1079,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(Halt) : goto fell_off;
             VM_FUSED(kPlanLoadTwo) : {
+                VM_ENSURE(2);
                 const Value& first = locals[VM_U16_AT(pc)];
                 const Value& second = locals[VM_U16_AT(pc + 3)];
                 const uint64_t work = StringWork(first) + StringWork(second);
@@ -1111,6 +1138,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_PLAIN();
             }
             VM_FUSED(kPlanCall) : {
+            planned_call:
                 const detail::CallSite& site = cur.plan->calls[entry >> detail::kEntryIndexShift];
                 const size_t args = cur.code[pc + 2];
                 if (site.run == planRun_ && site.program == program && bottom + args <= sp && depth_ < kMaxCallDepth) {
@@ -1165,8 +1193,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_PAIR_STORE                                                \
     {                                                                \
         Value& dst = locals[run.operand];                            \
-        if (IsScalar(dst)) SetScalar(dst, ValueKind::Int, r, false); \
-        else dst = Value::MakeInt(r);                                \
+        StoreInt(dst, r);                                            \
         pc = run.endPc;                                              \
         VM_NEXT();                                                   \
     }
@@ -1175,12 +1202,15 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         pc = r ? run.endPc : run.operand;     \
         VM_NEXT();                            \
     }
-#define VM_PAIR_PUSH(kind)                            \
-    {                                                 \
-        pc = run.endPc;                               \
+    // An argument pushed for a planned call goes straight on to it, counted
+    // and checked as a dispatch.
+#define VM_PAIR_PUSH(kind)                                                     \
+    {                                                                          \
+        pc = run.endPc;                                                        \
         if ((kind) == ValueKind::Int) VM_PUSH_SCALAR(ValueKind::Int, r, false); \
-        else VM_PUSH_SCALAR(ValueKind::Logic, 0, r != 0); \
-        VM_NEXT();                                    \
+        else VM_PUSH_SCALAR(ValueKind::Logic, 0, r != 0);                      \
+        VM_FOLLOW(detail::kPlanCall, planned_call);                            \
+        VM_NEXT();                                                             \
     }
             VM_PAIR(0, WrapAdd(a, b), VM_PAIR_STORE)
             VM_PAIR(2, WrapAdd(a, b), VM_PAIR_PUSH(ValueKind::Int))
@@ -1217,9 +1247,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 }
                 pc = run.endPc;
                 if (run.ending == detail::IntRun::kStore) {
-                    Value& dst = locals[run.operand];
-                    if (IsScalar(dst)) SetScalar(dst, ValueKind::Int, value, false);
-                    else dst = Value::MakeInt(value);
+                    StoreInt(locals[run.operand], value);
                     VM_NEXT();
                 }
                 if (run.logic) VM_PUSH_SCALAR(ValueKind::Logic, 0, value != 0);
@@ -1316,13 +1344,21 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_PLAIN();
             }
             VM_FUSED(kPlanReturnLocal) : {
-                Value& result = locals[VM_U16_AT(pc)];
-                const uint64_t work = StringWork(result);
+                const uint16_t slot = VM_U16_AT(pc);
+                const uint64_t work = StringWork(locals[slot]);
                 if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
                 steps += 1 + work;
                 pc += 3;
+                if (cur.localsAt != kEntryLocals) {
+                    // A nested frame's result goes straight to its first local,
+                    // where the caller takes it; the rest of the frame goes.
+                    if (slot != 0) MoveInto(locals[0], locals[slot]);
+                    while (sp != locals + 1) VM_POP();
+                    goto resume_caller;
+                }
                 while (sp != bottom) VM_POP();
                 VM_RESERVE();
+                Value& result = locals[slot];
                 // A nested frame's locals go with it, so its result moves out.
                 if (cur.localsAt == kEntryLocals) *sp = result;
                 else MoveInto(*sp, result);
@@ -1386,8 +1422,16 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             return result;
         }
         {
-            // The callee's value sits on the caller's stack, where its arguments were.
-            slots.resize(cur.localsAt);
+            // The callee's value takes the place of its first local, where its
+            // arguments were; its other locals go.
+            Value* const frame = stack.data() + cur.localsAt;
+            if (frame != sp - 1) {
+                MoveInto(*frame, sp[-1]);
+                while (sp != frame + 1) VM_POP();
+            }
+        }
+    resume_caller:
+        {
             const Frame& caller = frames_[--frameCount_];
             --depth_;
             cur = caller.state;
@@ -1399,8 +1443,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         VM_NEXT();
 
     enter_frame: {
-        // The arguments (after the receiver, for a method) move from the stack
-        // into the callee's first slots; the rest start Void.
+        // The arguments (after the receiver, for a method) become the callee's
+        // first locals; the rest start Void.
         Value* const args = sp - calleeArgs;
         if (callee->code.empty()) {
             while (sp != args) VM_POP();
@@ -1422,12 +1466,15 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         }
     }
     enter_planned: {
-        Value* const args = sp - calleeArgs;
-        const size_t at = slots.size();
-        Value* calleeLocals = slots.ExtendMoving(args, calleeArgs, calleeSlots);
-        sp = args;
         // Each frame is one level of depth_, which stays below the array's size.
         if (frameCount_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
+        // The arguments on the stack become the callee's first locals and the
+        // rest start Void above them; its operands start past its locals.
+        const size_t fresh = calleeSlots - calleeArgs;
+        VM_ENSURE(fresh);
+        Value* const calleeLocals = sp - calleeArgs;
+        for (size_t i = 0; i < fresh; ++i) SetScalar(sp[i], ValueKind::Void, 0, false);
+        sp += fresh;
         Frame& saved = frames_[frameCount_++];
         saved.state = cur;
         saved.pc = pc;
@@ -1437,9 +1484,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         cur.code = cur.chunk->code.data();
         cur.size = cur.chunk->code.size();
         pc = 0;
-        cur.base = static_cast<size_t>(args - stack.data());
-        bottom = args;
-        cur.localsAt = at;
+        cur.localsAt = static_cast<size_t>(calleeLocals - stack.data());
+        cur.base = cur.localsAt + calleeSlots;
+        bottom = sp;
         cur.localCount = calleeSlots;
         locals = calleeLocals;
         cur.plan = calleePlan;
@@ -1459,6 +1506,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_COLD
 #undef VM_HOT
 #undef VM_RESERVE
+#undef VM_ENSURE
 #undef VM_PUSH
 #undef VM_PUSH_SCALAR
 #undef VM_POP
@@ -1470,6 +1518,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_NEXT
 #undef VM_FUSED
 #undef VM_PLAIN
+#undef VM_FOLLOW
 #undef VM_BYTE
 }
 

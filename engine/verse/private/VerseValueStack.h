@@ -21,37 +21,6 @@ public:
     // For a caller that moved the top itself; every slot above n must be released.
     void SetSize(size_t n) { size_ = n; }
 
-    // Adds `count` slots on top whose first `n` take the values moved from
-    // `from` (which must not live in this stack), the rest Void; returns the
-    // first. May move every slot.
-    Value* ExtendMoving(Value* from, size_t n, size_t count) {
-        while (capacity_ - size_ < count) Grow();
-        Value* first = data_.get() + size_;
-        for (size_t i = 0; i < n; ++i) {
-            Value& v = first[i];  // released: no text or storage to drop
-            Value& src = from[i];
-            if (!src.items && src.stringValue.empty()) {
-                v.kind = src.kind;
-                v.intValue = src.intValue;
-                v.floatValue = src.floatValue;
-                v.logicValue = src.logicValue;
-                v.classIndex = src.classIndex;
-            } else {
-                v = std::move(src);
-                Release(src);
-            }
-        }
-        for (size_t i = n; i < count; ++i) {
-            Value& v = first[i];
-            v.kind = ValueKind::Void;
-            v.intValue = 0;
-            v.floatValue = 0.0;
-            v.logicValue = false;
-            v.classIndex = 0;
-        }
-        size_ += count;
-        return first;
-    }
     [[gnu::always_inline]] void push_back(const Value& v) {
         if (size_ == capacity_) {
             GrowAndPush(Value(v));  // v may live in the storage that Grow moves

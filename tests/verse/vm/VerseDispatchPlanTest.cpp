@@ -501,5 +501,185 @@ TEST(VerseVMPlan, ARememberedCallSiteFollowsTheProgramBetweenRuns) {
     EXPECT_EQ(vm.Call("h", {}).error, "[h@9] arithmetic on non-numeric value");
 }
 
+// fib(n) = { if (n < 2) { return n }; return fib(n - 1) + fib(n - 2) }, laid
+// out as the compiler lays it out: the test goes straight on to `return n`,
+// an argument straight on to its call, and every budget still stops at its
+// own instruction with the frames' values intact.
+TEST(VerseVMPlan, TestsThatReturnALocalAndArgumentsForCallsCountEveryInstruction) {
+    Program program;
+    const uint32_t fib = AddFunction(program, "fib", 1, 1);
+    {
+        Assembler a(program.functions[fib]);
+        a.Op(OpCode::LoadLocal, 0).Int(2).Op(OpCode::Lt);
+        const size_t recurse = a.Jump(OpCode::JumpIfFalse);
+        a.Op(OpCode::LoadLocal, 0).Op(OpCode::Return);
+        a.Patch(recurse);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Sub).Call(OpCode::Call, fib, 1);
+        a.Op(OpCode::LoadLocal, 0).Int(2).Op(OpCode::Sub).Call(OpCode::Call, fib, 1);
+        a.Op(OpCode::Add).Op(OpCode::Return);
+    }
+    Assembler(program.main).Int(4).Call(OpCode::Call, fib, 1).Op(OpCode::Return);
+    std::vector<size_t> trace = {0, 3};  // main's offsets are told apart by the chunk name below
+    std::vector<bool> inMain = {true, true};
+    auto visit = [&](auto&& self, int n) -> void {
+        auto at = [&](std::initializer_list<size_t> offsets) {
+            for (size_t o : offsets) {
+                trace.push_back(o);
+                inMain.push_back(false);
+            }
+        };
+        at({0, 3, 6, 7});
+        if (n < 2) return at({10, 13});
+        at({14, 17, 20, 21});
+        self(self, n - 1);
+        at({25, 28, 31, 32});
+        self(self, n - 2);
+        at({36, 37});
+    };
+    visit(visit, 4);
+    trace.push_back(7);
+    inMain.push_back(true);
+    for (size_t budget = 0; budget < trace.size(); ++budget) {
+        VM vm(&program, nullptr, budget);
+        const std::string chunk = inMain[budget] ? "<main>" : "fib";
+        EXPECT_EQ(vm.RunMain().error,
+                  "[" + chunk + "@" + std::to_string(trace[budget]) + "] execution step budget exceeded")
+            << "budget " << budget;
+        EXPECT_EQ(vm.stepsExecuted, budget + 1) << budget;
+    }
+    VM exact(&program, nullptr, trace.size());
+    const ExecResult r = exact.RunMain();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.kind, ValueKind::Int);
+    EXPECT_EQ(r.value.intValue, 3);
+    EXPECT_EQ(exact.stepsExecuted, trace.size());
+}
+
+// while (i < 3) { set sum = sum + i * 3 - 1; set i = i + 1 }; return sum: the
+// loop's runs follow each other in one dispatch, each still counted, and a
+// sum that is not an Int takes the instructions' own path on any round.
+TEST(VerseVMPlan, ALoopOfIntRunsCountsAndFallsBackAsItsInstructions) {
+    Chunk loop;
+    loop.name = "<main>";
+    loop.localCount = 2;  // i, sum
+    size_t top = 0, exit = 0;
+    {
+        Assembler a(loop);
+        a.Op(OpCode::LoadLocal, 0).Int(3).Op(OpCode::Lt);
+        const size_t leave = a.Jump(OpCode::JumpIfFalse);
+        a.Op(OpCode::LoadLocal, 1).Op(OpCode::LoadLocal, 0).Int(3).Op(OpCode::Mul).Op(OpCode::Add);
+        a.Int(1).Op(OpCode::Sub).Op(OpCode::StoreLocal, 1);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Add).Op(OpCode::StoreLocal, 0);
+        a.Op(OpCode::Jump, top);
+        exit = a.Here();
+        a.Patch(leave);
+        a.Op(OpCode::LoadLocal, 1).Op(OpCode::Return);
+    }
+    std::vector<size_t> trace;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t o : Walk(loop, top, exit)) trace.push_back(o);
+    }
+    for (size_t o : Walk(loop, top, top + 10)) trace.push_back(o);  // the test that leaves
+    for (size_t o : Walk(loop, exit, loop.code.size())) trace.push_back(o);
+    Program program;
+    program.main = loop;
+    for (size_t budget = 0; budget < trace.size(); ++budget) {
+        VM vm(&program, nullptr, budget);
+        std::vector<Value> locals = {Value::MakeInt(0), Value::MakeInt(10)};
+        const ExecResult r = vm.Execute(program.main, locals);
+        EXPECT_EQ(r.error, "[<main>@" + std::to_string(trace[budget]) + "] execution step budget exceeded")
+            << "budget " << budget;
+        EXPECT_EQ(vm.stepsExecuted, budget + 1) << budget;
+    }
+    {
+        VM exact(&program, nullptr, trace.size());
+        std::vector<Value> locals = {Value::MakeInt(0), Value::MakeInt(10)};
+        const ExecResult r = exact.Execute(program.main, locals);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.value.intValue, 16);  // 10 - 1 + 2 + 5
+        EXPECT_EQ(exact.stepsExecuted, trace.size());
+    }
+
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const test::MainCase cases[] = {
+        {"Int sum wraps", loop.code, loop.constants, {Value::MakeInt(0), Value::MakeInt(kMax)}, Value::MakeInt(kMin + 5),
+         ""},
+        {"Float sum", loop.code, loop.constants, {Value::MakeInt(0), Value::MakeFloat(0.5)}, Value::MakeFloat(6.5), ""},
+        {"Logic sum", loop.code, loop.constants, {Value::MakeInt(0), Value::MakeLogic(true)}, {},
+         "[<main>@21] arithmetic on non-numeric value"},
+        // A Float counter: the test and the counter's own run fall back too.
+        {"Float counter", loop.code, loop.constants, {Value::MakeFloat(1.5), Value::MakeInt(0)}, Value::MakeFloat(10.0),
+         ""},
+        {"String sum", loop.code, loop.constants, {Value::MakeInt(2), Value::MakeString("s")}, {},
+         "[<main>@21] arithmetic on non-numeric value"},
+    };
+    test::RunMainCases(cases);
+}
+
+// Nested frames keep their locals on the value stack: pushes of a frame's
+// text locals and calls that need fresh slots grow it at every depth up to
+// the limit, and each frame still reads and returns its own values.
+TEST(VerseVMPlan, FramesKeepTheirValuesWhileTheStackGrowsUnderThem) {
+    Program program;
+    // pass(s, n) = if (n < 1) s else pass(s, n - 1), with a third, unused local.
+    const uint32_t pass = AddFunction(program, "pass", 2, 3);
+    {
+        Assembler a(program.functions[pass]);
+        a.Op(OpCode::LoadLocal, 1).Int(1).Op(OpCode::Lt);
+        const size_t recurse = a.Jump(OpCode::JumpIfFalse);
+        a.Op(OpCode::LoadLocal, 0).Op(OpCode::Return);
+        a.Patch(recurse);
+        a.Op(OpCode::LoadLocal, 0).Op(OpCode::LoadLocal, 1).Int(1).Op(OpCode::Sub).Call(OpCode::Call, pass, 2);
+        a.Op(OpCode::Return);
+    }
+    // swap(n, s) = if (n < 1) s else { set n = n - 1; swap(n, s) }: both
+    // arguments pushed at once, and the returned local is not the first.
+    const uint32_t swap = AddFunction(program, "swap", 2, 2);
+    {
+        Assembler a(program.functions[swap]);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Lt);
+        const size_t recurse = a.Jump(OpCode::JumpIfFalse);
+        a.Op(OpCode::LoadLocal, 1).Op(OpCode::Return);
+        a.Patch(recurse);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Sub).Op(OpCode::StoreLocal, 0);
+        a.Op(OpCode::LoadLocal, 0).Op(OpCode::LoadLocal, 1).Call(OpCode::Call, swap, 2).Op(OpCode::Return);
+    }
+    // Callers that leave 0, 1 or 2 values beneath, so the growth meets every
+    // push of a frame in turn: wrap_p(a, b) = { p values; f(a, b) }.
+    const std::pair<const char*, uint32_t> callees[] = {{"pass", pass}, {"swap", swap}};
+    for (const auto& [name, callee] : callees) {
+        for (int pad = 0; pad < 3; ++pad) {
+            Assembler a(program.functions[AddFunction(program, std::string(name) + std::to_string(pad), 2, 2)]);
+            for (int i = 0; i < pad; ++i) a.Int(7);
+            a.Op(OpCode::LoadLocal, 0).Op(OpCode::LoadLocal, 1).Call(OpCode::Call, callee, 2).Op(OpCode::Return);
+        }
+    }
+    const std::string text(40, 'x');  // longer than a string keeps inline
+    for (int pad = 0; pad < 3; ++pad) {
+        const std::string passing = "pass" + std::to_string(pad), swapping = "swap" + std::to_string(pad);
+        for (int64_t n : {0, 1, 90, 200, 500}) {
+            // A fresh machine's stack grows at the same depths each time.
+            VM vm(&program, nullptr);
+            ASSERT_TRUE(vm.RunMain().ok);
+            const std::string s = text + std::to_string(n);
+            ExecResult r = vm.Call(passing, {Value::MakeString(s), Value::MakeInt(n)});
+            ASSERT_TRUE(r.ok) << passing << " " << n << ": " << r.error;
+            EXPECT_EQ(r.value.stringValue, s) << passing << " " << n;
+            r = vm.Call(swapping, {Value::MakeInt(n), Value::MakeString(s)});
+            ASSERT_TRUE(r.ok) << swapping << " " << n << ": " << r.error;
+            EXPECT_EQ(r.value.stringValue, s) << swapping << " " << n;
+        }
+    }
+    // Past the depth limit the call fails, and the machine runs on afterwards.
+    VM vm(&program, nullptr);
+    ASSERT_TRUE(vm.RunMain().ok);
+    EXPECT_EQ(vm.Call("pass", {Value::MakeString(text), Value::MakeInt(600)}).error,
+              "[pass@28] call depth limit exceeded (512)");
+    const ExecResult again = vm.Call("swap", {Value::MakeInt(3), Value::MakeString(text)});
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(again.value.stringValue, text);
+}
+
 }  // namespace
 }  // namespace zorv::verse
