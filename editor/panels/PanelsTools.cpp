@@ -22,6 +22,8 @@
 #include "editor/panels/VerseEditorPanel.h"
 #include "editor/panels/StatsPanel.h"
 #include "editor/panels/TelemetryPanel.h"
+#include "editor/panels/TextureStreamingPanel.h"
+#include "editor/panels/PixelInspectorPanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
 
 namespace zorv::editor {
@@ -45,6 +47,8 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>());
     registry.RegisterPanel(std::make_unique<VerseEditorPanel>());
     registry.RegisterPanel(std::make_unique<LocalizationDashboard>());
+    registry.RegisterPanel(std::make_unique<TextureStreamingPanel>());
+    registry.RegisterPanel(std::make_unique<PixelInspectorPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

@@ -15,6 +15,11 @@ CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }
 EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editRequests; }
 EditorLayers& EditorContext::Layers() const { return m_app.m_layers; }
 EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
+const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewportRect; }
+bool EditorContext::EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum,
+                                      glm::vec3& maximum) const {
+    return m_app.GetEntityWorldBounds(world, entity, minimum, maximum);
+}
 
 void EditorContext::PostCameraRequest(CameraRequestKind kind, EntityID entity, const glm::vec3& target) const {
     CameraRequests().PostRequest(kind, entity, target);

@@ -12,6 +12,8 @@
 #include <glm/glm.hpp>
 #include <vulkan/vulkan.h>
 
+#include "rhi/PixelProbe.h"
+
 namespace zorv::rhi {
 
 class RendererCore;
@@ -51,6 +53,8 @@ public:
     // Called by EndFrame once the scene rendering has ended, every frame.
     void Record(RendererCore& r);
     void Destroy();
+    // Copies a newly decoded result into the tools' probe; its sequence is the copy's frame.
+    void Publish(PixelProbeResult& out) const;
 
     PixelReadbackResult result;
     uint64_t frameCounter = 0;
