@@ -125,11 +125,12 @@ void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
         return;
     }
 
-    // The scene image covers the whole window and the viewport is a part of it.
+    // The scene image covers the whole window and the viewport is a part of it; an edge
+    // of 1 is the viewport's last pixel, not the first one past it.
     float u = m_u, v = m_v;
     if (gui.displayWidth > 0.0f && gui.displayHeight > 0.0f && view.width > 1.0f && view.height > 1.0f) {
-        u = std::clamp((view.x + m_u * view.width) / gui.displayWidth, 0.0f, 1.0f);
-        v = std::clamp((view.y + m_v * view.height) / gui.displayHeight, 0.0f, 1.0f);
+        u = std::clamp((view.x + std::min(m_u * view.width, view.width - 1.0f)) / gui.displayWidth, 0.0f, 1.0f);
+        v = std::clamp((view.y + std::min(m_v * view.height, view.height - 1.0f)) / gui.displayHeight, 0.0f, 1.0f);
     }
     m_probe->request = {1, u, v};
     gui.Separator();

@@ -89,6 +89,8 @@ void TextureStreamingPanel::DrawBody(ui::Gui& gui) {
     gui.TextDisabled("Registered textures: " + std::to_string(snapshot.registeredTextures));
     gui.Separator();
 
+    if (m_openBudget) gui.SetNextItemOpen(true);
+    m_openBudget = false;
     if (gui.CollapsingHeader("Budget")) {
         gui.Text(BudgetLine(snapshot));
         (void)gui.InputText("Cap (bytes)", m_capText, kCapTextBytes, 0);
@@ -110,6 +112,8 @@ void TextureStreamingPanel::DrawBody(ui::Gui& gui) {
         }
     }
 
+    if (m_openPending) gui.SetNextItemOpen(true);
+    m_openPending = false;
     if (gui.CollapsingHeader("Pending requests")) {
         gui.Text("Queued: " + std::to_string(snapshot.queued));
         if (gui.DragInt("Pump batch", &m_pumpBatch, 1.0f, 0, 0) && m_pumpBatch < 1) m_pumpBatch = 1;
@@ -170,6 +174,7 @@ std::string TextureStreamingPanel::RunCommand(const std::vector<std::string>& ar
         if (!cap) return "invalid cap '" + std::string(Utf8Prefix(text, 32)) + "': a whole number of bytes from 0 to 18446744073709551615";
         SetCapText(text);
         (void)ApplyCap(*cap);
+        m_openBudget = true;
         return "cap set to " + std::to_string(*cap) + " bytes (" + (*cap == 0 ? std::string("unlimited") : FormatByteSize(*cap)) + ")";
     }
     if (verb == "pump" && args.size() <= 2) {
@@ -183,6 +188,7 @@ std::string TextureStreamingPanel::RunCommand(const std::vector<std::string>& ar
                 return "invalid count '" + std::string(Utf8Prefix(text, 32)) + "': 1 to " + std::to_string(kMaxPumpCount);
             count = value;
         }
+        m_openPending = true;
         if (!core::JobSystem::Instance().IsStarted()) return "job system not running: nothing started";
         const size_t queued = m_streamer->Requests().PendingCount();
         return "started " + std::to_string(PumpNow(count)) + " of " + std::to_string(queued) + " queued";
@@ -190,6 +196,7 @@ std::string TextureStreamingPanel::RunCommand(const std::vector<std::string>& ar
     if (verb == "clear" && args.size() == 1) {
         const size_t queued = m_streamer->Requests().PendingCount();
         (void)ClearQueue();
+        m_openPending = true;
         return "queue cleared (" + std::to_string(queued) + " dropped)";
     }
     return usage;

@@ -84,6 +84,9 @@ private:
     rhi::TextureStreamer* m_streamer = nullptr;
     char m_capText[kCapTextBytes] = "0";
     int32_t m_pumpBatch = 4;
+    // A console action opens the section its widgets are in, as a user would have to.
+    bool m_openBudget = false;
+    bool m_openPending = false;
 };
 
 }  // namespace zorv::editor

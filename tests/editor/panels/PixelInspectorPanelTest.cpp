@@ -131,6 +131,12 @@ TEST_F(PixelInspectorFrames, TheCursorIsFollowedOverTheViewportAndMappedIntoTheS
     EXPECT_FLOAT_EQ(panel.V(), 0.5f);
     EXPECT_NE(FindText("locked"), nullptr);
     EXPECT_EQ(probe.request.active, 1) << "asked every frame, locked too";
+
+    // The far edges are the viewport's last pixels, not the panel's first ones beside it.
+    panel.LockPixel(1.0f, 1.0f);
+    Draw();
+    EXPECT_FLOAT_EQ(probe.request.u, 799.0f / 800.0f);
+    EXPECT_FLOAT_EQ(probe.request.v, 499.0f / 600.0f);
 }
 
 TEST_F(PixelInspectorFrames, AViewportOfOnePixelOrLessNeverTakesTheCursor) {

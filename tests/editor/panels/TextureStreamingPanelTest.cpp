@@ -211,6 +211,9 @@ TEST_F(TextureStreamingFrames, TheConsoleCommandReportsSetsPumpsClearsAndRefuses
     EXPECT_EQ(run({"cap", "65536"}), "cap set to 65536 bytes (64 KB)");
     EXPECT_EQ(streamer.Residency().BudgetBytes(), 65536u);
     EXPECT_STREQ(panel.CapText(), "65536") << "the field shows the applied cap";
+    Draw();
+    EXPECT_NE(FindText("Resident: 4 KB / 64 KB"), nullptr) << "the command opens the section it acted on";
+    EXPECT_EQ(FindText("Queued: 0"), nullptr);
     struct Refused {
         std::vector<std::string> args;
         const char* replyStart;
@@ -239,6 +242,8 @@ TEST_F(TextureStreamingFrames, TheConsoleCommandReportsSetsPumpsClearsAndRefuses
     EXPECT_EQ(run({"pump", "2"}), "started 2 of 3 queued");
     EXPECT_EQ(run({"clear"}), "queue cleared (1 dropped)");
     EXPECT_EQ(streamer.Requests().PendingCount(), 0u);
+    Draw();
+    EXPECT_NE(FindText("Queued: 0"), nullptr);
     panel.SetStreamer(nullptr);
     EXPECT_EQ(run({"cap", "1"}), "no TextureStreamer bound");
 }
