@@ -148,10 +148,10 @@ void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
                           {SwatchChannel(r.colorR), SwatchChannel(r.colorG), SwatchChannel(r.colorB), 1.0f});
     gui.SameLine();
     gui.TextDisabled("(swatch: simple tone map)");
-    const glm::vec3 world_position(r.worldX, r.worldY, r.worldZ);
+    const glm::vec3 hitPosition(r.worldX, r.worldY, r.worldZ);
     if (r.geometryHit) {
         gui.Text(Format("World position  (%.2f, %.2f, %.2f)   distance %.2f m", r.worldX, r.worldY, r.worldZ,
-                        glm::length(world_position - m_camera)));
+                        glm::length(hitPosition - m_camera)));
         gui.Text(Format("Depth  %.6f", r.depth));
     } else {
         gui.Text(kSky);
@@ -163,7 +163,7 @@ void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
     if (r.sequence != m_lastSequence) {
         m_lastSequence = r.sequence;
         m_picked = {};
-        if (r.geometryHit && m_bounds) m_picked = Pick(world, world_position);
+        if (r.geometryHit && m_bounds) m_picked = Pick(world, hitPosition);
     }
     if (m_picked.generation == 0 || !world.IsAlive(m_picked)) {
         gui.TextDisabled(kNoEntity);

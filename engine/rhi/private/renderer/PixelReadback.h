@@ -5,6 +5,7 @@
 // the copy into a small host buffer of the frame slot; the slot's next
 // EndFrame (after BeginFrame waited for its fence) decodes it into `result`.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -44,9 +45,10 @@ public:
 
     // The pixel at (u, v), (0, 0) top left and (1, 1) bottom right; answered once,
     // two frames later. A request made before there is an HDR target waits for one.
+    // Coordinates outside 0..1 are clamped and ones that are not numbers read 0.
     void Request(float u, float v) {
-        requestU = u;
-        requestV = v;
+        requestU = u >= 0.0f ? std::min(u, 1.0f) : 0.0f;
+        requestV = v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
         requestPending = true;
     }
     bool IsRequestPending() const { return requestPending; }
