@@ -17,4 +17,10 @@ std::string FormatBytes(uint64_t bytes) {
     return text;
 }
 
+std::string FormatByteSize(uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + " B";
+    if (bytes >= 1048576) return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes >> 10) + " KB";
+}
+
 }  // namespace zorv::editor

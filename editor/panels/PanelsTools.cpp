@@ -28,6 +28,8 @@
 #include "editor/panels/VerseEditorPanel.h"
 #include "editor/panels/StatsPanel.h"
 #include "editor/panels/TelemetryPanel.h"
+#include "editor/panels/TextureStreamingPanel.h"
+#include "editor/panels/PixelInspectorPanel.h"
 #include "editor/panels/inspectors/ReflectedInspectors.h"
 
 namespace zorv::editor {
@@ -58,6 +60,8 @@ void RegisterPanelsTools(EditorRegistry& registry) {
     auto behaviorTrees = std::make_unique<BehaviorTreeEditor>();
     registry.AddConsoleCommand(behaviorTrees->ConsoleCommand());
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::BehaviorTree), std::move(behaviorTrees));
+    registry.RegisterPanel(std::make_unique<TextureStreamingPanel>());
+    registry.RegisterPanel(std::make_unique<PixelInspectorPanel>());
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

@@ -87,6 +87,8 @@ struct EditorHost {
     std::function<void(EditorRegistry&)> registerTools;
     // The program's Python interpreter once it runs (the Python Console's); empty: none.
     EditorScripting::PythonSource pythonEngine;
+    // A mesh's box in its own space from the renderer; empty, or false: unknown.
+    std::function<bool(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum)> meshLocalBounds;
 };
 
 class EditorApp {
@@ -225,6 +227,9 @@ public:
     EditorPreferences& Preferences() { return m_prefs; }
     EditorCameraState& Camera() { return m_camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
+    // The entity's world box: its mesh's box through its transform when the mesh is known
+    // and not flat, else a 1 m cube at its position; false when dead or without a transform.
+    bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
     const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
 
     // The viewport camera's requests, the Go to Location dialog and the view presets.

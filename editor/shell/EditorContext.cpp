@@ -17,6 +17,11 @@ EditorLayers& EditorContext::Layers() const { return m_app.m_layers; }
 EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
 glm::vec3 EditorContext::PlacementPoint() const { return m_app.PlacementPoint(); }
 void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
+const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewportRect; }
+bool EditorContext::EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum,
+                                      glm::vec3& maximum) const {
+    return m_app.GetEntityWorldBounds(world, entity, minimum, maximum);
+}
 
 void EditorContext::PostCameraRequest(CameraRequestKind kind, EntityID entity, const glm::vec3& target) const {
     CameraRequests().PostRequest(kind, entity, target);

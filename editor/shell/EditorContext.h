@@ -36,6 +36,7 @@ class SceneDocuments;
 class ViewportCamera;
 class ProjectManager;
 struct EditorCameraState;
+struct ViewportRect;
 
 // The editor's modal windows a panel or menu entry may ask for; each opens next frame.
 enum class EditorModal : uint8_t { CommandPalette = 0, KeyboardShortcuts = 1 };
@@ -58,6 +59,10 @@ public:
     // Where a new entity goes: the ground under the cursor over the viewport, else in front of the camera.
     glm::vec3 PlacementPoint() const;
     void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f)) const;
+    // The scene viewport's rectangle in screen pixels, as the editor lays it out each frame.
+    const ViewportRect& Viewport() const;
+    // EditorApp::GetEntityWorldBounds.
+    bool EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
     // The camera requests, Go to Location and the view presets.
     ViewportCamera& CameraRequests() const;
     void RequestModal(EditorModal modal) const;

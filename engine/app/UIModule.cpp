@@ -53,6 +53,7 @@ bool UIModule::EditorTakesStepRequest() { return false; }
 bool UIModule::EditorAllowsQuit() { return true; }
 bool UIModule::EditorNavMeshWireframe() const { return false; }
 bool UIModule::OpenEditorPreferences() { return false; }
+void UIModule::BindEditorTextureStreamer(rhi::TextureStreamer*) {}
 #endif
 
 void UIModule::Stop(Engine& engine) {

@@ -17,6 +17,7 @@
 
 namespace zorv::rhi {
 class Renderer;
+class TextureStreamer;
 }
 namespace zorv::editor {
 class EditorApp;
@@ -65,6 +66,8 @@ public:
     bool EditorAllowsQuit();
     // The editor Profiler's "NavMesh Wireframe" switch; false without an editor.
     bool EditorNavMeshWireframe() const;
+    // The Texture Streaming window's streamer (null unbinds); nothing without an editor.
+    void BindEditorTextureStreamer(rhi::TextureStreamer* streamer);
     // The editor of an editor run; null in game, render-test and headless runs.
     editor::EditorApp* GetEditor() const { return m_editor.get(); }
     // "editor.prefs": asks the editor for its preferences page; false without an editor.

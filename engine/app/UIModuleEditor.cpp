@@ -21,7 +21,9 @@
 #include "editor/panels/DlcManifestPanel.h"
 #include "editor/panels/BlueprintDebuggerPanel.h"
 #include "editor/panels/NetworkProfilerPanel.h"
+#include "editor/panels/PixelInspectorPanel.h"
 #include "editor/panels/StatsPanel.h"
+#include "editor/panels/TextureStreamingPanel.h"
 #include "editor/project/ProjectBrowser.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
@@ -75,6 +77,11 @@ void UIModule::StartEditor(Engine& engine) {
     host.licenseText = GetEngineLicenseText();
     host.noticesText = GetNoticesText();
     host.scriptValuesPath = [&engine] { return engine.GetScriptValuesPath(); };
+    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {
+        host.meshLocalBounds = [renderer](uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) {
+            return renderer->MeshLocalBounds(meshID, minimum, maximum);
+        };
+    }
     host.projectFile = [] {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
@@ -96,6 +103,10 @@ void UIModule::StartEditor(Engine& engine) {
         if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {
             stats->SetGpuTimingSource([renderer] { return renderer->GpuPassTimings(); });
         }
+    }
+    // The renderer outlives the editor: it stops after the UI module.
+    if (auto* pixel = m_editor->Registry().FindPanelAs<editor::PixelInspectorPanel>("Pixel Inspector")) {
+        if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) pixel->SetProbe(&renderer->GetPixelProbe());
     }
     // Read each frame: the session may start after the editor and ends before it.
     if (auto* network = m_editor->Registry().FindPanelAs<editor::NetworkProfilerPanel>("Network Profiler")) {
@@ -137,6 +148,11 @@ void UIModule::StopEditor(Engine& engine) {
     }
     m_editor->Shutdown();
     m_editor.reset();
+}
+
+void UIModule::BindEditorTextureStreamer(rhi::TextureStreamer* streamer) {
+    if (!m_editor) return;
+    if (auto* panel = m_editor->Registry().FindPanelAs<editor::TextureStreamingPanel>("Texture Streaming")) panel->SetStreamer(streamer);
 }
 
 bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->AllowsSimulation(); }

@@ -25,6 +25,7 @@
 #include "rhi/EffectsDrawList.h"
 #include "rhi/FrameView.h"
 #include "rhi/GpuPassTiming.h"
+#include "rhi/PixelProbe.h"
 #include "rhi/RendererSettings.h"
 #include "rhi/UIOverlay.h"
 #include "rhi/assets/RenderIds.h"
@@ -97,6 +98,9 @@ public:
     // The GPU passes of the frame read back last, in recording order; empty
     // without timestamp queries or before the first read-back.
     std::vector<GpuPassTiming> GpuPassTimings() const;
+    // The scene pixel a tool asks for: EndFrame takes an active request and a
+    // later frame fills the result (rhi/PixelProbe.h).
+    PixelProbe& GetPixelProbe();
 
     // ---- UI overlay ----
     // The baked UI font's coverage atlas (size x size bytes), then the overlay
@@ -135,6 +139,9 @@ public:
     // included file) is made again from the shader library's compilation; a shader
     // that does not compile keeps its pipeline (logged). Returns how many were rebuilt.
     uint32_t RebuildPipelinesForShaderSource(const std::string& changedPath);
+
+    // The mesh's box in its own space; false for an id with no shape or geometry.
+    bool MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
 
     // ---- Textures ----
     uint32_t CreateTexture(int32_t width, int32_t height, const uint8_t* pixels, uint32_t srgb);

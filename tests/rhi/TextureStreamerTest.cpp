@@ -191,3 +191,29 @@ TEST(TextureStreamer, PerFrameRequestsAreNotRepeatedWhileResidentOrInFlight) {
     EXPECT_FALSE(s.RequestMip(77, 0, 1000.0f));
     EXPECT_EQ(s.Requests().PendingCount(), 1u);
 }
+
+// What the editor's Texture Streaming window reads and does: emptying the queue
+// keeps the resident table, so a texture already resident is not read again.
+TEST(TextureStreamer, ClearingPendingRequestsKeepsWhatIsResidentAndTheToolQueriesReadTheLists) {
+    TextureStreamer s;
+    s.Register(1, "/nonexistent/a.zorvtex", {}, 0);
+    s.Register(2, "/nonexistent/b.zorvtex", {}, 0);
+    s.Requests().SetResidentMip(1, 0);
+    EXPECT_TRUE(s.Request(2, 1, 0.5f));
+    EXPECT_TRUE(s.Request(3, 0, 9.0f));
+    const std::vector<MipRequest> pending = s.GetPendingRequests();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].textureId, 2u);
+    EXPECT_LT(pending[0].sequence, pending[1].sequence);
+    s.ClearPendingRequests();
+    EXPECT_TRUE(s.GetPendingRequests().empty());
+    EXPECT_EQ(s.Requests().ResidentMip(1), 0u);
+    EXPECT_FALSE(s.RequestMip(1, 0, 1.0f)) << "still resident after the queue was emptied";
+
+    (void)s.Residency().Insert(5, 100);
+    (void)s.Residency().Insert(6, 300);
+    s.Residency().MarkUsed(5);
+    EXPECT_EQ(s.GetLruOrder(), (std::vector<uint32_t>{6, 5}));
+    EXPECT_EQ(s.GetResidentBytes(6), 300u);
+    EXPECT_EQ(s.GetResidentBytes(42), 0u);
+}

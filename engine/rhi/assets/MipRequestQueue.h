@@ -32,6 +32,8 @@ public:
     // The texture has no resident level any more (its GPU texture was released).
     void ClearResidentMip(uint32_t textureId);
     bool Cancel(uint32_t textureId);
+    // Drops every pending request; the resident table stays.
+    void ClearPending() { m_pending.clear(); }
     void Clear();
     // Copies, oldest request first.
     std::vector<MipRequest> ListPending() const;

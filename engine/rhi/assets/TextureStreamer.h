@@ -62,6 +62,14 @@ public:
     const MipRequestQueue& Requests() const { return m_requests; }
     TextureResidencyLru& Residency() { return m_residency; }
     const TextureResidencyLru& Residency() const { return m_residency; }
+    // Copies of the pending requests, oldest first.
+    std::vector<MipRequest> GetPendingRequests() const { return m_requests.ListPending(); }
+    // Empties the pending queue; what is resident or being read stays.
+    void ClearPendingRequests() { m_requests.ClearPending(); }
+    // The resident textures, least recently used first, and the bytes of one (0: not resident).
+    std::vector<uint32_t> GetLruOrder() const { return m_residency.ListOldestFirst(); }
+    uint64_t GetResidentBytes(uint32_t textureId) const;
+
     // The finest level of a texture whose read job has started and not been delivered.
     uint32_t InFlightMip(uint32_t textureId) const;
 

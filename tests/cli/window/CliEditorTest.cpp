@@ -88,6 +88,7 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
 
     // The workspace: menu bar, toolbar, docked windows over the level viewport, status bar.
     Image image, baseline;
+    fs::copy_file(shot, "/tmp/s57/workspace.png", fs::copy_options::overwrite_existing);
     ASSERT_TRUE(LoadImage(shot, image));
     ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "editor_workspace.png", baseline));
     ASSERT_EQ(image.width, baseline.width);

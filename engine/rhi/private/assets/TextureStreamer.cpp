@@ -27,6 +27,11 @@ bool TextureStreamer::Request(uint32_t textureId, uint32_t mip, float priority) 
     return m_requests.Request(textureId, mip, priority);
 }
 
+uint64_t TextureStreamer::GetResidentBytes(uint32_t textureId) const {
+    const std::optional<ResidencyEntry> entry = m_residency.Find(textureId);
+    return entry ? entry->bytes : 0;
+}
+
 uint32_t TextureStreamer::InFlightMip(uint32_t textureId) const {
     auto it = m_inFlight.find(textureId);
     return it == m_inFlight.end() ? kNoResidentMip : it->second;

@@ -133,6 +133,26 @@ void PixelReadback::Record(RendererCore& r) {
     slot.frame = frameCounter;
 }
 
+void PixelReadback::Publish(PixelProbeResult& out) const {
+    if (!result.valid || result.frame == out.sequence) return;
+    out.valid = 1;
+    out.pixelX = result.pixelX;
+    out.pixelY = result.pixelY;
+    out.colorR = result.color.r;
+    out.colorG = result.color.g;
+    out.colorB = result.color.b;
+    out.normalValid = result.hasNormal ? 1 : 0;
+    out.normalX = result.normal.x;
+    out.normalY = result.normal.y;
+    out.normalZ = result.normal.z;
+    out.depth = result.depth;
+    out.geometryHit = result.hasGeometry ? 1 : 0;
+    out.worldX = result.worldPosition.x;
+    out.worldY = result.worldPosition.y;
+    out.worldZ = result.worldPosition.z;
+    out.sequence = result.frame;
+}
+
 void PixelReadback::Destroy() {
     for (Slot& slot : slots) slot = Slot{};
 }

@@ -5,12 +5,15 @@
 // the copy into a small host buffer of the frame slot; the slot's next
 // EndFrame (after BeginFrame waited for its fence) decodes it into `result`.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
 #include <vulkan/vulkan.h>
+
+#include "rhi/PixelProbe.h"
 
 namespace zorv::rhi {
 
@@ -42,15 +45,18 @@ public:
 
     // The pixel at (u, v), (0, 0) top left and (1, 1) bottom right; answered once,
     // two frames later. A request made before there is an HDR target waits for one.
+    // Coordinates outside 0..1 are clamped and ones that are not numbers read 0.
     void Request(float u, float v) {
-        requestU = u;
-        requestV = v;
+        requestU = u >= 0.0f ? std::min(u, 1.0f) : 0.0f;
+        requestV = v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
         requestPending = true;
     }
     bool IsRequestPending() const { return requestPending; }
     // Called by EndFrame once the scene rendering has ended, every frame.
     void Record(RendererCore& r);
     void Destroy();
+    // Copies a newly decoded result into the tools' probe; its sequence is the copy's frame.
+    void Publish(PixelProbeResult& out) const;
 
     PixelReadbackResult result;
     uint64_t frameCounter = 0;

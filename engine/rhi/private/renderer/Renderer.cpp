@@ -40,6 +40,12 @@ std::vector<DebugLine>& Renderer::DebugLines() { return m_core->debugLines; }
 EffectsDrawList& Renderer::EffectDraws() { return m_core->effectDraws; }
 const EffectsDrawList& Renderer::EffectDraws() const { return m_core->effectDraws; }
 glm::vec3 Renderer::CameraPosition() const { return m_core->cameraPosition; }
+PixelProbe& Renderer::GetPixelProbe() { return m_core->pixelProbe; }
+bool Renderer::MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const {
+    const bool known = meshID < kBuiltinMeshCount || (meshID < m_core->meshes.size() && m_core->meshes[meshID].hasGeometry);
+    if (known) m_core->MeshLocalBounds(meshID, outMin, outMax);
+    return known;
+}
 void Renderer::ResetTemporalHistory() { m_core->ResetTemporalHistory(); }
 std::vector<GpuPassTiming> Renderer::GpuPassTimings() const {
     std::vector<GpuPassTiming> rows;

@@ -442,6 +442,7 @@ public:
     std::unique_ptr<SkinningPass> skinning;
     std::unique_ptr<CullPass> cull;  // GPU frustum culling of the static scene
     std::unique_ptr<PixelReadback> pixelReadback;  // the pixel inspector's colour, normal and depth
+    PixelProbe pixelProbe;                         // what tools ask of it and read back
     std::unique_ptr<RuntimeVirtualTexture> rvt;     // the terrain's page cache and page table
     std::unique_ptr<GpuParticlePass> gpuParticles;  // the GPU-simulated particle pool
     std::unique_ptr<TerrainPass> terrain;  // the landscape mesh, its splat map and the test landscape

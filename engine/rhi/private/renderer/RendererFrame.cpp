@@ -398,7 +398,12 @@ void RendererCore::EndFrame() {
     FrameSlot& slot = frames[frameIndex];
     VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
     vkCmdEndRendering(cmd);
+    if (pixelProbe.request.active) {
+        pixelReadback->Request(pixelProbe.request.u, pixelProbe.request.v);
+        pixelProbe.request.active = 0;
+    }
     pixelReadback->Record(*this);
+    pixelReadback->Publish(pixelProbe.result);
 
     if (settings.bloomEnabled && bloom->IsAvailable()) {
         const uint32_t t = BeginGPUTimer("Bloom");
