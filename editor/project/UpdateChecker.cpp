@@ -88,7 +88,8 @@ std::vector<EditorConsoleCommand> UpdateChecker::ConsoleCommands() {
             if (args.empty()) return usage;
             const std::string& verb = args[0];
             const auto state = [this] {
-                std::string text = std::string(StatusName(m_service.GetStatus())) + ":";
+                std::string text = std::string(StatusName(m_service.GetStatus())) +
+                                   (m_dialog.IsShown() ? ", dialog shown:" : ", dialog hidden:");
                 for (const update::UpdateDialogLine& line : update::UpdateDialog::Content(m_service)) text += " " + line.text + " |";
                 text += " buttons:";
                 for (const std::string& button : update::UpdateDialog::Buttons(m_service)) text += " [" + button + "]";

@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kTitle = "Software Update";
 constexpr ui::Color kOrange{1.0f, 0.72f, 0.35f, 1.0f};
 constexpr float kButtonHeight = 26.0f;
+// Notes come from the feed: the dialog lays out at most this much of them each frame.
+constexpr size_t kMaxShownNotes = 16 * 1024;
 
 using Line = UpdateDialogLine;
 using Kind = UpdateDialogLine::Kind;
@@ -30,6 +32,14 @@ const char* InstallButton(InstallKind kind) {
         case InstallKind::Installer: return "Download && Install";
         default: return "Open Download Page";
     }
+}
+
+// The text cut to `limit` bytes without splitting a UTF-8 sequence.
+std::string Prefix(const std::string& text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "...";
 }
 
 }  // namespace
@@ -58,7 +68,7 @@ std::vector<Line> UpdateDialog::Content(const UpdateService& service) {
             lines.push_back({Kind::Text, "ZorvEngine " + release.version + " is available. You have " + current + "."});
             if (release.mandatory) lines.push_back({Kind::Warning, "This update is required."});
             if (!release.date.empty()) lines.push_back({Kind::Disabled, "Released " + release.date.substr(0, 10)});
-            if (!release.notes.empty()) lines.push_back({Kind::Notes, release.notes});
+            if (!release.notes.empty()) lines.push_back({Kind::Notes, Prefix(release.notes, kMaxShownNotes)});
             switch (service.GetInstallKind()) {
                 case InstallKind::Launcher:
                     lines.push_back({Kind::Wrapped,
@@ -155,7 +165,8 @@ void UpdateDialog::Draw(EditorContext& context, ui::Gui& gui, UpdateService& ser
     }
     gui.SetNextPopupSize({560.0f, 0.0f});
     bool open = m_open;
-    if (!gui.BeginPopupModal(kTitle, &open, 1)) return;
+    m_shown = gui.BeginPopupModal(kTitle, &open, 1);
+    if (!m_shown) return;
     const UpdateStatus status = service.GetStatus();
     for (const Line& line : Content(service)) {
         switch (line.kind) {

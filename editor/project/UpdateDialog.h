@@ -31,6 +31,8 @@ public:
     // Opens the popup next frame (the editor's open request).
     void RequestOpen() { m_openRequest = true; }
     bool IsOpen() const { return m_open || m_openRequest; }
+    // The modal was drawn in the last frame.
+    bool IsShown() const { return m_shown; }
 
     // Draws the modal for this frame.
     void Draw(EditorContext& context, ui::Gui& gui, UpdateService& service);
@@ -43,6 +45,7 @@ public:
 private:
     bool m_openRequest = false;
     bool m_open = false;
+    bool m_shown = false;
 };
 
 }  // namespace zorv::editor::update

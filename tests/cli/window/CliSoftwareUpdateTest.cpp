@@ -121,19 +121,21 @@ TEST_F(CliSoftwareUpdate, ASignedReleaseIsDownloadedThroughRedirectsVerifiedAndI
     const std::vector<std::string> log =
         Run(ws, program,
             "wait 3;editor.updates;editor.update wait 60;wait 2;editor.update state;editor.update press Download && Install;"
-            "editor.update wait 60;wait 2;editor.update state;editor.update press Open Folder");
+            "editor.update wait 60;wait 2;editor.update state;editor.update press Open Folder;wait 2;editor.update state");
     ASSERT_FALSE(log.empty());
     const fs::path folder = ws.root / "home" / ".cache" / "ZorvEngine" / "updates";
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         log,
         {"[App] --exec: editor.updates -> checking", "[Editor] Update check: feed offers 99.0.0 (this is ",
-         "[App] --exec: editor.update state -> UpdateAvailable: ZorvEngine 99.0.0 is available. You have ",
+         "[App] --exec: editor.update state -> UpdateAvailable, dialog shown: ZorvEngine 99.0.0 is available. You have ",
          "[App] --exec: editor.update press Download && Install -> pressed Download && Install -> Downloading",
          "[Editor] Update 99.0.0: downloaded and verified (" + (folder / "2").string() + ")",
-         "[App] --exec: editor.update state -> ReadyToInstall: ZorvEngine 99.0.0 has been downloaded and verified.",
+         "[App] --exec: editor.update state -> ReadyToInstall, dialog shown: ZorvEngine 99.0.0 has been downloaded and verified.",
          "[Editor] Update 99.0.0: installer verified, its folder opened (" + (folder / "2").string() + ")",
-         "[App] --exec: editor.update press Open Folder -> pressed Open Folder"},
+         "[App] --exec: editor.update press Open Folder -> pressed Open Folder",
+         // Shown, the folder closes the dialog; the download stays ready.
+         "[App] --exec: editor.update state -> ReadyToInstall, dialog hidden: "},
         &missing))
         << missing << "\n"
         << ExecTrail(log, {"Update"});
@@ -165,11 +167,11 @@ TEST_F(CliSoftwareUpdate, ATamperedReleaseAndAnInsecureFeedAddressAreRefused) {
     const Case cases[] = {
         {m_server->Url("/feed.json"),
          {"[Editor] Update 99.0.0: download refused: The update's signature is not valid, so it won't be installed.",
-          "[App] --exec: editor.update state -> DownloadFailed: The update couldn't be downloaded. | The update's signature is "
+          "[App] --exec: editor.update state -> DownloadFailed, dialog shown: The update couldn't be downloaded. | The update's signature is "
           "not valid, so it won't be installed. | buttons: [Retry] [Close]",
           "[App] --exec: editor.update press Open Folder -> no button Open Folder"}},
         {insecure,
-         {"[App] --exec: editor.update state -> CheckFailed: Couldn't check for updates. | Refusing an insecure (http://) update "
+         {"[App] --exec: editor.update state -> CheckFailed, dialog shown: Couldn't check for updates. | Refusing an insecure (http://) update "
           "address: " + insecure + ". Updates are only fetched over HTTPS. | buttons: [Retry] [Close]"}},
     };
     for (const Case& c : cases) {

@@ -524,6 +524,9 @@ TEST(UpdateDialogContent, WhatACheckFoundDecidesTheLinesAndButtons) {
         {"source build with an installer", R"({"version": "1.8.0", "url": "https://h/s.exe", "sha256": ")" + std::string(64, 'a') + R"("})",
          false, false, "", {"ZorvEngine 1.8.0 is available. You have 1.7.0.", fromSource}, {"Skip This Version", "Later", "Open Download Page"}},
         {"failed", "{", false, false, "", {"Couldn't check for updates.", "The update feed couldn't be read."}, {"Retry", "Close"}},
+        {"huge notes", R"({"version": "1.8.0", "notes": ")" + std::string(1 << 20, 'x') + R"("})", false, false, "",
+         {"ZorvEngine 1.8.0 is available. You have 1.7.0.", std::string(16 * 1024, 'x') + "...", fromSource},
+         {"Skip This Version", "Later", "Open Download Page"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
