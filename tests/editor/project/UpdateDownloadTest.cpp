@@ -385,6 +385,29 @@ TEST_F(UpdateDownloadTest, PreferenceWritersNeverLoseEachOthersKeys) {
         EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
 }
 
+// Shutting down waits for a running check: its worker never outlives the service.
+TEST(UpdateShutdown, TheServiceWaitsForItsCheckWorker) {
+    TempFolder folder;
+    auto service = std::make_unique<UpdateService>();
+    service->SetFeedUrl("https://updates.test/feed.json");
+    service->SetPrefsPath(folder / "prefs.json");
+    std::atomic<bool> release{false};
+    std::atomic<bool> ended{false};
+    service->SetFeedFetch([&](const std::string&, const platform::HttpRequestOptions&) {
+        while (!release) std::this_thread::yield();
+        ended = true;
+        platform::HttpResult result;
+        result.error = "offline";
+        return result;
+    });
+    service->CheckNow();
+    ASSERT_EQ(service->GetStatus(), UpdateStatus::Checking);
+    std::thread releaser([&] { release = true; });
+    service.reset();
+    EXPECT_TRUE(ended) << "the destructor returned before its worker ended";
+    releaser.join();
+}
+
 TEST(UpdateSignature, OnlyTheKeysSignatureOfThisVersionAndDigestPasses) {
     test::ReleaseSigner signer;
     test::ReleaseSigner other;
