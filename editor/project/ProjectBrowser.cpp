@@ -166,9 +166,8 @@ void ProjectBrowser::UpdatePlacement(ui::Gui& gui) {
             }
         } else {
             m_dragMode = 0;
-            nlohmann::json prefs = LoadEditorPrefs();
-            prefs["launcherRect"] = {r.x, r.y, r.w, r.h};
-            (void)SaveEditorPrefs(prefs);  // the window keeps its place for this run anyway
+            // The window keeps its place for this run anyway.
+            (void)EditEditorPrefs([&r](nlohmann::json& prefs) { prefs["launcherRect"] = {r.x, r.y, r.w, r.h}; });
         }
     }
     r.w = std::min(r.w, std::max(W, kMinWidth));
@@ -210,9 +209,9 @@ void ProjectBrowser::Draw(EditorContext& context, ui::Gui& gui) {
     gui.TextDisabled(std::string("Version ") + core::BuildInfo::GetVersion());
     gui.SameLine(r.w - 450.0f);
     if (gui.Checkbox("Show at startup", &m_showAtStartup)) {
-        nlohmann::json prefs = LoadEditorPrefs();
-        prefs["showLauncherOnStartup"] = m_showAtStartup;
-        if (!SaveEditorPrefs(prefs)) m_status = "Could not save the startup preference";
+        const bool show = m_showAtStartup;
+        if (!EditEditorPrefs([show](nlohmann::json& prefs) { prefs["showLauncherOnStartup"] = show; }))
+            m_status = "Could not save the startup preference";
     }
     gui.SameLine(r.w - 260.0f);
     if (gui.SizedButton(m_noProject ? "Continue without a project" : "Back to Editor", {236.0f, 26.0f})) Close();
@@ -316,11 +315,12 @@ void ProjectBrowser::DrawSettingsPage(ui::Gui& gui) {
     (void)gui.Checkbox("Check for updates automatically (a minute after start-up, then daily)", &m_autoCheckUpdates);
     if (gui.SizedButton("Save Settings", {150.0f, 26.0f})) {
         m_externalEditor = FromBuffer(m_externalEditorField);
-        nlohmann::json prefs = LoadEditorPrefs();
-        prefs["externalEditor"] = m_externalEditor;
-        prefs["showLauncherOnStartup"] = m_showAtStartup;
-        // The update check reads its choice from its own section of the same file.
-        const bool saved = SaveEditorPrefs(prefs) && update::SetAutoCheckPreference(m_autoCheckUpdates);
+        const bool saved = EditEditorPrefs([this](nlohmann::json& prefs) {
+                               prefs["externalEditor"] = m_externalEditor;
+                               prefs["showLauncherOnStartup"] = m_showAtStartup;
+                           }) &&
+                           // The update check reads its choice from its own section of the same file.
+                           update::SetAutoCheckPreference(m_autoCheckUpdates);
         m_status = saved ? "Settings saved" : "Could not save the settings";
         if (saved) core::Log<"Editor">(core::LogLevel::Info, "Editor preferences saved");
     }

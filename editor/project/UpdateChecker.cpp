@@ -1,20 +1,54 @@
 #include "editor/project/UpdateChecker.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
+#include "core/NumberParse.h"
 #include "editor/shell/EditorContext.h"
 
 namespace zorv::editor {
 
 using update::UpdateStatus;
 
+namespace {
+
+// A console wait never blocks the editor longer than this.
+constexpr int kMaxWaitSeconds = 120;
+
+const char* StatusName(UpdateStatus status) {
+    switch (status) {
+        case UpdateStatus::Idle: return "Idle";
+        case UpdateStatus::Checking: return "Checking";
+        case UpdateStatus::UpToDate: return "UpToDate";
+        case UpdateStatus::UpdateAvailable: return "UpdateAvailable";
+        case UpdateStatus::CheckFailed: return "CheckFailed";
+        case UpdateStatus::Downloading: return "Downloading";
+        case UpdateStatus::ReadyToInstall: return "ReadyToInstall";
+        case UpdateStatus::DownloadFailed: return "DownloadFailed";
+    }
+    return "?";
+}
+
+std::string Join(const std::vector<std::string>& words, size_t from) {
+    std::string text;
+    for (size_t i = from; i < words.size(); ++i) text += (i > from ? " " : "") + words[i];
+    return text;
+}
+
+}  // namespace
+
 void UpdateChecker::CheckNow(EditorContext& context) {
     m_service.CheckNow();
+    m_dialog.RequestOpen();
     m_reportPending = true;
     context.SetStatusMessage("Checking for updates...");
 }
 
-void UpdateChecker::Draw(EditorContext& context, ui::Gui&) {
+void UpdateChecker::Draw(EditorContext& context, ui::Gui& gui) {
+    m_clock += context.FrameDelta();
+    m_service.Tick(m_clock);
+    m_dialog.Draw(context, gui, m_service);
     if (!m_reportPending) return;
     const UpdateStatus status = m_service.GetStatus();
     if (status == UpdateStatus::Checking || status == UpdateStatus::Idle) return;
@@ -39,11 +73,51 @@ std::vector<EditorMenuEntry> UpdateChecker::MenuEntries() {
 }
 
 std::vector<EditorConsoleCommand> UpdateChecker::ConsoleCommands() {
-    return {{"editor.updates", "Help > Check for Updates: ask the update feed now; the status bar shows the outcome.",
-             [this](EditorContext& context, const std::vector<std::string>&) {
-                 CheckNow(context);
-                 return std::string("checking");
-             }}};
+    EditorConsoleCommand updates{"editor.updates",
+                                 "Help > Check for Updates: ask the update feed now and show the Software Update dialog.",
+                                 [this](EditorContext& context, const std::vector<std::string>&) {
+                                     CheckNow(context);
+                                     return std::string("checking");
+                                 }};
+    EditorConsoleCommand dialog{
+        "editor.update",
+        "The Software Update dialog: editor.update open | state | press <button> | wait [seconds] (until no check or "
+        "download runs).",
+        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+            const std::string usage = "usage: editor.update open | state | press <button> | wait [seconds]";
+            if (args.empty()) return usage;
+            const std::string& verb = args[0];
+            const auto state = [this] {
+                std::string text = std::string(StatusName(m_service.GetStatus())) +
+                                   (m_dialog.IsShown() ? ", dialog shown:" : ", dialog hidden:");
+                for (const update::UpdateDialogLine& line : update::UpdateDialog::Content(m_service)) text += " " + line.text + " |";
+                text += " buttons:";
+                for (const std::string& button : update::UpdateDialog::Buttons(m_service)) text += " [" + button + "]";
+                return text;
+            };
+            if (verb == "open") {
+                m_dialog.RequestOpen();
+                return "opening";
+            }
+            if (verb == "state" && args.size() == 1) return state();
+            if (verb == "press" && args.size() > 1) {
+                const std::string label = Join(args, 1);
+                if (!m_dialog.Press(context, m_service, label)) return "no button " + label;
+                return "pressed " + label + " -> " + state();
+            }
+            if (verb == "wait" && args.size() <= 2) {
+                int seconds = 30;
+                if (args.size() == 2) {
+                    const std::optional<int> asked = core::ParseWhole<int>(args[1]);
+                    if (!asked || *asked < 0) return usage;
+                    seconds = std::min(*asked, kMaxWaitSeconds);
+                }
+                if (!m_service.WaitForWorkers(seconds)) return "still running -> " + state();
+                return state();
+            }
+            return usage;
+        }};
+    return {updates, dialog};
 }
 
 }  // namespace zorv::editor

@@ -1,10 +1,12 @@
 #pragma once
-// Help > Check for Updates... and "editor.updates": asks the update feed and,
-// when the check ends, says in the status bar what it found. Draws nothing;
-// it only watches the check each frame. Main thread only.
+// Help > Check for Updates... and "editor.updates": asks the update feed and
+// opens the Software Update dialog, which follows the check and the download;
+// the status bar also says what the check found. "editor.update" drives the
+// dialog from the console. Owns the editor's one update service. Main thread only.
 
 #include <vector>
 
+#include "editor/project/UpdateDialog.h"
 #include "editor/project/UpdateService.h"
 #include "editor/shell/EditorWindow.h"
 
@@ -12,17 +14,20 @@ namespace zorv::editor {
 
 class UpdateChecker : public EditorWindow {
 public:
-    // Reports the outcome of a check once it is known.
-    void Draw(EditorContext& context, ui::Gui&) override;
+    void Draw(EditorContext& context, ui::Gui& gui) override;
     std::vector<EditorMenuEntry> MenuEntries() override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
-    // Asks the feed now and shows "Checking for updates..." until it answers.
+    // Asks the feed now and shows the dialog.
     void CheckNow(EditorContext& context);
+    update::UpdateService& Service() { return m_service; }
+    update::UpdateDialog& Dialog() { return m_dialog; }
 
 private:
     update::UpdateService m_service;
+    update::UpdateDialog m_dialog;
     bool m_reportPending = false;
+    double m_clock = 0.0;
 };
 
 }  // namespace zorv::editor

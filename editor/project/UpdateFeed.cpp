@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "editor/project/UpdateFeedAddress.h"
 #include "editor/project/UpdateVersion.h"
 
@@ -15,6 +16,8 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kDownloadPage = "https://www.zorvengine.com/download";
+// A feed is one flat object; anything nested deeper is not one.
+constexpr int kMaxFeedDepth = 16;
 
 std::string StringKey(const json& doc, const char* key) {
     const auto it = doc.find(key);
@@ -29,7 +32,8 @@ std::string Lower(std::string text) {
 }  // namespace
 
 bool ParseUpdateFeed(const std::string& text, ReleaseInfo& out, std::string* error) {
-    const json doc = json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    const json doc = core::ParseJsonWithinDepth(text, kMaxFeedDepth, tooDeep);
     auto fail = [error](const char* message) {
         if (error) *error = message;
         return false;
@@ -42,6 +46,7 @@ bool ParseUpdateFeed(const std::string& text, ReleaseInfo& out, std::string* err
     release.page = StringKey(doc, "page");
     release.notes = StringKey(doc, "notes");
     release.sha256 = Lower(StringKey(doc, "sha256"));
+    release.signature = Lower(StringKey(doc, "signature"));
     if (const auto size = doc.find("size"); size != doc.end() && size->is_number_unsigned()) release.size = size->get<uint64_t>();
     if (const auto mandatory = doc.find("mandatory"); mandatory != doc.end() && mandatory->is_boolean())
         release.mandatory = mandatory->get<bool>();
@@ -83,7 +88,7 @@ std::string ValidateUpdateAddress(const std::string& address, bool allowLoopback
 
 std::string GetUpdateFeedUrl() {
     const char* configured = std::getenv("ZORVENGINE_UPDATE_FEED");
-    return configured && *configured ? std::string(configured) : MakeUpdateFeedAddress(0);
+    return configured && *configured ? std::string(configured) : FeedUrlForChannel(UpdateChannel::Stable);
 }
 
 }  // namespace zorv::editor::update

@@ -16,6 +16,9 @@ struct ReleaseInfo {
     uint64_t size = 0;
     std::string sha256;  // 64 lower-case characters, or empty
     bool mandatory = false;
+    // Ed25519 signature (128 lower-case hexadecimal digits) of the version and
+    // the installer's SHA-256 under the program's signing key; empty when unsigned.
+    std::string signature;
 };
 
 // False, with `out` unchanged and the reason in `error`, when the text is not

@@ -5,18 +5,18 @@ namespace {
 
 constexpr const char* kFeedBase = "https://updates.zorvengine.com/updates/editor";
 
-const char* ChannelName(uint8_t channel) {
+}  // namespace
+
+const char* ChannelPathName(UpdateChannel channel) {
     switch (channel) {
-        case 1: return "beta";
-        case 2: return "dev";
+        case UpdateChannel::Beta: return "beta";
+        case UpdateChannel::Dev: return "dev";
         default: return "stable";
     }
 }
 
-}  // namespace
-
-std::string MakeUpdateFeedAddress(uint8_t channel) {
-    return std::string(kFeedBase) + "/" + ChannelName(channel) + "/latest.json";
+std::string FeedUrlForChannel(UpdateChannel channel) {
+    return std::string(kFeedBase) + "/" + ChannelPathName(channel) + "/latest.json";
 }
 
 }  // namespace zorv::editor::update

@@ -6,7 +6,11 @@
 
 namespace zorv::editor::update {
 
-// 0 stable, 1 beta, 2 dev; any other value is the stable channel.
-std::string MakeUpdateFeedAddress(uint8_t channel);
+enum class UpdateChannel : uint8_t { Stable = 0, Beta = 1, Dev = 2 };
+
+// "stable", "beta" or "dev"; any other value is "stable".
+const char* ChannelPathName(UpdateChannel channel);
+// The feed base, "/", the channel's path name, "/latest.json".
+std::string FeedUrlForChannel(UpdateChannel channel);
 
 }  // namespace zorv::editor::update

@@ -2,23 +2,57 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/project/UpdateService.h"
+#include "editor/shell/EditorPreferences.h"
 #include "editor/shell/EditorPrefsFile.h"
 
 namespace zorv::editor::update {
 
+namespace {
+const nlohmann::json* UpdatesMember(const nlohmann::json& root, const char* key) {
+    const auto updates = root.find("updates");
+    if (updates == root.end() || !updates->is_object()) return nullptr;
+    const auto value = updates->find(key);
+    return value == updates->end() ? nullptr : &*value;
+}
+}  // namespace
+
+nlohmann::json ReadJsonObjectFile(const std::string& path) { return LoadPrefsFile(path); }
+
+nlohmann::json& GetUpdatesSection(nlohmann::json& root) {
+    nlohmann::json& updates = root["updates"];
+    if (!updates.is_object()) updates = nlohmann::json::object();
+    return updates;
+}
+
 bool IsAutoCheckEnabled() {
     const nlohmann::json prefs = LoadEditorPrefs();
-    const auto updates = prefs.find("updates");
-    if (updates == prefs.end() || !updates->is_object()) return true;
-    const auto autoCheck = updates->find("autoCheck");
-    return autoCheck == updates->end() || !autoCheck->is_boolean() || autoCheck->get<bool>();
+    const nlohmann::json* autoCheck = UpdatesMember(prefs, "autoCheck");
+    return !autoCheck || !autoCheck->is_boolean() || autoCheck->get<bool>();
 }
 
 bool SetAutoCheckPreference(bool enabled) {
-    nlohmann::json prefs = LoadEditorPrefs();
-    if (!prefs["updates"].is_object()) prefs["updates"] = nlohmann::json::object();
-    prefs["updates"]["autoCheck"] = enabled;
-    return SaveEditorPrefs(prefs);
+    return EditEditorPrefs([enabled](nlohmann::json& prefs) { GetUpdatesSection(prefs)["autoCheck"] = enabled; });
+}
+
+std::string ReadSkippedVersion(const std::string& path) {
+    const nlohmann::json prefs = ReadJsonObjectFile(path);
+    const nlohmann::json* skipped = UpdatesMember(prefs, "skippedVersion");
+    return skipped && skipped->is_string() ? skipped->get<std::string>() : std::string();
+}
+
+bool WriteSkippedVersion(const std::string& path, const std::string& version) {
+    return EditPrefsFile(path, [&version](nlohmann::json& prefs) { GetUpdatesSection(prefs)["skippedVersion"] = version; });
+}
+
+bool WriteLastCheck(const std::string& path, long long secondsSinceEpoch) {
+    return EditPrefsFile(path, [secondsSinceEpoch](nlohmann::json& prefs) { GetUpdatesSection(prefs)["lastCheck"] = secondsSinceEpoch; });
+}
+
+std::string ReadSigningKey(const std::string& path) {
+    const nlohmann::json prefs = ReadJsonObjectFile(path);
+    const nlohmann::json* key = UpdatesMember(prefs, "signingKey");
+    return key && key->is_string() ? key->get<std::string>() : std::string(BuiltInSigningKey());
 }
 
 }  // namespace zorv::editor::update

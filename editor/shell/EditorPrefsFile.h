@@ -3,6 +3,9 @@
 // folder): a JSON object of keys that several tools own ("showLauncherOnStartup",
 // "launcherRect", "externalEditor", "updates"). Each writer keeps the others' keys.
 
+#include <functional>
+#include <string>
+
 #include <nlohmann/json_fwd.hpp>
 
 namespace zorv::editor {
@@ -11,6 +14,15 @@ namespace zorv::editor {
 nlohmann::json LoadEditorPrefs();
 // Through a temporary file and a rename (two-space indent, final newline); false when writing failed.
 bool SaveEditorPrefs(const nlohmann::json& prefs);
+// A preferences document at `path`, read as LoadEditorPrefs reads its file.
+nlohmann::json LoadPrefsFile(const std::string& path);
+// Read, change and write back a preferences document as one step: every
+// writer in the program (the main thread and the update worker) takes the
+// same lock, so no one's change is lost to another's older copy. The write
+// goes through a temporary file and a rename; false when it failed.
+bool EditPrefsFile(const std::string& path, const std::function<void(nlohmann::json&)>& edit);
+// EditPrefsFile on the editor preferences file.
+bool EditEditorPrefs(const std::function<void(nlohmann::json&)>& edit);
 // "showLauncherOnStartup" when it is a boolean, else true.
 bool ReadShowLauncherOnStartup();
 

@@ -1,5 +1,8 @@
 #include "core/Sha256.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -151,6 +154,27 @@ bool Sha256::HashFile(const std::string& path, Digest& out) {
         if (n < buffer.size()) break;
     }
     if (std::ferror(file.get())) return false;
+    Digest digest;
+    if (!Finish(context, digest)) return false;
+    out = digest;
+    return true;
+}
+
+bool Sha256::HashDescriptor(int fd, Digest& out) {
+    if (fd < 0) return false;
+    constexpr std::size_t kBufferBytes = 1048576;
+    std::vector<unsigned char> buffer(kBufferBytes, 0);
+    Context context;
+    if (!Init(context)) return false;
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (!Update(context, buffer.data(), static_cast<std::size_t>(n))) return false;
+        offset += n;
+    }
     Digest digest;
     if (!Finish(context, digest)) return false;
     out = digest;

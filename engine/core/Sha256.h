@@ -48,6 +48,10 @@ public:
     // Whole file, streamed through a 1 MiB buffer. False (output untouched)
     // when the file does not open, a read fails or the digest fails.
     static bool HashFile(const std::string& path, Digest& out);
+    // The whole file behind an open descriptor, from offset 0 (the descriptor's
+    // own position is left alone), streamed the same way: what was written
+    // through a descriptor is checked without opening its path again.
+    static bool HashDescriptor(int fd, Digest& out);
 
     static std::string ToHex(const Digest& digest);
     // Exactly 64 hexadecimal digits of either case; `out` may be partly written on false.

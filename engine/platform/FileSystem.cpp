@@ -120,6 +120,10 @@ std::string GetDocumentsDirectory() {
     return documents;
 }
 
+std::string GetUserCacheDirectory() { return XdgBase("XDG_CACHE_HOME", ".cache"); }
+
+std::string GetUserDataHome() { return XdgBase("XDG_DATA_HOME", ".local/share"); }
+
 std::string GetUserDataRoot(std::string_view folderName) {
     std::string base;
     if (const char* root = std::getenv("ZORV_USER_DATA_ROOT"); root && *root) {

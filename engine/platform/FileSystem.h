@@ -17,6 +17,12 @@ std::string GetExecutableDirectory();
 std::string GetHomeDirectory();
 // The user's Documents folder (XDG user dirs); empty when there is no home.
 std::string GetDocumentsDirectory();
+// Per-user cache folder: $XDG_CACHE_HOME (when absolute) or ~/.cache; empty
+// without a home. Not created.
+std::string GetUserCacheDirectory();
+// Per-user data folder: $XDG_DATA_HOME (when absolute) or ~/.local/share;
+// empty without a home. Not created.
+std::string GetUserDataHome();
 // Per-user data folder for `folderName` under ZORV_USER_DATA_ROOT or the XDG
 // data home, created if missing. Never fails: without a home it returns the
 // bare folder name.

@@ -2,6 +2,10 @@
 
 #include <httplib.h>
 #include <netdb.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <chrono>
 #include <cstdio>
@@ -160,11 +164,17 @@ void Transfer(const std::string& address, const HttpRequestOptions& options, Sin
                 result.error = StepReason(kContacting, "the server redirected to an invalid address");
                 return;
             }
+            if (options.checkRedirect) {
+                if (std::string refused = options.checkRedirect(FormatHttpUrl(*next)); !refused.empty()) {
+                    result.error = Cut(std::move(refused));
+                    return;
+                }
+            }
             if ((url->secure || options.requireHttps) && !next->secure) {
                 result.error = StepReason(kContacting, "the server redirected to an unsafe address");
                 return;
             }
-            if (hop + 1 > kMaxRedirects) {
+            if (hop + 1 > std::min(options.maxRedirects, kMaxRedirects)) {
                 result.error = StepReason(kContacting, "the server redirected too many times");
                 return;
             }
@@ -211,59 +221,120 @@ HttpResult HttpGet(const std::string& url, const HttpRequestOptions& options) {
     return result;
 }
 
-HttpResult HttpDownloadToFile(const std::string& url, const std::string& path, const HttpProgressCallback& progress,
-                              const HttpRequestOptions& options) {
+namespace {
+
+constexpr const char* kTooLarge = "The download is larger than allowed";
+
+// Write-side of a download: opens its target when the answer's headers came
+// and takes the body in blocks; false (and stopReason) stops the transfer.
+struct DownloadTarget {
+    std::function<bool()> open;
+    std::function<bool(const char*, std::size_t)> write;
+};
+
+struct DownloadOutcome {
     HttpResult result;
-    std::FILE* file = nullptr;
     std::uint64_t received = 0;
     std::uint64_t total = 0;
-    bool fileMade = false;
+    bool opened = false;
+};
+
+DownloadOutcome Download(const std::string& url, DownloadTarget& target, const HttpProgressCallback& progress,
+                         const HttpRequestOptions& options) {
+    DownloadOutcome out;
     Sink sink;
     sink.onHeaders = [&](std::uint32_t, std::uint64_t length) {
-        total = length;
-        file = std::fopen(path.c_str(), "wb");
-        if (!file) {
-            sink.stopReason = Cut("Could not create " + path);
+        out.total = length;
+        if (options.maxBodyBytes != 0 && length > options.maxBodyBytes) {
+            sink.stopReason = kTooLarge;
             return false;
         }
-        fileMade = true;
-        if (progress && !progress(0, total)) {
+        if (!target.open()) {
+            sink.stopReason = "Could not create the file";
+            return false;
+        }
+        out.opened = true;
+        if (progress && !progress(0, out.total)) {
             sink.stopReason = "Cancelled";
             return false;
         }
         return true;
     };
     sink.onData = [&](const char* data, std::size_t length) {
-        if (std::fwrite(data, 1, length, file) != length) {
+        if (options.maxBodyBytes != 0 && out.received + length > options.maxBodyBytes) {
+            sink.stopReason = kTooLarge;
+            return false;
+        }
+        if (!target.write(data, length)) {
             sink.stopReason = "Could not write the file (is the disk full?)";
             return false;
         }
-        received += length;
-        if (progress && !progress(received, total)) {
+        out.received += length;
+        if (progress && !progress(out.received, out.total)) {
             sink.stopReason = "Cancelled";
             return false;
         }
         return true;
     };
-    Transfer(url, options, sink, result);
+    Transfer(url, options, sink, out.result);
+    if (!out.result.error.empty()) out.result.ok = false;
+    if (out.result.ok && out.total != 0 && out.received != out.total) {
+        out.result.ok = false;
+        out.result.error = "The download ended early";
+    }
+    // A short body under a Content-Length shows up as a read failure of the library.
+    if (!out.result.ok && out.opened && out.total != 0 && out.received < out.total &&
+        out.result.error.starts_with(kReceiving) && out.result.error.ends_with("reset"))
+        out.result.error = "The download ended early";
+    return out;
+}
 
+}  // namespace
+
+HttpResult HttpDownloadToFile(const std::string& url, const std::string& path, const HttpProgressCallback& progress,
+                              const HttpRequestOptions& options) {
+    std::FILE* file = nullptr;
+    std::string createError;
+    DownloadTarget target;
+    target.open = [&] {
+        file = std::fopen(path.c_str(), "wb");
+        return file != nullptr;
+    };
+    target.write = [&](const char* data, std::size_t length) { return std::fwrite(data, 1, length, file) == length; };
+    DownloadOutcome out = Download(url, target, progress, options);
+    HttpResult& result = out.result;
+    if (!out.opened && result.error == "Could not create the file") result.error = Cut("Could not create " + path);
     bool closedCleanly = true;
     if (file) closedCleanly = std::fclose(file) == 0;
     if (result.ok && !closedCleanly) {
         result.ok = false;
         result.error = "Could not write the file";
     }
-    if (result.ok && total != 0 && received != total) {
-        result.ok = false;
-        result.error = "The download ended early";
-    }
-    // A short body under a Content-Length shows up as a read failure of the library.
-    if (!result.ok && fileMade && total != 0 && received < total && result.error.starts_with(kReceiving) &&
-        result.error.ends_with("reset"))
-        result.error = "The download ended early";
     // Only a plain file is removed: a device or pipe given as the target stays.
-    if (!result.ok && fileMade && IsRegularFile(path)) std::remove(path.c_str());
+    if (!result.ok && out.opened && IsRegularFile(path)) std::remove(path.c_str());
     return result;
+}
+
+HttpResult HttpDownloadToDescriptor(const std::string& url, int fd, const HttpProgressCallback& progress,
+                                    const HttpRequestOptions& options) {
+    DownloadTarget target;
+    target.open = [fd] { return fd >= 0; };
+    target.write = [fd](const char* data, std::size_t length) {
+        while (length > 0) {
+            const ssize_t n = ::write(fd, data, length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            length -= static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    DownloadOutcome out = Download(url, target, progress, options);
+    if (out.result.ok && ::fsync(fd) != 0) {
+        out.result.ok = false;
+        out.result.error = "Could not write the file";
+    }
+    return out.result;
 }
 
 }  // namespace zorv::platform

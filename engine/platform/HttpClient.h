@@ -22,6 +22,13 @@ struct HttpRequestOptions {
     bool requireHttps = false;
     // PEM file of extra trusted certificates; empty uses the system's store.
     std::string caCertificatesPath;
+    // Redirects followed before giving up.
+    int maxRedirects = 10;
+    // Asked about every redirect target before it is contacted: a non-empty
+    // answer refuses the hop and becomes the request's error.
+    std::function<std::string(const std::string& address)> checkRedirect;
+    // Downloads: bodies larger than this fail (0: no limit beyond the disk).
+    std::uint64_t maxBodyBytes = 0;
 };
 
 struct HttpResult {
@@ -43,5 +50,11 @@ HttpResult HttpGet(const std::string& url, const HttpRequestOptions& options = {
 // leaves no file, unless the file could not be created in the first place.
 HttpResult HttpDownloadToFile(const std::string& url, const std::string& path, const HttpProgressCallback& progress,
                               const HttpRequestOptions& options = {});
+
+// The body written through `fd` (a new, empty file the caller created and
+// keeps). On failure the caller decides what becomes of the file; the
+// descriptor is never closed here.
+HttpResult HttpDownloadToDescriptor(const std::string& url, int fd, const HttpProgressCallback& progress,
+                                    const HttpRequestOptions& options = {});
 
 }  // namespace zorv::platform

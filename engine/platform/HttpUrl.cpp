@@ -114,4 +114,12 @@ std::string WithoutUrlQueries(std::string_view text) {
     return out;
 }
 
+std::string FormatHttpUrl(const HttpUrl& url) {
+    std::string text = url.secure ? "https://" : "http://";
+    text += url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
+    if (url.port != (url.secure ? 443 : 80)) text += ":" + std::to_string(url.port);
+    text += url.target.empty() ? std::string("/") : url.target;
+    return text;
+}
+
 }  // namespace zorv::platform

@@ -22,6 +22,9 @@ std::optional<HttpUrl> ParseHttpUrl(std::string_view url);
 // Location as given: an absolute URL, "//host/...", "/path" or a path relative
 // to the current target's folder.
 std::optional<HttpUrl> ResolveHttpRedirect(const HttpUrl& from, std::string_view location);
+// The address as text again: scheme, host (bracketed when it holds a ':'),
+// the port when it is not the scheme's default, and the target.
+std::string FormatHttpUrl(const HttpUrl& url);
 // `text` with every http(s) address in it cut before its query and fragment,
 // which may carry keys: what logs and echoed command lines show.
 std::string WithoutUrlQueries(std::string_view text);

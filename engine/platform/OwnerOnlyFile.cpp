@@ -43,4 +43,45 @@ std::optional<std::string> ReadOwnerOnlyFile(std::string_view path, std::uint64_
     return bytes;
 }
 
+namespace {
+
+bool RefuseFolder(std::string* refusal, std::string why) {
+    if (refusal) *refusal = std::move(why);
+    return false;
+}
+
+}  // namespace
+
+bool EnsureOwnerOnlyDirectory(std::string_view path, std::string* refusal) {
+    const std::string text(path);
+    if (text.empty()) return RefuseFolder(refusal, "no folder given");
+    // Each missing level is made 0700; levels that exist are left as they are.
+    for (std::size_t slash = text.find('/', 1); ; slash = text.find('/', slash + 1)) {
+        const std::string level = slash == std::string::npos ? text : text.substr(0, slash);
+        if (!level.empty() && ::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
+            return RefuseFolder(refusal, "cannot be created: " + std::string(std::strerror(errno)));
+        if (slash == std::string::npos) break;
+    }
+    const int fd = ::open(text.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return RefuseFolder(refusal, "is not a folder of its own: " + std::string(std::strerror(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return RefuseFolder(refusal, "cannot be read: " + std::string(std::strerror(errno)));
+    if (!S_ISDIR(info.st_mode)) return RefuseFolder(refusal, "is not a folder");
+    if (info.st_uid != ::geteuid()) return RefuseFolder(refusal, "is owned by another user");
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, 0700) != 0)
+        return RefuseFolder(refusal, "cannot be made private: " + std::string(std::strerror(errno)));
+    return true;
+}
+
+int CreateOwnerOnlyFile(std::string_view path, std::string* refusal) {
+    const std::string text(path);
+    const int fd = ::open(text.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && refusal) *refusal = std::strerror(errno);
+    return fd;
+}
+
 }  // namespace zorv::platform

@@ -17,4 +17,14 @@ namespace zorv::platform {
 std::optional<std::string> ReadOwnerOnlyFile(std::string_view path, std::uint64_t maxBytes,
                                              std::string* refusal = nullptr);
 
+// Makes `path` (and missing parents, mode 0700) a folder only this user can
+// enter: an existing one must be a real folder (not a link) owned by this
+// user; group and other access is then taken away. False with the cause.
+bool EnsureOwnerOnlyDirectory(std::string_view path, std::string* refusal = nullptr);
+
+// Creates a new regular file of mode 0600, read-write, never through a link
+// and never over an existing path (O_CREAT | O_EXCL | O_NOFOLLOW). The
+// descriptor, or -1 with the cause.
+int CreateOwnerOnlyFile(std::string_view path, std::string* refusal = nullptr);
+
 }  // namespace zorv::platform

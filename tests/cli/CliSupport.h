@@ -15,12 +15,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -91,13 +93,16 @@ public:
     }
 
     std::vector<std::string> Environment() const {
-        std::vector<std::string> env = {
-            "HOME=" + (root / "home").string(),
-            "XDG_DATA_HOME=" + (root / "home" / ".local" / "share").string(),
-            "XDG_CONFIG_HOME=" + (root / "home" / ".config").string(),
-            "ZORV_USER_DATA_ROOT=" + (root / "userdata").string(),
-            "PATH=/usr/bin:/bin",
-        };
+        std::vector<std::string> env;
+        // A test's own value of one of these replaces the default (the first of two would win).
+        for (const auto& [key, value] : std::initializer_list<std::pair<const char*, std::string>>{
+                 {"HOME", (root / "home").string()},
+                 {"XDG_DATA_HOME", (root / "home" / ".local" / "share").string()},
+                 {"XDG_CONFIG_HOME", (root / "home" / ".config").string()},
+                 {"ZORV_USER_DATA_ROOT", (root / "userdata").string()},
+                 {"PATH", "/usr/bin:/bin"}}) {
+            if (!extraEnv.contains(key)) env.push_back(std::string(key) + "=" + value);
+        }
         // Sanitizer builds: the programs get the same options (and leak suppressions) as the tests.
         for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
             if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);

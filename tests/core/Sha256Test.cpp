@@ -1,5 +1,8 @@
 #include "core/Sha256.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +125,17 @@ TEST(Sha256Test, HashFile) {
     { std::ofstream(bigPath, std::ios::binary).write(big.data(), static_cast<std::streamsize>(big.size())); }
     ASSERT_TRUE(Sha256::HashFile(bigPath.string(), out));
     EXPECT_EQ(out, Sha256::Hash(big));
+
+    // Through an open descriptor: the whole file from its start, whatever its position.
+    const int fd = ::open(bigPath.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, 1000, SEEK_SET), 1000);
+    Sha256::Digest viaFd{};
+    ASSERT_TRUE(Sha256::HashDescriptor(fd, viaFd));
+    EXPECT_EQ(viaFd, Sha256::Hash(big));
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 1000) << "the position is left alone";
+    ::close(fd);
+    EXPECT_FALSE(Sha256::HashDescriptor(-1, viaFd));
     std::filesystem::remove_all(dir);
 }
 

@@ -1,9 +1,11 @@
 // Downloads against local HTTP and HTTPS servers on 127.0.0.1: bodies,
 // progress, cancellation, time-outs, redirects, certificates and proxies.
+#include "platform/FileSystem.h"
 #include "platform/HttpClient.h"
 #include "platform/HttpProxy.h"
 #include "platform/HttpUrl.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -321,6 +323,58 @@ TEST_F(HttpClientTest, RunnableDownloadsRefusePlainHttp) {
     fs::remove(path);
 }
 
+// Downloads through a descriptor the caller made: the body lands in it, every
+// redirect target is put to the caller's check first, and a size cap holds
+// against announced and unannounced lengths alike.
+TEST_F(HttpClientTest, DescriptorDownloadsCheckRedirectsAndCapTheSize) {
+    struct Case {
+        const char* what;
+        std::string url;
+        std::uint64_t cap;
+        bool refuseHops;
+        std::string error;  // empty: the whole file arrives
+    };
+    const Case cases[] = {
+        {"plain", Https("/file"), 0, false, ""},
+        {"redirected", Http("/redirect"), 0, false, ""},
+        {"hop refused", Http("/redirect"), 0, true, "refused " + Http("/hello")},
+        {"cap above the size", Https("/file"), 4u << 20, false, ""},
+        {"announced length over the cap", Https("/file"), 1u << 20, false, "The download is larger than allowed"},
+        {"unannounced length over the cap", Http("/nolength"), 5, false, "The download is larger than allowed"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Target("fd.bin");
+        fs::remove(path);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        HttpRequestOptions o = Trusting();
+        o.maxBodyBytes = c.cap;
+        std::vector<std::string> asked;
+        if (c.refuseHops) {
+            o.checkRedirect = [&](const std::string& address) {
+                asked.push_back(address);
+                return "refused " + address;
+            };
+        }
+        const HttpResult r = HttpDownloadToDescriptor(c.url, fd, nullptr, o);
+        ::close(fd);
+        EXPECT_EQ(r.ok, c.error.empty()) << c.what << ": " << r.error;
+        EXPECT_EQ(r.error, c.error) << c.what;
+        if (c.error.empty()) {
+            const std::string expected = std::string(c.what) == "redirected" ? "hello world" : Payload(3 * 1024 * 1024 + 17);
+            EXPECT_TRUE(ReadFileToString(path) == expected) << c.what;
+        }
+        if (c.refuseHops) {
+            EXPECT_EQ(asked, std::vector<std::string>{Http("/hello")});
+        }
+        fs::remove(path);
+    }
+    // A redirect limit below the library's own.
+    HttpRequestOptions o = Trusting();
+    o.maxRedirects = 0;
+    EXPECT_EQ(HttpGet(Http("/redirect"), o).error, "Contacting the server: the server redirected too many times");
+}
+
 TEST_F(HttpClientTest, ASilentServerTimesOutAndAClosedPortRefuses) {
     // Listening but never accepting: the connection lands in the backlog and nothing answers.
     const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -429,6 +483,20 @@ TEST(HttpUrl, PartsAndRedirectTargets) {
     EXPECT_TRUE(ResolveHttpRedirect(from, "//b.test/x")->secure);
     EXPECT_EQ(ResolveHttpRedirect(from, "//b.test/x")->host, "b.test");
     EXPECT_FALSE(ResolveHttpRedirect(from, "http://b.test/")->secure);
+}
+
+TEST(HttpUrl, FormattedBackToText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://h.test/a?b=1", "https://h.test/a?b=1"},
+        {"HTTP://h.test:80", "http://h.test/"},
+        {"https://h.test:8443/x", "https://h.test:8443/x"},
+        {"http://[::1]:9/y", "http://[::1]:9/y"},
+    };
+    for (const auto& [in, out] : cases) {
+        const std::optional<HttpUrl> url = ParseHttpUrl(in);
+        ASSERT_TRUE(url) << in;
+        EXPECT_EQ(FormatHttpUrl(*url), out) << in;
+    }
 }
 
 TEST(HttpUrl, LoggedTextLosesQueriesAndFragments) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,51 @@ TEST(OwnerOnlyFile, LinksFoldersMissingAndLargeFilesAreRefused) {
         EXPECT_NE(refusal.find(c.cause), std::string::npos) << c.path << ": " << refusal;
     }
     EXPECT_EQ(ReadOwnerOnlyFile(key, 10).value_or(""), "0123456789");
+}
+
+}  // namespace
+
+namespace {
+
+// The private folder downloads go into, and the files made new in it.
+TEST(OwnerOnlyFolder, MadePrivateOrRefusedWhenNotThisUsersOwn) {
+    TempFolder folder;
+    std::string refusal;
+    const std::string made = folder / "a/b/c";
+    ASSERT_TRUE(EnsureOwnerOnlyDirectory(made, &refusal)) << refusal;
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((folder / "a").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "missing parents are private too";
+
+    const std::string open = folder / "open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    EXPECT_TRUE(EnsureOwnerOnlyDirectory(open, &refusal)) << refusal;
+    ASSERT_EQ(::stat(open.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    std::filesystem::create_directory_symlink(made, folder / "link");
+    EXPECT_FALSE(EnsureOwnerOnlyDirectory(folder / "link", &refusal));
+    std::ofstream(folder / "file") << "x";
+    EXPECT_FALSE(EnsureOwnerOnlyDirectory(folder / "file", &refusal));
+    EXPECT_FALSE(EnsureOwnerOnlyDirectory("", &refusal));
+}
+
+TEST(OwnerOnlyFolder, FilesAreMadeNewNeverThroughALinkOrOverAnother) {
+    TempFolder folder;
+    std::string refusal;
+    const int fd = CreateOwnerOnlyFile(folder / "new.bin", &refusal);
+    ASSERT_GE(fd, 0) << refusal;
+    struct stat info {};
+    ASSERT_EQ(::fstat(fd, &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ::close(fd);
+    EXPECT_LT(CreateOwnerOnlyFile(folder / "new.bin", &refusal), 0) << "an existing file is not reused";
+    std::filesystem::create_symlink(folder / "target", folder / "link.bin");
+    EXPECT_LT(CreateOwnerOnlyFile(folder / "link.bin", &refusal), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "target")) << "nothing is made through the link";
 }
 
 }  // namespace

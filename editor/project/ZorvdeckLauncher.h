@@ -1,0 +1,16 @@
+#pragma once
+// Finding and starting the Zorvdeck launcher, the maker's separate program
+// that shows content packs and installs engine versions.
+
+#include <string>
+
+namespace zorv::editor {
+
+// The launcher's web page, opened when the program is not installed.
+inline constexpr const char* kZorvdeckWebPage = "https://www.zorvengine.com/zorvdeck";
+
+// $ZORVDECK_EXE when it names a regular file, else <XDG data home>/Zorvdeck/Zorvdeck
+// when that is one; empty when neither is. Starts nothing.
+std::string FindZorvdeckExecutable();
+
+}  // namespace zorv::editor

@@ -1,0 +1,194 @@
+// Help > Check for Updates and the Software Update dialog in the running
+// editor, against an HTTPS update server in the test (its certificate
+// authority made here and trusted through SSL_CERT_FILE, its release signed
+// with a key made here and named in the workspace's editor preferences): a
+// signed release is offered, downloaded through redirects into the private
+// cache folder and shown there; a tampered one and an insecure feed address
+// are refused.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/editor/project/LocalUpdateServer.h"
+
+namespace {
+
+using namespace zorv::test;
+using nlohmann::json;
+
+const std::string& Installer() {
+    static const std::string bytes = [] {
+        std::string b(200 * 1024 + 3, '\0');
+        uint32_t x = 99;
+        for (char& c : b) {
+            x = x * 1664525u + 1013904223u;
+            c = static_cast<char>(x >> 24);
+        }
+        return b;
+    }();
+    return bytes;
+}
+
+std::string SignatureText(const std::string& version, const std::string& sha) {
+    return "ZorvEngine update\n" + version + "\n" + sha;
+}
+
+// The stand-in for xdg-open records what it was asked to open.
+void InstallOpenRecorder(const fs::path& folder, const fs::path& record) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << ".part'\n/bin/mv '"
+                                       << record.string() << ".part' '" << record.string() << "'\n";
+    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+}
+
+std::string AwaitFile(const fs::path& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return ReadWholeFile(path);
+}
+
+class CliSoftwareUpdate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server = std::make_unique<LocalHttpsServer>(m_authority);
+        m_server->Server().Get("/setup.bin", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Installer(), "application/octet-stream");
+        });
+        m_server->Server().Get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const int left = std::stoi(req.matches[1]);
+            res.set_redirect(left <= 0 ? std::string("/setup.bin") : "/hop/" + std::to_string(left - 1), 302);
+        });
+        m_server->Server().Get("/feed.json", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(m_feed, "application/json");
+        });
+        ASSERT_TRUE(m_server->Start());
+    }
+
+    // A windowed editor of an installed build (the uninstaller's marker beside
+    // it) that trusts the test's authority and key. An installed build keeps
+    // its workspace where ZORV_WORKSPACE says and its logs in the user folder.
+    fs::path Prepare(Workspace& ws, const std::string& feedUrl) {
+        const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        ReopenWorkspaceProject(ws);
+        const fs::path prefs = ws.root / "userdata" / "Quarnel" / "editor_prefs.json";
+        json doc = json::parse(ReadWholeFile(prefs), nullptr, false);
+        doc["updates"] = {{"signingKey", m_signer.PublicKeyHex()}};
+        std::ofstream(prefs, std::ios::binary) << doc.dump();
+        std::ofstream(ws.root / "bin" / "unins000.exe") << "marker";
+        EXPECT_TRUE(m_authority.WriteCaPem((ws.root / "ca.pem").string()));
+        InstallOpenRecorder(ws.root / "stubs", ws.root / "opened.txt");
+        ws.extraEnv["SSL_CERT_FILE"] = (ws.root / "ca.pem").string();
+        ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
+        ws.extraEnv["ZORVENGINE_UPDATE_FEED"] = feedUrl;
+        ws.extraEnv["ZORV_WORKSPACE"] = ws.root.string();
+        return program;
+    }
+
+    std::vector<std::string> Run(Workspace& ws, const fs::path& program, const std::string& exec) {
+        const RunResult r =
+            RunProgram(program, {"--window=0,0,800,450", "--frames=40", "--exec=" + exec}, ws, ws.root, std::chrono::seconds(240));
+        EXPECT_FALSE(r.timedOut) << r.out;
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        return ws.LogMessages(ws.root / "userdata" / "ZorvEngine" / "Saved" / "Logs" / "Engine.log");
+    }
+
+    TestAuthority m_authority;
+    ReleaseSigner m_signer;
+    std::unique_ptr<LocalHttpsServer> m_server;
+    std::string m_feed;
+};
+
+TEST_F(CliSoftwareUpdate, ASignedReleaseIsDownloadedThroughRedirectsVerifiedAndItsFolderShown) {
+    const std::string sha = Sha256Hex(Installer());
+    m_feed = json{{"version", "99.0.0"},
+                  {"url", m_server->Url("/hop/2")},
+                  {"sha256", sha},
+                  {"notes", "Faster builds."},
+                  {"signature", m_signer.Sign(SignatureText("99.0.0", sha))}}
+                 .dump();
+    Workspace ws;
+    const fs::path program = Prepare(ws, m_server->Url("/feed.json"));
+    const std::vector<std::string> log =
+        Run(ws, program,
+            "wait 3;editor.updates;editor.update wait 60;wait 2;editor.update state;editor.update press Download && Install;"
+            "editor.update wait 60;wait 2;editor.update state;editor.update press Open Folder;wait 2;editor.update state");
+    ASSERT_FALSE(log.empty());
+    const fs::path folder = ws.root / "home" / ".cache" / "ZorvEngine" / "updates";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.updates -> checking", "[Editor] Update check: feed offers 99.0.0 (this is ",
+         "[App] --exec: editor.update state -> UpdateAvailable, dialog shown: ZorvEngine 99.0.0 is available. You have ",
+         "[App] --exec: editor.update press Download && Install -> pressed Download && Install -> Downloading",
+         "[Editor] Update 99.0.0: downloaded and verified (" + (folder / "2").string() + ")",
+         "[App] --exec: editor.update state -> ReadyToInstall, dialog shown: ZorvEngine 99.0.0 has been downloaded and verified.",
+         "[Editor] Update 99.0.0: installer verified, its folder opened (" + (folder / "2").string() + ")",
+         "[App] --exec: editor.update press Open Folder -> pressed Open Folder",
+         // Shown, the folder closes the dialog; the download stays ready.
+         "[App] --exec: editor.update state -> ReadyToInstall, dialog hidden: "},
+        &missing))
+        << missing << "\n"
+        << ExecTrail(log, {"Update"});
+    EXPECT_TRUE(ContainsInOrder(log, {". | Faster builds. | buttons: [Skip This Version] [Later] [Download && Install]"}, &missing))
+        << "the offer's notes and buttons";
+    EXPECT_EQ(ReadWholeFile(folder / "2"), Installer());
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(AwaitFile(ws.root / "opened.txt"), folder.string() + "\n") << "the folder is shown; nothing is run";
+    const json prefs = json::parse(ReadWholeFile(ws.root / "userdata" / "Quarnel" / "editor_prefs.json"), nullptr, false);
+    EXPECT_TRUE(prefs["updates"]["lastCheck"].is_number_integer()) << prefs.dump();
+    EXPECT_FALSE(prefs.value("showLauncherOnStartup", true)) << "the check keeps the editor's other keys";
+}
+
+TEST_F(CliSoftwareUpdate, ATamperedReleaseAndAnInsecureFeedAddressAreRefused) {
+    const std::string sha = Sha256Hex(Installer());
+    // Signed for another version: a valid signature that does not vouch for this release.
+    m_feed = json{{"version", "99.0.0"},
+                  {"url", m_server->Url("/setup.bin")},
+                  {"sha256", sha},
+                  {"signature", m_signer.Sign(SignatureText("98.0.0", sha))}}
+                 .dump();
+    struct Case {
+        std::string feedUrl;
+        std::vector<std::string> lines;
+    };
+    const std::string insecure = "http://127.0.0.1:1/feed.json";
+    const Case cases[] = {
+        {m_server->Url("/feed.json"),
+         {"[Editor] Update 99.0.0: download refused: The update's signature is not valid, so it won't be installed.",
+          "[App] --exec: editor.update state -> DownloadFailed, dialog shown: The update couldn't be downloaded. | The update's signature is "
+          "not valid, so it won't be installed. | buttons: [Retry] [Close]",
+          "[App] --exec: editor.update press Open Folder -> no button Open Folder"}},
+        {insecure,
+         {"[App] --exec: editor.update state -> CheckFailed, dialog shown: Couldn't check for updates. | Refusing an insecure (http://) update "
+          "address: " + insecure + ". Updates are only fetched over HTTPS. | buttons: [Retry] [Close]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feedUrl);
+        Workspace ws;
+        const fs::path program = Prepare(ws, c.feedUrl);
+        const std::vector<std::string> log =
+            Run(ws, program,
+                "wait 3;editor.updates;editor.update wait 60;editor.update press Download && Install;editor.update wait 60;"
+                "wait 2;editor.update state;editor.update press Open Folder");
+        ASSERT_FALSE(log.empty());
+        std::string missing;
+        EXPECT_TRUE(ContainsInOrder(log, c.lines, &missing)) << missing << "\n" << ExecTrail(log, {"Update"});
+        const fs::path folder = ws.root / "home" / ".cache" / "ZorvEngine" / "updates";
+        EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << "nothing refused stays behind";
+        EXPECT_FALSE(fs::exists(ws.root / "opened.txt"));
+    }
+}
+
+}  // namespace
