@@ -43,11 +43,6 @@ nlohmann::json LoadPrefsFile(const std::string& path) {
 
 nlohmann::json LoadEditorPrefs() { return LoadPrefsFile(GetEditorPrefsPath()); }
 
-bool SaveEditorPrefs(const nlohmann::json& prefs) {
-    std::lock_guard lock(PrefsWriteMutex());
-    return WritePrefsFile(GetEditorPrefsPath(), prefs);
-}
-
 bool EditPrefsFile(const std::string& path, const std::function<void(nlohmann::json&)>& edit) {
     std::lock_guard lock(PrefsWriteMutex());
     nlohmann::json prefs = LoadPrefsFile(path);

@@ -12,14 +12,13 @@ namespace zorv::editor {
 
 // The file's object; an empty object when it is missing, unreadable, not JSON or not an object.
 nlohmann::json LoadEditorPrefs();
-// Through a temporary file and a rename (two-space indent, final newline); false when writing failed.
-bool SaveEditorPrefs(const nlohmann::json& prefs);
 // A preferences document at `path`, read as LoadEditorPrefs reads its file.
 nlohmann::json LoadPrefsFile(const std::string& path);
 // Read, change and write back a preferences document as one step: every
 // writer in the program (the main thread and the update worker) takes the
 // same lock, so no one's change is lost to another's older copy. The write
-// goes through a temporary file and a rename; false when it failed.
+// goes through a temporary file and a rename (two-space indent, final
+// newline); false when it failed.
 bool EditPrefsFile(const std::string& path, const std::function<void(nlohmann::json&)>& edit);
 // EditPrefsFile on the editor preferences file.
 bool EditEditorPrefs(const std::function<void(nlohmann::json&)>& edit);

@@ -25,6 +25,7 @@
 #include "editor/panels/StatsPanel.h"
 #include "editor/panels/TextureStreamingPanel.h"
 #include "editor/project/ProjectBrowser.h"
+#include "editor/project/UpdateChecker.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
 #include "game/GameModuleRegistry.h"
@@ -119,6 +120,8 @@ void UIModule::StartEditor(Engine& engine) {
     if (auto* dlc = m_editor->Registry().FindPanelAs<editor::DlcManifestPanel>("DLC Manifest")) {
         dlc->SetMountManagerSource([&engine] { return engine.Get<ContentModule>().DlcMounts(); });
     }
+    // The editor checks for updates by itself (a minute after start, then daily) unless its preferences say no.
+    if (auto* updates = m_editor->Registry().FindWindowAs<editor::UpdateChecker>()) updates->Service().SetAutoCheckEnabled(true);
     if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
         debugger->SetRuntime(engine.Get<VisualScriptModule>().Runtime());
     }

@@ -100,7 +100,9 @@ public:
                  {"XDG_DATA_HOME", (root / "home" / ".local" / "share").string()},
                  {"XDG_CONFIG_HOME", (root / "home" / ".config").string()},
                  {"ZORV_USER_DATA_ROOT", (root / "userdata").string()},
-                 {"PATH", "/usr/bin:/bin"}}) {
+                 {"PATH", "/usr/bin:/bin"},
+                 // An editor left running past a minute checks for updates: at a closed local port, never the real feed.
+                 {"ZORVENGINE_UPDATE_FEED", "https://127.0.0.1:1/updates/editor/stable/latest.json"}}) {
             if (!extraEnv.contains(key)) env.push_back(std::string(key) + "=" + value);
         }
         // Sanitizer builds: the programs get the same options (and leak suppressions) as the tests.

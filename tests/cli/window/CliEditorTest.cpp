@@ -88,12 +88,11 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
 
     // The workspace: menu bar, toolbar, docked windows over the level viewport, status bar.
     Image image, baseline;
-    fs::copy_file(shot, "/tmp/s57/workspace.png", fs::copy_options::overwrite_existing);
     ASSERT_TRUE(LoadImage(shot, image));
     ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "editor_workspace.png", baseline));
     ASSERT_EQ(image.width, baseline.width);
     ASSERT_EQ(image.height, baseline.height);
-    // The status text counts down in real time ("Stopped" or "Ready"); everything else is fixed.
+    TakeStatusBarFrom(baseline, image);
     EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
 
     // The second run reads what the first one wrote.

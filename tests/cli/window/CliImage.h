@@ -1,6 +1,7 @@
 #pragma once
 // Screenshots the windowed runs write, read back as RGBA for comparisons.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,17 @@ inline double DifferingShare(const Image& a, const Image& b, int tolerance) {
         }
     }
     return a.rgba.empty() ? 0.0 : double(differing) / double(a.rgba.size() / 4);
+}
+
+// The editor's status bar: its message stays three seconds of real time, so a
+// run's last frame may or may not still show it. Copies the baseline's bottom
+// rows over the image's, leaving that strip out of a comparison.
+inline constexpr int kEditorStatusBarRows = 28;
+inline void TakeStatusBarFrom(const Image& baseline, Image& image) {
+    const int rows = image.height < kEditorStatusBarRows ? image.height : kEditorStatusBarRows;
+    const std::size_t from = std::size_t(image.height - rows) * image.width * 4;
+    if (baseline.rgba.size() != image.rgba.size()) return;
+    std::copy(baseline.rgba.begin() + std::ptrdiff_t(from), baseline.rgba.end(), image.rgba.begin() + std::ptrdiff_t(from));
 }
 
 }  // namespace zorv::test

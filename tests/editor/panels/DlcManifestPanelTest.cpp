@@ -230,7 +230,7 @@ TEST_F(DlcManifest, TheConfiguredKeysDecideWhatIsSignedAndWhatMounts) {
         (void)panel.Unmount("dlc.dpk");
         nlohmann::json prefs = nlohmann::json::object();
         if (c.keyFile) prefs[DlcManifestPanel::kSigningKeyPreference] = c.keyFile;
-        ASSERT_TRUE(SaveEditorPrefs(prefs));
+        ASSERT_TRUE(EditEditorPrefs([&](nlohmann::json& file) { file = prefs; }));
         ASSERT_TRUE(asset::SetDeltaPakPublicKey(c.trusted ? asset::DeltaPublicKeyToHex(c.trusted->publicKey) : ""));
         fs::remove_all("dist");
 
