@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/project/ZorvdeckLauncher.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
@@ -188,6 +189,10 @@ void ContentBrowser::DrawPackBar(ui::Gui& gui) {
     if (gui.Button("Credits##PackCredits")) gui.OpenPopup("##PackCreditsPopup");
     if (gui.IsItemHovered()) gui.SetTooltip("Who made this pack's files, and its licence");
     gui.SameLine();
+    if (gui.Button("More like this##PackMore")) (void)ShowAssetsInZorvdeck(pack.launcherIds);
+    if (gui.IsItemHovered())
+        gui.SetTooltip("Open Zorvdeck's Assets at " + (pack.launcherIds.empty() ? std::string("every pack") : pack.launcherIds));
+    gui.SameLine();
     gui.TextDisabled(LicenceDisplayName(pack.licence) + (pack.author.empty() ? "" : "  -  by " + pack.author));
     if (gui.BeginPopup("##PackCreditsPopup")) {
         gui.Text(pack.title + " (" + pack.id + ")");
@@ -238,9 +243,9 @@ void ContentBrowser::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
 
 std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
     return {{"editor.content.folders",
-             "The Content Browser's folders: editor.content.folders list | rescan | open <folder> | pack.",
+             "The Content Browser's folders: editor.content.folders list | rescan | open <folder> | pack | more.",
              [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage = "usage: editor.content.folders list | rescan | open <folder> | pack";
+                 const std::string usage = "usage: editor.content.folders list | rescan | open <folder> | pack | more";
                  if (args.empty()) return usage;
                  const std::string& verb = args[0];
                  SyncRootToProject();
@@ -260,6 +265,14 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
                      if (!NavigateTo(m_rootFolder + folder)) return "not a folder under " + m_rootFolder + ": " + folder;
                      Refresh();
                      return "current folder " + m_currentFolder + " (" + std::to_string(m_files.size()) + " file(s))";
+                 }
+                 if (verb == "more") {
+                     Refresh();
+                     if (m_packInfo.empty()) return "no pack at " + m_currentFolder;
+                     const std::string& ids = m_packInfo.front().launcherIds;
+                     const bool shown = ShowAssetsInZorvdeck(ids);
+                     return std::string(shown ? "showing" : "could not show") + " Zorvdeck's Assets at " +
+                            (ids.empty() ? std::string("every pack") : ids);
                  }
                  if (verb == "pack") {
                      Refresh();

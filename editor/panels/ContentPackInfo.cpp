@@ -45,6 +45,7 @@ bool ReadContentPackInfo(const std::string& packFolder, const std::string& folde
     out.title = manifest->title.empty() ? folderName : manifest->title;
     out.version = manifest->version;
     out.licence = manifest->license;
+    out.launcherIds = manifest->category;
     std::vector<std::string> authors;
     for (const asset::PackCredit& credit : manifest->credits) {
         if (!credit.author.empty() && std::find(authors.begin(), authors.end(), credit.author) == authors.end())

@@ -14,6 +14,8 @@ struct ContentPackInfo {
     std::string version;
     std::string licence;
     std::string author;
+    // What "More like this" asks the launcher for: the pack's category.
+    std::string launcherIds;
     std::vector<std::string> credits;
 };
 

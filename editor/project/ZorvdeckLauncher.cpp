@@ -4,6 +4,7 @@
 
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/Shell.h"
 
 namespace zorv::editor {
 
@@ -17,6 +18,12 @@ std::string FindZorvdeckExecutable() {
         if (platform::IsRegularFile(candidate)) return candidate;
     }
     return {};
+}
+
+bool ShowAssetsInZorvdeck(const std::string& ids) {
+    if (const std::string exe = FindZorvdeckExecutable(); !exe.empty() && platform::StartInNewSession({exe, "--show-assets=" + ids}))
+        return true;
+    return platform::ShellOpen(kZorvdeckWebPage);
 }
 
 }  // namespace zorv::editor

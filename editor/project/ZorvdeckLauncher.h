@@ -13,4 +13,9 @@ inline constexpr const char* kZorvdeckWebPage = "https://www.zorvengine.com/zorv
 // when that is one; empty when neither is. Starts nothing.
 std::string FindZorvdeckExecutable();
 
+// Starts the launcher on its assets page for `ids` ("--show-assets=" + ids),
+// or opens its web page when it is not installed or does not start. True when
+// either was handed over.
+bool ShowAssetsInZorvdeck(const std::string& ids);
+
 }  // namespace zorv::editor

@@ -69,6 +69,7 @@ const std::vector<std::pair<std::string, std::string>> kStartupCommands = {
     {"dlc.mount", "Mount a DLC/patch delta pak. Usage: dlc.mount <label> <file>"},
     {"dlc.unmount", "Unmount a DLC delta. Usage: dlc.unmount <label>"},
     {"dlc.list", "List mounted DLC deltas."},
+    {"editor.prefs", "Open Edit > Editor Preferences."},
     {"seq.test", "Build + play a demo cinematic (a named cube slides 0->6 on X over 3s)."},
     {"seq.play", "Play a .zorvseq (seq.play <file> [loop]); no file resumes seq.test."},
     {"seq.pause", "Pause the active cinematic."},
@@ -133,7 +134,7 @@ TEST(CliConsoleCommands, StartupCountsAndListsEveryCommandWithItsHelp) {
     const std::vector<std::string> lines = ws.LogMessages(ws.EngineLog());
     EXPECT_TRUE(ContainsAny(lines, "[Core] Console commands registered (" + std::to_string(kStartupCommands.size()) +
                                        " total)"));
-    ASSERT_EQ(kStartupCommands.size(), 72u);
+    ASSERT_EQ(kStartupCommands.size(), 73u);
     const std::string log = ReadWholeFile(ws.EngineLog());
     for (const auto& [name, help] : kStartupCommands) {
         EXPECT_NE(log.find("\n  " + name + " \xE2\x80\x94 " + help + "\n"), std::string::npos) << name;
@@ -146,7 +147,7 @@ TEST(CliConsoleCommands, DedicatedServerRegistersTheSameStartupCommands) {
     const fs::path program = ws.Install(ZORV_SERVER_EXE);
     ASSERT_EQ(RunProgram(program, {FreeServerPortOption(), "--frames=1", "--exec=input.key A down"}, ws, ws.root).exitCode, 0);
     const std::vector<std::string> lines = ws.LogMessages(ws.EngineLog());
-    EXPECT_TRUE(ContainsAny(lines, "[Core] Console commands registered (72 total)"));
+    EXPECT_TRUE(ContainsAny(lines, "[Core] Console commands registered (73 total)"));
     EXPECT_TRUE(ContainsAny(lines, "--exec: input.key A down -> Unknown command: input.key"));
 }
 

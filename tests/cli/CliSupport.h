@@ -183,6 +183,23 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit, bool& timedOut) {
     return -1;
 }
 
+// A stand-in program (a launcher, xdg-open) that writes its arguments, one per
+// line, to `record`; the file appears whole, through a rename.
+inline void WriteArgumentRecorder(const fs::path& program, const fs::path& record) {
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << ".part'\n/bin/mv '" << record.string()
+                           << ".part' '" << record.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+}
+
+// What a program started in the background wrote to `path`, once it is there
+// (empty when it never came within a minute).
+inline std::string AwaitFile(const fs::path& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return ReadWholeFile(path);
+}
+
 inline RunResult RunProgram(const fs::path& program, const std::vector<std::string>& args, const Workspace& ws,
                      const fs::path& cwd, std::chrono::seconds limit = std::chrono::seconds(120),
                      const std::function<void(pid_t)>& whileRunning = {}) {

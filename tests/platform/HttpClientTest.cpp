@@ -4,6 +4,7 @@
 #include "platform/HttpClient.h"
 #include "platform/HttpProxy.h"
 #include "platform/HttpUrl.h"
+#include "tests/platform/LocalHttpServer.h"
 
 #include <fcntl.h>
 #include <httplib.h>
@@ -29,6 +30,7 @@ namespace zorv::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::LocalServer;
 
 // A self-signed certificate for the given subjectAltName ("IP:127.0.0.1").
 struct TestCertificate {
@@ -66,31 +68,6 @@ struct TestCertificate {
         PEM_write_X509(f, cert);
         std::fclose(f);
     }
-};
-
-// Runs a server on 127.0.0.1 on a free port until destroyed.
-class LocalServer {
-public:
-    explicit LocalServer(std::unique_ptr<httplib::Server> server) : m_server(std::move(server)) {}
-    bool Start() {
-        m_port = m_server->bind_to_any_port("127.0.0.1");
-        if (m_port <= 0) return false;
-        m_thread = std::thread([this] { m_server->listen_after_bind(); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!m_server->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        return m_server->is_running();
-    }
-    ~LocalServer() {
-        m_server->stop();
-        if (m_thread.joinable()) m_thread.join();
-    }
-    httplib::Server& Server() { return *m_server; }
-    int Port() const { return m_port; }
-
-private:
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
-    int m_port = 0;
 };
 
 std::string Payload(std::size_t size) {

@@ -12,25 +12,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "ai/BehaviorTreeFile.h"
+
 #include "editor/graphs/nodegraph/NodeGraph.h"
 
 namespace zorv::editor {
 
-// The runtime's kinds, by number (ai::BTNodeType).
-enum class BTNodeKind : uint8_t {
-    Selector = 0,
-    Sequence = 1,
-    Parallel = 2,
-    Inverter = 3,
-    Repeater = 4,
-    Wait = 5,
-    LogMessage = 6,
-    BlackboardSet = 7,
-    BlackboardCheck = 8,
-    CustomTask = 9,
-    MoveTo = 10,
-    RandomPoint = 11,
-};
+// The kinds are the runtime's own.
+using BTNodeKind = ai::BTNodeType;
 
 // The parameters of every kind; each kind reads its own. Defaults match the runtime's.
 struct BTNodeParams {

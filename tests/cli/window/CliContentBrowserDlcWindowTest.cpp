@@ -88,6 +88,44 @@ TEST(CliContentBrowser, TheFolderTreePackBarAndCollectionsWorkThroughTheRunningE
                                                      {"name": "Props", "assets": ["Assets/Meshes/rock.mesh"]}]})"));
 }
 
+TEST(CliContentBrowser, MoreLikeThisStartsTheLauncherOnThePacksCategoryOrElseOpensItsWebPage) {
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "launcher installed" : "no launcher");
+        Workspace ws;
+        const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        UseGameProject(ws, json::object());
+        WriteFile(ws.root / "projects" / "Game" / "Assets" / "Packs" / "Rocks" / "pack.json",
+                  R"({"format": 1, "id": "rock-pack", "title": "Rock Pack", "version": "1.2.0", "kind": "props",
+                      "category": "nature-rocks", "license": "cc0-1.0"})");
+        const fs::path record = ws.root / "started.txt";
+        if (installed) {
+            WriteArgumentRecorder(ws.root / "tools" / "Zorvdeck", record);
+            ws.extraEnv["ZORVDECK_EXE"] = (ws.root / "tools" / "Zorvdeck").string();
+        }
+        // The desktop's opener stands in for the browser.
+        WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
+        ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
+        const std::string exec =
+            "wait 2;editor.panel Content Browser;wait 2;editor.content.folders more;"
+            "editor.content.folders open Assets/Packs/Rocks;editor.content.folders more";
+        const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=24", "--exec=" + exec});
+        ASSERT_FALSE(log.empty());
+        const std::string trail = ExecTrail(log, {"Content Browser", "Zorvdeck"});
+        std::string missing;
+        EXPECT_TRUE(ContainsInOrder(log,
+                                    {"[App] --exec: editor.content.folders more -> no pack at projects/Game/",
+                                     "[App] --exec: editor.content.folders more -> showing Zorvdeck's Assets at nature-rocks"},
+                                    &missing))
+            << missing << "\n" << trail;
+        if (installed) {
+            EXPECT_EQ(AwaitFile(record), "--show-assets=nature-rocks\n");
+            EXPECT_FALSE(fs::exists(ws.root / "opened.txt")) << "the launcher started: no web page";
+        } else {
+            EXPECT_EQ(AwaitFile(ws.root / "opened.txt"), "https://www.zorvengine.com/zorvdeck\n");
+        }
+    }
+}
+
 std::string SecretHex(const zorv::asset::DeltaSigningKeys& keys) {
     static const char* digits = "0123456789abcdef";
     std::string hex;

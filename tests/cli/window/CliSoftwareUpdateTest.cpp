@@ -43,20 +43,6 @@ std::string SignatureText(const std::string& version, const std::string& sha) {
     return "ZorvEngine update\n" + version + "\n" + sha;
 }
 
-// The stand-in for xdg-open records what it was asked to open.
-void InstallOpenRecorder(const fs::path& folder, const fs::path& record) {
-    fs::create_directories(folder);
-    std::ofstream(folder / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << ".part'\n/bin/mv '"
-                                       << record.string() << ".part' '" << record.string() << "'\n";
-    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
-}
-
-std::string AwaitFile(const fs::path& path) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    return ReadWholeFile(path);
-}
-
 class CliSoftwareUpdate : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +72,7 @@ protected:
         std::ofstream(prefs, std::ios::binary) << doc.dump();
         std::ofstream(ws.root / "bin" / "unins000.exe") << "marker";
         EXPECT_TRUE(m_authority.WriteCaPem((ws.root / "ca.pem").string()));
-        InstallOpenRecorder(ws.root / "stubs", ws.root / "opened.txt");
+        WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
         ws.extraEnv["SSL_CERT_FILE"] = (ws.root / "ca.pem").string();
         ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
         ws.extraEnv["ZORVENGINE_UPDATE_FEED"] = feedUrl;

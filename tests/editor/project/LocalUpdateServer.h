@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/Sha256.h"
+#include "tests/platform/LocalHttpServer.h"
 
 namespace zorv::test {
 
@@ -82,29 +83,11 @@ private:
 };
 
 // An HTTPS server on 127.0.0.1 with the authority's certificate, until destroyed.
-class LocalHttpsServer {
+class LocalHttpsServer : public LocalServer {
 public:
     explicit LocalHttpsServer(const TestAuthority& authority)
-        : m_server(std::make_unique<httplib::SSLServer>(authority.ServerCertificate(), authority.ServerKey())) {}
-    bool Start() {
-        m_port = m_server->bind_to_any_port("127.0.0.1");
-        if (m_port <= 0) return false;
-        m_thread = std::thread([this] { m_server->listen_after_bind(); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!m_server->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        return m_server->is_running();
-    }
-    ~LocalHttpsServer() {
-        m_server->stop();
-        if (m_thread.joinable()) m_thread.join();
-    }
-    httplib::Server& Server() { return *m_server; }
-    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_port) + path; }
-
-private:
-    std::unique_ptr<httplib::SSLServer> m_server;
-    std::thread m_thread;
-    int m_port = 0;
+        : LocalServer(std::make_unique<httplib::SSLServer>(authority.ServerCertificate(), authority.ServerKey())) {}
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(Port()) + path; }
 };
 
 // An Ed25519 key pair of the test's own; signs what the editor checks.

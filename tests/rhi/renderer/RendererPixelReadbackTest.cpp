@@ -88,6 +88,11 @@ TEST_F(PixelReadbackTest, TheSkyHasNoGeometryAndEdgesClampButReportTheRequest) {
         EXPECT_EQ(r.u, c.u);
         EXPECT_EQ(r.v, c.v);
     }
+    // No clamp orders a NaN: it is taken as 0 rather than cast to a pixel index.
+    const rhi::PixelReadbackResult nan = ReadPixel(std::nanf(""), 1.0f);
+    EXPECT_EQ(nan.pixelX, 0u);
+    EXPECT_EQ(nan.pixelY, h - 1);
+    EXPECT_EQ(nan.u, 0.0f);
     // A request is answered once: without a new one the result stays.
     const uint64_t last = renderer->pixelReadback->result.frame;
     Frame();

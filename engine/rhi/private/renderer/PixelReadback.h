@@ -5,8 +5,8 @@
 // the copy into a small host buffer of the frame slot; the slot's next
 // EndFrame (after BeginFrame waited for its fence) decodes it into `result`.
 
-#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -45,10 +45,11 @@ public:
 
     // The pixel at (u, v), (0, 0) top left and (1, 1) bottom right; answered once,
     // two frames later. A request made before there is an HDR target waits for one.
-    // Coordinates outside 0..1 are clamped and ones that are not numbers read 0.
+    // Coordinates outside 0..1 read the edge (the result still reports the
+    // request); ones that are not numbers are taken as 0, as no clamp orders them.
     void Request(float u, float v) {
-        requestU = u >= 0.0f ? std::min(u, 1.0f) : 0.0f;
-        requestV = v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
+        requestU = std::isnan(u) ? 0.0f : u;
+        requestV = std::isnan(v) ? 0.0f : v;
         requestPending = true;
     }
     bool IsRequestPending() const { return requestPending; }
