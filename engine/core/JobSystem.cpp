@@ -406,7 +406,7 @@ bool JobSystem::TakeNewest(JobQueue& queue, Job& job) {
     std::lock_guard lock(queue.mutex);
     // A job that is not ready stays exactly where it is.
     if (queue.jobs.empty() || !IsDone(queue.jobs.back().dependency)) return false;
-    job = queue.jobs.take_back();
+    queue.jobs.take_back_into(job);
     queue.SetSize(queue.jobs.size(), std::memory_order_relaxed);
     return true;
 }
@@ -419,7 +419,7 @@ bool JobSystem::TakeOldest(JobQueue& queue, Job& job) {
     std::unique_lock lock(queue.mutex, std::try_to_lock);
     if (!lock.owns_lock()) return false;
     if (queue.jobs.empty() || !IsDone(queue.jobs.front().dependency)) return false;
-    job = queue.jobs.take_front();
+    queue.jobs.take_front_into(job);
     queue.SetSize(queue.jobs.size(), std::memory_order_relaxed);
     return true;
 }

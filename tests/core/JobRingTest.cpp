@@ -21,20 +21,30 @@ TEST(JobRing, MatchesADequeThroughWrapsAndGrowth) {
     // Phases push more than they take, so the ring grows while its head has
     // moved past slot 0 (the contents wrap when it grows).
     for (int step = 0; step < 20000; ++step) {
-        const unsigned op = rng() % 10;
-        if (op < 6 || model.empty()) {
+        const unsigned op = rng() % 16;
+        if (op < 9 || model.empty()) {
             ring.push_back(std::make_unique<int>(next));
             model.push_back(next++);
-        } else if (op < 9) {
+        } else if (op < 12) {
             std::unique_ptr<int> taken = ring.take_front();
             ASSERT_TRUE(taken) << "step " << step;
             ASSERT_EQ(*taken, model.front()) << "step " << step;
             model.pop_front();
-        } else {
+        } else if (op < 13) {
             std::unique_ptr<int> taken = ring.take_back();
             ASSERT_TRUE(taken) << "step " << step;
             ASSERT_EQ(*taken, model.back()) << "step " << step;
             model.pop_back();
+        } else {
+            // Into a holder that owns something already, which goes.
+            std::unique_ptr<int> taken = std::make_unique<int>(-1);
+            const bool front = op < 15;
+            if (front) ring.take_front_into(taken);
+            else ring.take_back_into(taken);
+            ASSERT_TRUE(taken) << "step " << step;
+            ASSERT_EQ(*taken, front ? model.front() : model.back()) << "step " << step;
+            if (front) model.pop_front();
+            else model.pop_back();
         }
         ASSERT_EQ(ring.size(), model.size());
         if (!model.empty()) {
@@ -53,6 +63,11 @@ TEST(JobRing, TakenAndClearedSlotsReleaseWhatTheyHeld) {
     for (int i = 0; i < 40; ++i) ring.take_front();
     for (int i = 0; i < 10; ++i) ring.take_back();
     EXPECT_EQ(held.use_count(), 51);
+    std::shared_ptr<int> out;
+    for (int i = 0; i < 5; ++i) ring.take_front_into(out);
+    for (int i = 0; i < 5; ++i) ring.take_back_into(out);
+    EXPECT_EQ(held.use_count(), 42);  // forty in the ring and the one taken last
+    out.reset();
     ring.clear();
     EXPECT_TRUE(ring.empty());
     EXPECT_EQ(held.use_count(), 1);

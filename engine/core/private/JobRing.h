@@ -36,6 +36,17 @@ public:
         --m_count;
         return value;
     }
+    // The same into `out`, with no temporary between: each move of a job
+    // costs about as much as the rest of a pop.
+    void take_back_into(T& out) {
+        out = std::move(back());
+        --m_count;
+    }
+    void take_front_into(T& out) {
+        out = std::move(front());
+        m_head = Index(1);
+        --m_count;
+    }
     void clear() {
         for (size_t i = 0; i < m_count; ++i) (*this)[i] = T{};
         m_head = 0;

@@ -193,7 +193,10 @@ private:
             ++run.instructions;
             q = std::min<size_t>(operand, size_);
         }
-        for (size_t i = 0; i < chain.size(); ++i) run.loads[i] = chain[i];
+        for (size_t i = 0; i < chain.size(); ++i) {
+            run.loads[i] = chain[i];
+            run.loads[i].step = RunStep(chain[i].operation, chain[i].isConstant);
+        }
         run.loadCount = static_cast<uint8_t>(chain.size());
         run.endPc = static_cast<uint32_t>(q);
         run.logic = logic;
@@ -216,6 +219,36 @@ private:
     DispatchPlan& plan_;
 };
 
+bool IsPairTest(uint32_t entry) {
+    const auto handler = static_cast<uint8_t>(entry);
+    for (const uint8_t first : {kPlanPair, kPlanPairConstant}) {
+        if (handler >= first + 3 * kRunLt && handler < first + 3 * (kRunGe + 1)) {
+            return (handler - first) % 3 == IntRun::kBranch;
+        }
+    }
+    return false;
+}
+
+// A counter's step whose next instruction is a test of two loads runs on into
+// that test in the same handler.
+void FuseStepsWithTests(DispatchPlan& plan) {
+    for (uint32_t& entry : plan.entries) {
+        const auto handler = static_cast<uint8_t>(entry);
+        if (handler != kPlanPairConstant + 3 * kRunAdd + IntRun::kStore &&
+            handler != kPlanPairConstant + 3 * kRunSub + IntRun::kStore) {
+            continue;
+        }
+        IntRun& step = plan.runs[entry >> kEntryIndexShift];
+        const uint32_t next = plan.entries[step.endPc];
+        if (!IsPairTest(next)) continue;
+        step.follow = next >> kEntryIndexShift;
+        const IntRun& test = plan.runs[step.follow];
+        const auto fused = static_cast<uint8_t>(kPlanStepTest + 2 * (test.loads[1].operation - kRunLt) +
+                                                test.loads[1].isConstant);
+        entry = (entry & ~uint32_t{0xff}) | fused;
+    }
+}
+
 }  // namespace
 
 void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan) {
@@ -234,6 +267,7 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     }
     Planner planner(chunk, localBound, plan);
     for (size_t at = 0; at < size; at += 1 + OperandBytes(chunk.code[at])) planner.Plan(at);
+    FuseStepsWithTests(plan);
 }
 
 }  // namespace zorv::verse::detail

@@ -26,6 +26,11 @@ enum : uint8_t {
     // handler; kPlanPairConstant the same with an Int constant second.
     kPlanPair = 160,
     kPlanPairConstant = 184,
+    // A local plus or minus an Int constant stored, whose next instruction is
+    // a pair's compare and branch (a loop's counter step, its jump back and
+    // its test); the test's run is runs[IntRun::follow]. kPlanStepTest +
+    // 2 * (comparison - kRunLt) + 1 when the test's second load is a constant.
+    kPlanStepTest = 208,
     kPlanIntRun = 240,      // loads, Int constants and + - * < > <= >=, then a store, a branch or the value
     kPlanLocalGetField,     // LoadLocal o, GetField k
     kPlanSetFieldPop,       // SetField k, Pop
@@ -53,7 +58,12 @@ struct RunLoad {
     uint32_t offset;    // byte offset of a local slot
     uint8_t isConstant;
     uint8_t operation;  // how it joins the value so far; kRunSubFrom is load minus value
+    uint8_t step;       // RunStep(operation, isConstant), what a general run's handler switches on
 };
+// A load's operation and source in one number, below 16.
+inline constexpr uint8_t RunStep(uint8_t operation, uint8_t isConstant) {
+    return static_cast<uint8_t>((operation & 7) << 1 | (isConstant & 1));
+}
 static_assert(sizeof(RunLoad) == 16, "a load is two words");
 
 inline constexpr size_t kMaxRunLoads = 5;
@@ -66,6 +76,7 @@ struct IntRun {
     uint8_t instructions = 0;   // steps of budget it takes
     uint16_t operand = 0;       // slot stored, or branch target
     uint32_t endPc = 0;         // offset after the last instruction it covers
+    uint32_t follow = 0;        // for kPlanStepTest, the run of the test it goes on to
     RunLoad loads[kMaxRunLoads] = {};
 };
 

@@ -169,58 +169,48 @@ size_t FindMapKey(const std::vector<Value>& entries, const Value& key, uint64_t&
     slot.classIndex = 0;
 }
 
-// One step of a longer Int run.
-inline int64_t JoinInt(uint8_t op, int64_t acc, int64_t b) {
-    switch (op) {
-        case detail::kRunAdd: return WrapAdd(acc, b);
-        case detail::kRunSub: return WrapSub(acc, b);
-        case detail::kRunSubFrom: return WrapSub(b, acc);
-        case detail::kRunMul: return WrapMul(acc, b);
-        case detail::kRunLt: return acc < b;
-        case detail::kRunGt: return acc > b;
-        case detail::kRunLe: return acc <= b;
-        default: return acc >= b;
-    }
-}
-
-// The Int a run's load gives; the kind of a local it reads joins `kinds`.
-[[gnu::always_inline]] inline int64_t RunOperand(const detail::RunLoad& load, const Value* locals, uint8_t& kinds) {
-    if (load.isConstant) return load.constant;
+// The Int of a local a run reads; its kind joins `kinds`.
+[[gnu::always_inline]] inline int64_t RunLocal(const detail::RunLoad& load, const Value* locals, uint8_t& kinds) {
     const Value& v = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) + load.offset);
     kinds |= static_cast<uint8_t>(v.kind);
     return v.intValue;
 }
 
-// One + - * step of a run without a jump table: the product, or the sum of
-// the two with the side that Sub or SubFrom takes away negated.
-static_assert(detail::kRunAdd < detail::kRunMul && detail::kRunSub < detail::kRunMul &&
-                  detail::kRunSubFrom < detail::kRunMul && detail::kRunMul < detail::kRunLt,
-              "the arithmetic steps come before the comparisons");
-[[gnu::always_inline]] inline int64_t JoinArithmetic(uint8_t op, int64_t acc, int64_t b) {
-    const auto a = static_cast<uint64_t>(acc);
-    const auto v = static_cast<uint64_t>(b);
-    const uint64_t negA = op == detail::kRunSubFrom ? ~uint64_t{0} : 0;
-    const uint64_t negV = op == detail::kRunSub ? ~uint64_t{0} : 0;
-    const uint64_t sum = ((a ^ negA) - negA) + ((v ^ negV) - negV);
-    return static_cast<int64_t>(op == detail::kRunMul ? a * v : sum);
-}
-
 // The value of a planned Int run; false when a local it reads is not an Int
-// (Int is kind 0, so the kinds or to 0). Only the last load can compare.
+// (Int is kind 0, so the kinds or to 0). Only the last load can compare. Each
+// later load is one switch on its operation and source together, so no step
+// tests its source or operation apart.
 static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind at once");
 [[gnu::always_inline]] inline bool EvalIntRun(const detail::IntRun& run, const Value* locals, int64_t& out) {
+    using namespace detail;
     uint8_t kinds = 0;
-    int64_t acc = RunOperand(run.loads[0], locals, kinds);
-    const size_t last = run.loadCount - size_t{1};
-    for (size_t i = 1; i < last; ++i) {
-        const detail::RunLoad& load = run.loads[i];
-        acc = JoinArithmetic(load.operation, acc, RunOperand(load, locals, kinds));
+    const RunLoad* load = run.loads;
+    int64_t acc = load->isConstant ? load->constant : RunLocal(*load, locals, kinds);
+    const RunLoad* const end = run.loads + run.loadCount;
+#define VM_RUN_STEP(op, expr)                                                  \
+    case RunStep(op, 0): {                                                     \
+        const int64_t b = RunLocal(*load, locals, kinds);                      \
+        acc = (expr);                                                          \
+        break;                                                                 \
+    }                                                                          \
+    case RunStep(op, 1): {                                                     \
+        const int64_t b = load->constant;                                      \
+        acc = (expr);                                                          \
+        break;                                                                 \
     }
-    if (last > 0) {
-        const detail::RunLoad& load = run.loads[last];
-        const int64_t v = RunOperand(load, locals, kinds);
-        acc = load.operation <= detail::kRunMul ? JoinArithmetic(load.operation, acc, v) : JoinInt(load.operation, acc, v);
+    while (++load < end) {
+        switch (load->step & 15) {
+            VM_RUN_STEP(kRunAdd, WrapAdd(acc, b))
+            VM_RUN_STEP(kRunSub, WrapSub(acc, b))
+            VM_RUN_STEP(kRunSubFrom, WrapSub(b, acc))
+            VM_RUN_STEP(kRunMul, WrapMul(acc, b))
+            VM_RUN_STEP(kRunLt, acc < b)
+            VM_RUN_STEP(kRunGt, acc > b)
+            VM_RUN_STEP(kRunLe, acc <= b)
+            VM_RUN_STEP(kRunGe, acc >= b)
+        }
     }
+#undef VM_RUN_STEP
     out = acc;
     return kinds == 0;
 }
@@ -526,7 +516,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // locals and 184 to 207 with a constant second; the general run
         // stands where a comparison is stored or a sum branched on
         VM_PAIR_TABLE(pair), VM_PAIR_TABLE(pairk),
-        VM_R32(&&op_Unknown),
+        // a counter's step going on into its loop's test by comparison and
+        // second load, 208 to 215, then 216 to 239
+        &&step_0, &&step_1, &&step_2, &&step_3, &&step_4, &&step_5, &&step_6, &&step_7, VM_R16(&&op_Unknown),
+        VM_R8(&&op_Unknown),
         // other planned handlers, 240 on
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
@@ -534,7 +527,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&fused_kPlanCall, VM_R2(&&op_Unknown), &&op_Unknown,
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
-    static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanIntRun == 240 &&
+    static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanStepTest == 208 &&
+                      detail::kPlanIntRun == 240 &&
                       detail::kPlanEnd == 248 && detail::kPlanCall == 252,
                   "the handler table lists every plan");
 #undef VM_PAIR_TABLE
@@ -1234,6 +1228,57 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_PAIR_STORE
 #undef VM_PAIR_BRANCH
 #undef VM_PAIR_PUSH
+            // A counter's step and the test it goes on to, one handler per
+            // comparison and kind of second load; the test runs here only when
+            // its own dispatch and all its instructions fit the budget and its
+            // loads are Ints, and is dispatched as usual otherwise.
+#if ZORV_VERSE_THREADED
+#define VM_STEP_LABEL(n) step_##n:
+#else
+#define VM_STEP_LABEL(n)
+#endif
+#define VM_STEP_TEST(n, second_constant, compare)                                                        \
+    case detail::kPlanStepTest + (n):                                                                     \
+    VM_STEP_LABEL(n) {                                                                                    \
+        const detail::IntRun* const runs = cur.plan->runs.data();                                         \
+        const detail::IntRun& run = runs[entry >> detail::kEntryIndexShift];                              \
+        const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
+                                                         run.loads[0].offset);                            \
+        if (budget - steps < run.instructions - 1u || x.kind != ValueKind::Int) VM_PLAIN();               \
+        const int64_t k = run.loads[1].constant;                                                          \
+        StoreInt(locals[run.operand],                                                                     \
+                 run.loads[1].operation == detail::kRunSub ? WrapSub(x.intValue, k) : WrapAdd(x.intValue, k)); \
+        steps += run.instructions - 1u;                                                                   \
+        pc = run.endPc;                                                                                   \
+        const detail::IntRun& test = runs[run.follow];                                                    \
+        const Value& y = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
+                                                         test.loads[0].offset);                           \
+        uint8_t kinds = static_cast<uint8_t>(y.kind);                                                     \
+        int64_t b = 0;                                                                                    \
+        if (second_constant) {                                                                            \
+            b = test.loads[1].constant;                                                                   \
+        } else {                                                                                          \
+            const Value& z = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +      \
+                                                             test.loads[1].offset);                       \
+            kinds |= static_cast<uint8_t>(z.kind);                                                        \
+            b = z.intValue;                                                                               \
+        }                                                                                                 \
+        if (budget - steps < test.instructions || kinds != 0) VM_NEXT();                                  \
+        steps += test.instructions;                                                                       \
+        const int64_t a = y.intValue;                                                                     \
+        pc = (compare) ? test.endPc : test.operand;                                                       \
+        VM_NEXT();                                                                                        \
+    }
+            VM_STEP_TEST(0, false, a < b)
+            VM_STEP_TEST(1, true, a < b)
+            VM_STEP_TEST(2, false, a > b)
+            VM_STEP_TEST(3, true, a > b)
+            VM_STEP_TEST(4, false, a <= b)
+            VM_STEP_TEST(5, true, a <= b)
+            VM_STEP_TEST(6, false, a >= b)
+            VM_STEP_TEST(7, true, a >= b)
+#undef VM_STEP_TEST
+#undef VM_STEP_LABEL
             VM_FUSED(kPlanIntRun) : {
                 const detail::IntRun& run = cur.plan->runs[entry >> detail::kEntryIndexShift];
                 int64_t value = 0;

@@ -617,6 +617,111 @@ TEST(VerseVMPlan, ALoopOfIntRunsCountsAndFallsBackAsItsInstructions) {
     test::RunMainCases(cases);
 }
 
+// while (i CMP bound) { set i = i +/- step }; return i, with the bound a
+// constant or a local: the counter's step and the test it jumps back to count,
+// stop, wrap and fall back as their instructions one by one.
+TEST(VerseVMPlan, ACounterStepAndItsLoopTestCountAsTheirInstructions) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        const char* name;
+        Value start;
+        Value bound;
+        OpCode compare;
+        bool boundConstant;
+        OpCode step;
+        int64_t by;
+        int rounds;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"lt k", Value::MakeInt(0), Value::MakeInt(3), OpCode::Lt, true, OpCode::Add, 1, 3, Value::MakeInt(3)},
+        {"lt local", Value::MakeInt(0), Value::MakeInt(3), OpCode::Lt, false, OpCode::Add, 1, 3, Value::MakeInt(3)},
+        {"gt k", Value::MakeInt(3), Value::MakeInt(0), OpCode::Gt, true, OpCode::Sub, 1, 3, Value::MakeInt(0)},
+        {"gt local", Value::MakeInt(3), Value::MakeInt(0), OpCode::Gt, false, OpCode::Sub, 1, 3, Value::MakeInt(0)},
+        {"le k", Value::MakeInt(0), Value::MakeInt(4), OpCode::Le, true, OpCode::Add, 2, 3, Value::MakeInt(6)},
+        {"le local", Value::MakeInt(0), Value::MakeInt(4), OpCode::Le, false, OpCode::Add, 2, 3, Value::MakeInt(6)},
+        {"ge k", Value::MakeInt(4), Value::MakeInt(0), OpCode::Ge, true, OpCode::Sub, 2, 3, Value::MakeInt(-2)},
+        {"ge local", Value::MakeInt(4), Value::MakeInt(0), OpCode::Ge, false, OpCode::Sub, 2, 3, Value::MakeInt(-2)},
+        {"counter wraps", Value::MakeInt(kMax - 1), Value::MakeInt(0), OpCode::Gt, true, OpCode::Add, 1, 2,
+         Value::MakeInt(kMin)},
+        {"subtracting the smallest wraps", Value::MakeInt(-1), Value::MakeInt(0), OpCode::Lt, true, OpCode::Sub, kMin,
+         1, Value::MakeInt(kMax)},
+        // Not Ints: the test, or the step and the test, take the general path.
+        {"float bound", Value::MakeInt(0), Value::MakeFloat(2.5), OpCode::Lt, false, OpCode::Add, 1, 3,
+         Value::MakeInt(3)},
+        {"float counter", Value::MakeFloat(0.5), Value::MakeInt(3), OpCode::Lt, true, OpCode::Add, 1, 3,
+         Value::MakeFloat(3.5)},
+    };
+    for (const Case& c : cases) {
+        Chunk loop;
+        loop.name = "<main>";
+        loop.localCount = 2;  // i, bound
+        size_t exit = 0;
+        {
+            Assembler a(loop);
+            a.Op(OpCode::LoadLocal, 0);
+            if (c.boundConstant) a.Const(c.bound);
+            else a.Op(OpCode::LoadLocal, 1);
+            a.Op(c.compare);
+            const size_t leave = a.Jump(OpCode::JumpIfFalse);
+            a.Op(OpCode::LoadLocal, 0).Int(c.by).Op(c.step).Op(OpCode::StoreLocal, 0);
+            a.Op(OpCode::Jump, 0);
+            exit = a.Here();
+            a.Patch(leave);
+            a.Op(OpCode::LoadLocal, 0).Op(OpCode::Return);
+        }
+        std::vector<size_t> trace;
+        for (int round = 0; round < c.rounds; ++round) {
+            for (size_t o : Walk(loop, 0, exit)) trace.push_back(o);
+        }
+        for (size_t o : Walk(loop, 0, 10)) trace.push_back(o);  // the test that leaves
+        for (size_t o : Walk(loop, exit, loop.code.size())) trace.push_back(o);
+        Program program;
+        program.main = loop;
+        for (size_t budget = 0; budget < trace.size(); ++budget) {
+            VM vm(&program, nullptr, budget);
+            std::vector<Value> locals = {c.start, c.bound};
+            const ExecResult r = vm.Execute(program.main, locals);
+            EXPECT_EQ(r.error, "[<main>@" + std::to_string(trace[budget]) + "] execution step budget exceeded")
+                << c.name << ", budget " << budget;
+            EXPECT_EQ(vm.stepsExecuted, budget + 1) << c.name << ", budget " << budget;
+        }
+        VM exact(&program, nullptr, trace.size());
+        std::vector<Value> locals = {c.start, c.bound};
+        const ExecResult r = exact.Execute(program.main, locals);
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+        EXPECT_EQ(r.value.kind, c.expected.kind) << c.name;
+        EXPECT_TRUE(r.value.Equals(c.expected)) << c.name << ": " << DescribeValue(r.value);
+        EXPECT_EQ(exact.stepsExecuted, trace.size()) << c.name;
+    }
+
+    // Entered at its step, a loop whose bound cannot be compared keeps the
+    // stored step and fails at the test's comparison.
+    Chunk loop;
+    loop.name = "<main>";
+    loop.localCount = 2;
+    {
+        Assembler a(loop);
+        const size_t enter = a.Jump(OpCode::Jump);
+        const size_t test = a.Here();
+        a.Op(OpCode::LoadLocal, 0).Op(OpCode::LoadLocal, 1).Op(OpCode::Lt);
+        const size_t leave = a.Jump(OpCode::JumpIfFalse);
+        a.Patch(enter);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Add).Op(OpCode::StoreLocal, 0).Op(OpCode::Jump, test);
+        a.Patch(leave);
+        a.Op(OpCode::LoadLocal, 0).Op(OpCode::Return);
+    }
+    Program program;
+    program.main = loop;
+    VM vm(&program, nullptr);
+    std::vector<Value> locals = {Value::MakeInt(0), Value::MakeLogic(true)};
+    const ExecResult r = vm.Execute(program.main, locals);
+    EXPECT_EQ(r.error, "[<main>@10] comparison on non-numeric value");
+    EXPECT_TRUE(locals[0].Equals(Value::MakeInt(1))) << DescribeValue(locals[0]);
+    EXPECT_EQ(vm.stepsExecuted, 1u + 5 + 3);
+}
+
 // Nested frames keep their locals on the value stack: pushes of a frame's
 // text locals and calls that need fresh slots grow it at every depth up to
 // the limit, and each frame still reads and returns its own values.

@@ -155,6 +155,54 @@ TEST(VerseVMDispatch, RunsOfInstructionsFailAndWrapAsSingleOnes) {
     test::RunMainCases(cases);
 }
 
+// Runs of three to five loads, each later load joined by one of the
+// operations from a local or a constant; the value is left for Return.
+TEST(VerseVMDispatch, LongerRunsJoinEveryLoadByItsOperationAndSource) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    const uint8_t A[] = {Op(OpCode::LoadLocal), 0, 0}, B[] = {Op(OpCode::LoadLocal), 1, 0};
+    const uint8_t C[] = {Op(OpCode::LoadLocal), 2, 0}, F[] = {Op(OpCode::LoadLocal), 3, 0};
+    const uint8_t K5[] = {Op(OpCode::PushConst), 0, 0}, K2[] = {Op(OpCode::PushConst), 1, 0};
+    const uint8_t Add = Op(OpCode::Add), Sub = Op(OpCode::Sub), Mul = Op(OpCode::Mul), Ret = Op(OpCode::Return);
+    const uint8_t Lt = Op(OpCode::Lt), Gt = Op(OpCode::Gt), Le = Op(OpCode::Le), Ge = Op(OpCode::Ge);
+    // Instructions are three-byte loads or one-byte operations.
+    auto code = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> out;
+        for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    auto L = [](const uint8_t (&load)[3]) { return std::vector<uint8_t>(load, load + 3); };
+    const std::vector<Value> constants = {Value::MakeInt(5), Value::MakeInt(2)};
+    const std::vector<Value> locals = {Value::MakeInt(7), Value::MakeInt(-3), Value::MakeInt(kMax),
+                                       Value::MakeFloat(0.5)};
+    const Value yes = Value::MakeLogic(true), no = Value::MakeLogic(false);
+    const SequenceCase cases[] = {
+        {"mul k, add local, sub k", code({L(A), L(K5), {Mul}, L(B), {Add}, L(K2), {Sub, Ret}}), constants, locals,
+         Value::MakeInt(30), ""},
+        {"local minus the run", code({L(B), L(A), L(B), {Mul, Sub, Ret}}), constants, locals, Value::MakeInt(18), ""},
+        {"constant minus the run", code({L(K5), L(A), L(B), {Mul, Sub, Ret}}), constants, locals, Value::MakeInt(26),
+         ""},
+        {"add k, sub local", code({L(A), L(K2), {Add}, L(B), {Sub, Ret}}), constants, locals, Value::MakeInt(12), ""},
+        {"add local, mul local, add k", code({L(A), L(B), {Add}, L(A), {Mul}, L(K5), {Add, Ret}}), constants, locals,
+         Value::MakeInt(33), ""},
+        {"wraps", code({L(C), L(K2), {Mul}, L(K5), {Add, Ret}}), constants, locals, Value::MakeInt(3), ""},
+        {"five loads", code({L(A), L(K2), {Add}, L(B), {Mul}, L(K5), {Sub}, L(A), {Add, Ret}}), constants, locals,
+         Value::MakeInt(-25), ""},
+        {"lt k", code({L(A), L(B), {Mul}, L(K5), {Lt, Ret}}), constants, locals, yes, ""},
+        {"lt local", code({L(A), L(K5), {Mul}, L(A), {Lt, Ret}}), constants, locals, no, ""},
+        {"gt k", code({L(A), L(K5), {Sub}, L(K2), {Gt, Ret}}), constants, locals, no, ""},
+        {"gt local", code({L(A), L(B), {Add}, L(A), {Gt, Ret}}), constants, locals, no, ""},
+        {"le k", code({L(A), L(K2), {Sub}, L(K5), {Le, Ret}}), constants, locals, yes, ""},
+        {"le local", code({L(B), L(B), {Mul}, L(A), {Le, Ret}}), constants, locals, no, ""},
+        {"ge k", code({L(B), L(K2), {Mul}, L(K5), {Ge, Ret}}), constants, locals, no, ""},
+        {"ge k, equal", code({L(A), L(K2), {Sub}, L(K5), {Ge, Ret}}), constants, locals, yes, ""},
+        {"ge local", code({L(A), L(K2), {Add}, L(A), {Ge, Ret}}), constants, locals, yes, ""},
+        {"local below the run", code({L(B), L(A), L(K2), {Add, Lt, Ret}}), constants, locals, yes, ""},
+        {"float later", code({L(A), L(K2), {Add}, L(F), {Add, Ret}}), constants, locals, Value::MakeFloat(9.5), ""},
+        {"float compared", code({L(A), L(K2), {Add}, L(F), {Lt, Ret}}), constants, locals, no, ""},
+    };
+    test::RunMainCases(cases);
+}
+
 // sum(n) keeps n on the stack and forty locals per call while it recurses, so
 // both the value stack and the locals move while callers wait on them.
 TEST(VerseVMDispatch, CallersKeepTheirValuesWhileDeepCallsGrowTheStacks) {
