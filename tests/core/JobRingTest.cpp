@@ -25,20 +25,10 @@ TEST(JobRing, MatchesADequeThroughWrapsAndGrowth) {
         if (op < 9 || model.empty()) {
             ring.push_back(std::make_unique<int>(next));
             model.push_back(next++);
-        } else if (op < 12) {
-            std::unique_ptr<int> taken = ring.take_front();
-            ASSERT_TRUE(taken) << "step " << step;
-            ASSERT_EQ(*taken, model.front()) << "step " << step;
-            model.pop_front();
-        } else if (op < 13) {
-            std::unique_ptr<int> taken = ring.take_back();
-            ASSERT_TRUE(taken) << "step " << step;
-            ASSERT_EQ(*taken, model.back()) << "step " << step;
-            model.pop_back();
         } else {
-            // Into a holder that owns something already, which goes.
-            std::unique_ptr<int> taken = std::make_unique<int>(-1);
-            const bool front = op < 15;
+            // Into an empty holder, or one that owns something already, which goes.
+            std::unique_ptr<int> taken = op < 13 ? nullptr : std::make_unique<int>(-1);
+            const bool front = op < 12 || (op >= 13 && op < 15);
             if (front) ring.take_front_into(taken);
             else ring.take_back_into(taken);
             ASSERT_TRUE(taken) << "step " << step;
@@ -60,8 +50,14 @@ TEST(JobRing, TakenAndClearedSlotsReleaseWhatTheyHeld) {
     auto held = std::make_shared<int>(7);
     for (int i = 0; i < 100; ++i) ring.push_back(std::shared_ptr<int>(held));
     EXPECT_EQ(held.use_count(), 101);
-    for (int i = 0; i < 40; ++i) ring.take_front();
-    for (int i = 0; i < 10; ++i) ring.take_back();
+    for (int i = 0; i < 40; ++i) {
+        std::shared_ptr<int> taken;
+        ring.take_front_into(taken);
+    }
+    for (int i = 0; i < 10; ++i) {
+        std::shared_ptr<int> taken;
+        ring.take_back_into(taken);
+    }
     EXPECT_EQ(held.use_count(), 51);
     std::shared_ptr<int> out;
     for (int i = 0; i < 5; ++i) ring.take_front_into(out);

@@ -24,20 +24,9 @@ public:
         m_slots[Index(m_count)] = std::move(value);
         ++m_count;
     }
+    // The oldest or newest moved straight into `out`, with no temporary
+    // between (each move of a job costs about as much as the rest of a pop).
     // The slot is moved from, so it holds nothing the job owned.
-    T take_back() {
-        T value = std::move(back());
-        --m_count;
-        return value;
-    }
-    T take_front() {
-        T value = std::move(front());
-        m_head = Index(1);
-        --m_count;
-        return value;
-    }
-    // The same into `out`, with no temporary between: each move of a job
-    // costs about as much as the rest of a pop.
     void take_back_into(T& out) {
         out = std::move(back());
         --m_count;
