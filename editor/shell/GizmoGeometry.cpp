@@ -30,9 +30,12 @@ void PerpendicularBasis(const glm::vec3& d, glm::vec3& u, glm::vec3& v) {
 }
 
 Ray ScreenToWorldRay(float mouseX, float mouseY, const glm::mat4& viewProjection, const ViewportRect& viewport) {
+    return ScreenToWorldRayInverse(mouseX, mouseY, glm::inverse(viewProjection), viewport);
+}
+
+Ray ScreenToWorldRayInverse(float mouseX, float mouseY, const glm::mat4& inverse, const ViewportRect& viewport) {
     const float u = (mouseX - viewport.x) / std::max(viewport.width, 1.0f) * 2.0f - 1.0f;
     const float v = -((mouseY - viewport.y) / std::max(viewport.height, 1.0f) * 2.0f - 1.0f);
-    const glm::mat4 inverse = glm::inverse(viewProjection);
     glm::vec4 nearPoint = inverse * glm::vec4(u, v, 0.0f, 1.0f);
     glm::vec4 farPoint = inverse * glm::vec4(u, v, 1.0f, 1.0f);
     nearPoint /= nearPoint.w;

@@ -30,6 +30,8 @@ glm::vec4 GizmoAxisColor(uint8_t axis, uint8_t hoveredAxis, uint8_t activeAxis);
 // u, v perpendicular to d (reference Y, or X when |d.y| > 0.9).
 void PerpendicularBasis(const glm::vec3& d, glm::vec3& u, glm::vec3& v);
 Ray ScreenToWorldRay(float mouseX, float mouseY, const glm::mat4& viewProjection, const ViewportRect& viewport);
+// The same from the inverse view-projection; a singular one gives a ray that is not finite.
+Ray ScreenToWorldRayInverse(float mouseX, float mouseY, const glm::mat4& inverseViewProjection, const ViewportRect& viewport);
 // False when the point is behind the camera.
 bool WorldToViewport(const glm::vec3& point, const glm::mat4& viewProjection, const ViewportRect& viewport, glm::vec2& pixel);
 float DistanceToSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);

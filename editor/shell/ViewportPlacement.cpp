@@ -13,16 +13,11 @@ glm::vec3 ScreenPointToGround(glm::vec2 cursor, const ViewportRect& viewport, co
         cursor.y > viewport.y + viewport.height) {
         return fallback;
     }
-    // The editor camera's NDC has y up while pixels count down.
-    const float x = (cursor.x - viewport.x) / viewport.width * 2.0f - 1.0f;
-    const float y = 1.0f - (cursor.y - viewport.y) / viewport.height * 2.0f;
-    const glm::vec4 nearPoint = inverseViewProjection * glm::vec4(x, y, 0.0f, 1.0f);
-    const glm::vec4 farPoint = inverseViewProjection * glm::vec4(x, y, 1.0f, 1.0f);
-    if (std::fabs(nearPoint.w) < 1e-6f || std::fabs(farPoint.w) < 1e-6f) return fallback;
-    const glm::vec3 start = glm::vec3(nearPoint) / nearPoint.w;
-    const glm::vec3 direction = glm::vec3(farPoint) / farPoint.w - start;
-    const float length = glm::length(direction);
-    if (!(length >= 1e-6f) || std::fabs(direction.y / length) < 1e-4f) return fallback;
+    const Ray ray = ScreenToWorldRayInverse(cursor.x, cursor.y, inverseViewProjection, viewport);
+    const glm::vec3& start = ray.origin;
+    const glm::vec3& direction = ray.direction;
+    // Parallel to the ground (or no ray at all, from a singular matrix): no point.
+    if (!(std::fabs(direction.y) >= 1e-4f)) return fallback;
     const float t = (groundHeight - start.y) / direction.y;
     if (!(t >= 0.0f)) return fallback;
     const glm::vec3 point = start + t * direction;

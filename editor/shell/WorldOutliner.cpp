@@ -565,19 +565,27 @@ void WorldOutliner::DrawRowMenu(ui::Gui& gui, Context& context, EntityID entity,
 
 std::vector<EditorConsoleCommand> WorldOutliner::ConsoleCommands() {
     const char* help =
-        "World Outliner row actions on the selected entity: editor.outliner rows | group | ungroup | layer <0-31> | "
+        "World Outliner actions: editor.outliner rows | create | group | ungroup | layer <0-31> | "
         "reparent <child> <parent> | hide | lock | prefab save <path> | prefab open <path> | prefab apply | prefab revert | "
         "prefab unlink.";
     return {{"editor.outliner", help, [this](EditorContext& editor, const std::vector<std::string>& args) -> std::string {
                  const std::string usage =
-                     "usage: editor.outliner rows | group | ungroup | layer <0-31> | reparent <child> <parent> | hide | lock | "
+                     "usage: editor.outliner rows | create | group | ungroup | layer <0-31> | reparent <child> <parent> | hide | lock | "
                      "prefab <save <path>|open <path>|apply|revert|unlink>";
                  core::World* world = editor.World();
                  if (!world) return "no world";
                  if (args.empty()) return usage;
                  Context context{*world, editor.Selection(), editor.Edits(), editor.EditRequests(), &editor.Layers()};
-    context.placement = editor.PlacementPoint();
+                 context.placement = editor.PlacementPoint();
                  const std::string& verb = args[0];
+                 if (verb == "create" && args.size() == 1) {
+                     // What the Create Entity button does, at the same placement point.
+                     const EntityID e = CreateEntity(context);
+                     const glm::vec3 p = world->GetComponent<Transform>(e).position;
+                     char at[96];
+                     std::snprintf(at, sizeof(at), "%.2f %.2f %.2f", p.x, p.y, p.z);
+                     return "created Entity_" + std::to_string(e.index) + " at " + at;
+                 }
                  if (verb == "rows") {
                      std::string out;
                      for (uint32_t i = 0; i < world->GetSlotCount(); ++i) {

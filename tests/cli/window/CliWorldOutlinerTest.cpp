@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -129,6 +130,31 @@ TEST(CliWorldOutliner, ExecGroupsReparentsLayersHidesAndPlacesPrefabsAndTheSaved
     EXPECT_TRUE(saved.byName.at("Crate")["MeshComponent"].value("visible", false)) << "the hide was undone";
     EXPECT_EQ(saved.byName.at("Ground").value("prefab", ""), "ground.prefab");
     EXPECT_TRUE(fs::exists(ws.root / "ground.prefab"));
+}
+
+// Create Entity places at the editor's placement point: with no cursor over the
+// viewport, 5 m in front of the camera and never under the ground (it used to
+// be a fixed (0, 1, 0)); the saved scene holds the same point.
+TEST(CliWorldOutliner, CreateEntityPlacesTheNewEntityAtThePlacementPoint) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    std::ofstream(ws.root / "Outliner.json", std::ios::binary) << kScene;
+    const std::string exec = "wait 2;editor.open Outliner.json;editor.outliner create;editor.save";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=12", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string reply = ExecReply(log, "editor.outliner create");
+    float x = 0, y = 0, z = 0;
+    unsigned index = 0;
+    ASSERT_EQ(std::sscanf(reply.c_str(), "created Entity_%u at %f %f %f", &index, &x, &y, &z), 4) << reply;
+    EXPECT_GE(y, 0.0f);
+    EXPECT_FALSE(x == 0.0f && y == 1.0f && z == 0.0f) << reply;
+    const SavedScene scene = ReadScene(ws.root / "Outliner.json");
+    const auto created = scene.byName.find("Entity_" + std::to_string(index));
+    ASSERT_NE(created, scene.byName.end()) << reply;
+    const nlohmann::json& position = created->second["Transform"]["position"];
+    EXPECT_NEAR(position[0].get<float>(), x, 0.01f);
+    EXPECT_NEAR(position[1].get<float>(), y, 0.01f);
+    EXPECT_NEAR(position[2].get<float>(), z, 0.01f);
 }
 
 }  // namespace

@@ -483,7 +483,7 @@ TEST_F(OutlinerFrames, TheConsoleListsTheRowsAndRunsTheRowActions) {
     EXPECT_EQ(Console("editor.outliner rows"), "Group:1 [Crate:40 locked, Ground:3]");
     EXPECT_EQ(Console("editor.outliner layer 2"), "moved 1 to Layer 2");
     EXPECT_EQ(Console("editor.outliner bogus"),
-              "usage: editor.outliner rows | group | ungroup | layer <0-31> | reparent <child> <parent> | hide | lock | "
+              "usage: editor.outliner rows | create | group | ungroup | layer <0-31> | reparent <child> <parent> | hide | lock | "
               "prefab <save <path>|open <path>|apply|revert|unlink>");
 }
 
