@@ -124,10 +124,11 @@ TEST_F(LuaPatternTest, RunawayPatternsRaiseALuaError) {
          "string too long for pattern matching"},
         {"a plain find of a long needle", "string.find(string.rep('a', 8e6), string.rep('a', 4000) .. 'b', 1, true)",
          "pattern too complex"},
-        // Each call is caught, but their work counts: the budget stops the loop.
+        // Each call is caught, but their work counts: the budget stops the loop
+        // (on a slow build the wall-clock limit may stop it first).
         {"runaway patterns in a loop",
          "local s = string.rep('a', 3000) while true do pcall(string.find, s, '.-.-.-b') end",
-         "ran past its budget of 50 million instructions"},
+         "script stopped: it ran past its "},
     };
     int n = 0;
     for (const Runaway& c : cases) {

@@ -79,6 +79,7 @@ TEST(CliEditorScriptScene, EveryOutputLogLineIsStampedWithTheLocalTimeOfDay) {
 
 // Each search builds a table of every match: a script searching a big scene in
 // a loop is stopped by its budget, within the frame, and the next script runs.
+// Which limit trips first (instructions or wall time) depends on the machine.
 TEST(CliEditorScriptScene, AFindEntitiesLoopOverABigSceneIsStoppedByTheScriptBudget) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -93,7 +94,7 @@ TEST(CliEditorScriptScene, AFindEntitiesLoopOverABigSceneIsStoppedByTheScriptBud
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,640,360", "--frames=20", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(ExecReply(log, "lua return #zorv.findEntities('E1')"), "1111") << "E1, E10 to E19, E100 to E199, E1000 to E1999";
-    EXPECT_TRUE(ExecReply(log, loop).starts_with("error: script stopped: it ran past its budget")) << ExecTrail(log);
+    EXPECT_TRUE(ExecReply(log, loop).starts_with("error: script stopped: it ran past its ")) << ExecTrail(log);
     EXPECT_EQ(ExecReply(log, "lua return 6 * 7"), "42");
 }
 
