@@ -6,6 +6,7 @@
 
 #include "core/NumberParse.h"
 #include "editor/shell/EditorContext.h"
+#include "ui/Gui.h"
 
 namespace zorv::editor {
 
@@ -63,6 +64,18 @@ void UpdateChecker::Draw(EditorContext& context, ui::Gui& gui) {
     }
 }
 
+void UpdateChecker::DrawStatusBarItem(EditorContext&, ui::Gui& gui) {
+    const UpdateStatus status = m_service.GetStatus();
+    if (status != UpdateStatus::UpdateAvailable && status != UpdateStatus::ReadyToInstall) {
+        m_statusBarNotice.clear();
+        return;
+    }
+    m_statusBarNotice = "Update available: ZorvEngine " + m_service.GetRelease().version;
+    if (gui.Button(m_statusBarNotice)) m_dialog.RequestOpen();
+    if (gui.IsItemHovered()) gui.SetTooltip("See what's new and update");
+    gui.SameLine();
+}
+
 std::vector<EditorMenuEntry> UpdateChecker::MenuEntries() {
     EditorMenuEntry entry;
     entry.menu = "Help";
@@ -93,6 +106,7 @@ std::vector<EditorConsoleCommand> UpdateChecker::ConsoleCommands() {
                 for (const update::UpdateDialogLine& line : update::UpdateDialog::Content(m_service)) text += " " + line.text + " |";
                 text += " buttons:";
                 for (const std::string& button : update::UpdateDialog::Buttons(m_service)) text += " [" + button + "]";
+                if (!m_statusBarNotice.empty()) text += " status bar: [" + m_statusBarNotice + "]";
                 return text;
             };
             if (verb == "open") {

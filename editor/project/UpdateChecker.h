@@ -4,6 +4,7 @@
 // the status bar also says what the check found. "editor.update" drives the
 // dialog from the console. Owns the editor's one update service. Main thread only.
 
+#include <string>
 #include <vector>
 
 #include "editor/project/UpdateDialog.h"
@@ -17,6 +18,8 @@ public:
     void Draw(EditorContext& context, ui::Gui& gui) override;
     std::vector<EditorMenuEntry> MenuEntries() override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
+    // "Update available: ZorvEngine <version>" while a release is offered or downloaded.
+    void DrawStatusBarItem(EditorContext& context, ui::Gui& gui) override;
 
     // Asks the feed now and shows the dialog.
     void CheckNow(EditorContext& context);
@@ -27,6 +30,7 @@ private:
     update::UpdateService m_service;
     update::UpdateDialog m_dialog;
     bool m_reportPending = false;
+    std::string m_statusBarNotice;  // what the status bar showed last frame, for "editor.update state"
     double m_clock = 0.0;
 };
 

@@ -423,6 +423,7 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
         gui.Text(text);
         gui.SameLine();
     }
+    for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->DrawStatusBarItem(m_context, gui);
     gui.TextDisabled(std::string("ZorvEngine ") + core::BuildInfo::GetVersion() + " " + core::BuildInfo::GetPlatform());
     gui.End();
 }

@@ -19,6 +19,9 @@ public:
     virtual void Draw(EditorContext& context, ui::Gui& gui) = 0;
     virtual std::vector<EditorMenuEntry> MenuEntries() { return {}; }
     virtual std::vector<EditorConsoleCommand> ConsoleCommands() { return {}; }
+    // Every frame, inside the status bar before the version text: a notice the
+    // window wants seen while it is closed. Nothing by default.
+    virtual void DrawStatusBarItem(EditorContext&, ui::Gui&) {}
 };
 
 }  // namespace zorv::editor

@@ -127,6 +127,12 @@ TEST_F(CliSoftwareUpdate, ASignedReleaseIsDownloadedThroughRedirectsVerifiedAndI
         << ExecTrail(log, {"Update"});
     EXPECT_TRUE(ContainsInOrder(log, {". | Faster builds. | buttons: [Skip This Version] [Later] [Download && Install]"}, &missing))
         << "the offer's notes and buttons";
+    // The status bar offers the release while it is offered and once it is downloaded.
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Download && Install] status bar: [Update available: ZorvEngine 99.0.0]",
+                                 "ReadyToInstall, dialog shown:", "status bar: [Update available: ZorvEngine 99.0.0]"},
+                                &missing))
+        << missing;
     EXPECT_EQ(ReadWholeFile(folder / "2"), Installer());
     struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
@@ -171,6 +177,7 @@ TEST_F(CliSoftwareUpdate, ATamperedReleaseAndAnInsecureFeedAddressAreRefused) {
         ASSERT_FALSE(log.empty());
         std::string missing;
         EXPECT_TRUE(ContainsInOrder(log, c.lines, &missing)) << missing << "\n" << ExecTrail(log, {"Update"});
+        for (const std::string& line : log) EXPECT_EQ(line.find("status bar: ["), std::string::npos) << "nothing on offer: " << line;
         const fs::path folder = ws.root / "home" / ".cache" / "ZorvEngine" / "updates";
         EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << "nothing refused stays behind";
         EXPECT_FALSE(fs::exists(ws.root / "opened.txt"));
