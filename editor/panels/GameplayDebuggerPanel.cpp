@@ -42,16 +42,25 @@ void GameplayDebuggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui:
     m_overlay.Draw(*world, gui, context.Selection().Primary());
 }
 
+void GameplayDebuggerPanel::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float x, float y) {
+    core::World* world = context.World();
+    m_viewportLines.clear();
+    if (!world) return;
+    m_viewportLines = m_overlay.ViewportOverlayLines(*world, context.Selection().Primary());
+    m_overlay.DrawViewportOverlay(*world, gui, context.Selection().Primary(), x, y);
+}
+
 std::vector<EditorConsoleCommand> GameplayDebuggerPanel::ConsoleCommands() {
     return {{"editor.gameplaydebugger",
              "The Gameplay Debugger window, as its check boxes would: editor.gameplaydebugger overlay on|off | "
-             "category AI|Perception|Physics|Nav on|off | show (the selected entity's sections, all open).",
+             "category AI|Perception|Physics|Nav on|off | show (the selected entity's sections, all open) | "
+             "viewport (the box the viewport drew last frame).",
              [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
 }
 
 std::string GameplayDebuggerPanel::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
     const std::string usage =
-        "usage: editor.gameplaydebugger overlay on|off | category AI|Perception|Physics|Nav on|off | show";
+        "usage: editor.gameplaydebugger overlay on|off | category AI|Perception|Physics|Nav on|off | show | viewport";
     if (args.size() == 2 && args[0] == "overlay" && (args[1] == "on" || args[1] == "off")) {
         m_overlay.enabled = args[1] == "on";
         return std::string("viewport overlay ") + (m_overlay.enabled ? "on" : "off");
@@ -64,6 +73,12 @@ std::string GameplayDebuggerPanel::RunCommand(EditorContext& context, const std:
             return args[1] + " " + args[2];
         }
         return "unknown category " + args[1];
+    }
+    if (args.size() == 1 && args[0] == "viewport") {
+        if (m_viewportLines.empty()) return std::string("no box");
+        std::string reply;
+        for (const std::string& line : m_viewportLines) reply += (reply.empty() ? "" : " | ") + line;
+        return reply;
     }
     if (args.size() == 1 && args[0] == "show") {
         core::World* world = context.World();

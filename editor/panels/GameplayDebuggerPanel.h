@@ -18,6 +18,8 @@ public:
     std::string_view Name() const override { return "Gameplay Debugger"; }
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
+    // The overlay's box over the viewport, for the outliner's selected entity.
+    void DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float x, float y) override;
 
     ViewportOverlayPanel& Overlay() { return m_overlay; }
 
@@ -30,6 +32,7 @@ private:
     ai::NavMesh m_navMesh;
     std::string m_navSource;  // the level extras m_navMesh was read from
     bool m_navRead = false;
+    std::vector<std::string> m_viewportLines;  // the box the viewport drew last frame, for "viewport"
 };
 
 }  // namespace zorv::editor

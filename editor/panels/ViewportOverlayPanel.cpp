@@ -181,4 +181,36 @@ std::vector<std::string> ViewportOverlayPanel::Describe(core::World& world, Enti
     return lines;
 }
 
+std::vector<std::string> ViewportOverlayPanel::ViewportOverlayLines(core::World& world, EntityID selected) const {
+    if (!enabled || !IsInspectable(world, selected)) return {};
+    std::vector<std::string> lines = {Line("GP Debugger \xE2\x80\x94 Entity %u", static_cast<unsigned>(selected.index))};
+    if ((categories & kAI) && world.HasComponent<AIControllerComponent>(selected)) {
+        const AIControllerComponent& c = world.GetComponent<AIControllerComponent>(selected);
+        lines.push_back(Line("AI: BT=%u BB=%u %s", static_cast<unsigned>(c.treeSlot), static_cast<unsigned>(c.blackboardSlot),
+                             c.active ? "active" : "paused"));
+    }
+    if ((categories & kPerception) && world.HasComponent<PerceptionComponent>(selected)) {
+        const PerceptionComponent& p = world.GetComponent<PerceptionComponent>(selected);
+        lines.push_back(Line("Perc: %s  sight=%.0f hear=%.0f", ai::AwarenessName(p.awareness), static_cast<double>(p.sightRadius),
+                             static_cast<double>(p.hearingRadius)));
+    }
+    if ((categories & kPhysics) && world.HasComponent<RigidBodyComponent>(selected)) {
+        const RigidBodyComponent& b = world.GetComponent<RigidBodyComponent>(selected);
+        const char* motion = b.motionType == motion_type::Kinematic ? "Kinematic"
+                             : b.motionType == motion_type::Dynamic ? "Dynamic"
+                                                                    : "Static";
+        lines.push_back(Line("Phys: %s  mass=%.1fkg", motion, static_cast<double>(b.mass)));
+    }
+    return lines;
+}
+
+void ViewportOverlayPanel::DrawViewportOverlay(core::World& world, ui::Gui& gui, EntityID selected, float x, float y) const {
+    const std::vector<std::string> lines = ViewportOverlayLines(world, selected);
+    if (lines.empty()) return;
+    gui.drawList.FillRect({x + 12.0f, y + 80.0f, 280.0f, 16.0f * static_cast<float>(lines.size()) + 12.0f},
+                          {0.05f, 0.05f, 0.07f, 0.75f});
+    for (size_t i = 0; i < lines.size(); ++i)
+        gui.drawList.DrawText(lines[i], {x + 18.0f, y + 86.0f + 16.0f * static_cast<float>(i)}, 12.0f, {0.85f, 0.95f, 0.85f, 1.0f});
+}
+
 }  // namespace zorv::editor

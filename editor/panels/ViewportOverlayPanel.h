@@ -47,6 +47,12 @@ public:
     std::vector<std::string> Describe(core::World& world, EntityID selected) const;
 
     static bool IsInspectable(const core::World& world, EntityID entity);
+
+    // The viewport's box: a title and one short line per enabled category the
+    // entity has; none while the overlay is off or `selected` is not live.
+    std::vector<std::string> ViewportOverlayLines(core::World& world, EntityID selected) const;
+    // Draws that box at the viewport's top-left corner (x, y).
+    void DrawViewportOverlay(core::World& world, ui::Gui& gui, EntityID selected, float x, float y) const;
 };
 
 }  // namespace zorv::editor

@@ -314,6 +314,7 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
         line(text);
     }
     if (m_play.playing) line(m_play.paused ? "Paused" : "Playing");
+    for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->DrawViewportOverlay(m_context, gui, rect.x, rect.y);
     gui.End();
 }
 

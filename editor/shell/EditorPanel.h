@@ -55,6 +55,9 @@ public:
     virtual void HandleShortcuts(EditorContext&, ui::Gui&) {}
     // The window was brought to the front by a command that wants the keyboard in it.
     virtual void Focus() {}
+    // Every frame inside the Viewport window, after its own overlays, whether
+    // this window shows or not; (x, y) is the viewport's top-left corner.
+    virtual void DrawViewportOverlay(EditorContext&, ui::Gui&, float /*x*/, float /*y*/) {}
 
     virtual std::vector<EditorMenuEntry> MenuEntries() { return {}; }
     virtual std::vector<EditorConsoleCommand> ConsoleCommands() { return {}; }

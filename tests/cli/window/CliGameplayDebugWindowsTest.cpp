@@ -24,8 +24,10 @@ TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebug
     // Recording starts frames before play: the edited level's enemies are first seen unaware there.
     const std::string exec =
         "wait 3;editor.panel Visual Logger;editor.panel Gameplay Debugger;editor.vlog record;wait 2;editor.vlog list;"
-        "editor.play;wait 6;editor.vlog list;editor.select Enemy_0;editor.gameplaydebugger show;"
+        "editor.play;wait 6;editor.vlog list;editor.select Enemy_0;editor.gameplaydebugger show;editor.gameplaydebugger viewport;"
+        "editor.gameplaydebugger overlay on;wait 1;editor.gameplaydebugger viewport;"
         "editor.gameplaydebugger category AI off;editor.gameplaydebugger category Physics off;editor.gameplaydebugger show;"
+        "wait 1;editor.gameplaydebugger viewport;"
         "editor.vlog entity 65535;editor.vlog list;editor.vlog entity 0;editor.vlog category AI off;editor.vlog list;"
         "editor.vlog stop;editor.stop";
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--max-fps=20", "--frames=24",
@@ -66,6 +68,15 @@ TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebug
     EXPECT_EQ(narrowed.rfind("Inspecting: Enemy_0 | Perception |   Awareness:      Detected |", 0), 0u) << narrowed;
     EXPECT_EQ(narrowed.find("AI Controller"), std::string::npos) << narrowed;
     EXPECT_EQ(narrowed.find("Physics"), std::string::npos) << narrowed;
+
+    // The viewport's box over the played level, for the same enemy.
+    EXPECT_EQ(ExecReply(log, "editor.gameplaydebugger viewport"), "no box") << "the overlay starts off";
+    const std::string box = ExecReply(log, "editor.gameplaydebugger viewport", 1);
+    EXPECT_EQ(box.rfind("GP Debugger \xE2\x80\x94 Entity ", 0), 0u) << box;
+    EXPECT_NE(box.find(" | AI: BT="), std::string::npos) << box;
+    EXPECT_TRUE(box.ends_with(" active | Perc: Detected  sight=20 hear=15")) << "an enemy has no rigid body: " << box;
+    const std::string fewer = ExecReply(log, "editor.gameplaydebugger viewport", 2);
+    EXPECT_EQ(fewer, box.substr(0, box.find(" | ")) + " | Perc: Detected  sight=20 hear=15") << fewer;
 }
 
 }  // namespace

@@ -186,6 +186,46 @@ TEST_F(ViewportOverlayDraw, WithoutASelectionOnlyTheNoteAndTheNavSectionShow) {
     EXPECT_TRUE(Shows("Select an entity in the World Outliner to inspect.")) << "a destroyed selection is no selection";
 }
 
+// The viewport's box: its lines follow the switches and the components, its
+// height the line count; a dead or missing selection or the switch off hides it.
+TEST_F(ViewportOverlayDraw, TheViewportBoxFollowsTheSwitchesAndTheSelection) {
+    AIControllerComponent controller;
+    controller.treeSlot = 2;
+    controller.blackboardSlot = 5;
+    controller.active = false;
+    world.SetComponent(guard, controller);
+    world.SetComponent(guard, PerceptionComponent{20.0f, 120.0f, 15.0f, 7});
+    RigidBodyComponent body;
+    body.motionType = 0;
+    body.mass = 80.0f;
+    world.AddComponent(guard, body);
+    const std::string title = "GP Debugger \xE2\x80\x94 Entity " + std::to_string(guard.index);
+    const auto box = [&] {
+        Frame([&] { overlay.DrawViewportOverlay(world, gui, selected, 100.0f, 50.0f); });
+        std::vector<float> heights;
+        for (auto& c : gui.drawList.commands)
+            if (c.Kind() == ui::DrawCommandKind::FillRect) heights.push_back(c.As<ui::FillRectCmd>().rect.h);
+        return heights;
+    };
+    selected = guard;
+    EXPECT_TRUE(overlay.ViewportOverlayLines(world, selected).empty()) << "the overlay starts off";
+    EXPECT_TRUE(box().empty());
+    overlay.enabled = true;
+    EXPECT_EQ(overlay.ViewportOverlayLines(world, selected),
+              (Lines{title, "AI: BT=2 BB=5 paused", "Perc: Unaware  sight=20 hear=15", "Phys: Static  mass=80.0kg"}));
+    EXPECT_EQ(box(), std::vector<float>{76.0f});
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts()[0]->position.x, 118.0f);
+    EXPECT_EQ(Texts()[0]->position.y, 136.0f);
+    overlay.categories = ViewportOverlayPanel::kNav;
+    EXPECT_EQ(overlay.ViewportOverlayLines(world, selected), Lines{title}) << "Nav adds no line";
+    EXPECT_EQ(box(), std::vector<float>{28.0f});
+    world.DestroyEntity(guard);
+    EXPECT_TRUE(overlay.ViewportOverlayLines(world, selected).empty());
+    selected = {};
+    EXPECT_TRUE(box().empty());
+}
+
 TEST_F(ViewportOverlayDraw, SectionsStartClosedAndOpenOnAClick) {
     selected = guard;
     EXPECT_TRUE(Shows("Inspecting: Guard"));
@@ -375,7 +415,7 @@ TEST_F(GameplayWindows, TheGameplayDebuggerShowsTheSelectionAndTheLevelsNavigati
         EXPECT_EQ(frames::Console("editor.gameplaydebugger show"), c.reply) << c.extras;
     }
     EXPECT_EQ(frames::Console("editor.gameplaydebugger"),
-              "usage: editor.gameplaydebugger overlay on|off | category AI|Perception|Physics|Nav on|off | show");
+              "usage: editor.gameplaydebugger overlay on|off | category AI|Perception|Physics|Nav on|off | show | viewport");
 }
 
 }  // namespace
