@@ -1,7 +1,6 @@
 #include "editor/project/ProjectCreation.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/PackManifest.h"
 #include "core/BuildInfo.h"
 #include "core/Log.h"
 #include "editor/project/ProjectInputBinding.h"
@@ -59,16 +59,6 @@ json Transform(float x, float y, float z, float sx, float sy, float sz) {
     return json{{"position", Floats({x, y, z})}, {"rotation", Floats({1.0f, 0.0f, 0.0f, 0.0f})}, {"scale", Floats({sx, sy, sz})}};
 }
 
-bool IsDocumentFile(const fs::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".md" || ext == ".txt" || ext == ".py" || ext == ".html" || ext == ".htm" || ext == ".rst";
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    if (from.empty()) return;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
-}
 }  // namespace
 
 bool IsSkippedSampleEntry(const std::string& relativePath) {
@@ -201,17 +191,17 @@ std::string ProjectManager::CreateProjectFromSample(const std::string& name, con
         std::optional<std::string> content;
         if (projectFile) {
             content = platform::ReadRegularFile(it->path().string(), platform::kMaxProjectFileBytes);
-        } else if (!IsDocumentFile(relative) && it->file_size(ignored) <= kMaxRewrittenSampleFileBytes) {
+        } else if (!asset::IsDocumentFile(relative.generic_string()) && it->file_size(ignored) <= kMaxRewrittenSampleFileBytes) {
+            // Binaries and text in other encodings are copied byte for byte.
             content = platform::ReadRegularFile(it->path().string(), kMaxRewrittenSampleFileBytes);
-            if (content && content->find('\0') != std::string::npos) content.reset();
+            if (content && !asset::IsRewritableTextFile(relative.generic_string(), *content)) content.reset();
         }
         if (projectFile && !content) {
             error = "Could not read " + it->path().generic_string();
             return {};
         }
         if (content) {
-            ReplaceAll(*content, oldPrefix, newPrefix);
-            ReplaceAll(*content, altPrefix, newPrefix);
+            (void)asset::ReplaceAllCount(*content, {oldPrefix, altPrefix}, newPrefix);
             if (projectFile) {
                 json doc = json::parse(*content, nullptr, false);
                 if (doc.is_object()) {

@@ -115,6 +115,8 @@ public:
     // file and a rename; false (the old file untouched) when it cannot.
     static bool WriteProjectFile(const ProjectInfo& info);
 
+    // Creation lives with the editor's project tools (ProjectCreation.cpp): the
+    // runtime, which links only the reading half, never makes projects.
     // The standard folder tree under root; false only when root itself cannot be made.
     bool CreateProjectFolders(const std::string& root);
     // A blank project `name` under parentDir (starter scene, default bindings),

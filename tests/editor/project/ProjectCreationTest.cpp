@@ -112,6 +112,7 @@ TEST_F(ProjectCreationTest, ASampleCopyIsRenamedAndItsPathsPointIntoTheCopy) {
         png.write("projects/Thrennik/\0\x01", 20);
     }
 
+    std::ofstream(sample / "Scenes" / "latin1.cfg", std::ios::binary) << "path=projects/Thrennik/caf\xe9";
     std::string error;
     const std::string file = ProjectManager::Get().CreateProjectFromSample("MyGame", "games", "projects/Thrennik", error);
     ASSERT_EQ(file, "games/MyGame/MyGame.zorvproj") << error;
@@ -122,6 +123,7 @@ TEST_F(ProjectCreationTest, ASampleCopyIsRenamedAndItsPathsPointIntoTheCopy) {
     EXPECT_EQ(ReadText(root / "games/MyGame/Scenes/A.json"), R"({"script": "games/MyGame/Scripts/a.lua"})");
     EXPECT_EQ(ReadText(root / "games/MyGame/README.md"), "See projects/Thrennik/Scenes.");
     EXPECT_EQ(ReadText(root / "games/MyGame/Assets/icon.png"), ReadText(sample / "Assets" / "icon.png"));
+    EXPECT_EQ(ReadText(root / "games/MyGame/Scenes/latin1.cfg"), "path=projects/Thrennik/caf\xe9") << "not UTF-8: copied as it is";
     EXPECT_TRUE(fs::exists(root / "games/MyGame/Assets/build/kept.json"));
     EXPECT_FALSE(fs::exists(root / "games/MyGame/build"));
     EXPECT_FALSE(fs::exists(root / "games/MyGame/Saved"));

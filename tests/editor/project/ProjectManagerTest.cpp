@@ -297,6 +297,26 @@ TEST_F(ProjectManagerTest, BrokenFilesFailAndKeepTheOpenProject) {
     }
 }
 
+// Hostile project files: deep nesting is read without running out of stack,
+// and a file past the size a project file may have is refused unread.
+TEST_F(ProjectManagerTest, DeepOrHugeFilesAreReadOrRefusedWithoutHarm) {
+    ProjectManager& manager = ProjectManager::Get();
+    const size_t depth = 200000;
+    const std::string deep = R"({"name": "Deep", "settings": {"startupCommands": [)" + std::string(depth, '[') +
+                             std::string(depth, ']') + R"(, "stat.fps"]}})";
+    ASSERT_TRUE(manager.OpenProject(Write("Hostile/Deep.zorvproj", deep)));
+    EXPECT_EQ(manager.GetProject().settings.startupCommands, std::vector<std::string>{"stat.fps"});
+    const std::string unclosed = Write("Hostile/Unclosed.zorvproj", R"({"name": )" + std::string(depth, '['));
+    EXPECT_FALSE(manager.OpenProject(unclosed));
+    const std::string huge =
+        Write("Hostile/Huge.zorvproj", R"({"name": "Huge", "description": ")" + std::string(17u << 20, 'x') + "\"}");
+    m_lines.clear();
+    EXPECT_FALSE(manager.OpenProject(huge));
+    EXPECT_TRUE(Logged("Failed to read project file: " + huge, core::LogLevel::Error));
+    EXPECT_EQ(manager.GetProject().name, "Deep") << "the open project stays";
+    fs::remove_all(s_root / "Hostile");
+}
+
 TEST_F(ProjectManagerTest, CloseSavesTheProjectAndResetsIt) {
     const std::string path = Write("Arena/Arena.zorvproj", kFullProject);
     ProjectManager& manager = ProjectManager::Get();
