@@ -78,7 +78,8 @@ TEST_F(CliNewProject, ACopyOfASampleIsCreatedInTheLocationAndOpened) {
                                  "[App] --exec: editor.newproject MyCopy in games/ from Sample -> creating games/MyCopy/MyCopy.zorvproj",
                                  "[Editor] Opening project: games/MyCopy/MyCopy.zorvproj",
                                  "[Editor] Project 'MyCopy' opened from games/MyCopy",
-                                 "[App] Project 'MyCopy' opened (no gameModule set).", "[App] Project input: 5 actions, 4 axes"},
+                                 "[App] Project 'MyCopy' opened (no gameModule set).", "[App] Project input: 5 actions, 4 axes",
+                                 "[App] Scene 'games/MyCopy/Scenes/Main.json' loaded"},
                                 &missing))
         << missing;
     const fs::path root = ws.root / "games" / "MyCopy";
