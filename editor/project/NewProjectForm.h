@@ -47,7 +47,6 @@ public:
     int32_t SampleStarter(const std::string& name) const;
 
 private:
-
     std::array<char, 128> m_name{};
     std::array<char, 512> m_location{};
     int32_t m_starter = 0;
