@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "editor/project/OptionHint.h"
-#include "editor/project/ProjectCreation.h"
+#include "editor/project/ProjectManager.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -33,6 +33,19 @@ void NewProjectForm::SetName(const std::string& name) {
     m_name[n] = '\0';
 }
 
+void NewProjectForm::SetLocation(const std::string& location) {
+    const size_t n = std::min(location.size(), m_location.size() - 1);
+    std::memcpy(m_location.data(), location.data(), n);
+    m_location[n] = '\0';
+}
+
+int32_t NewProjectForm::SampleStarter(const std::string& name) const {
+    for (size_t i = 0; i < m_samples.size(); ++i) {
+        if (m_samples[i].name == name && m_samples[i].gameModule.empty()) return static_cast<int32_t>(i + 1);
+    }
+    return 0;
+}
+
 std::string NewProjectForm::TakeOpenRequest() { return std::exchange(m_openRequest, std::string()); }
 
 void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const std::string&)>& pickFolder, std::string& status) {
@@ -48,10 +61,7 @@ void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const st
     if (gui.SizedButton("Browse", {110.0f, 24.0f}) && pickFolder) {
         const std::string folder = pickFolder("Select Project Location");
         if (!folder.empty()) {
-            const std::string normal = NormalizeProjectPath(folder);
-            const size_t n = std::min(normal.size(), m_location.size() - 1);
-            std::memcpy(m_location.data(), normal.data(), n);
-            m_location[n] = '\0';
+            SetLocation(NormalizeProjectPath(folder));
         }
     }
     gui.TextDisabled("Creates " + TargetFolder(NormalizeProjectPath(FromBuffer(m_location)), FromBuffer(m_name)) + "/");
@@ -77,7 +87,7 @@ void NewProjectForm::Create(std::string& status) {
     const std::string typed = FromBuffer(m_location);
     const std::string target = TargetFolder(NormalizeProjectPath(typed), name);
     if (!IsValidProjectName(name)) {
-        status = "Project names use letters, digits, _ and -, and start with a letter";
+        status = kProjectNameRule;
         return;
     }
     std::error_code ec;
@@ -87,14 +97,14 @@ void NewProjectForm::Create(std::string& status) {
     }
     if (m_starter > 0 && static_cast<size_t>(m_starter) <= m_samples.size()) {
         std::string error;
-        const std::string file = CreateProjectFromSample(name, typed, m_samples[static_cast<size_t>(m_starter - 1)].folder, error);
+        const std::string file = ProjectManager::Get().CreateProjectFromSample(
+            name, typed, m_samples[static_cast<size_t>(m_starter - 1)].folder, error);
         if (file.empty()) status = error;
         else m_openRequest = file;
         return;
     }
-    const std::string file = CreateBlankProject(name, typed);
-    if (file.empty()) status = "Could not create " + target + " (see the log)";
-    else m_openRequest = file;
+    if (ProjectManager::Get().CreateProject(name, typed)) m_openRequest = target + "/" + name + ".zorvproj";
+    else status = "Could not create " + target + " (see the log)";
 }
 
 }  // namespace zorv::editor

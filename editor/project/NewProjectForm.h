@@ -38,10 +38,15 @@ public:
     void SetStarter(int32_t starter) { m_starter = starter; }
     // The name field's text, cut to its 127 characters.
     void SetName(const std::string& name);
+    // The location field's text, cut to its 511 characters.
+    void SetLocation(const std::string& location);
+    // What "Create Project" does: checks the entries, creates the project and
+    // leaves its file as the open request; a failure goes to `status`.
+    void Create(std::string& status);
+    // The starter for the script-only sample named `name`; 0 when there is none.
+    int32_t SampleStarter(const std::string& name) const;
 
 private:
-    void Create(std::string& status);
-
     std::array<char, 128> m_name{};
     std::array<char, 512> m_location{};
     int32_t m_starter = 0;

@@ -304,7 +304,26 @@ void ProjectBrowser::DrawOpenTab(ui::Gui& gui) {
 
 void ProjectBrowser::DrawNewProjectTab(EditorContext& context, ui::Gui& gui) {
     m_newProject.Draw(gui, [&context](const std::string& title) { return context.FolderDialog(title); }, m_status);
+    // Only a new request replaces the pending open: one left by a command stays.
+    if (std::string file = m_newProject.TakeOpenRequest(); !file.empty()) SetPending(file);
+}
+
+std::string ProjectBrowser::CreateNewProject(const std::string& name, const std::string& location, const std::string& sample) {
+    int32_t starter = 0;
+    if (!sample.empty()) {
+        RefreshSamples();
+        starter = m_newProject.SampleStarter(sample);
+        if (starter == 0) return "no script-only sample " + sample;
+    }
+    m_newProject.SetName(name);
+    m_newProject.SetLocation(location);
+    m_newProject.SetStarter(starter);
+    m_tab = 1;
+    m_tabRequest = true;
+    m_status.clear();
+    m_newProject.Create(m_status);
     SetPending(m_newProject.TakeOpenRequest());
+    return m_pendingOpen ? "creating " + m_pendingPath : m_status;
 }
 
 void ProjectBrowser::DrawSettingsPage(ui::Gui& gui) {

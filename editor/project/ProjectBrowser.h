@@ -60,6 +60,10 @@ public:
     void RefreshSamples();
     // Rescans and makes the sample named exactly `name` the pending open; false when none results.
     bool OpenSample(const std::string& name);
+    // The New Project page with these entries and its Create Project pressed:
+    // "creating <project file>" (opened from the next frame) or the page's message.
+    // An empty sample name starts blank.
+    std::string CreateNewProject(const std::string& name, const std::string& location, const std::string& sample);
 
     void DrawOpenTab(ui::Gui& gui);
     void DrawNewProjectTab(EditorContext& context, ui::Gui& gui);

@@ -1,13 +1,15 @@
 #include "editor/project/ProjectCreation.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "asset/PackManifest.h"
 #include "core/BuildInfo.h"
 #include "core/Log.h"
 #include "editor/project/ProjectInputBinding.h"
@@ -57,41 +59,13 @@ json Transform(float x, float y, float z, float sx, float sy, float sz) {
     return json{{"position", Floats({x, y, z})}, {"rotation", Floats({1.0f, 0.0f, 0.0f, 0.0f})}, {"scale", Floats({sx, sy, sz})}};
 }
 
-// Only the first element counts: build*, dist, Saved and version-control folders.
-bool IsSkippedSampleEntry(const fs::path& relative) {
+}  // namespace
+
+bool IsSkippedSampleEntry(const std::string& relativePath) {
+    const fs::path relative(relativePath);
     const std::string first = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
     return (first.size() >= 5 && first.starts_with("build")) || first == "dist" || first == "Saved" || first == ".git" ||
            first == ".vs";
-}
-
-bool IsDocumentFile(const fs::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".md" || ext == ".txt" || ext == ".py" || ext == ".html" || ext == ".htm" || ext == ".rst";
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    if (from.empty()) return;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
-}
-}  // namespace
-
-bool IsValidProjectName(const std::string& name) {
-    if (name.empty() || name.size() > 64 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        return u < 128 && (std::isalnum(u) || c == '_' || c == '-');
-    });
-}
-
-std::string NormalizeProjectPath(const std::string& path) {
-    std::error_code ec;
-    const fs::path folder = Canonical(path);
-    const fs::path cwd = Canonical(fs::current_path(ec));
-    const fs::path relative = folder.lexically_relative(cwd);
-    std::string result = !relative.empty() && *relative.begin() != ".." ? relative.generic_string() : folder.generic_string();
-    while (result.size() > 1 && result.back() == '/') result.pop_back();
-    return result == "." ? std::string() : result;
 }
 
 bool WriteStarterScene(const std::string& path) {
@@ -114,25 +88,33 @@ bool WriteStarterScene(const std::string& path) {
     return platform::WriteFileAtomic(path, scene.dump(2, ' ', false, json::error_handler_t::replace));
 }
 
-std::string CreateBlankProject(const std::string& name, const std::string& parentDir) {
-    const std::string base = NormalizeProjectPath(parentDir);
-    const std::string root = base.empty() ? name : base + "/" + name;
+bool ProjectManager::CreateProjectFolders(const std::string& root) {
     std::error_code ec;
     fs::create_directories(root, ec);
-    if (ec) {
-        core::Log<"Editor">(LogLevel::Error, "Failed to create project directory: {}", root);
-        return {};
-    }
+    if (ec) return false;
     for (const char* folder : {"/Assets/Meshes", "/Assets/Textures", "/Assets/Audio", "/Assets/Scripts", "/Scenes", "/Config",
                                "/Saved/Logs", "/Saved/SaveGames"}) {
         std::error_code ignored;
         fs::create_directories(root + folder, ignored);
     }
+    return true;
+}
+
+bool ProjectManager::CreateProject(const std::string& name, const std::string& parentDir) {
+    const std::string base = NormalizeProjectPath(parentDir);
+    const std::string root = base.empty() ? name : base + "/" + name;
+    errno = 0;
+    if (!CreateProjectFolders(root)) {
+        const int cause = errno;
+        core::Log<"Editor">(LogLevel::Error, "Failed to create project directory: {} ({})", root,
+                            cause != 0 ? std::strerror(cause) : "refused");
+        return false;
+    }
     ProjectInfo info;
     info.name = name;
     info.rootDir = root;
     info.projectFile = root + "/" + name + ".zorvproj";
-    info.settings.inputBindings = DefaultProjectInputBindings();
+    info.settings.inputBindings = DefaultInputBindings();
     const std::string scene = root + "/Scenes/Main.scene";
     if (WriteStarterScene(scene)) {
         info.lastOpenScene = scene;
@@ -141,18 +123,27 @@ std::string CreateBlankProject(const std::string& name, const std::string& paren
     } else {
         core::Log<"Editor">(LogLevel::Warning, "Failed to write starter scene for project '{}'", name);
     }
-    if (!ProjectManager::WriteProjectFile(info)) {
-        core::Log<"Editor">(LogLevel::Error, "Failed to write project file: {}", info.projectFile);
-        return {};
+    errno = 0;
+    if (!WriteProjectFile(info)) {
+        const int cause = errno;
+        core::Log<"Editor">(LogLevel::Error, "Failed to write project file: {} ({})", info.projectFile,
+                            cause != 0 ? std::strerror(cause) : "refused");
+        return false;
     }
+    m_current = std::move(info);
+    m_isOpen = true;
+    m_lastSceneUnsaved = false;
+    m_recentProjects.insert(m_recentProjects.begin(), m_current.projectFile);
+    if (m_recentProjects.size() > kMaxRecentProjects) m_recentProjects.resize(kMaxRecentProjects);
+    SaveRecentProjects();
     core::Log<"Editor">(LogLevel::Info, "Project '{}' created at {}", name, root);
-    return info.projectFile;
+    return true;
 }
 
-std::string CreateProjectFromSample(const std::string& name, const std::string& parentDir, const std::string& sampleFolder,
-                                    std::string& error) {
+std::string ProjectManager::CreateProjectFromSample(const std::string& name, const std::string& parentDir,
+                                                    const std::string& sampleFolder, std::string& error) {
     if (!IsValidProjectName(name)) {
-        error = "Project names use letters, digits, _ and -, and start with a letter";
+        error = kProjectNameRule;
         return {};
     }
     std::error_code ec;
@@ -182,7 +173,7 @@ std::string CreateProjectFromSample(const std::string& name, const std::string& 
     fs::recursive_directory_iterator it(sampleFolder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const fs::path relative = Canonical(it->path()).lexically_relative(sampleRoot);
-        if (relative.empty() || IsSkippedSampleEntry(relative)) {
+        if (relative.empty() || IsSkippedSampleEntry(relative.string())) {
             if (it->is_directory(ec)) it.disable_recursion_pending();
             continue;
         }
@@ -200,17 +191,17 @@ std::string CreateProjectFromSample(const std::string& name, const std::string& 
         std::optional<std::string> content;
         if (projectFile) {
             content = platform::ReadRegularFile(it->path().string(), platform::kMaxProjectFileBytes);
-        } else if (!IsDocumentFile(relative) && it->file_size(ignored) <= kMaxRewrittenSampleFileBytes) {
+        } else if (!asset::IsDocumentFile(relative.generic_string()) && it->file_size(ignored) <= kMaxRewrittenSampleFileBytes) {
+            // Binaries and text in other encodings are copied byte for byte.
             content = platform::ReadRegularFile(it->path().string(), kMaxRewrittenSampleFileBytes);
-            if (content && content->find('\0') != std::string::npos) content.reset();
+            if (content && !asset::IsRewritableTextFile(relative.generic_string(), *content)) content.reset();
         }
         if (projectFile && !content) {
             error = "Could not read " + it->path().generic_string();
             return {};
         }
         if (content) {
-            ReplaceAll(*content, oldPrefix, newPrefix);
-            ReplaceAll(*content, altPrefix, newPrefix);
+            (void)asset::ReplaceAllCount(*content, {oldPrefix, altPrefix}, newPrefix);
             if (projectFile) {
                 json doc = json::parse(*content, nullptr, false);
                 if (doc.is_object()) {
@@ -226,9 +217,13 @@ std::string CreateProjectFromSample(const std::string& name, const std::string& 
             }
             // A rewritten script keeps its mode: an executable stays one.
             fs::permissions(target, it->status(ignored).permissions() | fs::perms::owner_write, ignored);
-        } else if (!platform::CopyFileAtomic(it->path().string(), target.string())) {
-            error = "Could not copy " + relative.generic_string();
-            return {};
+        } else {
+            errno = 0;
+            if (!platform::CopyFileAtomic(it->path().string(), target.string())) {
+                const int cause = errno;
+                error = "Could not copy " + relative.generic_string() + ": " + (cause != 0 ? std::strerror(cause) : "refused");
+                return {};
+            }
         }
         ++count;
     }

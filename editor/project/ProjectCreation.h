@@ -1,29 +1,19 @@
 #pragma once
-// Making new projects on disk: a blank project with a starter scene, or a
-// copy of a sample project under a new name. Main thread only.
+// Making new projects on disk: the starter scene of a blank project and the
+// rule for what a copy of a sample leaves out. The creation itself is
+// ProjectManager's (CreateProject, CreateProjectFromSample). Main thread only.
 
 #include <string>
 
-namespace zorv::editor {
+#include "editor/project/ProjectManager.h"
 
-// 1 to 64 characters: an ASCII letter, then letters, digits, '_' or '-'.
-bool IsValidProjectName(const std::string& name);
-// A folder relative to the working folder when inside it ('/' separators, no
-// trailing '/', the working folder itself empty); else absolute.
-std::string NormalizeProjectPath(const std::string& path);
+namespace zorv::editor {
 
 // A light above the origin, a 20 x 20 ground plane and a unit cube on it.
 bool WriteStarterScene(const std::string& path);
 
-// The project file of a new blank project under parentDir, opened in the
-// project manager; empty, after a log line, when it could not be written.
-std::string CreateBlankProject(const std::string& name, const std::string& parentDir);
-
-// The project file of a copy of the sample folder named `name` under
-// parentDir; empty with `error` set on failure. Paths into the sample are
-// rewritten to the copy; build output, Saved and version-control folders are
-// left out. The copy is not opened.
-std::string CreateProjectFromSample(const std::string& name, const std::string& parentDir, const std::string& sampleFolder,
-                                    std::string& error);
+// True for a path (relative to the sample folder) whose first element is
+// build output (build, builds, build_x64, ...), dist, Saved, .git or .vs.
+bool IsSkippedSampleEntry(const std::string& relativePath);
 
 }  // namespace zorv::editor

@@ -31,7 +31,7 @@ double FloatForJson(float value) {
 
 } // namespace
 
-std::vector<ProjectInputBinding> DefaultProjectInputBindings() {
+std::vector<ProjectInputBinding> DefaultInputBindings() {
     return {
         {"MoveForward", true, "W", 1.0f},
         {"MoveForward", true, "S", -1.0f},

@@ -19,7 +19,7 @@ struct ProjectInputBinding {
 };
 
 // The rows a new project starts with.
-std::vector<ProjectInputBinding> DefaultProjectInputBindings();
+std::vector<ProjectInputBinding> DefaultInputBindings();
 
 // Reads the "inputBindings" array of a project document. Rows that are not
 // objects, or whose name or source is empty or not a string, are dropped;

@@ -1,7 +1,9 @@
 #include "editor/project/ProjectManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -312,9 +314,33 @@ void ProjectManager::Close() {
 }
 
 bool ProjectManager::SaveProject() {
-    if (!m_isOpen || !WriteProjectFile(m_current)) return false;
+    if (!m_isOpen) return false;
+    errno = 0;
+    if (!WriteProjectFile(m_current)) {
+        const int cause = errno;
+        const std::string folder = ParentFolder(m_current.projectFile);
+        core::Log<"Editor">(LogLevel::Error, "Failed to save project '{}' to {}: {}", m_current.name, m_current.projectFile,
+                            !folder.empty() && !platform::IsDirectory(folder) ? "its folder is gone"
+                            : cause != 0                                      ? std::strerror(cause)
+                                                                              : "it could not be replaced");
+        return false;
+    }
     m_lastSceneUnsaved = false;
     return true;
+}
+
+void ProjectManager::AddRecentScene(const std::string& scenePath) {
+    std::erase(m_current.recentScenes, scenePath);
+    m_current.recentScenes.insert(m_current.recentScenes.begin(), scenePath);
+    if (m_current.recentScenes.size() > kMaxRecentScenes) m_current.recentScenes.resize(kMaxRecentScenes);
+    m_current.lastOpenScene = scenePath;
+}
+
+void ProjectManager::RemapScenePaths(const std::function<std::string(const std::string&)>& map) {
+    if (!map) return;
+    m_current.settings.startupScene = map(m_current.settings.startupScene);
+    m_current.lastOpenScene = map(m_current.lastOpenScene);
+    for (std::string& scene : m_current.recentScenes) scene = map(scene);
 }
 
 bool ProjectManager::NoteSceneUsed(const std::string& scenePath) {
@@ -322,13 +348,8 @@ bool ProjectManager::NoteSceneUsed(const std::string& scenePath) {
     std::string scene = asset::NormalizePath(scenePath);
     const std::string folder = m_current.rootDir.empty() ? std::string() : asset::NormalizePath(m_current.rootDir) + "/";
     if (!folder.empty() && scene.size() > folder.size() && scene.starts_with(folder)) scene.erase(0, folder.size());
-    std::erase(m_current.recentScenes, scene);
-    m_current.recentScenes.insert(m_current.recentScenes.begin(), scene);
-    if (m_current.recentScenes.size() > kMaxRecentScenes) m_current.recentScenes.resize(kMaxRecentScenes);
-    if (m_current.lastOpenScene != scene) {
-        m_current.lastOpenScene = scene;
-        m_lastSceneUnsaved = true;
-    }
+    if (m_current.lastOpenScene != scene) m_lastSceneUnsaved = true;
+    AddRecentScene(scene);
     return m_lastSceneUnsaved;
 }
 
@@ -351,9 +372,7 @@ void ProjectManager::LoadRecentProjects() {
 }
 
 void ProjectManager::RemoveRecentProject(const std::string& path) {
-    const auto it = std::find(m_recentProjects.begin(), m_recentProjects.end(), path);
-    if (it == m_recentProjects.end()) return;
-    m_recentProjects.erase(it);
+    std::erase(m_recentProjects, path);
     SaveRecentProjects();
 }
 
@@ -362,24 +381,40 @@ void ProjectManager::SaveRecentProjects() {
     (void)platform::WriteFileAtomic(path, json(m_recentProjects).dump(2, ' ', false, json::error_handler_t::replace));
 }
 
-std::string PathFromCurrentDirectory(const std::string& path) {
-    std::string text;
+bool IsValidProjectName(const std::string& name) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (name.empty() || name.size() > 64 || !letter(name[0])) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-'; });
+}
+
+namespace {
+// Absolute, with the part that exists resolved through the file system and the
+// rest normalised lexically; file-system errors fall back to the lexical form.
+std::filesystem::path CanonicalFolder(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = path;
+    fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : canonical;
+}
+}  // namespace
+
+std::string NormalizeProjectPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string result;
     try {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        const fs::path absolute = fs::absolute(path, error);
-        const fs::path full = error ? fs::path() : fs::weakly_canonical(absolute, error);
-        const fs::path current = error ? fs::path() : fs::weakly_canonical(fs::current_path(error), error);
-        if (error) return path;
-        const fs::path relative = full.lexically_relative(current);
-        const std::string relativeText = relative.generic_string();
-        const bool outside = relative.empty() || relativeText == ".." || relativeText.starts_with("../");
-        text = outside ? full.generic_string() : relativeText;
+        std::error_code ec;
+        const fs::path folder = CanonicalFolder(path);
+        const fs::path cwd = CanonicalFolder(fs::current_path(ec));
+        const fs::path relative = folder.lexically_relative(cwd);
+        result = !relative.empty() && *relative.begin() != ".." ? relative.generic_string() : folder.generic_string();
     } catch (const std::exception&) {
-        text = path;
+        result = path;  // a path the file system cannot even represent stays as typed
     }
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text == "." ? std::string() : text;
+    while (result.size() > 1 && result.back() == '/') result.pop_back();
+    return result == "." ? std::string() : result;
 }
 
 std::string GetProjectRootRelativePath() {

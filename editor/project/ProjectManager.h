@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,18 +76,34 @@ public:
     ProjectInfo& GetProject() { return m_current; }
     const std::vector<std::string>& GetRecentProjects() const { return m_recentProjects; }
 
+    // The standard folders: joined to the open project's root with "/", or the
+    // bare names (relative to the working folder) while none is open.
+    std::string GetAssetsDir() const { return Folder("Assets"); }
+    std::string GetConfigDir() const { return Folder("Config"); }
+    std::string GetSavedDirectory() const { return Folder("Saved"); }
+    std::string GetScenesDir() const { return Folder("Scenes"); }
+
     // On failure nothing changes: a project that was open stays open.
     bool OpenProject(const std::string& path);
     // Saves and closes the open project; resets the project data in any case.
     void Close();
+    // False, with one error line naming the file and the cause, when no project
+    // is open or the file could not be replaced; the data in memory stays as it
+    // was, so a later save can still write it.
     bool SaveProject();
+    // `scenePath` goes first in the project's recent scenes (ten kept, no two
+    // equal) and becomes the last open scene. Not written until the next save.
+    void AddRecentScene(const std::string& scenePath);
+    // Rewrites the startup, last open and recent scenes after assets moved.
+    // Not written until the next save.
+    void RemapScenePaths(const std::function<std::string(const std::string&)>& map);
     // The editor opened or saved `scenePath`: it goes first in the project's
     // recent scenes (ten kept) and becomes its last open scene, relative to the
     // project folder when it lies inside it. True while the last open scene
     // differs from the project file's; nothing without an open project.
     bool NoteSceneUsed(const std::string& scenePath);
 
-    // Drops the first entry equal to `path` and saves the list.
+    // Drops every entry equal to `path` and saves the list.
     void RemoveRecentProject(const std::string& path);
     void LoadRecentProjects();
     void SaveRecentProjects();
@@ -94,21 +111,47 @@ public:
     // out must hold defaults. False, without a message, when the file cannot
     // be read; false with one error line when it is not a valid project.
     static bool ReadProjectFile(const std::string& path, ProjectInfo& out);
-    // False when info.projectFile cannot be opened for writing.
+    // Serialises info whole, then replaces info.projectFile through a temporary
+    // file and a rename; false (the old file untouched) when it cannot.
     static bool WriteProjectFile(const ProjectInfo& info);
 
+    // Creation lives with the editor's project tools (ProjectCreation.cpp): the
+    // runtime, which links only the reading half, never makes projects.
+    // The standard folder tree under root; false only when root itself cannot be made.
+    bool CreateProjectFolders(const std::string& root);
+    // A blank project `name` under parentDir (starter scene, default bindings),
+    // then opened and put first in the recent projects. The caller has checked
+    // the name and that the folder is new. False after an error line.
+    bool CreateProject(const std::string& name, const std::string& parentDir);
+    // The project file of a copy of the sample folder named `name` under
+    // parentDir; empty with `error` set on failure. Paths into the sample are
+    // rewritten to the copy; build output, Saved and version-control folders are
+    // left out. The copy is not opened.
+    std::string CreateProjectFromSample(const std::string& name, const std::string& parentDir, const std::string& sampleFolder,
+                                        std::string& error);
+
 private:
+    std::string Folder(const char* name) const { return m_isOpen ? m_current.rootDir + "/" + name : std::string(name); }
+
     ProjectInfo m_current;
     bool m_isOpen = false;
     bool m_lastSceneUnsaved = false;
     std::vector<std::string> m_recentProjects;
 };
 
+// 1 to 64 bytes: an ASCII letter, then ASCII letters, digits, '_' or '-'.
+bool IsValidProjectName(const std::string& name);
+// The message callers show when IsValidProjectName refuses a name.
+inline constexpr const char* kProjectNameRule = "Project names use letters, digits, _ and -, and start with a letter";
+// A folder relative to the working folder when inside it ('/' separators, no
+// trailing '/', the working folder itself empty); else absolute.
+std::string NormalizeProjectPath(const std::string& path);
+
 // The open project's folder relative to the current directory with '/'
 // separators, or absolute when it lies outside it; no trailing '/'; empty for
 // the current directory itself and without an open project.
 std::string GetProjectRootRelativePath();
-// The same rule for any folder or file path.
-std::string PathFromCurrentDirectory(const std::string& path);
+// NormalizeProjectPath under the name its older callers know.
+inline std::string PathFromCurrentDirectory(const std::string& path) { return NormalizeProjectPath(path); }
 
 }  // namespace zorv::editor

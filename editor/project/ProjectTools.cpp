@@ -45,6 +45,23 @@ void RegisterProjectTools(EditorRegistry& registry) {
                                     (void)context.OpenProjectBrowser(2, false);
                                     return samples->OpenSample(args[0]) ? "opening " + args[0] : "no sample " + args[0];
                                 }});
+    // As the New Project page's Create Project, with the entries typed in for it.
+    registry.AddConsoleCommand(
+        {"editor.newproject",
+         "Create a project as the New Project page's Create Project does: editor.newproject <Name> [in <Folder>] [from <Sample>].",
+         [samples](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+             const std::string usage = "usage: editor.newproject <Name> [in <Folder>] [from <Sample>]";
+             if (!context.World() || args.empty()) return usage;
+             std::string location, sample;
+             for (size_t i = 1; i < args.size(); i += 2) {
+                 if (i + 1 >= args.size()) return usage;
+                 if (args[i] == "in") location = args[i + 1];
+                 else if (args[i] == "from") sample = args[i + 1];
+                 else return usage;
+             }
+             (void)context.OpenProjectBrowser(1, false);
+             return samples->CreateNewProject(args[0], location, sample);
+         }});
 }
 
 }  // namespace zorv::editor

@@ -72,7 +72,7 @@ void ApplyProjectInput(platform::Input& input, std::shared_ptr<platform::InputMa
         held.reset();
     }
     const std::vector<editor::ProjectInputBinding> defaults =
-        rows.empty() && !gameModuleRunning ? editor::DefaultProjectInputBindings()
+        rows.empty() && !gameModuleRunning ? editor::DefaultInputBindings()
                                            : std::vector<editor::ProjectInputBinding>{};
     held = BuildProjectInputContext(rows.empty() ? defaults : rows);
     if (!held) return;

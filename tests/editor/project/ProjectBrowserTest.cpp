@@ -508,5 +508,27 @@ TEST_F(BrowserInEditor, NewProjectCreatesTheProjectAndTheEditorOpensIt) {
     fs::current_path(previous);
 }
 
+// The console's way to the page: the entries are filled in, Create Project is
+// pressed, and the editor opens the project in the frame after; a draw of the
+// page in between must not drop it.
+TEST_F(BrowserInEditor, TheNewProjectCommandCreatesThroughThePageAndTheEditorOpensItNextFrame) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    ProjectBrowser* browser = dynamic_cast<ProjectBrowser*>(app->Registry().ProjectBrowser());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(frames::Console("editor.newproject 9Lives"), "Project names use letters, digits, _ and -, and start with a letter");
+    EXPECT_EQ(frames::Console("editor.newproject Typed in games from Nothing"), "no script-only sample Nothing");
+    EXPECT_EQ(frames::Console("editor.newproject Typed in games"), "creating games/Typed/Typed.zorvproj");
+    EXPECT_EQ(app->UiMode(), 4);
+    EXPECT_EQ(browser->NewProject().Starter(), 0);
+    Step();
+    EXPECT_FALSE(browser->IsOpen());
+    EXPECT_EQ(app->UiMode(), 0);
+    EXPECT_TRUE(ProjectManager::Get().IsOpen());
+    EXPECT_EQ(ProjectManager::Get().GetProject().projectFile, "games/Typed/Typed.zorvproj");
+    ProjectManager::Get().Close();
+    fs::current_path(previous);
+}
+
 }  // namespace
 }  // namespace zorv::editor

@@ -15,6 +15,7 @@
 
 #include "editor/project/ProjectCreation.h"
 #include "editor/project/ProjectManager.h"
+#include "tests/core/ReadOnlyFolder.h"
 #include "tests/editor/ProjectScratchFolder.h"
 
 namespace zorv::editor {
@@ -31,7 +32,7 @@ TEST(ProjectName, TakesALetterThenLettersDigitsUnderscoresAndHyphens) {
     const std::pair<std::string, bool> table[] = {
         {"A", true}, {"my-game_2", true}, {std::string(64, 'a'), true}, {std::string(65, 'a'), false},
         {"", false}, {"2game", false}, {"_game", false}, {"-game", false}, {"my game", false}, {"my.game", false},
-        {"caf\xc3\xa9", false},
+        {"caf\xc3\xa9", false}, {"My\"Game", false}, {"My'Game", false}, {"a/b", false}, {"..", false},
     };
     for (const auto& [name, valid] : table) EXPECT_EQ(IsValidProjectName(name), valid) << name;
 }
@@ -61,7 +62,9 @@ TEST_F(ProjectCreationTest, FoldersAreWrittenRelativeToTheWorkingFolderWhenInsid
 }
 
 TEST_F(ProjectCreationTest, ABlankProjectHoldsTheStarterSceneAndTheDefaultBindings) {
-    const std::string file = CreateBlankProject("MyGame", "");
+    ProjectManager& manager = ProjectManager::Get();
+    ASSERT_TRUE(manager.CreateProject("MyGame", ""));
+    const std::string file = manager.GetProject().projectFile;
     ASSERT_EQ(file, "MyGame/MyGame.zorvproj");
     for (const char* folder : {"Assets/Meshes", "Assets/Scripts", "Scenes", "Config", "Saved/Logs", "Saved/SaveGames"}) {
         EXPECT_TRUE(fs::is_directory(root / "MyGame" / folder)) << folder;
@@ -87,7 +90,7 @@ TEST_F(ProjectCreationTest, ABlankProjectHoldsTheStarterSceneAndTheDefaultBindin
 
     // A file where the project folder would go: nothing can be created there.
     std::ofstream(root / "Taken") << "x";
-    EXPECT_EQ(CreateBlankProject("Inside", "Taken"), "");
+    EXPECT_FALSE(manager.CreateProject("Inside", "Taken"));
 }
 
 TEST_F(ProjectCreationTest, ASampleCopyIsRenamedAndItsPathsPointIntoTheCopy) {
@@ -109,8 +112,9 @@ TEST_F(ProjectCreationTest, ASampleCopyIsRenamedAndItsPathsPointIntoTheCopy) {
         png.write("projects/Thrennik/\0\x01", 20);
     }
 
+    std::ofstream(sample / "Scenes" / "latin1.cfg", std::ios::binary) << "path=projects/Thrennik/caf\xe9";
     std::string error;
-    const std::string file = CreateProjectFromSample("MyGame", "games", "projects/Thrennik", error);
+    const std::string file = ProjectManager::Get().CreateProjectFromSample("MyGame", "games", "projects/Thrennik", error);
     ASSERT_EQ(file, "games/MyGame/MyGame.zorvproj") << error;
     const nlohmann::json project = nlohmann::json::parse(ReadText(file));
     EXPECT_EQ(project["name"], "MyGame");
@@ -119,17 +123,18 @@ TEST_F(ProjectCreationTest, ASampleCopyIsRenamedAndItsPathsPointIntoTheCopy) {
     EXPECT_EQ(ReadText(root / "games/MyGame/Scenes/A.json"), R"({"script": "games/MyGame/Scripts/a.lua"})");
     EXPECT_EQ(ReadText(root / "games/MyGame/README.md"), "See projects/Thrennik/Scenes.");
     EXPECT_EQ(ReadText(root / "games/MyGame/Assets/icon.png"), ReadText(sample / "Assets" / "icon.png"));
+    EXPECT_EQ(ReadText(root / "games/MyGame/Scenes/latin1.cfg"), "path=projects/Thrennik/caf\xe9") << "not UTF-8: copied as it is";
     EXPECT_TRUE(fs::exists(root / "games/MyGame/Assets/build/kept.json"));
     EXPECT_FALSE(fs::exists(root / "games/MyGame/build"));
     EXPECT_FALSE(fs::exists(root / "games/MyGame/Saved"));
     EXPECT_FALSE(fs::exists(root / "games/MyGame/Thrennik.zorvproj"));
 
     // A second copy to the same place, a bad name and a folder without a project are refused untouched.
-    EXPECT_EQ(CreateProjectFromSample("MyGame", "games", "projects/Thrennik", error), "");
+    EXPECT_EQ(ProjectManager::Get().CreateProjectFromSample("MyGame", "games", "projects/Thrennik", error), "");
     EXPECT_EQ(error, "A folder named games/MyGame already exists");
-    EXPECT_EQ(CreateProjectFromSample("1st", "games", "projects/Thrennik", error), "");
+    EXPECT_EQ(ProjectManager::Get().CreateProjectFromSample("1st", "games", "projects/Thrennik", error), "");
     EXPECT_EQ(error, "Project names use letters, digits, _ and -, and start with a letter");
-    EXPECT_EQ(CreateProjectFromSample("Other", "games", "projects/Thrennik/Scenes", error), "");
+    EXPECT_EQ(ProjectManager::Get().CreateProjectFromSample("Other", "games", "projects/Thrennik/Scenes", error), "");
     EXPECT_EQ(error, "No .zorvproj in projects/Thrennik/Scenes");
     EXPECT_FALSE(fs::exists(root / "games" / "Other"));
 }
@@ -146,7 +151,7 @@ TEST_F(ProjectCreationTest, LargeFilesAreCopiedWholeAndAnUnreadableProjectFileIs
     fs::permissions(sample / "run.sh", fs::perms::owner_exec, fs::perm_options::add);
 
     std::string error;
-    ASSERT_EQ(CreateProjectFromSample("Copy", "", "projects/Wide", error), "Copy/Copy.zorvproj") << error;
+    ASSERT_EQ(ProjectManager::Get().CreateProjectFromSample("Copy", "", "projects/Wide", error), "Copy/Copy.zorvproj") << error;
     EXPECT_EQ(ReadText(root / "Copy" / "Data" / "large.txt"), large) << "not rewritten";
     EXPECT_EQ(ReadText(root / "Copy" / "run.sh"), "#!/bin/sh\necho Copy/\n");
     EXPECT_NE(fs::status(root / "Copy" / "run.sh").permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -156,9 +161,56 @@ TEST_F(ProjectCreationTest, LargeFilesAreCopiedWholeAndAnUnreadableProjectFileIs
 
     // A project file past the size a project file may have.
     std::ofstream(sample / "Wide.zorvproj") << R"({"name": "Wide", "pad": ")" << std::string(17u << 20, 'x') << "\"}";
-    EXPECT_EQ(CreateProjectFromSample("Second", "", "projects/Wide", error), "");
+    EXPECT_EQ(ProjectManager::Get().CreateProjectFromSample("Second", "", "projects/Wide", error), "");
     EXPECT_EQ(error, "Could not read projects/Wide/Wide.zorvproj");
     fs::remove_all(sample);
+}
+
+// A blank project is the open one afterwards and leads the recent projects,
+// on disk too, so the next start finds it.
+TEST_F(ProjectCreationTest, ACreatedProjectIsOpenAndFirstInTheRecentList) {
+    ProjectManager& manager = ProjectManager::Get();
+    fs::create_directories(root / "games");
+    ASSERT_TRUE(manager.CreateProject("First", "games/"));
+    ASSERT_TRUE(manager.CreateProject("Second", root.string() + "/games"));
+    EXPECT_TRUE(manager.IsOpen());
+    EXPECT_EQ(manager.GetProject().name, "Second");
+    EXPECT_EQ(manager.GetProject().rootDir, "games/Second");
+    EXPECT_EQ(manager.GetProject().engineVersion, "1.7.0");
+    EXPECT_EQ(manager.GetScenesDir(), "games/Second/Scenes");
+    const std::vector<std::string> recent{"games/Second/Second.zorvproj", "games/First/First.zorvproj"};
+    ASSERT_GE(manager.GetRecentProjects().size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(manager.GetRecentProjects().begin(), manager.GetRecentProjects().begin() + 2), recent);
+    const nlohmann::json onDisk = nlohmann::json::parse(ReadText(root / "user" / "Quarnel" / "recent_projects.json"));
+    EXPECT_EQ(onDisk[0], recent[0]);
+    const nlohmann::json file = nlohmann::json::parse(ReadText(root / "games" / "Second" / "Second.zorvproj"));
+    ASSERT_EQ(file["settings"]["inputBindings"].size(), 21u);
+    for (size_t i = 0; i < 21; ++i) EXPECT_EQ(file["settings"]["inputBindings"][i]["axis"], i < 12) << i;
+}
+
+// A parent folder that takes no new entry: the blank project and the sample
+// copy both fail with their message, leave nothing there, and the project
+// that was open stays open.
+TEST_F(ProjectCreationTest, AReadOnlyParentFolderRefusesBothKindsWithNothingWritten) {
+    ProjectManager& manager = ProjectManager::Get();
+    ASSERT_TRUE(manager.CreateProject("Kept", ""));
+    const fs::path sample = root / "projects" / "Mini";
+    fs::create_directories(sample / "Scenes");
+    std::ofstream(sample / "Mini.zorvproj") << R"({"name": "Mini"})";
+    std::ofstream(sample / "Scenes" / "A.json") << "{}";
+    fs::create_directories(root / "locked");
+    std::string error;
+    {
+        test::ReadOnlyFolder locked(root / "locked");
+        if (!locked.Refuses()) GTEST_SKIP() << "this file system lets new entries into a read-only folder";
+        EXPECT_FALSE(manager.CreateProject("Blank", "locked"));
+        EXPECT_EQ(manager.GetProject().name, "Kept");
+        EXPECT_TRUE(manager.IsOpen());
+        EXPECT_EQ(manager.CreateProjectFromSample("Copy", "locked", "projects/Mini", error), "");
+        EXPECT_TRUE(error.starts_with("Could not write locked/Copy/") || error.starts_with("Could not copy ")) << error;
+    }
+    EXPECT_TRUE(fs::is_empty(root / "locked"));
+    EXPECT_EQ(manager.GetRecentProjects().front(), "Kept/Kept.zorvproj");
 }
 
 }  // namespace

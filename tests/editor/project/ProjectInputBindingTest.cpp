@@ -14,8 +14,8 @@ namespace {
 
 using nlohmann::json;
 
-TEST(DefaultProjectInputBindings, TheTwentyOneRowsInOrder) {
-    const auto rows = DefaultProjectInputBindings();
+TEST(DefaultInputBindings, TheTwentyOneRowsInOrder) {
+    const auto rows = DefaultInputBindings();
     ASSERT_EQ(rows.size(), 21u);
     EXPECT_EQ(rows.front(), (ProjectInputBinding{"MoveForward", true, "W", 1.0f}));
     EXPECT_EQ(rows[4], (ProjectInputBinding{"MoveForward", true, "PadAxis:LeftY", -1.0f}));
@@ -34,7 +34,7 @@ TEST(DefaultProjectInputBindings, TheTwentyOneRowsInOrder) {
 }
 
 TEST(ProjectInputBindings, WriteThenReadRoundTrips) {
-    std::vector<ProjectInputBinding> rows = DefaultProjectInputBindings();
+    std::vector<ProjectInputBinding> rows = DefaultInputBindings();
     rows.push_back({"Zoom", true, "Mouse:Button4", 0.1f});
     json project = {{"name", "Demo"}, {"inputBindings", "replaced"}};
     ASSERT_TRUE(WriteProjectInputBindings(project, rows));
@@ -82,7 +82,7 @@ TEST(ProjectInputBindings, DocumentsWithoutRows) {
         EXPECT_TRUE(ReadProjectInputBindings(json::parse(text)).empty()) << text;
     }
     json notAnObject = json::array({1, 2});
-    EXPECT_FALSE(WriteProjectInputBindings(notAnObject, DefaultProjectInputBindings()));
+    EXPECT_FALSE(WriteProjectInputBindings(notAnObject, DefaultInputBindings()));
     EXPECT_EQ(notAnObject, json::array({1, 2}));
 }
 

@@ -1,6 +1,7 @@
 #include "editor/project/ProjectManager.h"
 
 #include "core/Log.h"
+#include "tests/core/ReadOnlyFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -296,6 +297,26 @@ TEST_F(ProjectManagerTest, BrokenFilesFailAndKeepTheOpenProject) {
     }
 }
 
+// Hostile project files: deep nesting is read without running out of stack,
+// and a file past the size a project file may have is refused unread.
+TEST_F(ProjectManagerTest, DeepOrHugeFilesAreReadOrRefusedWithoutHarm) {
+    ProjectManager& manager = ProjectManager::Get();
+    const size_t depth = 200000;
+    const std::string deep = R"({"name": "Deep", "settings": {"startupCommands": [)" + std::string(depth, '[') +
+                             std::string(depth, ']') + R"(, "stat.fps"]}})";
+    ASSERT_TRUE(manager.OpenProject(Write("Hostile/Deep.zorvproj", deep)));
+    EXPECT_EQ(manager.GetProject().settings.startupCommands, std::vector<std::string>{"stat.fps"});
+    const std::string unclosed = Write("Hostile/Unclosed.zorvproj", R"({"name": )" + std::string(depth, '['));
+    EXPECT_FALSE(manager.OpenProject(unclosed));
+    const std::string huge =
+        Write("Hostile/Huge.zorvproj", R"({"name": "Huge", "description": ")" + std::string(17u << 20, 'x') + "\"}");
+    m_lines.clear();
+    EXPECT_FALSE(manager.OpenProject(huge));
+    EXPECT_TRUE(Logged("Failed to read project file: " + huge, core::LogLevel::Error));
+    EXPECT_EQ(manager.GetProject().name, "Deep") << "the open project stays";
+    fs::remove_all(s_root / "Hostile");
+}
+
 TEST_F(ProjectManagerTest, CloseSavesTheProjectAndResetsIt) {
     const std::string path = Write("Arena/Arena.zorvproj", kFullProject);
     ProjectManager& manager = ProjectManager::Get();
@@ -479,6 +500,86 @@ TEST_F(ProjectManagerTest, LoadingRecentProjectsStopsAtTheFirstNonString) {
     Write("userdata/Quarnel/recent_projects.json", "[\"c\"");
     manager.LoadRecentProjects();
     EXPECT_EQ(manager.GetRecentProjects(), (std::vector<std::string>{"a.zorvproj"}));
+}
+
+TEST_F(ProjectManagerTest, StandardFoldersJoinTheRootOrAreBareWithoutAProject) {
+    ProjectManager& manager = ProjectManager::Get();
+    struct Case {
+        std::string (ProjectManager::*get)() const;
+        const char* folder;
+    };
+    const Case cases[] = {{&ProjectManager::GetAssetsDir, "Assets"},
+                          {&ProjectManager::GetConfigDir, "Config"},
+                          {&ProjectManager::GetSavedDirectory, "Saved"},
+                          {&ProjectManager::GetScenesDir, "Scenes"}};
+    for (const Case& c : cases) EXPECT_EQ((manager.*c.get)(), c.folder);
+    const std::string file = Write("projects/Game/Game.zorvproj", "{}");
+    ASSERT_TRUE(manager.OpenProject(file));
+    for (const Case& c : cases) EXPECT_EQ((manager.*c.get)(), (s_root / "projects/Game").string() + "/" + c.folder);
+    manager.Close();
+    for (const Case& c : cases) EXPECT_EQ((manager.*c.get)(), c.folder) << "closing resets the root";
+}
+
+// Scene references change in memory only; the file follows at the next save.
+TEST_F(ProjectManagerTest, RecentScenesAndTheirRemapWaitForTheNextSave) {
+    ProjectManager& manager = ProjectManager::Get();
+    const std::string file = Write("Remap/Game.zorvproj", kFullProject);
+    ASSERT_TRUE(manager.OpenProject(file));
+    manager.AddRecentScene("Scenes/Other.json");
+    EXPECT_EQ(manager.GetProject().recentScenes, (std::vector<std::string>{"Scenes/Other.json", "Scenes/Last.json"}));
+    EXPECT_EQ(manager.GetProject().lastOpenScene, "Scenes/Other.json");
+    for (int i = 0; i < 11; ++i) manager.AddRecentScene("Scenes/N" + std::to_string(i) + ".json");
+    ASSERT_EQ(manager.GetProject().recentScenes.size(), ProjectManager::kMaxRecentScenes);
+    EXPECT_EQ(manager.GetProject().recentScenes.front(), "Scenes/N10.json");
+    EXPECT_EQ(manager.GetProject().recentScenes.back(), "Scenes/N1.json");
+
+    manager.RemapScenePaths([](const std::string& path) {
+        return path.starts_with("Scenes/") ? "Levels/" + path.substr(7) : path;
+    });
+    EXPECT_EQ(manager.GetProject().settings.startupScene, "Levels/Start.json");
+    EXPECT_EQ(manager.GetProject().lastOpenScene, "Levels/N10.json");
+    EXPECT_EQ(manager.GetProject().recentScenes.front(), "Levels/N10.json");
+    EXPECT_EQ(manager.GetProject().recentScenes.size(), ProjectManager::kMaxRecentScenes);
+    EXPECT_EQ(json::parse(ReadText(file))["settings"]["startupScene"], "Scenes/Start.json") << "not written yet";
+    ASSERT_TRUE(manager.SaveProject());
+    const json saved = json::parse(ReadText(file));
+    EXPECT_EQ(saved["settings"]["startupScene"], "Levels/Start.json");
+    EXPECT_EQ(saved["lastOpenScene"], "Levels/N10.json");
+}
+
+// A folder that takes no new file refuses the save: one line names the file and
+// the cause, the old file stays whole, and the edits wait in memory for a save
+// that can be made.
+TEST_F(ProjectManagerTest, ASaveRefusedByAReadOnlyFolderKeepsTheEditsForTheNextSave) {
+    ProjectManager& manager = ProjectManager::Get();
+    const std::string before = R"({"name": "Locked"})";
+    const std::string file = Write("Locked/Locked.zorvproj", before);
+    ASSERT_TRUE(manager.OpenProject(file));
+    manager.GetProject().settings.companyName = "Edited \"Quoted\" Co";
+    {
+        test::ReadOnlyFolder locked(s_root / "Locked");
+        if (!locked.Refuses()) GTEST_SKIP() << "this file system lets new entries into a read-only folder";
+        m_lines.clear();
+        EXPECT_FALSE(manager.SaveProject());
+        EXPECT_TRUE(Logged("Failed to save project 'Locked' to " + file + ": ", core::LogLevel::Error));
+        EXPECT_EQ(ReadText(file), before);
+        EXPECT_EQ(manager.GetProject().settings.companyName, "Edited \"Quoted\" Co");
+    }
+    for (const auto& entry : fs::directory_iterator(s_root / "Locked"))
+        EXPECT_EQ(entry.path().filename().string(), "Locked.zorvproj") << "no temporary file is left";
+    ASSERT_TRUE(manager.SaveProject());
+    EXPECT_EQ(json::parse(ReadText(file))["settings"]["companyName"], "Edited \"Quoted\" Co");
+}
+
+TEST_F(ProjectManagerTest, RemovingARecentProjectDropsEveryCopyAndSavesTheList) {
+    ProjectManager& manager = ProjectManager::Get();
+    Write("userdata/Quarnel/recent_projects.json", R"(["a.zorvproj", "b.zorvproj", "a.zorvproj", "A.zorvproj"])");
+    manager.LoadRecentProjects();
+    manager.RemoveRecentProject("a.zorvproj");
+    const std::vector<std::string> left{"b.zorvproj", "A.zorvproj"};
+    EXPECT_EQ(manager.GetRecentProjects(), left) << "letter case makes another entry";
+    EXPECT_EQ(json::parse(ReadText(s_root / "userdata" / "Quarnel" / "recent_projects.json")).get<std::vector<std::string>>(), left);
+    for (const std::string& path : left) manager.RemoveRecentProject(path);
 }
 
 }  // namespace
