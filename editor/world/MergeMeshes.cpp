@@ -38,6 +38,17 @@ namespace {
 
 constexpr const char* kTitle = "Merge Meshes";
 
+// Detail and log lines go to the output log too, where a console run can read them.
+void AddDetail(BuildProgress& progress, const std::string& text) {
+    progress.AddDetail(text);
+    core::Log<"Editor">(LogLevel::Warning, "Merge Meshes: {}", text);
+}
+
+void AddLogLine(BuildProgress& progress, const std::string& text) {
+    progress.AddLogLine(text);
+    core::Log<"Editor">(LogLevel::Info, "Merge Meshes: {}", text);
+}
+
 std::string DisplayName(core::World& world, EntityID e) {
     if (world.HasComponent<NameComponent>(e)) {
         const NameComponent& name = world.GetComponent<NameComponent>(e);
@@ -55,7 +66,7 @@ bool LoadSourceMesh(core::World& world, EntityID e, const std::string& name, Mer
         const std::string path(asset.path, strnlen(asset.path, sizeof(asset.path)));
         if (!path.empty()) {
             if (!rhi::MeshAsset::LoadMeshData(path, source.mesh, &source.texture, nullptr, nullptr)) {
-                progress.AddDetail(name + ": its model did not load");
+                AddDetail(progress, name + ": its model did not load");
                 return false;
             }
             return true;
@@ -63,7 +74,7 @@ bool LoadSourceMesh(core::World& world, EntityID e, const std::string& name, Mer
     }
     if (world.HasComponent<MeshComponent>(e)) {
         if (!rhi::BuildBuiltinShapeMesh(world.GetComponent<MeshComponent>(e).meshID, source.mesh)) {
-            progress.AddDetail(name + ": its mesh is not a model or a built-in shape");
+            AddDetail(progress, name + ": its mesh is not a model or a built-in shape");
             return false;
         }
         return true;
@@ -109,7 +120,7 @@ std::vector<MergeMeshSource> GatherMergeMeshSources(core::World& world, const st
         if (!LoadSourceMesh(world, e, name, source, progress)) continue;
         if (source.mesh.vertices.size() > kMaxMergedVertices - vertices ||
             source.mesh.indices.size() > kMaxMergedIndices - indices) {
-            progress.AddDetail(name + ": too many vertices to merge");
+            AddDetail(progress, name + ": too many vertices to merge");
             continue;
         }
         vertices += source.mesh.vertices.size();
@@ -208,9 +219,9 @@ void MergeMeshes(EditorContext& editor, BuildProgress& progress, EntityID& outEn
         for (MergeMeshSource& source : sources) {
             if (source.texture.empty()) continue;
             if (!BakeTextureIntoVertexColors(source.mesh.vertices, source.texture))
-                progress.AddDetail(source.texture + ": could not be baked into the colours");
+                AddDetail(progress, source.texture + ": could not be baked into the colours");
         }
-        progress.AddLogLine("Different textures: baked into vertex colours");
+        AddLogLine(progress, "Different textures: baked into vertex colours");
     }
 
     const glm::vec3 pivot = MergePivot(sources);

@@ -31,6 +31,16 @@ bool EndsWithGltf(const std::string& path) {
     return tail == ".gltf";
 }
 
+bool HasParentElement(const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (path.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::optional<std::string> Refuse(std::string* why, const std::string& text) {
     if (why) *why = text;
     return std::nullopt;
@@ -50,8 +60,10 @@ std::optional<std::string> ResolveMergeOutputPath(const std::string& text, std::
         if (ec || !core::IsPathInside(wanted.generic_string(), base.generic_string())) return Refuse(why, outside);
         path = wanted.generic_string();
     } else {
+        if (HasParentElement(text)) return Refuse(why, outside);
         std::string cause;
-        if (!platform::IsContainedRelativePath(text, &cause)) return Refuse(why, outside + " (" + cause + ")");
+        if (!platform::IsContainedRelativePath(text, &cause))
+            return Refuse(why, "the output path is not a plain project path: " + text + " (" + cause + ")");
         path = root.empty() ? text : root + "/" + text;
     }
     // A link inside the project may still point out of it.

@@ -156,10 +156,13 @@ TEST_F(MergeMeshesTest, TheConsolesOutputPathStaysInsideTheProject) {
         {here + "/Merged/Abs.gltf", true, ""},
         {"../Out.gltf", false, "the output path leaves the project: ../Out.gltf"},
         {"Merged/../../Out.gltf", false, "the output path leaves the project: Merged/../../Out.gltf"},
-        {"Merged\\..\\..\\Out.gltf", false, "the output path leaves the project"},
+        {"Merged\\..\\..\\Out.gltf", false, "the output path leaves the project: Merged\\..\\..\\Out.gltf"},
+        {"..", false, "the output path leaves the project: .."},
         {"/tmp/elsewhere/Out.gltf", false, "the output path leaves the project: /tmp/elsewhere/Out.gltf"},
         {here + "/../Out.gltf", false, "the output path leaves the project"},
         {"Merged/Scene.json", false, "the output path must name a .gltf file: Merged/Scene.json"},
+        {"Merged//Out.gltf", false, "the output path is not a plain project path: Merged//Out.gltf ("},
+        {"", false, "no output path given"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
