@@ -186,6 +186,28 @@ TEST_F(MergedMeshGltfTest, AnOutputWithoutAFolderGoesToTheWorkingFolder) {
     EXPECT_EQ(doc["images"][0]["uri"], "Textures/t.png");
 }
 
+TEST_F(MergedMeshGltfTest, FileNamesWithQuotesOrStrayBytesStillGiveAValidDocument) {
+    struct Case {
+        const char* name;
+        std::string stem;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"quotes", "Bob's \"Mesh\"", "Bob's \"Mesh\""},
+        {"backslash and brace", "a\\b{c}", "a\\b{c}"},
+        {"not UTF-8", "bad\xff", "bad\xef\xbf\xbd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = (dir.Path() / (c.stem + ".gltf")).string();
+        ASSERT_TRUE(WriteMergedMeshGltf(out, Triangle(), "", nullptr));
+        const json doc = json::parse(ReadAll(out), nullptr, false);
+        ASSERT_FALSE(doc.is_discarded());
+        EXPECT_EQ(doc["nodes"][0]["name"], c.shown);
+        EXPECT_EQ(fs::file_size(dir.Path() / (c.stem + ".bin")), 156u);
+    }
+}
+
 TEST_F(MergedMeshGltfTest, AFailedWriteNamesItsFileAndLeavesEveryOldFileWhole) {
     // The buffer's place is taken by a folder: no JSON follows, an old model stays as it was.
     fs::create_directories(dir.Path() / "A/Model.bin");

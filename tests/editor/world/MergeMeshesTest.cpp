@@ -169,7 +169,9 @@ TEST_F(MergeMeshesTest, TheConsolesOutputPathStaysInsideTheProject) {
         std::string why;
         const std::optional<std::string> path = ResolveMergeOutputPath(c.text, &why);
         EXPECT_EQ(path.has_value(), c.accepted) << why;
-        if (!c.accepted) EXPECT_TRUE(why.starts_with(c.why)) << why;
+        if (!c.accepted) {
+            EXPECT_TRUE(why.starts_with(c.why)) << why;
+        }
     }
 }
 
