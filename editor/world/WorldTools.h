@@ -1,5 +1,5 @@
 #pragma once
-// Registers the world tools: the level's foliage and its console commands.
+// Registers the world tools: the level's foliage and its console commands, and Merge Meshes.
 
 namespace zorv::editor {
 
