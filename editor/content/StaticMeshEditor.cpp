@@ -1,6 +1,9 @@
 #include "editor/content/StaticMeshEditor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -38,7 +41,8 @@ constexpr std::string_view kSidecarEnding = ".meshsettings";
 
 void StaticMeshEditor::Open(const std::string& path) {
     std::string modelPath = path;
-    if (modelPath.ends_with(kSidecarEnding)) modelPath.resize(modelPath.size() - kSidecarEnding.size());
+    // A path that is only the ending names no model of its own.
+    if (modelPath.size() > kSidecarEnding.size() && modelPath.ends_with(kSidecarEnding)) modelPath.resize(modelPath.size() - kSidecarEnding.size());
     *this = StaticMeshEditor{};
     m_open = true;
     m_modelPath = modelPath;
@@ -77,15 +81,36 @@ bool StaticMeshEditor::ReloadMeshSettings(const std::string& modelPath) {
     return std::filesystem::exists(status);
 }
 
-bool StaticMeshEditor::SaveSettings() {
-    if (m_modelPath.empty()) return false;
-    if (!rhi::SaveMeshSettings(m_modelPath, m_working)) {
-        core::Log<"Editor">(LogLevel::Error, "StaticMeshEditor: cannot write '{}'", rhi::GetMeshSettingsPath(m_modelPath));
+bool StaticMeshEditor::Save(const std::string& path) {
+    const std::string target = path.empty() ? m_modelPath : path;
+    if (target.empty()) return false;
+    const std::string sidecar = rhi::GetMeshSettingsPath(target);
+    if (!rhi::SaveMeshSettings(target, m_working)) {
+        core::Log<"Editor">(LogLevel::Warning, "StaticMesh: could not write '{}'", sidecar);
         return false;
     }
-    m_saved = m_working;
-    core::Log<"Editor">(LogLevel::Info, "StaticMeshEditor: saved '{}'", rhi::GetMeshSettingsPath(m_modelPath));
+    core::Log<"Editor">(LogLevel::Info, "StaticMesh: saved '{}'", sidecar);
+    if (target == m_modelPath) m_saved = m_working;
     return true;
+}
+
+bool StaticMeshEditor::AddLod() {
+    std::vector<rhi::MeshLodSetting>& lods = m_working.lods;
+    if (lods.size() >= 3) return false;
+    lods.push_back(lods.empty() ? rhi::MeshLodSetting{0.5f, 0.3f}
+                                : rhi::MeshLodSetting{lods.back().reduction * 0.5f, lods.back().screenSize * 0.5f});
+    return true;
+}
+
+bool StaticMeshEditor::RemoveLod(size_t index) {
+    if (index >= m_working.lods.size()) return false;
+    m_working.lods.erase(m_working.lods.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
+uint32_t StaticMeshEditor::EstimatedLodTriangles(size_t index) const {
+    if (index >= m_working.lods.size()) return 0;
+    return static_cast<uint32_t>(static_cast<double>(m_triangleCount) * static_cast<double>(m_working.lods[index].reduction));
 }
 
 std::string StaticMeshEditor::WindowTitle() const {
@@ -123,7 +148,7 @@ void StaticMeshEditor::Draw(ui::Gui& gui) {
     gui.SameLineAt(gui.displayWidth - 290.0f);
     if (gui.SizedButton("Edit Skeleton", {130.0f, 24.0f}) && !m_modelPath.empty()) m_skeletonEditRequest = true;
     gui.SameLine();
-    if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)SaveSettings();
+    if (gui.SizedButton("Save", {60.0f, 24.0f}) && !m_modelPath.empty()) (void)Save({});
     gui.SameLine();
     if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
     gui.Separator();
@@ -132,8 +157,91 @@ void StaticMeshEditor::Draw(ui::Gui& gui) {
         gui.Separator();
         float scale = m_working.importScale;
         if (gui.DragFloat("Import Scale", &scale, 0.001f, 0.0001f, 1000.0f) && scale > 0.0f) m_working.importScale = scale;
+        DrawLodPanel(gui);
     }
     gui.End();
+}
+
+void StaticMeshEditor::DrawLodPanel(ui::Gui& gui) {
+    if (!gui.CollapsingHeader("LODs")) return;
+    char line[96];
+    std::snprintf(line, sizeof(line), "LOD 0: %u triangles (the model)", m_triangleCount);
+    gui.Text(line);
+    // This screen has no preview of the simplified meshes, so the counts are estimates.
+    int remove = -1;
+    for (size_t k = 0; k < m_working.lods.size(); ++k) {
+        rhi::MeshLodSetting& lod = m_working.lods[k];
+        gui.PushId(static_cast<int>(k) + 100);
+        std::snprintf(line, sizeof(line), "LOD %u: %s%u triangles", static_cast<unsigned>(k + 1), "~", EstimatedLodTriangles(k));
+        gui.Text(line);
+        (void)gui.SliderFloat("Triangles %", &lod.reduction, 0.01f, 1.0f);
+        (void)gui.SliderFloat("Screen Size", &lod.screenSize, 0.0f, 1.0f);
+        if (gui.SizedButton("Remove", {0.0f, 20.0f})) remove = static_cast<int>(k);
+        gui.PopId();
+    }
+    if (remove >= 0) (void)RemoveLod(static_cast<size_t>(remove));
+    if (gui.SizedButton("Default LODs", {0.0f, 22.0f})) SetDefaultLods();
+    gui.SameLine();
+    if (gui.SizedButton("+ LOD", {0.0f, 22.0f})) (void)AddLod();
+    gui.SameLine();
+    if (gui.SizedButton("Clear##lods", {0.0f, 22.0f})) ClearLods();
+    gui.TextDisabled("A LOD is used once the model covers less than its screen size.");
+}
+
+std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
+    const char* usage =
+        "usage: editor.staticmesh open <path> | scale <v> | material [path] | lod add|default|clear | lod remove <n> | "
+        "lod set <n> <reduction> <screen size> | save [path] | close";
+    return {{"editor.staticmesh",
+             "Edit the model's settings as the Static Mesh Editor does: editor.staticmesh open|scale|material|lod|save|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 auto number = [](const std::string& text, float& out) {
+                     char* end = nullptr;
+                     out = std::strtof(text.c_str(), &end);
+                     return !text.empty() && *end == '\0' && std::isfinite(out);
+                 };
+                 auto rest = [&args](size_t from) {
+                     std::string text;
+                     for (size_t i = from; i < args.size(); ++i) text += (i > from ? " " : "") + args[i];
+                     return text;
+                 };
+                 if (args[0] == "open" && args.size() >= 2) {
+                     (void)Open(context, rest(1), false);
+                     char read[96];
+                     std::snprintf(read, sizeof(read), " (%zu LODs, scale %g)", m_saved.lods.size(),
+                                   static_cast<double>(m_saved.importScale));
+                     return "opened " + m_modelPath + read;
+                 }
+                 if (!m_open || m_modelPath.empty()) return "no model is open";
+                 float a = 0.0f, b = 0.0f;
+                 if (args[0] == "scale" && args.size() == 2 && number(args[1], a)) {
+                     if (a <= 0.0f) return "the scale must be above 0";
+                     m_working.importScale = a;
+                     return "scale set";
+                 }
+                 if (args[0] == "material") {
+                     m_working.material = rest(1);
+                     return "material set";
+                 }
+                 if (args[0] == "lod" && args.size() == 2) {
+                     if (args[1] == "add") return AddLod() ? "lod added" : "three LODs at most";
+                     if (args[1] == "default") return SetDefaultLods(), "default lods";
+                     if (args[1] == "clear") return ClearLods(), "lods cleared";
+                 }
+                 if (args[0] == "lod" && args.size() == 3 && args[1] == "remove" && number(args[2], a))
+                     return a >= 1.0f && RemoveLod(static_cast<size_t>(a) - 1) ? "lod removed" : "no such lod";
+                 if (args[0] == "lod" && args.size() == 5 && args[1] == "set" && number(args[2], a) && a >= 1.0f) {
+                     const size_t k = static_cast<size_t>(a) - 1;
+                     if (k >= m_working.lods.size() || !number(args[3], a) || !number(args[4], b)) return "no such lod";
+                     // The panel's slider ranges.
+                     m_working.lods[k] = {std::clamp(a, 0.01f, 1.0f), std::clamp(b, 0.0f, 1.0f)};
+                     return "lod set";
+                 }
+                 if (args[0] == "save") return Save(rest(1)) ? std::string("saved") : std::string("not saved");
+                 if (args[0] == "close") return Close(), "closed";
+                 return usage;
+             }}};
 }
 
 }  // namespace zorv::editor

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 #include "rhi/assets/MeshSettings.h"
 
@@ -32,8 +33,10 @@ public:
     // Reads the model's settings afresh into both copies; whether the sidecar
     // exists (a file system error counts as absent, after a warning).
     bool ReloadMeshSettings(const std::string& modelPath);
-    // Writes the working settings to the model's sidecar; false after a log line.
-    bool SaveSettings();
+    // Writes the working settings to the sidecar of `path`, else of the open
+    // model; false after a log line. Only a save to the model's own sidecar
+    // makes the document clean.
+    bool Save(const std::string& path);
     void Close() { m_open = false; }
     bool IsOpen() const override { return m_open; }
     // " *" at the end while the working settings differ from the saved ones.
@@ -53,7 +56,18 @@ public:
     rhi::MeshSettings& WorkingSettings() { return m_working; }
     const rhi::MeshSettings& SavedSettings() const { return m_saved; }
 
+    // The LOD panel's buttons: at most three entries, each halving the last.
+    bool AddLod();
+    void SetDefaultLods() { m_working.lods = rhi::DefaultMeshLods(); }
+    void ClearLods() { m_working.lods.clear(); }
+    bool RemoveLod(size_t index);
+    // Triangles an entry keeps, estimated from the model's count.
+    uint32_t EstimatedLodTriangles(size_t index) const;
+
     void Draw(ui::Gui& gui);
+    void DrawLodPanel(ui::Gui& gui);
+    // "editor.staticmesh": open, edit the settings, save, as the screen does.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
 
 private:
     void DrawModelSummary(ui::Gui& gui);

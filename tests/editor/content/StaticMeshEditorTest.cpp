@@ -88,7 +88,7 @@ TEST_F(StaticMeshEditorTest, OpeningTheSidecarOpensItsModelAndTheTitleMarksUnsav
 
     editor.WorkingSettings().importScale = 2.0f;
     EXPECT_TRUE(editor.WindowTitle().ends_with(" *")) << editor.WindowTitle();
-    ASSERT_TRUE(editor.SaveSettings());
+    ASSERT_TRUE(editor.Save({}));
     EXPECT_FALSE(editor.WindowTitle().ends_with(" *")) << editor.WindowTitle();
     EXPECT_FLOAT_EQ(rhi::GetMeshSettings(model).importScale, 2.0f);
     editor.WorkingSettings().sockets.push_back({"Muzzle", {0.0f, 1.0f, 0.0f}, {}});
