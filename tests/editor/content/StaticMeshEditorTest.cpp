@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor/content/StaticMeshEditor.h"
 #include "rhi/assets/MeshSettings.h"
@@ -110,6 +111,65 @@ TEST_F(StaticMeshEditorTest, AModelThatDoesNotLoadIsReportedAndItsSettingsStayEd
     EXPECT_FLOAT_EQ(editor.WorkingSettings().importScale, 0.25f);
     EXPECT_FALSE(log.Has("StaticMeshEditor: opened")) << log.Dump();
     EXPECT_TRUE(log.Has("StaticMeshEditor: could not load the model '" + broken + "'")) << log.Dump();
+}
+
+TEST_F(StaticMeshEditorTest, TheLodListHalvesEachNewEntryAndHoldsThreeAtMost) {
+    StaticMeshEditor editor;
+    editor.Open(model);
+    ASSERT_TRUE(editor.IsLoaded()) << log.Dump();
+    struct Step {
+        const char* what;
+        std::vector<rhi::MeshLodSetting> after;
+    };
+    const Step steps[] = {
+        {"add", {{0.5f, 0.3f}}},
+        {"add", {{0.5f, 0.3f}, {0.25f, 0.15f}}},
+        {"add", {{0.5f, 0.3f}, {0.25f, 0.15f}, {0.125f, 0.075f}}},
+        {"add", {{0.5f, 0.3f}, {0.25f, 0.15f}, {0.125f, 0.075f}}},
+        {"remove 1", {{0.5f, 0.3f}, {0.125f, 0.075f}}},
+        {"remove 5", {{0.5f, 0.3f}, {0.125f, 0.075f}}},
+        {"clear", {}},
+        {"default", {{0.5f, 0.3f}, {0.25f, 0.15f}, {0.125f, 0.07f}}},
+    };
+    for (const Step& step : steps) {
+        const std::string what = step.what;
+        if (what == "add") editor.AddLod();
+        if (what == "remove 1") EXPECT_TRUE(editor.RemoveLod(1));
+        if (what == "remove 5") EXPECT_FALSE(editor.RemoveLod(5));
+        if (what == "clear") editor.ClearLods();
+        if (what == "default") editor.SetDefaultLods();
+        EXPECT_EQ(editor.WorkingSettings().lods, step.after) << what;
+    }
+    EXPECT_EQ(editor.EstimatedLodTriangles(0), 6u);
+    EXPECT_EQ(editor.EstimatedLodTriangles(2), 1u);
+    EXPECT_TRUE(editor.HasUnsavedSettings());
+
+    // A save to another model's sidecar leaves this document unsaved.
+    const std::string other = (dir.Path() / "Other.obj").string();
+    ASSERT_TRUE(editor.Save(other));
+    EXPECT_TRUE(log.Has("StaticMesh: saved '" + rhi::GetMeshSettingsPath(other) + "'"));
+    EXPECT_TRUE(editor.HasUnsavedSettings());
+    EXPECT_EQ(rhi::GetMeshSettings(other).lods.size(), 3u);
+    ASSERT_TRUE(editor.Save({}));
+    EXPECT_FALSE(editor.HasUnsavedSettings());
+    EXPECT_EQ(rhi::GetMeshSettings(model).lods, editor.WorkingSettings().lods);
+}
+
+TEST_F(StaticMeshEditorTest, AFailedSaveKeepsTheSidecarAndTheUnsavedMark) {
+    std::ofstream(sidecar) << R"({"importScale": 0.5})";
+    StaticMeshEditor editor;
+    editor.Open(model);
+    editor.WorkingSettings().importScale = 3.0f;
+    // A folder where the sidecar of the other target would go cannot be replaced.
+    const std::string blocked = (dir.Path() / "Blocked.obj").string();
+    fs::create_directory(rhi::GetMeshSettingsPath(blocked));
+    EXPECT_FALSE(editor.Save(blocked));
+    EXPECT_TRUE(log.Has("StaticMesh: could not write '" + rhi::GetMeshSettingsPath(blocked) + "'")) << log.Dump();
+    EXPECT_TRUE(editor.HasUnsavedSettings());
+    EXPECT_FLOAT_EQ(rhi::GetMeshSettings(model).importScale, 0.5f);
+    // A path that is only the ending names no model, so it is kept as it is.
+    editor.Open(".meshsettings");
+    EXPECT_EQ(editor.ModelPath(), ".meshsettings");
 }
 
 }  // namespace
