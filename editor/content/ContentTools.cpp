@@ -15,21 +15,23 @@ namespace zorv::editor {
 
 namespace {
 constexpr uint8_t Kind(AssetEditorKind kind) { return static_cast<uint8_t>(kind); }
+
+// An asset editor and the console command that drives it.
+template <class Editor>
+void AddAssetEditor(EditorRegistry& registry, AssetEditorKind kind) {
+    auto editor = std::make_unique<Editor>();
+    for (EditorConsoleCommand& command : editor->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(Kind(kind), std::move(editor));
+}
 }  // namespace
 
 void RegisterContentTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<AboutDialog>());
     registry.AddWindow(std::make_unique<GenerateLodsWindow>());
-    auto meshes = std::make_unique<StaticMeshEditor>();
-    for (EditorConsoleCommand& command : meshes->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(Kind(AssetEditorKind::StaticMesh), std::move(meshes));
-    registry.RegisterAssetEditor(Kind(AssetEditorKind::MaterialInstance), std::make_unique<MaterialInstanceEditor>());
-    auto physicalMaterials = std::make_unique<PhysicalMaterialEditor>();
-    for (EditorConsoleCommand& command : physicalMaterials->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(Kind(AssetEditorKind::PhysicalMaterial), std::move(physicalMaterials));
-    auto dataTables = std::make_unique<DataTableEditor>();
-    for (EditorConsoleCommand& command : dataTables->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(Kind(AssetEditorKind::DataTable), std::move(dataTables));
+    AddAssetEditor<StaticMeshEditor>(registry, AssetEditorKind::StaticMesh);
+    AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
+    AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);
+    AddAssetEditor<DataTableEditor>(registry, AssetEditorKind::DataTable);
 }
 
 }  // namespace zorv::editor

@@ -164,19 +164,37 @@ std::vector<EditorConsoleCommand> PhysicalMaterialEditor::ConsoleCommands() {
                      return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + read;
                  }
                  if (!IsOpen()) return "the physical material editor is not open";
-                 if (verb == "name") return SetName(rest), "name set";
-                 if (verb == "tag") return SetSurfaceTag(rest), "tag set";
+                 if (verb == "name") {
+                     SetName(rest);
+                     return "name set";
+                 }
+                 if (verb == "tag") {
+                     SetSurfaceTag(rest);
+                     return "tag set";
+                 }
                  if (verb == "save") {
                      const bool saved = rest.empty() ? Save() : SaveToFile(rest);
                      return saved ? "saved " + Path() : std::string("not saved");
                  }
-                 if (verb == "close") return Close(), "closed";
+                 if (verb == "close") {
+                     Close();
+                     return "closed";
+                 }
                  char* end = nullptr;
                  const float v = args.size() == 2 ? std::strtof(args[1].c_str(), &end) : 0.0f;
                  if (args.size() != 2 || args[1].empty() || *end != '\0' || !std::isfinite(v)) return usage;
-                 if (verb == "friction") return SetFriction(v), "friction set";
-                 if (verb == "restitution") return SetRestitution(v), "restitution set";
-                 if (verb == "density") return SetDensity(v), "density set";
+                 if (verb == "friction") {
+                     SetFriction(v);
+                     return "friction set";
+                 }
+                 if (verb == "restitution") {
+                     SetRestitution(v);
+                     return "restitution set";
+                 }
+                 if (verb == "density") {
+                     SetDensity(v);
+                     return "density set";
+                 }
                  return usage;
              }}};
 }

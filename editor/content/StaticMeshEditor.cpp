@@ -55,7 +55,13 @@ void StaticMeshEditor::Open(const std::string& path) {
         core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: could not load the model '{}'", modelPath);
         return;
     }
+    bool first = true;
     for (const rhi::ModelMesh& mesh : model.meshes) {
+        for (const rhi::Vertex& v : mesh.mesh.vertices) {
+            m_boundsMin = first ? v.position : glm::min(m_boundsMin, v.position);
+            m_boundsMax = first ? v.position : glm::max(m_boundsMax, v.position);
+            first = false;
+        }
         m_vertexCount += static_cast<uint32_t>(mesh.mesh.vertices.size());
         m_triangleCount += static_cast<uint32_t>(mesh.mesh.indices.size() / 3);
     }
@@ -108,6 +114,25 @@ bool StaticMeshEditor::RemoveLod(size_t index) {
     return true;
 }
 
+void StaticMeshEditor::AddSocket() {
+    std::vector<rhi::MeshSocket>& sockets = m_working.sockets;
+    std::string name;
+    for (size_t n = sockets.size();; ++n) {
+        name = "Socket_" + std::to_string(n);
+        if (!m_working.FindSocket(name)) break;
+    }
+    const glm::vec3 top{(m_boundsMin.x + m_boundsMax.x) * 0.5f, m_boundsMax.y, (m_boundsMin.z + m_boundsMax.z) * 0.5f};
+    sockets.push_back({name, top * m_working.importScale, glm::vec3(0.0f)});
+    m_selectedSocket = static_cast<int>(sockets.size()) - 1;
+}
+
+void StaticMeshEditor::RemoveSelectedSocket() {
+    std::vector<rhi::MeshSocket>& sockets = m_working.sockets;
+    if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= sockets.size()) return;
+    sockets.erase(sockets.begin() + m_selectedSocket);
+    m_selectedSocket = std::min(m_selectedSocket, static_cast<int>(sockets.size()) - 1);
+}
+
 uint32_t StaticMeshEditor::EstimatedLodTriangles(size_t index) const {
     if (index >= m_working.lods.size()) return 0;
     return static_cast<uint32_t>(static_cast<double>(m_triangleCount) * static_cast<double>(m_working.lods[index].reduction));
@@ -158,8 +183,23 @@ void StaticMeshEditor::Draw(ui::Gui& gui) {
         float scale = m_working.importScale;
         if (gui.DragFloat("Import Scale", &scale, 0.001f, 0.0001f, 1000.0f) && scale > 0.0f) m_working.importScale = scale;
         DrawLodPanel(gui);
+        gui.Separator();
     }
+    DrawSocketList(gui);
     gui.End();
+}
+
+void StaticMeshEditor::DrawSocketList(ui::Gui& gui) {
+    gui.Text("Sockets");
+    if (m_modelPath.empty()) return;
+    for (size_t i = 0; i < m_working.sockets.size(); ++i) {
+        const std::string label = m_working.sockets[i].name + "##sock" + std::to_string(i);
+        if (gui.Selectable(label, m_selectedSocket == static_cast<int>(i))) m_selectedSocket = static_cast<int>(i);
+    }
+    if (gui.SizedButton("+ Add Socket", {0.0f, 22.0f})) AddSocket();
+    gui.SameLine();
+    if (gui.SizedButton("- Remove##sock", {0.0f, 22.0f})) RemoveSelectedSocket();
+    gui.TextDisabled("Games read them with zorv.getSocket(entity, name).");
 }
 
 void StaticMeshEditor::DrawLodPanel(ui::Gui& gui) {
@@ -191,9 +231,9 @@ void StaticMeshEditor::DrawLodPanel(ui::Gui& gui) {
 std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
     const char* usage =
         "usage: editor.staticmesh open <path> | scale <v> | material [path] | lod add|default|clear | lod remove <n> | "
-        "lod set <n> <reduction> <screen size> | save [path] | close";
+        "lod set <n> <reduction> <screen size> | socket add|remove | save [path] | close";
     return {{"editor.staticmesh",
-             "Edit the model's settings as the Static Mesh Editor does: editor.staticmesh open|scale|material|lod|save|close.",
+             "Edit the model's settings as the Static Mesh Editor does: editor.staticmesh open|scale|material|lod|socket|save|close.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
                  auto number = [](const std::string& text, float& out) {
@@ -226,8 +266,14 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                  }
                  if (args[0] == "lod" && args.size() == 2) {
                      if (args[1] == "add") return AddLod() ? "lod added" : "three LODs at most";
-                     if (args[1] == "default") return SetDefaultLods(), "default lods";
-                     if (args[1] == "clear") return ClearLods(), "lods cleared";
+                     if (args[1] == "default") {
+                         SetDefaultLods();
+                         return "default lods";
+                     }
+                     if (args[1] == "clear") {
+                         ClearLods();
+                         return "lods cleared";
+                     }
                  }
                  if (args[0] == "lod" && args.size() == 3 && args[1] == "remove" && number(args[2], a))
                      return a >= 1.0f && RemoveLod(static_cast<size_t>(a) - 1) ? "lod removed" : "no such lod";
@@ -238,8 +284,20 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                      m_working.lods[k] = {std::clamp(a, 0.01f, 1.0f), std::clamp(b, 0.0f, 1.0f)};
                      return "lod set";
                  }
+                 if (args[0] == "socket" && args.size() == 2 && args[1] == "add") {
+                     AddSocket();
+                     return "added " + m_working.sockets.back().name;
+                 }
+                 if (args[0] == "socket" && args.size() == 2 && args[1] == "remove") {
+                     const size_t before = m_working.sockets.size();
+                     RemoveSelectedSocket();
+                     return m_working.sockets.size() < before ? "socket removed" : "no socket selected";
+                 }
                  if (args[0] == "save") return Save(rest(1)) ? std::string("saved") : std::string("not saved");
-                 if (args[0] == "close") return Close(), "closed";
+                 if (args[0] == "close") {
+                     Close();
+                     return "closed";
+                 }
                  return usage;
              }}};
 }

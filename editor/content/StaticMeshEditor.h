@@ -61,11 +61,19 @@ public:
     void SetDefaultLods() { m_working.lods = rhi::DefaultMeshLods(); }
     void ClearLods() { m_working.lods.clear(); }
     bool RemoveLod(size_t index);
+    // "+ Add Socket": "Socket_<n>" at the top centre of the model, selected.
+    void AddSocket();
+    // "- Remove": the selected socket; the selection moves to the new last one.
+    void RemoveSelectedSocket();
+    int SelectedSocket() const { return m_selectedSocket; }
+    const glm::vec3& BoundsMin() const { return m_boundsMin; }
+    const glm::vec3& BoundsMax() const { return m_boundsMax; }
     // Triangles an entry keeps, estimated from the model's count.
     uint32_t EstimatedLodTriangles(size_t index) const;
 
     void Draw(ui::Gui& gui);
     void DrawLodPanel(ui::Gui& gui);
+    void DrawSocketList(ui::Gui& gui);
     // "editor.staticmesh": open, edit the settings, save, as the screen does.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
@@ -81,6 +89,8 @@ private:
     rhi::MeshSettings m_working;
     rhi::MeshSettings m_saved;
     bool m_skeletonEditRequest = false;
+    glm::vec3 m_boundsMin{0.0f}, m_boundsMax{0.0f};  // over every vertex, model units
+    int m_selectedSocket = -1;
 };
 
 }  // namespace zorv::editor

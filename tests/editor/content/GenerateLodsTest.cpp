@@ -12,6 +12,7 @@
 #include "rhi/assets/MeshSettings.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
+#include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -112,6 +113,34 @@ TEST_F(GenerateLodsTest, ModelsThatFailAreDetailLinesAndTheOthersGoOn) {
         EXPECT_EQ(progress.status, c.status);
         EXPECT_EQ(progress.errors, c.details);
     }
+}
+
+// Tools > Generate LODs in a running editor: the selected crate's model gets
+// its list and the report window shows the result.
+class GenerateLodsFrames : public frames::EditorFrames {};
+
+TEST_F(GenerateLodsFrames, TheToolsMenuEntryRunsOnTheSelectionAndReportsInItsWindow) {
+    const std::string model = (root / "crate.obj").string();
+    std::ofstream(model) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3\n";
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    const EntityID crate = Find("Crate");
+    ASSERT_TRUE(world.IsAlive(crate));
+    MeshAssetComponent mesh;
+    std::snprintf(mesh.path, sizeof(mesh.path), "%s", model.c_str());
+    world.AddComponent(crate, mesh);
+    ASSERT_EQ(frames::Console("editor.select Crate"), "selected 1");
+    Step();
+    ASSERT_TRUE(ClickText("Tools"));
+    ASSERT_TRUE(ClickText("Generate LODs"));
+    Step();
+    EXPECT_NE(FindText("1 model(s) given LODs (edit them in the Static Mesh Editor)"), nullptr);
+    EXPECT_EQ(app->Context().StatusText(), "LODs generated for 1 model(s)");
+    rhi::InvalidateMeshSettings({});
+    EXPECT_EQ(rhi::GetMeshSettings(model).lods, rhi::DefaultMeshLods());
+    ASSERT_TRUE(ClickText("Close"));
+    Step();
+    EXPECT_EQ(FindText("1 model(s) given LODs (edit them in the Static Mesh Editor)"), nullptr);
+    rhi::InvalidateMeshSettings({});
 }
 
 }  // namespace

@@ -172,5 +172,31 @@ TEST_F(StaticMeshEditorTest, AFailedSaveKeepsTheSidecarAndTheUnsavedMark) {
     EXPECT_EQ(editor.ModelPath(), ".meshsettings");
 }
 
+TEST_F(StaticMeshEditorTest, NewSocketsSitOnTopOfTheScaledModelWithFreeNames) {
+    StaticMeshEditor editor;
+    editor.Open(model);
+    ASSERT_TRUE(editor.IsLoaded()) << log.Dump();
+    EXPECT_EQ(editor.BoundsMin(), glm::vec3(-0.5f));
+    EXPECT_EQ(editor.BoundsMax(), glm::vec3(0.5f));
+    editor.WorkingSettings().importScale = 2.0f;
+    editor.WorkingSettings().sockets.push_back({"Socket_1", {}, {}});
+    editor.AddSocket();
+    editor.AddSocket();
+    const auto& sockets = editor.WorkingSettings().sockets;
+    ASSERT_EQ(sockets.size(), 3u);
+    EXPECT_EQ(sockets[1].name, "Socket_2");  // Socket_1 is taken
+    EXPECT_EQ(sockets[2].name, "Socket_3");
+    EXPECT_EQ(sockets[1].position, glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(editor.SelectedSocket(), 2);
+    editor.RemoveSelectedSocket();
+    EXPECT_EQ(editor.SelectedSocket(), 1);
+    editor.RemoveSelectedSocket();
+    editor.RemoveSelectedSocket();
+    EXPECT_EQ(editor.SelectedSocket(), -1);
+    EXPECT_TRUE(sockets.empty());
+    editor.RemoveSelectedSocket();
+    EXPECT_TRUE(sockets.empty());
+}
+
 }  // namespace
 }  // namespace zorv::editor
