@@ -49,6 +49,8 @@ size_t GenerateLods(core::World& world, const std::vector<EntityID>& selection, 
             progress.AddDetail(path + ": could not write its .meshsettings");
             continue;
         }
+        // Placed copies import the model again with their new LODs.
+        rhi::MeshAsset::Invalidate(world, path);
         progress.AddLogLine(report + " triangles");
         core::Log<"Editor">(LogLevel::Info, "Generate LODs: {} triangles", report);
         ++count;

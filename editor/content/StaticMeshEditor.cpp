@@ -8,10 +8,13 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "core/PathDisplay.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
+#include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/SkeletonAsset.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
@@ -97,6 +100,7 @@ bool StaticMeshEditor::Save(const std::string& path) {
     }
     core::Log<"Editor">(LogLevel::Info, "StaticMesh: saved '{}'", sidecar);
     if (target == m_modelPath) m_saved = m_working;
+    m_savedModels.push_back(target);
     return true;
 }
 
@@ -139,8 +143,29 @@ uint32_t StaticMeshEditor::EstimatedLodTriangles(size_t index) const {
 }
 
 std::string StaticMeshEditor::WindowTitle() const {
-    return "Static Mesh Editor - " + (m_modelPath.empty() ? std::string("(none)") : m_modelPath) +
-           (HasUnsavedSettings() ? " *" : "");
+    const std::string name = m_modelPath.empty() ? std::string("(no model)") : std::filesystem::path(m_modelPath).filename().string();
+    return "Static Mesh Editor | " + name + (HasUnsavedSettings() ? " *" : "");
+}
+
+void StaticMeshEditor::Reimport() {
+    if (m_modelPath.empty()) return;
+    const rhi::MeshSettings kept = m_working;
+    const std::string model = m_modelPath;
+    std::vector<std::string> saved = std::move(m_savedModels);
+    Open(model);
+    m_savedModels = std::move(saved);
+    m_savedModels.push_back(model);
+    m_working = kept;
+}
+
+void StaticMeshEditor::ReimportPlacements(core::World& world) {
+    for (const std::string& model : m_savedModels) rhi::MeshAsset::Invalidate(world, model);
+    m_savedModels.clear();
+}
+
+void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui) {
+    Draw(gui);
+    if (core::World* world = context.World()) ReimportPlacements(*world);
 }
 
 bool StaticMeshEditor::TakeSkeletonEditRequest() {
@@ -170,10 +195,18 @@ void StaticMeshEditor::Draw(ui::Gui& gui) {
     if (!m_open) return;
     gui.Begin("##StaticMeshEditor", {0.0f, 0.0f, gui.displayWidth, gui.displayHeight}, 1 | 2);
     gui.Text(WindowTitle());
-    gui.SameLineAt(gui.displayWidth - 290.0f);
+    gui.SameLineAt(gui.displayWidth - 480.0f);
     if (gui.SizedButton("Edit Skeleton", {130.0f, 24.0f}) && !m_modelPath.empty()) m_skeletonEditRequest = true;
     gui.SameLine();
+    if (gui.SizedButton("Open...", {0.0f, 24.0f})) {
+        const std::string chosen =
+            platform::ShowOpenFileDialog({{"Models", "*.gltf;*.glb;*.obj;*.fbx"}, {"All Files", "*.*"}}, ".", "Open Model");
+        if (!chosen.empty()) Open(core::MakeCwdRelativePath(chosen));
+    }
+    gui.SameLine();
     if (gui.SizedButton("Save", {60.0f, 24.0f}) && !m_modelPath.empty()) (void)Save({});
+    gui.SameLine();
+    if (gui.SizedButton("Reimport", {0.0f, 24.0f})) Reimport();
     gui.SameLine();
     if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
     gui.Separator();
@@ -231,9 +264,9 @@ void StaticMeshEditor::DrawLodPanel(ui::Gui& gui) {
 std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
     const char* usage =
         "usage: editor.staticmesh open <path> | scale <v> | material [path] | lod add|default|clear | lod remove <n> | "
-        "lod set <n> <reduction> <screen size> | socket add|remove | save [path] | close";
+        "lod set <n> <reduction> <screen size> | socket add|remove | save [path] | reimport | close";
     return {{"editor.staticmesh",
-             "Edit the model's settings as the Static Mesh Editor does: editor.staticmesh open|scale|material|lod|socket|save|close.",
+             "Edit the model's settings as the Static Mesh Editor does: editor.staticmesh open|scale|material|lod|socket|save|reimport|close.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
                  auto number = [](const std::string& text, float& out) {
@@ -293,7 +326,16 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                      RemoveSelectedSocket();
                      return m_working.sockets.size() < before ? "socket removed" : "no socket selected";
                  }
-                 if (args[0] == "save") return Save(rest(1)) ? std::string("saved") : std::string("not saved");
+                 if (args[0] == "save") {
+                     const bool saved = Save(rest(1));
+                     if (core::World* world = context.World()) ReimportPlacements(*world);
+                     return saved ? "saved" : "not saved";
+                 }
+                 if (args[0] == "reimport") {
+                     Reimport();
+                     if (core::World* world = context.World()) ReimportPlacements(*world);
+                     return "reimported " + m_modelPath;
+                 }
                  if (args[0] == "close") {
                      Close();
                      return "closed";

@@ -12,6 +12,9 @@
 #include "editor/shell/EditorUiMode.h"
 #include "rhi/assets/MeshSettings.h"
 
+namespace zorv::core {
+class World;
+}
 namespace zorv::ui {
 class Gui;
 }
@@ -23,7 +26,8 @@ public:
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::StaticMesh); }
     // The model in front; a new model has no document to save, so `saveAfterOpen` is not used.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    // Then the placed copies of a model whose sidecar was saved import it again.
+    void Draw(EditorContext& context, ui::Gui& gui) override;
     // "Edit Skeleton" hands the model over to the skeleton editor.
     void Update(EditorContext& context) override;
 
@@ -39,7 +43,11 @@ public:
     bool Save(const std::string& path);
     void Close() { m_open = false; }
     bool IsOpen() const override { return m_open; }
-    // " *" at the end while the working settings differ from the saved ones.
+    // "Reimport": the model read again, the unsaved settings kept.
+    void Reimport();
+    // Placed copies of the models whose sidecars were saved import them again.
+    void ReimportPlacements(core::World& world);
+    // "Static Mesh Editor | <file name>", " *" at the end while the working settings differ from the saved ones.
     std::string WindowTitle() const;
     bool HasUnsavedSettings() const { return m_working != m_saved; }
     // Set by "Edit Skeleton"; the editor takes it at the next frame.
@@ -91,6 +99,7 @@ private:
     bool m_skeletonEditRequest = false;
     glm::vec3 m_boundsMin{0.0f}, m_boundsMax{0.0f};  // over every vertex, model units
     int m_selectedSocket = -1;
+    std::vector<std::string> m_savedModels;  // whose placements re-import at the next frame
 };
 
 }  // namespace zorv::editor

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/content/GenerateLods.h"
+#include "editor/content/StaticMeshEditor.h"
 #include "rhi/assets/MeshSettings.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
@@ -140,6 +141,40 @@ TEST_F(GenerateLodsFrames, TheToolsMenuEntryRunsOnTheSelectionAndReportsInItsWin
     ASSERT_TRUE(ClickText("Close"));
     Step();
     EXPECT_EQ(FindText("1 model(s) given LODs (edit them in the Static Mesh Editor)"), nullptr);
+    rhi::InvalidateMeshSettings({});
+}
+
+// A saved sidecar, or a reimport, makes the model's placed copies import it
+// again; a reimport keeps the unsaved settings.
+TEST_F(GenerateLodsFrames, SavingOrReimportingInTheStaticMeshEditorReimportsThePlacedCopies) {
+    const std::string model = (root / "crate.obj").string();
+    std::ofstream(model) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    const EntityID crate = Find("Crate");
+    MeshAssetComponent mesh;
+    std::snprintf(mesh.path, sizeof(mesh.path), "%s", model.c_str());
+    mesh.resolved = true;
+    world.AddComponent(crate, mesh);
+    EXPECT_EQ(frames::Console("editor.staticmesh open " + model), "opened " + model + " (0 LODs, scale 1)");
+    Step();
+    EXPECT_TRUE(world.GetComponent<MeshAssetComponent>(crate).resolved);
+
+    StaticMeshEditor& editor = AssetEditor<StaticMeshEditor>(AssetEditorKind::StaticMesh);
+    EXPECT_EQ(frames::Console("editor.staticmesh lod add"), "lod added");
+    ASSERT_TRUE(ClickText("Save"));
+    EXPECT_FALSE(world.GetComponent<MeshAssetComponent>(crate).resolved);
+    EXPECT_FALSE(editor.HasUnsavedSettings());
+
+    world.GetComponent<MeshAssetComponent>(crate).resolved = true;
+    EXPECT_EQ(frames::Console("editor.staticmesh scale 3"), "scale set");
+    Step();
+    EXPECT_NE(FindText("Static Mesh Editor | crate.obj *"), nullptr);
+    ASSERT_TRUE(ClickText("Reimport"));
+    EXPECT_FALSE(world.GetComponent<MeshAssetComponent>(crate).resolved);
+    EXPECT_TRUE(editor.HasUnsavedSettings());
+    EXPECT_FLOAT_EQ(editor.WorkingSettings().importScale, 3.0f);
+    EXPECT_FLOAT_EQ(editor.SavedSettings().importScale, 1.0f);
+    EXPECT_EQ(editor.SavedSettings().lods.size(), 1u);
     rhi::InvalidateMeshSettings({});
 }
 
