@@ -86,7 +86,8 @@ void DataTableEditor::Open(const std::string& path) {
     m_open = true;
     m_path = path;
     if (!path.empty() && platform::PathExists(path)) {
-        (void)LoadJson(path);
+        // A file that did not read stays untouched: the table held is not saved over it.
+        if (!LoadJson(path)) m_path.clear();
         PadRowCells();
         return;
     }

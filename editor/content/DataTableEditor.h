@@ -47,8 +47,9 @@ public:
     bool IsOpen() const override { return m_open; }
     void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
 
-    // Loads an existing file; otherwise keeps the table held and fills in the
-    // default columns and row where there are none.
+    // Loads an existing file (one that does not read leaves the table held,
+    // untitled); otherwise keeps the table held, bound to the path, and fills
+    // in the default columns and row where there are none.
     void Open(const std::string& path);
     // False with the table unchanged when the file cannot be read or is not JSON.
     bool LoadJson(const std::string& path);

@@ -31,8 +31,10 @@ bool ReadTextFileLogged(const std::string& path, json& out, const std::string& t
     if (document.is_discarded()) {
         std::string why = tooDeep ? "nested too deep" : "not JSON";
         if (!tooDeep) {
+            // Parsed again only for the parser's own message.
             try {
-                (void)json::parse(*text);
+                const json probe = json::parse(*text);
+                static_cast<void>(probe);
             } catch (const std::exception& e) {
                 why = e.what();
             }

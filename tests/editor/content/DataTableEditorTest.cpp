@@ -128,11 +128,21 @@ TEST_F(DataTableEditorTest, UnreadableDocumentsLeaveTheTableAsItWas) {
         if (c.text) path = Write("t.zorvtable", c.text);
         if (std::string(c.name) == "nested too deep") path = Write("deep.zorvtable", std::string(100000, '[') + std::string(100000, ']'));
         EXPECT_EQ(editor.LoadJson(path), c.loads);
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << log.Dump();
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Dump();
+        }
         // A document that is JSON but no object is an empty table.
         EXPECT_EQ(editor.Columns().size(), c.loads ? 0u : 3u);
         EXPECT_EQ(editor.Path(), c.loads ? path : "");
     }
+
+    // Opened from the screen, a file that does not read is not bound: a save cannot replace it.
+    const std::string broken = Write("broken.zorvtable", "{\"columns\": [");
+    editor = DataTableEditor{};
+    editor.Open("");
+    editor.Open(broken);
+    EXPECT_EQ(editor.Path(), "");
+    EXPECT_FALSE(editor.Columns().empty());
 }
 
 TEST_F(DataTableEditorTest, AHostileTableIsCutAtTheCellBound) {

@@ -134,8 +134,12 @@ TEST_F(MaterialInstanceFrames, ConsoleEditsAreSavedAsTheOverridesTheRendererAppl
         {"editor.matinst inherit clearcoat", "inherited"},
     };
     for (const Case& c : cases) {
-        if (c.reply) EXPECT_EQ(frames::Console(c.command), c.reply) << c.command;
-        else EXPECT_TRUE(frames::Console(c.command).starts_with("usage:")) << c.command;
+        const std::string reply = frames::Console(c.command);
+        if (c.reply) {
+            EXPECT_EQ(reply, c.reply) << c.command;
+        } else {
+            EXPECT_TRUE(reply.starts_with("usage:")) << c.command << " -> " << reply;
+        }
     }
     EXPECT_EQ(frames::Console("editor.matinst save"), "saved " + path);
 
