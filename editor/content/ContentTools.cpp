@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "editor/content/AboutDialog.h"
+#include "editor/content/DataTableEditor.h"
+#include "editor/content/GenerateLods.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/content/MaterialInstanceEditor.h"
@@ -13,13 +15,23 @@ namespace zorv::editor {
 
 namespace {
 constexpr uint8_t Kind(AssetEditorKind kind) { return static_cast<uint8_t>(kind); }
+
+// An asset editor and the console command that drives it.
+template <class Editor>
+void AddAssetEditor(EditorRegistry& registry, AssetEditorKind kind) {
+    auto editor = std::make_unique<Editor>();
+    for (EditorConsoleCommand& command : editor->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(Kind(kind), std::move(editor));
+}
 }  // namespace
 
 void RegisterContentTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<AboutDialog>());
-    registry.RegisterAssetEditor(Kind(AssetEditorKind::StaticMesh), std::make_unique<StaticMeshEditor>());
-    registry.RegisterAssetEditor(Kind(AssetEditorKind::MaterialInstance), std::make_unique<MaterialInstanceEditor>());
-    registry.RegisterAssetEditor(Kind(AssetEditorKind::PhysicalMaterial), std::make_unique<PhysicalMaterialEditor>());
+    registry.AddWindow(std::make_unique<GenerateLodsWindow>());
+    AddAssetEditor<StaticMeshEditor>(registry, AssetEditorKind::StaticMesh);
+    AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
+    AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);
+    AddAssetEditor<DataTableEditor>(registry, AssetEditorKind::DataTable);
 }
 
 }  // namespace zorv::editor

@@ -1,5 +1,8 @@
 #include "editor/content/MaterialInstanceEditor.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -242,6 +245,55 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
         }
     }
     gui.End();
+}
+
+std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
+    const char* usage =
+        "usage: editor.matinst open [path] | parent [path] | set <parameter> <values...> | inherit <parameter> | save [path] | close";
+    return {{"editor.matinst",
+             "Edit the material instance as its editor does: editor.matinst open|parent|set|inherit|save|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 std::string rest;
+                 for (size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+                 const std::string& verb = args[0];
+                 if (verb == "open") {
+                     (void)Open(context, rest, false);
+                     return "opened " + (m_path.empty() ? std::string("(new)") : m_path);
+                 }
+                 if (!m_open) return "the material instance editor is not open";
+                 if (verb == "parent") {
+                     m_parent.fill('\0');
+                     std::memcpy(m_parent.data(), rest.data(), std::min(rest.size(), m_parent.size() - 1));
+                     return "parent set";
+                 }
+                 if (verb == "save") return Save(rest) ? "saved " + m_path : std::string("not saved");
+                 if (verb == "close") {
+                     m_open = false;
+                     return "closed";
+                 }
+                 if ((verb != "set" && verb != "inherit") || args.size() < 2) return usage;
+                 for (const Row& row : Rows(m_overrides)) {
+                     if (args[1] != row.key) continue;
+                     if (verb == "inherit") {
+                         *row.on = false;
+                         return "inherited";
+                     }
+                     if (args.size() != 2 + row.count) return "expected " + std::to_string(row.count) + " value(s)";
+                     float values[4] = {};
+                     for (size_t i = 0; i < row.count; ++i) {
+                         char* end = nullptr;
+                         values[i] = std::strtof(args[2 + i].c_str(), &end);
+                         if (*end != '\0' || args[2 + i].empty() || !std::isfinite(values[i])) return usage;
+                         // The slider's range where the screen has one.
+                         if (row.widget == Widget::Slider || row.widget == Widget::Drag2) values[i] = std::clamp(values[i], row.min, row.max);
+                     }
+                     *row.on = true;
+                     std::copy(values, values + row.count, row.value);
+                     return "override set";
+                 }
+                 return "no parameter " + args[1];
+             }}};
 }
 
 }  // namespace zorv::editor

@@ -6,10 +6,12 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 
 namespace zorv::core {
@@ -76,6 +78,8 @@ public:
     // Makes the scene read the document again from its file; nothing without a path.
     void Apply(core::World& world);
     void Draw(core::World& world, ui::Gui& gui);
+    // "editor.matinst": open, set the parent and overrides, save, as the screen does.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
 
     const std::string& Path() const { return m_path; }
     std::string Parent() const;

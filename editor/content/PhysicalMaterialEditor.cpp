@@ -1,21 +1,37 @@
 #include "editor/content/PhysicalMaterialEditor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
 
+#include "editor/shell/EditorContext.h"
 #include "physics/PhysicalMaterialRegistry.h"
+#include "platform/FileDialogs.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
 
 namespace {
-void CopyToField(const std::string& text, std::array<char, 64>& field) {
+
+constexpr float kMaxFriction = 2.0f, kMaxDensity = 20000.0f;
+
+template <size_t N>
+void CopyToField(const std::string& text, std::array<char, N>& field) {
     field.fill('\0');
-    std::memcpy(field.data(), text.data(), std::min(text.size(), field.size() - 1));
+    std::memcpy(field.data(), text.data(), std::min(text.size(), N - 1));
 }
+
+template <size_t N>
+std::string FieldText(const std::array<char, N>& field) {
+    return std::string(field.data(), strnlen(field.data(), N));
+}
+
+const std::vector<platform::FileDialogFilter> kFilters{{"Physical Material", "*.zorvphysm"}, {"All Files", "*.*"}};
+
 }  // namespace
 
 nlohmann::json PhysicalMaterialEditor::Serialize() const { return physics::PhysicalMaterial::ToJson(m_document); }
@@ -26,7 +42,6 @@ bool PhysicalMaterialEditor::Deserialize(const nlohmann::json& document, std::st
         return false;
     }
     m_document = physics::PhysicalMaterial::FromJson(document);
-    CopyToField(m_document.surfaceTag, m_tag);
     return true;
 }
 
@@ -37,38 +52,151 @@ void PhysicalMaterialEditor::NewDocument() {
     m_document.restitution = 0.0f;
     m_document.density = 1000.0f;
     m_document.surfaceTag = "default";
+}
+
+void PhysicalMaterialEditor::OnOpened() {
+    CopyToField(m_document.name, m_name);
     CopyToField(m_document.surfaceTag, m_tag);
+    StoreInRegistry();
 }
 
 void PhysicalMaterialEditor::StoreInRegistry() const {
     if (!Path().empty()) physics::PhysicalMaterialRegistry::Instance().Store(Path(), m_document);
 }
 
+bool PhysicalMaterialEditor::SaveThroughDialog() {
+    const std::string path = platform::ShowSaveFileDialog(kFilters, "Assets/", "Save Asset", "NewPhysicalMaterial.zorvphysm");
+    return !path.empty() && SaveToFile(path);
+}
+
+bool PhysicalMaterialEditor::Save() { return Path().empty() ? SaveThroughDialog() : SaveToFile({}); }
+
+bool PhysicalMaterialEditor::SaveAs() { return SaveThroughDialog(); }
+
+void PhysicalMaterialEditor::SetName(const std::string& name) {
+    CopyToField(name, m_name);
+    m_document.name = FieldText(m_name);
+    MarkDirty();
+}
+
+void PhysicalMaterialEditor::SetSurfaceTag(const std::string& tag) {
+    CopyToField(tag, m_tag);
+    m_document.surfaceTag = FieldText(m_tag);
+    MarkDirty();
+}
+
+void PhysicalMaterialEditor::SetFriction(float value) {
+    m_document.friction = std::clamp(value, 0.0f, kMaxFriction);
+    MarkDirty();
+}
+
+void PhysicalMaterialEditor::SetRestitution(float value) {
+    m_document.restitution = std::clamp(value, 0.0f, 1.0f);
+    MarkDirty();
+}
+
+void PhysicalMaterialEditor::SetDensity(float value) {
+    m_document.density = std::clamp(value, 1.0f, kMaxDensity);
+    MarkDirty();
+}
+
 void PhysicalMaterialEditor::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
-    gui.Begin("##PhysicalMaterialEditor", {0.0f, 0.0f, gui.displayWidth, gui.displayHeight}, 1 | 2);
-    char title[512];
-    std::snprintf(title, sizeof(title), "Physical Material   %s%s", Path().empty() ? "(new)" : Path().c_str(), IsDirty() ? " *" : "");
+    const float w = gui.displayWidth;
+    gui.Begin("##PMHdr", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
+    char title[200];
+    std::snprintf(title, sizeof(title), "Physical Material   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(), IsDirty() ? " *" : "");
     gui.Text(title);
-    gui.SameLineAt(gui.displayWidth - 150.0f);
-    if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)SaveToFile({});
+    gui.SameLineAt(420.0f);
+    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)Save();
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
-    gui.Separator();
-    gui.Text(m_document.name);
-    bool edited = false;
-    edited |= gui.SliderFloat("Friction", &m_document.friction, 0.0f, 2.0f);
-    edited |= gui.SliderFloat("Restitution", &m_document.restitution, 0.0f, 1.0f);
-    edited |= gui.DragFloat("Density (kg/m^3)", &m_document.density, 1.0f, 0.0f, 20000.0f);
-    if (gui.InputText("##PMTag", m_tag.data(), static_cast<uint32_t>(m_tag.size()))) {
-        m_document.surfaceTag = std::string(m_tag.data(), strnlen(m_tag.data(), m_tag.size()));
-        edited = true;
+    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
+    gui.SameLine();
+    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
+        const std::string path = platform::ShowOpenFileDialog(kFilters, "Assets/", "Open Asset");
+        if (!path.empty()) (void)LoadFromFile(path);
     }
-    if (edited) MarkDirty();
-    char count[64];
+    gui.SameLine();
+    const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
+    gui.End();
+    if (close) {
+        Close();
+        return;
+    }
+
+    gui.Begin("##PMProps", {12.0f, 44.0f, w - 24.0f, 280.0f}, 1);
+    gui.Text("Name");
+    if (gui.InputText("##PMName", m_name.data(), static_cast<uint32_t>(m_name.size()))) SetName(FieldText(m_name));
+    gui.Text("Surface Tag");
+    if (gui.InputText("##PMTag", m_tag.data(), static_cast<uint32_t>(m_tag.size()))) SetSurfaceTag(FieldText(m_tag));
+    gui.Spacing();
+    float value = m_document.friction;
+    if (gui.SliderFloat("Friction", &value, 0.0f, kMaxFriction)) SetFriction(value);
+    value = m_document.restitution;
+    if (gui.SliderFloat("Restitution", &value, 0.0f, 1.0f)) SetRestitution(value);
+    value = m_document.density;
+    if (gui.SliderFloat("Density (kg/m^3)", &value, 1.0f, kMaxDensity)) SetDensity(value);
+    gui.Spacing();
+    gui.TextDisabled("Slot in PhysicalMaterialRegistry on save.");
+    char count[256];
     std::snprintf(count, sizeof(count), "Registered entries: %zu", physics::PhysicalMaterialRegistry::Instance().Count());
     gui.TextDisabled(count);
     gui.End();
+}
+
+std::vector<EditorConsoleCommand> PhysicalMaterialEditor::ConsoleCommands() {
+    const char* usage =
+        "usage: editor.physmat open [path] | name <text> | tag <text> | friction <v> | restitution <v> | density <v> | "
+        "save [path] | close";
+    return {{"editor.physmat",
+             "Edit the physical material as the Physical Material editor does: editor.physmat open|name|tag|friction|restitution|density|save|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 std::string rest;
+                 for (size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+                 const std::string& verb = args[0];
+                 if (verb == "open") {
+                     (void)Open(context, rest, false);
+                     char read[160];
+                     std::snprintf(read, sizeof(read), " (friction %g, restitution %g, density %g)",
+                                   static_cast<double>(m_document.friction), static_cast<double>(m_document.restitution),
+                                   static_cast<double>(m_document.density));
+                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + read;
+                 }
+                 if (!IsOpen()) return "the physical material editor is not open";
+                 if (verb == "name") {
+                     SetName(rest);
+                     return "name set";
+                 }
+                 if (verb == "tag") {
+                     SetSurfaceTag(rest);
+                     return "tag set";
+                 }
+                 if (verb == "save") {
+                     const bool saved = rest.empty() ? Save() : SaveToFile(rest);
+                     return saved ? "saved " + Path() : std::string("not saved");
+                 }
+                 if (verb == "close") {
+                     Close();
+                     return "closed";
+                 }
+                 char* end = nullptr;
+                 const float v = args.size() == 2 ? std::strtof(args[1].c_str(), &end) : 0.0f;
+                 if (args.size() != 2 || args[1].empty() || *end != '\0' || !std::isfinite(v)) return usage;
+                 if (verb == "friction") {
+                     SetFriction(v);
+                     return "friction set";
+                 }
+                 if (verb == "restitution") {
+                     SetRestitution(v);
+                     return "restitution set";
+                 }
+                 if (verb == "density") {
+                     SetDensity(v);
+                     return "density set";
+                 }
+                 return usage;
+             }}};
 }
 
 }  // namespace zorv::editor

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "editor/shell/AssetEditorScreen.h"
+#include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 #include "physics/PhysicalMaterial.h"
 
@@ -23,18 +25,34 @@ public:
     using AssetEditorScreen::Draw;
     void Draw(ui::Gui& gui) override;
 
+    // "Save": the document's path, or the save dialog for an untitled one.
+    bool Save();
+    // "Save As...": always asks; false when cancelled or unwritten.
+    bool SaveAs();
+    // The edits of the screen's fields and sliders, clamped to the sliders' ranges.
+    void SetName(const std::string& name);
+    void SetSurfaceTag(const std::string& tag);
+    void SetFriction(float value);
+    void SetRestitution(float value);
+    void SetDensity(float value);
+
+    // "editor.physmat": open, edit, save as the screen does.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
+
 protected:
     nlohmann::json Serialize() const override;
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
     void NewDocument() override;
-    void OnOpened() override { StoreInRegistry(); }
+    void OnOpened() override;
     void OnSaved() override { StoreInRegistry(); }
 
 private:
     void StoreInRegistry() const;
+    bool SaveThroughDialog();
 
     physics::PhysicalMaterial m_document;
-    std::array<char, 64> m_tag{};  // the surface tag's edit field
+    std::array<char, 128> m_name{};  // the name's edit field
+    std::array<char, 64> m_tag{};    // the surface tag's edit field
 };
 
 }  // namespace zorv::editor

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 #include "rhi/assets/MeshSettings.h"
 
+namespace zorv::core {
+class World;
+}
 namespace zorv::ui {
 class Gui;
 }
@@ -22,7 +26,8 @@ public:
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::StaticMesh); }
     // The model in front; a new model has no document to save, so `saveAfterOpen` is not used.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    // Then the placed copies of a model whose sidecar was saved import it again.
+    void Draw(EditorContext& context, ui::Gui& gui) override;
     // "Edit Skeleton" hands the model over to the skeleton editor.
     void Update(EditorContext& context) override;
 
@@ -32,11 +37,17 @@ public:
     // Reads the model's settings afresh into both copies; whether the sidecar
     // exists (a file system error counts as absent, after a warning).
     bool ReloadMeshSettings(const std::string& modelPath);
-    // Writes the working settings to the model's sidecar; false after a log line.
-    bool SaveSettings();
+    // Writes the working settings to the sidecar of `path`, else of the open
+    // model; false after a log line. Only a save to the model's own sidecar
+    // makes the document clean.
+    bool Save(const std::string& path);
     void Close() { m_open = false; }
     bool IsOpen() const override { return m_open; }
-    // " *" at the end while the working settings differ from the saved ones.
+    // "Reimport": the model read again, the unsaved settings kept.
+    void Reimport();
+    // Placed copies of the models whose sidecars were saved import them again.
+    void ReimportPlacements(core::World& world);
+    // "Static Mesh Editor | <file name>", " *" at the end while the working settings differ from the saved ones.
     std::string WindowTitle() const;
     bool HasUnsavedSettings() const { return m_working != m_saved; }
     // Set by "Edit Skeleton"; the editor takes it at the next frame.
@@ -53,7 +64,26 @@ public:
     rhi::MeshSettings& WorkingSettings() { return m_working; }
     const rhi::MeshSettings& SavedSettings() const { return m_saved; }
 
+    // The LOD panel's buttons: at most three entries, each halving the last.
+    bool AddLod();
+    void SetDefaultLods() { m_working.lods = rhi::DefaultMeshLods(); }
+    void ClearLods() { m_working.lods.clear(); }
+    bool RemoveLod(size_t index);
+    // "+ Add Socket": "Socket_<n>" at the top centre of the model, selected.
+    void AddSocket();
+    // "- Remove": the selected socket; the selection moves to the new last one.
+    void RemoveSelectedSocket();
+    int SelectedSocket() const { return m_selectedSocket; }
+    const glm::vec3& BoundsMin() const { return m_boundsMin; }
+    const glm::vec3& BoundsMax() const { return m_boundsMax; }
+    // Triangles an entry keeps, estimated from the model's count.
+    uint32_t EstimatedLodTriangles(size_t index) const;
+
     void Draw(ui::Gui& gui);
+    void DrawLodPanel(ui::Gui& gui);
+    void DrawSocketList(ui::Gui& gui);
+    // "editor.staticmesh": open, edit the settings, save, as the screen does.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
 
 private:
     void DrawModelSummary(ui::Gui& gui);
@@ -67,6 +97,9 @@ private:
     rhi::MeshSettings m_working;
     rhi::MeshSettings m_saved;
     bool m_skeletonEditRequest = false;
+    glm::vec3 m_boundsMin{0.0f}, m_boundsMax{0.0f};  // over every vertex, model units
+    int m_selectedSocket = -1;
+    std::vector<std::string> m_savedModels;  // whose placements re-import at the next frame
 };
 
 }  // namespace zorv::editor

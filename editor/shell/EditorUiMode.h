@@ -12,6 +12,7 @@ enum class EditorUiMode : uint8_t {
     StaticMesh = 8,
     MaterialInstance = 11,
     Skeleton = 12,
+    DataTable = 14,
     BehaviorTree = 15,
     WidgetDesigner = 16,
     PhysicalMaterial = 26,

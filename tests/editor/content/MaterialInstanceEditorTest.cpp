@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/content/MaterialInstanceEditor.h"
+#include "rhi/assets/MaterialLibrary.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {
@@ -112,6 +113,44 @@ TEST_F(MaterialInstanceFrames, ANewInstanceAsksForAPathAndACancelSavesNothing) {
     EXPECT_TRUE(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Save(""));
     EXPECT_EQ(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Path(), dialogAnswer);
     EXPECT_TRUE(frames::fs::exists(dialogAnswer));
+}
+
+TEST_F(MaterialInstanceFrames, ConsoleEditsAreSavedAsTheOverridesTheRendererApplies) {
+    const std::string path = (root / "Tinted.matinst").string();
+    EXPECT_EQ(frames::Console("editor.matinst open " + path), "opened " + path);
+    EXPECT_EQ(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Parent(), "");
+    struct Case {
+        const char* command;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"editor.matinst set roughness 0.25", "override set"},
+        {"editor.matinst set metallic 4", "override set"},  // clamped to the slider
+        {"editor.matinst set baseColor 1 0 0 1", "override set"},
+        {"editor.matinst set baseColor 1 0", "expected 4 value(s)"},
+        {"editor.matinst set ior nan", nullptr},
+        {"editor.matinst set shine 1", "no parameter shine"},
+        {"editor.matinst set clearcoat 1", "override set"},
+        {"editor.matinst inherit clearcoat", "inherited"},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = frames::Console(c.command);
+        if (c.reply) {
+            EXPECT_EQ(reply, c.reply) << c.command;
+        } else {
+            EXPECT_TRUE(reply.starts_with("usage:")) << c.command << " -> " << reply;
+        }
+    }
+    EXPECT_EQ(frames::Console("editor.matinst save"), "saved " + path);
+
+    rhi::MaterialRecord record;
+    std::string error;
+    ASSERT_TRUE(rhi::LoadMaterialFile(path, record, &error, 0)) << error;
+    EXPECT_FLOAT_EQ(record.params.roughness, 0.25f);
+    EXPECT_FLOAT_EQ(record.params.metallic, 1.0f);
+    EXPECT_FLOAT_EQ(record.params.baseColor.g, 0.0f);
+    EXPECT_FLOAT_EQ(record.params.ior, 1.5f);
+    EXPECT_FLOAT_EQ(record.params.clearcoat, 0.0f);
 }
 
 }  // namespace

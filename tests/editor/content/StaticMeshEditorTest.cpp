@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor/content/StaticMeshEditor.h"
 #include "rhi/assets/MeshSettings.h"
@@ -88,7 +89,7 @@ TEST_F(StaticMeshEditorTest, OpeningTheSidecarOpensItsModelAndTheTitleMarksUnsav
 
     editor.WorkingSettings().importScale = 2.0f;
     EXPECT_TRUE(editor.WindowTitle().ends_with(" *")) << editor.WindowTitle();
-    ASSERT_TRUE(editor.SaveSettings());
+    ASSERT_TRUE(editor.Save({}));
     EXPECT_FALSE(editor.WindowTitle().ends_with(" *")) << editor.WindowTitle();
     EXPECT_FLOAT_EQ(rhi::GetMeshSettings(model).importScale, 2.0f);
     editor.WorkingSettings().sockets.push_back({"Muzzle", {0.0f, 1.0f, 0.0f}, {}});
@@ -110,6 +111,91 @@ TEST_F(StaticMeshEditorTest, AModelThatDoesNotLoadIsReportedAndItsSettingsStayEd
     EXPECT_FLOAT_EQ(editor.WorkingSettings().importScale, 0.25f);
     EXPECT_FALSE(log.Has("StaticMeshEditor: opened")) << log.Dump();
     EXPECT_TRUE(log.Has("StaticMeshEditor: could not load the model '" + broken + "'")) << log.Dump();
+}
+
+TEST_F(StaticMeshEditorTest, TheLodListHalvesEachNewEntryAndHoldsThreeAtMost) {
+    StaticMeshEditor editor;
+    editor.Open(model);
+    ASSERT_TRUE(editor.IsLoaded()) << log.Dump();
+    struct Step {
+        const char* what;
+        std::vector<rhi::MeshLodSetting> after;
+    };
+    const Step steps[] = {
+        {"add", {{0.5f, 0.3f}}},
+        {"add", {{0.5f, 0.3f}, {0.25f, 0.15f}}},
+        {"add", {{0.5f, 0.3f}, {0.25f, 0.15f}, {0.125f, 0.075f}}},
+        {"add", {{0.5f, 0.3f}, {0.25f, 0.15f}, {0.125f, 0.075f}}},
+        {"remove 1", {{0.5f, 0.3f}, {0.125f, 0.075f}}},
+        {"remove 5", {{0.5f, 0.3f}, {0.125f, 0.075f}}},
+        {"clear", {}},
+        {"default", {{0.5f, 0.3f}, {0.25f, 0.15f}, {0.125f, 0.07f}}},
+    };
+    for (const Step& step : steps) {
+        const std::string what = step.what;
+        if (what == "add") editor.AddLod();
+        if (what == "remove 1") EXPECT_TRUE(editor.RemoveLod(1));
+        if (what == "remove 5") EXPECT_FALSE(editor.RemoveLod(5));
+        if (what == "clear") editor.ClearLods();
+        if (what == "default") editor.SetDefaultLods();
+        EXPECT_EQ(editor.WorkingSettings().lods, step.after) << what;
+    }
+    EXPECT_EQ(editor.EstimatedLodTriangles(0), 6u);
+    EXPECT_EQ(editor.EstimatedLodTriangles(2), 1u);
+    EXPECT_TRUE(editor.HasUnsavedSettings());
+
+    // A save to another model's sidecar leaves this document unsaved.
+    const std::string other = (dir.Path() / "Other.obj").string();
+    ASSERT_TRUE(editor.Save(other));
+    EXPECT_TRUE(log.Has("StaticMesh: saved '" + rhi::GetMeshSettingsPath(other) + "'"));
+    EXPECT_TRUE(editor.HasUnsavedSettings());
+    EXPECT_EQ(rhi::GetMeshSettings(other).lods.size(), 3u);
+    ASSERT_TRUE(editor.Save({}));
+    EXPECT_FALSE(editor.HasUnsavedSettings());
+    EXPECT_EQ(rhi::GetMeshSettings(model).lods, editor.WorkingSettings().lods);
+}
+
+TEST_F(StaticMeshEditorTest, AFailedSaveKeepsTheSidecarAndTheUnsavedMark) {
+    std::ofstream(sidecar) << R"({"importScale": 0.5})";
+    StaticMeshEditor editor;
+    editor.Open(model);
+    editor.WorkingSettings().importScale = 3.0f;
+    // A folder where the sidecar of the other target would go cannot be replaced.
+    const std::string blocked = (dir.Path() / "Blocked.obj").string();
+    fs::create_directory(rhi::GetMeshSettingsPath(blocked));
+    EXPECT_FALSE(editor.Save(blocked));
+    EXPECT_TRUE(log.Has("StaticMesh: could not write '" + rhi::GetMeshSettingsPath(blocked) + "'")) << log.Dump();
+    EXPECT_TRUE(editor.HasUnsavedSettings());
+    EXPECT_FLOAT_EQ(rhi::GetMeshSettings(model).importScale, 0.5f);
+    // A path that is only the ending names no model, so it is kept as it is.
+    editor.Open(".meshsettings");
+    EXPECT_EQ(editor.ModelPath(), ".meshsettings");
+}
+
+TEST_F(StaticMeshEditorTest, NewSocketsSitOnTopOfTheScaledModelWithFreeNames) {
+    StaticMeshEditor editor;
+    editor.Open(model);
+    ASSERT_TRUE(editor.IsLoaded()) << log.Dump();
+    EXPECT_EQ(editor.BoundsMin(), glm::vec3(-0.5f));
+    EXPECT_EQ(editor.BoundsMax(), glm::vec3(0.5f));
+    editor.WorkingSettings().importScale = 2.0f;
+    editor.WorkingSettings().sockets.push_back({"Socket_1", {}, {}});
+    editor.AddSocket();
+    editor.AddSocket();
+    const auto& sockets = editor.WorkingSettings().sockets;
+    ASSERT_EQ(sockets.size(), 3u);
+    EXPECT_EQ(sockets[1].name, "Socket_2");  // Socket_1 is taken
+    EXPECT_EQ(sockets[2].name, "Socket_3");
+    EXPECT_EQ(sockets[1].position, glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(editor.SelectedSocket(), 2);
+    editor.RemoveSelectedSocket();
+    EXPECT_EQ(editor.SelectedSocket(), 1);
+    editor.RemoveSelectedSocket();
+    editor.RemoveSelectedSocket();
+    EXPECT_EQ(editor.SelectedSocket(), -1);
+    EXPECT_TRUE(sockets.empty());
+    editor.RemoveSelectedSocket();
+    EXPECT_TRUE(sockets.empty());
 }
 
 }  // namespace

@@ -1,0 +1,436 @@
+#include "editor/content/DataTableEditor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "core/JsonRead.h"
+#include "core/Log.h"
+#include "editor/content/LoggedJsonFile.h"
+#include "editor/shell/EditorContext.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kTypeNames[] = {"String", "Int", "Float", "Bool"};
+
+template <size_t N>
+void SetText(std::array<char, N>& field, const std::string& text) {
+    field.fill('\0');
+    std::memcpy(field.data(), text.data(), std::min(text.size(), N - 1));
+}
+
+template <size_t N>
+std::string TextOf(const std::array<char, N>& field) {
+    return std::string(field.data(), strnlen(field.data(), N));
+}
+
+std::string StringMember(const json& element) {
+    if (!element.is_object()) return {};
+    const json* name = core::JsonMember(element, "name");
+    return name && name->is_string() ? name->get<std::string>() : std::string();
+}
+
+// Any JSON number, without an undefined conversion for one out of range.
+int32_t ToInt(const json& value) {
+    if (value.is_number_integer()) return static_cast<int32_t>(core::JsonToBits(value));
+    const double d = value.get<double>();
+    if (!std::isfinite(d)) return 0;
+    return static_cast<int32_t>(std::clamp(d, -2147483648.0, 2147483647.0));
+}
+
+std::string Quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string FormatFloat(float value) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
+
+std::string CsvField(const std::string& text) {
+    return text.find_first_of(",\"\r\n") == std::string::npos ? text : Quote(text);
+}
+
+const char* DataTableEditor::GetTypeName(uint8_t type) { return type < 4 ? kTypeNames[type] : "?"; }
+
+bool DataTableEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    Open(path);
+    if (saveAfterOpen && !Save(path)) return false;
+    context.SetUiMode(UiMode());
+    context.SetStatusMessage("Opened " + path);
+    return true;
+}
+
+void DataTableEditor::Open(const std::string& path) {
+    m_open = true;
+    m_path = path;
+    if (!path.empty() && platform::PathExists(path)) {
+        // A file that did not read stays untouched: the table held is not saved over it.
+        if (!LoadJson(path)) m_path.clear();
+        PadRowCells();
+        return;
+    }
+    if (m_columns.empty()) {
+        (void)AddColumn("Name", static_cast<uint8_t>(DataTableColumnType::String));
+        (void)AddColumn("Damage", static_cast<uint8_t>(DataTableColumnType::Float));
+        (void)AddColumn("Count", static_cast<uint8_t>(DataTableColumnType::Int));
+    }
+    if (m_rows.empty()) (void)AddRow("Row_0");
+    PadRowCells();
+    core::Log<"Editor">(LogLevel::Info, "DataTableEditor: opened '{}'", path.empty() ? std::string("(new)") : path);
+}
+
+bool DataTableEditor::LoadJson(const std::string& path) {
+    json document;
+    if (!ReadTextFileLogged(path, document, "DataTable")) return false;
+    ReadTable(document);
+    m_path = path;
+    return true;
+}
+
+void DataTableEditor::ReadTable(const json& document) {
+    m_columns.clear();
+    m_rows.clear();
+    if (!document.is_object()) return;
+    bool cut = false;
+    if (const json* columns = core::JsonMember(document, "columns"); columns && columns->is_array()) {
+        for (const json& element : *columns) {
+            if (m_columns.size() == kMaxColumns) {
+                cut = true;
+                break;
+            }
+            DataTableColumn column;
+            SetText(column.name, StringMember(element));
+            const json* type = element.is_object() ? core::JsonMember(element, "type") : nullptr;
+            if (type && type->is_number()) column.type = static_cast<uint8_t>(ToInt(*type));
+            m_columns.push_back(column);
+        }
+    }
+    const size_t maxRows = m_columns.empty() ? kMaxCells : kMaxCells / m_columns.size();
+    if (const json* rows = core::JsonMember(document, "rows"); rows && rows->is_array()) {
+        for (const json& element : *rows) {
+            if (m_rows.size() == maxRows) {
+                cut = true;
+                break;
+            }
+            DataTableRow row;
+            SetText(row.name, StringMember(element));
+            row.cells.resize(m_columns.size());
+            const json* cells = element.is_object() ? core::JsonMember(element, "cells") : nullptr;
+            if (cells && cells->is_array()) {
+                const size_t n = std::min(m_columns.size(), cells->size());
+                for (size_t i = 0; i < n; ++i) {
+                    const json& value = (*cells)[i];
+                    DataTableCell& cell = row.cells[i];
+                    switch (static_cast<DataTableColumnType>(m_columns[i].type)) {
+                        case DataTableColumnType::String:
+                            if (value.is_string()) SetText(cell.text, value.get<std::string>());
+                            break;
+                        case DataTableColumnType::Int:
+                            if (value.is_number()) cell.i = ToInt(value);
+                            break;
+                        case DataTableColumnType::Float:
+                            if (value.is_number()) cell.f = core::JsonToFloat(value);
+                            break;
+                        case DataTableColumnType::Bool:
+                            if (value.is_boolean()) cell.b = value.get<bool>();
+                            break;
+                    }
+                }
+            }
+            m_rows.push_back(std::move(row));
+        }
+    }
+    if (cut) {
+        core::Log<"Editor">(LogLevel::Warning, "DataTable: the table has more than {} columns or {} cells; the rest is left out",
+                            kMaxColumns, kMaxCells);
+    }
+}
+
+json DataTableEditor::ToJson() const {
+    json columns = json::array();
+    for (const DataTableColumn& column : m_columns) columns.push_back({{"name", TextOf(column.name)}, {"type", column.type}});
+    json rows = json::array();
+    for (const DataTableRow& row : m_rows) {
+        json cells = json::array();
+        const size_t n = std::min(m_columns.size(), row.cells.size());
+        for (size_t i = 0; i < n; ++i) {
+            const DataTableCell& cell = row.cells[i];
+            switch (static_cast<DataTableColumnType>(m_columns[i].type)) {
+                case DataTableColumnType::String: cells.push_back(TextOf(cell.text)); break;
+                case DataTableColumnType::Int: cells.push_back(cell.i); break;
+                case DataTableColumnType::Float: cells.push_back(core::FloatToJson(cell.f)); break;
+                case DataTableColumnType::Bool: cells.push_back(cell.b); break;
+            }
+        }
+        rows.push_back({{"name", TextOf(row.name)}, {"cells", std::move(cells)}});
+    }
+    return {{"columns", std::move(columns)}, {"rows", std::move(rows)}};
+}
+
+bool DataTableEditor::Save(const std::string& path) {
+    const std::string target = ChooseAssetSavePath(path, m_path, "Data Table", "*.datatable;*.json", "Table.datatable");
+    if (target.empty()) return false;
+    if (!WriteTextFileLogged(target, ToJson(), "DataTable")) return false;
+    m_path = target;
+    return true;
+}
+
+bool DataTableEditor::ExportCsv(const std::string& path) const {
+    std::string text = "Name";
+    for (const DataTableColumn& column : m_columns) text += "," + CsvField(TextOf(column.name));
+    text += '\n';
+    for (const DataTableRow& row : m_rows) {
+        text += Quote(TextOf(row.name));
+        const size_t n = std::min(m_columns.size(), row.cells.size());
+        for (size_t i = 0; i < n; ++i) {
+            const DataTableCell& cell = row.cells[i];
+            switch (static_cast<DataTableColumnType>(m_columns[i].type)) {
+                case DataTableColumnType::String: text += "," + Quote(TextOf(cell.text)); break;
+                case DataTableColumnType::Int: text += "," + std::to_string(cell.i); break;
+                case DataTableColumnType::Float: text += "," + FormatFloat(cell.f); break;
+                case DataTableColumnType::Bool: text += cell.b ? ",true" : ",false"; break;
+            }
+        }
+        text += '\n';
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+    if (path.empty() || (!folder.empty() && !platform::CreateDirectories(folder)) || !platform::WriteFileAtomic(path, text)) {
+        core::Log<"Editor">(LogLevel::Warning, "DataTable: failed to open '{}' for CSV write", path);
+        return false;
+    }
+    core::Log<"Editor">(LogLevel::Info, "DataTable: exported CSV to '{}'", path);
+    return true;
+}
+
+void DataTableEditor::PadRowCells() {
+    for (DataTableRow& row : m_rows) {
+        if (row.cells.size() < m_columns.size()) row.cells.resize(m_columns.size());
+    }
+}
+
+bool DataTableEditor::AddColumn(const std::string& name, uint8_t type) {
+    if (name.empty() || m_columns.size() >= kMaxColumns || (m_columns.size() + 1) * m_rows.size() > kMaxCells) return false;
+    DataTableColumn column;
+    SetText(column.name, name);
+    column.type = type;
+    m_columns.push_back(column);
+    PadRowCells();
+    return true;
+}
+
+bool DataTableEditor::DeleteColumn(size_t index) {
+    if (index >= m_columns.size()) return false;
+    for (DataTableRow& row : m_rows) {
+        if (row.cells.size() > index) row.cells.erase(row.cells.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
+bool DataTableEditor::AddRow(const std::string& name) {
+    if (name.empty() || (m_rows.size() + 1) * std::max<size_t>(m_columns.size(), 1) > kMaxCells) return false;
+    DataTableRow row;
+    SetText(row.name, name);
+    row.cells.resize(m_columns.size());
+    m_rows.push_back(std::move(row));
+    return true;
+}
+
+bool DataTableEditor::SetCell(size_t row, size_t column, const std::string& value) {
+    if (row >= m_rows.size() || column >= m_columns.size() || column >= m_rows[row].cells.size()) return false;
+    DataTableCell& cell = m_rows[row].cells[column];
+    const char* begin = value.c_str();
+    char* end = nullptr;
+    errno = 0;
+    switch (static_cast<DataTableColumnType>(m_columns[column].type)) {
+        case DataTableColumnType::String: SetText(cell.text, value); return true;
+        case DataTableColumnType::Int: {
+            const long long v = std::strtoll(begin, &end, 10);
+            if (value.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+            cell.i = static_cast<int32_t>(v);
+            return true;
+        }
+        case DataTableColumnType::Float: {
+            const float v = std::strtof(begin, &end);
+            if (value.empty() || *end != '\0' || !std::isfinite(v)) return false;
+            cell.f = v;
+            return true;
+        }
+        case DataTableColumnType::Bool:
+            if (value != "true" && value != "false") return false;
+            cell.b = value == "true";
+            return true;
+    }
+    return false;
+}
+
+bool DataTableEditor::ExportWithDialog() const {
+    const std::string path = platform::ShowSaveFileDialog({{"CSV", "*.csv"}, {"All Files", "*.*"}}, ".", "Export CSV", "Table.csv");
+    return !path.empty() && ExportCsv(path);
+}
+
+void DataTableEditor::Draw(ui::Gui& gui) {
+    if (!m_open) return;
+    const float w = gui.displayWidth;
+    gui.Begin("##DTEditor", {0.0f, 0.0f, w, gui.displayHeight}, 1 | 2);
+    gui.Text("Data Table Editor");
+    gui.SameLine();
+    gui.Text(" | ");
+    gui.SameLine();
+    gui.Text(m_path.empty() ? std::string("(new)") : m_path);
+    gui.SameLineAt(w - 260.0f);
+    if (gui.SizedButton("Export CSV", {90.0f, 24.0f})) (void)ExportWithDialog();
+    gui.SameLine();
+    if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)Save({});
+    gui.SameLine();
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) m_open = false;
+    gui.Separator();
+
+    if (gui.CollapsingHeader("Schema (Columns)")) {
+        gui.SetNextItemWidth(160.0f);
+        (void)gui.InputTextWithHint("##newCol", "Column name", m_newColumnName.data(), static_cast<uint32_t>(m_newColumnName.size()));
+        gui.SameLine();
+        gui.SetNextItemWidth(90.0f);
+        (void)gui.Combo("##newColType", &m_newColumnType, kTypeNames, 4);
+        gui.SameLine();
+        if (gui.SizedButton("+##AddCol", {40.0f, 22.0f}) && m_newColumnName[0] != '\0') {
+            (void)AddColumn(TextOf(m_newColumnName), static_cast<uint8_t>(std::clamp(m_newColumnType, 0, 3)));
+            m_newColumnName.fill('\0');
+        }
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            gui.PushId(static_cast<int>(i));
+            DataTableColumn& column = m_columns[i];
+            (void)gui.InputText("Name", column.name.data(), static_cast<uint32_t>(column.name.size()));
+            gui.SameLineAt(220.0f);
+            char type[32];
+            std::snprintf(type, sizeof(type), "Type: %s", GetTypeName(column.type));
+            gui.TextDisabled(type);
+            gui.SameLine();
+            const bool remove = gui.SizedButton("x##delCol", {24.0f, 18.0f});
+            gui.PopId();
+            if (remove) {
+                (void)DeleteColumn(i);
+                break;
+            }
+        }
+    }
+
+    gui.Separator();
+    gui.Text("Rows");
+    gui.SameLineAt(220.0f);
+    gui.SetNextItemWidth(160.0f);
+    (void)gui.InputTextWithHint("##newRow", "Row name", m_newRowName.data(), static_cast<uint32_t>(m_newRowName.size()));
+    gui.SameLine();
+    if (gui.SizedButton("+ Row", {60.0f, 22.0f}) && m_newRowName[0] != '\0' && AddRow(TextOf(m_newRowName))) {
+        m_newRowName.fill('\0');
+    }
+    gui.Separator();
+    gui.Text("Name");
+    for (size_t j = 0; j < m_columns.size(); ++j) {
+        gui.SameLineAt(120.0f + 140.0f * static_cast<float>(j));
+        gui.Text(TextOf(m_columns[j].name));
+    }
+    gui.Separator();
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        DataTableRow& row = m_rows[r];
+        gui.PushId(static_cast<int>(r));
+        gui.SetNextItemWidth(100.0f);
+        (void)gui.InputText("##rn", row.name.data(), static_cast<uint32_t>(row.name.size()));
+        for (size_t c = 0; c < row.cells.size() && c < m_columns.size(); ++c) {
+            DataTableCell& cell = row.cells[c];
+            gui.SameLineAt(120.0f + 140.0f * static_cast<float>(c));
+            gui.PushId(static_cast<int>(c));
+            gui.SetNextItemWidth(130.0f);
+            switch (static_cast<DataTableColumnType>(m_columns[c].type)) {
+                case DataTableColumnType::String:
+                    (void)gui.InputText("##s", cell.text.data(), static_cast<uint32_t>(cell.text.size()));
+                    break;
+                case DataTableColumnType::Int: (void)gui.DragInt("##i", &cell.i, 1.0f); break;
+                case DataTableColumnType::Float: (void)gui.DragFloat("##f", &cell.f, 0.1f); break;
+                case DataTableColumnType::Bool: (void)gui.Checkbox("##b", &cell.b); break;
+            }
+            gui.PopId();
+        }
+        gui.PopId();
+    }
+    gui.End();
+}
+
+std::vector<EditorConsoleCommand> DataTableEditor::ConsoleCommands() {
+    const char* usage =
+        "usage: editor.datatable open [path] | addcol <String|Int|Float|Bool> <name> | delcol <i> | addrow <name> | "
+        "set <row> <column> <value> | save [path] | export [path] | close";
+    return {{"editor.datatable",
+             "Edit the data table as the Data Table Editor's buttons do: editor.datatable open|addcol|delcol|addrow|set|save|export|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 auto rest = [&args](size_t from) {
+                     std::string text;
+                     for (size_t i = from; i < args.size(); ++i) text += (i > from ? " " : "") + args[i];
+                     return text;
+                 };
+                 auto index = [](const std::string& text, size_t& out) {
+                     char* end = nullptr;
+                     errno = 0;
+                     const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+                     if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE) return false;
+                     out = static_cast<size_t>(v);
+                     return true;
+                 };
+                 const std::string& verb = args[0];
+                 if (verb == "open") {
+                     const std::string path = rest(1);
+                     return Open(context, path, false) ? "opened " + (path.empty() ? std::string("(new)") : path) : "not opened";
+                 }
+                 if (!m_open) return "the data table editor is not open";
+                 if (verb == "addcol" && args.size() >= 3) {
+                     const auto* type = std::find(std::begin(kTypeNames), std::end(kTypeNames), args[1]);
+                     if (type == std::end(kTypeNames)) return usage;
+                     return AddColumn(rest(2), static_cast<uint8_t>(type - std::begin(kTypeNames))) ? "column added" : "not added";
+                 }
+                 size_t a = 0, b = 0;
+                 if (verb == "delcol" && args.size() == 2 && index(args[1], a))
+                     return DeleteColumn(a) ? "column deleted" : "no such column";
+                 if (verb == "addrow" && args.size() >= 2) return AddRow(rest(1)) ? "row added" : "not added";
+                 if (verb == "set" && args.size() >= 3 && index(args[1], a) && index(args[2], b))
+                     return SetCell(a, b, rest(3)) ? "cell set" : "not set";
+                 if (verb == "save") {
+                     const bool saved = Save(rest(1));
+                     return saved ? "saved " + m_path : std::string("not saved");
+                 }
+                 if (verb == "export") {
+                     if (args.size() == 1) return ExportWithDialog() ? "exported" : "not exported";
+                     return ExportCsv(rest(1)) ? "exported " + rest(1) : "not exported";
+                 }
+                 if (verb == "close") {
+                     m_open = false;
+                     return "closed";
+                 }
+                 return usage;
+             }}};
+}
+
+}  // namespace zorv::editor

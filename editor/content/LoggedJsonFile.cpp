@@ -1,0 +1,74 @@
+#include "editor/content/LoggedJsonFile.h"
+
+#include <exception>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/JsonRead.h"
+#include "core/Log.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+constexpr uint64_t kMaxDocumentBytes = 64ull << 20;
+constexpr int kMaxDepth = 256;
+}  // namespace
+
+bool ReadTextFileLogged(const std::string& path, json& out, const std::string& tag) {
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxDocumentBytes);
+    if (!text) {
+        core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for read", tag, path);
+        return false;
+    }
+    bool tooDeep = false;
+    json document = core::ParseJsonWithinDepth(*text, kMaxDepth, tooDeep);
+    if (document.is_discarded()) {
+        std::string why = tooDeep ? "nested too deep" : "not JSON";
+        if (!tooDeep) {
+            // Parsed again only for the parser's own message.
+            try {
+                const json probe = json::parse(*text);
+                static_cast<void>(probe);
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+        }
+        core::Log<"Editor">(LogLevel::Warning, "{}: parse error '{}': {}", tag, path, why);
+        return false;
+    }
+    out = std::move(document);
+    return true;
+}
+
+bool WriteTextFileLogged(const std::string& path, const json& document, const std::string& tag) {
+    std::string text;
+    try {
+        text = document.dump(2, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for write ({})", tag, path, e.what());
+        return false;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+    if ((!folder.empty() && !platform::CreateDirectories(folder)) || !platform::WriteFileAtomic(path, text)) {
+        core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for write", tag, path);
+        return false;
+    }
+    core::Log<"Editor">(LogLevel::Info, "{}: saved to '{}'", tag, path);
+    return true;
+}
+
+std::string ChooseAssetSavePath(const std::string& path, const std::string& documentPath, const std::string& filterName,
+                                const std::string& pattern, const std::string& defaultName) {
+    if (!path.empty()) return path;
+    if (!documentPath.empty()) return documentPath;
+    return platform::ShowSaveFileDialog({{filterName, pattern}, {"All Files", "*.*"}}, ".", "Save Asset", defaultName);
+}
+
+}  // namespace zorv::editor

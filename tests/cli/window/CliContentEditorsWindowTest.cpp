@@ -1,0 +1,156 @@
+// The content editors through the windowed editor, driven from --exec: each
+// opens a file, edits it, saves it, and what the engine reads back is the
+// edit; Generate LODs writes LOD lists for the selected placed models; a data
+// table is exported as CSV with its awkward header names quoted.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "asset/DataTableDocument.h"
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+using nlohmann::json;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// An n x n grid of quads in the xz plane, 2 n^2 triangles.
+void WriteGrid(const fs::path& path, int n) {
+    std::ofstream out(path);
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x) out << "v " << x << " 0 " << z << "\n";
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const int a = z * (n + 1) + x + 1;
+            out << "f " << a << " " << a + n + 1 << " " << a + 1 << "\nf " << a + 1 << " " << a + n + 1 << " " << a + n + 2 << "\n";
+        }
+}
+
+TEST(CliContentEditors, EachEditorSavesWhatTheEngineThenReads) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path data = ws.root / "Data";
+    fs::create_directories(data);
+    std::ofstream(data / "rock.matinst") << R"({"parent": "", "overrides": {"ior": {"override": true, "value": 2.5}}})";
+    std::ofstream(data / "ice.zorvphysm") << R"({"type": "physicalMaterial", "name": "Ice", "friction": 0.05})";
+    WriteGrid(data / "grid.obj", 4);
+    const std::string exec =
+        "wait 2;"
+        "editor.datatable open Data/Weapons.zorvtable;editor.datatable addcol Float Dmg,\"max\";"
+        "editor.datatable addrow Sword;editor.datatable set 1 0 Long \"blade\";editor.datatable set 1 3 12.5;"
+        "editor.datatable set 1 1 0.1;wait 1;editor.datatable save;editor.datatable export Data/Weapons.csv;"
+        "editor.datatable close;wait 1;editor.open Data/Weapons.zorvtable;wait 1;"
+        "editor.open Data/ice.zorvphysm;editor.physmat friction 0.9;editor.physmat name Black ice;wait 1;"
+        "editor.physmat save;editor.physmat open Data/ice.zorvphysm;wait 1;"
+        "editor.open Data/grid.obj;editor.staticmesh lod add;editor.staticmesh lod add;editor.staticmesh lod set 2 0.2 0.1;"
+        "editor.staticmesh scale 2;wait 1;editor.staticmesh save;editor.staticmesh open Data/grid.obj;wait 1;"
+        "editor.open Data/rock.matinst;editor.matinst set roughness 0.25;wait 1;editor.matinst save;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=20", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[Editor] DataTableEditor: opened 'Data/Weapons.zorvtable'",
+         "[App] --exec: editor.datatable addcol Float Dmg,\"max\" -> column added",
+         "[App] --exec: editor.datatable set 1 3 12.5 -> cell set",
+         "[Editor] DataTable: saved to 'Data/Weapons.zorvtable'",
+         "[App] --exec: editor.datatable save -> saved Data/Weapons.zorvtable",
+         "[Editor] DataTable: exported CSV to 'Data/Weapons.csv'",
+         "[App] --exec: editor.open Data/Weapons.zorvtable -> opened Data/Weapons.zorvtable",
+         "[Editor] Physical Material loaded: Data/ice.zorvphysm",
+         "[Editor] Physical Material saved: Data/ice.zorvphysm",
+         "[App] --exec: editor.physmat open Data/ice.zorvphysm -> opened Data/ice.zorvphysm (friction 0.9, restitution 0, "
+         "density 1000)",
+         "[Editor] StaticMeshEditor: opened 'Data/grid.obj' (25 verts, 32 tris)",
+         "[Editor] StaticMesh: saved 'Data/grid.obj.meshsettings'",
+         "[App] --exec: editor.staticmesh open Data/grid.obj -> opened Data/grid.obj (2 LODs, scale 2)",
+         "[Editor] MaterialInstanceEditor: opened 'Data/rock.matinst'",
+         "[App] --exec: editor.matinst save -> saved Data/rock.matinst",
+         "[Editor] EditorApp shut down"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"DataTable", "Physical", "StaticMesh"});
+
+    // The table as the runtime reads it, and its CSV.
+    const std::string table = ReadAll(data / "Weapons.zorvtable");
+    bool ok = false;
+    const zorv::asset::DataTableDocument runtime =
+        zorv::asset::ParseDataTableDocument(reinterpret_cast<const uint8_t*>(table.data()), table.size(), &ok);
+    EXPECT_TRUE(ok) << table;
+    EXPECT_EQ(runtime.GetString("Sword", "Name"), "Long \"blade\"");
+    EXPECT_FLOAT_EQ(runtime.GetNumber("Sword", "Dmg,\"max\"", 0.0f), 12.5f);
+    EXPECT_FLOAT_EQ(runtime.GetNumber("Sword", "Count", -1.0f), 0.0f);
+    EXPECT_EQ(ReadAll(data / "Weapons.csv"),
+              "Name,Name,Damage,Count,\"Dmg,\"\"max\"\"\"\n"
+              "\"Row_0\",\"\",0,0,0\n"
+              "\"Sword\",\"Long \"\"blade\"\"\",0.1,0,12.5\n");
+
+    const json material = json::parse(ReadAll(data / "ice.zorvphysm"));
+    EXPECT_EQ(material["name"], "Black ice");
+    EXPECT_FLOAT_EQ(material["friction"].get<float>(), 0.9f);
+
+    const json instance = json::parse(ReadAll(data / "rock.matinst"));
+    EXPECT_EQ(instance["overrides"]["roughness"]["override"], true);
+    EXPECT_FLOAT_EQ(instance["overrides"]["roughness"]["value"].get<float>(), 0.25f);
+    EXPECT_FLOAT_EQ(instance["overrides"]["ior"]["value"].get<float>(), 2.5f);
+
+    const json settings = json::parse(ReadAll(data / "grid.obj.meshsettings"));
+    EXPECT_FLOAT_EQ(settings["importScale"].get<float>(), 2.0f);
+    ASSERT_EQ(settings["lods"].size(), 2u);
+    EXPECT_FLOAT_EQ(settings["lods"][1]["reduction"].get<float>(), 0.2f);
+    EXPECT_FLOAT_EQ(settings["lods"][1]["screenSize"].get<float>(), 0.1f);
+}
+
+TEST(CliContentEditors, GenerateLodsGivesTheSelectedPlacedModelsLodListsOnce) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path data = ws.root / "Data";
+    fs::create_directories(data);
+    WriteGrid(data / "rock.obj", 4);
+    WriteGrid(data / "tree.obj", 2);
+    // The tree has its own list, which is kept.
+    std::ofstream(data / "tree.obj.meshsettings") << R"({"type": "meshsettings", "lods": [{"reduction": 0.9, "screenSize": 0.5}]})";
+    const std::string transform = R"("Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]})";
+    std::ofstream(ws.root / "Level.json") << R"({"version": 2, "entities": [)"
+                                          << R"({"id": 0, "Name": "RockA", )" << transform << R"(, "MeshAsset": "Data/rock.obj"},)"
+                                          << R"({"id": 1, "Name": "RockB", )" << transform << R"(, "MeshAsset": "Data/rock.obj"},)"
+                                          << R"({"id": 2, "Name": "Tree", )" << transform << R"(, "MeshAsset": "Data/tree.obj"},)"
+                                          << R"({"id": 3, "Name": "Bare", )" << transform << "}]}";
+    const std::string exec =
+        "wait 2;editor.open Level.json;wait 1;editor.select Bare;editor.tool lods;"
+        "editor.select RockA RockB Tree Bare;editor.tool lods;wait 1;editor.tool lods;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=10", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string done = "2 model(s) given LODs (edit them in the Static Mesh Editor)";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.tool lods -> Select placed models (entities with a Mesh Asset)",
+                                 "[Editor] Generate LODs: Data/rock.obj: LOD 0 32, LOD 1 ",
+                                 "[Editor] Generate LODs: Data/tree.obj: LOD 0 8, LOD 1 ",
+                                 "[App] --exec: editor.tool lods -> " + done,
+                                 "[App] --exec: editor.tool lods -> " + done,
+                                 "[Editor] EditorApp shut down"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Generate LODs"});
+    const json rock = json::parse(ReadAll(data / "rock.obj.meshsettings"));
+    ASSERT_EQ(rock["lods"].size(), 3u);
+    EXPECT_FLOAT_EQ(rock["lods"][2]["reduction"].get<float>(), 0.125f);
+    EXPECT_FLOAT_EQ(rock["lods"][2]["screenSize"].get<float>(), 0.07f);
+    const json tree = json::parse(ReadAll(data / "tree.obj.meshsettings"));
+    ASSERT_EQ(tree["lods"].size(), 1u);
+    EXPECT_FLOAT_EQ(tree["lods"][0]["reduction"].get<float>(), 0.9f);
+}
+
+}  // namespace

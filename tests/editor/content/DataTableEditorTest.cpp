@@ -1,0 +1,279 @@
+// The data table editor: reading hostile and odd documents into the fixed
+// cells, the edits of its buttons, saving a document the runtime reads back,
+// failed writes, and the CSV export's quoting.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "asset/DataTableDocument.h"
+#include "editor/content/DataTableEditor.h"
+#include "platform/FileDialogs.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
+
+namespace zorv::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Text(const std::array<char, 48>& field) { return field.data(); }
+
+class DataTableEditorTest : public ::testing::Test {
+protected:
+    void TearDown() override { platform::SetFileDialogAnswer({}); }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    test::TempFolder dir{"data_table_editor"};
+    test::CapturedLog log;
+    DataTableEditor editor;
+};
+
+TEST_F(DataTableEditorTest, OpeningANewTableGivesTheDefaultColumnsAndRowAndKeepsWhatIsHeld) {
+    editor.Open("");
+    EXPECT_TRUE(editor.IsOpen());
+    EXPECT_TRUE(log.Contains("DataTableEditor: opened '(new)'"));
+    ASSERT_EQ(editor.Columns().size(), 3u);
+    EXPECT_EQ(Text(editor.Columns()[0].name), "Name");
+    EXPECT_EQ(editor.Columns()[1].type, static_cast<uint8_t>(DataTableColumnType::Float));
+    EXPECT_EQ(Text(editor.Columns()[2].name), "Count");
+    ASSERT_EQ(editor.Rows().size(), 1u);
+    EXPECT_EQ(Text(editor.Rows()[0].name), "Row_0");
+    EXPECT_EQ(editor.Rows()[0].cells.size(), 3u);
+
+    // A missing file keeps the table held and binds the path.
+    ASSERT_TRUE(editor.AddRow("Sword"));
+    const std::string missing = dir / "Missing.zorvtable";
+    editor.Open(missing);
+    EXPECT_EQ(editor.Path(), missing);
+    EXPECT_EQ(editor.Rows().size(), 2u);
+    EXPECT_TRUE(log.Contains("DataTableEditor: opened '" + missing + "'"));
+}
+
+TEST_F(DataTableEditorTest, ReadingTakesEachCellByItsColumnsTypeAndCutsLongTexts) {
+    const std::string longName(60, 'n'), longText(80, 't');
+    const json document = {
+        {"columns", {{{"name", "Label"}, {"type", 0}}, {{"name", "Hits"}, {"type", 1}}, {{"name", "Speed"}, {"type", 2}},
+                     {{"name", "On"}, {"type", 3}}, {{"name", longName}, {"type", 9}}, {{"type", "x"}}, 5}},
+        {"rows",
+         {{{"name", "A"}, {"cells", {longText, 3.9, 7, true, "kept?", 1, 2}}},
+          {{"name", 12}, {"cells", {12, "x", "y", 1}}},
+          {{"name", "C"}},
+          "not a row",
+          {{"name", "E"}, {"cells", {"only one"}}}}},
+        {"other", 1}};
+    ASSERT_TRUE(editor.LoadJson(Write("t.zorvtable", document.dump())));
+    const auto& columns = editor.Columns();
+    ASSERT_EQ(columns.size(), 7u);
+    EXPECT_EQ(Text(columns[4].name), std::string(47, 'n'));
+    EXPECT_EQ(columns[4].type, 9);
+    EXPECT_STREQ(DataTableEditor::GetTypeName(columns[4].type), "?");
+    EXPECT_EQ(Text(columns[5].name), "");
+    EXPECT_EQ(columns[5].type, 0);  // a type that is not a number reads as String
+    const auto& rows = editor.Rows();
+    ASSERT_EQ(rows.size(), 5u);
+    for (const DataTableRow& row : rows) EXPECT_EQ(row.cells.size(), columns.size());
+    EXPECT_EQ(std::string(rows[0].cells[0].text.data()), std::string(63, 't'));
+    EXPECT_EQ(rows[0].cells[1].i, 3);
+    EXPECT_FLOAT_EQ(rows[0].cells[2].f, 7.0f);
+    EXPECT_TRUE(rows[0].cells[3].b);
+    // Kinds that do not fit the column give the zeroed cell.
+    EXPECT_EQ(Text(rows[1].name), "");
+    EXPECT_EQ(std::string(rows[1].cells[0].text.data()), "");
+    EXPECT_EQ(rows[1].cells[1].i, 0);
+    EXPECT_FLOAT_EQ(rows[1].cells[2].f, 0.0f);
+    EXPECT_FALSE(rows[1].cells[3].b);
+    EXPECT_EQ(Text(rows[3].name), "");
+    EXPECT_EQ(std::string(rows[4].cells[0].text.data()), "only one");
+}
+
+TEST_F(DataTableEditorTest, UnreadableDocumentsLeaveTheTableAsItWas) {
+    struct Case {
+        const char* name;
+        const char* text;  // null: nothing at the path
+        const char* logged;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "DataTable: failed to open", false},
+        {"trailing garbage", R"({"columns": []} x)", "DataTable: parse error", false},
+        {"comments", "// c\n{}", "DataTable: parse error", false},
+        {"nested too deep", nullptr, "nested too deep", false},
+        {"an array", "[1, 2]", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor = DataTableEditor{};
+        editor.Open("");
+        log.Clear();
+        std::string path = dir / "absent.zorvtable";
+        if (c.text) path = Write("t.zorvtable", c.text);
+        if (std::string(c.name) == "nested too deep") path = Write("deep.zorvtable", std::string(100000, '[') + std::string(100000, ']'));
+        EXPECT_EQ(editor.LoadJson(path), c.loads);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Dump();
+        }
+        // A document that is JSON but no object is an empty table.
+        EXPECT_EQ(editor.Columns().size(), c.loads ? 0u : 3u);
+        EXPECT_EQ(editor.Path(), c.loads ? path : "");
+    }
+
+    // Opened from the screen, a file that does not read is not bound: a save cannot replace it.
+    const std::string broken = Write("broken.zorvtable", "{\"columns\": [");
+    editor = DataTableEditor{};
+    editor.Open("");
+    editor.Open(broken);
+    EXPECT_EQ(editor.Path(), "");
+    EXPECT_FALSE(editor.Columns().empty());
+}
+
+TEST_F(DataTableEditorTest, AHostileTableIsCutAtTheCellBound) {
+    json columns = json::array();
+    for (size_t i = 0; i < DataTableEditor::kMaxColumns + 10; ++i) columns.push_back({{"name", "c"}, {"type", 1}});
+    json rows = json::array();
+    const size_t wanted = DataTableEditor::kMaxCells / DataTableEditor::kMaxColumns + 5;
+    for (size_t i = 0; i < wanted; ++i) rows.push_back({{"name", "r"}});
+    ASSERT_TRUE(editor.LoadJson(Write("big.zorvtable", json{{"columns", columns}, {"rows", rows}}.dump())));
+    EXPECT_EQ(editor.Columns().size(), DataTableEditor::kMaxColumns);
+    EXPECT_LE(editor.Rows().size() * editor.Columns().size(), DataTableEditor::kMaxCells);
+    EXPECT_TRUE(log.Contains("the rest is left out"));
+}
+
+TEST_F(DataTableEditorTest, ColumnEditsKeepEveryCellUnderItsColumn) {
+    editor.Open("");
+    ASSERT_TRUE(editor.SetCell(0, 0, "first"));
+    ASSERT_TRUE(editor.SetCell(0, 2, "4"));
+    // Adding pads every row with a zeroed cell of the new column.
+    ASSERT_TRUE(editor.AddColumn("Ready", static_cast<uint8_t>(DataTableColumnType::Bool)));
+    EXPECT_FALSE(editor.AddColumn("", 0));
+    ASSERT_EQ(editor.Rows()[0].cells.size(), 4u);
+    EXPECT_FALSE(editor.Rows()[0].cells[3].b);
+    // Deleting column 1 moves Count's value under Count's new index.
+    ASSERT_TRUE(editor.DeleteColumn(1));
+    EXPECT_FALSE(editor.DeleteColumn(3));
+    ASSERT_EQ(editor.Columns().size(), 3u);
+    EXPECT_EQ(Text(editor.Columns()[1].name), "Count");
+    ASSERT_EQ(editor.Rows()[0].cells.size(), 3u);
+    EXPECT_EQ(editor.Rows()[0].cells[1].i, 4);
+    EXPECT_EQ(std::string(editor.Rows()[0].cells[0].text.data()), "first");
+
+    // Typed entry refuses what the column cannot hold.
+    struct Case {
+        size_t column;
+        std::string value;
+        bool taken;
+    };
+    const Case cases[] = {{1, "12", true}, {1, "1.5", false}, {1, "99999999999", false}, {1, "", false},
+                          {2, "true", true}, {2, "yes", false}, {0, std::string(70, 'x'), true}};
+    for (const Case& c : cases) EXPECT_EQ(editor.SetCell(0, c.column, c.value), c.taken) << c.value;
+    EXPECT_EQ(std::string(editor.Rows()[0].cells[0].text.data()).size(), 63u);
+    EXPECT_FALSE(editor.SetCell(5, 0, "x"));
+}
+
+TEST_F(DataTableEditorTest, ASavedTableIsWhatTheRuntimeReads) {
+    editor.Open("");
+    ASSERT_TRUE(editor.AddRow("Axe"));
+    ASSERT_TRUE(editor.SetCell(1, 0, "Big \"axe\""));
+    ASSERT_TRUE(editor.SetCell(1, 1, "0.1"));
+    ASSERT_TRUE(editor.SetCell(1, 2, "-3"));
+    const std::string path = dir / "Tables/Weapons.zorvtable";
+    ASSERT_TRUE(editor.Save(path));
+    EXPECT_EQ(editor.Path(), path);
+    EXPECT_TRUE(log.Contains("DataTable: saved to '" + path + "'"));
+
+    const json saved = json::parse(ReadAll(path));
+    EXPECT_EQ(saved["rows"][1]["cells"][1].get<double>(), static_cast<double>(0.1f));
+    const std::string text = ReadAll(path);
+    const asset::DataTableDocument runtime =
+        asset::ParseDataTableDocument(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    EXPECT_EQ(runtime.GetString("Axe", "Name"), "Big \"axe\"");
+    EXPECT_FLOAT_EQ(runtime.GetNumber("Axe", "Damage", 0.0f), 0.1f);
+    EXPECT_FLOAT_EQ(runtime.GetNumber("Axe", "Count", 0.0f), -3.0f);
+
+    DataTableEditor reread;
+    ASSERT_TRUE(reread.LoadJson(path));
+    EXPECT_EQ(reread.ToJson(), editor.ToJson());
+}
+
+TEST_F(DataTableEditorTest, AFailedOrCancelledSaveKeepsTheOldFileAndThePath) {
+    editor.Open("");
+    const std::string path = Write("Kept.zorvtable", "{\"columns\": []}");
+    ASSERT_TRUE(editor.LoadJson(path));
+    ASSERT_TRUE(editor.AddColumn("New", 0));
+    // A folder in the target's place cannot be replaced: the write fails and nothing is left behind.
+    const std::string blocked = dir / "Blocked.zorvtable";
+    fs::create_directory(blocked);
+    EXPECT_FALSE(editor.Save(blocked));
+    EXPECT_TRUE(log.Contains("DataTable: failed to open '" + blocked + "' for write"));
+    EXPECT_EQ(editor.Path(), path);
+    EXPECT_EQ(ReadAll(path), "{\"columns\": []}");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 2u);
+
+    // An untitled table asks; a cancelled dialog writes nothing.
+    DataTableEditor untitled;
+    untitled.Open("");
+    std::string asked;
+    platform::SetFileDialogAnswer([&asked](const std::string& title) -> std::optional<std::string> {
+        asked = title;
+        return std::string();
+    });
+    EXPECT_FALSE(untitled.Save({}));
+    EXPECT_EQ(asked, "Save Asset");
+    EXPECT_EQ(untitled.Path(), "");
+}
+
+TEST_F(DataTableEditorTest, CsvExportQuotesHeadersOnlyWhereNeededAndAlwaysQuotesNamesAndTexts) {
+    struct Case {
+        const char* name;
+        const char* header;
+    };
+    const Case cases[] = {{"Plain", "Plain"},
+                          {"Dmg,Max", "\"Dmg,Max\""},
+                          {"Say \"hi\"", "\"Say \"\"hi\"\"\""},
+                          {"Two\nlines", "\"Two\nlines\""}};
+    for (const Case& c : cases) EXPECT_EQ(CsvField(c.name), c.header) << c.name;
+
+    editor.Open("");
+    ASSERT_TRUE(editor.AddColumn("Dmg,\"x\"", static_cast<uint8_t>(DataTableColumnType::Bool)));
+    ASSERT_TRUE(editor.AddColumn("Odd", 7));
+    ASSERT_TRUE(editor.SetCell(0, 0, "He said \"go\""));
+    ASSERT_TRUE(editor.SetCell(0, 1, "0.1"));
+    ASSERT_TRUE(editor.SetCell(0, 2, "42"));
+    ASSERT_TRUE(editor.SetCell(0, 3, "true"));
+    ASSERT_TRUE(editor.AddRow("Row \"2\""));
+    ASSERT_TRUE(editor.SetCell(1, 1, "1e-07"));
+    const std::string path = dir / "out/t.csv";
+    ASSERT_TRUE(editor.ExportCsv(path));
+    EXPECT_TRUE(log.Contains("DataTable: exported CSV to '" + path + "'"));
+    EXPECT_EQ(ReadAll(path),
+              "Name,Name,Damage,Count,\"Dmg,\"\"x\"\"\",Odd\n"
+              "\"Row_0\",\"He said \"\"go\"\"\",0.1,42,true\n"
+              "\"Row \"\"2\"\"\",\"\",1e-07,0,false\n");
+
+    fs::create_directory(dir / "folder.csv");
+    EXPECT_FALSE(editor.ExportCsv(dir / "folder.csv"));
+    EXPECT_TRUE(log.Contains("DataTable: failed to open '" + (dir / "folder.csv") + "' for CSV write"));
+}
+
+}  // namespace
+}  // namespace zorv::editor
