@@ -102,7 +102,8 @@ std::vector<EditorConsoleCommand> GenerateLodsWindow::ConsoleCommands() {
                  if (!context.World()) return "no editor";
                  Run(context);
                  return m_progress.status;
-             }}};
+             },
+             "lods"}};
 }
 
 }  // namespace zorv::editor

@@ -36,6 +36,9 @@ struct EditorConsoleCommand {
     std::string name;
     std::string help;
     std::function<std::string(EditorContext&, const std::vector<std::string>&)> run;
+    // Non-empty: this tool's word of a command several tools share ("editor.tool merge");
+    // the registry hands it the lines whose first argument is that word, arguments unchanged.
+    std::string word;
 };
 
 class EditorPanel {

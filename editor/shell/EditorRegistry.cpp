@@ -66,7 +66,29 @@ bool EditorRegistry::SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> bro
 
 void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) { m_menuEntries.push_back(std::move(entry)); }
 
-void EditorRegistry::AddConsoleCommand(EditorConsoleCommand command) { m_commands.push_back(std::move(command)); }
+void EditorRegistry::AddConsoleCommand(EditorConsoleCommand command) {
+    if (command.word.empty()) {
+        m_commands.push_back(std::move(command));
+        return;
+    }
+    const std::string name = command.name;
+    std::vector<EditorConsoleCommand>& words = m_wordCommands[name];
+    const auto dispatcher = std::find_if(m_commands.begin(), m_commands.end(), [&](const auto& c) { return c.name == name; });
+    if (dispatcher == m_commands.end()) {
+        m_commands.push_back({name, command.help, [this, name](EditorContext& context, const std::vector<std::string>& args) {
+                                  const std::vector<EditorConsoleCommand>& shared = m_wordCommands[name];
+                                  for (const EditorConsoleCommand& c : shared) {
+                                      if (!args.empty() && args[0] == c.word) return c.run(context, args);
+                                  }
+                                  std::string usage = "usage: " + name;
+                                  for (size_t i = 0; i < shared.size(); ++i) usage += (i ? " | " : " ") + shared[i].word + " ...";
+                                  return usage;
+                              }});
+    } else {
+        dispatcher->help += " " + command.help;
+    }
+    words.push_back(std::move(command));
+}
 
 void EditorRegistry::Start(EditorContext& context) {
     for (const auto& editor : m_assetEditors) editor->Start(context);

@@ -4,6 +4,7 @@
 // at editor start-up by each subsystem's registration function; main thread only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,8 @@ private:
     std::unique_ptr<EditorProjectBrowser> m_projectBrowser;
     std::vector<EditorMenuEntry> m_menuEntries;
     std::vector<EditorConsoleCommand> m_commands;
+    // The words of shared commands, by command name, in registration order.
+    std::map<std::string, std::vector<EditorConsoleCommand>, std::less<>> m_wordCommands;
 };
 
 }  // namespace zorv::editor

@@ -119,7 +119,8 @@ std::vector<EditorConsoleCommand> MergeMeshesWindow::ConsoleCommands() {
                  }
                  const EntityID made = Run(context, path);
                  return made.IsValid() ? std::string("merged") : "merge failed: " + m_progress.status;
-             }}};
+             },
+             "merge"}};
 }
 
 void MergeMeshesWindow::Draw(EditorContext&, ui::Gui& gui) {

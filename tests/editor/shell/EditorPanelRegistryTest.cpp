@@ -138,5 +138,35 @@ TEST_F(PanelRegistry, ShutdownUnregistersTheRegisteredCommands) {
     EXPECT_EQ(Console("editor.mode select").find("mode Select"), std::string::npos);
 }
 
+// Tools that share a command each own one word of it: one command is registered,
+// each line reaches the tool of its first word, any other word gets the usage.
+TEST_F(PanelRegistry, ToolsSharingACommandEachGetTheLinesOfTheirWord) {
+    EditorRegistry registry;
+    std::vector<std::string> heard;
+    const auto tool = [&heard](const char* word) {
+        return EditorConsoleCommand{"test.tool", std::string("Tool ") + word + ".",
+                                    [&heard, word](EditorContext&, const std::vector<std::string>& args) {
+                                        std::string line = word;
+                                        for (const std::string& a : args) line += " " + a;
+                                        heard.push_back(line);
+                                        return std::string("ran ") + word;
+                                    },
+                                    word};
+    };
+    registry.AddConsoleCommand(tool("merge"));
+    registry.AddConsoleCommand(tool("lods"));
+    registry.AddConsoleCommand({"test.plain", "Plain.", [](EditorContext&, const std::vector<std::string>&) { return std::string("plain"); }});
+    ASSERT_EQ(registry.ConsoleCommands().size(), 2u);
+    const EditorConsoleCommand& shared = registry.ConsoleCommands()[0];
+    EXPECT_EQ(shared.name, "test.tool");
+    EXPECT_EQ(shared.help, "Tool merge. Tool lods.");
+    EditorContext& context = app->Context();
+    EXPECT_EQ(shared.run(context, {"lods"}), "ran lods");
+    EXPECT_EQ(shared.run(context, {"merge", "out.gltf"}), "ran merge");
+    EXPECT_EQ(shared.run(context, {"melt"}), "usage: test.tool merge ... | lods ...");
+    EXPECT_EQ(shared.run(context, {}), "usage: test.tool merge ... | lods ...");
+    EXPECT_EQ(heard, (std::vector<std::string>{"lods lods", "merge merge out.gltf"})) << "arguments reach the tool unchanged";
+}
+
 }  // namespace
 }  // namespace zorv::editor::frames

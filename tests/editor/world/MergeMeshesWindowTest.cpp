@@ -134,8 +134,11 @@ TEST_F(MergeMeshesMenu, AFailedWriteChangesNothingAndSaysWhy) {
     EXPECT_TRUE(world.IsAlive(b));
     EXPECT_EQ(app->Selection().Selected(), (std::vector<EntityID>{a, b}));
     EXPECT_EQ(app->Edits().UndoCount(), undoBefore);
-    EXPECT_EQ(Console("editor.tool"), "usage: editor.tool merge [output path]");
-    EXPECT_EQ(Console("editor.tool melt"), "usage: editor.tool merge [output path]");
+    for (const char* line : {"editor.tool", "editor.tool melt"}) {
+        const std::string reply = Console(line);
+        EXPECT_TRUE(reply.starts_with("usage: editor.tool ")) << line << ": " << reply;
+        EXPECT_NE(reply.find("merge ..."), std::string::npos) << line << ": " << reply;
+    }
 }
 
 }  // namespace
