@@ -396,6 +396,18 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
     items.push_back({"Open", [this, path](EditorContext&) { m_openPath = path; }});
     separator();
     items.push_back({"Rename...", [this, path](EditorContext&) { StartRename(path); }});
+    items.push_back({"Move to...", [this, path](EditorContext& context) {
+                         std::string picked = context.FolderDialog("Move to Folder");
+                         if (picked.empty()) {
+                             m_lastMessage = "no folder chosen";
+                             return;
+                         }
+                         std::replace(picked.begin(), picked.end(), '\\', '/');
+                         picked = platform::RelativeToCurrentDirectory(picked);
+                         while (picked.size() > 1 && picked.back() == '/') picked.pop_back();
+                         m_moveFrom = path;
+                         m_moveTo = picked + "/" + FileNameOf(path);
+                     }});
     items.push_back({"Duplicate", [this, path](EditorContext&) {
                          const std::string copy = DuplicateFile(path);
                          m_lastMessage = copy.empty() ? "could not duplicate " + path : "duplicated " + path + " as " + copy;
@@ -965,6 +977,7 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
             const std::string path = std::exchange(m_openPath, {});
             return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
         }
+        if (!m_moveFrom.empty()) TakeRequests(context);
         if (!m_lastMessage.empty()) return m_lastMessage;
         return folderReply();
     }

@@ -153,6 +153,21 @@ TEST_F(BrowserFrames, DuplicateAndRenameNeverOverwrite) {
     ASSERT_EQ(Console("editor.content do Rename...").rfind("asks for a new name", 0), 0u);
     EXPECT_EQ(Console("editor.content rename it's\"1\".png"), "moved Assets/rock.png to Assets/it's\"1\".png");
     EXPECT_EQ(Read("Assets/it's\"1\".png"), "rock");
+
+    // Move to... the chosen folder, never over a file there; a cancelled pick moves nothing.
+    Write("Assets/Sub/rock_copy.png", "already there");
+    ASSERT_EQ(Console("editor.content select rock_copy.png"), "selected Assets/rock_copy.png");
+    folderAnswer = (cwd.Folder() / "Assets" / "Sub").string();
+    EXPECT_EQ(Console("editor.content do Move to..."),
+              "could not move Assets/rock_copy.png to Assets/Sub/rock_copy.png: Assets/Sub/rock_copy.png exists already");
+    EXPECT_EQ(Read("Assets/Sub/rock_copy.png"), "already there");
+    ASSERT_EQ(Console("editor.content select rock_copy_1.png"), "selected Assets/rock_copy_1.png");
+    EXPECT_EQ(Console("editor.content do Move to..."), "moved Assets/rock_copy_1.png to Assets/Sub/rock_copy_1.png");
+    EXPECT_EQ(dialogTitles.back(), "Move to Folder");
+    folderAnswer.clear();
+    ASSERT_EQ(Console("editor.content select rock_copy.png"), "selected Assets/rock_copy.png");
+    EXPECT_EQ(Console("editor.content do Move to..."), "no folder chosen");
+    EXPECT_EQ(Read("Assets/rock_copy.png"), "older copy");
 }
 
 TEST_F(BrowserFrames, TheAssetsMenuWalksReportEmptyFilesAndSizes) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "asset/AssetRegistry.h"
 #include "editor/panels/CollectionsPanel.h"
 #include "editor/panels/ContentBrowser.h"
 #include "editor/project/ProjectManager.h"
@@ -404,8 +405,18 @@ TEST_F(BrowserListing, TheParentRowsMenuHoldsOnlyOpen) {
     EXPECT_EQ(labels(parent, "Assets/Models/.."), std::vector<std::string>{"Open"});
     EXPECT_EQ(labels(folder, "Assets/Models"),
               (std::vector<std::string>{"Open", "New Subfolder", "-", "Rename...", "Delete Folder..."}));
-    EXPECT_EQ(labels(file, "Assets/rock.png"), (std::vector<std::string>{"Open", "-", "Rename...", "Duplicate", "Delete...", "-",
-                                                                         "Show in Folder", "-", "Copy Path"}));
+    const std::vector<std::string> fileItems = {"Open",           "-", "Rename...", "Move to...", "Duplicate", "Delete...", "-",
+                                                "Show in Folder", "-", "Copy Path"};
+    EXPECT_EQ(labels(file, "Assets/rock.png"), fileItems);
+    // A registered asset's id can be copied too.
+    asset::AssetRecord record;
+    record.id = {0x1234, 0xabcd};
+    record.projectPath = "Assets/rock.png";
+    ASSERT_TRUE(asset::AssetRegistry::Get().Register(record));
+    std::vector<std::string> registered = fileItems;
+    registered.push_back("Copy UUID");
+    EXPECT_EQ(labels(file, "Assets/rock.png"), registered);
+    asset::AssetRegistry::Get().Unregister(record.id);
 }
 
 TEST(UniqueAssetPath, TakesTheFirstFreeNameAndFallsBackToNew) {
