@@ -16,6 +16,7 @@
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/NewAssetKinds.h"
+#include "editor/shell/SceneDocuments.h"
 #include "editor/shell/UniqueAssetPath.h"
 #include "platform/Clipboard.h"
 #include "platform/Shell.h"
@@ -365,8 +366,9 @@ std::string ContentBrowser::DuplicateFile(const std::string& path) {
     const std::string stem = name.substr(0, name.size() - extension.size());
     const std::string copy = MakeUniqueAssetPath(FolderOf(path), stem + "_copy", extension);
     std::error_code error;
-    if (Occupied(copy) || !fs::is_regular_file(path, error)) return {};
-    if (!fs::copy_file(path, copy, fs::copy_options::none, error) || error) return {};
+    if (Occupied(copy) || !fs::is_regular_file(fs::symlink_status(path, error))) return {};
+    // Whole or not at all: a copy cut short by a kill leaves no half file behind.
+    if (!platform::CopyFileAtomic(path, copy)) return {};
     m_refreshRequested = true;
     m_selectedPath = copy;
     return copy;
@@ -575,6 +577,9 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
         gui.EndPopup();
     }
     gui.SameLine();
+    if (gui.IconButton("##SaveAll", 24, kIcon)) m_saveAllRequested = true;
+    if (gui.IsItemHovered()) gui.SetTooltip("Save All");
+    gui.SameLine();
     gui.SetNextItemWidth(200.0f);
     (void)gui.InputTextWithHint("##Search", "Search assets...", m_searchText.data(),
                                 static_cast<uint32_t>(m_searchText.size()));
@@ -598,6 +603,11 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
         (void)gui.SliderFloat("##ThumbSize", &m_thumbnailSize, 40.0f, 160.0f);
         if (gui.IsItemHovered()) gui.SetTooltip("Thumbnail size");
     }
+    gui.SameLine();
+    if (gui.Button("Get more assets")) (void)GetMoreAssets();
+    if (gui.IsItemHovered())
+        gui.SetTooltip("Free models, sounds and motion capture in Zorvdeck (ZorvEngine > Assets).\n"
+                       "Add to project puts a pack in this project's Packs folder.");
     gui.Separator();
 }
 
@@ -655,7 +665,14 @@ void ContentBrowser::ConfirmRename(const std::string& name) {
     m_moveTo = (FolderOf(m_renamePath).empty() ? "" : FolderOf(m_renamePath) + "/") + name;
 }
 
+bool ContentBrowser::GetMoreAssets() {
+    return ShowAssetsInZorvdeck(m_packInfo.empty() ? std::string() : m_packInfo.front().launcherIds);
+}
+
 void ContentBrowser::TakeRequests(EditorContext& context) {
+    if (std::exchange(m_saveAllRequested, false)) {
+        if (core::World* world = context.World()) context.Documents().SaveAll(*world);
+    }
     if (!m_openPath.empty()) {
         const std::string path = std::exchange(m_openPath, {});
         (void)context.OpenAsset(path, false);
@@ -862,7 +879,8 @@ std::string KindList() {
 std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
     const std::string usage =
         "usage: editor.content list | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
-        "filter <type> | view list|grid | newfolder | kinds | create <kind> | select <entry> | menu | do <item> | "
+        "filter <type> | view list|grid | newfolder | kinds | create <kind> | saveall | getmore | select <entry> | "
+        "menu | do <item> | "
         "confirm | cancel | rename <name>";
     if (args.empty()) return usage;
     const std::string& verb = args[0];
@@ -937,6 +955,12 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
         return (platform::IsDirectory(path) ? "created folder " : "could not create folder ") + path;
     }
     if (verb == "kinds") return KindList();
+    if (verb == "saveall") {
+        m_saveAllRequested = true;
+        TakeRequests(context);
+        return "status: " + context.StatusText();
+    }
+    if (verb == "getmore") return GetMoreAssets() ? "asked Zorvdeck for more assets" : "could not start Zorvdeck or open its page";
     if (verb == "create") {
         const int index = KindIndexByName(rest);
         if (index < 0) return "no asset kind " + rest + " (" + KindList() + ")";
@@ -1002,7 +1026,7 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
     std::vector<EditorConsoleCommand> commands;
     commands.push_back({"editor.content",
                         "The Content Browser: editor.content list | open | up | back | crumbs | crumb | search | filter | "
-                        "view | newfolder | kinds | create | select | menu | do | confirm | cancel | rename.",
+                        "view | newfolder | kinds | create | saveall | getmore | select | menu | do | confirm | cancel | rename.",
                         [this](EditorContext& context, const std::vector<std::string>& args) {
                             return RunConsole(context, args);
                         }});

@@ -92,7 +92,9 @@ public:
     // Assets > Validate Assets and Audit Asset Size; the status text (and toast) as the reply.
     static std::string RunValidateAssets(EditorContext& context);
     static std::string RunAuditAssetSize(EditorContext& context);
-    // Carries out the requests recorded this frame (open, create, move).
+    // "Get more assets": the launcher's assets page for the current pack's category (empty without one).
+    bool GetMoreAssets();
+    // Carries out the requests recorded this frame (save all, open, create, move).
     void TakeRequests(EditorContext& context);
     // After a move or rename: the listing, the tree and the paths that lay under it follow.
     void OnAssetPathMoved(const std::string& from, const std::string& to, bool isFolder);
@@ -139,6 +141,7 @@ private:
     std::string m_deletePath;
     bool m_deleteIsFolder = false;
     bool m_deleteRequested = false;
+    bool m_saveAllRequested = false;
     std::string m_openPath;
     int m_createKindIndex = -1;
     int m_menuCreateKindIndex = -1;  // from Assets > Create

@@ -55,9 +55,11 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
     WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
     ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
     ws.extraEnv["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (ws.root / "no-bus").string();
+    WriteArgumentRecorder(ws.root / "tools" / "Zorvdeck", ws.root / "zorvdeck.txt");
+    ws.extraEnv["ZORVDECK_EXE"] = (ws.root / "tools" / "Zorvdeck").string();
 
     const std::string exec =
-        "wait 2;editor.panel Content Browser;wait 2;editor.content back;editor.content open Assets;"
+        "wait 2;editor.panel Content Browser;wait 2;editor.content getmore;editor.content back;editor.content open Assets;"
         "editor.content open Models;editor.content list;editor.content crumbs;editor.content search ROCK;"
         "editor.content filter Textures;editor.content list;editor.content search;editor.content filter All;"
         "editor.content select ..;editor.content menu;editor.content do Delete Folder...;"
@@ -80,7 +82,8 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
                     log,
-                    {"[App] --exec: editor.content back -> Go Back is disabled at the root projects/Game/",
+                    {"[App] --exec: editor.content getmore -> asked Zorvdeck for more assets",
+                     "[App] --exec: editor.content back -> Go Back is disabled at the root projects/Game/",
                      "[App] --exec: editor.content open Models -> current folder " + m + " (4 file(s))",
                      "[App] --exec: editor.content list -> 6 shown in " + m + ": ../ Props/ Rock.obj it's,odd.png rock.png tree.lua",
                      "[App] --exec: editor.content crumbs -> projects / Game / Assets / Models",
@@ -132,6 +135,8 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
     EXPECT_EQ(AwaitFile(ws.root / "dbus.txt"),
               prefix + "array:string:file://" + (ws.root / kModels).string() + "it%27s%2Codd.png\nstring:\n");
     EXPECT_FALSE(fs::exists(ws.root / "opened.txt"));
+    // No pack here: the launcher is asked for every pack.
+    EXPECT_EQ(AwaitFile(ws.root / "zorvdeck.txt"), "--show-assets=\n");
     EXPECT_EQ(ReadWholeFile(ws.root / "Editor" / "collections.json"),
               json({{"collections", json::array({{{"assets", {m + "rock.png", m + "rock.png"}}, {"name", "Props"}}})}})
                   .dump(2));

@@ -170,6 +170,15 @@ TEST_F(BrowserFrames, DuplicateAndRenameNeverOverwrite) {
     EXPECT_EQ(Read("Assets/rock_copy.png"), "older copy");
 }
 
+TEST_F(BrowserFrames, SaveAllSavesTheSceneAndSaysSoOnlyWhenItWasSaved) {
+    // An untitled scene asks for a path; a cancelled dialog saves nothing.
+    EXPECT_NE(Console("editor.content saveall"), "status: All saved");
+    ASSERT_EQ(Console("editor.open " + scenePath), "opened " + scenePath);
+    fs::remove(scenePath);
+    EXPECT_EQ(Console("editor.content saveall"), "status: All saved");
+    EXPECT_TRUE(fs::exists(scenePath));
+}
+
 TEST_F(BrowserFrames, TheAssetsMenuWalksReportEmptyFilesAndSizes) {
     Write("Assets/a.txt", std::string(2048, 'a'));
     Write("Assets/deep/b.txt", std::string(1048576, 'b'));
