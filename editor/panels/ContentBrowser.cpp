@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "editor/panels/AssetScan.h"
 #include "editor/panels/BrowserPathMove.h"
+#include "editor/panels/BrowserReferenceSearch.h"
 #include "editor/panels/ByteSize.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
@@ -392,6 +393,7 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
                          }});
         separator();
         items.push_back({"Rename...", [this, path](EditorContext&) { StartRename(path); }});
+        items.push_back({"Find References", [this, path](EditorContext&) { m_findReferencesPath = path; }});
         items.push_back({"Delete Folder...", [this, path](EditorContext&) { StartDelete(path, true); }});
         return items;
     }
@@ -425,6 +427,7 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
         const std::string id = asset::AssetIdToString(record->id);
         items.push_back({"Copy UUID", [id](EditorContext&) { (void)platform::SetClipboardText(id); }});
     }
+    items.push_back({"Find References", [this, path](EditorContext&) { m_findReferencesPath = path; }});
     return items;
 }
 
@@ -665,6 +668,23 @@ void ContentBrowser::ConfirmRename(const std::string& name) {
     m_moveTo = (FolderOf(m_renamePath).empty() ? "" : FolderOf(m_renamePath) + "/") + name;
 }
 
+std::string ContentBrowser::FindReferences(const std::string& path) {
+    // Files name assets as the browser shows them or, inside a project, from its root.
+    std::vector<std::string> forms{path.starts_with("./") ? path.substr(2) : path};
+    if (m_rootFolder != "Assets/" && path.starts_with(m_rootFolder) && path.size() > m_rootFolder.size())
+        forms.push_back(path.substr(m_rootFolder.size()));
+    std::error_code error;
+    const bool folder = fs::is_directory(fs::symlink_status(path, error));
+    size_t total = 0;
+    const std::vector<FileReferences> found = FindQuotedReferences(GetProjectScanRoot(), forms, folder);
+    for (const FileReferences& file : found) {
+        Log<"Editor">(LogLevel::Info, "  {} reference(s) in {}", file.count, file.file);
+        total += file.count;
+    }
+    return std::to_string(total) + " reference(s) to " + path + " in " + std::to_string(found.size()) +
+           " file(s) (listed in the Output Log)";
+}
+
 bool ContentBrowser::GetMoreAssets() {
     return ShowAssetsInZorvdeck(m_packInfo.empty() ? std::string() : m_packInfo.front().launcherIds);
 }
@@ -688,6 +708,11 @@ void ContentBrowser::TakeRequests(EditorContext& context) {
             m_rescanRequested = true;
             m_selectedPath = created;
         }
+    }
+    if (!m_findReferencesPath.empty()) {
+        const std::string path = std::exchange(m_findReferencesPath, {});
+        m_lastMessage = FindReferences(path);
+        context.SetStatusMessage(m_lastMessage);
     }
     if (!m_moveFrom.empty()) {
         const std::string from = std::exchange(m_moveFrom, {});
@@ -1001,7 +1026,7 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
             const std::string path = std::exchange(m_openPath, {});
             return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
         }
-        if (!m_moveFrom.empty()) TakeRequests(context);
+        if (!m_moveFrom.empty() || !m_findReferencesPath.empty()) TakeRequests(context);
         if (!m_lastMessage.empty()) return m_lastMessage;
         return folderReply();
     }

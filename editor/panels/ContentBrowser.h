@@ -92,9 +92,11 @@ public:
     // Assets > Validate Assets and Audit Asset Size; the status text (and toast) as the reply.
     static std::string RunValidateAssets(EditorContext& context);
     static std::string RunAuditAssetSize(EditorContext& context);
+    // "Find References": each file quoting the path is logged; the summary is returned.
+    std::string FindReferences(const std::string& path);
     // "Get more assets": the launcher's assets page for the current pack's category (empty without one).
     bool GetMoreAssets();
-    // Carries out the requests recorded this frame (save all, open, create, move).
+    // Carries out the requests recorded this frame (save all, open, create, find references, move).
     void TakeRequests(EditorContext& context);
     // After a move or rename: the listing, the tree and the paths that lay under it follow.
     void OnAssetPathMoved(const std::string& from, const std::string& to, bool isFolder);
@@ -145,6 +147,7 @@ private:
     std::string m_openPath;
     int m_createKindIndex = -1;
     int m_menuCreateKindIndex = -1;  // from Assets > Create
+    std::string m_findReferencesPath;
     std::string m_moveFrom;
     std::string m_moveTo;
     std::string m_renamePath;

@@ -51,6 +51,7 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
     WriteFile(models / "tree.lua", "return {}\n");
     WriteFile(models / "it's,odd.png", "quoted");
     fs::create_directories(models / "Props");
+    WriteFile(ws.root / "projects" / "Game" / "Scenes" / "Main.zorvscene", R"({"entities": [{"mesh": "Assets/Models/rock.png"}]})");
     WriteArgumentRecorder(ws.root / "stubs" / "dbus-send", ws.root / "dbus.txt");
     WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
     ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
@@ -63,7 +64,7 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
         "editor.content open Models;editor.content list;editor.content crumbs;editor.content search ROCK;"
         "editor.content filter Textures;editor.content list;editor.content search;editor.content filter All;"
         "editor.content select ..;editor.content menu;editor.content do Delete Folder...;"
-        "editor.content select rock.png;editor.content do Duplicate;editor.content do Copy Path;"
+        "editor.content select rock.png;editor.content do Find References;editor.content do Duplicate;editor.content do Copy Path;"
         "editor.content do Show in Folder;editor.content do Delete...;wait 1;editor.content confirm;"
         "editor.content select it's,odd.png;editor.content do Show in Folder;"
         "editor.content crumb Assets;editor.content newfolder;editor.content newfolder;"
@@ -92,6 +93,8 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
                      "[App] --exec: editor.content list -> 2 shown in " + m + ": ../ rock.png",
                      "[App] --exec: editor.content menu -> menu of " + m + "..: [Open]",
                      "[App] --exec: editor.content do Delete Folder... -> no item Delete Folder... in the menu of " + m + "..",
+                     "[App] --exec: editor.content do Find References -> 1 reference(s) to " + m + "rock.png in 1 file(s) "
+                     "(listed in the Output Log)",
                      "[App] --exec: editor.content do Duplicate -> duplicated " + m + "rock.png as " + m + "rock_copy.png",
                      "[App] --exec: editor.content do Copy Path -> clipboard: " + m + "rock_copy.png",
                      "[App] --exec: editor.content do Show in Folder -> shown " + m + "rock_copy.png",
@@ -116,6 +119,7 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
                      "[Editor] EditorApp shut down"},
                     &missing))
         << missing << "\n" << trail;
+    EXPECT_TRUE(ContainsAny(log, "/Scenes/Main.zorvscene")) << "the referring file is listed in the log";
     const std::string listed = ExecReply(log, "editor.content list", 2);
     for (const char* name : {"NewFolder/", "NewFolder_1/", "NewScript.lua", "NewScene.zorvscene", "NewWidget.zorvwidget"})
         EXPECT_NE(listed.find(std::string(" ") + name), std::string::npos) << name << " in " << listed;

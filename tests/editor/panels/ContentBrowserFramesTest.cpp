@@ -105,7 +105,7 @@ TEST_F(BrowserFrames, TheParentRowOffersNoDestructiveItem) {
     // A real folder offers them, and its deletion asks first.
     ASSERT_EQ(Console("editor.content select Models"), "selected Assets/Models");
     EXPECT_EQ(Console("editor.content menu"),
-              "menu of Assets/Models: [Open] [New Subfolder] - [Rename...] [Delete Folder...]");
+              "menu of Assets/Models: [Open] [New Subfolder] - [Rename...] [Find References] [Delete Folder...]");
     EXPECT_EQ(Console("editor.content do Delete Folder..."), "asks to delete Assets/Models (editor.content confirm | cancel)");
     Step();
     EXPECT_EQ(Console("editor.content cancel"), "cancelled");
@@ -168,6 +168,23 @@ TEST_F(BrowserFrames, DuplicateAndRenameNeverOverwrite) {
     ASSERT_EQ(Console("editor.content select rock_copy.png"), "selected Assets/rock_copy.png");
     EXPECT_EQ(Console("editor.content do Move to..."), "no folder chosen");
     EXPECT_EQ(Read("Assets/rock_copy.png"), "older copy");
+}
+
+TEST_F(BrowserFrames, FindReferencesListsTheFilesThatQuoteTheAsset) {
+    Write("Assets/Models/rock.png", "png");
+    Write("Assets/level.zorvscene", R"({"a": "Assets/Models/rock.png", "b": 'Assets/Models/rock.png', "c": "Assets/Models/rock.png2"})");
+    Write("Assets/Scripts/spawn.lua", R"(load("Assets/Models/rock.png"))");
+    Write("Assets/notes.txt", "Assets/Models/rock.png without quotes");
+    ASSERT_EQ(Console("editor.content open Models"), "current folder Assets/Models/ (1 file(s))");
+    ASSERT_EQ(Console("editor.content select rock.png"), "selected Assets/Models/rock.png");
+    EXPECT_EQ(Console("editor.content do Find References"),
+              "3 reference(s) to Assets/Models/rock.png in 2 file(s) (listed in the Output Log)");
+    EXPECT_EQ(app->StatusText(), "3 reference(s) to Assets/Models/rock.png in 2 file(s) (listed in the Output Log)");
+    // A folder counts every quoted path inside it.
+    ASSERT_EQ(Console("editor.content up"), "current folder Assets/ (2 file(s))");
+    ASSERT_EQ(Console("editor.content select Models"), "selected Assets/Models");
+    EXPECT_EQ(Console("editor.content do Find References"),
+              "4 reference(s) to Assets/Models in 2 file(s) (listed in the Output Log)");
 }
 
 TEST_F(BrowserFrames, SaveAllSavesTheSceneAndSaysSoOnlyWhenItWasSaved) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "asset/AssetRegistry.h"
+#include "editor/panels/BrowserReferenceSearch.h"
 #include "editor/panels/CollectionsPanel.h"
 #include "editor/panels/ContentBrowser.h"
 #include "editor/project/ProjectManager.h"
@@ -404,9 +405,9 @@ TEST_F(BrowserListing, TheParentRowsMenuHoldsOnlyOpen) {
     };
     EXPECT_EQ(labels(parent, "Assets/Models/.."), std::vector<std::string>{"Open"});
     EXPECT_EQ(labels(folder, "Assets/Models"),
-              (std::vector<std::string>{"Open", "New Subfolder", "-", "Rename...", "Delete Folder..."}));
+              (std::vector<std::string>{"Open", "New Subfolder", "-", "Rename...", "Find References", "Delete Folder..."}));
     const std::vector<std::string> fileItems = {"Open",           "-", "Rename...", "Move to...", "Duplicate", "Delete...", "-",
-                                                "Show in Folder", "-", "Copy Path"};
+                                                "Show in Folder", "-", "Copy Path", "Find References"};
     EXPECT_EQ(labels(file, "Assets/rock.png"), fileItems);
     // A registered asset's id can be copied too.
     asset::AssetRecord record;
@@ -414,7 +415,7 @@ TEST_F(BrowserListing, TheParentRowsMenuHoldsOnlyOpen) {
     record.projectPath = "Assets/rock.png";
     ASSERT_TRUE(asset::AssetRegistry::Get().Register(record));
     std::vector<std::string> registered = fileItems;
-    registered.push_back("Copy UUID");
+    registered.insert(registered.end() - 1, "Copy UUID");
     EXPECT_EQ(labels(file, "Assets/rock.png"), registered);
     asset::AssetRegistry::Get().Unregister(record.id);
 }
@@ -444,6 +445,33 @@ TEST(UniqueAssetPath, TakesTheFirstFreeNameAndFallsBackToNew) {
     Write("Full/N", "");
     for (int n = 1; n <= 9999; ++n) Write("Full/N_" + std::to_string(n), "");
     EXPECT_EQ(MakeUniqueAssetPath("Full/", "N", ""), "Full/N_new");
+}
+
+}  // namespace
+}  // namespace zorv::editor
+
+namespace zorv::editor {
+namespace {
+
+TEST(QuotedReferences, OnlyTheExactQuotedPathOrAQuotedPathInsideTheFolderCounts) {
+    struct Case {
+        const char* text;
+        const char* path;
+        bool folder;
+        size_t count;
+    };
+    const Case cases[] = {
+        {R"({"mesh": "Assets/rock.obj", "alt": 'Assets/rock.obj'})", "Assets/rock.obj", false, 2},
+        {R"({"mesh": "Assets/rock.obj.meshsettings"})", "Assets/rock.obj", false, 0},
+        {R"({"mesh": "x/Assets/rock.obj"})", "Assets/rock.obj", false, 0},
+        {R"({"mesh": "Assets/rock.obj'})", "Assets/rock.obj", false, 0},
+        {R"("Assets/Models/a.obj" "Assets/Models/b/c.png" "Assets/Models" "Assets/Models/")", "Assets/Models", true, 3},
+        {R"("Assets/Models/a.obj")", "Assets/Models", false, 0},
+        {R"("Assets/ModelsOld/a.obj")", "Assets/Models", true, 0},
+        {"Assets/rock.obj\"", "Assets/rock.obj", false, 0},
+        {"\"", "", false, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CountQuotedReferences(c.text, c.path, c.folder), c.count) << c.text;
 }
 
 }  // namespace
