@@ -225,5 +225,29 @@ TEST_F(BrowserFrames, CollectionsStayUnsavedWhenTheirFileCannotBeWritten) {
               "\"Assets/rock.png\"\n      ],\n      \"name\": \"Props\"\n    }\n  ]\n}");
 }
 
+TEST_F(BrowserFrames, RemovingCollectionsMovesTheSelectionToTheNewLastOrToNone) {
+    ASSERT_TRUE(app->ShowPanel("Collections", "Details"));
+    for (const char* name : {"Props", "Rocks"}) ASSERT_EQ(Console(std::string("editor.collections new ") + name), std::string("created collection ") + name);
+    EXPECT_EQ(Console("editor.collections add-selected Assets/rock.obj"), "added Assets/rock.obj");
+    EXPECT_EQ(Console("editor.collections shown"), "Rocks: Assets/rock.obj") << "a new collection is the selected one";
+    Step();
+    EXPECT_NE(FindText("Rocks (1)"), nullptr);
+    EXPECT_NE(FindText("Assets/rock.obj"), nullptr);
+    EXPECT_EQ(Console("editor.collections remove"), "removed; selected Props");
+    EXPECT_EQ(Console("editor.collections remove"), "removed; selected none");
+    EXPECT_EQ(Console("editor.collections remove"), "no collection is selected");
+    Step();
+    EXPECT_NE(FindText("Select a collection on the left."), nullptr);
+    EXPECT_NE(FindText("Collections (unsaved)"), nullptr);
+    // A reload keeps the selection index; one past the end shows no collection.
+    Write("Editor/collections.json", R"({"collections": [{"name": "Only", "assets": ["Assets/a.png", 5, "Assets/a.png"]}]})");
+    EXPECT_EQ(Console("editor.collections reload"), "1 collection(s)");
+    EXPECT_EQ(Console("editor.collections list"), "1 collection(s): Only (2)");
+    EXPECT_EQ(Console("editor.collections select 0"), "selected Only");
+    EXPECT_EQ(Console("editor.collections remove-asset 1"), "removed asset 1");
+    EXPECT_EQ(Console("editor.collections shown"), "Only: Assets/a.png");
+    EXPECT_EQ(Console("editor.collections select 3"), "no collection 3");
+}
+
 }  // namespace
 }  // namespace zorv::editor::frames
