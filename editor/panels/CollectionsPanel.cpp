@@ -1,6 +1,7 @@
 #include "editor/panels/CollectionsPanel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "core/Log.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/ConsolePath.h"
+#include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
@@ -35,18 +37,18 @@ std::string NameRefusal(const std::string& name) {
 
 }  // namespace
 
-void CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list) {
+bool CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list) {
     const std::string path = kCollectionsFile;
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return;
+    if (!std::filesystem::exists(path, error)) return false;
     std::optional<std::string> text = platform::ReadRegularFile(path, kMaxCollectionsFileBytes);
-    if (!text) return;
+    if (!text) return false;
     bool tooDeep = false;
     const json doc = core::ParseJsonWithinDepth(*text, kMaxCollectionsDepth, tooDeep);
     if (doc.is_discarded()) {
         Log<"Editor">(LogLevel::Warning, "Failed to parse {}: {}", path,
                       tooDeep ? "it nests deeper than 8 levels" : "it is not JSON");
-        return;
+        return false;
     }
     list.clear();
     const json* collections = core::JsonMember(doc, "collections");
@@ -54,7 +56,7 @@ void CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list) {
         for (const json& element : *collections) {
             if (!element.is_object()) {
                 Log<"Editor">(LogLevel::Warning, "Failed to parse {}: {}", path, "a collection is not an object");
-                return;
+                return true;
             }
             if (list.size() >= kMaxCollections) {
                 Log<"Editor">(LogLevel::Warning, "{}: only the first {} collections are read", path, kMaxCollections);
@@ -75,6 +77,7 @@ void CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list) {
         }
     }
     Log<"Editor">(LogLevel::Info, "Loaded {} collection(s) from {}", list.size(), path);
+    return true;
 }
 
 bool CollectionsPanel::SaveCollections(const std::vector<AssetCollection>& list) {
@@ -82,15 +85,20 @@ bool CollectionsPanel::SaveCollections(const std::vector<AssetCollection>& list)
     json collections = json::array();
     for (const AssetCollection& collection : list)
         collections.push_back({{"name", collection.name}, {"assets", collection.assets}});
+    // The whole text first: a failure here leaves the file as it was.
     std::string text;
     try {
-        text = json{{"collections", std::move(collections)}}.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+        text = json{{"collections", std::move(collections)}}.dump(2, ' ', false, json::error_handler_t::replace);
     } catch (const std::exception& e) {
-        Log<"Editor">(LogLevel::Error, "Failed to save {}: {}", path, e.what());
+        Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: {}", path, e.what());
         return false;
     }
-    if (!platform::CreateDirectories("Editor") || !platform::WriteFileAtomic(path, text)) {
-        Log<"Editor">(LogLevel::Error, "Failed to save {}: the file could not be written", path);
+    if (!platform::CreateDirectories("Editor")) {
+        Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: the folder Editor could not be made", path);
+        return false;
+    }
+    if (!platform::WriteFileAtomic(path, text)) {
+        Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: the file could not be written", path);
         return false;
     }
     Log<"Editor">(LogLevel::Info, "Saved {} collection(s) to {}", list.size(), path);
@@ -103,6 +111,9 @@ std::string CollectionsPanel::AddCollection(const std::string& name) {
         if (c.name == name) return "a collection named " + name + " exists";
     if (m_collections.size() >= kMaxCollections) return "there are 4096 collections already";
     m_collections.push_back({name, {}});
+    m_selectedCollection = static_cast<int>(m_collections.size()) - 1;
+    m_selectedAsset = -1;
+    m_modified = true;
     return {};
 }
 
@@ -111,43 +122,134 @@ std::string CollectionsPanel::AddAsset(const std::string& name, const std::strin
     if (it == m_collections.end()) return "no collection named " + name;
     // An asset is a path inside the project, as the browser lists it.
     if (std::string why = ConsolePathRefusal(asset); !why.empty()) return why;
-    if (std::find(it->assets.begin(), it->assets.end(), asset) != it->assets.end()) return {};
     if (it->assets.size() >= kMaxAssetsPerCollection) return "the collection is full";
     it->assets.push_back(asset);
+    m_modified = true;
     return {};
+}
+
+std::string CollectionsPanel::AddAssetToSelected(const std::string& asset) {
+    if (!HasSelection()) return "no collection is selected";
+    return AddAsset(m_collections[static_cast<size_t>(m_selectedCollection)].name, asset);
+}
+
+void CollectionsPanel::SelectCollection(int index) {
+    m_selectedCollection = index;
+    m_selectedAsset = -1;
+}
+
+bool CollectionsPanel::RemoveSelectedCollection() {
+    if (!HasSelection()) return false;
+    m_collections.erase(m_collections.begin() + m_selectedCollection);
+    m_selectedCollection = std::min(m_selectedCollection, static_cast<int>(m_collections.size()) - 1);
+    m_selectedAsset = -1;
+    m_modified = true;
+    return true;
+}
+
+bool CollectionsPanel::RemoveSelectedAsset() {
+    if (!HasSelection()) return false;
+    std::vector<std::string>& assets = m_collections[static_cast<size_t>(m_selectedCollection)].assets;
+    if (m_selectedAsset < 0 || static_cast<size_t>(m_selectedAsset) >= assets.size()) return false;
+    assets.erase(assets.begin() + m_selectedAsset);
+    m_selectedAsset = -1;
+    m_modified = true;
+    return true;
+}
+
+bool CollectionsPanel::Save() {
+    if (SaveCollections(m_collections)) {
+        m_modified = false;
+        m_status = "Saved " + std::string(kCollectionsFile);
+        return true;
+    }
+    m_status = "Could not write " + std::string(kCollectionsFile) + " (see the log); the changes are kept";
+    return false;
+}
+
+void CollectionsPanel::Load() {
+    if (LoadCollections(m_collections)) m_modified = false;
+    m_status.clear();
 }
 
 void CollectionsPanel::Start(EditorContext&) {
     LoadCollections(m_collections);
 }
 
-void CollectionsPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
-    if (gui.Button("Reload")) {
-        LoadCollections(m_collections);
-        m_status.clear();
-    }
-    gui.SameLine();
-    if (gui.Button("Save")) m_status = SaveCollections(m_collections) ? "Saved " + std::string(kCollectionsFile)
-                                                                      : "Could not write " + std::string(kCollectionsFile);
-    if (!m_status.empty()) gui.TextDisabled(m_status);
+void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+    const float available = gui.GetAvailableRegion().x;
+    const float height = std::max(1.0f, gui.GetAvailableRegion().y);
+    const float listWidth = std::max(available * 0.4f, 140.0f);
+    gui.BeginChild("##CollList", {listWidth, height}, true);
+    gui.Text(m_modified ? "Collections (unsaved)" : "Collections");
     gui.Separator();
-    if (m_collections.empty()) gui.TextDisabled("(no collections)");
+    gui.SetNextItemWidth(listWidth - 70.0f);
+    (void)gui.InputTextWithHint("##NewColl", "New name...", m_nameBuffer.data(), static_cast<uint32_t>(m_nameBuffer.size()));
+    gui.SameLine();
+    if (gui.SizedButton("+##AddColl", {50.0f, 22.0f}) && m_nameBuffer[0] != '\0') {
+        const std::string name = m_nameBuffer.data();
+        const std::string why = AddCollection(name);
+        if (why.empty()) m_nameBuffer.fill('\0');
+        else context.PushToast("Collection " + name + " refused: " + why, 2, 4.0f);
+    }
     for (size_t i = 0; i < m_collections.size(); ++i) {
         const AssetCollection& collection = m_collections[i];
+        const std::string label = collection.name + " (" + std::to_string(collection.assets.size()) + ")";
         gui.PushId(static_cast<int>(i));
-        gui.Text(collection.name + " (" + std::to_string(collection.assets.size()) + ")");
-        gui.Indent(12.0f);
-        for (const std::string& asset : collection.assets) gui.TextDisabled(asset);
-        gui.Unindent(12.0f);
+        if (gui.Selectable(label.substr(0, 95) + "##coll", static_cast<int>(i) == m_selectedCollection))
+            SelectCollection(static_cast<int>(i));
         gui.PopId();
     }
+    gui.Separator();
+    if (gui.SizedButton("Remove##Coll", {0.0f, 22.0f})) (void)RemoveSelectedCollection();
+    gui.SameLine();
+    if (gui.SizedButton("Save##Coll", {0.0f, 22.0f}) && !Save()) context.PushToast(m_status, 3, 6.0f);
+    gui.SameLine();
+    if (gui.SizedButton("Reload##Coll", {0.0f, 22.0f})) Load();
+    if (!m_status.empty()) gui.TextDisabled(m_status);
+    gui.EndChild();
+
+    gui.SameLine();
+    const float assetsWidth = std::max(1.0f, available - listWidth - 8.0f);
+    gui.BeginChild("##CollAssets", {assetsWidth, height}, true);
+    if (!HasSelection()) {
+        gui.TextDisabled("Select a collection on the left.");
+        gui.EndChild();
+        return;
+    }
+    AssetCollection& collection = m_collections[static_cast<size_t>(m_selectedCollection)];
+    gui.Text(collection.name);
+    gui.Separator();
+    gui.SetNextItemWidth(std::max(1.0f, assetsWidth - 70.0f));
+    (void)gui.InputTextWithHint("##NewAsset", "Asset path (e.g. Assets/Meshes/Rock.obj)", m_pathBuffer.data(),
+                                static_cast<uint32_t>(m_pathBuffer.size()));
+    gui.SameLine();
+    if (gui.SizedButton("+##AddAsset", {50.0f, 22.0f}) && m_pathBuffer[0] != '\0') {
+        const std::string asset = m_pathBuffer.data();
+        const std::string why = AddAssetToSelected(asset);
+        if (why.empty()) m_pathBuffer.fill('\0');
+        else context.PushToast("Asset " + asset + " refused: " + why, 2, 4.0f);
+    }
+    for (size_t i = 0; i < collection.assets.size(); ++i) {
+        gui.PushId(static_cast<int>(i));
+        if (gui.Selectable(collection.assets[i] + "##asset", static_cast<int>(i) == m_selectedAsset))
+            m_selectedAsset = static_cast<int>(i);
+        gui.PopId();
+    }
+    if (m_selectedAsset >= 0 && static_cast<size_t>(m_selectedAsset) < collection.assets.size()) {
+        gui.Separator();
+        if (gui.SizedButton("Remove Asset", {0.0f, 22.0f})) (void)RemoveSelectedAsset();
+    }
+    gui.EndChild();
 }
 
 std::vector<EditorConsoleCommand> CollectionsPanel::ConsoleCommands() {
     return {{"editor.collections",
-             "The Collections window: editor.collections new <name> | add <name> <asset> | save | reload | list.",
+             "The Collections window: editor.collections new <name> | add <name> <asset> | select <index> | remove | "
+             "add-selected <asset> | remove-asset <index> | shown | save | reload | list.",
              [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage = "usage: editor.collections new <name> | add <name> <asset> | save | reload | list";
+                 const std::string usage = "usage: editor.collections new <name> | add <name> <asset> | select <index> | remove | "
+                                           "add-selected <asset> | remove-asset <index> | shown | save | reload | list";
                  if (args.empty()) return usage;
                  const std::string& verb = args[0];
                  if (verb == "new") {
@@ -161,16 +263,47 @@ std::vector<EditorConsoleCommand> CollectionsPanel::ConsoleCommands() {
                      const std::string why = AddAsset(args[1], args[2]);
                      return why.empty() ? "added " + args[2] + " to " + args[1] : "refused " + args[2] + ": " + why;
                  }
-                 if (verb == "save") return SaveCollections(m_collections) ? "saved " + std::string(kCollectionsFile)
-                                                                           : "failed to save " + std::string(kCollectionsFile);
+                 if (verb == "save") return Save() ? "saved " + std::string(kCollectionsFile)
+                                                   : "failed to save " + std::string(kCollectionsFile) + "; still unsaved";
                  if (verb == "reload") {
-                     LoadCollections(m_collections);
+                     Load();
                      return std::to_string(m_collections.size()) + " collection(s)";
                  }
                  if (verb == "list") {
                      std::string reply = std::to_string(m_collections.size()) + " collection(s):";
                      for (const AssetCollection& c : m_collections)
                          reply += " " + c.name + " (" + std::to_string(c.assets.size()) + ")";
+                     return reply + (m_modified ? " [unsaved]" : "");
+                 }
+                 if (verb == "select" && args.size() == 2) {
+                     const int index = std::atoi(args[1].c_str());
+                     if (args[1].find_first_not_of("0123456789") != std::string::npos || index < 0 ||
+                         static_cast<size_t>(index) >= m_collections.size())
+                         return "no collection " + args[1];
+                     SelectCollection(index);
+                     return "selected " + m_collections[static_cast<size_t>(index)].name;
+                 }
+                 if (verb == "remove" && args.size() == 1) {
+                     if (!RemoveSelectedCollection()) return "no collection is selected";
+                     return "removed; selected " + (HasSelection() ? m_collections[static_cast<size_t>(m_selectedCollection)].name
+                                                                   : std::string("none"));
+                 }
+                 if (verb == "add-selected" && args.size() == 2) {
+                     const std::string why = AddAssetToSelected(args[1]);
+                     return why.empty() ? "added " + args[1] : "refused " + args[1] + ": " + why;
+                 }
+                 if (verb == "remove-asset" && args.size() == 2) {
+                     if (!HasSelection()) return "no collection is selected";
+                     const int index = std::atoi(args[1].c_str());
+                     if (args[1].find_first_not_of("0123456789") != std::string::npos) return "no asset " + args[1];
+                     m_selectedAsset = index;
+                     return RemoveSelectedAsset() ? "removed asset " + args[1] : "no asset " + args[1];
+                 }
+                 if (verb == "shown") {
+                     if (!HasSelection()) return "Select a collection on the left.";
+                     const AssetCollection& c = m_collections[static_cast<size_t>(m_selectedCollection)];
+                     std::string reply = c.name + ":";
+                     for (const std::string& asset : c.assets) reply += " " + asset;
                      return reply;
                  }
                  return usage;

@@ -1,7 +1,9 @@
 #pragma once
 // The "Collections" dock window: the user's named asset collections, kept in
 // "Editor/collections.json" under the current folder, with Reload and Save.
+// Edits stay in memory, marked unsaved, until a save succeeds.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,17 +32,44 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
     // A missing or unreadable file leaves `list` as it is; a malformed one logs a warning.
-    static void LoadCollections(std::vector<AssetCollection>& list);
+    // True when the file's list replaced `list`.
+    static bool LoadCollections(std::vector<AssetCollection>& list);
     // Atomically, creating "Editor/"; false (one log line) when it cannot be written.
     static bool SaveCollections(const std::vector<AssetCollection>& list);
 
     const std::vector<AssetCollection>& Collections() const { return m_collections; }
-    // Empty on success, else why the collection or asset was refused.
+    // Empty on success, else why the collection or asset was refused. A new
+    // collection becomes the selected one; an asset may be listed twice.
     std::string AddCollection(const std::string& name);
     std::string AddAsset(const std::string& name, const std::string& asset);
+    // "Remove": the selected collection goes, the selection moves to the one now at its place or the last.
+    bool RemoveSelectedCollection();
+    // "+" of the assets pane and "Remove Asset", on the selected collection.
+    std::string AddAssetToSelected(const std::string& asset);
+    bool RemoveSelectedAsset();
+    // "Save": false (reported, still unsaved) when the file could not be written.
+    bool Save();
+    // "Reload": the file's list replaces the one in memory; the selections stay.
+    void Load();
+
+    int SelectedCollection() const { return m_selectedCollection; }
+    int SelectedAsset() const { return m_selectedAsset; }
+    void SelectCollection(int index);
+    void SelectAsset(int index) { m_selectedAsset = index; }
+    bool IsModified() const { return m_modified; }
+    const std::string& Status() const { return m_status; }
 
 private:
+    bool HasSelection() const {
+        return m_selectedCollection >= 0 && static_cast<std::size_t>(m_selectedCollection) < m_collections.size();
+    }
+
     std::vector<AssetCollection> m_collections;
+    int m_selectedCollection = -1;
+    int m_selectedAsset = -1;
+    std::array<char, 64> m_nameBuffer{};
+    std::array<char, 256> m_pathBuffer{};
+    bool m_modified = false;
     std::string m_status;
 };
 

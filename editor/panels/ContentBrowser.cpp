@@ -1,11 +1,26 @@
 #include "editor/panels/ContentBrowser.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <utility>
 #include <filesystem>
 #include <system_error>
 
+#include "asset/AssetRegistry.h"
 #include "core/Log.h"
+#include "editor/panels/AssetScan.h"
+#include "editor/panels/BrowserPathMove.h"
+#include "editor/panels/BrowserReferenceSearch.h"
+#include "editor/panels/ByteSize.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/NewAssetKinds.h"
+#include "editor/shell/SceneDocuments.h"
+#include "editor/shell/UniqueAssetPath.h"
+#include "platform/Clipboard.h"
+#include "platform/Shell.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ZorvdeckLauncher.h"
 #include "platform/FileSystem.h"
@@ -57,6 +72,46 @@ std::string PackSummary(const ContentPackInfo& pack) {
     for (const std::string& line : pack.credits) text += " " + line + ";";
     return text;
 }
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// From the last '.'; none for a name whose only '.' leads it.
+std::string ExtensionOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool Occupied(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// A name typed for a rename: one path element, no control characters.
+std::string NameRefusal(const std::string& name) {
+    if (name.empty()) return "the name is empty";
+    if (name == "." || name == "..") return "the name is not a file name";
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return "the name holds '/', '\\' or a control character";
+    return {};
+}
+
+constexpr const char* kDeletePopup = "Delete Asset##ContentBrowserDelete";
+constexpr const char* kRenamePopup = "Rename Asset##ContentBrowserRename";
 
 }  // namespace
 
@@ -139,19 +194,24 @@ void ContentBrowser::FillPackInfo() {
 }
 
 void ContentBrowser::ListCurrentFolder() {
-    m_files.clear();
+    m_entries.clear();
+    m_fileCount = 0;
     std::error_code error;
+    if (!fs::is_directory(fs::path(m_currentFolder), error)) return;
+    if (m_currentFolder != m_rootFolder) m_entries.push_back({"..", true});
     fs::directory_iterator it(fs::path(m_currentFolder), fs::directory_options::skip_permission_denied, error);
     for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-        if (m_files.size() >= kMaxListedFiles) break;
-        const fs::file_status status = it->symlink_status(error);
-        if (error) {
-            error.clear();
-            continue;
-        }
-        if (fs::is_regular_file(status)) m_files.push_back(it->path().filename().string());
+        if (m_entries.size() >= kMaxListedFiles) break;
+        std::error_code typeError;
+        const bool isDirectory = it->is_directory(typeError);
+        m_entries.push_back({it->path().filename().string(), isDirectory && !typeError});
+        if (!m_entries.back().isDirectory) ++m_fileCount;
     }
-    std::sort(m_files.begin(), m_files.end());
+    // Folders first, then byte order of the names (".." among the folders).
+    std::sort(m_entries.begin(), m_entries.end(), [](const BrowserEntry& a, const BrowserEntry& b) {
+        if (a.isDirectory != b.isDirectory) return a.isDirectory;
+        return a.name < b.name;
+    });
 }
 
 void ContentBrowser::Refresh() {
@@ -159,6 +219,7 @@ void ContentBrowser::Refresh() {
         m_rescanRequested = false;
         m_folderTree = ContentBrowserFolderNode{};
         m_folderTree.name = LastSegment(m_rootFolder);
+        if (m_folderTree.name.empty()) m_folderTree.name = "Assets";
         m_folderTree.path = m_rootFolder;
         ScanFolderTree(m_folderTree);
         Log<"Editor">(LogLevel::Info, "Content Browser: {} folder(s) under {}", CountNodes(m_folderTree), m_rootFolder);
@@ -173,12 +234,520 @@ void ContentBrowser::Refresh() {
 bool ContentBrowser::NavigateTo(const std::string& folder) {
     SyncRootToProject();
     const std::string target = WithSlash(folder);
-    if (!target.starts_with(m_rootFolder) || target.find("/../") != std::string::npos) return false;
+    if (!target.starts_with(m_rootFolder) || target.find("/../") != std::string::npos ||
+        target.find("/./") != std::string::npos)
+        return false;
     if (target != m_currentFolder) {
         m_currentFolder = target;
         m_refreshRequested = true;
     }
     return true;
+}
+
+std::string ContentBrowser::ParentFolder(const std::string& path) const {
+    if (path.size() <= m_rootFolder.size()) return m_rootFolder;
+    const size_t last = path.back() == '/' ? path.size() - 2 : path.size() - 1;
+    const size_t slash = path.rfind('/', last);
+    if (slash == std::string::npos || slash == 0 || slash + 1 < m_rootFolder.size()) return m_rootFolder;
+    return path.substr(0, slash + 1);
+}
+
+void ContentBrowser::GoUp() {
+    const std::string parent = ParentFolder(m_currentFolder);
+    if (parent != m_currentFolder) m_currentFolder = parent;
+    m_refreshRequested = true;
+}
+
+bool ContentBrowser::MatchesTypeFilter(int filter, std::string_view extension, bool isDirectory) {
+    if (filter <= 0 || isDirectory) return true;
+    static const std::vector<std::vector<std::string_view>> kExtensions = {
+        {},
+        {".obj", ".fbx", ".gltf", ".glb", ".zorvmesh", ".meshsettings"},
+        {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".hdr", ".ktx", ".dds", ".texsettings"},
+        {".zorvmat", ".matinst", ".zorvmatfn", ".mtl", ".zorvphysm"},
+        {".wav", ".ogg", ".mp3", ".flac", ".zorvcue", ".zorvmeta"},
+        {".lua", ".py", ".verse"},
+        {".zorvscene", ".scene", ".ofpa"},
+        {".glsl", ".hlsl", ".vert", ".frag", ".comp", ".spv"},
+    };
+    if (static_cast<size_t>(filter) >= kExtensions.size()) return true;
+    const std::vector<std::string_view>& wanted = kExtensions[static_cast<size_t>(filter)];
+    return std::find(wanted.begin(), wanted.end(), extension) != wanted.end();
+}
+
+void ContentBrowser::SetSearchText(const std::string& text) {
+    m_searchText.fill('\0');
+    const size_t length = std::min(text.size(), m_searchText.size() - 1);
+    std::copy_n(text.begin(), length, m_searchText.begin());
+}
+
+std::vector<const BrowserEntry*> ContentBrowser::VisibleEntries() const {
+    const std::string search = Lower(m_searchText.data());
+    std::vector<const BrowserEntry*> shown;
+    for (const BrowserEntry& entry : m_entries) {
+        if (entry.name == "..") {
+            shown.push_back(&entry);
+            continue;
+        }
+        if (!MatchesTypeFilter(m_typeFilter, Lower(ExtensionOf(entry.name)), entry.isDirectory)) continue;
+        if (!search.empty() && Lower(entry.name).find(search) == std::string::npos) continue;
+        shown.push_back(&entry);
+    }
+    return shown;
+}
+
+std::string ContentBrowser::DestructiveRefusal(const std::string& path) const {
+    std::string trimmed = path;
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+    if (trimmed.empty() || WithSlash(trimmed) == m_rootFolder || !WithSlash(trimmed).starts_with(m_rootFolder))
+        return "it is not inside " + m_rootFolder;
+    // "..", "." or a path through them names a folder above the one listed.
+    for (size_t at = 0; at <= trimmed.size();) {
+        const size_t slash = std::min(trimmed.find('/', at), trimmed.size());
+        const std::string_view element = std::string_view(trimmed).substr(at, slash - at);
+        if (element == ".." || element == ".") return "it names a parent folder";
+        at = slash + 1;
+    }
+    return {};
+}
+
+void ContentBrowser::StartRename(const std::string& path) {
+    m_renamePath = path;
+    m_renameBuffer.fill('\0');
+    const std::string name = FileNameOf(path);
+    std::copy_n(name.begin(), std::min(name.size(), m_renameBuffer.size() - 1), m_renameBuffer.begin());
+    m_renameRequested = true;
+}
+
+void ContentBrowser::StartDelete(const std::string& path, bool isFolder) {
+    m_deletePath = path;
+    m_deleteIsFolder = isFolder;
+    m_deleteRequested = true;
+}
+
+std::string ContentBrowser::ConfirmDelete() {
+    const std::string path = m_deletePath;
+    const bool folder = m_deleteIsFolder;
+    m_deleteRequested = false;
+    m_deletePath.clear();
+    if (path.empty()) return "nothing to delete";
+    if (const std::string why = DestructiveRefusal(path); !why.empty()) {
+        Log<"Editor">(LogLevel::Warning, "Content Browser: refused to delete {}: {}", path, why);
+        return "refused to delete " + path + ": " + why;
+    }
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::exists(status)) return "nothing to delete at " + path;
+    // A folder goes with its contents only when it was asked for as one; a link goes alone.
+    if (folder && fs::is_directory(status)) fs::remove_all(path, error);
+    else if (!fs::is_directory(status)) fs::remove(path, error);
+    else error = std::make_error_code(std::errc::is_a_directory);
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+    if (error) {
+        Log<"Editor">(LogLevel::Error, "Content Browser: failed to delete {}: {}", path, error.message());
+        return "failed to delete " + path + ": " + error.message();
+    }
+    if (m_selectedPath == path || m_selectedPath.starts_with(path + "/")) m_selectedPath.clear();
+    Log<"Editor">(LogLevel::Info, "Content Browser: deleted {}", path);
+    return "deleted " + path;
+}
+
+std::string ContentBrowser::CreateFolderHere() {
+    const std::string path = MakeUniqueAssetPath(m_currentFolder, "NewFolder", "");
+    (void)platform::CreateDirectories(path);
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+    return path;
+}
+
+std::string ContentBrowser::DuplicateFile(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    const std::string extension = ExtensionOf(name);
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    const std::string copy = MakeUniqueAssetPath(FolderOf(path), stem + "_copy", extension);
+    std::error_code error;
+    if (Occupied(copy) || !fs::is_regular_file(fs::symlink_status(path, error))) return {};
+    // Whole or not at all: a copy cut short by a kill leaves no half file behind.
+    if (!platform::CopyFileAtomic(path, copy)) return {};
+    m_refreshRequested = true;
+    m_selectedPath = copy;
+    return copy;
+}
+
+std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& entry, const std::string& path) {
+    std::vector<BrowserMenuItem> items;
+    auto separator = [&items] { items.push_back({"", nullptr}); };
+    if (entry.isDirectory) {
+        const bool parent = entry.name == "..";
+        items.push_back({"Open", [this, path, parent](EditorContext&) {
+                             if (parent) GoUp();
+                             else (void)NavigateTo(path + "/");
+                         }});
+        // ".." is the folder above: nothing on it may change what lies there.
+        if (parent) return items;
+        items.push_back({"New Subfolder", [this, path](EditorContext&) {
+                             (void)platform::CreateDirectories(path + "/New");
+                             m_refreshRequested = true;
+                             m_rescanRequested = true;
+                         }});
+        separator();
+        items.push_back({"Rename...", [this, path](EditorContext&) { StartRename(path); }});
+        items.push_back({"Find References", [this, path](EditorContext&) { m_findReferencesPath = path; }});
+        items.push_back({"Delete Folder...", [this, path](EditorContext&) { StartDelete(path, true); }});
+        return items;
+    }
+    items.push_back({"Open", [this, path](EditorContext&) { m_openPath = path; }});
+    separator();
+    items.push_back({"Rename...", [this, path](EditorContext&) { StartRename(path); }});
+    items.push_back({"Move to...", [this, path](EditorContext& context) {
+                         std::string picked = context.FolderDialog("Move to Folder");
+                         if (picked.empty()) {
+                             m_lastMessage = "no folder chosen";
+                             return;
+                         }
+                         std::replace(picked.begin(), picked.end(), '\\', '/');
+                         picked = platform::RelativeToCurrentDirectory(picked);
+                         while (picked.size() > 1 && picked.back() == '/') picked.pop_back();
+                         m_moveFrom = path;
+                         m_moveTo = picked + "/" + FileNameOf(path);
+                     }});
+    items.push_back({"Duplicate", [this, path](EditorContext&) {
+                         const std::string copy = DuplicateFile(path);
+                         m_lastMessage = copy.empty() ? "could not duplicate " + path : "duplicated " + path + " as " + copy;
+                     }});
+    items.push_back({"Delete...", [this, path](EditorContext&) { StartDelete(path, false); }});
+    separator();
+    items.push_back({"Show in Folder", [this, path](EditorContext&) {
+                         m_lastMessage = platform::ShowInFileManager(path) ? "shown " + path : "could not show " + path;
+                     }});
+    separator();
+    items.push_back({"Copy Path", [path](EditorContext&) { (void)platform::SetClipboardText(path); }});
+    if (const asset::AssetRecord* record = asset::AssetRegistry::Get().FindByPath(path)) {
+        const std::string id = asset::AssetIdToString(record->id);
+        items.push_back({"Copy UUID", [id](EditorContext&) { (void)platform::SetClipboardText(id); }});
+    }
+    items.push_back({"Find References", [this, path](EditorContext&) { m_findReferencesPath = path; }});
+    return items;
+}
+
+void ContentBrowser::DrawEntryContextMenu(EditorContext& context, ui::Gui& gui, const BrowserEntry& entry,
+                                          const std::string& path) {
+    if (!gui.BeginPopupContextItem()) return;
+    for (BrowserMenuItem& item : EntryMenuItems(entry, path)) {
+        if (!item.action) {
+            gui.Separator();
+            continue;
+        }
+        if (gui.MenuItem(item.label)) item.action(context);
+    }
+    gui.EndPopup();
+}
+
+void ContentBrowser::ActivateEntry(const BrowserEntry& entry, const std::string& path) {
+    if (entry.name == "..") GoUp();
+    else if (entry.isDirectory) (void)NavigateTo(path + "/");
+    else m_openPath = path;
+}
+
+void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
+    const std::vector<const BrowserEntry*> shown = VisibleEntries();
+    if (shown.empty()) {
+        gui.TextDisabled("(empty directory)");
+        return;
+    }
+    if (!gui.BeginTable("##AssetTable", 4)) return;
+    gui.TableColumn("Name");
+    gui.TableColumn("Type");
+    gui.TableColumn("Size");
+    gui.TableColumn("UUID");
+    gui.TableHeaderRow();
+    for (const BrowserEntry* entry : shown) {
+        const std::string path = m_currentFolder + entry->name;
+        gui.TableNextRow();
+        gui.TableNextCell();
+        gui.PushId(path);
+        if (gui.Selectable((entry->isDirectory ? "[" + entry->name + "]" : entry->name) + "##row", m_selectedPath == path))
+            m_selectedPath = path;
+        if (gui.IsItemDoubleClicked()) ActivateEntry(*entry, path);
+        if (!entry->isDirectory && gui.BeginDragDropSource()) {
+            gui.SetDragDropPayload("ASSET", path.c_str(), static_cast<uint32_t>(path.size() + 1));
+            gui.EndDragDropSource();
+        }
+        DrawEntryContextMenu(context, gui, *entry, path);
+        gui.PopId();
+        gui.TableNextCell();
+        gui.Text(entry->isDirectory ? "Folder" : ExtensionOf(entry->name));
+        gui.TableNextCell();
+        std::error_code error;
+        const std::uintmax_t size = entry->isDirectory ? 0 : fs::file_size(path, error);
+        gui.Text(entry->isDirectory || error ? std::string() : FormatByteSize(static_cast<uint64_t>(size)));
+        gui.TableNextCell();
+        const asset::AssetRecord* record = entry->isDirectory ? nullptr : asset::AssetRegistry::Get().FindByPath(path);
+        gui.TextDisabled(record ? asset::AssetIdToString(record->id) : std::string());
+    }
+    gui.EndTable();
+}
+
+void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
+    const std::vector<const BrowserEntry*> shown = VisibleEntries();
+    if (shown.empty()) {
+        gui.TextDisabled("(empty directory)");
+        return;
+    }
+    const float tile = m_thumbnailSize;
+    const int columns = std::max(1, static_cast<int>(gui.GetAvailableRegion().x / (tile + 8.0f)));
+    int column = 0;
+    for (const BrowserEntry* entry : shown) {
+        const std::string path = m_currentFolder + entry->name;
+        if (column > 0) gui.SameLine();
+        gui.PushId(path);
+        const std::string label = gui.TruncateWithEllipsis(entry->name, tile - 4.0f, 0.0f);
+        if (gui.Selectable((entry->isDirectory ? "[" + label + "]" : label) + "##tile", m_selectedPath == path, 0, {tile, tile}))
+            m_selectedPath = path;
+        if (gui.IsItemHovered()) gui.SetTooltip(entry->name);
+        if (gui.IsItemDoubleClicked()) ActivateEntry(*entry, path);
+        if (!entry->isDirectory && gui.BeginDragDropSource()) {
+            gui.SetDragDropPayload("ASSET", path.c_str(), static_cast<uint32_t>(path.size() + 1));
+            gui.EndDragDropSource();
+        }
+        DrawEntryContextMenu(context, gui, *entry, path);
+        gui.PopId();
+        column = (column + 1) % columns;
+    }
+}
+
+void ContentBrowser::DrawCreateItems(ui::Gui& gui, const std::function<void(int)>& choose) {
+    const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
+    for (size_t i = 0; i < kinds.size();) {
+        const std::string_view category = kinds[i].category;
+        size_t next = i;
+        while (next < kinds.size() && kinds[next].category == category) ++next;
+        if (gui.BeginMenu(category)) {
+            for (size_t k = i; k < next; ++k)
+                if (gui.MenuItem(kinds[k].displayName)) choose(static_cast<int>(k));
+            gui.EndMenu();
+        }
+        i = next;
+    }
+}
+
+void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
+    constexpr float kIcon = 16.0f;
+    const bool atRoot = m_currentFolder == m_rootFolder;
+    if (atRoot) gui.BeginDisabled();
+    if (gui.IconButton("##Back", 15, kIcon)) GoUp();
+    if (atRoot) gui.EndDisabled();
+    if (gui.IsItemHovered()) gui.SetTooltip("Go Back");
+    gui.SameLine();
+    if (gui.IconButton("##Up", 13, kIcon)) GoUp();
+    if (gui.IsItemHovered()) gui.SetTooltip("Go Up");
+    gui.SameLine();
+    if (gui.IconButton("##Refresh", 23, kIcon)) {
+        m_refreshRequested = true;
+        m_rescanRequested = true;
+    }
+    if (gui.IsItemHovered()) gui.SetTooltip("Refresh");
+    gui.SameLine();
+    gui.Text("|");
+    // One button per folder of the current path, each going to that folder.
+    bool first = true;
+    for (size_t at = 0, slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
+        if (slash == at) continue;
+        const std::string segment = m_currentFolder.substr(at, slash - at);
+        gui.SameLine();
+        if (!first) {
+            gui.Text("/");
+            gui.SameLine();
+        }
+        first = false;
+        gui.PushId(static_cast<int>(at));
+        if (gui.Button(segment.substr(0, 127) + "##crumb")) {
+            m_currentFolder = m_currentFolder.substr(0, slash + 1);
+            m_refreshRequested = true;
+            gui.PopId();
+            break;
+        }
+        gui.PopId();
+    }
+    gui.SameLine();
+    if (gui.IconButton("##Create", 9, kIcon)) gui.OpenPopup("##CreateAssetPopup");
+    if (gui.IsItemHovered()) gui.SetTooltip("Create Asset");
+    if (gui.BeginPopup("##CreateAssetPopup")) {
+        if (gui.MenuItem("New Folder")) (void)CreateFolderHere();
+        gui.Separator();
+        DrawCreateItems(gui, [this](int index) { m_createKindIndex = index; });
+        gui.EndPopup();
+    }
+    gui.SameLine();
+    if (gui.IconButton("##SaveAll", 24, kIcon)) m_saveAllRequested = true;
+    if (gui.IsItemHovered()) gui.SetTooltip("Save All");
+    gui.SameLine();
+    gui.SetNextItemWidth(200.0f);
+    (void)gui.InputTextWithHint("##Search", "Search assets...", m_searchText.data(),
+                                static_cast<uint32_t>(m_searchText.size()));
+    gui.SameLine();
+    gui.Text("|");
+    gui.SameLine();
+    if (gui.IconButton("##ListView", 41, kIcon, m_viewMode == 0)) m_viewMode = 0;
+    if (gui.IsItemHovered() && m_viewMode == 0) gui.SetTooltip("List View (active)");
+    gui.SameLine();
+    if (gui.IconButton("##GridView", 40, kIcon, m_viewMode == 1)) m_viewMode = 1;
+    if (gui.IsItemHovered() && m_viewMode == 1) gui.SetTooltip("Grid View (active)");
+    gui.SameLine();
+    gui.SetNextItemWidth(100.0f);
+    int32_t filter = m_typeFilter;
+    if (gui.Combo("##TypeFilter", &filter, kTypeFilters.data(), static_cast<int32_t>(kTypeFilters.size())))
+        m_typeFilter = filter;
+    if (gui.IsItemHovered()) gui.SetTooltip("Filter by asset type");
+    if (m_viewMode == 1) {
+        gui.SameLine();
+        gui.SetNextItemWidth(100.0f);
+        (void)gui.SliderFloat("##ThumbSize", &m_thumbnailSize, 40.0f, 160.0f);
+        if (gui.IsItemHovered()) gui.SetTooltip("Thumbnail size");
+    }
+    gui.SameLine();
+    if (gui.Button("Get more assets")) (void)GetMoreAssets();
+    if (gui.IsItemHovered())
+        gui.SetTooltip("Free models, sounds and motion capture in Zorvdeck (ZorvEngine > Assets).\n"
+                       "Add to project puts a pack in this project's Packs folder.");
+    gui.Separator();
+}
+
+void ContentBrowser::DrawDeleteConfirmation(ui::Gui& gui) {
+    if (m_deleteRequested && !gui.IsPopupOpen(kDeletePopup)) gui.OpenPopup(kDeletePopup);
+    if (!gui.BeginPopupModal(kDeletePopup)) return;
+    if (!m_deleteRequested) {  // answered from the console
+        gui.CloseCurrentPopup();
+        gui.EndPopup();
+        return;
+    }
+    gui.Text(m_deleteIsFolder ? "Delete the folder " + m_deletePath + " and everything in it?" : "Delete " + m_deletePath + "?");
+    gui.TextDisabled("This cannot be undone.");
+    if (gui.Button("Delete")) {
+        m_lastMessage = ConfirmDelete();
+        gui.CloseCurrentPopup();
+    }
+    gui.SameLine();
+    if (gui.Button("Cancel")) {
+        m_deleteRequested = false;
+        gui.CloseCurrentPopup();
+    }
+    gui.EndPopup();
+}
+
+void ContentBrowser::DrawRenameDialog(ui::Gui& gui) {
+    if (m_renameRequested && !gui.IsPopupOpen(kRenamePopup)) gui.OpenPopup(kRenamePopup);
+    if (!gui.BeginPopupModal(kRenamePopup)) return;
+    if (!m_renameRequested) {
+        gui.CloseCurrentPopup();
+        gui.EndPopup();
+        return;
+    }
+    gui.Text("Rename " + m_renamePath);
+    (void)gui.InputText("##RenameName", m_renameBuffer.data(), static_cast<uint32_t>(m_renameBuffer.size()));
+    if (gui.Button("Rename")) {
+        ConfirmRename(m_renameBuffer.data());
+        gui.CloseCurrentPopup();
+    }
+    gui.SameLine();
+    if (gui.Button("Cancel")) {
+        m_renameRequested = false;
+        gui.CloseCurrentPopup();
+    }
+    gui.EndPopup();
+}
+
+void ContentBrowser::ConfirmRename(const std::string& name) {
+    m_renameRequested = false;
+    if (const std::string why = NameRefusal(name); !why.empty()) {
+        m_lastMessage = "refused the name " + name + ": " + why;
+        return;
+    }
+    m_moveFrom = m_renamePath;
+    m_moveTo = (FolderOf(m_renamePath).empty() ? "" : FolderOf(m_renamePath) + "/") + name;
+}
+
+std::string ContentBrowser::FindReferences(const std::string& path) {
+    // Files name assets as the browser shows them or, inside a project, from its root.
+    std::vector<std::string> forms{path.starts_with("./") ? path.substr(2) : path};
+    if (m_rootFolder != "Assets/" && path.starts_with(m_rootFolder) && path.size() > m_rootFolder.size())
+        forms.push_back(path.substr(m_rootFolder.size()));
+    std::error_code error;
+    const bool folder = fs::is_directory(fs::symlink_status(path, error));
+    size_t total = 0;
+    const std::vector<FileReferences> found = FindQuotedReferences(GetProjectScanRoot(), forms, folder);
+    for (const FileReferences& file : found) {
+        Log<"Editor">(LogLevel::Info, "  {} reference(s) in {}", file.count, file.file);
+        total += file.count;
+    }
+    return std::to_string(total) + " reference(s) to " + path + " in " + std::to_string(found.size()) +
+           " file(s) (listed in the Output Log)";
+}
+
+bool ContentBrowser::GetMoreAssets() {
+    return ShowAssetsInZorvdeck(m_packInfo.empty() ? std::string() : m_packInfo.front().launcherIds);
+}
+
+void ContentBrowser::TakeRequests(EditorContext& context) {
+    if (std::exchange(m_saveAllRequested, false)) {
+        if (core::World* world = context.World()) context.Documents().SaveAll(*world);
+    }
+    if (!m_openPath.empty()) {
+        const std::string path = std::exchange(m_openPath, {});
+        (void)context.OpenAsset(path, false);
+    }
+    if (m_createKindIndex >= 0) {
+        const int kind = std::exchange(m_createKindIndex, -1);
+        std::string folder = m_currentFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        const std::string created = CreateNewAsset(context, kind, folder);
+        m_lastMessage = created.empty() ? "created nothing" : "created " + created;
+        if (!created.empty()) {
+            m_refreshRequested = true;
+            m_rescanRequested = true;
+            m_selectedPath = created;
+        }
+    }
+    if (!m_findReferencesPath.empty()) {
+        const std::string path = std::exchange(m_findReferencesPath, {});
+        m_lastMessage = FindReferences(path);
+        context.SetStatusMessage(m_lastMessage);
+    }
+    if (!m_moveFrom.empty()) {
+        const std::string from = std::exchange(m_moveFrom, {});
+        const std::string to = std::exchange(m_moveTo, {});
+        std::string error;
+        if (const std::string why = DestructiveRefusal(from); !why.empty()) {
+            error = why;
+        } else if (const std::string whyTo = DestructiveRefusal(to); !whyTo.empty()) {
+            error = whyTo;
+        }
+        std::error_code ec;
+        const bool folder = fs::is_directory(fs::symlink_status(from, ec));
+        if (error.empty() && MoveBrowserPath(from, to, error)) {
+            OnAssetPathMoved(from, to, folder);
+            context.SetStatusMessage("Moved " + from + " to " + to);
+            m_lastMessage = "moved " + from + " to " + to;
+        } else {
+            Log<"Editor">(LogLevel::Warning, "Content Browser: could not move {} to {}: {}", from, to, error);
+            context.PushToast("Could not move " + FileNameOf(from) + ": " + error, 3, 6.0f);
+            m_lastMessage = "could not move " + from + " to " + to + ": " + error;
+        }
+    }
+}
+
+void ContentBrowser::OnAssetPathMoved(const std::string& from, const std::string& to, bool isFolder) {
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+    if (isFolder) {
+        const std::string oldPrefix = from + "/";
+        if (m_currentFolder.starts_with(oldPrefix)) m_currentFolder = to + "/" + m_currentFolder.substr(oldPrefix.size());
+        if (m_selectedPath.starts_with(oldPrefix)) m_selectedPath = to + "/" + m_selectedPath.substr(oldPrefix.size());
+        if (m_selectedPath == from) m_selectedPath = to;
+    } else if (m_selectedPath == from) {
+        m_selectedPath = to;
+    }
 }
 
 void ContentBrowser::DrawPackBar(ui::Gui& gui) {
@@ -223,26 +792,284 @@ std::string ContentBrowser::ShownFolder(const std::string& folder) const {
     return projects.GetProject().name + "/" + folder.substr(m_rootFolder.size());
 }
 
-void ContentBrowser::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
+void ContentBrowser::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+    DrawDeleteConfirmation(gui);
+    DrawRenameDialog(gui);
     SyncRootToProject();
+    DrawToolbar(context, gui);
     Refresh();
     DrawPackBar(gui);
     const ui::Vec2 available = gui.GetAvailableRegion();
-    gui.BeginChild("##Folders", {m_folderPaneWidth, std::max(1.0f, available.y)}, true);
+    const float height = std::max(1.0f, available.y);
+    float assetWidth = std::max(100.0f, available.x - m_folderPaneWidth - 4.0f);
+    (void)gui.Splitter(true, 4.0f, &m_folderPaneWidth, &assetWidth, 100.0f, 100.0f);
+    gui.BeginChild("##FolderTree", {m_folderPaneWidth, height}, true);
     gui.TextDisabled("Folders");
+    gui.Separator();
     if (gui.Selectable(ShownFolder(m_rootFolder) + "##FolderRoot", m_currentFolder == m_rootFolder)) (void)NavigateTo(m_rootFolder);
     DrawFolderNode(gui, m_folderTree, 1);
     gui.EndChild();
     gui.SameLine();
-    gui.BeginChild("##AssetView", {std::max(1.0f, available.x - m_folderPaneWidth - 8.0f), std::max(1.0f, available.y)},
-                   true);
+    gui.BeginChild("##AssetView", {assetWidth, height}, true);
     gui.TextDisabled(ShownFolder(m_currentFolder));
-    for (const std::string& file : m_files) gui.Text(file);
+    if (m_viewMode == 1) DrawGridView(context, gui);
+    else DrawTableView(context, gui);
     gui.EndChild();
+    // After the views: nothing on disk changes while its listing is drawn.
+    TakeRequests(context);
+}
+
+void ContentBrowser::Update(EditorContext& context) {
+    // Assets > Create goes to the project's Assets folder unless the browser is inside it.
+    if (m_menuCreateKindIndex < 0) return;
+    const int kind = std::exchange(m_menuCreateKindIndex, -1);
+    const std::string created = CreateNewAsset(context, kind, CurrentAssetFolder());
+    m_lastMessage = created.empty() ? "created nothing" : "created " + created;
+    if (created.empty()) return;
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+    m_selectedPath = created;
+}
+
+std::string ContentBrowser::CurrentAssetFolder() {
+    SyncRootToProject();
+    const std::string assets = m_rootFolder == "Assets/" ? std::string("Assets/") : m_rootFolder + "Assets/";
+    std::string folder = m_currentFolder.starts_with(assets) ? m_currentFolder : assets;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::vector<EditorMenuEntry> ContentBrowser::MenuEntries() {
+    std::vector<EditorMenuEntry> entries;
+    EditorMenuEntry create;
+    create.menu = "Assets";
+    create.label = "Create";
+    create.submenu = [this](EditorContext&, ui::Gui& gui) {
+        DrawCreateItems(gui, [this](int index) { m_menuCreateKindIndex = index; });
+    };
+    entries.push_back(std::move(create));
+    EditorMenuEntry validate;
+    validate.menu = "Assets";
+    validate.label = "Validate Assets";
+    validate.separatorBefore = true;
+    validate.action = [](EditorContext& context) { (void)RunValidateAssets(context); };
+    entries.push_back(std::move(validate));
+    EditorMenuEntry audit;
+    audit.menu = "Assets";
+    audit.label = "Audit Asset Size";
+    audit.action = [](EditorContext& context) { (void)RunAuditAssetSize(context); };
+    entries.push_back(std::move(audit));
+    return entries;
+}
+
+std::string ContentBrowser::RunValidateAssets(EditorContext& context) {
+    const AssetValidation result = ValidateAssets(GetProjectScanRoot());
+    context.SetStatusMessage(result.status);
+    context.PushToast(result.toast, result.toastKind, 4.0f);
+    return result.status + " (toast: " + result.toast + ")";
+}
+
+std::string ContentBrowser::RunAuditAssetSize(EditorContext& context) {
+    const AssetSizeAudit result = AuditAssetSize(GetProjectScanRoot());
+    context.SetStatusMessage(result.status);
+    return result.status;
+}
+
+namespace {
+
+int KindIndexByName(const std::string& name) {
+    const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (Lower(kinds[i].displayName) == Lower(name)) return static_cast<int>(i);
+    return -1;
+}
+
+std::string KindList() {
+    std::string text;
+    std::string_view category;
+    for (const NewAssetKind& kind : GetNewAssetKinds()) {
+        if (kind.category != category) {
+            text += (text.empty() ? "" : " | ") + std::string(kind.category) + ":";
+            category = kind.category;
+        } else {
+            text += ",";
+        }
+        text += " " + std::string(kind.displayName);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
+    const std::string usage =
+        "usage: editor.content list | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
+        "filter <type> | view list|grid | newfolder | kinds | create <kind> | saveall | getmore | select <entry> | "
+        "menu | do <item> | "
+        "confirm | cancel | rename <name>";
+    if (args.empty()) return usage;
+    const std::string& verb = args[0];
+    const std::string rest = args.size() > 1 ? JoinConsoleWords({args.begin() + 1, args.end()}) : std::string();
+    SyncRootToProject();
+    Refresh();
+    auto folderReply = [this] {
+        Refresh();
+        return "current folder " + m_currentFolder + " (" + std::to_string(m_fileCount) + " file(s))";
+    };
+    if (verb == "list") {
+        const std::vector<const BrowserEntry*> shown = VisibleEntries();
+        std::string reply = std::to_string(shown.size()) + " shown in " + m_currentFolder + ":";
+        for (const BrowserEntry* entry : shown) reply += " " + entry->name + (entry->isDirectory ? "/" : "");
+        return reply;
+    }
+    if (verb == "up") {
+        GoUp();
+        return folderReply();
+    }
+    if (verb == "back") {
+        if (m_currentFolder == m_rootFolder) return "Go Back is disabled at the root " + m_rootFolder;
+        GoUp();
+        return folderReply();
+    }
+    if (verb == "crumbs" || verb == "crumb") {
+        std::string reply;
+        for (size_t at = 0, slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
+            if (slash == at) continue;
+            const std::string segment = m_currentFolder.substr(at, slash - at);
+            if (verb == "crumb" && segment == rest) {
+                m_currentFolder = m_currentFolder.substr(0, slash + 1);
+                m_refreshRequested = true;
+                return folderReply();
+            }
+            reply += (reply.empty() ? "" : " / ") + segment;
+        }
+        return verb == "crumbs" ? reply : "no breadcrumb " + rest + " in " + m_currentFolder;
+    }
+    if (verb == "open") {
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) { return e.name == rest; });
+        if (it == m_entries.end()) return "no entry " + rest + " in " + m_currentFolder;
+        const BrowserEntry entry = *it;
+        ActivateEntry(entry, m_currentFolder + entry.name);
+        if (entry.isDirectory) return folderReply();
+        const std::string path = m_openPath;
+        m_openPath.clear();
+        return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
+    }
+    if (verb == "search") {
+        SetSearchText(rest);
+        return "search '" + std::string(m_searchText.data()) + "': " + std::to_string(VisibleEntries().size()) + " shown";
+    }
+    if (verb == "filter") {
+        for (size_t i = 0; i < kTypeFilters.size(); ++i) {
+            if (Lower(kTypeFilters[i]) != Lower(rest)) continue;
+            m_typeFilter = static_cast<int>(i);
+            return std::string("filter ") + kTypeFilters[i] + ": " + std::to_string(VisibleEntries().size()) + " shown";
+        }
+        return "no type filter " + rest;
+    }
+    if (verb == "view") {
+        if (rest != "list" && rest != "grid") return "usage: editor.content view list|grid";
+        m_viewMode = rest == "grid" ? 1 : 0;
+        char size[32];
+        std::snprintf(size, sizeof size, "%.0f", static_cast<double>(m_thumbnailSize));
+        return "view " + rest + (m_viewMode == 1 ? " (thumbnail size " + std::string(size) + ")" : std::string());
+    }
+    if (verb == "newfolder") {
+        const std::string path = CreateFolderHere();
+        Refresh();
+        return (platform::IsDirectory(path) ? "created folder " : "could not create folder ") + path;
+    }
+    if (verb == "kinds") return KindList();
+    if (verb == "saveall") {
+        m_saveAllRequested = true;
+        TakeRequests(context);
+        return "status: " + context.StatusText();
+    }
+    if (verb == "getmore") return GetMoreAssets() ? "asked Zorvdeck for more assets" : "could not start Zorvdeck or open its page";
+    if (verb == "create") {
+        const int index = KindIndexByName(rest);
+        if (index < 0) return "no asset kind " + rest + " (" + KindList() + ")";
+        m_createKindIndex = index;
+        TakeRequests(context);
+        return m_lastMessage;
+    }
+    if (verb == "select") {
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) { return e.name == rest; });
+        if (it == m_entries.end()) return "no entry " + rest + " in " + m_currentFolder;
+        m_selectedPath = m_currentFolder + it->name;
+        return "selected " + m_selectedPath;
+    }
+    if (verb == "menu" || verb == "do") {
+        const std::string name = FileNameOf(m_selectedPath);
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) {
+            return e.name == name && m_currentFolder + e.name == m_selectedPath;
+        });
+        if (it == m_entries.end()) return "select an entry of " + m_currentFolder + " first";
+        const BrowserEntry entry = *it;
+        std::vector<BrowserMenuItem> items = EntryMenuItems(entry, m_selectedPath);
+        if (verb == "menu") {
+            std::string reply = "menu of " + m_selectedPath + ":";
+            for (const BrowserMenuItem& item : items) reply += item.action ? " [" + item.label + "]" : " -";
+            return reply;
+        }
+        auto item = std::find_if(items.begin(), items.end(), [&](const BrowserMenuItem& i) { return i.action && i.label == rest; });
+        if (item == items.end()) return "no item " + rest + " in the menu of " + m_selectedPath;
+        m_lastMessage.clear();
+        item->action(context);
+        if (rest == "Copy Path" || rest == "Copy UUID") {
+            const std::optional<std::string> text = platform::GetClipboardText();
+            return text ? "clipboard: " + *text : "the clipboard could not be read";
+        }
+        if (m_deleteRequested) return "asks to delete " + m_deletePath + " (editor.content confirm | cancel)";
+        if (m_renameRequested) return "asks for a new name for " + m_renamePath + " (editor.content rename <name> | cancel)";
+        if (!m_openPath.empty()) {
+            const std::string path = std::exchange(m_openPath, {});
+            return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
+        }
+        if (!m_moveFrom.empty() || !m_findReferencesPath.empty()) TakeRequests(context);
+        if (!m_lastMessage.empty()) return m_lastMessage;
+        return folderReply();
+    }
+    if (verb == "confirm") return m_deleteRequested ? ConfirmDelete() : "nothing asks for confirmation";
+    if (verb == "cancel") {
+        const bool asked = m_deleteRequested || m_renameRequested;
+        m_deleteRequested = false;
+        m_renameRequested = false;
+        return asked ? "cancelled" : "nothing to cancel";
+    }
+    if (verb == "rename") {
+        if (!m_renameRequested) return "nothing is being renamed";
+        m_lastMessage.clear();
+        ConfirmRename(rest);
+        TakeRequests(context);
+        return m_lastMessage;
+    }
+    return usage;
 }
 
 std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
-    return {{"editor.content.folders",
+    std::vector<EditorConsoleCommand> commands;
+    commands.push_back({"editor.content",
+                        "The Content Browser: editor.content list | open | up | back | crumbs | crumb | search | filter | "
+                        "view | newfolder | kinds | create | saveall | getmore | select | menu | do | confirm | cancel | rename.",
+                        [this](EditorContext& context, const std::vector<std::string>& args) {
+                            return RunConsole(context, args);
+                        }});
+    commands.push_back({"editor.assets", "The Assets menu: editor.assets create <kind> | validate | audit.",
+                        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                            const std::string usage = "usage: editor.assets create <kind> | validate | audit";
+                            if (args.empty()) return usage;
+                            if (args[0] == "validate" && args.size() == 1) return RunValidateAssets(context);
+                            if (args[0] == "audit" && args.size() == 1) return RunAuditAssetSize(context);
+                            if (args[0] != "create" || args.size() < 2) return usage;
+                            const std::string name = JoinConsoleWords({args.begin() + 1, args.end()});
+                            const int index = KindIndexByName(name);
+                            if (index < 0) return "no asset kind " + name + " (" + KindList() + ")";
+                            m_menuCreateKindIndex = index;
+                            Update(context);
+                            return m_lastMessage;
+                        }});
+    commands.push_back({"editor.content.folders",
              "The Content Browser's folders: editor.content.folders list | rescan | open <folder> | pack | more.",
              [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
                  const std::string usage = "usage: editor.content.folders list | rescan | open <folder> | pack | more";
@@ -264,7 +1091,7 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
                      const std::string folder = JoinConsoleWords({args.begin() + 1, args.end()});
                      if (!NavigateTo(m_rootFolder + folder)) return "not a folder under " + m_rootFolder + ": " + folder;
                      Refresh();
-                     return "current folder " + m_currentFolder + " (" + std::to_string(m_files.size()) + " file(s))";
+                     return "current folder " + m_currentFolder + " (" + std::to_string(m_fileCount) + " file(s))";
                  }
                  if (verb == "more") {
                      Refresh();
@@ -279,7 +1106,8 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
                      return m_packInfo.empty() ? "no pack at " + m_currentFolder : PackSummary(m_packInfo.front());
                  }
                  return usage;
-             }}};
+             }});
+    return commands;
 }
 
 }  // namespace zorv::editor

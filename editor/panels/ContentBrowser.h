@@ -1,9 +1,15 @@
 #pragma once
-// The "Content Browser" dock window: the "Folders" tree of the browser's root
-// (content-pack folders labelled with their pack's title), the pack bar of the
-// current folder's pack with its credits, and the current folder's files.
+// The "Content Browser" dock window: a toolbar (back, up, refresh, breadcrumbs,
+// create, search, view and type filter), the "Folders" tree of the browser's
+// root (content-pack folders labelled with their pack's title), the pack bar of
+// the current folder's pack, and the current folder's entries as a table or a
+// grid, each with its context menu. File operations asked for while the views
+// draw are recorded and carried out after them, in the same frame.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +26,17 @@ struct ContentBrowserFolderNode {
     std::vector<ContentBrowserFolderNode> children;  // by name
 };
 
+struct BrowserEntry {
+    std::string name;
+    bool isDirectory = false;
+};
+
+// One item of an entry's context menu; a null action draws a separator.
+struct BrowserMenuItem {
+    std::string label;
+    std::function<void(EditorContext&)> action;
+};
+
 class ContentBrowser : public EditorPanel {
 public:
     // A tree deeper or larger than this is cut there (once logged): folders
@@ -27,11 +44,16 @@ public:
     static constexpr int kMaxFolderDepth = 48;
     static constexpr std::size_t kMaxFolderNodes = 20000;
     static constexpr std::size_t kMaxListedFiles = 2000;
+    static constexpr std::array<const char*, 8> kTypeFilters = {"All",     "Meshes", "Textures", "Materials",
+                                                                "Sounds",  "Scripts", "Scenes",  "Shaders"};
 
     ContentBrowser();
 
     std::string_view Name() const override { return "Content Browser"; }
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
+    // Takes a creation chosen from Assets > Create.
+    void Update(EditorContext& context) override;
+    std::vector<EditorMenuEntry> MenuEntries() override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
     // The root follows the open project: its folder relative to the current one, else "Assets/".
@@ -39,31 +61,104 @@ public:
     // Fills the node's children from disk; folder links are not followed.
     void ScanFolderTree(ContentBrowserFolderNode& node);
     void DrawPackBar(ui::Gui& gui);
-    // The rescan, the pack list and the file list as a frame does them.
+    // The rescan, the pack list and the listing as a frame does them.
     void Refresh();
     // False (nothing changes) for a folder outside the root.
     bool NavigateTo(const std::string& folder);
+    // One level up with its '/', never above the root.
+    std::string ParentFolder(const std::string& path) const;
+    // The toolbar's Back and Up.
+    void GoUp();
+
+    // The type filter's verdict for a file extension (lower case, with its dot); folders pass every filter.
+    static bool MatchesTypeFilter(int filter, std::string_view extension, bool isDirectory);
+    // The entries the views show: the type filter and the search text (case-insensitive) applied.
+    std::vector<const BrowserEntry*> VisibleEntries() const;
+    // The context menu of an entry; `path` is the current folder followed by its name.
+    std::vector<BrowserMenuItem> EntryMenuItems(const BrowserEntry& entry, const std::string& path);
+    void DrawEntryContextMenu(EditorContext& context, ui::Gui& gui, const BrowserEntry& entry, const std::string& path);
+    void StartRename(const std::string& path);
+    void StartDelete(const std::string& path, bool isFolder);
+    // The confirmation's Delete button: deletes deletePath (a folder with its contents).
+    std::string ConfirmDelete();
+    // "New Folder": the first free "NewFolder" name in the current folder.
+    std::string CreateFolderHere();
+    // "Duplicate": "<stem>_copy<ext>" made unique beside the file; empty when it failed.
+    std::string DuplicateFile(const std::string& path);
+    // The rename dialog's Rename button: records the move unless the name is refused.
+    void ConfirmRename(const std::string& name);
+    // The browser's folder when it lies under the project's Assets folder, else that folder; no trailing '/'.
+    std::string CurrentAssetFolder();
+    // Assets > Validate Assets and Audit Asset Size; the status text (and toast) as the reply.
+    static std::string RunValidateAssets(EditorContext& context);
+    static std::string RunAuditAssetSize(EditorContext& context);
+    // "Find References": each file quoting the path is logged; the summary is returned.
+    std::string FindReferences(const std::string& path);
+    // "Get more assets": the launcher's assets page for the current pack's category (empty without one).
+    bool GetMoreAssets();
+    // Carries out the requests recorded this frame (save all, open, create, find references, move).
+    void TakeRequests(EditorContext& context);
+    // After a move or rename: the listing, the tree and the paths that lay under it follow.
+    void OnAssetPathMoved(const std::string& from, const std::string& to, bool isFolder);
 
     const std::string& RootFolder() const { return m_rootFolder; }
     const std::string& CurrentFolder() const { return m_currentFolder; }
     const ContentBrowserFolderNode& FolderTree() const { return m_folderTree; }
     const std::vector<ContentPackInfo>& PackInfo() const { return m_packInfo; }
+    const std::vector<BrowserEntry>& Entries() const { return m_entries; }
+    const std::string& SelectedPath() const { return m_selectedPath; }
     bool RescanRequested() const { return m_rescanRequested; }
     float ThumbnailSize() const { return m_thumbnailSize; }
     float FolderPaneWidth() const { return m_folderPaneWidth; }
+    bool DeleteRequested() const { return m_deleteRequested; }
+    const std::string& DeletePath() const { return m_deletePath; }
+    bool RenameRequested() const { return m_renameRequested; }
+    const std::string& RenamePath() const { return m_renamePath; }
+
+    void SetSearchText(const std::string& text);
+    void SetTypeFilter(int filter) { m_typeFilter = filter; }
+    void SetViewMode(uint8_t mode) { m_viewMode = mode; }
+    void Select(const std::string& path) { m_selectedPath = path; }
+    void RequestCreate(int kindIndex) { m_createKindIndex = kindIndex; }
 
 private:
     void ScanChildren(ContentBrowserFolderNode& node, int depth, std::size_t& budget);
     void FillPackInfo();
     void ListCurrentFolder();
+    void DrawToolbar(EditorContext& context, ui::Gui& gui);
+    void DrawCreateItems(ui::Gui& gui, const std::function<void(int)>& choose);
     void DrawFolderNode(ui::Gui& gui, const ContentBrowserFolderNode& node, int depth);
+    void DrawTableView(EditorContext& context, ui::Gui& gui);
+    void DrawGridView(EditorContext& context, ui::Gui& gui);
+    void DrawDeleteConfirmation(ui::Gui& gui);
+    void DrawRenameDialog(ui::Gui& gui);
+    std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
+    void ActivateEntry(const BrowserEntry& entry, const std::string& path);
     // A folder as the window shows it: the root as the project's name, as a
     // root outside the working folder is a long absolute path.
     std::string ShownFolder(const std::string& folder) const;
+    // Why a path may not be deleted, renamed or moved (empty: it may).
+    std::string DestructiveRefusal(const std::string& path) const;
 
+    std::string m_deletePath;
+    bool m_deleteIsFolder = false;
+    bool m_deleteRequested = false;
+    bool m_saveAllRequested = false;
+    std::string m_openPath;
+    int m_createKindIndex = -1;
+    int m_menuCreateKindIndex = -1;  // from Assets > Create
+    std::string m_findReferencesPath;
+    std::string m_moveFrom;
+    std::string m_moveTo;
+    std::string m_renamePath;
+    std::array<char, 256> m_renameBuffer{};
+    bool m_renameRequested = false;
     std::string m_rootFolder = "Assets/";
     std::string m_currentFolder = "Assets/";
+    std::vector<BrowserEntry> m_entries;
     bool m_refreshRequested = true;
+    std::string m_selectedPath;
+    uint8_t m_viewMode = 0;  // 0 list, 1 grid
     float m_thumbnailSize = 80.0f;
     float m_folderPaneWidth = 180.0f;
     ContentBrowserFolderNode m_folderTree;
@@ -71,7 +166,10 @@ private:
     bool m_scanCut = false;
     std::vector<ContentPackInfo> m_packInfo;
     std::string m_packFolder;  // whose pack m_packInfo holds
-    std::vector<std::string> m_files;
+    int m_typeFilter = 0;
+    std::array<char, 256> m_searchText{};
+    std::size_t m_fileCount = 0;
+    std::string m_lastMessage;  // what the last recorded request came to, for the console
 };
 
 }  // namespace zorv::editor

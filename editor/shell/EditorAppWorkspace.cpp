@@ -94,6 +94,13 @@ void EditorApp::DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, std::
         if (entry.menu != menu || entry.slot != slot) continue;
         if (entry.separatorBefore) gui.Separator();
         const bool enabled = !entry.enabled || entry.enabled(m_context);
+        if (entry.submenu) {
+            if (enabled && gui.BeginMenu(entry.label)) {
+                entry.submenu(m_context, gui);
+                gui.EndMenu();
+            }
+            continue;
+        }
         const bool checked = entry.checked && entry.checked(m_context);
         if (gui.MenuItem(entry.label, entry.shortcut, checked, enabled) && entry.action) entry.action(m_context);
         if (!entry.tooltip.empty() && gui.IsItemHovered()) gui.SetTooltip(entry.tooltip);

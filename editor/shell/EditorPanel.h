@@ -29,6 +29,8 @@ struct EditorMenuEntry {
     std::function<bool(EditorContext&)> enabled;  // empty: always enabled
     std::function<bool(EditorContext&)> checked;  // empty: never checked
     std::function<void(EditorContext&)> action;
+    // When set, the entry is a sub-menu whose items this draws instead of an action.
+    std::function<void(EditorContext&, ui::Gui&)> submenu;
 };
 
 // A console command; registered when the editor starts and unregistered when it stops.

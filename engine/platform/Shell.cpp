@@ -1,7 +1,16 @@
 #include "platform/Shell.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "platform/private/Spawn.h"
 
@@ -25,6 +34,63 @@ bool ShellOpenWithArguments(const std::string& file, const std::vector<std::stri
     argv.push_back(file.find('/') == std::string::npos ? "./" + file : file);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return detail::SpawnDetached(argv);
+}
+
+namespace {
+
+// A file URI whose every byte but the unreserved ones and '/' is escaped: the
+// call's array argument splits at commas, and a name may hold anything.
+std::string FileUri(const std::string& absolutePath) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : absolutePath) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) uri += static_cast<char>(c);
+        else uri += std::string{'%', digits[c >> 4], digits[c & 15]};
+    }
+    return uri;
+}
+
+// The file manager's answer, bounded: a bus that never replies costs a few seconds, not the editor.
+bool AskFileManager(const std::string& uri) {
+    const pid_t pid = detail::SpawnProcess({"dbus-send", "--session", "--print-reply", "--reply-timeout=2000",
+                                            "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                            "org.freedesktop.FileManager1.ShowItems", "array:string:" + uri, "string:"},
+                                           -1);
+    if (pid <= 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool ShowInFileManager(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return false;
+    absolute = absolute.lexically_normal();
+    std::string text = absolute.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus && *bus && AskFileManager(FileUri(text))) return true;
+    const std::string folder = std::filesystem::path(text).parent_path().string();
+    return ShellOpen(folder.empty() ? "/" : folder);
 }
 
 bool StartInNewSession(const std::vector<std::string>& argv) {

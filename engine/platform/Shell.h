@@ -15,6 +15,12 @@ bool ShellOpen(const std::string& target);
 // when the request was handed over.
 bool ShellOpenWithArguments(const std::string& file, const std::vector<std::string>& arguments);
 
+// Shows the item selected in its folder: through the session bus's file
+// manager (org.freedesktop.FileManager1.ShowItems) when there is one that
+// answers, else by opening the containing folder as ShellOpen does. No shell
+// is involved. True when one of the two was handed over.
+bool ShowInFileManager(const std::string& path);
+
 // Starts a program (argv, no shell) in a session of its own through setsid,
 // so it outlives the caller and its terminal. True when it started.
 bool StartInNewSession(const std::vector<std::string>& argv);

@@ -65,6 +65,10 @@ protected:
             dialogTitles.push_back(title);
             return openAnswer;
         };
+        host.folderDialog = [this](const std::string& title) {
+            dialogTitles.push_back(title);
+            return folderAnswer;
+        };
         host.pluginPath = (root / "ZorvEditorPlugin.dll").string();
         host.fillNewScene = [](core::World& w) {
             const EntityID e = w.CreateEntity();
@@ -131,6 +135,7 @@ protected:
     std::string scenePath;
     std::string dialogAnswer;
     std::string openAnswer;
+    std::string folderAnswer;
     std::vector<std::string> dialogTitles;
     std::string executable = "/bin/true";
     // What the program names as the script values file; empty: none.

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "asset/AssetRegistry.h"
+#include "editor/panels/BrowserReferenceSearch.h"
 #include "editor/panels/CollectionsPanel.h"
 #include "editor/panels/ContentBrowser.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/UniqueAssetPath.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -283,6 +286,192 @@ TEST_F(ContentBrowserWindow, AProjectInTheWorkingFolderShowsAsItsNameNotAsAnAbso
     EXPECT_NE(FindText("MyGame/Assets/"), nullptr);
     EXPECT_NE(FindText("readme.txt"), nullptr);
     ProjectManager::Get().Close();
+}
+
+// The listing of the current folder, its order, the views' filters and the
+// navigation rules, on folders made in the scratch folder.
+class BrowserListing : public BrowserFolders {
+protected:
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const BrowserEntry& entry : browser.Entries()) names.push_back(entry.name + (entry.isDirectory ? "/" : ""));
+        return names;
+    }
+    std::vector<std::string> Shown() {
+        std::vector<std::string> names;
+        for (const BrowserEntry* entry : browser.VisibleEntries()) names.push_back(entry->name);
+        return names;
+    }
+};
+
+TEST_F(BrowserListing, FoldersComeFirstThenByteOrderWithTheParentRowBelowTheRoot) {
+    for (const char* folder : {"Assets/Models/!old", "Assets/Models/Props", "Assets/Models/.hidden"}) fs::create_directories(folder);
+    for (const char* file : {"Assets/Models/a", "Assets/Models/B", "Assets/Models/.gitignore", "Assets/Models/rock.PNG"})
+        Write(file, "x");
+    browser.Refresh();
+    EXPECT_EQ(Names(), std::vector<std::string>{"Models/"}) << "no parent row at the root";
+    ASSERT_TRUE(browser.NavigateTo("Assets/Models/"));
+    browser.Refresh();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"!old/", "../", ".hidden/", "Props/", ".gitignore", "B", "a", "rock.PNG"}));
+    // A folder that went away lists nothing, not even "..".
+    fs::remove_all("Assets/Models");
+    ASSERT_TRUE(browser.NavigateTo("Assets/Models/Props/"));
+    browser.Refresh();
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(BrowserListing, TypeFilterAndSearchNarrowTheFilesButKeepFoldersAndTheParentRow) {
+    fs::create_directories("Assets/Level/Rocks");
+    for (const char* file : {"Assets/Level/Rock.OBJ", "Assets/Level/rock.png", "Assets/Level/main.lua", "Assets/Level/Tree.fbx"})
+        Write(file, "x");
+    ASSERT_TRUE(browser.NavigateTo("Assets/Level/"));
+    browser.Refresh();
+    struct Case {
+        int filter;
+        const char* search;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {0, "", {"..", "Rocks", "Rock.OBJ", "Tree.fbx", "main.lua", "rock.png"}},
+        {1, "", {"..", "Rocks", "Rock.OBJ", "Tree.fbx"}},
+        {2, "", {"..", "Rocks", "rock.png"}},
+        {5, "", {"..", "Rocks", "main.lua"}},
+        {0, "ROCK", {"..", "Rocks", "Rock.OBJ", "rock.png"}},
+        {1, "rock", {"..", "Rocks", "Rock.OBJ"}},
+        {7, "", {"..", "Rocks"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ContentBrowser::kTypeFilters[static_cast<size_t>(c.filter)]) + " / " + c.search);
+        browser.SetTypeFilter(c.filter);
+        browser.SetSearchText(c.search);
+        EXPECT_EQ(Shown(), c.shown);
+    }
+}
+
+TEST_F(BrowserListing, ParentFolderNeverLeavesTheRoot) {
+    struct Case {
+        const char* path;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {"Assets/Models/Props/", "Assets/Models/"},
+        {"Assets/Models/", "Assets/"},
+        {"Assets/", "Assets/"},
+        {"Assets", "Assets/"},
+        {"Assets/Models/Props", "Assets/Models/"},
+        {"Other/Deep/Path/", "Other/Deep/"},
+        {"/Models/x/", "/Models/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(browser.ParentFolder(c.path), c.parent) << c.path;
+    ASSERT_TRUE(browser.NavigateTo("Assets/Models/Props/"));
+    browser.GoUp();
+    EXPECT_EQ(browser.CurrentFolder(), "Assets/Models/");
+    browser.GoUp();
+    browser.GoUp();
+    EXPECT_EQ(browser.CurrentFolder(), "Assets/") << "Up at the root stays there";
+}
+
+TEST_F(BrowserListing, DeletionIsRefusedOutsideTheRootAndOnParentRows) {
+    fs::create_directories("Assets/Models");
+    Write("Keep/precious.txt", "keep");
+    Write("Assets/Models/rock.png", "x");
+    const std::vector<std::string> refused = {"Assets/Models/..", "Assets/..", "Assets/", "Assets", "Keep", "Assets/../Keep"};
+    for (const std::string& path : refused) {
+        SCOPED_TRACE(path);
+        browser.StartDelete(path, true);
+        EXPECT_TRUE(browser.DeleteRequested());
+        EXPECT_NE(browser.ConfirmDelete().find("refused to delete"), std::string::npos);
+        EXPECT_FALSE(browser.DeleteRequested());
+    }
+    EXPECT_TRUE(fs::exists("Keep/precious.txt"));
+    EXPECT_TRUE(fs::exists("Assets/Models/rock.png"));
+    // A file asked for as a file is not taken for a folder, and the other way round.
+    browser.StartDelete("Assets/Models", false);
+    EXPECT_NE(browser.ConfirmDelete().find("failed to delete"), std::string::npos);
+    EXPECT_TRUE(fs::exists("Assets/Models/rock.png"));
+    browser.StartDelete("Assets/Models/rock.png", false);
+    EXPECT_EQ(browser.ConfirmDelete(), "deleted Assets/Models/rock.png");
+}
+
+TEST_F(BrowserListing, TheParentRowsMenuHoldsOnlyOpen) {
+    fs::create_directories("Assets/Models");
+    const BrowserEntry parent{"..", true};
+    const BrowserEntry folder{"Models", true};
+    const BrowserEntry file{"rock.png", false};
+    auto labels = [this](const BrowserEntry& entry, const std::string& path) {
+        std::vector<std::string> out;
+        for (const BrowserMenuItem& item : browser.EntryMenuItems(entry, path)) out.push_back(item.action ? item.label : "-");
+        return out;
+    };
+    EXPECT_EQ(labels(parent, "Assets/Models/.."), std::vector<std::string>{"Open"});
+    EXPECT_EQ(labels(folder, "Assets/Models"),
+              (std::vector<std::string>{"Open", "New Subfolder", "-", "Rename...", "Find References", "Delete Folder..."}));
+    const std::vector<std::string> fileItems = {"Open",           "-", "Rename...", "Move to...", "Duplicate", "Delete...", "-",
+                                                "Show in Folder", "-", "Copy Path", "Find References"};
+    EXPECT_EQ(labels(file, "Assets/rock.png"), fileItems);
+    // A registered asset's id can be copied too.
+    asset::AssetRecord record;
+    record.id = {0x1234, 0xabcd};
+    record.projectPath = "Assets/rock.png";
+    ASSERT_TRUE(asset::AssetRegistry::Get().Register(record));
+    std::vector<std::string> registered = fileItems;
+    registered.insert(registered.end() - 1, "Copy UUID");
+    EXPECT_EQ(labels(file, "Assets/rock.png"), registered);
+    asset::AssetRegistry::Get().Unregister(record.id);
+}
+
+TEST(UniqueAssetPath, TakesTheFirstFreeNameAndFallsBackToNew) {
+    test::InTemporaryFolder cwd{"unique"};
+    fs::create_directories("Assets");
+    Write("Assets/NewScript.lua", "");
+    Write("Assets/NewScript_1.lua", "");
+    fs::create_directory_symlink("missing-target", "Assets/Dangling.txt");
+    struct Case {
+        const char* folder;
+        const char* base;
+        const char* extension;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"Assets/", "NewFolder", "", "Assets/NewFolder"},
+        {"Assets//", "NewFolder", "", "Assets/NewFolder"},
+        {"Assets\\", "NewFolder", "", "Assets/NewFolder"},
+        {"Assets", "NewScript", ".lua", "Assets/NewScript_2.lua"},
+        {"Assets", "Dangling", ".txt", "Assets/Dangling_1.txt"},
+        {"Missing/Sub", "A", ".x", "Missing/Sub/A.x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MakeUniqueAssetPath(c.folder, c.base, c.extension), c.path) << c.folder << c.base;
+    fs::create_directories("Full");
+    Write("Full/N", "");
+    for (int n = 1; n <= 9999; ++n) Write("Full/N_" + std::to_string(n), "");
+    EXPECT_EQ(MakeUniqueAssetPath("Full/", "N", ""), "Full/N_new");
+}
+
+}  // namespace
+}  // namespace zorv::editor
+
+namespace zorv::editor {
+namespace {
+
+TEST(QuotedReferences, OnlyTheExactQuotedPathOrAQuotedPathInsideTheFolderCounts) {
+    struct Case {
+        const char* text;
+        const char* path;
+        bool folder;
+        size_t count;
+    };
+    const Case cases[] = {
+        {R"({"mesh": "Assets/rock.obj", "alt": 'Assets/rock.obj'})", "Assets/rock.obj", false, 2},
+        {R"({"mesh": "Assets/rock.obj.meshsettings"})", "Assets/rock.obj", false, 0},
+        {R"({"mesh": "x/Assets/rock.obj"})", "Assets/rock.obj", false, 0},
+        {R"({"mesh": "Assets/rock.obj'})", "Assets/rock.obj", false, 0},
+        {R"("Assets/Models/a.obj" "Assets/Models/b/c.png" "Assets/Models" "Assets/Models/")", "Assets/Models", true, 3},
+        {R"("Assets/Models/a.obj")", "Assets/Models", false, 0},
+        {R"("Assets/ModelsOld/a.obj")", "Assets/Models", true, 0},
+        {"Assets/rock.obj\"", "Assets/rock.obj", false, 0},
+        {"\"", "", false, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CountQuotedReferences(c.text, c.path, c.folder), c.count) << c.text;
 }
 
 }  // namespace

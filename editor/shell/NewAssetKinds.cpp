@@ -1,0 +1,80 @@
+#include "editor/shell/NewAssetKinds.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Log.h"
+#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/UniqueAssetPath.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::editor {
+
+namespace {
+
+using K = AssetEditorKind;
+constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
+
+constexpr std::array<NewAssetKind, 6> kKinds = {{
+    {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
+    {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
+    {"Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "Basic"},
+    {"Material Instance", "NewMaterialInstance", ".matinst", Kind(K::MaterialInstance), "Materials"},
+    {"Physical Material", "NewPhysicalMaterial", ".zorvphysm", Kind(K::PhysicalMaterial), "Materials"},
+    {"Behavior Tree", "NewBehaviorTree", ".zorvbt", Kind(K::BehaviorTree), "AI"},
+}};
+
+std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+}  // namespace
+
+std::span<const NewAssetKind> GetNewAssetKinds() { return kKinds; }
+
+std::string NewAssetInitialContent(const NewAssetKind& kind, const std::string& stem) {
+    if (kind.assetType == Kind(K::Text))
+        return "-- " + stem +
+               "\n-- Attach to an entity with a ScriptComponent. docs/lua-api.md lists the zorv.* API.\nreturn {\n"
+               "    OnCreate = function(e)\n    end,\n\n    OnUpdate = function(e, dt)\n    end,\n}\n";
+    if (kind.assetType == Kind(K::Scene)) return "{\n  \"version\": 2,\n  \"entities\": []\n}\n";
+    return {};
+}
+
+std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::string& folder) {
+    if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= kKinds.size()) return {};
+    const NewAssetKind& kind = kKinds[static_cast<size_t>(kindIndex)];
+    (void)platform::CreateDirectories(folder);
+    const std::string path = MakeUniqueAssetPath(folder, std::string(kind.defaultName), std::string(kind.extension));
+    const std::string name = FileName(path);
+    const std::string stem = name.substr(0, name.size() - kind.extension.size());
+    const std::string content = NewAssetInitialContent(kind, stem);
+    if (!content.empty() && !platform::WriteFileAtomic(path, content)) {
+        core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not write '{}'", path);
+        context.PushToast("Could not write " + path, 3, 4.0f);
+        return {};
+    }
+    // A file with its content is the asset already: an editor that cannot show
+    // it says so itself, and the file stays listed as created.
+    bool opened = true;
+    if (kind.assetType != Kind(K::Scene)) opened = context.OpenAsset(path, content.empty());
+    if (!Exists(path) || (content.empty() && !opened)) {
+        core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not create {} at '{}'", kind.displayName, path);
+        context.PushToast("Could not create " + std::string(kind.displayName), 3, 4.0f);
+        return {};
+    }
+    core::Log<"Editor">(core::LogLevel::Info, "CreateNewAsset: created '{}'", path);
+    context.SetStatusMessage("Created " + path);
+    context.PushToast("Created " + name, 1, 4.0f);
+    return path;
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,183 @@
+// The content browser, the Assets menu and the Collections window in the
+// running editor, driven from "--exec": listing, navigating, searching and
+// filtering a project's folders, new folders and assets of every kind under
+// free names, the context menu's duplicate, copy path, show in folder and
+// delete (none of them on ".."), and a collection edited and saved.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+using nlohmann::json;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The editor opens projects/Game without asking.
+void UseGameProject(Workspace& ws) {
+    WriteFile(ws.root / "projects" / "Game" / "Game.zorvproj", R"({"name": "Game", "settings": {}})");
+    const fs::path folder = ws.root / "userdata" / "Quarnel";
+    WriteFile(folder / "recent_projects.json", json::array({(ws.root / "projects/Game/Game.zorvproj").string()}).dump());
+    WriteFile(folder / "editor_prefs.json", R"({"showLauncherOnStartup": false})");
+}
+
+// A stand-in that records its arguments like WriteArgumentRecorder, then fails.
+void WriteFailingRecorder(const fs::path& program, const fs::path& record) {
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << "'\nexit 1\n";
+    fs::permissions(program, fs::perms::owner_all);
+}
+
+const char* const kModels = "projects/Game/Assets/Models/";
+
+TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRunningEditor) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws);
+    const fs::path models = ws.root / kModels;
+    WriteFile(models / "rock.png", "png bytes");
+    WriteFile(models / "Rock.obj", "o rock\n");
+    WriteFile(models / "tree.lua", "return {}\n");
+    WriteFile(models / "it's,odd.png", "quoted");
+    fs::create_directories(models / "Props");
+    WriteFile(ws.root / "projects" / "Game" / "Scenes" / "Main.zorvscene", R"({"entities": [{"mesh": "Assets/Models/rock.png"}]})");
+    WriteArgumentRecorder(ws.root / "stubs" / "dbus-send", ws.root / "dbus.txt");
+    WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
+    ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
+    ws.extraEnv["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (ws.root / "no-bus").string();
+    WriteArgumentRecorder(ws.root / "tools" / "Zorvdeck", ws.root / "zorvdeck.txt");
+    ws.extraEnv["ZORVDECK_EXE"] = (ws.root / "tools" / "Zorvdeck").string();
+
+    const std::string exec =
+        "wait 2;editor.panel Content Browser;wait 2;editor.content getmore;editor.content back;editor.content open Assets;"
+        "editor.content open Models;editor.content list;editor.content crumbs;editor.content search ROCK;"
+        "editor.content filter Textures;editor.content list;editor.content search;editor.content filter All;"
+        "editor.content select ..;editor.content menu;editor.content do Delete Folder...;"
+        "editor.content select rock.png;editor.content do Find References;editor.content do Duplicate;editor.content do Copy Path;"
+        "editor.content do Show in Folder;editor.content do Delete...;wait 1;editor.content confirm;"
+        "editor.content select it's,odd.png;editor.content do Show in Folder;"
+        "editor.content crumb Assets;editor.content newfolder;editor.content newfolder;"
+        "editor.content create Lua Script;editor.content create Lua Script;editor.content create Scene;"
+        "editor.content create Material Instance;editor.content create Physical Material;"
+        "editor.content create Behavior Tree;editor.content create Widget;wait 1;editor.assets create Lua Script;"
+        "editor.content list;editor.assets validate;"
+        "editor.panel Collections;wait 1;editor.collections new Props;"
+        "editor.collections add-selected projects/Game/Assets/Models/rock.png;"
+        "editor.collections add-selected projects/Game/Assets/Models/rock.png;editor.collections list;"
+        "editor.collections save;editor.collections list";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=30", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string trail = ExecTrail(log, {"Content Browser", "CreateNewAsset", "collection"});
+    const std::string m = kModels;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+                    log,
+                    {"[App] --exec: editor.content getmore -> asked Zorvdeck for more assets",
+                     "[App] --exec: editor.content back -> Go Back is disabled at the root projects/Game/",
+                     "[App] --exec: editor.content open Models -> current folder " + m + " (4 file(s))",
+                     "[App] --exec: editor.content list -> 6 shown in " + m + ": ../ Props/ Rock.obj it's,odd.png rock.png tree.lua",
+                     "[App] --exec: editor.content crumbs -> projects / Game / Assets / Models",
+                     "[App] --exec: editor.content search ROCK -> search 'ROCK': 3 shown",
+                     "[App] --exec: editor.content filter Textures -> filter Textures: 2 shown",
+                     "[App] --exec: editor.content list -> 2 shown in " + m + ": ../ rock.png",
+                     "[App] --exec: editor.content menu -> menu of " + m + "..: [Open]",
+                     "[App] --exec: editor.content do Delete Folder... -> no item Delete Folder... in the menu of " + m + "..",
+                     "[App] --exec: editor.content do Find References -> 1 reference(s) to " + m + "rock.png in 1 file(s) "
+                     "(listed in the Output Log)",
+                     "[App] --exec: editor.content do Duplicate -> duplicated " + m + "rock.png as " + m + "rock_copy.png",
+                     "[App] --exec: editor.content do Copy Path -> clipboard: " + m + "rock_copy.png",
+                     "[App] --exec: editor.content do Show in Folder -> shown " + m + "rock_copy.png",
+                     "[App] --exec: editor.content do Delete... -> asks to delete " + m + "rock_copy.png",
+                     "[App] --exec: editor.content confirm -> deleted " + m + "rock_copy.png",
+                     "[App] --exec: editor.content crumb Assets -> current folder projects/Game/Assets/ (0 file(s))",
+                     "[App] --exec: editor.content newfolder -> created folder projects/Game/Assets/NewFolder",
+                     "[App] --exec: editor.content newfolder -> created folder projects/Game/Assets/NewFolder_1",
+                     "[App] --exec: editor.content create Lua Script -> created projects/Game/Assets/NewScript.lua",
+                     "[App] --exec: editor.content create Lua Script -> created projects/Game/Assets/NewScript_1.lua",
+                     "[App] --exec: editor.content create Scene -> created projects/Game/Assets/NewScene.zorvscene",
+                     "[App] --exec: editor.content create Material Instance -> created projects/Game/Assets/NewMaterialInstance.matinst",
+                     "[App] --exec: editor.content create Physical Material -> created projects/Game/Assets/NewPhysicalMaterial.zorvphysm",
+                     "[App] --exec: editor.content create Behavior Tree -> created projects/Game/Assets/NewBehaviorTree.zorvbt",
+                     "[App] --exec: editor.content create Widget -> created projects/Game/Assets/NewWidget.zorvwidget",
+                     "[App] --exec: editor.assets create Lua Script -> created projects/Game/Assets/NewScript_2.lua",
+                     "[App] --exec: editor.assets validate -> Validation: ",
+                     "[App] --exec: editor.collections new Props -> created collection Props",
+                     "[App] --exec: editor.collections list -> 1 collection(s): Props (2) [unsaved]",
+                     "[App] --exec: editor.collections save -> saved Editor/collections.json",
+                     "[App] --exec: editor.collections list -> 1 collection(s): Props (2)",
+                     "[Editor] EditorApp shut down"},
+                    &missing))
+        << missing << "\n" << trail;
+    EXPECT_TRUE(ContainsAny(log, "/Scenes/Main.zorvscene")) << "the referring file is listed in the log";
+    const std::string listed = ExecReply(log, "editor.content list", 2);
+    for (const char* name : {"NewFolder/", "NewFolder_1/", "NewScript.lua", "NewScene.zorvscene", "NewWidget.zorvwidget"})
+        EXPECT_NE(listed.find(std::string(" ") + name), std::string::npos) << name << " in " << listed;
+
+    const fs::path assets = ws.root / "projects" / "Game" / "Assets";
+    EXPECT_TRUE(fs::is_directory(assets / "NewFolder_1"));
+    EXPECT_FALSE(fs::exists(models / "rock_copy.png"));
+    EXPECT_EQ(ReadWholeFile(models / "rock.png"), "png bytes");
+    EXPECT_EQ(ReadWholeFile(assets / "NewScene.zorvscene"), "{\n  \"version\": 2,\n  \"entities\": []\n}\n");
+    const std::string script = ReadWholeFile(assets / "NewScript_1.lua");
+    EXPECT_EQ(script.substr(0, script.find('\n')), "-- NewScript_1");
+    for (const char* saved : {"NewMaterialInstance.matinst", "NewPhysicalMaterial.zorvphysm", "NewBehaviorTree.zorvbt"})
+        EXPECT_GT(fs::file_size(assets / saved), 0u) << saved;
+    // The file manager was asked over the bus, the quote and the comma escaped; no folder was opened.
+    const std::string prefix = "--session\n--print-reply\n--reply-timeout=2000\n--dest=org.freedesktop.FileManager1\n"
+                               "/org/freedesktop/FileManager1\norg.freedesktop.FileManager1.ShowItems\n";
+    EXPECT_EQ(AwaitFile(ws.root / "dbus.txt"),
+              prefix + "array:string:file://" + (ws.root / kModels).string() + "it%27s%2Codd.png\nstring:\n");
+    EXPECT_FALSE(fs::exists(ws.root / "opened.txt"));
+    // No pack here: the launcher is asked for every pack.
+    EXPECT_EQ(AwaitFile(ws.root / "zorvdeck.txt"), "--show-assets=\n");
+    EXPECT_EQ(ReadWholeFile(ws.root / "Editor" / "collections.json"),
+              json({{"collections", json::array({{{"assets", {m + "rock.png", m + "rock.png"}}, {"name", "Props"}}})}})
+                  .dump(2));
+}
+
+TEST(CliContentBrowserWindow, ShowInFolderFallsBackToOpeningTheFolderWithoutAnAnsweringBus) {
+    enum class Bus { Answers, Fails, None };
+    struct Case {
+        const char* name;
+        Bus bus;
+    };
+    const Case cases[] = {{"the file manager answers", Bus::Answers}, {"the bus call fails", Bus::Fails}, {"no session bus", Bus::None}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        UseGameProject(ws);
+        WriteFile(ws.root / kModels / "rock.png", "png");
+        if (c.bus == Bus::Fails) WriteFailingRecorder(ws.root / "stubs" / "dbus-send", ws.root / "dbus.txt");
+        else WriteArgumentRecorder(ws.root / "stubs" / "dbus-send", ws.root / "dbus.txt");
+        WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
+        ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
+        if (c.bus != Bus::None) ws.extraEnv["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (ws.root / "no-bus").string();
+        const std::string exec =
+            "wait 2;editor.content.folders open Assets/Models;editor.content select rock.png;editor.content do Show in Folder";
+        const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=8", "--exec=" + exec});
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(ExecReply(log, "editor.content do Show in Folder"), std::string("shown ") + kModels + "rock.png")
+            << ExecTrail(log);
+        if (c.bus == Bus::Answers) {
+            EXPECT_NE(AwaitFile(ws.root / "dbus.txt").find("rock.png"), std::string::npos);
+            EXPECT_FALSE(fs::exists(ws.root / "opened.txt"));
+        } else {
+            EXPECT_EQ(AwaitFile(ws.root / "opened.txt"), (ws.root / kModels).parent_path().string() + "\n");
+            EXPECT_EQ(fs::exists(ws.root / "dbus.txt"), c.bus == Bus::Fails);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The content browser inside the running editor shell, driven by its console
+// commands: new assets of every kind under free names with their first
+// contents, the context menu (".." offers nothing destructive, duplicate,
+// delete with its confirmation, rename without overwriting), the Assets menu's
+// walks, and the collections kept unsaved when their file cannot be written.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/shell/NewAssetKinds.h"
+#include "tests/core/TempFolder.h"
+#include "tests/editor/EditorFramesFixture.h"
+
+namespace zorv::editor::frames {
+namespace {
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write(const fs::path& path, const std::string& text) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class BrowserFrames : public EditorFrames {
+protected:
+    void SetUp() override {
+        EditorFrames::SetUp();
+        fs::create_directories(cwd.Folder() / "Assets");
+    }
+    bool Toasted(const std::string& text, int kind) const {
+        for (const EditorToast& toast : app->Toasts())
+            if (toast.text == text && toast.kind == kind) return true;
+        return false;
+    }
+    test::InTemporaryFolder cwd{"browser_frames"};
+};
+
+TEST_F(BrowserFrames, EveryKindIsCreatedUnderAFreeNameWithItsFirstContents) {
+    for (const NewAssetKind& kind : GetNewAssetKinds()) {
+        const std::string name = std::string(kind.defaultName);
+        const std::string extension = std::string(kind.extension);
+        SCOPED_TRACE(std::string(kind.displayName));
+        for (const std::string& wanted : {name + extension, name + "_1" + extension}) {
+            EXPECT_EQ(Console("editor.content create " + std::string(kind.displayName)), "created Assets/" + wanted);
+            EXPECT_TRUE(fs::exists("Assets/" + wanted));
+            EXPECT_EQ(app->StatusText(), "Created Assets/" + wanted);
+            EXPECT_TRUE(Toasted("Created " + wanted, 1));
+            const std::string stem = wanted.substr(0, wanted.size() - extension.size());
+            const std::string content = NewAssetInitialContent(kind, stem);
+            if (!content.empty()) EXPECT_EQ(Read("Assets/" + wanted), content);
+        }
+        Step();
+    }
+    // The first contents of the two kinds that have them.
+    EXPECT_EQ(Read("Assets/NewScene.zorvscene"), "{\n  \"version\": 2,\n  \"entities\": []\n}\n");
+    const std::string script = Read("Assets/NewScript_1.lua");
+    EXPECT_EQ(script.size(), 3u + 11u + 174u);
+    EXPECT_EQ(script.substr(0, script.find('\n')), "-- NewScript_1");
+    // The browser lists and selects what it made.
+    EXPECT_NE(Console("editor.content list").find(" NewScript_1.lua"), std::string::npos);
+}
+
+TEST_F(BrowserFrames, CreationIntoAFolderThatCannotBeMadeIsReportedOnce) {
+    fs::remove_all("Assets");
+    Write("Assets", "a file where the folder should be");
+    struct Case {
+        const char* kind;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"Lua Script", "Could not write Assets/NewScript.lua"},
+        {"Scene", "Could not write Assets/NewScene.zorvscene"},
+        {"Behavior Tree", "Could not create Behavior Tree"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(Console(std::string("editor.assets create ") + c.kind), "created nothing");
+        EXPECT_TRUE(Toasted(c.toast, 3));
+    }
+    EXPECT_EQ(Read("Assets"), "a file where the folder should be");
+    EXPECT_EQ(Console("editor.assets create Nonsense").rfind("no asset kind Nonsense", 0), 0u);
+}
+
+TEST_F(BrowserFrames, TheParentRowOffersNoDestructiveItem) {
+    fs::create_directories("Assets/Models/Props");
+    Write("Assets/Models/rock.png", "png");
+    ASSERT_EQ(Console("editor.content open Models"), "current folder Assets/Models/ (1 file(s))");
+    ASSERT_EQ(Console("editor.content select .."), "selected Assets/Models/..");
+    EXPECT_EQ(Console("editor.content menu"), "menu of Assets/Models/..: [Open]");
+    EXPECT_EQ(Console("editor.content do Delete Folder..."), "no item Delete Folder... in the menu of Assets/Models/..");
+    EXPECT_EQ(Console("editor.content do Rename..."), "no item Rename... in the menu of Assets/Models/..");
+    // Opening it goes to the parent folder itself, not to "Models/../".
+    EXPECT_EQ(Console("editor.content do Open"), "current folder Assets/ (0 file(s))");
+    EXPECT_TRUE(fs::is_directory("Assets/Models/Props"));
+
+    // A real folder offers them, and its deletion asks first.
+    ASSERT_EQ(Console("editor.content select Models"), "selected Assets/Models");
+    EXPECT_EQ(Console("editor.content menu"),
+              "menu of Assets/Models: [Open] [New Subfolder] - [Rename...] [Find References] [Delete Folder...]");
+    EXPECT_EQ(Console("editor.content do Delete Folder..."), "asks to delete Assets/Models (editor.content confirm | cancel)");
+    Step();
+    EXPECT_EQ(Console("editor.content cancel"), "cancelled");
+    Step();
+    EXPECT_TRUE(fs::exists("Assets/Models/rock.png"));
+    EXPECT_EQ(Console("editor.content do Delete Folder..."), "asks to delete Assets/Models (editor.content confirm | cancel)");
+    EXPECT_EQ(Console("editor.content confirm"), "deleted Assets/Models");
+    EXPECT_FALSE(fs::exists("Assets/Models"));
+    EXPECT_EQ(Console("editor.content confirm"), "nothing asks for confirmation");
+}
+
+TEST_F(BrowserFrames, DuplicateAndRenameNeverOverwrite) {
+    Write("Assets/rock.png", "rock");
+    Write("Assets/rock_copy.png", "older copy");
+    Write("Assets/it's \"here\".txt", "quoted");
+    ASSERT_EQ(Console("editor.content select rock.png"), "selected Assets/rock.png");
+    EXPECT_EQ(Console("editor.content do Duplicate"), "duplicated Assets/rock.png as Assets/rock_copy_1.png");
+    EXPECT_EQ(Read("Assets/rock_copy_1.png"), "rock");
+    EXPECT_EQ(Read("Assets/rock_copy.png"), "older copy");
+    EXPECT_EQ(Console("editor.content menu").rfind("menu of Assets/rock_copy_1.png:", 0), 0u) << "the copy is selected";
+
+    // A rename onto an existing name is refused and both files stay whole.
+    ASSERT_EQ(Console("editor.content select rock.png"), "selected Assets/rock.png");
+    ASSERT_EQ(Console("editor.content do Rename..."), "asks for a new name for Assets/rock.png (editor.content rename <name> | cancel)");
+    EXPECT_EQ(Console("editor.content rename rock_copy.png"),
+              "could not move Assets/rock.png to Assets/rock_copy.png: Assets/rock_copy.png exists already");
+    EXPECT_EQ(Read("Assets/rock.png"), "rock");
+    EXPECT_EQ(Read("Assets/rock_copy.png"), "older copy");
+    EXPECT_TRUE(Toasted("Could not move rock.png: Assets/rock_copy.png exists already", 3));
+    struct Case {
+        const char* name;
+        const char* reply;
+    };
+    const Case refused[] = {
+        {"../outside.png", "refused the name ../outside.png: the name holds '/', '\\' or a control character"},
+        {"..", "refused the name ..: the name is not a file name"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Console("editor.content do Rename...").rfind("asks for a new name", 0), 0u);
+        EXPECT_EQ(Console(std::string("editor.content rename ") + c.name), c.reply);
+    }
+    EXPECT_FALSE(fs::exists(cwd.Folder() / "outside.png"));
+    // A name with quotes moves like any other, and the selection follows.
+    ASSERT_EQ(Console("editor.content do Rename...").rfind("asks for a new name", 0), 0u);
+    EXPECT_EQ(Console("editor.content rename it's\"1\".png"), "moved Assets/rock.png to Assets/it's\"1\".png");
+    EXPECT_EQ(Read("Assets/it's\"1\".png"), "rock");
+
+    // Move to... the chosen folder, never over a file there; a cancelled pick moves nothing.
+    Write("Assets/Sub/rock_copy.png", "already there");
+    ASSERT_EQ(Console("editor.content select rock_copy.png"), "selected Assets/rock_copy.png");
+    folderAnswer = (cwd.Folder() / "Assets" / "Sub").string();
+    EXPECT_EQ(Console("editor.content do Move to..."),
+              "could not move Assets/rock_copy.png to Assets/Sub/rock_copy.png: Assets/Sub/rock_copy.png exists already");
+    EXPECT_EQ(Read("Assets/Sub/rock_copy.png"), "already there");
+    ASSERT_EQ(Console("editor.content select rock_copy_1.png"), "selected Assets/rock_copy_1.png");
+    EXPECT_EQ(Console("editor.content do Move to..."), "moved Assets/rock_copy_1.png to Assets/Sub/rock_copy_1.png");
+    EXPECT_EQ(dialogTitles.back(), "Move to Folder");
+    folderAnswer.clear();
+    ASSERT_EQ(Console("editor.content select rock_copy.png"), "selected Assets/rock_copy.png");
+    EXPECT_EQ(Console("editor.content do Move to..."), "no folder chosen");
+    EXPECT_EQ(Read("Assets/rock_copy.png"), "older copy");
+}
+
+TEST_F(BrowserFrames, FindReferencesListsTheFilesThatQuoteTheAsset) {
+    Write("Assets/Models/rock.png", "png");
+    Write("Assets/level.zorvscene", R"({"a": "Assets/Models/rock.png", "b": 'Assets/Models/rock.png', "c": "Assets/Models/rock.png2"})");
+    Write("Assets/Scripts/spawn.lua", R"(load("Assets/Models/rock.png"))");
+    Write("Assets/notes.txt", "Assets/Models/rock.png without quotes");
+    ASSERT_EQ(Console("editor.content open Models"), "current folder Assets/Models/ (1 file(s))");
+    ASSERT_EQ(Console("editor.content select rock.png"), "selected Assets/Models/rock.png");
+    EXPECT_EQ(Console("editor.content do Find References"),
+              "3 reference(s) to Assets/Models/rock.png in 2 file(s) (listed in the Output Log)");
+    EXPECT_EQ(app->StatusText(), "3 reference(s) to Assets/Models/rock.png in 2 file(s) (listed in the Output Log)");
+    // A folder counts every quoted path inside it.
+    ASSERT_EQ(Console("editor.content up"), "current folder Assets/ (2 file(s))");
+    ASSERT_EQ(Console("editor.content select Models"), "selected Assets/Models");
+    EXPECT_EQ(Console("editor.content do Find References"),
+              "4 reference(s) to Assets/Models in 2 file(s) (listed in the Output Log)");
+}
+
+TEST_F(BrowserFrames, SaveAllSavesTheSceneAndSaysSoOnlyWhenItWasSaved) {
+    // An untitled scene asks for a path; a cancelled dialog saves nothing.
+    EXPECT_NE(Console("editor.content saveall"), "status: All saved");
+    ASSERT_EQ(Console("editor.open " + scenePath), "opened " + scenePath);
+    fs::remove(scenePath);
+    EXPECT_EQ(Console("editor.content saveall"), "status: All saved");
+    EXPECT_TRUE(fs::exists(scenePath));
+}
+
+TEST_F(BrowserFrames, TheAssetsMenuWalksReportEmptyFilesAndSizes) {
+    Write("Assets/a.txt", std::string(2048, 'a'));
+    Write("Assets/deep/b.txt", std::string(1048576, 'b'));
+    EXPECT_EQ(Console("editor.assets validate"), "Validation: 2 assets OK (toast: All assets OK)");
+    Write("Assets/deep/empty.txt", "");
+    EXPECT_EQ(Console("editor.assets validate"), "Validation: 1 issues in 3 assets (toast: 1 asset issues found)");
+    EXPECT_EQ(app->StatusText(), "Validation: 1 issues in 3 assets");
+    EXPECT_TRUE(Toasted("1 asset issues found", 3));
+    EXPECT_EQ(Console("editor.assets audit"), "Audit: 3 files, 1.00 MB total. Largest: Assets/deep/b.txt (1.00 MB)");
+}
+
+TEST_F(BrowserFrames, CollectionsStayUnsavedWhenTheirFileCannotBeWritten) {
+    EXPECT_EQ(Console("editor.collections new Props"), "created collection Props");
+    EXPECT_EQ(Console("editor.collections add Props Assets/rock.png"), "added Assets/rock.png to Props");
+    EXPECT_EQ(Console("editor.collections add Props Assets/rock.png"), "added Assets/rock.png to Props");
+    EXPECT_EQ(Console("editor.collections list"), "1 collection(s): Props (2) [unsaved]");
+    // "Editor" is a file: the folder cannot be made and nothing is written.
+    Write("Editor", "in the way");
+    EXPECT_EQ(Console("editor.collections save"), "failed to save Editor/collections.json; still unsaved");
+    EXPECT_EQ(Console("editor.collections list"), "1 collection(s): Props (2) [unsaved]");
+    EXPECT_EQ(Read("Editor"), "in the way");
+    fs::remove("Editor");
+    EXPECT_EQ(Console("editor.collections save"), "saved Editor/collections.json");
+    EXPECT_EQ(Console("editor.collections list"), "1 collection(s): Props (2)");
+    EXPECT_EQ(Read("Editor/collections.json"),
+              "{\n  \"collections\": [\n    {\n      \"assets\": [\n        \"Assets/rock.png\",\n        "
+              "\"Assets/rock.png\"\n      ],\n      \"name\": \"Props\"\n    }\n  ]\n}");
+}
+
+TEST_F(BrowserFrames, RemovingCollectionsMovesTheSelectionToTheNewLastOrToNone) {
+    ASSERT_TRUE(app->ShowPanel("Collections", "Details"));
+    for (const char* name : {"Props", "Rocks"}) ASSERT_EQ(Console(std::string("editor.collections new ") + name), std::string("created collection ") + name);
+    EXPECT_EQ(Console("editor.collections add-selected Assets/rock.obj"), "added Assets/rock.obj");
+    EXPECT_EQ(Console("editor.collections shown"), "Rocks: Assets/rock.obj") << "a new collection is the selected one";
+    Step();
+    EXPECT_NE(FindText("Rocks (1)"), nullptr);
+    EXPECT_NE(FindText("Assets/rock.obj"), nullptr);
+    EXPECT_EQ(Console("editor.collections remove"), "removed; selected Props");
+    EXPECT_EQ(Console("editor.collections remove"), "removed; selected none");
+    EXPECT_EQ(Console("editor.collections remove"), "no collection is selected");
+    Step();
+    EXPECT_NE(FindText("Select a collection on the left."), nullptr);
+    EXPECT_NE(FindText("Collections (unsaved)"), nullptr);
+    // A reload keeps the selection index; one past the end shows no collection.
+    Write("Editor/collections.json", R"({"collections": [{"name": "Only", "assets": ["Assets/a.png", 5, "Assets/a.png"]}]})");
+    EXPECT_EQ(Console("editor.collections reload"), "1 collection(s)");
+    EXPECT_EQ(Console("editor.collections list"), "1 collection(s): Only (2)");
+    EXPECT_EQ(Console("editor.collections select 0"), "selected Only");
+    EXPECT_EQ(Console("editor.collections remove-asset 1"), "removed asset 1");
+    EXPECT_EQ(Console("editor.collections shown"), "Only: Assets/a.png");
+    EXPECT_EQ(Console("editor.collections select 3"), "no collection 3");
+}
+
+}  // namespace
+}  // namespace zorv::editor::frames
