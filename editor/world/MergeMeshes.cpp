@@ -13,7 +13,7 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/MergedMeshGltf.h"
-#include "editor/content/UniqueAssetPath.h"
+#include "editor/shell/UniqueAssetPath.h"
 #include "editor/panels/ContentBrowser.h"
 #include "editor/panels/VertexColorBake.h"
 #include "editor/project/BuildProgress.h"

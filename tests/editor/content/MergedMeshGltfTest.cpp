@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/content/MergedMeshGltf.h"
-#include "editor/content/UniqueAssetPath.h"
+#include "editor/shell/UniqueAssetPath.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 
