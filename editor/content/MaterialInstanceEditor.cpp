@@ -12,6 +12,8 @@
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "ui/Gui.h"
+#include "core/PathDisplay.h"
+#include "editor/content/AssetReferenceGraph.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
 #include "world/World.h"
@@ -164,7 +166,14 @@ bool MaterialInstanceEditor::Load(const std::string& path) {
     ReadFloatOverride(document, "eye", o.eye.on, o.eye.value[0]);
     ReadFloatOverride(document, "dispersion", o.dispersion.on, o.dispersion.value[0]);
     m_path = path;
+    DeclareReferences();
     return true;
+}
+
+void MaterialInstanceEditor::DeclareReferences() const {
+    const std::string parent = Parent();
+    AssetReferenceGraph::Get().SetReferences(core::MakeCwdRelativePath(m_path),
+                                             parent.empty() ? std::vector<std::string>() : std::vector<std::string>{parent});
 }
 
 bool MaterialInstanceEditor::Save(const std::string& path) {
@@ -192,6 +201,7 @@ bool MaterialInstanceEditor::Save(const std::string& path) {
     }
     core::Log<"Editor">(LogLevel::Info, "MaterialInstance: saved to '{}'", target);
     m_path = target;
+    DeclareReferences();
     return true;
 }
 

@@ -332,6 +332,17 @@ bool ProjectManager::NoteSceneUsed(const std::string& scenePath) {
     return m_lastSceneUnsaved;
 }
 
+void ProjectManager::RemapScenePaths(const std::function<std::string(const std::string&)>& map) {
+    if (!m_isOpen || !map) return;
+    m_current.settings.startupScene = map(m_current.settings.startupScene);
+    const std::string last = map(m_current.lastOpenScene);
+    if (last != m_current.lastOpenScene) {
+        m_current.lastOpenScene = last;
+        m_lastSceneUnsaved = true;
+    }
+    for (std::string& scene : m_current.recentScenes) scene = map(scene);
+}
+
 void ProjectManager::LoadRecentProjects() {
     const std::optional<std::string> text = platform::ReadRegularFile(RecentProjectsFile(), kMaxRecentProjectsBytes);
     if (!text) return;
@@ -380,6 +391,12 @@ std::string PathFromCurrentDirectory(const std::string& path) {
     }
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text == "." ? std::string() : text;
+}
+
+std::string GetProjectScanRoot() {
+    ProjectManager& projects = ProjectManager::Get();
+    if (!projects.IsOpen() || projects.GetProject().rootDir.empty()) return "Assets";
+    return projects.GetProject().rootDir;
 }
 
 std::string GetProjectRootRelativePath() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ public:
     // project folder when it lies inside it. True while the last open scene
     // differs from the project file's; nothing without an open project.
     bool NoteSceneUsed(const std::string& scenePath);
+    // Passes the start-up scene, the last open scene and every recent scene
+    // through `map` (an asset moved); the file gets them at the next save.
+    void RemapScenePaths(const std::function<std::string(const std::string&)>& map);
 
     // Drops the first entry equal to `path` and saves the list.
     void RemoveRecentProject(const std::string& path);
@@ -108,6 +112,8 @@ private:
 // separators, or absolute when it lies outside it; no trailing '/'; empty for
 // the current directory itself and without an open project.
 std::string GetProjectRootRelativePath();
+// Where a search of the project's files starts: the open project's folder, else "Assets".
+std::string GetProjectScanRoot();
 // The same rule for any folder or file path.
 std::string PathFromCurrentDirectory(const std::string& path);
 
