@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/AssetReferenceGraph.h"
+#include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -52,11 +53,16 @@ void MigrateAssetsDialog::Open(std::vector<std::string> chosen) {
 }
 
 std::string MigrateAssetsDialog::DestinationFor(const std::string& path) const {
-    const fs::path source(path);
-    if (source.is_absolute()) return (fs::path(destinationRoot) / source.filename()).string();
-    const fs::path normal = source.lexically_normal();
-    if (normal.empty() || *normal.begin() == ".." || normal == ".") return {};
-    return (fs::path(destinationRoot) / normal).string();
+    fs::path source = fs::path(path).lexically_normal();
+    // Inside the open project a file keeps its place relative to the project's folder.
+    const std::string projectRoot = GetProjectRootRelativePath();
+    if (!projectRoot.empty() && core::IsPathInside(source.string(), projectRoot)) {
+        source = source.lexically_relative(fs::path(projectRoot).lexically_normal());
+    } else if (source.is_absolute()) {
+        return (fs::path(destinationRoot) / source.filename()).string();
+    }
+    if (source.empty() || *source.begin() == ".." || source == ".") return {};
+    return (fs::path(destinationRoot) / source).string();
 }
 
 void MigrateAssetsDialog::BuildPreview() {

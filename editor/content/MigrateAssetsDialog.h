@@ -37,8 +37,9 @@ public:
     void Draw(ui::Gui& gui);
     void BuildPreview();
     uint32_t CopyFiles();
-    // Where `path` goes below the destination; empty for a path that would
-    // leave it (".." elements). An absolute path keeps only its file name.
+    // Where `path` goes below the destination: relative to the open project's
+    // folder when inside it, else as it is; an absolute path outside keeps only
+    // its file name; empty for a path that would leave it (".." elements).
     std::string DestinationFor(const std::string& path) const;
 
     bool open = false;

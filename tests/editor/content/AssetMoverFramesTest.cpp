@@ -186,8 +186,10 @@ TEST_F(AssetMoverFrames, MigrateWizardWalksFromSourcesToTheCopy) {
     EXPECT_EQ(dialog->step, 3);
     Step();
     EXPECT_NE(FindText("Migrated: 2 copied, 0 skipped, 0 failed."), nullptr);
-    EXPECT_EQ(Get("Other/Game/Assets/Rock.matinst"), Get("Game/Assets/Rock.matinst"));
-    EXPECT_EQ(Get("Other/Game/Assets/Stone.zorvmat"), "{}");
+    // Placed as they lie in the project's folder.
+    EXPECT_EQ(Get("Other/Assets/Rock.matinst"), Get("Game/Assets/Rock.matinst"));
+    EXPECT_EQ(Get("Other/Assets/Stone.zorvmat"), "{}");
+    EXPECT_FALSE(fs::exists("Other/Game"));
     ASSERT_TRUE(ClickText("Done"));
     EXPECT_FALSE(dialog->open);
     Step();
