@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -153,7 +154,8 @@ TEST(CliAssetMove, MigrateCopiesAnAssetWithWhatItReferencesIntoAnotherProject) {
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=24", kProject, "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     for (size_t i = 0; i < steps.size(); ++i) {
-        const auto& [command, reply] = steps[i];
+        const std::string& command = steps[i].first;
+        const std::string& reply = steps[i].second;
         const size_t earlier = std::count_if(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(i),
                                              [&](const auto& s) { return s.first == command; });
         EXPECT_EQ(ExecReply(log, command, earlier), reply) << command << "\n" << ExecTrail(log);

@@ -14,6 +14,7 @@
 #include "editor/project/ProjectManager.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/editor/content/MoveFolder.h"
 #include "world/Components.h"
 
 namespace zorv::editor::frames {
@@ -147,6 +148,19 @@ TEST_F(AssetMoverFrames, RefusalsMoveNothingAndSayWhy) {
     EXPECT_EQ(LastToast(), "Stop play mode before renaming or moving assets");
     EXPECT_TRUE(fs::exists("Game/Assets/Props/chair.gltf"));
     Console("editor.stop");
+}
+
+TEST_F(AssetMoverFrames, AFileThatCannotBeUpdatedIsReportedAndLeftWhole) {
+    const std::string prefab = R"({"MeshAsset": "Game/Assets/Props/chair.gltf"})";
+    const editor::test::UnwritableFolder locked("Game/Prefabs");
+    if (!locked.Locked()) GTEST_SKIP() << "this process cannot make a folder unwritable";
+    EXPECT_EQ(Console("editor.move Game/Assets/Props/chair.gltf Game/Assets/chair.gltf"), "moved");
+    EXPECT_EQ(Get("Game/Prefabs/chair.prefab"), prefab);
+    EXPECT_EQ(app->StatusText(),
+              "Moved Game/Assets/Props/chair.gltf to Game/Assets/chair.gltf; updated 2 reference(s) in 1 file(s) and 2 entities "
+              "in the open scene; could not update 1 file(s) (listed in the Output Log)");
+    EXPECT_EQ(LastToast(), "Moved to chair.gltf (2 reference(s) updated); some files could not be updated (listed in the Output Log)");
+    EXPECT_EQ(app->Toasts().back().kind, 2);
 }
 
 TEST_F(AssetMoverFrames, MigrateWizardWalksFromSourcesToTheCopy) {

@@ -193,21 +193,22 @@ TEST_F(AssetMoverDisk, UnwritableFolderLeavesEveryFileWholeAndSaysSo) {
     Write("Locked/uses.json", R"({"t": "Assets/a.png"})");
     Write("Open/uses.json", R"({"t": "Assets/a.png"})");
     Write("Stuck/b.png", "B");
-    if (!Lock("Locked")) GTEST_SKIP() << "this process cannot make a folder unwritable";
-
-    AssetMoveResult result = MoveAssetOnDisk("Assets/a.png", "Assets/c.png", ".");
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(Read("Locked/uses.json"), R"({"t": "Assets/a.png"})");
-    EXPECT_EQ(Read("Open/uses.json"), R"({"t": "Assets/c.png"})");
-    EXPECT_EQ(result.failedFiles, std::vector<std::string>{"./Locked/uses.json"});
-    EXPECT_EQ(result.updatedFiles, std::vector<std::string>{"./Open/uses.json"});
-    EXPECT_EQ(result.referenceCount, 1);
-    for (const auto& entry : fs::directory_iterator("Locked")) EXPECT_EQ(entry.path().filename(), "uses.json");
-    Unlock();
-
+    {
+        const test::UnwritableFolder locked("Locked");
+        if (!locked.Locked()) GTEST_SKIP() << "this process cannot make a folder unwritable";
+        const AssetMoveResult result = MoveAssetOnDisk("Assets/a.png", "Assets/c.png", ".");
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(Read("Locked/uses.json"), R"({"t": "Assets/a.png"})");
+        EXPECT_EQ(Read("Open/uses.json"), R"({"t": "Assets/c.png"})");
+        EXPECT_EQ(result.failedFiles, std::vector<std::string>{"./Locked/uses.json"});
+        EXPECT_EQ(result.updatedFiles, std::vector<std::string>{"./Open/uses.json"});
+        EXPECT_EQ(result.referenceCount, 1);
+        for (const auto& entry : fs::directory_iterator("Locked")) EXPECT_EQ(entry.path().filename(), "uses.json");
+    }
     // An item in an unwritable folder cannot move: said, and nothing changes.
-    ASSERT_TRUE(Lock("Stuck"));
-    result = MoveAssetOnDisk("Stuck/b.png", "Assets/b.png", ".");
+    const test::UnwritableFolder stuck("Stuck");
+    ASSERT_TRUE(stuck.Locked());
+    const AssetMoveResult result = MoveAssetOnDisk("Stuck/b.png", "Assets/b.png", ".");
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.starts_with("Could not move: ")) << result.error;
     EXPECT_EQ(Read("Stuck/b.png"), "B");

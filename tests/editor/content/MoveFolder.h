@@ -1,6 +1,6 @@
 #pragma once
 // A temporary folder that is the current folder for one test (asset paths are
-// relative to it), with file helpers and a folder that can be made unwritable
+// relative to it) with file helpers, and a folder made unwritable for a while
 // (also for root, through the immutable flag where the file system has one).
 
 #include <gtest/gtest.h>
@@ -20,6 +20,47 @@ namespace zorv::editor::test {
 
 namespace fs = std::filesystem;
 
+// While alive, nothing can be created, renamed or removed in the folder: its
+// mode is 0555 and, for root, which modes do not stop, it is immutable.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(fs::path folder) : m_folder(std::move(folder)) {
+        ::chmod(m_folder.c_str(), 0555);
+        if (::geteuid() != 0) {
+            m_locked = true;
+            return;
+        }
+        const int fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_locked = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+    }
+    ~UnwritableFolder() {
+        const int fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            int flags = 0;
+            if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+                flags &= ~FS_IMMUTABLE_FL;
+                (void)::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(fd);
+        }
+        ::chmod(m_folder.c_str(), 0755);
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+    // False when this process cannot make it so (root on a file system without the flag).
+    bool Locked() const { return m_locked; }
+
+private:
+    fs::path m_folder;
+    bool m_locked = false;
+};
+
 class MoveFolder : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,7 +72,6 @@ protected:
         fs::current_path(root);
     }
     void TearDown() override {
-        if (!locked.empty()) Unlock();
         fs::current_path(previous);
         std::error_code ec;
         fs::remove_all(root, ec);
@@ -48,36 +88,8 @@ protected:
         return out.str();
     }
 
-    // Nothing can be created, renamed or removed in `folder` until the test ends.
-    // False when this process cannot make it so (root without the immutable flag).
-    bool Lock(const fs::path& folder) {
-        locked = folder;
-        ::chmod(folder.c_str(), 0555);
-        if (::geteuid() != 0) return true;
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) return false;
-        int flags = 0;
-        const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && ((flags |= FS_IMMUTABLE_FL), ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-        ::close(fd);
-        return set;
-    }
-    void Unlock() {
-        const int fd = ::open(locked.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd >= 0) {
-            int flags = 0;
-            if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
-                flags &= ~FS_IMMUTABLE_FL;
-                (void)::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            ::close(fd);
-        }
-        ::chmod(locked.c_str(), 0755);
-        locked.clear();
-    }
-
     fs::path previous;
     fs::path root;
-    fs::path locked;
 };
 
 }  // namespace zorv::editor::test
