@@ -181,7 +181,8 @@ std::vector<fs::path> CollectReferenceFiles(const std::string& root) {
             if (IsSkippedScanFolder(entry.path()) || it.depth() >= kMaxReferenceScanDepth) it.disable_recursion_pending();
             continue;
         }
-        if (!entry.is_regular_file(typeError) || !IsReferenceFile(entry.path())) continue;
+        // A link is not rewritten: the replacement would cut it from what it names.
+        if (entry.is_symlink(typeError) || !entry.is_regular_file(typeError) || !IsReferenceFile(entry.path())) continue;
         std::error_code sizeError;
         const std::uintmax_t size = entry.file_size(sizeError);
         if (sizeError || size > kMaxReferenceFileBytes) continue;

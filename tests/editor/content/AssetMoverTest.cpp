@@ -142,6 +142,8 @@ TEST_F(AssetMoverDisk, FolderMoveRewritesEveryReferringFileItReads) {
     std::string big = refs;
     big.resize(kMaxReferenceFileBytes + 1, ' ');
     Write("Assets/big.json", big);
+    // A link to a file the scan leaves alone stays a link, and what it names is not changed through it.
+    fs::create_symlink("../Build/out.json", "Scenes/linked.json");
 
     const AssetMoveResult result = MoveAssetOnDisk("Assets/Old", "Assets/New", ".");
     ASSERT_TRUE(result.ok) << result.error;
@@ -152,6 +154,7 @@ TEST_F(AssetMoverDisk, FolderMoveRewritesEveryReferringFileItReads) {
     EXPECT_EQ(Read("Scripts/boot.lua"), "load('Assets/New/x.png')");
     for (const char* file : {"Assets/notes.png", "Build/out.json", "deep/a/node_modules/pkg.json"}) EXPECT_EQ(Read(file), refs) << file;
     EXPECT_EQ(Read("Assets/big.json").substr(0, refs.size()), refs);
+    EXPECT_TRUE(fs::is_symlink("Scenes/linked.json"));
     EXPECT_EQ(result.updatedFiles.size(), 5u);
     EXPECT_EQ(result.referenceCount, 2 * 4 + 1);
     EXPECT_TRUE(result.failedFiles.empty());
