@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/PathDisplay.h"
+#include "editor/content/AssetReferenceGraph.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "ui/Gui.h"
-#include "core/PathDisplay.h"
-#include "editor/content/AssetReferenceGraph.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
 #include "world/World.h"

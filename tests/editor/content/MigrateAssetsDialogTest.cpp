@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/content/AssetReferenceGraph.h"
+#include "editor/content/MaterialInstanceEditor.h"
 #include "editor/content/MigrateAssetsDialog.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/content/MoveFolder.h"
@@ -136,6 +137,18 @@ TEST_F(MigrateAssets, AnAbsolutePathOutsideTheProjectKeepsOnlyItsName) {
     EXPECT_EQ(dialog.DestinationFor("/elsewhere/deep/x.png"), "Other/x.png");
     EXPECT_EQ(dialog.DestinationFor("Assets/./T/../x.png"), "Other/Assets/x.png");
     EXPECT_EQ(dialog.DestinationFor("Assets/../../x.png"), "");
+}
+
+TEST_F(MigrateAssets, AMaterialInstanceDeclaresItsParentWhenReadAndWhenSaved) {
+    Write("Assets/a.matinst", R"({"parent": "Assets/Stone.zorvmat", "overrides": {}})");
+    MaterialInstanceEditor editor;
+    editor.Open("Assets/a.matinst");
+    EXPECT_EQ(AssetReferenceGraph::Get().GetReferences("Assets/a.matinst"), std::vector<std::string>{"Assets/Stone.zorvmat"});
+    ASSERT_TRUE(editor.Save("Assets/b.matinst"));
+    EXPECT_EQ(AssetReferenceGraph::Get().GetReferences("Assets/b.matinst"), std::vector<std::string>{"Assets/Stone.zorvmat"});
+    dialog.Open({"Assets/b.matinst"});
+    dialog.BuildPreview();
+    EXPECT_EQ(PreviewPaths(), (std::vector<std::string>{"Assets/Stone.zorvmat", "Assets/b.matinst"}));
 }
 
 }  // namespace
