@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "editor/content/AboutDialog.h"
+#include "editor/content/AssetMover.h"
 #include "editor/content/DataTableEditor.h"
 #include "editor/content/GenerateLods.h"
+#include "editor/content/MigrateAssetsDialog.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/content/MaterialInstanceEditor.h"
@@ -28,6 +30,8 @@ void AddAssetEditor(EditorRegistry& registry, AssetEditorKind kind) {
 void RegisterContentTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<AboutDialog>());
     registry.AddWindow(std::make_unique<GenerateLodsWindow>());
+    registry.AddWindow(std::make_unique<MigrateAssetsDialog>());
+    registry.AddConsoleCommand(MoveAssetConsoleCommand());
     AddAssetEditor<StaticMeshEditor>(registry, AssetEditorKind::StaticMesh);
     AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
     AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);

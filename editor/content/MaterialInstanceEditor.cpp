@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/PathDisplay.h"
+#include "editor/content/AssetReferenceGraph.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
@@ -167,7 +169,14 @@ bool MaterialInstanceEditor::Load(const std::string& path) {
     ReadFloatOverride(document, "eye", o.eye.on, o.eye.value[0]);
     ReadFloatOverride(document, "dispersion", o.dispersion.on, o.dispersion.value[0]);
     m_path = path;
+    DeclareReferences();
     return true;
+}
+
+void MaterialInstanceEditor::DeclareReferences() const {
+    const std::string parent = Parent();
+    AssetReferenceGraph::Get().SetReferences(core::MakeCwdRelativePath(m_path),
+                                             parent.empty() ? std::vector<std::string>() : std::vector<std::string>{parent});
 }
 
 bool MaterialInstanceEditor::Save(const std::string& path) {
@@ -195,6 +204,7 @@ bool MaterialInstanceEditor::Save(const std::string& path) {
     }
     core::Log<"Editor">(LogLevel::Info, "MaterialInstance: saved to '{}'", target);
     m_path = target;
+    DeclareReferences();
     return true;
 }
 

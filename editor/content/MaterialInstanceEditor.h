@@ -86,6 +86,9 @@ public:
     MaterialInstanceOverrides& Overrides() { return m_overrides; }
 
 private:
+    // The graph of asset references learns the parent the document names.
+    void DeclareReferences() const;
+
     bool m_open = false;
     std::string m_path;
     std::array<char, 256> m_parent{};

@@ -48,8 +48,11 @@ public:
                                                                 "Sounds",  "Scripts", "Scenes",  "Shaders"};
 
     ContentBrowser();
+    ~ContentBrowser() override;
 
     std::string_view Name() const override { return "Content Browser"; }
+    // Follows every asset move (its own and the console's "editor.move").
+    void Start(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     // Takes a creation chosen from Assets > Create.
     void Update(EditorContext& context) override;
@@ -154,6 +157,7 @@ private:
     std::array<char, 256> m_renameBuffer{};
     bool m_renameRequested = false;
     std::string m_rootFolder = "Assets/";
+    bool m_followsMoves = false;  // the asset mover's hook is ours
     std::string m_currentFolder = "Assets/";
     std::vector<BrowserEntry> m_entries;
     bool m_refreshRequested = true;

@@ -336,13 +336,6 @@ void ProjectManager::AddRecentScene(const std::string& scenePath) {
     m_current.lastOpenScene = scenePath;
 }
 
-void ProjectManager::RemapScenePaths(const std::function<std::string(const std::string&)>& map) {
-    if (!map) return;
-    m_current.settings.startupScene = map(m_current.settings.startupScene);
-    m_current.lastOpenScene = map(m_current.lastOpenScene);
-    for (std::string& scene : m_current.recentScenes) scene = map(scene);
-}
-
 bool ProjectManager::NoteSceneUsed(const std::string& scenePath) {
     if (!m_isOpen || scenePath.empty()) return false;
     std::string scene = asset::NormalizePath(scenePath);
@@ -351,6 +344,17 @@ bool ProjectManager::NoteSceneUsed(const std::string& scenePath) {
     if (m_current.lastOpenScene != scene) m_lastSceneUnsaved = true;
     AddRecentScene(scene);
     return m_lastSceneUnsaved;
+}
+
+void ProjectManager::RemapScenePaths(const std::function<std::string(const std::string&)>& map) {
+    if (!m_isOpen || !map) return;
+    m_current.settings.startupScene = map(m_current.settings.startupScene);
+    const std::string last = map(m_current.lastOpenScene);
+    if (last != m_current.lastOpenScene) {
+        m_current.lastOpenScene = last;
+        m_lastSceneUnsaved = true;
+    }
+    for (std::string& scene : m_current.recentScenes) scene = map(scene);
 }
 
 void ProjectManager::LoadRecentProjects() {
@@ -415,6 +419,12 @@ std::string NormalizeProjectPath(const std::string& path) {
     }
     while (result.size() > 1 && result.back() == '/') result.pop_back();
     return result == "." ? std::string() : result;
+}
+
+std::string GetProjectScanRoot() {
+    ProjectManager& projects = ProjectManager::Get();
+    if (!projects.IsOpen() || projects.GetProject().rootDir.empty()) return "Assets";
+    return projects.GetProject().rootDir;
 }
 
 std::string GetProjectRootRelativePath() {

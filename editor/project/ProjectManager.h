@@ -94,14 +94,14 @@ public:
     // `scenePath` goes first in the project's recent scenes (ten kept, no two
     // equal) and becomes the last open scene. Not written until the next save.
     void AddRecentScene(const std::string& scenePath);
-    // Rewrites the startup, last open and recent scenes after assets moved.
-    // Not written until the next save.
-    void RemapScenePaths(const std::function<std::string(const std::string&)>& map);
     // The editor opened or saved `scenePath`: it goes first in the project's
     // recent scenes (ten kept) and becomes its last open scene, relative to the
     // project folder when it lies inside it. True while the last open scene
     // differs from the project file's; nothing without an open project.
     bool NoteSceneUsed(const std::string& scenePath);
+    // Passes the start-up scene, the last open scene and every recent scene
+    // through `map` (an asset moved); the file gets them at the next save.
+    void RemapScenePaths(const std::function<std::string(const std::string&)>& map);
 
     // Drops every entry equal to `path` and saves the list.
     void RemoveRecentProject(const std::string& path);
@@ -153,5 +153,7 @@ std::string NormalizeProjectPath(const std::string& path);
 std::string GetProjectRootRelativePath();
 // NormalizeProjectPath under the name its older callers know.
 inline std::string PathFromCurrentDirectory(const std::string& path) { return NormalizeProjectPath(path); }
+// Where a search of the project's files starts: the open project's folder, else "Assets".
+std::string GetProjectScanRoot();
 
 }  // namespace zorv::editor

@@ -58,6 +58,7 @@ SceneDocuments& EditorContext::Documents() const { return m_app.m_documents; }
 EntityClipboard& EditorContext::Clipboard() const { return m_app.m_clipboard; }
 ViewportCamera& EditorContext::CameraRequests() const { return m_app.m_cameraRequests; }
 const std::string& EditorContext::CurrentScenePath() const { return m_app.m_documents.Path(); }
+std::vector<std::string>& EditorContext::RecentScenes() const { return m_app.m_prefs.recentScenes; }
 
 void EditorContext::RequestOpenScene(const std::string& path) const {
     if (m_app.m_world) m_app.RequestOpenScene(*m_app.m_world, path);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -86,6 +87,8 @@ public:
     // Editor-side level data (foliage) changed: modified while playing too, as it is not the played world's.
     void MarkLevelDataModified() const;
     const std::string& CurrentScenePath() const;
+    // File > Recent Scenes, saved with the preferences when the editor stops.
+    std::vector<std::string>& RecentScenes() const;
     void RequestOpenScene(const std::string& path) const;
     // Opens a project, asking first when the scene has unsaved changes; ignored before the editor started.
     void RequestOpenProject(const std::string& path) const;

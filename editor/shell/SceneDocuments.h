@@ -103,6 +103,8 @@ public:
 
     // The scene file; empty for an untitled scene.
     const std::string& Path() const { return m_path; }
+    // The scene file moved on disk: the document follows it, nothing is read or written.
+    void SetPath(std::string path) { m_path = std::move(path); }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
     // Set by a save while a project is open: the project's "Thumbnail.png",

@@ -131,10 +131,10 @@ TEST_F(BrowserFrames, DuplicateAndRenameNeverOverwrite) {
     ASSERT_EQ(Console("editor.content select rock.png"), "selected Assets/rock.png");
     ASSERT_EQ(Console("editor.content do Rename..."), "asks for a new name for Assets/rock.png (editor.content rename <name> | cancel)");
     EXPECT_EQ(Console("editor.content rename rock_copy.png"),
-              "could not move Assets/rock.png to Assets/rock_copy.png: Assets/rock_copy.png exists already");
+              "could not move Assets/rock.png to Assets/rock_copy.png: Already exists: Assets/rock_copy.png");
     EXPECT_EQ(Read("Assets/rock.png"), "rock");
     EXPECT_EQ(Read("Assets/rock_copy.png"), "older copy");
-    EXPECT_TRUE(Toasted("Could not move rock.png: Assets/rock_copy.png exists already", 3));
+    EXPECT_TRUE(Toasted("Already exists: Assets/rock_copy.png", 3));
     struct Case {
         const char* name;
         const char* reply;
@@ -149,17 +149,19 @@ TEST_F(BrowserFrames, DuplicateAndRenameNeverOverwrite) {
         EXPECT_EQ(Console(std::string("editor.content rename ") + c.name), c.reply);
     }
     EXPECT_FALSE(fs::exists(cwd.Folder() / "outside.png"));
-    // A name with quotes moves like any other, and the selection follows.
+    // A quote in a name would break the references that quote it: refused, nothing moves.
     ASSERT_EQ(Console("editor.content do Rename...").rfind("asks for a new name", 0), 0u);
-    EXPECT_EQ(Console("editor.content rename it's\"1\".png"), "moved Assets/rock.png to Assets/it's\"1\".png");
-    EXPECT_EQ(Read("Assets/it's\"1\".png"), "rock");
+    EXPECT_EQ(Console("editor.content rename it's\"1\".png"),
+              "could not move Assets/rock.png to Assets/it's\"1\".png: Not a valid name: it's\"1\".png");
+    EXPECT_EQ(Read("Assets/rock.png"), "rock");
+    EXPECT_FALSE(fs::exists(cwd.Folder() / "Assets" / "it's\"1\".png"));
 
     // Move to... the chosen folder, never over a file there; a cancelled pick moves nothing.
     Write("Assets/Sub/rock_copy.png", "already there");
     ASSERT_EQ(Console("editor.content select rock_copy.png"), "selected Assets/rock_copy.png");
     folderAnswer = (cwd.Folder() / "Assets" / "Sub").string();
     EXPECT_EQ(Console("editor.content do Move to..."),
-              "could not move Assets/rock_copy.png to Assets/Sub/rock_copy.png: Assets/Sub/rock_copy.png exists already");
+              "could not move Assets/rock_copy.png to Assets/Sub/rock_copy.png: Already exists: Assets/Sub/rock_copy.png");
     EXPECT_EQ(Read("Assets/Sub/rock_copy.png"), "already there");
     ASSERT_EQ(Console("editor.content select rock_copy_1.png"), "selected Assets/rock_copy_1.png");
     EXPECT_EQ(Console("editor.content do Move to..."), "moved Assets/rock_copy_1.png to Assets/Sub/rock_copy_1.png");

@@ -1,0 +1,31 @@
+#pragma once
+// The editor's graph of asset references: for each asset path, the asset
+// paths it names, as the asset declared them when it was last saved. Feeds
+// "Migrate Assets"; process-wide, main thread only.
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zorv::editor {
+
+class AssetReferenceGraph {
+public:
+    // A declared list longer than this is cut (one log line): a document can name anything.
+    static constexpr std::size_t kMaxReferencesPerAsset = 4096;
+    static constexpr std::size_t kMaxAssets = 100000;
+
+    static AssetReferenceGraph& Get();
+
+    // Replaces the outgoing references of `asset`; an empty list removes it.
+    void SetReferences(const std::string& asset, std::vector<std::string> references);
+    // A copy of the asset's references in declaration order; empty when unknown.
+    std::vector<std::string> GetReferences(const std::string& asset) const;
+    void Clear() { m_references.clear(); }
+
+private:
+    std::unordered_map<std::string, std::vector<std::string>> m_references;
+};
+
+}  // namespace zorv::editor
