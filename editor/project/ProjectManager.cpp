@@ -382,6 +382,11 @@ std::string PathFromCurrentDirectory(const std::string& path) {
     return text == "." ? std::string() : text;
 }
 
+std::string ProjectManager::GetSavedDirectory() const {
+    if (!m_isOpen) return "Saved";
+    return m_current.rootDir.empty() ? std::string("Saved") : m_current.rootDir + "/Saved";
+}
+
 std::string GetProjectRootRelativePath() {
     ProjectManager& projects = ProjectManager::Get();
     if (!projects.IsOpen() || projects.GetProject().rootDir.empty()) return {};

@@ -74,6 +74,8 @@ public:
     bool IsOpen() const { return m_isOpen; }
     ProjectInfo& GetProject() { return m_current; }
     const std::vector<std::string>& GetRecentProjects() const { return m_recentProjects; }
+    // The project root + "/Saved"; the relative "Saved" without a project.
+    std::string GetSavedDirectory() const;
 
     // On failure nothing changes: a project that was open stays open.
     bool OpenProject(const std::string& path);
