@@ -135,7 +135,7 @@ void ImportAssetsDialog::ReportRun(EditorContext& context) {
         context.PushToast(results.size() == 1 ? results.front() : "Imported " + std::to_string(results.size()) + " assets",
                           1, 4.0f);
     }
-    if (ContentBrowser* browser = Browser(context)) browser->Refresh();
+    if (ContentBrowser* browser = Browser(context)) browser->RequestRefresh();
 }
 
 void ImportAssetsDialog::Draw(EditorContext& context, ui::Gui& gui) {
@@ -307,7 +307,7 @@ std::string ReimportAndReport(EditorContext& context, const std::string& path) {
         context.PushToast(r.message, 3, 6.0f);
         return r.message;
     }
-    if (ContentBrowser* browser = Browser(context)) browser->Refresh();
+    if (ContentBrowser* browser = Browser(context)) browser->RequestRefresh();
     const std::string name = fs::path(path).filename().string();
     context.SetStatusMessage("Reimported " + name + " from " + GetImportSource(path));
     const std::string toast = "Reimported " + name + (r.missingFiles.empty() ? "" : " (some referenced files are missing)");

@@ -41,6 +41,8 @@ public:
     void DrawPackBar(ui::Gui& gui);
     // The rescan, the pack list and the file list as a frame does them.
     void Refresh();
+    // Files changed under the root (an import): the tree and the listing are read again at the next Refresh.
+    void RequestRefresh() { m_rescanRequested = m_refreshRequested = true; }
     // False (nothing changes) for a folder outside the root.
     bool NavigateTo(const std::string& folder);
 

@@ -95,6 +95,7 @@ TEST_F(ImportDialogFrames, ListsWhatItCopiesRenamesOneEntryImportsAndReportsNext
     EXPECT_EQ(Console("editor.import.dialog name rock.zorvmat").find("car.gltf, *rock.zorvmat"), 0u);
     EXPECT_EQ(dialog->entries[0].nameInProject, "car.gltf");
 
+    EXPECT_EQ(Console("editor.content.folders list").find("Cars"), std::string::npos);
     ASSERT_TRUE(ClickText("Import"));
     EXPECT_FALSE(dialog->open);
     EXPECT_EQ(dialog->results, (std::vector<std::string>{"car.gltf: imported with 11 referenced file(s)", "rock.zorvmat: imported"}));
@@ -107,6 +108,7 @@ TEST_F(ImportDialogFrames, ListsWhatItCopiesRenamesOneEntryImportsAndReportsNext
     ASSERT_NE(LastToast(), nullptr);
     EXPECT_EQ(LastToast()->text, "Imported 2 assets");
     EXPECT_EQ(LastToast()->kind, 1);
+    EXPECT_NE(Console("editor.content.folders list").find("Cars/tex"), std::string::npos) << "the browser read its tree again";
 
     const asset::AssetRecord* car = asset::AssetRegistry::Get().FindByPath("Assets/Cars/car.gltf");
     ASSERT_NE(car, nullptr);
@@ -129,6 +131,7 @@ TEST_F(ImportDialogFrames, FailuresAreCountedLoggedAndToldInOneErrorToast) {
         std::vector<std::string> results;
         const char* toast;
         int kind;
+        bool replace = false;
     };
     Put("src/a.png", "A");
     Put("src/b.png", "B");
@@ -144,12 +147,14 @@ TEST_F(ImportDialogFrames, FailuresAreCountedLoggedAndToldInOneErrorToast) {
          "b.png: Already exists: Assets/b.png", 3},
         {"missing references", {"src/m.gltf"}, {"m.gltf: imported; missing: gone1.png and 2 more"},
          "m.gltf: imported; missing: gone1.png and 2 more", 1},
+        {"replacing", {"src/b.png"}, {"b.png: imported"}, "b.png: imported", 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string command = "editor.import";
         for (const std::string& f : c.files) command += " " + f;
         Console(command + " to Assets");
+        if (c.replace) Console("editor.import.dialog replace on");
         Step();
         Step();
         ASSERT_TRUE(ClickText("Import"));
@@ -160,7 +165,7 @@ TEST_F(ImportDialogFrames, FailuresAreCountedLoggedAndToldInOneErrorToast) {
         EXPECT_EQ(LastToast()->kind, c.kind);
     }
     EXPECT_TRUE(log.Has("Import of 'src/none.png' failed: Source not found: src/none.png")) << log.Dump();
-    EXPECT_EQ(test::ReadTextFile("Assets/b.png"), "OLD");
+    EXPECT_EQ(test::ReadTextFile("Assets/b.png"), "B") << "kept until replacing was asked for";
 }
 
 TEST_F(ImportDialogFrames, CancelAndTheCloseBoxImportNothing) {
