@@ -15,9 +15,11 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/ModelDependencies.h"
+#include "editor/panels/ContentBrowser.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
 #include "editor/shell/SceneDocuments.h"
 #include "platform/FileSystem.h"
 #include "world/Components.h"
@@ -47,10 +49,6 @@ const std::set<std::string>& ReferenceExtensions() {
     return extensions;
 }
 
-AssetPathMovedHook& MovedHook() {
-    static AssetPathMovedHook hook;
-    return hook;
-}
 
 // Something is there (a dangling link counts); false when its status cannot be read.
 bool Exists(const fs::path& path) {
@@ -372,7 +370,9 @@ bool MoveAssetPath(EditorContext& context, core::World& world, const std::string
         const fs::path relative = fs::path(moved).lexically_relative(projectRoot);
         return relative.empty() || *relative.begin() == ".." ? moved : relative.generic_string();
     });
-    if (const AssetPathMovedHook& hook = MovedHook()) hook(oldPath, newPath, isFolder);
+    // The content browser follows the item it shows.
+    if (auto* browser = context.Registry().FindPanelAs<ContentBrowser>("Content Browser"))
+        browser->OnAssetPathMoved(oldPath, newPath, isFolder);
 
     std::string status = "Moved " + oldPath + " to " + newPath;
     if (result.referenceCount > 0) {
@@ -399,7 +399,16 @@ bool MoveAssetPath(EditorContext& context, core::World& world, const std::string
     return true;
 }
 
-void SetAssetPathMovedHook(AssetPathMovedHook hook) { MovedHook() = std::move(hook); }
+EditorRegistry::AssetMoveHandler AssetMoveHandler() {
+    return [](EditorContext& context, const std::string& from, const std::string& to, std::string* error) {
+        core::World* world = context.World();
+        if (!world) {
+            if (error) *error = "no level is open";
+            return false;
+        }
+        return MoveAssetPath(context, *world, from, to, error);
+    };
+}
 
 EditorConsoleCommand MoveAssetConsoleCommand() {
     return {"editor.move", "Rename / move an asset or folder and fix references: editor.move <from> <to>.",

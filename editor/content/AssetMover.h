@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/shell/EditorPanel.h"
+#include "editor/shell/EditorRegistry.h"
 
 namespace zorv::core {
 class World;
@@ -66,10 +67,8 @@ bool LoadFileText(const std::filesystem::path& path, std::string& out);
 bool MoveAssetPath(EditorContext& context, core::World& world, const std::string& from, const std::string& to,
                    std::string* error = nullptr);
 
-// Told after every successful move (old path, new path, folder flag), so that a
-// window that shows asset paths (the content browser) can follow the item.
-using AssetPathMovedHook = std::function<void(const std::string& oldPath, const std::string& newPath, bool isFolder)>;
-void SetAssetPathMovedHook(AssetPathMovedHook hook);
+// What EditorContext::MoveAssetPath runs: MoveAssetPath on the edited world.
+EditorRegistry::AssetMoveHandler AssetMoveHandler();
 
 // "editor.move <from> <to>".
 EditorConsoleCommand MoveAssetConsoleCommand();

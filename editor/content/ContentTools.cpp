@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "editor/content/AboutDialog.h"
+#include "editor/content/AssetInspectorPanel.h"
 #include "editor/content/AssetMover.h"
 #include "editor/content/DataTableEditor.h"
 #include "editor/content/GenerateLods.h"
+#include "editor/content/ImportAssetsDialog.h"
 #include "editor/content/MigrateAssetsDialog.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
@@ -31,7 +33,10 @@ void RegisterContentTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<AboutDialog>());
     registry.AddWindow(std::make_unique<GenerateLodsWindow>());
     registry.AddWindow(std::make_unique<MigrateAssetsDialog>());
+    registry.AddWindow(std::make_unique<ImportAssetsDialog>());
+    registry.RegisterPanel(std::make_unique<AssetInspectorPanel>());
     registry.AddConsoleCommand(MoveAssetConsoleCommand());
+    registry.SetAssetMoveHandler(AssetMoveHandler());
     AddAssetEditor<StaticMeshEditor>(registry, AssetEditorKind::StaticMesh);
     AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
     AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);

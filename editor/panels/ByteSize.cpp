@@ -4,7 +4,8 @@
 
 namespace zorv::editor {
 
-std::string FormatBytes(uint64_t bytes) {
+void FormatByteSize(uint64_t bytes, char* buffer, std::size_t capacity) {
+    if (!buffer || capacity == 0) return;
     static const char* const units[] = {"B", "KB", "MB", "GB"};
     double value = static_cast<double>(bytes);
     size_t unit = 0;
@@ -12,8 +13,12 @@ std::string FormatBytes(uint64_t bytes) {
         value /= 1024.0;
         ++unit;
     }
+    std::snprintf(buffer, capacity, "%.1f %s", value, units[unit]);
+}
+
+std::string FormatBytes(uint64_t bytes) {
     char text[48];
-    std::snprintf(text, sizeof(text), "%.1f %s", value, units[unit]);
+    FormatByteSize(bytes, text, sizeof(text));
     return text;
 }
 

@@ -11,7 +11,6 @@
 #include "asset/AssetRegistry.h"
 #include "core/Log.h"
 #include "editor/panels/AssetScan.h"
-#include "editor/content/AssetMover.h"
 #include "editor/panels/BrowserReferenceSearch.h"
 #include "editor/panels/ByteSize.h"
 #include "editor/panels/ConsoleText.h"
@@ -116,15 +115,6 @@ constexpr const char* kRenamePopup = "Rename Asset##ContentBrowserRename";
 }  // namespace
 
 ContentBrowser::ContentBrowser() = default;
-
-ContentBrowser::~ContentBrowser() {
-    if (m_followsMoves) SetAssetPathMovedHook({});
-}
-
-void ContentBrowser::Start(EditorContext&) {
-    SetAssetPathMovedHook([this](const std::string& from, const std::string& to, bool isFolder) { OnAssetPathMoved(from, to, isFolder); });
-    m_followsMoves = true;
-}
 
 void ContentBrowser::SyncRootToProject() {
     std::string root = "Assets/";
@@ -732,14 +722,12 @@ void ContentBrowser::TakeRequests(EditorContext& context) {
         } else if (const std::string whyTo = DestructiveRefusal(to); !whyTo.empty()) {
             error = whyTo;
         }
-        core::World* world = context.World();
-        if (error.empty() && !world) error = "no level is open";
         if (!error.empty()) {
             Log<"Editor">(LogLevel::Warning, "Content Browser: could not move {} to {}: {}", from, to, error);
             context.PushToast("Could not move " + FileNameOf(from) + ": " + error, 3, 6.0f);
             m_lastMessage = "could not move " + from + " to " + to + ": " + error;
-        } else if (MoveAssetPath(context, *world, from, to, &error)) {
-            // The mover's hook has moved the browser's folder and selection along.
+        } else if (context.MoveAssetPath(from, to, &error)) {
+            // The mover has moved the browser's folder and selection along.
             m_lastMessage = "moved " + from + " to " + to;
         } else {
             m_lastMessage = "could not move " + from + " to " + to + ": " + error;

@@ -48,11 +48,8 @@ public:
                                                                 "Sounds",  "Scripts", "Scenes",  "Shaders"};
 
     ContentBrowser();
-    ~ContentBrowser() override;
 
     std::string_view Name() const override { return "Content Browser"; }
-    // Follows every asset move (its own and the console's "editor.move").
-    void Start(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     // Takes a creation chosen from Assets > Create.
     void Update(EditorContext& context) override;
@@ -66,6 +63,8 @@ public:
     void DrawPackBar(ui::Gui& gui);
     // The rescan, the pack list and the listing as a frame does them.
     void Refresh();
+    // Files changed under the root (an import): the tree and the listing are read again at the next Refresh.
+    void RequestRefresh() { m_rescanRequested = m_refreshRequested = true; }
     // False (nothing changes) for a folder outside the root.
     bool NavigateTo(const std::string& folder);
     // One level up with its '/', never above the root.
@@ -157,7 +156,6 @@ private:
     std::array<char, 256> m_renameBuffer{};
     bool m_renameRequested = false;
     std::string m_rootFolder = "Assets/";
-    bool m_followsMoves = false;  // the asset mover's hook is ours
     std::string m_currentFolder = "Assets/";
     std::vector<BrowserEntry> m_entries;
     bool m_refreshRequested = true;

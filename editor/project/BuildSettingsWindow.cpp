@@ -81,6 +81,8 @@ void BuildSettingsWindow::StartRequestedBuild(EditorContext&) {
 }
 
 void BuildSettingsWindow::TickBuild(EditorContext& context) {
+    // The progress window's Cancel (or its close box) stops the build as Build > Cancel Build does.
+    if (m_pipeline.IsRunning() && m_progress.cancelRequested) CancelBuild(context);
     if (m_pipeline.IsRunning()) {
         m_pipeline.Tick();
         if (m_pipeline.IsRunning()) {
@@ -98,7 +100,29 @@ void BuildSettingsWindow::Draw(EditorContext& context, ui::Gui& gui) {
     if (buildRequested) StartRequestedBuild(context);
     TickBuild(context);
     DrawWindow(context, gui);
+    gui.SetNextPopupSize({430.0f, 0.0f});
+    m_progress.Draw(gui);
     m_clean.Draw(context, gui);
+}
+
+void BuildSettingsWindow::CancelBuild(EditorContext& context) {
+    m_pipeline.Cancel();
+    m_reportPending = false;
+    context.SetStatusMessage("Build cancelled");
+    context.PushToast("Build cancelled", 2, 3.0f);
+}
+
+std::string BuildSettingsWindow::ProgressReport() const {
+    const BuildProgress& p = m_progress;
+    if (!p.open) return "no progress window";
+    std::string text = p.title + ": " + std::to_string(static_cast<int>(p.progress * 100.0f)) + "%";
+    if (!p.step.empty()) text += ", " + p.step;
+    text += ", " + p.ElapsedText();
+    text += p.finished ? (p.success ? ", finished: " : ", failed: ") + p.status : std::string(", running");
+    if (p.finished && (!p.warnings.empty() || !p.errors.empty()))
+        text += ", " + std::to_string(p.warnings.size()) + " warning(s), " + std::to_string(p.errors.size()) + " error(s)";
+    if (!p.subBuilds.empty()) text += ", " + std::to_string(p.subBuilds.size()) + " sub-build(s)";
+    return text + ", " + std::to_string(p.log.size()) + " log line(s)";
 }
 
 std::string BuildSettingsWindow::CleanFolder() const {
@@ -230,12 +254,7 @@ std::vector<EditorMenuEntry> BuildSettingsWindow::MenuEntries() {
     cancel.menu = "Build";
     cancel.label = "Cancel Build";
     cancel.enabled = [this](EditorContext&) { return m_pipeline.IsRunning(); };
-    cancel.action = [this](EditorContext& context) {
-        m_pipeline.Cancel();
-        m_reportPending = false;
-        context.SetStatusMessage("Build cancelled");
-        context.PushToast("Build cancelled", 2, 3.0f);
-    };
+    cancel.action = [this](EditorContext& context) { CancelBuild(context); };
 
     EditorMenuEntry clean;
     clean.menu = "Build";
@@ -259,6 +278,23 @@ std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
                  m_reportPending = false;
                  context.SetStatusMessage("Build cancelled");
                  return std::string("cancelled");
+             }},
+            {"editor.build.progress",
+             "The build progress window: editor.build.progress shows what it holds; close and cancel press its "
+             "Close and Cancel buttons.",
+             [this](EditorContext&, const std::vector<std::string>& args) {
+                 const std::string action = args.empty() ? std::string() : args[0];
+                 if (action == "close") {
+                     if (!m_progress.open || !m_progress.finished) return std::string("no finished build to close");
+                     m_progress.PressClose();
+                     return std::string("closed");
+                 }
+                 if (action == "cancel") {
+                     if (!m_progress.open || m_progress.finished) return std::string("nothing to cancel");
+                     m_progress.PressCancel();
+                     return std::string("cancel requested");
+                 }
+                 return ProgressReport();
              }},
             {"editor.build.clean",
              "Build > Clean Build Output...: editor.build.clean opens the confirmation for the offered folder (or the "

@@ -35,6 +35,9 @@ public:
     BuildSettings MakeSettings() const;
     BuildPipeline& Pipeline() { return m_pipeline; }
     const BuildProgress& Progress() const { return m_progress; }
+    BuildProgress& Progress() { return m_progress; }
+    // What the progress window holds, in one line ("editor.build.progress").
+    std::string ProgressReport() const;
     CleanBuildOutputDialog& CleanDialog() { return m_clean; }
     // Build > Clean Build Output...: the folder it offers for the current settings.
     std::string CleanFolder() const;
@@ -54,6 +57,7 @@ public:
 private:
     void StartRequestedBuild(EditorContext& context);
     void TickBuild(EditorContext& context);
+    void CancelBuild(EditorContext& context);
     void DrawWindow(EditorContext& context, ui::Gui& gui);
 
     BuildPipeline m_pipeline;

@@ -75,7 +75,6 @@ public:
     bool IsOpen() const { return m_isOpen; }
     ProjectInfo& GetProject() { return m_current; }
     const std::vector<std::string>& GetRecentProjects() const { return m_recentProjects; }
-
     // The standard folders: joined to the open project's root with "/", or the
     // bare names (relative to the working folder) while none is open.
     std::string GetAssetsDir() const { return Folder("Assets"); }
@@ -131,7 +130,10 @@ public:
                                         std::string& error);
 
 private:
-    std::string Folder(const char* name) const { return m_isOpen ? m_current.rootDir + "/" + name : std::string(name); }
+    // An open project in the working folder itself has an empty root: never "/name".
+    std::string Folder(const char* name) const {
+        return m_isOpen && !m_current.rootDir.empty() ? m_current.rootDir + "/" + name : std::string(name);
+    }
 
     ProjectInfo m_current;
     bool m_isOpen = false;

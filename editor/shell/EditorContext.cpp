@@ -110,4 +110,13 @@ void EditorContext::SetStatusMessage(std::string_view text) const { m_app.SetSta
 const std::string& EditorContext::StatusText() const { return m_app.m_statusText; }
 void EditorContext::PushToast(std::string_view text, int kind, float seconds) const { m_app.PushToast(text, kind, seconds); }
 
+bool EditorContext::MoveAssetPath(const std::string& from, const std::string& to, std::string* error) {
+    const EditorRegistry::AssetMoveHandler& mover = m_app.m_registry.AssetMover();
+    if (!mover) {
+        if (error) *error = "moving assets is not available";
+        return false;
+    }
+    return mover(*this, from, to, error);
+}
+
 }  // namespace zorv::editor

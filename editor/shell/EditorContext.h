@@ -129,6 +129,10 @@ public:
     void SetStatusMessage(std::string_view text) const;
     const std::string& StatusText() const;
     void PushToast(std::string_view text, int kind, float seconds) const;
+    // Moves or renames a project file or folder with every reference to it
+    // rewritten (the content tools' mover). False, with `error` when given, when
+    // refused or when no mover is installed.
+    bool MoveAssetPath(const std::string& from, const std::string& to, std::string* error = nullptr);
 
 private:
     EditorApp& m_app;

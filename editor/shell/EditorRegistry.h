@@ -4,6 +4,7 @@
 // at editor start-up by each subsystem's registration function; main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +64,13 @@ public:
     const std::vector<EditorMenuEntry>& MenuEntries() const { return m_menuEntries; }
     const std::vector<EditorConsoleCommand>& ConsoleCommands() const { return m_commands; }
 
+    // Moves or renames a project file or folder with its references rewritten;
+    // installed by the content tools, reached through EditorContext::MoveAssetPath.
+    using AssetMoveHandler =
+        std::function<bool(EditorContext&, const std::string& from, const std::string& to, std::string* error)>;
+    void SetAssetMoveHandler(AssetMoveHandler handler) { m_assetMove = std::move(handler); }
+    const AssetMoveHandler& AssetMover() const { return m_assetMove; }
+
 private:
     struct AssetEditorSlot {
         uint8_t kind = 0;
@@ -80,6 +88,7 @@ private:
     std::vector<EditorConsoleCommand> m_commands;
     // The words of shared commands, by command name, in registration order.
     std::map<std::string, std::vector<EditorConsoleCommand>, std::less<>> m_wordCommands;
+    AssetMoveHandler m_assetMove;
 };
 
 }  // namespace zorv::editor

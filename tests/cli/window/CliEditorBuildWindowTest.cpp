@@ -104,6 +104,39 @@ TEST(CliEditorBuildWindow, WithoutAProjectBuildMakesTheStagedFolderAndCancelLeav
     EXPECT_FALSE(fs::exists(build));
 }
 
+TEST(CliEditorBuildWindow, TheProgressWindowShowsTheRunningBuildAndItsCancelStopsIt) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path engine = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "Assets");
+    std::ofstream(ws.root / "Assets" / "crate.txt") << "crate";
+    const RunResult run = RunProgram(
+        engine,
+        {"--window=0,0,640,360", "--frames=20",
+         "--exec=editor.build.progress;editor.build;wait 1;editor.build.progress;editor.build.progress close;"
+         "editor.build.progress cancel;wait 2;editor.build.progress;editor.build.progress cancel;"
+         "editor.build.progress close;editor.build.progress"},
+        ws, ws.root);
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> replies = ExecReplies(log, "editor.build.progress");
+    ASSERT_EQ(replies.size(), 4u) << ExecTrail(log);
+    EXPECT_EQ(replies[0], "no progress window");
+    EXPECT_EQ(replies[1].rfind("Building Project...: ", 0), 0u) << replies[1];
+    EXPECT_NE(replies[1].find(", Elapsed: "), std::string::npos) << replies[1];
+    EXPECT_NE(replies[1].find(", running, "), std::string::npos) << replies[1];
+    EXPECT_NE(replies[2].find("Building Project...: 100%"), std::string::npos) << replies[2];
+    EXPECT_NE(replies[2].find(", failed: Build cancelled"), std::string::npos) << replies[2];
+    EXPECT_EQ(replies[3], "no progress window") << "Close took the window down";
+    const std::vector<std::string> closes = ExecReplies(log, "editor.build.progress close");
+    EXPECT_EQ(closes, (std::vector<std::string>{"no finished build to close", "closed"}));
+    const std::vector<std::string> cancels = ExecReplies(log, "editor.build.progress cancel");
+    EXPECT_EQ(cancels, (std::vector<std::string>{"cancel requested", "nothing to cancel"}));
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Build cancelled"));
+    EXPECT_FALSE(fs::exists(ws.root / "Build")) << "the window's Cancel stops the build like Cancel Build";
+}
+
 TEST(CliEditorBuildWindow, BuildAndRunWithTheDemoProjectPackagesItAndStartsThePackagedGame) {
     Workspace ws;
     ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";

@@ -74,7 +74,7 @@ TEST_F(BuildPipelineTest, StagesRunInOrderOnePerTickAndReportCompletion) {
     const std::vector<BuildStage> expected = {BuildStage::Validate, BuildStage::CookAssets, BuildStage::CopyBinaries,
                                               BuildStage::Compress, BuildStage::Package,    BuildStage::Done};
     EXPECT_EQ(Run(pipeline), expected);
-    EXPECT_TRUE(progress.done && progress.success);
+    EXPECT_TRUE(progress.finished && progress.success);
     EXPECT_EQ(progress.status.rfind("Build complete! 2 assets cooked, output: ", 0), 0u) << progress.status;
     EXPECT_TRUE(LogHas(progress, "Validation passed. 0 assets to cook."));
     EXPECT_TRUE(LogHas(progress, "  Walked Assets/ tree: 2 files"));
@@ -103,7 +103,7 @@ TEST_F(BuildPipelineTest, AnOutputFolderThatCannotBeMadeFailsAfterOneTick) {
     EXPECT_EQ(messages.Entries()[0].severity, MessageSeverity::Error);
     EXPECT_EQ(messages.Entries()[0].category, MessageCategory::Build);
     EXPECT_EQ(messages.Entries()[0].text.rfind("Failed to create output directory: ", 0), 0u);
-    EXPECT_TRUE(progress.done);
+    EXPECT_TRUE(progress.finished);
     EXPECT_FALSE(progress.success);
     EXPECT_EQ(progress.status, messages.Entries()[0].text);
 }

@@ -1,0 +1,292 @@
+#include "editor/content/AssetImport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string_view>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "core/JsonRead.h"
+#include "core/Log.h"
+#include "editor/content/ImportSources.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::editor {
+
+namespace fs = std::filesystem;
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+// A glTF's JSON part; its buffers are separate files.
+constexpr std::uint64_t kMaxGltfBytes = 64ull << 20;
+constexpr int kMaxGltfDepth = 64;
+// Longer lines are read in part: the keywords that matter sit at the start,
+// and a value longer than any path is no file name.
+constexpr std::size_t kMaxScannedLine = 8192;
+
+std::string Generic(const fs::path& path) { return path.generic_string(); }
+
+bool IsRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::status(path, ec));
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = LowerAscii(c);
+    return out;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+int HexValue(char c) { return c <= '9' ? c - '0' : LowerAscii(c) - 'a' + 10; }
+
+std::string PercentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2])) {
+            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// The extension, lower-cased, of the path's file name (before any ':').
+std::string ExtensionOf(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+    if (const std::size_t colon = name.find(':'); colon != std::string::npos) name.resize(colon);
+    if (name == "." || name == "..") return {};
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    return LowerAscii(std::string_view(name).substr(dot));
+}
+
+std::vector<std::string_view> SplitWhitespace(std::string_view text) {
+    std::vector<std::string_view> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        if (i > start) tokens.push_back(text.substr(start, i - start));
+    }
+    return tokens;
+}
+
+// Each line of a regular file, cut at kMaxScannedLine; nothing for anything else
+// (a pipe or device named like a model must not block the frame).
+void ForEachLine(const fs::path& path, const std::function<void(std::string_view)>& visit) {
+    if (!IsRegularFile(path)) return;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::streambuf* buffer = in.rdbuf();
+    std::string line;
+    bool any = false;
+    for (int c = buffer->sbumpc();; c = buffer->sbumpc()) {
+        if (c == std::char_traits<char>::eof() || c == '\n') {
+            if (c == '\n' || any) {
+                std::string_view text(line);
+                if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+                visit(text);
+            }
+            if (c != '\n') break;
+            line.clear();
+            any = false;
+            continue;
+        }
+        any = true;
+        if (line.size() < kMaxScannedLine) line.push_back(static_cast<char>(c));
+    }
+}
+
+void ScanGltf(const fs::path& path, std::vector<std::string>& references) {
+    const std::optional<std::string> text = platform::ReadRegularFile(path.string(), kMaxGltfBytes);
+    if (!text) return;
+    bool tooDeep = false;
+    const json root = core::ParseJsonWithinDepth(*text, kMaxGltfDepth, tooDeep);
+    if (!root.is_object()) return;
+    for (const char* member : {"buffers", "images"}) {
+        const json* list = core::JsonMember(root, member);
+        if (!list || !list->is_array()) continue;
+        for (const json& element : *list) {
+            const json* uri = core::JsonMember(element, "uri");
+            if (uri && uri->is_string()) AddReferencedFile(references, PercentDecode(uri->get_ref<const std::string&>()));
+        }
+    }
+}
+
+bool IsMapKeyword(const std::string& lower) {
+    return (lower.size() > 3 && lower.starts_with("map_")) || lower == "bump" || lower == "disp" || lower == "decal" ||
+           lower == "norm";
+}
+
+void ScanMtl(const fs::path& openPath, const std::string& name, std::vector<std::string>& references) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
+    ForEachLine(openPath, [&](std::string_view line) {
+        const std::vector<std::string_view> tokens = SplitWhitespace(line);
+        if (tokens.empty() || !IsMapKeyword(LowerAscii(tokens.front()))) return;
+        const std::string_view value = tokens.back();
+        if (value.empty() || value == tokens.front()) return;
+        const bool rooted = (value.size() >= 2 && IsAsciiLetter(value[0]) && value[1] == ':') || value[0] == '/' ||
+                            value[0] == '\\';
+        if (rooted || folder.empty()) AddReferencedFile(references, std::string(value));
+        else AddReferencedFile(references, folder + "/" + std::string(value));
+    });
+}
+
+void ScanObj(const fs::path& path, std::vector<std::string>& references) {
+    const fs::path folder = path.parent_path();
+    ForEachLine(path, [&](std::string_view line) {
+        if (line.size() < 6 || !line.starts_with("mtllib")) return;
+        for (const std::string_view token : SplitWhitespace(line.substr(6))) {
+            const std::size_t before = references.size();
+            AddReferencedFile(references, std::string(token));
+            // A new library is read at once, so its maps follow its own entry.
+            if (references.size() > before) ScanMtl(folder / references.back(), references.back(), references);
+        }
+    });
+}
+
+std::string SystemText(int error) { return error != 0 ? std::strerror(error) : std::string("unknown error"); }
+}  // namespace
+
+void AddReferencedFile(std::vector<std::string>& references, const std::string& reference) {
+    if (references.size() >= kMaxReferencedFiles) return;
+    if (reference.empty() || reference.starts_with("data:") || reference.find("://") != std::string::npos) return;
+    // A NUL would cut the name short at the system call.
+    if (reference.find('\0') != std::string::npos) return;
+    std::string text = reference;
+    std::replace(text.begin(), text.end(), '\\', '/');
+    // A drive, a network or device prefix, or a root: not beside the source.
+    if ((text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':') || text[0] == '/') return;
+    std::vector<std::string_view> kept;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view element = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (element.empty() || element == ".") continue;
+        if (element == ".." && !kept.empty() && kept.back() != "..") kept.pop_back();
+        else kept.push_back(element);
+    }
+    if (kept.empty() || kept.front() == "..") return;
+    std::string normal;
+    for (const std::string_view element : kept) {
+        if (!normal.empty()) normal += '/';
+        normal += element;
+    }
+    if (std::find(references.begin(), references.end(), normal) == references.end()) references.push_back(normal);
+}
+
+std::vector<std::string> FindReferencedFiles(const std::string& sourcePath) {
+    std::vector<std::string> references;
+    const std::string extension = ExtensionOf(sourcePath);
+    if (extension == ".gltf") ScanGltf(fs::path(sourcePath), references);
+    else if (extension == ".obj") ScanObj(fs::path(sourcePath), references);
+    return references;
+}
+
+bool CopyFileIntoProject(const std::string& origin, const std::string& target, bool overwrite, ImportResult& result) {
+    std::error_code ec;
+    const fs::path to(target);
+    if (to.has_parent_path()) fs::create_directories(to.parent_path(), ec);
+    if (!overwrite && fs::exists(fs::symlink_status(to, ec))) return true;
+    errno = 0;
+    if (platform::CopyFileAtomic(origin, Generic(to))) {
+        result.copiedFiles.push_back(Generic(to));
+        return true;
+    }
+    const int error = errno;
+    // The writer's own step may leave errno unset; say what is in the way when it is a folder.
+    const std::string why = fs::is_directory(fs::symlink_status(to, ec)) ? SystemText(EISDIR) : SystemText(error);
+    result.message = "Copy failed for " + Generic(to) + ": " + why;
+    return false;
+}
+
+ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& destinationFolder, const std::string& name,
+                             bool overwrite) {
+    ImportResult result;
+    std::error_code ec;
+    const fs::path source(sourcePath);
+    if (sourcePath.empty() || !IsRegularFile(source)) {
+        result.message = "Source not found: " + sourcePath;
+        return result;
+    }
+    const std::string fileName = name.empty() ? source.filename().string() : name;
+    // The name becomes one file in the folder: a path in it would write elsewhere.
+    if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find_first_of("/\\") != std::string::npos ||
+        fileName.find('\0') != std::string::npos) {
+        result.message = "Invalid file name: " + fileName;
+        return result;
+    }
+    const fs::path sourceFolder = source.parent_path();
+    const fs::path folder(destinationFolder);
+    const fs::path destination = folder / fileName;
+    result.destination = Generic(destination);
+
+    const bool destinationExists = fs::exists(fs::symlink_status(destination, ec));
+    if (destinationExists && fs::equivalent(destination, source, ec) && !ec) {
+        result.message = "The source is already this project file";
+        return result;
+    }
+    const std::vector<std::string> references = FindReferencedFiles(sourcePath);
+    if (!overwrite && destinationExists) {
+        result.message = "Already exists: " + result.destination;
+        return result;
+    }
+    if (!destinationFolder.empty()) {
+        ec.clear();
+        fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder)) {
+            const std::string why = ec ? ec.message() : SystemText(ENOTDIR);
+            result.message = "Cannot create " + Generic(folder) + ": " + why;
+            return result;
+        }
+    }
+    if (!CopyFileIntoProject(sourcePath, result.destination, overwrite, result)) return result;
+    for (const std::string& reference : references) {
+        const fs::path origin = sourceFolder / reference;
+        if (!IsRegularFile(origin)) {
+            result.missingFiles.push_back(reference);
+            continue;
+        }
+        if (!CopyFileIntoProject(origin.string(), Generic(folder / reference), overwrite, result)) return result;
+    }
+    RecordImportSource(result.destination, sourcePath);
+    result.ok = true;
+    const std::string missing = result.missingFiles.empty()
+                                    ? std::string()
+                                    : ", " + std::to_string(result.missingFiles.size()) + " referenced file(s) missing";
+    core::Log<"Editor">(LogLevel::Info, "Imported {} -> {} ({} file(s){})", sourcePath, result.destination,
+                        result.copiedFiles.size(), missing);
+    return result;
+}
+
+ImportResult ReimportAsset(const std::string& assetPath) {
+    const std::string source = GetImportSource(assetPath);
+    if (source.empty()) {
+        ImportResult result;
+        result.message = "No recorded source for " + assetPath + " (it was not imported on this machine)";
+        return result;
+    }
+    const fs::path asset(assetPath);
+    return ImportAssetFile(source, Generic(asset.parent_path()), asset.filename().string(), true);
+}
+
+}  // namespace zorv::editor

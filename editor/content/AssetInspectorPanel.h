@@ -1,0 +1,63 @@
+#pragma once
+// The "Asset Inspector" dock window: where the disk space of the files under
+// "Assets" goes (Size Map) and how many there are of each type (Audit), both
+// from one cache walked on the first draw and on "Rescan". Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/shell/EditorPanel.h"
+
+namespace zorv::editor {
+
+struct AssetInspectorEntry {
+    std::string path;       // relative to the working folder, '/' separators
+    std::string extension;  // with its dot, lower case; empty when none
+    uint64_t size = UINT64_MAX;  // all bits set when it could not be read
+};
+
+class AssetInspectorPanel : public EditorPanel {
+public:
+    static constexpr uint64_t kUnknownSize = UINT64_MAX;
+    enum Tab : uint8_t { References = 0, SizeMap = 1, Audit = 2 };
+    enum SortColumn : uint32_t { ByPath = 0, BySize = 1, ByExtension = 2 };
+
+    std::string_view Name() const override { return "Asset Inspector"; }
+    void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
+    // "editor.inspector ...": the tabs, the size map's filter and sort, rescan, and what they show.
+    std::vector<EditorConsoleCommand> ConsoleCommands() override;
+
+    // Walks "Assets" below the working folder again.
+    void RebuildCache();
+    void DrawSizeMap(ui::Gui& gui);
+    void DrawAudit(ui::Gui& gui);
+    // One column header; a click flips the order of the sort column or sorts by this one, descending.
+    void DrawSortHeader(ui::Gui& gui, const char* label, uint32_t column, float width);
+    // What a header click does.
+    void ClickSortHeader(uint32_t column);
+
+    // The size map's rows for the current filter and sort, and their total;
+    // sizes that could not be read are not in the total.
+    struct SizeMapView {
+        std::vector<const AssetInspectorEntry*> rows;
+        uint64_t total = 0;
+        std::size_t unknown = 0;
+    };
+    SizeMapView BuildSizeMapView() const;
+    // The size as a row shows it: "?" when unknown.
+    static std::string SizeText(uint64_t size);
+
+    uint8_t currentTab = SizeMap;
+    bool cached = false;
+    std::vector<AssetInspectorEntry> entries;
+    char filter[128] = "";
+    uint32_t sortColumn = BySize;
+    bool descending = true;
+
+private:
+    int m_selectTab = -1;  // a tab the console asked for, selected at the next draw
+};
+
+}  // namespace zorv::editor

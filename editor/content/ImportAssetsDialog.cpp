@@ -1,0 +1,318 @@
+#include "editor/content/ImportAssetsDialog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "asset/AssetRegistry.h"
+#include "asset/AssetType.h"
+#include "core/Log.h"
+#include "editor/content/AssetImport.h"
+#include "editor/content/ImportSources.h"
+#include "editor/panels/ContentBrowser.h"
+#include "editor/project/ProjectManager.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/ModalRequest.h"
+#include "platform/FileDialogs.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+namespace fs = std::filesystem;
+using core::LogLevel;
+
+namespace {
+constexpr const char* kTitle = "Import Assets";
+
+std::string LastSegment(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
+    const std::size_t slash = trimmed.find_last_of("/\\");
+    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+void CopyInto(char* buffer, std::size_t capacity, const std::string& text) {
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+ContentBrowser* Browser(EditorContext& context) {
+    return context.Registry().FindPanelAs<ContentBrowser>("Content Browser");
+}
+
+// Where a new import goes: the content browser's folder, else the project's Assets.
+std::string DefaultFolder(EditorContext& context) {
+    if (ContentBrowser* browser = Browser(context)) return browser->CurrentFolder();
+    const std::string root = GetProjectRootRelativePath();
+    return root.empty() ? std::string("Assets") : root + "/Assets";
+}
+
+std::string ResultLine(const ImportEntry& entry, const ImportResult& r) {
+    if (!r.ok) return entry.nameInProject + ": " + r.message;
+    std::string line = entry.nameInProject + ": imported";
+    if (r.copiedFiles.size() > 1) line += " with " + std::to_string(r.copiedFiles.size() - 1) + " referenced file(s)";
+    if (!r.missingFiles.empty()) {
+        line += "; missing: " + r.missingFiles.front();
+        if (r.missingFiles.size() > 1) line += " and " + std::to_string(r.missingFiles.size() - 1) + " more";
+    }
+    return line;
+}
+
+std::uint64_t FileSize(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    return ec ? UINT64_MAX : static_cast<std::uint64_t>(size);
+}
+}  // namespace
+
+void ImportAssetsDialog::Open(const std::vector<std::string>& files, const std::string& folder) {
+    open = true;
+    done = false;
+    replaceExisting = false;
+    selectedIndex = 0;
+    entries.clear();
+    for (const std::string& file : files) entries.push_back({file, LastSegment(file)});
+    destinationFolder = folder;
+    while (!destinationFolder.empty() && (destinationFolder.back() == '/' || destinationFolder.back() == '\\'))
+        destinationFolder.pop_back();
+    m_linesFor.clear();
+    m_lines.clear();
+}
+
+const std::vector<std::string>& ImportAssetsDialog::SelectedReferenceLines() {
+    if (entries.empty()) {
+        m_lines.clear();
+        m_linesFor.clear();
+        return m_lines;
+    }
+    selectedIndex = std::clamp(selectedIndex, 0, static_cast<int32_t>(entries.size()) - 1);
+    const std::string& source = entries[static_cast<std::size_t>(selectedIndex)].sourcePath;
+    if (m_linesFor == source && !source.empty()) return m_lines;
+    m_linesFor = source;
+    m_lines.clear();
+    const std::vector<std::string> references = FindReferencedFiles(source);
+    if (references.empty()) return m_lines;
+    m_lines.push_back("Also copies " + std::to_string(references.size()) + " referenced file(s):");
+    for (std::size_t i = 0; i < references.size() && i < kShownReferences; ++i) m_lines.push_back("  " + references[i]);
+    if (references.size() > kShownReferences) m_lines.push_back("  ...");
+    return m_lines;
+}
+
+void ImportAssetsDialog::RunImport(asset::AssetRegistry& registry) {
+    results.clear();
+    failureCount = 0;
+    lastImportedPath.clear();
+    for (const ImportEntry& entry : entries) {
+        const ImportResult r = ImportAssetFile(entry.sourcePath, destinationFolder, entry.nameInProject, replaceExisting);
+        if (r.ok) {
+            lastImportedPath = r.destination;
+            asset::AssetRecord record;
+            record.id = asset::NewAssetId();
+            record.type = asset::AssetTypeFromPath(r.destination);
+            record.name = entry.nameInProject;
+            record.sourcePath = entry.sourcePath;
+            record.projectPath = r.destination;
+            record.sizeBytes = FileSize(r.destination);
+            (void)registry.Register(record);
+        } else {
+            ++failureCount;
+            core::Log<"Editor">(LogLevel::Error, "Import of '{}' failed: {}", entry.sourcePath, r.message);
+        }
+        results.push_back(ResultLine(entry, r));
+    }
+}
+
+void ImportAssetsDialog::ReportRun(EditorContext& context) {
+    for (const std::string& line : results) context.SetStatusMessage(line);
+    if (failureCount > 0) {
+        context.PushToast(results.size() == 1 ? results.front()
+                                              : std::to_string(failureCount) + " import(s) failed (see the log)",
+                          3, 6.0f);
+    } else {
+        context.PushToast(results.size() == 1 ? results.front() : "Imported " + std::to_string(results.size()) + " assets",
+                          1, 4.0f);
+    }
+    if (ContentBrowser* browser = Browser(context)) browser->RequestRefresh();
+}
+
+void ImportAssetsDialog::Draw(EditorContext& context, ui::Gui& gui) {
+    if (done) {
+        done = false;
+        ReportRun(context);
+    }
+    if (!open) {
+        // Closed from the console: take the popup down too.
+        if (m_popupShown && gui.BeginPopupModal(kTitle)) {
+            gui.CloseCurrentPopup();
+            gui.EndPopup();
+        }
+        m_popupShown = false;
+        return;
+    }
+    DrawModal(gui, context.Assets());
+}
+
+void ImportAssetsDialog::DrawModal(ui::Gui& gui, asset::AssetRegistry& registry) {
+    if (!KeepModalRequested(gui, kTitle, m_popupShown)) {
+        open = m_popupShown = false;
+        return;
+    }
+    bool keep = true;
+    gui.SetNextPopupSize({520.0f, 0.0f});
+    if (!gui.BeginPopupModal(kTitle, &keep, 1)) {
+        if (!keep) open = m_popupShown = false;
+        return;
+    }
+    m_popupShown = true;
+    if (entries.size() >= 2) {
+        gui.Text("Files to import:");
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::string label = entries[i].nameInProject + "##import" + std::to_string(i);
+            if (gui.Selectable(label, static_cast<int32_t>(i) == selectedIndex)) selectedIndex = static_cast<int32_t>(i);
+        }
+        gui.Separator();
+    }
+    if (!entries.empty()) {
+        const std::vector<std::string>& lines = SelectedReferenceLines();
+        ImportEntry& entry = entries[static_cast<std::size_t>(selectedIndex)];
+        gui.Text("Source:");
+        gui.TextDisabled(entry.sourcePath);
+        for (const std::string& line : lines) gui.TextDisabled(line);
+        gui.Spacing();
+        gui.Text("Name in project:");
+        char name[256];
+        CopyInto(name, sizeof(name), entry.nameInProject);
+        gui.SetNextItemWidth(-1.0f);
+        if (gui.InputText("##FileName", name, sizeof(name))) entry.nameInProject = name;
+    }
+    gui.Text("Destination folder:");
+    char folder[512];
+    CopyInto(folder, sizeof(folder), destinationFolder);
+    gui.SetNextItemWidth(-1.0f);
+    if (gui.InputText("##DestFolder", folder, sizeof(folder))) destinationFolder = folder;
+    gui.Checkbox("Replace existing files", &replaceExisting);
+    gui.TextDisabled("Textures and models are cooked when the game is packaged.");
+    gui.Spacing();
+    gui.Separator();
+    if (gui.SizedButton("Cancel", {80.0f, 26.0f})) {
+        open = m_popupShown = false;
+        gui.CloseCurrentPopup();
+    }
+    gui.SameLine();
+    if (open && gui.SizedButton("Import", {80.0f, 26.0f})) {
+        RunImport(registry);
+        open = m_popupShown = false;
+        done = true;
+        gui.CloseCurrentPopup();
+    }
+    gui.EndPopup();
+    if (!keep) open = m_popupShown = false;
+}
+
+std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
+    EditorMenuEntry import;
+    import.menu = "Assets";
+    import.label = "Import Asset...";
+    import.action = [this](EditorContext& context) {
+        const std::string file = platform::ShowOpenFileDialog({{"All Files", "*.*"}}, ".", "Import Asset");
+        if (!file.empty()) Open({file}, DefaultFolder(context));
+    };
+    return {import};
+}
+
+std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
+    EditorConsoleCommand import{
+        "editor.import",
+        "Opens Import Assets: editor.import <files...> [to <folder>] (no files: the open dialog picks one; the "
+        "folder defaults to the content browser's).",
+        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+            std::vector<std::string> files;
+            std::string folder = DefaultFolder(context);
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                if (args[i] == "to" && i + 1 < args.size()) {
+                    folder = args[++i];
+                    continue;
+                }
+                files.push_back(args[i]);
+            }
+            if (files.empty()) {
+                const std::string file = platform::ShowOpenFileDialog({{"All Files", "*.*"}}, ".", "Import Asset");
+                if (file.empty()) return "cancelled";
+                files.push_back(file);
+            }
+            Open(files, folder);
+            return "Import Assets: " + std::to_string(entries.size()) + " file(s) to " + destinationFolder;
+        }};
+    EditorConsoleCommand dialog{
+        "editor.import.dialog",
+        "Drives the open Import Assets dialog: show | select <n> | name <text> | folder <text> | replace on|off | "
+        "import | cancel.",
+        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+            if (!open) return "Import Assets is not open";
+            const std::string action = args.empty() ? "show" : args[0];
+            std::string rest;
+            for (std::size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+            if (action == "select") {
+                const int32_t index = std::atoi(rest.c_str());
+                if (rest.empty() || index < 0 || index >= static_cast<int32_t>(entries.size())) return "no entry " + rest;
+                selectedIndex = index;
+            } else if (action == "name") {
+                if (entries.empty()) return "no entry";
+                // As typed into the 256-byte field.
+                entries[static_cast<std::size_t>(selectedIndex)].nameInProject = rest.substr(0, 255);
+            } else if (action == "folder") {
+                destinationFolder = rest.substr(0, 511);
+            } else if (action == "replace") {
+                replaceExisting = rest == "on";
+            } else if (action == "cancel") {
+                open = false;
+                return "cancelled";
+            } else if (action == "import") {
+                RunImport(context.Assets());
+                open = false;
+                done = true;
+                std::string reply;
+                for (const std::string& line : results) reply += (reply.empty() ? "" : " | ") + line;
+                return reply;
+            } else if (action != "show") {
+                return "unknown action " + action;
+            }
+            std::string shown;
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                shown += (i ? ", " : "") + std::string(static_cast<int32_t>(i) == selectedIndex ? "*" : "") +
+                         entries[i].nameInProject;
+            if (!entries.empty()) {
+                shown += " | Source: " + entries[static_cast<std::size_t>(selectedIndex)].sourcePath;
+                for (const std::string& line : SelectedReferenceLines()) shown += " | " + line;
+            }
+            return shown + " | to " + destinationFolder + (replaceExisting ? " (replace)" : "");
+        }};
+    EditorConsoleCommand reimport{"editor.reimport",
+                                  "Imports an asset again from the source it was imported from: editor.reimport <asset>.",
+                                  [](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                                      if (args.empty()) return "usage: editor.reimport <asset>";
+                                      std::string path;
+                                      for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
+                                      return ReimportAndReport(context, path);
+                                  }};
+    return {import, dialog, reimport};
+}
+
+std::string ReimportAndReport(EditorContext& context, const std::string& path) {
+    const ImportResult r = ReimportAsset(path);
+    if (!r.ok) {
+        context.PushToast(r.message, 3, 6.0f);
+        return r.message;
+    }
+    if (ContentBrowser* browser = Browser(context)) browser->RequestRefresh();
+    const std::string name = fs::path(path).filename().string();
+    context.SetStatusMessage("Reimported " + name + " from " + GetImportSource(path));
+    const std::string toast = "Reimported " + name + (r.missingFiles.empty() ? "" : " (some referenced files are missing)");
+    context.PushToast(toast, r.missingFiles.empty() ? 1 : 2, 4.0f);
+    return toast;
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,132 @@
+// Asset import through the running editor: a glTF test model, an OBJ with its
+// material library and texture, and a PNG go in through the Import Assets
+// dialog with the files they name, registered and recorded; a later run
+// reimports them after the sources changed; the Asset Inspector lists the
+// project's files, filters and sorts its size map, leaves a size it cannot
+// read out of the total and shows it "?".
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/editor/content/UnreadableSizeFile.h"
+
+namespace {
+
+using namespace zorv::test;
+
+const fs::path kBoxFolder = "/usr/share/assimp/models/glTF2/BoxTextured-glTF";
+
+void Put(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(CliAssetImportWindow, ImportReimportAndTheInspectorsSizeMap) {
+    ASSERT_TRUE(fs::exists(kBoxFolder)) << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path incoming = ws.root / "incoming";
+    fs::create_directories(incoming);
+    fs::copy(kBoxFolder, incoming / "box", fs::copy_options::recursive);
+    Put(incoming / "crate" / "crate.obj", "mtllib crate.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\n");
+    Put(incoming / "crate" / "crate.mtl", "newmtl wood\nmap_Kd -s 1 1 1 tex/wood.png\nbump tex/missing.png\n");
+    fs::create_directories(incoming / "crate" / "tex");
+    fs::copy_file(kBoxFolder / "CesiumLogoFlat.png", incoming / "crate" / "tex" / "wood.png");
+    fs::copy_file(kBoxFolder / "CesiumLogoFlat.png", incoming / "logo.png");
+
+    const std::string importExec =
+        "wait 3;editor.import incoming/box/BoxTextured.gltf incoming/crate/crate.obj incoming/logo.png to Assets/Imported;"
+        "wait 2;editor.import.dialog show;editor.import.dialog select 1;editor.import.dialog name Crate's.obj;"
+        "editor.import.dialog import;wait 2;editor.import incoming/logo.png to Assets/Imported;editor.import.dialog import;"
+        "wait 2";
+    const std::vector<std::string> first = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=20", "--exec=" + importExec});
+    ASSERT_FALSE(first.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        first,
+        {"[App] --exec: editor.import incoming/box/BoxTextured.gltf incoming/crate/crate.obj incoming/logo.png to "
+         "Assets/Imported -> Import Assets: 3 file(s) to Assets/Imported",
+         "[App] --exec: editor.import.dialog show -> *BoxTextured.gltf, crate.obj, logo.png | Source: "
+         "incoming/box/BoxTextured.gltf | Also copies 2 referenced file(s): |   BoxTextured0.bin |   CesiumLogoFlat.png",
+         "[Editor] Imported incoming/box/BoxTextured.gltf -> Assets/Imported/BoxTextured.gltf (3 file(s))",
+         "[Asset] Registered asset: BoxTextured.gltf",
+         "[Editor] Imported incoming/crate/crate.obj -> Assets/Imported/Crate's.obj (3 file(s), 1 referenced file(s) missing)",
+         "[Asset] Registered asset: Crate's.obj", "[Editor] Imported incoming/logo.png -> Assets/Imported/logo.png (1 file(s))",
+         "[App] --exec: editor.import.dialog import -> BoxTextured.gltf: imported with 2 referenced file(s) | Crate's.obj: "
+         "imported with 2 referenced file(s); missing: tex/missing.png | logo.png: imported",
+         "[Editor] Import of 'incoming/logo.png' failed: Already exists: Assets/Imported/logo.png",
+         "[App] --exec: editor.import.dialog import -> logo.png: Already exists: Assets/Imported/logo.png"},
+        &missing))
+        << missing << "\n" << ExecTrail(first, {"Imported", "Import of"});
+    const fs::path imported = ws.root / "Assets" / "Imported";
+    for (const char* file : {"BoxTextured.gltf", "BoxTextured0.bin", "CesiumLogoFlat.png", "Crate's.obj", "crate.mtl",
+                             "tex/wood.png", "logo.png"})
+        EXPECT_TRUE(fs::is_regular_file(imported / file)) << file;
+    EXPECT_EQ(ReadWholeFile(imported / "tex" / "wood.png"), ReadWholeFile(kBoxFolder / "CesiumLogoFlat.png"));
+    const nlohmann::json records = nlohmann::json::parse(ReadWholeFile(ws.root / "Saved" / "ImportSources.json"), nullptr, false);
+    ASSERT_TRUE(records.is_object());
+    EXPECT_EQ(records.size(), 3u) << records.dump();
+    EXPECT_EQ(records.value("Assets/Imported/Crate's.obj", ""), (incoming / "crate" / "crate.obj").generic_string());
+
+    // The sources change; the next run imports them again, and the inspector lists the project's files.
+    Put(incoming / "crate" / "crate.obj", "mtllib crate.mtl\n# second version\n");
+    fs::copy_file(incoming / "logo.png", incoming / "crate" / "tex" / "missing.png");
+    fs::remove(incoming / "box" / "CesiumLogoFlat.png");
+    Put(ws.root / "Assets" / "notes", "twelve bytes");
+    const UnreadableSizeFile deep(ws.root, "Assets", ".bin");
+    ASSERT_TRUE(deep.Made());
+    const std::string secondExec =
+        "wait 3;editor.reimport Assets/Imported/Crate's.obj;editor.reimport Assets/Imported/BoxTextured.gltf;"
+        "editor.reimport Assets/Imported/unknown.png;editor.panel Asset Inspector;wait 2;editor.inspector sizemap;"
+        "editor.inspector filter CRATE;editor.inspector sort path;editor.inspector sizemap;editor.inspector tab Audit;"
+        "wait 2;editor.inspector audit;wait 1";
+    const std::vector<std::string> second = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=20", "--exec=" + secondExec});
+    ASSERT_FALSE(second.empty());
+    const auto crateSize = fs::file_size(imported / "Crate's.obj");
+    EXPECT_TRUE(ContainsInOrder(
+        second,
+        {"[Editor] Imported " + (incoming / "crate" / "crate.obj").generic_string() +
+             " -> Assets/Imported/Crate's.obj (4 file(s))",
+         "[App] --exec: editor.reimport Assets/Imported/Crate's.obj -> Reimported Crate's.obj",
+         "[App] --exec: editor.reimport Assets/Imported/BoxTextured.gltf -> Reimported BoxTextured.gltf (some referenced "
+         "files are missing)",
+         "[App] --exec: editor.reimport Assets/Imported/unknown.png -> No recorded source for Assets/Imported/unknown.png "
+         "(it was not imported on this machine)",
+         "[App] --exec: editor.panel Asset Inspector -> shown Asset Inspector", "[Editor] Asset Inspector: cached 10 entries",
+         "[App] --exec: editor.inspector filter CRATE -> filter 'CRATE'",
+         "[App] --exec: editor.inspector sort path -> sorted by path descending",
+         "[App] --exec: editor.inspector sizemap -> Total: " + std::to_string(crateSize + fs::file_size(imported / "crate.mtl")) +
+             ".0 B | Assets/Imported/crate.mtl .mtl ",
+         "[App] --exec: editor.inspector tab Audit -> showing Audit",
+         "[App] --exec: editor.inspector audit -> Total files: 10 | (none) 1 | .bin 2 | .gltf 1 | .mtl 1 | .obj 1 | .png 4"},
+        &missing))
+        << missing << "\n" << ExecTrail(second, {"Imported", "Asset Inspector"});
+    EXPECT_EQ(ReadWholeFile(imported / "Crate's.obj"), "mtllib crate.mtl\n# second version\n");
+    EXPECT_EQ(ReadWholeFile(imported / "tex" / "missing.png"), ReadWholeFile(incoming / "logo.png"));
+    EXPECT_TRUE(fs::exists(imported / "CesiumLogoFlat.png")) << "a reimport removes nothing";
+
+    // The whole size map: the unreadable file shown "?" and left out of the total.
+    const std::string map = ExecReply(second, "editor.inspector sizemap", 0);
+    EXPECT_NE(map.find(" | " + deep.RelativePath() + " .bin ?"), std::string::npos) << map.substr(0, 400);
+    EXPECT_EQ(map.find(" | " + deep.RelativePath() + " .bin ?"), map.find(" | ")) << "the unknown size sorts first";
+    uint64_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(ws.root / "Assets")) {
+        std::error_code ec;
+        if (entry.is_regular_file(ec)) {
+            const auto size = entry.file_size(ec);
+            if (!ec) total += size;
+        }
+    }
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "Total: %.1f KB | ", static_cast<double>(total) / 1024.0);
+    EXPECT_EQ(map.rfind(expected, 0), 0u) << map.substr(0, 200);
+}
+
+}  // namespace

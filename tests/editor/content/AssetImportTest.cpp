@@ -1,0 +1,248 @@
+// Importing a file into the project: the files a glTF or OBJ names and which
+// of them are refused, what an import copies, keeps and reports, where it
+// stops, and a reimport from the recorded source.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/content/AssetImport.h"
+#include "editor/content/ImportSources.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
+
+namespace zorv::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::vector<std::string>;
+
+class AssetImportTest : public ::testing::Test {
+protected:
+    // Writes `text` at `relative` below the working folder, making its folders.
+    static std::string Put(const std::string& relative, const std::string& text) {
+        const fs::path path(relative);
+        if (path.has_parent_path()) fs::create_directories(path.parent_path());
+        test::WriteTextFile(relative, text);
+        return relative;
+    }
+    static std::string Read(const std::string& relative) { return test::ReadTextFile(relative); }
+
+    test::InTemporaryFolder cwd{"asset_import"};
+    test::CapturedLog log;
+};
+
+TEST_F(AssetImportTest, ReferencedFilesOfGltfAndObjFollowTheRules) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // written first; the first is scanned
+        Files expected;
+    };
+    const Case cases[] = {
+        {"embedded buffer and an escaped image",
+         {{"src/m.gltf", R"({"buffers": [{"uri": "data:application/octet-stream;base64,AAAA"}],
+                              "images": [{"uri": "tex%20a.png"}]})"}},
+         {"tex a.png"}},
+        {"outside the folder, a drive, a URL, a root, a network prefix",
+         {{"src/m.gltf", R"({"images": [{"uri": "../shared/a.png"}, {"uri": "C:/art/a.png"}, {"uri": "https://x/a.png"},
+                                        {"uri": "file:///etc/passwd"}, {"uri": "/etc/passwd"}, {"uri": "\\\\server\\a.png"},
+                                        {"uri": "a/../../b.png"}, {"uri": ""}, {"uri": 7}, {"name": "no uri"}, 3]})"}},
+         {}},
+        {"one entry per normal form, case kept",
+         {{"src/m.gltf", R"({"buffers": [{"uri": "Tex\\Wood.png"}, {"uri": "./Tex/Wood.png"}],
+                              "images": [{"uri": "Tex/x/../Wood.png"}, {"uri": "Tex//Wood.png"}, {"uri": "tex/wood.png"}]})"}},
+         {"Tex/Wood.png", "tex/wood.png"}},
+        {"percent signs without two hex digits and plus stay",
+         {{"src/m.gltf", R"({"images": [{"uri": "a%zz+b.png"}, {"uri": "c%4"}, {"uri": "%41%2fB.png"}]})"}},
+         {"a%zz+b.png", "c%4", "A/B.png"}},
+        {"buffers before images, whatever the member order",
+         {{"src/m.gltf", R"({"images": [{"uri": "i.png"}], "buffers": [{"uri": "b.bin"}]})"}},
+         {"b.bin", "i.png"}},
+        {"upper-case extension is scanned", {{"src/M.GLTF", R"({"images": [{"uri": "i.png"}]})"}}, {"i.png"}},
+        {"not JSON", {{"src/m.gltf", R"({"images": [{"uri": "i.png"})"}}, {}},
+        {"root not an object", {{"src/m.gltf", R"([{"uri": "i.png"}])"}}, {}},
+        {"nesting too deep", {{"src/m.gltf", std::string(5000, '[') + std::string(5000, ']')}}, {}},
+        {"glb and fbx are not followed", {{"src/m.glb", R"({"images": [{"uri": "i.png"}]})"}}, {}},
+        {"no extension", {{"src/gltf", R"({"images": [{"uri": "i.png"}]})"}}, {}},
+        {"a dot file has no extension", {{"src/.obj", "mtllib a.mtl\n"}, {"src/a.mtl", "map_Kd a.png\n"}}, {}},
+        {"libraries in line order, each followed by its maps",
+         {{"src/m.obj", "# model\nmtllib a.mtl b.mtl\nv 0 0 0\nmtllib a.mtl\n"},
+          {"src/a.mtl", "newmtl x\nmap_Kd -s 1 1 1 textures/wood.png\r\nbump bumpy.png\nKd 1 1 1\n"},
+          {"src/b.mtl", "map_Ks b.png\ndisp d.png\ndecal e.png\nnorm n.png\nmap_ q.png\n"}},
+         {"a.mtl", "textures/wood.png", "bumpy.png", "b.mtl", "b.png", "d.png", "e.png", "n.png", "q.png"}},
+        {"a library in a sub-folder names maps beside it",
+         {{"src/m.obj", "mtllib mats/a.mtl\n"}, {"src/mats/a.mtl", "map_Kd wood.png\nmap_Bump /abs/x.png\n"}},
+         {"mats/a.mtl", "mats/wood.png"}},
+        {"a keyword alone adds nothing; the keyword's case does not matter",
+         {{"src/m.obj", "mtllib a.mtl\n"}, {"src/a.mtl", "Map_Kd\nMAP_KD wood.png\n  map_kd   spaced.png  \n"}},
+         {"a.mtl", "wood.png", "spaced.png"}},
+        {"mtllib only in the first column and in lower case",
+         {{"src/m.obj", " mtllib a.mtl\nMTLLIB b.mtl\nmtllib\n"}}, {}},
+        {"a missing library is listed but adds no maps", {{"src/m.obj", "mtllib gone.mtl\n"}}, {"gone.mtl"}},
+        {"an overlong line does not hide the next one",
+         {{"src/m.obj", "v " + std::string(100000, '1') + "\nmtllib a.mtl\n"}}, {"a.mtl"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("src");
+        for (const auto& [path, text] : c.files) Put(path, text);
+        EXPECT_EQ(FindReferencedFiles(c.files.front().first), c.expected);
+    }
+}
+
+TEST_F(AssetImportTest, HostileModelsGiveBoundedListsWithoutBlocking) {
+    // A pipe named like a model would block a plain open for ever.
+    fs::create_directories("src");
+    ASSERT_EQ(::mkfifo("src/pipe.obj", 0600), 0);
+    EXPECT_TRUE(FindReferencedFiles("src/pipe.obj").empty());
+    EXPECT_TRUE(FindReferencedFiles("src/folder.gltf").empty()) << "missing";
+    fs::create_directories("src/dir.gltf");
+    EXPECT_TRUE(FindReferencedFiles("src/dir.gltf").empty());
+
+    std::string images = R"({"images": [)";
+    for (std::size_t i = 0; i < kMaxReferencedFiles + 50; ++i) images += (i ? "," : "") + std::string(R"({"uri": "t)") + std::to_string(i) + R"(.png"})";
+    Put("src/many.gltf", images + "]}");
+    EXPECT_EQ(FindReferencedFiles("src/many.gltf").size(), kMaxReferencedFiles);
+
+    // A library that names itself and the model: read once each, no loop.
+    Put("src/loop.obj", "mtllib loop.obj loop.mtl\n");
+    Put("src/loop.mtl", "map_Kd loop.mtl\n");
+    EXPECT_EQ(FindReferencedFiles("src/loop.obj"), (Files{"loop.obj", "loop.mtl"}));
+}
+
+TEST_F(AssetImportTest, ImportCopiesTheModelWithItsReferencesAndRecordsTheSource) {
+    Put("src/car.gltf", R"({"buffers": [{"uri": "car.bin"}], "images": [{"uri": "tex/paint.png"}]})");
+    Put("src/car.bin", "BIN");
+    Put("src/tex/paint.png", "PNG");
+    const ImportResult r = ImportAssetFile("src/car.gltf", "Assets/Cars", "", false);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.destination, "Assets/Cars/car.gltf");
+    EXPECT_EQ(r.copiedFiles, (Files{"Assets/Cars/car.gltf", "Assets/Cars/car.bin", "Assets/Cars/tex/paint.png"}));
+    EXPECT_TRUE(r.missingFiles.empty());
+    EXPECT_TRUE(r.message.empty());
+    EXPECT_EQ(Read("Assets/Cars/tex/paint.png"), "PNG");
+    EXPECT_EQ(Read("Assets/Cars/car.gltf"), Read("src/car.gltf")) << "byte for byte";
+    EXPECT_EQ(GetImportSource("Assets/Cars/car.gltf"), (cwd.Folder() / "src/car.gltf").lexically_normal().generic_string());
+    EXPECT_TRUE(log.Has("Imported src/car.gltf -> Assets/Cars/car.gltf (3 file(s))")) << log.Dump();
+    // No temporary file is left beside the copies.
+    for (const auto& entry : fs::recursive_directory_iterator("Assets"))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(AssetImportTest, ImportOutcomesAndMessages) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string source, folder, fileName;
+        bool overwrite;
+        bool ok;
+        std::string message;
+        Files copied, missing;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"a missing texture does not fail", [] { Put("src/car.gltf", R"({"images": [{"uri": "tex/paint.png"}]})"); },
+         "src/car.gltf", "Assets", "", false, true, "", {"Assets/car.gltf"}, {"tex/paint.png"}, true},
+        {"an existing referenced file is kept and not listed",
+         [] {
+             Put("src/car.gltf", R"({"images": [{"uri": "paint.png"}]})");
+             Put("src/paint.png", "NEW");
+             Put("Assets/paint.png", "OLD");
+         },
+         "src/car.gltf", "Assets", "", false, true, "", {"Assets/car.gltf"}, {}, true},
+        {"an existing destination without overwrite", [] {
+             Put("src/car.gltf", R"({"images": [{"uri": "paint.png"}]})");
+             Put("src/paint.png", "NEW");
+             Put("Assets/car.gltf", "OLD");
+         },
+         "src/car.gltf", "Assets", "", false, false, "Already exists: Assets/car.gltf", {}, {}, false},
+        {"renamed on the way in", [] { Put("src/a.png", "PNG"); }, "src/a.png", "Assets/", "b.png", false, true, "",
+         {"Assets/b.png"}, {}, true},
+        {"a name with a quote", [] { Put("src/a.png", "PNG"); }, "src/a.png", "Assets", "it's \"q\".png", false, true, "",
+         {"Assets/it's \"q\".png"}, {}, true},
+        {"the project file onto itself", [] { Put("Assets/a.png", "PNG"); }, "Assets/a.png", "Assets", "", false, false,
+         "The source is already this project file", {}, {}, false},
+        {"onto itself even when replacing", [] { Put("Assets/a.png", "PNG"); }, "Assets/./a.png", "Assets", "", true, false,
+         "The source is already this project file", {}, {}, false},
+        {"no source", [] {}, "src/none.png", "Assets", "", false, false, "Source not found: src/none.png", {}, {}, false},
+        {"a folder as the source", [] { fs::create_directories("src/dir.png"); }, "src/dir.png", "Assets", "", false, false,
+         "Source not found: src/dir.png", {}, {}, false},
+        {"a name that is a path", [] { Put("src/a.png", "PNG"); }, "src/a.png", "Assets", "../../a.png", false, false,
+         "Invalid file name: ../../a.png", {}, {}, false},
+        {"a folder that cannot be made", [] {
+             Put("src/a.png", "PNG");
+             Put("Assets/file", "x");
+         },
+         "src/a.png", "Assets/file/sub", "", false, false, "Cannot create Assets/file/sub: Not a directory", {}, {}, false},
+        {"a failed copy stops the import and records nothing",
+         [] {
+             Put("src/car.obj", "mtllib a.mtl\n");
+             Put("src/a.mtl", "map_Kd t.png\n");
+             Put("src/t.png", "PNG");
+             fs::create_directories("Assets/a.mtl");  // a folder where the second file goes
+         },
+         "src/car.obj", "Assets", "", true, false, "Copy failed for Assets/a.mtl: Is a directory", {"Assets/car.obj"}, {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("src");
+        fs::remove_all("Assets");
+        fs::remove_all("Saved");
+        c.arrange();
+        const ImportResult r = ImportAssetFile(c.source, c.folder, c.fileName, c.overwrite);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.copiedFiles, c.copied);
+        EXPECT_EQ(r.missingFiles, c.missing);
+        EXPECT_EQ(!GetImportSource(r.destination).empty(), c.recorded);
+    }
+    EXPECT_EQ(Read("Assets/car.obj"), "mtllib a.mtl\n") << "the file copied before the failure stays";
+    EXPECT_FALSE(fs::exists("Assets/t.png")) << "nothing after the failure";
+}
+
+TEST_F(AssetImportTest, KeptFilesAreUntouchedAndTheLogCountsMissingOnes) {
+    Put("src/car.gltf", R"({"images": [{"uri": "paint.png"}, {"uri": "gone.png"}]})");
+    Put("src/paint.png", "NEW");
+    Put("Assets/paint.png", "OLD");
+    const ImportResult r = ImportAssetFile("src/car.gltf", "Assets", "", false);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Read("Assets/paint.png"), "OLD");
+    EXPECT_TRUE(log.Has("Imported src/car.gltf -> Assets/car.gltf (1 file(s), 1 referenced file(s) missing)")) << log.Dump();
+}
+
+TEST_F(AssetImportTest, ReimportReplacesTheAssetAndItsReferencesFromTheRecordedSource) {
+    const ImportResult none = ReimportAsset("Assets/never.png");
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.message, "No recorded source for Assets/never.png (it was not imported on this machine)");
+
+    Put("src/box.obj", "mtllib box.mtl\n");
+    Put("src/box.mtl", "map_Kd box.png\n");
+    Put("src/box.png", "PNG1");
+    ASSERT_TRUE(ImportAssetFile("src/box.obj", "Assets/Props", "crate.obj", false).ok);
+    Put("src/box.obj", "mtllib box.mtl\n# changed\n");
+    Put("src/box.png", "PNG2");
+    fs::remove("src/box.mtl");
+
+    const ImportResult again = ReimportAsset("Assets/Props/crate.obj");
+    ASSERT_TRUE(again.ok) << again.message;
+    EXPECT_EQ(again.destination, "Assets/Props/crate.obj");
+    EXPECT_EQ(again.copiedFiles, Files{"Assets/Props/crate.obj"}) << "the vanished library is not followed any more";
+    EXPECT_EQ(again.missingFiles, Files{"box.mtl"});
+    EXPECT_EQ(Read("Assets/Props/crate.obj"), "mtllib box.mtl\n# changed\n");
+    EXPECT_EQ(Read("Assets/Props/box.mtl"), "map_Kd box.png\n") << "the earlier copy stays";
+
+    // Found the same through another spelling of the path.
+    Put("src/box.mtl", "map_Kd box.png\n");
+    const ImportResult third = ReimportAsset("./Assets/Props/../Props/crate.obj");
+    ASSERT_TRUE(third.ok) << third.message;
+    EXPECT_EQ(Read("Assets/Props/box.png"), "PNG2");
+}
+
+}  // namespace
+}  // namespace zorv::editor
