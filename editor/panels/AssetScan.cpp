@@ -39,12 +39,6 @@ bool WalkFiles(const std::string& root, const std::function<void(const std::stri
 
 }  // namespace
 
-std::string GetProjectScanRoot() {
-    ProjectManager& projects = ProjectManager::Get();
-    if (projects.IsOpen() && !projects.GetProject().rootDir.empty()) return projects.GetProject().rootDir;
-    return "Assets";
-}
-
 AssetValidation ValidateAssets(const std::string& root) {
     AssetValidation result;
     result.cut = WalkFiles(root, [&result](const std::string& path, std::uint64_t size) {

@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zorv::editor {
+#include "editor/project/ProjectManager.h"  // GetProjectScanRoot
 
-// The open project's root folder, else "Assets".
-std::string GetProjectScanRoot();
+namespace zorv::editor {
 
 struct AssetValidation {
     std::size_t files = 0;

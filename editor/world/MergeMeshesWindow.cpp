@@ -132,7 +132,7 @@ void MergeMeshesWindow::Draw(EditorContext&, ui::Gui& gui) {
     gui.SetNextPopupSize({520.0f, 360.0f});
     bool keep = true;
     if (gui.BeginPopupModal(kTitle, &keep, 1)) {
-        gui.ProgressBar(m_progress.progress, {gui.GetAvailableRegion().x, 18.0f}, m_progress.done ? "Done" : "");
+        gui.ProgressBar(m_progress.progress, {gui.GetAvailableRegion().x, 18.0f}, m_progress.finished ? "Done" : "");
         gui.TextWrapped(m_progress.status);
         if (!m_progress.log.empty() || !m_progress.errors.empty()) {
             gui.BeginChild("##MergeReport", {gui.GetAvailableRegion().x, 220.0f}, true);

@@ -62,7 +62,7 @@ TEST_F(GenerateLodsTest, EachPlacedModelGetsTheDefaultListOnceAndAReportLine) {
     const EntityID bare = world.CreateEntity();
     const std::vector<EntityID> selection = {Place(grid), Place(grid), Place(""), bare};
     ASSERT_EQ(GenerateLods(world, selection, progress), 1u);
-    EXPECT_TRUE(progress.done && progress.success);
+    EXPECT_TRUE(progress.finished && progress.success);
     EXPECT_EQ(progress.title, "Generate LODs");
     EXPECT_EQ(progress.status, "1 model(s) given LODs (edit them in the Static Mesh Editor)");
     ASSERT_EQ(progress.log.size(), 1u);
