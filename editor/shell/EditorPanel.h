@@ -55,6 +55,9 @@ public:
     virtual void HandleShortcuts(EditorContext&, ui::Gui&) {}
     // The window was brought to the front by a command that wants the keyboard in it.
     virtual void Focus() {}
+    // A file the window asks the editor to open, as "editor.open" would; taken
+    // (and cleared) by the shell once per frame after the windows are drawn.
+    virtual std::string TakeOpenRequest() { return {}; }
 
     virtual std::vector<EditorMenuEntry> MenuEntries() { return {}; }
     virtual std::vector<EditorConsoleCommand> ConsoleCommands() { return {}; }
