@@ -4,9 +4,13 @@
 
 #include "editor/shell/EditorRegistry.h"
 #include "editor/world/FoliageSceneData.h"
+#include "editor/world/WorldStreamingPanel.h"
 
 namespace zorv::editor {
 
-void RegisterWorldTools(EditorRegistry& registry) { registry.AddSceneData(std::make_unique<FoliageSceneData>()); }
+void RegisterWorldTools(EditorRegistry& registry) {
+    registry.AddSceneData(std::make_unique<FoliageSceneData>());
+    registry.RegisterPanel(std::make_unique<WorldStreamingPanel>());
+}
 
 }  // namespace zorv::editor

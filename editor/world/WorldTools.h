@@ -1,5 +1,6 @@
 #pragma once
-// Registers the world tools: the level's foliage and its console commands.
+// Registers the world tools: the level's foliage and its console commands, and
+// the World Streaming window.
 
 namespace zorv::editor {
 
