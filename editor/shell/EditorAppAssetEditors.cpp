@@ -51,8 +51,8 @@ void EditorApp::OpenRequestedFiles() {
         const std::string path = panel->TakeOpenRequest();
         if (path.empty()) continue;
         const bool opened = OpenPath(path);
-        core::Log<"Editor">(opened ? core::LogLevel::Info : core::LogLevel::Warning, "{} asked to open {}: {}", panel->Name(), path,
-                            opened ? "opened" : "not opened");
+        core::Log<"Editor">(opened ? core::LogLevel::Info : core::LogLevel::Warning, "{} asked to open {}: {}",
+                            panel->Name(), path, opened ? "opened" : "not opened");
     }
 }
 

@@ -67,4 +67,13 @@ TEST(ListCellFiles, AnythingButAFolderListsNothing) {
     }
 }
 
+TEST(ListCellFiles, AFolderOfTooManyCellsListsOnlyAsManyAsTheLimit) {
+    TempFolder dir{"cellfiles"};
+    for (size_t i = 0; i < zorv::app::kMaxListedCellFiles + 3; ++i)
+        WriteTextFile(dir / zorv::app::CellFileName(static_cast<int32_t>(i), 0), "");
+    const std::vector<CellFileInfo> cells = ListCellFiles(dir.Path().string());
+    EXPECT_EQ(cells.size(), zorv::app::kMaxListedCellFiles);
+    for (size_t i = 1; i < cells.size(); ++i) EXPECT_LT(cells[i - 1].x, cells[i].x) << "still sorted";
+}
+
 }  // namespace
