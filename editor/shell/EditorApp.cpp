@@ -360,12 +360,7 @@ void EditorApp::RegisterConsoleCommands() {
             if (args.empty()) return std::string("usage: editor.open <path>");
             std::string path;
             for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
-            if (!platform::PathExists(path)) {
-                PushToast("Not found: " + path, 3, 4.0f);
-                return "not opened: " + path;
-            }
-            // No create-asset path hands files here yet, so nothing asks for a save after the open.
-            return (OpenAsset(path, false) ? "opened " : "not opened: ") + path;
+            return (OpenPath(path) ? "opened " : "not opened: ") + path;
         }));
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
             return std::string(SaveScene(w) ? "saved" : "not saved");

@@ -250,6 +250,8 @@ public:
     // the level (refused while playing), an asset in its registered editor,
     // in front. False, with a toast, when nothing opened it.
     bool OpenAsset(const std::string& path, bool saveAfterOpen);
+    // "editor.open": a path that is not there is a "Not found: " toast; else OpenAsset.
+    bool OpenPath(const std::string& path);
 
 private:
     friend class EditorContext;
@@ -283,6 +285,8 @@ private:
     // Once per frame while piloting: the camera takes the entity's place, or ejects when it is gone.
     void FollowPilot(core::World& world);
     void DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name);
+    // The files the windows asked to open this frame.
+    void OpenRequestedFiles();
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
     void DrawToasts(ui::Gui& gui, float width, float height);

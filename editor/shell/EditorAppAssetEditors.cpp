@@ -1,6 +1,7 @@
 // EditorApp: a file opened in the editor its kind picks, and the asset editor
 // (or the project browser, over the dimmed level workspace) in front.
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/EditorUiMode.h"
+#include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -33,6 +35,25 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen) {
         return false;
     }
     return editor->Open(m_context, path, saveAfterOpen);
+}
+
+bool EditorApp::OpenPath(const std::string& path) {
+    if (!platform::PathExists(path)) {
+        PushToast("Not found: " + path, 3, 4.0f);
+        return false;
+    }
+    // No create-asset path hands files here yet, so nothing asks for a save after the open.
+    return OpenAsset(path, false);
+}
+
+void EditorApp::OpenRequestedFiles() {
+    for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) {
+        const std::string path = panel->TakeOpenRequest();
+        if (path.empty()) continue;
+        const bool opened = OpenPath(path);
+        core::Log<"Editor">(opened ? core::LogLevel::Info : core::LogLevel::Warning, "{} asked to open {}: {}",
+                            panel->Name(), path, opened ? "opened" : "not opened");
+    }
 }
 
 bool EditorApp::OpenProjectBrowser(int tab, bool startedWithoutProject) {

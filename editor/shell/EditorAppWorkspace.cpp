@@ -61,6 +61,7 @@ void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
         DrawViewportWindow(world, gui, area);
         if (gui.input.keyPressed[static_cast<int>(KeyCode::Escape)]) m_fullscreenViewport = false;
     }
+    OpenRequestedFiles();
     ApplyMaterialDrop(world);
     DrawStatusBar(gui, w, h, status);
 }

@@ -63,6 +63,9 @@ public:
     // Every frame inside the Viewport window, after its own overlays, whether
     // this window shows or not; (x, y) is the viewport's top-left corner.
     virtual void DrawViewportOverlay(EditorContext&, ui::Gui&, float /*x*/, float /*y*/) {}
+    // A file the window asks the editor to open, as "editor.open" would; taken
+    // (and cleared) by the shell once per frame after the windows are drawn.
+    virtual std::string TakeOpenRequest() { return {}; }
 
     virtual std::vector<EditorMenuEntry> MenuEntries() { return {}; }
     virtual std::vector<EditorConsoleCommand> ConsoleCommands() { return {}; }

@@ -12,7 +12,7 @@ inline constexpr std::array<std::string_view, 48> KnownPanelNames = {
     "Motion Matching", "Texture Streaming", "Mobile Preview", "DLC Manifest", "Python", "Verse", "PCG",
     "Collections", "Asset Inspector", "Audio Debug", "Gameplay Debugger", "Visual Logger", "Widget Reflector",
     "Trace Viewer", "Memory Profiler", "Network Profiler", "Undo History", "Message Log", "Output Log",
-    "Particle Debugger", "World Cells", "Pixel Inspector", "Blueprint Debugger", "Localization Dashboard",
+    "Particle Debugger", "World Streaming", "Pixel Inspector", "Blueprint Debugger", "Localization Dashboard",
     "Editor Utility Widget", "Source Control", "Class Viewer", "Find in Blueprints", "Bookmarks", "Merge Actors",
     "Take Recorder", "Live Coding", "Script Console"};
 

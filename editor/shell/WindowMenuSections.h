@@ -39,7 +39,7 @@ inline constexpr std::array<WindowMenuItem, 48> WindowMenuItems = {{
     {"Landscape", "Details"},
     {"Foliage", "Details"},
     {"PCG", "Details"},
-    {"World Cells", "Details"},
+    {"World Streaming", "Details"},
     // Scripting
     {"Script Console", "Console"},
     {"Python", "Console"},

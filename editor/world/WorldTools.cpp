@@ -5,12 +5,14 @@
 #include "editor/shell/EditorRegistry.h"
 #include "editor/world/FoliageSceneData.h"
 #include "editor/world/MergeMeshesWindow.h"
+#include "editor/world/WorldStreamingPanel.h"
 
 namespace zorv::editor {
 
 void RegisterWorldTools(EditorRegistry& registry) {
     registry.AddSceneData(std::make_unique<FoliageSceneData>());
     registry.AddWindow(std::make_unique<MergeMeshesWindow>());
+    registry.RegisterPanel(std::make_unique<WorldStreamingPanel>());
 }
 
 }  // namespace zorv::editor

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the world tools: the level's foliage and its console commands, and Merge Meshes.
+// Registers the world tools: the level's foliage and its console commands,
+// Merge Meshes and the World Streaming window.
 
 namespace zorv::editor {
 

@@ -34,6 +34,9 @@ class PhysicsWorld;
 namespace zorv::scripting {
 class PythonInterpreter;
 }
+namespace zorv::editor {
+struct WorldStreamingStatus;
+}
 
 namespace zorv::app {
 
@@ -156,6 +159,15 @@ public:
     // Off: RunFrame never sleeps (benchmarks and tools that drive frames themselves).
     void SetFramePacing(bool on) { m_framePacing = on; }
     bool IsFramePacing() const { return m_framePacing; }
+
+#if !defined(ZORV_RUNTIME)
+    // ---- What editor panels read of the engine (main thread, read only) ----
+    // A copy of the world streaming's state: off with 100 m cells without a
+    // streaming subsystem; the focus position and the play flag always.
+    editor::WorldStreamingStatus GetWorldStreamingStatus() const;
+    // Whether a game module factory is registered under exactly `name`.
+    bool IsGameModuleRegistered(const std::string& name) const;
+#endif
 
     // ---- Modules ----
     // The module of that class in the list; null when the run has none.

@@ -11,6 +11,7 @@
 #include "app/EngineNetwork.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
+#include "app/StreamingModule.h"
 #include "app/VisualScriptModule.h"
 #include "app/WorkspaceLayout.h"
 #include "core/Log.h"
@@ -28,7 +29,8 @@
 #include "editor/project/UpdateChecker.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
-#include "game/GameModuleRegistry.h"
+#include "editor/world/WorldStreamingPanel.h"
+#include "editor/world/WorldStreamingStatus.h"
 #include "net/NetworkStartup.h"
 #include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
@@ -98,7 +100,16 @@ void UIModule::StartEditor(Engine& engine) {
         settings->SetOnApplied([&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); });
     }
     if (auto* browser = dynamic_cast<editor::ProjectBrowser*>(m_editor->Registry().ProjectBrowser())) {
-        browser->isGameModuleRegistered = [](const std::string& name) { return game::GameModuleRegistry::Instance().Has(name); };
+        browser->isGameModuleRegistered = [&engine](const std::string& name) { return engine.IsGameModuleRegistered(name); };
+    }
+    // Streaming starts after the editor and stops before it: both are looked up on each call.
+    if (auto* streaming = m_editor->Registry().FindPanelAs<editor::WorldStreamingPanel>("World Streaming")) {
+        streaming->SetStatusSource([&engine] { return engine.GetWorldStreamingStatus(); });
+        streaming->SetApplyCallback([&engine] {
+            editor::ProjectManager& projects = editor::ProjectManager::Get();
+            StreamingModule* module = engine.Find<StreamingModule>();
+            if (module && projects.IsOpen()) module->ApplySettings(engine.GetWorld(), projects.GetProject().settings.worldStreaming);
+        });
     }
     if (auto* stats = m_editor->Registry().FindPanelAs<editor::StatsPanel>("Profiler")) {
         if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {

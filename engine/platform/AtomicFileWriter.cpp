@@ -110,11 +110,15 @@ bool AtomicFileWriter::ReadAt(std::uint64_t offset, void* data, std::size_t leng
     return true;
 }
 
-bool AtomicFileWriter::Commit() {
+bool AtomicFileWriter::Commit() { return Finish(true); }
+
+bool AtomicFileWriter::CommitNew() { return Finish(false); }
+
+bool AtomicFileWriter::Finish(bool replace) {
     if (m_fd < 0) return false;
     // A replaced file keeps its permissions (a private file stays private).
     struct stat old;
-    if (m_forcedMode < 0 && ::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (replace && m_forcedMode < 0 && ::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(m_fd, old.st_mode & 07777);
     bool ok = !m_failed && ::fsync(m_fd) == 0;
     std::string named = m_namedTemp;
@@ -128,9 +132,12 @@ bool AtomicFileWriter::Commit() {
     m_namedTemp.clear();
     // The old target is only ever replaced by the rename; any failure before or
     // at it leaves the target untouched.
-    if (!ok || ::rename(named.c_str(), m_target.c_str()) != 0) {
+    // link() refuses a name that is taken, so a new file never replaces one made meanwhile.
+    const bool placed = ok && (replace ? ::rename(named.c_str(), m_target.c_str()) == 0
+                                       : ::link(named.c_str(), m_target.c_str()) == 0);
+    if (!placed || !replace) {
         if (!named.empty()) ::unlink(named.c_str());
-        return false;
+        if (!placed) return false;
     }
     // The rename is the commit point; a failed folder sync cannot undo it.
     SyncFolder(m_folder);

@@ -37,10 +37,15 @@ public:
     // whose permissions it keeps) and syncs the folder. False leaves the old
     // target as it was. The writer is closed either way.
     bool Commit();
+    // The same, but never replaces anything at the target's name: false, and
+    // nothing written, when a file, folder or link is already there.
+    bool CommitNew();
     // Drops everything written; the target is untouched.
     void Discard();
 
 private:
+    bool Finish(bool replace);
+
     int m_fd = -1;
     std::string m_target;
     std::string m_folder;

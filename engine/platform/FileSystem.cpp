@@ -240,18 +240,22 @@ namespace {
 
 // forcedMode < 0: a replaced file keeps its permissions, a new one gets 0666
 // less the umask. Otherwise the file always ends with exactly that mode.
-bool WriteAtomic(std::string_view path, std::string_view contents, int forcedMode) {
+bool WriteAtomic(std::string_view path, std::string_view contents, int forcedMode, bool replace = true) {
     if (path.empty()) return false;
     if (std::size_t slash = path.find_last_of('/'); slash != std::string_view::npos && slash > 0) {
         if (!CreateDirectories(path.substr(0, slash))) return false;
     }
     AtomicFileWriter writer;
-    return writer.Open(path, forcedMode) && writer.Write(contents) && writer.Commit();
+    return writer.Open(path, forcedMode) && writer.Write(contents) && (replace ? writer.Commit() : writer.CommitNew());
 }
 
 }  // namespace
 
 bool WriteFileAtomic(std::string_view path, std::string_view contents) { return WriteAtomic(path, contents, -1); }
+
+bool CreateFileAtomic(std::string_view path, std::string_view contents) {
+    return WriteAtomic(path, contents, -1, false);
+}
 
 bool WritePrivateFileAtomic(std::string_view path, std::string_view contents) {
     return WriteAtomic(path, contents, 0600);

@@ -53,6 +53,9 @@ std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t 
 // renamed over the target. On any failure (or a kill) the old file is left as
 // it was and no temporary file stays behind.
 bool WriteFileAtomic(std::string_view path, std::string_view contents);
+// Writes a new file whole in the same way, but never replaces anything: false
+// (and nothing written) when a file, folder or link is already at the path.
+bool CreateFileAtomic(std::string_view path, std::string_view contents);
 // The same for secrets: the file is readable and writable by its owner alone
 // (mode 0600), whatever an older file's mode or the umask.
 bool WritePrivateFileAtomic(std::string_view path, std::string_view contents);

@@ -1,7 +1,17 @@
 #include "world/StreamingCell.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <optional>
 #include <string_view>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "core/JsonRead.h"
+#include "platform/FileSystem.h"
+#include "world/SceneFile.h"
 
 namespace zorv::app {
 
@@ -34,6 +44,16 @@ bool ConsumeInt32(std::string_view& s, int32_t& out) {
     return true;
 }
 
+uint32_t CountCellEntities(const std::string& path) {
+    const std::optional<std::string> text = platform::ReadRegularFile(path, core::kMaxSceneFileBytes);
+    if (!text) return 0;
+    bool tooDeep = false;
+    const nlohmann::json document = core::ParseJsonWithinDepth(*text, kMaxCellFileDepth, tooDeep);
+    const nlohmann::json* entities = core::JsonMember(document, "entities");
+    if (!entities || !entities->is_array()) return 0;
+    return static_cast<uint32_t>(std::min<size_t>(entities->size(), UINT32_MAX));
+}
+
 }  // namespace
 
 std::string CellFileName(int32_t x, int32_t z) {
@@ -49,6 +69,34 @@ bool ParseCellFileName(const std::string& name, int32_t& x, int32_t& z) {
     x = px;
     z = pz;
     return true;
+}
+
+std::vector<CellFileInfo> ListCellFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<CellFileInfo> cells;
+    if (folder.empty() || !platform::IsDirectory(folder)) return cells;
+    try {
+        std::error_code ec;
+        fs::directory_iterator it(fs::path(folder), ec);
+        size_t visited = 0;
+        for (const fs::directory_iterator end; !ec && it != end && visited < kMaxCellFolderEntries &&
+                                               cells.size() < kMaxListedCellFiles;
+             it.increment(ec), ++visited) {
+            CellFileInfo cell;
+            if (!ParseCellFileName(it->path().filename().string(), cell.x, cell.z)) continue;
+            std::error_code typeError;
+            if (!it->is_regular_file(typeError) || typeError) continue;
+            cell.path = (fs::path(folder) / it->path().filename()).generic_string();
+            cell.entityCount = CountCellEntities(cell.path);
+            cells.push_back(std::move(cell));
+        }
+    } catch (const std::exception&) {
+        // Whatever was found before the error stands.
+    }
+    std::sort(cells.begin(), cells.end(), [](const CellFileInfo& a, const CellFileInfo& b) {
+        return a.z != b.z ? a.z < b.z : a.x < b.x;
+    });
+    return cells;
 }
 
 }  // namespace zorv::app

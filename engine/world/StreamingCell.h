@@ -3,8 +3,10 @@
 // coordinates (x on world X, z on world Z), each stored as one scene
 // document "cell_<x>_<z>.json" in the cell folder.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zorv::app {
 
@@ -28,5 +30,25 @@ struct LoadedCellInfo {
     int32_t z = 0;
     int32_t entityCount = 0;
 };
+
+// One cell file found in a cell folder.
+struct CellFileInfo {
+    int32_t x = 0;
+    int32_t z = 0;
+    std::string path;
+    uint32_t entityCount = 0;  // the size of its "entities" array; 0 when unreadable
+};
+
+// A folder is outside input: the listing stops at this many cells, and the
+// walk at this many directory entries.
+inline constexpr size_t kMaxListedCellFiles = 4096;
+inline constexpr size_t kMaxCellFolderEntries = 65536;
+// Entity counts come from a parse with the nesting bounded to this depth.
+inline constexpr int kMaxCellFileDepth = 64;
+
+// The regular files of `folder` (not its subfolders) named as CellFileName
+// names them, sorted by z, then x. Empty for an empty path or one that is not
+// a folder; an error while walking ends the list with what was found.
+std::vector<CellFileInfo> ListCellFiles(const std::string& folder);
 
 }  // namespace zorv::app

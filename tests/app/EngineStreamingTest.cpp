@@ -1,14 +1,19 @@
 // The engine's world and texture streaming wiring without a renderer: the
 // console commands, texture registration, scene loads forgetting the cells,
-// the project settings and shutdown.
+// the project settings, the status copy the editor reads and shutdown.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "app/Engine.h"
 #include "app/StreamingModule.h"
+#include "editor/world/WorldStreamingStatus.h"
+#include "game/GameModuleRegistry.h"
 #include "core/ConsoleSystem.h"
 #include "core/JobSystem.h"
 #include "rhi/assets/StreamableTexture.h"
@@ -110,4 +115,53 @@ TEST_F(EngineStreaming, SceneLoadsAndProjectSettings) {
     engine.Get<zorv::app::StreamingModule>().ApplySettings(engine.GetWorld(), {false, "", 100.0f, 1});
     EXPECT_FALSE(streaming->IsEnabled());
     EXPECT_TRUE(log.Contains("World streaming disabled"));
+}
+
+TEST_F(EngineStreaming, TheEditorsStatusCopyFollowsTheSubsystem) {
+    zorv::core::World author;
+    author.AddComponent(author.CreateEntity(), zorv::Transform{});
+    author.AddComponent(author.CreateEntity(), zorv::Transform{});
+    ASSERT_TRUE(zorv::core::SaveScene(author, dir / "cell_-1_2.json"));
+    zorv::app::StreamingModule& streaming = engine.Get<zorv::app::StreamingModule>();
+
+    zorv::editor::WorldStreamingStatus status = engine.GetWorldStreamingStatus();
+    EXPECT_FALSE(status.enabled);
+    EXPECT_TRUE(status.loadedCells.empty());
+
+    streaming.ApplySettings(engine.GetWorld(), {true, dir.Path().string() + "/", 10.0f, 0});
+    streaming.Tick(*engine.GetWorld(), {-5.0f, 1.0f, 25.0f});
+    status = engine.GetWorldStreamingStatus();
+    EXPECT_TRUE(status.enabled);
+    EXPECT_EQ(status.cellFolder, dir.Path().string());
+    EXPECT_FLOAT_EQ(status.cellSize, 10.0f);
+    ASSERT_EQ(status.loadedCells.size(), 1u);
+    EXPECT_EQ(status.loadedCells[0].x, -1);
+    EXPECT_EQ(status.loadedCells[0].z, 2);
+    EXPECT_EQ(status.loadedCells[0].count, 2u);
+    EXPECT_EQ(status.pending, 0u);
+    EXPECT_EQ(status.camera, glm::vec3(-5.0f, 1.0f, 25.0f));
+    EXPECT_FALSE(status.playing) << "no editor";
+
+    // Without the subsystem: off with 100 m cells, the focus position still copied.
+    streaming.Stop(engine);
+    status = engine.GetWorldStreamingStatus();
+    EXPECT_FALSE(status.enabled);
+    EXPECT_FLOAT_EQ(status.cellSize, 100.0f);
+    EXPECT_TRUE(status.cellFolder.empty());
+    EXPECT_TRUE(status.loadedCells.empty());
+    EXPECT_EQ(status.camera, glm::vec3(-5.0f, 1.0f, 25.0f));
+    (void)streaming.Start(engine);  // TearDown shuts it down again
+}
+
+TEST_F(EngineStreaming, GameModulesAreFoundByTheirExactName) {
+    zorv::game::GameModuleRegistry& registry = zorv::game::GameModuleRegistry::Instance();
+    const std::string name = "StatusTestModule";
+    registry.Register(name, [] { return std::unique_ptr<zorv::game::IGameModule>(); });
+    struct Case {
+        std::string name;
+        bool registered;
+    };
+    // The empty name is no module unless one was registered under it.
+    const std::vector<Case> cases = {{name, true}, {"statustestmodule", false}, {name + " ", false}, {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(engine.IsGameModuleRegistered(c.name), c.registered) << "'" << c.name << "'";
 }

@@ -152,6 +152,30 @@ TEST(WriteFileAtomic, NeverWritesThroughAPlantedTempLink) {
     EXPECT_EQ(Slurp(victim), "untouched");
 }
 
+TEST(CreateFileAtomic, WritesANewFileButNeverReplacesWhatIsThere) {
+    TempFolder tmp;
+    Put(tmp / "taken.txt", "old");
+    fs::create_directory(tmp / "folder");
+    fs::create_symlink(tmp / "nowhere", tmp / "dangling");
+    struct Case {
+        const char* name;
+        bool created;
+    };
+    const std::vector<Case> cases = {
+        {"new/deep/fresh.json", true}, {"taken.txt", false}, {"folder", false}, {"dangling", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CreateFileAtomic(tmp / c.name, "written"), c.created);
+        if (c.created) EXPECT_EQ(Slurp(tmp / c.name), "written");
+    }
+    EXPECT_EQ(Slurp(tmp / "taken.txt"), "old");
+    EXPECT_TRUE(fs::is_directory(tmp / "folder"));
+    EXPECT_TRUE(fs::is_symlink(tmp / "dangling"));
+    EXPECT_FALSE(fs::exists(tmp / "nowhere")) << "a link is not written through";
+    EXPECT_TRUE(Leftovers(tmp.Path(), "taken.txt.tmp").empty());
+    EXPECT_TRUE(Leftovers(tmp / "new/deep", "fresh.json.tmp").empty());
+}
+
 TEST(WriteFileAtomic, ParentThatIsAFileFailsAndCreatesNothing) {
     TempFolder tmp;
     Put(tmp / "x", "i am a file");

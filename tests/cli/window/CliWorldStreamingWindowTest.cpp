@@ -1,0 +1,91 @@
+// The World Streaming window in the running editor, driven from "--exec": it
+// lists the project's cell files with their entity counts, New Cell Here makes
+// the cell under the viewport camera and the editor opens it, saved settings
+// land in the project file and restart (or stop) the running streaming, and a
+// folder that cannot be made is reported.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+using nlohmann::json;
+
+TEST(CliWorldStreamingWindow, TheWindowEditsTheProjectsStreamingAndMakesAndOpensCells) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path cells = ws.root / "Cells";
+    fs::create_directories(cells);
+    std::ofstream(cells / "cell_0_0.json")
+        << R"({"version": 1, "entities": [{"id": 0, "Name": "A"}, {"id": 1, "Name": "B"}]})";
+    const fs::path projectFile = ws.root / "Workspace.zorvproj";
+    std::ofstream(projectFile) << json({{"name", "Workspace"},
+                                        {"settings",
+                                         {{"worldStreaming",
+                                           {{"enabled", true}, {"cellFolder", cells.string()}, {"cellSize", 100.0},
+                                            {"ringRadius", 1}}}}}})
+                                      .dump();
+    ReopenWorkspaceProject(ws);
+    std::ofstream(ws.root / "blocker") << "a file where a folder would go";
+
+    const std::string made = (cells / "cell_2_2.json").string();
+    const std::string blocked = (ws.root / "blocker" / "Cells" / "cell_2_2.json").string();
+    const std::string exec =
+        "wait 3;editor.panel World Streaming;wait 2;editor.streaming state;"
+        "editor.goto 250 0 250;wait 2;editor.streaming newcell;wait 2;editor.streaming state;"
+        "editor.streaming open 0 0;wait 2;editor.streaming open 5 5;"
+        "editor.streaming set size 50;editor.streaming save;"
+        "editor.streaming set enabled off;editor.streaming set size 0.2;editor.streaming set radius 3;"
+        "editor.streaming save;editor.streaming save;wait 2;editor.streaming state;"
+        "editor.streaming set size 100;editor.streaming set folder " + (ws.root / "blocker" / "Cells").string() +
+        ";editor.streaming newcell;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=40", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string running = "In the editor, cells stream in only while playing (Play). In use: '" + cells.string() + "', 100 m";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] World streaming enabled: cellDir='" + cells.string() + "' cellSize=100 ring=1",
+         "[App] --exec: editor.panel World Streaming -> shown World Streaming",
+         "[App] --exec: editor.streaming state -> enabled on, folder '" + cells.string() +
+             "', size 100, radius 1, saved; " + running + "; camera in cell (0, -1); 1 cell file(s); (0, 0)   2 entities",
+         "[App] --exec: editor.streaming newcell -> new cell " + made,
+         "[Editor] World Streaming asked to open " + made + ": opened",
+         "[App] --exec: editor.streaming state -> enabled on, folder '" + cells.string() + "', size 100, radius 1, saved; " +
+             running + "; camera in cell (2, 2); 2 cell file(s); (0, 0)   2 entities; (2, 2)   0 entities   [camera]",
+         "[App] --exec: editor.streaming open 0 0 -> opening " + (cells / "cell_0_0.json").string(),
+         "[Editor] World Streaming asked to open " + (cells / "cell_0_0.json").string() + ": opened",
+         "[App] --exec: editor.streaming open 5 5 -> no cell file (5, 5) listed",
+         "[App] World streaming enabled: cellDir='" + cells.string() + "' cellSize=50 ring=1",
+         "[App] --exec: editor.streaming save -> Saved; streaming settings applied",
+         "[App] World streaming disabled",
+         "[App] --exec: editor.streaming save -> Saved; streaming settings applied",
+         "[App] --exec: editor.streaming save -> nothing edited",
+         "[App] --exec: editor.streaming state -> enabled off, folder '" + cells.string() +
+             "', size 1, radius 3, saved; Streaming is off. In use: '" + cells.string() + "', 1 m",
+         "[App] --exec: editor.streaming newcell -> Could not create " + blocked,
+         "[Editor] EditorApp shut down"},
+        &missing))
+        << missing << "\n" << ExecTrail(log);
+
+    // The new cell is the smallest scene, and the opened scenes were left as they were.
+    EXPECT_EQ(json::parse(std::ifstream(made), nullptr, false), json({{"entities", json::array()}, {"version", 1}}));
+    EXPECT_EQ(json::parse(std::ifstream(cells / "cell_0_0.json"), nullptr, false)["entities"].size(), 2u);
+    EXPECT_FALSE(fs::exists(ws.root / "blocker" / "Cells"));
+    // The project file holds what was saved last; the unsaved edits after it are not there.
+    const json project = json::parse(std::ifstream(projectFile), nullptr, false);
+    ASSERT_TRUE(project.is_object());
+    EXPECT_EQ(project["settings"]["worldStreaming"],
+              json({{"enabled", false}, {"cellFolder", cells.string()}, {"cellSize", 1.0}, {"ringRadius", 3}}));
+}
+
+}  // namespace
