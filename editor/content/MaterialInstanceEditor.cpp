@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
@@ -192,6 +193,7 @@ bool MaterialInstanceEditor::Save(const std::string& path) {
     }
     core::Log<"Editor">(LogLevel::Info, "MaterialInstance: saved to '{}'", target);
     m_path = target;
+    NotifyAssetFileSaved(target);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -85,6 +86,7 @@ bool StaticMeshEditor::SaveSettings() {
     }
     m_saved = m_working;
     core::Log<"Editor">(LogLevel::Info, "StaticMeshEditor: saved '{}'", rhi::GetMeshSettingsPath(m_modelPath));
+    NotifyAssetFileSaved(rhi::GetMeshSettingsPath(m_modelPath));
     return true;
 }
 
