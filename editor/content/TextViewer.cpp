@@ -354,7 +354,14 @@ void TextViewer::Draw(ui::Gui& gui) {
         gui.TextColored({1.0f, 0.8f, 0.3f, 1.0f}, note);
         gui.Separator();
     }
-    for (size_t i = 0; i < m_lines.size(); ++i) {
+    // Only the rows in view are laid out; the rest stand as empty space, so a
+    // file of millions of short lines costs a frame no more than a short one.
+    const float pitch = gui.style.fontSize + gui.style.itemSpacingY;
+    const size_t first = static_cast<size_t>(std::max(gui.GetScrollY() / pitch - 2.0f, 0.0f));
+    const size_t shown = static_cast<size_t>(std::max(gui.GetWindowSize().y / pitch, 0.0f)) + 6;
+    const size_t begin = std::min(first, m_lines.size()), end = std::min(begin + shown, m_lines.size());
+    if (begin > 0) gui.Dummy({1.0f, static_cast<float>(begin) * pitch - gui.style.itemSpacingY});
+    for (size_t i = begin; i < end; ++i) {
         const bool cursor = i == m_cursorLine;
         char number[16];
         std::snprintf(number, sizeof(number), "%4u", static_cast<unsigned>(i + 1));
@@ -370,6 +377,7 @@ void TextViewer::Draw(ui::Gui& gui) {
             gui.TextColored(LineColor(m_lines[i]), m_lines[i]);
         }
     }
+    if (end < m_lines.size()) gui.Dummy({1.0f, static_cast<float>(m_lines.size() - end) * pitch - gui.style.itemSpacingY});
     gui.EndChild();
     gui.End();
 

@@ -52,6 +52,23 @@ TEST_F(EditorFrames, TheTextViewerIsTypedIntoSavedWithItsButtonAndClosedBackToTh
     EXPECT_EQ(Console("editor.text status"), "editor.text: no text file is open");
 }
 
+// A file of very many lines draws only the rows in view, each frame.
+TEST_F(EditorFrames, TheTextViewerLaysOutOnlyTheRowsInView) {
+    const fs::path big = root / "many.txt";
+    {
+        std::ofstream out(big, std::ios::binary);
+        for (int i = 0; i < 200000; ++i) out << "row " << i << "\n";
+    }
+    ASSERT_EQ(Console("editor.open " + big.string()), "opened " + big.string());
+    Step();
+    EXPECT_NE(FindText("  Large file: 200000 lines \u2014 scrolling and editing may be slow"), nullptr);
+    EXPECT_NE(FindText("|row 0"), nullptr);
+    EXPECT_NE(FindText("row 1"), nullptr);
+    EXPECT_EQ(FindText("row 199999"), nullptr);
+    EXPECT_LT(Texts().size(), 400u);
+    EXPECT_NE(FindText("Ln 1, Col 1 | Plain Text | 200000 lines | Saved"), nullptr);
+}
+
 TEST_F(EditorFrames, TheTextureEditorShowsWhatAGameGetsAndSavesTheSidecarWithItsButton) {
     const fs::path image = root / "grass.png";
     // Not decodable: the screen still opens, with zero sizes, and edits its settings.
