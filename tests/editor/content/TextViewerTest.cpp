@@ -7,10 +7,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/content/TextViewer.h"
@@ -301,6 +303,30 @@ TEST(TextViewer, TheExternalEditorIsCodeUnlessThePreferencesNameAnother) {
         if (c.prefs) Write(prefs, c.prefs);
         EXPECT_EQ(TextViewer::ExternalEditorCommand(), c.command) << (c.prefs ? c.prefs : "(none)");
     }
+    if (before) ::setenv("ZORV_USER_DATA_ROOT", restore.c_str(), 1);
+    else ::unsetenv("ZORV_USER_DATA_ROOT");
+}
+
+// The external editor gets the path as one argument: quotes and shell syntax
+// in a file name are only characters of the name.
+TEST(TextViewer, TheExternalEditorGetsThePathAsOneArgumentAndNoShellReadsIt) {
+    test::InTemporaryFolder here("text_viewer_argv");
+    const char* before = std::getenv("ZORV_USER_DATA_ROOT");
+    const std::string restore = before ? before : "";
+    ::setenv("ZORV_USER_DATA_ROOT", here.Folder().c_str(), 1);
+    fs::create_directories(here.Folder() / "Quarnel");
+    // "touch" stands in for the editor: it makes the file it is handed.
+    Write((here.Folder() / "Quarnel" / "editor_prefs.json").string(), R"({"externalEditor": "touch"})");
+    const std::string name = "it's \"q\" $(touch pwned) `touch pwned2`.txt";
+    TextViewer viewer;
+    viewer.Open(name);
+    ASSERT_TRUE(viewer.OpenInExternalEditor());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(here.Folder() / name) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(here.Folder() / name));
+    EXPECT_FALSE(fs::exists(here.Folder() / "pwned"));
+    EXPECT_FALSE(fs::exists(here.Folder() / "pwned2"));
     if (before) ::setenv("ZORV_USER_DATA_ROOT", restore.c_str(), 1);
     else ::unsetenv("ZORV_USER_DATA_ROOT");
 }
