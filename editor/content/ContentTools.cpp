@@ -14,6 +14,8 @@
 #include "editor/content/MaterialInstanceEditor.h"
 #include "editor/content/PhysicalMaterialEditor.h"
 #include "editor/content/StaticMeshEditor.h"
+#include "editor/content/TextViewer.h"
+#include "editor/content/TextureEditor.h"
 
 namespace zorv::editor {
 
@@ -41,6 +43,12 @@ void RegisterContentTools(EditorRegistry& registry) {
     AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
     AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);
     AddAssetEditor<DataTableEditor>(registry, AssetEditorKind::DataTable);
+    auto text = std::make_unique<TextViewer>();
+    for (EditorConsoleCommand& command : text->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(Kind(AssetEditorKind::Text), std::move(text));
+    auto texture = std::make_unique<TextureEditor>();
+    for (EditorConsoleCommand& command : texture->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(Kind(AssetEditorKind::Texture), std::move(texture));
 }
 
 }  // namespace zorv::editor

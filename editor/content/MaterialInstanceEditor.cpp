@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/AssetReferenceGraph.h"
+#include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
@@ -205,6 +206,7 @@ bool MaterialInstanceEditor::Save(const std::string& path) {
     core::Log<"Editor">(LogLevel::Info, "MaterialInstance: saved to '{}'", target);
     m_path = target;
     DeclareReferences();
+    NotifyAssetFileSaved(target);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/Log.h"
 #include "core/PathDisplay.h"
+#include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -101,6 +102,7 @@ bool StaticMeshEditor::Save(const std::string& path) {
     core::Log<"Editor">(LogLevel::Info, "StaticMesh: saved '{}'", sidecar);
     if (target == m_modelPath) m_saved = m_working;
     m_savedModels.push_back(target);
+    NotifyAssetFileSaved(sidecar);
     return true;
 }
 

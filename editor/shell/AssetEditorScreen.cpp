@@ -1,13 +1,17 @@
 #include "editor/shell/AssetEditorScreen.h"
 
 #include <exception>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "asset/UnsavedAssetRegistry.h"
+#include "editor/shell/AssetFileSavedHook.h"
 #include "core/Log.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -18,6 +22,12 @@ using nlohmann::json;
 namespace {
 // Asset documents are small; anything larger is not one.
 constexpr uint64_t kMaxDocumentBytes = 64ull << 20;
+
+std::vector<platform::FileDialogFilter> KindFilter(asset::AssetType kind) {
+    const asset::AssetTypeInfo& info = asset::GetAssetTypeInfo(kind);
+    const std::string extension(info.extension);
+    return {{std::string(info.displayName) + " Files", extension.starts_with('.') ? "*" + extension : std::string("*")}};
+}
 }  // namespace
 
 std::string AssetEditorScreen::DisplayName() const { return std::string(asset::GetAssetTypeInfo(m_kind).displayName); }
@@ -70,11 +80,9 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path) {
 
 bool AssetEditorScreen::SaveToFile(const std::string& path) {
     const std::string name = DisplayName();
-    const std::string target = path.empty() ? m_path : path;
-    if (target.empty()) {
-        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for write", name, target);
-        return false;
-    }
+    std::string target = path.empty() ? m_path : path;
+    if (target.empty()) target = PromptSavePath();
+    if (target.empty()) return false;
     std::string text;
     try {
         text = Serialize().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
@@ -99,7 +107,23 @@ bool AssetEditorScreen::SaveToFile(const std::string& path) {
     MarkClean();
     core::Log<"Editor">(LogLevel::Info, "{} saved: {}", name, target);
     OnSaved();
+    NotifyAssetFileSaved(target);
     return true;
+}
+
+bool AssetEditorScreen::SaveAs() {
+    const std::string target = PromptSavePath();
+    return !target.empty() && SaveToFile(target);
+}
+
+std::string AssetEditorScreen::PromptOpenPath() const {
+    return platform::ShowOpenFileDialog(KindFilter(m_kind), "Assets/", "Open " + DisplayName());
+}
+
+std::string AssetEditorScreen::PromptSavePath() const {
+    std::string name = "New" + DisplayName() + std::string(asset::GetAssetTypeInfo(m_kind).extension);
+    std::erase(name, ' ');
+    return platform::ShowSaveFileDialog(KindFilter(m_kind), "Assets/", "Save " + DisplayName(), name);
 }
 
 void AssetEditorScreen::Close() {

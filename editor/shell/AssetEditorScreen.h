@@ -32,10 +32,17 @@ public:
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     // False, after a log line, with document, path and flags as they were.
     bool LoadFromFile(const std::string& path);
-    // `path`, else the document's path. Written through a temporary sibling,
-    // so a failed write leaves the old file whole.
+    // `path`, else the document's path, else the one the save dialog gives
+    // (false on cancel, no log line). Written through a temporary sibling, so
+    // a failed write leaves the old file whole and the document dirty; a
+    // written file is reported through NotifyAssetFileSaved.
     bool SaveToFile(const std::string& path);
+    // Always asks for the path first.
+    bool SaveAs();
     void Close();
+    // The open and save dialogs for this kind; empty when cancelled.
+    std::string PromptOpenPath() const;
+    std::string PromptSavePath() const;
 
     void MarkDirty();
     void MarkClean();

@@ -1,6 +1,7 @@
 #include "app/AssetFileChanges.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -10,14 +11,19 @@
 #include "app/MeshCooker.h"
 #include "app/VisualScriptModule.h"
 #include "asset/DocumentCache.h"
+#include "asset/TextureAtlas.h"
 #include "core/Log.h"
 #include "gameplay/SequenceRuntime.h"
+#include "physics/PhysicalMaterialRegistry.h"
 #include "rhi/Renderer.h"
 #include "rhi/assets/AnimatedMeshRuntime.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MeshAssetImport.h"
+#include "rhi/assets/MeshSettings.h"
 #include "rhi/assets/SkeletonAsset.h"
 #include "screens/WidgetLayer.h"
+#include "world/Components.h"
+#include "world/World.h"
 
 namespace zorv::app {
 namespace {
@@ -72,7 +78,13 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
         return change;
     }
     change.assetPath = std::string(path);
-    if (EndsWith(path, ".zorvmat") || EndsWith(path, ".matinst")) {
+    // A name that is only the suffix is no asset of that kind.
+    constexpr std::string_view kAtlas = ".atlas.json", kPhysicalMaterial = ".zorvphysm";
+    if (path.size() > kAtlas.size() && EndsWith(path, kAtlas)) {
+        change.kind = AssetChange::TextureAtlas;
+    } else if (path.size() > kPhysicalMaterial.size() && EndsWith(path, kPhysicalMaterial)) {
+        change.kind = AssetChange::PhysicalMaterial;
+    } else if (EndsWith(path, ".zorvmat") || EndsWith(path, ".matinst")) {
         change.kind = AssetChange::Material;
     } else if (EndsWith(path, ".zorvanimbp")) {
         change.kind = AssetChange::Blueprint;
@@ -103,11 +115,22 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
     return change;
 }
 
+std::vector<EntityID> CollectBodiesWithPhysicalMaterial(core::World& world, const std::string& path) {
+    std::vector<EntityID> bodies;
+    world.Each<RigidBodyComponent>([&](EntityID e, RigidBodyComponent& body) {
+        const std::string_view named(body.physicalMaterial, strnlen(body.physicalMaterial, sizeof(body.physicalMaterial)));
+        if (named == path) bodies.push_back(e);
+    });
+    return bodies;
+}
+
 AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder,
                              const AssetChangeTargets& targets) {
     const ClassifiedAssetChange change = ClassifyAssetChange(changedPath, watchedFolder);
     switch (change.kind) {
         case AssetChange::MeshSettings:
+            // The settings are read again even while no world shows the model.
+            rhi::InvalidateMeshSettings(change.assetPath);
             if (!targets.world) return AssetChange::None;
             rhi::MeshAsset::Invalidate(*targets.world, change.assetPath);
             break;
@@ -156,6 +179,18 @@ AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& 
             if (!targets.widgets) return AssetChange::None;
             targets.widgets->OnAssetChanged(change.assetPath);
             break;
+        case AssetChange::TextureAtlas:
+            asset::UnloadTextureAtlas(change.assetPath);
+            break;
+        case AssetChange::PhysicalMaterial: {
+            if (!targets.world) return AssetChange::None;
+            physics::PhysicalMaterialRegistry::Instance().Forget(change.assetPath);
+            // A tagged body is rebuilt by the physics step, reading the material again.
+            for (const EntityID e : CollectBodiesWithPhysicalMaterial(*targets.world, change.assetPath)) {
+                if (!targets.world->HasComponent<PhysicsBodyTag>(e)) targets.world->AddComponent(e, PhysicsBodyTag{});
+            }
+            break;
+        }
         case AssetChange::None:
             return AssetChange::None;
     }

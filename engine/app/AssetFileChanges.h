@@ -8,10 +8,14 @@
 // its cached skeleton and clips, a changed skeleton document empties the
 // skeleton cache, and a changed image, its ".texsettings" or a cooked sibling
 // reloads the textures made from it; a changed behaviour tree or blackboard
-// rebuilds the agents made from it; a changed widget file that is shown is read again.
+// rebuilds the agents made from it; a changed widget file that is shown is read again;
+// a changed texture atlas document is read again on its next use; a changed
+// physical material is read again and the bodies that use it are rebuilt.
 
 #include <string>
 #include <vector>
+
+#include "world/EntityID.h"
 
 namespace zorv::core {
 class World;
@@ -34,7 +38,7 @@ class EffectsModule;
 class VisualScriptModule;
 
 enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, DataDocument, AIDocument,
-                         Model, Skeleton, Texture, Widget, VFXSystem };
+                         Model, Skeleton, Texture, Widget, VFXSystem, TextureAtlas, PhysicalMaterial };
 
 // The extensions of the watch on the open project's folder.
 const std::vector<std::string>& AssetWatchExtensions();
@@ -61,6 +65,9 @@ struct AssetChangeTargets {
     ui::WidgetLayer* widgets = nullptr;
     EffectsModule* effects = nullptr;
 };
+
+// The live entities whose rigid body names `path` as its physical material, in archetype order.
+std::vector<EntityID> CollectBodiesWithPhysicalMaterial(core::World& world, const std::string& path);
 
 // Runs the invalidation for one changed file.
 AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder,

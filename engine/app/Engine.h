@@ -117,6 +117,9 @@ public:
     core::World* GetWorld() const { return m_world.get(); }
     // Absent when headless.
     rhi::Renderer* GetRenderer() const;
+    // An asset file was written (the editor's saves): every system holding
+    // something loaded from `path` drops or reloads it. Main thread.
+    void OnAssetFileChanged(const std::string& path);
     physics::PhysicsWorld* GetPhysicsWorld() const;
     // The in-game settings menu, pushed or switched to; false without screens.
     bool ShowSettingsMenu(bool push);

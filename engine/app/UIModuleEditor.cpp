@@ -15,6 +15,9 @@
 #include "app/VisualScriptModule.h"
 #include "app/WorkspaceLayout.h"
 #include "core/Log.h"
+#include "editor/content/TextureEditor.h"
+#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/EditorSubsystems.h"
 #include "editor/shell/NewSceneContent.h"
@@ -89,6 +92,8 @@ void UIModule::StartEditor(Engine& engine) {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
     };
+    // Before the editor starts: a project it reopens may already save files.
+    (void)editor::SetAssetFileSavedHook([&engine](const std::string& path) { engine.OnAssetFileChanged(path); });
     if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
     m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().OpenProject(engine, path); });
     // A project's scene, however the project was opened, is the scene the editor saves.
@@ -136,6 +141,14 @@ void UIModule::StartEditor(Engine& engine) {
     if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
         debugger->SetRuntime(engine.Get<VisualScriptModule>().Runtime());
     }
+    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {
+        const uint8_t textures = static_cast<uint8_t>(editor::AssetEditorKind::Texture);
+        if (auto* texture = m_editor->Registry().FindAssetEditorAs<editor::TextureEditor>(textures)) {
+            texture->SetPreviewSource({[renderer](const std::string& path, bool srgb) { return renderer->LoadTexture(path, srgb); },
+                                       [renderer](const std::string& path) { return renderer->ReloadTexture(path); },
+                                       [renderer](uint32_t id) { return renderer->TextureHandle(id); }});
+        }
+    }
     editor::EditorApp* editor = m_editor.get();
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
@@ -162,6 +175,7 @@ void UIModule::StopEditor(Engine& engine) {
     }
     m_editor->Shutdown();
     m_editor.reset();
+    (void)editor::SetAssetFileSavedHook({});
 }
 
 void UIModule::BindEditorTextureStreamer(rhi::TextureStreamer* streamer) {

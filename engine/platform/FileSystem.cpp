@@ -165,6 +165,16 @@ bool IsRegularFile(std::string_view path) {
     return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsWriteProtected(std::string_view path) {
+    if (path.empty()) return false;
+    const std::string file(path);
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return true;
+    const size_t slash = file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : file.substr(0, slash);
+    return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
 bool PathExists(std::string_view path) {
     if (path.empty()) return false;
     struct stat st;

@@ -33,6 +33,10 @@ bool IsDirectory(std::string_view path);
 bool IsRegularFile(std::string_view path);
 // True when anything (a file, folder, device, pipe) is at the path.
 bool PathExists(std::string_view path);
+// True when the file at the path, or the folder a new file there would go in,
+// carries no write permission bit: the user marked it read-only. An atomic
+// replace would go through for a privileged process anyway, so editors ask first.
+bool IsWriteProtected(std::string_view path);
 
 // Whole file as bytes; empty optional when it cannot be opened or read.
 std::optional<std::string> ReadFileToString(std::string_view path);

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "gameplay/SequenceRuntime.h"
+#include "physics/PhysicalMaterialRegistry.h"
+#include "world/Components.h"
+#include "world/World.h"
 #include "screens/WidgetLayer.h"
 #include "tests/core/TempFolder.h"
 
@@ -34,6 +37,12 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"./AI/guard.zorvbb", AssetChange::AIDocument, "AI/guard.zorvbb"},
         {"./UI/menu.zorvwidget", AssetChange::Widget, "UI/menu.zorvwidget"},
         {"./Effects/sparks.zorvvfx", AssetChange::VFXSystem, "Effects/sparks.zorvvfx"},
+        {"UI/icons.atlas.json", AssetChange::TextureAtlas, "UI/icons.atlas.json"},
+        {"a.atlas.json", AssetChange::TextureAtlas, "a.atlas.json"},
+        {".atlas.json", AssetChange::None, ""},
+        {"Physics/ice.zorvphysm", AssetChange::PhysicalMaterial, "Physics/ice.zorvphysm"},
+        {".zorvphysm", AssetChange::None, ""},
+        {"Physics/ice.ZORVPHYSM", AssetChange::None, ""},
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", AssetChange::None, ""},
         {"./.meshsettings", AssetChange::None, ""},
@@ -106,6 +115,38 @@ TEST(AssetFileChanges, ChangedWidgetFileIsShownAgain) {
     EXPECT_EQ(layer.GetEntry(menu)->tree.root->name, "New");
     EXPECT_EQ(ApplyAssetChange(folder / "other.zorvwidget", "", targets), AssetChange::Widget);
     EXPECT_EQ(layer.ShownCount(), 1u);
+}
+
+// A changed physical material is read again, and every body using it is
+// rebuilt: those without the rebuild tag get it, the others keep theirs.
+// Without a world nothing is touched.
+TEST(AssetFileChanges, ChangedPhysicalMaterialRebuildsTheBodiesThatUseIt) {
+    const std::string ice = "Physics/ice.zorvphysm";
+    physics::PhysicalMaterialRegistry& registry = physics::PhysicalMaterialRegistry::Instance();
+    physics::PhysicalMaterial stored;
+    stored.friction = 0.05f;
+    registry.Store(ice, stored);
+    AssetChangeTargets targets;
+    EXPECT_EQ(ApplyAssetChange(ice, "", targets), AssetChange::None);
+    EXPECT_NE(registry.Find(ice), nullptr);
+
+    core::World world;
+    auto body = [&](const char* material, bool tagged) {
+        const EntityID e = world.CreateEntity();
+        RigidBodyComponent rigid;
+        std::snprintf(rigid.physicalMaterial, sizeof(rigid.physicalMaterial), "%s", material);
+        world.AddComponent(e, rigid);
+        if (tagged) world.AddComponent(e, PhysicsBodyTag{});
+        return e;
+    };
+    const EntityID untagged = body(ice.c_str(), false), tagged = body(ice.c_str(), true), other = body("Physics/mud.zorvphysm", false);
+    EXPECT_EQ(CollectBodiesWithPhysicalMaterial(world, ice), (std::vector<EntityID>{untagged, tagged}));
+    targets.world = &world;
+    EXPECT_EQ(ApplyAssetChange(ice, "", targets), AssetChange::PhysicalMaterial);
+    EXPECT_EQ(registry.Find(ice), nullptr);
+    EXPECT_TRUE(world.HasComponent<PhysicsBodyTag>(untagged));
+    EXPECT_TRUE(world.HasComponent<PhysicsBodyTag>(tagged));
+    EXPECT_FALSE(world.HasComponent<PhysicsBodyTag>(other));
 }
 
 }  // namespace

@@ -80,6 +80,31 @@ private:
 
 }  // namespace
 
+// Write protection is read from the permission bits, so it holds for a
+// privileged process too: the file's own, else the folder a new file goes in.
+TEST(IsWriteProtected, ReadsTheFileOrItsFolderPermissionBits) {
+    TempFolder tmp;
+    ScopedCurrentFolder cwd(tmp.Path());
+    fs::create_directories("open");
+    fs::create_directories("sealed");
+    std::ofstream("open/free.txt") << "x";
+    std::ofstream("open/locked.txt") << "x";
+    std::ofstream("sealed/inside.txt") << "x";
+    ::chmod("open/locked.txt", 0444);
+    ::chmod("sealed", 0555);
+    struct Case {
+        std::string path;
+        bool protectedPath;
+    };
+    const Case cases[] = {
+        {"open/free.txt", false},     {"open/locked.txt", true},     {"open/new.txt", false},
+        {"sealed/inside.txt", true},  {"sealed/new.txt", true},      {"missing/new.txt", false},
+        {"free-in-cwd.txt", false},   {"", false},                   {tmp / "open/locked.txt", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsWriteProtected(c.path), c.protectedPath) << c.path;
+    ::chmod("sealed", 0755);
+}
+
 TEST(WriteFileAtomic, WritesExactContentsAndCreatesParents) {
     TempFolder tmp;
     ScopedCurrentFolder cwd(tmp.Path());

@@ -1,10 +1,17 @@
 // The editor's asset editors from the command line: "--exec" opens a widget
 // file, a physical material and a model with "editor.open", and the log shows
-// each one read into its editor.
+// each one read into its editor; the text viewer and the texture editor edit
+// and save files the engine then reads again, and refused saves say why.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +48,136 @@ TEST(CliAssetEditors, EditorOpenReadsWidgetPhysicalMaterialAndModelFiles) {
                                 &missing))
         << missing;
     EXPECT_FALSE(ContainsAny(log, "opening empty"));
+}
+
+// An uncompressed 24-bit image of w x h grey texels.
+void WriteBmp(const fs::path& path, uint32_t w, uint32_t h) {
+    const uint32_t row = (w * 3 + 3) & ~3u, pixels = row * h, size = 54 + pixels;
+    std::string b(size, static_cast<char>(0x80));
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, size, 4);
+    put(6, 0, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, w, 4);
+    put(22, h, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(30, 0, 4);
+    put(34, pixels, 4);
+    put(38, 2835, 4);
+    put(42, 2835, 4);
+    put(46, 0, 4);
+    put(50, 0, 4);
+    std::ofstream(path, std::ios::binary) << b;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The text viewer edits an atlas document and the texture editor an image's
+// settings; each save reaches the engine, which reads the file again (the
+// renderer rebuilds the texture at its new size). A read-only file, a save
+// into a missing folder and a file name holding shell syntax save nothing
+// they should not, and say so.
+TEST(CliAssetEditors, TextAndTextureSavesReachTheEngineAndRefusedSavesSayWhy) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path data = ws.root / "Data";
+    fs::create_directories(data);
+    std::ofstream(data / "ui.atlas.json") << "{\n  \"image\": \"ui.png\"\n}\n";
+    std::ofstream(data / "locked.txt") << "keep me";
+    ::chmod((data / "locked.txt").c_str(), 0444);
+    std::ofstream(data / "it's $(touch pwned).txt") << "quoted";
+    WriteBmp(data / "rock.bmp", 16, 16);
+    // A folder stands where this image's settings would be written.
+    fs::create_directories(data / "blocked.bmp.texsettings" / "inside");
+    const std::string exec =
+        "wait 2;editor.open Data/ui.atlas.json;editor.text cursor 2 3;editor.text type \"sprites\": [],;"
+        "editor.text key enter;editor.text save;"
+        "editor.open Data/rock.bmp;editor.texture set maxsize 4;editor.texture save Data/blocked.bmp;editor.texture save;"
+        "editor.open Data/locked.txt;editor.text type x;editor.text save;"
+        "editor.open Data/it's $(touch pwned).txt;editor.text key end;editor.text type !;editor.text save;wait 2";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=16", "--exec=" + exec});
+    ::chmod((data / "locked.txt").c_str(), 0644);
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] EditorApp initialized",
+                                 "[App] --exec: editor.open Data/ui.atlas.json -> opened Data/ui.atlas.json",
+                                 "[Editor] File saved: Data/ui.atlas.json",
+                                 "[App] Hot-reload: 'Data/ui.atlas.json' changed; its cached asset is invalidated",
+                                 "[Editor] TextureEditor: opened 'Data/rock.bmp' (16x16)",
+                                 "[Editor] Texture: could not write 'Data/blocked.bmp.texsettings'",
+                                 "[App] --exec: editor.texture save Data/blocked.bmp -> editor.texture: not saved (see the log)",
+                                 "[Editor] Texture: saved 'Data/rock.bmp.texsettings'",
+                                 "[Rendering] Reloaded texture Data/rock.bmp (1 use)",
+                                 "[Editor] TextViewer: could not save 'Data/locked.txt': the file or its folder is read-only",
+                                 "[App] --exec: editor.text save -> editor.text: not saved (see the log)",
+                                 "[Editor] File saved: Data/it's $(touch pwned).txt",
+                                 "[Editor] EditorApp shut down"},
+                                &missing))
+        << missing;
+    // The renderer read the saved settings: the texture now has the size limit's edge.
+    EXPECT_TRUE(ContainsAny(log, "Loaded texture: Data/rock.bmp (4x4)"));
+    // The console's words lose their spacing, so the typed text goes after the indent.
+    EXPECT_EQ(ReadAll(data / "ui.atlas.json"), "{\n  \"sprites\": [],\n\"image\": \"ui.png\"\n}");
+    EXPECT_EQ(ReadAll(data / "locked.txt"), "keep me");
+    EXPECT_EQ(ReadAll(data / "it's $(touch pwned).txt"), "quoted!");
+    EXPECT_FALSE(fs::exists(ws.root / "pwned"));
+    EXPECT_TRUE(fs::is_directory(data / "blocked.bmp.texsettings" / "inside"));
+    EXPECT_NE(ReadAll(data / "rock.bmp.texsettings").find("\"maxSize\": 4"), std::string::npos) << ReadAll(data / "rock.bmp.texsettings");
+    for (const auto& entry : fs::directory_iterator(data)) {
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+// Polls the engine's log until a line holds `text` or the deadline passes.
+bool WaitForLogLine(const Workspace& ws, const std::string& text, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ContainsAny(ws.LogMessages(ws.EngineLog()), text)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The editor killed while it saves a large text file again and again: the
+// file is always one whole saved version (the original with some number of
+// typed marks before it), and no temporary file is left beside it.
+TEST(CliAssetEditors, AKillDuringTextSavesLeavesOneWholeVersion) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path data = ws.root / "Data";
+    fs::create_directories(data);
+    const std::string original = std::string(2u << 20, 'a') + "\n" + std::string(1u << 20, 'b');
+    std::ofstream(data / "big.txt", std::ios::binary) << original;
+    std::string exec = "wait 2;editor.open Data/big.txt";
+    constexpr int kSaves = 30;
+    for (int i = 0; i < kSaves; ++i) exec += ";editor.text type x;editor.text save;wait 1";
+    bool saving = false;
+    const RunResult result = RunProgram(program, {"--window=0,0,640,360", "--exec=" + exec}, ws, ws.root,
+                                        std::chrono::seconds(240), [&](pid_t pid) {
+                                            saving = WaitForLogLine(ws, "File saved: Data/big.txt", std::chrono::seconds(120));
+                                            ::kill(pid, SIGKILL);
+                                        });
+    ASSERT_FALSE(result.timedOut);
+    ASSERT_TRUE(saving) << result.out << result.err;
+    const std::string text = ReadAll(data / "big.txt");
+    const size_t marks = text.find_first_not_of('x');
+    ASSERT_NE(marks, std::string::npos);
+    EXPECT_LE(marks, static_cast<size_t>(kSaves));
+    EXPECT_GE(marks, 1u);
+    EXPECT_TRUE(text.compare(marks, std::string::npos, original) == 0) << "the file is not one whole version";
+    for (const auto& entry : fs::directory_iterator(data)) EXPECT_EQ(entry.path().filename(), "big.txt");
 }
 
 }  // namespace

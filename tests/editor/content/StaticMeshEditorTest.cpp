@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/content/StaticMeshEditor.h"
+#include "editor/shell/AssetFileSavedHook.h"
 #include "rhi/assets/MeshSettings.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
@@ -89,7 +90,11 @@ TEST_F(StaticMeshEditorTest, OpeningTheSidecarOpensItsModelAndTheTitleMarksUnsav
 
     editor.WorkingSettings().importScale = 2.0f;
     EXPECT_TRUE(editor.WindowTitle().ends_with(" *")) << editor.WindowTitle();
+    std::vector<std::string> reported;
+    (void)SetAssetFileSavedHook([&](const std::string& path) { reported.push_back(path); });
     ASSERT_TRUE(editor.Save({}));
+    (void)SetAssetFileSavedHook({});
+    EXPECT_EQ(reported, std::vector<std::string>{sidecar});
     EXPECT_FALSE(editor.WindowTitle().ends_with(" *")) << editor.WindowTitle();
     EXPECT_FLOAT_EQ(rhi::GetMeshSettings(model).importScale, 2.0f);
     editor.WorkingSettings().sockets.push_back({"Muzzle", {0.0f, 1.0f, 0.0f}, {}});

@@ -9,12 +9,16 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "asset/UnsavedAssetRegistry.h"
 #include "editor/shell/AssetEditorScreen.h"
+#include "editor/shell/AssetFileSavedHook.h"
+#include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
 
 namespace zorv::editor {
@@ -163,6 +167,44 @@ TEST_F(AssetEditorScreenTest, SaveWritesTheDocumentAndAFailureKeepsTheOldFileAnd
     for (const auto& entry : fs::directory_iterator(root / "new" / "deeper")) {
         EXPECT_EQ(entry.path().filename(), "nine.curve") << "no temporary file stays behind";
     }
+}
+
+// An untitled document asks for its path; a cancel is no failure and says
+// nothing. Only files that were written reach the saved-file hook.
+TEST_F(AssetEditorScreenTest, UntitledSavesAskForAPathAndWrittenFilesAreReported) {
+    std::vector<std::string> titles, reported;
+    std::optional<std::string> answer = std::string();
+    platform::SetFileDialogAnswer([&](const std::string& title) {
+        titles.push_back(title);
+        return answer;
+    });
+    (void)SetAssetFileSavedHook([&](const std::string& path) { reported.push_back(path); });
+    NumberScreen screen;
+    screen.Open({});
+    screen.MarkDirty();
+    EXPECT_FALSE(screen.SaveToFile({}));
+    EXPECT_EQ(titles, std::vector<std::string>{"Save Curve"});
+    EXPECT_EQ(log.Count(core::LogLevel::Warning), 0u) << log.Dump();
+    EXPECT_TRUE(screen.IsDirty());
+
+    const std::string chosen = (root / "chosen.curve").string();
+    answer = chosen;
+    EXPECT_TRUE(screen.SaveToFile({}));
+    EXPECT_EQ(screen.Path(), chosen);
+    EXPECT_FALSE(screen.IsDirty());
+    // A failed write is not reported.
+    EXPECT_FALSE(screen.SaveToFile((root / "chosen.curve" / "inside.curve").string()));
+    // Save As asks even with a path.
+    const std::string copy = (root / "copy.curve").string();
+    answer = copy;
+    EXPECT_TRUE(screen.SaveAs());
+    EXPECT_EQ(titles.size(), 3u);
+    EXPECT_EQ(reported, (std::vector<std::string>{chosen, copy}));
+    answer = (root / "picked.curve").string();
+    EXPECT_EQ(screen.PromptOpenPath(), answer);
+    EXPECT_EQ(titles.back(), "Open Curve");
+    (void)SetAssetFileSavedHook({});
+    platform::SetFileDialogAnswer({});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // "editor.open" goes through the editor choice by file kind: a scene opens the
-// level (not while playing), an asset its registered editor, and a file no
-// editor opens shows why in a toast.
+// level (not while playing), an asset its registered editor (a ".json" that
+// is no scene the text viewer), and a file no editor opens shows why in a toast.
 
 #include <gtest/gtest.h>
 
@@ -37,11 +37,13 @@ TEST_F(OpenByKind, FilesWithoutAnEditorSayWhyAndChangeNothing) {
     const std::string old = Write("Notes.scene", R"({"title": "x"})");
     EXPECT_EQ(Console("editor.open " + old), "not opened: " + old);
     EXPECT_TRUE(Toasted("No editor opens .scene files"));
-    // A ".json" that is no scene is text, and no text editor is registered.
-    const std::string notes = Write("notes.json", R"({"title": "x"})");
-    EXPECT_EQ(Console("editor.open " + notes), "not opened: " + notes);
-    EXPECT_TRUE(Toasted("No editor for " + notes + " yet"));
     EXPECT_EQ(app->UiMode(), 0);
+    EXPECT_TRUE(app->CurrentScenePath().empty());
+    // A ".json" that is no scene is text: the text viewer opens it, the level stays.
+    const std::string notes = Write("notes.json", R"({"title": "x"})");
+    EXPECT_EQ(Console("editor.open " + notes), "opened " + notes);
+    EXPECT_EQ(app->UiMode(), 3);
+    EXPECT_EQ(Console("editor.text status"), "Ln 1, Col 1 | JSON | 1 lines | Saved");
     EXPECT_TRUE(app->CurrentScenePath().empty());
 }
 

@@ -1,0 +1,445 @@
+#include "editor/content/TextViewer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+#include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorPrefsFile.h"
+#include "platform/FileSystem.h"
+#include "platform/InputCodes.h"
+#include "platform/Shell.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using platform::KeyCode;
+
+namespace {
+
+constexpr uint64_t kLargeFileBytes = 1ull << 20;
+constexpr size_t kLargeLineCount = 5000;
+
+constexpr const char* kLuaKeywords[] = {"function", "end",   "if",    "then", "else", "elseif", "for",   "while",
+                                        "do",       "repeat", "until", "return", "local", "nil", "true", "false",
+                                        "and",      "or",    "not",   "in",   "break", "goto"};
+constexpr const char* kShaderKeywords[] = {"#version", "#include", "#define", "#ifdef",    "#endif", "layout",
+                                           "uniform",  "in",       "out",     "void",      "float",  "vec2",
+                                           "vec3",     "vec4",     "mat4",    "sampler2D", "struct", "const",
+                                           "return",   "if",       "else",    "for",       "while"};
+
+constexpr ui::Color kDefault{0.85f, 0.85f, 0.85f, 1.0f};
+constexpr ui::Color kComment{0.4f, 0.7f, 0.4f, 1.0f};
+constexpr ui::Color kString{0.8f, 0.6f, 0.3f, 1.0f};
+constexpr ui::Color kKeyword{0.4f, 0.6f, 0.9f, 1.0f};
+constexpr ui::Color kKey{0.6f, 0.8f, 0.9f, 1.0f};
+
+template <size_t N>
+bool InList(std::string_view word, const char* const (&list)[N]) {
+    return std::any_of(std::begin(list), std::end(list), [&](const char* k) { return word == k; });
+}
+
+// Cut at the buffer's capacity less one, as every editor field is.
+template <size_t N>
+void CopyToBuffer(std::array<char, N>& buffer, const std::string& text) {
+    buffer.fill('\0');
+    std::memcpy(buffer.data(), text.data(), std::min(text.size(), N - 1));
+}
+
+bool Pressed(const ui::GuiInput& input, KeyCode key) { return input.keyPressed[static_cast<int>(key)] != 0; }
+
+}  // namespace
+
+bool TextViewer::Open(EditorContext& context, const std::string& path, bool) {
+    Open(path);
+    context.SetUiMode(UiMode());
+    context.SetStatusMessage("Opened " + path);
+    return true;
+}
+
+void TextViewer::Open(const std::string& path) {
+    m_open = true;
+    m_path = path;
+    m_dirty = false;
+    m_cursorLine = 0;
+    m_cursorColumn = 0;
+    m_findText.fill('\0');
+    m_replaceText.fill('\0');
+    m_foundLine = -1;
+    const size_t slash = path.find_last_of("/\\");
+    m_fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    m_syntax = DetectSyntax(path);
+    LoadFile();
+}
+
+uint8_t TextViewer::DetectSyntax(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    const std::string_view ext = dot == std::string::npos ? std::string_view(path) : std::string_view(path).substr(dot + 1);
+    if (ext == "lua") return kSyntaxLua;
+    if (ext == "hlsl" || ext == "glsl" || ext == "vert" || ext == "frag" || ext == "comp") return kSyntaxShader;
+    if (ext == "json") return kSyntaxJson;
+    return kSyntaxPlain;
+}
+
+void TextViewer::LoadFile() {
+    m_lines.clear();
+    m_placeholder = false;
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(m_path, kMaxFileBytes, &refusal);
+    if (!text) {
+        m_placeholder = true;
+        if (refusal.starts_with("larger than")) {
+            m_lines = {"(File too large to display \u2014 over 10 MB)", "(Use an external editor for this file)"};
+        } else {
+            m_lines = {"(Failed to open file)"};
+        }
+        return;
+    }
+    size_t start = 0;
+    while (start < text->size()) {
+        size_t end = text->find('\n', start);
+        if (end == std::string::npos) end = text->size();
+        std::string line = text->substr(start, end - start);
+        // Text mode: a CR LF pair is one line break.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        m_lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    if (m_lines.empty()) m_lines.emplace_back();
+    if (text->size() > kLargeFileBytes) {
+        core::Log<"Editor">(LogLevel::Warning, "Large file opened: {} ({:.1f} MB, {} lines) \u2014 editing may be slow", m_fileName,
+                            static_cast<double>(text->size()) / static_cast<double>(kLargeFileBytes), m_lines.size());
+    }
+}
+
+bool TextViewer::Save() {
+    if (m_path.empty()) return false;
+    if (m_placeholder) {
+        core::Log<"Editor">(LogLevel::Warning, "TextViewer: '{}' was not read; not saving over it", m_path);
+        return false;
+    }
+    if (platform::IsWriteProtected(m_path)) {
+        core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': the file or its folder is read-only", m_path);
+        return false;
+    }
+    std::string content;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (i) content += '\n';
+        content += m_lines[i];
+    }
+    if (!platform::WriteFileAtomic(m_path, content)) {
+        core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': the write failed, the file is unchanged", m_path);
+        return false;
+    }
+    m_dirty = false;
+    core::Log<"Editor">(LogLevel::Info, "File saved: {}", m_path);
+    NotifyAssetFileSaved(m_path);
+    return true;
+}
+
+ui::Color TextViewer::LineColor(const std::string& line) const {
+    const size_t p = line.find_first_not_of(" \t");
+    if (m_syntax == kSyntaxPlain || p == std::string::npos) return kDefault;
+    const std::string_view rest = std::string_view(line).substr(p);
+    if (m_syntax == kSyntaxLua && rest.starts_with("--")) return kComment;
+    if ((m_syntax == kSyntaxShader || m_syntax == kSyntaxJson) && rest.starts_with("//")) return kComment;
+    if (rest[0] == '"' || rest[0] == '\'') return kString;
+    const std::string_view word = rest.substr(0, std::min(rest.find_first_of(" \t("), rest.size()));
+    if (m_syntax == kSyntaxLua && InList(word, kLuaKeywords)) return kKeyword;
+    if (m_syntax == kSyntaxShader && InList(word, kShaderKeywords)) return kKeyword;
+    if (m_syntax == kSyntaxJson && line.find('"') != std::string::npos && line.find(':') != std::string::npos) return kKey;
+    return kDefault;
+}
+
+void TextViewer::SetFindText(const std::string& text) { CopyToBuffer(m_findText, text); }
+void TextViewer::SetReplaceText(const std::string& text) { CopyToBuffer(m_replaceText, text); }
+
+void TextViewer::SetCursor(uint32_t line, int32_t column) {
+    m_cursorLine = std::min<uint32_t>(line, static_cast<uint32_t>(m_lines.size() - 1));
+    m_cursorColumn = std::clamp<int32_t>(column, 0, static_cast<int32_t>(m_lines[m_cursorLine].size()));
+}
+
+void TextViewer::FindNext() {
+    m_foundLine = -1;
+    const std::string find = FindText();
+    if (find.empty()) return;
+    for (size_t i = static_cast<size_t>(m_cursorLine) + 1; i < m_lines.size(); ++i) {
+        if (m_lines[i].find(find) == std::string::npos) continue;
+        m_foundLine = static_cast<int32_t>(i);
+        m_cursorLine = static_cast<uint32_t>(i);
+        return;
+    }
+}
+
+void TextViewer::Replace() {
+    const std::string find = FindText();
+    if (m_foundLine < 0 || find.empty() || static_cast<size_t>(m_foundLine) >= m_lines.size()) return;
+    std::string& line = m_lines[static_cast<size_t>(m_foundLine)];
+    const size_t at = line.find(find);
+    if (at == std::string::npos) return;
+    line.replace(at, find.size(), m_replaceText.data());
+    m_dirty = true;
+}
+
+size_t TextViewer::ReplaceAll() {
+    const std::string find = FindText();
+    if (find.empty()) return 0;
+    const std::string with = m_replaceText.data();
+    size_t count = 0;
+    for (std::string& line : m_lines) {
+        for (size_t at = line.find(find); at != std::string::npos; at = line.find(find, at + with.size())) {
+            line.replace(at, find.size(), with);
+            ++count;
+        }
+    }
+    if (count > 0) m_dirty = true;
+    core::Log<"Editor">(LogLevel::Info, "Replaced {} occurrences", count);
+    return count;
+}
+
+std::string TextViewer::ExternalEditorCommand() {
+    const nlohmann::json prefs = LoadEditorPrefs();
+    const auto it = prefs.find("externalEditor");
+    if (it != prefs.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+    return "code";
+}
+
+bool TextViewer::OpenInExternalEditor() const {
+    const std::string command = ExternalEditorCommand();
+    core::Log<"Editor">(LogLevel::Info, "Opening in external editor: {} \"{}\"", command, m_path);
+    // The path is one argument of its own: no shell ever reads it.
+    return platform::StartInNewSession({command, m_path});
+}
+
+void TextViewer::InsertText(const std::string& text) {
+    std::string& line = m_lines[m_cursorLine];
+    const size_t at = std::min<size_t>(static_cast<size_t>(std::max(m_cursorColumn, 0)), line.size());
+    line.insert(at, text);
+    m_cursorColumn = static_cast<int32_t>(at + text.size());
+    m_dirty = true;
+}
+
+void TextViewer::SplitLine() {
+    std::string& line = m_lines[m_cursorLine];
+    const size_t at = std::min<size_t>(static_cast<size_t>(std::max(m_cursorColumn, 0)), line.size());
+    std::string tail = line.substr(at);
+    line.resize(at);
+    m_lines.insert(m_lines.begin() + m_cursorLine + 1, std::move(tail));
+    ++m_cursorLine;
+    m_cursorColumn = 0;
+    m_dirty = true;
+}
+
+void TextViewer::Backspace() {
+    if (m_cursorColumn <= 0) {
+        if (m_cursorLine == 0) return;
+        std::string& above = m_lines[m_cursorLine - 1];
+        m_cursorColumn = static_cast<int32_t>(above.size());
+        above += m_lines[m_cursorLine];
+        m_lines.erase(m_lines.begin() + m_cursorLine);
+        --m_cursorLine;
+        m_dirty = true;
+        return;
+    }
+    std::string& line = m_lines[m_cursorLine];
+    const size_t c = std::min<size_t>(static_cast<size_t>(m_cursorColumn), line.size());
+    if (c == 0) return;
+    line.erase(c - 1, 1);
+    m_cursorColumn = static_cast<int32_t>(c - 1);
+    m_dirty = true;
+}
+
+void TextViewer::DeleteForward() {
+    std::string& line = m_lines[m_cursorLine];
+    const size_t c = std::min<size_t>(static_cast<size_t>(std::max(m_cursorColumn, 0)), line.size());
+    if (c < line.size()) {
+        line.erase(c, 1);
+    } else if (m_cursorLine + 1 < m_lines.size()) {
+        line += m_lines[m_cursorLine + 1];
+        m_lines.erase(m_lines.begin() + m_cursorLine + 1);
+    } else {
+        return;
+    }
+    m_dirty = true;
+}
+
+void TextViewer::HandleInput(const ui::GuiInput& input, bool chordsOnly) {
+    if (input.ctrl) {
+        if (Pressed(input, KeyCode::S)) (void)Save();
+        if (Pressed(input, KeyCode::F)) ToggleFindBar();
+    }
+    if (chordsOnly) return;
+    // Ctrl chords are commands, not text.
+    if (!input.text.empty() && !input.ctrl) InsertText(input.text);
+    if (Pressed(input, KeyCode::Enter)) SplitLine();
+    if (Pressed(input, KeyCode::Backspace)) Backspace();
+    if (Pressed(input, KeyCode::Delete)) DeleteForward();
+    if (Pressed(input, KeyCode::Left)) m_cursorColumn = std::max(0, m_cursorColumn - 1);
+    if (Pressed(input, KeyCode::Right)) ++m_cursorColumn;
+    if (Pressed(input, KeyCode::Up) && m_cursorLine > 0) --m_cursorLine;
+    if (Pressed(input, KeyCode::Down)) m_cursorLine = std::min<uint32_t>(m_cursorLine + 1, static_cast<uint32_t>(m_lines.size() - 1));
+    if (Pressed(input, KeyCode::Home)) m_cursorColumn = 0;
+    if (Pressed(input, KeyCode::End)) m_cursorColumn = static_cast<int32_t>(m_lines[m_cursorLine].size());
+    SetCursor(m_cursorLine, m_cursorColumn);
+}
+
+std::string TextViewer::StatusText() const {
+    static constexpr const char* kNames[] = {"Plain Text", "Lua", "HLSL/GLSL", "JSON"};
+    char text[512];
+    std::snprintf(text, sizeof(text), "Ln %d, Col %d | %s | %zu lines | %s", static_cast<int>(m_cursorLine) + 1,
+                  static_cast<int>(m_cursorColumn) + 1, kNames[m_syntax < 4 ? m_syntax : 0], m_lines.size(),
+                  m_dirty ? "Modified" : "Saved");
+    return text;
+}
+
+void TextViewer::Draw(ui::Gui& gui) {
+    if (!m_open) return;
+    const float w = gui.displayWidth, h = gui.displayHeight;
+    gui.Begin("##TextHeader", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
+    char title[512];
+    std::snprintf(title, sizeof(title), "Text Viewer \u2014 %s%s", m_fileName.c_str(), m_dirty ? " *" : "");
+    gui.Text(title);
+    gui.SameLineAt(std::max(w - 470.0f, 200.0f));
+    if (gui.SizedButton("Save (Ctrl+S)", {110.0f, 24.0f})) (void)Save();
+    gui.SameLine();
+    if (gui.SizedButton("Find (Ctrl+F)", {110.0f, 24.0f})) ToggleFindBar();
+    gui.SameLine();
+    if (gui.SizedButton("External Editor", {130.0f, 24.0f})) (void)OpenInExternalEditor();
+    gui.SameLine();
+    if (gui.SizedButton("Close", {80.0f, 24.0f})) m_open = false;
+    gui.End();
+
+    float top = 32.0f;
+    bool typingInField = false;
+    if (m_findBarShown) {
+        gui.Begin("##FindBar", {0.0f, 32.0f, w, 32.0f}, 1 | 2);
+        gui.Text("Find:");
+        gui.SameLine();
+        gui.PushItemWidth(200.0f);
+        gui.InputText("##FindInput", m_findText.data(), static_cast<uint32_t>(m_findText.size()));
+        typingInField |= gui.IsItemActive();
+        gui.PopItemWidth();
+        gui.SameLine();
+        if (gui.SizedButton("Find Next", {80.0f, 22.0f})) FindNext();
+        gui.SameLine();
+        gui.Text("Replace:");
+        gui.SameLine();
+        gui.PushItemWidth(200.0f);
+        gui.InputText("##ReplaceInput", m_replaceText.data(), static_cast<uint32_t>(m_replaceText.size()));
+        typingInField |= gui.IsItemActive();
+        gui.PopItemWidth();
+        gui.SameLine();
+        if (gui.SizedButton("Replace", {70.0f, 22.0f})) Replace();
+        gui.SameLine();
+        if (gui.SizedButton("Replace All", {85.0f, 22.0f})) (void)ReplaceAll();
+        gui.End();
+        top = 64.0f;
+    }
+
+    // What is typed into a find bar field is not typed into the document.
+    HandleInput(gui.input, typingInField);
+    if (!m_open) return;
+
+    gui.Begin("##TextArea", {0.0f, top, w, std::max(h - 24.0f - top, 0.0f)}, 1 | 2);
+    gui.BeginChild("TextContent", {0.0f, 0.0f}, false);
+    if (m_lines.size() > kLargeLineCount) {
+        char note[128];
+        std::snprintf(note, sizeof(note), "  Large file: %zu lines \u2014 scrolling and editing may be slow", m_lines.size());
+        gui.TextColored({1.0f, 0.8f, 0.3f, 1.0f}, note);
+        gui.Separator();
+    }
+    // Only the rows in view are laid out; the rest stand as empty space, so a
+    // file of millions of short lines costs a frame no more than a short one.
+    const float pitch = gui.style.fontSize + gui.style.itemSpacingY;
+    const size_t first = static_cast<size_t>(std::max(gui.GetScrollY() / pitch - 2.0f, 0.0f));
+    const size_t shown = static_cast<size_t>(std::max(gui.GetWindowSize().y / pitch, 0.0f)) + 6;
+    const size_t begin = std::min(first, m_lines.size()), end = std::min(begin + shown, m_lines.size());
+    if (begin > 0) gui.Dummy({1.0f, static_cast<float>(begin) * pitch - gui.style.itemSpacingY});
+    for (size_t i = begin; i < end; ++i) {
+        const bool cursor = i == m_cursorLine;
+        char number[16];
+        std::snprintf(number, sizeof(number), "%4u", static_cast<unsigned>(i + 1));
+        gui.TextColored(cursor ? ui::Color{0.8f, 0.8f, 0.8f, 1.0f} : ui::Color{0.45f, 0.45f, 0.45f, 0.7f}, number);
+        gui.SameLine();
+        if (cursor) {
+            std::string shown = m_lines[i];
+            shown.insert(std::min<size_t>(static_cast<size_t>(std::max(m_cursorColumn, 0)), shown.size()), "|");
+            gui.TextColored({1.0f, 1.0f, 1.0f, 1.0f}, shown);
+        } else if (static_cast<int32_t>(i) == m_foundLine) {
+            gui.TextColored({1.0f, 1.0f, 1.0f, 1.0f}, m_lines[i]);
+        } else {
+            gui.TextColored(LineColor(m_lines[i]), m_lines[i]);
+        }
+    }
+    if (end < m_lines.size()) gui.Dummy({1.0f, static_cast<float>(m_lines.size() - end) * pitch - gui.style.itemSpacingY});
+    gui.EndChild();
+    gui.End();
+
+    gui.Begin("##TextStatus", {0.0f, h - 24.0f, w, 24.0f}, 1 | 2);
+    gui.TextDisabled(StatusText());
+    gui.End();
+}
+
+std::vector<EditorConsoleCommand> TextViewer::ConsoleCommands() {
+    const char* help =
+        "Drive the open text viewer: editor.text type <text> | key <enter|backspace|delete|left|right|up|down|home|end> | "
+        "cursor <line> <column> | find <text> | next | replace <text> | replaceall <text> | save | close | status.";
+    return {{"editor.text", help, [this, help](EditorContext&, const std::vector<std::string>& args) -> std::string {
+                 if (!m_open) return "editor.text: no text file is open";
+                 if (args.empty() || args[0] == "status") return StatusText();
+                 std::string rest;
+                 for (size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+                 const std::string& verb = args[0];
+                 if (verb == "type") {
+                     ui::GuiInput input;
+                     input.text = rest;
+                     HandleInput(input);
+                 } else if (verb == "key" && args.size() == 2) {
+                     static constexpr std::pair<const char*, KeyCode> kKeys[] = {
+                         {"enter", KeyCode::Enter}, {"backspace", KeyCode::Backspace}, {"delete", KeyCode::Delete},
+                         {"left", KeyCode::Left},   {"right", KeyCode::Right},         {"up", KeyCode::Up},
+                         {"down", KeyCode::Down},   {"home", KeyCode::Home},           {"end", KeyCode::End}};
+                     const auto* key = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return args[1] == k.first; });
+                     if (key == std::end(kKeys)) return "editor.text: unknown key '" + args[1] + "'";
+                     ui::GuiInput input;
+                     input.keyPressed[static_cast<int>(key->second)] = 1;
+                     HandleInput(input);
+                 } else if (verb == "cursor" && args.size() == 3) {
+                     char* end = nullptr;
+                     const unsigned long line = std::strtoul(args[1].c_str(), &end, 10);
+                     const long column = std::strtol(args[2].c_str(), nullptr, 10);
+                     if (line < 1 || column < 1) return "editor.text: cursor takes a line and a column from 1";
+                     SetCursor(static_cast<uint32_t>(std::min<unsigned long>(line - 1, UINT32_MAX)),
+                               static_cast<int32_t>(std::min<long>(column - 1, INT32_MAX)));
+                 } else if (verb == "find") {
+                     SetFindText(rest);
+                     FindNext();
+                     return m_foundLine < 0 ? "editor.text: not found" : "found on line " + std::to_string(m_foundLine + 1);
+                 } else if (verb == "next") {
+                     FindNext();
+                     return m_foundLine < 0 ? "editor.text: not found" : "found on line " + std::to_string(m_foundLine + 1);
+                 } else if (verb == "replace") {
+                     SetReplaceText(rest);
+                     Replace();
+                 } else if (verb == "replaceall") {
+                     SetReplaceText(rest);
+                     return "replaced " + std::to_string(ReplaceAll());
+                 } else if (verb == "save") {
+                     return Save() ? "saved " + m_path : "editor.text: not saved (see the log)";
+                 } else if (verb == "close") {
+                     Close();
+                     return "closed";
+                 } else {
+                     return std::string("editor.text: ") + help;
+                 }
+                 return StatusText();
+             }}};
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,98 @@
+#pragma once
+// The whole-window text viewer: one plain text file as lines, with a line
+// gutter, line-based colouring, a caret, find and replace, saving and a
+// hand-over to an external editor. Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/EditorPanel.h"
+#include "ui/UIDrawContext.h"
+
+namespace zorv::ui {
+struct GuiInput;
+}
+
+namespace zorv::editor {
+
+class TextViewer : public EditorAssetEditor {
+public:
+    static constexpr uint8_t kSyntaxPlain = 0, kSyntaxLua = 1, kSyntaxShader = 2, kSyntaxJson = 3;
+    // Files over this are not shown; over a tenth of it a warning says editing may be slow.
+    static constexpr uint64_t kMaxFileBytes = 10ull << 20;
+
+    uint8_t UiMode() const override { return 3; }
+    // Never saves first: the viewer only edits files that exist.
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
+    bool IsOpen() const override { return m_open; }
+    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+
+    void Open(const std::string& path);
+    void LoadFile();
+    // False (logged) when the write failed, the file is write-protected, or the
+    // lines are the placeholder of a file that was not read; the document then stays dirty.
+    bool Save();
+    void Close() { m_open = false; }
+    void Draw(ui::Gui& gui);
+    // The frame's keys and typed text, as Draw applies them; `chordsOnly`
+    // (a find bar field is being typed in) takes only Ctrl+S and Ctrl+F.
+    void HandleInput(const ui::GuiInput& input, bool chordsOnly = false);
+
+    void FindNext();
+    void Replace();
+    // The number of replacements (logged).
+    size_t ReplaceAll();
+    void ToggleFindBar() { m_findBarShown = !m_findBarShown; }
+    void SetFindText(const std::string& text);
+    void SetReplaceText(const std::string& text);
+    void SetCursor(uint32_t line, int32_t column);
+    // Starts the external editor on the file (argument vector, no shell); false when it did not start.
+    bool OpenInExternalEditor() const;
+    // "code" unless the editor preferences name another ("externalEditor").
+    static std::string ExternalEditorCommand();
+
+    static uint8_t DetectSyntax(const std::string& path);
+    ui::Color LineColor(const std::string& line) const;
+    // "Ln %d, Col %d | %s | %zu lines | %s"
+    std::string StatusText() const;
+
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    const std::string& Path() const { return m_path; }
+    uint32_t CursorLine() const { return m_cursorLine; }
+    int32_t CursorColumn() const { return m_cursorColumn; }
+    int32_t FoundLine() const { return m_foundLine; }
+    uint8_t Syntax() const { return m_syntax; }
+    bool IsDirty() const { return m_dirty; }
+    bool IsFindBarShown() const { return m_findBarShown; }
+    // True while the lines stand for a file that could not be shown.
+    bool IsPlaceholder() const { return m_placeholder; }
+
+    // "editor.text": drives the open viewer as its buttons and keys would.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
+
+private:
+    void InsertText(const std::string& text);
+    void SplitLine();
+    void Backspace();
+    void DeleteForward();
+    std::string FindText() const { return m_findText.data(); }
+
+    bool m_open = false;
+    std::string m_path;
+    std::string m_fileName;
+    std::vector<std::string> m_lines{std::string()};
+    uint32_t m_cursorLine = 0;
+    int32_t m_cursorColumn = 0;
+    bool m_dirty = false;
+    bool m_placeholder = false;
+    bool m_findBarShown = false;
+    std::array<char, 256> m_findText{};
+    std::array<char, 256> m_replaceText{};
+    int32_t m_foundLine = -1;
+    uint8_t m_syntax = kSyntaxPlain;
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,350 @@
+#include "editor/content/TextureEditor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Log.h"
+#include "core/PathDisplay.h"
+#include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/EditorContext.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
+#include "rhi/assets/ImageLoader.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+
+namespace {
+
+constexpr std::string_view kSidecarSuffix = ".texsettings";
+
+constexpr const char* kColorSpaces[] = {"Auto (by material slot)", "sRGB (color)", "Linear (data)"};
+constexpr const char* kFormats[] = {"Default (BC7 desktop, ASTC/ETC2 mobile)", "Uncompressed (RGBA8)"};
+constexpr const char* kMaxSizes[] = {"No limit", "256", "512", "1024", "2048", "4096"};
+constexpr uint32_t kMaxSizeValues[] = {0, 256, 512, 1024, 2048, 4096};
+constexpr const char* kFilters[] = {"Nearest (pixel art)", "Bilinear", "Trilinear"};
+constexpr const char* kWraps[] = {"Repeat", "Clamp", "Mirror"};
+
+int32_t MaxSizeIndex(uint32_t value) {
+    for (int32_t i = 1; i < 6; ++i) {
+        if (kMaxSizeValues[i] == value) return i;
+    }
+    return 0;
+}
+
+// A stored byte outside a combo's entries shows as the first entry rather than reading past the list.
+bool ByteCombo(ui::Gui& gui, const char* label, uint8_t& value, const char* const* items, int32_t count) {
+    int32_t index = value < count ? value : 0;
+    if (!gui.Combo(label, &index, items, count)) return false;
+    value = static_cast<uint8_t>(index);
+    return true;
+}
+
+}  // namespace
+
+bool TextureEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    Open(path);
+    if (saveAfterOpen && !Save(path)) return false;
+    context.SetUiMode(UiMode());
+    context.SetStatusMessage("Opened " + path);
+    return true;
+}
+
+void TextureEditor::Open(const std::string& path) {
+    m_open = true;
+    std::string image = path;
+    if (image.size() > kSidecarSuffix.size() && image.ends_with(kSidecarSuffix)) image.resize(image.size() - kSidecarSuffix.size());
+    m_imagePath = image;
+    m_previewId = kNoTexture;
+    m_previewHandle = 0;
+    m_width = m_height = m_channels = 0;
+    m_fileSize = 0;
+    m_saved = rhi::TextureSettings{};
+    m_working = m_saved;
+    m_showR = m_showG = m_showB = m_showA = true;
+    m_zoom = 1.0f;
+    if (image.empty()) {
+        m_fileName.clear();
+        return;
+    }
+    const size_t slash = image.find_last_of("/\\");
+    m_fileName = slash == std::string::npos ? image : image.substr(slash + 1);
+    if (platform::IsRegularFile(image)) {
+        std::error_code ec;
+        const uintmax_t size = std::filesystem::file_size(image, ec);
+        m_fileSize = ec ? ~0ull : static_cast<uint64_t>(size);
+    }
+    int w = 0, h = 0, channels = 0;
+    if (uint8_t* pixels = rhi::LoadImageRGBA8(image, w, h, channels)) {
+        rhi::FreeImage(pixels);
+        m_width = static_cast<uint32_t>(std::max(w, 0));
+        m_height = static_cast<uint32_t>(std::max(h, 0));
+        m_channels = static_cast<uint32_t>(std::max(channels, 0));
+    } else {
+        core::Log<"Editor">(LogLevel::Warning, "TextureEditor: '{}' is not a readable image", image);
+    }
+    (void)rhi::LoadTextureSettings(image, m_working);
+    m_saved = m_working;
+    RefreshPreview();
+    core::Log<"Editor">(LogLevel::Info, "TextureEditor: opened '{}' ({}x{})", image, m_width, m_height);
+}
+
+void TextureEditor::RefreshPreview() {
+    m_previewId = kNoTexture;
+    m_previewHandle = 0;
+    if (!m_preview.load || m_imagePath.empty()) return;
+    // Always sRGB: the preview shows colour, whatever the setting says.
+    const uint32_t id = m_preview.load(m_imagePath, true);
+    if (id == 0) return;
+    m_previewId = id;
+    m_previewHandle = m_preview.handle ? m_preview.handle(id) : 0;
+}
+
+bool TextureEditor::Save(const std::string& path) {
+    const std::string target = path.empty() ? m_imagePath : path;
+    if (target.empty()) return false;
+    const std::string sidecar = rhi::GetTextureSettingsPath(target);
+    if (platform::IsWriteProtected(sidecar)) {
+        core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}': the file or its folder is read-only", sidecar);
+        return false;
+    }
+    if (!rhi::SaveTextureSettings(target, m_working)) {
+        core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}'", sidecar);
+        return false;
+    }
+    core::Log<"Editor">(LogLevel::Info, "Texture: saved '{}'", sidecar);
+    if (target == m_imagePath) {
+        m_saved = m_working;
+        if (m_preview.reload) (void)m_preview.reload(target);
+        RefreshPreview();
+    }
+    NotifyAssetFileSaved(sidecar);
+    return true;
+}
+
+void TextureEditor::Reimport() {
+    if (m_imagePath.empty()) return;
+    if (m_preview.reload) (void)m_preview.reload(m_imagePath);
+    const rhi::TextureSettings working = m_working;
+    const std::string image = m_imagePath;
+    Open(image);
+    m_working = working;
+}
+
+TextureEditor::GameSize TextureEditor::SizeInGame(uint32_t width, uint32_t height, const rhi::TextureSettings& settings) {
+    GameSize size{width, height, 1};
+    // The cook's own rule, so the figure is what a packaged game gets.
+    const uint32_t passes = rhi::CountMaxSizeHalvings(width, height, settings.maxSize);
+    for (uint32_t i = 0; i < passes; ++i) {
+        size.width = size.width > 3 ? size.width / 2 : 1;
+        size.height = size.height > 3 ? size.height / 2 : 1;
+    }
+    if (settings.generateMips) {
+        for (uint32_t edge = std::max(size.width, size.height); edge > 1; edge /= 2) ++size.mips;
+    }
+    return size;
+}
+
+std::string TextureEditor::FileSizeText(uint64_t bytes) {
+    static constexpr const char* kUnits[] = {"B", "KB", "MB", "GB"};
+    double value = static_cast<double>(bytes);
+    int unit = 0;
+    while (value >= 1024.0 && unit < 3) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.1f %s", value, kUnits[unit]);
+    return text;
+}
+
+std::vector<std::string> TextureEditor::InfoLines() const {
+    char line[160];
+    std::vector<std::string> lines;
+    std::snprintf(line, sizeof(line), "Image: %u x %u, %u channel%s", m_width, m_height, m_channels, m_channels == 1 ? "" : "s");
+    lines.emplace_back(line);
+    const GameSize game = SizeInGame(m_width, m_height, m_working);
+    std::snprintf(line, sizeof(line), "In game: %u x %u, %u mip%s", game.width, game.height, game.mips, game.mips == 1 ? "" : "s");
+    lines.emplace_back(line);
+    lines.push_back("File: " + FileSizeText(m_fileSize));
+    lines.emplace_back(IsModified() ? "Settings changed (Save applies them)" : "Settings saved");
+    return lines;
+}
+
+void TextureEditor::DrawToolbar(ui::Gui& gui) {
+    const float w = gui.displayWidth;
+    gui.Text("Texture Editor");
+    gui.SameLine();
+    gui.Text(" | ");
+    gui.SameLine();
+    gui.Text((m_fileName.empty() ? std::string("(no texture)") : m_fileName) + (IsModified() ? " *" : ""));
+    gui.SameLineAt(w - 330.0f);
+    if (gui.SizedButton("Open...", {70.0f, 24.0f})) {
+        const std::string chosen = platform::ShowOpenFileDialog(
+            {{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}, {"All Files", "*.*"}}, ".", "Open Texture");
+        if (!chosen.empty()) Open(core::MakeCwdRelativePath(chosen));
+    }
+    gui.SameLine();
+    if (gui.SizedButton("Save", {60.0f, 24.0f}) && !m_imagePath.empty()) (void)Save({});
+    gui.SameLine();
+    if (gui.SizedButton("Reimport", {80.0f, 24.0f})) Reimport();
+    gui.SameLine();
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) m_open = false;
+    gui.Separator();
+}
+
+void TextureEditor::DrawPreview(ui::Gui& gui, float width, float height) {
+    if (m_imagePath.empty()) {
+        gui.TextDisabled("No texture open. Double-click an image in the Content Browser, or use Open...");
+        return;
+    }
+    gui.Checkbox("R", &m_showR);
+    gui.SameLine();
+    gui.Checkbox("G", &m_showG);
+    gui.SameLine();
+    gui.Checkbox("B", &m_showB);
+    gui.SameLine();
+    gui.Checkbox("A", &m_showA);
+    gui.SameLine();
+    gui.Text(" | ");
+    gui.SameLine();
+    gui.PushItemWidth(120.0f);
+    gui.SliderFloat("Zoom", &m_zoom, 0.1f, 8.0f);
+    gui.PopItemWidth();
+    gui.Separator();
+
+    const float a = std::max(width - 32.0f, 32.0f), b = std::max(height - 120.0f, 32.0f);
+    const float e = m_width == 0 || m_height == 0 ? 1.0f : static_cast<float>(m_width) / static_cast<float>(m_height);
+    float rw, rh;
+    if (b < a / e) {
+        rh = m_zoom * b;
+        rw = m_zoom * b * e;
+    } else {
+        rw = m_zoom * a;
+        rh = m_zoom * a / e;
+    }
+    rw = std::max(rw, 16.0f);
+    rh = std::max(rh, 16.0f);
+    gui.Dummy({rw, rh});
+    const ui::Rect r = gui.lastItemRect;
+    gui.drawList.FillRect(r, {0.1f, 0.1f, 0.12f, 1.0f});
+    // A checkerboard shows through transparent texels; the squares are cut at the edges.
+    constexpr float kSquare = 16.0f;
+    const int columns = static_cast<int>(std::min(r.w / kSquare + 1.0f, 4096.0f));
+    const int rows = static_cast<int>(std::min(r.h / kSquare + 1.0f, 4096.0f));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (((row + column) & 1) == 0) continue;
+            const float x = r.x + column * kSquare, y = r.y + row * kSquare;
+            const float sw = std::min(kSquare, r.x + r.w - x), sh = std::min(kSquare, r.y + r.h - y);
+            if (sw > 0.0f && sh > 0.0f) gui.drawList.FillRect({x, y, sw, sh}, {0.2f, 0.2f, 0.24f, 1.0f});
+        }
+    }
+    if (m_previewHandle != 0) {
+        const ui::Color tint{m_showR ? 1.0f : 0.0f, m_showG ? 1.0f : 0.0f, m_showB ? 1.0f : 0.0f, m_showA ? 1.0f : 0.3f};
+        gui.drawList.DrawImage(r, m_previewHandle, {0.0f, 0.0f, 1.0f, 1.0f}, tint);
+    } else {
+        gui.TextDisabled("(the image did not load)");
+    }
+}
+
+void TextureEditor::DrawDetails(ui::Gui& gui) {
+    if (m_imagePath.empty()) return;
+    if (gui.CollapsingHeader("Info")) {
+        const std::vector<std::string> lines = InfoLines();
+        for (size_t i = 0; i + 1 < lines.size(); ++i) gui.Text(lines[i]);
+        gui.TextDisabled(lines.back());
+    }
+    if (gui.CollapsingHeader("Color")) {
+        ByteCombo(gui, "Color Space", m_working.srgb, kColorSpaces, 3);
+        gui.TextDisabled("Auto: base color / emissive are sRGB, normal / ORM are linear.");
+    }
+    if (gui.CollapsingHeader("Compression")) {
+        ByteCombo(gui, "Format", m_working.compression, kFormats, 2);
+        gui.Checkbox("Generate Mipmaps", &m_working.generateMips);
+        int32_t index = MaxSizeIndex(m_working.maxSize);
+        if (gui.Combo("Max Size", &index, kMaxSizes, 6) && index >= 0 && index < 6) m_working.maxSize = kMaxSizeValues[index];
+        gui.TextDisabled("The cook applies these to packaged games.");
+    }
+    if (gui.CollapsingHeader("Sampling")) {
+        ByteCombo(gui, "Filter", m_working.filter, kFilters, 3);
+        ByteCombo(gui, "Wrap", m_working.wrap, kWraps, 3);
+    }
+}
+
+void TextureEditor::Draw(ui::Gui& gui) {
+    if (!m_open) return;
+    const float w = gui.displayWidth, h = gui.displayHeight;
+    gui.Begin("##TextureEditor", {0.0f, 0.0f, w, h}, 1 | 2);
+    DrawToolbar(gui);
+    if (m_open) {
+        const float pw = std::max(w - 364.0f, 1.0f), ph = std::max(h - 48.0f, 1.0f);
+        gui.BeginChild("##Tex_Preview", {pw, ph}, true);
+        DrawPreview(gui, pw, ph);
+        gui.EndChild();
+        gui.SameLine();
+        gui.BeginChild("##Tex_Details", {340.0f, ph}, true);
+        DrawDetails(gui);
+        gui.EndChild();
+    }
+    gui.End();
+}
+
+std::vector<EditorConsoleCommand> TextureEditor::ConsoleCommands() {
+    const char* help =
+        "Drive the open texture editor: editor.texture set <colorspace|format|mipmaps|maxsize|filter|wrap> <value> | "
+        "save [image path] | reimport | close | info.";
+    return {{"editor.texture", help, [this, help](EditorContext&, const std::vector<std::string>& args) -> std::string {
+                 if (!m_open || m_imagePath.empty()) return "editor.texture: no image is open";
+                 auto info = [this] {
+                     std::string text;
+                     for (const std::string& line : InfoLines()) text += (text.empty() ? "" : "; ") + line;
+                     return text;
+                 };
+                 if (args.empty() || args[0] == "info") return info();
+                 if (args[0] == "set" && args.size() == 3) {
+                     char* end = nullptr;
+                     const unsigned long value = std::strtoul(args[2].c_str(), &end, 10);
+                     if (end == args[2].c_str() || *end != '\0') return "editor.texture: '" + args[2] + "' is not a number";
+                     struct Field {
+                         const char* name;
+                         uint8_t* byte;
+                         unsigned long count;
+                     };
+                     const Field fields[] = {{"colorspace", &m_working.srgb, 3},
+                                             {"format", &m_working.compression, 2},
+                                             {"filter", &m_working.filter, 3},
+                                             {"wrap", &m_working.wrap, 3}};
+                     if (args[1] == "mipmaps") {
+                         m_working.generateMips = value != 0;
+                     } else if (args[1] == "maxsize") {
+                         if (value > 16384) return "editor.texture: maxsize is 0 to 16384";
+                         m_working.maxSize = static_cast<uint32_t>(value);
+                     } else {
+                         const auto* field = std::find_if(std::begin(fields), std::end(fields), [&](const Field& f) { return args[1] == f.name; });
+                         if (field == std::end(fields)) return "editor.texture: unknown setting '" + args[1] + "'";
+                         if (value >= field->count) return "editor.texture: " + args[1] + " is 0 to " + std::to_string(field->count - 1);
+                         *field->byte = static_cast<uint8_t>(value);
+                     }
+                     return info();
+                 }
+                 if (args[0] == "save") {
+                     return Save(args.size() > 1 ? args[1] : std::string()) ? "saved" : "editor.texture: not saved (see the log)";
+                 }
+                 if (args[0] == "reimport") {
+                     Reimport();
+                     return info();
+                 }
+                 if (args[0] == "close") {
+                     Close();
+                     return "closed";
+                 }
+                 return std::string("editor.texture: ") + help;
+             }}};
+}
+
+}  // namespace zorv::editor
