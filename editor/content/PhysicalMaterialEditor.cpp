@@ -10,7 +10,6 @@
 
 #include "editor/shell/EditorContext.h"
 #include "physics/PhysicalMaterialRegistry.h"
-#include "platform/FileDialogs.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -30,7 +29,6 @@ std::string FieldText(const std::array<char, N>& field) {
     return std::string(field.data(), strnlen(field.data(), N));
 }
 
-const std::vector<platform::FileDialogFilter> kFilters{{"Physical Material", "*.zorvphysm"}, {"All Files", "*.*"}};
 
 }  // namespace
 
@@ -64,14 +62,10 @@ void PhysicalMaterialEditor::StoreInRegistry() const {
     if (!Path().empty()) physics::PhysicalMaterialRegistry::Instance().Store(Path(), m_document);
 }
 
-bool PhysicalMaterialEditor::SaveThroughDialog() {
-    const std::string path = platform::ShowSaveFileDialog(kFilters, "Assets/", "Save Asset", "NewPhysicalMaterial.zorvphysm");
-    return !path.empty() && SaveToFile(path);
-}
+// An untitled document asks for its path through the base's save dialog.
+bool PhysicalMaterialEditor::Save() { return SaveToFile({}); }
 
-bool PhysicalMaterialEditor::Save() { return Path().empty() ? SaveThroughDialog() : SaveToFile({}); }
-
-bool PhysicalMaterialEditor::SaveAs() { return SaveThroughDialog(); }
+bool PhysicalMaterialEditor::SaveAs() { return AssetEditorScreen::SaveAs(); }
 
 void PhysicalMaterialEditor::SetName(const std::string& name) {
     CopyToField(name, m_name);
@@ -113,7 +107,7 @@ void PhysicalMaterialEditor::Draw(ui::Gui& gui) {
     if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
     gui.SameLine();
     if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
-        const std::string path = platform::ShowOpenFileDialog(kFilters, "Assets/", "Open Asset");
+        const std::string path = PromptOpenPath();
         if (!path.empty()) (void)LoadFromFile(path);
     }
     gui.SameLine();

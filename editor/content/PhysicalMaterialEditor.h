@@ -48,7 +48,6 @@ protected:
 
 private:
     void StoreInRegistry() const;
-    bool SaveThroughDialog();
 
     physics::PhysicalMaterial m_document;
     std::array<char, 128> m_name{};  // the name's edit field

@@ -31,7 +31,6 @@ void BuildProgress::Begin(const std::string& newTitle) {
     log.clear();
     warnings.clear();
     errors.clear();
-    subBuilds.clear();
     if (!clock) clock = &SteadySeconds;
     m_startSeconds = clock();
 }
@@ -49,19 +48,6 @@ void BuildProgress::SetProgress(float fraction) { progress = std::clamp(fraction
 void BuildProgress::AddLogLine(const std::string& text) {
     if (log.size() >= kMaxLogLines) log.pop_front();
     log.push_back(text);
-}
-
-void BuildProgress::AddSubBuild(const std::string& name) { subBuilds.push_back({name, 0.0f, false, true}); }
-
-void BuildProgress::SetSubBuildProgress(std::size_t index, float fraction) {
-    if (index < subBuilds.size()) subBuilds[index].progress = std::clamp(fraction, 0.0f, 1.0f);
-}
-
-void BuildProgress::FinishSubBuild(std::size_t index, bool succeeded) {
-    if (index >= subBuilds.size()) return;
-    subBuilds[index].done = true;
-    subBuilds[index].success = succeeded;
-    subBuilds[index].progress = 1.0f;
 }
 
 void BuildProgress::UpdateElapsed() {
@@ -117,31 +103,6 @@ void BuildProgress::Draw(ui::Gui& gui) {
     if (finished) gui.PopStyleColor();
     if (!step.empty()) gui.TextDisabled(step);
     gui.TextDisabled(ElapsedText());
-
-    if (!subBuilds.empty()) {
-        gui.Spacing();
-        gui.Text("Sub-builds:");
-        const float height = gui.GetFrameHeightWithSpacing() * static_cast<float>(subBuilds.size() + 1);
-        if (gui.BeginTable("##SubBuilds", 3, 0x10 | 1, {400.0f, height})) {
-            gui.TableColumn("Step");
-            gui.TableColumn("Progress", 1, 120.0f);
-            gui.TableColumn("Status", 1, 60.0f);
-            gui.TableHeaderRow();
-            for (std::size_t i = 0; i < subBuilds.size(); ++i) {
-                const SubBuild& row = subBuilds[i];
-                gui.TableNextRow();
-                gui.TableNextCell();
-                gui.Text(row.name);
-                gui.TableNextCell();
-                gui.ProgressBar(row.progress, {0.0f, 14.0f}, "");
-                gui.TableNextCell();
-                if (!row.done) gui.TextDisabled("...");
-                else if (row.success) gui.TextColored(kGreenText, "Done");
-                else gui.TextColored(kRedText, "Failed");
-            }
-            gui.EndTable();
-        }
-    }
 
     gui.Spacing();
     gui.BeginChild("BuildLog", {400.0f, 150.0f}, true);

@@ -19,13 +19,6 @@ class BuildProgress {
 public:
     static constexpr std::size_t kMaxLogLines = 1024;
 
-    struct SubBuild {
-        std::string name;
-        float progress = 0.0f;
-        bool done = false;
-        bool success = true;
-    };
-
     BuildProgress();
 
     // Open, not finished; everything else cleared, the clock restarted.
@@ -38,10 +31,6 @@ public:
     void AddLogLine(const std::string& text);
     void AddWarning(const std::string& text) { warnings.push_back(text); }
     void AddDetail(const std::string& text) { errors.push_back(text); }
-    void AddSubBuild(const std::string& name);
-    // Indices at or past the row count change nothing.
-    void SetSubBuildProgress(std::size_t index, float fraction);
-    void FinishSubBuild(std::size_t index, bool success);
 
     // Seconds since Begin, from `clock`; it stops counting at Finish.
     void UpdateElapsed();
@@ -71,7 +60,6 @@ public:
     std::deque<std::string> log;
     std::vector<std::string> warnings;
     std::vector<std::string> errors;
-    std::vector<SubBuild> subBuilds;
     // Seconds on a steady clock; replaceable so a test can step time.
     std::function<double()> clock;
 

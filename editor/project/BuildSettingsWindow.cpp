@@ -121,7 +121,6 @@ std::string BuildSettingsWindow::ProgressReport() const {
     text += p.finished ? (p.success ? ", finished: " : ", failed: ") + p.status : std::string(", running");
     if (p.finished && (!p.warnings.empty() || !p.errors.empty()))
         text += ", " + std::to_string(p.warnings.size()) + " warning(s), " + std::to_string(p.errors.size()) + " error(s)";
-    if (!p.subBuilds.empty()) text += ", " + std::to_string(p.subBuilds.size()) + " sub-build(s)";
     return text + ", " + std::to_string(p.log.size()) + " log line(s)";
 }
 

@@ -43,6 +43,8 @@ TEST(EditorDetailsRender, TheDetailsWindowShowsTheSelectedEntitysSections) {
     ASSERT_EQ(image.width, baseline.width);
     ASSERT_EQ(image.height, baseline.height);
     TakeStatusBarFrom(baseline, image);
+    // The content browser's path runs through the test's temporary folder, whose name differs each run.
+    TakeRectFrom(baseline, image, 90, 474, 394, 32);
     EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
 }
 

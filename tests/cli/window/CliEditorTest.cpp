@@ -93,6 +93,8 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
     ASSERT_EQ(image.width, baseline.width);
     ASSERT_EQ(image.height, baseline.height);
     TakeStatusBarFrom(baseline, image);
+    // The content browser's path runs through the test's temporary folder, whose name differs each run.
+    TakeRectFrom(baseline, image, 90, 388, 300, 32);
     EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
 
     // The second run reads what the first one wrote.

@@ -51,4 +51,18 @@ inline void TakeStatusBarFrom(const Image& baseline, Image& image) {
     std::copy(baseline.rgba.begin() + std::ptrdiff_t(from), baseline.rgba.end(), image.rgba.begin() + std::ptrdiff_t(from));
 }
 
+// A rectangle of the baseline copied over the image (clipped to both), leaving
+// it out of a comparison: for a strip that shows a run's own text, such as the
+// content browser's path through the test's temporary folder.
+inline void TakeRectFrom(const Image& baseline, Image& image, int x, int y, int w, int h) {
+    if (baseline.rgba.size() != image.rgba.size() || baseline.width != image.width) return;
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(image.width, x + w), y1 = std::min(image.height, y + h);
+    for (int row = y0; row < y1; ++row) {
+        const std::size_t at = (std::size_t(row) * image.width + std::size_t(x0)) * 4;
+        const std::size_t bytes = std::size_t(std::max(0, x1 - x0)) * 4;
+        std::copy_n(baseline.rgba.begin() + std::ptrdiff_t(at), bytes, image.rgba.begin() + std::ptrdiff_t(at));
+    }
+}
+
 }  // namespace zorv::test

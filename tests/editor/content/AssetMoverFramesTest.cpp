@@ -14,6 +14,7 @@
 #include "editor/project/ProjectManager.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/core/ReadOnlyFolder.h"
 #include "tests/editor/content/MoveFolder.h"
 #include "world/Components.h"
 
@@ -152,8 +153,8 @@ TEST_F(AssetMoverFrames, RefusalsMoveNothingAndSayWhy) {
 
 TEST_F(AssetMoverFrames, AFileThatCannotBeUpdatedIsReportedAndLeftWhole) {
     const std::string prefab = R"({"MeshAsset": "Game/Assets/Props/chair.gltf"})";
-    const editor::test::UnwritableFolder locked("Game/Prefabs");
-    if (!locked.Locked()) GTEST_SKIP() << "this process cannot make a folder unwritable";
+    const zorv::test::ReadOnlyFolder locked("Game/Prefabs");
+    if (!locked.Refuses()) GTEST_SKIP() << "this process cannot make a folder unwritable";
     EXPECT_EQ(Console("editor.move Game/Assets/Props/chair.gltf Game/Assets/chair.gltf"), "moved");
     EXPECT_EQ(Get("Game/Prefabs/chair.prefab"), prefab);
     EXPECT_EQ(app->StatusText(),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/content/AssetMover.h"
+#include "tests/core/ReadOnlyFolder.h"
 #include "tests/editor/content/MoveFolder.h"
 
 namespace zorv::editor {
@@ -197,8 +198,8 @@ TEST_F(AssetMoverDisk, UnwritableFolderLeavesEveryFileWholeAndSaysSo) {
     Write("Open/uses.json", R"({"t": "Assets/a.png"})");
     Write("Stuck/b.png", "B");
     {
-        const test::UnwritableFolder locked("Locked");
-        if (!locked.Locked()) GTEST_SKIP() << "this process cannot make a folder unwritable";
+        const zorv::test::ReadOnlyFolder locked("Locked");
+        if (!locked.Refuses()) GTEST_SKIP() << "this process cannot make a folder unwritable";
         const AssetMoveResult result = MoveAssetOnDisk("Assets/a.png", "Assets/c.png", ".");
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_EQ(Read("Locked/uses.json"), R"({"t": "Assets/a.png"})");
@@ -209,8 +210,8 @@ TEST_F(AssetMoverDisk, UnwritableFolderLeavesEveryFileWholeAndSaysSo) {
         for (const auto& entry : fs::directory_iterator("Locked")) EXPECT_EQ(entry.path().filename(), "uses.json");
     }
     // An item in an unwritable folder cannot move: said, and nothing changes.
-    const test::UnwritableFolder stuck("Stuck");
-    ASSERT_TRUE(stuck.Locked());
+    const zorv::test::ReadOnlyFolder stuck("Stuck");
+    ASSERT_TRUE(stuck.Refuses());
     const AssetMoveResult result = MoveAssetOnDisk("Stuck/b.png", "Assets/b.png", ".");
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.starts_with("Could not move: ")) << result.error;

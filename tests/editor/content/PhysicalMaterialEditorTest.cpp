@@ -127,7 +127,7 @@ TEST_F(PhysicalMaterialFrames, AnUnwritableSaveKeepsTheOldFileAndTheDocumentModi
         return std::string();
     });
     EXPECT_EQ(Console("editor.physmat save"), "not saved");
-    EXPECT_EQ(asked, "Save Asset");
+    EXPECT_EQ(asked, "Save Physical Material");
     EXPECT_EQ(physics::PhysicalMaterialRegistry::Instance().Count(), before);
 }
 

@@ -30,19 +30,6 @@ TEST(BuildProgressModel, LimitsClampsAndOutOfRangeRows) {
         EXPECT_FLOAT_EQ(p.progress, c.stored) << c.in;
     }
 
-    p.AddSubBuild("Cook");
-    p.AddSubBuild("Pak");
-    EXPECT_TRUE(p.subBuilds[0].success && !p.subBuilds[0].done);
-    p.SetSubBuildProgress(1, 3.0f);
-    EXPECT_FLOAT_EQ(p.subBuilds[1].progress, 1.0f);
-    p.SetSubBuildProgress(2, 0.5f);
-    p.FinishSubBuild(2, false);
-    EXPECT_EQ(p.subBuilds.size(), 2u) << "an index equal to the row count changes nothing";
-    p.FinishSubBuild(0, false);
-    EXPECT_TRUE(p.subBuilds[0].done);
-    EXPECT_FALSE(p.subBuilds[0].success);
-    EXPECT_FLOAT_EQ(p.subBuilds[0].progress, 1.0f);
-
     p.Finish(false, "Build failed");
     EXPECT_TRUE(p.open) << "the window stays until closed";
     EXPECT_TRUE(p.finished);
@@ -52,7 +39,7 @@ TEST(BuildProgressModel, LimitsClampsAndOutOfRangeRows) {
     p.Begin("Package");
     EXPECT_TRUE(p.open && !p.finished && !p.cancelRequested);
     EXPECT_EQ(p.title, "Package");
-    EXPECT_TRUE(p.log.empty() && p.warnings.empty() && p.subBuilds.empty() && p.status.empty());
+    EXPECT_TRUE(p.log.empty() && p.warnings.empty() && p.status.empty());
 }
 
 TEST(BuildProgressModel, TheEstimateNeedsProgressAndTimeAndStopsAtFinish) {
@@ -125,16 +112,12 @@ TEST_F(BuildProgressWindow, RunningShowsStepTimesRowsAndCancel) {
     progress.Begin("Building Project...");
     progress.SetStep("Cooking assets...");
     progress.AddLogLine("Build started");
-    progress.AddSubBuild("Textures");
-    progress.AddSubBuild("Meshes");
-    progress.FinishSubBuild(0, true);
-    progress.FinishSubBuild(1, false);
     now = 30.0;
     progress.SetProgress(0.25f);
     Draw();
     Draw();
     for (const char* text : {"Building Project...", "25%", "Cooking assets...", "Elapsed: 30s  |  ETA: ~90s remaining",
-                             "Sub-builds:", "Textures", "Done", "Meshes", "Failed", "Build started", "Cancel"})
+                             "Build started", "Cancel"})
         EXPECT_TRUE(Shows(text)) << text;
     EXPECT_FALSE(Shows("Close"));
     ASSERT_TRUE(ClickLastText("Cancel", [&] { Draw(); }));
@@ -151,7 +134,7 @@ TEST_F(BuildProgressWindow, AFailedFinishShowsRedCountsAndErrorsUntilClose) {
     Draw();
     for (const char* text : {"Build failed (2 errors)", "0 warning(s), 2 error(s)", "Errors", "Close"})
         EXPECT_TRUE(Shows(text)) << text;
-    for (const char* text : {"Warnings", "Sub-builds:", "Cancel", "cook failed: a.png"}) EXPECT_FALSE(Shows(text)) << text;
+    for (const char* text : {"Warnings", "Cancel", "cook failed: a.png"}) EXPECT_FALSE(Shows(text)) << text;
     const ui::Color* fill = BarFill();
     ASSERT_NE(fill, nullptr);
     EXPECT_FLOAT_EQ(fill->r, 0.7f);
