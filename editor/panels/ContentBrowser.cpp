@@ -417,6 +417,7 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
                      }});
     items.push_back({"Delete...", [this, path](EditorContext&) { StartDelete(path, false); }});
     separator();
+    items.push_back({"Reimport", [this, path](EditorContext&) { m_reimportPath = path; }});
     items.push_back({"Show in Folder", [this, path](EditorContext&) {
                          m_lastMessage = platform::ShowInFileManager(path) ? "shown " + path : "could not show " + path;
                      }});
@@ -570,6 +571,9 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
         gui.PopId();
     }
     gui.SameLine();
+    if (gui.IconButton("##Import", 14, kIcon)) m_importRequested = true;
+    if (gui.IsItemHovered()) gui.SetTooltip("Import into this folder");
+    gui.SameLine();
     if (gui.IconButton("##Create", 9, kIcon)) gui.OpenPopup("##CreateAssetPopup");
     if (gui.IsItemHovered()) gui.SetTooltip("Create Asset");
     if (gui.BeginPopup("##CreateAssetPopup")) {
@@ -692,6 +696,12 @@ void ContentBrowser::TakeRequests(EditorContext& context) {
     if (std::exchange(m_saveAllRequested, false)) {
         if (core::World* world = context.World()) context.Documents().SaveAll(*world);
     }
+    if (std::exchange(m_importRequested, false)) {
+        std::string folder = m_currentFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        m_lastMessage = context.RunAssetAction("import", folder);
+    }
+    if (!m_reimportPath.empty()) m_lastMessage = context.RunAssetAction("reimport", std::exchange(m_reimportPath, {}));
     if (!m_openPath.empty()) {
         const std::string path = std::exchange(m_openPath, {});
         (void)context.OpenAsset(path, false);
@@ -902,7 +912,7 @@ std::string KindList() {
 std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
     const std::string usage =
         "usage: editor.content list | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
-        "filter <type> | view list|grid | newfolder | kinds | create <kind> | saveall | getmore | select <entry> | "
+        "filter <type> | view list|grid | newfolder | kinds | create <kind> | saveall | import | getmore | select <entry> | "
         "menu | do <item> | "
         "confirm | cancel | rename <name>";
     if (args.empty()) return usage;
@@ -983,6 +993,11 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
         TakeRequests(context);
         return "status: " + context.StatusText();
     }
+    if (verb == "import") {
+        m_importRequested = true;
+        TakeRequests(context);
+        return m_lastMessage;
+    }
     if (verb == "getmore") return GetMoreAssets() ? "asked Zorvdeck for more assets" : "could not start Zorvdeck or open its page";
     if (verb == "create") {
         const int index = KindIndexByName(rest);
@@ -1024,7 +1039,7 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
             const std::string path = std::exchange(m_openPath, {});
             return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
         }
-        if (!m_moveFrom.empty() || !m_findReferencesPath.empty()) TakeRequests(context);
+        if (!m_moveFrom.empty() || !m_findReferencesPath.empty() || !m_reimportPath.empty()) TakeRequests(context);
         if (!m_lastMessage.empty()) return m_lastMessage;
         return folderReply();
     }
@@ -1049,7 +1064,7 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
     std::vector<EditorConsoleCommand> commands;
     commands.push_back({"editor.content",
                         "The Content Browser: editor.content list | open | up | back | crumbs | crumb | search | filter | "
-                        "view | newfolder | kinds | create | saveall | getmore | select | menu | do | confirm | cancel | rename.",
+                        "view | newfolder | kinds | create | saveall | import | getmore | select | menu | do | confirm | cancel | rename.",
                         [this](EditorContext& context, const std::vector<std::string>& args) {
                             return RunConsole(context, args);
                         }});

@@ -146,6 +146,8 @@ private:
     bool m_deleteIsFolder = false;
     bool m_deleteRequested = false;
     bool m_saveAllRequested = false;
+    bool m_importRequested = false;  // the toolbar's Import: the import dialog for the current folder
+    std::string m_reimportPath;      // the context menu's Reimport
     std::string m_openPath;
     int m_createKindIndex = -1;
     int m_menuCreateKindIndex = -1;  // from Assets > Create

@@ -119,4 +119,9 @@ bool EditorContext::MoveAssetPath(const std::string& from, const std::string& to
     return mover(*this, from, to, error);
 }
 
+std::string EditorContext::RunAssetAction(const std::string& name, const std::string& path) {
+    const EditorRegistry::AssetAction* action = m_app.m_registry.FindAssetAction(name);
+    return action ? (*action)(*this, path) : name + " is not available";
+}
+
 }  // namespace zorv::editor

@@ -133,6 +133,9 @@ public:
     // rewritten (the content tools' mover). False, with `error` when given, when
     // refused or when no mover is installed.
     bool MoveAssetPath(const std::string& from, const std::string& to, std::string* error = nullptr);
+    // A content tool's named operation on `path` ("import", "reimport"); its report,
+    // or "<name> is not available" when no tool offers it.
+    std::string RunAssetAction(const std::string& name, const std::string& path);
 
 private:
     EditorApp& m_app;

@@ -70,6 +70,14 @@ public:
         std::function<bool(EditorContext&, const std::string& from, const std::string& to, std::string* error)>;
     void SetAssetMoveHandler(AssetMoveHandler handler) { m_assetMove = std::move(handler); }
     const AssetMoveHandler& AssetMover() const { return m_assetMove; }
+    // A content tool's operation on one path that windows below it ask for by
+    // name ("import" into a folder, "reimport" a file); returns what it reports.
+    using AssetAction = std::function<std::string(EditorContext&, const std::string& path)>;
+    void SetAssetAction(const std::string& name, AssetAction action) { m_assetActions[name] = std::move(action); }
+    const AssetAction* FindAssetAction(std::string_view name) const {
+        const auto it = m_assetActions.find(name);
+        return it == m_assetActions.end() ? nullptr : &it->second;
+    }
 
 private:
     struct AssetEditorSlot {
@@ -89,6 +97,7 @@ private:
     // The words of shared commands, by command name, in registration order.
     std::map<std::string, std::vector<EditorConsoleCommand>, std::less<>> m_wordCommands;
     AssetMoveHandler m_assetMove;
+    std::map<std::string, AssetAction, std::less<>> m_assetActions;
 };
 
 }  // namespace zorv::editor

@@ -84,7 +84,9 @@ TEST(CliAssetImportWindow, ImportReimportAndTheInspectorsSizeMap) {
     ASSERT_TRUE(deep.Made());
     const std::string secondExec =
         "wait 3;editor.reimport Assets/Imported/Crate's.obj;editor.reimport Assets/Imported/BoxTextured.gltf;"
-        "editor.reimport Assets/Imported/unknown.png;editor.panel Asset Inspector;wait 2;editor.inspector sizemap;"
+        "editor.reimport Assets/Imported/unknown.png;editor.content.folders open Assets/Imported;"
+        "editor.content select logo.png;editor.content do Reimport;"
+        "editor.panel Asset Inspector;wait 2;editor.inspector sizemap;"
         "editor.inspector filter CRATE;editor.inspector sort path;editor.inspector sizemap;editor.inspector tab Audit;"
         "wait 2;editor.inspector audit;wait 1";
     const std::vector<std::string> second = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=20", "--exec=" + secondExec});
@@ -99,6 +101,8 @@ TEST(CliAssetImportWindow, ImportReimportAndTheInspectorsSizeMap) {
          "files are missing)",
          "[App] --exec: editor.reimport Assets/Imported/unknown.png -> No recorded source for Assets/Imported/unknown.png "
          "(it was not imported on this machine)",
+         // The content browser's Reimport goes the same way.
+         "[App] --exec: editor.content do Reimport -> Reimported logo.png",
          "[App] --exec: editor.panel Asset Inspector -> shown Asset Inspector", "[Editor] Asset Inspector: cached 10 entries",
          "[App] --exec: editor.inspector filter CRATE -> filter 'CRATE'",
          "[App] --exec: editor.inspector sort path -> sorted by path descending",

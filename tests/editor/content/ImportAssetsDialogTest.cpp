@@ -213,6 +213,22 @@ TEST_F(ImportDialogFrames, WithoutFilesTheOpenDialogPicksOne) {
     EXPECT_EQ(dialog->entries[0].nameInProject, "a.png");
 }
 
+// The content browser's Import button opens the same dialog for the folder it shows.
+TEST_F(ImportDialogFrames, TheBrowsersImportButtonImportsIntoItsFolder) {
+    Put("src/a.png", "A");
+    std::optional<std::string> answer = "";
+    platform::SetFileDialogAnswer([&](const std::string&) { return answer; });
+    EXPECT_EQ(Console("editor.content import"), "no file chosen");
+    EXPECT_FALSE(dialog->open);
+    answer = (root / "src/a.png").string();
+    const std::string folder = Console("editor.content crumbs");
+    EXPECT_EQ(Console("editor.content import").rfind("importing " + *answer + " into ", 0), 0u);
+    ASSERT_EQ(dialog->entries.size(), 1u);
+    EXPECT_EQ(dialog->entries[0].nameInProject, "a.png");
+    EXPECT_FALSE(dialog->destinationFolder.empty()) << folder;
+    EXPECT_EQ(dialog->destinationFolder.back() == '/', false) << "a folder without its trailing '/'";
+}
+
 TEST_F(ImportDialogFrames, ReimportReportsSuccessMissingFilesAndNoRecord) {
     Put("src/box.gltf", R"({"images": [{"uri": "box.png"}]})");
     Put("src/box.png", "PNG1");

@@ -406,8 +406,9 @@ TEST_F(BrowserListing, TheParentRowsMenuHoldsOnlyOpen) {
     EXPECT_EQ(labels(parent, "Assets/Models/.."), std::vector<std::string>{"Open"});
     EXPECT_EQ(labels(folder, "Assets/Models"),
               (std::vector<std::string>{"Open", "New Subfolder", "-", "Rename...", "Find References", "Delete Folder..."}));
-    const std::vector<std::string> fileItems = {"Open",           "-", "Rename...", "Move to...", "Duplicate", "Delete...", "-",
-                                                "Show in Folder", "-", "Copy Path", "Find References"};
+    const std::vector<std::string> fileItems = {"Open",     "-",              "Rename...", "Move to...", "Duplicate", "Delete...",
+                                                "-",        "Reimport",       "Show in Folder", "-",    "Copy Path",
+                                                "Find References"};
     EXPECT_EQ(labels(file, "Assets/rock.png"), fileItems);
     // A registered asset's id can be copied too.
     asset::AssetRecord record;
