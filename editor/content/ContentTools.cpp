@@ -11,7 +11,6 @@
 #include "editor/content/MigrateAssetsDialog.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
-#include "platform/FileDialogs.h"
 #include "editor/content/MaterialInstanceEditor.h"
 #include "editor/content/PhysicalMaterialEditor.h"
 #include "editor/content/StaticMeshEditor.h"
@@ -39,12 +38,7 @@ void RegisterContentTools(EditorRegistry& registry) {
     auto importer = std::make_unique<ImportAssetsDialog>();
     ImportAssetsDialog* dialog = importer.get();  // owned by the registry that keeps the action
     registry.AddWindow(std::move(importer));
-    registry.SetAssetAction("import", [dialog](EditorContext&, const std::string& folder) {
-        const std::string file = platform::ShowOpenFileDialog({{"All Files", "*.*"}}, ".", "Import Asset");
-        if (file.empty()) return std::string("no file chosen");
-        dialog->Open({file}, folder);
-        return "importing " + file + " into " + folder;
-    });
+    registry.SetAssetAction("import", [dialog](EditorContext&, const std::string& folder) { return dialog->ShowImportAssetDialog(folder); });
     registry.SetAssetAction("reimport", [](EditorContext& context, const std::string& path) { return ReimportAndReport(context, path); });
     registry.RegisterPanel(std::make_unique<AssetInspectorPanel>());
     registry.AddConsoleCommand(MoveAssetConsoleCommand());

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "editor/content/AssetImport.h"
 #include "editor/content/ImportSources.h"
+#include "editor/panels/AssetScan.h"
 #include "editor/panels/ContentBrowser.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorContext.h"
@@ -37,6 +38,18 @@ void CopyInto(char* buffer, std::size_t capacity, const std::string& text) {
     const std::size_t n = std::min(text.size(), capacity - 1);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
+}
+
+// The file dialog's filters, in the order the user sees them.
+const std::vector<platform::FileDialogFilter>& ImportFileFilters() {
+    static const std::vector<platform::FileDialogFilter> filters{
+        {"All Supported", "*.png;*.jpg;*.jpeg;*.bmp;*.tga;*.hdr;*.obj;*.fbx;*.gltf;*.glb;*.wav;*.ogg;*.mp3;*.flac;*.lua"},
+        {"Textures", "*.png;*.jpg;*.jpeg;*.bmp;*.tga;*.hdr"},
+        {"Models", "*.obj;*.fbx;*.gltf;*.glb"},
+        {"Audio", "*.wav;*.ogg;*.mp3;*.flac"},
+        {"Scripts", "*.lua"},
+        {"All Files", "*.*"}};
+    return filters;
 }
 
 ContentBrowser* Browser(EditorContext& context) {
@@ -212,15 +225,33 @@ void ImportAssetsDialog::DrawModal(ui::Gui& gui, asset::AssetRegistry& registry)
     if (!keep) open = m_popupShown = false;
 }
 
+std::string ImportAssetsDialog::ShowImportAssetDialog(const std::string& folder) {
+    const std::string file = platform::ShowOpenFileDialog(ImportFileFilters(), folder, "Import Asset");
+    if (file.empty()) return "no file chosen";
+    Open({file}, folder);
+    return "importing " + file + " into " + folder;
+}
+
 std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
     EditorMenuEntry import;
     import.menu = "Assets";
     import.label = "Import Asset...";
-    import.action = [this](EditorContext& context) {
-        const std::string file = platform::ShowOpenFileDialog({{"All Files", "*.*"}}, ".", "Import Asset");
-        if (!file.empty()) Open({file}, DefaultFolder(context));
+    import.action = [this](EditorContext& context) { (void)ShowImportAssetDialog(DefaultFolder(context)); };
+    EditorMenuEntry selected;
+    selected.menu = "Assets";
+    selected.label = "Reimport Selected";
+    selected.enabled = [](EditorContext& context) {
+        const ContentBrowser* browser = Browser(context);
+        return browser && !browser->SelectedPath().empty() && !GetImportSource(browser->SelectedPath()).empty();
     };
-    return {import};
+    selected.action = [](EditorContext& context) {
+        if (const ContentBrowser* browser = Browser(context)) (void)ReimportAndReport(context, browser->SelectedPath());
+    };
+    EditorMenuEntry all;
+    all.menu = "Assets";
+    all.label = "Reimport All";
+    all.action = [](EditorContext& context) { (void)ReimportAllAssets(context); };
+    return {import, selected, all};
 }
 
 std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
@@ -298,7 +329,13 @@ std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
                                       for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
                                       return ReimportAndReport(context, path);
                                   }};
-    return {import, dialog, reimport};
+    EditorConsoleCommand reimportAll{"editor.reimport.all",
+                                     "Assets > Reimport All: every imported asset under the project reimported from its source.",
+                                     [](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                                         if (!args.empty()) return "usage: editor.reimport.all";
+                                         return ReimportAllAssets(context);
+                                     }};
+    return {import, dialog, reimport, reimportAll};
 }
 
 std::string ReimportAndReport(EditorContext& context, const std::string& path) {
@@ -313,6 +350,30 @@ std::string ReimportAndReport(EditorContext& context, const std::string& path) {
     const std::string toast = "Reimported " + name + (r.missingFiles.empty() ? "" : " (some referenced files are missing)");
     context.PushToast(toast, r.missingFiles.empty() ? 1 : 2, 4.0f);
     return toast;
+}
+
+std::string ReimportAllAssets(EditorContext& context) {
+    int reimported = 0, failed = 0;
+    std::vector<std::string> imported;
+    (void)WalkAssetFiles(GetProjectScanRoot(), [&](const std::string& path, std::uint64_t) {
+        if (!GetImportSource(path).empty()) imported.push_back(path);
+    });
+    for (const std::string& path : imported) {
+        const ImportResult r = ReimportAsset(path);
+        if (r.ok) {
+            ++reimported;
+        } else {
+            ++failed;
+            core::Log<"Editor">(LogLevel::Warning, "Reimport {} failed: {}", path, r.message);
+        }
+    }
+    if (ContentBrowser* browser = Browser(context)) browser->RequestRefresh();
+    std::string summary = "Reimported " + std::to_string(reimported) + " asset(s)";
+    if (failed > 0) summary += ", " + std::to_string(failed) + " failed (see the log)";
+    context.SetStatusMessage(summary);
+    context.PushToast(reimported + failed > 0 ? summary : std::string("No imported assets in this project"), failed > 0 ? 2 : 1,
+                      4.0f);
+    return summary;
 }
 
 }  // namespace zorv::editor

@@ -32,6 +32,9 @@ public:
     // "editor.import <files...> [to <folder>]", "editor.import.dialog ..." and "editor.reimport <asset>".
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
+    // Assets > Import Asset... and the browser's Import: one file from the open
+    // dialog into `folder`; what it did, for the caller to report.
+    std::string ShowImportAssetDialog(const std::string& folder);
     // From any state: the files in order, each named after its last path segment.
     void Open(const std::vector<std::string>& files, const std::string& folder);
     // The Import button: every entry imported and, when copied, registered.
@@ -62,5 +65,8 @@ private:
 // Reimports one asset from its recorded source and reports it (status bar and
 // toast); the content browser lists the folder again. Returns the shown text.
 std::string ReimportAndReport(EditorContext& context, const std::string& path);
+// Assets > Reimport All: every file under the project scan root that has a
+// recorded source; failures are logged and counted. Returns the summary shown.
+std::string ReimportAllAssets(EditorContext& context);
 
 }  // namespace zorv::editor

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 using core::Log;
 using core::LogLevel;
 
-// Calls `visit` with each regular file and its size; true when the walk was cut.
-bool WalkFiles(const std::string& root, const std::function<void(const std::string&, std::uint64_t)>& visit) {
+}  // namespace
+
+bool WalkAssetFiles(const std::string& root, const std::function<void(const std::string&, std::uint64_t)>& visit) {
     std::error_code error;
     if (!fs::is_directory(root, error)) return false;
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
@@ -37,11 +38,9 @@ bool WalkFiles(const std::string& root, const std::function<void(const std::stri
     return false;
 }
 
-}  // namespace
-
 AssetValidation ValidateAssets(const std::string& root) {
     AssetValidation result;
-    result.cut = WalkFiles(root, [&result](const std::string& path, std::uint64_t size) {
+    result.cut = WalkAssetFiles(root, [&result](const std::string& path, std::uint64_t size) {
         ++result.files;
         if (size != 0) return;
         ++result.issues;
@@ -61,7 +60,7 @@ AssetValidation ValidateAssets(const std::string& root) {
 
 AssetSizeAudit AuditAssetSize(const std::string& root) {
     AssetSizeAudit result;
-    result.cut = WalkFiles(root, [&result](const std::string& path, std::uint64_t size) {
+    result.cut = WalkAssetFiles(root, [&result](const std::string& path, std::uint64_t size) {
         ++result.files;
         result.totalBytes += size;
         if (size > result.largestBytes) {

@@ -1,10 +1,11 @@
 #pragma once
 // The project-wide walks of the Assets menu: every regular file under the
-// project's scan root, for the empty-file check and the size audit. Folder
+// project's scan root, for the empty-file check, the size audit and Reimport All. Folder
 // links are not followed and unreadable folders are passed over.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "editor/project/ProjectManager.h"  // GetProjectScanRoot
@@ -31,6 +32,10 @@ struct AssetSizeAudit {
 
 // A walk visits at most this many files (a larger tree is cut, and says so).
 inline constexpr std::size_t kMaxScannedFiles = 500000;
+
+// Calls `visit` with each regular file under `root` and its size (0 when it
+// cannot be read), links not followed; true when the walk was cut.
+bool WalkAssetFiles(const std::string& root, const std::function<void(const std::string& path, std::uint64_t size)>& visit);
 
 AssetValidation ValidateAssets(const std::string& root);
 AssetSizeAudit AuditAssetSize(const std::string& root);

@@ -254,5 +254,31 @@ TEST_F(ImportDialogFrames, ReimportReportsSuccessMissingFilesAndNoRecord) {
     EXPECT_EQ(LastToast()->duration, 6.0f);
 }
 
+// Reimport All visits the project's files; only those with a recorded source count,
+// and one whose source vanished fails without stopping the rest.
+TEST_F(ImportDialogFrames, ReimportAllCountsReimportedAndFailedAssets) {
+    EXPECT_EQ(Console("editor.reimport.all"), "Reimported 0 asset(s)");
+    ASSERT_NE(LastToast(), nullptr);
+    EXPECT_EQ(LastToast()->text, "No imported assets in this project");
+    EXPECT_EQ(LastToast()->kind, 1);
+
+    Put("src/a.png", "A1");
+    Put("src/b.png", "B1");
+    Put("Assets/notes.txt", "never imported");
+    Console("editor.import src/a.png src/b.png to Assets");
+    Console("editor.import.dialog import");
+    Step();
+    Put("src/a.png", "A2");
+    EXPECT_EQ(Console("editor.reimport.all"), "Reimported 2 asset(s)");
+    EXPECT_EQ(test::ReadTextFile("Assets/a.png"), "A2");
+    EXPECT_EQ(app->StatusText(), "Reimported 2 asset(s)");
+
+    fs::remove("src/b.png");
+    EXPECT_EQ(Console("editor.reimport.all"), "Reimported 1 asset(s), 1 failed (see the log)");
+    EXPECT_EQ(LastToast()->kind, 2);
+    EXPECT_EQ(test::ReadTextFile("Assets/b.png"), "B1") << "a failed reimport leaves the asset as it was";
+    EXPECT_EQ(Console("editor.reimport.all extra"), "usage: editor.reimport.all");
+}
+
 }  // namespace
 }  // namespace zorv::editor
