@@ -88,7 +88,7 @@ TEST(CliAssetImportWindow, ImportReimportAndTheInspectorsSizeMap) {
         "editor.content select logo.png;editor.content do Reimport;"
         "editor.panel Asset Inspector;wait 2;editor.inspector sizemap;"
         "editor.inspector filter CRATE;editor.inspector sort path;editor.inspector sizemap;editor.inspector tab Audit;"
-        "wait 2;editor.inspector audit;wait 1";
+        "wait 2;editor.inspector audit;editor.reimport.all;wait 1";
     const std::vector<std::string> second = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=20", "--exec=" + secondExec});
     ASSERT_FALSE(second.empty());
     const auto crateSize = fs::file_size(imported / "Crate's.obj");
@@ -109,7 +109,8 @@ TEST(CliAssetImportWindow, ImportReimportAndTheInspectorsSizeMap) {
          "[App] --exec: editor.inspector sizemap -> Total: " + std::to_string(crateSize + fs::file_size(imported / "crate.mtl")) +
              ".0 B | Assets/Imported/crate.mtl .mtl ",
          "[App] --exec: editor.inspector tab Audit -> showing Audit",
-         "[App] --exec: editor.inspector audit -> Total files: 10 | (none) 1 | .bin 2 | .gltf 1 | .mtl 1 | .obj 1 | .png 4"},
+         "[App] --exec: editor.inspector audit -> Total files: 10 | (none) 1 | .bin 2 | .gltf 1 | .mtl 1 | .obj 1 | .png 4",
+         "[App] --exec: editor.reimport.all -> Reimported 3 asset(s)"},
         &missing))
         << missing << "\n" << ExecTrail(second, {"Imported", "Asset Inspector"});
     EXPECT_EQ(ReadWholeFile(imported / "Crate's.obj"), "mtllib crate.mtl\n# second version\n");
