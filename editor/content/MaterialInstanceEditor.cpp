@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/AssetReferenceGraph.h"
+#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
@@ -266,8 +267,7 @@ std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
              "Edit the material instance as its editor does: editor.matinst open|parent|set|inherit|save|close.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
-                 std::string rest;
-                 for (size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+                 const std::string rest = JoinConsoleWords(args, 1);
                  const std::string& verb = args[0];
                  if (verb == "open") {
                      (void)Open(context, rest, false);

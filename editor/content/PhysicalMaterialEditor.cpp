@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "physics/PhysicalMaterialRegistry.h"
 #include "ui/Gui.h"
@@ -146,8 +147,7 @@ std::vector<EditorConsoleCommand> PhysicalMaterialEditor::ConsoleCommands() {
              "Edit the physical material as the Physical Material editor does: editor.physmat open|name|tag|friction|restitution|density|save|close.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
-                 std::string rest;
-                 for (size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+                 const std::string rest = JoinConsoleWords(args, 1);
                  const std::string& verb = args[0];
                  if (verb == "open") {
                      (void)Open(context, rest, false);

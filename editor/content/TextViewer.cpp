@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorPrefsFile.h"
@@ -393,8 +394,7 @@ std::vector<EditorConsoleCommand> TextViewer::ConsoleCommands() {
     return {{"editor.text", help, [this, help](EditorContext&, const std::vector<std::string>& args) -> std::string {
                  if (!m_open) return "editor.text: no text file is open";
                  if (args.empty() || args[0] == "status") return StatusText();
-                 std::string rest;
-                 for (size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+                 const std::string rest = JoinConsoleWords(args, 1);
                  const std::string& verb = args[0];
                  if (verb == "type") {
                      ui::GuiInput input;

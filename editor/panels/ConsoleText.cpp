@@ -99,10 +99,4 @@ void DrawConsoleText(ui::Gui& gui, const ui::Color* color, std::string_view text
     }
 }
 
-std::string JoinConsoleWords(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
-    return text;
-}
-
 }  // namespace zorv::editor

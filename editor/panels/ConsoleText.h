@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/shell/ConsoleWords.h"  // JoinConsoleWords
+
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -33,8 +35,5 @@ std::string BoundConsoleText(std::string_view text);
 
 // Each row of `text` as a line of the given colour; a trailing line break draws no empty row.
 void DrawConsoleText(ui::Gui& gui, const ui::Color* color, std::string_view text);
-
-// A console command's words as the code they were typed as (runs of spaces become one).
-std::string JoinConsoleWords(const std::vector<std::string>& words);
 
 }  // namespace zorv::editor

@@ -12,6 +12,7 @@
 #include "core/NumberParse.h"
 #include "editor/panels/ComponentDescriptorRegistry.h"
 #include "editor/panels/ComponentTypes.h"
+#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditRequestQueue.h"
 #include "editor/shell/EditorContext.h"
@@ -71,12 +72,6 @@ glm::quat QuatFromDegrees(const glm::vec3& degrees) {
     q.z = cx * cy * sz - sx * sy * cz;
     q.w = cx * cy * cz + sx * sy * sz;
     return q;
-}
-
-std::string Joined(const std::vector<std::string>& args, size_t from) {
-    std::string text;
-    for (size_t i = from; i < args.size(); ++i) text += (text.empty() ? "" : " ") + args[i];
-    return text;
 }
 
 // The first row named `name` (or "#<row>") whose presence on the entity is `present`.
@@ -356,7 +351,7 @@ std::string DetailsPanel::RunCommand(EditorContext& editor, const std::vector<st
     // One gesture, one step of the history, as the window's own edits.
     std::string reply;
     const std::string before = EntityStateText(*world, e);
-    const std::string kindName = Joined(args, 1);
+    const std::string kindName = JoinConsoleWords(args, 1);
     if ((verb == "add" || verb == "reset" || verb == "copy" || verb == "paste" || verb == "remove") && args.size() >= 2) {
         const std::optional<size_t> row = FindRow(*world, e, kindName, verb != "add");
         if (!row) return (verb == "add" ? "cannot add " : "no section ") + kindName;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/NumberParse.h"
+#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "ui/Gui.h"
 
@@ -29,12 +30,6 @@ const char* StatusName(UpdateStatus status) {
         case UpdateStatus::DownloadFailed: return "DownloadFailed";
     }
     return "?";
-}
-
-std::string Join(const std::vector<std::string>& words, size_t from) {
-    std::string text;
-    for (size_t i = from; i < words.size(); ++i) text += (i > from ? " " : "") + words[i];
-    return text;
 }
 
 }  // namespace
@@ -115,7 +110,7 @@ std::vector<EditorConsoleCommand> UpdateChecker::ConsoleCommands() {
             }
             if (verb == "state" && args.size() == 1) return state();
             if (verb == "press" && args.size() > 1) {
-                const std::string label = Join(args, 1);
+                const std::string label = JoinConsoleWords(args, 1);
                 if (!m_dialog.Press(context, m_service, label)) return "no button " + label;
                 return "pressed " + label + " -> " + state();
             }

@@ -46,12 +46,6 @@ std::string FormatSize(float size) {
     return text;
 }
 
-std::string Join(const std::vector<std::string>& words, size_t from) {
-    std::string out;
-    for (size_t i = from; i < words.size(); ++i) out += (i > from ? " " : "") + words[i];
-    return out;
-}
-
 }  // namespace
 
 // ---- Settings ----
@@ -366,7 +360,7 @@ std::string WorldStreamingPanel::RunCommand(EditorContext& context, const std::v
     }
     if (verb == "set" && args.size() >= 3) {
         const std::string& key = args[1];
-        const std::string value = Join(args, 2);
+        const std::string value = JoinConsoleWords(args, 2);
         if (key == "enabled") {
             if (value != "on" && value != "off" && value != "1" && value != "0") return "enabled takes on or off";
             SetEnabled(value == "on" || value == "1");

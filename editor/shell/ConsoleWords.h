@@ -1,0 +1,14 @@
+#pragma once
+// A console command's arguments arrive split at spaces; a path, a name or a
+// line of code typed with blanks is put back together from them.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zorv::editor {
+
+// The words from index `from` on, one space between each (runs of spaces become one).
+std::string JoinConsoleWords(const std::vector<std::string>& words, std::size_t from = 0);
+
+}  // namespace zorv::editor
