@@ -254,6 +254,7 @@ private:
     uint64_t m_totalSteps = 0;
     uint64_t m_framesCompleted = 0;
     uint64_t m_frameLimit = 0;
+    bool m_fixedFrameTime = false;  // --fixed-frame-time
     uint64_t m_loopFrameCounter = 0;
     double m_startTime = 0.0;
     bool m_simulatingThisFrame = false;

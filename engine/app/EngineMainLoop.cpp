@@ -69,6 +69,10 @@ void Engine::ReadLoopOptions() {
     } else if (m_options.framesFlag) {
         core::Log<"App">(LogLevel::Warning, "--frames needs a value (--frames=<n>); running without a frame limit");
     }
+    m_fixedFrameTime = m_options.fixedFrameTime;
+    if (m_fixedFrameTime) {
+        core::Log<"App">(LogLevel::Info, "--fixed-frame-time: every frame simulates one step of {:.4f}s", m_clock.FixedStep());
+    }
     if (m_options.screenshot) {
         m_screenshotPath = *m_options.screenshot;
         if (m_frameLimit == 0) {
@@ -138,7 +142,8 @@ bool Engine::RunFrame() {
     }
 
     const double now = platform::GetTimeSeconds();
-    const double delta = std::min(SimulationClock::kMaxFrameDelta, now - m_previousFrameTime);
+    const double delta =
+        m_fixedFrameTime ? m_clock.FixedStep() : std::min(SimulationClock::kMaxFrameDelta, now - m_previousFrameTime);
     m_frameDelta = delta;
     m_frameRate.Update(static_cast<float>(delta));
     m_previousFrameTime = now;

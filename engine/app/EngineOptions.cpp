@@ -143,6 +143,7 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
         if (std::optional<uint64_t> n = core::ParseWhole<uint64_t>(*o.framesText, 1)) o.frameLimit = *n;
     }
     o.framesFlag = commandLine.Has("frames");
+    o.fixedFrameTime = commandLine.Has("fixed-frame-time");
     o.screenshot = commandLine.Get("screenshot");
     o.tickRate = ReadTickRate(commandLine);
     o.exec = commandLine.Get("exec");

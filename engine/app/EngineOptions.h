@@ -89,6 +89,9 @@ struct EngineOptions {
     std::optional<std::string> framesText;
     uint64_t frameLimit = 0;  // 0 unless the text is a whole number above 0
     bool framesFlag = false;
+    // --fixed-frame-time: every frame simulates exactly one fixed step, however
+    // long it took, so a run of N frames covers the same game time on any machine.
+    bool fixedFrameTime = false;
     std::optional<std::string> screenshot;
     std::optional<CheckedOption<int32_t>> tickRate;  // Hz, 1..240
     std::optional<std::string> exec;

@@ -25,6 +25,8 @@ TEST(CliPellmoorJunction, AHeadlessCityLeftToDriveForTwoMinutesKeepsEveryCarMovi
     // A report a little after each 30 s of driving, four times.
     const RunResult r = RunProgram(program,
                                    {"--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--headless", "--peds=40",
+                                    // Each frame one step: the reports fall at the same game time on any machine.
+                                    "--fixed-frame-time",
                                     "--exec=g.traffic run;wait 1900;g.traffic;wait 1800;g.traffic;wait 1800;g.traffic;"
                                     "wait 1800;g.traffic;quit"},
                                    ws, ws.root, std::chrono::seconds(240));
