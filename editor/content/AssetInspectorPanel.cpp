@@ -96,6 +96,11 @@ void AssetInspectorPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
         DrawAudit(gui);
         gui.EndTabItem();
     }
+    if (gui.BeginTabItem("References", nullptr, select == References ? 1 : 0)) {
+        currentTab = References;
+        DrawReferences(gui);
+        gui.EndTabItem();
+    }
     gui.EndTabBar();
 }
 
@@ -189,62 +194,205 @@ void AssetInspectorPanel::DrawAudit(ui::Gui& gui) {
     gui.Text("Total files: " + std::to_string(entries.size()));
 }
 
+AssetInspectorPanel::ReferencesView AssetInspectorPanel::BuildReferencesView() {
+    ReferencesView view;
+    const AssetReferenceGraph& graph = AssetReferenceGraph::Get();
+    view.assets = graph.GetAllAssets();
+    if (view.assets.empty()) return view;
+    std::sort(view.assets.begin(), view.assets.end());
+    if (referencesFocus.empty() || !std::binary_search(view.assets.begin(), view.assets.end(), referencesFocus))
+        referencesFocus = view.assets.front();
+    view.columns = ReferenceNeighbourhood::Layout(graph, referencesFocus, view.nodes);
+    return view;
+}
+
+void AssetInspectorPanel::SetReferencesFocus(const std::string& path) {
+    referencesFocus = path;
+    referencesPan[0] = referencesPan[1] = 0.0f;
+}
+
+void AssetInspectorPanel::ClearReferenceGraph() {
+    AssetReferenceGraph::Get().Clear();
+    referencesFocus.clear();
+    referencesPanning = false;
+}
+
+void AssetInspectorPanel::DrawReferences(ui::Gui& gui) {
+    ReferencesView view = BuildReferencesView();
+    if (view.assets.empty()) {
+        referencesPanning = false;
+        gui.TextDisabled("Reference graph is empty.");
+        gui.TextWrapped(
+            "Save an asset that references another (Material Instance \u2192 parent material, Static Mesh \u2192 material "
+            "slots, Skeleton \u2192 physics asset) and edges will appear here.");
+        return;
+    }
+    gui.Text(std::to_string(view.assets.size()) + " assets in graph");
+    gui.SameLine(180.0f);
+    gui.SetNextItemWidth(280.0f);
+    if (gui.BeginCombo("##RefFocus", referencesFocus)) {
+        std::string picked;
+        for (std::size_t i = 0; i < view.assets.size(); ++i) {
+            gui.PushId(static_cast<int>(i));
+            if (gui.Selectable(view.assets[i], view.assets[i] == referencesFocus)) picked = view.assets[i];
+            gui.PopId();
+        }
+        gui.EndCombo();
+        // The view is drawn for the old focus this frame; the pick shows from the next.
+        if (!picked.empty()) SetReferencesFocus(picked);
+    }
+    gui.SameLine();
+    if (gui.SizedButton("Clear Graph", {100.0f, 22.0f})) {
+        ClearReferenceGraph();
+        return;
+    }
+    gui.Separator();
+
+    const ui::Vec2 avail = gui.GetAvailableRegion();
+    const ui::Vec2 origin = gui.GetCursorScreenPos();
+    const float width = avail.x;
+    const float height = std::max(avail.y, 200.0f);
+    if (gui.BeginChild("##RefGraphCanvas", {width, height}, true)) {
+        const float cx = width * 0.5f + origin.x + referencesPan[0];
+        const float cy = height * 0.5f + origin.y + referencesPan[1];
+        struct Box {
+            float x, y;
+        };
+        std::unordered_map<std::string, Box> boxes;
+        for (const auto& [column, paths] : view.columns) {
+            const float n = static_cast<float>(paths.size());
+            for (std::size_t r = 0; r < paths.size(); ++r)
+                boxes[paths[r]] = {static_cast<float>(column) * 280.0f + cx - 120.0f,
+                                   cy + (static_cast<float>(r) - (n - 1.0f) * 0.5f) * 60.0f - 18.0f};
+        }
+        const AssetReferenceGraph& graph = AssetReferenceGraph::Get();
+        const ui::Color outgoing{0.6f, 0.7f, 0.95f, 0.9f};
+        const ui::Color incoming{0.95f, 0.7f, 0.4f, 0.9f};
+        for (const auto& [path, node] : view.nodes) {
+            const Box& from = boxes[path];
+            if (node.column == 0 || node.column == 1) {
+                for (const std::string& target : graph.GetReferences(path)) {
+                    const auto it = view.nodes.find(target);
+                    if (it == view.nodes.end() || it->second.column <= node.column) continue;
+                    const Box& to = boxes[target];
+                    gui.drawList.DrawLine({from.x + 240.0f, from.y + 18.0f}, {to.x, to.y + 18.0f}, outgoing, 1.5f);
+                }
+            }
+            if (node.column == 0 || node.column == -1) {
+                for (const std::string& source : graph.GetReferencers(path)) {
+                    const auto it = view.nodes.find(source);
+                    if (it == view.nodes.end() || it->second.column >= node.column) continue;
+                    const Box& referencer = boxes[source];
+                    gui.drawList.DrawLine({referencer.x + 240.0f, referencer.y + 18.0f}, {from.x, from.y + 18.0f}, incoming,
+                                          1.5f);
+                }
+            }
+        }
+        const float mx = gui.input.mouseX, my = gui.input.mouseY;
+        const bool overCanvas = mx >= origin.x && mx < origin.x + width && my >= origin.y && my < origin.y + height &&
+                                !gui.IsMouseOverPopup(mx, my);
+        std::string clicked;
+        for (const auto& [path, box] : boxes) {
+            const bool hovered = overCanvas && mx >= box.x && mx < box.x + 240.0f && my >= box.y && my < box.y + 36.0f;
+            ui::Color fill = path == referencesFocus ? ui::Color{0.45f, 0.55f, 0.85f, 1.0f} : ui::Color{0.18f, 0.22f, 0.3f, 1.0f};
+            if (hovered) {
+                fill.r *= 1.25f;
+                fill.g *= 1.25f;
+                fill.b *= 1.25f;
+            }
+            gui.drawList.FillRoundedRect({box.x, box.y, 240.0f, 36.0f}, fill, 5.0f);
+            const std::size_t slash = path.rfind('/');
+            gui.drawList.DrawText(slash == std::string::npos ? path : path.substr(slash + 1), {box.x + 8.0f, box.y + 10.0f},
+                                  14.0f, {0.95f, 0.95f, 1.0f, 1.0f});
+            if (hovered && gui.input.mousePressed[0]) clicked = path;
+        }
+        if (!clicked.empty()) SetReferencesFocus(clicked);
+        if (overCanvas && gui.input.mousePressed[2]) referencesPanning = true;
+        if (referencesPanning) {
+            referencesPan[0] += gui.input.mouseDeltaX;
+            referencesPan[1] += gui.input.mouseDeltaY;
+        }
+        if (gui.input.mouseReleased[2] || !gui.input.mouseDown[2]) referencesPanning = false;
+    }
+    gui.EndChild();
+    gui.TextDisabled("Click a box to refocus.  Middle-mouse drag to pan.");
+}
+
 std::vector<EditorConsoleCommand> AssetInspectorPanel::ConsoleCommands() {
     return {{"editor.inspector",
-             "The Asset Inspector: editor.inspector tab <Size Map|Audit> | filter [text] | sort <path|ext|size> | rescan "
-             "| sizemap (the rows and total shown) | audit (the counts shown).",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return "usage: editor.inspector tab|filter|sort|rescan|sizemap|audit";
-                 std::string rest;
-                 for (std::size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
-                 const std::string& action = args[0];
-                 if (action == "tab") {
-                     for (int tab = SizeMap; tab <= Audit; ++tab) {
-                         if (LowerAscii(rest) == LowerAscii(kTabNames[tab])) {
-                             m_selectTab = tab;
-                             return std::string("showing ") + kTabNames[tab];
-                         }
-                     }
-                     return "no tab " + rest;
-                 }
-                 if (action == "filter") {
-                     const std::size_t n = std::min(rest.size(), sizeof(filter) - 1);
-                     rest.copy(filter, n);
-                     filter[n] = '\0';
-                     return "filter '" + std::string(filter) + "'";
-                 }
-                 if (action == "sort") {
-                     const uint32_t column = rest == "path" ? ByPath : rest == "ext" ? ByExtension : BySize;
-                     if (rest != "path" && rest != "ext" && rest != "size") return "no column " + rest;
-                     ClickSortHeader(column);
-                     return std::string("sorted by ") + (column == ByPath ? "path" : column == ByExtension ? "ext" : "size") +
-                            (descending ? " descending" : " ascending");
-                 }
-                 if (action == "rescan") {
-                     cached = false;
-                     RebuildCache();
-                     return std::to_string(entries.size()) + " entries";
-                 }
-                 if (action == "sizemap") {
-                     if (!cached) return "not scanned yet";
-                     const SizeMapView view = BuildSizeMapView();
-                     std::string reply = "Total: " + FormatTotal(view.total);
-                     for (const AssetInspectorEntry* row : view.rows)
-                         reply += " | " + row->path + " " + (row->extension.empty() ? "-" : row->extension) + " " +
-                                  SizeText(row->size);
-                     return reply;
-                 }
-                 if (action == "audit") {
-                     if (!cached) return "not scanned yet";
-                     std::map<std::string, uint32_t> counts;
-                     for (const AssetInspectorEntry& entry : entries) ++counts[entry.extension];
-                     std::string reply = "Total files: " + std::to_string(entries.size());
-                     for (const auto& [extension, count] : counts)
-                         reply += " | " + (extension.empty() ? std::string("(none)") : extension) + " " + std::to_string(count);
-                     return reply;
-                 }
-                 return "unknown action " + action;
-             }}};
+             "The Asset Inspector: editor.inspector tab <Size Map|Audit|References> | filter [text] | sort <path|ext|size> "
+             "| rescan | sizemap (the rows and total shown) | audit (the counts shown) | references [focus <path>] (the "
+             "focus and the columns shown) | references clear (Clear Graph).",
+             [this](EditorContext&, const std::vector<std::string>& args) { return RunCommand(args); }}};
+}
+
+std::string AssetInspectorPanel::RunCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return "usage: editor.inspector tab|filter|sort|rescan|sizemap|audit|references";
+    std::string rest;
+    for (std::size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+    const std::string& action = args[0];
+    if (action == "tab") {
+        for (int tab = References; tab <= Audit; ++tab) {
+            if (LowerAscii(rest) == LowerAscii(kTabNames[tab])) {
+                m_selectTab = tab;
+                return std::string("showing ") + kTabNames[tab];
+            }
+        }
+        return "no tab " + rest;
+    }
+    if (action == "filter") {
+        const std::size_t n = std::min(rest.size(), sizeof(filter) - 1);
+        rest.copy(filter, n);
+        filter[n] = '\0';
+        return "filter '" + std::string(filter) + "'";
+    }
+    if (action == "sort") {
+        const uint32_t column = rest == "path" ? ByPath : rest == "ext" ? ByExtension : BySize;
+        if (rest != "path" && rest != "ext" && rest != "size") return "no column " + rest;
+        ClickSortHeader(column);
+        return std::string("sorted by ") + (column == ByPath ? "path" : column == ByExtension ? "ext" : "size") +
+               (descending ? " descending" : " ascending");
+    }
+    if (action == "rescan") {
+        cached = false;
+        RebuildCache();
+        return std::to_string(entries.size()) + " entries";
+    }
+    if (action == "sizemap") {
+        if (!cached) return "not scanned yet";
+        const SizeMapView view = BuildSizeMapView();
+        std::string reply = "Total: " + FormatTotal(view.total);
+        for (const AssetInspectorEntry* row : view.rows)
+            reply += " | " + row->path + " " + (row->extension.empty() ? "-" : row->extension) + " " +
+                     SizeText(row->size);
+        return reply;
+    }
+    if (action == "audit") {
+        if (!cached) return "not scanned yet";
+        std::map<std::string, uint32_t> counts;
+        for (const AssetInspectorEntry& entry : entries) ++counts[entry.extension];
+        std::string reply = "Total files: " + std::to_string(entries.size());
+        for (const auto& [extension, count] : counts)
+            reply += " | " + (extension.empty() ? std::string("(none)") : extension) + " " + std::to_string(count);
+        return reply;
+    }
+    if (action == "references") {
+        if (args.size() == 2 && args[1] == "clear") {
+            ClearReferenceGraph();
+            return "graph cleared";
+        }
+        if (args.size() >= 2 && args[1] != "focus") return "usage: editor.inspector references [focus <path>] | clear";
+        if (args.size() >= 3) SetReferencesFocus(rest.substr(rest.find(' ') + 1));
+        const ReferencesView view = BuildReferencesView();
+        if (view.assets.empty()) return "Reference graph is empty.";
+        std::string reply = std::to_string(view.assets.size()) + " assets in graph; focus " + referencesFocus;
+        for (const auto& [column, paths] : view.columns) {
+            reply += " | " + std::to_string(column) + ":";
+            for (const std::string& path : paths) reply += " " + path;
+        }
+        return reply;
+    }
+    return "unknown action " + action;
 }
 
 }  // namespace zorv::editor

@@ -1,13 +1,16 @@
 #pragma once
 // The "Asset Inspector" dock window: where the disk space of the files under
 // "Assets" goes (Size Map) and how many there are of each type (Audit), both
-// from one cache walked on the first draw and on "Rescan". Main thread only.
+// from one cache walked on the first draw and on "Rescan"; and which asset
+// names which (References), drawn around one focus. Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/content/ReferenceNeighbourhood.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::editor {
@@ -28,11 +31,13 @@ public:
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     // "editor.inspector ...": the tabs, the size map's filter and sort, rescan, and what they show.
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
+    std::string RunCommand(const std::vector<std::string>& args);
 
     // Walks "Assets" below the working folder again.
     void RebuildCache();
     void DrawSizeMap(ui::Gui& gui);
     void DrawAudit(ui::Gui& gui);
+    void DrawReferences(ui::Gui& gui);
     // One column header; a click flips the order of the sort column or sorts by this one, descending.
     void DrawSortHeader(ui::Gui& gui, const char* label, uint32_t column, float width);
     // What a header click does.
@@ -49,12 +54,27 @@ public:
     // The size as a row shows it: "?" when unknown.
     static std::string SizeText(uint64_t size);
 
+    // What the References tab shows this frame: the graph's assets sorted by path,
+    // the focus (the first asset when it is empty or gone) and its neighbourhood.
+    struct ReferencesView {
+        std::vector<std::string> assets;
+        ReferenceNodeTable nodes;
+        std::map<int32_t, std::vector<std::string>> columns;
+    };
+    ReferencesView BuildReferencesView();
+    void SetReferencesFocus(const std::string& path);
+    // "Clear Graph": every edge of the graph goes, and the focus with it.
+    void ClearReferenceGraph();
+
     uint8_t currentTab = SizeMap;
     bool cached = false;
     std::vector<AssetInspectorEntry> entries;
     char filter[128] = "";
     uint32_t sortColumn = BySize;
     bool descending = true;
+    std::string referencesFocus;
+    float referencesPan[2] = {0.0f, 0.0f};
+    bool referencesPanning = false;
 
 private:
     int m_selectTab = -1;  // a tab the console asked for, selected at the next draw

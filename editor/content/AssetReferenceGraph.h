@@ -22,10 +22,21 @@ public:
     void SetReferences(const std::string& asset, std::vector<std::string> references);
     // A copy of the asset's references in declaration order; empty when unknown.
     std::vector<std::string> GetReferences(const std::string& asset) const;
-    void Clear() { m_references.clear(); }
+    // A copy of the assets that name `asset`; empty when none does.
+    std::vector<std::string> GetReferencers(const std::string& asset) const;
+    // Every asset that names another or is named, each once, in no set order.
+    std::vector<std::string> GetAllAssets() const;
+    void Clear() {
+        m_references.clear();
+        m_referencers.clear();
+    }
 
 private:
+    void Unlink(const std::string& asset);
+
     std::unordered_map<std::string, std::vector<std::string>> m_references;
+    // The reverse edges, kept with every change so an incoming walk costs no scan of the graph.
+    std::unordered_map<std::string, std::vector<std::string>> m_referencers;
 };
 
 }  // namespace zorv::editor

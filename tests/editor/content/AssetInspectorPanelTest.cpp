@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/content/AssetInspectorPanel.h"
+#include "editor/content/AssetReferenceGraph.h"
 #include "editor/panels/ByteSize.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
@@ -190,6 +191,118 @@ TEST_F(AssetInspectorFrames, RescanSeesNewFilesAndTheAuditCountsByExtension) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), ".png            2 files   30.0 B"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "(none)          1 files   5.0 B"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Total files: 3"), lines.end());
+}
+
+
+// The References tab over the process-wide graph: boxes per column, the edge
+// colours by direction, refocusing by a click, panning and "Clear Graph".
+class AssetInspectorReferences : public ui::test::GuiFrames {
+protected:
+    void SetUp() override {
+        GuiFrames::SetUp();
+        width = 1200.0f;
+        height = 700.0f;
+        AssetReferenceGraph::Get().Clear();
+    }
+    void TearDown() override { AssetReferenceGraph::Get().Clear(); }
+    void Draw() {
+        Frame([&] {
+            gui.Begin("Asset Inspector", {0.0f, 0.0f, width, height}, 1 | 2);
+            panel.DrawReferences(gui);
+            gui.End();
+        });
+    }
+    // The edges: lines in one of the two edge colours.
+    std::vector<const ui::LineCmd*> Edges() const {
+        std::vector<const ui::LineCmd*> out;
+        for (auto& c : gui.drawList.commands) {
+            if (c.Kind() != ui::DrawCommandKind::Line) continue;
+            const ui::LineCmd& line = c.As<ui::LineCmd>();
+            if (line.thickness == 1.5f && line.color.a == 0.9f && line.color.g == 0.7f) out.push_back(&line);
+        }
+        return out;
+    }
+    AssetInspectorPanel panel;
+};
+
+TEST_F(AssetInspectorReferences, InstanceAndParentStandOnEitherSideOfTheFocus) {
+    AssetReferenceGraph::Get().SetReferences("Assets/rock.matinst", {"Assets/Stone.zorvmat"});
+    Draw();
+    EXPECT_EQ(panel.referencesFocus, "Assets/Stone.zorvmat") << "the first asset in byte order";
+    ASSERT_NE(FindText("2 assets in graph"), nullptr);
+    const ui::TextCmd* instance = FindText("rock.matinst");
+    const ui::TextCmd* material = FindText("Stone.zorvmat");
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(material, nullptr);
+    EXPECT_FLOAT_EQ(material->position.x - instance->position.x, 280.0f) << "the instance one column left";
+    std::vector<const ui::LineCmd*> lines = Edges();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0]->color.r, 0.95f) << "an incoming edge is orange";
+
+    // A click on the instance's box makes it the focus: the parent moves to the right.
+    ClickOn(*instance, [&] { Draw(); });
+    EXPECT_EQ(panel.referencesFocus, "Assets/rock.matinst");
+    instance = FindText("rock.matinst");
+    material = FindText("Stone.zorvmat");
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(material, nullptr);
+    EXPECT_FLOAT_EQ(material->position.x - instance->position.x, 280.0f);
+    lines = Edges();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0]->color.r, 0.6f) << "an outgoing edge is blue";
+    EXPECT_FLOAT_EQ(lines[0]->from.x, instance->position.x - 8.0f + 240.0f);
+
+    // A middle-button drag moves the drawing; the release ends it.
+    const float before = instance->position.x;
+    MoveMouse(600.0f, 400.0f);
+    next.mouseDown[2] = next.mousePressed[2] = 1;
+    Draw();
+    next.mouseDeltaX = 30.0f;
+    next.mouseDeltaY = 0.0f;
+    Draw();
+    next.mouseDeltaX = 0.0f;
+    next.mouseDown[2] = 0;
+    next.mouseReleased[2] = 1;
+    Draw();
+    next.mouseDeltaX = 50.0f;
+    Draw();
+    EXPECT_FALSE(panel.referencesPanning);
+    EXPECT_FLOAT_EQ(panel.referencesPan[0], 30.0f);
+    ASSERT_NE(FindText("rock.matinst"), nullptr);
+    EXPECT_FLOAT_EQ(FindText("rock.matinst")->position.x, before + 30.0f);
+    next.mouseDeltaX = 0.0f;
+
+    // The 100 px button may shorten its label with the test font.
+    ASSERT_TRUE(ClickFirstMatching([](const ui::TextCmd& t) { return t.text.rfind("Clear Gra", 0) == 0; }, [&] { Draw(); }));
+    EXPECT_TRUE(AssetReferenceGraph::Get().GetAllAssets().empty());
+    EXPECT_TRUE(panel.referencesFocus.empty());
+    Draw();
+    EXPECT_NE(FindText("Reference graph is empty."), nullptr);
+}
+
+TEST_F(AssetInspectorReferences, AGoneFocusFallsBackToTheFirstAssetAndTheConsoleReportsTheColumns) {
+    AssetReferenceGraph::Get().SetReferences("Assets/b.matinst", {"Assets/m.zorvmat"});
+    AssetReferenceGraph::Get().SetReferences("Assets/m.zorvmat", {"Assets/t.png"});
+    AssetReferenceGraph::Get().SetReferences("Assets/a.matinst", {"Assets/b.matinst"});
+    EXPECT_EQ(panel.ConsoleCommands().at(0).name, "editor.inspector");
+    auto run = [&](std::vector<std::string> args) { return panel.RunCommand(args); };
+    struct Case {
+        std::vector<std::string> args;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {{"references"}, "4 assets in graph; focus Assets/a.matinst | 0: Assets/a.matinst | 1: Assets/b.matinst | 2: Assets/m.zorvmat"},
+        {{"references", "focus", "Assets/m.zorvmat"},
+         "4 assets in graph; focus Assets/m.zorvmat | -2: Assets/a.matinst | -1: Assets/b.matinst | 0: Assets/m.zorvmat | 1: "
+         "Assets/t.png"},
+        {{"references", "focus", "Assets/not", "there"},
+         "4 assets in graph; focus Assets/a.matinst | 0: Assets/a.matinst | 1: Assets/b.matinst | 2: Assets/m.zorvmat"},
+        {{"references", "sideways"}, "usage: editor.inspector references [focus <path>] | clear"},
+        {{"tab", "References"}, "showing References"},
+        {{"references", "clear"}, "graph cleared"},
+        {{"references"}, "Reference graph is empty."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.args), c.reply) << c.args.back();
 }
 
 }  // namespace
