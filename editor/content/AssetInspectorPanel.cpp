@@ -197,9 +197,13 @@ void AssetInspectorPanel::DrawAudit(ui::Gui& gui) {
 AssetInspectorPanel::ReferencesView AssetInspectorPanel::BuildReferencesView() {
     ReferencesView view;
     const AssetReferenceGraph& graph = AssetReferenceGraph::Get();
-    view.assets = graph.GetAllAssets();
+    if (m_sortedRevision != graph.Revision()) {
+        m_sortedAssets = graph.GetAllAssets();
+        std::sort(m_sortedAssets.begin(), m_sortedAssets.end());
+        m_sortedRevision = graph.Revision();
+    }
+    view.assets = m_sortedAssets;
     if (view.assets.empty()) return view;
-    std::sort(view.assets.begin(), view.assets.end());
     if (referencesFocus.empty() || !std::binary_search(view.assets.begin(), view.assets.end(), referencesFocus))
         referencesFocus = view.assets.front();
     view.columns = ReferenceNeighbourhood::Layout(graph, referencesFocus, view.nodes);

@@ -78,6 +78,9 @@ public:
 
 private:
     int m_selectTab = -1;  // a tab the console asked for, selected at the next draw
+    // The graph's assets in byte order, sorted again only when the graph changed.
+    std::vector<std::string> m_sortedAssets;
+    uint64_t m_sortedRevision = ~uint64_t{0};
 };
 
 }  // namespace zorv::editor

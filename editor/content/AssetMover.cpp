@@ -96,12 +96,6 @@ std::string LastElement(const std::string& to) {
     return slash == std::string::npos ? to : to.substr(slash + 1);
 }
 
-struct PendingRewrite {
-    fs::path file;
-    std::string text;
-    unsigned count = 0;
-};
-
 void MoveCompanions(const fs::path& sourceFolder, const fs::path& targetFolder, const std::string& movedModel,
                     const std::vector<std::string>& companions) {
     for (const std::string& companion : companions) {
@@ -288,21 +282,19 @@ AssetMoveResult MoveAssetOnDisk(const std::string& from, const std::string& to, 
     }
     MoveCompanions(sourceFolder, targetFolder, newPath, companions);
 
-    // Every rewritten text is made first, then each file is replaced whole through
-    // a temporary file: a failure leaves that file as it was and is reported.
-    std::vector<PendingRewrite> rewrites;
+    // Each referring file is rewritten in memory, then replaced whole through a
+    // temporary file: a failure leaves that file as it was and is reported. One
+    // file's text is held at a time, however many files refer to the path.
     for (const fs::path& file : CollectReferenceFiles(scanRoot)) {
-        PendingRewrite rewrite{file, {}, 0};
-        if (!LoadFileText(file, rewrite.text)) continue;
-        if (rewrite.text.size() < oldPath.size() || rewrite.text.find(oldPath) == std::string::npos) continue;
-        rewrite.count = RewriteQuotedReferences(rewrite.text, oldPath, newPath, isFolder);
-        if (rewrite.count > 0) rewrites.push_back(std::move(rewrite));
-    }
-    for (const PendingRewrite& rewrite : rewrites) {
-        const std::string shown = rewrite.file.generic_string();
+        std::string text;
+        if (!LoadFileText(file, text)) continue;
+        if (text.size() < oldPath.size() || text.find(oldPath) == std::string::npos) continue;
+        const unsigned count = RewriteQuotedReferences(text, oldPath, newPath, isFolder);
+        if (count == 0) continue;
+        const std::string shown = file.generic_string();
         errno = 0;
-        if (platform::WriteFileAtomic(rewrite.file.string(), rewrite.text)) {
-            result.referenceCount += static_cast<int32_t>(rewrite.count);
+        if (platform::WriteFileAtomic(file.string(), text)) {
+            result.referenceCount += static_cast<int32_t>(count);
             result.updatedFiles.push_back(shown);
         } else {
             const int cause = errno;

@@ -26,6 +26,7 @@ void AssetReferenceGraph::Unlink(const std::string& asset) {
 }
 
 void AssetReferenceGraph::SetReferences(const std::string& asset, std::vector<std::string> references) {
+    ++m_revision;
     if (references.empty()) {
         Unlink(asset);
         return;

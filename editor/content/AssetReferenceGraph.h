@@ -4,6 +4,7 @@
 // "Migrate Assets"; process-wide, main thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,7 +30,10 @@ public:
     void Clear() {
         m_references.clear();
         m_referencers.clear();
+        ++m_revision;
     }
+    // Changes with every edit, so a reader may keep what it derived until then.
+    uint64_t Revision() const { return m_revision; }
 
 private:
     void Unlink(const std::string& asset);
@@ -37,6 +41,7 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> m_references;
     // The reverse edges, kept with every change so an incoming walk costs no scan of the graph.
     std::unordered_map<std::string, std::vector<std::string>> m_referencers;
+    uint64_t m_revision = 0;
 };
 
 }  // namespace zorv::editor

@@ -47,7 +47,7 @@ void GameplayDebuggerPanel::DrawViewportOverlay(EditorContext& context, ui::Gui&
     m_viewportLines.clear();
     if (!world) return;
     m_viewportLines = m_overlay.ViewportOverlayLines(*world, context.Selection().Primary());
-    m_overlay.DrawViewportOverlay(*world, gui, context.Selection().Primary(), x, y);
+    ViewportOverlayPanel::DrawViewportBox(gui, m_viewportLines, x, y);
 }
 
 std::vector<EditorConsoleCommand> GameplayDebuggerPanel::ConsoleCommands() {

@@ -204,8 +204,7 @@ std::vector<std::string> ViewportOverlayPanel::ViewportOverlayLines(core::World&
     return lines;
 }
 
-void ViewportOverlayPanel::DrawViewportOverlay(core::World& world, ui::Gui& gui, EntityID selected, float x, float y) const {
-    const std::vector<std::string> lines = ViewportOverlayLines(world, selected);
+void ViewportOverlayPanel::DrawViewportBox(ui::Gui& gui, const std::vector<std::string>& lines, float x, float y) {
     if (lines.empty()) return;
     gui.drawList.FillRect({x + 12.0f, y + 80.0f, 280.0f, 16.0f * static_cast<float>(lines.size()) + 12.0f},
                           {0.05f, 0.05f, 0.07f, 0.75f});

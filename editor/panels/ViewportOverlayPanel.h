@@ -51,8 +51,8 @@ public:
     // The viewport's box: a title and one short line per enabled category the
     // entity has; none while the overlay is off or `selected` is not live.
     std::vector<std::string> ViewportOverlayLines(core::World& world, EntityID selected) const;
-    // Draws that box at the viewport's top-left corner (x, y).
-    void DrawViewportOverlay(core::World& world, ui::Gui& gui, EntityID selected, float x, float y) const;
+    // Draws those lines' box at the viewport's top-left corner (x, y); nothing for none.
+    static void DrawViewportBox(ui::Gui& gui, const std::vector<std::string>& lines, float x, float y);
 };
 
 }  // namespace zorv::editor

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -52,28 +54,8 @@ TEST(CliAssetEditors, EditorOpenReadsWidgetPhysicalMaterialAndModelFiles) {
 
 // An uncompressed 24-bit image of w x h grey texels.
 void WriteBmp(const fs::path& path, uint32_t w, uint32_t h) {
-    const uint32_t row = (w * 3 + 3) & ~3u, pixels = row * h, size = 54 + pixels;
-    std::string b(size, static_cast<char>(0x80));
-    auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, size, 4);
-    put(6, 0, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, w, 4);
-    put(22, h, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(30, 0, 4);
-    put(34, pixels, 4);
-    put(38, 2835, 4);
-    put(42, 2835, 4);
-    put(46, 0, 4);
-    put(50, 0, 4);
-    std::ofstream(path, std::ios::binary) << b;
+    const std::vector<unsigned char> grey(static_cast<size_t>(w) * h * 3, 0x80);
+    ASSERT_NE(stbi_write_bmp(path.c_str(), static_cast<int>(w), static_cast<int>(h), 3, grey.data()), 0);
 }
 
 std::string ReadAll(const fs::path& path) {

@@ -201,7 +201,7 @@ TEST_F(ViewportOverlayDraw, TheViewportBoxFollowsTheSwitchesAndTheSelection) {
     world.AddComponent(guard, body);
     const std::string title = "GP Debugger \xE2\x80\x94 Entity " + std::to_string(guard.index);
     const auto box = [&] {
-        Frame([&] { overlay.DrawViewportOverlay(world, gui, selected, 100.0f, 50.0f); });
+        Frame([&] { ViewportOverlayPanel::DrawViewportBox(gui, overlay.ViewportOverlayLines(world, selected), 100.0f, 50.0f); });
         std::vector<float> heights;
         for (auto& c : gui.drawList.commands)
             if (c.Kind() == ui::DrawCommandKind::FillRect) heights.push_back(c.As<ui::FillRectCmd>().rect.h);
