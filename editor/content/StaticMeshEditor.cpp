@@ -50,6 +50,7 @@ void StaticMeshEditor::Open(const std::string& path) {
     *this = StaticMeshEditor{};
     m_open = true;
     m_modelPath = modelPath;
+    m_reloadPreview = true;
     if (modelPath.empty()) return;
     (void)ReloadMeshSettings(modelPath);
     const rhi::ModelData model = rhi::LoadModel(modelPath);
@@ -71,7 +72,11 @@ void StaticMeshEditor::Open(const std::string& path) {
     }
     m_meshCount = static_cast<uint32_t>(model.meshes.size());
     m_boneCount = model.hasSkeleton ? model.skeleton.boneCount : 0;
-    for (const rhi::ModelMaterial& material : model.materials) m_materialNames.push_back(material.name);
+    for (const rhi::ModelMaterial& material : model.materials) {
+        std::string label = material.name.empty() ? std::string("(unnamed)") : material.name;
+        if (!material.albedoTexture.empty()) label += " (" + std::filesystem::path(material.albedoTexture).filename().string() + ")";
+        m_materialNames.push_back(std::move(label));
+    }
     for (const rhi::AnimationClip& clip : model.clips) m_clipNames.push_back(clip.name);
     core::Log<"Editor">(LogLevel::Info, "StaticMeshEditor: opened '{}' ({} verts, {} tris)", modelPath, m_vertexCount,
                         m_triangleCount);
@@ -100,7 +105,10 @@ bool StaticMeshEditor::Save(const std::string& path) {
         return false;
     }
     core::Log<"Editor">(LogLevel::Info, "StaticMesh: saved '{}'", sidecar);
-    if (target == m_modelPath) m_saved = m_working;
+    if (target == m_modelPath) {
+        m_saved = m_working;
+        m_reloadPreview = true;
+    }
     m_savedModels.push_back(target);
     NotifyAssetFileSaved(sidecar);
     return true;
@@ -166,7 +174,8 @@ void StaticMeshEditor::ReimportPlacements(core::World& world) {
 }
 
 void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui) {
-    Draw(gui);
+    Draw(context, gui, true);
+    // Before the next frame's preview import, which then reads the saved settings afresh.
     if (core::World* world = context.World()) ReimportPlacements(*world);
 }
 
@@ -176,30 +185,123 @@ bool StaticMeshEditor::TakeSkeletonEditRequest() {
     return requested;
 }
 
-void StaticMeshEditor::DrawModelSummary(ui::Gui& gui) {
-    if (m_modelPath.empty()) {
-        gui.TextDisabled("No model.");
-        return;
-    }
-    if (!m_loaded) {
-        gui.TextDisabled("The model did not load.");
-        return;
-    }
-    char line[160];
-    std::snprintf(line, sizeof(line), "Vertices: %u   Triangles: %u   Meshes: %u   Bones: %u", m_vertexCount,
-                  m_triangleCount, m_meshCount, m_boneCount);
-    gui.Text(line);
-    for (const std::string& name : m_materialNames) gui.Text("Material: " + name);
-    for (const std::string& name : m_clipNames) gui.Text("Clip: " + name);
+bool StaticMeshEditor::PreviewIsCurrent() const {
+    return !HasUnsavedSettings() && m_previewMesh != kNoPreviewId && m_previewLodCount == m_working.lods.size() + 1;
 }
 
-void StaticMeshEditor::Draw(ui::Gui& gui) {
-    if (!m_open) return;
-    gui.Begin("##StaticMeshEditor", {0.0f, 0.0f, gui.displayWidth, gui.displayHeight}, 1 | 2);
+uint32_t StaticMeshEditor::LodTriangles(EditorContext* context, size_t index) const {
+    if (context && PreviewIsCurrent() && index + 1 < m_previewLodCount) {
+        // Imported meshes carry both faces of every triangle.
+        if (const uint32_t indices = context->MeshIndexCount(m_previewLods[index + 1]); indices != 0) return indices / 6;
+    }
+    return EstimatedLodTriangles(index);
+}
+
+void StaticMeshEditor::ReloadPreview(EditorContext& context) {
+    m_reloadPreview = false;
+    m_previewMesh = kNoPreviewId;
+    if (m_modelPath.empty() || !m_loaded) return;
+    PreviewModel model;
+    if (!context.ImportPreviewModel(m_modelPath, model)) return;
+    m_previewMesh = model.meshId;
+    m_previewMaterial = model.textureId == 0 ? kNoPreviewId : model.textureId;
+    m_previewMin = model.boundsMin;
+    m_previewMax = model.boundsMax;
+    m_previewLodCount = std::min(model.lodCount, 4u);
+    for (uint32_t i = 0; i < 4; ++i) m_previewLods[i] = i < m_previewLodCount ? model.lods[i] : kNoPreviewId;
+    if (m_previewLod < 0 || static_cast<uint32_t>(m_previewLod) >= m_previewLodCount) m_previewLod = 0;
+}
+
+void StaticMeshEditor::Orbit(float yawDelta, float pitchDelta, float wheel) {
+    m_yaw += yawDelta;
+    m_pitch = std::clamp(m_pitch + pitchDelta, -85.0f, 85.0f);
+    if (std::fabs(wheel) > 0.001f) m_zoom = std::clamp(m_zoom * (1.0f - wheel * 0.1f), 0.2f, 8.0f);
+}
+
+namespace {
+struct OrbitFrame {
+    glm::vec3 centre{0.0f};
+    float radius = 0.05f;
+    float distance = 0.0f;
+};
+OrbitFrame OrbitOf(const glm::vec3& lo, const glm::vec3& hi, float zoom) {
+    OrbitFrame frame;
+    frame.centre = (lo + hi) * 0.5f;
+    frame.radius = std::max(glm::length(hi - lo) * 0.5f, 0.05f);
+    frame.distance = frame.radius * 2.6f * zoom;
+    return frame;
+}
+}  // namespace
+
+MeshPreviewRequest StaticMeshEditor::MakePreviewRequest(float x, float y, float w, float h) const {
+    const OrbitFrame orbit = OrbitOf(m_previewMin, m_previewMax, m_zoom);
+    constexpr float kRadians = 0.017453292f;
+    const float yaw = m_yaw * kRadians, pitch = m_pitch * kRadians;
+    const glm::vec3 eye = orbit.centre + orbit.distance * glm::vec3(std::sin(yaw) * std::cos(pitch), std::sin(pitch),
+                                                                    std::cos(yaw) * std::cos(pitch));
+    // Left-handed look-at: the forward axis points at the target.
+    const glm::vec3 forward = glm::normalize(orbit.centre - eye);
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), forward));
+    const glm::vec3 up = glm::cross(forward, right);
+    glm::mat4 view(1.0f);
+    view[0] = {right.x, up.x, forward.x, 0.0f};
+    view[1] = {right.y, up.y, forward.y, 0.0f};
+    view[2] = {right.z, up.z, forward.z, 0.0f};
+    view[3] = {-glm::dot(right, eye), -glm::dot(up, eye), -glm::dot(forward, eye), 1.0f};
+    const float tangent = std::tan(0.3926991f);
+    const float aspect = w > 0.0f && h > 0.0f ? w / h : 1.0f;
+    const float n = std::max(orbit.distance * 0.01f, 0.01f);
+    const float f = orbit.distance * 10.0f + orbit.radius * 4.0f;
+    glm::mat4 projection(0.0f);
+    projection[0][0] = 1.0f / (tangent * aspect);
+    projection[1][1] = -1.0f / tangent;
+    projection[2][2] = f / (f - n);
+    projection[2][3] = 1.0f;
+    projection[3][2] = -(f * n) / (f - n);
+
+    MeshPreviewRequest request;
+    request.enabled = true;
+    const bool lod = m_previewLod > 0 && static_cast<uint32_t>(m_previewLod) < m_previewLodCount;
+    request.meshId = lod ? m_previewLods[m_previewLod] : m_previewMesh;
+    request.materialId = m_previewMaterial;
+    request.x = x;
+    request.y = y;
+    request.width = w;
+    request.height = h;
+    request.view = view;
+    request.projection = projection;
+    request.viewProjection = projection * view;
+    request.eye = eye;
+    return request;
+}
+
+std::vector<DebugLine> StaticMeshEditor::PreviewLines() const {
+    std::vector<DebugLine> lines;
+    const float r = OrbitOf(m_previewMin, m_previewMax, m_zoom).radius;
+    if (m_showSockets) {
+        for (size_t i = 0; i < m_working.sockets.size(); ++i) {
+            const float length = r * 0.15f * (static_cast<int>(i) == m_selectedSocket ? 1.6f : 1.0f);
+            const glm::mat4 m = rhi::GetMeshSocketMatrix(m_working.sockets[i]);
+            const glm::vec3 origin(m[3]);
+            lines.push_back({origin, origin + length * glm::vec3(m[0]), {1.0f, 0.3f, 0.3f, 1.0f}});
+            lines.push_back({origin, origin + length * glm::vec3(m[1]), {0.3f, 1.0f, 0.3f, 1.0f}});
+            lines.push_back({origin, origin + length * glm::vec3(m[2]), {0.3f, 0.3f, 1.0f, 1.0f}});
+        }
+    }
+    if (m_showBounds) {
+        const glm::vec3 lo = m_previewMin, hi = m_previewMax;
+        const glm::vec4 colour{1.0f, 0.85f, 0.2f, 1.0f};
+        auto corner = [&](int i) { return glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
+        // Bottom face, top face, then the verticals.
+        const int edges[12][2] = {{0, 1}, {1, 5}, {5, 4}, {4, 0}, {2, 3}, {3, 7}, {7, 6}, {6, 2}, {0, 2}, {1, 3}, {5, 7}, {4, 6}};
+        for (const auto& e : edges) lines.push_back({corner(e[0]), corner(e[1]), colour});
+    }
+    return lines;
+}
+
+void StaticMeshEditor::DrawMenuBar(ui::Gui& gui) {
     gui.Text(WindowTitle());
-    gui.SameLineAt(gui.displayWidth - 480.0f);
-    if (gui.SizedButton("Edit Skeleton", {130.0f, 24.0f}) && !m_modelPath.empty()) m_skeletonEditRequest = true;
-    gui.SameLine();
+    gui.SameLineAt(gui.displayWidth - 345.0f);
     if (gui.SizedButton("Open...", {0.0f, 24.0f})) {
         const std::string chosen =
             platform::ShowOpenFileDialog({{"Models", "*.gltf;*.glb;*.obj;*.fbx"}, {"All Files", "*.*"}}, ".", "Open Model");
@@ -212,16 +314,137 @@ void StaticMeshEditor::Draw(ui::Gui& gui) {
     gui.SameLine();
     if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
     gui.Separator();
-    DrawModelSummary(gui);
-    if (!m_modelPath.empty()) {
-        gui.Separator();
+}
+
+void StaticMeshEditor::DrawModelSection(ui::Gui& gui) {
+    gui.Text("Model");
+    if (m_modelPath.empty()) return;
+    gui.TextDisabled(m_modelPath);
+    if (!m_loaded) return;
+    char line[160];
+    std::snprintf(line, sizeof(line), "%u vertices, %u triangles", m_vertexCount, m_triangleCount);
+    gui.Text(line);
+    std::snprintf(line, sizeof(line), "%u mesh%s, %zu material%s", m_meshCount, m_meshCount == 1 ? "" : "es",
+                  m_materialNames.size(), m_materialNames.size() == 1 ? "" : "s");
+    gui.Text(line);
+    for (const std::string& label : m_materialNames) gui.TextDisabled("  " + label);
+    if (m_boneCount == 0) return;
+    std::snprintf(line, sizeof(line), "Skeleton: %u bones, %zu clip%s", m_boneCount, m_clipNames.size(),
+                  m_clipNames.size() == 1 ? "" : "s");
+    gui.Text(line);
+    for (const std::string& clip : m_clipNames) gui.TextDisabled("  " + clip);
+    if (gui.SizedButton("Edit Skeleton", {0.0f, 22.0f})) m_skeletonEditRequest = true;
+}
+
+void StaticMeshEditor::DrawDetails(ui::Gui& gui) {
+    if (m_modelPath.empty()) return;
+    if (gui.CollapsingHeader("Import", 1)) {
         float scale = m_working.importScale;
         if (gui.DragFloat("Import Scale", &scale, 0.001f, 0.0001f, 1000.0f) && scale > 0.0f) m_working.importScale = scale;
-        DrawLodPanel(gui);
-        gui.Separator();
+        if (gui.SizedButton("cm -> m (0.01)", {0.0f, 22.0f})) m_working.importScale = 0.01f;
+        gui.SameLine();
+        if (gui.SizedButton("1.0", {0.0f, 22.0f})) m_working.importScale = 1.0f;
+        const glm::vec3 size = (m_boundsMax - m_boundsMin) * m_working.importScale;
+        char line[96];
+        std::snprintf(line, sizeof(line), "Size: %.3f x %.3f x %.3f m", static_cast<double>(size.x),
+                      static_cast<double>(size.y), static_cast<double>(size.z));
+        gui.TextDisabled(line);
     }
-    DrawSocketList(gui);
+    if (gui.CollapsingHeader("Material", 1)) {
+        // The field shows the working material until the user types into it.
+        if (!gui.IsActiveId(gui.GetId("Material##sm"))) {
+            std::snprintf(m_materialBuffer, sizeof(m_materialBuffer), "%s", m_working.material.c_str());
+        }
+        if (gui.InputText("Material##sm", m_materialBuffer, sizeof(m_materialBuffer))) m_working.material = m_materialBuffer;
+        if (gui.SizedButton("Pick...", {0.0f, 22.0f})) {
+            const std::string chosen =
+                platform::ShowOpenFileDialog({{"Materials", "*.zorvmat;*.mat;*.json"}, {"All Files", "*.*"}}, ".", "Pick Material");
+            if (!chosen.empty()) m_working.material = core::MakeCwdRelativePath(chosen);
+        }
+        gui.SameLine();
+        if (gui.SizedButton("Clear##mat", {0.0f, 22.0f})) m_working.material.clear();
+        gui.TextDisabled("Used by every placement that has no Material of its own.");
+    }
+    DrawLodPanel(gui);
+    if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_working.sockets.size()) return;
+    if (!gui.CollapsingHeader("Selected Socket", 1)) return;
+    rhi::MeshSocket& socket = m_working.sockets[static_cast<size_t>(m_selectedSocket)];
+    if (m_socketNameFor != m_selectedSocket || !gui.IsActiveId(gui.GetId("Name##sock"))) {
+        std::snprintf(m_socketNameBuffer, sizeof(m_socketNameBuffer), "%s", socket.name.c_str());
+        m_socketNameFor = m_selectedSocket;
+    }
+    // 63 characters at most; an emptied field keeps the old name.
+    if (gui.InputText("Name##sock", m_socketNameBuffer, sizeof(m_socketNameBuffer)) && m_socketNameBuffer[0] != '\0') {
+        socket.name = m_socketNameBuffer;
+    }
+    (void)gui.DragFloat3("Position", &socket.position.x, 0.01f);
+    (void)gui.DragFloat3("Rotation", &socket.rotation.x, 1.0f, -360.0f, 360.0f);
+}
+
+void StaticMeshEditor::DrawPreviewOverlay(ui::Gui& gui, const ui::Rect& rect) {
+    const ui::GuiInput& in = gui.input;
+    const bool inside = in.mouseX >= rect.x && in.mouseX < rect.x + rect.w && in.mouseY >= rect.y && in.mouseY < rect.y + rect.h;
+    if (inside && gui.hoveredId == 0 && gui.activeId == 0) {
+        if (in.mouseDown[0]) Orbit(in.mouseDeltaX * 0.4f, in.mouseDeltaY * 0.4f, 0.0f);
+        Orbit(0.0f, 0.0f, in.mouseWheel);
+    }
+    gui.Begin("##SM_Preview", {rect.x + 8.0f, rect.y + 8.0f, std::max(rect.w - 16.0f, 1.0f), 60.0f}, 1 | 2 | 4);
+    if (m_modelPath.empty()) {
+        gui.TextDisabled("No model open. Double-click a model in the Content Browser, or use Open...");
+    } else if (!m_loaded) {
+        gui.TextColored({1.0f, 0.5f, 0.4f, 1.0f}, "The model did not load (see the Output Log).");
+    } else {
+        (void)gui.Checkbox("Sockets##prv", &m_showSockets);
+        gui.SameLine();
+        (void)gui.Checkbox("Bounds##prv", &m_showBounds);
+        if (m_previewLodCount > 1) {
+            static const char* const kLods[] = {"LOD 0", "LOD 1", "LOD 2", "LOD 3"};
+            gui.SameLine();
+            gui.SetNextItemWidth(90.0f);
+            int32_t lod = m_previewLod;
+            if (gui.Combo("##prvlod", &lod, kLods, static_cast<int32_t>(m_previewLodCount))) m_previewLod = lod;
+        }
+        if (HasUnsavedSettings()) {
+            gui.SameLineAt(rect.x + 8.0f);
+            gui.TextDisabled("The preview shows the saved Import Scale and Material; Save to update it.");
+        }
+    }
     gui.End();
+}
+
+void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui, bool fillPreview) {
+    if (!m_open) return;
+    m_drawContext = &context;
+    if (m_reloadPreview) ReloadPreview(context);
+    const float W = gui.displayWidth, H = gui.displayHeight;
+    const ui::Color panel = gui.StyleColorOf(ui::StyleColor::WindowBg);
+    // No background: the preview between the panes is the renderer's picture.
+    gui.Begin("##StaticMeshEditor", {0.0f, 0.0f, W, H}, 1 | 2 | 4);
+    gui.drawList.FillRect({0.0f, 0.0f, W, 32.0f}, panel);
+    DrawMenuBar(gui);
+    const float D = std::max(H - 40.0f - 8.0f, 1.0f);
+    gui.drawList.FillRect({0.0f, 40.0f, 312.0f, D}, panel);
+    gui.drawList.FillRect({W - 332.0f, 40.0f, 332.0f, D}, panel);
+    gui.SetCursorY(40.0f);
+    if (gui.BeginChild("##SM_Left", {300.0f, D}, true)) {
+        DrawModelSection(gui);
+        gui.Separator();
+        DrawSocketList(gui);
+    }
+    gui.EndChild();
+    gui.SameLineAt(W - 332.0f);
+    if (gui.BeginChild("##SM_Details", {320.0f, D}, true)) DrawDetails(gui);
+    gui.EndChild();
+    const float P = std::max(W - 300.0f - 320.0f - 24.0f, 1.0f);
+    gui.End();
+    const ui::Rect preview{312.0f, 40.0f, P, D};
+    DrawPreviewOverlay(gui, preview);
+    if (fillPreview && m_previewMesh != kNoPreviewId) {
+        MeshPreviewRequest& record = context.MeshPreview();
+        record = MakePreviewRequest(preview.x, preview.y, preview.w, preview.h);
+        record.lines = PreviewLines();
+    }
+    m_drawContext = nullptr;
 }
 
 void StaticMeshEditor::DrawSocketList(ui::Gui& gui) {
@@ -242,12 +465,13 @@ void StaticMeshEditor::DrawLodPanel(ui::Gui& gui) {
     char line[96];
     std::snprintf(line, sizeof(line), "LOD 0: %u triangles (the model)", m_triangleCount);
     gui.Text(line);
-    // This screen has no preview of the simplified meshes, so the counts are estimates.
+    const char* prefix = PreviewIsCurrent() && m_drawContext ? "" : "~";
     int remove = -1;
     for (size_t k = 0; k < m_working.lods.size(); ++k) {
         rhi::MeshLodSetting& lod = m_working.lods[k];
         gui.PushId(static_cast<int>(k) + 100);
-        std::snprintf(line, sizeof(line), "LOD %u: %s%u triangles", static_cast<unsigned>(k + 1), "~", EstimatedLodTriangles(k));
+        std::snprintf(line, sizeof(line), "LOD %u: %s%u triangles", static_cast<unsigned>(k + 1), prefix,
+                      LodTriangles(m_drawContext, k));
         gui.Text(line);
         (void)gui.SliderFloat("Triangles %", &lod.reduction, 0.01f, 1.0f);
         (void)gui.SliderFloat("Screen Size", &lod.screenSize, 0.0f, 1.0f);
@@ -266,7 +490,8 @@ void StaticMeshEditor::DrawLodPanel(ui::Gui& gui) {
 std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
     const char* usage =
         "usage: editor.staticmesh open <path> | scale <v> | material [path] | lod add|default|clear | lod remove <n> | "
-        "lod set <n> <reduction> <screen size> | socket add|remove | save [path] | reimport | close";
+        "lod set <n> <reduction> <screen size> | socket add|remove | save [path] | reimport | close | "
+        "preview | preview lod <n> | preview orbit <yaw> <pitch> [wheel] | preview sockets|bounds on|off";
     return {{"editor.staticmesh",
              "Edit the model's settings as the Static Mesh Editor does: editor.staticmesh open|scale|material|lod|socket|save|reimport|close.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
@@ -337,6 +562,30 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                      Reimport();
                      if (core::World* world = context.World()) ReimportPlacements(*world);
                      return "reimported " + m_modelPath;
+                 }
+                 if (args[0] == "preview") {
+                     if (args.size() == 3 && (args[1] == "sockets" || args[1] == "bounds") && (args[2] == "on" || args[2] == "off")) {
+                         (args[1] == "sockets" ? m_showSockets : m_showBounds) = args[2] == "on";
+                         return args[1] + " " + args[2];
+                     }
+                     if (args.size() == 3 && args[1] == "lod" && number(args[2], a)) {
+                         if (a < 0.0f || a >= static_cast<float>(m_previewLodCount)) return "no such preview lod";
+                         m_previewLod = static_cast<int>(a);
+                         return "preview lod " + args[2];
+                     }
+                     float wheel = 0.0f;
+                     if ((args.size() == 4 || args.size() == 5) && args[1] == "orbit" && number(args[2], a) && number(args[3], b) &&
+                         (args.size() == 4 || number(args[4], wheel))) {
+                         Orbit(a, b, wheel);
+                     } else if (args.size() != 1) {
+                         return usage;
+                     }
+                     if (m_previewMesh == kNoPreviewId) return "no preview";
+                     char text[160];
+                     std::snprintf(text, sizeof(text), "preview mesh %u, lod %d of %u, yaw %g pitch %g zoom %g, %zu lines",
+                                   m_previewMesh, m_previewLod, m_previewLodCount, static_cast<double>(m_yaw),
+                                   static_cast<double>(m_pitch), static_cast<double>(m_zoom), PreviewLines().size());
+                     return text;
                  }
                  if (args[0] == "close") {
                      Close();

@@ -10,6 +10,7 @@
 #include "editor/shell/EditorAssetEditor.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
+#include "editor/shell/MeshPreviewRequest.h"
 #include "rhi/assets/MeshSettings.h"
 
 namespace zorv::core {
@@ -17,6 +18,7 @@ class World;
 }
 namespace zorv::ui {
 class Gui;
+struct Rect;
 }
 
 namespace zorv::editor {
@@ -79,14 +81,43 @@ public:
     // Triangles an entry keeps, estimated from the model's count.
     uint32_t EstimatedLodTriangles(size_t index) const;
 
-    void Draw(ui::Gui& gui);
+    // The whole screen: menu bar, the model and its sockets on the left, the
+    // details on the right and the preview between them, which the frame's
+    // mesh-preview record shows once the model imported.
+    void Draw(EditorContext& context, ui::Gui& gui, bool fillPreview);
+    void DrawMenuBar(ui::Gui& gui);
+    void DrawModelSection(ui::Gui& gui);
+    void DrawDetails(ui::Gui& gui);
     void DrawLodPanel(ui::Gui& gui);
     void DrawSocketList(ui::Gui& gui);
+    void DrawPreviewOverlay(ui::Gui& gui, const ui::Rect& rect);
+    // The model imported with its saved settings for the preview; no preview without a renderer.
+    void ReloadPreview(EditorContext& context);
+
+    // The preview as last imported (kNoPreviewId: none) and its orbit camera.
+    uint32_t PreviewMesh() const { return m_previewMesh; }
+    uint32_t PreviewLodCount() const { return m_previewLodCount; }
+    int PreviewLod() const { return m_previewLod; }
+    void SetPreviewLod(int lod) { m_previewLod = lod; }
+    void SetShowSockets(bool show) { m_showSockets = show; }
+    void SetShowBounds(bool show) { m_showBounds = show; }
+    // Yaw and pitch in degrees, the zoom factor; clamped as the pointer would be.
+    void Orbit(float yawDelta, float pitchDelta, float wheel);
+    float Yaw() const { return m_yaw; }
+    float Pitch() const { return m_pitch; }
+    float Zoom() const { return m_zoom; }
+    // The preview record for the rectangle (x, y, w, h): the orbit camera around the preview bounds.
+    MeshPreviewRequest MakePreviewRequest(float x, float y, float w, float h) const;
+    // Socket axes and the bounds box as the preview's switches ask.
+    std::vector<DebugLine> PreviewLines() const;
+    // The triangles the LOD panel reports for entry `index`: the renderer's
+    // count once the preview is current, else the estimate.
+    uint32_t LodTriangles(EditorContext* context, size_t index) const;
     // "editor.staticmesh": open, edit the settings, save, as the screen does.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
 private:
-    void DrawModelSummary(ui::Gui& gui);
+    bool PreviewIsCurrent() const;
 
     bool m_open = false;
     std::string m_modelPath;
@@ -100,6 +131,21 @@ private:
     glm::vec3 m_boundsMin{0.0f}, m_boundsMax{0.0f};  // over every vertex, model units
     int m_selectedSocket = -1;
     std::vector<std::string> m_savedModels;  // whose placements re-import at the next frame
+    EditorContext* m_drawContext = nullptr;  // the context of the frame being drawn
+
+    // The preview: the model as the engine imports it from the saved settings.
+    bool m_reloadPreview = false;
+    uint32_t m_previewMesh = kNoPreviewId;
+    uint32_t m_previewMaterial = kNoPreviewId;
+    glm::vec3 m_previewMin{0.0f}, m_previewMax{0.0f};
+    uint32_t m_previewLods[4] = {kNoPreviewId, kNoPreviewId, kNoPreviewId, kNoPreviewId};
+    uint32_t m_previewLodCount = 0;
+    int m_previewLod = 0;
+    bool m_showSockets = false, m_showBounds = false;
+    float m_yaw = 30.0f, m_pitch = 20.0f, m_zoom = 1.0f;
+    char m_materialBuffer[256] = {};
+    char m_socketNameBuffer[64] = {};
+    int m_socketNameFor = -2;  // the socket the name buffer was filled from
 };
 
 }  // namespace zorv::editor

@@ -194,6 +194,9 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
         gui.SetTheme(m_prefs.theme);
         gui.SetUiScale(m_prefs.uiScale);
     }
+    // A screen asks again each frame it shows a mesh.
+    m_meshPreview.enabled = false;
+    m_meshPreview.lines.clear();
     DrainEditRequests(world);
     NoteHistoryChange();
     m_cameraRequests.RunRequest(world);

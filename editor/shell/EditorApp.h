@@ -37,6 +37,7 @@
 #include "editor/shell/MessageLog.h"
 #include "editor/shell/SceneDocuments.h"
 #include "editor/shell/TransformGizmo.h"
+#include "editor/shell/MeshPreviewRequest.h"
 #include "editor/shell/ViewportCamera.h"
 #include "editor/shell/ViewportNavigation.h"
 #include "ui/DockSpace.h"
@@ -89,6 +90,10 @@ struct EditorHost {
     EditorScripting::PythonSource pythonEngine;
     // A mesh's box in its own space from the renderer; empty, or false: unknown.
     std::function<bool(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum)> meshLocalBounds;
+    // Imports a model for an asset editor's preview; empty (no renderer): no preview.
+    std::function<bool(const std::string& path, PreviewModel& out)> importPreviewModel;
+    // The index count of a mesh in the renderer's mesh table; 0 when unknown.
+    std::function<uint32_t(uint32_t meshID)> meshIndexCount;
 };
 
 class EditorApp {
@@ -124,6 +129,8 @@ public:
     // What the subsystems registered, and the context their windows are drawn with.
     EditorRegistry& Registry() { return m_registry; }
     EditorContext& Context() { return m_context; }
+    // What an asset editor asked the renderer to show this frame.
+    const MeshPreviewRequest& MeshPreview() const { return m_meshPreview; }
     EditorScripting& Scripting() { return m_scripting; }
     MessageLog& Messages() { return m_messageLog; }
 
@@ -309,6 +316,7 @@ private:
     EditorRegistry m_registry;
     EditorContext m_context{*this};
     EditorHost m_host;
+    MeshPreviewRequest m_meshPreview;  // cleared at the start of every frame
     std::vector<std::string> m_commands;  // console commands this editor registered
     double m_frameDelta = 1.0 / 60.0;
 

@@ -104,6 +104,13 @@ uint8_t EditorContext::UiMode() const { return m_app.m_uiMode; }
 void EditorContext::SetUiMode(uint8_t mode) const { m_app.m_uiMode = mode; }
 
 std::string_view EditorContext::LicenseText() const { return m_app.m_host.licenseText; }
+MeshPreviewRequest& EditorContext::MeshPreview() const { return m_app.m_meshPreview; }
+bool EditorContext::ImportPreviewModel(const std::string& path, PreviewModel& out) const {
+    return m_app.m_host.importPreviewModel && m_app.m_host.importPreviewModel(path, out);
+}
+uint32_t EditorContext::MeshIndexCount(uint32_t meshID) const {
+    return m_app.m_host.meshIndexCount ? m_app.m_host.meshIndexCount(meshID) : 0;
+}
 std::string_view EditorContext::NoticesText() const { return m_app.m_host.noticesText; }
 
 void EditorContext::SetStatusMessage(std::string_view text) const { m_app.SetStatusMessage(text); }

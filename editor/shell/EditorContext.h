@@ -37,6 +37,8 @@ class SceneDocuments;
 class ViewportCamera;
 class ProjectManager;
 struct EditorCameraState;
+struct MeshPreviewRequest;
+struct PreviewModel;
 struct ViewportRect;
 
 // The editor's modal windows a panel or menu entry may ask for; each opens next frame.
@@ -123,6 +125,12 @@ public:
 
     // The licence and open-source notices built into the program.
     std::string_view LicenseText() const;
+    // The mesh an asset editor shows this frame (the renderer draws it next frame).
+    MeshPreviewRequest& MeshPreview() const;
+    // A model imported for a preview; false without a renderer or when it does not import.
+    bool ImportPreviewModel(const std::string& path, PreviewModel& out) const;
+    // The index count of a renderer mesh; 0 without a renderer or for an unknown mesh.
+    uint32_t MeshIndexCount(uint32_t meshID) const;
     std::string_view NoticesText() const;
 
     // Status bar and toasts.

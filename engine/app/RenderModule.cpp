@@ -186,10 +186,22 @@ void RenderModule::Render(Engine& engine) {
         m_frameView = rhi::FrameView{};
         m_frameView.camera = rhi::MakeFreeFrameCamera(freeCamera, aspect);
     }
-    // Cells streamed in while editing would be saved with the scene.
-    if (world && !engine.Get<UIModule>().EditingOutsidePlay()) streaming.Tick(*world, m_frameView.camera.position);
-    AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->DebugLines());
-    engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
+    // An editor screen's preview replaces the level for this frame: its mesh alone, under the level's sun.
+    const bool preview = world && m_meshPreviewSource && m_meshPreviewSource(m_meshPreview);
+    if (preview) {
+        m_frameView = MakeMeshPreviewFrameView(m_meshPreview, static_cast<float>(w), static_cast<float>(h));
+        // The level's fog would veil a model framed from a few metres; the next frame applies it again.
+        m_renderer->SetFog(false, 0.0f, 0.0f);
+        m_renderer->SetAssetPreview(true, m_meshPreview.meshId, m_meshPreview.tint,
+                                    m_meshPreview.textureId == 0 ? -1 : static_cast<int32_t>(m_meshPreview.textureId));
+        if (!m_meshPreview.lines.empty()) m_renderer->DebugLines() = m_meshPreview.lines;
+    } else {
+        m_renderer->SetAssetPreview(false);
+        // Cells streamed in while editing would be saved with the scene.
+        if (world && !engine.Get<UIModule>().EditingOutsidePlay()) streaming.Tick(*world, m_frameView.camera.position);
+        AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->DebugLines());
+        engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
+    }
     if (world) m_renderer->DrawScene(m_frameView);
     if (m_overlayStep) m_overlayStep(*m_renderer);
     m_renderer->EndFrame();
@@ -214,9 +226,7 @@ void RenderModule::WriteProjectThumbnail(const std::string& path, const std::opt
     }
 }
 
-void RenderModule::UpdateRenderAssets(Engine& engine, float dt) {
-    core::World* world = engine.GetWorld();
-    if (!m_renderer || !world) return;
+rhi::RendererAssetHost& RenderModule::RenderAssetHost() {
     if (!m_renderAssetHost || m_renderAssetRenderer != m_renderer.get()) {
         // The new adapter exists before the old one goes, so its address differs
         // and the asset caches see a renderer change.
@@ -224,6 +234,19 @@ void RenderModule::UpdateRenderAssets(Engine& engine, float dt) {
         m_renderAssetHost = std::move(host);
         m_renderAssetRenderer = m_renderer.get();
     }
+    return *m_renderAssetHost;
+}
+
+bool RenderModule::ImportPreviewModel(const std::string& path, rhi::ImportedModelMesh& out) {
+    if (!m_renderer || path.empty()) return false;
+    out = rhi::ImportModelMesh(RenderAssetHost(), path);
+    return out.loaded;
+}
+
+void RenderModule::UpdateRenderAssets(Engine& engine, float dt) {
+    core::World* world = engine.GetWorld();
+    if (!m_renderer || !world) return;
+    (void)RenderAssetHost();
     if (!m_animatedMeshRuntime) {
         m_animatedMeshRuntime = std::make_unique<rhi::AnimatedMeshRuntime>(anim::GetBlueprintAnimationDriver());
         // Feet that follow the ground find it with the physics world's ray (the world may come later).

@@ -12,6 +12,7 @@
 #include "app/DigitalHumanDemoFace.h"
 #include "app/EngineModule.h"
 #include "app/GameViewport.h"
+#include "app/MeshPreviewView.h"
 #include "app/WorldSettingsOverrides.h"
 #include "rhi/FrameView.h"
 
@@ -20,6 +21,7 @@ class World;
 }
 
 namespace zorv::rhi {
+struct ImportedModelMesh;
 class AnimatedMeshRuntime;
 class Renderer;
 class RendererAssetHost;
@@ -63,6 +65,12 @@ public:
     void SetOverlayStep(std::function<void(rhi::Renderer&)> step) { m_overlayStep = std::move(step); }
     // Where the free camera comes from when no camera entity takes the view (the editor's viewport camera).
     void SetFreeCameraSource(std::function<rhi::FreeCamera()> source) { m_freeCameraSource = std::move(source); }
+    // An editor screen's mesh shown in place of the level for a frame; the source
+    // answers false when none is asked for.
+    void SetMeshPreviewSource(std::function<bool(MeshPreviewView&)> source) { m_meshPreviewSource = std::move(source); }
+    // A model imported as a placement would import it, for a preview; false
+    // without a renderer or when it does not import.
+    bool ImportPreviewModel(const std::string& path, rhi::ImportedModelMesh& out);
 
     // Absent when headless.
     rhi::Renderer* GetRenderer() const { return m_renderer.get(); }
@@ -77,6 +85,8 @@ private:
     void WriteProjectThumbnail(const std::string& path, const std::optional<ViewportRect>& viewport);
     // Once per rendered frame: the world settings' gravity, ambient and fog overrides.
     void ApplyWorldSettings(Engine& engine);
+    // The adapter the render assets go through, made again for a new renderer.
+    rhi::RendererAssetHost& RenderAssetHost();
 
     std::unique_ptr<rhi::Renderer> m_renderer;
     rhi::FrameView m_frameView;  // rebuilt by scene extraction every frame; kept for its lists
@@ -86,6 +96,8 @@ private:
     std::unique_ptr<rhi::AnimatedMeshRuntime> m_animatedMeshRuntime;
     std::function<void(rhi::Renderer&)> m_overlayStep;
     std::function<rhi::FreeCamera()> m_freeCameraSource;
+    std::function<bool(MeshPreviewView&)> m_meshPreviewSource;
+    MeshPreviewView m_meshPreview;  // the source's answer, kept for its line list
     WorldSettingsOverrides m_worldOverrides;
     std::function<void(core::World&, rhi::Renderer&)> m_digitalHumanFeed;
     DigitalHumanDemoFace m_demoFace;  // r.mh.demo, while there is a renderer

@@ -3,7 +3,10 @@
 
 #include "app/UIModule.h"
 
+#include <algorithm>
+
 #include "app/BuiltInTexts.h"
+#include "rhi/assets/MeshAssetImport.h"
 #include "app/ContentModule.h"
 #include "app/EditorWindowTitle.h"
 #include "app/EffectsModule.h"
@@ -87,6 +90,18 @@ void UIModule::StartEditor(Engine& engine) {
         host.meshLocalBounds = [renderer](uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) {
             return renderer->MeshLocalBounds(meshID, minimum, maximum);
         };
+        host.meshIndexCount = [renderer](uint32_t meshID) { return renderer->MeshIndexCount(meshID); };
+        host.importPreviewModel = [&engine](const std::string& path, editor::PreviewModel& out) {
+            rhi::ImportedModelMesh imported;
+            if (!engine.Get<RenderModule>().ImportPreviewModel(path, imported)) return false;
+            out.meshId = imported.meshID;
+            out.textureId = imported.textureID;
+            out.boundsMin = imported.boundsMin;
+            out.boundsMax = imported.boundsMax;
+            out.lodCount = std::min(imported.lodGroup.levelCount, 4u);
+            for (uint32_t i = 0; i < out.lodCount; ++i) out.lods[i] = imported.lodGroup.levels[i].meshID;
+            return true;
+        };
     }
     host.projectFile = [] {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
@@ -154,6 +169,19 @@ void UIModule::StartEditor(Engine& engine) {
         const editor::EditorCameraState& camera = editor->Camera();
         return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees};
     });
+    engine.Get<RenderModule>().SetMeshPreviewSource([editor](MeshPreviewView& out) {
+        const editor::MeshPreviewRequest& request = editor->MeshPreview();
+        if (!request.enabled || request.meshId == editor::kNoPreviewId) return false;
+        out.meshId = request.meshId;
+        out.textureId = request.materialId == editor::kNoPreviewId ? 0u : request.materialId;
+        out.tint = request.tint;
+        out.rect = {request.x, request.y, request.width, request.height};
+        out.view = request.view;
+        out.projection = request.projection;
+        out.eye = request.eye;
+        out.lines = request.lines;
+        return true;
+    });
 }
 
 void UIModule::OpenFirstEditorProject(Engine& engine) {
@@ -169,6 +197,7 @@ void UIModule::StopEditor(Engine& engine) {
     if (!m_editor) return;
     engine.Get<ProjectModule>().SetSceneOpenedHook({});
     engine.Get<RenderModule>().SetFreeCameraSource({});
+    engine.Get<RenderModule>().SetMeshPreviewSource({});
     if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
     if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
         debugger->SetRuntime(nullptr);

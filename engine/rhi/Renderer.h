@@ -86,6 +86,9 @@ public:
     // camera, its lights and its instances at their world matrices.
     void DrawScene(const FrameView& view);
     void EndFrame();
+    // An asset editor's preview: while on, DrawScene draws this mesh alone at the
+    // origin (tinted, with a texture id or -1) and the debug lines, under the frame view's camera.
+    void SetAssetPreview(bool enabled, uint32_t meshID = 0, const glm::vec4& color = glm::vec4(1.0f), int32_t textureID = -1);
     // This frame's debug segments, drawn by DrawScene; the caller clears them once a frame.
     std::vector<DebugLine>& DebugLines();
     // What the effects hand over each frame (they rebuild it; the renderer only reads it).
@@ -142,6 +145,8 @@ public:
 
     // The mesh's box in its own space; false for an id with no shape or geometry.
     bool MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& outMax) const;
+    // The index count of a mesh table row; 0 for an id with no geometry.
+    uint32_t MeshIndexCount(uint32_t meshID) const;
 
     // ---- Textures ----
     uint32_t CreateTexture(int32_t width, int32_t height, const uint8_t* pixels, uint32_t srgb);

@@ -14,6 +14,7 @@
 
 #include "asset/DataTableDocument.h"
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
 
 namespace {
 
@@ -27,11 +28,11 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
-// An n x n grid of quads in the xz plane, 2 n^2 triangles.
-void WriteGrid(const fs::path& path, int n) {
+// An n x n grid of quads in the xz plane, 2 n^2 triangles; bumps of `height` at every third point.
+void WriteGrid(const fs::path& path, int n, float height = 0.0f) {
     std::ofstream out(path);
     for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x) out << "v " << x << " 0 " << z << "\n";
+        for (int x = 0; x <= n; ++x) out << "v " << x << " " << ((x * z) % 3 == 1 ? height : 0.0f) << " " << z << "\n";
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
             const int a = z * (n + 1) + x + 1;
@@ -151,6 +152,54 @@ TEST(CliContentEditors, GenerateLodsGivesTheSelectedPlacedModelsLodListsOnce) {
     const json tree = json::parse(ReadAll(data / "tree.obj.meshsettings"));
     ASSERT_EQ(tree["lods"].size(), 1u);
     EXPECT_FLOAT_EQ(tree["lods"][0]["reduction"].get<float>(), 0.9f);
+}
+
+// The preview between the panes is the model as the engine imports it from
+// the saved settings, drawn by the renderer with the orbit camera; saving new
+// LODs re-imports it and the LOD rows count the renderer's meshes.
+TEST(CliContentEditors, TheStaticMeshEditorPreviewsTheSavedModelWithItsLods) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path data = ws.root / "Data";
+    fs::create_directories(data);
+    WriteGrid(data / "field.obj", 8, 2.0f);
+    const fs::path shot = ws.root / "preview.png";
+    const std::string exec =
+        "wait 2;editor.staticmesh preview;editor.open Data/field.obj;wait 2;editor.staticmesh preview;"
+        "editor.staticmesh lod default;editor.staticmesh save;wait 2;editor.staticmesh preview lod 3;"
+        "editor.staticmesh preview bounds on;editor.staticmesh preview orbit 15 5 -2;editor.staticmesh preview lod 4";
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,960,540", "--frames=16", "--screenshot=" + shot.string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.staticmesh preview -> no model is open",
+         "[Editor] StaticMeshEditor: opened 'Data/field.obj' (324 verts, 128 tris)",
+         "[Rendering] MeshAsset: imported 'Data/field.obj' -> mesh ",
+         ", lod 0 of 1, yaw 30 pitch 20 zoom 1, 0 lines",
+         "[Editor] StaticMesh: saved 'Data/field.obj.meshsettings'",
+         "[App] --exec: editor.staticmesh preview lod 3 -> preview lod 3",
+         ", lod 3 of 4, yaw 45 pitch 25 zoom 1.2, 12 lines",
+         "[App] --exec: editor.staticmesh preview lod 4 -> no such preview lod", "[App] --screenshot: wrote"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"StaticMesh", "MeshAsset"});
+
+    // The preview rectangle of a 960 x 540 window is (312, 40, 316, 492): the
+    // model fills its middle over the preview's dark clear colour.
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image)) << shot;
+    auto litShare = [&](int x0, int y0, int x1, int y1) {
+        int lit = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
+                if (std::max({p[0], p[1], p[2]}) > 60) ++lit;
+            }
+        return double(lit) / double((x1 - x0) * (y1 - y0));
+    };
+    EXPECT_GT(litShare(420, 250, 520, 330), 0.9);
+    EXPECT_LT(litShare(320, 470, 620, 530), 0.05);
 }
 
 }  // namespace

@@ -203,5 +203,64 @@ TEST_F(StaticMeshEditorTest, NewSocketsSitOnTopOfTheScaledModelWithFreeNames) {
     EXPECT_TRUE(sockets.empty());
 }
 
+// The orbit camera frames the preview bounds: the eye sits 2.6 radii (times
+// the zoom) from their centre, the centre projects to the middle of the
+// preview, and the pointer's orbit and zoom stay inside their ranges.
+TEST_F(StaticMeshEditorTest, TheOrbitCameraFramesTheModelAndKeepsItsRanges) {
+    StaticMeshEditor editor;
+    editor.Open(model);
+    ASSERT_TRUE(editor.IsLoaded());
+    const MeshPreviewRequest request = editor.MakePreviewRequest(312.0f, 40.0f, 400.0f, 300.0f);
+    EXPECT_TRUE(request.enabled);
+    EXPECT_FLOAT_EQ(request.x, 312.0f);
+    EXPECT_FLOAT_EQ(request.height, 300.0f);
+    // No import yet: the bounds are the origin's, framed at the smallest radius.
+    EXPECT_NEAR(glm::length(request.eye), 0.05f * 2.6f, 1e-5f);
+    const glm::vec4 centre = request.viewProjection * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(centre.x / centre.w, 0.0f, 1e-5f);
+    EXPECT_NEAR(centre.y / centre.w, 0.0f, 1e-5f);
+    EXPECT_GT(centre.z / centre.w, 0.0f);
+    EXPECT_LT(centre.z / centre.w, 1.0f);
+    // Up on the screen is -y in clip space.
+    const glm::vec4 above = request.viewProjection * glm::vec4(0.0f, 0.01f, 0.0f, 1.0f);
+    EXPECT_LT(above.y / above.w, 0.0f);
+
+    struct Step {
+        float yaw, pitch, wheel;
+        float yawAfter, pitchAfter, zoomAfter;
+    };
+    const Step steps[] = {{10.0f, 100.0f, 0.0f, 40.0f, 85.0f, 1.0f},
+                          {-400.0f, -300.0f, 0.0f, -360.0f, -85.0f, 1.0f},
+                          {0.0f, 0.0f, 50.0f, -360.0f, -85.0f, 0.2f},
+                          {0.0f, 0.0f, -3000.0f, -360.0f, -85.0f, 8.0f},
+                          {0.0f, 0.0f, 0.0005f, -360.0f, -85.0f, 8.0f}};
+    for (const Step& step : steps) {
+        editor.Orbit(step.yaw, step.pitch, step.wheel);
+        EXPECT_FLOAT_EQ(editor.Yaw(), step.yawAfter);
+        EXPECT_FLOAT_EQ(editor.Pitch(), step.pitchAfter);
+        EXPECT_FLOAT_EQ(editor.Zoom(), step.zoomAfter);
+    }
+    // An open starts the camera over.
+    editor.Open(model);
+    EXPECT_FLOAT_EQ(editor.Yaw(), 30.0f);
+    EXPECT_FLOAT_EQ(editor.Zoom(), 1.0f);
+}
+
+// The bounds box is twelve edges and each socket three axes, longer for the selected one.
+TEST_F(StaticMeshEditorTest, ThePreviewLinesFollowItsSwitches) {
+    StaticMeshEditor editor;
+    editor.Open(model);
+    EXPECT_TRUE(editor.PreviewLines().empty());
+    editor.SetShowBounds(true);
+    EXPECT_EQ(editor.PreviewLines().size(), 12u);
+    editor.AddSocket();
+    editor.AddSocket();
+    editor.SetShowSockets(true);
+    const std::vector<DebugLine> lines = editor.PreviewLines();
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_LT(glm::length(lines[0].to - lines[0].from), glm::length(lines[3].to - lines[3].from));
+    EXPECT_EQ(lines[0].color, glm::vec4(1.0f, 0.3f, 0.3f, 1.0f));
+}
+
 }  // namespace
 }  // namespace zorv::editor

@@ -46,6 +46,16 @@ bool Renderer::MeshLocalBounds(uint32_t meshID, glm::vec3& outMin, glm::vec3& ou
     if (known) m_core->MeshLocalBounds(meshID, outMin, outMax);
     return known;
 }
+void Renderer::SetAssetPreview(bool enabled, uint32_t meshID, const glm::vec4& color, int32_t textureID) {
+    m_core->previewMode = enabled;
+    m_core->previewMeshSlot = meshID;
+    m_core->previewColor = color;
+    m_core->previewTexture = textureID;
+}
+uint32_t Renderer::MeshIndexCount(uint32_t meshID) const {
+    if (meshID >= m_core->meshes.size() || !m_core->meshes[meshID].hasGeometry) return 0;
+    return m_core->meshes[meshID].indexCount;
+}
 void Renderer::ResetTemporalHistory() { m_core->ResetTemporalHistory(); }
 std::vector<GpuPassTiming> Renderer::GpuPassTimings() const {
     std::vector<GpuPassTiming> rows;

@@ -1,0 +1,42 @@
+#pragma once
+// The one mesh an asset editor asks to see in one viewport this frame. The
+// editor clears it at the start of every frame, a screen fills it while it
+// draws, and the renderer's next scene draw shows it in place of the level.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "rhi/DebugLine.h"
+
+namespace zorv::editor {
+
+inline constexpr uint32_t kNoPreviewId = 0xFFFFFFFFu;
+
+struct MeshPreviewRequest {
+    bool enabled = false;
+    uint32_t meshId = kNoPreviewId;
+    uint32_t materialId = kNoPreviewId;  // the base-colour texture; none: untextured
+    glm::vec4 tint{1.0f};
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;  // screen pixels
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 eye{0.0f};
+    // The two halves of viewProjection, which the renderer's passes take apart.
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    // Drawn with the mesh; empty leaves the frame's own debug lines.
+    std::vector<DebugLine> lines;
+};
+
+// A model imported for a preview as the engine imports it for a placement:
+// merged, scaled by its saved settings, with its LOD meshes.
+struct PreviewModel {
+    uint32_t meshId = kNoPreviewId;
+    uint32_t textureId = 0;  // 0: none
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    uint32_t lods[4] = {kNoPreviewId, kNoPreviewId, kNoPreviewId, kNoPreviewId};
+    uint32_t lodCount = 0;
+};
+
+}  // namespace zorv::editor

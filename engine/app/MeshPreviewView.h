@@ -1,0 +1,32 @@
+#pragma once
+// One mesh an editor screen shows in a rectangle of the window in place of
+// the level: the render phase draws it with its own camera and no level.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/GameViewport.h"
+#include "rhi/DebugLine.h"
+#include "rhi/FrameView.h"
+
+namespace zorv::app {
+
+struct MeshPreviewView {
+    uint32_t meshId = 0;
+    uint32_t textureId = 0;  // base colour; 0: none
+    glm::vec4 tint{1.0f};
+    ViewportRect rect;  // window pixels
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 eye{0.0f};
+    std::vector<DebugLine> lines;
+};
+
+// The frame view that draws `preview` alone: its projection squeezed into
+// the rectangle of a window `width` x `height` pixels, so the full-window
+// draw lands the preview's image exactly there.
+rhi::FrameView MakeMeshPreviewFrameView(const MeshPreviewView& preview, float width, float height);
+
+}  // namespace zorv::app
