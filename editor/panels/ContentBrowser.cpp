@@ -13,6 +13,7 @@
 #include "editor/panels/AssetScan.h"
 #include "editor/panels/BrowserReferenceSearch.h"
 #include "editor/panels/ByteSize.h"
+#include "editor/graphs/thumbnail/ModelThumbnail.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/NewAssetKinds.h"
@@ -227,6 +228,7 @@ void ContentBrowser::Refresh() {
     if (m_refreshRequested) {
         m_refreshRequested = false;
         ListCurrentFolder();
+        PruneThumbnails();
     }
 }
 
@@ -489,6 +491,41 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
     gui.EndTable();
 }
 
+namespace {
+constexpr uint32_t kThumbnailPixels = 128;  // drawn scaled to the tile size
+constexpr uint32_t kMaxThumbnailsMade = 1024;
+}  // namespace
+
+uint64_t ContentBrowser::GetThumbnail(EditorContext& context, const std::string& path, int& budget) {
+    std::error_code error;
+    const fs::file_time_type written = fs::last_write_time(path, error);
+    if (error) return 0;
+    if (auto it = m_thumbnails.find(path); it != m_thumbnails.end() && it->second.written == written) return it->second.handle;
+    if (budget <= 0 || m_thumbnailsMade >= kMaxThumbnailsMade) return 0;
+    --budget;
+    Thumbnail& record = m_thumbnails[path];
+    record.written = written;
+    record.handle = 0;
+    const std::vector<uint8_t> pixels = MakeFileThumbnail(path, kThumbnailPixels);
+    if (pixels.empty()) return 0;  // remembered as having none until the file changes
+    ++m_thumbnailsMade;
+    record.handle = context.CreateUiTexture(pixels, kThumbnailPixels, kThumbnailPixels);
+    return record.handle;
+}
+
+void ContentBrowser::PruneThumbnails() {
+    for (auto it = m_thumbnails.begin(); it != m_thumbnails.end();) {
+        std::error_code error;
+        const fs::file_time_type written = fs::last_write_time(it->first, error);
+        it = error || written != it->second.written ? m_thumbnails.erase(it) : std::next(it);
+    }
+}
+
+size_t ContentBrowser::ThumbnailCount() const {
+    return static_cast<size_t>(std::count_if(m_thumbnails.begin(), m_thumbnails.end(),
+                                             [](const auto& entry) { return entry.second.handle != 0; }));
+}
+
 void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
     const std::vector<const BrowserEntry*> shown = VisibleEntries();
     if (shown.empty()) {
@@ -498,13 +535,26 @@ void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
     const float tile = m_thumbnailSize;
     const int columns = std::max(1, static_cast<int>(gui.GetAvailableRegion().x / (tile + 8.0f)));
     int column = 0;
+    int budget = 1;  // at most one new picture a frame
     for (const BrowserEntry* entry : shown) {
         const std::string path = m_currentFolder + entry->name;
         if (column > 0) gui.SameLine();
         gui.PushId(path);
         const std::string label = gui.TruncateWithEllipsis(entry->name, tile - 4.0f, 0.0f);
-        if (gui.Selectable((entry->isDirectory ? "[" + label + "]" : label) + "##tile", m_selectedPath == path, 0, {tile, tile}))
+        const uint64_t picture = entry->isDirectory ? 0 : GetThumbnail(context, path, budget);
+        // A tile with a picture shows it above its name; the others show the name alone.
+        if (gui.Selectable((entry->isDirectory ? "[" + label + "]" : picture ? std::string() : label) + "##tile",
+                           m_selectedPath == path, 0, {tile, tile}))
             m_selectedPath = path;
+        if (picture) {
+            const ui::Rect r = gui.lastItemRect;
+            const float nameHeight = gui.style.fontSize + 4.0f;
+            const float side = std::max(r.h - nameHeight - 4.0f, 1.0f);
+            gui.drawList.DrawImage({r.x + (r.w - side) * 0.5f, r.y + 2.0f, side, side}, picture, {0.0f, 0.0f, 1.0f, 1.0f},
+                                   {1.0f, 1.0f, 1.0f, 1.0f});
+            gui.drawList.DrawText(label, {r.x + 2.0f, r.y + r.h - nameHeight}, gui.style.fontSize,
+                                  gui.StyleColorOf(ui::StyleColor::Text));
+        }
         if (gui.IsItemHovered()) gui.SetTooltip(entry->name);
         if (gui.IsItemDoubleClicked()) ActivateEntry(*entry, path);
         if (!entry->isDirectory && gui.BeginDragDropSource()) {
@@ -986,6 +1036,10 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
         const std::string path = CreateFolderHere();
         Refresh();
         return (platform::IsDirectory(path) ? "created folder " : "could not create folder ") + path;
+    }
+    if (verb == "thumbnails") {
+        // The grid makes one picture a frame; this reports how far it got.
+        return std::to_string(ThumbnailCount()) + " thumbnail(s) in " + m_currentFolder;
     }
     if (verb == "kinds") return KindList();
     if (verb == "saveall") {

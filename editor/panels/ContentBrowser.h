@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/panels/ContentPackInfo.h"
@@ -110,6 +112,8 @@ public:
     const std::vector<BrowserEntry>& Entries() const { return m_entries; }
     const std::string& SelectedPath() const { return m_selectedPath; }
     bool RescanRequested() const { return m_rescanRequested; }
+    // Files with a tile picture made so far (observed by the console's "thumbnails").
+    size_t ThumbnailCount() const;
     float ThumbnailSize() const { return m_thumbnailSize; }
     float FolderPaneWidth() const { return m_folderPaneWidth; }
     bool DeleteRequested() const { return m_deleteRequested; }
@@ -132,6 +136,11 @@ private:
     void DrawFolderNode(ui::Gui& gui, const ContentBrowserFolderNode& node, int depth);
     void DrawTableView(EditorContext& context, ui::Gui& gui);
     void DrawGridView(EditorContext& context, ui::Gui& gui);
+    // The tile picture of a file (0: none yet, or none to be had); a new one
+    // is made only while `budget` lasts, and costs one.
+    uint64_t GetThumbnail(EditorContext& context, const std::string& path, int& budget);
+    // Pictures whose file went away or changed are dropped.
+    void PruneThumbnails();
     void DrawDeleteConfirmation(ui::Gui& gui);
     void DrawRenameDialog(ui::Gui& gui);
     std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
@@ -164,6 +173,12 @@ private:
     std::string m_selectedPath;
     uint8_t m_viewMode = 0;  // 0 list, 1 grid
     float m_thumbnailSize = 80.0f;
+    struct Thumbnail {
+        uint64_t handle = 0;  // 0: the file has no picture
+        std::filesystem::file_time_type written{};
+    };
+    std::unordered_map<std::string, Thumbnail> m_thumbnails;
+    uint32_t m_thumbnailsMade = 0;  // textures are never released, so their number is capped
     float m_folderPaneWidth = 180.0f;
     ContentBrowserFolderNode m_folderTree;
     bool m_rescanRequested = true;

@@ -94,6 +94,8 @@ struct EditorHost {
     std::function<bool(const std::string& path, PreviewModel& out)> importPreviewModel;
     // The index count of a mesh in the renderer's mesh table; 0 when unknown.
     std::function<uint32_t(uint32_t meshID)> meshIndexCount;
+    // An RGBA8 picture made into a texture the UI draws; 0 when there is no renderer or it fails.
+    std::function<uint64_t(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height)> createUiTexture;
 };
 
 class EditorApp {

@@ -108,6 +108,10 @@ MeshPreviewRequest& EditorContext::MeshPreview() const { return m_app.m_meshPrev
 bool EditorContext::ImportPreviewModel(const std::string& path, PreviewModel& out) const {
     return m_app.m_host.importPreviewModel && m_app.m_host.importPreviewModel(path, out);
 }
+uint64_t EditorContext::CreateUiTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) const {
+    if (!m_app.m_host.createUiTexture || rgba.size() != static_cast<size_t>(width) * height * 4) return 0;
+    return m_app.m_host.createUiTexture(rgba, width, height);
+}
 uint32_t EditorContext::MeshIndexCount(uint32_t meshID) const {
     return m_app.m_host.meshIndexCount ? m_app.m_host.meshIndexCount(meshID) : 0;
 }

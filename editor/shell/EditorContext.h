@@ -131,6 +131,8 @@ public:
     bool ImportPreviewModel(const std::string& path, PreviewModel& out) const;
     // The index count of a renderer mesh; 0 without a renderer or for an unknown mesh.
     uint32_t MeshIndexCount(uint32_t meshID) const;
+    // A texture handle the UI draws an RGBA8 picture with; 0 without a renderer.
+    uint64_t CreateUiTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) const;
     std::string_view NoticesText() const;
 
     // Status bar and toasts.

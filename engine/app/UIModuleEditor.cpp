@@ -91,6 +91,12 @@ void UIModule::StartEditor(Engine& engine) {
             return renderer->MeshLocalBounds(meshID, minimum, maximum);
         };
         host.meshIndexCount = [renderer](uint32_t meshID) { return renderer->MeshIndexCount(meshID); };
+        host.createUiTexture = [renderer](const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) -> uint64_t {
+            // The overlay draws texels as they are stored: the picture's bytes are already display values.
+            const uint32_t id =
+                renderer->CreateTexture(static_cast<int32_t>(width), static_cast<int32_t>(height), rgba.data(), 0);
+            return id == rhi::kNoTexture ? 0 : renderer->TextureHandle(id);
+        };
         host.importPreviewModel = [&engine](const std::string& path, editor::PreviewModel& out) {
             rhi::ImportedModelMesh imported;
             if (!engine.Get<RenderModule>().ImportPreviewModel(path, imported)) return false;

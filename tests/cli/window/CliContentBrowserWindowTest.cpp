@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <stb_image_write.h>
 
 #include "tests/cli/CliSupport.h"
 
@@ -178,6 +179,35 @@ TEST(CliContentBrowserWindow, ShowInFolderFallsBackToOpeningTheFolderWithoutAnAn
             EXPECT_EQ(fs::exists(ws.root / "dbus.txt"), c.bus == Bus::Fails);
         }
     }
+}
+
+// The grid view shows a picture of each model and image, made on the CPU one
+// a frame and kept until its file changes; a file that is not what its name
+// says, and any other kind, keeps the plain tile.
+TEST(CliContentBrowserWindow, TheGridViewDrawsAPictureOfEachModelAndImage) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws);
+    const fs::path models = ws.root / kModels;
+    WriteFile(models / "crate.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 3 4\nf 1 2 4\n");
+    const std::vector<unsigned char> red(8 * 8 * 4, 200);
+    ASSERT_NE(stbi_write_png((models / "bark.png").c_str(), 8, 8, 4, red.data(), 8 * 4), 0);
+    WriteFile(models / "fake.png", "not a picture");
+    WriteFile(models / "notes.txt", "text");
+    const std::string exec =
+        "wait 2;editor.panel Content Browser;editor.content.folders open Assets/Models;editor.content thumbnails;"
+        "editor.content view grid;wait 6;editor.content thumbnails;editor.content view list;editor.content thumbnails";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=12", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string m = kModels;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.content thumbnails -> 0 thumbnail(s) in " + m,
+                                 "[App] --exec: editor.content view grid -> view grid (thumbnail size 80)",
+                                 "[App] --exec: editor.content thumbnails -> 2 thumbnail(s) in " + m,
+                                 "[App] --exec: editor.content thumbnails -> 2 thumbnail(s) in " + m},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Content Browser", "image"});
 }
 
 }  // namespace
