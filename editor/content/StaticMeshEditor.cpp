@@ -565,7 +565,8 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                  }
                  if (args[0] == "preview") {
                      if (args.size() == 3 && (args[1] == "sockets" || args[1] == "bounds") && (args[2] == "on" || args[2] == "off")) {
-                         (args[1] == "sockets" ? m_showSockets : m_showBounds) = args[2] == "on";
+                         if (args[1] == "sockets") SetShowSockets(args[2] == "on");
+                         else SetShowBounds(args[2] == "on");
                          return args[1] + " " + args[2];
                      }
                      if (args.size() == 3 && args[1] == "lod" && number(args[2], a)) {

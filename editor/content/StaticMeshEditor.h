@@ -94,11 +94,7 @@ public:
     // The model imported with its saved settings for the preview; no preview without a renderer.
     void ReloadPreview(EditorContext& context);
 
-    // The preview as last imported (kNoPreviewId: none) and its orbit camera.
-    uint32_t PreviewMesh() const { return m_previewMesh; }
-    uint32_t PreviewLodCount() const { return m_previewLodCount; }
-    int PreviewLod() const { return m_previewLod; }
-    void SetPreviewLod(int lod) { m_previewLod = lod; }
+    // The preview's switches and its orbit camera.
     void SetShowSockets(bool show) { m_showSockets = show; }
     void SetShowBounds(bool show) { m_showBounds = show; }
     // Yaw and pitch in degrees, the zoom factor; clamped as the pointer would be.
