@@ -54,16 +54,17 @@ class PackInstall {
 public:
     PackInstall(const std::string& packFolder, const std::string& projectFile)
         : m_packFolder(packFolder), m_projectFile(projectFile) {}
+    // However the install ends, an unpublished copy does not stay behind.
+    ~PackInstall() { RollBack(); }
+    PackInstall(const PackInstall&) = delete;
+    PackInstall& operator=(const PackInstall&) = delete;
 
     PackInstallResult Run() {
         if (!CheckManifest() || !CheckProject()) return std::move(m_result);
         if (!CheckDependencies() || !CheckNotInstalled()) return std::move(m_result);
         Plan();
         if (!Stage()) return std::move(m_result);
-        if (!CopyFiles() || !WriteRecord() || !Publish()) {
-            RollBack();
-            return std::move(m_result);
-        }
+        if (!CopyFiles() || !WriteRecord() || !Publish()) return std::move(m_result);
         const asset::PackManifest& m = m_result.manifest;
         core::Log<"Editor">(LogLevel::Info, "Pack '{}' {} added to {} ({} files, {} paths -> '{}')", m.id, m.version,
                             m_projectFolder.string(), m_result.filesCopied, m_result.pathsRewritten, m_result.pathPrefix);
@@ -181,6 +182,11 @@ private:
                 return Fail("Could not read " + m_packFolder + ": folders nest deeper than " + std::to_string(kMaxPackFolderDepth) +
                             " levels");
             if (!fs::is_regular_file(status) || rel.empty() || rel == kPackInstallRecord) continue;
+            // The record names every file in JSON, which holds UTF-8 alone.
+            if (!asset::IsValidUtf8(rel)) {
+                core::Log<"Editor">(LogLevel::Warning, "AddPackToProject: skipped a file whose name is not UTF-8 in {}", m_packFolder);
+                continue;
+            }
             if (m_result.filesCopied >= kMaxPackFiles)
                 return Fail("Could not read " + m_packFolder + ": it holds more than " + std::to_string(kMaxPackFiles) + " files");
             if (!CopyFile(entry.path(), rel)) return false;
@@ -227,7 +233,10 @@ private:
                             fs::perms::others_exec,
                         ec);
         std::string why;
-        if (platform::RenameNoReplace(m_staging, m_result.installDir, &why)) return true;
+        if (platform::RenameNoReplace(m_staging, m_result.installDir, &why)) {
+            m_staging.clear();
+            return true;
+        }
         if (fs::exists(fs::symlink_status(m_installDir, ec)))
             return Fail(m_result.manifest.title + " is already in this project (" + m_result.installDir + ")");
         core::Log<"Editor">(LogLevel::Error, "AddPackToProject: could not move {} to {}: {}", m_staging, m_result.installDir, why);
@@ -235,6 +244,7 @@ private:
     }
 
     void RollBack() {
+        if (m_staging.empty()) return;
         std::error_code ec;
         fs::remove_all(m_staging, ec);
         if (ec)
@@ -259,7 +269,8 @@ PackInstallResult AddPackToProject(const std::string& packFolder, const std::str
     try {
         return PackInstall(packFolder, projectFile).Run();
     } catch (const std::exception& e) {
-        // Only allocation can throw here; the staging folder is private and hidden.
+        // Allocation, or a project folder whose name is not UTF-8 in the record;
+        // the install's destructor has removed its copy.
         PackInstallResult result;
         result.error = std::string("Could not install the pack: ") + e.what();
         core::Log<"Editor">(LogLevel::Error, "AddPackToProject: {} into {}: {}", packFolder, projectFile, e.what());

@@ -140,6 +140,8 @@ TEST_F(ContentPackInstall, RefusalsNameTheCauseAndChangeNothing) {
         std::string error;
     };
     const std::string okProject = Read(project);
+    std::string nested;
+    for (int level = 0; level < 33; ++level) nested += "a/";
     const std::vector<Case> cases = {
         {"no manifest", {{"a.txt", "x"}}, okProject, "No pack.json in incoming/forestKit"},
         {"id climbs out of Packs", {{"pack.json", Manifest("../../outside")}}, okProject,
@@ -164,6 +166,8 @@ TEST_F(ContentPackInstall, RefusalsNameTheCauseAndChangeNothing) {
          okProject,
          "The project folder is too deep for Forest Kit: 'b/two.prefab' would name a 192-character path (the limit is 191). "
          "Move the project to a shorter path."},
+        {"folders nest too deep", {{"pack.json", Manifest("forestKit")}, {nested + "x.prefab", "x"}}, okProject,
+         "Could not read incoming/forestKit: folders nest deeper than 32 levels"},
     };
     Put(Packs() / "rockBase/pack.json", Manifest("rockBase"));
     for (const Case& c : cases) {
@@ -233,6 +237,7 @@ TEST_F(ContentPackInstall, SymbolicLinksInThePackAreSkippedNotFollowed) {
     fs::create_symlink(root / "private/id_ed25519", pack / "Meshes/key.zmesh");
     fs::create_directory_symlink(root / "private/notes", pack / "notes");
     fs::create_symlink(root / "nowhere", pack / "dangling");
+    Put(pack / "Meshes/\xff\xfe.zmesh", "a name the record could not hold");
 
     const PackInstallResult r = AddPackToProject(pack.string(), project);
     ASSERT_TRUE(r.ok) << r.error;
@@ -246,6 +251,7 @@ TEST_F(ContentPackInstall, SymbolicLinksInThePackAreSkippedNotFollowed) {
     EXPECT_EQ(record["files"].size(), 2u);
     EXPECT_EQ(log.Count("AddPackToProject: skipped the symbolic link"), 3u) << log.Dump();
     EXPECT_TRUE(log.Has("AddPackToProject: skipped the symbolic link 'Meshes/key.zmesh' in ")) << log.Dump();
+    EXPECT_TRUE(log.Has("AddPackToProject: skipped a file whose name is not UTF-8 in ")) << log.Dump();
 }
 
 // A pack folder that holds the project itself: the copy in progress under
