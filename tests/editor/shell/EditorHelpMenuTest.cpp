@@ -91,6 +91,17 @@ TEST_F(HelpMenu, OpenCrashReportsFolderMakesTheFolderAndHandsItToTheOpener) {
     EXPECT_EQ(app->StatusText(), "Could not open " + crashes.generic_string());
 }
 
+TEST_F(HelpMenu, TheCrashNoticeOpensTheCrashFolderToo) {
+    const fs::path crashes = root / "Saved/Crashes";
+    fs::create_directories(crashes);
+    std::ofstream(crashes / "crash_2026-01-02_09-00-00.dmp") << "x";
+    app->NoticeLastCrash();
+    Step();
+    Step();  // the notice opens in the frame after its request
+    ASSERT_TRUE(ClickText("Open Crash Folder"));
+    EXPECT_EQ(Opened(), crashes.generic_string() + "\n");
+}
+
 TEST_F(HelpMenu, ARelativeCrashFolderIsShownByItsAbsolutePath) {
     const fs::path previous = fs::current_path();
     fs::current_path(root);
