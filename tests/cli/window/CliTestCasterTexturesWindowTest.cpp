@@ -21,7 +21,7 @@ TEST(CliTestCasterTextures, TheTextureCommandsAndTheCrashFolderFromTheConsole) {
     WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
     ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
     const std::string exec =
-        "wait 2;r.vsm.testcaster.albedotex 1;r.vsm.testcaster.add 0 1 0;r.vsm.testcaster.albedotex;"
+        "wait 2;list_entities;r.vsm.testcaster.albedotex 1;r.vsm.testcaster.add 0 1 0;r.vsm.testcaster.albedotex;"
         "r.vsm.testcaster.albedotex 1;r.vsm.testcaster.albedotex off;r.vsm.testcaster.albedotex 0;"
         "r.vsm.testcaster.ormtex 0;r.vsm.testcaster.ormtex 00;r.vsm.testcaster.add clear;r.vsm.testcaster.ormtex 1;"
         "editor.crashfolder";
@@ -46,6 +46,28 @@ TEST(CliTestCasterTextures, TheTextureCommandsAndTheCrashFolderFromTheConsole) {
     EXPECT_EQ(ExecReply(log, "editor.crashfolder"), "opened " + crashes) << ExecTrail(log);
     EXPECT_TRUE(fs::is_directory(crashes));
     EXPECT_EQ(AwaitFile(ws.root / "opened.txt"), crashes + "\n");
+
+    // The same start again: its entities fill the first slots, so two casters
+    // take the next two. With the second destroyed the commands refuse and
+    // never fall back to the first.
+    const std::string before = ExecReply(log, "list_entities");
+    ASSERT_EQ(before.rfind("Entities: ", 0), 0u) << ExecTrail(log);
+    const int entities = std::stoi(before.substr(10));
+    const std::string second = std::to_string(entities + 1);
+    const std::vector<std::string> again = RunForLog(
+        ws, program,
+        {"--window=0,0,640,360", "--frames=12",
+         "--exec=wait 2;r.vsm.testcaster.add 0 1 0;r.vsm.testcaster.add 0 2 0;destroy_entity " + second +
+             ";r.vsm.testcaster.albedotex 1;r.vsm.testcaster.ormtex 0"});
+    ASSERT_FALSE(again.empty());
+    EXPECT_TRUE(ContainsInOrder(
+        again,
+        {"[App] --exec: r.vsm.testcaster.add 0 2 0 -> r.vsm.testcaster.add (0.00, 2.00, 0.00) mesh=0 (total casters = 2)",
+         "[App] --exec: destroy_entity " + second + " -> Entity destroyed",
+         "[App] --exec: r.vsm.testcaster.albedotex 1 -> r.vsm.testcaster.albedotex: last caster not alive",
+         "[App] --exec: r.vsm.testcaster.ormtex 0 -> r.vsm.testcaster.ormtex: last caster not alive"},
+        &missing))
+        << missing << "\n" << ExecTrail(again);
 }
 
 }  // namespace
