@@ -49,7 +49,7 @@ void UpdateChecker::Draw(EditorContext& context, ui::Gui& gui) {
     const UpdateStatus status = m_service.GetStatus();
     if (status == UpdateStatus::Checking || status == UpdateStatus::Idle) return;
     m_reportPending = false;
-    const std::string current = m_service.GetCurrentVersion();
+    const std::string current = m_service.CurrentVersion();
     if (status == UpdateStatus::UpdateAvailable) {
         context.SetStatusMessage("ZorvEngine " + m_service.GetRelease().version + " is available (this is " + current + ")");
     } else if (status == UpdateStatus::UpToDate) {

@@ -45,7 +45,7 @@ std::string Prefix(const std::string& text, size_t limit) {
 }  // namespace
 
 std::vector<Line> UpdateDialog::Content(const UpdateService& service) {
-    const std::string current = service.GetCurrentVersion();
+    const std::string current = service.CurrentVersion();
     const ReleaseInfo release = service.GetRelease();
     std::vector<Line> lines;
     switch (service.GetStatus()) {

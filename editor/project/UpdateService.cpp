@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "core/BuildInfo.h"
@@ -207,15 +208,15 @@ std::string CheckReleaseSignature(const std::string& version, const std::string&
     return {};
 }
 
-std::string DefaultInstallerName(const std::string& version) { return "ZorvEngine-" + version + "-Setup.exe"; }
+std::string InstallerFileName(const std::string& version) { return "ZorvEngine-" + version + "-Setup.exe"; }
 
-std::string InstallerFileName(const std::string& url, const std::string& version) {
+std::string DownloadFileName(const std::string& url, const std::string& version) {
     std::string name = url.substr(url.find_last_of('/') == std::string::npos ? 0 : url.find_last_of('/') + 1);
     name = name.substr(0, name.find_first_of("?#"));
     bool usable = !name.empty() && name != "." && name.size() <= kMaxInstallerName && name.find("..") == std::string::npos &&
                   name.find_first_of("\\:") == std::string::npos && name[0] != '-';
     for (const char c : name) usable = usable && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
-    return usable ? name : DefaultInstallerName(version);
+    return usable ? name : InstallerFileName(version);
 }
 
 std::string DefaultDownloadFolder() {
@@ -223,20 +224,22 @@ std::string DefaultDownloadFolder() {
     return cache.empty() ? std::string("zorvengine-updates") : cache + "/ZorvEngine/updates";
 }
 
-bool IsInstalledBuild() { return platform::IsRegularFile(platform::GetExecutableDirectory() + "/unins000.exe"); }
+bool IsInstallerInstall(const std::string& directory) {
+    return platform::PathExists((std::filesystem::path(directory) / "unins000.exe").string());
+}
 
-bool IsInstalledByLauncher() {
+bool IsLauncherInstall(const std::string& folder) {
     constexpr uint64_t kMaxMarkerBytes = 64 * 1024;
     const std::optional<std::string> marker =
-        platform::ReadRegularFile(platform::GetExecutableDirectory() + "/ZorvEngine.installed", kMaxMarkerBytes);
+        platform::ReadRegularFile((std::filesystem::path(folder) / "ZorvEngine.installed").string(), kMaxMarkerBytes);
     return marker && marker->find("Zorvdeck") != std::string::npos;
 }
 
 UpdateService::UpdateService()
     : m_state(std::make_shared<UpdateState>()),
       m_feedUrl(GetUpdateFeedUrl()),
-      m_installedBuild(IsInstalledBuild()),
-      m_installedByLauncher(IsInstalledByLauncher()),
+      m_installedBuild(IsInstallerInstall(platform::GetExecutableDirectory())),
+      m_installedByLauncher(IsLauncherInstall(platform::GetExecutableDirectory())),
       m_launchProgram([](const std::string& program, const std::vector<std::string>& arguments) {
           return platform::ShellOpenWithArguments(program, arguments);
       }),
@@ -288,7 +291,7 @@ void UpdateService::CheckNow() {
     }
     ReapWorker(m_checkWorker);
     // The worker keeps its own copies of everything it uses besides the shared state.
-    m_checkWorker = std::thread(RunCheck, m_state, m_fetch, m_feedUrl, GetCurrentVersion(), GetPrefsPath(), m_allowLoopbackHttp);
+    m_checkWorker = std::thread(RunCheck, m_state, m_fetch, m_feedUrl, CurrentVersion(), GetPrefsPath(), m_allowLoopbackHttp);
 }
 
 void UpdateService::Tick(double now) {
@@ -336,7 +339,7 @@ std::string UpdateService::GetInstallerPath() const {
     return m_state->installerPath;
 }
 
-std::string UpdateService::GetCurrentVersion() const {
+std::string UpdateService::CurrentVersion() const {
     return m_currentVersion.empty() ? std::string(core::BuildInfo::GetVersion()) : m_currentVersion;
 }
 
@@ -382,7 +385,7 @@ void UpdateService::StartDownload() {
 
     // A private folder and a file made new: nobody else can put or swap a file there.
     const std::string folder = m_downloadDir.empty() ? DefaultDownloadFolder() : m_downloadDir;
-    job.path = folder + "/" + InstallerFileName(job.release.url, job.release.version);
+    job.path = folder + "/" + DownloadFileName(job.release.url, job.release.version);
     std::string why;
     if (!platform::EnsureOwnerOnlyDirectory(folder, &why)) {
         why = "the folder " + folder + " " + why;
@@ -399,7 +402,7 @@ void UpdateService::StartDownload() {
         core::Log<"Editor">(LogLevel::Warning, "Update {}: download refused: {}", job.release.version, m_state->errorText);
         return;
     }
-    job.currentVersion = GetCurrentVersion();
+    job.currentVersion = CurrentVersion();
     job.signingKey = ReadSigningKey(GetPrefsPath());
     job.allowLoopbackHttp = m_allowLoopbackHttp;
     job.maxBytes = m_maxDownloadBytes;

@@ -68,14 +68,18 @@ std::string CheckReleaseSignature(const std::string& version, const std::string&
                                   const std::string& publicKeyHex);
 
 // "ZorvEngine-" + version + "-Setup.exe".
-std::string DefaultInstallerName(const std::string& version);
-// The installer's file name from its address, or the default one.
-std::string InstallerFileName(const std::string& url, const std::string& version);
+std::string InstallerFileName(const std::string& version);
+// The installer's file name from its address, or InstallerFileName when the
+// address's last segment (cut at '?' or '#') is empty or not a plain name.
+std::string DownloadFileName(const std::string& url, const std::string& version);
 // The private per-user download folder: $XDG_CACHE_HOME/ZorvEngine/updates (or ~/.cache/...).
 std::string DefaultDownloadFolder();
-// A release build installed by the product's installer or the launcher.
-bool IsInstalledBuild();
-bool IsInstalledByLauncher();
+// Installed by the product's installer: anything named "unins000.exe" (its
+// uninstaller) in the folder; a status error counts as absent.
+bool IsInstallerInstall(const std::string& directory);
+// Installed by the Zorvdeck launcher: the folder's "ZorvEngine.installed"
+// marker names "Zorvdeck" anywhere; its format is the launcher's business.
+bool IsLauncherInstall(const std::string& folder);
 
 class UpdateService {
 public:
@@ -100,7 +104,8 @@ public:
     std::string GetLatestVersion() const;
     std::string GetErrorText() const;
     std::string GetInstallerPath() const;
-    std::string GetCurrentVersion() const;
+    // The version override when set, else the running engine's version.
+    std::string CurrentVersion() const;
     std::string GetPrefsPath() const;
     InstallKind GetInstallKind() const;
     bool InstalledBuild() const { return m_installedBuild; }

@@ -489,6 +489,8 @@ void EditorApp::RegisterConsoleCommands() {
             if (args.size() != 1) return std::string("usage: editor.export <path>");
             return (m_documents.ExportSelection(w, m_selection.Primary(), args[0]) ? "exported " : "not exported: ") + args[0];
         }));
+    add("editor.crashfolder", "Help > Open Crash Reports Folder: create the crash reports folder and show it.",
+        [this](const Args&) { return ShowCrashFolder(); });
     add("editor.shortcuts", "Open Help > Keyboard Shortcuts.", [this](const Args&) -> std::string {
         m_openShortcuts = true;
         return "Keyboard Shortcuts open";

@@ -121,6 +121,9 @@ public:
     void RequestExit();
     // Opens an address or folder with the desktop's handler; false (status text) when it cannot.
     bool OpenLink(const std::string& address);
+    // Creates the crash reports folder and opens it in the file manager; the
+    // status bar says "Could not open <folder>" when that fails.
+    void OpenCrashFolder();
     // Arms the notice of the newest crash report not noticed before (once per report).
     void NoticeLastCrash();
     const std::string& CrashNotice() const { return m_crashNotice; }
@@ -263,6 +266,8 @@ public:
     bool OpenPath(const std::string& path);
 
 private:
+    // OpenCrashFolder with the console's reply: "opened <folder>" or the status text.
+    std::string ShowCrashFolder();
     friend class EditorContext;
 
     void RegisterConsoleCommands();

@@ -1,5 +1,6 @@
 // EditorApp: the notice of the previous session's crash, shown once per report.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "editor/shell/SupportLinks.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
+#include "platform/Shell.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -49,6 +51,32 @@ bool EditorApp::OpenLink(const std::string& address) {
     return true;
 }
 
+namespace {
+
+// The crash folder absolute and '/'-separated, as the file manager is handed it.
+std::string CrashFolderPath() {
+    const std::string folder = core::CrashReporter::GetCrashDirectory();
+    std::error_code ec;
+    std::string absolute = std::filesystem::absolute(folder, ec).lexically_normal().generic_string();
+    if (ec) absolute = folder;
+    while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+    return absolute;
+}
+
+}  // namespace
+
+void EditorApp::OpenCrashFolder() { (void)ShowCrashFolder(); }
+
+std::string EditorApp::ShowCrashFolder() {
+    const std::string folder = CrashFolderPath();
+    // With no crash recorded yet the folder is made, and shown empty.
+    (void)platform::CreateDirectories(folder);
+    if (platform::OpenFolderInFileManager(folder)) return "opened " + folder;
+    core::Log<"Editor">(LogLevel::Warning, "OpenCrashFolder: could not open {}", folder);
+    SetStatusMessage("Could not open " + folder);
+    return m_statusText;
+}
+
 void EditorApp::DrawCrashNotice(ui::Gui& gui) {
     if (m_crashNotice.empty()) return;
     if (m_crashNoticeRequested) {
@@ -63,7 +91,7 @@ void EditorApp::DrawCrashNotice(ui::Gui& gui) {
     gui.TextDisabled(m_crashNotice + ".dmp / .log");
     gui.Text("Attach them to a bug report to help fix it.");
     gui.Spacing();
-    if (gui.SizedButton("Open Crash Folder", {160.0f, 26.0f})) (void)OpenLink(core::CrashReporter::GetCrashDirectory());
+    if (gui.SizedButton("Open Crash Folder", {160.0f, 26.0f})) OpenCrashFolder();
     gui.SameLine();
     if (gui.SizedButton("Report Bug...", {130.0f, 26.0f}) && !OpenLink(links::kSupportPage)) {
         SetStatusMessage("Could not open the support page");

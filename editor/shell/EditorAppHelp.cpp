@@ -30,7 +30,7 @@ void EditorApp::DrawHelpMenu(ui::Gui& gui) {
                          "; include it in your report.");
     }
     DrawRegisteredEntries(gui, "Help", "updates");
-    if (gui.MenuItem("Open Crash Reports Folder")) (void)OpenLink(core::CrashReporter::GetCrashDirectory());
+    if (gui.MenuItem("Open Crash Reports Folder")) OpenCrashFolder();
     if (gui.IsItemHovered()) gui.SetTooltip("Crash dumps and logs the editor wrote (attach them to a bug report)");
     DrawRegisteredEntries(gui, "Help");
     gui.EndMenu();

@@ -16,6 +16,7 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "diagnostics/SymbolStaging.h"
+#include "editor/project/ContentPackInstall.h"
 
 namespace zorv::app {
 namespace {
@@ -68,6 +69,11 @@ int RunValidatePack(const std::string& pack) {
 
 int RunAddPack(const EngineOptions& options) {
     StartCommandletLog();
+    asset::SetContentPackInstaller([](std::string_view pack, std::string_view project, std::string& error) {
+        const editor::PackInstallResult result = editor::AddPackToProject(std::string(pack), std::string(project));
+        error = result.error;
+        return result.ok;
+    });
     return asset::RunAddPackCommandlet(options.addPack.value_or(""), options.project);
 }
 

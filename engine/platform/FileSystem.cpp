@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -315,6 +316,24 @@ bool ReplaceFile(std::string_view from, std::string_view to) {
     if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
+    }
+    return true;
+}
+
+std::string CreatePrivateFolder(std::string_view parent, std::string_view prefix, std::string* why) {
+    std::string pattern = std::string(parent.empty() ? "." : parent) + "/" + std::string(prefix) + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        if (why) *why = std::generic_category().message(errno);
+        return {};
+    }
+    return pattern;
+}
+
+bool RenameNoReplace(std::string_view from, std::string_view to, std::string* why) {
+    const std::string source(from), target(to);
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        if (why) *why = std::generic_category().message(errno);
+        return false;
     }
     return true;
 }

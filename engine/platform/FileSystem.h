@@ -72,6 +72,14 @@ bool CopyFileAtomic(std::string_view from, std::string_view to);
 // Renames `from` over `to` (one file system) and syncs the folder: the last
 // step for a file prepared whole under a temporary name.
 bool ReplaceFile(std::string_view from, std::string_view to);
+// A new folder inside `parent` named `prefix` plus six random characters,
+// created exclusively and readable by its owner alone (mkdtemp). Empty on
+// failure, with the system's reason in `why` when given.
+std::string CreatePrivateFolder(std::string_view parent, std::string_view prefix, std::string* why = nullptr);
+// Renames `from` to `to` only when nothing is at `to` (one file system): a
+// folder prepared whole under a private name appears at once or not at all.
+// False with the system's reason in `why` when given.
+bool RenameNoReplace(std::string_view from, std::string_view to, std::string* why = nullptr);
 
 // A path a project or scene names ("Scenes/Main.json"): not empty, relative
 // (no leading slash, no drive), no NUL and lexically normal: no empty, "."

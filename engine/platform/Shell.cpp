@@ -53,10 +53,10 @@ std::string FileUri(const std::string& absolutePath) {
 }
 
 // The file manager's answer, bounded: a bus that never replies costs a few seconds, not the editor.
-bool AskFileManager(const std::string& uri) {
+bool AskFileManager(const std::string& method, const std::string& uri) {
     const pid_t pid = detail::SpawnProcess({"dbus-send", "--session", "--print-reply", "--reply-timeout=2000",
                                             "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                            "org.freedesktop.FileManager1.ShowItems", "array:string:" + uri, "string:"},
+                                            "org.freedesktop.FileManager1." + method, "array:string:" + uri, "string:"},
                                            -1);
     if (pid <= 0) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
@@ -77,20 +77,37 @@ bool AskFileManager(const std::string& uri) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The path absolute, normal and without a trailing '/'; empty when it cannot be formed.
+std::string AbsoluteText(const std::string& path) {
+    if (path.empty()) return {};
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return {};
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+bool HasSessionBus() {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return bus && *bus;
+}
+
 }  // namespace
 
 bool ShowInFileManager(const std::string& path) {
-    if (path.empty()) return false;
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) return false;
-    absolute = absolute.lexically_normal();
-    std::string text = absolute.string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (bus && *bus && AskFileManager(FileUri(text))) return true;
+    const std::string text = AbsoluteText(path);
+    if (text.empty()) return false;
+    if (HasSessionBus() && AskFileManager("ShowItems", FileUri(text))) return true;
     const std::string folder = std::filesystem::path(text).parent_path().string();
     return ShellOpen(folder.empty() ? "/" : folder);
+}
+
+bool OpenFolderInFileManager(const std::string& folder) {
+    const std::string text = AbsoluteText(folder);
+    if (text.empty()) return false;
+    if (HasSessionBus() && AskFileManager("ShowFolders", FileUri(text))) return true;
+    return ShellOpen(text);
 }
 
 bool StartInNewSession(const std::vector<std::string>& argv) {

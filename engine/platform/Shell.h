@@ -20,6 +20,10 @@ bool ShellOpenWithArguments(const std::string& file, const std::vector<std::stri
 // answers, else by opening the containing folder as ShellOpen does. No shell
 // is involved. True when one of the two was handed over.
 bool ShowInFileManager(const std::string& path);
+// Opens the folder itself in the file manager (FileManager1.ShowFolders) when
+// the session bus has one that answers, else as ShellOpen does. True when one
+// of the two was handed over.
+bool OpenFolderInFileManager(const std::string& folder);
 
 // Starts a program (argv, no shell) in a session of its own through setsid,
 // so it outlives the caller and its terminal. True when it started.

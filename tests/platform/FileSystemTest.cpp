@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -316,6 +317,55 @@ TEST(ReplaceFile, MovesAPreparedFileOverTheTarget) {
     EXPECT_FALSE(fs::exists(dir.Path() / "staged"));
     EXPECT_FALSE(ReplaceFile((dir.Path() / "staged").string(), (dir.Path() / "target").string()));
     EXPECT_EQ(Slurp(dir.Path() / "target"), "new");
+}
+
+TEST(CreatePrivateFolder, MakesANewOwnerOnlyFolderEachCall) {
+    TempFolder tmp;
+    std::set<std::string> made;
+    for (int i = 0; i < 4; ++i) {
+        const std::string folder = CreatePrivateFolder(tmp.Path().string(), ".stage-");
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(fs::path(folder).parent_path(), tmp.Path());
+        EXPECT_EQ(fs::path(folder).filename().string().rfind(".stage-", 0), 0u);
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        made.insert(folder);
+    }
+    EXPECT_EQ(made.size(), 4u);
+    std::string why;
+    EXPECT_EQ(CreatePrivateFolder((tmp.Path() / "missing").string(), "x-", &why), "");
+    EXPECT_FALSE(why.empty());
+}
+
+// A plain rename would put a prepared folder over an empty one; this one never replaces anything.
+TEST(RenameNoReplace, MovesOnlyWhenNothingIsAtTheTarget) {
+    TempFolder tmp;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> makeTarget;
+        bool moved;
+    };
+    const std::vector<Case> cases = {
+        {"nothing there", [](const fs::path&) {}, true},
+        {"an empty folder", [](const fs::path& t) { fs::create_directory(t); }, false},
+        {"a file", [](const fs::path& t) { std::ofstream(t) << "x"; }, false},
+        {"a dangling link", [](const fs::path& t) { fs::create_symlink("/nonexistent", t); }, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path from = tmp.Path() / ("from" + std::to_string(n));
+        const fs::path to = tmp.Path() / ("to" + std::to_string(n++));
+        fs::create_directory(from);
+        std::ofstream(from / "a.txt") << "a";
+        c.makeTarget(to);
+        std::string why;
+        EXPECT_EQ(RenameNoReplace(from.string(), to.string(), &why), c.moved) << why;
+        EXPECT_EQ(fs::exists(from / "a.txt"), !c.moved);
+        EXPECT_EQ(fs::exists(to / "a.txt"), c.moved);
+        if (!c.moved) EXPECT_FALSE(why.empty());
+    }
 }
 
 TEST(ContainedPaths, LinksOutOfTheFolderAreCaught) {

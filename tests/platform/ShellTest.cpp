@@ -99,3 +99,29 @@ TEST(ShellOpenWithArguments, RefusesWhatCannotTakeArguments) {
     EXPECT_FALSE(ShellOpenWithArguments(tmp / "notes.txt", {"--flag"}));
     EXPECT_FALSE(ShellOpenWithArguments(tmp / "missing", {"--flag"}));
 }
+
+// The folder itself is opened (not its parent with it selected), also when
+// given relatively or with a trailing '/'; without a session bus through xdg-open.
+TEST(OpenFolderInFileManager, HandsTheAbsoluteFolderToTheOpener) {
+    TempFolder tmp;
+    fs::create_directories(tmp / "bin");
+    fs::create_directories(tmp / "Saved/Crashes");
+    WriteRecorder(tmp / "bin/xdg-open", tmp / "record");
+    ScopedEnv path("PATH", tmp / "bin");
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    const fs::path previous = fs::current_path();
+    fs::current_path(tmp.Path());
+    const std::vector<std::string> forms = {tmp / "Saved/Crashes", "Saved/Crashes/", "./Saved/../Saved/Crashes"};
+    for (const std::string& given : forms) {
+        SCOPED_TRACE(given);
+        fs::remove(tmp / "record");
+        ASSERT_TRUE(OpenFolderInFileManager(given));
+        const auto record = AwaitRecord(tmp / "record");
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(*record, std::vector<std::string>{(tmp.Path() / "Saved/Crashes").string()});
+    }
+    fs::current_path(previous);
+    EXPECT_FALSE(OpenFolderInFileManager(""));
+    ScopedEnv noOpener("PATH", tmp / "Saved");
+    EXPECT_FALSE(OpenFolderInFileManager(tmp / "Saved/Crashes"));
+}

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +182,45 @@ TEST_F(CliSoftwareUpdate, ATamperedReleaseAndAnInsecureFeedAddressAreRefused) {
         const fs::path folder = ws.root / "home" / ".cache" / "ZorvEngine" / "updates";
         EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << "nothing refused stays behind";
         EXPECT_FALSE(fs::exists(ws.root / "opened.txt"));
+    }
+}
+
+// Who installed the program decides what the offer asks of the user: the
+// installer's uninstaller (here a folder of that name) downloads the release,
+// the launcher's marker names Zorvdeck, an unpacked tarball sends the user to
+// the download page.
+TEST_F(CliSoftwareUpdate, TheProgramFolderDecidesHowAReleaseIsOffered) {
+    m_feed = json{{"version", "99.0.0"}, {"url", m_server->Url("/setup.bin")}, {"sha256", Sha256Hex(Installer())}}.dump();
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& bin)> mark;
+        bool installed;
+        std::string buttons;
+    };
+    const Case cases[] = {
+        {"installer", [](const fs::path& bin) { fs::create_directories(bin / "unins000.exe"); }, true,
+         "buttons: [Skip This Version] [Later] [Download && Install]"},
+        {"launcher", [](const fs::path& bin) { std::ofstream(bin / "ZorvEngine.installed") << R"({"installedBy": "Zorvdeck"})"; },
+         true, "buttons: [Skip This Version] [Later] [Open Zorvdeck]"},
+        {"tarball", [](const fs::path&) {}, false, "buttons: [Skip This Version] [Later] [Open Download Page]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        const fs::path program = Prepare(ws, m_server->Url("/feed.json"));
+        fs::remove(ws.root / "bin" / "unins000.exe");
+        c.mark(ws.root / "bin");
+        const RunResult r = RunProgram(program, {"--window=0,0,800,450", "--frames=20", "--exec=wait 3;editor.updates;editor.update wait 60;wait 2;editor.update state"},
+                                       ws, ws.root, std::chrono::seconds(240));
+        EXPECT_FALSE(r.timedOut) << r.out;
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        // An installed program logs in the user's folder, an unpacked one beside itself.
+        const std::vector<std::string> log =
+            ws.LogMessages(c.installed ? ws.root / "userdata" / "ZorvEngine" / "Saved" / "Logs" / "Engine.log" : ws.EngineLog());
+        ASSERT_FALSE(log.empty());
+        const std::string state = ExecReply(log, "editor.update state");
+        EXPECT_EQ(state.rfind("UpdateAvailable, dialog shown: ZorvEngine 99.0.0 is available.", 0), 0u) << ExecTrail(log, {"Update"});
+        EXPECT_NE(state.find(c.buttons), std::string::npos) << state;
     }
 }
 

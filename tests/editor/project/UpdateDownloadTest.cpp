@@ -441,7 +441,7 @@ TEST(UpdateInstallerName, TheAddressNamesTheFileUnlessItIsUnsafe) {
         {"https://h/dl/.", "ZorvEngine-1.8.0-Setup.exe"},
         {"https://h/dl/" + std::string(300, 'a'), "ZorvEngine-1.8.0-Setup.exe"},
     };
-    for (const auto& [url, name] : cases) EXPECT_EQ(InstallerFileName(url, "1.8.0"), name) << url;
+    for (const auto& [url, name] : cases) EXPECT_EQ(DownloadFileName(url, "1.8.0"), name) << url;
 }
 
 TEST(UpdateSchedule, AutomaticChecksComeAMinuteAfterStartThenDaily) {

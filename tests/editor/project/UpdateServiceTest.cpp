@@ -69,7 +69,7 @@ TEST_F(UpdateServiceTest, TheFeedsAnswerDecidesWhatIsOffered) {
         EXPECT_EQ(Settle(service), c.status) << c.body;
         EXPECT_EQ(service.GetErrorText(), c.reason) << c.body;
         EXPECT_EQ(askedUrl, "https://updates.test/stable/latest.json");
-        EXPECT_EQ(agent, "ZorvEngineEditor/" + service.GetCurrentVersion());
+        EXPECT_EQ(agent, "ZorvEngineEditor/" + service.CurrentVersion());
         if (c.status == UpdateStatus::UpdateAvailable) {
             EXPECT_EQ(service.GetRelease().version, "99.0.0");
             EXPECT_EQ(service.GetRelease().notes, "new");
