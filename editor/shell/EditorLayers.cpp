@@ -65,7 +65,7 @@ bool EditorLayers::FromJson(const nlohmann::json& document, std::string* problem
                 std::string name;
                 bool visible = true;
                 bool locked = false;
-                bool nameGiven = core::JsonMember(element, "name") != nullptr;
+                const bool nameGiven = core::JsonMember(element, "name") != nullptr;
                 if (!core::ReadJsonString(element, "name", name, &why) || !core::ReadJsonBool(element, "visible", visible, &why) ||
                     !core::ReadJsonBool(element, "locked", locked, &why)) {
                     skip(where + ": " + why);
