@@ -65,6 +65,14 @@ void ListNodes(const ContentBrowserFolderNode& node, const std::string& root, st
     }
 }
 
+// The tree is bounded in depth when it is scanned, so this recursion is too.
+bool TreeHolds(const ContentBrowserFolderNode& node, const std::string& folder) {
+    for (const ContentBrowserFolderNode& child : node.children) {
+        if (child.path == folder || (folder.starts_with(child.path) && TreeHolds(child, folder))) return true;
+    }
+    return false;
+}
+
 std::string PackSummary(const ContentPackInfo& pack) {
     std::string text = "Asset pack: " + pack.title + (pack.version.empty() ? "" : " " + pack.version) + " | " +
                        LicenceDisplayName(pack.licence) + (pack.author.empty() ? "" : "  -  by " + pack.author) +
@@ -431,6 +439,52 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
     }
     items.push_back({"Find References", [this, path](EditorContext&) { m_findReferencesPath = path; }});
     return items;
+}
+
+std::string ContentBrowser::CreateFolderIn(const std::string& folder) {
+    const std::string path = WithSlash(folder) + "NewFolder";
+    if (!platform::CreateDirectories(path) || !platform::IsDirectory(path)) {
+        Log<"Editor">(LogLevel::Warning, "Content Browser: could not create folder {}", path);
+        return {};
+    }
+    Log<"Editor">(LogLevel::Info, "Created folder: {}", path);
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+    return path;
+}
+
+std::vector<BrowserMenuItem> ContentBrowser::FolderMenuItems(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const bool root = WithSlash(path) == m_rootFolder;
+    std::vector<BrowserMenuItem> items;
+    items.push_back({"New Folder", [this, folder](EditorContext&) {
+                         const std::string created = CreateFolderIn(folder);
+                         m_lastMessage = created.empty() ? "could not create a folder in " + folder : "created folder " + created;
+                     }});
+    // The root is the project's own folder: renaming or deleting it is not the browser's to do.
+    if (!root) {
+        items.push_back({"Rename Folder...", [this, path](EditorContext&) { StartRename(path); }});
+        items.push_back({"Delete Folder...", [this, path](EditorContext&) { StartDelete(path, true); }});
+    }
+    items.push_back({{}, {}});
+    items.push_back({"Show in Folder", [this, path](EditorContext&) {
+                         m_lastMessage = platform::ShowInFileManager(path) ? "shown " + path : "could not show " + path;
+                     }});
+    items.push_back({"Copy Path", [path](EditorContext&) { (void)platform::SetClipboardText(path); }});
+    return items;
+}
+
+void ContentBrowser::DrawFolderContextMenu(EditorContext& context, ui::Gui& gui, const std::string& folder) {
+    if (!gui.BeginPopupContextItem()) return;
+    for (BrowserMenuItem& item : FolderMenuItems(folder)) {
+        if (!item.action) {
+            gui.Separator();
+            continue;
+        }
+        if (gui.MenuItem(item.label)) item.action(context);
+    }
+    gui.EndPopup();
 }
 
 void ContentBrowser::DrawEntryContextMenu(EditorContext& context, ui::Gui& gui, const BrowserEntry& entry,
@@ -834,13 +888,15 @@ void ContentBrowser::DrawPackBar(ui::Gui& gui) {
     gui.Separator();
 }
 
-void ContentBrowser::DrawFolderNode(ui::Gui& gui, const ContentBrowserFolderNode& node, int depth) {
+void ContentBrowser::DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node, int depth) {
     for (const ContentBrowserFolderNode& child : node.children) {
         const std::string label = child.name + (child.packTitle.empty() ? "" : "  [" + child.packTitle + "]");
         if (depth > 0) gui.Indent(12.0f * static_cast<float>(depth));
         if (gui.Selectable(label + "##" + child.path, child.path == m_currentFolder)) (void)NavigateTo(child.path);
+        // The menu's items only record requests or flag a rescan, so the tree stays as drawn.
+        DrawFolderContextMenu(context, gui, child.path);
         if (depth > 0) gui.Unindent(12.0f * static_cast<float>(depth));
-        DrawFolderNode(gui, child, depth + 1);
+        DrawFolderNode(context, gui, child, depth + 1);
     }
 }
 
@@ -865,7 +921,8 @@ void ContentBrowser::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&)
     gui.TextDisabled("Folders");
     gui.Separator();
     if (gui.Selectable(ShownFolder(m_rootFolder) + "##FolderRoot", m_currentFolder == m_rootFolder)) (void)NavigateTo(m_rootFolder);
-    DrawFolderNode(gui, m_folderTree, 1);
+    DrawFolderContextMenu(context, gui, m_rootFolder);
+    DrawFolderNode(context, gui, m_folderTree, 1);
     gui.EndChild();
     gui.SameLine();
     gui.BeginChild("##AssetView", {assetWidth, height}, true);
@@ -959,11 +1016,33 @@ std::string KindList() {
 
 }  // namespace
 
+std::string ContentBrowser::RunMenuItem(EditorContext& context, std::vector<BrowserMenuItem>& items, const std::string& label,
+                                        const std::string& owner) {
+    auto item = std::find_if(items.begin(), items.end(), [&](const BrowserMenuItem& i) { return i.action && i.label == label; });
+    if (item == items.end()) return "no item " + label + " in the menu of " + owner;
+    m_lastMessage.clear();
+    item->action(context);
+    if (label == "Copy Path" || label == "Copy UUID") {
+        const std::optional<std::string> text = platform::GetClipboardText();
+        return text ? "clipboard: " + *text : "the clipboard could not be read";
+    }
+    if (m_deleteRequested) return "asks to delete " + m_deletePath + " (editor.content confirm | cancel)";
+    if (m_renameRequested) return "asks for a new name for " + m_renamePath + " (editor.content rename <name> | cancel)";
+    if (!m_openPath.empty()) {
+        const std::string path = std::exchange(m_openPath, {});
+        return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
+    }
+    if (!m_moveFrom.empty() || !m_findReferencesPath.empty() || !m_reimportPath.empty()) TakeRequests(context);
+    if (!m_lastMessage.empty()) return m_lastMessage;
+    Refresh();
+    return "current folder " + m_currentFolder + " (" + std::to_string(m_fileCount) + " file(s))";
+}
+
 std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
     const std::string usage =
         "usage: editor.content list | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
         "filter <type> | view list|grid | newfolder | kinds | create <kind> | saveall | import | getmore | select <entry> | "
-        "menu | do <item> | "
+        "menu | do <item> | folder <tree folder> menu | folder <tree folder> do <item> | "
         "confirm | cancel | rename <name>";
     if (args.empty()) return usage;
     const std::string& verb = args[0];
@@ -1079,23 +1158,22 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
             for (const BrowserMenuItem& item : items) reply += item.action ? " [" + item.label + "]" : " -";
             return reply;
         }
-        auto item = std::find_if(items.begin(), items.end(), [&](const BrowserMenuItem& i) { return i.action && i.label == rest; });
-        if (item == items.end()) return "no item " + rest + " in the menu of " + m_selectedPath;
-        m_lastMessage.clear();
-        item->action(context);
-        if (rest == "Copy Path" || rest == "Copy UUID") {
-            const std::optional<std::string> text = platform::GetClipboardText();
-            return text ? "clipboard: " + *text : "the clipboard could not be read";
+        return RunMenuItem(context, items, rest, m_selectedPath);
+    }
+    if (verb == "folder") {
+        const std::string folderUsage = "usage: editor.content folder <tree folder> menu | do <item>";
+        if (args.size() < 3) return folderUsage;
+        // The tree's folders only: the root and what its last scan found.
+        const std::string folder = WithSlash(args[1]);
+        if (folder != m_rootFolder && !TreeHolds(m_folderTree, folder)) return "no folder " + folder + " in the tree";
+        std::vector<BrowserMenuItem> items = FolderMenuItems(folder);
+        if (args[2] == "menu" && args.size() == 3) {
+            std::string reply = "menu of " + folder + ":";
+            for (const BrowserMenuItem& item : items) reply += item.action ? " [" + item.label + "]" : " -";
+            return reply;
         }
-        if (m_deleteRequested) return "asks to delete " + m_deletePath + " (editor.content confirm | cancel)";
-        if (m_renameRequested) return "asks for a new name for " + m_renamePath + " (editor.content rename <name> | cancel)";
-        if (!m_openPath.empty()) {
-            const std::string path = std::exchange(m_openPath, {});
-            return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
-        }
-        if (!m_moveFrom.empty() || !m_findReferencesPath.empty() || !m_reimportPath.empty()) TakeRequests(context);
-        if (!m_lastMessage.empty()) return m_lastMessage;
-        return folderReply();
+        if (args[2] != "do" || args.size() < 4) return folderUsage;
+        return RunMenuItem(context, items, JoinConsoleWords({args.begin() + 3, args.end()}), folder);
     }
     if (verb == "confirm") return m_deleteRequested ? ConfirmDelete() : "nothing asks for confirmation";
     if (verb == "cancel") {
@@ -1118,7 +1196,7 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
     std::vector<EditorConsoleCommand> commands;
     commands.push_back({"editor.content",
                         "The Content Browser: editor.content list | open | up | back | crumbs | crumb | search | filter | "
-                        "view | newfolder | kinds | create | saveall | import | getmore | select | menu | do | confirm | cancel | rename.",
+                        "view | newfolder | kinds | create | saveall | import | getmore | select | menu | do | folder | confirm | cancel | rename.",
                         [this](EditorContext& context, const std::vector<std::string>& args) {
                             return RunConsole(context, args);
                         }});

@@ -81,6 +81,11 @@ public:
     // The context menu of an entry; `path` is the current folder followed by its name.
     std::vector<BrowserMenuItem> EntryMenuItems(const BrowserEntry& entry, const std::string& path);
     void DrawEntryContextMenu(EditorContext& context, ui::Gui& gui, const BrowserEntry& entry, const std::string& path);
+    // The context menu of a folder-tree node; `folder` ends in '/'. The root
+    // may be neither renamed nor deleted.
+    std::vector<BrowserMenuItem> FolderMenuItems(const std::string& folder);
+    // "New Folder" of the tree: folder + "NewFolder" (an existing one is reused); empty when it failed.
+    std::string CreateFolderIn(const std::string& folder);
     void StartRename(const std::string& path);
     void StartDelete(const std::string& path, bool isFolder);
     // The confirmation's Delete button: deletes deletePath (a folder with its contents).
@@ -133,7 +138,11 @@ private:
     void ListCurrentFolder();
     void DrawToolbar(EditorContext& context, ui::Gui& gui);
     void DrawCreateItems(ui::Gui& gui, const std::function<void(int)>& choose);
-    void DrawFolderNode(ui::Gui& gui, const ContentBrowserFolderNode& node, int depth);
+    void DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node, int depth);
+    void DrawFolderContextMenu(EditorContext& context, ui::Gui& gui, const std::string& folder);
+    // Runs the item labelled `label` and says what came of it, as the console shows it.
+    std::string RunMenuItem(EditorContext& context, std::vector<BrowserMenuItem>& items, const std::string& label,
+                            const std::string& owner);
     void DrawTableView(EditorContext& context, ui::Gui& gui);
     void DrawGridView(EditorContext& context, ui::Gui& gui);
     // The tile picture of a file (0: none yet, or none to be had); a new one

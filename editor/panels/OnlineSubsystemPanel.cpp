@@ -32,7 +32,7 @@ double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int32_t Count(size_t n) { return static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)); }
+uint32_t Count(size_t n) { return static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX)); }
 
 // Provider text is outside input: cut on a character boundary and made well-formed UTF-8.
 std::string Kept(std::string_view text) { return ValidUtf8(Utf8Prefix(text, OnlineSubsystemPanel::kKeptTextBytes)); }
@@ -44,10 +44,17 @@ const char* YesNo(bool value) { return value ? "yes" : "no"; }
 OnlineSubsystemPanel::OnlineSubsystemPanel(std::function<double()> clock)
     : m_clock(clock ? std::move(clock) : std::function<double()>(SteadySeconds)) {}
 
-OnlineSubsystemPanel::Snapshot OnlineSubsystemPanel::TakeSnapshot() const {
-    Snapshot s;
-    online::IOnlineProvider* provider = OnlineSubsystemRegistry::Get();
-    if (!provider) return s;
+OnlineStatusSnapshot OnlineSubsystemPanel::TakeSnapshot() const {
+    OnlineStatusSnapshot s;
+    // Copied under the registry's lock; the window draws the copy without it.
+    OnlineSubsystemRegistry::Visit([&s](online::IOnlineProvider* provider) {
+        if (provider) FillSnapshot(*provider, s);
+    });
+    return s;
+}
+
+void OnlineSubsystemPanel::FillSnapshot(online::IOnlineProvider& source, OnlineStatusSnapshot& s) {
+    online::IOnlineProvider* provider = &source;
     s.hasProvider = true;
     s.providerName = Kept(provider->GetName());
     s.available = provider->IsAvailable();
@@ -83,7 +90,7 @@ OnlineSubsystemPanel::Snapshot OnlineSubsystemPanel::TakeSnapshot() const {
     }
     if (online::IMatchmakingService* matchmaking = provider->GetMatchmakingService()) {
         s.matchmakingProvided = true;
-        s.ticketsQueued = Count(matchmaking->GetTickets().size());
+        s.queuedTickets = Count(matchmaking->GetTickets().size());
     }
     if (online::ISessionService* sessions = provider->GetSessionService()) {
         s.sessionsProvided = true;
@@ -104,9 +111,8 @@ OnlineSubsystemPanel::Snapshot OnlineSubsystemPanel::TakeSnapshot() const {
         s.localMicMuted = voice->IsLocalMicMuted();
         s.transmitting = voice->ShouldTransmit();
         s.openMic = voice->GetMode() == online::VoiceMode::OpenMic;
-        s.peersTracked = Count(voice->GetPeers().size());
+        s.voicePeers = Count(voice->GetPeers().size());
     }
-    return s;
 }
 
 void OnlineSubsystemPanel::RefreshCaches() {
@@ -172,7 +178,7 @@ void OnlineSubsystemPanel::Draw(core::World&, ui::Gui& gui) {
         m_snapshot = TakeSnapshot();
         m_snapshotTime = now;
     }
-    const Snapshot& s = m_snapshot;
+    const OnlineStatusSnapshot& s = m_snapshot;
     gui.Text("Online Subsystem");
     if (!s.hasProvider) {
         gui.TextDisabled("(no provider \xE2\x80\x94 OnlineSubsystemRegistry::Set was never called)");
@@ -208,7 +214,7 @@ void OnlineSubsystemPanel::Draw(core::World&, ui::Gui& gui) {
         }
     }
     if (gui.CollapsingHeader("Matchmaking")) {
-        if (s.matchmakingProvided) gui.Text("Tickets queued: " + std::to_string(s.ticketsQueued));
+        if (s.matchmakingProvided) gui.Text("Tickets queued: " + std::to_string(s.queuedTickets));
         else gui.TextDisabled("not provided");
     }
     if (gui.CollapsingHeader("Sessions")) {
@@ -235,7 +241,7 @@ void OnlineSubsystemPanel::Draw(core::World&, ui::Gui& gui) {
 
 void OnlineSubsystemPanel::DrawIdentity(ui::Gui& gui) {
     if (!gui.CollapsingHeader("Identity")) return;
-    const Snapshot& s = m_snapshot;
+    const OnlineStatusSnapshot& s = m_snapshot;
     if (!s.identityProvided) {
         gui.TextDisabled("not provided by this provider");
     } else if (s.signedIn) {
@@ -304,7 +310,7 @@ void OnlineSubsystemPanel::DrawCloudSaves(ui::Gui& gui) {
 
 void OnlineSubsystemPanel::DrawVoice(ui::Gui& gui) {
     if (!gui.CollapsingHeader("Voice")) return;
-    const Snapshot& s = m_snapshot;
+    const OnlineStatusSnapshot& s = m_snapshot;
     if (!s.voiceProvided) {
         gui.TextDisabled("not provided");
         return;
@@ -313,7 +319,7 @@ void OnlineSubsystemPanel::DrawVoice(ui::Gui& gui) {
     gui.Text(std::string("Mode:           ") + (s.openMic ? "OpenMic" : "PushToTalk"));
     gui.Text(std::string("Local mic muted: ") + YesNo(s.localMicMuted));
     gui.Text(std::string("Transmitting:    ") + YesNo(s.transmitting));
-    gui.Text("Peers tracked:   " + std::to_string(s.peersTracked));
+    gui.Text("Peers tracked:   " + std::to_string(s.voicePeers));
     online::IOnlineProvider* provider = OnlineSubsystemRegistry::Get();
     online::IVoiceService* voice = provider ? provider->GetVoiceService() : nullptr;
     if (!voice) return;
@@ -324,7 +330,7 @@ void OnlineSubsystemPanel::DrawVoice(ui::Gui& gui) {
 }
 
 std::string OnlineSubsystemPanel::Status() const {
-    const Snapshot& s = m_snapshot;
+    const OnlineStatusSnapshot& s = m_snapshot;
     if (!s.hasProvider) return "no provider";
     std::string text = "provider " + s.providerName + (s.available ? " (available), " : " (unavailable), ");
     if (!s.identityProvided) text += "no identity service";
@@ -333,7 +339,7 @@ std::string OnlineSubsystemPanel::Status() const {
     text += ", achievements " + std::to_string(s.achievementsUnlocked) + "/" + std::to_string(s.achievementDefinitions);
     text += ", recent players " + std::to_string(s.recentPlayers);
     text += ", party " + std::to_string(s.partyId) + ", invites " + std::to_string(s.pendingInvites);
-    text += ", tickets " + std::to_string(s.ticketsQueued);
+    text += ", tickets " + std::to_string(s.queuedTickets);
     text += ", sessions " + std::to_string(s.publicSessions) + ", session " + std::to_string(s.sessionId);
     text += ", catalog " + std::to_string(s.catalogProducts) + ", entitlements " + std::to_string(s.entitlements);
     if (s.voiceProvided)

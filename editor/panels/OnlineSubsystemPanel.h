@@ -19,7 +19,42 @@ namespace zorv::core {
 class World;
 }  // namespace zorv::core
 
+namespace zorv::online {
+class IOnlineProvider;
+}  // namespace zorv::online
+
 namespace zorv::editor {
+
+// What the "Online" window shows of the active provider: copied from it at
+// most every two seconds and drawn from the copy. Lists the services return
+// count only by their length.
+struct OnlineStatusSnapshot {
+    bool hasProvider = false;
+    std::string providerName;
+    bool available = false;
+    bool identityProvided = false, achievementsProvided = false, leaderboardsProvided = false, cloudSavesProvided = false,
+         friendsProvided = false, partiesProvided = false, matchmakingProvided = false, sessionsProvided = false,
+         purchasesProvided = false, voiceProvided = false;
+    bool signedIn = false;
+    std::string userId, displayName;
+    uint32_t achievementDefinitions = 0;
+    uint32_t achievementsUnlocked = 0;
+    uint32_t recentPlayers = 0;
+    uint32_t partyMembers = 0;
+    uint64_t partyId = 0;  // 0: not in a party
+    uint32_t pendingInvites = 0;
+    uint32_t queuedTickets = 0;
+    uint32_t publicSessions = 0;
+    uint64_t sessionId = 0;  // 0: not in a session
+    uint32_t sessionMembers = 0;
+    uint32_t catalogProducts = 0;
+    uint32_t entitlements = 0;
+    bool voiceEnabled = false;
+    bool localMicMuted = false;
+    bool transmitting = false;
+    bool openMic = false;
+    uint32_t voicePeers = 0;
+};
 
 class OnlineSubsystemPanel : public EditorPanel {
 public:
@@ -31,34 +66,6 @@ public:
     // Longer slot names are left out of the list: a cut name would delete another slot.
     static constexpr size_t kMaxSlotNameBytes = 256;
     static constexpr double kSnapshotSeconds = 2.0;
-
-    struct Snapshot {
-        bool hasProvider = false;
-        std::string providerName;
-        bool available = false;
-        bool identityProvided = false, achievementsProvided = false, leaderboardsProvided = false,
-             cloudSavesProvided = false, friendsProvided = false, partiesProvided = false,
-             matchmakingProvided = false, sessionsProvided = false, purchasesProvided = false, voiceProvided = false;
-        bool signedIn = false;
-        std::string userId, displayName;
-        int32_t achievementDefinitions = 0;
-        int32_t achievementsUnlocked = 0;
-        int32_t recentPlayers = 0;
-        int32_t partyMembers = 0;
-        uint64_t partyId = 0;
-        int32_t pendingInvites = 0;
-        int32_t ticketsQueued = 0;
-        int32_t publicSessions = 0;
-        uint64_t sessionId = 0;
-        int32_t sessionMembers = 0;
-        int32_t catalogProducts = 0;
-        int32_t entitlements = 0;
-        bool voiceEnabled = false;
-        bool localMicMuted = false;
-        bool transmitting = false;
-        bool openMic = false;
-        int32_t peersTracked = 0;
-    };
 
     struct LeaderboardView {
         std::string boardId;
@@ -79,7 +86,7 @@ public:
     void Draw(core::World& world, ui::Gui& gui);
 
     // Reads the provider now.
-    Snapshot TakeSnapshot() const;
+    OnlineStatusSnapshot TakeSnapshot() const;
     // Refills the leaderboard views and the cloud slots.
     void RefreshCaches();
     // False with no provider or no identity service; otherwise what the sign-in returned.
@@ -87,12 +94,13 @@ public:
     // False with no provider or no identity service.
     bool SignOut();
 
-    const Snapshot& Shown() const { return m_snapshot; }
+    const OnlineStatusSnapshot& Shown() const { return m_snapshot; }
     const std::vector<LeaderboardView>& Boards() const { return m_boards; }
     const std::vector<online::CloudSaveInfo>& CloudSlots() const { return m_cloudSlots; }
     bool CachesFilled() const { return m_cachesFilled; }
 
 private:
+    static void FillSnapshot(online::IOnlineProvider& provider, OnlineStatusSnapshot& snapshot);
     void ForceRefresh();
     void DrawIdentity(ui::Gui& gui);
     void DrawLeaderboards(ui::Gui& gui);
@@ -102,7 +110,7 @@ private:
 
     std::string m_testUserId = "editor";
     std::string m_testUserDisplayName = "Editor User";
-    Snapshot m_snapshot;
+    OnlineStatusSnapshot m_snapshot;
     double m_snapshotTime = -1.0;
     std::vector<LeaderboardView> m_boards;
     std::vector<online::CloudSaveInfo> m_cloudSlots;

@@ -1,10 +1,14 @@
 #include "editor/shell/EditorLayers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -27,34 +31,64 @@ void EditorLayers::Reset() {
     m_active = 0;
 }
 
-void EditorLayers::FromJson(const nlohmann::json& document) {
+bool EditorLayers::FromJson(const nlohmann::json& document, std::string* problem) {
     Reset();
-    if (!document.is_object()) return;
-    const auto list = document.find("layers");
-    if (list != document.end() && list->is_array()) {
-        for (const nlohmann::json& element : *list) {
-            if (!element.is_object()) continue;
-            const auto id = element.find("id");
-            const uint64_t index = id != element.end() && id->is_number_unsigned() ? id->get<uint64_t>() : kCount;
-            if (index >= kCount) continue;
-            EditorLayer& layer = m_layers[index];
-            const auto name = element.find("name");
-            if (name != element.end() && name->is_string()) {
-                const std::string& text = name->get_ref<const std::string&>();
-                layer.name.fill('\0');
-                std::memcpy(layer.name.data(), text.data(), std::min<size_t>(text.size(), layer.name.size() - 1));
+    size_t skipped = 0;
+    std::string first;
+    const auto skip = [&](std::string why) {
+        if (skipped++ == 0) first = std::move(why);
+    };
+    if (!document.is_object()) {
+        skip("not an object");
+    } else {
+        const nlohmann::json* list = core::JsonMember(document, "layers");
+        if (list && !list->is_array()) skip("\"layers\" is not an array");
+        if (list && list->is_array()) {
+            size_t index = 0;
+            for (const nlohmann::json& element : *list) {
+                const std::string where = "layer element " + std::to_string(index++);
+                // The table has 32 rows: more elements than that can only repeat or miss.
+                if (index > kCount) {
+                    skip("more than " + std::to_string(kCount) + " layer elements");
+                    break;
+                }
+                uint32_t id = kCount;
+                std::string why;
+                if (!element.is_object()) {
+                    skip(where + " is not an object");
+                    continue;
+                }
+                if (!core::ReadJsonRequired(element, "id", id, &why) || id >= kCount) {
+                    skip(where + ": " + (why.empty() ? "\"id\" is past the table" : why));
+                    continue;
+                }
+                std::string name;
+                bool visible = true;
+                bool locked = false;
+                const bool nameGiven = core::JsonMember(element, "name") != nullptr;
+                if (!core::ReadJsonString(element, "name", name, &why) || !core::ReadJsonBool(element, "visible", visible, &why) ||
+                    !core::ReadJsonBool(element, "locked", locked, &why)) {
+                    skip(where + ": " + why);
+                    continue;
+                }
+                EditorLayer& layer = m_layers[id];
+                if (nameGiven) {
+                    layer.name.fill('\0');
+                    std::memcpy(layer.name.data(), name.data(), std::min<size_t>(name.size(), layer.name.size() - 1));
+                }
+                layer.visible = visible;
+                layer.locked = locked;
             }
-            const auto visible = element.find("visible");
-            layer.visible = visible != element.end() && visible->is_boolean() ? visible->get<bool>() : true;
-            const auto locked = element.find("locked");
-            layer.locked = locked != element.end() && locked->is_boolean() ? locked->get<bool>() : false;
         }
+        int32_t active = 0;
+        std::string why;
+        if (!core::ReadJsonInteger(document, "active", active, &why)) skip(why);
+        else if (active < 0 || active >= static_cast<int32_t>(kCount)) skip("\"active\" is past the table");
+        else m_active = active;
     }
-    const auto active = document.find("active");
-    if (active != document.end() && active->is_number_integer()) {
-        const int64_t value = active->get<int64_t>();
-        if (value >= 0 && value < static_cast<int64_t>(kCount)) m_active = static_cast<int32_t>(value);
-    }
+    if (skipped == 0) return true;
+    if (problem) *problem = skipped == 1 ? first : first + " (and " + std::to_string(skipped - 1) + " more)";
+    return false;
 }
 
 nlohmann::json EditorLayers::ToJson() const {

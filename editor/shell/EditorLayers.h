@@ -30,8 +30,9 @@ public:
     EditorLayers() { Reset(); }
     // Layer 0 "Default", the others "Layer <n>"; all visible and unlocked; layer 0 active.
     void Reset();
-    // Malformed parts are skipped and leave the defaults.
-    void FromJson(const nlohmann::json& document);
+    // Starts from the defaults; malformed parts are skipped and leave them.
+    // False when something was skipped, with `problem` saying what first.
+    bool FromJson(const nlohmann::json& document, std::string* problem = nullptr);
     // "active" and the layers that differ from their defaults.
     nlohmann::json ToJson() const;
     // A locked entity, a layer past the table, a hidden or a locked layer: not pickable.

@@ -49,11 +49,12 @@ std::vector<EditorConsoleCommand> LayersPanel::ConsoleCommands() {
                  const std::optional<uint32_t> index = core::ParseWhole<uint32_t>(args[0], 0, EditorLayers::kCount - 1);
                  if (!index) return usage;
                  EditorLayer& layer = context.Layers()[*index];
+                 const nlohmann::json before = context.Layers().ToJson();
                  if (args[1] == "show" || args[1] == "hide") layer.visible = args[1] == "show";
                  else if (args[1] == "lock" || args[1] == "unlock") layer.locked = args[1] == "lock";
                  else return usage;
-                 // The table is saved with the scene's level data.
-                 context.MarkSceneModified();
+                 // The table is saved with the scene's level data; a command that changed nothing leaves it clean.
+                 if (context.Layers().ToJson() != before) context.MarkSceneModified();
                  return std::string(layer.name.data()) + (layer.visible ? " visible" : " hidden") + (layer.locked ? ", locked" : "");
              }}};
 }

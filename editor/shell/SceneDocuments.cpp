@@ -65,7 +65,11 @@ void SceneDocuments::LoadSceneExtras(const std::string& scenePath, EditorLayers&
     }
     if (!kept.empty()) m_levelExtras = kept.dump();
     const auto saved = sidecar.find("layers");
-    if (saved != sidecar.end()) layers.FromJson(*saved);
+    std::string problem;
+    if (saved != sidecar.end() && !layers.FromJson(*saved, &problem)) {
+        core::Log<"Editor">(LogLevel::Warning, "Scene {}: layer table in {} refused in part ({}); defaults kept there", scenePath,
+                            core::SidecarPathFor(scenePath), problem);
+    }
 }
 
 void SceneDocuments::PromptUnsavedChanges(PendingSceneAction action, std::string path) {

@@ -233,8 +233,9 @@ bool Engine::RunFrame() {
 void Engine::FollowEditorPlayState(bool playing) {
     if (playing == m_editorWasPlaying) return;
     if (m_editorWasPlaying) {
-        // The played game's pause, screens, sequences and widgets are not the edited scene's.
+        // The played game's pauses (the editor's and its scripts'), screens, sequences and widgets are not the edited scene's.
         m_simulationPaused = false;
+        m_scriptPaused = false;
         ScreensModule& screens = Get<ScreensModule>();
         if (screens::ScreenManager* manager = screens.Manager()) manager->SwitchTo(screens::kHudScreenId);
         if (gameplay::SequenceRuntime* sequences = Get<GameplayModule>().GetSequenceRuntime()) sequences->StopAll();

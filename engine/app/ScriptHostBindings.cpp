@@ -256,7 +256,8 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
                                    planeHeight, out);
     };
     hooks.saveNumber = [e](const std::string& key, double value) {
-        (void)SaveScriptNumber(e->GetScriptValuesPath(), key, value);  // failures are logged there
+        // Failures are logged there; only a refused key is the script's error.
+        return SaveScriptNumber(e->GetScriptValuesPath(), key, value) != ScriptNumberSave::Refused;
     };
     hooks.loadNumber = [e](const std::string& key, double& out) {
         // Stored numbers are finite (JSON has no NaN), so NaN marks a missing one.

@@ -35,16 +35,26 @@ std::string ScriptValuesPath(const std::string& savedDirectory, const std::strin
     return path + "/script_values.json";
 }
 
-bool SaveScriptNumber(const std::string& path, const std::string& key, double value) {
+ScriptNumberSave SaveScriptNumber(const std::string& path, const std::string& key, double value) {
+    if (key.size() > gameplay::kMaxScriptValueKeyBytes) {
+        core::Log<"Scripting">(core::LogLevel::Warning, "zorv.saveNumber: a key of {} bytes refused (at most {})", key.size(),
+                               gameplay::kMaxScriptValueKeyBytes);
+        return ScriptNumberSave::Refused;
+    }
     std::optional<json> doc = ReadValues(path, "zorv.saveNumber");
-    if (!doc) return false;
+    if (!doc) return ScriptNumberSave::Failed;
+    if (!doc->contains(key) && doc->size() >= gameplay::kMaxScriptValues) {
+        core::Log<"Scripting">(core::LogLevel::Warning, "zorv.saveNumber: '{}' refused: '{}' holds {} values, the limit", key, path,
+                               doc->size());
+        return ScriptNumberSave::Refused;
+    }
     (*doc)[key] = value;
     std::string problem;
     if (!gameplay::WriteScriptValuesDocument(path, *doc, problem)) {
         core::Log<"Scripting">(core::LogLevel::Warning, "zorv.saveNumber: {}", problem);
-        return false;
+        return ScriptNumberSave::Failed;
     }
-    return true;
+    return ScriptNumberSave::Saved;
 }
 
 double LoadScriptNumber(const std::string& path, const std::string& key, double fallback) {

@@ -11,8 +11,12 @@ namespace zorv::app {
 // "<saved or 'Saved'>[/<project name>]/script_values.json".
 std::string ScriptValuesPath(const std::string& savedDirectory, const std::string& projectName);
 
-// False when the file could not be written or is unreadable (then unchanged).
-bool SaveScriptNumber(const std::string& path, const std::string& key, double value);
+enum class ScriptNumberSave {
+    Saved,
+    Refused,  // the key is too long, or new while the file holds its limit of keys
+    Failed,   // the file is unreadable (then unchanged) or could not be written
+};
+ScriptNumberSave SaveScriptNumber(const std::string& path, const std::string& key, double value);
 // The stored number, or the fallback when the key, the file or a readable document is missing.
 double LoadScriptNumber(const std::string& path, const std::string& key, double fallback);
 

@@ -4,6 +4,7 @@
 // lists. One bounded reader and one atomic writer for the game and the editor;
 // callers log in their own words.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ namespace zorv::gameplay {
 inline constexpr std::uint64_t kMaxScriptValuesFileBytes = 1u << 20;
 // Deeper documents are refused: writing one back would recurse that deep.
 inline constexpr int kMaxScriptValuesDepth = 64;
+// Bounds on what scripts may store: a key longer than this, or a new key once
+// the document holds this many members, is refused.
+inline constexpr std::size_t kMaxScriptValueKeyBytes = 256;
+inline constexpr std::size_t kMaxScriptValues = 1024;
 
 // An empty object when nothing is at `path`; none when something is there that
 // is not a readable object, with `problem` saying why ("not JSON", ...).

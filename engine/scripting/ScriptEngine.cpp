@@ -187,7 +187,7 @@ void ScriptEngine::StopInstance(ScriptInstance& instance) {
 uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
     if (!m_initialized) return kInvalidScriptId;
     const std::string path(pathView);
-    if (auto it = m_impl->chunks.find(path); it != m_impl->chunks.end()) return Instantiate(it->second, path);
+    if (auto it = m_impl->chunks.find(path); it != m_impl->chunks.end()) return RunScriptChunk(it->second, path, m_lastError);
 
     std::optional<std::string> source = ReadScriptFile(path);
     if (!source) {
@@ -204,10 +204,16 @@ uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
     }
     const int chunkRef = luaL_ref(L, LUA_REGISTRYINDEX);
     m_impl->chunks[path] = chunkRef;
-    return Instantiate(chunkRef, path);
+    return RunScriptChunk(chunkRef, path, m_lastError);
 }
 
-uint32_t ScriptEngine::Instantiate(int chunkRef, const std::string& path) {
+uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std::string& error) {
+    // Ids are never reused, and the last one is the failure value.
+    if (m_impl->nextScriptId == kInvalidScriptId) {
+        error = "no script instance ids left";
+        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, error);
+        return kInvalidScriptId;
+    }
     lua_State* L = m_impl->state;
     lua_rawgeti(L, LUA_REGISTRYINDEX, chunkRef);
     sandbox::PushNewEnvironment(L);
@@ -215,9 +221,7 @@ uint32_t ScriptEngine::Instantiate(int chunkRef, const std::string& path) {
     const int envRef = luaL_ref(L, LUA_REGISTRYINDEX);
     // Functions the chunk defines while it runs keep this environment.
     lua_setfenv(L, -2);
-    std::string error;
     if (!ProtectedCall(0, 1, error)) {
-        m_lastError = error;
         luaL_unref(L, LUA_REGISTRYINDEX, envRef);
         // A chunk whose top-level code failed is compiled again once its file changes.
         luaL_unref(L, LUA_REGISTRYINDEX, chunkRef);

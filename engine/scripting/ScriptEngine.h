@@ -102,7 +102,9 @@ public:
 private:
     struct Impl;
     static int PrepareState(lua_State* L);
-    uint32_t Instantiate(int chunkRef, const std::string& path);
+    // Runs the compiled chunk once; its table, if it returns one, holds the
+    // instance's callbacks. kInvalidScriptId with `error` set when it raises.
+    uint32_t RunScriptChunk(int chunkRef, const std::string& path, std::string& error);
     bool ProtectedCall(int args, int results, std::string& error);
     void CallCallback(uint32_t id, const char* name, const EntityID* entities, int entityCount, const double* dt);
     void StopInstance(ScriptInstance& instance);

@@ -48,7 +48,8 @@ struct ScriptHostHooks {
     std::function<EntityID(const std::string&, const glm::vec3&, float)> spawn;
     std::function<glm::vec2()> mousePosition;
     std::function<bool(float, glm::vec3&)> mouseToWorld;
-    std::function<void(const std::string&, double)> saveNumber;
+    // False when the store refuses the key by its bounds (length, count); a failed write is only logged.
+    std::function<bool(const std::string&, double)> saveNumber;
     std::function<bool(const std::string&, double&)> loadNumber;
     std::function<void(const std::string&, MenuSpec)> defineMenu;
     std::function<bool(const std::string&, bool)> showMenu;

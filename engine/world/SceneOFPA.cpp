@@ -1,10 +1,14 @@
 #include "world/SceneOFPA.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "world/DocumentFiles.h"
@@ -277,7 +281,18 @@ bool WriteSceneSidecar(const std::string& scenePath, const json& document) {
 bool ReadSceneSidecar(const std::string& scenePath, json& out) {
     const std::string path = SidecarPathFor(scenePath);
     if (!DocumentFileExists(path)) return false;
-    return LoadJsonDocument(path, out, kMaxSceneFileBytes);
+    const std::optional<std::string> bytes = ReadDocumentFile(path, kMaxSceneFileBytes);
+    if (!bytes) return false;
+    // Sidecar sections are carried over and written back, which recurses as deep as they nest.
+    bool tooDeep = false;
+    nlohmann::json document = ParseJsonWithinDepth(*bytes, kMaxSidecarDepth, tooDeep);
+    if (document.is_discarded()) {
+        Log<"Core">(LogLevel::Error, "Failed to read scene sidecar '{}': {}", path,
+                    tooDeep ? "nested deeper than " + std::to_string(kMaxSidecarDepth) + " levels" : std::string("not JSON"));
+        return false;
+    }
+    out = std::move(document);
+    return true;
 }
 
 }  // namespace zorv::core

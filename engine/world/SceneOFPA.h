@@ -39,7 +39,10 @@ bool IsOFPAActorFileName(const std::string& name);
 // folder/<stem>.sidecar.json.
 std::string SidecarPathFor(const std::string& scenePath);
 bool WriteSceneSidecar(const std::string& scenePath, const nlohmann::json& document);
-// False without a message when the scene has no sidecar.
+// Sidecars nested deeper than this are refused.
+inline constexpr int kMaxSidecarDepth = 64;
+// False without a message when the scene has no sidecar; with one when it is
+// unreadable, not JSON or nested too deep.
 bool ReadSceneSidecar(const std::string& scenePath, nlohmann::json& out);
 
 }  // namespace zorv::core

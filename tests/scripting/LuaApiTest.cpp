@@ -279,6 +279,54 @@ TEST_F(LuaApiTest, HudAndMenusReachTheirHooks) {
     EXPECT_EQ(Count("[Lua] resumed"), 1u);
 }
 
+TEST_F(LuaApiTest, SaveNumberAndSetPausedCheckTheirArgumentsBeforeTheirHooks) {
+    std::vector<std::string> calls;
+    scripting::ScriptHostHooks hooks;
+    hooks.saveNumber = [&](const std::string& key, double value) {
+        calls.push_back("save " + key + "=" + std::to_string(value));
+        return key != "full";  // the store's refusal
+    };
+    hooks.setPaused = [&](bool paused) { calls.push_back(paused ? "paused" : "running"); };
+    scripts.SetHostHooks(std::move(hooks));
+    struct Case {
+        const char* call;
+        const char* error;  // empty: the call succeeds
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"zorv.saveNumber('best', 12.5)", "", {"save best=12.500000"}},
+        {"zorv.saveNumber('spelled', '42')", "", {"save spelled=42.000000"}},  // Lua's own conversion
+        {"zorv.saveNumber('best', 'fast')", "bad argument #2 to 'saveNumber'", {}},
+        {"zorv.saveNumber(3, 1)", "", {"save 3=1.000000"}},  // a number is a string to Lua
+        {"zorv.saveNumber({}, 1)", "bad argument #1 to 'saveNumber'", {}},
+        {"zorv.saveNumber('best')", "bad argument #2 to 'saveNumber'", {}},
+        {"zorv.saveNumber('best', 1/0)", "finite number expected", {}},
+        {"zorv.saveNumber('full', 1)", "zorv.saveNumber: 'full' refused (see the log)", {"save full=1.000000"}},
+        {"zorv.setPaused(0)", "", {"paused"}},
+        {"zorv.setPaused('')", "", {"paused"}},
+        {"zorv.setPaused(false)", "", {"running"}},
+        {"zorv.setPaused(nil)", "", {"running"}},
+        {"zorv.setPaused()", "bad argument #1 to 'setPaused'", {}},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        lines.clear();
+        Run(std::string("local ok, err = pcall(function() ") + c.call + " end) zorv.log(ok and 'ok' or ('error ' .. tostring(err)))");
+        EXPECT_EQ(calls, c.calls) << c.call;
+        if (*c.error) EXPECT_EQ(Count(c.error), 1u) << c.call;
+        else EXPECT_EQ(Count("[Lua] ok"), 1u) << c.call;
+    }
+    // Both return nothing.
+    lines.clear();
+    Run("zorv.log(select('#', zorv.saveNumber('n', 1)) .. ' ' .. select('#', zorv.setPaused(true)))");
+    EXPECT_EQ(Count("[Lua] 0 0"), 1u);
+}
+
+TEST_F(LuaApiTest, SaveNumberAndSetPausedWithoutHooksDoNothing) {
+    Run("zorv.saveNumber('best', 1) zorv.setPaused(true) zorv.log('still running')");
+    EXPECT_EQ(Count("[Lua] still running"), 1u);
+}
+
 TEST_F(LuaApiTest, SoundsAndMusicPlayOnTheSilentDevice) {
     const std::string beep = folder / "beep.wav";
     Run("zorv.log(tostring(zorv.playSound('" + beep + "', 0.5)) .. tostring(zorv.playSound3D('" + beep +

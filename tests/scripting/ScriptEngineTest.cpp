@@ -99,6 +99,18 @@ TEST_F(ScriptEngineTest, SyntaxErrorsAreNotCachedAndFailedTopLevelCodeIsRecompil
     EXPECT_NE(scripts.LoadScript(failing), kInvalidScriptId);
 }
 
+TEST_F(ScriptEngineTest, AFailedRunTakesNoInstanceIdAndIdsAreNeverReused) {
+    const uint32_t first = Load("one.lua", "return {}");
+    ASSERT_NE(first, kInvalidScriptId);
+    EXPECT_EQ(Load("raises.lua", "error('no instance')"), kInvalidScriptId);
+    EXPECT_NE(std::string(scripts.GetLastError()).find("no instance"), std::string::npos);
+    EXPECT_EQ(Count("Script error in '"), 1u);
+    const uint32_t second = Load("two.lua", "return 7");
+    EXPECT_EQ(second, first + 1) << "the failed run consumed no id";
+    scripts.UnloadScript(first);
+    EXPECT_EQ(Load("three.lua", "return {}"), second + 1) << "an unloaded id is not given out again";
+}
+
 TEST_F(ScriptEngineTest, ReloadReplacesTheTableAndKeepsTheInstanceGlobals) {
     const std::string path = Write("hot.lua", "runs = (runs or 0) + 1\nreturn { OnCreate = function() zorv.log('v1 ' .. runs) end }");
     const uint32_t id = scripts.LoadScript(path);

@@ -169,7 +169,11 @@ int ExperimentVariant(lua_State* L) {
 int SaveNumber(lua_State* L) {
     const std::string key = StringArg(L, 1);
     const double value = NumberArg(L, 2);
-    if (Hooks().saveNumber) Hooks().saveNumber(key, value);
+    if (Hooks().saveNumber && !Hooks().saveNumber(key, value)) {
+        // The key may be what was refused: only its start goes into the message.
+        const std::string shown = key.substr(0, 64);
+        return luaL_error(L, "zorv.saveNumber: '%s' refused (see the log)", shown.c_str());
+    }
     return 0;
 }
 

@@ -54,4 +54,32 @@ TEST(CliEditorPlayControls, PauseHoldsTheFixedStepsAndResumeRunsThemAgain) {
     EXPECT_GE(seconds[2], seconds[1] + 3.0 / 60.0 - 1e-9) << "resumed";
 }
 
+// A game that paused itself from a script is not left paused for the next session.
+TEST(CliEditorPlayControls, AScriptsPauseEndsWithThePlaySession) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "Main.json");
+    const std::string clock = kClock;
+    const std::string exec = "wait 3;editor.open Main.json;editor.play;wait 2;lua zorv.setPaused(true);wait;" + clock +
+                             ";wait 3;" + clock + ";editor.stop;wait 2;editor.play;wait 3;lua return tostring(zorv.isPaused());" +
+                             clock + ";wait 3;" + clock + ";editor.stop";
+    RunResult r = RunProgram(program, {"--window=0,0,1024,576", "--max-fps=20", "--frames=40", "--exec=" + exec}, ws,
+                             ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.play -> playing", "[App] --exec: editor.stop -> stopped",
+                                 "[App] --exec: editor.play -> playing",
+                                 "[App] --exec: lua return tostring(zorv.isPaused()) -> false",
+                                 "[App] --exec: editor.stop -> stopped"},
+                                &missing))
+        << missing;
+    const std::vector<double> seconds = ClockReported(log);
+    ASSERT_EQ(seconds.size(), 4u);
+    EXPECT_EQ(seconds[1], seconds[0]) << "paused by the script: three frames and no step";
+    EXPECT_GE(seconds[3], seconds[2] + 3.0 / 60.0 - 1e-9) << "the next session runs";
+}
+
 }  // namespace

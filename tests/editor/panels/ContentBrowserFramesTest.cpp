@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/shell/NewAssetKinds.h"
+#include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
 
@@ -115,6 +116,76 @@ TEST_F(BrowserFrames, TheParentRowOffersNoDestructiveItem) {
     EXPECT_EQ(Console("editor.content confirm"), "deleted Assets/Models");
     EXPECT_FALSE(fs::exists("Assets/Models"));
     EXPECT_EQ(Console("editor.content confirm"), "nothing asks for confirmation");
+}
+
+TEST_F(BrowserFrames, TheFolderTreeMenuOpensOnARightClickAndActsOnThatFolder) {
+    fs::create_directories("Assets/Models/Props");
+    Step();
+    Step();
+    const auto rightClick = [this](const std::string& text) {
+        const ui::TextCmd* t = FindText(text);
+        if (!t) return false;
+        MoveMouse(t->position.x + 3.0f, t->position.y + t->size * 0.5f);
+        Step();
+        next.mouseDown[1] = next.mousePressed[1] = 1;
+        Step();
+        next.mouseDown[1] = 0;
+        next.mouseReleased[1] = 1;
+        Step();
+        return true;
+    };
+    ASSERT_TRUE(rightClick("Props")) << "the tree shows the nested folder";
+    EXPECT_TRUE(FindText("Rename Folder...") && FindText("Delete Folder...") && FindText("Show in Folder"));
+    ASSERT_TRUE(ClickText("New Folder"));
+    EXPECT_TRUE(fs::is_directory("Assets/Models/Props/NewFolder")) << "made in the folder clicked, not the listed one";
+    EXPECT_FALSE(fs::exists("Assets/NewFolder"));
+    Step();
+    EXPECT_NE(FindText("NewFolder"), nullptr) << "the tree is read again";
+
+    // The root: neither rename nor delete.
+    ASSERT_TRUE(rightClick("Assets/"));
+    EXPECT_NE(FindText("New Folder"), nullptr);
+    EXPECT_EQ(FindText("Rename Folder..."), nullptr);
+    EXPECT_EQ(FindText("Delete Folder..."), nullptr);
+}
+
+TEST_F(BrowserFrames, TheFolderTreeMenuReportsWhatItCouldNotDoAndRenamesCarryTheListing) {
+    fs::create_directories("Assets/Models/Props");
+    Write("Assets/Models/NewFolder", "a file where the folder would go");
+    Write("Assets/Models/Props/crate.obj", "o crate");
+    fs::create_directories("Assets/Other");
+    Step();
+    test::CapturedLog log;
+    EXPECT_EQ(Console("editor.content folder Assets/Models/ do New Folder"), "could not create a folder in Assets/Models/");
+    EXPECT_TRUE(log.Contains("Content Browser: could not create folder Assets/Models/NewFolder"));
+    EXPECT_EQ(Read("Assets/Models/NewFolder"), "a file where the folder would go");
+
+    // Renamed while it is the listed folder: the listing follows it.
+    ASSERT_EQ(Console("editor.content open Models"), "current folder Assets/Models/ (1 file(s))");
+    ASSERT_EQ(Console("editor.content open Props"), "current folder Assets/Models/Props/ (1 file(s))");
+    ASSERT_EQ(Console("editor.content folder Assets/Models/Props/ do Rename Folder..."),
+              "asks for a new name for Assets/Models/Props (editor.content rename <name> | cancel)");
+    EXPECT_EQ(Console("editor.content rename Crates"), "moved Assets/Models/Props to Assets/Models/Crates");
+    EXPECT_EQ(Console("editor.content list"), "2 shown in Assets/Models/Crates/: ../ crate.obj");
+    // A name that climbs out of its folder: refused, the folder kept.
+    ASSERT_EQ(Console("editor.content folder Assets/Models/Crates/ do Rename Folder..."),
+              "asks for a new name for Assets/Models/Crates (editor.content rename <name> | cancel)");
+    EXPECT_EQ(Console("editor.content rename ../Other").rfind("refused the name ../Other", 0), 0u);
+    EXPECT_TRUE(fs::exists("Assets/Models/Crates/crate.obj"));
+    struct Case {
+        const char* line;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"editor.content folder Assets/Models/Props/ menu", "no folder Assets/Models/Props/ in the tree"},
+        {"editor.content folder Assets/Models/NewFolder menu", "no folder Assets/Models/NewFolder/ in the tree"},
+        {"editor.content folder /etc/ menu", "no folder /etc/ in the tree"},
+        {"editor.content folder Assets/ do Delete Folder...", "no item Delete Folder... in the menu of Assets/"},
+        {"editor.content folder Assets/Other/ do Explode", "no item Explode in the menu of Assets/Other/"},
+        {"editor.content folder Assets/Other/", "usage: editor.content folder <tree folder> menu | do <item>"},
+        {"editor.content folder Assets/Other/ do", "usage: editor.content folder <tree folder> menu | do <item>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Console(c.line), c.reply) << c.line;
 }
 
 TEST_F(BrowserFrames, DuplicateAndRenameNeverOverwrite) {

@@ -286,19 +286,77 @@ TEST_F(LocalOnlineFrames, TheSnapshotCountsWhatTheServicesHold) {
     local.GetVoiceService()->SetEnabled(true);
     local.GetVoiceService()->SetLocalMicMuted(false);
     local.GetVoiceService()->SetMode(online::VoiceMode::OpenMic);
-    const OnlineSubsystemPanel::Snapshot s = panel.TakeSnapshot();
+    const OnlineStatusSnapshot s = panel.TakeSnapshot();
     EXPECT_TRUE(s.hasProvider && s.available && s.signedIn);
     EXPECT_TRUE(s.identityProvided && s.achievementsProvided && s.leaderboardsProvided && s.cloudSavesProvided &&
                 s.friendsProvided && s.partiesProvided && s.matchmakingProvided && s.sessionsProvided &&
                 s.purchasesProvided && s.voiceProvided);
     EXPECT_EQ(s.userId, "editor");
     EXPECT_EQ(s.displayName, "Editor User");
-    EXPECT_EQ(s.achievementDefinitions, 2);
-    EXPECT_EQ(s.achievementsUnlocked, 1);
-    EXPECT_EQ(s.recentPlayers, 1);
+    EXPECT_EQ(s.achievementDefinitions, 2u);
+    EXPECT_EQ(s.achievementsUnlocked, 1u);
+    EXPECT_EQ(s.recentPlayers, 1u);
     EXPECT_EQ(s.partyId, 0u);
     EXPECT_EQ(s.sessionId, 0u);
     EXPECT_TRUE(s.voiceEnabled && s.openMic && s.transmitting) << "open mic, enabled, not muted";
+}
+
+// Invited twice, in no party yet.
+class InvitedParty : public online::IPartyService {
+public:
+    std::uint64_t CreateParty() override { return 0; }
+    std::optional<online::Party> GetCurrentParty() const override { return std::nullopt; }
+    bool LeaveParty() override { return false; }
+    bool InviteToParty(std::string_view, std::string_view) override { return false; }
+    std::vector<online::PartyInvite> GetPendingInvites() const override { return {{7, "a", "A", "me", 1}, {9, "b", "B", "me", 2}}; }
+    bool AcceptInvite(std::uint64_t) override { return false; }
+    bool SendPartyMessage(std::string_view) override { return false; }
+    std::vector<online::PartyMessage> GetPartyMessages(std::uint32_t) const override { return {}; }
+};
+
+class InvitedProvider : public BareProvider {
+public:
+    InvitedParty party;
+    online::IPartyService* GetPartyService() override { return &party; }
+};
+
+// One line per field group, so a table can say what each provider leaves at zero.
+std::string Describe(const OnlineStatusSnapshot& s) {
+    const auto b = [](bool v) { return v ? "1" : "0"; };
+    return std::string("provider ") + b(s.hasProvider) + " '" + s.providerName + "' " + b(s.available) + " | services " +
+           b(s.identityProvided) + b(s.achievementsProvided) + b(s.leaderboardsProvided) + b(s.cloudSavesProvided) +
+           b(s.friendsProvided) + b(s.partiesProvided) + b(s.matchmakingProvided) + b(s.sessionsProvided) +
+           b(s.purchasesProvided) + b(s.voiceProvided) + " | user " + b(s.signedIn) + " '" + s.userId + "' '" + s.displayName +
+           "' | party " + std::to_string(s.partyId) + " " + std::to_string(s.partyMembers) + " " +
+           std::to_string(s.pendingInvites) + " | counts " + std::to_string(s.achievementDefinitions) + " " +
+           std::to_string(s.achievementsUnlocked) + " " + std::to_string(s.recentPlayers) + " " + std::to_string(s.queuedTickets) +
+           " " + std::to_string(s.publicSessions) + " " + std::to_string(s.sessionId) + " " + std::to_string(s.sessionMembers) +
+           " " + std::to_string(s.catalogProducts) + " " + std::to_string(s.entitlements) + " | voice " + b(s.voiceEnabled) +
+           b(s.localMicMuted) + b(s.transmitting) + b(s.openMic) + " " + std::to_string(s.voicePeers);
+}
+
+TEST_F(OnlineFrames, AServiceAProviderLacksLeavesItsFieldsAtZero) {
+    test::LocalServiceFolder folder;
+    online::LocalOnlineProvider local{folder.Root() + "/Online"};
+    BareProvider bare;
+    InvitedProvider invited;
+    struct Case {
+        const char* what;
+        online::IOnlineProvider* provider;
+        std::string expected;
+    };
+    const std::string zeros = " | counts 0 0 0 0 0 0 0 0 0 | voice 0000 0";
+    const Case cases[] = {
+        {"no provider", nullptr, "provider 0 '' 0 | services 0000000000 | user 0 '' '' | party 0 0 0" + zeros},
+        {"no identity service", &bare, "provider 1 'Bare' 0 | services 0000000000 | user 0 '' '' | party 0 0 0" + zeros},
+        {"invited, in no party", &invited, "provider 1 'Bare' 0 | services 0000010000 | user 0 '' '' | party 0 0 2" + zeros},
+        // Signed out: the services are there, the user texts stay empty.
+        {"signed out", &local, "provider 1 'LocalStub' 1 | services 1111111111 | user 0 '' '' | party 0 0 0" + zeros},
+    };
+    for (const Case& c : cases) {
+        Installed installed(c.provider);
+        EXPECT_EQ(Describe(panel.TakeSnapshot()), c.expected) << c.what;
+    }
 }
 
 TEST_F(OnlineFrames, NamesFallBackAndWhatAProviderSendsIsBounded) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/EditorLayers.h"
@@ -41,6 +44,59 @@ TEST(EditorLayers, ReadsWhatItCanAndWritesOnlyWhatDiffers) {
         layers.FromJson(nlohmann::json::parse(text));
         EXPECT_EQ(layers.ToJson(), nlohmann::json::parse(R"({"active": 0, "layers": []})")) << text;
     }
+}
+
+TEST(EditorLayers, OnlyLayersThatDifferFromTheirDefaultAreWritten) {
+    EditorLayers layers;
+    layers[0].visible = false;
+    EXPECT_EQ(layers.ToJson().dump(), R"({"active":0,"layers":[{"id":0,"locked":false,"name":"Default","visible":false}]})");
+    layers[0].visible = true;
+    // A rename back to the default name, flags at their defaults: left out again.
+    std::snprintf(layers[3].name.data(), layers[3].name.size(), "Props");
+    EXPECT_EQ(layers.ToJson()["layers"].size(), 1u);
+    std::snprintf(layers[3].name.data(), layers[3].name.size(), "Layer 3");
+    EXPECT_EQ(layers.ToJson().dump(), R"({"active":0,"layers":[]})");
+    // What is written reads back as the same table.
+    layers[7].locked = true;
+    std::snprintf(layers[31].name.data(), layers[31].name.size(), "Lights");
+    EditorLayers read;
+    std::string problem;
+    EXPECT_TRUE(read.FromJson(layers.ToJson(), &problem)) << problem;
+    EXPECT_EQ(read.ToJson(), layers.ToJson());
+}
+
+TEST(EditorLayers, WhatIsSkippedIsSaid) {
+    struct Case {
+        const char* document;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"([1, 2])", "not an object"},
+        {R"({"layers": {"id": 1}})", "\"layers\" is not an array"},
+        {R"({"layers": [{"id": "3", "visible": false}]})", "layer element 0: \"id\" is not"},
+        {R"({"layers": [{"id": 40}]})", "layer element 0: \"id\" is past the table"},
+        {R"({"layers": [{"id": 1, "visible": "no"}]})", "layer element 0: \"visible\" is not"},
+        {R"({"layers": [{"id": 1, "name": [1]}]})", "layer element 0: \"name\" is not"},
+        {R"({"layers": [{"id": 1}, 5, 6]})", "layer element 1 is not an object (and 1 more)"},
+        {R"({"active": 1.5})", "\"active\" is not"},
+        {R"({"active": 99})", "\"active\" is past the table"},
+    };
+    for (const Case& c : cases) {
+        EditorLayers layers;
+        layers[2].locked = true;  // every read starts from the defaults
+        std::string problem;
+        EXPECT_FALSE(layers.FromJson(nlohmann::json::parse(c.document), &problem)) << c.document;
+        EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.document << " gave: " << problem;
+        EXPECT_FALSE(layers[2].locked) << c.document;
+    }
+    // A list longer than the table is read up to its 32 rows and then refused.
+    nlohmann::json many = {{"layers", nlohmann::json::array()}};
+    for (uint32_t i = 0; i < 100000; ++i) many["layers"].push_back({{"id", i % EditorLayers::kCount}, {"locked", i == 5}});
+    EditorLayers layers;
+    std::string problem;
+    EXPECT_FALSE(layers.FromJson(many, &problem));
+    EXPECT_EQ(problem, "more than 32 layer elements");
+    EXPECT_TRUE(layers[5].locked);
 }
 
 TEST(EditorLayers, PickingNeedsAVisibleUnlockedLayerInTheTable) {
