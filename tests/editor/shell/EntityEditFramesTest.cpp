@@ -66,6 +66,9 @@ TEST_F(EntityEditWindow, EachEditIsDoneUndoneAndRedoneFromTheConsole) {
         {"Crate", {"editor.entity set MeshComponent.visible false"}, "set MeshComponent.visible = false",
          "Set MeshComponent.visible", [&] { EXPECT_FALSE(world.GetComponent<MeshComponent>(Find("Crate")).visible); }},
         {"Crate", {"editor.entity create"}, "created entity (index=", "Create Entity", [&] {}},
+        // Its undo re-applies the entity object without the light: pruning removes it from the live crate.
+        {"Crate", {"editor.details add Point Light"}, "added Point Light", "Edit Properties",
+         [&] { EXPECT_TRUE(world.HasComponent<PointLightComponent>(Find("Crate"))); }},
         {"Crate", {"editor.translate 1 0 0"}, "moved", "Transform Entity",
          [&] { EXPECT_EQ(world.GetComponent<Transform>(Find("Crate")).position, glm::vec3(1, 0.5f, 0)); }},
         {"Crate Ground", {"editor.translate 0 2 0"}, "moved", "Transform Selection",
